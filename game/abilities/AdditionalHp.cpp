@@ -69,8 +69,7 @@ ScriptValue* tsl_Script_AdditionalHp(CInstance* self, CInstance* other, ScriptVa
             Value r;
             settings::PlayNewSound(self, other, r,
                                    {.sound = BuiltinReal(self, other, builtin::choose, kSoundA, kSoundB),
-                                    .priority = kSoundPriority,
-                                    .pitch = -1});
+                                    .priority = kSoundPriority, .pitch = -1});
         }
         frame.Line(10);
         Destroy(self, other);

@@ -32,11 +32,8 @@ void RubyBonus(CInstance* self, CInstance* other, CInstance* p) {
     Value r;
     if (Ge(Get(p, var::player_lives_max), kBerserkLives)) online::AchievementSetBerserk(self, other, r);
     effects::SendToItemsEffect(self, other, r,
-                               {.side = Get(p, var::story_id),
-                                .sprite = kRubyIcon,
-                                .number = 0,
-                                .duration = Seconds(kIconSeconds),
-                                .merge = 0});
+                               {.side = Get(p, var::story_id), .sprite = kRubyIcon, .number = 0,
+                                .duration = Seconds(kIconSeconds), .merge = 0});
 }
 
 }  // namespace
@@ -85,17 +82,9 @@ void RewardPlayers(CInstance* self, CInstance* other, const Boss& boss, double s
     const Value anyDirection;
     const auto drop = [&](const auto& direction) {
         combat::DropLoot(self, other, r,
-                         {.coin = coins,
-                          .key = 30 * level,
-                          .heart = hearts,
-                          .item = 100 * buckets,
-                          .artefact = 100 * buckets,
-                          .ability = 100.0,
-                          .direction = direction,
-                          .speed = 3.5,
-                          .x = x,
-                          .y = y,
-                          .player = -1});
+                         {.coin = coins, .key = 30 * level, .heart = hearts, .item = 100 * buckets,
+                          .artefact = 100 * buckets, .ability = 100.0, .direction = direction, .speed = 3.5, .x = x,
+                          .y = y, .player = -1});
     };
     if (boss.lootAimed)
         drop(boss.lootDirection);

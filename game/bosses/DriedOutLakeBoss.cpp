@@ -124,15 +124,9 @@ void TouchPlayer(CInstance* player, CInstance* boss) {
         const bool lethal =
             !Eq(GetGlobal(var::artefact_death, number), 0) || !Eq(Get(player, var::insta_death), 0);
         combat::HitPlayer(player, boss, r,
-                          {.target = playerId,
-                           .damage = lethal ? kLethal : 2 * GetGlobal(var::mp_enemies_damage),
-                           .knock = lethal ? 2 : 3,
-                           .fade = 0.1,
-                           .direction = dir,
-                           .cause = bossId,
-                           .killed_by_name = name,
-                           .killed_by_sprite = sprite,
-                           .attacker = GetGlobal(var::boss_id)});
+                          {.target = playerId, .damage = lethal ? kLethal : 2 * GetGlobal(var::mp_enemies_damage),
+                           .knock = lethal ? 2 : 3, .fade = 0.1, .direction = dir, .cause = bossId,
+                           .killed_by_name = name, .killed_by_sprite = sprite, .attacker = GetGlobal(var::boss_id)});
         Shake(3, 0.2);
         NewSound(player, boss, kTouchSound, 14);
     }
@@ -164,13 +158,8 @@ void Touch(CInstance* self, CInstance* other) {
         Value r;
         const double dir = Direction(in, boss, Get(in, var::x), Get(in, var::y), Get(boss, var::x), Get(boss, var::y));
         combat::HitEnemy(in, boss, r,
-                         {.enemy = double(in->id),
-                          .damage = 2 * GetGlobal(var::mp_enemies_damage),
-                          .knock = 3,
-                          .fade = 0.1,
-                          .direction = dir,
-                          .alarm_on = 0,
-                          .attacker = -1});
+                         {.enemy = double(in->id), .damage = 2 * GetGlobal(var::mp_enemies_damage), .knock = 3,
+                          .fade = 0.1, .direction = dir, .alarm_on = 0, .attacker = -1});
         NewSound(in, boss, kEnemyTouchSound, 14);
     });
 }

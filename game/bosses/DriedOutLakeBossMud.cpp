@@ -105,14 +105,9 @@ void OnPlayer(CInstance* p, CInstance* mud) {
         Read(mud, var::show_name.slot, *name);
         Read(mud, var::show_sprite.slot, *sprite);
         combat::HitPlayer(p, mud, r,
-                          {.target = double(p->id),
-                           .damage = lethal ? kLethal : 1 * GetGlobal(var::mp_enemies_damage),
-                           .knock = 2,
-                           .fade = 0.1,
-                           .direction = Direction(p, mud, px, py, mx, my),
-                           .cause = double(mud->id),
-                           .killed_by_name = name,
-                           .killed_by_sprite = sprite,
+                          {.target = double(p->id), .damage = lethal ? kLethal : 1 * GetGlobal(var::mp_enemies_damage),
+                           .knock = 2, .fade = 0.1, .direction = Direction(p, mud, px, py, mx, my),
+                           .cause = double(mud->id), .killed_by_name = name, .killed_by_sprite = sprite,
                            .attacker = GetGlobal(var::boss_id)});
         Shake(3, 0.2);
         return;

@@ -26,14 +26,8 @@ ScriptValue* tsl_Script_DriedOutLakeBossPartCreate(CInstance* self, CInstance* o
     const double down = effect_common::RandomRange(self, other, 1.08, 1.12);
     Value r;
     effects::BounceParticlesCreate(self, other, r,
-                                   {.dir = dir,
-                                    .spd = spd,
-                                    .bounce_max = 1,
-                                    .part_y = 12,
-                                    .spd_up = up,
-                                    .spd_down = down,
-                                    .inst_destroy = 1,
-                                    .scale_down_spd = 0.02});
+                                   {.dir = dir, .spd = spd, .bounce_max = 1, .part_y = 12, .spd_up = up,
+                                    .spd_down = down, .inst_destroy = 1, .scale_down_spd = 0.02});
     return result;
 }
 

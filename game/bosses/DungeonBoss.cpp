@@ -147,14 +147,8 @@ void Touch(CInstance* player, CInstance* boss) {
         Read(boss, var::show_name.slot, *name);
         Read(boss, var::show_sprite.slot, *sprite);
         combat::HitPlayer(player, boss, r,
-                          {.target = double(player->id),
-                           .damage = damage,
-                           .knock = 2,
-                           .fade = 0.1,
-                           .direction = toward,
-                           .cause = double(boss->id),
-                           .killed_by_name = name,
-                           .killed_by_sprite = sprite,
+                          {.target = double(player->id), .damage = damage, .knock = 2, .fade = 0.1, .direction = toward,
+                           .cause = double(boss->id), .killed_by_name = name, .killed_by_sprite = sprite,
                            .attacker = GetGlobal(var::boss_id)});
         Shake(3, 0.2);
     } else {

@@ -123,15 +123,9 @@ bool HitPlayers(CInstance* self, CInstance* other) {
         const double px = Get(self, var::x), py = Get(self, var::y);
         killer();
         combat::HitPlayer(lump, self, r,
-                          {.target = double(self->id),
-                           .damage = damage,
-                           .knock = 3,
-                           .fade = 0.1,
-                           .direction = Direction(self, other, px, py, x, y),
-                           .cause = id,
-                           .killed_by_name = name,
-                           .killed_by_sprite = sprite,
-                           .attacker = bossId});
+                          {.target = double(self->id), .damage = damage, .knock = 3, .fade = 0.1,
+                           .direction = Direction(self, other, px, py, x, y), .cause = id, .killed_by_name = name,
+                           .killed_by_sprite = sprite, .attacker = bossId});
         hit = true;
     });
     return hit;
@@ -151,13 +145,8 @@ bool HitEnemies(CInstance* self, CInstance* other) {
         if (!Gt(Get(self, var::enemy_lives), 0) || !Eq(Get(self, var::damage_alarm_on), 0)) return;
         const double ex = Get(self, var::x), ey = Get(self, var::y);
         combat::HitEnemy(lump, self, r,
-                         {.enemy = double(self->id),
-                          .damage = damage,
-                          .knock = 3,
-                          .fade = 0.1,
-                          .direction = Direction(self, other, ex, ey, x, y),
-                          .alarm_on = 0,
-                          .attacker = -1});
+                         {.enemy = double(self->id), .damage = damage, .knock = 3, .fade = 0.1,
+                          .direction = Direction(self, other, ex, ey, x, y), .alarm_on = 0, .attacker = -1});
         hit = true;
     });
     return hit;

@@ -105,15 +105,9 @@ void Contact(CInstance* self, CInstance* other) {
             const double damage = deadly ? kInstantDeathDamage : GetGlobal(var::mp_enemies_damage);
             killer();
             combat::HitPlayer(self, tail, r,
-                              {.target = double(self->id),
-                               .damage = damage,
-                               .knock = 2,
-                               .fade = 0.1,
-                               .direction = Direction(self, tail, px, py, tx, ty),
-                               .cause = id,
-                               .killed_by_name = name,
-                               .killed_by_sprite = sprite,
-                               .attacker = GetGlobal(var::boss_id)});
+                              {.target = double(self->id), .damage = damage, .knock = 2, .fade = 0.1,
+                               .direction = Direction(self, tail, px, py, tx, ty), .cause = id, .killed_by_name = name,
+                               .killed_by_sprite = sprite, .attacker = GetGlobal(var::boss_id)});
             SetGlobal(var::ss_amp, 2);
             SetGlobal(var::ss_f, 0.2);
         }

@@ -47,14 +47,8 @@ inline void HitPlayer(CInstance* player, CInstance* boss, double damage, double 
     Read(boss, var::show_name.slot, *name);
     Read(boss, var::show_sprite.slot, *sprite);
     combat::HitPlayer(player, boss, r,
-                      {.target = double(player->id),
-                       .damage = damage,
-                       .knock = knock,
-                       .fade = fade,
-                       .direction = dir,
-                       .cause = double(boss->id),
-                       .killed_by_name = name,
-                       .killed_by_sprite = sprite,
+                      {.target = double(player->id), .damage = damage, .knock = knock, .fade = fade, .direction = dir,
+                       .cause = double(boss->id), .killed_by_name = name, .killed_by_sprite = sprite,
                        .attacker = GetGlobal(var::boss_id)});
 }
 

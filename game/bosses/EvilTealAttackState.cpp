@@ -328,14 +328,10 @@ void StartJump(CInstance* self, CInstance* other) {
 double Curve(CInstance* self, CInstance* other, double axis) {
     using script::Get;
     return combat::CurveMovement(self, other,
-                                 {.x1 = Get(self, var::jump_start_x),
-                                  .y1 = Get(self, var::jump_start_y),
-                                  .x2 = Get(self, var::jump_dest_x),
-                                  .y2 = Get(self, var::jump_dest_y),
-                                  .height = Get(self, var::max_height),
-                                  .duration = Get(self, var::spd_jump),
-                                  .time = Get(self, var::loc),
-                                  .axis = axis});
+                                 {.x1 = Get(self, var::jump_start_x), .y1 = Get(self, var::jump_start_y),
+                                  .x2 = Get(self, var::jump_dest_x), .y2 = Get(self, var::jump_dest_y),
+                                  .height = Get(self, var::max_height), .duration = Get(self, var::spd_jump),
+                                  .time = Get(self, var::loc), .axis = axis});
 }
 
 void Fly(CInstance* self, CInstance* other, double dt) {

@@ -76,15 +76,9 @@ inline void HitPlayer(CInstance* player, CInstance* boss, double damage, double 
     Read(boss, var::show_name.slot, *name);
     Read(boss, var::show_sprite.slot, *sprite);
     combat::HitPlayer(player, boss, r,
-                      {.target = double(player->id),
-                       .damage = damage,
-                       .knock = knock,
-                       .fade = 0.1,
-                       .direction = direction,
-                       .cause = double(boss->id),
-                       .killed_by_name = name,
-                       .killed_by_sprite = sprite,
-                       .attacker = GetGlobal(var::boss_id)});
+                      {.target = double(player->id), .damage = damage, .knock = knock, .fade = 0.1,
+                       .direction = direction, .cause = double(boss->id), .killed_by_name = name,
+                       .killed_by_sprite = sprite, .attacker = GetGlobal(var::boss_id)});
 }
 
 // Every touching player: hurt by the roll or the body, pushed when spared

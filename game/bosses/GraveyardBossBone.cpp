@@ -108,14 +108,8 @@ inline void HitPlayers(CInstance*& self, CInstance*& other, CInstance* boss) {
         const double from = Get(bone, var::dir) + 180 + IrandomRange(self, other, -30, 30);
         Value r;
         combat::HitPlayer(self, other, r,
-                          {.target = player,
-                           .damage = 2 * GetGlobal(var::mp_enemies_damage),
-                           .knock = 3,
-                           .fade = 0.1,
-                           .direction = from,
-                           .cause = attacker,
-                           .killed_by_name = name,
-                           .killed_by_sprite = sprite,
+                          {.target = player, .damage = 2 * GetGlobal(var::mp_enemies_damage), .knock = 3, .fade = 0.1,
+                           .direction = from, .cause = attacker, .killed_by_name = name, .killed_by_sprite = sprite,
                            .attacker = GetGlobal(var::boss_id)});
         settings::PlayNewSound(self, other, {.sound = game::sound::snd_247, .priority = 15, .pitch = -1});
     });

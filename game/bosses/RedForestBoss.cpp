@@ -46,14 +46,8 @@ void HitPlayer(CInstance* player, CInstance* boss, double damage, double toward)
     Read(boss, var::show_name.slot, *name);
     Read(boss, var::show_sprite.slot, *sprite);
     combat::HitPlayer(player, boss, r,
-                      {.target = double(player->id),
-                       .damage = damage,
-                       .knock = 2,
-                       .fade = 0.1,
-                       .direction = toward,
-                       .cause = double(boss->id),
-                       .killed_by_name = name,
-                       .killed_by_sprite = sprite,
+                      {.target = double(player->id), .damage = damage, .knock = 2, .fade = 0.1, .direction = toward,
+                       .cause = double(boss->id), .killed_by_name = name, .killed_by_sprite = sprite,
                        .attacker = GetGlobal(var::boss_id)});
 }
 

@@ -275,15 +275,9 @@ void CrystalContact(CInstance* self, CInstance* other) {
         Read(boss, var::show_name.slot, *name);
         Read(boss, var::show_sprite.slot, *sprite);
         combat::HitPlayer(in, boss, r,
-                          {.target = double(in->id),
-                           .damage = 2 * GetGlobal(var::mp_enemies_damage),
-                           .knock = 3,
-                           .fade = 0.1,
-                           .direction = dir,
-                           .cause = double(boss->id),
-                           .killed_by_name = name,
-                           .killed_by_sprite = sprite,
-                           .attacker = GetGlobal(var::boss_id)});
+                          {.target = double(in->id), .damage = 2 * GetGlobal(var::mp_enemies_damage), .knock = 3,
+                           .fade = 0.1, .direction = dir, .cause = double(boss->id), .killed_by_name = name,
+                           .killed_by_sprite = sprite, .attacker = GetGlobal(var::boss_id)});
         NewSound(in, boss, kCrystalHitSound, 13);
     });
 }

@@ -64,15 +64,9 @@ void HitPlayersUnder(CInstance*& self, CInstance*& other, CInstance* thing, doub
         }
         Value r;
         combat::HitPlayer(self, other, r,
-                          {.target = Get(self, var::id),
-                           .damage = damage,
-                           .knock = 2,
-                           .fade = 0.1,
-                           .direction = towards(self),
-                           .cause = attacker,
-                           .killed_by_name = name,
-                           .killed_by_sprite = sprite,
-                           .attacker = GetGlobal(var::boss_id)});
+                          {.target = Get(self, var::id), .damage = damage, .knock = 2, .fade = 0.1,
+                           .direction = towards(self), .cause = attacker, .killed_by_name = name,
+                           .killed_by_sprite = sprite, .attacker = GetGlobal(var::boss_id)});
     });
 }
 

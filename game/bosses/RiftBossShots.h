@@ -60,15 +60,8 @@ inline void HitPlayer(CInstance* self, CInstance* other, int32_t sound) {
     Value name, sprite, r;
     projectile_owner::Look(self, other, boss, name, sprite);
     combat::HitPlayer(self, other, r,
-                      {.target = double(player),
-                       .damage = damage,
-                       .knock = 3,
-                       .fade = 0.1,
-                       .direction = away,
-                       .cause = boss,
-                       .killed_by_name = name,
-                       .killed_by_sprite = sprite,
-                       .attacker = boss});
+                      {.target = double(player), .damage = damage, .knock = 3, .fade = 0.1, .direction = away,
+                       .cause = boss, .killed_by_name = name, .killed_by_sprite = sprite, .attacker = boss});
     SetGlobal(var::ss_amp, 3);
     SetGlobal(var::ss_f, 0.2);
     settings::PlayNewSound(self, other, {.sound = sound, .priority = 12, .pitch = -1});

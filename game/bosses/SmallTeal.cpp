@@ -55,14 +55,8 @@ void Land(CInstance* self, CInstance* other, script::Frame& frame, double d) {
     Set(self, var::x, nx);
     Set(self, var::y,
         combat::CurveMovement(self, other,
-                              {.x1 = nx,
-                               .y1 = startY,
-                               .x2 = nx,
-                               .y2 = destY,
-                               .height = high,
-                               .duration = length,
-                               .time = now,
-                               .axis = 1}));
+                              {.x1 = nx, .y1 = startY, .x2 = nx, .y2 = destY, .height = high, .duration = length,
+                               .time = now, .axis = 1}));
     frame.Line(15);
     if (Gt(ground, 100)) Set(self, var::depth, -ground - 3);
     frame.Line(16);

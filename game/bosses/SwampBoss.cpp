@@ -45,14 +45,8 @@ void TouchPlayer(CInstance* player, CInstance* boss) {
     };
     auto hit = [&](double damage) {
         combat::HitPlayer(player, boss, r,
-                          {.target = playerId,
-                           .damage = damage,
-                           .knock = kKnock,
-                           .fade = kKnockFade,
-                           .direction = toward(),
-                           .cause = bossId,
-                           .killed_by_name = name,
-                           .killed_by_sprite = sprite,
+                          {.target = playerId, .damage = damage, .knock = kKnock, .fade = kKnockFade,
+                           .direction = toward(), .cause = bossId, .killed_by_name = name, .killed_by_sprite = sprite,
                            .attacker = GetGlobal(var::boss_id)});
     };
     if (Gt(Get(player, var::player_lives), 0) && Eq(Get(player, var::invincible), 0) &&

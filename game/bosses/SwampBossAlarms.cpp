@@ -182,8 +182,7 @@ ScriptValue* tsl_Script_SwampBossEnd(CInstance* self, CInstance* other, ScriptVa
         Set(self, var::image_index, 3);
         settings::PlayNewSound(
             self, other, r,
-            {.sound = Eq(Get(self, var::attack_type), 0) ? game::sound::snd_223 : game::sound::snd_219,
-             .priority = 14,
+            {.sound = Eq(Get(self, var::attack_type), 0) ? game::sound::snd_223 : game::sound::snd_219, .priority = 14,
              .pitch = -1});
     } else if (Eq(sprite, 2052) || Eq(sprite, 2053)) {
         frame.Line(5);

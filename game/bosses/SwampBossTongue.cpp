@@ -51,26 +51,13 @@ inline void HurtPlayers(CInstance* self, CInstance* other) {
         const int32_t number = int32_t(Get(in, var::player_number));
         if (Eq(GetGlobal(var::artefact_death, number), 1) || Eq(Get(in, var::insta_death), 1))
             combat::HitPlayer(tongue, in, r,
-                              {.target = double(in->id),
-                               .damage = kInstantDeathDamage,
-                               .knock = 2,
-                               .fade = 0.1,
-                               .direction = toward,
-                               .cause = id,
-                               .killed_by_name = name,
-                               .killed_by_sprite = sprite,
+                              {.target = double(in->id), .damage = kInstantDeathDamage, .knock = 2, .fade = 0.1,
+                               .direction = toward, .cause = id, .killed_by_name = name, .killed_by_sprite = sprite,
                                .attacker = bossId});
         else
             combat::HitPlayer(tongue, in, r,
-                              {.target = double(in->id),
-                               .damage = damage,
-                               .knock = 3,
-                               .fade = 0.1,
-                               .direction = toward,
-                               .cause = id,
-                               .killed_by_name = name,
-                               .killed_by_sprite = sprite,
-                               .attacker = bossId});
+                              {.target = double(in->id), .damage = damage, .knock = 3, .fade = 0.1, .direction = toward,
+                               .cause = id, .killed_by_name = name, .killed_by_sprite = sprite, .attacker = bossId});
         HitSound(tongue, in);
     });
 }
@@ -107,13 +94,8 @@ inline void HurtEnemies(CInstance* self, CInstance* other) {
             BuiltinReal(in, tongue, builtin::point_direction, Get(in, var::x), Get(in, var::y), tx, ty);
         Value r;
         combat::HitEnemy(tongue, in, r,
-                         {.enemy = double(in->id),
-                          .damage = damage,
-                          .knock = 3,
-                          .fade = 0.1,
-                          .direction = toward,
-                          .alarm_on = 0,
-                          .attacker = -1});
+                         {.enemy = double(in->id), .damage = damage, .knock = 3, .fade = 0.1, .direction = toward,
+                          .alarm_on = 0, .attacker = -1});
         HitSound(tongue, in);
         CountEnemyHit(tongue, in);
     });

@@ -56,14 +56,10 @@ inline void Land(CInstance* self, CInstance* other) {
 inline double Curve(CInstance* self, CInstance* other, double axis) {
     using namespace script;
     return combat::CurveMovement(self, other,
-                                 {.x1 = Get(self, var::start_x),
-                                  .y1 = Get(self, var::start_y),
-                                  .x2 = Get(self, var::dest_x),
-                                  .y2 = Get(self, var::dest_y),
-                                  .height = Get(self, var::max_height),
-                                  .duration = Get(self, var::spd),
-                                  .time = Get(self, var::loc),
-                                  .axis = axis});
+                                 {.x1 = Get(self, var::start_x), .y1 = Get(self, var::start_y),
+                                  .x2 = Get(self, var::dest_x), .y2 = Get(self, var::dest_y),
+                                  .height = Get(self, var::max_height), .duration = Get(self, var::spd),
+                                  .time = Get(self, var::loc), .axis = axis});
 }
 
 // Along the arc, the ground point at an even pace below it; the shadow under

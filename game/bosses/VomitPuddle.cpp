@@ -105,15 +105,8 @@ inline void Harm(CInstance* self, CInstance* other, double d) {
         const double away = BuiltinReal(self, other, builtin::point_direction, x, y, Get(self, var::x), Get(self, var::y));
         Value r;
         combat::HitPlayer(self, other, r,
-                          {.target = Get(self, var::id),
-                           .damage = 1,
-                           .knock = -1,
-                           .fade = 0,
-                           .direction = away,
-                           .cause = owner,
-                           .killed_by_name = name,
-                           .killed_by_sprite = sprite,
-                           .attacker = -1});
+                          {.target = Get(self, var::id), .damage = 1, .knock = -1, .fade = 0, .direction = away,
+                           .cause = owner, .killed_by_name = name, .killed_by_sprite = sprite, .attacker = -1});
     });
 }
 

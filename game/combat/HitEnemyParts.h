@@ -119,11 +119,8 @@ inline void DeadBugToll(CInstance* self, CInstance* other, double causer) {
         if (!lost) return;
         Value r;
         effects::SendToItemsEffect(self, other, r,
-                                   {.side = Get(self, var::story_id),
-                                    .sprite = kLossSprite,
-                                    .number = 0,
-                                    .duration = 4 * QfSpeed(),
-                                    .merge = 0});
+                                   {.side = Get(self, var::story_id), .sprite = kLossSprite, .number = 0,
+                                    .duration = 4 * QfSpeed(), .merge = 0});
     });
 }
 

@@ -74,11 +74,8 @@ inline int32_t Lookup(double type, const int32_t* table, int32_t size) {
 inline void ShowIcon(CInstance* victim, CInstance* other, double sprite) {
     script::Value r;
     effects::SendToItemsEffect(victim, other, r,
-                               {.side = script::Get(victim, var::story_id),
-                                .sprite = sprite,
-                                .number = 0,
-                                .duration = 4 * script::QfSpeed(),
-                                .merge = 0});
+                               {.side = script::Get(victim, var::story_id), .sprite = sprite, .number = 0,
+                                .duration = 4 * script::QfSpeed(), .merge = 0});
 }
 
 // The gauge of story slot s stops its animation where it is.
@@ -168,21 +165,12 @@ void IceCream(CInstance* v, CInstance* other, const Hit& hit) {
             BuiltinReal(self, outer, builtin::point_direction, Get(self, var::x), Get(self, var::y), vx, vy);
         if (walking)
             combat::HitEnemy(self, outer, r,
-                             {.enemy = double(self->id),
-                              .damage = 0,
-                              .knock = 0,
-                              .fade = 0.1,
-                              .direction = toward,
-                              .alarm_on = 0,
-                              .attacker = -1});
+                             {.enemy = double(self->id), .damage = 0, .knock = 0, .fade = 0.1, .direction = toward,
+                              .alarm_on = 0, .attacker = -1});
         else
             combat::HitStaticEnemy(self, outer, r,
-                                   {.enemy = double(self->id),
-                                    .damage = 0,
-                                    .splat = 1,
-                                    .direction = toward,
-                                    .alarm_on = 0,
-                                    .attacker = -1});
+                                   {.enemy = double(self->id), .damage = 0, .splat = 1, .direction = toward,
+                                    .alarm_on = 0, .attacker = -1});
     });
     ShowIcon(v, other, kIceCreamIcon);
 }
@@ -198,13 +186,8 @@ void Coil(CInstance* v, CInstance* other, const Hit& hit) {
         const double toward =
             BuiltinReal(self, outer, builtin::point_direction, Get(self, var::x), Get(self, var::y), vx, vy);
         combat::HitEnemy(self, outer, r,
-                         {.enemy = double(self->id),
-                          .damage = 0,
-                          .knock = 4,
-                          .fade = 0.1,
-                          .direction = toward,
-                          .alarm_on = 0,
-                          .attacker = -1});
+                         {.enemy = double(self->id), .damage = 0, .knock = 4, .fade = 0.1, .direction = toward,
+                          .alarm_on = 0, .attacker = -1});
     });
     ShowIcon(v, other, kCoilIcon);
 }

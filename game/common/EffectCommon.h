@@ -62,14 +62,8 @@ inline void StartRandomBounce(CInstance* self, CInstance* other, const BounceDra
     const double down = RandomRange(self, other, draws.downLo, draws.downHi);
     script::Value r;
     effects::BounceParticlesCreate(self, other, r,
-                                   {.dir = dir,
-                                    .spd = spd,
-                                    .bounce_max = bounces,
-                                    .part_y = height,
-                                    .spd_up = up,
-                                    .spd_down = down,
-                                    .inst_destroy = removes,
-                                    .scale_down_spd = shrink});
+                                   {.dir = dir, .spd = spd, .bounce_max = bounces, .part_y = height, .spd_up = up,
+                                    .spd_down = down, .inst_destroy = removes, .scale_down_spd = shrink});
 }
 inline double Count(CInstance* self, CInstance* other, int32_t object) {
     return script::BuiltinReal(self, other, game::builtin::instance_number, object);

@@ -54,11 +54,8 @@ inline void SurpriseBullets(CInstance* self, CInstance* other, double killer, do
     }
     Value r;
     effects::SendToItemsEffect(self, other, r,
-                               {.side = GetOf(static_cast<int32_t>(killer), var::story_id),
-                                .sprite = kSurpriseIcon,
-                                .number = 0,
-                                .duration = 4 * QfSpeed(),
-                                .merge = 0});
+                               {.side = GetOf(static_cast<int32_t>(killer), var::story_id), .sprite = kSurpriseIcon,
+                                .number = 0, .duration = 4 * QfSpeed(), .merge = 0});
 }
 
 }  // namespace enemy_rewards

@@ -59,15 +59,8 @@ inline void HitPlayers(CInstance* self, CInstance* other, double x, double y) {
         const double dir = BuiltinReal(s, o, builtin::point_direction, x, y - 50, px, py) + 180;
         Value r;
         combat::HitPlayer(s, o, r,
-                          {.target = double(s->id),
-                           .damage = 1,
-                           .knock = 2,
-                           .fade = 0.1,
-                           .direction = dir,
-                           .cause = -1,
-                           .killed_by_name = -1,
-                           .killed_by_sprite = -1,
-                           .attacker = -1});
+                          {.target = double(s->id), .damage = 1, .knock = 2, .fade = 0.1, .direction = dir, .cause = -1,
+                           .killed_by_name = -1, .killed_by_sprite = -1, .attacker = -1});
         Set(s, var::box_id, me);
     });
 }

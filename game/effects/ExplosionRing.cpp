@@ -119,14 +119,9 @@ inline void HitPlayer(CInstance* self, CInstance* other, const Blast& b) {
         Read(ring, var::info_name.slot, *name);
         Read(ring, var::info_sprite.slot, *sprite);
         combat::HitPlayer(self, other, r,
-                          {.target = id,
-                           .damage = Get(ring, var::simple_damage),
-                           .knock = Get(ring, var::simple_knockoff),
-                           .fade = Get(ring, var::simple_knockoff_fade),
-                           .direction = d0,
-                           .cause = -1,
-                           .killed_by_name = name,
-                           .killed_by_sprite = sprite,
+                          {.target = id, .damage = Get(ring, var::simple_damage),
+                           .knock = Get(ring, var::simple_knockoff), .fade = Get(ring, var::simple_knockoff_fade),
+                           .direction = d0, .cause = -1, .killed_by_name = name, .killed_by_sprite = sprite,
                            .attacker = -1});
         return;
     }
@@ -137,28 +132,18 @@ inline void HitPlayer(CInstance* self, CInstance* other, const Blast& b) {
         ReadGlobal(var::lan_map.slot, *map);
         Builtin(self, other, name, builtin::ds_map_find_value, map, "explosion");
         combat::HitPlayer(self, other, r,
-                          {.target = id,
-                           .damage = Get(ring, var::bomb_damage_p),
-                           .knock = Get(ring, var::bomb_knockoff),
-                           .fade = Get(ring, var::bomb_knockoff_fade),
-                           .direction = dir,
-                           .cause = a.id,
-                           .killed_by_name = name,
-                           .killed_by_sprite = kExplosionSprite,
-                           .attacker = -1});
+                          {.target = id, .damage = Get(ring, var::bomb_damage_p),
+                           .knock = Get(ring, var::bomb_knockoff), .fade = Get(ring, var::bomb_knockoff_fade),
+                           .direction = dir, .cause = a.id, .killed_by_name = name,
+                           .killed_by_sprite = kExplosionSprite, .attacker = -1});
         return;
     }
     Read(ring, var::attacker_name.slot, *name);
     Read(ring, var::attacker_sprite.slot, *sprite);
     combat::HitPlayer(self, other, r,
-                      {.target = id,
-                       .damage = Get(ring, var::attacker_damage),
-                       .knock = Get(ring, var::attacker_knockoff),
-                       .fade = Get(ring, var::attacker_knockoff_fade),
-                       .direction = dir,
-                       .cause = a.id,
-                       .killed_by_name = name,
-                       .killed_by_sprite = sprite,
+                      {.target = id, .damage = Get(ring, var::attacker_damage),
+                       .knock = Get(ring, var::attacker_knockoff), .fade = Get(ring, var::attacker_knockoff_fade),
+                       .direction = dir, .cause = a.id, .killed_by_name = name, .killed_by_sprite = sprite,
                        .attacker = a.id});
 }
 
@@ -168,35 +153,23 @@ inline void HitEnemy(CInstance* self, CInstance* other, const Blast& b) {
     CInstance* ring = b.ring;
     if (Eq(Get(ring, var::no_attacker), 1)) {
         combat::HitEnemy(self, other, r,
-                         {.enemy = id,
-                          .damage = Get(ring, var::simple_damage),
-                          .knock = Get(ring, var::simple_knockoff),
-                          .fade = Get(ring, var::simple_knockoff_fade),
-                          .direction = d0,
-                          .alarm_on = 0,
-                          .attacker = -1});
+                         {.enemy = id, .damage = Get(ring, var::simple_damage),
+                          .knock = Get(ring, var::simple_knockoff), .fade = Get(ring, var::simple_knockoff_fade),
+                          .direction = d0, .alarm_on = 0, .attacker = -1});
         return;
     }
     const Attacker a = ReadAttacker(ring, other);
     const double dir = d0 + Deviation(self, other, 0, 30);
     if (a.player)
         combat::HitEnemy(self, other, r,
-                         {.enemy = id,
-                          .damage = Get(ring, var::bomb_damage),
-                          .knock = Get(ring, var::bomb_knockoff),
-                          .fade = Get(ring, var::bomb_knockoff_fade),
-                          .direction = dir,
-                          .alarm_on = 0,
+                         {.enemy = id, .damage = Get(ring, var::bomb_damage), .knock = Get(ring, var::bomb_knockoff),
+                          .fade = Get(ring, var::bomb_knockoff_fade), .direction = dir, .alarm_on = 0,
                           .attacker = a.id});
     else
         combat::HitEnemy(self, other, r,
-                         {.enemy = id,
-                          .damage = Get(ring, var::attacker_damage),
-                          .knock = Get(ring, var::attacker_knockoff),
-                          .fade = Get(ring, var::attacker_knockoff_fade),
-                          .direction = dir,
-                          .alarm_on = 0,
-                          .attacker = -1});
+                         {.enemy = id, .damage = Get(ring, var::attacker_damage),
+                          .knock = Get(ring, var::attacker_knockoff), .fade = Get(ring, var::attacker_knockoff_fade),
+                          .direction = dir, .alarm_on = 0, .attacker = -1});
 }
 
 inline void HitStaticEnemy(CInstance* self, CInstance* other, const Blast& b) {
@@ -205,32 +178,20 @@ inline void HitStaticEnemy(CInstance* self, CInstance* other, const Blast& b) {
     CInstance* ring = b.ring;
     if (Eq(Get(ring, var::no_attacker), 1)) {
         combat::HitStaticEnemy(self, other, r,
-                               {.enemy = id,
-                                .damage = Get(ring, var::simple_damage),
-                                .splat = 1,
-                                .direction = d0,
-                                .alarm_on = 0,
-                                .attacker = -1});
+                               {.enemy = id, .damage = Get(ring, var::simple_damage), .splat = 1, .direction = d0,
+                                .alarm_on = 0, .attacker = -1});
         return;
     }
     const Attacker a = ReadAttacker(ring, other);
     const double dir = d0 + Deviation(self, other, 0, 30);
     if (a.player)
         combat::HitStaticEnemy(self, other, r,
-                               {.enemy = id,
-                                .damage = Get(ring, var::bomb_damage),
-                                .splat = 1,
-                                .direction = dir,
-                                .alarm_on = 0,
-                                .attacker = a.id});
+                               {.enemy = id, .damage = Get(ring, var::bomb_damage), .splat = 1, .direction = dir,
+                                .alarm_on = 0, .attacker = a.id});
     else
         combat::HitStaticEnemy(self, other, r,
-                               {.enemy = id,
-                                .damage = Get(ring, var::attacker_damage),
-                                .splat = 1,
-                                .direction = dir,
-                                .alarm_on = 0,
-                                .attacker = -1});
+                               {.enemy = id, .damage = Get(ring, var::attacker_damage), .splat = 1, .direction = dir,
+                                .alarm_on = 0, .attacker = -1});
 }
 
 inline void HitBoss(CInstance* self, CInstance* other, const Blast& b) {

@@ -58,14 +58,8 @@ inline void HitPlayer(CInstance* player, CInstance* enemy, double damage, double
     Read(enemy, var::show_sprite.slot, *sprite);
     const double id = double(enemy->id);
     combat::HitPlayer(player, enemy, r,
-                      {.target = double(player->id),
-                       .damage = damage,
-                       .knock = knock,
-                       .fade = fade,
-                       .direction = direction,
-                       .cause = id,
-                       .killed_by_name = name,
-                       .killed_by_sprite = sprite,
+                      {.target = double(player->id), .damage = damage, .knock = knock, .fade = fade,
+                       .direction = direction, .cause = id, .killed_by_name = name, .killed_by_sprite = sprite,
                        .attacker = id});
 }
 
@@ -186,13 +180,8 @@ void NeedleItem(CInstance* self, CInstance* other, StepLocals&) {
         if (!Gt(needle, 0) || !Touches(in, enemy)) return;
         Value r;
         combat::HitEnemy(in, enemy, r,
-                         {.enemy = double(enemy->id),
-                          .damage = needle,
-                          .knock = 0,
-                          .fade = 0.1,
-                          .direction = 0,
-                          .alarm_on = 1,
-                          .attacker = double(in->id)});
+                         {.enemy = double(enemy->id), .damage = needle, .knock = 0, .fade = 0.1, .direction = 0,
+                          .alarm_on = 1, .attacker = double(in->id)});
     });
 }
 

@@ -45,13 +45,8 @@ void MakeCopy(CInstance* self, CInstance* other) {
     const double copy = BuiltinReal(self, other, builtin::instance_create_depth, x, y, 0, enemies_die::kEnemyObject);
     SetOf(int32_t(copy), var::first_gen, 0);
     combat::HitEnemy(self, other, r,
-                     {.enemy = copy,
-                      .damage = 0,
-                      .knock = 3,
-                      .fade = 0.1,
-                      .direction = Get(self, var::knockoff_dir),
-                      .alarm_on = 1,
-                      .attacker = -1});
+                     {.enemy = copy, .damage = 0, .knock = 3, .fade = 0.1, .direction = Get(self, var::knockoff_dir),
+                      .alarm_on = 1, .attacker = -1});
     SetGlobal(var::enemies_count, GetGlobal(var::enemies_count) + 1);
     const double look = BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth - 3, kDuplicate);
     SetOf(int32_t(look), var::delta_image_speed, 0.3);

@@ -48,16 +48,8 @@ inline Throw AnyWay(CInstance* self, CInstance* other, double killer) {
 inline void Drop(CInstance* self, CInstance* other, const Chances& c, const Throw& t) {
     script::Value r;
     combat::DropLoot(self, other, r,
-                     {.coin = c.coins,
-                      .key = c.keys,
-                      .heart = c.hearts,
-                      .item = c.items,
-                      .artefact = c.artefacts,
-                      .ability = c.abilities,
-                      .direction = t.dir,
-                      .speed = t.speed,
-                      .x = t.x,
-                      .y = t.y,
+                     {.coin = c.coins, .key = c.keys, .heart = c.hearts, .item = c.items, .artefact = c.artefacts,
+                      .ability = c.abilities, .direction = t.dir, .speed = t.speed, .x = t.x, .y = t.y,
                       .player = t.killer});
 }
 

@@ -57,8 +57,7 @@ inline void TakeOff(CInstance* self, CInstance* other) {
     Value r;
     settings::PlayNewSound(self, other, r,
                            {.sound = BuiltinReal(self, other, builtin::choose, kTakeOffSounds[0], kTakeOffSounds[1]),
-                            .priority = 14,
-                            .pitch = -1});
+                            .priority = 14, .pitch = -1});
 }
 
 // Shadow: it shrinks to half until the top of the arc, then grows back.

@@ -209,13 +209,9 @@ inline void HitEnemies(CInstance* self, CInstance* other) {
         const double h = PushFrom(self, other, static_cast<int32_t>(enemy), 0, 30);
         Value r;
         combat::HitEnemy(self, other, r,
-                         {.enemy = enemy,
-                          .damage = Get(self, var::enemy_damage),
-                          .knock = Get(self, var::enemy_knockoff),
-                          .fade = Get(self, var::enemy_knockoff_fade),
-                          .direction = h,
-                          .alarm_on = 0,
-                          .attacker = -1});
+                         {.enemy = enemy, .damage = Get(self, var::enemy_damage),
+                          .knock = Get(self, var::enemy_knockoff), .fade = Get(self, var::enemy_knockoff_fade),
+                          .direction = h, .alarm_on = 0, .attacker = -1});
         SetOf(static_cast<int32_t>(enemy), var::hit_by_enemy, id);
         Shake(2);
         Sound(self, other, Get(self, var::sound_hit));
@@ -225,12 +221,8 @@ inline void HitEnemies(CInstance* self, CInstance* other) {
         const double h = PushFrom(self, other, static_cast<int32_t>(popUp), 0, 30);
         Value r;
         combat::HitStaticEnemy(self, other, r,
-                               {.enemy = popUp,
-                                .damage = Get(self, var::enemy_damage),
-                                .splat = 1,
-                                .direction = h,
-                                .alarm_on = 0,
-                                .attacker = -1});
+                               {.enemy = popUp, .damage = Get(self, var::enemy_damage), .splat = 1, .direction = h,
+                                .alarm_on = 0, .attacker = -1});
         SetOf(static_cast<int32_t>(popUp), var::hit_by_enemy, id);
         Shake(3);
         Sound(self, other, Get(self, var::sound_hit));

@@ -118,14 +118,8 @@ inline void Snap(CInstance* self, CInstance* other) {
         const double toward =
             BuiltinReal(in, enemy, builtin::point_direction, px, py + 3, Get(enemy, var::x), Get(enemy, var::y));
         combat::HitPlayer(in, enemy, r,
-                          {.target = double(in->id),
-                           .damage = damage,
-                           .knock = knock,
-                           .fade = fade,
-                           .direction = toward,
-                           .cause = id,
-                           .killed_by_name = name,
-                           .killed_by_sprite = sprite,
+                          {.target = double(in->id), .damage = damage, .knock = knock, .fade = fade,
+                           .direction = toward, .cause = id, .killed_by_name = name, .killed_by_sprite = sprite,
                            .attacker = id});
         SetGlobal(var::ss_amp, 3);
         SetGlobal(var::ss_f, 0.2);

@@ -43,15 +43,9 @@ inline void StrikePlayer(CInstance* self, CInstance* other, CInstance* player, C
     Read(enemy, var::show_sprite.slot, *sprite);
     const double id = double(enemy->id);
     combat::HitPlayer(self, other, r,
-                      {.target = double(player->id),
-                       .damage = damage,
-                       .knock = Get(enemy, var::enemy_knockoff),
-                       .fade = Get(enemy, var::enemy_knockoff_fade),
-                       .direction = direction,
-                       .cause = id,
-                       .killed_by_name = name,
-                       .killed_by_sprite = sprite,
-                       .attacker = id});
+                      {.target = double(player->id), .damage = damage, .knock = Get(enemy, var::enemy_knockoff),
+                       .fade = Get(enemy, var::enemy_knockoff_fade), .direction = direction, .cause = id,
+                       .killed_by_name = name, .killed_by_sprite = sprite, .attacker = id});
 }
 
 // Attack type 0: armoured charge (ArmouredCharge.cpp).

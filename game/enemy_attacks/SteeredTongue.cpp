@@ -156,15 +156,10 @@ inline void Extend(CInstance* self, CInstance* other, CInstance* t, double dtr) 
             Read(self, var::show_sprite.slot, *sprite);
             const double id = double(self->id);
             combat::HitPlayer(t, self, r,
-                              {.target = p,
-                               .damage = Get(self, var::enemy_damage),
-                               .knock = Get(self, var::enemy_knockoff),
-                               .fade = Get(self, var::enemy_knockoff_fade),
-                               .direction = std::fmod(Get(self, var::dir), 360.0),
-                               .cause = id,
-                               .killed_by_name = name,
-                               .killed_by_sprite = sprite,
-                               .attacker = id});
+                              {.target = p, .damage = Get(self, var::enemy_damage),
+                               .knock = Get(self, var::enemy_knockoff), .fade = Get(self, var::enemy_knockoff_fade),
+                               .direction = std::fmod(Get(self, var::dir), 360.0), .cause = id, .killed_by_name = name,
+                               .killed_by_sprite = sprite, .attacker = id});
             SetGlobal(var::ss_amp, 3);
             SetGlobal(var::ss_f, 0.2);
             settings::PlaySound(t, self, r, {.sound = kHitSound, .priority = 11, .loop = 0, .pitch = -1});

@@ -47,14 +47,8 @@ inline void HitPlayer(CInstance* player, CInstance* enemy, double damage, double
                                       Get(enemy, var::xprevious), Get(enemy, var::yprevious));
     const double id = double(enemy->id);
     combat::HitPlayer(player, enemy, r,
-                      {.target = double(player->id),
-                       .damage = damage,
-                       .knock = knock,
-                       .fade = fade,
-                       .direction = toward,
-                       .cause = id,
-                       .killed_by_name = name,
-                       .killed_by_sprite = sprite,
+                      {.target = double(player->id), .damage = damage, .knock = knock, .fade = fade,
+                       .direction = toward, .cause = id, .killed_by_name = name, .killed_by_sprite = sprite,
                        .attacker = id});
     SetGlobal(var::ss_amp, 3);
     SetGlobal(var::ss_f, 0.2);
@@ -129,11 +123,7 @@ void Needles(CInstance* self, CInstance* other) {
         if (!Truth(BuiltinReal(in, enemy, builtin::place_meeting, Get(in, var::x), Get(in, var::y), enemyId))) return;
         Value r;
         combat::HitStaticEnemy(in, enemy, r,
-                               {.enemy = enemyId,
-                                .damage = needle,
-                                .splat = 0,
-                                .direction = 0,
-                                .alarm_on = 1,
+                               {.enemy = enemyId, .damage = needle, .splat = 0, .direction = 0, .alarm_on = 1,
                                 .attacker = double(in->id)});
     });
 }

@@ -53,16 +53,8 @@ void DeathLoot(CInstance* self, CInstance* other, int32_t row) {
     const double y = Get(self, var::y) + BuiltinReal(self, other, builtin::irandom_range, -1, 1);
     Value r;
     combat::DropLoot(self, other, r,
-                     {.coin = t.coins,
-                      .key = t.keys,
-                      .heart = t.hearts,
-                      .item = t.items,
-                      .artefact = artefacts,
-                      .ability = t.abilities,
-                      .direction = dir,
-                      .speed = kThrowSpeed,
-                      .x = x,
-                      .y = y,
+                     {.coin = t.coins, .key = t.keys, .heart = t.hearts, .item = t.items, .artefact = artefacts,
+                      .ability = t.abilities, .direction = dir, .speed = kThrowSpeed, .x = x, .y = y,
                       .player = Get(self, var::killed_by)});
 }
 

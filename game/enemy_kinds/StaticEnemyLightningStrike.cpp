@@ -58,15 +58,9 @@ inline bool StrikeAround(const Step& s, double px, double py) {
         }
         Value r;
         combat::HitPlayer(in, out, r,
-                          {.target = double(in->id),
-                           .damage = damage,
-                           .knock = knockoff,
-                           .fade = fade,
-                           .direction = Knock(at, enemy, in),
-                           .cause = id,
-                           .killed_by_name = name,
-                           .killed_by_sprite = sprite,
-                           .attacker = id});
+                          {.target = double(in->id), .damage = damage, .knock = knockoff, .fade = fade,
+                           .direction = Knock(at, enemy, in), .cause = id, .killed_by_name = name,
+                           .killed_by_sprite = sprite, .attacker = id});
         SetGlobal(var::ss_amp, 3);
         SetGlobal(var::ss_f, 0.2);
         struck = true;
@@ -79,13 +73,8 @@ inline bool StrikeAround(const Step& s, double px, double py) {
                 return;
             Value r;
             combat::HitEnemy(in, out, r,
-                             {.enemy = double(in->id),
-                              .damage = damage,
-                              .knock = knockoff,
-                              .fade = fade,
-                              .direction = Knock(at, enemy, in),
-                              .alarm_on = 0,
-                              .attacker = -1});
+                             {.enemy = double(in->id), .damage = damage, .knock = knockoff, .fade = fade,
+                              .direction = Knock(at, enemy, in), .alarm_on = 0, .attacker = -1});
             struck = true;
         });
     }
@@ -98,12 +87,8 @@ inline bool StrikeAround(const Step& s, double px, double py) {
             if (in != enemy) {
                 Value r;
                 combat::HitStaticEnemy(in, out, r,
-                                       {.enemy = double(in->id),
-                                        .damage = damage,
-                                        .splat = 1,
-                                        .direction = Knock(at, enemy, in),
-                                        .alarm_on = 0,
-                                        .attacker = -1});
+                                       {.enemy = double(in->id), .damage = damage, .splat = 1,
+                                        .direction = Knock(at, enemy, in), .alarm_on = 0, .attacker = -1});
             }
             struck = true;
         });

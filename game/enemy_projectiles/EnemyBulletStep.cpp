@@ -195,15 +195,10 @@ bool HitsPlayer(const Shot& s) {
     s.frame.Line(91);
     Value r;
     combat::HitPlayer(s.self, s.other, r,
-                      {.target = player,
-                       .damage = Get(s.self, var::bullet_damage),
+                      {.target = player, .damage = Get(s.self, var::bullet_damage),
                        .knock = Get(s.self, var::bullet_hit_knockoff),
-                       .fade = Get(s.self, var::bullet_hit_knockoff_fade),
-                       .direction = back,
-                       .cause = owner,
-                       .killed_by_name = name,
-                       .killed_by_sprite = sprite,
-                       .attacker = owner});
+                       .fade = Get(s.self, var::bullet_hit_knockoff_fade), .direction = back, .cause = owner,
+                       .killed_by_name = name, .killed_by_sprite = sprite, .attacker = owner});
     s.frame.Line(92);
     SetGlobal(var::ss_amp, kShakeAmp);
     SetGlobal(var::ss_f, kShakeFade);

@@ -140,13 +140,8 @@ inline ScriptValue* Create(Member member, CInstance* self, CInstance* other, Scr
                               ? part.shrinkLow
                               : Draw(self, other, builtin::random_range, part.shrinkLow, part.shrinkHigh);
     effects::BounceParticlesCreate(self, other, r,
-                                   {.dir = dir,
-                                    .spd = spd,
-                                    .bounce_max = part.bounces,
-                                    .part_y = part.hopHeight,
-                                    .spd_up = rise,
-                                    .spd_down = fall,
-                                    .inst_destroy = part.removesItself,
+                                   {.dir = dir, .spd = spd, .bounce_max = part.bounces, .part_y = part.hopHeight,
+                                    .spd_up = rise, .spd_down = fall, .inst_destroy = part.removesItself,
                                     .scale_down_spd = shrink});
     return result;
 }

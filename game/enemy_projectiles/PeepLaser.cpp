@@ -120,15 +120,10 @@ inline void Burn(CInstance*& self, CInstance*& other, script::Frame& frame) {
         frame.Line(45);
         Value r;
         combat::HitPlayer(self, other, r,
-                          {.target = Get(self, var::id),
-                           .damage = Get(beam, var::hitpoints),
+                          {.target = Get(self, var::id), .damage = Get(beam, var::hitpoints),
                            .knock = Get(beam, var::player_hit_knockoff),
-                           .fade = Get(beam, var::player_hit_knockoff_fade),
-                           .direction = back,
-                           .cause = owner,
-                           .killed_by_name = name,
-                           .killed_by_sprite = sprite,
-                           .attacker = owner});
+                           .fade = Get(beam, var::player_hit_knockoff_fade), .direction = back, .cause = owner,
+                           .killed_by_name = name, .killed_by_sprite = sprite, .attacker = owner});
         frame.Line(46);
         settings::PlayNewSound(self, other, r, {.sound = kBurnSound, .priority = kBurnPriority, .pitch = kBurnPitch});
     });

@@ -84,15 +84,9 @@ inline void StrikePlayers(CInstance* self, CInstance* other) {
         Read(pin, var::show_name.slot, *name);
         Read(pin, var::show_sprite.slot, *sprite);
         combat::HitPlayer(self, other, r,
-                          {.target = id,
-                           .damage = Get(pin, var::enemy_damage),
-                           .knock = kKnockback,
-                           .fade = kKnockbackFade,
-                           .direction = Backwards(pin),
-                           .cause = pinId,
-                           .killed_by_name = name,
-                           .killed_by_sprite = sprite,
-                           .attacker = pinId});
+                          {.target = id, .damage = Get(pin, var::enemy_damage), .knock = kKnockback,
+                           .fade = kKnockbackFade, .direction = Backwards(pin), .cause = pinId, .killed_by_name = name,
+                           .killed_by_sprite = sprite, .attacker = pinId});
         Shake(kPlayerShake);
     });
 }
@@ -108,13 +102,8 @@ inline void StrikeEnemies(CInstance* self, CInstance* other) {
         const double pinId = Get(spike, var::owner);
         Value r;
         combat::HitEnemy(self, other, r,
-                         {.enemy = id,
-                          .damage = Get(pin, var::enemy_damage),
-                          .knock = kKnockback,
-                          .fade = kKnockbackFade,
-                          .direction = Backwards(pin),
-                          .alarm_on = 0,
-                          .attacker = -1});
+                         {.enemy = id, .damage = Get(pin, var::enemy_damage), .knock = kKnockback,
+                          .fade = kKnockbackFade, .direction = Backwards(pin), .alarm_on = 0, .attacker = -1});
         Set(self, var::hit_by_enemy, pinId);
         Shake(kEnemyShake);
         Remember(spike, id);
@@ -133,11 +122,8 @@ inline void StrikePopUps(CInstance* self, CInstance* other) {
         CInstance* pin = Owner(spike);
         Value r;
         combat::HitStaticEnemy(self, other, r,
-                               {.enemy = id,
-                                .damage = Get(pin, var::enemy_damage),
-                                .splat = 0,
-                                .direction = BuiltinReal(spike, spike, builtin::irandom, 359),
-                                .alarm_on = 0,
+                               {.enemy = id, .damage = Get(pin, var::enemy_damage), .splat = 0,
+                                .direction = BuiltinReal(spike, spike, builtin::irandom, 359), .alarm_on = 0,
                                 .attacker = -1});
         Set(self, var::hit_by_enemy, pinId);
         Shake(kEnemyShake);

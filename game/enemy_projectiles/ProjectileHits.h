@@ -66,15 +66,10 @@ inline bool MovingPlayerHit(CInstance* self, CInstance* other) {
     Value name, sprite, r;
     projectile_owner::Look(self, other, owner, name, sprite);
     combat::HitPlayer(self, other, r,
-                      {.target = double(player),
-                       .damage = Get(self, var::bullet_damage),
-                       .knock = Get(self, var::bullet_hit_knockoff),
-                       .fade = Get(self, var::bullet_hit_knockoff_fade),
-                       .direction = std::fmod(Get(self, var::dir) + 180, 360),
-                       .cause = owner,
-                       .killed_by_name = name,
-                       .killed_by_sprite = sprite,
-                       .attacker = owner});
+                      {.target = double(player), .damage = Get(self, var::bullet_damage),
+                       .knock = Get(self, var::bullet_hit_knockoff), .fade = Get(self, var::bullet_hit_knockoff_fade),
+                       .direction = std::fmod(Get(self, var::dir) + 180, 360), .cause = owner, .killed_by_name = name,
+                       .killed_by_sprite = sprite, .attacker = owner});
     SetGlobal(var::ss_amp, 3);
     SetGlobal(var::ss_f, 0.2);
     return true;

@@ -111,13 +111,9 @@ inline void WalkingEnemies(CInstance*& self, CInstance*& other, StepLocals& l) {
         Value r;
         // The way back, not brought into 0 to 360.
         combat::HitEnemy(self, other, r,
-                         {.enemy = double(self->id),
-                          .damage = 0,
-                          .knock = Get(ball, var::bullet_hit_knockoff),
-                          .fade = Get(ball, var::bullet_hit_knockoff_fade),
-                          .direction = Get(ball, var::dir) + 180,
-                          .alarm_on = 0,
-                          .attacker = -1});
+                         {.enemy = double(self->id), .damage = 0, .knock = Get(ball, var::bullet_hit_knockoff),
+                          .fade = Get(ball, var::bullet_hit_knockoff_fade), .direction = Get(ball, var::dir) + 180,
+                          .alarm_on = 0, .attacker = -1});
         Sound(self, other, kHitSound);
     });
     l.ended = true;
@@ -133,12 +129,8 @@ inline void PopUpEnemies(CInstance*& self, CInstance*& other, StepLocals& l) {
         Set(self, var::freeze_time, Get(ball, var::freeze_add));
         Value r;
         combat::HitStaticEnemy(self, other, r,
-                               {.enemy = double(self->id),
-                                .damage = 0,
-                                .splat = 1,
-                                .direction = Get(ball, var::dir) + 180,
-                                .alarm_on = 0,
-                                .attacker = -1});
+                               {.enemy = double(self->id), .damage = 0, .splat = 1,
+                                .direction = Get(ball, var::dir) + 180, .alarm_on = 0, .attacker = -1});
         Sound(self, other, kHitSound);
     });
     l.ended = true;

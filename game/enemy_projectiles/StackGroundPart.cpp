@@ -41,13 +41,8 @@ ScriptValue* tsl_Script_StackGroundPartCreate(CInstance* self, CInstance* other,
     const double fall = BuiltinReal(self, other, builtin::random_range, kFallLeast, kFallMost);
     Value r;
     effects::BounceParticlesCreate(self, other, r,
-                                   {.dir = dir,
-                                    .spd = spd,
-                                    .bounce_max = kBounces,
-                                    .part_y = kHopHeight,
-                                    .spd_up = rise,
-                                    .spd_down = fall,
-                                    .inst_destroy = kRemovesItself,
+                                   {.dir = dir, .spd = spd, .bounce_max = kBounces, .part_y = kHopHeight,
+                                    .spd_up = rise, .spd_down = fall, .inst_destroy = kRemovesItself,
                                     .scale_down_spd = kShrink});
     return result;
 }

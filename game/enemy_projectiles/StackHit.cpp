@@ -48,15 +48,9 @@ inline void HitPlayers(CInstance*& self, CInstance*& other, script::Frame& frame
         frame.Line(34);
         Value r;
         combat::HitPlayer(self, other, r,
-                          {.target = Get(self, var::id),
-                           .damage = Get(hit, var::damage),
-                           .knock = Get(hit, var::knockoff),
-                           .fade = Get(hit, var::knockoff_fade),
-                           .direction = dir,
-                           .cause = owner,
-                           .killed_by_name = name,
-                           .killed_by_sprite = sprite,
-                           .attacker = owner});
+                          {.target = Get(self, var::id), .damage = Get(hit, var::damage),
+                           .knock = Get(hit, var::knockoff), .fade = Get(hit, var::knockoff_fade), .direction = dir,
+                           .cause = owner, .killed_by_name = name, .killed_by_sprite = sprite, .attacker = owner});
         frame.Line(35);
         SetGlobal(var::ss_amp, kShakeAmp);
         SetGlobal(var::ss_f, kShakeFade);

@@ -156,15 +156,10 @@ inline bool HitPlayers(CInstance*& self, CInstance*& other, script::Frame& frame
         frame.Line(1041);
         Value r;
         combat::HitPlayer(self, other, r,
-                          {.target = Get(self, var::id),
-                           .damage = Get(shot, var::bullet_damage),
-                           .knock = Get(shot, var::bullet_knockoff),
-                           .fade = Get(shot, var::bullet_knockoff_fade),
-                           .direction = Knockback(self, other, Get(shot, var::dir)),
-                           .cause = owner,
-                           .killed_by_name = name,
-                           .killed_by_sprite = sprite,
-                           .attacker = owner});
+                          {.target = Get(self, var::id), .damage = Get(shot, var::bullet_damage),
+                           .knock = Get(shot, var::bullet_knockoff), .fade = Get(shot, var::bullet_knockoff_fade),
+                           .direction = Knockback(self, other, Get(shot, var::dir)), .cause = owner,
+                           .killed_by_name = name, .killed_by_sprite = sprite, .attacker = owner});
         frame.Line(1042);
         hit = true;
         frame.Line(1043);
@@ -195,13 +190,9 @@ inline void HitEnemies(CInstance*& self, CInstance*& other, script::Frame& frame
         With(self, other, kEnemy, [&] {
             if (!Hittable(self, other, shot)) return;
             combat::HitEnemy(self, other, r,
-                             {.enemy = Get(self, var::id),
-                              .damage = Get(shot, var::bullet_damage),
-                              .knock = Get(shot, var::bullet_knockoff),
-                              .fade = Get(shot, var::bullet_knockoff_fade),
-                              .direction = Knockback(self, other, Get(shot, var::dir)),
-                              .alarm_on = 0,
-                              .attacker = -1});
+                             {.enemy = Get(self, var::id), .damage = Get(shot, var::bullet_damage),
+                              .knock = Get(shot, var::bullet_knockoff), .fade = Get(shot, var::bullet_knockoff_fade),
+                              .direction = Knockback(self, other, Get(shot, var::dir)), .alarm_on = 0, .attacker = -1});
         });
     }
     frame.Line(106);
@@ -209,11 +200,8 @@ inline void HitEnemies(CInstance*& self, CInstance*& other, script::Frame& frame
         With(self, other, kEnemyStatic, [&] {
             if (!Hittable(self, other, shot)) return;
             combat::HitStaticEnemy(self, other, r,
-                                   {.enemy = Get(self, var::id),
-                                    .damage = Get(shot, var::bullet_damage),
-                                    .splat = 1,
-                                    .direction = Knockback(self, other, Get(shot, var::dir)),
-                                    .alarm_on = 0,
+                                   {.enemy = Get(self, var::id), .damage = Get(shot, var::bullet_damage), .splat = 1,
+                                    .direction = Knockback(self, other, Get(shot, var::dir)), .alarm_on = 0,
                                     .attacker = -1});
         });
     }
@@ -318,24 +306,12 @@ ScriptValue* tsl_Script_WormProjectile(CInstance* self, CInstance* other, Script
     const double height = Get(self, var::max_height);
     Set(self, var::x,
         combat::CurveMovement(self, other,
-                              {.x1 = startX,
-                               .y1 = startY,
-                               .x2 = destX,
-                               .y2 = destY,
-                               .height = height,
-                               .duration = spd,
-                               .time = loc,
-                               .axis = 0}));
+                              {.x1 = startX, .y1 = startY, .x2 = destX, .y2 = destY, .height = height, .duration = spd,
+                               .time = loc, .axis = 0}));
     Set(self, var::y,
         combat::CurveMovement(self, other,
-                              {.x1 = startX,
-                               .y1 = startY,
-                               .x2 = destX,
-                               .y2 = destY,
-                               .height = height,
-                               .duration = spd,
-                               .time = loc,
-                               .axis = 1}));
+                              {.x1 = startX, .y1 = startY, .x2 = destX, .y2 = destY, .height = height, .duration = spd,
+                               .time = loc, .axis = 1}));
     frame.Line(7);
     Set(self, var::depth, -Get(self, var::real_y) - kDepthAbove);
     FollowShadow(self, other, frame, dt);

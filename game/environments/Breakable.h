@@ -104,25 +104,15 @@ inline void Loot(CInstance* self, CInstance* other) {
     const double dx = BuiltinReal(self, other, builtin::irandom_range, -1, 1);
     const double dy = BuiltinReal(self, other, builtin::irandom_range, -1, 1);
     const double n = combat::DropLoot(self, other,
-                                      {.coin = e,
-                                       .key = 0.4 * e,
-                                       .heart = 0.5 * e,
-                                       .item = 0,
-                                       .artefact = 0,
-                                       .ability = 0,
-                                       .direction = Get(self, var::destruct_dir),
-                                       .speed = kThrowSpeed,
-                                       .x = Get(self, var::x) + 8 + dx,
-                                       .y = Get(self, var::y) + 8 + dy,
+                                      {.coin = e, .key = 0.4 * e, .heart = 0.5 * e, .item = 0, .artefact = 0,
+                                       .ability = 0, .direction = Get(self, var::destruct_dir), .speed = kThrowSpeed,
+                                       .x = Get(self, var::x) + 8 + dx, .y = Get(self, var::y) + 8 + dy,
                                        .player = breaker});
     if (!Gt(n, 0) || !Live(self, other, breaker)) return;
     Value r;
     effects::SendToItemsEffect(self, other, r,
-                               {.side = GetOf(int32_t(breaker), var::story_id),
-                                .sprite = kShovelIcon,
-                                .number = 0,
-                                .duration = 4 * QfSpeed(),
-                                .merge = 0});
+                               {.side = GetOf(int32_t(breaker), var::story_id), .sprite = kShovelIcon, .number = 0,
+                                .duration = 4 * QfSpeed(), .merge = 0});
 }
 
 // (x - 32) div 16: the left side truncated toward zero, then divided.
@@ -209,14 +199,8 @@ inline void PartCreate(CInstance* self, CInstance* other, const char* name, cons
     const double up = BuiltinReal(self, other, builtin::random_range, 0.87, 0.9);
     const double down = BuiltinReal(self, other, builtin::random_range, 1.08, 1.12);
     effects::BounceParticlesCreate(self, other, r,
-                                   {.dir = dir,
-                                    .spd = spd,
-                                    .bounce_max = 2,
-                                    .part_y = hop,
-                                    .spd_up = up,
-                                    .spd_down = down,
-                                    .inst_destroy = 0,
-                                    .scale_down_spd = 0.03});
+                                   {.dir = dir, .spd = spd, .bounce_max = 2, .part_y = hop, .spd_up = up,
+                                    .spd_down = down, .inst_destroy = 0, .scale_down_spd = 0.03});
 }
 
 // One step of the hop; the spin goes on after the piece has landed.

@@ -189,14 +189,8 @@ void Hurt(CInstance* self, CInstance* other) {
             const double dir =
                 BuiltinReal(s, o, builtin::point_direction, Get(s, var::x), Get(s, var::y) + 4, bx, by);
             combat::HitPlayer(s, o, r,
-                              {.target = double(s->id),
-                               .damage = kDamage,
-                               .knock = kKnock,
-                               .fade = kKnockFade,
-                               .direction = dir,
-                               .cause = -1,
-                               .killed_by_name = name,
-                               .killed_by_sprite = sprite,
+                              {.target = double(s->id), .damage = kDamage, .knock = kKnock, .fade = kKnockFade,
+                               .direction = dir, .cause = -1, .killed_by_name = name, .killed_by_sprite = sprite,
                                .attacker = -1});
             HitSound(s, o);
             SetGlobal(var::ss_amp, 3);
@@ -206,13 +200,8 @@ void Hurt(CInstance* self, CInstance* other) {
     HurtOncePerContact(self, other, kEnemy, list, boulder, bx, by,
                        [&r](CInstance* s, CInstance* o, double id, double dir) {
                            combat::HitEnemy(s, o, r,
-                                            {.enemy = id,
-                                             .damage = kDamage,
-                                             .knock = kKnock,
-                                             .fade = kKnockFade,
-                                             .direction = dir,
-                                             .alarm_on = 0,
-                                             .attacker = -1});
+                                            {.enemy = id, .damage = kDamage, .knock = kKnock, .fade = kKnockFade,
+                                             .direction = dir, .alarm_on = 0, .attacker = -1});
                        });
     HurtOncePerContact(
         self, other, kEnemyStatic, list, boulder, bx, by, [&r](CInstance* s, CInstance* o, double id, double dir) {

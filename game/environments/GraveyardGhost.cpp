@@ -179,13 +179,8 @@ inline void Strike(CInstance* self, CInstance* other) {
     Value r;
     if (Eq(kind, 0)) {
         combat::HitEnemy(self, other, r,
-                         {.enemy = target,
-                          .damage = damage,
-                          .knock = kKnock,
-                          .fade = kKnockFade,
-                          .direction = k,
-                          .alarm_on = 1,
-                          .attacker = -1});
+                         {.enemy = target, .damage = damage, .knock = kKnock, .fade = kKnockFade, .direction = k,
+                          .alarm_on = 1, .attacker = -1});
     } else if (Eq(kind, 1)) {
         combat::HitStaticEnemy(
             self, other, r,
@@ -195,14 +190,8 @@ inline void Strike(CInstance* self, CInstance* other) {
         Read(self, var::show_name.slot, *name);
         Read(self, var::show_sprite.slot, *sprite);
         combat::HitPlayer(self, other, r,
-                          {.target = target,
-                           .damage = damage,
-                           .knock = kKnock,
-                           .fade = kKnockFade,
-                           .direction = k,
-                           .cause = double(self->id),
-                           .killed_by_name = name,
-                           .killed_by_sprite = sprite,
+                          {.target = target, .damage = damage, .knock = kKnock, .fade = kKnockFade, .direction = k,
+                           .cause = double(self->id), .killed_by_name = name, .killed_by_sprite = sprite,
                            .attacker = -1});
     }
 }

@@ -65,9 +65,7 @@ ScriptValue* tsl_Script_RedForestSporeDestroy(CInstance* self, CInstance* other,
     if (Eq(state, kGameState))
         settings::PlaySound(self, other, r,
                             {.sound = BuiltinReal(self, other, builtin::choose, kBurstA, kBurstB),
-                             .priority = kSoundPriority,
-                             .loop = 0,
-                             .pitch = -1});
+                             .priority = kSoundPriority, .loop = 0, .pitch = -1});
     frame.Line(2);
     // Only an instance: a shadow id never set must not take a whole object.
     const double shadow = Get(self, var::spore_shadow_id);

@@ -61,11 +61,8 @@ inline void HurtPlayer(CInstance* self, CInstance* other, const Source& source) 
     if (Eq(GetGlobal(var::artefact_toxic_substance, number), 1)) {
         damage = 3;
         effects::SendToItemsEffect(self, other, r,
-                                   {.side = Get(p, var::story_id),
-                                    .sprite = kToxicSubstanceIcon,
-                                    .number = 0,
-                                    .duration = 4 * QfSpeed(),
-                                    .merge = 0});
+                                   {.side = Get(p, var::story_id), .sprite = kToxicSubstanceIcon, .number = 0,
+                                    .duration = 4 * QfSpeed(), .merge = 0});
     }
     Value name, sprite;
     Read(self, var::show_name.slot, *name);
@@ -73,15 +70,8 @@ inline void HurtPlayer(CInstance* self, CInstance* other, const Source& source) 
     const double dir = BuiltinReal(self, other, builtin::point_direction, Get(self, var::x), Get(self, var::y),
                                    Get(p, var::x), Get(p, var::y));
     combat::HitPlayer(self, other, r,
-                      {.target = found,
-                       .damage = damage,
-                       .knock = -1,
-                       .fade = 0,
-                       .direction = dir,
-                       .cause = source.forPlayer,
-                       .killed_by_name = name,
-                       .killed_by_sprite = sprite,
-                       .attacker = -1});
+                      {.target = found, .damage = damage, .knock = -1, .fade = 0, .direction = dir,
+                       .cause = source.forPlayer, .killed_by_name = name, .killed_by_sprite = sprite, .attacker = -1});
 }
 
 // Whether a walking or static enemy may take the cloud's hit this step.
@@ -104,23 +94,14 @@ inline void HurtOthers(CInstance* self, CInstance* other, const Source& source) 
         if (!EnemyTakes(s, o, cloud, kEnemyHitState)) return;
         const double dir = BuiltinReal(s, o, builtin::point_direction, Get(s, var::x), Get(s, var::y), cx, cy);
         combat::HitEnemy(s, o, r,
-                         {.enemy = double(s->id),
-                          .damage = 1,
-                          .knock = -1,
-                          .fade = 0,
-                          .direction = dir,
-                          .alarm_on = 1,
+                         {.enemy = double(s->id), .damage = 1, .knock = -1, .fade = 0, .direction = dir, .alarm_on = 1,
                           .attacker = source.owner});
     });
     With(s, o, kEnemyStatic, [&] {
         if (!EnemyTakes(s, o, cloud, kStaticHitState)) return;
         const double dir = BuiltinReal(s, o, builtin::point_direction, Get(s, var::x), Get(s, var::y), cx, cy);
         combat::HitStaticEnemy(s, o, r,
-                               {.enemy = double(s->id),
-                                .damage = 1,
-                                .splat = 0,
-                                .direction = dir,
-                                .alarm_on = 1,
+                               {.enemy = double(s->id), .damage = 1, .splat = 0, .direction = dir, .alarm_on = 1,
                                 .attacker = source.owner});
     });
     With(s, o, kBoss, [&] {

@@ -107,13 +107,8 @@ void Hurt(CInstance* self, CInstance* other) {
             if (!Truth(BuiltinReal(s, o, builtin::place_meeting, ex, ey, trap)) || !EnemyMayBeHurt(s)) return;
             const double dir = BuiltinReal(s, o, builtin::point_direction, ex, ey, tx, ty);
             combat::HitEnemy(s, o, r,
-                             {.enemy = Id(s),
-                              .damage = kDamage,
-                              .knock = kKnock,
-                              .fade = kKnockFade,
-                              .direction = dir,
-                              .alarm_on = kEnemyDamageAlarm,
-                              .attacker = -1});
+                             {.enemy = Id(s), .damage = kDamage, .knock = kKnock, .fade = kKnockFade, .direction = dir,
+                              .alarm_on = kEnemyDamageAlarm, .attacker = -1});
         });
     }
     Value name, sprite;
@@ -125,15 +120,8 @@ void Hurt(CInstance* self, CInstance* other) {
         if (!FeetOnPlate(s, o, trap) || !Gt(Get(s, var::player_lives), 0) || !Eq(Get(s, var::invincible), 0)) return;
         const double dir = BuiltinReal(s, o, builtin::point_direction, Get(s, var::x), Get(s, var::y), tx, ty);
         combat::HitPlayer(s, o, r,
-                          {.target = Id(s),
-                           .damage = kDamage,
-                           .knock = kKnock,
-                           .fade = kKnockFade,
-                           .direction = dir,
-                           .cause = trap,
-                           .killed_by_name = name,
-                           .killed_by_sprite = sprite,
-                           .attacker = -1});
+                          {.target = Id(s), .damage = kDamage, .knock = kKnock, .fade = kKnockFade, .direction = dir,
+                           .cause = trap, .killed_by_name = name, .killed_by_sprite = sprite, .attacker = -1});
     });
 }
 

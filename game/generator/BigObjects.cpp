@@ -172,16 +172,9 @@ void PlaceBigObjectsAndTrails(CInstance* self, CInstance* other, GenLocals&) {
         for (int32_t i = 0; i < kAreas[a].count; ++i) {
             const Placement& p = kAreas[a].rows[i];
             generator::PlaceBigObject(self, other, r,
-                                      {.width = p.width,
-                                       .height = p.height,
-                                       .chance = p.chance,
-                                       .limit = p.limit,
-                                       .variants = p.variants,
-                                       .code0 = p.codes[0],
-                                       .code1 = p.codes[1],
-                                       .code2 = p.codes[2],
-                                       .code3 = p.codes[3],
-                                       .clearance = p.clearance});
+                                      {.width = p.width, .height = p.height, .chance = p.chance, .limit = p.limit,
+                                       .variants = p.variants, .code0 = p.codes[0], .code1 = p.codes[1],
+                                       .code2 = p.codes[2], .code3 = p.codes[3], .clearance = p.clearance});
         }
     }
 

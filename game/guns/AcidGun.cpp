@@ -78,15 +78,11 @@ inline bool Tests(CInstance* self, CInstance* other, script::Frame& frame) {
         if (Ne(p, kNoone)) {
             Sound(self, other, Get(self, var::bullet_sound));
             combat::HitPlayer(self, other, r,
-                              {.target = p,
-                               .damage = Get(self, var::bullet_hitpoints),
+                              {.target = p, .damage = Get(self, var::bullet_hitpoints),
                                .knock = Get(self, var::player_hit_knockoff),
                                .fade = Get(self, var::player_hit_knockoff_fade),
-                               .direction = Get(self, var::bullet_dir) + 180,
-                               .cause = shooter,
-                               .killed_by_name = -1,
-                               .killed_by_sprite = -1,
-                               .attacker = -1});
+                               .direction = Get(self, var::bullet_dir) + 180, .cause = shooter, .killed_by_name = -1,
+                               .killed_by_sprite = -1, .attacker = -1});
             // No shake after a player hit.
             Splash(self, other);
             End(self, other);
@@ -103,20 +99,15 @@ inline bool Tests(CInstance* self, CInstance* other, script::Frame& frame) {
                 Sound(in, out, Get(out, var::bullet_sound));
                 if (kind == kEnemy)
                     combat::HitEnemy(in, out, r,
-                                     {.enemy = double(in->id),
-                                      .damage = Get(out, var::bullet_hitpoints),
+                                     {.enemy = double(in->id), .damage = Get(out, var::bullet_hitpoints),
                                       .knock = Get(out, var::player_hit_knockoff),
                                       .fade = Get(out, var::player_hit_knockoff_fade),
-                                      .direction = Get(out, var::bullet_dir) + 180,
-                                      .alarm_on = 0,
+                                      .direction = Get(out, var::bullet_dir) + 180, .alarm_on = 0,
                                       .attacker = Get(out, var::bullet_id)});
                 else
                     combat::HitStaticEnemy(in, out, r,
-                                           {.enemy = double(in->id),
-                                            .damage = Get(out, var::bullet_hitpoints),
-                                            .splat = 1,
-                                            .direction = Get(out, var::bullet_dir) + 180,
-                                            .alarm_on = 0,
+                                           {.enemy = double(in->id), .damage = Get(out, var::bullet_hitpoints),
+                                            .splat = 1, .direction = Get(out, var::bullet_dir) + 180, .alarm_on = 0,
                                             .attacker = Get(out, var::bullet_id)});
             });
             Splash(self, other);

@@ -76,15 +76,10 @@ inline void PlayerTest(CInstance* self, CInstance* other, const Kind& k, bool& e
     HitSound(self, other, k);
     Value r;
     combat::HitPlayer(self, other, r,
-                      {.target = double(p),
-                       .damage = Get(self, var::bullet_hitpoints),
-                       .knock = Get(self, var::player_hit_knockoff),
-                       .fade = Get(self, var::player_hit_knockoff_fade),
-                       .direction = Get(self, *k.dir) + 180,
-                       .cause = Get(self, var::bullet_id),
-                       .killed_by_name = -1,
-                       .killed_by_sprite = -1,
-                       .attacker = -1});
+                      {.target = double(p), .damage = Get(self, var::bullet_hitpoints),
+                       .knock = Get(self, var::player_hit_knockoff), .fade = Get(self, var::player_hit_knockoff_fade),
+                       .direction = Get(self, *k.dir) + 180, .cause = Get(self, var::bullet_id), .killed_by_name = -1,
+                       .killed_by_sprite = -1, .attacker = -1});
     Stop(self, other, k, ended);
 }
 
@@ -104,12 +99,8 @@ inline void EnemyTest(CInstance* self, CInstance* other, const Kind& k, bool sta
                 {.enemy = id, .damage = hitpoints, .splat = 1, .direction = back, .alarm_on = 0, .attacker = shooter});
         else
             combat::HitEnemy(s, o, r,
-                             {.enemy = id,
-                              .damage = hitpoints,
-                              .knock = Get(o, var::player_hit_knockoff),
-                              .fade = Get(o, var::player_hit_knockoff_fade),
-                              .direction = back,
-                              .alarm_on = 0,
+                             {.enemy = id, .damage = hitpoints, .knock = Get(o, var::player_hit_knockoff),
+                              .fade = Get(o, var::player_hit_knockoff_fade), .direction = back, .alarm_on = 0,
                               .attacker = shooter});
     });
     HitSound(self, other, k);

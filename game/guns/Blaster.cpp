@@ -48,14 +48,10 @@ inline bool Tests(script::Frame& frame, CInstance* self, CInstance* other) {
             // The half turn is added in single precision, as the runtime does.
             const double dir = static_cast<double>(static_cast<float>(back) + 180.0f);
             combat::HitPlayer(self, other, r,
-                              {.target = GetOf(p, var::id),
-                               .damage = Get(self, var::bullet_hitpoints),
+                              {.target = GetOf(p, var::id), .damage = Get(self, var::bullet_hitpoints),
                                .knock = Get(self, var::player_hit_knockoff),
-                               .fade = Get(self, var::player_hit_knockoff_fade),
-                               .direction = dir,
-                               .cause = Get(self, var::bullet_id),
-                               .killed_by_name = -1,
-                               .killed_by_sprite = -1,
+                               .fade = Get(self, var::player_hit_knockoff_fade), .direction = dir,
+                               .cause = Get(self, var::bullet_id), .killed_by_name = -1, .killed_by_sprite = -1,
                                .attacker = -1});
             Impact(self, other, Get(self, var::depth));
             End(self, other);
@@ -81,20 +77,14 @@ inline bool Tests(script::Frame& frame, CInstance* self, CInstance* other) {
                                                     Get(o, var::dist_start_x), Get(o, var::dist_start_y));
                     if (kind.object == kEnemy)
                         combat::HitEnemy(s, o, r,
-                                         {.enemy = Get(s, var::id),
-                                          .damage = Get(o, var::bullet_hitpoints),
+                                         {.enemy = Get(s, var::id), .damage = Get(o, var::bullet_hitpoints),
                                           .knock = Get(o, var::player_hit_knockoff),
-                                          .fade = Get(o, var::player_hit_knockoff_fade),
-                                          .direction = back,
-                                          .alarm_on = 0,
-                                          .attacker = Get(o, var::bullet_id)});
+                                          .fade = Get(o, var::player_hit_knockoff_fade), .direction = back,
+                                          .alarm_on = 0, .attacker = Get(o, var::bullet_id)});
                     else
                         combat::HitStaticEnemy(s, o, r,
-                                               {.enemy = Get(s, var::id),
-                                                .damage = Get(o, var::bullet_hitpoints),
-                                                .splat = 1,
-                                                .direction = back,
-                                                .alarm_on = 0,
+                                               {.enemy = Get(s, var::id), .damage = Get(o, var::bullet_hitpoints),
+                                                .splat = 1, .direction = back, .alarm_on = 0,
                                                 .attacker = Get(o, var::bullet_id)});
                 });
                 End(self, other);

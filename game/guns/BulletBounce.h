@@ -165,9 +165,7 @@ inline bool OffBlockCentre(CInstance* self, CInstance* other, double pitch) {
         script::Value r;
         settings::PlaySound(self, other, r,
                             {.sound = Get(self, var::bullet_environment_sound),
-                             .priority = player_bullet::kSoundPriority,
-                             .loop = 0,
-                             .pitch = pitch});
+                             .priority = player_bullet::kSoundPriority, .loop = 0, .pitch = pitch});
     }
     Set(self, var::take_hit, 1);
     Set(self, var::image_angle, away + 180);

@@ -216,21 +216,13 @@ inline void HitEnemyTarget(CInstance* s, CInstance* o, Kind kind, double dir) {
     script::Value r;
     if (kind == Kind::Static)
         combat::HitStaticEnemy(s, o, r,
-                               {.enemy = double(s->id),
-                                .damage = Get(o, var::bullet_hitpoints),
-                                .splat = 1,
-                                .direction = dir,
-                                .alarm_on = 0,
-                                .attacker = Get(o, var::bullet_id)});
+                               {.enemy = double(s->id), .damage = Get(o, var::bullet_hitpoints), .splat = 1,
+                                .direction = dir, .alarm_on = 0, .attacker = Get(o, var::bullet_id)});
     else
         combat::HitEnemy(s, o, r,
-                         {.enemy = double(s->id),
-                          .damage = Get(o, var::bullet_hitpoints),
-                          .knock = Get(o, var::player_hit_knockoff),
-                          .fade = Get(o, var::player_hit_knockoff_fade),
-                          .direction = dir,
-                          .alarm_on = 0,
-                          .attacker = Get(o, var::bullet_id)});
+                         {.enemy = double(s->id), .damage = Get(o, var::bullet_hitpoints),
+                          .knock = Get(o, var::player_hit_knockoff), .fade = Get(o, var::player_hit_knockoff_fade),
+                          .direction = dir, .alarm_on = 0, .attacker = Get(o, var::bullet_id)});
 }
 
 // An enemy or a static enemy, in a `with` on it: the hit sound as
@@ -306,15 +298,10 @@ inline void StrikePlayerHeard(CInstance* self, CInstance* other, double player, 
     }
     script::Value r;
     combat::HitPlayer(self, other, r,
-                      {.target = script::GetOf(p, var::id),
-                       .damage = damage,
-                       .knock = Get(self, var::player_hit_knockoff),
-                       .fade = Get(self, var::player_hit_knockoff_fade),
-                       .direction = dir,
-                       .cause = Get(self, var::bullet_id),
-                       .killed_by_name = -1,
-                       .killed_by_sprite = -1,
-                       .attacker = -1});
+                      {.target = script::GetOf(p, var::id), .damage = damage,
+                       .knock = Get(self, var::player_hit_knockoff), .fade = Get(self, var::player_hit_knockoff_fade),
+                       .direction = dir, .cause = Get(self, var::bullet_id), .killed_by_name = -1,
+                       .killed_by_sprite = -1, .attacker = -1});
 }
 
 // The same with the sound played as it is.

@@ -57,15 +57,11 @@ inline void TestTargets(CInstance* self, CInstance* other, Frame& frame) {
             if (!Gt(Get(self, var::player_lives), 0) || Ne(Get(self, var::invincible), 0) || !NotHurtYet(self, other))
                 return;
             combat::HitPlayer(self, other, r,
-                              {.target = Get(self, var::id),
-                               .damage = Get(other, var::bullet_hitpoints),
+                              {.target = Get(self, var::id), .damage = Get(other, var::bullet_hitpoints),
                                .knock = Get(other, var::player_hit_knockoff),
                                .fade = Get(other, var::player_hit_knockoff_fade),
-                               .direction = Get(other, var::bullet_dir) + 180,
-                               .cause = Get(other, var::bullet_id),
-                               .killed_by_name = -1,
-                               .killed_by_sprite = -1,
-                               .attacker = -1});
+                               .direction = Get(other, var::bullet_dir) + 180, .cause = Get(other, var::bullet_id),
+                               .killed_by_name = -1, .killed_by_sprite = -1, .attacker = -1});
             Hurt(self, other);
         });
     } else {
@@ -74,12 +70,10 @@ inline void TestTargets(CInstance* self, CInstance* other, Frame& frame) {
             With(self, other, kEnemy, [&] {
                 if (!EnemyTouched(self, other)) return;
                 combat::HitEnemy(self, other, r,
-                                 {.enemy = Get(self, var::id),
-                                  .damage = Get(other, var::bullet_hitpoints),
+                                 {.enemy = Get(self, var::id), .damage = Get(other, var::bullet_hitpoints),
                                   .knock = Get(other, var::player_hit_knockoff),
                                   .fade = Get(other, var::player_hit_knockoff_fade),
-                                  .direction = Get(other, var::bullet_dir) + 180,
-                                  .alarm_on = 1,
+                                  .direction = Get(other, var::bullet_dir) + 180, .alarm_on = 1,
                                   .attacker = Get(other, var::bullet_id)});
                 Hurt(self, other);
             });
@@ -89,11 +83,8 @@ inline void TestTargets(CInstance* self, CInstance* other, Frame& frame) {
             With(self, other, kEnemyStatic, [&] {
                 if (!EnemyTouched(self, other)) return;
                 combat::HitStaticEnemy(self, other, r,
-                                       {.enemy = Get(self, var::id),
-                                        .damage = Get(other, var::bullet_hitpoints),
-                                        .splat = 1,
-                                        .direction = Get(other, var::bullet_dir) + 180,
-                                        .alarm_on = 1,
+                                       {.enemy = Get(self, var::id), .damage = Get(other, var::bullet_hitpoints),
+                                        .splat = 1, .direction = Get(other, var::bullet_dir) + 180, .alarm_on = 1,
                                         .attacker = Get(other, var::bullet_id)});
                 Hurt(self, other);
             });
@@ -107,8 +98,7 @@ inline void TestTargets(CInstance* self, CInstance* other, Frame& frame) {
                     !NotHurtYet(self, other))
                     return;
                 combat::HitBoss(self, other, r,
-                                {.boss = Get(self, var::id),
-                                 .damage = Get(other, var::bullet_hitpoints),
+                                {.boss = Get(self, var::id), .damage = Get(other, var::bullet_hitpoints),
                                  .attacker = Get(other, var::bullet_id)});
                 Hurt(self, other);
             });

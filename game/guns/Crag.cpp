@@ -169,15 +169,10 @@ inline void Players(CInstance* self, CInstance* other) {
             return;
         script::Value r;
         combat::HitPlayer(s, o, r,
-                          {.target = p,
-                           .damage = Get(o, var::bullet_hitpoints),
-                           .knock = Get(o, var::player_hit_knockoff),
-                           .fade = Get(o, var::player_hit_knockoff_fade),
-                           .direction = Get(o, var::bullet_dir) + 180,
-                           .cause = Get(o, var::bullet_id),
-                           .killed_by_name = -1,
-                           .killed_by_sprite = -1,
-                           .attacker = -1});
+                          {.target = p, .damage = Get(o, var::bullet_hitpoints),
+                           .knock = Get(o, var::player_hit_knockoff), .fade = Get(o, var::player_hit_knockoff_fade),
+                           .direction = Get(o, var::bullet_dir) + 180, .cause = Get(o, var::bullet_id),
+                           .killed_by_name = -1, .killed_by_sprite = -1, .attacker = -1});
         HitSound(s, o, o);
         List(s, o, o, p);
     });

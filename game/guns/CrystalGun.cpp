@@ -74,24 +74,12 @@ inline void HitDispatch(CInstance* self, CInstance* other, double target, double
     const double shooter = Get(self, var::bullet_id);
     if (text && std::strcmp(text, "o_Player") == 0) {
         combat::HitPlayer(self, other, r,
-                          {.target = target,
-                           .damage = damage,
-                           .knock = knockoff,
-                           .fade = fade,
-                           .direction = dir,
-                           .cause = shooter,
-                           .killed_by_name = -1,
-                           .killed_by_sprite = -1,
-                           .attacker = -1});
+                          {.target = target, .damage = damage, .knock = knockoff, .fade = fade, .direction = dir,
+                           .cause = shooter, .killed_by_name = -1, .killed_by_sprite = -1, .attacker = -1});
     } else if (text && std::strcmp(text, "o_Enemy") == 0) {
         combat::HitEnemy(self, other, r,
-                         {.enemy = target,
-                          .damage = damage,
-                          .knock = knockoff,
-                          .fade = fade,
-                          .direction = dir,
-                          .alarm_on = 0,
-                          .attacker = shooter});
+                         {.enemy = target, .damage = damage, .knock = knockoff, .fade = fade, .direction = dir,
+                          .alarm_on = 0, .attacker = shooter});
     } else if (text && std::strcmp(text, "o_EnemyStatic") == 0) {
         combat::HitStaticEnemy(
             self, other, r,

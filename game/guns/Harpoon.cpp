@@ -55,15 +55,10 @@ inline void StrikePlayer(CInstance* self, CInstance* other, double player) {
     const double dir = FromLaunch(self, other, self, script::GetOf(p, var::x), script::GetOf(p, var::y));
     script::Value r;
     combat::HitPlayer(self, other, r,
-                      {.target = script::GetOf(p, var::id),
-                       .damage = Get(self, var::bullet_hitpoints),
-                       .knock = Get(self, var::player_hit_knockoff),
-                       .fade = Get(self, var::player_hit_knockoff_fade),
-                       .direction = dir,
-                       .cause = Get(self, var::bullet_id),
-                       .killed_by_name = -1,
-                       .killed_by_sprite = -1,
-                       .attacker = -1});
+                      {.target = script::GetOf(p, var::id), .damage = Get(self, var::bullet_hitpoints),
+                       .knock = Get(self, var::player_hit_knockoff), .fade = Get(self, var::player_hit_knockoff_fade),
+                       .direction = dir, .cause = Get(self, var::bullet_id), .killed_by_name = -1,
+                       .killed_by_sprite = -1, .attacker = -1});
 }
 
 // Where it stops without hurting: its effect at the tip at `depth` (the wall

@@ -89,21 +89,13 @@ inline void StrikeAndFreeze(CInstance* self, CInstance* other, const Target& t) 
         script::Value r;
         if (t.kind == Kind::Static)
             combat::HitStaticEnemy(s, o, r,
-                                   {.enemy = double(s->id),
-                                    .damage = Get(o, var::bullet_hitpoints),
-                                    .splat = 1,
-                                    .direction = back,
-                                    .alarm_on = 0,
-                                    .attacker = Get(o, var::bullet_id)});
+                                   {.enemy = double(s->id), .damage = Get(o, var::bullet_hitpoints), .splat = 1,
+                                    .direction = back, .alarm_on = 0, .attacker = Get(o, var::bullet_id)});
         else
             combat::HitEnemy(s, o, r,
-                             {.enemy = double(s->id),
-                              .damage = Get(o, var::bullet_hitpoints),
-                              .knock = Get(o, var::player_hit_knockoff),
-                              .fade = Get(o, var::player_hit_knockoff_fade),
-                              .direction = back,
-                              .alarm_on = 0,
-                              .attacker = Get(o, var::bullet_id)});
+                             {.enemy = double(s->id), .damage = Get(o, var::bullet_hitpoints),
+                              .knock = Get(o, var::player_hit_knockoff), .fade = Get(o, var::player_hit_knockoff_fade),
+                              .direction = back, .alarm_on = 0, .attacker = Get(o, var::bullet_id)});
     });
 }
 

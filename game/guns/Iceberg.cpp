@@ -92,20 +92,13 @@ inline void Caught(CInstance* e, CInstance* shot, Kind kind) {
     script::Value r;
     if (kind == Kind::Static)
         combat::HitStaticEnemy(e, shot, r,
-                               {.enemy = double(e->id),
-                                .damage = Get(shot, var::bullet_hitpoints),
-                                .splat = 1,
-                                .direction = dir,
-                                .alarm_on = 1,
-                                .attacker = Get(shot, var::bullet_id)});
+                               {.enemy = double(e->id), .damage = Get(shot, var::bullet_hitpoints), .splat = 1,
+                                .direction = dir, .alarm_on = 1, .attacker = Get(shot, var::bullet_id)});
     else
         combat::HitEnemy(e, shot, r,
-                         {.enemy = double(e->id),
-                          .damage = Get(shot, var::bullet_hitpoints),
+                         {.enemy = double(e->id), .damage = Get(shot, var::bullet_hitpoints),
                           .knock = Get(shot, var::player_hit_knockoff),
-                          .fade = Get(shot, var::player_hit_knockoff_fade),
-                          .direction = dir,
-                          .alarm_on = 1,
+                          .fade = Get(shot, var::player_hit_knockoff_fade), .direction = dir, .alarm_on = 1,
                           .attacker = Get(shot, var::bullet_id)});
 }
 

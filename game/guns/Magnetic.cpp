@@ -96,15 +96,10 @@ inline void Players(CInstance* self, CInstance* other) {
             return;
         script::Value r;
         combat::HitPlayer(s, o, r,
-                          {.target = Get(s, var::id),
-                           .damage = Get(o, var::bullet_hitpoints),
-                           .knock = Get(o, var::player_hit_knockoff),
-                           .fade = Get(o, var::player_hit_knockoff_fade),
-                           .direction = Get(o, var::bullet_dir) + 180,
-                           .cause = Get(o, var::bullet_id),
-                           .killed_by_name = -1,
-                           .killed_by_sprite = -1,
-                           .attacker = -1});
+                          {.target = Get(s, var::id), .damage = Get(o, var::bullet_hitpoints),
+                           .knock = Get(o, var::player_hit_knockoff), .fade = Get(o, var::player_hit_knockoff_fade),
+                           .direction = Get(o, var::bullet_dir) + 180, .cause = Get(o, var::bullet_id),
+                           .killed_by_name = -1, .killed_by_sprite = -1, .attacker = -1});
         HitSound(s, o, o);
         BuiltinReal(s, o, builtin::ds_list_add, Get(o, var::targets), p);
     });

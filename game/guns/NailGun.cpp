@@ -81,15 +81,10 @@ inline void StrikePlayer(CInstance* self, CInstance* other, double player) {
                                     Get(self, var::dist_start_y), script::GetOf(p, var::x), script::GetOf(p, var::y));
     script::Value r;
     combat::HitPlayer(self, other, r,
-                      {.target = script::GetOf(p, var::id),
-                       .damage = std::ceil(Get(self, var::bullet_hitpoints)),
-                       .knock = Get(self, var::player_hit_knockoff),
-                       .fade = Get(self, var::player_hit_knockoff_fade),
-                       .direction = double(float(from) + 180.0f),
-                       .cause = Get(self, var::bullet_id),
-                       .killed_by_name = -1,
-                       .killed_by_sprite = -1,
-                       .attacker = -1});
+                      {.target = script::GetOf(p, var::id), .damage = std::ceil(Get(self, var::bullet_hitpoints)),
+                       .knock = Get(self, var::player_hit_knockoff), .fade = Get(self, var::player_hit_knockoff_fade),
+                       .direction = double(float(from) + 180.0f), .cause = Get(self, var::bullet_id),
+                       .killed_by_name = -1, .killed_by_sprite = -1, .attacker = -1});
 }
 
 // One part's tests in the frame's order; true when the nail ends, `hurt`

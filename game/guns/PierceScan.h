@@ -88,14 +88,10 @@ inline void HurtEveryTargetMarked(CInstance* self, CInstance* other, script::Fra
                 mark(p, shot, Kind::Player);
                 Value r;
                 combat::HitPlayer(p, shot, r,
-                                  {.target = id,
-                                   .damage = Get(shot, var::bullet_hitpoints),
+                                  {.target = id, .damage = Get(shot, var::bullet_hitpoints),
                                    .knock = Get(shot, var::player_hit_knockoff),
-                                   .fade = Get(shot, var::player_hit_knockoff_fade),
-                                   .direction = knock(p, shot),
-                                   .cause = Get(shot, var::bullet_id),
-                                   .killed_by_name = -1,
-                                   .killed_by_sprite = -1,
+                                   .fade = Get(shot, var::player_hit_knockoff_fade), .direction = knock(p, shot),
+                                   .cause = Get(shot, var::bullet_id), .killed_by_name = -1, .killed_by_sprite = -1,
                                    .attacker = -1});
             },
             hurt);
@@ -111,13 +107,10 @@ inline void HurtEveryTargetMarked(CInstance* self, CInstance* other, script::Fra
                 mark(e, shot, Kind::Enemy);
                 Value r;
                 combat::HitEnemy(e, shot, r,
-                                 {.enemy = id,
-                                  .damage = Get(shot, var::bullet_hitpoints),
+                                 {.enemy = id, .damage = Get(shot, var::bullet_hitpoints),
                                   .knock = Get(shot, var::player_hit_knockoff),
-                                  .fade = Get(shot, var::player_hit_knockoff_fade),
-                                  .direction = knock(e, shot),
-                                  .alarm_on = 1,
-                                  .attacker = Get(shot, var::bullet_id)});
+                                  .fade = Get(shot, var::player_hit_knockoff_fade), .direction = knock(e, shot),
+                                  .alarm_on = 1, .attacker = Get(shot, var::bullet_id)});
             },
             hurt);
     if (exists(bullet_frame::object::kEnemyStatic))
@@ -127,11 +120,8 @@ inline void HurtEveryTargetMarked(CInstance* self, CInstance* other, script::Fra
                 mark(e, shot, Kind::Static);
                 Value r;
                 combat::HitStaticEnemy(e, shot, r,
-                                       {.enemy = id,
-                                        .damage = Get(shot, var::bullet_hitpoints),
-                                        .splat = 1,
-                                        .direction = knock(e, shot),
-                                        .alarm_on = 1,
+                                       {.enemy = id, .damage = Get(shot, var::bullet_hitpoints), .splat = 1,
+                                        .direction = knock(e, shot), .alarm_on = 1,
                                         .attacker = Get(shot, var::bullet_id)});
             },
             hurt);

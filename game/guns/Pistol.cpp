@@ -79,15 +79,10 @@ inline bool HitPlayers(CInstance* self, CInstance* other, script::Frame& frame) 
     const double dir = double(float(back) + 180.0f);
     Value r;
     combat::HitPlayer(self, other, r,
-                      {.target = GetOf(pi, var::id),
-                       .damage = Get(self, var::bullet_hitpoints),
-                       .knock = Get(self, var::player_hit_knockoff),
-                       .fade = Get(self, var::player_hit_knockoff_fade),
-                       .direction = dir,
-                       .cause = Get(self, var::bullet_id),
-                       .killed_by_name = -1,
-                       .killed_by_sprite = -1,
-                       .attacker = -1});
+                      {.target = GetOf(pi, var::id), .damage = Get(self, var::bullet_hitpoints),
+                       .knock = Get(self, var::player_hit_knockoff), .fade = Get(self, var::player_hit_knockoff_fade),
+                       .direction = dir, .cause = Get(self, var::bullet_id), .killed_by_name = -1,
+                       .killed_by_sprite = -1, .attacker = -1});
     return true;
 }
 
@@ -104,13 +99,9 @@ inline bool HitEnemies(CInstance* self, CInstance* other, script::Frame& frame) 
                                             Get(o, var::dist_start_x), Get(o, var::dist_start_y));
             Value r;
             combat::HitEnemy(s, o, r,
-                             {.enemy = double(s->id),
-                              .damage = Get(o, var::bullet_hitpoints),
-                              .knock = Get(o, var::player_hit_knockoff),
-                              .fade = Get(o, var::player_hit_knockoff_fade),
-                              .direction = back,
-                              .alarm_on = 0,
-                              .attacker = Get(o, var::bullet_id)});
+                             {.enemy = double(s->id), .damage = Get(o, var::bullet_hitpoints),
+                              .knock = Get(o, var::player_hit_knockoff), .fade = Get(o, var::player_hit_knockoff_fade),
+                              .direction = back, .alarm_on = 0, .attacker = Get(o, var::bullet_id)});
         });
         return true;
     }
@@ -125,12 +116,8 @@ inline bool HitEnemies(CInstance* self, CInstance* other, script::Frame& frame) 
                                             Get(o, var::dist_start_x), Get(o, var::dist_start_y));
             Value r;
             combat::HitStaticEnemy(s, o, r,
-                                   {.enemy = double(s->id),
-                                    .damage = Get(o, var::bullet_hitpoints),
-                                    .splat = 1,
-                                    .direction = back,
-                                    .alarm_on = 0,
-                                    .attacker = Get(o, var::bullet_id)});
+                                   {.enemy = double(s->id), .damage = Get(o, var::bullet_hitpoints), .splat = 1,
+                                    .direction = back, .alarm_on = 0, .attacker = Get(o, var::bullet_id)});
         });
         return true;
     }

@@ -151,31 +151,17 @@ void Trace(CInstance* self, CInstance* other, Frame& frame) {
         Value r;
         if (std::strcmp(text, "o_Player") == 0) {
             combat::HitPlayer(self, other, r,
-                              {.target = target,
-                               .damage = hitpoints,
-                               .knock = Get(self, var::player_hit_knockoff),
-                               .fade = Get(self, var::player_hit_knockoff_fade),
-                               .direction = back,
-                               .cause = shooter,
-                               .killed_by_name = -1,
-                               .killed_by_sprite = -1,
-                               .attacker = -1});
+                              {.target = target, .damage = hitpoints, .knock = Get(self, var::player_hit_knockoff),
+                               .fade = Get(self, var::player_hit_knockoff_fade), .direction = back, .cause = shooter,
+                               .killed_by_name = -1, .killed_by_sprite = -1, .attacker = -1});
         } else if (std::strcmp(text, "o_Enemy") == 0) {
             combat::HitEnemy(self, other, r,
-                             {.enemy = target,
-                              .damage = hitpoints,
-                              .knock = Get(self, var::player_hit_knockoff),
-                              .fade = Get(self, var::player_hit_knockoff_fade),
-                              .direction = back,
-                              .alarm_on = 0,
+                             {.enemy = target, .damage = hitpoints, .knock = Get(self, var::player_hit_knockoff),
+                              .fade = Get(self, var::player_hit_knockoff_fade), .direction = back, .alarm_on = 0,
                               .attacker = shooter});
         } else if (std::strcmp(text, "o_EnemyStatic") == 0) {
             combat::HitStaticEnemy(self, other, r,
-                                   {.enemy = target,
-                                    .damage = hitpoints,
-                                    .splat = 1,
-                                    .direction = back,
-                                    .alarm_on = 0,
+                                   {.enemy = target, .damage = hitpoints, .splat = 1, .direction = back, .alarm_on = 0,
                                     .attacker = shooter});
         } else if (Eq(GetOf(int32_t(target), var::can_take_damage), 1)) {
             combat::HitBoss(self, other, r, {.boss = target, .damage = hitpoints, .attacker = shooter});

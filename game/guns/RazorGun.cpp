@@ -130,15 +130,10 @@ inline void PlayerTest(CInstance* self, CInstance* other) {
         if (InTargets(s, o, Get(o, var::targets), id)) return;
         Value r;
         combat::HitPlayer(s, o, r,
-                          {.target = id,
-                           .damage = Get(o, var::bullet_hitpoints),
-                           .knock = Get(o, var::player_hit_knockoff),
-                           .fade = Get(o, var::player_hit_knockoff_fade),
-                           .direction = Get(o, var::bullet_dir) + 180,
-                           .cause = Get(o, var::bullet_id),
-                           .killed_by_name = -1,
-                           .killed_by_sprite = -1,
-                           .attacker = -1});
+                          {.target = id, .damage = Get(o, var::bullet_hitpoints),
+                           .knock = Get(o, var::player_hit_knockoff), .fade = Get(o, var::player_hit_knockoff_fade),
+                           .direction = Get(o, var::bullet_dir) + 180, .cause = Get(o, var::bullet_id),
+                           .killed_by_name = -1, .killed_by_sprite = -1, .attacker = -1});
         HitSound(s, o, Get(o, var::bullet_sound));
         Call(s, o, builtin::ds_list_add, Get(o, var::targets), id);
     });
@@ -174,20 +169,14 @@ inline void EnemyTest(CInstance* self, CInstance* other, bool isStatic) {
         HitSound(s, o, Get(o, var::bullet_sound));
         if (isStatic)
             combat::HitStaticEnemy(s, o, r,
-                                   {.enemy = id,
-                                    .damage = Get(o, var::bullet_hitpoints),
-                                    .splat = 1,
-                                    .direction = Get(o, var::bullet_dir) + 180,
-                                    .alarm_on = 0,
+                                   {.enemy = id, .damage = Get(o, var::bullet_hitpoints), .splat = 1,
+                                    .direction = Get(o, var::bullet_dir) + 180, .alarm_on = 0,
                                     .attacker = Get(o, var::bullet_id)});
         else
             combat::HitEnemy(s, o, r,
-                             {.enemy = id,
-                              .damage = Get(o, var::bullet_hitpoints),
-                              .knock = Get(o, var::player_hit_knockoff),
-                              .fade = Get(o, var::player_hit_knockoff_fade),
-                              .direction = Get(o, var::bullet_dir) + 180,
-                              .alarm_on = 0,
+                             {.enemy = id, .damage = Get(o, var::bullet_hitpoints),
+                              .knock = Get(o, var::player_hit_knockoff), .fade = Get(o, var::player_hit_knockoff_fade),
+                              .direction = Get(o, var::bullet_dir) + 180, .alarm_on = 0,
                               .attacker = Get(o, var::bullet_id)});
         Call(s, o, builtin::ds_list_add, Get(o, var::targets), id);
         Shake(2, 0.2);

@@ -294,11 +294,8 @@ inline void Targets(CInstance* self, CInstance* other, script::Frame& frame, Ste
                           {.target = script::GetOf(int32_t(p), var::id),
                            .damage = std::ceil(Get(self, var::bullet_hitpoints)),
                            .knock = Get(self, var::player_hit_knockoff),
-                           .fade = Get(self, var::player_hit_knockoff_fade),
-                           .direction = Back(self),
-                           .cause = Get(self, var::bullet_id),
-                           .killed_by_name = -1,
-                           .killed_by_sprite = -1,
+                           .fade = Get(self, var::player_hit_knockoff_fade), .direction = Back(self),
+                           .cause = Get(self, var::bullet_id), .killed_by_name = -1, .killed_by_sprite = -1,
                            .attacker = -1});
         HitEffect(self, other);
         Halt(self, l);

@@ -98,14 +98,9 @@ inline bool ReturningHit(CInstance* self, CInstance* other) {
     const double dir = BuiltinReal(self, other, builtin::point_direction, GetOf(p, var::x), GetOf(p, var::y),
                                    Get(self, var::dist_start_x), Get(self, var::dist_start_y));
     combat::HitPlayer(self, other, r,
-                      {.target = GetOf(p, var::id),
-                       .damage = damage,
-                       .knock = Get(self, var::player_hit_knockoff),
-                       .fade = Get(self, var::player_hit_knockoff_fade),
-                       .direction = dir,
-                       .cause = Get(self, var::bullet_id),
-                       .killed_by_name = name,
-                       .killed_by_sprite = sprite,
+                      {.target = GetOf(p, var::id), .damage = damage, .knock = Get(self, var::player_hit_knockoff),
+                       .fade = Get(self, var::player_hit_knockoff_fade), .direction = dir,
+                       .cause = Get(self, var::bullet_id), .killed_by_name = name, .killed_by_sprite = sprite,
                        .attacker = -1});
     return true;
 }

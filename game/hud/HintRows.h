@@ -35,14 +35,8 @@ inline void Draw(CInstance* self, CInstance* other, const Hint& h, double form, 
     Value label, r;
     LanguageText(self, other, h.key, label);
     hud::DrawMenuHint(self, other, r,
-                      {.form = form,
-                       .label = label,
-                       .glyph = Get(self, *h.glyph),
-                       .second_glyph = second,
-                       .spare_a = h.a,
-                       .spare_b = h.b,
-                       .spare_c = h.c,
-                       .slot = slot});
+                      {.form = form, .label = label, .glyph = Get(self, *h.glyph), .second_glyph = second,
+                       .spare_a = h.a, .spare_b = h.b, .spare_c = h.c, .slot = slot});
 }
 
 // The result screens and the level end follow the players' devices: a

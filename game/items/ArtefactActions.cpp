@@ -132,15 +132,8 @@ inline void Hurt(items::ActionCall& call, CInstance* self, CInstance* target, do
     const double dir = BuiltinReal(self, call.other, builtin::irandom, 359);
     Value r;
     combat::HitPlayer(self, call.other, r,
-                      {.target = double(target->id),
-                       .damage = damage,
-                       .knock = 0,
-                       .fade = 0.1,
-                       .direction = dir,
-                       .cause = double(cause->id),
-                       .killed_by_name = -1,
-                       .killed_by_sprite = -1,
-                       .attacker = -1});
+                      {.target = double(target->id), .damage = damage, .knock = 0, .fade = 0.1, .direction = dir,
+                       .cause = double(cause->id), .killed_by_name = -1, .killed_by_sprite = -1, .attacker = -1});
 }
 
 // The player holds gun `gun` afresh, and a living one is shown it.
@@ -255,15 +248,8 @@ inline void BlackMatter(items::ActionCall& call, CInstance* p) {
     const double dir = BuiltinReal(p, call.other, builtin::irandom, 359);
     Value r;
     combat::HitPlayer(p, call.other, r,
-                      {.target = double(p->id),
-                       .damage = 999,
-                       .knock = 0,
-                       .fade = 0.1,
-                       .direction = dir,
-                       .cause = double(p->id),
-                       .killed_by_name = -1,
-                       .killed_by_sprite = -1,
-                       .attacker = -1});
+                      {.target = double(p->id), .damage = 999, .knock = 0, .fade = 0.1, .direction = dir,
+                       .cause = double(p->id), .killed_by_name = -1, .killed_by_sprite = -1, .attacker = -1});
 }
 
 // Every artefact pickup lying in the level starts to crumble afresh.

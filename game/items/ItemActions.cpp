@@ -71,15 +71,8 @@ inline void HurtOnce(const Taker& t) {
     const double dir = script::BuiltinReal(t.self, t.other, builtin::irandom, 359);
     const double me = double(t.p->id);
     combat::HitPlayer(t.self, t.other, r,
-                      {.target = me,
-                       .damage = 1,
-                       .knock = 0,
-                       .fade = 0.1,
-                       .direction = dir,
-                       .cause = me,
-                       .killed_by_name = -1,
-                       .killed_by_sprite = -1,
-                       .attacker = -1});
+                      {.target = me, .damage = 1, .knock = 0, .fade = 0.1, .direction = dir, .cause = me,
+                       .killed_by_name = -1, .killed_by_sprite = -1, .attacker = -1});
 }
 
 inline void Coupon(const Taker& t) {

@@ -26,11 +26,8 @@ inline void Notify(CInstance* self, CInstance* other) {
         const int32_t number = Real_ToInt32(GetOf(player, var::player_number));
         if (number < 0 || number > 3 || !Eq(GetGlobal(var::artefact_dust_p, number), 1)) continue;
         effects::SendToItemsEffect(self, other,
-                                   {.side = GetOf(player, var::story_id),
-                                    .sprite = kNoticeSprite,
-                                    .number = 0,
-                                    .duration = kNoticeSeconds * QfSpeed(),
-                                    .merge = 0});
+                                   {.side = GetOf(player, var::story_id), .sprite = kNoticeSprite, .number = 0,
+                                    .duration = kNoticeSeconds * QfSpeed(), .merge = 0});
         return;
     }
 }

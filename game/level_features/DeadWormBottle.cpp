@@ -62,17 +62,9 @@ ScriptValue* tsl_Script_DeadWormBottleDestroy(CInstance* self, CInstance* other,
         const double dx = IrandomRange(self, other, -1, 1);
         const double dy = IrandomRange(self, other, -1, 1);
         combat::DropLoot(self, other,
-                         {.coin = 0.0,
-                          .key = 0.0,
-                          .heart = 0.0,
-                          .item = kItemChance,
-                          .artefact = 0.0,
-                          .ability = 0.0,
-                          .direction = Get(self, var::destruct_dir),
-                          .speed = kThrowSpeed,
-                          .x = x + dx,
-                          .y = y + 10 + dy,
-                          .player = kNobody});
+                         {.coin = 0.0, .key = 0.0, .heart = 0.0, .item = kItemChance, .artefact = 0.0, .ability = 0.0,
+                          .direction = Get(self, var::destruct_dir), .speed = kThrowSpeed, .x = x + dx,
+                          .y = y + 10 + dy, .player = kNobody});
     }
     frame.Line(3);
     const double shadow = Get(self, var::shadow);

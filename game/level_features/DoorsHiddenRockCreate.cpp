@@ -44,13 +44,7 @@ ScriptValue* tsl_Script_DoorsHiddenRockCreate(CInstance* self, CInstance* other,
     const double up = BuiltinReal(self, other, builtin::random_range, 0.87, 0.9);
     const double down = BuiltinReal(self, other, builtin::random_range, 1.08, 1.12);
     effects::BounceParticlesCreate(self, other, r,
-                                   {.dir = dir,
-                                    .spd = spd,
-                                    .bounce_max = 2,
-                                    .part_y = 35,
-                                    .spd_up = up,
-                                    .spd_down = down,
-                                    .inst_destroy = 0,
-                                    .scale_down_spd = 0.03});
+                                   {.dir = dir, .spd = spd, .bounce_max = 2, .part_y = 35, .spd_up = up,
+                                    .spd_down = down, .inst_destroy = 0, .scale_down_spd = 0.03});
     return result;
 }

@@ -44,11 +44,8 @@ ScriptValue* tsl_Script_FreeEnemiesCreate(CInstance* self, CInstance* other, Scr
         if (!(Gt(held, 0) && Gt(GetOf(p, var::player_lives), 0))) continue;
         SetOf(p, var::local_artefact_paranoia_timer, QfSpeed() * kParanoiaSeconds * held);
         effects::SendToItemsEffect(self, other, r,
-                                   {.side = GetOf(p, var::story_id),
-                                    .sprite = kParanoiaIcon,
-                                    .number = 1,
-                                    .duration = GetOf(p, var::local_artefact_paranoia_timer),
-                                    .merge = 0});
+                                   {.side = GetOf(p, var::story_id), .sprite = kParanoiaIcon, .number = 1,
+                                    .duration = GetOf(p, var::local_artefact_paranoia_timer), .merge = 0});
     }
     return result;
 }

@@ -75,14 +75,10 @@ void Arrive(CInstance* self, CInstance* other, int32_t door) {
 double PathPoint(CInstance* self, CInstance* other, double loc, double spd, double axis) {
     using namespace script;
     return pickups::ArtefactParticlesMovement(self, other,
-                                              {.start_x = Get(self, var::start_x),
-                                               .start_y = Get(self, var::start_y),
-                                               .dest_x = Get(self, var::dest_x),
-                                               .dest_y = Get(self, var::dest_y),
+                                              {.start_x = Get(self, var::start_x), .start_y = Get(self, var::start_y),
+                                               .dest_x = Get(self, var::dest_x), .dest_y = Get(self, var::dest_y),
                                                .offset_x = Get(self, var::to_side_x),
-                                               .offset_y = Get(self, var::to_side_y),
-                                               .duration = spd,
-                                               .elapsed = loc,
+                                               .offset_y = Get(self, var::to_side_y), .duration = spd, .elapsed = loc,
                                                .axis = axis});
 }
 

@@ -24,14 +24,8 @@ inline void Hop(CInstance* self, CInstance* other) {
     const double down = RandomRange(self, other, 1.08, 1.12);
     script::Value r;
     effects::BounceParticlesCreate(self, other, r,
-                                   {.dir = dir,
-                                    .spd = spd,
-                                    .bounce_max = 2.0,
-                                    .part_y = 28.0,
-                                    .spd_up = up,
-                                    .spd_down = down,
-                                    .inst_destroy = 0.0,
-                                    .scale_down_spd = 0.03});
+                                   {.dir = dir, .spd = spd, .bounce_max = 2.0, .part_y = 28.0, .spd_up = up,
+                                    .spd_down = down, .inst_destroy = 0.0, .scale_down_spd = 0.03});
 }
 
 // The frame time is taken before the pause test, as the step begins.

@@ -202,16 +202,8 @@ ScriptValue* tsl_Script_TealtAlarm0(CInstance* self, CInstance* other, ScriptVal
     frame.Line(1);
     const double dir = effect_common::IrandomRange(self, other, kThrowMinDir, kThrowMaxDir);
     combat::DropLoot(self, other, r,
-                     {.coin = 0,
-                      .key = 0,
-                      .heart = 0,
-                      .item = kItemChance,
-                      .artefact = 0,
-                      .ability = 0,
-                      .direction = dir,
-                      .speed = kThrowSpeed,
-                      .x = Get(self, var::x) + kThrowOffsetX,
-                      .y = Get(self, var::y),
-                      .player = -1});
+                     {.coin = 0, .key = 0, .heart = 0, .item = kItemChance, .artefact = 0, .ability = 0,
+                      .direction = dir, .speed = kThrowSpeed, .x = Get(self, var::x) + kThrowOffsetX,
+                      .y = Get(self, var::y), .player = -1});
     return result;
 }

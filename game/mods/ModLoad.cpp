@@ -162,13 +162,8 @@ ScriptValue* tsl_Script_ModLoad(CInstance* self, CInstance* other, ScriptValue* 
     const char* folderText = folder.c_str();
     for (const Animation& a : kAnimations)
         mods::ModLoadImage(self, other, r,
-                           {.folder = folderText,
-                            .number = n,
-                            .name = a.name,
-                            .frames = a.frames,
-                            .x_origin = a.xOrigin,
-                            .y_origin = a.yOrigin,
-                            .mask = a.maskMode});
+                           {.folder = folderText, .number = n, .name = a.name, .frames = a.frames,
+                            .x_origin = a.xOrigin, .y_origin = a.yOrigin, .mask = a.maskMode});
 
     frame.Line(13);
     for (const char* sound : kSounds)

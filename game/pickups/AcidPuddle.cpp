@@ -188,23 +188,13 @@ void BurnPlayers(Step& s) {
         if (Eq(GetGlobal(var::artefact_toxic_substance, slot), 1)) {
             damage = 3;
             effects::SendToItemsEffect(self, other, r,
-                                       {.side = Get(self, var::story_id),
-                                        .sprite = kToxicIcon,
-                                        .number = 0,
-                                        .duration = Seconds(kToxicIconSeconds),
-                                        .merge = 0});
+                                       {.side = Get(self, var::story_id), .sprite = kToxicIcon, .number = 0,
+                                        .duration = Seconds(kToxicIconSeconds), .merge = 0});
         }
         const double dir = Direction(self, other, s.x, s.y, Get(self, var::x), Get(self, var::y));
         combat::HitPlayer(self, other, r,
-                          {.target = Id(self),
-                           .damage = damage,
-                           .knock = -1,
-                           .fade = 0,
-                           .direction = dir,
-                           .cause = owner,
-                           .killed_by_name = name,
-                           .killed_by_sprite = sprite,
-                           .attacker = -1});
+                          {.target = Id(self), .damage = damage, .knock = -1, .fade = 0, .direction = dir,
+                           .cause = owner, .killed_by_name = name, .killed_by_sprite = sprite, .attacker = -1});
     });
 }
 
@@ -230,12 +220,7 @@ void BurnMonsters(Step& s) {
             if (hit != frozen) return;
             const double dir = Direction(self, other, Get(self, var::x), Get(self, var::y), s.x, s.y);
             combat::HitEnemy(self, other, r,
-                             {.enemy = Id(self),
-                              .damage = 1,
-                              .knock = -1,
-                              .fade = 0,
-                              .direction = dir,
-                              .alarm_on = 1,
+                             {.enemy = Id(self), .damage = 1, .knock = -1, .fade = 0, .direction = dir, .alarm_on = 1,
                               .attacker = owner});
         });
     }

@@ -61,15 +61,9 @@ inline void Haunt(CInstance* self, CInstance* other, double d, CInstance* target
                 BuiltinReal(self, other, builtin::point_direction, Get(p, var::x), Get(p, var::y), x, y);
             const double story = Get(p, var::story_id);
             combat::HitPlayer(self, other, r,
-                              {.target = pid,
-                               .damage = kDamage,
-                               .knock = kKnockback,
-                               .fade = kKnockbackFade,
-                               .direction = toGhost,
-                               .cause = double(self->id),
-                               .killed_by_name = name,
-                               .killed_by_sprite = sprite,
-                               .attacker = -1});
+                              {.target = pid, .damage = kDamage, .knock = kKnockback, .fade = kKnockbackFade,
+                               .direction = toGhost, .cause = double(self->id), .killed_by_name = name,
+                               .killed_by_sprite = sprite, .attacker = -1});
             frame.Line(10);
             effects::SendToItemsEffect(
                 self, other, r,

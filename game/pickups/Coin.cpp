@@ -161,11 +161,8 @@ ScriptValue* tsl_Script_CoinAlarm1(CInstance* self, CInstance* other, ScriptValu
         SetGlobal(var::coins_collected, GetGlobal(var::coins_collected, pn) - coins, pn);
         Value sent;
         effects::SendToItemsEffect(self, other, sent,
-                                   {.side = Get(self, var::story_id),
-                                    .sprite = kLostCoinsSprite,
-                                    .number = 0,
-                                    .duration = Seconds(kLostCoinsSeconds),
-                                    .merge = 0});
+                                   {.side = Get(self, var::story_id), .sprite = kLostCoinsSprite, .number = 0,
+                                    .duration = Seconds(kLostCoinsSeconds), .merge = 0});
     });
     return result;
 }

@@ -128,16 +128,10 @@ ScriptValue* tsl_Script_GiftChestStep(CInstance* self, CInstance* other, ScriptV
     const double lx = x + BuiltinReal(self, other, builtin::irandom_range, -1, 1);
     const double ly = y + BuiltinReal(self, other, builtin::irandom_range, -1, 1);
     combat::DropLoot(self, other, r,
-                     {.coin = Get(self, var::loot_coins),
-                      .key = Get(self, var::loot_keys),
-                      .heart = Get(self, var::loot_hearts),
-                      .item = Get(self, var::loot_items),
-                      .artefact = Get(self, var::loot_artefacts),
-                      .ability = Get(self, var::loot_abilities),
-                      .direction = anyDirection,
-                      .speed = kThrowSpeed,
-                      .x = lx,
-                      .y = ly,
+                     {.coin = Get(self, var::loot_coins), .key = Get(self, var::loot_keys),
+                      .heart = Get(self, var::loot_hearts), .item = Get(self, var::loot_items),
+                      .artefact = Get(self, var::loot_artefacts), .ability = Get(self, var::loot_abilities),
+                      .direction = anyDirection, .speed = kThrowSpeed, .x = lx, .y = ly,
                       .player = Get(self, var::player)});
     frame.Line(6);
     const double puffs = BuiltinReal(self, other, builtin::irandom_range, 3, 5);

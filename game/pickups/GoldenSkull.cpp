@@ -218,15 +218,8 @@ inline void Countdown(CInstance* self, CInstance* other, double dt) {
                 if (Eq(Get(s, var::id), carrier) || Eq(Get(s, var::state), kDieState)) return;
                 Value hit;
                 combat::HitPlayer(s, o, hit,
-                                  {.target = double(s->id),
-                                   .damage = 1,
-                                   .knock = 0,
-                                   .fade = 0.1,
-                                   .direction = 0,
-                                   .cause = skull,
-                                   .killed_by_name = -1,
-                                   .killed_by_sprite = -1,
-                                   .attacker = -1});
+                                  {.target = double(s->id), .damage = 1, .knock = 0, .fade = 0.1, .direction = 0,
+                                   .cause = skull, .killed_by_name = -1, .killed_by_sprite = -1, .attacker = -1});
                 if (slot >= 0) SetGlobal(var::points_p, GetGlobal(var::points_p, slot) + 1, slot);
             });
         }

@@ -78,15 +78,10 @@ inline void HurtInFlight(CInstance* self, CInstance* other) {
                                     Get(self, var::dist_start_y), GetOf(pi, var::x), GetOf(pi, var::y));
     const double dir = double(float(from) + 180.0f);
     combat::HitPlayer(self, other, r,
-                      {.target = p,
-                       .damage = Get(self, var::bullet_hitpoints),
-                       .knock = Get(self, var::player_hit_knockoff),
-                       .fade = Get(self, var::player_hit_knockoff_fade),
-                       .direction = dir,
-                       .cause = Get(self, var::bullet_id),
-                       .killed_by_name = -1,
-                       .killed_by_sprite = -1,
-                       .attacker = -1});
+                      {.target = p, .damage = Get(self, var::bullet_hitpoints),
+                       .knock = Get(self, var::player_hit_knockoff), .fade = Get(self, var::player_hit_knockoff_fade),
+                       .direction = dir, .cause = Get(self, var::bullet_id), .killed_by_name = -1,
+                       .killed_by_sprite = -1, .attacker = -1});
 }
 
 // True when a player took the spear (the spear is gone then).

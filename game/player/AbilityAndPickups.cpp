@@ -133,11 +133,8 @@ void DropHearts(CInstance* self, CInstance* other) {
 void Notice(CInstance* self, CInstance* other, double sprite) {
     Value r;
     effects::SendToItemsEffect(self, other, r,
-                               {.side = Get(self, var::story_id),
-                                .sprite = sprite,
-                                .number = kNoNotice,
-                                .duration = 4 * QfSpeed(),
-                                .merge = 0});
+                               {.side = Get(self, var::story_id), .sprite = sprite, .number = kNoNotice,
+                                .duration = 4 * QfSpeed(), .merge = 0});
 }
 
 void TakeHeart(CInstance* self, CInstance* other, CInstance* heart) {
@@ -169,14 +166,8 @@ void TakeHeart(CInstance* self, CInstance* other, CInstance* heart) {
         Gt(Get(partner, var::player_lives), 0)) {
         const double dir = BuiltinReal(self, other, builtin::irandom, 360);
         combat::HitPlayer(self, other, r,
-                          {.target = Get(self, var::player_coop),
-                           .damage = 1,
-                           .knock = 0,
-                           .fade = 0.1,
-                           .direction = dir,
-                           .cause = -1,
-                           .killed_by_name = -1,
-                           .killed_by_sprite = -1,
+                          {.target = Get(self, var::player_coop), .damage = 1, .knock = 0, .fade = 0.1,
+                           .direction = dir, .cause = -1, .killed_by_name = -1, .killed_by_sprite = -1,
                            .attacker = -1});
         Notice(self, other, kHookSprite);
     }

@@ -201,15 +201,8 @@ ScriptValue* tsl_Script_PlayerAlarm2(CInstance* self, CInstance* other, ScriptVa
         const double me = double(self->id);
         const double dir = BuiltinReal(self, other, builtin::irandom, 359);
         combat::HitPlayer(self, other, r,
-                          {.target = me,
-                           .damage = bait,
-                           .knock = 0,
-                           .fade = 0.1,
-                           .direction = dir,
-                           .cause = me,
-                           .killed_by_name = -1,
-                           .killed_by_sprite = -1,
-                           .attacker = -1});
+                          {.target = me, .damage = bait, .knock = 0, .fade = 0.1, .direction = dir, .cause = me,
+                           .killed_by_name = -1, .killed_by_sprite = -1, .attacker = -1});
         Notice(self, other, kBaitNotice);
     }
     return result;

@@ -112,23 +112,13 @@ void HotCoin(CInstance* self, CInstance* other, CInstance* coin) {
     const double dir = BuiltinReal(self, other, builtin::point_direction, Get(self, var::x), Get(self, var::y),
                                    Get(coin, var::x), Get(coin, var::y));
     combat::HitPlayer(self, other, r,
-                      {.target = Get(self, var::id),
-                       .damage = heat,
-                       .knock = 1,
-                       .fade = 0.1,
-                       .direction = dir,
-                       .cause = double(coin->id),
-                       .killed_by_name = -1,
-                       .killed_by_sprite = -1,
-                       .attacker = -1});
+                      {.target = Get(self, var::id), .damage = heat, .knock = 1, .fade = 0.1, .direction = dir,
+                       .cause = double(coin->id), .killed_by_name = -1, .killed_by_sprite = -1, .attacker = -1});
     SetGlobal(var::ss_amp, 3);
     SetGlobal(var::ss_f, 0.2);
     effects::SendToItemsEffect(self, other, r,
-                               {.side = Get(self, var::story_id),
-                                .sprite = kHotCoinSprite,
-                                .number = 0,
-                                .duration = 4 * QfSpeed(),
-                                .merge = 0});
+                               {.side = Get(self, var::story_id), .sprite = kHotCoinSprite, .number = 0,
+                                .duration = 4 * QfSpeed(), .merge = 0});
 }
 
 void Coins(CInstance* self, CInstance* other) {

@@ -99,15 +99,9 @@ void HandcuffsAndToken(CInstance* self, CInstance* other, script::Frame& frame, 
         Gt(GetOf(static_cast<int32_t>(coop), var::player_lives), 0)) {
         Value r;
         combat::HitPlayer(self, other, r,
-                          {.target = coop,
-                           .damage = hitpoints,
-                           .knock = Get(self, var::knockoff),
-                           .fade = Get(self, var::knockoff_fade),
-                           .direction = Get(self, var::knockoff_dir),
-                           .cause = -1,
-                           .killed_by_name = -1,
-                           .killed_by_sprite = -1,
-                           .attacker = -1});
+                          {.target = coop, .damage = hitpoints, .knock = Get(self, var::knockoff),
+                           .fade = Get(self, var::knockoff_fade), .direction = Get(self, var::knockoff_dir),
+                           .cause = -1, .killed_by_name = -1, .killed_by_sprite = -1, .attacker = -1});
         Icon(self, other, Get(self, var::story_id), kHandcuffsIcon);
     }
     frame.Line(12);
@@ -172,17 +166,9 @@ void PartnerItems(CInstance* self, CInstance* other, script::Frame& frame, int32
         const double heartChance = BuiltinReal(self, other, builtin::irandom_range, 50, 100) * ducks;
         const double dir = BuiltinReal(self, other, builtin::irandom, 359);
         const double loot = combat::DropLoot(self, other,
-                                             {.coin = coinChance,
-                                              .key = keyChance,
-                                              .heart = heartChance,
-                                              .item = 0,
-                                              .artefact = 0,
-                                              .ability = 0,
-                                              .direction = dir,
-                                              .speed = 3.5,
-                                              .x = Get(self, var::x),
-                                              .y = Get(self, var::y) + 3,
-                                              .player = -1});
+                                             {.coin = coinChance, .key = keyChance, .heart = heartChance, .item = 0,
+                                              .artefact = 0, .ability = 0, .direction = dir, .speed = 3.5,
+                                              .x = Get(self, var::x), .y = Get(self, var::y) + 3, .player = -1});
         if (Gt(loot, 0)) Icon(self, other, GetOf(partner, var::story_id), kRubberDuckIcon);
     }
 }
@@ -270,13 +256,8 @@ void FrozenMirror(CInstance* self, CInstance* other, script::Frame& frame, int32
                                            Get(other, var::x), Get(other, var::y));
             Value r;
             combat::HitEnemy(self, other, r,
-                             {.enemy = Get(self, var::id),
-                              .damage = 0,
-                              .knock = 0,
-                              .fade = 0.1,
-                              .direction = dir,
-                              .alarm_on = 0,
-                              .attacker = -1});
+                             {.enemy = Get(self, var::id), .damage = 0, .knock = 0, .fade = 0.1, .direction = dir,
+                              .alarm_on = 0, .attacker = -1});
         });
         frame.Line(30);
         With(self, other, kEnemyStatic, [&] {
@@ -286,12 +267,8 @@ void FrozenMirror(CInstance* self, CInstance* other, script::Frame& frame, int32
                                            Get(other, var::x), Get(other, var::y));
             Value r;
             combat::HitStaticEnemy(self, other, r,
-                                   {.enemy = Get(self, var::id),
-                                    .damage = 0,
-                                    .splat = 1,
-                                    .direction = dir,
-                                    .alarm_on = 0,
-                                    .attacker = -1});
+                                   {.enemy = Get(self, var::id), .damage = 0, .splat = 1, .direction = dir,
+                                    .alarm_on = 0, .attacker = -1});
         });
         frame.Line(31);
         Value r;

@@ -46,11 +46,8 @@ inline double Make(CInstance* self, CInstance* other, double x, double y, double
 inline void Icon(CInstance* self, CInstance* other, double sprite) {
     script::Value r;
     effects::SendToItemsEffect(self, other, r,
-                               {.side = script::Get(self, var::story_id),
-                                .sprite = sprite,
-                                .number = 0,
-                                .duration = 4 * script::QfSpeed(),
-                                .merge = 0});
+                               {.side = script::Get(self, var::story_id), .sprite = sprite, .number = 0,
+                                .duration = 4 * script::QfSpeed(), .merge = 0});
 }
 
 // One point of damage to every enemy, static enemy and boss that can take it.
@@ -71,25 +68,16 @@ void Boomerang(CInstance* self, CInstance* other, int32_t n) {
             if (!Gt(Get(s, var::enemy_lives), 0) || !Eq(Get(s, var::invincible), 0)) return;
             Value r;
             combat::HitEnemy(s, o, r,
-                             {.enemy = Get(s, var::id),
-                              .damage = 1,
-                              .knock = 0,
-                              .fade = 0.1,
-                              .direction = away(),
-                              .alarm_on = 0,
-                              .attacker = Get(o, var::id)});
+                             {.enemy = Get(s, var::id), .damage = 1, .knock = 0, .fade = 0.1, .direction = away(),
+                              .alarm_on = 0, .attacker = Get(o, var::id)});
         });
     if (Exists(self, other, kEnemyStatic))
         With(s, o, kEnemyStatic, [&] {
             if (!Gt(Get(s, var::enemy_lives), 0) || !Eq(Get(s, var::invincible), 0)) return;
             Value r;
             combat::HitStaticEnemy(s, o, r,
-                                   {.enemy = Get(s, var::id),
-                                    .damage = 1,
-                                    .splat = 1,
-                                    .direction = away(),
-                                    .alarm_on = 0,
-                                    .attacker = Get(o, var::id)});
+                                   {.enemy = Get(s, var::id), .damage = 1, .splat = 1, .direction = away(),
+                                    .alarm_on = 0, .attacker = Get(o, var::id)});
         });
     if (Exists(self, other, kBoss))
         With(s, o, kBoss, [&] {
@@ -127,11 +115,8 @@ void RustedBolt(CInstance* self, CInstance* other, int32_t n) {
     Set(self, var::can_not_fire_timer, QfSpeed() * bolts * 5);
     Value r;
     effects::SendToItemsEffect(self, other, r,
-                               {.side = Get(self, var::story_id),
-                                .sprite = kBoltIcon,
-                                .number = 1,
-                                .duration = Get(self, var::can_not_fire_timer),
-                                .merge = 1});
+                               {.side = Get(self, var::story_id), .sprite = kBoltIcon, .number = 1,
+                                .duration = Get(self, var::can_not_fire_timer), .merge = 1});
 }
 
 // The carried golden skull is knocked loose, flying against the push.

@@ -48,11 +48,8 @@ inline bool Exists(CInstance* self, CInstance* other, int32_t object) {
 inline void Icon(CInstance* self, CInstance* other, double sprite) {
     script::Value r;
     effects::SendToItemsEffect(self, other, r,
-                               {.side = script::Get(self, var::story_id),
-                                .sprite = sprite,
-                                .number = 0,
-                                .duration = 4 * script::QfSpeed(),
-                                .merge = 0});
+                               {.side = script::Get(self, var::story_id), .sprite = sprite, .number = 0,
+                                .duration = 4 * script::QfSpeed(), .merge = 0});
 }
 
 inline double Repeats(double count) { return count > 0 ? std::trunc(count) : 0; }
@@ -120,15 +117,9 @@ void Handcuffs(CInstance* self, CInstance* other, int32_t pn, script::Frame& fra
         return;
     Value r;
     combat::HitPlayer(self, other, r,
-                      {.target = partner,
-                       .damage = Get(self, var::hitpoints),
-                       .knock = Get(self, var::knockoff),
-                       .fade = Get(self, var::knockoff_fade),
-                       .direction = Get(self, var::knockoff_dir),
-                       .cause = -1,
-                       .killed_by_name = -1,
-                       .killed_by_sprite = -1,
-                       .attacker = -1});
+                      {.target = partner, .damage = Get(self, var::hitpoints), .knock = Get(self, var::knockoff),
+                       .fade = Get(self, var::knockoff_fade), .direction = Get(self, var::knockoff_dir), .cause = -1,
+                       .killed_by_name = -1, .killed_by_sprite = -1, .attacker = -1});
     Icon(self, other, kHandcuffsIcon);
 }
 
@@ -178,13 +169,8 @@ void FrozenMirror(CInstance* self, CInstance* other, int32_t pn, player_states::
                                                 Get(o, var::x), Get(o, var::y));
             Value r;
             combat::HitEnemy(s, o, r,
-                             {.enemy = Get(s, var::id),
-                              .damage = 0,
-                              .knock = 0,
-                              .fade = 0.1,
-                              .direction = toPlayer,
-                              .alarm_on = 0,
-                              .attacker = -1});
+                             {.enemy = Get(s, var::id), .damage = 0, .knock = 0, .fade = 0.1, .direction = toPlayer,
+                              .alarm_on = 0, .attacker = -1});
         });
         With(s, o, kEnemyStatic, [&] {
             if (!Gt(Get(s, var::enemy_lives), 0) || !Eq(Get(s, var::invincible), 0)) return;
@@ -193,12 +179,8 @@ void FrozenMirror(CInstance* self, CInstance* other, int32_t pn, player_states::
                                                 Get(o, var::x), Get(o, var::y));
             Value r;
             combat::HitStaticEnemy(s, o, r,
-                                   {.enemy = Get(s, var::id),
-                                    .damage = 0,
-                                    .splat = 1,
-                                    .direction = toPlayer,
-                                    .alarm_on = 0,
-                                    .attacker = -1});
+                                   {.enemy = Get(s, var::id), .damage = 0, .splat = 1, .direction = toPlayer,
+                                    .alarm_on = 0, .attacker = -1});
         });
         Value r;
         settings::PlayNewSound(self, other, r, {.sound = kMirrorSound, .priority = -14, .pitch = -1});

@@ -108,13 +108,8 @@ void AbilityIcicle(CInstance* self, CInstance* other, MoveLocals&) {
         if (Eq(Get(s, var::can_take_damage), 1)) Set(s, var::freeze_time, Seconds(kFreezeSeconds));
         MoveLine(485);
         combat::HitEnemy(s, o, r,
-                         {.enemy = double(s->id),
-                          .damage = 0,
-                          .knock = 0,
-                          .fade = kFreezeFade,
-                          .direction = towardsPlayer(),
-                          .alarm_on = 0,
-                          .attacker = kNoAttacker});
+                         {.enemy = double(s->id), .damage = 0, .knock = 0, .fade = kFreezeFade,
+                          .direction = towardsPlayer(), .alarm_on = 0, .attacker = kNoAttacker});
     });
     MoveLine(489);
     With(s, o, kEnemyStatic, [&] {
@@ -124,12 +119,8 @@ void AbilityIcicle(CInstance* self, CInstance* other, MoveLocals&) {
         Set(s, var::freeze_time, Seconds(kFreezeSeconds));
         MoveLine(492);
         combat::HitStaticEnemy(s, o, r,
-                               {.enemy = double(s->id),
-                                .damage = 0,
-                                .splat = 1,
-                                .direction = towardsPlayer(),
-                                .alarm_on = 0,
-                                .attacker = kNoAttacker});
+                               {.enemy = double(s->id), .damage = 0, .splat = 1, .direction = towardsPlayer(),
+                                .alarm_on = 0, .attacker = kNoAttacker});
     });
     MoveLine(496);
     BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x), Get(self, var::y) + kEffectBelow, 1,
@@ -152,15 +143,9 @@ void AbilityNails(CInstance* self, CInstance* other, MoveLocals&) {
     MoveLine(522);
     const double user = double(self->id);
     combat::HitPlayer(self, other, r,
-                      {.target = user,
-                       .damage = kNailsCost,
-                       .knock = 0,
-                       .fade = kNailsFade,
-                       .direction = BuiltinReal(self, other, builtin::irandom, 359),
-                       .cause = user,
-                       .killed_by_name = -1,
-                       .killed_by_sprite = -1,
-                       .attacker = -1});
+                      {.target = user, .damage = kNailsCost, .knock = 0, .fade = kNailsFade,
+                       .direction = BuiltinReal(self, other, builtin::irandom, 359), .cause = user,
+                       .killed_by_name = -1, .killed_by_sprite = -1, .attacker = -1});
     MoveLine(524);
     const double nail_damage = 5;
 
@@ -180,13 +165,8 @@ void AbilityNails(CInstance* self, CInstance* other, MoveLocals&) {
         if (!Hittable(s) || !Lt(distance(), kNailsReach)) return;
         MoveLine(528);
         combat::HitEnemy(s, o, r,
-                         {.enemy = double(s->id),
-                          .damage = nail_damage,
-                          .knock = kNailsKnock,
-                          .fade = kNailsFade,
-                          .direction = direction(),
-                          .alarm_on = 0,
-                          .attacker = double(o->id)});
+                         {.enemy = double(s->id), .damage = nail_damage, .knock = kNailsKnock, .fade = kNailsFade,
+                          .direction = direction(), .alarm_on = 0, .attacker = double(o->id)});
     });
     MoveLine(533);
     With(s, o, kEnemyStatic, [&] {
@@ -194,12 +174,8 @@ void AbilityNails(CInstance* self, CInstance* other, MoveLocals&) {
         if (!Hittable(s) || !Lt(distance(), kNailsReach)) return;
         MoveLine(535);
         combat::HitStaticEnemy(s, o, r,
-                               {.enemy = double(s->id),
-                                .damage = nail_damage,
-                                .splat = 1,
-                                .direction = direction(),
-                                .alarm_on = 0,
-                                .attacker = double(o->id)});
+                               {.enemy = double(s->id), .damage = nail_damage, .splat = 1, .direction = direction(),
+                                .alarm_on = 0, .attacker = double(o->id)});
     });
     MoveLine(540);
     if (Truth(BuiltinReal(self, other, builtin::instance_exists, kBoss))) {

@@ -78,11 +78,8 @@ void Notice(CInstance* self, CInstance* other, CInstance* player, int32_t line, 
     MoveLine(line);
     Value r;
     effects::SendToItemsEffect(self, other, r,
-                               {.side = Get(player, var::story_id),
-                                .sprite = sprite,
-                                .number = 0,
-                                .duration = kNoticeSeconds * QfSpeed(),
-                                .merge = 0});
+                               {.side = Get(player, var::story_id), .sprite = sprite, .number = 0,
+                                .duration = kNoticeSeconds * QfSpeed(), .merge = 0});
 }
 
 // The player holds one ability object at a time: the one in the slot goes
@@ -326,14 +323,8 @@ void AbsorbHearts(CInstance* self, CInstance* other) {
     Value r;
     const double direction = BuiltinReal(self, other, builtin::irandom, kHookDirections);
     combat::HitPlayer(self, other, r,
-                      {.target = Get(self, var::player_coop),
-                       .damage = partnerDamage,
-                       .knock = 0,
-                       .fade = 0.1,
-                       .direction = direction,
-                       .cause = -1,
-                       .killed_by_name = -1,
-                       .killed_by_sprite = -1,
+                      {.target = Get(self, var::player_coop), .damage = partnerDamage, .knock = 0, .fade = 0.1,
+                       .direction = direction, .cause = -1, .killed_by_name = -1, .killed_by_sprite = -1,
                        .attacker = -1});
     Notice(self, other, self, 800, kHookNotice);
 }

@@ -116,17 +116,10 @@ void FortuneCookie(CInstance* self, CInstance* other, CInstance* item, int32_t p
     MoveLine(1753);
     const double dir = BuiltinReal(self, other, builtin::irandom, 359);
     const double loot = combat::DropLoot(self, other,
-                                         {.coin = kCookieCoins * cookies,
-                                          .key = kCookieKeys * cookies,
-                                          .heart = kCookieHearts * cookies,
-                                          .item = 0,
-                                          .artefact = 0,
-                                          .ability = 0,
-                                          .direction = dir,
-                                          .speed = kCookieSpeed,
-                                          .x = Get(item, var::x),
-                                          .y = Get(item, var::y),
-                                          .player = static_cast<double>(self->id)});
+                                         {.coin = kCookieCoins * cookies, .key = kCookieKeys * cookies,
+                                          .heart = kCookieHearts * cookies, .item = 0, .artefact = 0, .ability = 0,
+                                          .direction = dir, .speed = kCookieSpeed, .x = Get(item, var::x),
+                                          .y = Get(item, var::y), .player = static_cast<double>(self->id)});
     MoveLine(1754);
     if (!Gt(loot, 0)) return;
     MoveLine(1755);

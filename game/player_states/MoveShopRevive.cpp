@@ -243,11 +243,8 @@ void Revive(CInstance* self, CInstance* other, CInstance* partner, int32_t pn) {
         MoveLine(1005);
         Value r;
         effects::SendToItemsEffect(self, other, r,
-                                   {.side = Get(self, var::story_id),
-                                    .sprite = kNutPicture,
-                                    .number = 0,
-                                    .duration = 4 * QfSpeed(),
-                                    .merge = 0});
+                                   {.side = Get(self, var::story_id), .sprite = kNutPicture, .number = 0,
+                                    .duration = 4 * QfSpeed(), .merge = 0});
     } else {
         MoveLine(1007);
         const double cost = Get(self, var::lives_cost);

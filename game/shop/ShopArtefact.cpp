@@ -63,10 +63,8 @@ inline void Land(CInstance* self, CInstance* other, script::Frame& frame) {
     frame.Line(14);
     Value r;
     settings::PlaySound(self, other, r,
-                        {.sound = BuiltinReal(self, other, builtin::choose, 47, 48, 49),
-                         .priority = kSoundPriority,
-                         .loop = 0,
-                         .pitch = -1});
+                        {.sound = BuiltinReal(self, other, builtin::choose, 47, 48, 49), .priority = kSoundPriority,
+                         .loop = 0, .pitch = -1});
 }
 
 }  // namespace shop_artefact

@@ -172,8 +172,7 @@ ScriptValue* tsl_Script_ShopCrow(CInstance* self, CInstance* other, ScriptValue*
                 Set(self, var::curret_artefact, next + 1);
                 settings::PlayNewSound(self, other, r,
                                        {.sound = BuiltinReal(self, other, builtin::choose, 50, 51, 52),
-                                        .priority = kSendPriority,
-                                        .pitch = kPitch});
+                                        .priority = kSendPriority, .pitch = kPitch});
             }
         } else if (Eq(Get(self, var::artefact_grid_reset), 0)) {
             frame.Line(9);
@@ -190,8 +189,7 @@ ScriptValue* tsl_Script_ShopCrow(CInstance* self, CInstance* other, ScriptValue*
             Put(outline, var::visible, 0);
             settings::PlayNewSound(self, other, r,
                                    {.sound = BuiltinReal(self, other, builtin::choose, 57, 58, 59),
-                                    .priority = kAmazedPriority,
-                                    .pitch = kPitch});
+                                    .priority = kAmazedPriority, .pitch = kPitch});
         }
     }
     frame.Line(11);
@@ -210,10 +208,8 @@ ScriptValue* tsl_Script_ShopCrow(CInstance* self, CInstance* other, ScriptValue*
         Put(gift, var::gift_pl, Get(self, var::gift_pl));
         Put(gift, var::deal_weight, Get(self, var::deal_weight));
         settings::PlaySound(self, other, r,
-                            {.sound = BuiltinReal(self, other, builtin::choose, 53, 54),
-                             .priority = kGiftPriority,
-                             .loop = 0,
-                             .pitch = kPitch});
+                            {.sound = BuiltinReal(self, other, builtin::choose, 53, 54), .priority = kGiftPriority,
+                             .loop = 0, .pitch = kPitch});
     }
     return result;
 }

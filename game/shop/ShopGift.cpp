@@ -84,10 +84,8 @@ inline void Land(CInstance* self, CInstance* other, script::Frame& frame) {
     SetGlobal(var::ss_f, 0.2);
     frame.Line(14);
     settings::PlaySound(self, other, r,
-                        {.sound = BuiltinReal(self, other, builtin::choose, 55, 56),
-                         .priority = kSoundPriority,
-                         .loop = 0,
-                         .pitch = -1});
+                        {.sound = BuiltinReal(self, other, builtin::choose, 55, 56), .priority = kSoundPriority,
+                         .loop = 0, .pitch = -1});
 }
 
 }  // namespace shop_gift
@@ -179,16 +177,8 @@ ScriptValue* tsl_Script_ShopGiftDestroy(CInstance* self, CInstance* other, Scrip
         const double ly = Get(self, var::y) + effect_common::IrandomRange(self, other, -1, 1);
         Value r;
         combat::DropLoot(self, other, r,
-                         {.coin = 0,
-                          .key = reward.keys,
-                          .heart = reward.hearts,
-                          .item = reward.items,
-                          .artefact = 0,
-                          .ability = 0,
-                          .direction = anyDirection,
-                          .speed = kThrowSpeed,
-                          .x = lx,
-                          .y = ly,
+                         {.coin = 0, .key = reward.keys, .heart = reward.hearts, .item = reward.items, .artefact = 0,
+                          .ability = 0, .direction = anyDirection, .speed = kThrowSpeed, .x = lx, .y = ly,
                           .player = Get(self, var::gift_pl)});
     }
     frame.Line(6);

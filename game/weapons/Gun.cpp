@@ -80,15 +80,11 @@ ScriptValue* tsl_Script_Gun(CInstance* self, CInstance* other, ScriptValue* resu
         if (Ne(Get(self, var::sound), kSilent)) {
             if (Eq(Get(self, var::fire_alternative), 0)) {
                 settings::PlaySound(self, other, r,
-                                    {.sound = Get(self, var::sound),
-                                     .priority = kShotPriority,
-                                     .loop = kNoLoop,
+                                    {.sound = Get(self, var::sound), .priority = kShotPriority, .loop = kNoLoop,
                                      .pitch = kPitchUnchanged});
             } else {
                 settings::PlaySound(self, other, r,
-                                    {.sound = Get(self, var::sound2),
-                                     .priority = kShotPriority,
-                                     .loop = kNoLoop,
+                                    {.sound = Get(self, var::sound2), .priority = kShotPriority, .loop = kNoLoop,
                                      .pitch = kPitchUnchanged});
                 Set(self, var::fire_alternative, 0);
             }
