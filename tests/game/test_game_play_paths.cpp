@@ -51,6 +51,30 @@ struct LostRun {
         h.KeyDown(frame + 1, key);
         h.KeyUp(frame + 2, key);
     }
+    // When above 0: the frames a person spends reading the unlocks before
+    // pressing Enter once; a second Enter a while after that.
+    int32_t readUnlocks = 0, firstPress = -1, secondPress = -1;
+    void ReadTheUnlocks(int32_t frame, double state) {
+        using namespace script;
+        const std::string panels = "unlocks " + Num(GetGlobal(var::show_unlocks)) + " scores " +
+                                   Num(GetGlobal(var::show_scores)) + " state " + Num(state);
+        // Escape while reading: no pause over the results, and no way back either.
+        if (frame - resultsAt == readUnlocks / 2) Press(frame, kEscape);
+        if (frame - resultsAt == readUnlocks / 2 + 20)
+            h.Report("escape = paused " + Num(GetGlobal(var::paused)) + " " + panels);
+        if (firstPress < 0 && frame - resultsAt == readUnlocks) {
+            h.Report("read = " + panels);
+            firstPress = frame;
+            Press(frame, kEnter);
+        } else if (firstPress >= 0 && secondPress < 0 && frame - firstPress == 90) {
+            h.Report("after one press = " + panels);
+            secondPress = frame;
+            Press(frame, kEnter);
+        } else if (secondPress >= 0 && !Eq(state, kGameState)) {
+            h.Report("after two presses = " + Num(state));
+            h.FinishAfterThisFrame();
+        }
+    }
     void Tick(int32_t frame) {
         using namespace script;
         CInstance* c = Controller();
@@ -58,6 +82,7 @@ struct LostRun {
         const double state = Get(c, var::state);
         if (!Eq(state, lastState)) h.Report("passed " + Num(state) + " at " + std::to_string(frame));
         lastState = state;
+        if (readUnlocks > 0 && resultsAt >= 0) return ReadTheUnlocks(frame, state);
         if (backAt >= 0) {
             // Back on the main menu: a moment there, then done.
             if (Eq(state, kMainMenuState) && menuAt < 0) {
@@ -74,6 +99,7 @@ struct LostRun {
                 resultsAt = frame;
                 h.Report("results at " + std::to_string(frame));
             }
+            if (readUnlocks > 0) return ReadTheUnlocks(frame, state);
             // The unlocks' panel first gives way to the scores.
             if (Eq(GetGlobal(var::show_unlocks), 1)) {
                 if ((frame - resultsAt) % 40 == 39) Press(frame, kEnter);
@@ -101,6 +127,11 @@ struct LostRun {
                      Num(GetGlobal(var::level_location)));
             bot.Release(frame);
             bot.unarmed = true;
+            // Something this run unlocked, to be shown at its end.
+            if (readUnlocks > 0) {
+                Value r;
+                Builtin(c, c, r, game::builtin::ds_list_add, GetGlobal(var::end_unlocked), "Item: Helmet unlocked");
+            }
         }
         bot.Tick(frame, c);
         const Sight s = Look();
@@ -145,6 +176,23 @@ TEST(GamePlayPaths, LosingAllLivesShowsTheResultsAndReturnsToTheMainMenu) {
     std::printf("lives:%s\n", livesSeen.c_str());
     std::printf("unarmed from %d, results at %d, back at %d, main menu at %d; states %s\n", still, results, back, menu,
                 states.c_str());
+}
+
+// A person who reads the unlocks at the end of the run for a long while:
+// the last one stays up until Enter, which brings the scores and no more;
+// only the next Enter retries the run (the loading state). Escape meanwhile
+// neither pauses nor leaves.
+TEST(GamePlayPaths, TheUnlocksWaitForEnterWhichBringsTheScoresAndOnlyTheNextRetries) {
+    LostRun run;
+    run.readUnlocks = 20 * 60;
+    const int code = run.h.RunInChild(gametest::GeneratedDataFile(), 24000);
+    EXPECT_EQ(code, 0) << run.h.output;
+    const auto lines = controllerstep::Lines(run.h.report);
+    ASSERT_TRUE(lines.count("read")) << run.h.report;
+    EXPECT_EQ(lines.at("escape"), "paused 0 unlocks 1 scores 0 state " + Num(kGameState));
+    EXPECT_EQ(lines.at("read"), "unlocks 1 scores 0 state " + Num(kGameState));
+    EXPECT_EQ(lines.at("after one press"), "unlocks 0 scores 1 state " + Num(kGameState));
+    EXPECT_EQ(lines.at("after two presses"), Num(kLoadingState));
 }
 
 // XInput's buttons: A, and the right bumper (fire).
