@@ -720,6 +720,15 @@ TEST(BossesLake, MudThrowsAndWaits) {
 // towards the pool), while running free and while braking; the next charge
 // set up when one is done, and the cycle's end.
 
+// A fight of the weakest boss for the charge cases, named; the boss's id, or -1.
+inline double MakeChargeFight(CInstance* c) {
+    Names(c);
+    Strength(1, 1, 1);
+    double mudId = -1;
+    CInstance* b = MakeFight(c, mudId);
+    return b ? b->id : -1;
+}
+
 struct ChargeCase {
     const char* name;
     double spd, sprite, slowDown, attacks, targetLives;
@@ -753,11 +762,7 @@ TEST(BossesLake, ChargesAndWalls) {
         if (self && self->id == bossId && s >= 284 && s <= 286 && Arg(argc, a, 1) == 15) ++sounds;
     });
     run.setUp = [&](int32_t, CInstance* c) {
-        Names(c);
-        Strength(1, 1, 1);
-        double mudId = -1;
-        CInstance* b = MakeFight(c, mudId);
-        if (b) bossId = b->id;
+        bossId = MakeChargeFight(c);
         wallId = Make(c, kWall, -500, -500);
     };
     run.beforeStep = [&](int32_t frame, CInstance*) {
@@ -841,11 +846,7 @@ TEST(BossesLake, AChargeWhoseBounceMeetsTheDoorAgainEnds) {
     int32_t stood = 0;
     bool moved = false;
     run.setUp = [&](int32_t, CInstance* c) {
-        Names(c);
-        Strength(1, 1, 1);
-        double mudId = -1;
-        CInstance* b = MakeFight(c, mudId);
-        if (b) bossId = b->id;
+        bossId = MakeChargeFight(c);
         doorId = Make(c, game::object::o_door, -500, -500);
     };
     run.beforeStep = [&](int32_t frame, CInstance*) {
