@@ -990,7 +990,7 @@ TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
 // swamp's first level with its enemies and the HUD, the pause key (Escape
 // for the keyboard's player) opening the stone panel and closing it again, a
 // swamp shop, the swamp boss's arena with the boss out of its wait, and the
-// results once the boss has taken the player's last life.
+// results once the boss has taken the player's last life (its unlocks closed by Enter).
 
 // A level the tour enters: where, and the tutorial's flags the doors leave
 // (the tutorial, its shop with the gun to steal, or neither).
@@ -1174,6 +1174,14 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
             if (Eq(GetGlobal(var::show_scores), 1)) {
                 hit = frame;
                 ++phase;
+                return;
+            }
+            // The run's unlocks stay up until Enter closes them.
+            if (Eq(GetGlobal(var::show_unlocks), 1)) {
+                if (frame % 90 == 0) {
+                    h.KeyDown(frame + 1, kEnter);
+                    h.KeyUp(frame + 2, kEnter);
+                }
                 return;
             }
             if (!boss || !player || frame % 30 != 0 || Le(Get(player, var::player_lives), 0)) return;
