@@ -543,9 +543,9 @@ TEST(BulletsHarpoon, AHarpoonShowsOneFrameInFlightAndWhilePaused) {
             if (!b) return;
             script::Value frames;
             script::Builtin(b, b, frames, game::builtin::sprite_get_number, Get(b, var::sprite_index));
-            run.harness.Report(std::to_string(frame) + ": frames " + bulletfamily::N(frames.Real()) + " image " +
-                               bulletfamily::N(std::floor(Get(b, var::image_index))) + " paused " +
-                               bulletfamily::N(script::GetGlobal(var::paused)));
+            run.harness.Report(std::to_string(frame) + ": frames " + framebullet::N(frames.Real()) + " image " +
+                               framebullet::N(std::floor(Get(b, var::image_index))) + " paused " +
+                               framebullet::N(script::GetGlobal(var::paused)));
         }
     };
     EXPECT_EQ(run.Run(16), "5: frames 1 image 0 paused 0\n7: frames 1 image 0 paused 1\n9: frames 1 image 0 paused 1\n"
