@@ -437,6 +437,24 @@ std::string CodeName(int32_t code) {
     return name;
 }
 
+// A glyph trimmed to its inked columns and set `gap` pixels before the next
+// one; a blank glyph (the space) keeps its advance.
+void SpaceEvenly(std::vector<uint8_t>* bits, int32_t* width, int32_t rows, int32_t* left, int32_t* advance,
+                 int32_t gap) {
+    int32_t lo = *width, hi = -1;
+    for (int32_t y = 0; y < rows; ++y)
+        for (int32_t x = 0; x < *width; ++x)
+            if ((*bits)[size_t(y * *width + x)]) lo = std::min(lo, x), hi = std::max(hi, x);
+    if (hi < lo) return;
+    std::vector<uint8_t> trimmed;
+    for (int32_t y = 0; y < rows; ++y)
+        for (int32_t x = lo; x <= hi; ++x) trimmed.push_back((*bits)[size_t(y * *width + x)]);
+    *bits = std::move(trimmed);
+    *width = hi - lo + 1;
+    *left = 0;
+    *advance = *width + gap;
+}
+
 // A font row's face: the game's sans face (regular or bold), or the CJK face.
 bool FontFace(Reader& rd, const ManifestTable& t, size_t row, const GameDataInputs& in, bool bold, std::string* path) {
     const std::string& face = t.Cell(row, "face");
@@ -472,7 +490,9 @@ bool RenderFonts(Reader& rd, const GameDataInputs& in, std::vector<RenderedFont>
         std::string path;
         if (!FontFace(rd, t, i, in, font.bold, &path)) return false;
         FtFace face;
-        if (FT_New_Face(ft.lib, path.c_str(), 0, &face.face) != 0 || FT_Set_Pixel_Sizes(face.face, 0, FT_UInt(pixels)) != 0) {
+        const bool sans = path != in.cjkFont;
+        auto setSize = [&](int32_t size) { return FT_Set_Pixel_Sizes(face.face, 0, FT_UInt(size)) == 0; };
+        if (FT_New_Face(ft.lib, path.c_str(), 0, &face.face) != 0 || !setSize(pixels)) {
             *rd.error = path + ": cannot be opened as a font at " + std::to_string(pixels) + " pixels";
             return rd.ok = false;
         }
@@ -521,6 +541,9 @@ bool RenderFonts(Reader& rd, const GameDataInputs& in, std::vector<RenderedFont>
         if (!rd.ok) return false;
         if (wanted > 0) {
             ascender -= (lineHeight - int32_t(wanted)) / 2;
+            // The sans face keeps its descenders whole (g, p and y read as o
+            // without their tails); a capital's accent, cut above, is drawn smaller.
+            if (sans) ascender = int32_t(wanted) - int32_t((-face.face->size->metrics.descender + 63) / 64);
             lineHeight = int32_t(wanted);
         }
         // Glyphs sit side by side in rows a full line high, as many rows as the
@@ -530,20 +553,44 @@ bool RenderFonts(Reader& rd, const GameDataInputs& in, std::vector<RenderedFont>
             int32_t left, top, advance, width, rows;
             std::vector<uint8_t> bits;
         };
+        // The sans face through the auto-hinter: at the game's few pixels its
+        // own hints merge the strokes of S, w, m and the Cyrillic letters.
+        // Its letters are then set a fixed gap apart, as a pixel font's are: the
+        // face's rounded advances leave gaps that split words. The CJK face
+        // keeps its own hints and its full-width cells.
+        const FT_Int32 renderFlags = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME |
+                                     (sans ? FT_LOAD_FORCE_AUTOHINT : 0);
+        const int32_t gap = font.bold || pixels < 10 ? 1 : 2;
         std::vector<Rendered> glyphs;
+        auto render = [&](int32_t code, Rendered* g) {
+            *g = Rendered{uint16_t(code), 0, 0, 0, 0, 0, {}};
+            if (FT_Load_Char(face.face, FT_ULong(code), renderFlags) != 0) return false;
+            const FT_GlyphSlot slot = face.face->glyph;
+            g->left = slot->bitmap_left;
+            g->top = slot->bitmap_top;
+            g->advance = int32_t((slot->advance.x + 63) / 64);
+            g->width = int32_t(slot->bitmap.width);
+            g->rows = int32_t(slot->bitmap.rows);
+            for (int32_t y = 0; y < g->rows; ++y)
+                for (int32_t x = 0; x < g->width; ++x)
+                    g->bits.push_back((slot->bitmap.buffer[y * slot->bitmap.pitch + x / 8] >> (7 - x % 8)) & 1);
+            return g->rows == 0 || ascender - g->top >= 0;
+        };
         for (const int32_t code : codes) {
-            Rendered g{uint16_t(code), 0, 0, 0, 0, 0, {}};
-            if (FT_Load_Char(face.face, FT_ULong(code), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) == 0) {
-                const FT_GlyphSlot slot = face.face->glyph;
-                g.left = slot->bitmap_left;
-                g.top = slot->bitmap_top;
-                g.advance = int32_t((slot->advance.x + 63) / 64);
-                g.width = int32_t(slot->bitmap.width);
-                g.rows = int32_t(slot->bitmap.rows);
-                for (int32_t y = 0; y < g.rows; ++y)
-                    for (int32_t x = 0; x < g.width; ++x)
-                        g.bits.push_back((slot->bitmap.buffer[y * slot->bitmap.pitch + x / 8] >> (7 - x % 8)) & 1);
+            Rendered g;
+            // A sans glyph reaching above the line (a capital's accent) is drawn
+            // a pixel smaller on the same baseline rather than cut.
+            if (!render(code, &g) && sans) {
+                Rendered smaller;
+                bool fits = false;
+                for (int32_t size = pixels - 1; size >= 4 && !fits; --size) {
+                    setSize(size);
+                    fits = render(code, &smaller);
+                }
+                setSize(pixels);
+                if (fits) g = std::move(smaller);
             }
+            if (sans) SpaceEvenly(&g.bits, &g.width, g.rows, &g.left, &g.advance, gap);
             glyphs.push_back(std::move(g));
         }
         constexpr int32_t kSheetWidth = kPageSize - 2 * kGap;
