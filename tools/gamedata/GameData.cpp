@@ -845,7 +845,8 @@ bool GameData_Fonts(const GameDataInputs& in, std::vector<RenderedFont>* fonts, 
 bool GameData_Describe(const GameDataInputs& in, GameDescription* desc, std::string* error) {
     Reader rd{error};
     GameDescription& d = *desc;
-    d.header.gameName = d.header.projectName = "game";
+    d.header.gameName = d.header.projectName = "game";  // also the save area's folder
+    d.header.displayName = "Quillfray";                  // the window's title
     d.options = OptionsDesc{};
     d.options->newAudio = true;  // the sound chunks go to the audio engine
     ResourceSections s;
