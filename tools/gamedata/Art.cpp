@@ -6,7 +6,9 @@
 #include "tools/datafile/WavImage.h"
 #include "tools/gamedata/FamilyArt.h"
 #include "tools/gamedata/KeyArt.h"
+#include "tools/gamedata/PickupArt.h"
 #include "tools/gamedata/RiftArt.h"
+#include "tools/gamedata/SignArt.h"
 #include "tools/gamedata/SceneArt.h"
 #include "tools/gamedata/ShopArt.h"
 #include "tools/gamedata/ShotArt.h"
@@ -506,6 +508,7 @@ bool InCatalogueShape(int32_t id, int32_t width, int32_t height, int32_t x, int3
 }
 
 void DrawCatalogue(Picture& pic, const CataloguePicture& c) {
+    if (PickupArt_Draw(pic, c.id, c.variant)) return;  // a thing a player carries: its own picture
     const int32_t w = pic.width, h = pic.height;
     const auto inside = [&](int32_t x, int32_t y) { return InCatalogueShape(c.id, w, h, x, y); };
     if (c.variant == 2) {
@@ -643,7 +646,7 @@ bool Art_IsKind(const std::string& kind) {
     HudLook hud;
     if (KeyArt_IsKind(kind)) return true;
     int32_t mood;
-    return ShotArt_IsKind(kind) || FamilyArt_IsKind(kind) || RiftArt_IsKind(kind) || ShopArt_IsKind(kind) || SceneArt_IsKind(kind) ||
+    return ShotArt_IsKind(kind) || FamilyArt_IsKind(kind) || RiftArt_IsKind(kind) || ShopArt_IsKind(kind) || SceneArt_IsKind(kind) || SignArt_IsKind(kind) ||
            HudKind(kind, hud) || PortraitInitial(kind, initial) ||
            DoorLook(kind, colour, initial) || HatchLook(kind, colour, light, opening) ||
            ArrowColour(kind, colour) || BulletHue(kind, colour) || BeamHue(kind, colour) ||
@@ -661,7 +664,7 @@ bool Art_Lettering(const std::string& kind, int32_t width, int32_t height, ArtLe
         *out = {hud.text, g.width, g.height, int32_t(hud.text.size()) * (g.width + 1) - 1, 0};
     } else if (PortraitInitial(kind, initial)) {
         *out = {std::string(1, initial), 5, 7, 5, 1};  // inside the portrait's frame
-    } else if (CatalogueKind(kind, item)) {
+    } else if (CatalogueKind(kind, item) && !PickupArt_Has(item.id)) {
         const bool large = width >= 13 && height >= 11;
         const int32_t gw = large ? 5 : 3, n = int32_t(item.glyph.size());
         *out = {item.glyph, gw, large ? 7 : 5, n * (gw + 1) - 1, 1};  // inside the shape's rim
@@ -677,6 +680,7 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
     if (ShotArt_Draw(pic, kind, frame, frames) || KeyArt_Draw(pic, kind, frame)) return pic;
     if (FamilyArt_Draw(pic, kind, frame, frames) || RiftArt_Draw(pic, kind, frame, frames)) return pic;
     if (ShopArt_Draw(pic, kind, frame, frames) || SceneArt_Draw(pic, kind, frame, frames)) return pic;
+    if (SignArt_Draw(pic, kind)) return pic;
     char initial;
     HudLook hud;
     if (HudKind(kind, hud)) {

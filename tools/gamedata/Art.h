@@ -31,7 +31,7 @@ struct Picture {
 // "ice" a pale block that melts from the top over its frames; "lock" a
 // padlock, shut on frame 0 and open after; "star" a small bright star;
 // the later guns' shots of ShotArt.h; the shop's keeper and wares of ShopArt.h;
-// the scenes' living decor of SceneArt.h; the rift boss room's of RiftArt.h;
+// the scenes' living decor of SceneArt.h; the rift boss room's of RiftArt.h; the signs of SignArt.h;
 // the families' pictures of FamilyArt.h
 // (heroes, foes, walls, key caps, pickups, the logo); "catalogue_<id>_<XY>"
 // the picture of pickup id <id> (or, from 2000 on, of a foe of the
