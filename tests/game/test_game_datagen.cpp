@@ -143,8 +143,14 @@ TEST_F(Generator, BadRowsAreNamedInTheError) {
          "mask must be rect or precise"},
         {"sprites.tsv", spritesHead + "0\ts\tx\t8\t1\t0\t0\t0\t0\t7\t7\trect\thero\n",
          "width \"x\" is not a number"},
-        {"sounds.tsv", "index\tname\tkind\tseconds\tloop\n0\tsnd\tbuzz\t0.1\t0\n", "kind must be tone, noise, music, chime, whoosh_up, whoosh_down, ambience, thud, beeps_up, beeps_down, click, beep, beep_high, rise, chirp, warble or snap"},
+        {"sounds.tsv", "index\tname\tkind\tseconds\tloop\n0\tsnd\tbuzz\t0.1\t0\n", "kind must be tone, noise, music, song, chime, whoosh_up, whoosh_down, ambience, thud, beeps_up, beeps_down, click, beep, beep_high, rise, chirp, warble or snap"},
         {"sounds.tsv", "index\tname\tkind\tseconds\tloop\n0\tsnd\ttone\t0\t0\n", "seconds must be above 0"},
+        {"sounds.tsv", "index\tname\tkind\tseconds\tloop\n0\tsnd\tsong\t61\t0\n",
+         "row 1: seconds must be above 0 and at most 60 (a longer sound streams: stream 1)"},
+        {"sounds.tsv", "index\tname\tkind\tseconds\tloop\tstream\n0\tsnd\tsong\t601\t0\t1\n",
+         "row 1: seconds must be above 0 and at most 600 for a streamed sound"},
+        {"sounds.tsv", "index\tname\tkind\tseconds\tloop\tstream\n0\tsnd\tsong\t6\t0\t2\n",
+         "stream \"2\" is not a number from 0 to 1"},
         {"tilesets.tsv", "index\tname\ttiles\tcolumns\tcolour\n0\tts\t4\t2\tgreen\n", "colour must be six hex digits"},
         {"tilesets.tsv", "index\tname\ttiles\tcolumns\tcolour\tlayout\n0\tts\t4\t2\t405060\tcave\n",
          "row 1: unknown layout \"cave\""},
@@ -162,6 +168,34 @@ TEST_F(Generator, BadRowsAreNamedInTheError) {
         EXPECT_FALSE(Describe(&d, &error)) << c.file << ": " << c.text;
         EXPECT_NE(error.find(c.message), std::string::npos) << "wanted \"" << c.message << "\", got \"" << error << "\"";
     }
+}
+
+// A sound with stream 1 is described as a file stream naming its Ogg file
+// beside the data file and carries no samples; its samples, written for the
+// encoder, last its whole length (longer than the data file's own sounds may).
+TEST_F(Generator, AStreamedSoundNamesItsOggFileAndItsSamplesAreWrittenApart) {
+    Write("sounds.tsv", "index\tname\tkind\tseconds\tloop\tstream\n0\tsnd_one\ttone\t0.1\t0\t0\n"
+                        "1\tsnd_long\tsong\t90\t0\t1\n");
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(Describe(&d, &error)) << error;
+    const AudioDesc* audio = DescriptionAudio_Find(d);
+    ASSERT_NE(audio, nullptr);
+    ASSERT_EQ(audio->sounds.size(), 2u);
+    EXPECT_EQ(audio->sounds[0].kind, 0);
+    EXPECT_FALSE(audio->sounds[0].data.empty());
+    EXPECT_EQ(audio->sounds[1].kind, 100);
+    EXPECT_EQ(audio->sounds[1].fileName, "snd_long.ogg");
+    EXPECT_EQ(audio->sounds[1].extension, ".ogg");
+    EXPECT_TRUE(audio->sounds[1].data.empty()) << "the data file keeps no samples of a streamed sound";
+
+    const std::string wav = dir_ + "/snd_long.wav";
+    ASSERT_TRUE(GameData_WriteStreamedSound(dir_, "snd_long", wav, &error)) << error;
+    EXPECT_EQ(std::filesystem::file_size(wav), 44u + uint64_t(90 * 22050) * 2);
+    EXPECT_FALSE(GameData_WriteStreamedSound(dir_, "snd_one", wav, &error));
+    EXPECT_NE(error.find("snd_one is kept in the data file, not streamed"), std::string::npos) << error;
+    EXPECT_FALSE(GameData_WriteStreamedSound(dir_, "snd_none", wav, &error));
+    EXPECT_NE(error.find("no sound is named snd_none"), std::string::npos) << error;
 }
 
 const RenderedFont* FontNamed(const std::vector<RenderedFont>& fonts, const std::string& name) {
@@ -466,7 +500,7 @@ TEST(GeneratorArt, SoundsAreMonoWavOfTheirLength) {
         const char* kind;
         double seconds;
     };
-    for (const Case& c : {Case{"tone", 0.2}, Case{"noise", 0.5}, Case{"music", 2.0}, Case{"chime", 1.0},
+    for (const Case& c : {Case{"tone", 0.2}, Case{"noise", 0.5}, Case{"music", 2.0}, Case{"song", 70.0}, Case{"chime", 1.0},
                           Case{"whoosh_up", 0.7}, Case{"whoosh_down", 0.7}, Case{"ambience", 6.0}, Case{"thud", 0.3},
                           Case{"beeps_up", 0.3}, Case{"beeps_down", 0.3}, Case{"click", 0.05}, Case{"beep", 0.15},
                           Case{"beep_high", 0.5}, Case{"rise", 1.2}, Case{"chirp", 0.25}, Case{"warble", 0.4}}) {

@@ -1206,7 +1206,7 @@ const uint8_t* Art_Glyph3x5(char c) {
 Picture Art_Tile(uint32_t colour, int32_t tile) { return Art_LayoutTile("area", colour, {}, tile); }
 
 bool Art_IsSoundKind(const std::string& kind) {
-    static const char* const kKinds[] = {"tone",     "noise",      "music", "chime", "whoosh_up", "whoosh_down",
+    static const char* const kKinds[] = {"tone",     "noise",      "music", "song", "chime", "whoosh_up", "whoosh_down",
                                          "ambience", "thud",       "beeps_up", "beeps_down", "click", "beep",
                                          "beep_high", "rise", "chirp", "warble", "snap"};
     for (const char* k : kKinds)
@@ -1257,7 +1257,7 @@ void TwoBeeps(std::vector<int16_t>& samples, double f0, double ratio) {
 }  // namespace
 
 std::vector<uint8_t> Art_Sound(const std::string& kind, double seconds, uint32_t seed) {
-    const uint32_t frames = uint32_t(std::clamp(seconds, 0.01, 60.0) * kSampleRate);
+    const uint32_t frames = uint32_t(std::clamp(seconds, 0.01, 600.0) * kSampleRate);
     std::vector<int16_t> samples(frames);
     const uint32_t h = MixBits(seed + 1);
     if (kind == "tone") {
@@ -1370,6 +1370,26 @@ std::vector<uint8_t> Art_Sound(const std::string& kind, double seconds, uint32_t
             const double wobble = std::sin(2 * kPi * 14.0 * double(i) / kSampleRate);
             ph += 2 * kPi * 520.0 * (1.0 + 0.12 * wobble) / kSampleRate;
             samples[i] = int16_t(std::sin(ph) * std::min(1.0, std::min(t, 1.0 - t) * 12.0) * 8000);
+        }
+    } else if (kind == "song") {
+        // A tune for one long pass: a minor progression of four chords, two
+        // seconds each, under a melody of quarter-second notes that walks the
+        // chord's tones in a pattern of its own each bar; it fades out over
+        // its last four seconds.
+        static const double kChords[4] = {0, 8, 3, 10};   // i, VI, III, VII in semitones
+        static const double kTones[8] = {0, 3, 7, 12, 7, 3, 12, 15};
+        const double root = 110.0 * std::pow(2.0, double((seed * 7u) % 12u) / 12.0);
+        const uint32_t bar = 2 * kSampleRate, beat = kSampleRate / 4;
+        double bass = 0, lead = 0;
+        for (uint32_t i = 0; i < frames; ++i) {
+            const uint32_t b = i / bar, n = (i % bar) / beat;
+            const double chord = kChords[b % 4];
+            const uint32_t step = (n * 3 + b * 5 + (h >> 4)) % 8;
+            bass += 2 * kPi * root * std::pow(2.0, chord / 12.0) / kSampleRate;
+            lead += 2 * kPi * 2 * root * std::pow(2.0, (chord + kTones[step]) / 12.0) / kSampleRate;
+            const double pluck = std::exp(-6.0 * double(i % beat) / beat);
+            const double tail = std::min(1.0, double(frames - i) / (4.0 * kSampleRate));
+            samples[i] = int16_t((std::sin(bass) * 0.45 + std::sin(lead) * pluck * 0.45) * tail * 9000);
         }
     } else if (kind == "beeps_up" || kind == "beeps_down") {
         const double f0 = 600.0 + double(h % 200);

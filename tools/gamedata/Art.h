@@ -99,7 +99,8 @@ TileLook Art_TileLookOf(const std::string& layout, int32_t tile);
 Picture Art_LayoutTile(const std::string& layout, uint32_t colour, const std::vector<uint32_t>& areaColours,
                        int32_t tile);
 
-// Sound kinds: "tone", "noise", "music", "chime", "whoosh_up", "whoosh_down",
+// Sound kinds: "tone", "noise", "music", "song" (a tune for one long pass),
+// "chime", "whoosh_up", "whoosh_down",
 // "ambience", "thud", "beeps_up", "beeps_down", "click", "beep", "beep_high",
 // "rise", "chirp", "warble"; false for others.
 bool Art_IsSoundKind(const std::string& kind);
