@@ -1143,7 +1143,7 @@ bool Opaque(const Picture& pic, int32_t x, int32_t y) {
     return x >= 0 && y >= 0 && x < pic.width && y < pic.height && pic.Alpha(x, y) != 0;
 }
 
-// The family's rim: each pixel on the thing's edge a shade darker, or a
+// The family's rim: each pixel on the thing's edge half as bright, or a
 // shade paler on a thing too dark to show on a dark floor.
 void Rim(Picture& pic) {
     const Picture copy = pic;
@@ -1154,7 +1154,7 @@ void Rim(Picture& pic) {
                 continue;
             const uint8_t* c = &copy.rgba[(size_t(y) * size_t(pic.width) + size_t(x)) * 4];
             const uint32_t rgb = uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
-            pic.Set(x, y, Bright(rgb) < 3 * 0x50 ? Mix(rgb, 0xb8b0c8, 0.45) : Mix(rgb, 0x000000, 0.35));
+            pic.Set(x, y, Bright(rgb) < 3 * 0x50 ? Mix(rgb, 0xb8b0c8, 0.45) : Mix(rgb, 0x000000, 0.5));
         }
 }
 
