@@ -866,12 +866,14 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
         return pic;
     }
     if (kind == "smoke") {
-        // A soft grey puff: opaque at the heart, thinning to its rim.
+        // A soft grey puff, thickest at the heart and thinning to its rim,
+        // always see-through: dust raised over a sign's words or a level's
+        // floor leaves them readable under it.
         const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0, r = std::min(width, height) / 2.0;
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x) {
                 const double d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)) / r;
-                if (d <= 1.0) pic.Set(x, y, d < 0.5 ? 0xd8d8d8 : 0xa8a8a8, uint8_t(230 - 150 * d));
+                if (d <= 1.0) pic.Set(x, y, d < 0.5 ? 0xd8d8d8 : 0xa8a8a8, uint8_t(140 - 90 * d));
             }
         return pic;
     }
