@@ -148,10 +148,9 @@ void Crate(Pen& p, uint32_t c, uint32_t band) {
     p.B(0.1, 0.18, 0.9, 0.26, band);
 }
 void Ticket(Pen& p, uint32_t c, uint32_t stripe) {
-    p.B(0.08, 0.26, 0.92, 0.74, c);
-    p.L(0.62, 0.3, 0.62, 0.7, 0.04, stripe);
-    p.B(0.16, 0.38, 0.5, 0.46, stripe);
-    p.B(0.16, 0.54, 0.42, 0.6, stripe);
+    p.B(0.02, 0.16, 0.98, 0.84, c);
+    for (const double v : {0.26, 0.5, 0.74}) p.D(0.68, v, stripe);
+    p.B(0.14, 0.36, 0.52, 0.64, stripe);
 }
 void Card(Pen& p, uint32_t c, uint32_t stripe) {
     p.B(0.08, 0.24, 0.92, 0.76, c);
@@ -290,11 +289,13 @@ void Item(Pen& p, int32_t n) {
             p.B(0.06, 0.56, 0.94, 0.68, kSteelDark);
             p.B(0.46, 0.2, 0.54, 0.56, kSteelDark);
             break;
-        case 11:  // lock pick set
-            p.L(0.2, 0.86, 0.62, 0.16, 0.07, kSteel);
-            p.L(0.42, 0.9, 0.82, 0.22, 0.07, kSteel);
-            p.L(0.62, 0.16, 0.72, 0.1, 0.07, kSteel);
-            p.B(0.1, 0.7, 0.5, 0.94, kWoodDark);
+        case 11:  // lock pick set: steel picks in a leather roll
+            p.L(0.26, 0.6, 0.36, 0.06, 0.12, kSteel);
+            p.L(0.5, 0.6, 0.62, 0.1, 0.12, kSteel);
+            p.L(0.74, 0.6, 0.86, 0.2, 0.12, kSteel);
+            p.B(0.2, 0.06, 0.4, 0.14, kSteel);
+            p.B(0.06, 0.52, 0.94, 0.92, 0x8a5a30);
+            p.B(0.06, 0.52, 0.94, 0.6, 0xa87040);
             break;
         case 12: Card(p, 0x3878e0, kBlack); break;  // loyalty card
         case 13:                                      // lost package
@@ -620,7 +621,8 @@ void Item(Pen& p, int32_t n) {
 // ------------------------------------------------------------ the guns
 
 // Guns lie with the muzzle to the left, as held guns do; each is drawn for
-// its kind: the shape of what it fires and its colour.
+// its kind: the shape of what it fires and its colour. By weapon id (so the
+// toaster, swift and drizzler stand 25, 26, 27).
 enum class GunShape { Pistol, Double, Long, Blaster, Launcher, Crossbow, Melee };
 struct GunLook {
     GunShape shape;
@@ -640,8 +642,8 @@ constexpr GunLook kGuns[57] = {
     {GunShape::Pistol, kGold, 0xfff0a0},      {GunShape::Launcher, 0x507030, 0x90b060}, // golden gun, grenade launcher
     {GunShape::Crossbow, kWood, kSteel},      {GunShape::Blaster, 0x70a020, 0xc0ff40},  // knife arbalest, poison
     {GunShape::Launcher, 0x605850, 0xe04030}, {GunShape::Pistol, 0xe03050, 0xff90a0},   // rocket launcher, teeny-tiny laser
-    {GunShape::Blaster, 0xf0e040, 0xffffff},  {GunShape::Pistol, 0x40c0a0, 0xb0fff0},   // zip, swift
-    {GunShape::Blaster, 0x4090e0, 0xb0e0ff},  {GunShape::Launcher, 0xd0d0d8, 0xe08030}, // drizzler, toaster
+    {GunShape::Blaster, 0xf0e040, 0xffffff},  {GunShape::Launcher, 0xd0d0d8, 0xe08030}, // zip, toaster
+    {GunShape::Pistol, 0x40c0a0, 0xb0fff0},   {GunShape::Blaster, 0x4090e0, 0xb0e0ff},  // swift, drizzler
     {GunShape::Crossbow, 0x506070, 0xd0d8e0}, {GunShape::Launcher, 0xe8f0ff, 0x90b0d0}, // harpoon, snowball cannon
     {GunShape::Blaster, 0x30a0e0, 0xa0f0ff},  {GunShape::Melee, 0xb03030, 0x50505a},    // plasma gun, crowbar
     {GunShape::Melee, kSteel, kWood},         {GunShape::Melee, 0x8088a0, 0x50505a},    // pickaxe, chain
