@@ -75,7 +75,7 @@ void PostRun(CInstance* self, CInstance* other, const Player& p) {
     Field(form, "cid", p.build + Text(self, other, letter));
     form += "&bn=1&for_cheaters=please_do_not_cheat";
     const std::string url = server + kSubmitPath;
-    SetOf(kMainController, var::lb_score_id, BuiltinReal(self, other, builtin::http_post_string, url.c_str(), form.c_str()));
+    SetOf(kMainController, var::lb_score_id, serversettings::PostToScoreServer(self, other, url, form));
 }
 
 void ConsoleAccount(CInstance* self, CInstance* other) {

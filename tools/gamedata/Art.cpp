@@ -1,3 +1,4 @@
+// The placeholder pictures and sounds, each art kind drawn in its own shape.
 #include "tools/gamedata/Art.h"
 
 #include <algorithm>

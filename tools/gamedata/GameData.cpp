@@ -1,3 +1,5 @@
+// Describes the game's data file from its manifest: objects, sprites, tile
+// sets, fonts, sounds, shaders, room 0.
 #include "tools/gamedata/GameData.h"
 
 #include <ft2build.h>

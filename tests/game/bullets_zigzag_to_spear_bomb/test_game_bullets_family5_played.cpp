@@ -14,7 +14,7 @@ namespace bullets_family5_played {
 using gunsplayed::GunCase;
 
 // Every gun's shot flies (or swings, or blows), hurts the generated enemy
-// with the gun's damage from what the Parts say hurts it, and ends.
+// with the gun's own damage, and ends.
 TEST(BulletsFamily5Played, EachGunFiredInAGeneratedLevelHurtsAGeneratedEnemyAndItsShotsEnd) {
     struct Row {
         GunCase gun;

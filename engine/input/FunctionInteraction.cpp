@@ -1,7 +1,7 @@
 // The interaction module's registrar. The joystick names and those of the
 // message, input and high-score dialogs are added without a routine; the
 // modules that own those devices and dialogs fill them in (Function_Replace).
-#include "engine/builtins/InteractionBuiltins.h"
+#include "engine/input/InteractionBuiltins.h"
 #include "engine/datafile/GameHeader.h"
 #include "engine/system/Dialogs.h"
 

@@ -1,5 +1,5 @@
 // The motion-planning table and its do-nothing operations.
-#include "engine/room/MotionPlanning.h"
+#include "engine/room/MotionPlanningRoutines.h"
 
 namespace {
 

@@ -14,7 +14,7 @@ class CInstance;
 // Registers the module's names (called once while the built-ins are set up).
 // Names whose routines the OS layer and the services provide are added without
 // a routine; those modules fill them in with Function_Replace.
-void Zarnic_Functions_Register();
+void PlatformBuiltins_Register();
 
 // Each code point of the UTF-8 text as one 16-bit unit; a code point above
 // U+FFFF gives its low 16 bits and then the bits above. A zero unit ends it.
@@ -40,43 +40,43 @@ int32_t Url_Open(const char* text);
 // The four flags os_lock_orientation hands to the platform: those of the
 // display's current orientation, or those of options.ini.
 struct OrientationFlags;
-void Zarnic_OrientationLockFlags(bool fromDisplay, OrientationFlags* out);
+void Platform_OrientationLockFlags(bool fromDisplay, OrientationFlags* out);
 
-namespace zarnic {
-#define ZARNIC_BUILTIN(name) \
+namespace platform_builtins {
+#define PLATFORM_BUILTIN(name) \
     void name(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
-ZARNIC_BUILTIN(F_ApplicationSurfaceEnable);
-ZARNIC_BUILTIN(F_ApplicationSurfaceIsEnabled);
-ZARNIC_BUILTIN(F_ApplicationSurfaceDrawEnable);
-ZARNIC_BUILTIN(F_OSLockOrientation);
-ZARNIC_BUILTIN(F_DisplayGetGuiWidth);
-ZARNIC_BUILTIN(F_DisplayGetGuiHeight);
-ZARNIC_BUILTIN(F_DisplaySetGuiSize);
-ZARNIC_BUILTIN(F_DisplaySetGuiMaximise);
-ZARNIC_BUILTIN(F_DeviceMouseXToGui);
-ZARNIC_BUILTIN(F_DeviceMouseYToGui);
-ZARNIC_BUILTIN(F_DeviceMouseRawX);
-ZARNIC_BUILTIN(F_DeviceMouseRawY);
-ZARNIC_BUILTIN(F_WindowHasFocus);
-ZARNIC_BUILTIN(F_VirtualKeyAdd);
-ZARNIC_BUILTIN(F_VirtualKeyDelete);
-ZARNIC_BUILTIN(F_VirtualKeyShow);
-ZARNIC_BUILTIN(F_VirtualKeyHide);
-ZARNIC_BUILTIN(F_Base64Encode);
-ZARNIC_BUILTIN(F_Base64Decode);
-ZARNIC_BUILTIN(F_MD5StringUTF8);
-ZARNIC_BUILTIN(F_MD5StringUnicode);
-ZARNIC_BUILTIN(F_SHA1StringUTF8);
-ZARNIC_BUILTIN(F_SHA1StringUnicode);
-ZARNIC_BUILTIN(F_OSIsPaused);
-ZARNIC_BUILTIN(F_GetTimer);
-ZARNIC_BUILTIN(F_UrlGetDomain);
-ZARNIC_BUILTIN(F_ReturnOne);
-ZARNIC_BUILTIN(F_ReturnZero);
-ZARNIC_BUILTIN(F_ReturnMinusOne);
-ZARNIC_BUILTIN(F_ReturnEmptyString);
-#undef ZARNIC_BUILTIN
-}  // namespace zarnic
+PLATFORM_BUILTIN(F_ApplicationSurfaceEnable);
+PLATFORM_BUILTIN(F_ApplicationSurfaceIsEnabled);
+PLATFORM_BUILTIN(F_ApplicationSurfaceDrawEnable);
+PLATFORM_BUILTIN(F_OSLockOrientation);
+PLATFORM_BUILTIN(F_DisplayGetGuiWidth);
+PLATFORM_BUILTIN(F_DisplayGetGuiHeight);
+PLATFORM_BUILTIN(F_DisplaySetGuiSize);
+PLATFORM_BUILTIN(F_DisplaySetGuiMaximise);
+PLATFORM_BUILTIN(F_DeviceMouseXToGui);
+PLATFORM_BUILTIN(F_DeviceMouseYToGui);
+PLATFORM_BUILTIN(F_DeviceMouseRawX);
+PLATFORM_BUILTIN(F_DeviceMouseRawY);
+PLATFORM_BUILTIN(F_WindowHasFocus);
+PLATFORM_BUILTIN(F_VirtualKeyAdd);
+PLATFORM_BUILTIN(F_VirtualKeyDelete);
+PLATFORM_BUILTIN(F_VirtualKeyShow);
+PLATFORM_BUILTIN(F_VirtualKeyHide);
+PLATFORM_BUILTIN(F_Base64Encode);
+PLATFORM_BUILTIN(F_Base64Decode);
+PLATFORM_BUILTIN(F_MD5StringUTF8);
+PLATFORM_BUILTIN(F_MD5StringUnicode);
+PLATFORM_BUILTIN(F_SHA1StringUTF8);
+PLATFORM_BUILTIN(F_SHA1StringUnicode);
+PLATFORM_BUILTIN(F_OSIsPaused);
+PLATFORM_BUILTIN(F_GetTimer);
+PLATFORM_BUILTIN(F_UrlGetDomain);
+PLATFORM_BUILTIN(F_ReturnOne);
+PLATFORM_BUILTIN(F_ReturnZero);
+PLATFORM_BUILTIN(F_ReturnMinusOne);
+PLATFORM_BUILTIN(F_ReturnEmptyString);
+#undef PLATFORM_BUILTIN
+}  // namespace platform_builtins
 
 // tsl_release_mode: the checked grid and vertex routines while the flag is
 // set, the unchecked ones while it is clear.

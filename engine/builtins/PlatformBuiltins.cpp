@@ -1,5 +1,5 @@
-// The platform-facing built-ins of ZarnicFunctions.h.
-#include "engine/builtins/ZarnicFunctions.h"
+// The platform-facing built-ins of PlatformBuiltins.h.
+#include "engine/builtins/PlatformBuiltins.h"
 
 #include <cmath>
 #include <cstdio>
@@ -223,7 +223,7 @@ int32_t g_surfaceRestoreWidth = -1;
 int32_t g_surfaceRestoreHeight = -1;
 }  // namespace
 
-void Zarnic_OrientationLockFlags(bool fromDisplay, OrientationFlags* out) {
+void Platform_OrientationLockFlags(bool fromDisplay, OrientationFlags* out) {
     if (!fromDisplay) {
         *out = GameData_Orientation();
         return;
@@ -239,12 +239,12 @@ void Zarnic_OrientationLockFlags(bool fromDisplay, OrientationFlags* out) {
     out->portraitFlipped = o == 3;
 }
 
-namespace zarnic {
+namespace platform_builtins {
 
-#define ZARNIC_BUILTIN(name) \
+#define PLATFORM_BUILTIN(name) \
     void name(ScriptValue& result, CInstance* /*self*/, CInstance* /*other*/, int argc, ScriptValue* args)
 
-ZARNIC_BUILTIN(F_ApplicationSurfaceEnable) {
+PLATFORM_BUILTIN(F_ApplicationSurfaceEnable) {
     (void)argc;
     (void)result;
     FrameState& frame = Frame_State();
@@ -265,33 +265,33 @@ ZARNIC_BUILTIN(F_ApplicationSurfaceEnable) {
     }
 }
 
-ZARNIC_BUILTIN(F_ApplicationSurfaceDrawEnable) {
+PLATFORM_BUILTIN(F_ApplicationSurfaceDrawEnable) {
     (void)argc;
     (void)result;
     Runner_Common().applicationSurfaceAutoDraw = Arg_GetReal(args, 0) > 0.5;
 }
 
-ZARNIC_BUILTIN(F_ApplicationSurfaceIsEnabled) {
+PLATFORM_BUILTIN(F_ApplicationSurfaceIsEnabled) {
     (void)argc;
     (void)args;
     result.SetReal(Frame_State().appSurfaceEnabled ? 1.0 : 0.0);
 }
 
-ZARNIC_BUILTIN(F_DisplayGetGuiWidth) {
+PLATFORM_BUILTIN(F_DisplayGetGuiWidth) {
     (void)argc;
     (void)args;
     const float w = Frame_State().guiWidth;
     result.SetReal(w >= 0.0f ? double(w) : OS_GetWindowWidth());
 }
 
-ZARNIC_BUILTIN(F_DisplayGetGuiHeight) {
+PLATFORM_BUILTIN(F_DisplayGetGuiHeight) {
     (void)argc;
     (void)args;
     const float h = Frame_State().guiHeight;
     result.SetReal(h >= 0.0f ? double(h) : OS_GetWindowHeight());
 }
 
-ZARNIC_BUILTIN(F_DisplaySetGuiSize) {
+PLATFORM_BUILTIN(F_DisplaySetGuiSize) {
     (void)argc;
     FrameState& state = Frame_State();
     state.guiWidth = float(Arg_GetInt32(args, 0));
@@ -303,7 +303,7 @@ ZARNIC_BUILTIN(F_DisplaySetGuiSize) {
     result.SetReal(0.0);
 }
 
-ZARNIC_BUILTIN(F_DisplaySetGuiMaximise) {
+PLATFORM_BUILTIN(F_DisplaySetGuiMaximise) {
     (void)result;
     FrameState& state = Frame_State();
     state.guiMaximise = true;
@@ -315,7 +315,7 @@ ZARNIC_BUILTIN(F_DisplaySetGuiMaximise) {
     if (GuiDisplayUp()) GUI_SetupProjection();
 }
 
-ZARNIC_BUILTIN(F_DeviceMouseXToGui) {
+PLATFORM_BUILTIN(F_DeviceMouseXToGui) {
     (void)argc;
     const int32_t device = Arg_GetInt32(args, 0);
     if (device < 0 || device >= kRawDevices) return;
@@ -324,7 +324,7 @@ ZARNIC_BUILTIN(F_DeviceMouseXToGui) {
     result.SetReal(std::floor(double(gx)));
 }
 
-ZARNIC_BUILTIN(F_DeviceMouseYToGui) {
+PLATFORM_BUILTIN(F_DeviceMouseYToGui) {
     (void)argc;
     const int32_t device = Arg_GetInt32(args, 0);
     if (device < 0 || device >= kRawDevices) return;
@@ -333,23 +333,23 @@ ZARNIC_BUILTIN(F_DeviceMouseYToGui) {
     result.SetReal(std::floor(double(gy)));
 }
 
-ZARNIC_BUILTIN(F_DeviceMouseRawX) {
+PLATFORM_BUILTIN(F_DeviceMouseRawX) {
     (void)argc;
     result.SetReal(double(Device_GetRawX(Arg_GetInt32(args, 0))));
 }
 
-ZARNIC_BUILTIN(F_DeviceMouseRawY) {
+PLATFORM_BUILTIN(F_DeviceMouseRawY) {
     (void)argc;
     result.SetReal(double(Device_GetRawY(Arg_GetInt32(args, 0))));
 }
 
-ZARNIC_BUILTIN(F_WindowHasFocus) {
+PLATFORM_BUILTIN(F_WindowHasFocus) {
     (void)argc;
     (void)args;
     result.SetReal(Runner_Calls().WindowHasFocus() ? 1.0 : 0.0);
 }
 
-ZARNIC_BUILTIN(F_VirtualKeyAdd) {
+PLATFORM_BUILTIN(F_VirtualKeyAdd) {
     (void)argc;
     const int32_t x = Arg_GetInt32(args, 0), y = Arg_GetInt32(args, 1);
     const int32_t w = Arg_GetInt32(args, 2), h = Arg_GetInt32(args, 3);
@@ -373,123 +373,123 @@ ZARNIC_BUILTIN(F_VirtualKeyAdd) {
     result.SetReal(double(slot + 1));
 }
 
-ZARNIC_BUILTIN(F_VirtualKeyDelete) {
+PLATFORM_BUILTIN(F_VirtualKeyDelete) {
     (void)argc;
     (void)result;
     const int32_t slot = VirtualKeySlot(args);
     if (slot >= 0) VirtualKey_Delete(slot);
 }
 
-ZARNIC_BUILTIN(F_VirtualKeyShow) {
+PLATFORM_BUILTIN(F_VirtualKeyShow) {
     (void)argc;
     (void)result;
     const int32_t slot = VirtualKeySlot(args);
     if (slot >= 0) VirtualKey_Get(slot)->flags |= kVirtualKeyVisible;
 }
 
-ZARNIC_BUILTIN(F_VirtualKeyHide) {
+PLATFORM_BUILTIN(F_VirtualKeyHide) {
     (void)argc;
     (void)result;
     const int32_t slot = VirtualKeySlot(args);
     if (slot >= 0) VirtualKey_Get(slot)->flags &= uint16_t(~kVirtualKeyVisible);
 }
 
-ZARNIC_BUILTIN(F_Base64Encode) {
+PLATFORM_BUILTIN(F_Base64Encode) {
     (void)argc;
     const char* text = Arg_GetString(args, 0);
     result.SetString(Base64_Encode(reinterpret_cast<const uint8_t*>(text), std::strlen(text)).c_str());
 }
 
-ZARNIC_BUILTIN(F_Base64Decode) {
+PLATFORM_BUILTIN(F_Base64Decode) {
     (void)argc;
     std::vector<uint8_t> bytes = Base64_Decode(Arg_GetString(args, 0));
     bytes.push_back(0);  // the text ends at the first zero byte
     result.SetString(reinterpret_cast<const char*>(bytes.data()));
 }
 
-ZARNIC_BUILTIN(F_MD5StringUTF8) {
+PLATFORM_BUILTIN(F_MD5StringUTF8) {
     (void)argc;
     const char* text = Arg_GetString(args, 0);
     result.SetString(Digest_MD5Hex(text, std::strlen(text)).c_str());
 }
 
-ZARNIC_BUILTIN(F_MD5StringUnicode) {
+PLATFORM_BUILTIN(F_MD5StringUnicode) {
     (void)argc;
     result.SetString(Digest_MD5UnicodeHex(Arg_GetString(args, 0)).c_str());
 }
 
-ZARNIC_BUILTIN(F_SHA1StringUTF8) {
+PLATFORM_BUILTIN(F_SHA1StringUTF8) {
     (void)argc;
     const char* text = Arg_GetString(args, 0);
     result.SetString(Digest_SHA1Hex(text, std::strlen(text)).c_str());
 }
 
-ZARNIC_BUILTIN(F_SHA1StringUnicode) {
+PLATFORM_BUILTIN(F_SHA1StringUnicode) {
     (void)argc;
     result.SetString(Digest_SHA1UnicodeHex(Arg_GetString(args, 0)).c_str());
 }
 
-ZARNIC_BUILTIN(F_OSIsPaused) {
+PLATFORM_BUILTIN(F_OSIsPaused) {
     (void)argc;
     (void)args;
     result.SetReal(PauseEvent_IsPaused() ? 1.0 : 0.0);
 }
 
-ZARNIC_BUILTIN(F_GetTimer) {
+PLATFORM_BUILTIN(F_GetTimer) {
     (void)argc;
     (void)args;
     result.SetReal(double(Timing_Time()));
 }
 
-ZARNIC_BUILTIN(F_UrlGetDomain) {
+PLATFORM_BUILTIN(F_UrlGetDomain) {
     (void)argc;
     (void)args;
     result.SetString("localhost");
 }
 
-ZARNIC_BUILTIN(F_ReturnOne) {
+PLATFORM_BUILTIN(F_ReturnOne) {
     (void)argc;
     (void)args;
     result.SetReal(1.0);
 }
 
-ZARNIC_BUILTIN(F_ReturnZero) {
+PLATFORM_BUILTIN(F_ReturnZero) {
     (void)argc;
     (void)args;
     result.SetReal(0.0);
 }
 
-ZARNIC_BUILTIN(F_ReturnMinusOne) {
+PLATFORM_BUILTIN(F_ReturnMinusOne) {
     (void)argc;
     (void)args;
     result.SetReal(-1.0);
 }
 
-ZARNIC_BUILTIN(F_ReturnEmptyString) {
+PLATFORM_BUILTIN(F_ReturnEmptyString) {
     (void)argc;
     (void)args;
     result.SetString("");
 }
 
-ZARNIC_BUILTIN(F_DisplayGetDpiX) {
+PLATFORM_BUILTIN(F_DisplayGetDpiX) {
     (void)argc;
     (void)args;
     result.SetReal(OS_GetDpiX());
 }
 
-ZARNIC_BUILTIN(F_DisplayGetDpiY) {
+PLATFORM_BUILTIN(F_DisplayGetDpiY) {
     (void)argc;
     (void)args;
     result.SetReal(OS_GetDpiY());
 }
 
-ZARNIC_BUILTIN(F_OSGetLanguage) {
+PLATFORM_BUILTIN(F_OSGetLanguage) {
     (void)argc;
     (void)args;
     result.SetString(OS_GetLanguage());
 }
 
-ZARNIC_BUILTIN(F_OSGetRegion) {
+PLATFORM_BUILTIN(F_OSGetRegion) {
     (void)argc;
     (void)args;
     char* region = OS_GetRegion();
@@ -497,7 +497,7 @@ ZARNIC_BUILTIN(F_OSGetRegion) {
     if (region) MM_FREE(region);
 }
 
-ZARNIC_BUILTIN(F_OSGetInfo) {
+PLATFORM_BUILTIN(F_OSGetInfo) {
     (void)argc;
     (void)args;
     const int32_t map = OS_GetInfoMap();
@@ -510,13 +510,13 @@ ZARNIC_BUILTIN(F_OSGetInfo) {
     result.SetReal(double(map));
 }
 
-ZARNIC_BUILTIN(F_OSIsNetworkConnected) {
+PLATFORM_BUILTIN(F_OSIsNetworkConnected) {
     (void)argc;
     (void)args;
     result.SetReal(OS_IsNetworkConnected() ? 1.0 : 0.0);
 }
 
-ZARNIC_BUILTIN(F_UrlOpen) {
+PLATFORM_BUILTIN(F_UrlOpen) {
     result.SetReal(0.0);
     if (argc != 1) {
         Error_Report("Illegal argument count", false);
@@ -529,53 +529,53 @@ ZARNIC_BUILTIN(F_UrlOpen) {
     result.SetReal(double(Url_Open(args[0].GetStringText())));
 }
 
-ZARNIC_BUILTIN(F_UrlOpenExt) {
+PLATFORM_BUILTIN(F_UrlOpenExt) {
     // The target and the options have no meaning for the desktop opener.
     F_UrlOpen(result, nullptr, nullptr, argc > 0 ? 1 : 0, args);
 }
 
-ZARNIC_BUILTIN(F_OSLockOrientation) {
+PLATFORM_BUILTIN(F_OSLockOrientation) {
     (void)argc;
     OrientationFlags flags;
-    Zarnic_OrientationLockFlags(Arg_GetReal(args, 0) > 0.0, &flags);
+    Platform_OrientationLockFlags(Arg_GetReal(args, 0) > 0.0, &flags);
     OS_LockOrientation(flags.landscape != 0, flags.landscapeFlipped != 0, flags.portrait != 0,
                        flags.portraitFlipped != 0);
     result.SetReal(0.0);
 }
 
-ZARNIC_BUILTIN(F_OSPowerSaveEnable) {
+PLATFORM_BUILTIN(F_OSPowerSaveEnable) {
     (void)argc;
     (void)result;
     OS_PowerSaveEnable(Arg_GetBool(args, 0));
 }
 
-ZARNIC_BUILTIN(F_OSGetConfig) {
+PLATFORM_BUILTIN(F_OSGetConfig) {
     (void)argc;
     (void)args;
     const char* name = GameHeader_Get().configName;
     result.SetString(name ? name : "");
 }
 
-ZARNIC_BUILTIN(F_TslReleaseMode) {
+PLATFORM_BUILTIN(F_TslReleaseMode) {
     (void)argc;
     (void)result;
     Runner_SetReleaseMode(Arg_GetReal(args, 0) < 0.5);
 }
 
-ZARNIC_BUILTIN(F_DadPlayerLaunchArgs) {
+PLATFORM_BUILTIN(F_DadPlayerLaunchArgs) {
     (void)argc;
     (void)args;
     const char* text = Runner_LaunchArguments();
     result.SetString(text ? text : "");
 }
 
-ZARNIC_BUILTIN(F_DadPlayerRestarted) {
+PLATFORM_BUILTIN(F_DadPlayerRestarted) {
     (void)argc;
     (void)args;
     result.SetReal(FirstPass == 0 ? 1.0 : 0.0);
 }
 
-ZARNIC_BUILTIN(F_DadPlayerRun) {
+PLATFORM_BUILTIN(F_DadPlayerRun) {
     (void)argc;
     (void)result;
     const char* game = Arg_GetString(args, 0);
@@ -596,17 +596,17 @@ ZARNIC_BUILTIN(F_DadPlayerRun) {
     DebugConsole_Output("Launching game from dad_player_run..\n");
 }
 
-ZARNIC_BUILTIN(F_MD5File) {
+PLATFORM_BUILTIN(F_MD5File) {
     (void)argc;
     result.SetString(FileDigest(Arg_GetString(args, 0), false).c_str());
 }
 
-ZARNIC_BUILTIN(F_SHA1File) {
+PLATFORM_BUILTIN(F_SHA1File) {
     (void)argc;
     result.SetString(FileDigest(Arg_GetString(args, 0), true).c_str());
 }
 
-ZARNIC_BUILTIN(F_ApplicationGetPosition) {
+PLATFORM_BUILTIN(F_ApplicationGetPosition) {
     (void)argc;
     (void)args;
     const WindowDrawRect rect = Window_GetDrawRect();
@@ -618,11 +618,11 @@ ZARNIC_BUILTIN(F_ApplicationGetPosition) {
     row[3].SetReal(double(rect.bottom));
 }
 
-#undef ZARNIC_BUILTIN
-}  // namespace zarnic
+#undef PLATFORM_BUILTIN
+}  // namespace platform_builtins
 
-void Zarnic_Functions_Register() {
-    using namespace zarnic;
+void PlatformBuiltins_Register() {
+    using namespace platform_builtins;
     // Names without a routine are served by the OS layer, the services, the
     // file look-up and the restart modules, which fill them in.
     static const BuiltinRow kRows[] = {

@@ -1,7 +1,7 @@
 // The interaction module's routines: keyboard and mouse queries over the
 // frame state, the clears, the waits, synthesised keys, the file dialogs,
 // show_error, and the settings and texts of what this platform does not show.
-#include "engine/builtins/InteractionBuiltins.h"
+#include "engine/input/InteractionBuiltins.h"
 
 #include <time.h>
 
@@ -13,9 +13,11 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
 #include "engine/code/ScriptValue.h"
+#include "engine/datafile/GameHeader.h"
 #include "engine/input/InputState.h"
 #include "engine/io/LoadSavePaths.h"
 #include "engine/platform/MemoryManager.h"
+#include "engine/room/RoomSwitch.h"
 #include "engine/runstate/CommonServices.h"
 #include "engine/runstate/RunnerHost.h"
 #include "engine/system/FileDialogs.h"
@@ -25,6 +27,7 @@ namespace {
 
 constexpr int32_t kNumLockKey = 144;
 constexpr int32_t kWaitPumpMilliseconds = 50;
+constexpr int32_t kDebugEventLine = 1;  // the remote debugger's log kind of debug events
 
 SplashSettings g_splash;
 bool g_doubleClick = false;
@@ -195,6 +198,10 @@ void F_ShowMessageExt(ScriptValue& result, CInstance*, CInstance*, int, ScriptVa
 }
 void F_ShowError(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args) {
     const char* text = argc > 0 ? Arg_GetString(args, 0) : "";
+    // Logged first: with a tool attached the report waits in the debugger's
+    // paused loop, and a fatal one ends the game.
+    if (ErrorReport_Services().DebuggerAttached() && GameData_MajorAbove1() && HeaderDebugByte == 0)
+        Command_DebuggerOutput(kDebugEventLine, "Show error");
     Error_Report(text, Arg_GivenBool(argc, args, 1));
 }
 void F_MessageAlpha(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {

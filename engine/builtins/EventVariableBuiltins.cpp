@@ -1,5 +1,5 @@
-// Routines of MiscBuiltins.h.
-#include "engine/builtins/MiscBuiltins.h"
+// Routines of EventVariableBuiltins.h.
+#include "engine/builtins/EventVariableBuiltins.h"
 
 #include <cstring>
 
@@ -119,18 +119,18 @@ void Event_PerformDirect(CInstance* instance, CInstance* other, int32_t type, in
     RoomEvents_PerformObject(instance, other, instance->objectIndex, type, number);
 }
 
-namespace miscbuiltins {
+namespace event_variable {
 
 // ---------------------------------------------------------------------------
 // Events
 
-BUILTIN_MISC(F_EventInherited) {
+EVENT_VARIABLE_BUILTIN(F_EventInherited) {
     (void)result, (void)argc, (void)args;
     if (!IsGameInstance(self)) return;
     RoomEvents_PerformInherited(self, other);
 }
 
-BUILTIN_MISC(F_EventPerform) {
+EVENT_VARIABLE_BUILTIN(F_EventPerform) {
     (void)result, (void)argc;
     const int32_t type = Arg_GetInt32(args, 0);
     const int32_t number = Arg_GetInt32(args, 1);
@@ -138,14 +138,14 @@ BUILTIN_MISC(F_EventPerform) {
     RoomEvents_Perform(self, other, type, number);
 }
 
-BUILTIN_MISC(F_EventUser) {
+EVENT_VARIABLE_BUILTIN(F_EventUser) {
     (void)result, (void)argc;
     const int32_t n = Arg_GetInt32(args, 0);
     if (!IsGameInstance(self)) return;
     RoomEvents_Perform(self, other, kEventTypeOther, kUserEventBase + n);
 }
 
-BUILTIN_MISC(F_EventPerformObject) {
+EVENT_VARIABLE_BUILTIN(F_EventPerformObject) {
     (void)result, (void)argc;
     const int32_t object = Arg_GetInt32(args, 0);
     const int32_t type = Arg_GetInt32(args, 1);
@@ -158,7 +158,7 @@ BUILTIN_MISC(F_EventPerformObject) {
 // ---------------------------------------------------------------------------
 // Debug channel
 
-BUILTIN_MISC(F_ShowDebugMessage) {
+EVENT_VARIABLE_BUILTIN(F_ShowDebugMessage) {
     (void)self, (void)other, (void)argc;
     (void)result;
     if (const char* text = args[0].GetStringText()) {
@@ -174,7 +174,7 @@ BUILTIN_MISC(F_ShowDebugMessage) {
     if (text) MM_FREE(text);
 }
 
-BUILTIN_MISC(F_ShowDebugOverlay) {
+EVENT_VARIABLE_BUILTIN(F_ShowDebugOverlay) {
     (void)result, (void)self, (void)other, (void)argc;
     if (Arg_GetBool(args, 0))
         DebugFlags |= kDebugFlagTimings;
@@ -182,7 +182,7 @@ BUILTIN_MISC(F_ShowDebugOverlay) {
         DebugFlags &= ~kDebugFlagTimings;
 }
 
-BUILTIN_MISC(F_DebugEvent) {
+EVENT_VARIABLE_BUILTIN(F_DebugEvent) {
     (void)result, (void)self, (void)other, (void)argc;
     const char* text = Arg_GetString(args, 0);
     EventStream_Write("%s", text);
@@ -216,14 +216,14 @@ BUILTIN_MISC(F_DebugEvent) {
 // ---------------------------------------------------------------------------
 // Alarms
 
-BUILTIN_MISC(F_AlarmSet) {
+EVENT_VARIABLE_BUILTIN(F_AlarmSet) {
     (void)result, (void)other, (void)argc;
     const int32_t n = Arg_GetInt32(args, 0);
     const int32_t value = Arg_GetInt32(args, 1);
     if (IsGameInstance(self)) self->SetAlarm(n, value);
 }
 
-BUILTIN_MISC(F_AlarmGet) {
+EVENT_VARIABLE_BUILTIN(F_AlarmGet) {
     (void)other, (void)argc;
     const int32_t n = Arg_GetInt32(args, 0);
     result.SetReal(IsGameInstance(self) ? self->GetAlarm(n) : -1);
@@ -232,7 +232,7 @@ BUILTIN_MISC(F_AlarmGet) {
 // ---------------------------------------------------------------------------
 // Global variables
 
-BUILTIN_MISC(F_VariableGlobalExists) {
+EVENT_VARIABLE_BUILTIN(F_VariableGlobalExists) {
     (void)self, (void)other, (void)argc;
     const char* name = Arg_GetString(args, 0);
     ZNObjectBase* global = Variable_Global_Instance();
@@ -256,7 +256,7 @@ BUILTIN_MISC(F_VariableGlobalExists) {
     result.SetBool(set);
 }
 
-BUILTIN_MISC(F_VariableGlobalGet) {
+EVENT_VARIABLE_BUILTIN(F_VariableGlobalGet) {
     (void)self, (void)other, (void)argc;
     const char* name = Arg_GetString(args, 0);
     ZNObjectBase* global = Variable_Global_Instance();
@@ -274,7 +274,7 @@ BUILTIN_MISC(F_VariableGlobalGet) {
     UnsetToUndefined(result);
 }
 
-BUILTIN_MISC(F_VariableGlobalSet) {
+EVENT_VARIABLE_BUILTIN(F_VariableGlobalSet) {
     (void)result, (void)self, (void)other, (void)argc;
     const char* name = Arg_GetString(args, 0);
     ZNObjectBase* global = Variable_Global_Instance();
@@ -291,7 +291,7 @@ BUILTIN_MISC(F_VariableGlobalSet) {
 // ---------------------------------------------------------------------------
 // Instance variables
 
-BUILTIN_MISC(F_VariableInstanceExists) {
+EVENT_VARIABLE_BUILTIN(F_VariableInstanceExists) {
     (void)self, (void)other, (void)argc;
     const int32_t id = Arg_GetInt32(args, 0);
     const char* name = Arg_GetString(args, 1);
@@ -300,7 +300,7 @@ BUILTIN_MISC(F_VariableInstanceExists) {
                    Variable_InstanceExists(instance, name));
 }
 
-BUILTIN_MISC(F_VariableInstanceGet) {
+EVENT_VARIABLE_BUILTIN(F_VariableInstanceGet) {
     (void)self, (void)other, (void)argc;
     const int32_t id = Arg_GetInt32(args, 0);
     const char* name = Arg_GetString(args, 1);
@@ -320,7 +320,7 @@ BUILTIN_MISC(F_VariableInstanceGet) {
     UnsetToUndefined(result);
 }
 
-BUILTIN_MISC(F_VariableInstanceSet) {
+EVENT_VARIABLE_BUILTIN(F_VariableInstanceSet) {
     (void)result, (void)self, (void)other, (void)argc;
     const int32_t id = Arg_GetInt32(args, 0);
     const char* name = Arg_GetString(args, 1);
@@ -335,7 +335,7 @@ BUILTIN_MISC(F_VariableInstanceSet) {
     Variable_SetValue_Direct(instance, variable, NoArrayIndex, args[2]);
 }
 
-BUILTIN_MISC(F_VariableInstanceGetNames) {
+EVENT_VARIABLE_BUILTIN(F_VariableInstanceGetNames) {
     (void)self, (void)other, (void)argc;
     const int32_t id = Arg_GetInt32(args, 0);
     ZNObjectBase* target = NamesTarget(id);
@@ -358,7 +358,7 @@ BUILTIN_MISC(F_VariableInstanceGetNames) {
         row[i].SetNewString(Variable_GetName("", kind, kVariableIdBase + slot));
 }
 
-BUILTIN_MISC(F_VariableInstanceNamesCount) {
+EVENT_VARIABLE_BUILTIN(F_VariableInstanceNamesCount) {
     (void)self, (void)other, (void)argc;
     const int32_t id = Arg_GetInt32(args, 0);
     const ZNObjectBase* target = NamesTarget(id);
@@ -369,7 +369,7 @@ BUILTIN_MISC(F_VariableInstanceNamesCount) {
 // ---------------------------------------------------------------------------
 // Game speed and extension options
 
-BUILTIN_MISC(F_GameSetSpeed) {
+EVENT_VARIABLE_BUILTIN(F_GameSetSpeed) {
     (void)result, (void)self, (void)other, (void)argc;
     const double value = Arg_GetReal(args, 0);
     const int32_t type = Arg_GetInt32(args, 1);
@@ -386,7 +386,7 @@ BUILTIN_MISC(F_GameSetSpeed) {
         speed.SetFPS(1000000.0 / value);
 }
 
-BUILTIN_MISC(F_GameGetSpeed) {
+EVENT_VARIABLE_BUILTIN(F_GameGetSpeed) {
     (void)self, (void)other, (void)argc;
     const int32_t type = Arg_GetInt32(args, 0);
     const double fps = GameSpeed_Get().GetFPS();
@@ -396,7 +396,7 @@ BUILTIN_MISC(F_GameGetSpeed) {
         result.SetReal(type == 0 ? fps : 1000000.0 / fps);
 }
 
-BUILTIN_MISC(F_ExtensionGetString) {
+EVENT_VARIABLE_BUILTIN(F_ExtensionGetString) {
     (void)self, (void)other;
     if (argc != 2) {
         Error_Report("extension_get_string() - should be passed two parameters", false);
@@ -417,4 +417,4 @@ BUILTIN_MISC(F_ExtensionGetString) {
     result.SetString(text);
 }
 
-}  // namespace miscbuiltins
+}  // namespace event_variable

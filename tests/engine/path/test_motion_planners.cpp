@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/path/MotionPlan.h"
+#include "engine/path/MotionPlanners.h"
 #include "engine/path/PathResource.h"
-#include "engine/room/MotionPlanning.h"
+#include "engine/room/MotionPlanningRoutines.h"
 #include "tests/engine/room/CollisionTestSupport.h"
 
 namespace test_motion_plan {

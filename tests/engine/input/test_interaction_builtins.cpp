@@ -3,7 +3,7 @@
 // (which end on their message, on quit, and at once without a window), the
 // synthesised keys, the file dialogs and their allow lists, show_error, the
 // texts of what is not built here, and the splash drawn into a fake device.
-#include "engine/builtins/InteractionBuiltins.h"
+#include "engine/input/InteractionBuiltins.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

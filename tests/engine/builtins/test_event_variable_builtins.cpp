@@ -1,8 +1,8 @@
-// The misc built-ins: events performed on self (and refused for a self that is
+// The event and variable built-ins: events performed on self (and refused for a self that is
 // no game instance), alarms, variables by name on instances and on the global
 // instance, the game speed, extension options, the debug message in pieces,
 // the overlay bit and the debug_event commands.
-#include "engine/builtins/MiscBuiltins.h"
+#include "engine/builtins/EventVariableBuiltins.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 
-namespace misc_builtins {
+namespace event_variable_builtins_test {
 
 using builtincall::Arg;
 using builtincall::CallRoutine;
@@ -93,12 +93,12 @@ void Record(CInstance* self, CInstance*) {
 // A child's event that records itself, then runs its parent's.
 void RecordThenInherit(CInstance* self, CInstance* other) {
     Record(self, other);
-    Invoke(miscbuiltins::F_EventInherited, {}, self);
+    Invoke(event_variable::F_EventInherited, {}, self);
 }
 
 const ScriptTableEntry kRows[] = {{"record", nullptr, Record}, {"inherit", nullptr, RecordThenInherit}};
 
-class MiscEventsTest : public ::testing::Test {
+class EventBuiltinsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         MemoryManager::Init();
@@ -144,19 +144,19 @@ protected:
     ZNObjectBase* strukt = nullptr;
 };
 
-TEST_F(MiscEventsTest, EventUserPerformsTheOtherEventTenPlusN) {
-    Invoke(miscbuiltins::F_EventUser, {3}, instance);
+TEST_F(EventBuiltinsTest, EventUserPerformsTheOtherEventTenPlusN) {
+    Invoke(event_variable::F_EventUser, {3}, instance);
     ASSERT_EQ(g_performed.size(), 1u);
     EXPECT_EQ(g_performed[0].object, parent);  // inherited from the parent, found through the child
     EXPECT_EQ(g_performed[0].type, 7);
     EXPECT_EQ(g_performed[0].subtype, 13);
     EXPECT_EQ(g_performed[0].self, instance);
-    Invoke(miscbuiltins::F_EventUser, {4}, instance);  // the object has no user event 4
+    Invoke(event_variable::F_EventUser, {4}, instance);  // the object has no user event 4
     EXPECT_EQ(g_performed.size(), 1u);
 }
 
-TEST_F(MiscEventsTest, EventPerformRunsSelfsOwnObjectAndPerformObjectAnotherObjectsEvent) {
-    Invoke(miscbuiltins::F_EventPerform, {3, 0}, instance);
+TEST_F(EventBuiltinsTest, EventPerformRunsSelfsOwnObjectAndPerformObjectAnotherObjectsEvent) {
+    Invoke(event_variable::F_EventPerform, {3, 0}, instance);
     // The child's step runs, and event_inherited inside it runs the parent's.
     ASSERT_EQ(g_performed.size(), 2u);
     EXPECT_EQ(g_performed[0].object, child);
@@ -165,48 +165,48 @@ TEST_F(MiscEventsTest, EventPerformRunsSelfsOwnObjectAndPerformObjectAnotherObje
     EXPECT_EQ(g_performed[1].subtype, 0);
     EXPECT_EQ(g_performed[1].self, instance);
     g_performed.clear();
-    Invoke(miscbuiltins::F_EventPerformObject, {stranger, 3, 2}, instance);
+    Invoke(event_variable::F_EventPerformObject, {stranger, 3, 2}, instance);
     ASSERT_EQ(g_performed.size(), 1u);
     EXPECT_EQ(g_performed[0].object, stranger);
     EXPECT_EQ(g_performed[0].self, instance);
     g_performed.clear();
-    Invoke(miscbuiltins::F_EventPerform, {3, 2}, instance);  // the instance's own object has no such event
-    Invoke(miscbuiltins::F_EventPerformObject, {999, 3, 0}, instance);
+    Invoke(event_variable::F_EventPerform, {3, 2}, instance);  // the instance's own object has no such event
+    Invoke(event_variable::F_EventPerformObject, {999, 3, 0}, instance);
     EXPECT_TRUE(g_performed.empty());
 }
 
-TEST_F(MiscEventsTest, EventInheritedOutsideAnEventOfAnObjectWithAParentDoesNothing) {
+TEST_F(EventBuiltinsTest, EventInheritedOutsideAnEventOfAnObjectWithAParentDoesNothing) {
     EventContext = EventContextRecord{parent, 3, 0};  // the parent has no parent
-    Invoke(miscbuiltins::F_EventInherited, {}, instance);
+    Invoke(event_variable::F_EventInherited, {}, instance);
     EventContext = EventContextRecord{-1, 3, 0};
-    Invoke(miscbuiltins::F_EventInherited, {}, instance);
+    Invoke(event_variable::F_EventInherited, {}, instance);
     EventContext = EventContextRecord{child, 3, 0};
-    Invoke(miscbuiltins::F_EventInherited, {}, instance);
+    Invoke(event_variable::F_EventInherited, {}, instance);
     ASSERT_EQ(g_performed.size(), 1u);
     EXPECT_EQ(g_performed[0].object, parent);
 }
 
-TEST_F(MiscEventsTest, ASelfThatIsNoInstancePerformsNothing) {
+TEST_F(EventBuiltinsTest, ASelfThatIsNoInstancePerformsNothing) {
     EventContext = EventContextRecord{child, 3, 0};
     for (CInstance* self : NonInstances()) {
         SCOPED_TRACE(self ? "object" : "null");
-        Invoke(miscbuiltins::F_EventUser, {3}, self);
-        Invoke(miscbuiltins::F_EventPerform, {3, 0}, self);
-        Invoke(miscbuiltins::F_EventPerformObject, {stranger, 3, 2}, self);
-        Invoke(miscbuiltins::F_EventInherited, {}, self);
+        Invoke(event_variable::F_EventUser, {3}, self);
+        Invoke(event_variable::F_EventPerform, {3, 0}, self);
+        Invoke(event_variable::F_EventPerformObject, {stranger, 3, 2}, self);
+        Invoke(event_variable::F_EventInherited, {}, self);
         Event_PerformDirect(self, self, 3, 0);
     }
     EXPECT_TRUE(g_performed.empty());
 }
 
-TEST_F(MiscEventsTest, PerformDirectRunsTheInstancesOwnObject) {
+TEST_F(EventBuiltinsTest, PerformDirectRunsTheInstancesOwnObject) {
     Event_PerformDirect(instance, nullptr, 7, 13);
     ASSERT_EQ(g_performed.size(), 1u);
     EXPECT_EQ(g_performed[0].subtype, 13);
     EXPECT_EQ(g_performed[0].self, instance);
 }
 
-TEST_F(MiscEventsTest, AlarmsZeroToElevenOnlyAndOnlyOnInstances) {
+TEST_F(EventBuiltinsTest, AlarmsZeroToElevenOnlyAndOnlyOnInstances) {
     struct Case {
         int n;
         double afterSet;  // alarm_get after alarm_set of 40 + n
@@ -214,14 +214,14 @@ TEST_F(MiscEventsTest, AlarmsZeroToElevenOnlyAndOnlyOnInstances) {
     const Case cases[] = {{0, 40}, {5, 45}, {11, 51}, {12, -1}, {-1, -1}, {1000, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
-        Invoke(miscbuiltins::F_AlarmSet, {c.n, 40 + c.n}, instance);
-        EXPECT_EQ(Real(miscbuiltins::F_AlarmGet, {c.n}, instance), c.afterSet);
+        Invoke(event_variable::F_AlarmSet, {c.n, 40 + c.n}, instance);
+        EXPECT_EQ(Real(event_variable::F_AlarmGet, {c.n}, instance), c.afterSet);
     }
     for (int32_t i = 0; i < kInstanceAlarmCount; ++i)
         EXPECT_EQ(instance->GetAlarm(i), i == 0 ? 40 : i == 5 ? 45 : i == 11 ? 51 : -1) << i;
     for (CInstance* self : NonInstances()) {
-        Invoke(miscbuiltins::F_AlarmSet, {0, 7}, self);
-        EXPECT_EQ(Real(miscbuiltins::F_AlarmGet, {0}, self), -1);
+        Invoke(event_variable::F_AlarmSet, {0, 7}, self);
+        EXPECT_EQ(Real(event_variable::F_AlarmGet, {0}, self), -1);
     }
     EXPECT_EQ(instance->GetAlarm(0), 40);
 }
@@ -248,7 +248,7 @@ bool SetX(CInstance* self, int32_t, const ScriptValue& value) {
     return true;
 }
 
-class MiscVariablesTest : public ::testing::Test {
+class VariableBuiltinsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         MemoryManager::Init();
@@ -304,7 +304,7 @@ protected:
     }
     // The names variable_instance_get_names gives.
     static std::vector<std::string> Names(int32_t id) {
-        ScriptValue r = Get(miscbuiltins::F_VariableInstanceGetNames, {id});
+        ScriptValue r = Get(event_variable::F_VariableInstanceGetNames, {id});
         std::vector<std::string> names;
         EXPECT_EQ(r.Kind(), static_cast<uint32_t>(kKindArray));
         if (r.Kind() == kKindArray && r.arr && r.arr->rowCount > 0) {
@@ -323,8 +323,8 @@ protected:
 
 constexpr double kUndefined = -1000;
 
-TEST_F(MiscVariablesTest, AGlobalNeverAssignedDoesNotExistUntilSet) {
-    using namespace miscbuiltins;
+TEST_F(VariableBuiltinsTest, AGlobalNeverAssignedDoesNotExistUntilSet) {
+    using namespace event_variable;
     EXPECT_FALSE(GetBool(F_VariableGlobalExists, {"score"}));
     EXPECT_EQ(GetReal(F_VariableGlobalGet, {"score"}), kUndefined);
     Invoke(F_VariableGlobalSet, {"score", 12});
@@ -340,8 +340,8 @@ TEST_F(MiscVariablesTest, AGlobalNeverAssignedDoesNotExistUntilSet) {
     EXPECT_EQ(builtincall::TakeText(text, "variable_global_get"), "hello");
 }
 
-TEST_F(MiscVariablesTest, GlobalBuiltinsFromTheGlobalBlockOnly) {
-    using namespace miscbuiltins;
+TEST_F(VariableBuiltinsTest, GlobalBuiltinsFromTheGlobalBlockOnly) {
+    using namespace event_variable;
     EXPECT_TRUE(GetBool(F_VariableGlobalExists, {"screen_width"}));
     EXPECT_EQ(GetReal(F_VariableGlobalGet, {"screen_width"}), 640);
     Invoke(F_VariableGlobalSet, {"screen_width", 800});
@@ -359,8 +359,8 @@ TEST_F(MiscVariablesTest, GlobalBuiltinsFromTheGlobalBlockOnly) {
 
 void Helper(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 
-TEST_F(MiscVariablesTest, AnUnsetGlobalNamedAfterAFunctionReadsAsItsMethodYetDoesNotExist) {
-    using namespace miscbuiltins;
+TEST_F(VariableBuiltinsTest, AnUnsetGlobalNamedAfterAFunctionReadsAsItsMethodYetDoesNotExist) {
+    using namespace event_variable;
     Function_Add("helper", Helper, 0);
     Variable_AddGlobalName("helper");
     Variable_AddGlobalName("plain");
@@ -372,8 +372,8 @@ TEST_F(MiscVariablesTest, AnUnsetGlobalNamedAfterAFunctionReadsAsItsMethodYetDoe
     Function_FreeTable();
 }
 
-TEST_F(MiscVariablesTest, WithoutAGlobalInstanceNothingResolves) {
-    using namespace miscbuiltins;
+TEST_F(VariableBuiltinsTest, WithoutAGlobalInstanceNothingResolves) {
+    using namespace event_variable;
     Variable_Global_SetInstance(nullptr);
     Invoke(F_VariableGlobalSet, {"score", 1});
     EXPECT_FALSE(GetBool(F_VariableGlobalExists, {"score"}));
@@ -382,8 +382,8 @@ TEST_F(MiscVariablesTest, WithoutAGlobalInstanceNothingResolves) {
     EXPECT_TRUE(Names(-5).empty());
 }
 
-TEST_F(MiscVariablesTest, InstanceVariablesByIdAndName) {
-    using namespace miscbuiltins;
+TEST_F(VariableBuiltinsTest, InstanceVariablesByIdAndName) {
+    using namespace event_variable;
     const int32_t a = instances[0]->id, b = instances[1]->id;
     EXPECT_FALSE(GetBool(F_VariableInstanceExists, {a, "hp"}));
     EXPECT_EQ(GetReal(F_VariableInstanceGet, {a, "hp"}), kUndefined);
@@ -409,8 +409,8 @@ TEST_F(MiscVariablesTest, InstanceVariablesByIdAndName) {
     EXPECT_LT(Variable_FindInstanceId("ghost"), 0);
 }
 
-TEST_F(MiscVariablesTest, DestroyedOrDeactivatedInstancesHaveNoVariablesButStillAnswerReads) {
-    using namespace miscbuiltins;
+TEST_F(VariableBuiltinsTest, DestroyedOrDeactivatedInstancesHaveNoVariablesButStillAnswerReads) {
+    using namespace event_variable;
     const int32_t a = instances[0]->id;
     Invoke(F_VariableInstanceSet, {a, "hp", 9});
     for (uint32_t flag : {kInstanceMarkedForDestruction, kInstanceDeactivated}) {
@@ -423,8 +423,8 @@ TEST_F(MiscVariablesTest, DestroyedOrDeactivatedInstancesHaveNoVariablesButStill
     EXPECT_TRUE(GetBool(F_VariableInstanceExists, {a, "hp"}));
 }
 
-TEST_F(MiscVariablesTest, NamesAndCountsOfInstancesAndOfTheGlobalInstance) {
-    using namespace miscbuiltins;
+TEST_F(VariableBuiltinsTest, NamesAndCountsOfInstancesAndOfTheGlobalInstance) {
+    using namespace event_variable;
     const int32_t a = instances[0]->id, b = instances[1]->id;
     EXPECT_EQ(GetReal(F_VariableInstanceNamesCount, {a}), -1);  // no map yet
     EXPECT_TRUE(Names(a).empty());
@@ -444,8 +444,8 @@ TEST_F(MiscVariablesTest, NamesAndCountsOfInstancesAndOfTheGlobalInstance) {
     EXPECT_EQ(names, (std::vector<std::string>{"level", "score"}));
 }
 
-TEST_F(MiscVariablesTest, UnderTheNewRuntimeTheGlobalInstancesSlotsCarryInstanceNames) {
-    using namespace miscbuiltins;
+TEST_F(VariableBuiltinsTest, UnderTheNewRuntimeTheGlobalInstancesSlotsCarryInstanceNames) {
+    using namespace event_variable;
     Variable_SetNewRuntime(true);
     Variable_AddGlobalName("decoy");  // global slot 0 must not lend its name
     Invoke(F_VariableGlobalSet, {"lives", 3});
@@ -457,7 +457,7 @@ TEST_F(MiscVariablesTest, UnderTheNewRuntimeTheGlobalInstancesSlotsCarryInstance
 // ---------------------------------------------------------------------------
 // Game speed
 
-class MiscSpeedTest : public ::testing::Test {
+class GameSpeedBuiltinsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         MemoryManager::Init();
@@ -473,7 +473,7 @@ protected:
         g_ExitCode = 0;
         PendingRoom = kPendingRoomNone;
     }
-    static double Speed(int type) { return Real(miscbuiltins::F_GameGetSpeed, {type}); }
+    static double Speed(int type) { return Real(event_variable::F_GameGetSpeed, {type}); }
 
     runnertest::ConsoleCapture console_;
 
@@ -482,7 +482,7 @@ private:
     bool shown_ = true;
 };
 
-TEST_F(MiscSpeedTest, SetAndGetInBothUnits) {
+TEST_F(GameSpeedBuiltinsTest, SetAndGetInBothUnits) {
     struct Case {
         double value;
         int type;
@@ -495,26 +495,26 @@ TEST_F(MiscSpeedTest, SetAndGetInBothUnits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        Invoke(miscbuiltins::F_GameSetSpeed, {c.value, c.type});
+        Invoke(event_variable::F_GameSetSpeed, {c.value, c.type});
         EXPECT_DOUBLE_EQ(Speed(0), c.fps);
         EXPECT_DOUBLE_EQ(Speed(1), c.period);
         EXPECT_DOUBLE_EQ(Speed(5), c.period);
     }
-    Invoke(miscbuiltins::F_GameSetSpeed, {60, 0});
+    Invoke(event_variable::F_GameSetSpeed, {60, 0});
     EXPECT_NEAR(Speed(1), 16666.666666, 1e-5);
-    Invoke(miscbuiltins::F_GameSetSpeed, {16666, 1});
+    Invoke(event_variable::F_GameSetSpeed, {16666, 1});
     EXPECT_NEAR(Speed(0), 60.0024, 1e-4);
 }
 
-TEST_F(MiscSpeedTest, ZeroMeasuresWhateverTheTypeAndANegativeValueIsRefused) {
-    Invoke(miscbuiltins::F_GameSetSpeed, {60, 0});
-    Invoke(miscbuiltins::F_GameSetSpeed, {-1, 0});
+TEST_F(GameSpeedBuiltinsTest, ZeroMeasuresWhateverTheTypeAndANegativeValueIsRefused) {
+    Invoke(event_variable::F_GameSetSpeed, {60, 0});
+    Invoke(event_variable::F_GameSetSpeed, {-1, 0});
     EXPECT_EQ(Speed(0), 60);
     EXPECT_NE(console_.output.text.find("game_set_speed() - game time can't run backwards"), std::string::npos);
     EXPECT_EQ(PendingRoom, kPendingRoomNone) << "the game goes on";
     for (int type : {0, 1, 9}) {
-        Invoke(miscbuiltins::F_GameSetSpeed, {60, 0});
-        Invoke(miscbuiltins::F_GameSetSpeed, {0, type});
+        Invoke(event_variable::F_GameSetSpeed, {60, 0});
+        Invoke(event_variable::F_GameSetSpeed, {0, type});
         // No rate is set: the record measures (30 before any frame).
         EXPECT_EQ(Speed(0), GameSpeed_Get().GetFPS());
         EXPECT_NE(Speed(0), 60);
@@ -524,7 +524,7 @@ TEST_F(MiscSpeedTest, ZeroMeasuresWhateverTheTypeAndANegativeValueIsRefused) {
 // ---------------------------------------------------------------------------
 // Extension options
 
-class MiscExtensionTest : public ::testing::Test {
+class ExtensionOptionBuiltinsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         MemoryManager::Init();
@@ -543,9 +543,9 @@ private:
     bool shown_ = true;
 };
 
-TEST_F(MiscExtensionTest, WithoutAnOptionsFileEveryExtensionIsUnknown) {
+TEST_F(ExtensionOptionBuiltinsTest, WithoutAnOptionsFileEveryExtensionIsUnknown) {
     // No game is loaded: there is no options ini in force.
-    ScriptValue r = CallRoutine(miscbuiltins::F_ExtensionGetString, {"MyExt", "key"});
+    ScriptValue r = CallRoutine(event_variable::F_ExtensionGetString, {"MyExt", "key"});
     EXPECT_EQ(r.Kind(), static_cast<uint32_t>(kKindUndefined));
     r.Free();
     EXPECT_NE(console_.output.text.find(
@@ -553,13 +553,13 @@ TEST_F(MiscExtensionTest, WithoutAnOptionsFileEveryExtensionIsUnknown) {
               std::string::npos);
 }
 
-TEST_F(MiscExtensionTest, ArgumentCountOtherThanTwoIsReported) {
+TEST_F(ExtensionOptionBuiltinsTest, ArgumentCountOtherThanTwoIsReported) {
     for (int count : {0, 1, 3}) {
         SCOPED_TRACE(count);
         console_.output.text.clear();
         std::vector<Arg> args;
         for (int i = 0; i < count; ++i) args.emplace_back("a");
-        ScriptValue r = CallRoutine(miscbuiltins::F_ExtensionGetString, args);
+        ScriptValue r = CallRoutine(event_variable::F_ExtensionGetString, args);
         EXPECT_EQ(r.Kind(), static_cast<uint32_t>(kKindUndefined));
         r.Free();
         EXPECT_NE(console_.output.text.find("extension_get_string() - should be passed two parameters"),
@@ -570,7 +570,7 @@ TEST_F(MiscExtensionTest, ArgumentCountOtherThanTwoIsReported) {
 // ---------------------------------------------------------------------------
 // Debug channel
 
-class MiscDebugTest : public ::testing::Test {
+class DebugChannelBuiltinsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         MemoryManager::Init();
@@ -596,7 +596,7 @@ protected:
         result.InitUnset();
         result.SetUndefined();
         ScriptValue arg = value;
-        miscbuiltins::F_ShowDebugMessage(result, nullptr, nullptr, 1, &arg);
+        event_variable::F_ShowDebugMessage(result, nullptr, nullptr, 1, &arg);
         EXPECT_EQ(result.Kind(), static_cast<uint32_t>(kKindUndefined));
     }
 
@@ -608,7 +608,7 @@ private:
     bool vmTrace_ = false, badRefs_ = false, gcRequested_ = true, systemOutput_ = false, breakOnError_ = false;
 };
 
-TEST_F(MiscDebugTest, LongMessagesGoOutInPiecesOf1023AndTheRestWithALineEnd) {
+TEST_F(DebugChannelBuiltinsTest, LongMessagesGoOutInPiecesOf1023AndTheRestWithALineEnd) {
     struct Case {
         size_t length;
         std::vector<size_t> pieces;  // lengths of the pieces, the last with its line end
@@ -636,7 +636,7 @@ TEST_F(MiscDebugTest, LongMessagesGoOutInPiecesOf1023AndTheRestWithALineEnd) {
     }
 }
 
-TEST_F(MiscDebugTest, OtherValuesAreWrittenAsTheirText) {
+TEST_F(DebugChannelBuiltinsTest, OtherValuesAreWrittenAsTheirText) {
     struct Case {
         double real;
         const char* text;
@@ -661,13 +661,13 @@ TEST_F(MiscDebugTest, OtherValuesAreWrittenAsTheirText) {
     EXPECT_EQ(pieces.pieces, (std::vector<std::string>{"undefined\n", "1\n"}));
 }
 
-TEST_F(MiscDebugTest, TheOverlaySwitchIsBitTwoOfTheDebugFlags) {
+TEST_F(DebugChannelBuiltinsTest, TheOverlaySwitchIsBitTwoOfTheDebugFlags) {
     DebugFlags = kDebugFlagMenu | kDebugFlagAudio;
-    Invoke(miscbuiltins::F_ShowDebugOverlay, {1});
+    Invoke(event_variable::F_ShowDebugOverlay, {1});
     EXPECT_EQ(DebugFlags, kDebugFlagMenu | kDebugFlagAudio | 2u);
-    Invoke(miscbuiltins::F_ShowDebugOverlay, {1});
+    Invoke(event_variable::F_ShowDebugOverlay, {1});
     EXPECT_EQ(DebugFlags, kDebugFlagMenu | kDebugFlagAudio | 2u);
-    Invoke(miscbuiltins::F_ShowDebugOverlay, {0});
+    Invoke(event_variable::F_ShowDebugOverlay, {0});
     EXPECT_EQ(DebugFlags, kDebugFlagMenu | kDebugFlagAudio);
 }
 
@@ -688,7 +688,7 @@ void WriteSwitches(const Switches& s) {
     g_BreakOnError = s.breakOnError;
 }
 
-TEST_F(MiscDebugTest, DebugEventCommandsByPrefixOfTheirOwnLength) {
+TEST_F(DebugChannelBuiltinsTest, DebugEventCommandsByPrefixOfTheirOwnLength) {
     const Switches off{false, false, false, false, false};
     const Switches on{true, true, true, true, true};
     struct Case {
@@ -717,22 +717,22 @@ TEST_F(MiscDebugTest, DebugEventCommandsByPrefixOfTheirOwnLength) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         WriteSwitches(c.from);
-        Invoke(miscbuiltins::F_DebugEvent, {c.text});
+        Invoke(event_variable::F_DebugEvent, {c.text});
         EXPECT_TRUE(ReadSwitches() == c.expected);
     }
 }
 
-TEST_F(MiscDebugTest, DumpMemoryNeedsOnlyItsFirstSixLetters) {
+TEST_F(DebugChannelBuiltinsTest, DumpMemoryNeedsOnlyItsFirstSixLetters) {
     for (const char* text : {"DumpMemory", "DumpMe", "DumpMeNow", "DumpM"}) {
         SCOPED_TRACE(text);
         runnertest::ConsoleCapture console;
-        Invoke(miscbuiltins::F_DebugEvent, {text});
+        Invoke(event_variable::F_DebugEvent, {text});
         const bool dumped = console.debug.text.find("Total memory used = ") != std::string::npos;
         EXPECT_EQ(dumped, std::string(text).size() >= 6);
     }
 }
 
-TEST_F(MiscDebugTest, ResourceCountsListEveryKindInOrder) {
+TEST_F(DebugChannelBuiltinsTest, ResourceCountsListEveryKindInOrder) {
     const int32_t listsBefore = DsList_CountLive(), mapsBefore = DsMap_CountLive();
     const int32_t instancesBefore = InstanceHash::Count();
     const int32_t list = DsList_Create();
@@ -742,7 +742,7 @@ TEST_F(MiscDebugTest, ResourceCountsListEveryKindInOrder) {
     CInstance* instance = new CInstance(0.0f, 0.0f, kFirstInstanceId + 7, -1, false);
     InstanceHash::Insert(instance->id, instance);
     runnertest::ConsoleCapture console;
-    Invoke(miscbuiltins::F_DebugEvent, {"ResourceCountsPlease"});
+    Invoke(event_variable::F_DebugEvent, {"ResourceCountsPlease"});
     InstanceHash::Remove(instance->id);
     delete instance;
     for (int32_t b : buffers) Buffer_Free(b);
@@ -765,11 +765,11 @@ TEST_F(MiscDebugTest, ResourceCountsListEveryKindInOrder) {
     EXPECT_EQ(console.debug.text, expected);
 }
 
-TEST_F(MiscDebugTest, EveryCommandGoesToTheEventStreamFirst) {
+TEST_F(DebugChannelBuiltinsTest, EveryCommandGoesToTheEventStreamFirst) {
     const std::string path = ::testing::TempDir() + "misc_builtins_events.bin";
     ASSERT_TRUE(EventStream_Open(path.c_str(), 0));
-    Invoke(miscbuiltins::F_DebugEvent, {"Nonsense"});
-    Invoke(miscbuiltins::F_DebugEvent, {"BreakOnError"});
+    Invoke(event_variable::F_DebugEvent, {"Nonsense"});
+    Invoke(event_variable::F_DebugEvent, {"BreakOnError"});
     EventStream_Close();
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -778,4 +778,4 @@ TEST_F(MiscDebugTest, EveryCommandGoesToTheEventStreamFirst) {
     EXPECT_EQ(bytes, expected);
 }
 
-}  // namespace misc_builtins
+}  // namespace event_variable_builtins_test

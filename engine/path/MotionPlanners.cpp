@@ -1,6 +1,6 @@
 // Linear and potential-field motion planning, and the installation of the
 // motion-planning table.
-#include "engine/path/MotionPlan.h"
+#include "engine/path/MotionPlanners.h"
 
 #include <cmath>
 
@@ -8,7 +8,7 @@
 #include "engine/path/MPGrid.h"
 #include "engine/path/PathResource.h"
 #include "engine/room/CollisionQueries.h"
-#include "engine/room/MotionPlanning.h"
+#include "engine/room/MotionPlanningRoutines.h"
 
 namespace {
 

@@ -1,19 +1,22 @@
-// The misc module's registrar. Names whose routines live in modules not yet
-// built (extension calls, the GIF writer) are added
-// without a routine; those modules fill them in with Function_Replace.
-#include "engine/builtins/MiscBuiltins.h"
+// The registrar of the event and variable family, which also adds the
+// external calls, the window and debug names, the GIF writer's, the
+// clipboard's and the date built-ins in their fixed order. Names whose
+// routines live in modules set up later (extension calls, the GIF writer)
+// are added without a routine; those modules fill them in with
+// Function_Replace.
+#include "engine/builtins/EventVariableBuiltins.h"
 #include "engine/code/Calls.h"
 #include "engine/datafile/GameHeader.h"
 #include "engine/function/DateBuiltins.h"
 #include "engine/runstate/RunnerSettings.h"
 #include "engine/system/ClipboardWindowBuiltins.h"
 
-void Function_Misc_Init() {
+void Function_EventVariable_Init() {
     static const BuiltinRow kEventRows[] = {
-        {"event_inherited", miscbuiltins::F_EventInherited, 0},
-        {"event_perform", miscbuiltins::F_EventPerform, 2},
-        {"event_user", miscbuiltins::F_EventUser, 1},
-        {"event_perform_object", miscbuiltins::F_EventPerformObject, 3},
+        {"event_inherited", event_variable::F_EventInherited, 0},
+        {"event_perform", event_variable::F_EventPerform, 2},
+        {"event_user", event_variable::F_EventUser, 1},
+        {"event_perform_object", event_variable::F_EventPerformObject, 3},
     };
     Function_AddRows(kEventRows);
     const RunnerSettings& settings = Runner_Settings();
@@ -46,9 +49,9 @@ void Function_Misc_Init() {
     static const BuiltinRow kDebugRows[] = {
         {"window_handle", clipboard_window::F_WindowHandle, 0},
         {"window_device", clipboard_window::F_WindowDevice, 0},
-        {"show_debug_message", miscbuiltins::F_ShowDebugMessage, 1},
-        {"show_debug_overlay", miscbuiltins::F_ShowDebugOverlay, 1},
-        {"debug_event", miscbuiltins::F_DebugEvent, 1},
+        {"show_debug_message", event_variable::F_ShowDebugMessage, 1},
+        {"show_debug_overlay", event_variable::F_ShowDebugOverlay, 1},
+        {"debug_event", event_variable::F_DebugEvent, 1},
         {"debug_get_callstack", debug_get_callstack, 0},
         {"set_program_priority", clipboard_window::F_SetProgramPriority, 1},
         {"set_application_title", clipboard_window::F_SetApplicationTitle, 1},
@@ -64,16 +67,16 @@ void Function_Misc_Init() {
         Function_AddRows(kGifRows);
     }
     static const BuiltinRow kVariableRows[] = {
-        {"alarm_set", miscbuiltins::F_AlarmSet, 2},
-        {"alarm_get", miscbuiltins::F_AlarmGet, 1},
-        {"variable_global_exists", miscbuiltins::F_VariableGlobalExists, 1},
-        {"variable_global_get", miscbuiltins::F_VariableGlobalGet, 1},
-        {"variable_global_set", miscbuiltins::F_VariableGlobalSet, 2},
-        {"variable_instance_exists", miscbuiltins::F_VariableInstanceExists, 2},
-        {"variable_instance_get", miscbuiltins::F_VariableInstanceGet, 2},
-        {"variable_instance_set", miscbuiltins::F_VariableInstanceSet, 3},
-        {"variable_instance_get_names", miscbuiltins::F_VariableInstanceGetNames, 1},
-        {"variable_instance_names_count", miscbuiltins::F_VariableInstanceNamesCount, 1},
+        {"alarm_set", event_variable::F_AlarmSet, 2},
+        {"alarm_get", event_variable::F_AlarmGet, 1},
+        {"variable_global_exists", event_variable::F_VariableGlobalExists, 1},
+        {"variable_global_get", event_variable::F_VariableGlobalGet, 1},
+        {"variable_global_set", event_variable::F_VariableGlobalSet, 2},
+        {"variable_instance_exists", event_variable::F_VariableInstanceExists, 2},
+        {"variable_instance_get", event_variable::F_VariableInstanceGet, 2},
+        {"variable_instance_set", event_variable::F_VariableInstanceSet, 3},
+        {"variable_instance_get_names", event_variable::F_VariableInstanceGetNames, 1},
+        {"variable_instance_names_count", event_variable::F_VariableInstanceNamesCount, 1},
         {"clipboard_has_text", clipboard_window::F_ClipboardHasText, 0},
         {"clipboard_set_text", clipboard_window::F_ClipboardSetText, 1},
         {"clipboard_get_text", clipboard_window::F_ClipboardGetText, 0},
@@ -132,9 +135,9 @@ void Function_Misc_Init() {
     };
     Function_AddRows(kDateRows);
     static const BuiltinRow kSpeedRows[] = {
-        {"game_set_speed", miscbuiltins::F_GameSetSpeed, 2},
-        {"game_get_speed", miscbuiltins::F_GameGetSpeed, 1},
-        {"extension_get_string", miscbuiltins::F_ExtensionGetString, 2},
+        {"game_set_speed", event_variable::F_GameSetSpeed, 2},
+        {"game_get_speed", event_variable::F_GameGetSpeed, 1},
+        {"extension_get_string", event_variable::F_ExtensionGetString, 2},
     };
     Function_AddRows(kSpeedRows);
 }
