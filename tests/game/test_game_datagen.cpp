@@ -1760,7 +1760,8 @@ TEST(GeneratorArt, TheTutorialsMouseLiesBelowTheSignsOverItsButtonsAndTheSignsAr
 
 // The hero card's state marks and the log's lock are pictures: a gold
 // padlock (apart from the grey stone it lies on) and a green tick, centred
-// across the mark's width; the HUD's artefact counter is the artefact's gem
+// across the mark's width; the card's pointers and input icons arrowheads, a
+// gamepad and a keyboard; the HUD's artefact counter is the artefact's gem
 // over a gauge; the pause page's gun statistics each an icon of its own.
 TEST(GeneratorArt, StateMarksCountersAndStatisticsArePicturesNotLetters) {
     GameRows g;
@@ -1773,7 +1774,8 @@ TEST(GeneratorArt, StateMarksCountersAndStatisticsArePicturesNotLetters) {
         return (lo + hi) / 2.0;
     };
     std::vector<std::vector<uint8_t>> pictures;
-    for (const char* n : {"3622", "3667", "3668", "3434", "3435", "3438", "3439", "3440", "3441", "3442"}) {
+    for (const char* n : {"3622", "3667", "3668", "3434", "3435", "3438", "3439", "3440", "3441", "3442", "3660", "3661",
+                          "3686", "3687"}) {
         const size_t row = g.spriteRow.at(n);
         const std::string art = g.sprites.Cell(row, "art");
         ArtLettering word;

@@ -25,6 +25,12 @@ const Rows kFire = {"............", "..........X.", "XXXXXXX...X.", "XXXXXXX.XXX
 const Rows kAbility = {"....XXX", "...XXX.", "..XXX..", ".XXXXXX", "XXXXXX.", "..XXX..", ".XX....", "X......"};
 const Rows kTick = {".........X", "........XX", ".......XX.", "X.....XX..",
                     "XX...XX...", ".XX.XX....", "..XXX.....", "...X......"};
+// The hero card's pointers to the next hero each way, and its input icons:
+// a gamepad (a cross of arrows left, buttons right) and a keyboard's keys.
+const Rows kPointerLeft = {"..X", ".XX", "XXX", ".XX", "..X"};
+const Rows kPointerRight = {"X..", "XX.", "XXX", "XX.", "X.."};
+const Rows kPad = {".XXXXXXXX.", "XXoXXXXoXX", "XoooXXoXoX", "XXoXXXXoXX", "XXX....XXX", ".X......X."};
+const Rows kKeyboard = {"XXXXXXXXXX", "XoXoXoXoXX", "XXoXoXoXoX", "XoXoXoXoXX", "XXooooooXX", "XXXXXXXXXX"};
 // The gun statistics, each 7 x 7 inside its edge.
 const Rows kBullets = {".X...X.", "XXX.XXX", "XXX.XXX", "XXX.XXX", "ooo.ooo", "XXX.XXX", "XXX.XXX"};
 const Rows kDamage = {"X..X..X", ".X.X.X.", "..XXX..", "XXXXXXX", "..XXX..", ".X.X.X.", "X..X..X"};
@@ -161,8 +167,9 @@ struct Sign {
     const char* prefix;
     const Rows* rows;
 };
-const Sign kSigns[] = {{"sign_move_", &kMove}, {"sign_aim_", &kAim}, {"sign_fire_", &kFire},
-                       {"sign_ability_", &kAbility}, {"tick_", &kTick}};
+const Sign kSigns[] = {{"sign_move_", &kMove},        {"sign_aim_", &kAim},         {"sign_fire_", &kFire},
+                       {"sign_ability_", &kAbility},  {"tick_", &kTick},            {"pointer_left_", &kPointerLeft},
+                       {"pointer_right_", &kPointerRight}, {"input_pad_", &kPad}, {"input_keyboard_", &kKeyboard}};
 
 bool IsKind(const std::string& kind) {
     uint32_t colour;

@@ -13,7 +13,10 @@
 // a crosshair, "sign_fire_RRGGBB" a gun with a burst at its muzzle,
 // "sign_ability_RRGGBB" a lightning bolt (a power of one's own), each in the
 // colour over a dark edge; "padlock" a shut gold padlock;
-// "tick_RRGGBB" a tick in the colour; "artefact_gem" the cyan gem that
+// "tick_RRGGBB" a tick in the colour; "pointer_left_RRGGBB" and
+// "pointer_right_RRGGBB" an arrowhead pointing that way; "input_pad_RRGGBB" a
+// gamepad and "input_keyboard_RRGGBB" a keyboard's keys, in the colour with
+// their marks in dark ink; "artefact_gem" the cyan gem that
 // stands for an artefact (as in the crow's wish); "gauge_RRGGBB" a bar's
 // dark trough with a rim in the colour, which the bar fills from the left;
 // "stat_<what>_RRGGBB" a gun statistic's icon in the colour: "bullets" two
