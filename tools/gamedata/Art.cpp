@@ -605,6 +605,14 @@ void DrawStar(Picture& pic) {
 }
 }  // namespace
 
+uint32_t Art_Mixed(uint32_t a, uint32_t b, double t) {
+    auto ch = [&](int shift) {
+        const double v = ((a >> shift) & 0xff) * (1 - t) + ((b >> shift) & 0xff) * t;
+        return uint32_t(std::clamp(int(v + 0.5), 0, 255)) << shift;
+    };
+    return ch(16) | ch(8) | ch(0);
+}
+
 int32_t Art_TextWidth(const std::string& text, int32_t scale, bool small) {
     const int32_t n = int32_t(text.size());
     return n == 0 ? 0 : ((small ? 4 : 6) * n - 1) * scale;
@@ -979,14 +987,7 @@ uint32_t Scaled(uint32_t c, double f) {
     auto ch = [&](int shift) { return uint32_t(std::clamp(int(((c >> shift) & 0xff) * f + 0.5), 0, 255)) << shift; };
     return ch(16) | ch(8) | ch(0);
 }
-// a and b mixed, t of b.
-uint32_t Mixed(uint32_t a, uint32_t b, double t) {
-    auto ch = [&](int shift) {
-        const double v = ((a >> shift) & 0xff) * (1 - t) + ((b >> shift) & 0xff) * t;
-        return uint32_t(std::clamp(int(v + 0.5), 0, 255)) << shift;
-    };
-    return ch(16) | ch(8) | ch(0);
-}
+uint32_t Mixed(uint32_t a, uint32_t b, double t) { return Art_Mixed(a, b, t); }
 
 constexpr uint32_t kStoneGrey = 0xa0a0a8;
 constexpr uint32_t kDirtBrown = 0x7a5230;

@@ -68,6 +68,8 @@ bool Art_AreaFloorNamed(const std::string& name, uint32_t& colour);
 // centres inside it), and the box from (x0, y0) to (x1, y1) inclusive.
 void Art_Ellipse(Picture& pic, double cx, double cy, double rx, double ry, uint32_t colour, uint8_t alpha = 255);
 void Art_Box(Picture& pic, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour, uint8_t alpha = 255);
+// The colours a and b mixed, t of b (0 to 1).
+uint32_t Art_Mixed(uint32_t a, uint32_t b, double t);
 // Six capital hex digits ("RRGGBB") as a colour; false for anything else.
 bool Art_HexColour(const std::string& text, uint32_t& colour);
 const uint8_t* Art_Glyph5x7(char c);

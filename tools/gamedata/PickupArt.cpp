@@ -13,13 +13,7 @@ namespace pickup_art {
 
 // ---------------------------------------------------------------- the pen
 
-uint32_t Mix(uint32_t a, uint32_t b, double t) {
-    auto ch = [&](int shift) {
-        const double v = ((a >> shift) & 0xff) * (1 - t) + ((b >> shift) & 0xff) * t;
-        return uint32_t(std::clamp(int(v + 0.5), 0, 255)) << shift;
-    };
-    return ch(16) | ch(8) | ch(0);
-}
+uint32_t Mix(uint32_t a, uint32_t b, double t) { return Art_Mixed(a, b, t); }
 uint32_t Bright(uint32_t c) { return ((c >> 16) & 0xff) + ((c >> 8) & 0xff) + (c & 0xff); }
 
 // Draws on the unit square (u, v from 0 to 1, v down) mapped onto the
