@@ -1761,7 +1761,8 @@ TEST(GeneratorArt, TheTutorialsMouseLiesBelowTheSignsOverItsButtonsAndTheSignsAr
 // The hero card's state marks and the log's lock are pictures: a gold
 // padlock (apart from the grey stone it lies on) and a green tick, centred
 // across the mark's width; the card's pointers and input icons arrowheads, a
-// gamepad and a keyboard; the log's page buttons arrowheads; the HUD's artefact counter is the artefact's gem
+// gamepad and a keyboard; the log's page buttons arrowheads; the results'
+// statistics a flag, a clock, a skull, a coin and a gift; the HUD's artefact counter is the artefact's gem
 // over a gauge; the pause page's gun statistics each an icon of its own.
 TEST(GeneratorArt, StateMarksCountersAndStatisticsArePicturesNotLetters) {
     GameRows g;
@@ -1775,7 +1776,7 @@ TEST(GeneratorArt, StateMarksCountersAndStatisticsArePicturesNotLetters) {
     };
     std::vector<std::vector<uint8_t>> pictures;
     for (const char* n : {"3622", "3667", "3668", "3434", "3435", "3438", "3439", "3440", "3441", "3442", "3660", "3661",
-                          "3686", "3687", "3604", "3605"}) {
+                          "3686", "3687", "3604", "3605", "3424", "3425", "3426", "3427", "3428"}) {
         const size_t row = g.spriteRow.at(n);
         const std::string art = g.sprites.Cell(row, "art");
         ArtLettering word;

@@ -37,6 +37,14 @@ const Rows kDamage = {"X..X..X", ".X.X.X.", "..XXX..", "XXXXXXX", "..XXX..", ".X
 const Rows kReload = {"XXXXXXX", ".X...X.", "..X.X..", "...X...", "..XXX..", ".XXXXX.", "XXXXXXX"};
 const Rows kRange = {".......", "..X.X..", ".XX.XX.", "XXXXXXX", ".XX.XX.", "..X.X..", "......."};
 const Rows kSpeed = {"X..X...", ".X..X..", "..X..X.", "...X..X", "..X..X.", ".X..X..", "X..X..."};
+// The results' statistics, each 6 x 6 inside its edge: where the run ended
+// (a flag), its time (a clock), kills (a skull), coins (a coin) and deals
+// with the crow (a gift).
+const Rows kArea = {"XX....", "XXXX..", "XXXXXX", "XXX...", "X.....", "X....."};
+const Rows kTime = {".XXXX.", "XXoXXX", "XXoXXX", "XXooXX", "XXXXXX", ".XXXX."};
+const Rows kKills = {".XXXX.", "XXXXXX", "XoXXoX", "XXXXXX", ".XXXX.", ".X.X.."};
+const Rows kCoins = {".XXXX.", "XXXoXX", "XXXoXX", "XXXoXX", "XXXoXX", ".XXXX."};
+const Rows kDeals = {".X..X.", "..XX..", "XXooXX", "XXooXX", "XXooXX", "XXooXX"};
 
 int32_t RowsWidth(const Rows& rows) { return int32_t(std::strlen(*rows.begin())); }
 
@@ -153,8 +161,9 @@ struct Stat {
     const char* name;
     const Rows* rows;
 };
-const Stat kStats[] = {{"bullets", &kBullets}, {"damage", &kDamage}, {"reload", &kReload},
-                       {"range", &kRange},     {"speed", &kSpeed}};
+const Stat kStats[] = {{"bullets", &kBullets}, {"damage", &kDamage}, {"reload", &kReload}, {"range", &kRange},
+                       {"speed", &kSpeed},     {"area", &kArea},     {"time", &kTime},     {"kills", &kKills},
+                       {"coins", &kCoins},     {"deals", &kDeals}};
 
 // "stat_<what>_RRGGBB": the statistic's bitmap and colour.
 bool StatKind(const std::string& kind, const Rows*& rows, uint32_t& colour) {

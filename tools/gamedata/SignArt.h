@@ -21,7 +21,8 @@
 // dark trough with a rim in the colour, which the bar fills from the left;
 // "stat_<what>_RRGGBB" a gun statistic's icon in the colour: "bullets" two
 // rounds side by side, "damage" a burst, "reload" an hourglass, "range" a
-// double arrow, "speed" two chevrons.
+// double arrow, "speed" two chevrons; and the results' "area" a flag, "time"
+// a clock, "kills" a skull, "coins" a coin, "deals" a gift.
 bool SignArt_IsKind(const std::string& kind);
 // Draws the kind into `pic`; false for a kind that is not one of these.
 bool SignArt_Draw(Picture& pic, const std::string& kind);
