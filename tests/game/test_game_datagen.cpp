@@ -278,7 +278,7 @@ TEST_F(Generator, FontRowsThatCannotBeRenderedAreNamedInTheError) {
     const std::string head = "index\tname\tpixels\tfirst\tlast\tbold\tline_height\tface\ttexts\n";
     const std::string head2 = "index\tname\tpixels\tfirst\tlast\tbold\tline_height\tface\ttexts\traise\talso\n";
     const std::vector<BadCase> cases = {
-        {"fonts.tsv", head + "0\tf\t12\t32\t127\t0\t0\tserif\n", "face \"serif\" is neither sans nor cjk"},
+        {"fonts.tsv", head + "0\tf\t12\t32\t127\t0\t0\tserif\n", "face \"serif\" is not sans, cjk or pixel"},
         {"fonts.tsv", head + "0\tf\t12\t32\t127\t0\t0\tcjk\tnone.txt\n", "none.txt: cannot be read"},
         // The sans face has no Japanese.
         {"t.txt", "{\"a\": \"\xE6\x88\xBB\"}", "f: t.txt uses U+623B, which"},
@@ -302,6 +302,101 @@ TEST_F(Generator, FontRowsThatCannotBeRenderedAreNamedInTheError) {
         EXPECT_FALSE(DescribeWithFaces(&d, &error)) << c.file << ": " << c.text;
         EXPECT_NE(error.find(c.message), std::string::npos) << "wanted \"" << c.message << "\", got \"" << error << "\"";
     }
+}
+
+// The pixel face draws the manifest's glyphs as they stand: each set a pixel
+// before the next, the space by its own width, the bold font a pixel wider
+// with the gaps inside a stroke kept open; the line is the glyphs' rows.
+const char kPixelGlyphs[] =
+    "# two strips of three rows\n# (comments at the head)\n\n"
+    "space a   \xC3\xA4\n"
+    "..    .#. #.#\n"
+    "..    #.# .#.\n"
+    "..    ### #.#\n"
+    "\n"
+    "m\n"
+    "#.#\n"
+    "#.#\n"
+    "###\n";
+
+// Each row of a glyph as drawn on the sheet, then its shift.
+std::vector<std::string> Drawn(const RenderedFont& f, uint16_t c) {
+    std::vector<std::string> rows;
+    for (const FontGlyphDesc& g : f.font.glyphs) {
+        if (g.character != c) continue;
+        for (int32_t y = 0; y < g.height; ++y) {
+            std::string row;
+            for (int32_t x = 0; x < g.width; ++x) row += f.sheet.Alpha(g.x + x, g.y + y) ? '#' : '.';
+            rows.push_back(row);
+        }
+        rows.push_back(std::to_string(g.shift));
+    }
+    return rows;
+}
+
+TEST_F(Generator, APixelFontDrawsTheManifestsGlyphs) {
+    Write("pixel_glyphs.txt", kPixelGlyphs);
+    Write("t.txt", "m\xC3\xA4 ");
+    Write("fonts.tsv", "index\tname\tpixels\tfirst\tlast\tbold\tline_height\tface\ttexts\n"
+                       "0\tfont_p\t8\t97\t97\t0\t3\tpixel\tt.txt\n1\tfont_b\t8\t97\t97\t1\t0\tpixel\tt.txt\n");
+    std::vector<RenderedFont> fonts;
+    std::string error;
+    ASSERT_TRUE(GameData_Fonts({dir_, kSans, kSans, kCjk, dir_}, &fonts, &error)) << error;
+    ASSERT_EQ(fonts.size(), 2u);
+    const RenderedFont& plain = fonts[0];
+    std::vector<uint16_t> got;
+    for (const FontGlyphDesc& g : plain.font.glyphs) got.push_back(g.character);
+    EXPECT_EQ(got, (std::vector<uint16_t>{' ', 'a', 'm', 0xE4}));
+    EXPECT_EQ(plain.font.faceName, "Quillfray Pixel");
+    for (const FontGlyphDesc& g : plain.font.glyphs) {
+        EXPECT_EQ(g.height, 3) << g.character;
+        EXPECT_EQ(g.offset, 0) << g.character;
+    }
+    using Rows = std::vector<std::string>;
+    EXPECT_EQ(Drawn(plain, ' '), (Rows{"..", "..", "..", "2"}));
+    EXPECT_EQ(Drawn(plain, 'a'), (Rows{".#.", "#.#", "###", "4"}));
+    EXPECT_EQ(Drawn(plain, 0xE4), (Rows{"#.#", ".#.", "#.#", "4"}));
+    EXPECT_EQ(Drawn(plain, 'm'), (Rows{"#.#", "#.#", "###", "4"}));
+    const RenderedFont& bold = fonts[1];
+    EXPECT_EQ(Drawn(bold, ' '), (Rows{"...", "...", "...", "3"}));
+    EXPECT_EQ(Drawn(bold, 'a'), (Rows{".##.", "#.##", "####", "5"}));
+    EXPECT_EQ(Drawn(bold, 'm'), (Rows{"#.##", "#.##", "####", "5"}));
+}
+
+TEST_F(Generator, PixelGlyphsThatAreNotWholeAreNamedInTheError) {
+    const std::string head = "index\tname\tpixels\tfirst\tlast\tbold\tline_height\tface\ttexts\n";
+    const std::vector<BadCase> cases = {
+        {"pixel_glyphs.txt", "a a\n# #\n", "pixel_glyphs.txt: line 1: \"a\" is drawn twice"},
+        {"pixel_glyphs.txt", "a\n#\n\nb a\n# #\n", "line 4: \"a\" is drawn twice"},
+        {"pixel_glyphs.txt", "ab\n#\n", "line 1: \"ab\" is not one character"},
+        {"pixel_glyphs.txt", "a b\n# # #\n", "line 2: a row of 3 glyphs under 2 characters"},
+        {"pixel_glyphs.txt", "a\n##\n#\n", "line 3: the glyph of \"a\" changes its width"},
+        {"pixel_glyphs.txt", "a\n#o\n", "line 2: \"#o\" is not drawn in # and ."},
+        {"pixel_glyphs.txt", "a\n#\n#\n\nb\n#\n", "line 5: a strip of 1 rows in a font of 2"},
+        {"pixel_glyphs.txt", "a\n", "line 1: no rows under the characters"},
+        {"pixel_glyphs.txt", "# only a comment\n", "pixel_glyphs.txt: no glyphs"},
+        {"fonts.tsv", head + "0\tf\t8\t97\t97\t0\t9\tpixel\n", "line_height 9 is not the 3 rows of the pixel glyphs"},
+        {"fonts.tsv", head + "0\tf\t8\t33\t33\t0\t0\tpixel\n", "has no glyph for U+0021 of its range"},
+        {"t.txt", "ab", "f: t.txt uses U+0062, which "}, {"t.txt", "ab", "/pixel_glyphs.txt has no glyph for"},
+    };
+    for (const BadCase& c : cases) {
+        SetUp();
+        Write("fonts.tsv", head + "0\tf\t8\t97\t97\t0\t0\tpixel\tt.txt\n");
+        Write("pixel_glyphs.txt", kPixelGlyphs);
+        Write("t.txt", "a");
+        Write(c.file, c.text);
+        GameDescription d;
+        std::string error;
+        EXPECT_FALSE(DescribeWithFaces(&d, &error)) << c.file << ": " << c.text;
+        EXPECT_NE(error.find(c.message), std::string::npos) << "wanted \"" << c.message << "\", got \"" << error << "\"";
+    }
+    // Without the file the font cannot be drawn.
+    SetUp();
+    Write("fonts.tsv", head + "0\tf\t8\t97\t97\t0\t0\tpixel\n");
+    GameDescription d;
+    std::string error;
+    EXPECT_FALSE(DescribeWithFaces(&d, &error));
+    EXPECT_NE(error.find("pixel_glyphs.txt: cannot be read"), std::string::npos) << error;
 }
 
 TEST_F(Generator, ShaderFilesPairByIndexAndRunWithoutGaps) {

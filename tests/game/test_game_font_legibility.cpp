@@ -196,6 +196,7 @@ struct Reading {
     std::string font, language;
     size_t characters = 0, wrong = 0;
     std::vector<std::string> failed;  // words not read back as written
+    std::vector<std::string> misread;  // "written -> read" for each line read otherwise
     std::string error;
 };
 
@@ -229,6 +230,7 @@ void Compare(const std::vector<std::u32string>& written, const std::string& read
         }
         r->characters += want.size();
         r->wrong += best;
+        if (best > 0) r->misread.push_back(Encode(want) + " -> " + (match ? Encode(*match) : std::string()));
         const std::vector<std::u32string> seen = match ? Words(*match) : std::vector<std::u32string>{};
         for (const std::u32string& w : Words(want))
             if (std::find(seen.begin(), seen.end(), w) == seen.end()) r->failed.push_back(Encode(w));
@@ -317,6 +319,7 @@ TEST(FontLegibility, EveryFontReadsBackAsTheGamesOwnWords) {
             for (const std::string& w : r.failed) report << " " << w;
         }
         report << "\n";
+        for (const std::string& m : r.misread) report << "    " << m << "\n";
     }
     std::ofstream(dir + "/report.txt") << report.str();
     for (const auto& [key, counts] : perFont) {
@@ -325,10 +328,8 @@ TEST(FontLegibility, EveryFontReadsBackAsTheGamesOwnWords) {
         // The OCR program's Chinese, Japanese and Korean models read the
         // 12-pixel ideographs poorly where a person reads them: there the figure
         // only guards against a font that draws nothing readable at all.
-        // The Latin and Cyrillic fonts read at 96.5% or better (the small
-        // fonts' misreadings are mostly digits and Turkish accents).
         const bool cjk = key.find(' ') != std::string::npos;
-        EXPECT_GE(right, cjk ? 0.4 : 0.965) << key << " (every word read otherwise is in " << dir << "/report.txt)\n"
+        EXPECT_GE(right, cjk ? 0.4 : 0.97) << key << " (every word read otherwise is in " << dir << "/report.txt)\n"
                                << report.str();
     }
 }

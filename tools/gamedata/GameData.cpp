@@ -23,6 +23,7 @@
 #include "tools/datafile/WriteSounds.h"
 #include "tools/gamedata/Art.h"
 #include "tools/gamedata/Manifest.h"
+#include "tools/gamedata/PixelFont.h"
 #include "tools/gamedata/Placement.h"
 #include "tools/gametable/EventKinds.h"
 
@@ -457,7 +458,8 @@ void SpaceEvenly(std::vector<uint8_t>* bits, int32_t* width, int32_t rows, int32
     *advance = *width + gap;
 }
 
-// A font row's face: the game's sans face (regular or bold), or the CJK face.
+// A font row's face: the game's sans face (regular or bold), the CJK face,
+// or the manifest's hand-drawn pixel glyphs.
 bool FontFace(Reader& rd, const ManifestTable& t, size_t row, const GameDataInputs& in, bool bold, std::string* path) {
     const std::string& face = t.Cell(row, "face");
     if (face.empty() || face == "sans") {
@@ -468,7 +470,11 @@ bool FontFace(Reader& rd, const ManifestTable& t, size_t row, const GameDataInpu
         *path = in.cjkFont;
         return true;
     }
-    return rd.Fail(t, row, "face \"" + face + "\" is neither sans nor cjk");
+    if (face == "pixel") {
+        *path = in.manifestDir + "/pixel_glyphs.txt";
+        return true;
+    }
+    return rd.Fail(t, row, "face \"" + face + "\" is not sans, cjk or pixel");
 }
 
 bool RenderFonts(Reader& rd, const GameDataInputs& in, std::vector<RenderedFont>* out) {
@@ -480,6 +486,7 @@ bool RenderFonts(Reader& rd, const GameDataInputs& in, std::vector<RenderedFont>
         *rd.error = "the font renderer could not start";
         return rd.ok = false;
     }
+    PixelFont pixelFont;  // read when a row first asks for it
     for (size_t i = 0; i < t.rows.size(); ++i) {
         FontDesc font;
         font.name = t.Cell(i, "name");
@@ -491,23 +498,35 @@ bool RenderFonts(Reader& rd, const GameDataInputs& in, std::vector<RenderedFont>
         if (font.name.empty()) return rd.Fail(t, i, "empty name");
         std::string path;
         if (!FontFace(rd, t, i, in, font.bold, &path)) return false;
+        const bool pixel = t.Cell(i, "face") == "pixel";
+        const bool sans = !pixel && path != in.cjkFont;
         FtFace face;
-        const bool sans = path != in.cjkFont;
         auto setSize = [&](int32_t size) { return FT_Set_Pixel_Sizes(face.face, 0, FT_UInt(size)) == 0; };
-        if (FT_New_Face(ft.lib, path.c_str(), 0, &face.face) != 0 || !setSize(pixels)) {
+        if (pixel) {
+            if (pixelFont.glyphs.empty() && !PixelFont_Read(path, &pixelFont, rd.error)) return rd.ok = false;
+        } else if (FT_New_Face(ft.lib, path.c_str(), 0, &face.face) != 0 || !setSize(pixels)) {
             *rd.error = path + ": cannot be opened as a font at " + std::to_string(pixels) + " pixels";
             return rd.ok = false;
         }
+        auto hasGlyph = [&](int32_t code) {
+            return pixel ? pixelFont.glyphs.count(code) != 0 : FT_Get_Char_Index(face.face, FT_ULong(code)) != 0;
+        };
         // The characters: the row's range, and every character the texts it
         // shows use, so the glyphs follow the language files.
         std::set<int32_t> codes;
-        for (int32_t code = first; code <= last; ++code) codes.insert(code);
+        for (int32_t code = first; code <= last; ++code) {
+            if (pixel && !hasGlyph(code)) {
+                *rd.error = font.name + ": " + path + " has no glyph for " + CodeName(code) + " of its range";
+                return rd.ok = false;
+            }
+            codes.insert(code);
+        }
         std::istringstream texts(t.Cell(i, "texts"));
         for (std::string name; texts >> name;) {
             std::set<int32_t> used;
             if (!TextCharacters(in.textDir + "/" + name, &used, rd.error)) return rd.ok = false;
             for (const int32_t code : used)
-                if (FT_Get_Char_Index(face.face, FT_ULong(code)) == 0 && codes.count(code) == 0) {
+                if (!hasGlyph(code) && codes.count(code) == 0) {
                     *rd.error = font.name + ": " + name + " uses " + CodeName(code) + ", which " + path +
                                 " has no glyph for";
                     return rd.ok = false;
@@ -521,7 +540,7 @@ bool RenderFonts(Reader& rd, const GameDataInputs& in, std::vector<RenderedFont>
             const long code = std::strtol(hex.c_str(), &end, 16);
             if (end == hex.c_str() || *end != '\0' || code < 32 || code > 0xffff)
                 return rd.Fail(t, i, "also \"" + hex + "\" is no character code in hex");
-            if (FT_Get_Char_Index(face.face, FT_ULong(code)) == 0) {
+            if (!hasGlyph(int32_t(code))) {
                 *rd.error = font.name + ": " + path + " has no glyph for " + CodeName(int32_t(code));
                 return rd.ok = false;
             }
@@ -529,19 +548,27 @@ bool RenderFonts(Reader& rd, const GameDataInputs& in, std::vector<RenderedFont>
         }
         font.first = *codes.begin();
         font.last = *codes.rbegin();
-        font.faceName = face.face->family_name ? face.face->family_name : "";
+        font.faceName = pixel ? "Quillfray Pixel" : face.face->family_name ? face.face->family_name : "";
         font.size = float(pixels);
         // Drawn this many pixels above the point a draw names, where the layout
         // counts on a face that sits higher in its line.
         font.ascenderOffset = int32_t(rd.Num(t, i, "raise", 0, 32));
         if (!rd.ok) return false;
         font.antialias = 0;
-        int32_t ascender = int32_t((face.face->size->metrics.ascender + 63) / 64);
-        int32_t lineHeight = std::max<int32_t>(1, int32_t((face.face->size->metrics.height + 63) / 64));
-        // A line height the game's layout counts on: the face's line is trimmed or padded evenly.
+        // A line height the game's layout counts on: the face's line is trimmed
+        // or padded evenly; the pixel glyphs are their own line.
         const int64_t wanted = rd.Num(t, i, "line_height", 0, 128);
         if (!rd.ok) return false;
-        if (wanted > 0) {
+        int32_t ascender = 0, lineHeight = pixelFont.rows;
+        if (pixel) {
+            if (wanted > 0 && wanted != pixelFont.rows)
+                return rd.Fail(t, i, "line_height " + std::to_string(wanted) + " is not the " +
+                                         std::to_string(pixelFont.rows) + " rows of the pixel glyphs");
+        } else {
+            ascender = int32_t((face.face->size->metrics.ascender + 63) / 64);
+            lineHeight = std::max<int32_t>(1, int32_t((face.face->size->metrics.height + 63) / 64));
+        }
+        if (!pixel && wanted > 0) {
             ascender -= (lineHeight - int32_t(wanted)) / 2;
             // The sans face keeps its descenders whole (g, p and y read as o
             // without their tails); a capital's accent, cut above, is drawn smaller.
@@ -580,6 +607,15 @@ bool RenderFonts(Reader& rd, const GameDataInputs& in, std::vector<RenderedFont>
         };
         for (const int32_t code : codes) {
             Rendered g;
+            if (pixel) {
+                // As drawn, a pixel before the next glyph; the space advances by its width.
+                const PixelGlyph& drawn = pixelFont.glyphs.at(code);
+                const PixelGlyph glyph = font.bold ? PixelFont_Bold(drawn) : drawn;
+                g = Rendered{uint16_t(code), 0, 0, glyph.width + (glyph.Blank() ? 0 : 1), glyph.width, lineHeight,
+                             glyph.bits};
+                glyphs.push_back(std::move(g));
+                continue;
+            }
             // A sans glyph reaching above the line (a capital's accent) is drawn
             // a pixel smaller on the same baseline rather than cut.
             if (!render(code, &g) && sans) {
