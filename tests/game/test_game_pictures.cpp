@@ -992,7 +992,7 @@ TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
 // swamp's first level with its enemies and the HUD, the pause key (Escape
 // for the keyboard's player) opening the stone panel and closing it again, a
 // swamp shop, the swamp boss's arena with the boss out of its wait, and the
-// results once the boss has taken the player's last life.
+// results once the boss has taken the player's last life (its unlocks closed by Enter).
 
 // A level the tour enters: where, and the tutorial's flags the doors leave
 // (the tutorial, its shop with the gun to steal, or neither).
@@ -1176,6 +1176,14 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
             if (Eq(GetGlobal(var::show_scores), 1)) {
                 hit = frame;
                 ++phase;
+                return;
+            }
+            // The run's unlocks stay up until Enter closes them.
+            if (Eq(GetGlobal(var::show_unlocks), 1)) {
+                if (frame % 90 == 0) {
+                    h.KeyDown(frame + 1, kEnter);
+                    h.KeyUp(frame + 2, kEnter);
+                }
                 return;
             }
             if (!boss || !player || frame % 30 != 0 || Le(Get(player, var::player_lives), 0)) return;
@@ -1940,6 +1948,73 @@ TEST(GamePictures, TheRiftBossFightItsFallAndTheBlackExplosion) {
         EXPECT_EQ(lines.at("teal state finale"), "6 visible 1");
         ExpectDrawn(lines, finale, "teal finale");
         ExpectDrawn(lines, finale, "crow finale");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The results after a death in English, German and Japanese: in the swamp's
+// first level a foe takes the player's lives one hit at a time; the unlock
+// panel, when there is one, is closed by Enter, and the scores are looked
+// at: the column's texts readable and shown where the probe finds them, the
+// killer's line and picture among them.
+
+TEST(GamePictures, TheResultsAfterADeathInEnglishGermanAndJapanese) {
+    if (!WindowOrSkip()) GTEST_SKIP() << "no display";
+    const struct {
+        const char* name;
+        double language;
+    } kLanguages[] = {{"results_en", 0}, {"results_de", 2}, {"results_ja", 10}};
+    for (const auto& lang : kLanguages) {
+        LevelPictures level(kSwampLevel);
+        gameharness::GameHarness& h = level.run.harness;
+        using namespace script;
+        const double language = lang.language;
+        const std::string name = lang.name;
+        level.run.beforeLoad = [language](int32_t, CInstance* c) {
+            gametest::UseLanguage(c, language);
+            Enter(c, kSwampLevel);
+            SetGlobal(var::with_keyboard, 0);
+        };
+        int32_t playing = -1, scores = -1, lastHit = -1000;
+        level.at = [&](int32_t, CInstance* c) {
+            const int32_t frame = h.FramesStarted();
+            if (playing < 0 && Eq(GetGlobal(var::can_pause), 1)) playing = frame;
+            if (playing < 0 || frame < playing + 60) return;
+            if (Eq(GetGlobal(var::levelend), 1)) {
+                // The unlock panel gives way to the scores on Enter.
+                if (Eq(GetGlobal(var::show_unlocks), 1) && frame % 90 == 0) {
+                    h.KeyDown(frame + 1, kEnter);
+                    h.KeyUp(frame + 2, kEnter);
+                }
+                if (Eq(GetGlobal(var::show_scores), 1) && scores < 0) scores = frame;
+                if (scores < 0 || frame < scores + 60 || !Shoot(h, c, name, level.passes)) return;
+                h.Report(name + " = " + Num(GetGlobal(var::show_scores)) + " language " + Num(GetGlobal(var::lan_number)));
+                h.FinishAfterThisFrame();
+                return;
+            }
+            // A foe in view takes one life a hit whenever the player may be hit,
+            // as a foe's own attack asks first.
+            CInstance* player = level.Player();
+            const std::vector<CInstance*> foes = LevelPictures::EnemiesInView(c);
+            if (!player || foes.empty() || frame - lastHit < 75 || Ne(Get(player, var::invincible), 0) ||
+                !Eq(Get(player, var::state), game::row::PlayerMoveState))
+                return;
+            CInstance* foe = foes.front();
+            Value name, sprite, r;
+            Read(foe, var::show_name.slot, *name);
+            Read(foe, var::show_sprite.slot, *sprite);
+            Script(foe, player, r, game::row::HitPlayer, double(player->id), 1, 2, 0.1, 0, double(foe->id), name, sprite,
+                   double(foe->id));
+            lastHit = frame;
+        };
+        const auto lines = RunShown(level.run, 6000);
+        ASSERT_TRUE(lines.count(name)) << name << " was not shown";
+        EXPECT_EQ(lines.at(name), "1 language " + Num(language));
+        Picture results;
+        if (Load(lines, name, &results)) {
+            ExpectReadable(lines, name);
+            ExpectLabelsShow(lines, results, name);
+        }
     }
 }
 

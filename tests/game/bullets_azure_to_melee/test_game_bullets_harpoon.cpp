@@ -531,6 +531,27 @@ TEST(BulletsHarpoon, APausedHarpoonStandsStillAndOneMadeInThePauseShowsOnlyAfter
               bulletfamily::PausedOnceText([](double) { return -500.0; }, -500));
 }
 
+// The harpoon sets no animation speed of its own: its picture is one frame,
+// so a paused harpoon (and a flying one) shows the same frame throughout.
+TEST(BulletsHarpoon, AHarpoonShowsOneFrameInFlightAndWhilePaused) {
+    HarpoonRun run;
+    run.beforeStep = [&run, harpoon = -1.0](int32_t frame, CInstance*) mutable {
+        if (frame == 4) harpoon = bullettest::Fire(run.PlayerIn(0), kHarpoon, 150, 100, Shot(2, 1000, 270));
+        if (frame == 6) script::SetGlobal(var::paused, 1);
+        if (frame >= 5 && frame % 2 == 1) {
+            CInstance* b = bullettest::Find(harpoon);
+            if (!b) return;
+            script::Value frames;
+            script::Builtin(b, b, frames, game::builtin::sprite_get_number, Get(b, var::sprite_index));
+            run.harness.Report(std::to_string(frame) + ": frames " + bulletfamily::N(frames.Real()) + " image " +
+                               bulletfamily::N(std::floor(Get(b, var::image_index))) + " paused " +
+                               bulletfamily::N(script::GetGlobal(var::paused)));
+        }
+    };
+    EXPECT_EQ(run.Run(16), "5: frames 1 image 0 paused 0\n7: frames 1 image 0 paused 1\n9: frames 1 image 0 paused 1\n"
+                           "11: frames 1 image 0 paused 1\n13: frames 1 image 0 paused 1\n15: frames 1 image 0 paused 1\n");
+}
+
 // A harpoon flies bullet_speed x dtr a step: at dtr 2 twice as far as at
 // dtr 1, and at neither does it move in its first step.
 TEST(BulletsHarpoon, AHarpoonFliesItsSpeedTimesDtrAStepFromItsSecondStep) {
