@@ -607,6 +607,52 @@ void DrawTarget(Picture& pic) {
     Rim(pic);
 }
 
+// The tutorial's practice target: red and white rings on a round board over
+// a short wooden post, filling a walking enemy's square. Walking ('W') it
+// bobs a pixel on its post; hit ('H') its rings flash pale and the
+// board jolts back; dying ('D') it splits and the halves drop, smaller each
+// frame, to splinters on the ground.
+void DrawPractice(Picture& pic, char pose, int32_t frame, int32_t frames) {
+    const int32_t w = pic.width, h = pic.height;
+    const double r = std::min(w, h) * 0.38;
+    double cx = w / 2.0, cy = r + 0.5;
+    if (pose == 'W') cy += frame % 2;
+    if (pose == 'H') cy += frame % 2 ? 0.0 : 1.0;
+    const double fall = pose == 'D' && frames > 1 ? double(frame) / (frames - 1) : 0.0;
+    const uint32_t red = pose == 'H' && frame % 2 == 0 ? 0xffb0b0 : 0xe02828;
+    const uint32_t white = pose == 'H' && frame % 2 == 0 ? 0xffffff : 0xf4f0e8;
+    const int32_t postX = int32_t(std::floor(cx)) - 1;
+    if (fall < 0.99) {
+        Art_Box(pic, postX, int32_t(cy + r * 0.5), postX + 1, h - 2, 0x8a5a2e);
+        Art_Box(pic, postX - 2, h - 2, postX + 3, h - 1, 0x6a4020);
+    } else {
+        Art_Box(pic, postX - 3, h - 2, postX + 4, h - 1, 0x6a4020);
+    }
+    if (fall < 0.99) {
+        // Dying, the board's two halves part and sink as they shrink.
+        const double s = 1.0 - 0.6 * fall, part = r * fall, drop = (h - 2 - cy - r * s) * fall;
+        for (int ring = 0; ring < 4; ++ring) {
+            const double rr = r * s * (1.0 - ring * 0.25);
+            const uint32_t c = ring % 2 ? white : red;
+            if (fall == 0.0) {
+                Art_Ellipse(pic, cx, cy, rr, rr, c);
+                continue;
+            }
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x)
+                    for (const double side : {-1.0, 1.0}) {
+                        const double hx = cx + side * part, hy = cy + drop;
+                        const double dx = x + 0.5 - hx, dy = y + 0.5 - hy;
+                        if (dx * side >= 0 && dx * dx + dy * dy <= rr * rr) pic.Set(x, y, c);
+                    }
+        }
+    }
+    // Splinters on the ground once it has broken.
+    if (fall > 0.5)
+        for (const int32_t x : {2, 5, w - 6, w - 3}) pic.Set(x, h - 3, 0xe02828);
+    Rim(pic);
+}
+
 // A gold coin that turns: narrowest on the middle frame, a bright stripe on its face.
 void DrawCoin(Picture& pic, int32_t frame, int32_t frames) {
     const double turn = frames > 1 ? std::abs(std::cos(3.14159265358979 * frame / frames)) : 1.0;
@@ -776,7 +822,7 @@ bool Lettered(const std::string& kind, const char* prefix, std::string& text, bo
 }  // namespace
 
 bool FamilyArt_IsKind(const std::string& kind) {
-    if (kind == "target" || kind == "mouse" || kind == "coin" || kind == "keypickup" || kind == "heart" || kind == "chest") return true;
+    if (kind == "target" || kind == "practice_W" || kind == "practice_H" || kind == "practice_D" || kind == "mouse" || kind == "coin" || kind == "keypickup" || kind == "heart" || kind == "chest") return true;
     if (kind == "trapplate" || kind == "spikes") return true;
     if (kind == "eagle_stand" || kind == "eagle_fly" || kind == "eagle_talk") return true;
     if (kind == "hero_custom_portrait") return true;
@@ -866,6 +912,8 @@ bool FamilyArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_
         DrawMouse(pic);
     } else if (kind == "target") {
         DrawTarget(pic);
+    } else if (kind == "practice_W" || kind == "practice_H" || kind == "practice_D") {
+        DrawPractice(pic, kind[9], frame, frames);
     } else if (kind == "coin") {
         DrawCoin(pic, frame, frames);
     } else if (kind == "keypickup") {
