@@ -4,6 +4,7 @@
 // first circling, the end of a hit flash).
 #include <cmath>
 
+#include "game/CombatCalls.h"
 #include "game/bosses/DriedOutLakeBossCommon.h"
 
 namespace lake_boss {
@@ -38,7 +39,7 @@ void Creep(CInstance* self, CInstance* other, double hx, double hy) {
 // to 20 px past the point 5 px below it; returns the player.
 double AimCharge(CInstance* self, CInstance* other) {
     using namespace script;
-    const double target = ScriptReal(self, other, game::row::PickRandomPlayer);
+    const double target = combat::PickRandomPlayer(self, other);
     Set(self, var::attack_dest, target);
     double tx = 0, ty = 0;
     TargetPlace(self, other, target, tx, ty);
