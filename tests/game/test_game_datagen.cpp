@@ -1031,6 +1031,52 @@ TEST(GeneratorArt, EachEnemyKindHasASilhouetteOfItsOwn) {
     EXPECT_FALSE(Art_IsKind("foe_34_I"));
 }
 
+// A fallen walking foe reads as dead, not as a foe standing by: a death
+// plays once and then holds one of its later frames (the second, or the
+// fifth for two kinds), and every frame after the blow is a corpse lying
+// flat where the foe stood: in the lower half of the standing foe's box, at
+// most three fifths of its height, wider than tall, greyer, with no open
+// (white) eye left.
+TEST(GeneratorArt, AFallenFoeLiesFlatAndGreyWithItsEyesShut) {
+    struct Extent {
+        int32_t top = 99, bottom = -1, left = 99, right = -1, white = 0;
+        double saturation = 0;  // the mean over the drawn pixels
+    };
+    const auto extent = [](const Picture& p) {
+        Extent e;
+        int32_t drawn = 0;
+        for (int32_t y = 0; y < p.height; ++y)
+            for (int32_t x = 0; x < p.width; ++x) {
+                if (!p.Alpha(x, y)) continue;
+                e.top = std::min(e.top, y), e.bottom = std::max(e.bottom, y);
+                e.left = std::min(e.left, x), e.right = std::max(e.right, x);
+                const uint8_t* c = &p.rgba[(size_t(y) * size_t(p.width) + size_t(x)) * 4];
+                e.white += c[0] == 255 && c[1] == 255 && c[2] == 255;
+                e.saturation += std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
+                ++drawn;
+            }
+        if (drawn) e.saturation /= drawn;
+        return e;
+    };
+    for (int n = 0; n < 29; ++n) {
+        const std::string name = std::string("foe_") + char('0' + n / 10) + char('0' + n % 10);
+        const Extent standing = extent(Art_Draw(name + "_I", 16, 16, 0, 4, 0));
+        ASSERT_GT(standing.white, 0) << name << " stands with open eyes";
+        for (int32_t frame = 1; frame < 5; ++frame) {
+            const Extent corpse = extent(Art_Draw(name + "_D", 16, 16, frame, 5, 0));
+            const int32_t tall = corpse.bottom - corpse.top + 1, wide = corpse.right - corpse.left + 1;
+            EXPECT_LE(5 * tall, 3 * (standing.bottom - standing.top + 1)) << name << " frame " << frame;
+            EXPECT_GT(wide, tall) << name << " frame " << frame;
+            EXPECT_GE(2 * corpse.top, standing.top + standing.bottom - 2) << name << " lies where it stood, frame " << frame;
+            EXPECT_LE(corpse.bottom, standing.bottom + 1) << name << " frame " << frame;
+            EXPECT_LT(corpse.saturation, standing.saturation * 0.6) << name << " frame " << frame;
+            EXPECT_EQ(corpse.white, 0) << name << " frame " << frame;
+        }
+        // The blow itself is still the whole foe.
+        EXPECT_EQ(extent(Art_Draw(name + "_D", 16, 16, 0, 5, 0)).top, standing.top) << name;
+    }
+}
+
 // The swamp's boss is a ball filling its box, whatever its pose, so that
 // bullets and beams meet it where they meet a round boss; it bobs by a pixel,
 // a dying one shrinks, and its hit flash is the ball a pixel smaller.

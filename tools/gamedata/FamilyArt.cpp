@@ -290,11 +290,38 @@ bool InBody(int shape, double u, double v) {
     }
 }
 
+// A fallen walking enemy: its body lies flat where it stood, wider than
+// tall, greyed, its eyes two dark crosses and its limbs gone, so that a
+// corpse never reads as a foe standing by.
+void DrawCorpse(Picture& pic, int shape, uint32_t colour) {
+    const double w = pic.width, h = pic.height, s = std::min(w, h);
+    const double r = 0.34 * s, flat = 0.45, wide = 1.15;
+    // Its underside stays where the standing body's was.
+    const double cx = w / 2, cy = h / 2 + 0.04 * s + r * (1.0 - flat);
+    const uint32_t grey = Mixed(colour, 0x505050, 0.6);
+    for (int32_t y = 0; y < pic.height; ++y)
+        for (int32_t x = 0; x < pic.width; ++x)
+            if (InBody(shape, (x + 0.5 - cx) / (r * wide), (y + 0.5 - cy) / (r * flat))) pic.Set(x, y, grey);
+    Rim(pic);
+    const int32_t px = std::max(1, int32_t(s / 16));
+    const int32_t ey = int32_t(cy - 1.5 * px), gap = std::max(3, int32_t(0.5 * r));
+    for (int side : {-1, 1}) {
+        const int32_t e0 = int32_t(cx) + side * gap - (side < 0 ? 2 * px : px);
+        static constexpr int32_t kCross[5][2] = {{0, 0}, {2, 0}, {1, 1}, {0, 2}, {2, 2}};
+        for (const auto& [dx, dy] : kCross)
+            Art_Box(pic, e0 + dx * px, ey + dy * px, e0 + (dx + 1) * px - 1, ey + (dy + 1) * px - 1, 0x101010);
+    }
+}
+
 // A walking enemy: a body of one of six shapes with one of five sets of
 // limbs (none, horns, spikes, legs, feelers), in the kind's hue, with white
 // eyes under an angry brow. Pose 'D' (dying) shrinks and dims frame by
 // frame, 'H' (hit) shows pale, 'A' (attack) opens a mouth; every pose bobs.
-void DrawFoe(Picture& pic, int shape, int limbs, uint32_t colour, char pose, int32_t frame, int32_t frames) {
+// With `fallen`, a dying pose's frames after its first (the blow) are the
+// corpse: a death plays once and then holds one of them.
+void DrawFoe(Picture& pic, int shape, int limbs, uint32_t colour, char pose, int32_t frame, int32_t frames,
+             bool fallen = false) {
+    if (fallen && pose == 'D' && frame >= 1) return DrawCorpse(pic, shape, colour);
     const double w = pic.width, h = pic.height, s = std::min(w, h);
     const double shrink = pose == 'D' && frames > 1 ? double(frame) / frames : 0.0;
     const double bob = pose == 'D' ? 0 : frame % 2;
@@ -885,7 +912,7 @@ bool FamilyArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_
         DrawEagle(pic, kind.substr(6), frame);
     } else if (const int n = FoeNumber(kind); n >= 0) {
         if (n >= kFirstPopUpFoe) DrawPopUp(pic, n - kFirstPopUpFoe, kind[7], frame, frames);
-        else DrawFoe(pic, n % 6, n / 6 % 5, HueOf(n / 29.0), kind[7], frame, frames);
+        else DrawFoe(pic, n % 6, n / 6 % 5, HueOf(n / 29.0), kind[7], frame, frames, true);
     } else if (kind.compare(0, 5, "wall_") == 0 && Art_AreaFloorNamed(kind.substr(5), colour)) {
         DrawWall(pic, colour);
     } else if (kind.compare(0, 6, "crack_") == 0 && Art_AreaFloorNamed(kind.substr(6), colour)) {
