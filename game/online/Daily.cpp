@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/OnlineCalls.h"
 #include "game/common/EventRows.h"
 #include "game/common/FormValue.h"
 #include "game/online/OnlineSupport.h"
@@ -56,7 +57,7 @@ void PostRun(CInstance* self, CInstance* other, const Player& p) {
     Value score;
     Read(self, var::daily_score.slot, *score);
     Value letter;
-    Script(self, other, letter, row::ServerDailyScoreCheck, score);
+    online::ServerDailyScoreCheck(self, other, letter, {.score = score});
     Value artefacts, players;
     ReadGlobal(var::artefacts_collected.slot, *artefacts);
     ReadGlobal(var::players.slot, *players);

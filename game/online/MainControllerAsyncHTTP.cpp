@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/MainMenuCalls.h"
 #include "game/common/EventRows.h"
 #include "game/online/OnlineSupport.h"
 
@@ -107,7 +108,7 @@ void SeedTaken(CInstance* self, CInstance* other, const SeedText& s) {
     Builtin(self, other, r, builtin::ds_list_clear, played);
     Set(self, var::daily_played, 0);
     if (Exists(self, other, kMainMenuGenerator) && Eq(GetGlobal(var::menu_content), kPlayPage))
-        With(self, other, kMainMenuGenerator, [&] { Script(self, other, r, row::MainMenuContent); });
+        With(self, other, kMainMenuGenerator, [&] { main_menu::MainMenuContent(self, other, r); });
 }
 
 void SeedReply(CInstance* self, CInstance* other, const Value& reply) {

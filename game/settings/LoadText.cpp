@@ -2,6 +2,7 @@
 // by its key, filled from the language file a language index opens.
 #include <string>
 
+#include "game/SettingsCalls.h"
 #include "game/common/GameFiles.h"
 #include "game/common/GameScript.h"
 
@@ -19,9 +20,9 @@ constexpr double kDsTypeMap = 1;  // ds_type_map
 
 using script::IsNumber;
 
-const char* LanguageFile(int argc, ScriptValue** args) {
-    if (argc < 1 || !args[0] || !IsNumber(*args[0])) return kEnglishFile;
-    const double index = ScriptValue_ToReal(*args[0]);
+const char* LanguageFile(const settings::LoadTextParams& params) {
+    if (!params.language() || !IsNumber(*params.language())) return kEnglishFile;
+    const double index = params.language_real();
     for (int i = 0; i < static_cast<int>(std::size(kLanguageFiles)); ++i)
         if (script::Eq(index, i)) return kLanguageFiles[i];
     return kEnglishFile;
@@ -42,7 +43,7 @@ Fault Overlay(CInstance* self, CInstance* other, script::Frame& frame, int32_t l
     Fault fault = kUnreadable;
     frame.Line(line + 1);
     Value json;
-    script::Script(self, other, json, game::row::LoadJSON, file);
+    settings::LoadJSON(self, other, json, {.file_name = file});
     frame.Line(line + 2);
     Value root;
     Builtin(self, other, root, builtin::ds_map_find_value, json, "root");
@@ -85,6 +86,7 @@ std::string Where(CInstance* self, const char* file) {
 // stops with the message box of a damaged game file that names the file.
 // The map lan_map held before is its caller's to destroy.
 ScriptValue* tsl_Script_LoadText(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
+    const settings::LoadTextParams params(argc, args);
     script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
@@ -92,7 +94,7 @@ ScriptValue* tsl_Script_LoadText(CInstance* self, CInstance* other, ScriptValue*
     Builtin(self, other, texts, builtin::ds_map_create);
     script::WriteGlobal(game::var::lan_map.slot, *texts);
     frame.Line(2);
-    const char* file = LanguageFile(argc, args);
+    const char* file = LanguageFile(params);
     if (const Fault fault = Overlay(self, other, frame, 3, texts, kEnglishFile)) {
         gamefiles::StopForDamagedGameFile(self, other,
                                           "The language file " + Where(self, kEnglishFile) + " " + fault);
