@@ -1879,8 +1879,9 @@ TEST(GeneratorArt, TheTutorialsMouseLiesBelowTheSignsOverItsButtonsAndTheSignsAr
         const size_t row = g.spriteRow.at(sign);
         const std::string art = g.sprites.Cell(row, "art");
         // The ability's and the fire's signs stand over the mouse's buttons.
-        if (std::string(sign) == "3181" || std::string(sign) == "3182")
+        if (std::string(sign) == "3181" || std::string(sign) == "3182") {
             EXPECT_LT(19 - g.Int(row, "yorigin") + g.Int(row, "height") - 1, mouseTop) << sign << " reaches the mouse";
+        }
         ArtLettering word;
         EXPECT_FALSE(Art_Lettering(art, g.Int(row, "width"), g.Int(row, "height"), &word)) << sign << " letters " << word.text;
         const Picture p = g.Draw(row, 0);
