@@ -439,14 +439,19 @@ std::string CodeName(int32_t code) {
 }
 
 // A glyph trimmed to its inked columns and set `gap` pixels before the next
-// one; a blank glyph (the space) keeps its advance.
+// one; a blank glyph (the space) keeps its advance, a pixel more where the
+// letters stand more than one apart.
 void SpaceEvenly(std::vector<uint8_t>* bits, int32_t* width, int32_t rows, int32_t* left, int32_t* advance,
                  int32_t gap) {
     int32_t lo = *width, hi = -1;
     for (int32_t y = 0; y < rows; ++y)
         for (int32_t x = 0; x < *width; ++x)
             if ((*bits)[size_t(y * *width + x)]) lo = std::min(lo, x), hi = std::max(hi, x);
-    if (hi < lo) return;
+    if (hi < lo) {
+        // Letters two pixels apart need a word's space a pixel wider than the face's.
+        if (gap > 1) *advance += 1;
+        return;
+    }
     std::vector<uint8_t> trimmed;
     for (int32_t y = 0; y < rows; ++y)
         for (int32_t x = lo; x <= hi; ++x) trimmed.push_back((*bits)[size_t(y * *width + x)]);
@@ -626,7 +631,10 @@ bool RenderFonts(Reader& rd, const GameDataInputs& in, std::vector<RenderedFont>
                 setSize(pixels);
                 if (fits) g = std::move(smaller);
             }
-            if (sans) SpaceEvenly(&g.bits, &g.width, g.rows, &g.left, &g.advance, gap);
+            // Figures stand a pixel apart in every sans font, as the face's own
+            // tabular advance sets them: a nine-digit seed fits its field.
+            const bool figure = code >= '0' && code <= '9';
+            if (sans) SpaceEvenly(&g.bits, &g.width, g.rows, &g.left, &g.advance, figure ? 1 : gap);
             glyphs.push_back(std::move(g));
         }
         constexpr int32_t kSheetWidth = kPageSize - 2 * kGap;
