@@ -1,3 +1,5 @@
+// Installs the platform back-ends, then runs the runner on the program's
+// function table.
 #include "game/RunnerProgram.h"
 
 #include <cstdio>

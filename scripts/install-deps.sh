@@ -15,7 +15,7 @@ PACKAGES=(
   tesseract-ocr-pol tesseract-ocr-spa tesseract-ocr-fra tesseract-ocr-jpn tesseract-ocr-kor tesseract-ocr-chi-sim
   libcurl4-openssl-dev
   libutf8proc-dev libpcre3-dev
-  libvorbisidec-dev libvorbis-dev
+  libvorbisidec-dev libvorbis-dev libmpg123-dev lame
   libbox2d-dev
   locales
 )

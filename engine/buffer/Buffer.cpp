@@ -1,3 +1,5 @@
+// The binary buffers: typed reads and writes at the aligned position, the five
+// kinds' growth and wrap rules, and the range operations.
 #include "engine/buffer/Buffer.h"
 
 #include "engine/buffer/BufferEncode.h"

@@ -1,3 +1,5 @@
+// Files read whole into a grow buffer and written back whole, into the save
+// area, when closed.
 #include "engine/buffer/LoadSaveFile.h"
 
 #include <cstring>

@@ -23,7 +23,7 @@
 #include "engine/room/InstanceBuiltins.h"
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/room/MotionCommands.h"
-#include "engine/room/MotionPlanning.h"
+#include "engine/room/MotionPlanningRoutines.h"
 #include "engine/room/ShapeGeometry.h"
 #include "engine/room/SpatialIndex.h"
 

@@ -66,7 +66,7 @@ void F_MoveWrap(ScriptValue& result, CInstance* self, CInstance* other, int argc
 void F_PathStart(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_PathEnd(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 
-// Motion-planning grids and planners (engine/room/MotionPlanning.h)
+// Motion-planning grids and planners (engine/room/MotionPlanningRoutines.h)
 void F_MpLinearStep(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_MpLinearPath(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_MpLinearStepObject(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);

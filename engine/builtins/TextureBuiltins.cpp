@@ -1,6 +1,8 @@
 // The surface, texture and texture-coordinate built-ins, and the surface draws.
 #include <cmath>
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/builtins/GraphicsArrays.h"
@@ -27,7 +29,9 @@
 #include "engine/object/RoomInstances.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/Room.h"
+#include "engine/room/RoomSwitch.h"
 #include "engine/runstate/CommonServices.h"
+#include "engine/runstate/RunnerHooks.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteTable.h"
 #include "engine/variable/VariableServices.h"
@@ -77,8 +81,20 @@ void SetTextureValue(ScriptValue& result, int64_t value) {
     result.SetPtr(reinterpret_cast<void*>(static_cast<intptr_t>(value)));
 }
 
-// The surface debug lines of the later data format.
-bool SurfaceDebugLines() { return Version2Mode != 0; }
+// A surface debug line, on the debug console and, with a remote debugger, in
+// its log: only for the later data format and unless output is quiet (the
+// data file's header byte is 0 only for a game run for debugging).
+__attribute__((format(printf, 1, 2))) void SurfaceDebugLine(const char* format, ...) {
+    if (Version2Mode == 0 || HeaderDebugByte != 0) return;
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    Console_Debug()->Output("%s\n", line);
+    const TransitionHooks& hooks = Runner_TransitionHooks();
+    if (hooks.debuggerOutput) hooks.debuggerOutput(line);
+}
 
 // ---------------------------------------------------------------------------
 // Texture coordinates
@@ -238,7 +254,7 @@ TEX_BUILTIN(F_TextureSetRepeatExt) { Texture_SetRepeatExt(I(args, 0), Arg_GetBoo
 // Surfaces
 
 void CreatedLine(int32_t width, int32_t height, int32_t id) {
-    if (SurfaceDebugLines()) Console_Debug()->Output("Create %ix%i surface (id %i)\n", width, height, id);
+    SurfaceDebugLine("Create %ix%i surface (id %i)", width, height, id);
 }
 
 TEX_BUILTIN(F_SurfaceCreate) {
@@ -291,7 +307,7 @@ TEX_BUILTIN(F_SurfaceResize) {
     }
     if (!Surface_Resize(id, width, height)) return;
     result.SetReal(1);
-    if (SurfaceDebugLines()) Console_Debug()->Output("Resize surface to %ix%i (id %i)\n", width, height, id);
+    SurfaceDebugLine("Resize surface to %ix%i (id %i)", width, height, id);
 }
 
 TEX_BUILTIN(F_SurfaceFree) {
@@ -305,7 +321,7 @@ TEX_BUILTIN(F_SurfaceFree) {
         return;
     }
     Surface_Free(id, false);
-    if (SurfaceDebugLines()) Console_Debug()->Output("Free surface (id %i)\n", id);
+    SurfaceDebugLine("Free surface (id %i)", id);
 }
 
 TEX_BUILTIN(F_SurfaceExists) { result.SetReal(Surface_Exists(I(args, 0)) ? 1.0 : 0.0); }

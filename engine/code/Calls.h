@@ -125,5 +125,5 @@ bool Variable_GetValue_OrError(int32_t selector, int32_t variableId, int32_t arr
 
 // debug_get_callstack: an array of the chain's names, "name:line+1" for
 // records with a line, from the innermost out, followed by the real 0.
-// Registered by the misc module.
+// Registered with the event and variable built-ins.
 void debug_get_callstack(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);

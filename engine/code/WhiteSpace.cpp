@@ -1,3 +1,4 @@
+// The white-space test of the script number parser.
 #include "engine/code/WhiteSpace.h"
 
 #include <utf8proc.h>

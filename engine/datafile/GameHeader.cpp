@@ -6,7 +6,7 @@
 #include "engine/code/RunState.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/datafile/GameData.h"
-#include "engine/io/SupportVarious.h"
+#include "engine/io/TextAndNumberHelpers.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/EventObjectLists.h"
 #include "engine/room/RoomTable.h"

@@ -203,6 +203,8 @@ void CFontTK::Reset() {
     if (kerning) MM_FREE(kerning);
     if (cacheCells) MM_FREE(cacheCells);
     if (fileData) MM_FREE(fileData);
+    MM_FREE(pixels);
+    pixels = nullptr;
     name = nullptr;
     glyphs = nullptr;
     kerning = nullptr;

@@ -53,12 +53,20 @@ public:
     bool CreateFromSpriteCodes(int32_t sprite, const int32_t* codes, int32_t count, bool proportional,
                                int32_t separation);
     // font_add: first raised to 0, last lowered to 255, antialias 3 when the
-    // font-file antialias switch is on, then LoadFontFile. A missing file or a
-    // FreeType failure prints its "FreeType :: ..." line and leaves the font
-    // without glyphs (still true: the font exists).
+    // font-file antialias switch is on, then LoadFontFile, then
+    // MakeOwnTexture. A missing file or a FreeType failure prints its
+    // "FreeType :: ..." line and leaves the font without glyphs or texture
+    // (still true: the font exists).
     bool CreateFromFile(const char* fileName, float size, bool bold, bool italic, int32_t first, int32_t last);
-    // Reads and rasterises the file named by `name` (save area, then bundle).
+    // Reads the file named by `name` (save area, then bundle) into the glyph
+    // table and a glyph cache whose texture is still to be made: the texture
+    // size is the cache's side and the pixel buffer holds its clear texels.
     bool LoadFontFile();
+    // A font without a texture whose name is not empty gets one of
+    // textureWidth x textureHeight from its pixel buffer (white texels with
+    // the buffer's alpha), which then holds them instead; a glyph cache draws
+    // into it. Nothing without a buffer or a size.
+    void MakeOwnTexture();
     // Takes over a glyph array (sorted here) and its kerning block, both
     // memory-manager blocks; sets glyphCount and maxHeight. The FONT chunk
     // reader and the default fonts fill fonts through it.
@@ -113,6 +121,7 @@ public:
     int16_t* kerning = nullptr;      // owned block of every glyph's pairs
     float scaleX = 1.0f, scaleY = 1.0f;
     float pad = 0.0f;                // 0.5 for the legacy default font
+    uint8_t* pixels = nullptr;       // owned: alpha of each texel of the texture still to be made
     uint8_t* fileData = nullptr;     // owned: a font file's bytes
     size_t fileSize = 0;
     GlyphCache* cache = nullptr;     // font files

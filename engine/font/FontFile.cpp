@@ -77,11 +77,24 @@ bool CFontTK::CreateFromFile(const char* fileName, float pointSize, bool isBold,
     last = std::min(lastCode, 255);
     antialias = Font_GetAddAntialias() ? 3 : 0;
     LoadFontFile();
+    if (TextureSlot() < 0) MakeOwnTexture();
     return true;
+}
+
+void CFontTK::MakeOwnTexture() {
+    if (TextureSlot() >= 0 || !name || name[0] == '\0' || !pixels || textureWidth <= 0 || textureHeight <= 0) return;
+    ownTexture = Texture_CreateFromAlpha(textureWidth, textureHeight, pixels);
+    if (ownTexture < 0) return;
+    MM_FREE(pixels);
+    pixels = nullptr;
+    if (cache) cache->SetTextureSlot(ownTexture);
 }
 
 bool CFontTK::LoadFontFile() {
     ReleaseFileFont();
+    MM_FREE(pixels);
+    pixels = nullptr;
+    textureWidth = textureHeight = 0;
     const char* fileName = name ? name : "";
     tagIConsole* console = Console_Debug();
 
@@ -212,8 +225,12 @@ bool CFontTK::LoadFontFile() {
         ReleaseFileFont();
         return false;
     }
+    // The cache's texels start white with alpha 0.
     FreeTexture();
-    ownTexture = cache->TextureSlot();
+    if (side > 0) {
+        pixels = static_cast<uint8_t*>(MM_ALLOC(static_cast<size_t>(side) * static_cast<size_t>(side), true));
+        if (pixels) textureWidth = textureHeight = side;
+    }
     pad = 0.0f;
     return true;
 }

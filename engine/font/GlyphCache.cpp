@@ -67,15 +67,6 @@ GlyphCache* GlyphCache::Create(int32_t side, int32_t cellWidth, int32_t cellHeig
     }
     cache->m_head = &cache->m_cells[0];
     cache->m_tail = &cache->m_cells[count - 1];
-
-    if (side > 0) {
-        const size_t texels = static_cast<size_t>(side) * static_cast<size_t>(side);
-        auto* alpha = static_cast<uint8_t*>(MM_ALLOC(texels, true));
-        if (alpha) {
-            cache->m_texture = Texture_CreateFromAlpha(side, side, alpha);
-            MM_FREE(alpha);
-        }
-    }
     return cache;
 }
 

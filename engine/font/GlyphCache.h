@@ -6,9 +6,10 @@
 // batch is flushed before the cell is overwritten (the font does that: it
 // knows which glyph is evicted).
 //
-// The cache does not own its texture slot: the font keeps it as its own
-// texture and frees it. Every texel write and upload goes through the
-// GPUTexture the caller passes, clipped to the cell and to the texture.
+// The cache neither makes nor owns its texture slot: the font makes it as
+// its own texture, hands it over and frees it. Every texel write and upload
+// goes through the GPUTexture the caller passes, clipped to the cell and to
+// the texture.
 // Main thread only.
 #pragma once
 
@@ -63,10 +64,8 @@ uint64_t GlyphCache_CurrentFrame();
 
 class GlyphCache {
 public:
-    // min(wanted, capacity) cells, at least 1, laid out in rows from (2, 2);
-    // a side x side texture of white texels with alpha 0 (slot -1 when it
-    // could not be made: the cells are still there, nothing is written).
-    // Null when memory ran out.
+    // min(wanted, capacity) cells, at least 1, laid out in rows from (2, 2)
+    // of a side x side texture; no texture slot yet. Null when memory ran out.
     static GlyphCache* Create(int32_t side, int32_t cellWidth, int32_t cellHeight, int32_t wanted);
     ~GlyphCache();
     GlyphCache(const GlyphCache&) = delete;
@@ -74,7 +73,9 @@ public:
     static void* operator new(size_t size) { return MM_ALLOC(size, true); }
     static void operator delete(void* block) { MM_FREE(block); }
 
+    // The texture the glyphs go to (-1: none, nothing is written).
     int32_t TextureSlot() const { return m_texture; }
+    void SetTextureSlot(int32_t slot) { m_texture = slot; }
     int32_t Side() const { return m_side; }
     int32_t CellWidth() const { return m_cellWidth; }
     int32_t CellHeight() const { return m_cellHeight; }

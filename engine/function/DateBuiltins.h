@@ -1,6 +1,6 @@
 // The date built-ins: date values (days since 1899-12-30, the time of day in
 // the fraction) made from calendar fields or the clock, split, stepped,
-// measured, compared and printed. Registered by Function_Misc_Init.
+// measured, compared and printed. Registered by Function_EventVariable_Init.
 #pragma once
 
 #include <cstdint>

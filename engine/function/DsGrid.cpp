@@ -16,7 +16,7 @@
 #include "engine/function/DsList.h"
 #include "engine/function/DsTextForm.h"
 #include "engine/function/RandomSeed.h"
-#include "engine/io/SupportVarious.h"
+#include "engine/io/CsvReader.h"
 #include "engine/platform/MemoryManager.h"
 
 namespace {

@@ -179,14 +179,12 @@ inline int32_t ClampBuckets(int32_t n) {
 CDS_HashMap::CDS_HashMap(int32_t bucketCount) {
     static std::atomic<uint64_t> nextSerial{1};
     m_serial = nextSerial.fetch_add(1, std::memory_order_relaxed);
-    const int32_t n = ClampBuckets(bucketCount);
-    m_buckets = static_cast<DsMapBucket*>(MM_ALLOC(sizeof(DsMapBucket) * static_cast<size_t>(n), true));
-    m_mask = m_buckets ? n - 1 : 0;
+    m_mask = ClampBuckets(bucketCount) - 1;
 }
 
 CDS_HashMap::~CDS_HashMap() {
     Clear();
-    MM_FREE(m_buckets);
+    if (m_buckets) MM_FREE(m_buckets);
     m_buckets = nullptr;
 }
 
@@ -238,6 +236,14 @@ inline void NoteKeyText(DsMapNode* node) {
     KeyWords(text, length, node->keyWords);
 }
 
+// Where a lookup of the hash walks: the chain of its bucket (none when the
+// bucket's filter has no bit for it), or every node of a listed map.
+inline DsMapNode* SearchStart(const DsMapBucket* buckets, DsMapNode* listed, int32_t mask, uint32_t hash) {
+    if (!buckets) return listed;
+    const DsMapBucket& b = buckets[hash & static_cast<uint32_t>(mask)];
+    return (b.filter & DsMap_FilterBit(hash)) ? b.first : nullptr;
+}
+
 }  // namespace
 
 inline __attribute__((always_inline)) DsMapNode* CDS_HashMap::Lookup(const ScriptValue& key, uint32_t* outHash,
@@ -259,34 +265,26 @@ inline __attribute__((always_inline)) DsMapNode* CDS_HashMap::Lookup(const Scrip
         p.text = text;
         p.length = TextLength(key, text);
         hash = HashBytesInline(text, p.length);
-        if (m_buckets) {
-            bool wordsReady = false;
-            const DsMapBucket& b = m_buckets[hash & static_cast<uint32_t>(m_mask)];
-            DsMapNode* first = (b.filter & DsMap_FilterBit(hash)) ? b.first : nullptr;
-            for (DsMapNode* n = first; n; previous = n, n = n->next) {
-                if (n->hash != hash) continue;
-                if (!wordsReady) {
-                    KeyWords(text, p.length, p.words);
-                    wordsReady = true;
-                }
-                // Another kind of key may still compare equal to the text.
-                if (n->keyLength >= 0 ? NodeHasText(n, p) : SameKey(n->entry.key, key, DsPrecision)) {
-                    found = n;
-                    break;
-                }
+        bool wordsReady = false;
+        for (DsMapNode* n = SearchStart(m_buckets, m_listed, m_mask, hash); n; previous = n, n = n->next) {
+            if (n->hash != hash) continue;
+            if (!wordsReady) {
+                KeyWords(text, p.length, p.words);
+                wordsReady = true;
+            }
+            // Another kind of key may still compare equal to the text.
+            if (n->keyLength >= 0 ? NodeHasText(n, p) : SameKey(n->entry.key, key, DsPrecision)) {
+                found = n;
+                break;
             }
         }
     } else {
         hash = DsMap_HashValue(key);
-        if (m_buckets) {
-            const double tolerance = DsPrecision;
-            const DsMapBucket& b = m_buckets[hash & static_cast<uint32_t>(m_mask)];
-            DsMapNode* first = (b.filter & DsMap_FilterBit(hash)) ? b.first : nullptr;
-            for (DsMapNode* n = first; n; previous = n, n = n->next) {
-                if (n->hash == hash && SameKey(n->entry.key, key, tolerance)) {
-                    found = n;
-                    break;
-                }
+        const double tolerance = DsPrecision;
+        for (DsMapNode* n = SearchStart(m_buckets, m_listed, m_mask, hash); n; previous = n, n = n->next) {
+            if (n->hash == hash && SameKey(n->entry.key, key, tolerance)) {
+                found = n;
+                break;
             }
         }
     }
@@ -379,7 +377,6 @@ DsMapEntry* CDS_HashMap::Find(const ScriptValue& key) const {
 }
 
 DsMapNode* CDS_HashMap::Append(const ScriptValue& key, const ScriptValue& value, uint32_t hash) {
-    if (!m_buckets) return nullptr;
     auto* node = static_cast<DsMapNode*>(MM_ALLOC(sizeof(DsMapNode), false));
     if (!node) return nullptr;
     node->hash = hash;
@@ -387,13 +384,27 @@ DsMapNode* CDS_HashMap::Append(const ScriptValue& key, const ScriptValue& value,
     node->entry.key.CopyFrom(key);
     node->entry.value.CopyFrom(value);
     NoteKeyText(node);
-    DsMapBucket& b = m_buckets[hash & static_cast<uint32_t>(m_mask)];
-    if (b.last) b.last->next = node;
-    else b.first = node;
-    b.last = node;
-    b.filter |= DsMap_FilterBit(hash);
+    const uint32_t mask = static_cast<uint32_t>(m_mask);
+    if (m_buckets) {
+        DsMapBucket& b = m_buckets[hash & mask];
+        if (b.last) b.last->next = node;
+        else b.first = node;
+        b.last = node;
+        b.filter |= DsMap_FilterBit(hash);
+    } else {
+        // After the last listed node of a bucket not above the new one's.
+        DsMapNode** link = &m_listed;
+        while (*link && ((*link)->hash & mask) <= (hash & mask)) link = &(*link)->next;
+        node->next = *link;
+        *link = node;
+    }
     ++m_count;
     ++m_shape;
+    if (!m_buckets) {
+        if (m_count <= kListMost) return node;
+        MakeBuckets();
+        if (!m_buckets) return node;
+    }
     // At most half the slots used; the index comes in once chains grow long.
     const uint32_t count = static_cast<uint32_t>(m_count);
     if (m_indexNodes) {
@@ -405,6 +416,23 @@ DsMapNode* CDS_HashMap::Append(const ScriptValue& key, const ScriptValue& value,
         IndexRebuild(capacity);
     }
     return node;
+}
+
+void CDS_HashMap::MakeBuckets() {
+    auto* buckets = static_cast<DsMapBucket*>(MM_ALLOC(sizeof(DsMapBucket) * (static_cast<size_t>(m_mask) + 1), true));
+    if (!buckets) return;  // the list still finds everything
+    for (DsMapNode* n = m_listed; n;) {
+        DsMapNode* next = n->next;
+        n->next = nullptr;
+        DsMapBucket& b = buckets[n->hash & static_cast<uint32_t>(m_mask)];
+        if (b.last) b.last->next = n;
+        else b.first = n;
+        b.last = n;
+        b.filter |= DsMap_FilterBit(n->hash);
+        n = next;
+    }
+    m_listed = nullptr;
+    m_buckets = buckets;
 }
 
 bool CDS_HashMap::Add(const ScriptValue& key, const ScriptValue& value) {
@@ -463,11 +491,15 @@ void CDS_HashMap::Delete(const ScriptValue& key) {
     DsMapNode* previous;
     DsMapNode* node = Lookup(key, nullptr, &previous);
     if (!node) return;
-    DsMapBucket& b = m_buckets[node->hash & static_cast<uint32_t>(m_mask)];
-    if (previous) previous->next = node->next;
-    else b.first = node->next;
-    if (b.last == node) b.last = previous;
-    if (!b.first) b.filter = 0;
+    if (m_buckets) {
+        DsMapBucket& b = m_buckets[node->hash & static_cast<uint32_t>(m_mask)];
+        if (previous) previous->next = node->next;
+        else b.first = node->next;
+        if (b.last == node) b.last = previous;
+        if (!b.first) b.filter = 0;
+    } else {
+        (previous ? previous->next : m_listed) = node->next;
+    }
     if (m_indexNodes) IndexRemove(node);
     --m_count;
     ++m_shape;
@@ -480,7 +512,8 @@ void CDS_HashMap::Delete(const ScriptValue& key) {
 // Walks
 
 const DsMapNode* CDS_HashMap::FirstNode() const {
-    if (!m_buckets || m_count == 0) return nullptr;
+    if (m_count == 0) return nullptr;
+    if (!m_buckets) return m_listed;
     for (int32_t b = 0; b <= m_mask; ++b)
         if (m_buckets[b].first) return m_buckets[b].first;
     return nullptr;
@@ -488,7 +521,7 @@ const DsMapNode* CDS_HashMap::FirstNode() const {
 
 const DsMapNode* CDS_HashMap::NextNode(const DsMapNode* node) const {
     if (!node) return nullptr;
-    if (node->next) return node->next;
+    if (node->next || !m_buckets) return node->next;
     for (int32_t b = static_cast<int32_t>(node->hash & static_cast<uint32_t>(m_mask)) + 1; b <= m_mask; ++b)
         if (m_buckets[b].first) return m_buckets[b].first;
     return nullptr;
@@ -500,7 +533,12 @@ DsMapEntry* CDS_HashMap::FindFirst() const {
 }
 
 DsMapEntry* CDS_HashMap::FindLast() const {
-    if (!m_buckets || m_count == 0) return nullptr;
+    if (m_count == 0) return nullptr;
+    if (!m_buckets) {
+        DsMapNode* n = m_listed;
+        while (n->next) n = n->next;
+        return &n->entry;
+    }
     for (int32_t b = m_mask; b >= 0; --b)
         if (m_buckets[b].last) return &m_buckets[b].last->entry;
     return nullptr;
@@ -556,6 +594,7 @@ DsMapEntry* CDS_HashMap::FindPrevious(const ScriptValue& key) const {
         const DsMapNode* n = Lookup(key, nullptr, &previous);
         if (!n) return nullptr;
         if (previous) return &previous->entry;
+        if (!m_buckets) return nullptr;  // the first of a listed map
         // First in its chain: the entry before is the last of an earlier bucket.
         for (int32_t b = static_cast<int32_t>(n->hash & static_cast<uint32_t>(m_mask)) - 1; b >= 0; --b)
             if (m_buckets[b].last) return &m_buckets[b].last->entry;
@@ -582,15 +621,8 @@ void CDS_HashMap::VisitValues(DsValueVisitor visit, void* context) const {
 // Clearing and copying
 
 void CDS_HashMap::Empty(bool destroyOwned) {
-    if (!m_buckets) return;
-    // Emptied buckets already hold no links and no filter bits, so the walk
-    // ends with the last node: a large map holding a few entries (the
-    // networking map) is emptied in a few steps.
-    for (int32_t b = 0; b <= m_mask && m_count > 0; ++b) {
-        DsMapNode* n = m_buckets[b].first;
-        m_buckets[b].first = nullptr;
-        m_buckets[b].last = nullptr;
-        m_buckets[b].filter = 0;
+    // A chain is taken off the map before its nodes go.
+    const auto release = [this, destroyOwned](DsMapNode* n) {
         while (n) {
             DsMapNode* next = n->next;
             if (destroyOwned) DsValue_DestroyOwned(n->entry.value);
@@ -600,6 +632,17 @@ void CDS_HashMap::Empty(bool destroyOwned) {
             --m_count;
             n = next;
         }
+    };
+    release(std::exchange(m_listed, nullptr));
+    // Emptied buckets already hold no links and no filter bits, so the walk
+    // ends with the last node: a large map holding a few entries (the
+    // networking map) is emptied in a few steps.
+    for (int32_t b = 0; m_buckets && b <= m_mask && m_count > 0; ++b) {
+        DsMapNode* n = m_buckets[b].first;
+        m_buckets[b].first = nullptr;
+        m_buckets[b].last = nullptr;
+        m_buckets[b].filter = 0;
+        release(n);
     }
     m_count = 0;
     ++m_shape;
@@ -678,10 +721,6 @@ int32_t DsMap_Create(int32_t bucketCount) {
     MutexLock lock(DsMutex);
     auto* map = new CDS_HashMap(bucketCount);
     if (!map) return -1;
-    if (!map->IsUsable()) {
-        delete map;
-        return -1;
-    }
     return DsTable(kDsTypeMap).Add(map);
 }
 

@@ -1,7 +1,9 @@
 // Maps: the chained hash table of script values behind the ds_map_* built-ins,
 // with a fixed bucket count (so iteration follows bucket order: buckets 0 to
 // the last, each chain in insertion order), the builders other subsystems
-// fill their event maps with, and the accessor entry of compiled code.
+// fill their event maps with, and the accessor entry of compiled code. A map
+// of a few entries keeps them in one list in that order and makes its bucket
+// table only when it grows past them.
 #pragma once
 
 #include <cstdint>
@@ -70,7 +72,8 @@ public:
     uint64_t Shape() const { return m_shape; }
     int32_t BucketCount() const { return m_mask + 1; }
     int32_t Mask() const { return m_mask; }
-    bool IsUsable() const { return m_buckets != nullptr; }
+    // Entries a map keeps in its one list before it makes its bucket table.
+    static constexpr int32_t kListMost = 8;
 
     // The entry whose stored hash equals the key's and whose key compares
     // equal within DsPrecision; null when none.
@@ -124,6 +127,9 @@ private:
     // before the found one in its chain (null when it is first).
     DsMapNode* Lookup(const ScriptValue& key, uint32_t* outHash, DsMapNode** outPrevious) const;
     DsMapNode* Append(const ScriptValue& key, const ScriptValue& value, uint32_t hash);
+    // Makes the bucket table and moves the listed nodes into their chains;
+    // a map that cannot have the table stays listed.
+    void MakeBuckets();
     // Releases every entry and frees the nodes; with destroyOwned, owned
     // structures are destroyed first.
     void Empty(bool destroyOwned);
@@ -145,7 +151,10 @@ private:
     uint32_t m_indexMask = 0;
     uint32_t m_indexShift = 0;            // 32 - log2 of the slot count
 
+    // Null while the map is listed: its nodes then form one chain from
+    // m_listed in iteration order (bucket by bucket, each in insertion order).
     DsMapBucket* m_buckets = nullptr;
+    DsMapNode* m_listed = nullptr;
     int32_t m_mask = 0;
     int32_t m_count = 0;
     uint64_t m_serial = 0;

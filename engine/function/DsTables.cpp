@@ -32,11 +32,18 @@ void DsStructure::operator delete(void* block) { MM_FREE(block); }
 // Tables
 
 int32_t DsHandleTable::NewSlot() {
-    for (int32_t i = 0; i < count; ++i)
-        if (!slots[i]) return i;
+    // Slots below firstFree are taken; the slot found stays null until Store,
+    // so it is where the next search starts too.
+    while (firstFree < count && slots[firstFree]) ++firstFree;
+    if (firstFree < count) return firstFree;
     if (count >= capacity) {
         const int32_t grown = count + 16;
-        auto* bigger = static_cast<DsStructure**>(MM_REALLOC(slots, sizeof(DsStructure*) * static_cast<size_t>(grown)));
+        // The block is taken half as large again as asked whenever it must
+        // move, so the next steps of 16 fit in it: a table that grows to n
+        // slots copies its array O(log n) times, not n / 16.
+        size_t bytes = sizeof(DsStructure*) * static_cast<size_t>(grown);
+        if (MemoryManager::Capacity(slots) < bytes) bytes += bytes / 2;
+        auto* bigger = static_cast<DsStructure**>(MM_REALLOC(slots, bytes));
         if (!bigger) return -1;
         // The memory manager zero-fills the enlarged part; do not rely on it
         // for the slots' meaning.
@@ -73,7 +80,7 @@ bool DsTable_Destroy(int32_t kind, int32_t h) {
     // A structure reached again through an ownership cycle is already being
     // torn down further up; deleting it here would pull it from under that walk.
     if (s->IsBusy()) return true;
-    t.slots[h] = nullptr;
+    t.Free(h);
     delete s;
     return true;
 }

@@ -110,11 +110,13 @@ private:
 
 // One per kind. A handle is a slot index; a null slot is a free handle. The
 // count is one more than the highest handle ever given out and never falls;
-// slots in [count, capacity) are null.
+// slots in [count, capacity) are null. A slot is freed only through Free, so
+// the table knows where its lowest free slot can be.
 struct DsHandleTable {
     int32_t capacity = 0;
     int32_t count = 0;
     DsStructure** slots = nullptr;
+    int32_t firstFree = 0;  // no slot below it is null
 
     // Valid: 0 <= h < count and the slot holds a structure.
     bool IsValid(int32_t h) const { return static_cast<uint32_t>(h) < static_cast<uint32_t>(count) && slots[h]; }
@@ -123,12 +125,18 @@ struct DsHandleTable {
 
     // The first null slot below count, else count (the table grows by 16
     // slots when full and count rises by one). The slot stays null until
-    // Store. -1 only when memory runs out.
+    // Store. -1 only when memory runs out. Amortised constant: the search
+    // starts at firstFree, and the slot array's block grows with room to spare.
     int32_t NewSlot();
     // NewSlot then Store in one step; the structure is deleted and -1
     // returned when no slot can be had.
     int32_t Add(DsStructure* s);
     void Store(int32_t h, DsStructure* s) { slots[h] = s; }
+    // Nulls slot h (a handle below count); the structure is the caller's.
+    void Free(int32_t h) {
+        slots[h] = nullptr;
+        if (h < firstFree) firstFree = h;
+    }
     // Non-null slots in [0, count).
     int32_t CountLive() const;
 };

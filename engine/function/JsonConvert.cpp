@@ -1,3 +1,4 @@
+// json_decode and json_encode: JSON text to trees of maps and lists and back.
 #include "engine/function/JsonConvert.h"
 
 #include <json-c/json.h>
@@ -404,10 +405,6 @@ int32_t Json_ToMap(json_object* object) {
     MutexLock lock(DsMutex);
     auto* map = new CDS_HashMap();
     if (!map) return -1;
-    if (!map->IsUsable()) {
-        delete map;
-        return -1;
-    }
     AddMembers(map, object);
     // The map takes its slot after the structures nested in it.
     return DsTable(kDsTypeMap).Add(map);

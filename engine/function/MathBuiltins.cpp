@@ -12,7 +12,7 @@
 #include "engine/code/ValueCompare.h"
 #include "engine/code/ValueConvert.h"
 #include "engine/function/RandomSeed.h"
-#include "engine/io/SupportVarious.h"
+#include "engine/io/TextAndNumberHelpers.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/platform/Timing.h"
 

@@ -165,8 +165,10 @@ float FollowAxis(float view, float size, float border, float targetPosition, int
     return next;
 }
 
-// Runs one of the camera's scripts as the Part's script rule says and finds
-// the camera again by id afterwards: the script may have destroyed it.
+// Runs one of the camera's scripts (none for -1) as the current camera, with
+// the global instance as self (the manager's script instance while the
+// collector is off), and finds the camera again by id afterwards: the script
+// may have destroyed it.
 Camera* RunScript(Camera* camera, int32_t script) {
     if (script == -1) return camera;
     const int32_t id = camera->id;

@@ -15,7 +15,15 @@
 
 namespace {
 
+void Submit(Primitive3DBuilder& b);
+
+// The builder points at the buffer from the start, so a vertex sent before any
+// primitive has begun (a model whose first record is a vertex) has a place.
 struct PrimitiveState {
+    PrimitiveState() {
+        builder.vertices = vertices;
+        builder.submit = Submit;
+    }
     Primitive3DBuilder builder;
     LitVertex vertices[kPrimitive3DMaxVertices];
     int32_t capacity = kPrimitive3DMaxVertices;

@@ -1,3 +1,5 @@
+// Base64 encoding and decoding that stops at the first character outside the
+// alphabet.
 #include "engine/io/Base64.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// File tests, folder making and removal without following links, and the parts
+// of a name.
 #include "engine/io/FileSupport.h"
 
 #include <dirent.h>

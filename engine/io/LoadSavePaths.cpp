@@ -1,3 +1,5 @@
+// The mapping of the game's file names into the bundle or the save area, and
+// the refusal of the rest.
 #include "engine/io/LoadSavePaths.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The allow lists of prefix and whole-text entries, compared without case.
 #include "engine/io/StringFilterList.h"
 
 #include <cstring>

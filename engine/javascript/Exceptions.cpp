@@ -1,3 +1,5 @@
+// The object runtime's error types, its throw routines and the search for a
+// handler.
 #include "engine/javascript/Exceptions.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// The slots through which the object runtime runs code blocks on the
+// interpreter that installs them.
 #include "engine/javascript/ExecContext.h"
 
 #include "engine/code/CodeEntry.h"

@@ -1,3 +1,5 @@
+// The reserved built-ins bytecode calls for typeof, new, literals, for-in, try
+// and throw.
 #include "engine/javascript/Intrinsics.h"
 
 #include <unordered_set>

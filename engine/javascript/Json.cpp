@@ -1,3 +1,4 @@
+// JSON.parse and JSON.stringify of the object runtime.
 #include "engine/javascript/Json.h"
 
 #include <json-c/json.h>

@@ -1,3 +1,5 @@
+// The standard library's set-up steps, replaceable one by one, run in their
+// order.
 #include "engine/code/GCHooks.h"
 #include "engine/javascript/Arrays.h"
 #include "engine/javascript/Exceptions.h"

@@ -1,3 +1,4 @@
+// The Math library object's constants and functions.
 #include "engine/javascript/Math.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Shortest round-trip number texts, radix digits and the character tests of the
+// number parser.
 #include "engine/javascript/NumberText.h"
 
 #include <bit>

@@ -1,3 +1,5 @@
+// Installs the object runtime's answers into the collector, JSON export and the
+// variable accessors.
 #include "engine/javascript/ObjectRuntimeInstall.h"
 
 #include <memory>

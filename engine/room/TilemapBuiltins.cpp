@@ -2,7 +2,7 @@
 // and the tile-word built-ins (tile_*). Each puts its start value into the
 // result, checks its argument count, finds the tilemap by id in the room the
 // layer built-ins act on, and reports a missing tilemap, cell array or tileset
-// as its Part of the layer module does: a console line or an error box, the
+// as the layer built-ins do: a console line or an error box, the
 // result kept at its start value and nothing changed.
 #include <cmath>
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The surface pixel access the runner installs for buffer_get_surface and
+// buffer_set_surface.
 #include "engine/runner/BufferSurfaceAccess.h"
 
 #include "engine/buffer/Buffer.h"

@@ -1,3 +1,5 @@
+// The folders and the sandbox switch the runner gives the file mapping at
+// start-up.
 #include "engine/runner/FilePathSources.h"
 
 #include "engine/datafile/Options.h"

@@ -7,7 +7,7 @@
 #include "engine/function/DsMap.h"
 #include "engine/io/IniFile.h"
 #include "engine/io/LoadSavePaths.h"
-#include "engine/io/SupportVarious.h"
+#include "engine/io/CsvReader.h"
 #include "engine/runner/SecureMapServices.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The start-up splash.
 #include "engine/runner/Splash.h"
 
-#include "engine/builtins/InteractionBuiltins.h"
+#include "engine/input/InteractionBuiltins.h"
 #include "engine/datafile/GameHeader.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/BuiltinImages.h"

@@ -20,12 +20,12 @@
 #include "engine/builtins/GraphicsBuiltins.h"
 #include "engine/builtins/HighScore.h"
 #include "engine/builtins/IniBuiltins.h"
-#include "engine/builtins/InteractionBuiltins.h"
-#include "engine/builtins/MiscBuiltins.h"
+#include "engine/input/InteractionBuiltins.h"
+#include "engine/builtins/EventVariableBuiltins.h"
 #include "engine/builtins/ResourceFrameBuiltins.h"
 #include "engine/builtins/SoundBuiltins.h"
 #include "engine/builtins/ThreeDBuiltins.h"
-#include "engine/builtins/ZarnicFunctions.h"
+#include "engine/builtins/PlatformBuiltins.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/BuiltinVariables.h"
 #include "engine/code/Calls.h"
@@ -70,7 +70,7 @@
 #include "engine/object/TimelineTable.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/path/MPGrid.h"
-#include "engine/path/MotionPlan.h"
+#include "engine/path/MotionPlanners.h"
 #include "engine/path/PathTable.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
@@ -441,7 +441,7 @@ void InitTSLFunctions() {
     DebugConsole_Output("Particle..");
     Runner_StartParticles();
     DebugConsole_Output("Misc..");
-    Function_Misc_Init();
+    Function_EventVariable_Init();
     Function_External_Init();  // the external_* routines under the names just added
     Gif_ReplaceBuiltins();     // the gif_* names exist only in debug runs
     DebugConsole_Output("DS..");
@@ -471,7 +471,7 @@ void InitTSLFunctions() {
     Function_Steam_Init();  // starts Steam (or finds it absent) before its built-ins
     Push_RegisterFunctions();
     DebugConsole_Output("Zarnic..");
-    Zarnic_Functions_Register();
+    PlatformBuiltins_Register();
     Win8_RegisterFunctions();  // the store-app stubs
     Layers_RegisterBuiltins();
     VM_RegisterIntrinsics();  // the reserved names bytecode reaches the object runtime by

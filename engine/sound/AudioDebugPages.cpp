@@ -1,3 +1,5 @@
+// The debug overlay's audio pages: the active sources and the chosen sync
+// group.
 #include "engine/sound/AudioDebugPages.h"
 
 #include <cstdarg>

@@ -1,3 +1,5 @@
+// The audio engine: sounds, buffer sounds, queues and streams, the voices that
+// play them and the frame's tick.
 #include "engine/sound/AudioMain.h"
 
 #include <atomic>

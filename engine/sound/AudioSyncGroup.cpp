@@ -1,3 +1,5 @@
+// The sync-group built-ins' checks before the streaming player's operations,
+// and the audio debug switches.
 #include "engine/sound/AudioSyncGroup.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The CD built-ins over the media-control back-end, which on this platform
+// finds no disc.
 #include "engine/sound/CdAudio.h"
 
 #include <cstdio>

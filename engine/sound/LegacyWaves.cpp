@@ -1,3 +1,5 @@
+// The legacy sound layer's wave slots and the playback behind its sound_*
+// built-ins.
 #include "engine/sound/LegacyWaves.h"
 
 #include <cstring>

@@ -1,13 +1,14 @@
+// The legacy music player: one mp3 file at a time, streamed onto a library
+// source of its own.
 #include "engine/sound/MciMusic.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "engine/io/LoadSavePaths.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/Mutex.h"
+#include "engine/sound/MpegDecode.h"
 #include "engine/sound/OggAudio.h"
-#include "engine/sound/OggChannel.h"
 #include "engine/sound/SoundHardware.h"
 #include "engine/sound/ZNOpenAL.h"
 
@@ -23,7 +24,8 @@ struct MusicPlayer {
 
 MusicPlayer g_music;
 
-// The full path of a music name inside the game's bundle; false when refused.
+// The full path of a music name inside the game's bundle; false (an empty
+// path) when refused.
 bool MusicPath(const char* name, char* out, size_t size) {
     out[0] = '\0';
     if (!name || !name[0]) return false;
@@ -31,16 +33,15 @@ bool MusicPath(const char* name, char* out, size_t size) {
     return out[0] != '\0';
 }
 
-// Why the file cannot be played, or null when it holds Ogg Vorbis.
+// The decoder's reason why the file cannot be played, or null when it
+// decodes. A refused (empty) path gets the decoder's text for a file it
+// cannot open.
 const char* CheckPlayable(const char* path) {
-    FILE* file = std::fopen(path, "rb");
-    if (!file) return "The specified file cannot be opened.";
-    std::fclose(file);
-    auto* probe = new SOggChannel();
-    const bool ok = OggFile_Open(path, probe, nullptr);
-    if (ok) ov_clear(&probe->vf);
-    delete probe;
-    return ok ? nullptr : "The file is not in a format this player can decode.";
+    SMpegDecoder probe;
+    const char* why = "";
+    if (!MpegDecoder_Open(&probe, path, &why)) return why;
+    MpegDecoder_Close(&probe);
+    return nullptr;
 }
 
 bool EnsurePlayer() {
@@ -62,11 +63,20 @@ int32_t SourceState() {
     return state;
 }
 
+// Stops a music the stream still holds. The worker takes the stop within a
+// pass; the sound record is reused by the next play, so wait until it has.
+void StopStream() {
+    if (!COggAudio_SoloActive(g_music.stream)) return;
+    COggAudio_SoloStop(g_music.stream);
+    const uint64_t seen = COggAudio_SoloPasses(g_music.stream);
+    for (int i = 0; i < 1000 && COggAudio_SoloPasses(g_music.stream) < seen + 2; ++i) Thread_Sleep(1);
+}
+
 }  // namespace
 
 void MP3_Init() {}
 
-void MP3_Tick() { COggAudio_SoloFlushErrors(g_music.stream, -1); }
+void MP3_Tick() { COggAudio_SoloFlushErrors(g_music.stream); }
 
 void MP3_Quit() {
     MP3_Stop();
@@ -81,12 +91,16 @@ void MP3_Play(const char* path, bool loop) {
     char full[1024];
     const bool mapped = MusicPath(path, full, sizeof full);
     ++g_music.alias;
-    const char* why = mapped ? CheckPlayable(full) : "The specified file cannot be opened.";
-    if (why) {
+    // One music at a time: a new play replaces one that still sounds.
+    StopStream();
+    if (const char* why = CheckPlayable(full)) {
         DebugConsole_Output("error opening mp3 file %s - %s\n", mapped ? full : (path ? path : ""), why);
         return;
     }
-    if (!EnsurePlayer()) return;
+    if (!EnsurePlayer()) {
+        DebugConsole_Output("error playing file for %s - %s\n", full, "the music stream could not be started");
+        return;
+    }
     std::memcpy(g_music.path, full, sizeof g_music.path);
     g_music.sound = CSoundAsset{};
     g_music.sound.name = "music";
@@ -117,15 +131,8 @@ bool MP3_IsPlayingOnly() {
 }
 
 void MP3_Stop() {
-    if (g_music.alias == 0) return;
-    // A music that ended by itself is closed too, so the next play starts clean.
-    if (COggAudio_SoloActive(g_music.stream)) {
-        COggAudio_SoloStop(g_music.stream);
-        // The worker takes the stop within a pass; the sound record is reused
-        // by the next play, so wait until it has.
-        const uint64_t seen = COggAudio_SoloPasses(g_music.stream);
-        for (int i = 0; i < 1000 && COggAudio_SoloPasses(g_music.stream) < seen + 2; ++i) Thread_Sleep(1);
-    }
+    if (!MP3_IsPlaying()) return;
+    StopStream();
     g_music.alias = 0;
 }
 

@@ -1,3 +1,5 @@
+// The streaming player: one channel per voice slot, decoded by worker threads
+// onto its source.
 #include "engine/sound/OggAudio.h"
 
 #include <tremor/ivorbisfile.h>
@@ -127,7 +129,10 @@ void SOggChannel_Stop(SOggChannel* channel) {
     if (channel->decoderState == kOggClosed) return;
     alSourceStop(channel->source);
     OggSource_UnqueueAll(channel->source);
-    ov_clear(&channel->vf);
+    if (channel->mpegAudio)
+        MpegDecoder_Close(&channel->mpeg);
+    else
+        ov_clear(&channel->vf);
     channel->decoderState = kOggClosed;
     channel->info = nullptr;
     channel->blocks.store(0, std::memory_order_relaxed);
@@ -153,21 +158,31 @@ void SetInactive(SOggStreamThread* worker, SOggChannel* channel) {
     if (!(channel->command & kOggCommandPlay)) channel->active = false;
 }
 
+const char* SoundPath(const SOggChannel* channel) {
+    return channel->sound && channel->sound->resolvedPath ? channel->sound->resolvedPath : "";
+}
+
 // Decodes up to one block into the current half and hands it to `buffer`;
 // the bytes decoded.
 int32_t SOggChannel_FillBuffer(SOggStreamThread* worker, SOggChannel* channel, int32_t buffer, bool loop) {
     char* half = channel->scratch + (channel->half ? kOggBlockBytes : 0);
     OggDecodeErrors errors;
     const int32_t got = OggChannel_DecodeBlock(channel, half, loop, &errors);
-    if (errors.seek != 0) SOggStreamThread_ReportError(worker, "ov_raw_seek error %d\n", errors.seek);
+    if (channel->mpegAudio && (errors.seek != 0 || errors.read != 0)) {
+        SOggStreamThread_ReportError(worker, "error playing file for %s - %s\n", SoundPath(channel),
+                                     errors.text ? errors.text : "");
+    } else {
+        if (errors.seek != 0) SOggStreamThread_ReportError(worker, "ov_raw_seek error %d\n", errors.seek);
+        if (errors.read != 0) SOggStreamThread_ReportError(worker, "ov_read error: %d\n", errors.read);
+    }
     if (errors.read != 0) {
-        SOggStreamThread_ReportError(worker, "ov_read error: %d\n", errors.read);
         channel->half ^= 1;
         return 0;
     }
     if (got > 0) {
-        const int32_t format = channel->info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-        alBufferData(buffer, format, half, got, static_cast<int32_t>(channel->info->rate));
+        const int32_t channels = channel->mpegAudio ? channel->mpeg.channels : channel->info->channels;
+        const int32_t rate = channel->mpegAudio ? channel->mpeg.rate : static_cast<int32_t>(channel->info->rate);
+        alBufferData(buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, half, got, rate);
     }
     channel->half ^= 1;
     return got;
@@ -189,8 +204,38 @@ bool SOggChannel_Prime(SOggStreamThread* worker, SOggChannel* channel, bool loop
 
 }  // namespace
 
+namespace {
+
+int32_t DecodeMpegBlock(SOggChannel* channel, char* dest, bool loop, OggDecodeErrors* errors) {
+    int32_t got = 0;
+    bool rewoundEmpty = false;
+    while (got < kOggBlockBytes) {
+        const int32_t n = MpegDecoder_Read(&channel->mpeg, dest + got, kOggBlockBytes - got, &errors->text);
+        if (n == 0) {
+            if (!loop || rewoundEmpty) break;
+            if (!MpegDecoder_Seek(&channel->mpeg, 0)) {
+                errors->seek = -1;
+                errors->text = "the decoder cannot go back to the start of the file";
+                break;
+            }
+            rewoundEmpty = true;
+            continue;
+        }
+        if (n < 0) {
+            errors->read = -1;
+            return 0;
+        }
+        rewoundEmpty = false;
+        got += n;
+    }
+    return got;
+}
+
+}  // namespace
+
 int32_t OggChannel_DecodeBlock(SOggChannel* channel, char* dest, bool loop, OggDecodeErrors* errors) {
     *errors = OggDecodeErrors{};
+    if (channel->mpegAudio) return DecodeMpegBlock(channel, dest, loop, errors);
     int32_t got = 0;
     // A stream that yields nothing even right after a rewind would spin forever.
     bool rewoundEmpty = false;
@@ -235,6 +280,13 @@ bool OggChannel_OpenSound(SOggChannel* channel, CSoundAsset* sound) {
 
 namespace {
 
+void SeekTo(SOggChannel* channel, int32_t milliseconds) {
+    if (channel->mpegAudio)
+        MpegDecoder_Seek(&channel->mpeg, milliseconds);
+    else
+        ov_time_seek(&channel->vf, milliseconds);
+}
+
 void SOggChannel_Start(SOggStreamThread* worker, SOggChannel* channel, bool loop, bool paused,
                        int32_t seekMilliseconds) {
     CSoundAsset* sound = channel->sound;
@@ -252,6 +304,10 @@ void SOggChannel_Start(SOggStreamThread* worker, SOggChannel* channel, bool loop
         } else {
             opened = true;
         }
+    } else if (sound && channel->mpegAudio) {
+        const char* why = "";
+        opened = MpegDecoder_Open(&channel->mpeg, sound->resolvedPath, &why);
+        if (!opened) SOggStreamThread_ReportError(worker, "error opening mp3 file %s - %s\n", SoundPath(channel), why);
     } else if (sound) {
         opened = OggFile_Open(sound->resolvedPath, channel, worker);
     }
@@ -260,7 +316,7 @@ void SOggChannel_Start(SOggStreamThread* worker, SOggChannel* channel, bool loop
         return;
     }
     channel->decoderState = loop ? kOggOpenLooping : kOggOpen;
-    channel->info = ov_info(&channel->vf, -1);
+    channel->info = channel->mpegAudio ? nullptr : ov_info(&channel->vf, -1);
     channel->blocks.store(0, std::memory_order_relaxed);
 
     alSourcei(channel->source, AL_BUFFER, 0);
@@ -270,7 +326,7 @@ void SOggChannel_Start(SOggStreamThread* worker, SOggChannel* channel, bool loop
     error = alGetError();
     if (error != AL_NONE) SOggStreamThread_ReportError(worker, "AL Error %x set looping to false", error);
 
-    if (seekMilliseconds > 0) ov_time_seek(&channel->vf, seekMilliseconds);
+    if (seekMilliseconds > 0) SeekTo(channel, seekMilliseconds);
     if (!SOggChannel_Prime(worker, channel, loop)) return;
     alSetDefaultListenerMask(channel->playMask);
     alSourcePlay(channel->source);
@@ -311,7 +367,7 @@ void SOggChannel_Seek(SOggStreamThread* worker, SOggChannel* channel, int32_t mi
     alSourceStop(channel->source);
     OggSource_UnqueueAll(channel->source);
     channel->blocks.store(0, std::memory_order_relaxed);
-    ov_time_seek(&channel->vf, milliseconds);
+    SeekTo(channel, milliseconds);
     const bool loop = channel->decoderState == kOggOpenLooping;
     if (!SOggChannel_Prime(worker, channel, loop)) return;
     alSourcePlay(channel->source);
@@ -502,6 +558,7 @@ SOggStreamThread* COggAudio_CreateSoloStream(int32_t source) {
     worker->snapshot = static_cast<uint64_t*>(MM_ALLOC(sizeof(uint64_t), true));
     worker->channelCount = 1;
     SOggChannel_Create(new (&worker->channels[0]) SOggChannel(), -1, source);
+    worker->channels[0].mpegAudio = true;
     worker->running.store(true, std::memory_order_release);
     if (!worker->thread.Start(SOggStreamThread_Main, worker, "OggThread", kThreadPriorityTimeCritical)) {
         DebugConsole_Output("Error %d creating ogg thread\n", static_cast<int>(worker->thread.m_lastError));
@@ -531,10 +588,13 @@ uint64_t COggAudio_SoloPasses(SOggStreamThread* stream) {
     return stream ? stream->passes.load(std::memory_order_acquire) : 0;
 }
 
-void COggAudio_SoloFlushErrors(SOggStreamThread* stream, int32_t label) {
+void COggAudio_SoloFlushErrors(SOggStreamThread* stream) {
     if (!stream) return;
     MutexLock lock(stream->lock);
-    stream->errors.Flush(label);
+    if (!stream->errors.pending) return;
+    // The music's lines are the player's own: no worker label before them.
+    DebugConsole_Output("%s", stream->errors.text);
+    stream->errors.Clear();
 }
 
 void COggAudio_DestroySoloStream(SOggStreamThread* stream) {

@@ -78,8 +78,9 @@ int32_t COggAudio_ThreadCount();
 // another sound may leave its old channel decoding the group's bytes for one
 // more worker pass.
 bool COggAudio_ReadsGroup(int32_t group);
-// A stream of its own: one streaming channel on `source` (the caller's),
-// served by a worker thread of its own. Null when the thread cannot start.
+// The music's stream: one streaming channel on `source` (the caller's) that
+// decodes MPEG audio files, served by a worker thread of its own. Null when
+// the thread cannot start.
 SOggStreamThread* COggAudio_CreateSoloStream(int32_t source);
 // Plays the sound from its start (the record must outlive the play).
 void COggAudio_SoloPlay(SOggStreamThread* stream, CSoundAsset* sound, bool loop);
@@ -87,8 +88,8 @@ void COggAudio_SoloStop(SOggStreamThread* stream);
 // True while the channel holds its sound (until it ends or is stopped).
 bool COggAudio_SoloActive(SOggStreamThread* stream);
 uint64_t COggAudio_SoloPasses(SOggStreamThread* stream);
-// Prints and clears the worker's error text after "(%d): " with `label`.
-void COggAudio_SoloFlushErrors(SOggStreamThread* stream, int32_t label);
+// Prints and clears the stream's error text.
+void COggAudio_SoloFlushErrors(SOggStreamThread* stream);
 // Stops the thread (waiting for it) and frees the stream; the source stays.
 void COggAudio_DestroySoloStream(SOggStreamThread* stream);
 // Stops and frees every worker (and sync group).

@@ -1,7 +1,8 @@
 // The records of the streaming player shared by its channel workers, its
 // sync groups and its one-channel music streams: a channel (decoder, two
 // buffers, scratch halves) and a worker (its channels, error text, lock and
-// thread). Internal to the sound module.
+// thread). Channels decode Ogg Vorbis; a music stream's channel decodes MPEG
+// audio files instead. Internal to the sound module.
 #pragma once
 
 #include <tremor/ivorbisfile.h>
@@ -12,6 +13,7 @@
 #include <cstdint>
 
 #include "engine/platform/Mutex.h"
+#include "engine/sound/MpegDecode.h"
 #include "engine/sound/OggDecode.h"
 #include "engine/sound/SoundAsset.h"
 
@@ -21,6 +23,8 @@ enum : int32_t { kOggClosed = 0, kOggOpen = 1, kOggOpenLooping = 2, kOggEnded = 
 struct SOggChannel {
     OggVorbis_File vf;                       // the decoder, valid while decoderState != closed
     vorbis_info* info = nullptr;             // channels and rate of the open stream
+    bool mpegAudio = false;                  // decodes MPEG audio files (music) with `mpeg` instead
+    SMpegDecoder mpeg;                       // open while decoderState != closed on such a channel
     char* scratch = nullptr;                 // two 16 KiB halves
     int32_t half = 0;
     int32_t buffers[2] = {0, 0};
@@ -80,9 +84,11 @@ bool OggChannel_OpenSound(SOggChannel* channel, CSoundAsset* sound);
 struct OggDecodeErrors {
     int read = 0;   // a negative ov_read result: the block is dropped
     int seek = 0;   // a failed rewind: the block ends there
+    const char* text = nullptr;  // MPEG audio: the decoder's text for either
 };
 // Decodes up to one block (16 KiB) into dest, a looping stream rewinding at
-// its end; the bytes decoded (0 after a read error).
+// its end; the bytes decoded (0 after a read error): 16-bit frames at the
+// open stream's rate and channel count.
 int32_t OggChannel_DecodeBlock(SOggChannel* channel, char* dest, bool loop, OggDecodeErrors* errors);
 
 // A channel's two buffers (named after the worker's errors: "SOggChannel

@@ -1,3 +1,4 @@
+// Decodes a whole Ogg Vorbis sound in memory into one audio library buffer.
 #include "engine/sound/OggDecode.h"
 
 #include <tremor/ivorbisfile.h>

@@ -1,3 +1,5 @@
+// Sync groups: Ogg sounds decoded in lock-step by a thread per group and mixed
+// onto one source.
 #include "engine/sound/OggSyncGroup.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
-// The clipboard and main-window built-ins of the misc module: the clipboard's
+// The clipboard and main-window built-ins of the event and variable registrar: the clipboard's
 // text, the window's title, handle and graphics device as pointer values, and
-// the process priority. Function_Misc_Init registers them.
+// the process priority. Function_EventVariable_Init registers them.
 #pragma once
 
 #include <cstdint>

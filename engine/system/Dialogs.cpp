@@ -11,7 +11,7 @@
 #include "engine/code/Utf8.h"
 #include "engine/code/Utf8Cut.h"
 #include "engine/function/DsMap.h"
-#include "engine/io/SupportVarious.h"
+#include "engine/io/TextAndNumberHelpers.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/platform/Mutex.h"
 #include "engine/runstate/RunnerHost.h"

@@ -113,7 +113,7 @@ struct HttpRecord final : HttpRequestContext, IHttpTransferSink {
     bool Body(const void* data, size_t size) override {
         if (size == 0) return true;
         const int64_t wanted = received + static_cast<int64_t>(size);
-        if (wanted > cap) {
+        if (wanted > cap.load(std::memory_order_relaxed)) {
             overCap = true;
             return false;
         }
@@ -142,6 +142,13 @@ struct HttpRecord final : HttpRequestContext, IHttpTransferSink {
         if (errorText) std::snprintf(errorText, kErrorTextSize, "%s: %s\n", step, message);
     }
 
+    void SetOverCapError() {
+        char message[128];
+        std::snprintf(message, sizeof message, "the response is longer than %lld bytes",
+                      static_cast<long long>(cap.load(std::memory_order_relaxed)));
+        SetError("InternetReadFile", message);
+    }
+
     // Copies what the worker left into the list's fields (main thread, after the join).
     void Publish() {
         status = workerStatus.load(std::memory_order_relaxed);
@@ -155,7 +162,9 @@ struct HttpRecord final : HttpRequestContext, IHttpTransferSink {
     uint8_t* body = nullptr;
     int64_t bodyLength = 0;
     char* errorText = nullptr;
-    int64_t cap = 0;
+    // The longest body taken: the engine's limit, lowered by the request's
+    // own (set on the main thread while the worker may be reading).
+    std::atomic<int64_t> cap{0};
     int32_t connectTimeoutMs = 0;
     int32_t stallTimeoutMs = 0;
     int64_t received = 0;  // worker only
@@ -222,10 +231,7 @@ void Worker(HttpRecord* record, IHttpTransport* transport) {
     HttpTransferError error;
     if (!transport->Perform(transfer, *record, error)) {
         if (record->overCap) {
-            char message[128];
-            std::snprintf(message, sizeof message, "the response is longer than %lld bytes",
-                          static_cast<long long>(record->cap));
-            record->SetError("InternetReadFile", message);
+            record->SetOverCapError();
         } else {
             record->SetError(error.step[0] ? error.step : "HttpSendRequest",
                              error.message[0] ? error.message : "the transfer failed");
@@ -285,7 +291,7 @@ bool Start(RequestKind kind, const char* url, const char* method, const char* he
     record->kind = kind;
     // Taken now, on the starting thread: workers never read the settings.
     const HttpSettings& settings = HTTP_Settings();
-    record->cap = settings.maxResponseBytes;
+    record->cap.store(settings.maxResponseBytes, std::memory_order_relaxed);
     record->connectTimeoutMs = settings.connectTimeoutMs;
     record->stallTimeoutMs = settings.stallTimeoutMs;
     bool usable = true;
@@ -328,6 +334,11 @@ void PrintError(const HttpRecord* record) {
 // The worker has ended (joined): its results become the record's. Transfers
 // stopped by a shut-down report nothing.
 void Complete(HttpRecord* record, bool report) {
+    // A limit set after the whole body had arrived still holds.
+    if (!record->overCap && record->received > record->cap.load(std::memory_order_relaxed)) {
+        record->overCap = true;
+        record->SetOverCapError();
+    }
     record->Publish();
     const int32_t code = record->responseCode.load(std::memory_order_relaxed);
     if (code >= 0) record->httpStatus = code;
@@ -335,6 +346,16 @@ void Complete(HttpRecord* record, bool report) {
     record->sizeDownloaded = record->byteCount;
     if (report) PrintError(record);
     record->status = kAsyncStateFinished;
+}
+
+// The record of request `id` while its worker runs or it waits (the table
+// lock held); null otherwise.
+HttpRecord* FindRecord(int32_t id) {
+    for (int32_t i = 0; i < g_count; ++i)
+        if (g_table[i].record->id == id) return g_table[i].record;
+    for (HttpRecord* record : g_waiting)
+        if (record->id == id) return record;
+    return nullptr;
 }
 
 // Removes table place `index` (the last entry moves into it).
@@ -405,6 +426,14 @@ void HTTP_Tick() {
     }
 }
 
+bool HTTP_LimitResponse(int32_t id, int64_t maxBytes) {
+    std::lock_guard<std::mutex> lock(g_tableMutex);
+    HttpRecord* record = FindRecord(id);
+    if (!record) return false;
+    if (maxBytes < record->cap.load(std::memory_order_relaxed)) record->cap.store(maxBytes, std::memory_order_relaxed);
+    return true;
+}
+
 void HTTP_RemoveRequest(HttpRequestContext* request) {
     if (!request) return;
     {
@@ -455,9 +484,5 @@ int32_t HTTP_WaitingCount() {
 
 HttpRequestContext* HTTP_FindRequest(int32_t id) {
     std::lock_guard<std::mutex> lock(g_tableMutex);
-    for (int32_t i = 0; i < g_count; ++i)
-        if (g_table[i].record->id == id) return g_table[i].record;
-    for (HttpRecord* record : g_waiting)
-        if (record->id == id) return record;
-    return nullptr;
+    return FindRecord(id);
 }

@@ -97,6 +97,13 @@ bool HTTP_RequestFull(const char* url, const char* method, const char* headers, 
 // publishes the workers' progress, finishes ended requests (status 7) and
 // starts waiting ones.
 void HTTP_Tick();
+// Lowers the longest body request `id` may receive to `maxBytes` (a higher
+// value leaves the request's limit as it is): a longer body ends the request
+// as failed with no bytes, as the engine's own limit does. The caller sets it
+// right after starting the request, on the main thread; a body that arrived
+// whole before then is judged when the request finishes. False when no
+// request of that id is running or waiting.
+bool HTTP_LimitResponse(int32_t id, int64_t maxBytes);
 // Stops the record's worker if any, unlinks the record from the list and deletes it.
 void HTTP_RemoveRequest(HttpRequestContext* record);
 // Set by the script built-ins: workers' errors are then printed as "HttpError:%s\n".

@@ -1,3 +1,5 @@
+// What the platform built-ins ask of the operating system, and the fixed
+// answers this system gives.
 #include "engine/system/OSQueries.h"
 
 #include <ifaddrs.h>

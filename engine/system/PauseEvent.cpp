@@ -1,3 +1,5 @@
+// The pause event: os_is_paused is true for the one frame after the window
+// loses the activation.
 #include "engine/system/PauseEvent.h"
 
 #include "engine/platform/Fatal.h"

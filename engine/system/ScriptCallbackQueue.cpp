@@ -1,3 +1,5 @@
+// The queue other threads fill with script calls, run on the main thread once a
+// frame.
 #include "engine/system/ScriptCallbackQueue.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The trace listing of bytecode blocks and the lookup of a code offset's source
+// line.
 #include "engine/vm/Disassembly.h"
 
 #include <cctype>

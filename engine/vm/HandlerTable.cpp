@@ -1,3 +1,4 @@
+// The interpreter's 32 instruction handlers, in the order of their opcodes.
 #include "engine/vm/VMHandlers.h"
 
 VMHandler VM_HandlerTable[32] = {

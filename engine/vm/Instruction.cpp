@@ -1,3 +1,4 @@
+// The opcodes' names and type suffixes, and the test of a known opcode.
 #include "engine/vm/Instruction.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The interpreter's shared state: its stack, globals and services.
 #include "engine/vm/VMState.h"
 
 #include <cstdarg>

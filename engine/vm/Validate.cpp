@@ -1,3 +1,5 @@
+// The check of a bytecode block's opcodes, operands and branch targets before
+// it runs.
 #include "engine/vm/Validate.h"
 
 #include <cstdio>

@@ -2,6 +2,7 @@
 // bits, and the first player it touches uses it up; its owner gains a life
 // if it is alive and below its most.
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/abilities/AbilityObjectSupport.h"
 
 namespace additional_hp {
@@ -66,8 +67,9 @@ ScriptValue* tsl_Script_AdditionalHp(CInstance* self, CInstance* other, ScriptVa
             if (CInstance* v = Live(popUp)) Set(v, var::sprite_index, kPopUpSprite);
             frame.Line(9);
             Value r;
-            Script(self, other, r, game::row::PlayNewSound, BuiltinReal(self, other, builtin::choose, kSoundA, kSoundB),
-                   kSoundPriority, -1);
+            settings::PlayNewSound(self, other, r,
+                                   {.sound = BuiltinReal(self, other, builtin::choose, kSoundA, kSoundB),
+                                    .priority = kSoundPriority, .pitch = -1});
         }
         frame.Line(10);
         Destroy(self, other);

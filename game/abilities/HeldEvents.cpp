@@ -2,119 +2,121 @@
 // abilities' one-shot effects and the enigma's black fire: each event runs
 // its one script for self and other.
 // The carried objects' Step is the shared pausable one, kept with the others.
+#include "game/AbilitiesCalls.h"
+#include "game/CombatCalls.h"
 #include "game/common/GameScript.h"
 
 void tsl_Object_o_ability_iron_wings_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AbilityIronWingsCreate);
+    abilities::AbilityIronWingsCreate(self, other);
 }
 
 void tsl_Object_o_ability_iron_wings_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AbilityIronWingsEnd);
+    abilities::AbilityIronWingsEnd(self, other);
 }
 
 void tsl_Object_o_ability_teddy_glow_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AbilityTeddyGlowCreate);
+    abilities::AbilityTeddyGlowCreate(self, other);
 }
 
 void tsl_Object_o_ability_teddy_glow_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AbilityTeddyGlowEnd);
+    abilities::AbilityTeddyGlowEnd(self, other);
 }
 
 void tsl_Object_o_ability_fuser_x_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AbilityFuserXCreate);
+    abilities::AbilityFuserXCreate(self, other);
 }
 
 void tsl_Object_o_ability_fuser_x_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AbilityFuserXEnd);
+    abilities::AbilityFuserXEnd(self, other);
 }
 
 void tsl_Object_o_ability_fuser_add_hp_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AbilityFuserAddHpCreate);
+    abilities::AbilityFuserAddHpCreate(self, other);
 }
 
 void tsl_Object_o_ability_fuser_add_hp_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AbilityFuserAddHpEnd);
+    abilities::AbilityFuserAddHpEnd(self, other);
 }
 
 void tsl_Object_o_propeller_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PropellerCreate);
+    abilities::PropellerCreate(self, other);
 }
 
 void tsl_Object_o_propeller_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::Propeller);
+    abilities::Propeller(self, other);
 }
 
 void tsl_Object_o_propeller_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PropellerDraw);
+    abilities::PropellerDraw(self, other);
 }
 
 void tsl_Object_o_ability_nails_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AbilityNailsCreate);
+    abilities::AbilityNailsCreate(self, other);
 }
 
 void tsl_Object_o_ability_nails_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AbilityNails);
+    abilities::AbilityNails(self, other);
 }
 
 void tsl_Object_o_ability_nails_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AbilityNailsEnd);
+    abilities::AbilityNailsEnd(self, other);
 }
 
 void tsl_Object_o_ability_nails_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ShadowColor);
+    combat::ShadowColor(self, other);
 }
 
 void tsl_Object_o_ability_assist_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AbilityAssistCreate);
+    abilities::AbilityAssistCreate(self, other);
 }
 
 void tsl_Object_o_ability_assist_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AbilityAssist);
+    abilities::AbilityAssist(self, other);
 }
 
 void tsl_Object_o_ability_assist_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AbilityAssistDraw);
+    abilities::AbilityAssistDraw(self, other);
 }
 
 void tsl_Object_o_ability_teddy_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AbilityTeddyCreate);
+    abilities::AbilityTeddyCreate(self, other);
 }
 
 void tsl_Object_o_ability_teddy_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AbilityTeddy);
+    abilities::AbilityTeddy(self, other);
 }
 
 void tsl_Object_o_ability_teddy_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AbilityTeddyDraw);
+    abilities::AbilityTeddyDraw(self, other);
 }
 
 void tsl_Object_o_enigma_fire_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::EnigmaFireCreate);
+    abilities::EnigmaFireCreate(self, other);
 }
 
 void tsl_Object_o_enigma_fire_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::EnigmaFire);
+    abilities::EnigmaFire(self, other);
 }

@@ -2,114 +2,116 @@
 // the wormhole and the teleport leftover: each event runs its one script for self and other.
 // The Steps that are only the pause protocol, and the wormhole's Create and Step, are kept with
 // the other pausable effects.
+#include "game/AbilitiesCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/abilities/AbilityObjectSupport.h"
 
 void tsl_Object_o_ability_plus_item_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AbilityPlusItemCreate);
+    abilities::AbilityPlusItemCreate(self, other);
 }
 
 void tsl_Object_o_ability_plus_item_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AbilityPlusItemAlarm0);
+    abilities::AbilityPlusItemAlarm0(self, other);
 }
 
 void tsl_Object_o_ability_critical_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AbilityCriticalCreate);
+    abilities::AbilityCriticalCreate(self, other);
 }
 
 void tsl_Object_o_ability_critical_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AbilityCriticalAlarm0);
+    abilities::AbilityCriticalAlarm0(self, other);
 }
 
 void tsl_Object_o_additional_hp_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AdditionalHpCreate);
+    abilities::AdditionalHpCreate(self, other);
 }
 
 void tsl_Object_o_additional_hp_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AdditionalHp);
+    abilities::AdditionalHp(self, other);
 }
 
 void tsl_Object_o_additional_hp_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AdditionalHpPartCreate);
+    abilities::AdditionalHpPartCreate(self, other);
 }
 
 void tsl_Object_o_additional_hp_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AdditionalHpPart);
+    abilities::AdditionalHpPart(self, other);
 }
 
 void tsl_Object_o_additional_hp_obj_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AdditionalHpObjCreate);
+    abilities::AdditionalHpObjCreate(self, other);
 }
 
 void tsl_Object_o_additional_hp_obj_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AdditionalHpObj);
+    abilities::AdditionalHpObj(self, other);
 }
 
 void tsl_Object_o_additional_hp_obj_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AdditionalHpObjAlarm0);
+    abilities::AdditionalHpObjAlarm0(self, other);
 }
 
 void tsl_Object_o_ability_shield_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AbilityShieldCreate);
+    abilities::AbilityShieldCreate(self, other);
 }
 
 void tsl_Object_o_ability_shield_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AbilityShield);
+    abilities::AbilityShield(self, other);
 }
 
 void tsl_Object_o_ability_shield_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AbilityShieldAlarm0);
+    abilities::AbilityShieldAlarm0(self, other);
 }
 
 void tsl_Object_o_ability_shield_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AbilityShieldDraw);
+    abilities::AbilityShieldDraw(self, other);
 }
 
 void tsl_Object_o_icicle_mark_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::IcicleMarkCreate);
+    abilities::IcicleMarkCreate(self, other);
 }
 
 void tsl_Object_o_icicle_mark_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::IcicleMark);
+    abilities::IcicleMark(self, other);
 }
 
 void tsl_Object_o_icicle_mark_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::IcicleMarkEnd);
+    abilities::IcicleMarkEnd(self, other);
 }
 
 void tsl_Object_o_teleporter_wormhole_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AnimationEnd);
+    effects::AnimationEnd(self, other);
 }
 
 void tsl_Object_o_teleport_leftover_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::TeleportLeftoverCreate);
+    abilities::TeleportLeftoverCreate(self, other);
 }
 
 void tsl_Object_o_teleport_leftover_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::TeleportLeftover);
+    abilities::TeleportLeftover(self, other);
 }
 
 void tsl_Object_o_teleport_leftover_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::TeleportLeftoverDraw);
+    abilities::TeleportLeftoverDraw(self, other);
 }

@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/AbilitiesCalls.h"
+#include "game/CollectionLogCalls.h"
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 
 namespace pick_enigma_weapon {
@@ -59,7 +62,7 @@ struct Pick {
         if (!byLog) return false;
         Value grid;
         ReadGlobal(var::log_locked.slot, *grid);
-        const double row = std::trunc(ScriptReal(self, other, game::row::WeaponLogNumber, weapon));
+        const double row = std::trunc(collection_log::WeaponLogNumber(self, other, {.weapon = weapon}));
         return !Eq(BuiltinReal(self, other, game::builtin::ds_grid_get, grid, kWeaponColumn, row), 0);
     }
     bool Accepts(double weapon) const {
@@ -71,12 +74,13 @@ struct Pick {
 
 ScriptValue* tsl_Script_PickEnigmaWeapon(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                          ScriptValue** args) {
+    const abilities::PickEnigmaWeaponParams params(argc, args);
     using namespace script;
     namespace here = pick_enigma_weapon;
     Frame frame(__func__);
     result->SetReal(0.0);
     // Without a gun to replace (or with something that is no number) any gun will do.
-    const double last = argc > 0 && args[0] && IsNumber(*args[0]) ? ScriptValue_ToReal(*args[0]) : here::kNoWeapon;
+    const double last = NumberOr(params.weapon_value(), here::kNoWeapon);
     frame.Line(1);
     const here::List list = here::ListFor(GetGlobal(here::var::loop_number), GetGlobal(here::var::world_number));
     const double run = GetGlobal(here::var::run);
@@ -102,7 +106,7 @@ ScriptValue* tsl_Script_PickEnigmaWeapon(CInstance* self, CInstance* other, Scri
     frame.Line(3);
     double chosen = here::kPistol;
     do {
-        const double k = ScriptReal(self, other, game::row::irand, double(list.count - 1));
+        const double k = run::irand(self, other, {.n = double(list.count - 1)});
         const double index = k >= 0 && k < double(list.count) ? std::trunc(k) : 0;
         chosen = list.weapons[size_t(index)];
     } while (!pick.Accepts(chosen));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/AimingCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -36,8 +37,6 @@ struct Locals {
     double raw = 0;
     double accepted[kKinds] = {kNoone, kNoone, kNoone, kNoone, kNoone};
 };
-
-double Arg(int argc, ScriptValue** args, int i) { return argc > i && args[i] ? ScriptValue_ToReal(*args[i]) : 0; }
 
 // Another instance's variable; one it never set reads as 0.
 double Of(CInstance* instance, const VariableRefEntry& v) { return instance ? Get(instance, v) : 0.0; }
@@ -121,14 +120,15 @@ double Toward(CInstance* self, CInstance* other, const Locals& l, double target)
 }  // namespace
 
 ScriptValue* tsl_Script_AutoAim(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
+    const aiming::AutoAimParams params(argc, args);
     Frame frame(__func__);
     result->SetReal(0.0);
     Locals l;
-    l.ax = Arg(argc, args, 0);
-    l.ay = Arg(argc, args, 1);
-    l.fromX = Arg(argc, args, 2);
-    l.fromY = Arg(argc, args, 3);
-    l.mode = Arg(argc, args, 4);
+    l.ax = params.ax();
+    l.ay = params.ay();
+    l.fromX = params.from_x();
+    l.fromY = params.from_y();
+    l.mode = params.mode();
 
     frame.Line(1);
     l.found = false;

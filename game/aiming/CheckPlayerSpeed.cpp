@@ -2,6 +2,7 @@
 // pixel so that the move state can test for a wall before each piece.
 #include <cmath>
 
+#include "game/AimingCalls.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -14,11 +15,12 @@ double Sign(double d) { return d > 0 ? 1.0 : (d < 0 ? -1.0 : 0.0); }
 
 ScriptValue* tsl_Script_CheckPlayerSpeed(CInstance* self, CInstance*, ScriptValue* result, int argc,
                                          ScriptValue** args) {
+    const aiming::CheckPlayerSpeedParams params(argc, args);
     using namespace script;
     Frame frame(__func__);
     result->SetReal(0.0);
-    const double move = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : 0;
-    const double axis = argc > 1 && args[1] ? ScriptValue_ToReal(*args[1]) : 0;
+    const double move = params.move();
+    const double axis = params.axis();
     const VariableRefEntry& parts = Eq(axis, 0) ? game::var::spd_part_x : game::var::spd_part_y;
 
     frame.Line(1);

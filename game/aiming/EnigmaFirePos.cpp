@@ -1,5 +1,6 @@
 // Where the join menu's enigma hero lets its black fire out while it plays
 // its jump: the body's height in each of the jump's sixteen frames.
+#include "game/AimingCalls.h"
 #include "game/common/GameScript.h"
 
 namespace enigma_fire_pos {
@@ -13,14 +14,15 @@ constexpr double kOther = 3;
 
 ScriptValue* tsl_Script_GetEnigmaFirePos(CInstance* self, CInstance*, ScriptValue* result, int argc,
                                          ScriptValue** args) {
+    const aiming::GetEnigmaFirePosParams params(argc, args);
     using namespace script;
     namespace here = enigma_fire_pos;
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     double offset = here::kOther;
-    if (argc > 0 && args[0] && IsNumber(*args[0])) {
-        const double f = ScriptValue_ToReal(*args[0]);
+    if (params.frame_number_value() && IsNumber(*params.frame_number_value())) {
+        const double f = params.frame_number();
         for (int32_t i = 0; i < 16; ++i)
             if (Eq(f, i)) {
                 offset = here::kJump[i];

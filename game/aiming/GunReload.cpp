@@ -1,6 +1,7 @@
 // The reload indicator (o_gun_reload): an opening animation played once, then
 // a loop, both at 0.3 frames a step and frozen while the game is paused. It
 // follows nothing and never removes itself.
+#include "game/AimingCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -49,17 +50,17 @@ ScriptValue* tsl_Script_GunReloadEnd(CInstance* self, CInstance*, ScriptValue* r
 void tsl_Object_o_gun_reload_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
-    script::ScriptReal(self, other, game::row::GunReloadCreate);
+    aiming::GunReloadCreate(self, other);
 }
 
 void tsl_Object_o_gun_reload_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
-    script::ScriptReal(self, other, game::row::GunReload);
+    aiming::GunReload(self, other);
 }
 
 void tsl_Object_o_gun_reload_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
-    script::ScriptReal(self, other, game::row::GunReloadEnd);
+    aiming::GunReloadEnd(self, other);
 }

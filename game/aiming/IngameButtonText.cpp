@@ -4,6 +4,7 @@
 // prompt in the left part of the room, to its left in the right part.
 #include <cstdint>
 
+#include "game/AimingCalls.h"
 #include "game/common/GameScript.h"
 
 namespace ingame_button_text {
@@ -138,15 +139,15 @@ ScriptValue* tsl_Script_IngameButtonTextDestroy(CInstance* self, CInstance* othe
 
 void tsl_Object_o_ingame_button_text_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::IngameButtonTextCreate);
+    aiming::IngameButtonTextCreate(self, other);
 }
 
 void tsl_Object_o_ingame_button_text_Destroy_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::IngameButtonTextDestroy);
+    aiming::IngameButtonTextDestroy(self, other);
 }
 
 void tsl_Object_o_ingame_button_text_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::IngameButtonTextDraw);
+    aiming::IngameButtonTextDraw(self, other);
 }

@@ -3,6 +3,7 @@
 // the player places, shows and hides it).
 #include <cstdint>
 
+#include "game/CommonCalls.h"
 #include "game/common/GameScript.h"
 
 namespace interact_button {
@@ -61,10 +62,10 @@ ScriptValue* tsl_Script_SetInteractButtonSprite(CInstance*, CInstance*, ScriptVa
 
 void tsl_Object_o_ingame_button_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseCreate);
+    common::PauseCreate(self, other);
 }
 
 void tsl_Object_o_ingame_button_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PauseStep);
+    common::PauseStep(self, other);
 }

@@ -4,7 +4,11 @@
 // its place, idles, jumps once when ready and trails the enigma's fire.
 #include <cstdint>
 
+#include "game/AimingCalls.h"
+#include "game/CombatCalls.h"
+#include "game/ControllerCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
@@ -26,18 +30,18 @@ constexpr double kPlaces[4][2] = {{126, 756}, {220, 695}, {330, 695}, {419, 756}
 
 void Sound(CInstance* self, CInstance* other, double sound) {
     Value r;
-    Script(self, other, r, game::row::PlaySound, sound, 11, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = 11, .loop = 0, .pitch = -1});
 }
 void HeroSound(CInstance* self, CInstance* other, double kind) {
-    Sound(self, other, ScriptReal(self, other, game::row::ReturnCharSound, Get(self, var::skin), kind));
+    Sound(self, other, combat::ReturnCharSound(self, other, {.hero = Get(self, var::skin), .kind = kind}));
 }
 void DeviceSound(CInstance* self, CInstance* other) {
     Value r;
-    Script(self, other, r, game::row::PlayNewSound, kSoundDevice, 10, -1);
+    settings::PlayNewSound(self, other, r, {.sound = kSoundDevice, .priority = 10, .pitch = -1});
 }
 void Smoke(CInstance* self, CInstance* other, double slot, double puffless) {
     Value r;
-    Script(self, other, r, game::row::SelectSmoke, slot, puffless);
+    aiming::SelectSmoke(self, other, r, {.place = slot, .locked = puffless});
 }
 
 // The slot's gamepad as the controller assigns it; -1 for a slot number
@@ -49,7 +53,7 @@ double SlotPad(double slot) {
 }
 void Vibrate(CInstance* self, CInstance* other, double seconds) {
     Value r;
-    Script(self, other, r, game::row::GamepadVibrate, SlotPad(Get(self, var::player_number)), seconds);
+    settings::GamepadVibrate(self, other, r, {.pad = SlotPad(Get(self, var::player_number)), .seconds = seconds});
 }
 
 // A join goes ahead in a tournament, or outside one while fewer than two
@@ -57,13 +61,13 @@ void Vibrate(CInstance* self, CInstance* other, double seconds) {
 bool MayJoin(CInstance* self, CInstance* other) {
     const double tournament = GetGlobal(var::t_on);
     if (Eq(tournament, 1)) return true;
-    return Eq(tournament, 0) && Lt(ScriptReal(self, other, game::row::CheckStoryPlayerCount), 2);
+    return Eq(tournament, 0) && Lt(aiming::CheckStoryPlayerCount(self, other), 2);
 }
 
 void Join(CInstance* self, CInstance* other) {
     Set(self, var::active, 1);
     Set(self, var::visible, 1);
-    Set(self, var::skin, ScriptReal(self, other, game::row::SetSkin));
+    Set(self, var::skin, aiming::SetSkin(self, other));
     Smoke(self, other, Get(self, var::player_number), Get(self, var::locked));
     Sound(self, other, kSoundJoin);
 }
@@ -178,7 +182,7 @@ void Browse(CInstance* self, CInstance* other, double d) {
     const double tries = GetGlobal(var::max_skins) + 2;
     double n = 0;
     do {
-        Set(self, var::skin, ScriptReal(self, other, game::row::NextSkin, d));
+        Set(self, var::skin, aiming::NextSkin(self, other, {.step = d}));
         n += 1;
     } while (builtInOnly && !Lt(Get(self, var::skin), heroes) && n < tries);
     const double place = Get(self, var::place);
@@ -226,7 +230,7 @@ void Fire(CInstance* self, CInstance* other, double d) {
     double base = Get(self, var::y);
     if (Eq(Get(self, var::sprite_index), Get(self, var::jump))) {
         const double frame = BuiltinReal(self, other, builtin::round, Get(self, var::image_index));
-        base = ScriptReal(self, other, game::row::GetEnigmaFirePos, frame);
+        base = aiming::GetEnigmaFirePos(self, other, {.frame_number = frame});
     }
     const double fx = Get(self, var::x) + BuiltinReal(self, other, builtin::irandom_range, -5, 5);
     const double fy = base + BuiltinReal(self, other, builtin::irandom_range, -2, 2);
@@ -275,7 +279,7 @@ ScriptValue* tsl_Script_PlayerMenuCreate(CInstance* self, CInstance* other, Scri
     Set(self, var::switch_menu_item, 1);
     frame.Line(5);
     Value r;
-    Script(self, other, r, game::row::SwitchSkins, 0);
+    aiming::SwitchSkins(self, other, r, {.ignore_lock = 0});
     Set(self, var::delta_image_speed, 0.1);
     Set(self, var::sprite_index, Get(self, var::idle));
     frame.Line(6);
@@ -293,7 +297,7 @@ ScriptValue* tsl_Script_PlayerMenu(CInstance* self, CInstance* other, ScriptValu
     Value r;
     frame.Line(1);
     const double d = Dtr();
-    Script(self, other, r, game::row::InputMenu);
+    controller::InputMenu(self, other, r);
     frame.Line(2);
     if (here::Selecting(self, other) && Eq(GetGlobal(var::menu_lock), 0)) {
         frame.Line(3);
@@ -313,7 +317,7 @@ ScriptValue* tsl_Script_PlayerMenu(CInstance* self, CInstance* other, ScriptValu
     frame.Line(15);
     if (Eq(Get(self, var::active), 0) && Ne(Get(self, var::skin), -1)) Set(self, var::skin, -1);
     frame.Line(16);
-    Script(self, other, r, game::row::SwitchSkins, 0);
+    aiming::SwitchSkins(self, other, r, {.ignore_lock = 0});
     frame.Line(17);
     if (Ne(Get(self, var::sprite_index), Get(self, var::jump))) Set(self, var::sprite_index, Get(self, var::idle));
     frame.Line(18);
@@ -322,7 +326,7 @@ ScriptValue* tsl_Script_PlayerMenu(CInstance* self, CInstance* other, ScriptValu
         Set(self, var::image_index, 0);
         Set(self, var::delta_image_speed, 0.4);
         Set(self, var::make_jump, 0);
-        Script(self, other, r, game::row::JumpSmoke, place);
+        aiming::JumpSmoke(self, other, r, {.place = place});
     }
     frame.Line(19);
     if (Eq(Get(self, var::pad_num), -1) && Eq(Get(self, var::active), 1) &&

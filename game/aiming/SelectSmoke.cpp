@@ -1,6 +1,7 @@
 // The join menu's two smoke effects: a cloud of puffs and a short view shake
 // when a slot changes, and a few small puffs at a hero's feet when it jumps.
 // Both place their puffs by the slot number alone.
+#include "game/AimingCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -19,9 +20,9 @@ constexpr Centre kSlots[4] = {{126, 756}, {220, 695}, {330, 695}, {419, 756}};
 
 // The slot an argument names, or null: a stray number or another kind has
 // no place to put puffs at (no caller passes one).
-inline const Centre* Slot(int argc, ScriptValue** args) {
-    if (argc < 1 || !args[0] || !script::IsNumber(*args[0])) return nullptr;
-    const double slot = ScriptValue_ToReal(*args[0]);
+inline const Centre* Slot(const ScriptValue* place) {
+    if (!place || !script::IsNumber(*place)) return nullptr;
+    const double slot = ScriptValue_ToReal(*place);
     for (int32_t i = 0; i < 4; ++i)
         if (script::Eq(slot, i)) return &kSlots[i];
     return nullptr;
@@ -29,14 +30,15 @@ inline const Centre* Slot(int argc, ScriptValue** args) {
 
 // Puffs only for a 0; anything else, a missing or text value included, is
 // the shake alone.
-inline bool WithPuffs(int argc, ScriptValue** args) {
-    return argc > 1 && args[1] && script::IsNumber(*args[1]) && script::Eq(ScriptValue_ToReal(*args[1]), 0);
+inline bool WithPuffs(const ScriptValue* locked) {
+    return locked && script::IsNumber(*locked) && script::Eq(ScriptValue_ToReal(*locked), 0);
 }
 
 }  // namespace select_smoke
 
 ScriptValue* tsl_Script_SelectSmoke(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                     ScriptValue** args) {
+    const aiming::SelectSmokeParams params(argc, args);
     using namespace script;
     namespace here = select_smoke;
     namespace var = game::var;
@@ -44,8 +46,8 @@ ScriptValue* tsl_Script_SelectSmoke(CInstance* self, CInstance* other, ScriptVal
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    const here::Centre* at = here::Slot(argc, args);
-    if (at && here::WithPuffs(argc, args)) {
+    const here::Centre* at = here::Slot(params.place_value());
+    if (at && here::WithPuffs(params.locked_value())) {
         for (int32_t n = 0; n < 10; ++n) {
             frame.Line(2);
             const double dx = BuiltinReal(self, other, builtin::random_range, -2.0, 2.0);
@@ -67,6 +69,7 @@ ScriptValue* tsl_Script_SelectSmoke(CInstance* self, CInstance* other, ScriptVal
 
 ScriptValue* tsl_Script_JumpSmoke(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                   ScriptValue** args) {
+    const aiming::JumpSmokeParams params(argc, args);
     using namespace script;
     namespace here = select_smoke;
     namespace var = game::var;
@@ -74,7 +77,7 @@ ScriptValue* tsl_Script_JumpSmoke(CInstance* self, CInstance* other, ScriptValue
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    const here::Centre* at = here::Slot(argc, args);
+    const here::Centre* at = here::Slot(params.place_value());
     if (!at) return result;
     const double y = at->y + here::kFeet;
     frame.Line(2);

@@ -4,6 +4,8 @@
 // other slot shows.
 #include <cstdint>
 
+#include "game/AimingCalls.h"
+#include "game/CombatCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
@@ -21,11 +23,6 @@ constexpr double kLockedFigure = 3321;
 inline const VariableRefEntry* const kSprites[10] = {&var::idle,    &var::walk,    &var::die,      &var::hit,
                                                      &var::slide,   &var::jump_ingame, &var::idle_sk, &var::walk_sk,
                                                      &var::slide_sk, &var::jump};
-
-double Arg(int argc, ScriptValue** args, int i) {
-    if (i >= argc || !args[i] || !IsNumber(*args[i])) return 0;
-    return ScriptValue_ToReal(*args[i]);
-}
 
 // The slot's player number as an index of the per-player arrays, or -1.
 int32_t PlayerIndex(CInstance* self) {
@@ -81,11 +78,12 @@ double Wrap(double n, double maxSkins) {
 // shows the locked figure in every role.
 ScriptValue* tsl_Script_SwitchSkins(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                     ScriptValue** args) {
+    const aiming::SwitchSkinsParams params(argc, args);
     using namespace script;
     namespace here = skins;
     Frame frame(__func__);
     result->SetReal(0);
-    const double honour = here::Arg(argc, args, 0);
+    const double honour = script::NumberOr(params.ignore_lock_value(), 0);
     frame.Line(1);
     if (Eq(honour, 0) && Ne(Get(self, game::var::locked), 0)) {
         frame.Line(2);
@@ -98,7 +96,7 @@ ScriptValue* tsl_Script_SwitchSkins(CInstance* self, CInstance* other, ScriptVal
     // number that names no hero does, rather than a value no sprite reads.
     Value sprite;
     for (int32_t k = 0; k < 10; ++k) {
-        Script(self, other, sprite, game::row::ReturnIngameCharSprite, skin, k);
+        combat::ReturnIngameCharSprite(self, other, sprite, {.hero = skin, .kind = k});
         Set(self, *here::kSprites[k], IsNumber(*sprite) ? sprite.Real() : 0);
     }
     return result;
@@ -154,12 +152,13 @@ ScriptValue* tsl_Script_SetSkin(CInstance* self, CInstance* other, ScriptValue* 
 // caller's to set.
 ScriptValue* tsl_Script_NextSkin(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                  ScriptValue** args) {
+    const aiming::NextSkinParams params(argc, args);
     using namespace script;
     namespace var = game::var;
     namespace here = skins;
     Frame frame(__func__);
     result->SetReal(0);
-    const double d = here::Arg(argc, args, 0);
+    const double d = script::NumberOr(params.step_value(), 0);
     frame.Line(1);
     const double maxSkins = GetGlobal(var::max_skins);
     double s = Get(self, var::skin);

@@ -1,6 +1,7 @@
 // The skull over a dead player: it pops up with an overshoot, settles, rises
 // slowly while it sways, and after about a hundred steps shrinks away. It is
 // left where it was made; nothing reads it.
+#include "game/AimingCalls.h"
 #include "game/common/GameScript.h"
 
 namespace skull_marker {
@@ -66,10 +67,10 @@ ScriptValue* tsl_Script_Skull(CInstance* self, CInstance* other, ScriptValue* re
 
 void tsl_Object_o_skull_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::SkullCreate);
+    aiming::SkullCreate(self, other);
 }
 
 void tsl_Object_o_skull_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::Skull);
+    aiming::Skull(self, other);
 }

@@ -1,5 +1,6 @@
 // The black explosion's debris, thrown out on arcs to hang near their tops
 // until called back along them, and its one-shot lightning.
+#include "game/CombatCalls.h"
 #include "game/bosses/BlackExplosionFamily.h"
 
 namespace black_explosion_part {
@@ -15,8 +16,12 @@ void Place(CInstance* self, CInstance* other) {
     const double dx = Get(self, var::dest_x), dy = Get(self, var::dest_y), height = Get(self, var::max_height);
     const double realY = sy + LengthY(self, other, Get(self, var::dist) / spd * loc, Get(self, var::dir));
     Set(self, var::real_y, realY);
-    const double x = ScriptReal(self, other, game::row::CurveMovement, sx, sy, dx, dy, height, spd, loc, 0);
-    const double y = ScriptReal(self, other, game::row::CurveMovement, sx, sy, dx, dy, height, spd, loc, 1);
+    const double x = combat::CurveMovement(
+        self, other,
+        {.x1 = sx, .y1 = sy, .x2 = dx, .y2 = dy, .height = height, .duration = spd, .time = loc, .axis = 0});
+    const double y = combat::CurveMovement(
+        self, other,
+        {.x1 = sx, .y1 = sy, .x2 = dx, .y2 = dy, .height = height, .duration = spd, .time = loc, .axis = 1});
     Set(self, var::x, x);
     Set(self, var::y, y);
     if (Gt(y, Get(self, var::min_y))) Set(self, var::depth, -realY - 8);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "game/EffectsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameText.h"
 
@@ -55,7 +56,7 @@ inline void SlideToRest(CInstance* self, CInstance* other, double f) {
 inline void HopAndSpin(CInstance* self, CInstance* other, double f) {
     using namespace script;
     Value r;
-    Script(self, other, r, game::row::BounceParticles);
+    effects::BounceParticles(self, other, r);
     Set(self, game::var::image_angle, Get(self, game::var::image_angle) + Get(self, game::var::rot_speed) * f);
 }
 

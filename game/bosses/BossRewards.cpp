@@ -1,7 +1,11 @@
 // The rewards every boss's defeat gives out the same way.
-#include "game/GameMediaRefs.h"
 #include "game/bosses/BossRewards.h"
 
+#include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
+#include "game/GameMediaRefs.h"
+#include "game/OnlineCalls.h"
+#include "game/RunCalls.h"
 #include "game/common/EffectCommon.h"
 
 namespace boss_rewards {
@@ -26,9 +30,10 @@ void RubyBonus(CInstance* self, CInstance* other, CInstance* p) {
     const double max = Get(p, var::player_lives_max) + rubies;
     Set(p, var::player_lives_max, Lt(max, kLivesCap) ? max : kLivesCap);
     Value r;
-    if (Ge(Get(p, var::player_lives_max), kBerserkLives)) Script(self, other, r, game::row::AchievementSetBerserk);
-    Script(self, other, r, game::row::SendToItemsEffect, Get(p, var::story_id), kRubyIcon, 0,
-           Seconds(kIconSeconds), 0);
+    if (Ge(Get(p, var::player_lives_max), kBerserkLives)) online::AchievementSetBerserk(self, other, r);
+    effects::SendToItemsEffect(self, other, r,
+                               {.side = Get(p, var::story_id), .sprite = kRubyIcon, .number = 0,
+                                .duration = Seconds(kIconSeconds), .merge = 0});
 }
 
 }  // namespace
@@ -62,20 +67,24 @@ void RewardPlayers(CInstance* self, CInstance* other, const Boss& boss, double s
     if (unhurt) {
         const double held = GetGlobal(var::inv_bucket);
         buckets = 1 + held * 0.5;
-        Script(self, other, r, game::row::AchievementSetAce);
+        online::AchievementSetAce(self, other, r);
         if (Gt(held, 0))
             for (int32_t j = 0; Lt(j, GetGlobal(var::players)); ++j)
-                Script(self, other, r, game::row::SendToItemsEffect, j, kBucketIcon, 0, Seconds(kIconSeconds), 0);
+                effects::SendToItemsEffect(
+                    self, other, r,
+                    {.side = j, .sprite = kBucketIcon, .number = 0, .duration = Seconds(kIconSeconds), .merge = 0});
     }
     const double level = 1 + boss.level * 0.25;
-    const double coins = ScriptReal(self, other, game::row::irand_range, 20, 500) * level;
-    const double hearts = ScriptReal(self, other, game::row::irand_range, 50, 200) * level;
+    const double coins = run::irand_range(self, other, {.low = 20, .high = 500}) * level;
+    const double hearts = run::irand_range(self, other, {.low = 50, .high = 200}) * level;
     const double x = boss.x + effect_common::IrandomRange(self, other, -spreadX, spreadX);
     const double y = boss.y + effect_common::IrandomRange(self, other, -spreadY, spreadY);
     const Value anyDirection;
     const auto drop = [&](const auto& direction) {
-        Script(self, other, r, game::row::DropLoot, coins, 30 * level, hearts, 100 * buckets, 100 * buckets, 100.0,
-               direction, 3.5, x, y, -1);
+        combat::DropLoot(self, other, r,
+                         {.coin = coins, .key = 30 * level, .heart = hearts, .item = 100 * buckets,
+                          .artefact = 100 * buckets, .ability = 100.0, .direction = direction, .speed = 3.5, .x = x,
+                          .y = y, .player = -1});
     };
     if (boss.lootAimed)
         drop(boss.lootDirection);

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/CombatCalls.h"
+#include "game/RunCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/bosses/BossBar.h"
 #include "game/bosses/DriedOutLakeBossCommon.h"
 
@@ -120,15 +123,17 @@ void TouchPlayer(CInstance* player, CInstance* boss) {
             Direction(player, boss, Get(player, var::x), Get(player, var::y), Get(boss, var::x), Get(boss, var::y));
         const bool lethal =
             !Eq(GetGlobal(var::artefact_death, number), 0) || !Eq(Get(player, var::insta_death), 0);
-        Script(player, boss, r, game::row::HitPlayer, playerId, lethal ? kLethal : 2 * GetGlobal(var::mp_enemies_damage),
-               lethal ? 2 : 3, 0.1, dir, bossId, name, sprite, GetGlobal(var::boss_id));
+        combat::HitPlayer(player, boss, r,
+                          {.target = playerId, .damage = lethal ? kLethal : 2 * GetGlobal(var::mp_enemies_damage),
+                           .knock = lethal ? 2 : 3, .fade = 0.1, .direction = dir, .cause = bossId,
+                           .killed_by_name = name, .killed_by_sprite = sprite, .attacker = GetGlobal(var::boss_id)});
         Shake(3, 0.2);
         NewSound(player, boss, kTouchSound, 14);
     }
     const double needle = GetGlobal(var::inv_needle, number);
     if (Gt(Get(player, var::player_lives), 0) && Gt(needle, 0) && Gt(Get(boss, var::boss_lives), 0) &&
         Eq(Get(boss, var::can_take_damage), 1) && Eq(Get(boss, var::damage_alarm_on), 0)) {
-        Script(player, boss, r, game::row::HitBoss, bossId, needle, playerId);
+        combat::HitBoss(player, boss, r, {.boss = bossId, .damage = needle, .attacker = playerId});
         Set(boss, var::damage_alarm_on, 1);
     }
 }
@@ -152,8 +157,9 @@ void Touch(CInstance* self, CInstance* other) {
             return;
         Value r;
         const double dir = Direction(in, boss, Get(in, var::x), Get(in, var::y), Get(boss, var::x), Get(boss, var::y));
-        Script(in, boss, r, game::row::HitEnemy, double(in->id), 2 * GetGlobal(var::mp_enemies_damage), 3, 0.1, dir,
-               0, -1);
+        combat::HitEnemy(in, boss, r,
+                         {.enemy = double(in->id), .damage = 2 * GetGlobal(var::mp_enemies_damage), .knock = 3,
+                          .fade = 0.1, .direction = dir, .alarm_on = 0, .attacker = -1});
         NewSound(in, boss, kEnemyTouchSound, 14);
     });
 }
@@ -170,8 +176,8 @@ ScriptValue* tsl_Script_DriedOutLakeBossCreate(CInstance* self, CInstance* other
     Value r;
     StartPausable(self, other, frame, 2);
     frame.Line(3);
-    Script(self, other, r, game::row::InitiateGenerator,
-           GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100);
+    run::InitiateGenerator(self, other, r,
+                           {.seed = GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100});
     frame.Line(4);
     SetGlobal(var::boss_id, double(self->id));
     const double x = Get(self, var::x), y = Get(self, var::y);
@@ -230,7 +236,7 @@ ScriptValue* tsl_Script_DriedOutLakeBossCreate(CInstance* self, CInstance* other
     Set(self, var::killed_by, -1);
     Set(self, var::hit_by_explosion, -1);
     frame.Line(12);
-    Script(self, other, r, game::row::PlayNewSound, kLoopSound, 14, -1);
+    settings::PlayNewSound(self, other, r, {.sound = kLoopSound, .priority = 14, .pitch = -1});
     const double sound = IsNumber(*r) ? r.Real() : effect_common::kNoOne;
     Set(self, var::attack_loop_sound, sound);
     if (effect_common::Live(self, other, sound)) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 
 namespace lake_boss {
@@ -63,7 +64,7 @@ inline double Choose3(CInstance* self, CInstance* other, double a, double b, dou
 }
 inline void NewSound(CInstance* self, CInstance* other, double sound, double priority) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlayNewSound, sound, priority, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = priority, .pitch = -1});
 }
 inline void Shake(double amp, double fade) {
     script::SetGlobal(var::ss_amp, amp);

@@ -4,6 +4,7 @@
 // achievement.
 #include <cmath>
 
+#include "game/SettingsCalls.h"
 #include "game/bosses/BossRewards.h"
 #include "game/bosses/DriedOutLakeBossCommon.h"
 #include "game/common/Achievement.h"
@@ -68,7 +69,7 @@ void Defeat(CInstance* self, CInstance* other, script::Frame& frame) {
     Shake(3, 0.2);
     frame.Line(9);
     Value r;
-    Script(self, other, r, game::row::PlaySound, kDefeatSound, 15, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = kDefeatSound, .priority = 15, .loop = 0, .pitch = -1});
     frame.Line(10);
     boss_rewards::RewardPlayers(self, other, boss, kLootSpreadX, kLootSpreadY);
     frame.Line(14);

@@ -5,6 +5,8 @@
 // after the defeat.
 #include <cmath>
 
+#include "game/CombatCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/bosses/DriedOutLakeBossCommon.h"
 
 namespace lake_boss {
@@ -55,7 +57,7 @@ void Throw(CInstance* self, CInstance* other) {
     using effect_common::IrandomRange;
     Set(self, var::can_attack, 0);
     const int32_t n = int32_t(Walkers(self, other));
-    const double target = ScriptReal(self, other, game::row::PickRandomPlayer);
+    const double target = combat::PickRandomPlayer(self, other);
     double tx = 0, ty = 0;
     TargetPlace(self, other, target, tx, ty);
     const double x = Get(self, var::x), y = Get(self, var::y);
@@ -102,8 +104,11 @@ void OnPlayer(CInstance* p, CInstance* mud) {
         Value name, sprite, r;
         Read(mud, var::show_name.slot, *name);
         Read(mud, var::show_sprite.slot, *sprite);
-        Script(p, mud, r, game::row::HitPlayer, double(p->id), lethal ? kLethal : 1 * GetGlobal(var::mp_enemies_damage),
-               2, 0.1, Direction(p, mud, px, py, mx, my), double(mud->id), name, sprite, GetGlobal(var::boss_id));
+        combat::HitPlayer(p, mud, r,
+                          {.target = double(p->id), .damage = lethal ? kLethal : 1 * GetGlobal(var::mp_enemies_damage),
+                           .knock = 2, .fade = 0.1, .direction = Direction(p, mud, px, py, mx, my),
+                           .cause = double(mud->id), .killed_by_name = name, .killed_by_sprite = sprite,
+                           .attacker = GetGlobal(var::boss_id)});
         Shake(3, 0.2);
         return;
     }
@@ -282,7 +287,7 @@ ScriptValue* tsl_Script_DriedOutLakeBossMudAlarm1(CInstance* self, CInstance* ot
     Anim(self, kMudDry, 0, 0.3);
     frame.Line(2);
     Value r;
-    Script(self, other, r, game::row::PlaySound, kDrySound, 14, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = kDrySound, .priority = 14, .loop = 0, .pitch = -1});
     return result;
 }
 

@@ -1,5 +1,6 @@
 // A lump of the dried-out lake boss's mud: it hops away from the pool as
 // bounce debris and is gone when it comes to rest.
+#include "game/EffectsCalls.h"
 #include "game/bosses/DriedOutLakeBossCommon.h"
 
 ScriptValue* tsl_Script_DriedOutLakeBossPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -24,7 +25,9 @@ ScriptValue* tsl_Script_DriedOutLakeBossPartCreate(CInstance* self, CInstance* o
     const double up = effect_common::RandomRange(self, other, 0.9, 0.92);
     const double down = effect_common::RandomRange(self, other, 1.08, 1.12);
     Value r;
-    Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, 1, 12, up, down, 1, 0.02);
+    effects::BounceParticlesCreate(self, other, r,
+                                   {.dir = dir, .spd = spd, .bounce_max = 1, .part_y = 12, .spd_up = up,
+                                    .spd_down = down, .inst_destroy = 1, .scale_down_spd = 0.02});
     return result;
 }
 
@@ -35,6 +38,6 @@ ScriptValue* tsl_Script_DriedOutLakeBossPart(CInstance* self, CInstance* other, 
     Frame frame(__func__);
     if (HeldByPauseAt(self, other, frame, 1)) return result;
     Value r;
-    Script(self, other, r, game::row::BounceParticles);
+    effects::BounceParticles(self, other, r);
     return result;
 }

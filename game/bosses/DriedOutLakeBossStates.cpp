@@ -4,6 +4,7 @@
 // first circling, the end of a hit flash).
 #include <cmath>
 
+#include "game/CombatCalls.h"
 #include "game/bosses/DriedOutLakeBossCommon.h"
 
 namespace lake_boss {
@@ -38,7 +39,7 @@ void Creep(CInstance* self, CInstance* other, double hx, double hy) {
 // to 20 px past the point 5 px below it; returns the player.
 double AimCharge(CInstance* self, CInstance* other) {
     using namespace script;
-    const double target = ScriptReal(self, other, game::row::PickRandomPlayer);
+    const double target = combat::PickRandomPlayer(self, other);
     Set(self, var::attack_dest, target);
     double tx = 0, ty = 0;
     TargetPlace(self, other, target, tx, ty);
@@ -70,6 +71,41 @@ void BackToIdle(CInstance* self, CInstance* other) {
     Set(self, var::idle_state, 0);
 }
 
+// The way back towards the pool that a charge takes when it meets a wall.
+double BounceDirection(CInstance* self, CInstance* other) {
+    using namespace script;
+    return Direction(self, other, Get(self, var::x), Get(self, var::y), Get(self, var::center_x),
+                     Get(self, var::center_y) + 10);
+}
+
+// A charge that is the bounce off a wall and has not moved since it began:
+// it met the blocker again where it bounced. Creeping cannot free it and
+// bouncing again aims the same way, so it would stand there for good.
+bool BounceStuck(CInstance* self, CInstance* other) {
+    using namespace script;
+    return Eq(Get(self, var::x), Get(self, var::start_x)) && Eq(Get(self, var::y), Get(self, var::start_y)) &&
+           Eq(Get(self, var::dir), BounceDirection(self, other));
+}
+
+// The charge is over: the next one of the cycle, or back to circling.
+void NextChargeOrIdle(CInstance* self, CInstance* other) {
+    using namespace script;
+    if (Gt(Get(self, var::attacks), 0)) {
+        StartCharge(self);
+        const double target = AimCharge(self, other);
+        Set(self, var::slow_down, 0);
+        // Nobody to charge, or a player without lives, ends the cycle.
+        if (effect_common::Live(self, other, target) && Gt(GetOf(int32_t(target), var::player_lives), 0)) {
+            Set(self, var::attacks, Get(self, var::attacks) - 1);
+        } else {
+            BackToIdle(self, other);
+            Set(self, var::attacks, 0);
+        }
+    } else {
+        BackToIdle(self, other);
+    }
+}
+
 // One step of a charge; true when a charge sound is due.
 bool Charge(CInstance* self, CInstance* other, double d) {
     using namespace script;
@@ -80,11 +116,15 @@ bool Charge(CInstance* self, CInstance* other, double d) {
                                 Get(self, var::y));
     if (Lt(run, Get(self, var::dist)) && Eq(Get(self, var::slow_down), 0)) {
         if (WallAt(self, other, hx, hy)) {
+            const bool stuck = BounceStuck(self, other);
             Creep(self, other, hx, hy);
+            if (stuck && BounceStuck(self, other)) {
+                NextChargeOrIdle(self, other);
+                return true;
+            }
             if (Eq(Get(self, var::sprite_index), Get(self, var::attack))) sound = true;
             // A short charge back towards the pool, on top of the cycle's.
-            Set(self, var::dir, Direction(self, other, Get(self, var::x), Get(self, var::y), Get(self, var::center_x),
-                                          Get(self, var::center_y) + 10));
+            Set(self, var::dir, BounceDirection(self, other));
             Set(self, var::dist, effect_common::IrandomRange(self, other, 30, 50));
             StartCharge(self);
             Set(self, var::slow_down, 0);
@@ -119,20 +159,7 @@ bool Charge(CInstance* self, CInstance* other, double d) {
     else
         done = true;
     if (!done) return sound;
-    if (Gt(Get(self, var::attacks), 0)) {
-        StartCharge(self);
-        const double target = AimCharge(self, other);
-        Set(self, var::slow_down, 0);
-        // Nobody to charge, or a player without lives, ends the cycle.
-        if (effect_common::Live(self, other, target) && Gt(GetOf(int32_t(target), var::player_lives), 0)) {
-            Set(self, var::attacks, Get(self, var::attacks) - 1);
-        } else {
-            BackToIdle(self, other);
-            Set(self, var::attacks, 0);
-        }
-    } else {
-        BackToIdle(self, other);
-    }
+    NextChargeOrIdle(self, other);
     return true;
 }
 

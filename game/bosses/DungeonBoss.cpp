@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/CombatCalls.h"
+#include "game/RunCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/bosses/BossBar.h"
 #include "game/bosses/DungeonBossCommon.h"
 #include "game/common/GameText.h"
@@ -143,8 +146,10 @@ void Touch(CInstance* player, CInstance* boss) {
         Value name, sprite;
         Read(boss, var::show_name.slot, *name);
         Read(boss, var::show_sprite.slot, *sprite);
-        Script(player, boss, r, game::row::HitPlayer, double(player->id), damage, 2, 0.1, toward, double(boss->id),
-               name, sprite, GetGlobal(var::boss_id));
+        combat::HitPlayer(player, boss, r,
+                          {.target = double(player->id), .damage = damage, .knock = 2, .fade = 0.1, .direction = toward,
+                           .cause = double(boss->id), .killed_by_name = name, .killed_by_sprite = sprite,
+                           .attacker = GetGlobal(var::boss_id)});
         Shake(3, 0.2);
     } else {
         Set(player, var::knockoff_dir, toward);
@@ -154,7 +159,7 @@ void Touch(CInstance* player, CInstance* boss) {
     const double needle = GetGlobal(var::inv_needle, number);
     if (Gt(Get(player, var::player_lives), 0) && Gt(needle, 0) && Gt(Get(boss, var::boss_lives), 0) &&
         Eq(Get(boss, var::can_take_damage), 1) && Eq(Get(boss, var::damage_alarm_on), 0)) {
-        Script(player, boss, r, game::row::HitBoss, double(boss->id), needle, double(player->id));
+        combat::HitBoss(player, boss, r, {.boss = double(boss->id), .damage = needle, .attacker = double(player->id)});
         Set(boss, var::damage_alarm_on, 1);
     }
 }
@@ -183,8 +188,8 @@ ScriptValue* tsl_Script_DungeonBossCreate(CInstance* self, CInstance* other, Scr
     Value r;
     StartPausable(self, other, frame, 7);
     frame.Line(3);
-    Script(self, other, r, game::row::InitiateGenerator,
-           10000 * GetGlobal(var::loop_number) + 100 * GetGlobal(var::world_number));
+    run::InitiateGenerator(self, other, r,
+                           {.seed = 10000 * GetGlobal(var::loop_number) + 100 * GetGlobal(var::world_number)});
     frame.Line(4);
     SetGlobal(var::boss_id, double(self->id));
     frame.Line(5);
@@ -239,7 +244,7 @@ ScriptValue* tsl_Script_DungeonBossCreate(CInstance* self, CInstance* other, Scr
     Set(self, var::killed_by, -1);
     Set(self, var::spawn_air_smoke, 10);
     frame.Line(14);
-    Script(self, other, r, game::row::PlayNewSound, kSuckLoop, 13, -1);
+    settings::PlayNewSound(self, other, r, {.sound = kSuckLoop, .priority = 13, .pitch = -1});
     const double sound = IsNumber(*r) ? r.Real() : effect_common::kNoOne;
     Set(self, var::suck_sound, sound);
     SetOf(int32_t(sound), var::loop, 1);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 
 namespace dungeon_boss {
@@ -56,7 +57,7 @@ inline void Anim(CInstance* self, double sprite, double speed) {
 
 inline void NewSound(CInstance* self, CInstance* other, double sound, double priority) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlayNewSound, sound, priority, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = priority, .pitch = -1});
 }
 
 inline void Shake(double amp, double fade) {

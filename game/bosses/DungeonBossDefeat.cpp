@@ -1,6 +1,7 @@
 // The dungeon boss's last alarm: it bursts into its body, a splash, chunks,
 // drops, named parts and smoke, the players are rewarded, the loot drops,
 // the kill is counted and the boss goes.
+#include "game/SettingsCalls.h"
 #include "game/bosses/BossRewards.h"
 #include "game/bosses/DungeonBossCommon.h"
 #include "game/common/Achievement.h"
@@ -62,7 +63,7 @@ ScriptValue* tsl_Script_DungeonBossAlarm6(CInstance* self, CInstance* other, Scr
     boss_rewards::RewardPlayers(self, other, boss);
     frame.Line(12);
     Value r;
-    Script(self, other, r, game::row::PlaySound, kBurst, 15, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = kBurst, .priority = 15, .loop = 0, .pitch = -1});
     frame.Line(13);
     boss_rewards::RecordKill(self, other, boss, kKillColumn);
     frame.Line(15);

@@ -1,6 +1,7 @@
 // The drops of the burst dungeon boss, which hop once and leave a splat
 // where they come to rest while the level is played, and the splats, stains
 // that stay for the room.
+#include "game/EffectsCalls.h"
 #include "game/bosses/BossRemains.h"
 #include "game/bosses/DungeonBossPieces.h"
 
@@ -26,7 +27,7 @@ ScriptValue* tsl_Script_DungeonBossDrop(CInstance* self, CInstance* other, Scrip
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
     Value r;
-    Script(self, other, r, game::row::BounceParticles);
+    effects::BounceParticles(self, other, r);
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 
 namespace dungeon_boss_pieces {
@@ -76,7 +77,7 @@ inline double Spin(CInstance* self, CInstance* other) {
 
 inline void Sound(CInstance* self, CInstance* other, double sound, double priority) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlaySound, sound, priority, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = priority, .loop = 0, .pitch = -1});
 }
 
 // The boss's name: with the suffix of the language that needs one for the

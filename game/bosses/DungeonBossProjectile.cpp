@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/CombatCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/bosses/DungeonBossPieces.h"
 
 namespace dungeon_boss_projectile {
@@ -120,8 +122,10 @@ bool HitPlayers(CInstance* self, CInstance* other) {
         if (!Gt(Get(self, var::player_lives), 0) || !Eq(Get(self, var::invincible), 0)) return;
         const double px = Get(self, var::x), py = Get(self, var::y);
         killer();
-        Script(lump, self, r, game::row::HitPlayer, double(self->id), damage, 3, 0.1,
-               Direction(self, other, px, py, x, y), id, name, sprite, bossId);
+        combat::HitPlayer(lump, self, r,
+                          {.target = double(self->id), .damage = damage, .knock = 3, .fade = 0.1,
+                           .direction = Direction(self, other, px, py, x, y), .cause = id, .killed_by_name = name,
+                           .killed_by_sprite = sprite, .attacker = bossId});
         hit = true;
     });
     return hit;
@@ -140,8 +144,9 @@ bool HitEnemies(CInstance* self, CInstance* other) {
         if (!MeetsHere(self, other, id)) return;
         if (!Gt(Get(self, var::enemy_lives), 0) || !Eq(Get(self, var::damage_alarm_on), 0)) return;
         const double ex = Get(self, var::x), ey = Get(self, var::y);
-        Script(lump, self, r, game::row::HitEnemy, double(self->id), damage, 3, 0.1,
-               Direction(self, other, ex, ey, x, y), 0, -1);
+        combat::HitEnemy(lump, self, r,
+                         {.enemy = double(self->id), .damage = damage, .knock = 3, .fade = 0.1,
+                          .direction = Direction(self, other, ex, ey, x, y), .alarm_on = 0, .attacker = -1});
         hit = true;
     });
     return hit;
@@ -251,7 +256,8 @@ ScriptValue* tsl_Script_DungeonBossProjectile(CInstance* self, CInstance* other,
     frame.Line(6);
     hit = HitEnemies(self, other) || hit;
     frame.Line(7);
-    if (hit) ScriptReal(self, other, game::row::PlayNewSound, game::sound::snd_309, kSoundPriority, -1);
+    if (hit)
+        settings::PlayNewSound(self, other, {.sound = game::sound::snd_309, .priority = kSoundPriority, .pitch = -1});
     frame.Line(8);
     if (!Walls(self, other, move, f)) return result;
     frame.Line(9);

@@ -2,6 +2,8 @@
 // it and, while up, is a boss target of its own that hurts whoever touches
 // it; twice it throws out a group of walkers, then (or once killed) it sinks,
 // and its ground closes and goes.
+#include "game/CombatCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/bosses/DungeonBossPieces.h"
 
 namespace dungeon_boss_tail {
@@ -56,7 +58,7 @@ void HitAndSink(CInstance* self, CInstance* other, script::Frame& frame) {
         Set(self, var::can_take_damage, 0);
         SetGround(self, kOpenSinking);
         const double sound = Choose(self, other, game::sound::snd_311, game::sound::snd_312);
-        ScriptReal(self, other, game::row::PlayNewSound, sound, kTailPriority, -1);
+        settings::PlayNewSound(self, other, {.sound = sound, .priority = kTailPriority, .pitch = -1});
     }
     frame.Line(4);
     Set(self, var::delta_alarm, QfSpeed() * 0.1, 1);
@@ -102,15 +104,17 @@ void Contact(CInstance* self, CInstance* other) {
             const bool deadly = !Eq(GetGlobal(var::artefact_death, number), 0) || !Eq(Get(self, var::insta_death), 0);
             const double damage = deadly ? kInstantDeathDamage : GetGlobal(var::mp_enemies_damage);
             killer();
-            Script(self, tail, r, game::row::HitPlayer, double(self->id), damage, 2, 0.1,
-                   Direction(self, tail, px, py, tx, ty), id, name, sprite, GetGlobal(var::boss_id));
+            combat::HitPlayer(self, tail, r,
+                              {.target = double(self->id), .damage = damage, .knock = 2, .fade = 0.1,
+                               .direction = Direction(self, tail, px, py, tx, ty), .cause = id, .killed_by_name = name,
+                               .killed_by_sprite = sprite, .attacker = GetGlobal(var::boss_id)});
             SetGlobal(var::ss_amp, 2);
             SetGlobal(var::ss_f, 0.2);
         }
         const double needle = GetGlobal(var::inv_needle, number);
         if (Gt(Get(self, var::player_lives), 0) && Gt(needle, 0) && Gt(Get(tail, var::boss_lives), 0) &&
             Eq(Get(tail, var::can_take_damage), 1) && Eq(Get(tail, var::damage_alarm_on), 0)) {
-            Script(self, tail, r, game::row::HitBoss, id, needle, double(self->id));
+            combat::HitBoss(self, tail, r, {.boss = id, .damage = needle, .attacker = double(self->id)});
             Set(tail, var::damage_alarm_on, 1);
         }
     });

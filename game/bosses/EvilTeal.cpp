@@ -5,8 +5,12 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/bosses/BossBar.h"
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/OnlineCalls.h"
+#include "game/RunCalls.h"
+#include "game/SettingsCalls.h"
+#include "game/bosses/BossBar.h"
 #include "game/bosses/BossRewards.h"
 #include "game/bosses/EvilTealAttack.h"
 #include "game/common/EffectCommon.h"
@@ -115,7 +119,7 @@ void Fall(CInstance* self, CInstance* other) {
         Set(self, var::dir,
             BuiltinReal(self, other, builtin::point_direction, Get(killer, var::x), Get(killer, var::y), x, y));
     }
-    ScriptReal(self, other, game::row::PlaySound, game::sound::snd_332, 15, 0, -1);
+    settings::PlaySound(self, other, {.sound = game::sound::snd_332, .priority = 15, .loop = 0, .pitch = -1});
 }
 
 // The hit that ends the fight: the explosion, the kill counted, and the
@@ -136,7 +140,7 @@ void FinalDefeat(CInstance* self, CInstance* other) {
         const double p = BuiltinReal(self, other, builtin::instance_find, kPlayer, i);
         if (Eq(GetOf(int32_t(p), var::no_damage_with_boss), 0)) flawless = false;
     }
-    if (flawless) ScriptReal(self, other, game::row::AchievementSetAce);
+    if (flawless) online::AchievementSetAce(self, other);
 }
 
 void HitReaction(CInstance* self, CInstance* other, script::Frame& frame) {
@@ -198,7 +202,7 @@ void Touch(CInstance* player, CInstance* boss) {
     if (Gt(needle, 0) && Gt(Get(boss, var::boss_lives), 0) && Eq(Get(boss, var::can_take_damage), 1) &&
         Eq(Get(boss, var::damage_alarm_on), 0)) {
         Value r;
-        Script(player, boss, r, game::row::HitBoss, double(boss->id), needle, double(player->id));
+        combat::HitBoss(player, boss, r, {.boss = double(boss->id), .damage = needle, .attacker = double(player->id)});
         Set(boss, var::damage_alarm_on, 1);
     }
 }
@@ -229,8 +233,8 @@ ScriptValue* tsl_Script_EvilTealCreate(CInstance* self, CInstance* other, Script
     Value r;
     StartPausable(self, other, frame, 6);
     frame.Line(3);
-    Script(self, other, r, game::row::InitiateGenerator,
-           GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100);
+    run::InitiateGenerator(self, other, r,
+                           {.seed = GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100});
     frame.Line(4);
     Set(self, var::delta_image_speed, 0);
     Set(self, var::image_index, 0);
@@ -276,7 +280,7 @@ ScriptValue* tsl_Script_EvilTealCreate(CInstance* self, CInstance* other, Script
     Set(self, var::boss_life_bar, Gt(lives, 0) ? (1 / lives) * lives : 0);
     StartValues(self);
     frame.Line(12);
-    Script(self, other, r, game::row::PlaySound, game::sound::snd_349, 13, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = game::sound::snd_349, .priority = 13, .loop = 0, .pitch = -1});
     frame.Line(13);
     SetGlobal(var::dont_mumble, 1);
     return result;

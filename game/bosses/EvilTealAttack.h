@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/common/GameScript.h"
 
 namespace evil_teal_attack {
@@ -45,8 +46,10 @@ inline void HitPlayer(CInstance* player, CInstance* boss, double damage, double 
     Value name, sprite, r;
     Read(boss, var::show_name.slot, *name);
     Read(boss, var::show_sprite.slot, *sprite);
-    Script(player, boss, r, game::row::HitPlayer, double(player->id), damage, knock, fade, dir, double(boss->id),
-           name, sprite, GetGlobal(var::boss_id));
+    combat::HitPlayer(player, boss, r,
+                      {.target = double(player->id), .damage = damage, .knock = knock, .fade = fade, .direction = dir,
+                       .cause = double(boss->id), .killed_by_name = name, .killed_by_sprite = sprite,
+                       .attacker = GetGlobal(var::boss_id)});
 }
 
 // The attacks by their attack_type. A start block runs once when its attack

@@ -4,7 +4,9 @@
 // (EvilTealVomit.cpp, EvilTealThrow.cpp).
 #include <cmath>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/bosses/EvilTealAttack.h"
 #include "game/common/EffectCommon.h"
 
@@ -41,7 +43,7 @@ constexpr double kPileKindMax = 10;
 constexpr double kArenaLeft = 99, kArenaRight = 444, kArenaTop = 127, kArenaBottom = 253;
 
 void NewSound(CInstance* self, CInstance* other, double sound, double priority) {
-    script::ScriptReal(self, other, game::row::PlayNewSound, sound, priority, -1);
+    settings::PlayNewSound(self, other, {.sound = sound, .priority = priority, .pitch = -1});
 }
 void Shake(double amp, double fade) {
     script::SetGlobal(var::ss_amp, amp);
@@ -137,7 +139,7 @@ bool StartRun(CInstance* self, CInstance* other, double dt) {
     Set(self, var::sprite_index, game::sprite::spr_2343);
     Set(self, var::image_index, 0);
     Set(self, var::delta_image_speed, 0.1);
-    const double target = ScriptReal(self, other, game::row::PickRandomPlayer);
+    const double target = combat::PickRandomPlayer(self, other);
     Set(self, var::target, target);
     Set(self, var::spd_run, 2);
     double tx = 0, ty = 0;
@@ -302,7 +304,7 @@ void StartJump(CInstance* self, CInstance* other) {
     Set(self, var::sprite_index, game::sprite::spr_2346);
     Set(self, var::image_index, 0);
     Set(self, var::delta_image_speed, 0.05);
-    const double target = ScriptReal(self, other, game::row::PickRandomPlayer);
+    const double target = combat::PickRandomPlayer(self, other);
     Set(self, var::target, target);
     const double x = Get(self, var::x), y = Get(self, var::y);
     Set(self, var::jump_start_x, x);
@@ -320,14 +322,16 @@ void StartJump(CInstance* self, CInstance* other) {
     Set(self, var::spd_jump, std::fmax(50, d * 0.25));
     Set(self, var::max_height, std::fmax(200, d * 0.8));
     Set(self, var::can_crystal_hit, 0);
-    ScriptReal(self, other, game::row::PlaySound, game::sound::snd_329, 15, 0, -1);
+    settings::PlaySound(self, other, {.sound = game::sound::snd_329, .priority = 15, .loop = 0, .pitch = -1});
 }
 
 double Curve(CInstance* self, CInstance* other, double axis) {
     using script::Get;
-    return script::ScriptReal(self, other, game::row::CurveMovement, Get(self, var::jump_start_x),
-                              Get(self, var::jump_start_y), Get(self, var::jump_dest_x), Get(self, var::jump_dest_y),
-                              Get(self, var::max_height), Get(self, var::spd_jump), Get(self, var::loc), axis);
+    return combat::CurveMovement(self, other,
+                                 {.x1 = Get(self, var::jump_start_x), .y1 = Get(self, var::jump_start_y),
+                                  .x2 = Get(self, var::jump_dest_x), .y2 = Get(self, var::jump_dest_y),
+                                  .height = Get(self, var::max_height), .duration = Get(self, var::spd_jump),
+                                  .time = Get(self, var::loc), .axis = axis});
 }
 
 void Fly(CInstance* self, CInstance* other, double dt) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 
 namespace evil_teal_moves {
@@ -25,10 +26,10 @@ using effect_common::LengthY;
 // A sound that starts anew (PlayNewSound), and one played once (PlaySound),
 // both at the pitch they have.
 inline void NewSound(CInstance* self, CInstance* other, double sound, double priority) {
-    script::ScriptReal(self, other, game::row::PlayNewSound, sound, priority, -1);
+    settings::PlayNewSound(self, other, {.sound = sound, .priority = priority, .pitch = -1});
 }
 inline void Sound(CInstance* self, CInstance* other, double sound) {
-    script::ScriptReal(self, other, game::row::PlaySound, sound, 15, 0, -1);
+    settings::PlaySound(self, other, {.sound = sound, .priority = 15, .loop = 0, .pitch = -1});
 }
 inline void Pose(CInstance* self, double sprite, double frame, double speed) {
     script::Set(self, var::sprite_index, sprite);

@@ -2,6 +2,7 @@
 // with a shake, and throws a fan of three shots at a player picked at random.
 #include <cmath>
 
+#include "game/CombatCalls.h"
 #include "game/bosses/EvilTealAttack.h"
 #include "game/bosses/EvilTealMoves.h"
 
@@ -82,7 +83,7 @@ void StartThrow(CInstance* self, CInstance* other, script::Frame& frame, double)
     for (const VariableRefEntry* v :
          {&var::throw_ground_parts, &var::throw_pickup_parts, &var::throw_stage, &var::ground_proj_released})
         Set(self, *v, 0);
-    Set(self, var::target, ScriptReal(self, other, game::row::PickRandomPlayer));
+    Set(self, var::target, combat::PickRandomPlayer(self, other));
     Set(self, var::dir, AimAt(self, other));
     Sound(self, other, game::sound::snd_331);
 }

@@ -5,8 +5,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/bosses/BossBar.h"
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/RunCalls.h"
+#include "game/SettingsCalls.h"
+#include "game/bosses/BossBar.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameText.h"
 
@@ -44,7 +47,7 @@ inline void Anim(CInstance* self, double sprite, double speed, double frame = 0)
 
 inline void NewSound(CInstance* self, CInstance* other, double sound, double priority) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlayNewSound, sound, priority, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = priority, .pitch = -1});
 }
 
 inline void Shake(double amp, double fade) {
@@ -72,8 +75,10 @@ inline void HitPlayer(CInstance* player, CInstance* boss, double damage, double 
     Value name, sprite, r;
     Read(boss, var::show_name.slot, *name);
     Read(boss, var::show_sprite.slot, *sprite);
-    Script(player, boss, r, game::row::HitPlayer, double(player->id), damage, knock, 0.1, direction, double(boss->id),
-           name, sprite, GetGlobal(var::boss_id));
+    combat::HitPlayer(player, boss, r,
+                      {.target = double(player->id), .damage = damage, .knock = knock, .fade = 0.1,
+                       .direction = direction, .cause = double(boss->id), .killed_by_name = name,
+                       .killed_by_sprite = sprite, .attacker = GetGlobal(var::boss_id)});
 }
 
 // Every touching player: hurt by the roll or the body, pushed when spared
@@ -111,7 +116,7 @@ void Touches(CInstance* self, CInstance* other) {
             Eq(Get(boss, var::can_take_damage), 1) && Eq(Get(boss, var::damage_alarm_on), 0) &&
             (rolling || Eq(Get(boss, var::hit_on_attack), 0))) {
             Value r;
-            Script(boss, in, r, game::row::HitBoss, double(boss->id), needle, double(in->id));
+            combat::HitBoss(boss, in, r, {.boss = double(boss->id), .damage = needle, .attacker = double(in->id)});
             Set(boss, var::damage_alarm_on, 1);
         }
     });
@@ -205,8 +210,8 @@ ScriptValue* tsl_Script_GraveyardBossCreate(CInstance* self, CInstance* other, S
     Value r;
     script::StartPausable(self, other, frame, 3);
     frame.Line(3);
-    Script(self, other, r, game::row::InitiateGenerator,
-           10000 * GetGlobal(var::loop_number) + 100 * GetGlobal(var::world_number));
+    run::InitiateGenerator(self, other, r,
+                           {.seed = 10000 * GetGlobal(var::loop_number) + 100 * GetGlobal(var::world_number)});
     frame.Line(4);
     SetGlobal(var::boss_id, double(self->id));
     const double x = Get(self, var::x), y = Get(self, var::y);
@@ -277,12 +282,12 @@ ScriptValue* tsl_Script_GraveyardBossCreate(CInstance* self, CInstance* other, S
         Set(self, *v, 0);
     frame.Line(12);
     Set(self, var::bump_moving_sound, kBumpSound);
-    Script(self, other, r, game::row::PlaySound, kBumpSound, 14, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = kBumpSound, .priority = 14, .loop = 0, .pitch = -1});
     frame.Line(13);
     Set(self, var::killed_by, -1);
     Set(self, var::hit_by_explosion, -1);
     frame.Line(14);
-    Script(self, other, r, game::row::PlayNewSound, kRollSound, 14, -1);
+    settings::PlayNewSound(self, other, r, {.sound = kRollSound, .priority = 14, .pitch = -1});
     const double sound = IsNumber(*r) ? r.Real() : effect_common::kNoOne;
     Set(self, var::rolling_sound, sound);
     SetOf(int32_t(sound), var::loop, 1);

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/bosses/GraveyardBossRoll.h"
 #include "game/common/EffectCommon.h"
 
@@ -45,7 +47,7 @@ inline void Choose(CInstance* self, CInstance* other, script::Frame& frame) {
     Set(self, var::sprite_index, kSetUpSprite);
     Set(self, var::delta_image_speed, 0.15);
     Set(self, var::image_index, 0);
-    ScriptReal(self, other, game::row::PlayNewSound, game::sound::snd_243, 15, -1);
+    settings::PlayNewSound(self, other, {.sound = game::sound::snd_243, .priority = 15, .pitch = -1});
 }
 
 // Where the bone goes: at the target give or take 10 degrees, or, for the
@@ -76,7 +78,7 @@ inline void EmitBone(CInstance* self, CInstance* other, script::Frame& frame) {
     Set(self, var::bone_emitted, 1);
     Set(self, var::bones_count, Get(self, var::bones_count) - 1);
     const bool last = Eq(Get(self, var::bones_count), 0);
-    const double target = ScriptReal(self, other, game::row::PickRandomPlayer);
+    const double target = combat::PickRandomPlayer(self, other);
     const double x = Get(self, var::x), y = Get(self, var::y);
     const int32_t bone = effect_common::Create(self, other, x, y, Get(self, var::depth) - 1, kBone);
     const double dir = Aim(self, other, target, last);
@@ -91,7 +93,8 @@ inline void EmitBone(CInstance* self, CInstance* other, script::Frame& frame) {
     }
     SetGlobal(var::ss_amp, 1);
     SetGlobal(var::ss_f, 0.2);
-    ScriptReal(self, other, game::row::PlayNewSound, BuiltinReal(self, other, builtin::choose, 244, 245, 246), 14, -1);
+    settings::PlayNewSound(
+        self, other, {.sound = BuiltinReal(self, other, builtin::choose, 244, 245, 246), .priority = 14, .pitch = -1});
 }
 
 inline void BoneThrow(CInstance* self, CInstance* other, script::Frame& frame) {
@@ -116,8 +119,9 @@ inline void BoneThrow(CInstance* self, CInstance* other, script::Frame& frame) {
         Set(self, var::sprite_index, kEatSprite);
         Set(self, var::delta_image_speed, 0.2);
         Set(self, var::image_index, 0);
-        ScriptReal(self, other, game::row::PlayNewSound, BuiltinReal(self, other, builtin::choose, 252, 253, 254), 13,
-                   -1);
+        settings::PlayNewSound(
+            self, other,
+            {.sound = BuiltinReal(self, other, builtin::choose, 252, 253, 254), .priority = 13, .pitch = -1});
     }
 }
 

@@ -4,7 +4,9 @@
 // no shield of their own. The last bone of a throw leaves a trail of sparks.
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/EventRows.h"
@@ -69,7 +71,8 @@ inline void Strike(CInstance* self, CInstance* other) {
     Puff(self, other);
     SetGlobal(var::ss_amp, 2);
     SetGlobal(var::ss_f, 0.2);
-    ScriptReal(self, other, game::row::PlayNewSound, BuiltinReal(self, other, builtin::choose, 248, 249, 250), 13, -1);
+    settings::PlayNewSound(
+        self, other, {.sound = BuiltinReal(self, other, builtin::choose, 248, 249, 250), .priority = 13, .pitch = -1});
 }
 
 // Whether some shield is this player's own.
@@ -104,9 +107,11 @@ inline void HitPlayers(CInstance*& self, CInstance*& other, CInstance* boss) {
         if (!Eq(Get(self, var::state), game::row::PlayerMoveState) || !Eq(Get(self, var::invincible), 0)) return;
         const double from = Get(bone, var::dir) + 180 + IrandomRange(self, other, -30, 30);
         Value r;
-        Script(self, other, r, game::row::HitPlayer, player, 2 * GetGlobal(var::mp_enemies_damage), 3, 0.1, from,
-               attacker, name, sprite, GetGlobal(var::boss_id));
-        ScriptReal(self, other, game::row::PlayNewSound, game::sound::snd_247, 15, -1);
+        combat::HitPlayer(self, other, r,
+                          {.target = player, .damage = 2 * GetGlobal(var::mp_enemies_damage), .knock = 3, .fade = 0.1,
+                           .direction = from, .cause = attacker, .killed_by_name = name, .killed_by_sprite = sprite,
+                           .attacker = GetGlobal(var::boss_id)});
+        settings::PlayNewSound(self, other, {.sound = game::sound::snd_247, .priority = 15, .pitch = -1});
     });
 }
 

@@ -2,6 +2,7 @@
 // explosion parts, drops, body parts and smoke, the players are rewarded,
 // the boss goes and the seagull hero is queued for unlocking.
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/bosses/BossRewards.h"
 #include "game/common/Achievement.h"
 #include "game/common/EffectCommon.h"
@@ -95,7 +96,7 @@ ScriptValue* tsl_Script_GraveyardBossAlarm2(CInstance* self, CInstance* other, S
     effect_common::Destroy(self, other);
     frame.Line(13);
     Value r;
-    Script(self, other, r, game::row::PlaySound, kBurstSound, 15, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = kBurstSound, .priority = 15, .loop = 0, .pitch = -1});
     frame.Line(14);
     boss_rewards::RecordKill(self, other, boss, kKillColumn);
     frame.Line(16);

@@ -1,5 +1,6 @@
 // The graveyard boss's flung blobs: one arc each, a splat where they end
 // while the level is played; and the splats, stains that stay for the room.
+#include "game/EffectsCalls.h"
 #include "game/bosses/BossRemains.h"
 
 namespace graveyard_boss_drops {
@@ -34,7 +35,7 @@ ScriptValue* tsl_Script_GraveyardBossDrop(CInstance* self, CInstance* other, Scr
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
     Value r;
-    Script(self, other, r, game::row::BounceParticles);
+    effects::BounceParticles(self, other, r);
     return result;
 }
 

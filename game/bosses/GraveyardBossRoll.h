@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 
 namespace graveyard_boss_roll {
@@ -54,7 +56,7 @@ inline void DirTo(CInstance* self, CInstance* other, double tx, double ty) {
 
 inline void DirToPlayer(CInstance* self, CInstance* other) {
     double tx = 0, ty = 0;
-    TargetPlace(self, script::ScriptReal(self, other, game::row::PickRandomPlayer), tx, ty);
+    TargetPlace(self, combat::PickRandomPlayer(self, other), tx, ty);
     DirTo(self, other, tx, ty);
 }
 
@@ -121,7 +123,7 @@ inline void Crash(CInstance* self, CInstance* other) {
     for (int32_t i = 0; i < int32_t(puffs); ++i)
         Smoke(self, other, 15, effect_common::RandomRange(self, other, 0.3, 0.6));
     const double sound = BuiltinReal(self, other, builtin::choose, 257, 258, 259);
-    ScriptReal(self, other, game::row::PlayNewSound, sound, 14, -1);
+    settings::PlayNewSound(self, other, {.sound = sound, .priority = 14, .pitch = -1});
 }
 
 inline void Trail(CInstance* self, CInstance* other, const Step& s, double lo, double hi, double scale) {

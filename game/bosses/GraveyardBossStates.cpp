@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 
 namespace graveyard_boss_states {
@@ -47,7 +48,7 @@ ScriptValue* tsl_Script_GraveyardBossAppearState(CInstance* self, CInstance* oth
             DestroyInstance(self, other, int32_t(Get(self, var::bump_shadow)));
             Set(self, var::delta_image_speed, 0.15);
             Value r;
-            Script(self, other, r, game::row::PlayNewSound, kEmergeSound, 14, -1);
+            settings::PlayNewSound(self, other, r, {.sound = kEmergeSound, .priority = 14, .pitch = -1});
         } else {
             const double dir = Get(self, var::bump_dir);
             const double nx = bx + BuiltinReal(self, other, builtin::lengthdir_x, kBumpSpeed * dtr, dir);
@@ -61,7 +62,7 @@ ScriptValue* tsl_Script_GraveyardBossAppearState(CInstance* self, CInstance* oth
             const double sound = Get(self, var::bump_moving_sound);
             if (!Truth(BuiltinReal(self, other, builtin::audio_is_playing, sound))) {
                 Value r;
-                Script(self, other, r, game::row::PlaySound, sound, 14, 0, -1);
+                settings::PlaySound(self, other, r, {.sound = sound, .priority = 14, .loop = 0, .pitch = -1});
             }
         }
     }

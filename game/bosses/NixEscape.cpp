@@ -2,6 +2,8 @@
 // leaving a spinning trail, and its smoke and portal motes.
 #include <cmath>
 
+#include "game/SettingsCalls.h"
+#include "game/WeaponsCalls.h"
 #include "game/bosses/BlackExplosionFamily.h"
 
 namespace nix_escape {
@@ -54,7 +56,7 @@ void Arrive(CInstance* self, CInstance* other, script::Frame& frame) {
     }
     frame.Line(9);
     Value r;
-    Script(self, other, r, game::row::PlaySound, 348, 15, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = 348, .priority = 15, .loop = 0, .pitch = -1});
     frame.Line(10);
     effect_common::Destroy(self, other);
 }
@@ -127,7 +129,7 @@ ScriptValue* tsl_Script_NixEscape(CInstance* self, CInstance* other, ScriptValue
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
-    const double parts = ScriptReal(self, other, game::row::CheckBulletSpeed, Get(self, var::spd_inline) * d);
+    const double parts = weapons::CheckBulletSpeed(self, other, {.distance = Get(self, var::spd_inline) * d});
     const double dir = Get(self, var::dir), dist = Get(self, var::dist);
     const double sx = Get(self, var::start_x), sy = Get(self, var::start_y);
     for (int32_t i = 0; i < int32_t(parts); ++i) {

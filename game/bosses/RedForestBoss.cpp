@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CombatCalls.h"
+#include "game/RunCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/bosses/BossBar.h"
 #include "game/bosses/RedForestBossCommon.h"
 #include "game/common/GameText.h"
@@ -42,8 +45,10 @@ void HitPlayer(CInstance* player, CInstance* boss, double damage, double toward)
     Value name, sprite, r;
     Read(boss, var::show_name.slot, *name);
     Read(boss, var::show_sprite.slot, *sprite);
-    Script(player, boss, r, game::row::HitPlayer, double(player->id), damage, 2, 0.1, toward, double(boss->id), name,
-           sprite, GetGlobal(var::boss_id));
+    combat::HitPlayer(player, boss, r,
+                      {.target = double(player->id), .damage = damage, .knock = 2, .fade = 0.1, .direction = toward,
+                       .cause = double(boss->id), .killed_by_name = name, .killed_by_sprite = sprite,
+                       .attacker = GetGlobal(var::boss_id)});
 }
 
 inline bool Touching(CInstance* in, CInstance* boss) {
@@ -87,7 +92,7 @@ void TouchPlayers(CInstance* self, CInstance* other) {
         if (Gt(Get(in, var::player_lives), 0) && Gt(needle, 0) && Gt(Get(boss, var::boss_lives), 0) &&
             Eq(Get(boss, var::can_take_damage), 1) && Eq(Get(boss, var::damage_alarm_on), 0)) {
             Value r;
-            Script(boss, in, r, game::row::HitBoss, double(boss->id), needle, double(in->id));
+            combat::HitBoss(boss, in, r, {.boss = double(boss->id), .damage = needle, .attacker = double(in->id)});
             Set(boss, var::damage_alarm_on, 1);
         }
     });
@@ -261,8 +266,8 @@ ScriptValue* tsl_Script_RedForestBossCreate(CInstance* self, CInstance* other, S
     Value r;
     StartPausable(self, other, frame, 5);
     frame.Line(3);
-    Script(self, other, r, game::row::InitiateGenerator,
-           GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100);
+    run::InitiateGenerator(self, other, r,
+                           {.seed = GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100});
     frame.Line(4);
     SetGlobal(var::boss_id, double(self->id));
     const double x = Get(self, var::x), y = Get(self, var::y);
@@ -323,7 +328,7 @@ ScriptValue* tsl_Script_RedForestBossCreate(CInstance* self, CInstance* other, S
     Set(self, var::killed_by, -1);
     Set(self, var::hit_by_explosion, -1);
     frame.Line(13);
-    Script(self, other, r, game::row::PlayNewSound, kSpinSound, 15, -1);
+    settings::PlayNewSound(self, other, r, {.sound = kSpinSound, .priority = 15, .pitch = -1});
     const double sound = IsNumber(*r) ? r.Real() : effect_common::kNoOne;
     Set(self, var::spinning_crystals_sound, sound);
     SetOf(int32_t(sound), var::loop, 1);

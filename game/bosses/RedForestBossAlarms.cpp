@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/SettingsCalls.h"
 #include "game/bosses/BossRewards.h"
 #include "game/bosses/RedForestBossCommon.h"
 #include "game/common/Achievement.h"
@@ -111,7 +112,7 @@ ScriptValue* tsl_Script_RedForestBossAlarm3(CInstance* self, CInstance* other, S
     Shake(7, 0.2);
     frame.Line(9);
     Value r;
-    Script(self, other, r, game::row::PlaySound, kDefeatSound, 15, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = kDefeatSound, .priority = 15, .loop = 0, .pitch = -1});
     frame.Line(10);
     boss_rewards::RewardPlayers(self, other, boss);
     frame.Line(14);

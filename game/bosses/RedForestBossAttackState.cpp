@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/bosses/RedForestBossCommon.h"
 
 namespace red_forest_boss_attack {
@@ -273,8 +274,10 @@ void CrystalContact(CInstance* self, CInstance* other) {
         Value name, sprite, r;
         Read(boss, var::show_name.slot, *name);
         Read(boss, var::show_sprite.slot, *sprite);
-        Script(in, boss, r, game::row::HitPlayer, double(in->id), 2 * GetGlobal(var::mp_enemies_damage), 3, 0.1, dir,
-               double(boss->id), name, sprite, GetGlobal(var::boss_id));
+        combat::HitPlayer(in, boss, r,
+                          {.target = double(in->id), .damage = 2 * GetGlobal(var::mp_enemies_damage), .knock = 3,
+                           .fade = 0.1, .direction = dir, .cause = double(boss->id), .killed_by_name = name,
+                           .killed_by_sprite = sprite, .attacker = GetGlobal(var::boss_id)});
         NewSound(in, boss, kCrystalHitSound, 13);
     });
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 
@@ -55,7 +56,7 @@ inline void Anim(CInstance* self, double sprite, double speed) {
 
 inline void NewSound(CInstance* self, CInstance* other, double sound, double priority = 15) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlayNewSound, sound, priority, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = priority, .pitch = -1});
 }
 
 inline void Shake(double amp, double fade) {

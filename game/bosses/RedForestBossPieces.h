@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameText.h"
@@ -61,8 +63,10 @@ void HitPlayersUnder(CInstance*& self, CInstance*& other, CInstance* thing, doub
             if (sprite->Kind() == kKindUnset) sprite->SetUndefined();
         }
         Value r;
-        Script(self, other, r, game::row::HitPlayer, Get(self, var::id), damage, 2, 0.1, towards(self), attacker, name,
-               sprite, GetGlobal(var::boss_id));
+        combat::HitPlayer(self, other, r,
+                          {.target = Get(self, var::id), .damage = damage, .knock = 2, .fade = 0.1,
+                           .direction = towards(self), .cause = attacker, .killed_by_name = name,
+                           .killed_by_sprite = sprite, .attacker = GetGlobal(var::boss_id)});
     });
 }
 
@@ -73,7 +77,7 @@ inline void ShardStep(CInstance* self, CInstance* other, script::Frame& frame) {
     if (HeldByPause(self, other, frame)) return;
     frame.Line(3);
     Value r;
-    Script(self, other, r, game::row::BounceParticles);
+    effects::BounceParticles(self, other, r);
     frame.Line(4);
     Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_speed) * d);
 }

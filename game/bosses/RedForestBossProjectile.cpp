@@ -2,6 +2,7 @@
 // shadow creeps after a player, falls onto the shadow after a while and
 // either shatters on whoever stands there or sticks in the ground.
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/bosses/RedForestBossPieces.h"
 
 namespace redforest_projectile {
@@ -79,7 +80,7 @@ inline void Shatter(CInstance*& self, CInstance*& other, double x, double y) {
     Smoke(self, other, IrandomRange(self, other, 5, 7), x, y, 0.3, 0.6);
     SetGlobal(var::ss_amp, 3);
     SetGlobal(var::ss_f, 0.2);
-    ScriptReal(self, other, game::row::PlayNewSound, game::sound::snd_276, 14, -1);
+    settings::PlayNewSound(self, other, {.sound = game::sound::snd_276, .priority = 14, .pitch = -1});
 }
 
 // On the ground: it stays there as a stump.
@@ -92,7 +93,7 @@ inline void Stick(CInstance* self, CInstance* other, double x, double y) {
     const double sound =
         BuiltinReal(self, other, builtin::choose, double(game::sound::snd_273), double(game::sound::snd_274),
                     double(game::sound::snd_275));
-    ScriptReal(self, other, game::row::PlayNewSound, sound, 14, -1);
+    settings::PlayNewSound(self, other, {.sound = sound, .priority = 14, .pitch = -1});
 }
 
 inline void Land(CInstance*& self, CInstance*& other, script::Frame& frame) {

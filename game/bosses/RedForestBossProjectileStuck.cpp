@@ -1,6 +1,7 @@
 // A rock of the red forest boss stuck in the ground, with its shadow and the
 // spark on top; it breaks into debris, smoke and a sound when it goes.
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/bosses/RedForestBossPieces.h"
 
 ScriptValue* tsl_Script_RedForestBossProjectileStuckCreate(CInstance* self, CInstance* other, ScriptValue* result,
@@ -53,6 +54,6 @@ ScriptValue* tsl_Script_RedForestBossProjectileStuckDestroy(CInstance* self, CIn
     const double sound =
         BuiltinReal(self, other, builtin::choose, double(game::sound::snd_277), double(game::sound::snd_278),
                     double(game::sound::snd_279));
-    ScriptReal(self, other, game::row::PlaySound, sound, 11, 0, -1);
+    settings::PlaySound(self, other, {.sound = sound, .priority = 11, .loop = 0, .pitch = -1});
     return result;
 }

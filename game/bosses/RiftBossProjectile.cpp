@@ -1,6 +1,7 @@
 // The ring of shots the rift boss lands with: each flies straight and slow,
 // drops a trail of bits, hurts every player on its way and bursts on a wall
 // or a shield. The bits drift, spin and shrink away.
+#include "game/SettingsCalls.h"
 #include "game/bosses/RiftBossShots.h"
 
 namespace rift_boss_projectile {
@@ -41,7 +42,7 @@ inline void Burst(CInstance* self, CInstance* other) {
     const int32_t burst =
         effect_common::Create(self, other, Get(self, var::x), Get(self, var::y), Get(self, var::depth), kHitWall);
     SetOf(burst, var::delta_image_speed, 0.3);
-    ScriptReal(self, other, game::row::PlayNewSound, Choose(self, other, 337, 338, 339), 12, -1);
+    settings::PlayNewSound(self, other, {.sound = Choose(self, other, 337, 338, 339), .priority = 12, .pitch = -1});
     effect_common::Destroy(self, other);
 }
 

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/ProjectileOwner.h"
 
@@ -57,10 +59,12 @@ inline void HitPlayer(CInstance* self, CInstance* other, int32_t sound) {
     const double away = Get(self, var::dir) + effect_common::IrandomRange(self, other, 150, 210);
     Value name, sprite, r;
     projectile_owner::Look(self, other, boss, name, sprite);
-    Script(self, other, r, game::row::HitPlayer, double(player), damage, 3, 0.1, away, boss, name, sprite, boss);
+    combat::HitPlayer(self, other, r,
+                      {.target = double(player), .damage = damage, .knock = 3, .fade = 0.1, .direction = away,
+                       .cause = boss, .killed_by_name = name, .killed_by_sprite = sprite, .attacker = boss});
     SetGlobal(var::ss_amp, 3);
     SetGlobal(var::ss_f, 0.2);
-    ScriptReal(self, other, game::row::PlayNewSound, sound, 12, -1);
+    settings::PlayNewSound(self, other, {.sound = sound, .priority = 12, .pitch = -1});
 }
 
 // Whether the bit still has a scale to lose `by` from.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
@@ -42,12 +43,12 @@ using effect_common::LengthY;
 // A sound object that plays the sound once and pauses with the game.
 inline void NewSound(CInstance* self, CInstance* other, double sound, double priority) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlayNewSound, sound, priority, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = priority, .pitch = -1});
 }
 // A sound played straight away, not looped, its pitch left alone.
 inline void Sound(CInstance* self, CInstance* other, double sound, double priority) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlaySound, sound, priority, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = priority, .loop = 0, .pitch = -1});
 }
 inline void DestroyId(CInstance* self, CInstance* other, double id) {
     script::Value r;

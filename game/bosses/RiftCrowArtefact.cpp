@@ -2,6 +2,7 @@
 // to a fixed landing point, its shadow sliding along the ground beneath, and
 // the small teal told to catch it two thirds of the way. The small teal
 // takes it away once caught.
+#include "game/CombatCalls.h"
 #include "game/bosses/RiftCreatures.h"
 
 namespace rift_crow_artefact {
@@ -63,9 +64,13 @@ ScriptValue* tsl_Script_RiftCrowArtefact(CInstance* self, CInstance* other, Scri
     Set(self, var::real_y, ground);
     frame.Line(4);
     const double dx = Get(self, var::dest_x), dy = Get(self, var::dest_y), high = Get(self, var::max_height);
-    const double x = ScriptReal(self, other, game::row::CurveMovement, sx, sy, dx, dy, high, flight, loc, 0);
+    const double x = combat::CurveMovement(
+        self, other,
+        {.x1 = sx, .y1 = sy, .x2 = dx, .y2 = dy, .height = high, .duration = flight, .time = loc, .axis = 0});
     Set(self, var::x, x);
-    const double y = ScriptReal(self, other, game::row::CurveMovement, sx, sy, dx, dy, high, flight, loc, 1);
+    const double y = combat::CurveMovement(
+        self, other,
+        {.x1 = sx, .y1 = sy, .x2 = dx, .y2 = dy, .height = high, .duration = flight, .time = loc, .axis = 1});
     Set(self, var::y, y);
     frame.Line(5);
     const int32_t shadow = ShadowOf(self);

@@ -1,6 +1,7 @@
 // The debris the rift boss tears from the floor, harmless to all: shards that
 // shoot up the screen, slow and shrink away, and chunks that hop twice,
 // spinning, before they shrink away.
+#include "game/EffectsCalls.h"
 #include "game/bosses/RiftBossShots.h"
 
 ScriptValue* tsl_Script_RiftGroundSmallPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -69,7 +70,7 @@ ScriptValue* tsl_Script_RiftGroundPart(CInstance* self, CInstance* other, Script
     if (HeldByPauseAt(self, other, frame, 1)) return result;
     frame.Line(2);
     Value r;
-    Script(self, other, r, game::row::BounceParticles);
+    effects::BounceParticles(self, other, r);
     frame.Line(3);
     Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_speed) * d);
     return result;

@@ -1,6 +1,7 @@
 // The ground the rift boss throws: fast clods that pass through walls and
 // players alike, hurting every player they touch, burst only on a shield and
 // are gone once off the arena. The burst's bits fly out and shrink away.
+#include "game/SettingsCalls.h"
 #include "game/bosses/RiftBossShots.h"
 
 namespace rift_ground_projectile {
@@ -31,7 +32,7 @@ inline bool Burst(CInstance* self, CInstance* other) {
         const int32_t puff = effect_common::Create(self, other, x, y, -999, kSmoke);
         SetOf(puff, var::smoke_spd, effect_common::RandomRange(self, other, 0.3, 0.5));
     }
-    ScriptReal(self, other, game::row::PlayNewSound, game::sound::snd_304, 12, -1);
+    settings::PlayNewSound(self, other, {.sound = game::sound::snd_304, .priority = 12, .pitch = -1});
     effect_common::Destroy(self, other);
     return true;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/BossesCalls.h"
 #include "game/bosses/RiftCreatures.h"
 
 namespace rift_pile {
@@ -142,11 +143,11 @@ ScriptValue* tsl_Script_RiftPile(CInstance* self, CInstance* other, ScriptValue*
 
 ScriptValue* tsl_Script_PilesStartingStage(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                            ScriptValue** args) {
+    const bosses::PilesStartingStageParams params(argc, args);
     using namespace script;
     result->SetReal(0.0);
     Frame frame(__func__);
-    const auto arg = [argc, args](int i) { return i < argc && args[i] ? ScriptValue_ToReal(*args[i]) : 0.0; };
-    const double index = arg(0), base = arg(1), count = arg(2);
+    const double index = params.pile(), base = params.base(), count = params.count();
     frame.Line(1);
     // The last two piles of a layout that placed one more than its base
     // start grown; every other pile starts bare.

@@ -1,6 +1,7 @@
 // What flies from a pile: the small chunk that slides and shrinks away (from
 // an eaten pile and the small teal's arrival), and the spinning chunks that
 // hop as debris from a crushed pile and from a burst one.
+#include "game/EffectsCalls.h"
 #include "game/bosses/RiftCreatures.h"
 
 namespace rift_pile_parts {
@@ -28,7 +29,7 @@ void StepChunk(CInstance* self, CInstance* other, script::Frame& frame) {
     if (HeldByPause(self, other, frame)) return;
     frame.Line(2);
     Value r;
-    Script(self, other, r, game::row::BounceParticles);
+    effects::BounceParticles(self, other, r);
     frame.Line(3);
     Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_speed) * d);
 }

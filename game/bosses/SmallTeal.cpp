@@ -2,6 +2,7 @@
 // few steps, the crow's artefact caught, the hatch opened for the players,
 // and then it gives its place to the boss. Its return after the black
 // explosion is beside this file (SmallTealEnding.cpp).
+#include "game/CombatCalls.h"
 #include "game/bosses/RiftCreatures.h"
 #include "game/bosses/SmallTealStages.h"
 
@@ -48,9 +49,14 @@ void Land(CInstance* self, CInstance* other, script::Frame& frame, double d) {
     Set(self, var::real_y, ground);
     frame.Line(14);
     const double x = Get(self, var::x), destY = Get(self, var::dest_y), high = Get(self, var::max_height);
-    const double nx = ScriptReal(self, other, game::row::CurveMovement, x, startY, x, destY, high, length, now, 0);
+    const double nx = combat::CurveMovement(
+        self, other,
+        {.x1 = x, .y1 = startY, .x2 = x, .y2 = destY, .height = high, .duration = length, .time = now, .axis = 0});
     Set(self, var::x, nx);
-    Set(self, var::y, ScriptReal(self, other, game::row::CurveMovement, nx, startY, nx, destY, high, length, now, 1));
+    Set(self, var::y,
+        combat::CurveMovement(self, other,
+                              {.x1 = nx, .y1 = startY, .x2 = nx, .y2 = destY, .height = high, .duration = length,
+                               .time = now, .axis = 1}));
     frame.Line(15);
     if (Gt(ground, 100)) Set(self, var::depth, -ground - 3);
     frame.Line(16);

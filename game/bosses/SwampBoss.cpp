@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/bosses/BossBar.h"
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/RunCalls.h"
+#include "game/SettingsCalls.h"
+#include "game/bosses/BossBar.h"
 #include "game/bosses/SwampBossCommon.h"
 #include "game/common/EffectCommon.h"
 
@@ -41,8 +44,10 @@ void TouchPlayer(CInstance* player, CInstance* boss) {
                            Get(boss, var::x), Get(boss, var::y));
     };
     auto hit = [&](double damage) {
-        Script(player, boss, r, game::row::HitPlayer, playerId, damage, kKnock, kKnockFade, toward(), bossId, name,
-               sprite, GetGlobal(var::boss_id));
+        combat::HitPlayer(player, boss, r,
+                          {.target = playerId, .damage = damage, .knock = kKnock, .fade = kKnockFade,
+                           .direction = toward(), .cause = bossId, .killed_by_name = name, .killed_by_sprite = sprite,
+                           .attacker = GetGlobal(var::boss_id)});
     };
     if (Gt(Get(player, var::player_lives), 0) && Eq(Get(player, var::invincible), 0) &&
         (Eq(GetGlobal(var::artefact_death, number), 1) || Eq(Get(player, var::insta_death), 1))) {
@@ -62,7 +67,7 @@ void TouchPlayer(CInstance* player, CInstance* boss) {
     const double needle = GetGlobal(var::inv_needle, number);
     if (Gt(Get(player, var::player_lives), 0) && Gt(needle, 0) && Gt(Get(boss, var::boss_lives), 0) &&
         Eq(Get(boss, var::can_take_damage), 1) && Eq(Get(boss, var::damage_alarm_on), 0)) {
-        Script(player, boss, r, game::row::HitBoss, bossId, needle, playerId);
+        combat::HitBoss(player, boss, r, {.boss = bossId, .damage = needle, .attacker = playerId});
         Set(boss, var::damage_alarm_on, 1);
     }
 }
@@ -104,7 +109,7 @@ void HitReaction(CInstance* self, CInstance* other) {
     if (deathUnheard) {
         Set(self, var::boss_died_hit, 1);
         Value r;
-        Script(self, other, r, game::row::PlayNewSound, game::sound::snd_230, 14, -1);
+        settings::PlayNewSound(self, other, r, {.sound = game::sound::snd_230, .priority = 14, .pitch = -1});
     }
     Set(self, var::sprite_index, kHitFlash);
     Set(self, var::delta_alarm, QfSpeed() * 0.1, 3);
@@ -178,8 +183,8 @@ ScriptValue* tsl_Script_SwampBossCreate(CInstance* self, CInstance* other, Scrip
     Value r;
     script::StartPausable(self, other, frame, 7);
     frame.Line(3);
-    Script(self, other, r, game::row::InitiateGenerator,
-           GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100);
+    run::InitiateGenerator(self, other, r,
+                           {.seed = GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100});
     frame.Line(4);
     SetGlobal(var::boss_id, double(self->id));
     const double x = Get(self, var::x), y = Get(self, var::y);

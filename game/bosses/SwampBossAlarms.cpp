@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/bosses/SwampBossCommon.h"
 
 namespace swamp_boss_alarms {
@@ -162,7 +163,7 @@ ScriptValue* tsl_Script_SwampBossEnd(CInstance* self, CInstance* other, ScriptVa
         if (!Eq(Get(self, var::appear_sprite_on), 1)) return result;
         Show(self, 2056, 0.08);
         ShowShadow(self, other, game::sprite::spr_2061);
-        Script(self, other, r, game::row::PlaySound, game::sound::snd_217, 14, 0, -1);
+        settings::PlaySound(self, other, r, {.sound = game::sound::snd_217, .priority = 14, .loop = 0, .pitch = -1});
     } else if (Eq(sprite, 2056)) {
         frame.Line(2);
         Set(self, var::delta_image_speed, 0);
@@ -179,12 +180,15 @@ ScriptValue* tsl_Script_SwampBossEnd(CInstance* self, CInstance* other, ScriptVa
         Set(self, var::attack, 1);
         Set(self, var::delta_image_speed, 0);
         Set(self, var::image_index, 3);
-        Script(self, other, r, game::row::PlayNewSound,
-               Eq(Get(self, var::attack_type), 0) ? game::sound::snd_223 : game::sound::snd_219, 14, -1);
+        settings::PlayNewSound(
+            self, other, r,
+            {.sound = Eq(Get(self, var::attack_type), 0) ? game::sound::snd_223 : game::sound::snd_219, .priority = 14,
+             .pitch = -1});
     } else if (Eq(sprite, 2052) || Eq(sprite, 2053)) {
         frame.Line(5);
-        Script(self, other, r, game::row::PlayNewSound, BuiltinReal(self, other, builtin::choose, 227, 228, 229), 14,
-               -1);
+        settings::PlayNewSound(
+            self, other, r,
+            {.sound = BuiltinReal(self, other, builtin::choose, 227, 228, 229), .priority = 14, .pitch = -1});
     } else if (Eq(sprite, 2049)) {
         frame.Line(6);
         AttackOver(self, other);

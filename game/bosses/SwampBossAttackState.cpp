@@ -2,6 +2,7 @@
 // zit spray or the tongue, winds up, opens its mouth, performs the pattern
 // and closes its mouth; the animation end then chooses the next state.
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/bosses/SwampBossTongueAttack.h"
 
 namespace swamp_boss_attack {
@@ -82,7 +83,7 @@ inline void Choice(CInstance* self, CInstance* other, script::Frame& frame) {
     Set(self, var::delta_alarm, hold, 1);
     frame.Line(7);
     Value r;
-    Script(self, other, r, game::row::PlayNewSound, game::sound::snd_218, 14, -1);
+    settings::PlayNewSound(self, other, r, {.sound = game::sound::snd_218, .priority = 14, .pitch = -1});
 }
 
 // The first log in instance order within 12 degrees of the facing becomes

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/bosses/BossRewards.h"
 #include "game/common/Achievement.h"
 #include "game/common/EffectCommon.h"
@@ -95,7 +96,7 @@ ScriptValue* tsl_Script_SwampBossAlarm4(CInstance* self, CInstance* other, Scrip
     SetGlobal(var::ss_amp, 7);
     SetGlobal(var::ss_f, 0.2);
     Value r;
-    Script(self, other, r, game::row::PlayNewSound, kBurstSound, 14, -1);
+    settings::PlayNewSound(self, other, r, {.sound = kBurstSound, .priority = 14, .pitch = -1});
     frame.Line(7);
     boss_rewards::RewardPlayers(self, other, boss);
     frame.Line(11);

@@ -1,5 +1,7 @@
 // What the burst swamp boss leaves: goo drops that hop once and leave a spot
 // and maybe a piece of the boss where they end, and the spots on the floor.
+#include "game/EffectsCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameText.h"
 
@@ -59,7 +61,7 @@ ScriptValue* tsl_Script_SwampBossDrop(CInstance* self, CInstance* other, ScriptV
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
     Value r;
-    Script(self, other, r, game::row::BounceParticles);
+    effects::BounceParticles(self, other, r);
     return result;
 }
 
@@ -88,7 +90,7 @@ ScriptValue* tsl_Script_SwampBossDropDestroy(CInstance* self, CInstance* other, 
         SetGlobal(var::swamp_boss_splash_play, 1);
         Value r;
         const double sound = BuiltinReal(self, other, game::builtin::choose, 232.0, 233.0, 234.0);
-        Script(self, other, r, game::row::PlaySound, sound, kSoundPriority, 0, -1);
+        settings::PlaySound(self, other, r, {.sound = sound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
     }
     return result;
 }

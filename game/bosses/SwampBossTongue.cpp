@@ -4,7 +4,9 @@
 // fight queues the barbed wire for unlocking.
 #include <string>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
@@ -26,7 +28,7 @@ inline bool Touches(CInstance* who, double tongue) {
 
 inline void HitSound(CInstance* self, CInstance* other) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlayNewSound, game::sound::snd_225, 14, -1);
+    settings::PlayNewSound(self, other, r, {.sound = game::sound::snd_225, .priority = 14, .pitch = -1});
 }
 
 inline void HurtPlayers(CInstance* self, CInstance* other) {
@@ -48,11 +50,14 @@ inline void HurtPlayers(CInstance* self, CInstance* other) {
             BuiltinReal(in, tongue, builtin::point_direction, Get(in, var::x), Get(in, var::y), tx, ty);
         const int32_t number = int32_t(Get(in, var::player_number));
         if (Eq(GetGlobal(var::artefact_death, number), 1) || Eq(Get(in, var::insta_death), 1))
-            Script(tongue, in, r, game::row::HitPlayer, double(in->id), kInstantDeathDamage, 2, 0.1, toward, id, name,
-                   sprite, bossId);
+            combat::HitPlayer(tongue, in, r,
+                              {.target = double(in->id), .damage = kInstantDeathDamage, .knock = 2, .fade = 0.1,
+                               .direction = toward, .cause = id, .killed_by_name = name, .killed_by_sprite = sprite,
+                               .attacker = bossId});
         else
-            Script(tongue, in, r, game::row::HitPlayer, double(in->id), damage, 3, 0.1, toward, id, name, sprite,
-                   bossId);
+            combat::HitPlayer(tongue, in, r,
+                              {.target = double(in->id), .damage = damage, .knock = 3, .fade = 0.1, .direction = toward,
+                               .cause = id, .killed_by_name = name, .killed_by_sprite = sprite, .attacker = bossId});
         HitSound(tongue, in);
     });
 }
@@ -88,7 +93,9 @@ inline void HurtEnemies(CInstance* self, CInstance* other) {
         const double toward =
             BuiltinReal(in, tongue, builtin::point_direction, Get(in, var::x), Get(in, var::y), tx, ty);
         Value r;
-        Script(tongue, in, r, game::row::HitEnemy, double(in->id), damage, 3, 0.1, toward, 0, -1);
+        combat::HitEnemy(tongue, in, r,
+                         {.enemy = double(in->id), .damage = damage, .knock = 3, .fade = 0.1, .direction = toward,
+                          .alarm_on = 0, .attacker = -1});
         HitSound(tongue, in);
         CountEnemyHit(tongue, in);
     });

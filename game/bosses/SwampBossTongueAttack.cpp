@@ -4,6 +4,8 @@
 // raises smoke and comes straight back.
 #include "game/bosses/SwampBossTongueAttack.h"
 
+#include "game/SettingsCalls.h"
+
 namespace swamp_boss_attack {
 
 namespace var = game::var;
@@ -55,7 +57,7 @@ inline void Shake(double amp) {
 
 inline void PlayNew(CInstance* self, CInstance* other, double sound, double priority) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlayNewSound, sound, priority, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = priority, .pitch = -1});
 }
 
 void Aim(CInstance* self, CInstance* other, script::Frame& frame) {

@@ -4,6 +4,8 @@
 // curves down the screen as it shrinks. None of them hurts anybody.
 #include <algorithm>
 
+#include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/bosses/RiftBossShots.h"
 
 namespace vomit_drop {
@@ -53,9 +55,11 @@ inline void Land(CInstance* self, CInstance* other) {
 
 inline double Curve(CInstance* self, CInstance* other, double axis) {
     using namespace script;
-    return ScriptReal(self, other, game::row::CurveMovement, Get(self, var::start_x), Get(self, var::start_y),
-                      Get(self, var::dest_x), Get(self, var::dest_y), Get(self, var::max_height), Get(self, var::spd),
-                      Get(self, var::loc), axis);
+    return combat::CurveMovement(self, other,
+                                 {.x1 = Get(self, var::start_x), .y1 = Get(self, var::start_y),
+                                  .x2 = Get(self, var::dest_x), .y2 = Get(self, var::dest_y),
+                                  .height = Get(self, var::max_height), .duration = Get(self, var::spd),
+                                  .time = Get(self, var::loc), .axis = axis});
 }
 
 // Along the arc, the ground point at an even pace below it; the shadow under
@@ -163,7 +167,7 @@ ScriptValue* tsl_Script_VomitDropPart(CInstance* self, CInstance* other, ScriptV
     if (HeldByPauseAt(self, other, frame, 1)) return result;
     frame.Line(2);
     Value r;
-    Script(self, other, r, game::row::BounceParticles);
+    effects::BounceParticles(self, other, r);
     return result;
 }
 

@@ -4,6 +4,8 @@
 // may raise a black-matter creature. Its bubbles play once and go.
 #include <algorithm>
 
+#include "game/CombatCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/bosses/RiftBossShots.h"
 
 namespace vomit_puddle {
@@ -102,7 +104,9 @@ inline void Harm(CInstance* self, CInstance* other, double d) {
         }
         const double away = BuiltinReal(self, other, builtin::point_direction, x, y, Get(self, var::x), Get(self, var::y));
         Value r;
-        Script(self, other, r, game::row::HitPlayer, Get(self, var::id), 1, -1, 0, away, owner, name, sprite, -1);
+        combat::HitPlayer(self, other, r,
+                          {.target = Get(self, var::id), .damage = 1, .knock = -1, .fade = 0, .direction = away,
+                           .cause = owner, .killed_by_name = name, .killed_by_sprite = sprite, .attacker = -1});
     });
 }
 
@@ -137,7 +141,8 @@ inline void Rise(CInstance* self, CInstance* other) {
     SetOf(creature, var::delta_image_speed, 0.15);
     SetOf(creature, var::image_xscale, rift_shots::Choose(self, other, -1, 1));
     rift_shots::Splash(self, other, x, y);
-    ScriptReal(self, other, game::row::PlaySound, rift_shots::Choose(self, other, 342, 343, 344), 10, 0, -1);
+    settings::PlaySound(
+        self, other, {.sound = rift_shots::Choose(self, other, 342, 343, 344), .priority = 10, .loop = 0, .pitch = -1});
 }
 
 // Armed, and only while the boss stands with more than one life: the wait

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <iterator>
 
+#include "game/CollectionLogCalls.h"
 #include "game/collection_log/LogTables.h"
 #include "game/collection_log/WeaponStatStrings.h"
 #include "game/common/GameScript.h"
@@ -52,15 +53,16 @@ void Entry(ScriptValue* result, const ScriptValue* entry, const char* const (&te
 
 ScriptValue* tsl_Script_GetCollectibleInfo(CInstance*, CInstance*, ScriptValue* result, int argc,
                                            ScriptValue** args) {
+    const collection_log::GetCollectibleInfoParams params(argc, args);
     namespace here = collectible_info;
     using collection_log::Is;
     script::Frame frame(__func__);
     frame.Line(1);
     result->SetReal(0);
     // Every caller passes three; a missing one matches nothing.
-    const ScriptValue* category = argc > 0 ? args[0] : nullptr;
-    const ScriptValue* entry = argc > 1 ? args[1] : nullptr;
-    const ScriptValue* stat = argc > 2 ? args[2] : nullptr;
+    const ScriptValue* category = params.category();
+    const ScriptValue* entry = params.entry();
+    const ScriptValue* stat = params.stat();
     frame.Line(2);
     if (Is(category, here::kArtefacts)) {
         here::Entry(result, entry, here::kArtefactWeights);

@@ -1,10 +1,11 @@
 // The height in pixels of a collection-log entry's text in Korean, Japanese
 // and Simplified Chinese, by category and entry, from fixed tables; the log
 // pages those texts by it. Anything the tables do not list is 100.
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 
+#include "game/CollectionLogCalls.h"
 #include "game/collection_log/LogTables.h"
 #include "game/common/GameScript.h"
 
@@ -121,9 +122,9 @@ double Height(const ScriptValue* category, const ScriptValue* entry, const Scrip
 }  // namespace log_text_size
 
 ScriptValue* tsl_Script_GetLogTextSize(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    const collection_log::GetLogTextSizeParams params(argc, args);
     script::Frame frame(__func__);
     frame.Line(1);
-    result->SetReal(log_text_size::Height(argc > 0 ? args[0] : nullptr, argc > 1 ? args[1] : nullptr,
-                                          argc > 2 ? args[2] : nullptr));
+    result->SetReal(log_text_size::Height(params.category(), params.entry(), params.language()));
     return result;
 }

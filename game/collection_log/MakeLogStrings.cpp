@@ -2,11 +2,13 @@
 // for the log pages to draw: the range check against the page's category,
 // the category's texts, then the paging of Chinese, Korean and Japanese
 // texts, whose heights come from fixed tables.
+#include "game/collection_log/MakeLogStrings.h"
+
 #include <cmath>
 
+#include "game/CollectionLogCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/LogPaging.h"
-#include "game/collection_log/MakeLogStrings.h"
 
 namespace make_log_strings {
 
@@ -51,7 +53,7 @@ void FigureLine(Run& r, const VariableRefEntry& into, const char* label, const S
 }
 
 void Info(Run& r, double category, double stat, script::Value& out) {
-    script::Script(r.self, r.other, out, game::row::GetCollectibleInfo, category, r.entry, stat);
+    collection_log::GetCollectibleInfo(r.self, r.other, out, {.category = category, .entry = r.entry, .stat = stat});
 }
 
 // A counter the controller has not made (yet) shows as 0, so that browsing
@@ -90,7 +92,7 @@ void Paging(CInstance* self, CInstance* other, script::Frame& frame, double cate
     if (!(Eq(language, 6) || Eq(language, 9) || Eq(language, 10))) return;
     frame.Line(51);
     Value size;
-    Script(self, other, size, game::row::GetLogTextSize, category, entry, language);
+    collection_log::GetLogTextSize(self, other, size, {.category = category, .entry = entry, .language = language});
     Write(self, var::log_text_size.slot, *size);
     frame.Line(52);
     Set(self, var::log_text_pages, log_paging::TextPages(Get(self, var::log_text_size)));
@@ -106,15 +108,17 @@ void Paging(CInstance* self, CInstance* other, script::Frame& frame, double cate
 
 ScriptValue* tsl_Script_MakeLogStrings(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                        ScriptValue** args) {
+    const collection_log::MakeLogStringsParams params(argc, args);
     using namespace script;
     namespace here = make_log_strings;
     namespace var = game::var;
     Frame frame(__func__);
     frame.Line(1);
     result->SetReal(0);
-    if (argc < 2 || !args[0] || !args[1] || !IsNumber(*args[0]) || !IsNumber(*args[1])) return result;
-    const double category = ScriptValue_ToReal(*args[0]);
-    const double entry = ScriptValue_ToReal(*args[1]);
+    if (!params.category() || !params.entry() || !IsNumber(*params.category()) || !IsNumber(*params.entry()))
+        return result;
+    const double category = params.category_real();
+    const double entry = params.entry_real();
 
     // Entries are counted by the page being shown, not by argument0.
     frame.Line(2);
@@ -126,7 +130,7 @@ ScriptValue* tsl_Script_MakeLogStrings(CInstance* self, CInstance* other, Script
     const double index = std::trunc(entry);
     if (!(index >= 0 && index < here::kLogRows)) return result;
 
-    here::Run run{self, other, frame, *args[1], static_cast<int32_t>(index)};
+    here::Run run{self, other, frame, *params.entry(), static_cast<int32_t>(index)};
     frame.Line(3);
     for (int32_t c = 0; c <= 6; ++c) {
         if (!Eq(category, c)) continue;
@@ -139,6 +143,6 @@ ScriptValue* tsl_Script_MakeLogStrings(CInstance* self, CInstance* other, Script
         break;
     }
     frame.Line(5);
-    here::Paging(self, other, frame, category, *args[1]);
+    here::Paging(self, other, frame, category, *params.entry());
     return result;
 }

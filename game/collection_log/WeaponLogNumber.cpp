@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CollectionLogCalls.h"
 #include "game/common/GameScript.h"
 
 namespace weapon_log {
@@ -29,9 +30,9 @@ static_assert(sizeof kRows / sizeof kRows[0] == 57, "one row per weapon id 0 to 
 // The row the weapon id matches as the script's switch compares it (within
 // the comparison epsilon; of the labels 0 to 56 only the nearest can match),
 // or none for anything else, a text or the spear among it.
-const Row* Find(int argc, ScriptValue** args) {
-    if (argc < 1 || !args[0] || !script::IsNumber(*args[0])) return nullptr;
-    const double id = ScriptValue_ToReal(*args[0]);
+const Row* Find(const ScriptValue* weapon) {
+    if (!weapon || !script::IsNumber(*weapon)) return nullptr;
+    const double id = ScriptValue_ToReal(*weapon);
     if (!(id > -1 && id < 57)) return nullptr;
     const double nearest = std::nearbyint(id);
     if (!script::Eq(id, nearest) || nearest < 0 || nearest > 56) return nullptr;
@@ -41,20 +42,22 @@ const Row* Find(int argc, ScriptValue** args) {
 }  // namespace weapon_log
 
 ScriptValue* tsl_Script_WeaponLogNumber(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    const collection_log::WeaponLogNumberParams params(argc, args);
     script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    const weapon_log::Row* row = weapon_log::Find(argc, args);
+    const weapon_log::Row* row = weapon_log::Find(params.weapon());
     // Anything without a row counts as the pistol.
     result->SetReal(row ? row->logNumber : 0.0);
     return result;
 }
 
 ScriptValue* tsl_Script_GetLogWeaponSprite(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    const collection_log::GetLogWeaponSpriteParams params(argc, args);
     script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    const weapon_log::Row* row = weapon_log::Find(argc, args);
+    const weapon_log::Row* row = weapon_log::Find(params.weapon());
     result->SetReal(row ? row->sprite : -4.0);
     return result;
 }

@@ -3,6 +3,7 @@
 // and is dropped. Widths are those of the font the caller has set.
 #include <string>
 
+#include "game/CollectionLogCalls.h"
 #include "game/common/GameScript.h"
 
 namespace wrap_text {
@@ -16,15 +17,16 @@ std::string TextOf(const script::Value& v) {
 
 ScriptValue* tsl_Script_WrapText(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                  ScriptValue** args) {
+    const collection_log::WrapTextParams params(argc, args);
     using namespace script;
     namespace builtin = game::builtin;
     Frame frame(__func__);
     result->SetReal(0.0);
     Value text, empty("");
-    if (argc > 0 && args[0]) text->CopyFrom(*args[0]);
-    const double width = argc > 1 && args[1] ? ScriptValue_ToReal(*args[1]) : 0.0;
+    if (params.text()) text->CopyFrom(*params.text());
+    const double width = params.width();
     frame.Line(1);
-    const double len = BuiltinReal(self, other, builtin::string_length, argc > 0 && args[0] ? text : empty);
+    const double len = BuiltinReal(self, other, builtin::string_length, params.text() ? text : empty);
     std::string out, line;
     frame.Line(2);
     if (len > 0) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CollectionLogCalls.h"
 #include "game/collection_log_pages/PageFrame.h"
 
 namespace entry_pages {
@@ -76,7 +77,7 @@ void Prepare(CInstance* self, CInstance* other) {
     const double lan = GetGlobal(var::lan_number);
     if (Eq(lan, 6) || Eq(lan, 10)) {
         Value wrapped;
-        Script(self, other, wrapped, game::row::WrapText, description, log_pages::kTextWidth);
+        collection_log::WrapText(self, other, wrapped, {.text = description, .width = log_pages::kTextWidth});
         Write(self, var::full_log_des.slot, *wrapped);
     } else {
         Write(self, var::full_log_des.slot, *description);

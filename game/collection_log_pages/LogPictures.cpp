@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CollectionLogCalls.h"
+#include "game/CollectionLogPagesCalls.h"
+#include "game/CombatCalls.h"
 #include "game/common/GameScript.h"
 
 namespace log_pictures {
@@ -52,7 +55,7 @@ double Ability(int32_t e) {
 double Weapon(CInstance* self, CInstance* other, int32_t e) {
     if (e > 56) return kNone;
     const int32_t weapon = e == 25 ? 26 : e == 26 ? 27 : e == 27 ? 25 : e;
-    return script::ScriptReal(self, other, game::row::GetLogWeaponSprite, weapon);
+    return collection_log::GetLogWeaponSprite(self, other, {.weapon = weapon});
 }
 
 // A hero's idle sprite, as the hero look-up gives it; a mod without one, or
@@ -65,7 +68,7 @@ void Hero(CInstance* self, CInstance* other, double entry, ScriptValue* result) 
         return;
     }
     Value sprite;
-    Script(self, other, sprite, game::row::ReturnIngameCharSprite, entry, 0);
+    combat::ReturnIngameCharSprite(self, other, sprite, {.hero = entry, .kind = 0});
     if (IsNumber(*sprite) && Ge(ScriptValue_ToReal(*sprite), 0)) {
         result->Free();
         result->InitUnset();
@@ -79,11 +82,12 @@ void Hero(CInstance* self, CInstance* other, double entry, ScriptValue* result) 
 
 ScriptValue* tsl_Script_ShowCollectibles(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                          ScriptValue** args) {
+    const collection_log_pages::ShowCollectiblesParams params(argc, args);
     using namespace log_pictures;
     script::Frame frame(__func__);
     result->SetReal(kNone);
-    const double category = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : 0;
-    const double entry = argc > 1 && args[1] ? ScriptValue_ToReal(*args[1]) : 0;
+    const double category = params.category();
+    const double entry = params.entry();
     frame.Line(1);
     const int32_t c = Whole(category);
     if (c == kHeroes) {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CollectionLogCalls.h"
+#include "game/CollectionLogPagesCalls.h"
 #include "game/collection_log_pages/PageFrame.h"
 #include "game/common/CustomHero.h"
 #include "game/common/LogPaging.h"
@@ -34,9 +36,7 @@ constexpr int32_t kHeroPages[] = {row::Col_Char_Duck,    row::Col_Char_Platypus,
                                   row::Col_Char_Slacker};
 constexpr int32_t kFirstLockable = 5;
 
-const ScriptValue& Arg(int argc, ScriptValue** args, int i, const script::Value& none) {
-    return i < argc && args[i] ? *args[i] : none.Get();
-}
+const ScriptValue& Arg(const ScriptValue* given, const script::Value& none) { return given ? *given : none.Get(); }
 
 // The case 0 to n - 1 that v matches, compared in order; -1 for none.
 int32_t CaseOf(const ScriptValue& v, int32_t n) {
@@ -96,14 +96,14 @@ void CustomHero(CInstance* self, CInstance* other) {
     Builtin(self, other, weapon, builtin::round, asNumber);
 
     Value logNumber, digits, key("weapon_name_"), name;
-    Script(self, other, logNumber, row::WeaponLogNumber, weapon);
+    collection_log::WeaponLogNumber(self, other, logNumber, {.weapon = weapon});
     Builtin(self, other, digits, builtin::string, logNumber);
     Join(key, digits.Get());
     LanguageText(self, other, key->GetStringText(), name);
     Write(self, var::log_custom_char_wep_name.slot, *name);
 
     Value sprite;
-    Script(self, other, sprite, row::GetLogWeaponSprite, weapon);
+    collection_log::GetLogWeaponSprite(self, other, sprite, {.weapon = weapon});
     Write(self, var::log_custom_char_wep.slot, *sprite);
 
     Set(self, var::log_text_current_page, 0);
@@ -131,6 +131,7 @@ double EntryPage(CInstance* self, CInstance* other, const ScriptValue& category,
 
 ScriptValue* tsl_Script_PickCollectiblesGeneral(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                                 ScriptValue** args) {
+    const collection_log_pages::PickCollectiblesGeneralParams params(argc, args);
     using namespace script;
     namespace here = log_page_selection;
     namespace var = game::var;
@@ -138,7 +139,7 @@ ScriptValue* tsl_Script_PickCollectiblesGeneral(CInstance* self, CInstance* othe
     frame.Line(1);
     result->SetReal(0);
     const Value none;
-    const ScriptValue& category = here::Arg(argc, args, 0, none);
+    const ScriptValue& category = here::Arg(params.category(), none);
     if (log_pages::Cjk()) {
         frame.Line(2);
         if (log_pages::Equals(category, here::kHeroes)) {
@@ -159,13 +160,15 @@ ScriptValue* tsl_Script_PickCollectiblesGeneral(CInstance* self, CInstance* othe
 
 ScriptValue* tsl_Script_PickCollectible(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                         ScriptValue** args) {
+    const collection_log_pages::PickCollectibleParams params(argc, args);
     using namespace script;
     namespace here = log_page_selection;
     Frame frame(__func__);
     frame.Line(1);
     result->SetReal(0);
     const Value none;
-    const double page = here::EntryPage(self, other, here::Arg(argc, args, 0, none), here::Arg(argc, args, 1, none));
+    const double page =
+        here::EntryPage(self, other, here::Arg(params.category(), none), here::Arg(params.entry(), none));
     result->SetReal(page);
     return result;
 }

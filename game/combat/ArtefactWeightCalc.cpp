@@ -2,6 +2,7 @@
 // top level and what is left of that level, kept on the controller.
 #include <cmath>
 
+#include "game/CombatCalls.h"
 #include "game/common/GameScript.h"
 
 namespace artefact_weight_calc {
@@ -12,13 +13,14 @@ constexpr int32_t kMainController = game::object::o_MainController;
 
 ScriptValue* tsl_Script_ArtefactWeightCalc(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                            ScriptValue** args) {
+    const combat::ArtefactWeightCalcParams params(argc, args);
     using namespace script;
     namespace var = game::var;
     constexpr int32_t kController = artefact_weight_calc::kMainController;
     Frame frame(__func__);
     result->SetReal(0);
-    const double slot = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : 0;
-    const double weight = argc > 1 && args[1] ? ScriptValue_ToReal(*args[1]) : 0;
+    const double slot = params.display_index();
+    const double weight = params.weight();
     const auto element = static_cast<int32_t>(slot);
     frame.Line(1);
     SetOf(kController, var::artefact_weight_old, weight, element);

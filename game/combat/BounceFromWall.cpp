@@ -1,6 +1,7 @@
 // The direction a moving thing leaves a wall cell in, from where it touched
 // the cell: back the way it came, give or take a little, when it ran into
 // the face, mirrored when it only grazed the cell moving away from it.
+#include "game/CombatCalls.h"
 #include "game/combat/WallFace.h"
 
 ScriptValue* tsl_Script_BounceFromWall(CInstance* self, CInstance* other, ScriptValue* result, int argc,
@@ -33,7 +34,7 @@ ScriptValue* tsl_Script_BounceFromWall(CInstance* self, CInstance* other, Script
         dir = a + 180 + BuiltinReal(self, other, game::builtin::irandom_range, -10, 10);
     frame.Line(6);
     Value wrapped;
-    Script(self, other, wrapped, game::row::ConvertDir360, dir);
+    combat::ConvertDir360(self, other, wrapped, {.direction = dir});
     result->CopyFrom(*wrapped);
     return result;
 }

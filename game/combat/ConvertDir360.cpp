@@ -2,13 +2,15 @@
 // from sums (a heading plus a spread or half a turn).
 #include <cmath>
 
+#include "game/CombatCalls.h"
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_ConvertDir360(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    const combat::ConvertDir360Params params(argc, args);
     script::Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
-    double d = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : 0;
+    double d = params.direction();
     frame.Line(2);
     // The first turn is added whatever the direction; a value so far below
     // 0 that a turn no longer moves it (or minus infinity) would never come

@@ -1,23 +1,19 @@
 // One coordinate of a point on an arc from a start to an end point that
 // bulges upward by a height: the quadratic curve through the start, a
 // control point raised above the middle of the line, and the end.
+#include "game/CombatCalls.h"
 #include "game/common/GameScript.h"
-
-namespace curve_movement {
-
-double Arg(int argc, ScriptValue** args, int i) { return i < argc && args[i] ? ScriptValue_ToReal(*args[i]) : 0; }
-
-}  // namespace curve_movement
 
 ScriptValue* tsl_Script_CurveMovement(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                       ScriptValue** args) {
+    const combat::CurveMovementParams params(argc, args);
     using namespace script;
     namespace builtin = game::builtin;
     Frame frame(__func__);
     result->SetReal(0);
-    const auto arg = [argc, args](int i) { return curve_movement::Arg(argc, args, i); };
-    const double x0 = arg(0), y0 = arg(1), x1 = arg(2), y1 = arg(3), h = arg(4), total = arg(5), p = arg(6);
-    const bool xAxis = Eq(arg(7), 0);
+    const double x0 = params.x1(), y0 = params.y1(), x1 = params.x2(), y1 = params.y2(), h = params.height();
+    const double total = params.duration(), p = params.time();
+    const bool xAxis = Eq(params.axis(), 0);
     // A total of 0 would divide by zero and give no finite point: the
     // thing is where it was going.
     if (Eq(total, 0)) {

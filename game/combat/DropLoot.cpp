@@ -2,6 +2,8 @@
 // the credited player's modifiers, the loop, the difficulty and the challenge,
 // turned into a count by one seeded draw per kind (always six draws, in kind
 // order), and each pickup flung out from the drop point.
+#include "game/CombatCalls.h"
+#include "game/RunCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -14,17 +16,13 @@ constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kCoin = game::object::o_coin, kKey = game::object::o_key, kHearth = game::object::o_hearth,
                   kItem = game::object::o_item;
 
-inline double Arg(int argc, ScriptValue** args, int i) {
-    return argc > i && args[i] ? ScriptValue_ToReal(*args[i]) : 0;
-}
-
 // How many pickups a scaled chance gives: its whole hundreds, and one more
 // when the draw falls below the rest. One draw, whatever the chance.
 inline int32_t Count(CInstance* self, CInstance* other, double e) {
     using namespace script;
-    if (Le(e, 99)) return Lt(ScriptReal(self, other, game::row::irand, 99), e) ? 1 : 0;
+    if (Le(e, 99)) return Lt(run::irand(self, other, {.n = 99}), e) ? 1 : 0;
     int32_t n = int32_t(int64_t(e) / 100);
-    if (Lt(ScriptReal(self, other, game::row::irand, 99), std::fmod(e, 100))) ++n;
+    if (Lt(run::irand(self, other, {.n = 99}), std::fmod(e, 100))) ++n;
     return n;
 }
 
@@ -43,7 +41,7 @@ inline double Fling(CInstance* self, CInstance* other, int32_t object, const Sca
     SetOf(p, var::spd, BuiltinReal(self, other, builtin::random_range, s.speed - 0.7, s.speed + 0.5));
     const double base = s.randomBase ? BuiltinReal(self, other, builtin::irandom, 360) : s.base;
     SetOf(p, var::dir, base + BuiltinReal(self, other, builtin::irandom_range, -40, 40));
-    SetOf(p, var::dir2, ScriptReal(self, other, game::row::ConvertDir360, base + 180));
+    SetOf(p, var::dir2, combat::ConvertDir360(self, other, {.direction = base + 180}));
     return id;
 }
 
@@ -60,6 +58,7 @@ inline bool HasAny(CInstance* self, CInstance* other, const VariableRefEntry& li
 
 ScriptValue* tsl_Script_DropLoot(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                  ScriptValue** args) {
+    const combat::DropLootParams params(argc, args);
     using namespace script;
     using namespace combat_drop_loot;
     Frame frame(__func__);
@@ -68,7 +67,7 @@ ScriptValue* tsl_Script_DropLoot(CInstance* self, CInstance* other, ScriptValue*
     double tally = 0;
     frame.Line(2);
     // The credit goes to a player still there; anything else counts as none.
-    const double credited = Arg(argc, args, 10);
+    const double credited = params.player();
     int32_t p = -1;
     if (Ge(credited, 0) && Truth(BuiltinReal(self, other, builtin::instance_exists, credited)) &&
         Eq(GetOf(int32_t(credited), var::object_index), kPlayer))
@@ -98,29 +97,28 @@ ScriptValue* tsl_Script_DropLoot(CInstance* self, CInstance* other, ScriptValue*
     frame.Line(7);
     if (Eq(GetGlobal(var::difficulty), 2)) heart *= 0.2;
     frame.Line(8);
-    double artefactChance = Arg(argc, args, 4);
+    double artefactChance = params.artefact();
     if (Eq(GetGlobal(var::run), 3)) {
         const double challenge = GetGlobal(var::challenge);
         if (Eq(challenge, 1) && Gt(artefactChance, 0)) artefactChance = 0;
         if (Eq(challenge, 0) && Gt(ability, 0)) ability = 0;
     }
     Scatter s;
-    const int kind = argc > 6 && args[6] ? args[6]->Kind() : kKindUndefined;
+    const int kind = params.direction() ? params.direction()->Kind() : kKindUndefined;
     s.randomBase = kind == kKindUndefined || kind == kKindUnset;
-    s.base = s.randomBase ? 0 : Arg(argc, args, 6);
-    s.speed = Arg(argc, args, 7);
-    s.x = Arg(argc, args, 8);
-    s.y = Arg(argc, args, 9);
+    s.base = s.randomBase ? 0 : params.direction_real();
+    s.speed = params.speed();
+    s.x = params.x();
+    s.y = params.y();
 
     frame.Line(9);
-    for (int32_t n = Count(self, other, Arg(argc, args, 0) * coin); n > 0; --n, ++tally) Fling(self, other, kCoin, s);
+    for (int32_t n = Count(self, other, params.coin() * coin); n > 0; --n, ++tally) Fling(self, other, kCoin, s);
     frame.Line(10);
-    for (int32_t n = Count(self, other, Arg(argc, args, 1) * key); n > 0; --n, ++tally) Fling(self, other, kKey, s);
+    for (int32_t n = Count(self, other, params.key() * key); n > 0; --n, ++tally) Fling(self, other, kKey, s);
     frame.Line(11);
-    for (int32_t n = Count(self, other, Arg(argc, args, 2) * heart); n > 0; --n, ++tally)
-        Fling(self, other, kHearth, s);
+    for (int32_t n = Count(self, other, params.heart() * heart); n > 0; --n, ++tally) Fling(self, other, kHearth, s);
     frame.Line(12);
-    int32_t n = Count(self, other, Arg(argc, args, 3) * item);
+    int32_t n = Count(self, other, params.item() * item);
     if (HasAny(self, other, var::items_available))
         for (; n > 0; --n, ++tally) {
             SetGlobal(var::item_is, 0);
@@ -136,7 +134,7 @@ ScriptValue* tsl_Script_DropLoot(CInstance* self, CInstance* other, ScriptValue*
             SetGlobal(var::rng_artefacts, 0);
         }
     frame.Line(14);
-    n = Count(self, other, Arg(argc, args, 5) * ability);
+    n = Count(self, other, params.ability() * ability);
     if (HasAny(self, other, var::abilities_available))
         for (; n > 0; --n, ++tally) {
             SetGlobal(var::item_is, 3);

@@ -1,5 +1,7 @@
 // A weapon's one-line stat description in the current language: bullets,
 // damage, reload, distance and speed, each label followed by its value.
+#include "game/CollectionLogCalls.h"
+#include "game/CombatCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -12,11 +14,12 @@ constexpr const char* kKeys[] = {"bullets", "damage", "reload", "distance", "spe
 
 ScriptValue* tsl_Script_GenerateWeaponDes(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                           ScriptValue** args) {
+    const combat::GenerateWeaponDesParams params(argc, args);
     using namespace script;
     namespace here = generate_weapon_des;
     Frame frame(__func__);
     result->SetReal(0);
-    const double weapon = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : 0;
+    const double weapon = params.weapon();
     frame.Line(1);
     Value texts, text, blank(" "), comma(", ");
     ReadGlobal(game::var::lan_map.slot, *texts);
@@ -25,7 +28,8 @@ ScriptValue* tsl_Script_GenerateWeaponDes(CInstance* self, CInstance* other, Scr
     for (int32_t stat = 0; stat < 5; ++stat) {
         Value label, value;
         Builtin(self, other, label, game::builtin::ds_map_find_value, texts, here::kKeys[stat]);
-        Script(self, other, value, game::row::GetCollectibleInfo, here::kWeaponFamily, weapon, stat);
+        collection_log::GetCollectibleInfo(self, other, value,
+                                           {.category = here::kWeaponFamily, .entry = weapon, .stat = stat});
         if (stat == 0)
             text->CopyFrom(*label);
         else

@@ -1,17 +1,19 @@
 // Damage to a boss: the life taken, the rift's final boss falling once
 // before it can die, and the kill; the boss's own code reacts to the rest.
+#include "game/CombatCalls.h"
 #include "game/combat/HitEnemyParts.h"
 
 ScriptValue* tsl_Script_HitBoss(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                 ScriptValue** args) {
+    const combat::HitBossParams params(argc, args);
     using namespace script;
     using namespace combat_hit;
     Frame frame(__func__);
     result->SetReal(0.0);
-    const double damage = Arg(argc, args, 1);
-    const double causer = Causer(self, other, Arg(argc, args, 2));
+    const double damage = params.damage();
+    const double causer = Causer(self, other, params.attacker());
     const double world = GetGlobal(var::world_number);
-    With(self, other, int32_t(Arg(argc, args, 0)), [&] {
+    With(self, other, int32_t(params.boss()), [&] {
         frame.Line(1);
         const double lives = Get(self, var::boss_lives);
         const double taken = Lt(lives - damage, 0) ? lives : damage;

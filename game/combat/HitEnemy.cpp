@@ -2,6 +2,7 @@
 // enemy), the shadow artefact's heal, death or hurt with the attacks that go
 // on through a hit, the slacker's speed-ups, the knock-back, the splats and
 // the dead bug's toll. The enemy's own step and states act on what is set.
+#include "game/CombatCalls.h"
 #include "game/combat/HitEnemyParts.h"
 
 namespace combat_hit_enemy {
@@ -44,17 +45,18 @@ inline void SlackerPerk(CInstance* self) {
 
 ScriptValue* tsl_Script_HitEnemy(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                  ScriptValue** args) {
+    const combat::HitEnemyParams params(argc, args);
     using namespace script;
     using namespace combat_hit;
     using namespace combat_hit_enemy;
     Frame frame(__func__);
     result->SetReal(0.0);
-    const double damage = Arg(argc, args, 1), knock = Arg(argc, args, 2), fade = Arg(argc, args, 3);
-    const double dir = Arg(argc, args, 4), alarm = Arg(argc, args, 5);
-    const double causer = Causer(self, other, Arg(argc, args, 6));
+    const double damage = params.damage(), knock = params.knock(), fade = params.fade();
+    const double dir = params.direction(), alarm = params.alarm_on();
+    const double causer = Causer(self, other, params.attacker());
     CInstance* player = PlayerCauser(causer);
     bool hit = false;
-    With(self, other, int32_t(Arg(argc, args, 0)), [&] {
+    With(self, other, int32_t(params.enemy()), [&] {
         const bool damageable = Eq(Get(self, var::can_take_damage), 1);
         if (damageable) {
             frame.Line(2);

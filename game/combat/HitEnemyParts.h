@@ -3,6 +3,8 @@
 // the other players when an enemy is down.
 #pragma once
 
+#include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -19,10 +21,6 @@ constexpr double kLossSprite = game::sprite::spr_2898;  // what the picked-items
 constexpr double kDieState = game::row::EnemyDieState, kHitState = game::row::EnemyHitState,
                  kAttackState = game::row::EnemyAttackState;
 constexpr double kStaticHitState = game::row::EnemyStaticHitState, kStaticDieState = game::row::EnemyStaticDieState;
-
-inline double Arg(int argc, ScriptValue** args, int i) {
-    return argc > i && args[i] ? ScriptValue_ToReal(*args[i]) : 0;
-}
 
 // The instance that caused the hit, or -1. A causer that is gone by now (a
 // shot that outlived its thrower) counts as none, so nothing reads a
@@ -87,7 +85,7 @@ inline void CreditKill(CInstance* self, CInstance* other, double causer) {
     using namespace script;
     if (Eq(causer, -1)) return;
     Value r;
-    Script(self, other, r, game::row::AddToKillCounter, causer);
+    combat::AddToKillCounter(self, other, r, {.attacker = causer});
     Set(self, var::killed_by, causer);
 }
 
@@ -120,8 +118,9 @@ inline void DeadBugToll(CInstance* self, CInstance* other, double causer) {
         }
         if (!lost) return;
         Value r;
-        Script(self, other, r, game::row::SendToItemsEffect, Get(self, var::story_id), kLossSprite, 0,
-               4 * QfSpeed(), 0);
+        effects::SendToItemsEffect(self, other, r,
+                                   {.side = Get(self, var::story_id), .sprite = kLossSprite, .number = 0,
+                                    .duration = 4 * QfSpeed(), .merge = 0});
     });
 }
 

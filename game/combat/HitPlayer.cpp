@@ -3,8 +3,13 @@
 // are worked out and taken, a survivor enters the hit state, and the hit
 // (and a death) is counted in the collection log against its causer's kind.
 #include <cstdint>
+#include <cstdio>
 
+#include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/OnlineCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/common/HeldGun.h"
@@ -69,8 +74,9 @@ inline int32_t Lookup(double type, const int32_t* table, int32_t size) {
 
 inline void ShowIcon(CInstance* victim, CInstance* other, double sprite) {
     script::Value r;
-    script::Script(victim, other, r, game::row::SendToItemsEffect, script::Get(victim, var::story_id), sprite, 0,
-                   4 * script::QfSpeed(), 0);
+    effects::SendToItemsEffect(victim, other, r,
+                               {.side = script::Get(victim, var::story_id), .sprite = sprite, .number = 0,
+                                .duration = 4 * script::QfSpeed(), .merge = 0});
 }
 
 // The gauge of story slot s stops its animation where it is.
@@ -107,6 +113,24 @@ inline void TakeMaximum(CInstance* v, double hitpoints) {
     using namespace script;
     const double max = Get(v, var::player_lives_max);
     Set(v, var::player_lives_max, Le(max - hitpoints, 1) ? 1 : max - hitpoints);
+}
+
+// Each hit goes to the debug output, so a death that comes quickly can be
+// read back hit by hit: the damage asked, the lives it took, what is left,
+// and the object that dealt it.
+void LogHit(CInstance* v, CInstance* other, double damage, double source) {
+    using namespace script;
+    const char* by = "nothing";
+    Value name;
+    if (source >= 0) {
+        Builtin(v, other, name, builtin::object_get_name, GetOf(int32_t(source), var::object_index));
+        if (name->Kind() == kKindString && name->GetStringText()) by = name->GetStringText();
+    }
+    char text[192];
+    std::snprintf(text, sizeof text, "Player %.0f hit for %g, took %g: lives %g|%g, by %s", Get(v, var::player_number),
+                  damage, Get(v, var::hitpoints), Get(v, var::player_lives), Get(v, var::player_lives_max), by);
+    Value r;
+    Builtin(v, other, r, builtin::show_debug_message, text);
 }
 
 struct Hit {
@@ -159,9 +183,13 @@ void IceCream(CInstance* v, CInstance* other, const Hit& hit) {
         const double toward =
             BuiltinReal(self, outer, builtin::point_direction, Get(self, var::x), Get(self, var::y), vx, vy);
         if (walking)
-            Script(self, outer, r, game::row::HitEnemy, double(self->id), 0, 0, 0.1, toward, 0, -1);
+            combat::HitEnemy(self, outer, r,
+                             {.enemy = double(self->id), .damage = 0, .knock = 0, .fade = 0.1, .direction = toward,
+                              .alarm_on = 0, .attacker = -1});
         else
-            Script(self, outer, r, game::row::HitStaticEnemy, double(self->id), 0, 1, toward, 0, -1);
+            combat::HitStaticEnemy(self, outer, r,
+                                   {.enemy = double(self->id), .damage = 0, .splat = 1, .direction = toward,
+                                    .alarm_on = 0, .attacker = -1});
     });
     ShowIcon(v, other, kIceCreamIcon);
 }
@@ -176,7 +204,9 @@ void Coil(CInstance* v, CInstance* other, const Hit& hit) {
         if (!Gt(Get(self, var::enemy_lives), 0) || !Eq(Get(self, var::invincible), 0)) return;
         const double toward =
             BuiltinReal(self, outer, builtin::point_direction, Get(self, var::x), Get(self, var::y), vx, vy);
-        Script(self, outer, r, game::row::HitEnemy, double(self->id), 0, 4, 0.1, toward, 0, -1);
+        combat::HitEnemy(self, outer, r,
+                         {.enemy = double(self->id), .damage = 0, .knock = 4, .fade = 0.1, .direction = toward,
+                          .alarm_on = 0, .attacker = -1});
     });
     ShowIcon(v, other, kCoilIcon);
 }
@@ -193,7 +223,7 @@ void Greed(CInstance* v, CInstance* other, const Hit& hit) {
     if (Eq(ReadRealOf(kMainController, var::artefacts_weight_change.slot, s), 1)) StopGaugeFill(v, other, s, 0);
     SetGlobal(var::artefacts_found, 0, pn);
     SetGlobal(var::artefacts_weight, 0, pn);
-    Script(v, other, r, game::row::ResetArtefacts, hit.pn, hit.pn);
+    combat::ResetArtefacts(v, other, r, {.first_player = hit.pn, .last_player = hit.pn});
     const double mp = GetGlobal(var::mp_player_speed, pn);
     Set(v, var::player_speed, 2 * mp);
     Set(v, var::player_acc, 0.4 * mp);
@@ -221,17 +251,18 @@ void RadioactiveDonut(CInstance* v, CInstance* other, const Hit& hit) {
     const double weight = BuiltinReal(v, other, builtin::max, 0, GetGlobal(var::artefacts_weight, pn) - loss);
     SetGlobal(var::artefacts_weight, weight, pn);
     const double old = ReadRealOf(kMainController, var::artefact_weight_old.slot, s);
-    Script(v, other, r, game::row::ArtefactWeightCalc, double(s), BuiltinReal(v, other, builtin::max, 0, old - loss));
+    combat::ArtefactWeightCalc(
+        v, other, r, {.display_index = double(s), .weight = BuiltinReal(v, other, builtin::max, 0, old - loss)});
     if (Eq(ReadRealOf(kMainController, var::artefacts_weight_change.slot, s), 1)) StopGaugeFill(v, other, s, 60);
     if (Eq(GetGlobal(var::run), kDailyRun))
         SetOf(kMainController, var::daily_mp,
-              ScriptReal(v, other, game::row::SetDailyMP, GetGlobal(var::artefacts_weight, pn)), pn);
+              online::SetDailyMP(v, other, {.weight = GetGlobal(var::artefacts_weight, pn)}), pn);
     const double x = Le(GetGlobal(var::players), 1) ? 283 : (s == 0 ? 156 : 322);
     const double line = BuiltinReal(v, other, builtin::instance_create_depth, x, 7, -999, kDonutLine);
     SetOf(int32_t(line), var::num, s);
     SetOf(kMainController, var::add_art_radioctive_donut_show, 1, s);
     SetOf(kMainController, var::add_art_radioctive_donut_frame, 0, s);
-    Script(v, other, r, game::row::PlayNewSound, kDonutSound, 15, -1);
+    settings::PlayNewSound(v, other, r, {.sound = kDonutSound, .priority = 15, .pitch = -1});
     ShowIcon(v, other, kDonutIcon);
 }
 
@@ -307,14 +338,18 @@ void CollectionLog(CInstance* v, CInstance* other, const Hit& hit, double source
 // killed-by sprite, attacker) -> 0.
 ScriptValue* tsl_Script_HitPlayer(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                   ScriptValue** args) {
+    const combat::HitPlayerParams params(argc, args);
     using namespace script;
     using namespace combat_hit_player;
     Frame frame(__func__);
     result->SetReal(0.0);
     // Private copies: lowering the damage never changes a caller's value.
     Value a[kArgs];
-    for (int32_t i = 0; i < kArgs && i < argc; ++i)
-        if (args[i]) a[i]->CopyFrom(*args[i]);
+    const ScriptValue* given[kArgs] = {params.target_value(),   params.damage_value(),     params.knock_value(),
+                                       params.fade_value(),     params.direction_value(),  params.cause_value(),
+                                       params.killed_by_name(), params.killed_by_sprite(), params.attacker_value()};
+    for (int32_t i = 0; i < kArgs; ++i)
+        if (given[i]) a[i]->CopyFrom(*given[i]);
     const auto arg = [&a](int32_t i) { return a[i]->Kind() == kKindUnset ? -1.0 : a[i].Real(); };
 
     // A victim already gone takes nothing (no instance to read or change).
@@ -396,6 +431,7 @@ ScriptValue* tsl_Script_HitPlayer(CInstance* self, CInstance* other, ScriptValue
     } else {
         Write(v, var::hit_by_player.slot, *a[5]);
     }
+    LogHit(v, other, arg(1), source);
     frame.Line(19);
     if (normal) CollectionLog(v, other, hit, source);
     return result;

@@ -1,19 +1,21 @@
 // Damage to a pop-up enemy: the life taken and the shadow artefact's heal as
 // for any enemy, always damageable, hurt or dead by its own two states, the
 // splats only when the hit asks for them, and the dead bug's toll.
+#include "game/CombatCalls.h"
 #include "game/combat/HitEnemyParts.h"
 
 ScriptValue* tsl_Script_HitStaticEnemy(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                        ScriptValue** args) {
+    const combat::HitStaticEnemyParams params(argc, args);
     using namespace script;
     using namespace combat_hit;
     Frame frame(__func__);
     result->SetReal(0.0);
-    const double damage = Arg(argc, args, 1), splat = Arg(argc, args, 2), dir = Arg(argc, args, 3);
-    const double alarm = Arg(argc, args, 4);
-    const double causer = Causer(self, other, Arg(argc, args, 5));
+    const double damage = params.damage(), splat = params.splat(), dir = params.direction();
+    const double alarm = params.alarm_on();
+    const double causer = Causer(self, other, params.attacker());
     CInstance* player = PlayerCauser(causer);
-    With(self, other, int32_t(Arg(argc, args, 0)), [&] {
+    With(self, other, int32_t(params.enemy()), [&] {
         frame.Line(2);
         const double lives = Get(self, var::enemy_lives);
         const double taken = Taken(self, player, lives, damage);

@@ -1,5 +1,7 @@
 // A weapon drawn from the run's seeded generator among those the collection
 // log shows unlocked, other than one left out, as its item id.
+#include "game/CollectionLogCalls.h"
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 
 namespace pick_weapon {
@@ -13,7 +15,7 @@ bool Unlocked(CInstance* self, CInstance* other, double w) {
     using namespace script;
     Value grid;
     ReadGlobal(game::var::log_locked.slot, *grid);
-    const double row = ScriptReal(self, other, game::row::WeaponLogNumber, w);
+    const double row = collection_log::WeaponLogNumber(self, other, {.weapon = w});
     return Eq(BuiltinReal(self, other, game::builtin::ds_grid_get, grid, kWeaponFamily, row), 0);
 }
 
@@ -40,7 +42,7 @@ ScriptValue* tsl_Script_PickWeapon(CInstance* self, CInstance* other, ScriptValu
     const double bound = n - 1 > 0 ? n - 1 : 0;
     double w = 0;
     do {
-        w = ScriptReal(self, other, game::row::irand, bound);
+        w = run::irand(self, other, {.n = bound});
     } while (!(Ne(w, excluded) && here::Unlocked(self, other, w)));
     frame.Line(3);
     result->SetReal(w + here::kFirstWeaponItem);

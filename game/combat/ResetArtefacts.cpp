@@ -4,6 +4,7 @@
 // away, the enemies' lives multiplier is the product of the shares.
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -70,21 +71,18 @@ inline constexpr Pair kFlagPairs[] = {
     {&var::artefact_dust, &var::artefact_dust_p},
 };
 
-inline double Argument(int argc, ScriptValue** args, int i) {
-    return i < argc && args[i] ? ScriptValue_ToReal(*args[i]) : 0.0;
-}
-
 }  // namespace reset_artefacts
 
 // ResetArtefacts(first, last): both bounds included; the party-wide values
 // are recomputed from all four slots whatever the range, even an empty one.
 ScriptValue* tsl_Script_ResetArtefacts(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                        ScriptValue** args) {
+    const combat::ResetArtefactsParams params(argc, args);
     using namespace script;
     using namespace reset_artefacts;
     Frame frame(__func__);
     result->SetReal(0.0);
-    const double first = Argument(argc, args, 0), last = Argument(argc, args, 1);
+    const double first = params.first_player(), last = params.last_player();
     frame.Line(1);
     for (double p = first; Lt(p, last + 1); p += 1) {
         // A slot past the 32-bit range writes no element, as a negative one does.

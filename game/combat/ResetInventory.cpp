@@ -6,7 +6,10 @@
 // arrays of all four slots come into being on the first call.
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/ItemsCalls.h"
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 
 namespace reset_inventory {
@@ -144,7 +147,7 @@ ScriptValue* tsl_Script_ResetInventory(CInstance* self, CInstance* other, Script
         for (const VariableRefEntry* share : kShares) SetGlobal(*share, 0, p);
 
     frame.Line(5);
-    Script(self, other, r, game::row::ResetArtefacts, 0, kSlots - 1);
+    combat::ResetArtefacts(self, other, r, {.first_player = 0, .last_player = kSlots - 1});
 
     frame.Line(6);
     ClearRegion(self, other, var::artefacts_grid, NoArrayIndex, 3, 8999, 0);
@@ -179,7 +182,7 @@ ScriptValue* tsl_Script_ResetInventory(CInstance* self, CInstance* other, Script
     }
 
     frame.Line(10);
-    Script(self, other, r, game::row::ResetCustomMaps, -1);
+    run::ResetCustomMaps(self, other, r, {.area = -1});
 
     // Ids without a limit of their own keep "no limit".
     frame.Line(11);
@@ -188,7 +191,7 @@ ScriptValue* tsl_Script_ResetInventory(CInstance* self, CInstance* other, Script
     frame.Line(12);
     Value grid, limit;
     for (double id = 0; Lt(id, Get(self, var::collectibles_count, 0)); id += 1) {
-        Script(self, other, limit, game::row::ResetItemLimits, id);
+        items::ResetItemLimits(self, other, limit, {.id = id});
         ReadGlobal(var::items_limit.slot, *grid);
         Builtin(self, other, r, builtin::ds_grid_set, grid, 0, id, limit);
         frame.Line(12);

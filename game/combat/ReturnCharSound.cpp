@@ -1,5 +1,6 @@
 // One of a hero's nine sounds: the built-in heroes from their table, custom
 // heroes from the mods' map; a kind outside 0 to 8 has no sound.
+#include "game/CombatCalls.h"
 #include "game/common/CustomHero.h"
 
 namespace return_char_sound {
@@ -37,12 +38,13 @@ int32_t Kind(double kind) {
 
 ScriptValue* tsl_Script_ReturnCharSound(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                         ScriptValue** args) {
+    const combat::ReturnCharSoundParams params(argc, args);
     namespace here = return_char_sound;
     script::Frame frame(__func__);
     frame.Line(1);
     result->SetReal(0);
-    const double skin = custom_hero::Arg(argc, args, 0);
-    const int32_t kind = here::Kind(custom_hero::Arg(argc, args, 1));
+    const double skin = params.hero();
+    const int32_t kind = here::Kind(params.kind());
     frame.Line(2);
     const double n = custom_hero::BuiltInCount();
     frame.Line(3);

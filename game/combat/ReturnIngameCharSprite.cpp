@@ -1,5 +1,6 @@
 // A hero's in-game sprite for one of its ten animations: the built-in heroes
 // from their table, custom heroes from the mods' map.
+#include "game/CombatCalls.h"
 #include "game/common/CustomHero.h"
 
 namespace return_ingame_char_sprite {
@@ -30,11 +31,12 @@ int32_t Kind(double kind) {
 
 ScriptValue* tsl_Script_ReturnIngameCharSprite(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                                ScriptValue** args) {
+    const combat::ReturnIngameCharSpriteParams params(argc, args);
     namespace here = return_ingame_char_sprite;
     script::Frame frame(__func__);
     frame.Line(1);
     result->SetReal(0);
-    const double skin = custom_hero::Arg(argc, args, 0), kind = custom_hero::Arg(argc, args, 1);
+    const double skin = params.hero_real(), kind = params.kind();
     frame.Line(2);
     const double n = custom_hero::BuiltInCount();
     frame.Line(3);

@@ -1,5 +1,6 @@
 // A hero's stone figure on the main-menu scene, unlocked or locked: the
 // built-in heroes from their table, custom heroes from the mods' map.
+#include "game/CombatCalls.h"
 #include "game/common/CustomHero.h"
 
 namespace return_stone_char_sprite {
@@ -15,11 +16,12 @@ constexpr double kSharedLocked = 3681;
 
 ScriptValue* tsl_Script_ReturnStoneCharSprite(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                               ScriptValue** args) {
+    const combat::ReturnStoneCharSpriteParams params(argc, args);
     namespace here = return_stone_char_sprite;
     script::Frame frame(__func__);
     frame.Line(1);
     result->SetReal(0);
-    const double skin = custom_hero::Arg(argc, args, 0), locked = custom_hero::Arg(argc, args, 1);
+    const double skin = params.hero(), locked = params.locked();
     frame.Line(2);
     const double n = custom_hero::BuiltInCount();
     frame.Line(3);

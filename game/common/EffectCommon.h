@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/EffectsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace effect_common {
@@ -60,8 +61,9 @@ inline void StartRandomBounce(CInstance* self, CInstance* other, const BounceDra
     const double up = RandomRange(self, other, draws.upLo, draws.upHi);
     const double down = RandomRange(self, other, draws.downLo, draws.downHi);
     script::Value r;
-    script::Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, bounces, height, up, down, removes,
-                   shrink);
+    effects::BounceParticlesCreate(self, other, r,
+                                   {.dir = dir, .spd = spd, .bounce_max = bounces, .part_y = height, .spd_up = up,
+                                    .spd_down = down, .inst_destroy = removes, .scale_down_spd = shrink});
 }
 inline double Count(CInstance* self, CInstance* other, int32_t object) {
     return script::BuiltinReal(self, other, game::builtin::instance_number, object);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -18,7 +19,7 @@ inline void Mumble(CInstance* self, CInstance* other, double which) {
     namespace builtin = game::builtin;
     const int32_t k = Real_ToInt32(which);
     Value r;
-    Script(self, other, r, game::row::PlayNewSound, Get(self, var::sound_mumble, k), 12, -1);
+    settings::PlayNewSound(self, other, r, {.sound = Get(self, var::sound_mumble, k), .priority = 12, .pitch = -1});
     const double bubble = BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x),
                                       Get(self, var::y) - Get(self, var::mumble_dist), Get(self, var::depth) - 1,
                                       kMumbleBubble);

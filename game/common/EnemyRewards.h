@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
@@ -52,8 +53,9 @@ inline void SurpriseBullets(CInstance* self, CInstance* other, double killer, do
         SetOf(b, var::owner, killer);
     }
     Value r;
-    Script(self, other, r, game::row::SendToItemsEffect, GetOf(static_cast<int32_t>(killer), var::story_id),
-           kSurpriseIcon, 0, 4 * QfSpeed(), 0);
+    effects::SendToItemsEffect(self, other, r,
+                               {.side = GetOf(static_cast<int32_t>(killer), var::story_id), .sprite = kSurpriseIcon,
+                                .number = 0, .duration = 4 * QfSpeed(), .merge = 0});
 }
 
 }  // namespace enemy_rewards

@@ -3,6 +3,7 @@
 // statements scale by and the pause protocol's Create and Step heads.
 #pragma once
 
+#include "game/CommonCalls.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/ScriptSupport.h"
 
@@ -44,11 +45,11 @@ inline bool HeldByPause(CInstance* self, CInstance* other, Frame& frame, int32_t
     Value r;
     frame.Line(testLine);
     if (Paused()) {
-        Script(self, other, r, game::row::PauseGame);
+        common::PauseGame(self, other, r);
         return true;
     }
     frame.Line(goOnLine);
-    Script(self, other, r, game::row::UnpauseGame);
+    common::UnpauseGame(self, other, r);
     return false;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/WeaponsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -17,9 +18,9 @@ inline int32_t RefreshHeldGun(CInstance* player, CInstance* other) {
     using namespace script;
     namespace var = game::var;
     Value r;
-    Script(player, other, r, game::row::GunStats);
-    Script(player, other, r, game::row::GunTipSelect);
-    Script(player, other, r, game::row::GunFlashSelect);
+    weapons::GunStats(player, other, r);
+    weapons::GunTipSelect(player, other, r);
+    weapons::GunFlashSelect(player, other, r);
     const double held = Get(player, var::player_gun);
     CInstance* gun = held >= 100000 && held < 2147483648.0 ? InstanceHash::Find(int32_t(held)) : nullptr;
     if (!gun || gun->IsMarked()) return -1;

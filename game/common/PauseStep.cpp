@@ -1,5 +1,6 @@
 // The whole Step of the pausable effects: parked while the game is paused,
 // un-parked as soon as it is not.
+#include "game/CommonCalls.h"
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_PauseStep(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -10,10 +11,10 @@ ScriptValue* tsl_Script_PauseStep(CInstance* self, CInstance* other, ScriptValue
     Value r;
     if (Eq(GetGlobal(game::var::paused), 0.0)) {
         frame.Line(2);
-        Script(self, other, r, game::row::UnpauseGame);
+        common::UnpauseGame(self, other, r);
     } else {
         frame.Line(4);
-        Script(self, other, r, game::row::PauseGame);
+        common::PauseGame(self, other, r);
     }
     return result;
 }

@@ -4,6 +4,7 @@
 // game knows no server of its own.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "game/GameCodeRefs.h"
@@ -23,5 +24,13 @@ inline std::string ServerAddress(CInstance* self, CInstance* other, const char* 
     if (address.rfind("http://", 0) != 0 && address.rfind("https://", 0) != 0) address = "https://" + address;
     return address;
 }
+
+// The longest reply taken from the score server: its board document carries
+// ten rows, so a longer reply is no board; it fails unread.
+inline constexpr int64_t kScoreReplyMostBytes = 1 << 20;
+
+// Posts the form `body` to `url` on the score server (http_post_string) with
+// the reply bounded to kScoreReplyMostBytes; the request id, or -1.
+double PostToScoreServer(CInstance* self, CInstance* other, const std::string& url, const std::string& body);
 
 }  // namespace serversettings

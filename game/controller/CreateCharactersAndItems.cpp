@@ -4,6 +4,7 @@
 // lists, the filled pools and the artefact-weight display of the two slots.
 #include <iterator>
 
+#include "game/ItemsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/controller/ControllerCreate.h"
@@ -112,10 +113,10 @@ void CreateCharactersAndItems(CInstance* self, CInstance* other, script::Frame& 
     NewGrid(self, other, frame, 402, var::log_locked, kLogKinds, kItemRows, 0);
     script::Value r;
     frame.Line(404);
-    script::Script(self, other, r, game::row::ResetLogLockedGrid);
+    items::ResetLogLockedGrid(self, other, r);
     NewLists(self, other, frame, kLogLists, std::size(kLogLists));
     frame.Line(413);
-    script::Script(self, other, r, game::row::ItemsAvailable);
+    items::ItemsAvailable(self, other, r);
     frame.Line(414);
     for (double i = 0; script::Lt(i, 2); i += 1) {
         int32_t line = 415;

@@ -3,6 +3,9 @@
 // run's and the leaderboards' starting state and the three service objects.
 #include <string>
 
+#include "game/RunCalls.h"
+#include "game/SettingsCalls.h"
+#include "game/UnlocksCalls.h"
 #include "game/common/ServerSettings.h"
 #include "game/controller/ControllerCreateLate.h"
 
@@ -65,14 +68,14 @@ void CompleteCreation(CInstance* self, CInstance* other, script::Frame& frame, d
     Set(self, var::all_maps_unlocked, Eq(unlockedAreas, GetGlobal(var::maps_count)) ? 1 : 0);
 
     frame.Line(3);
-    for (double option = 0; Le(option, 9); option += 1) Script(self, other, r, row::SwitchOptionsVars, option);
+    for (double option = 0; Le(option, 9); option += 1) settings::SwitchOptionsVars(self, other, r, {.option = option});
 
     frame.Line(4);
-    Script(self, other, r, row::UnlockItems);
+    unlocks::UnlockItems(self, other, r);
 
     frame.Line(5);
-    Script(self, other, r, row::KeyBinding);
-    Script(self, other, r, row::KeyBindingText);
+    settings::KeyBinding(self, other, r);
+    settings::KeyBindingText(self, other, r);
 
     // The seed keeps its kind (a 64-bit integer) in the copy.
     frame.Line(6);
@@ -82,7 +85,7 @@ void CompleteCreation(CInstance* self, CInstance* other, script::Frame& frame, d
         WriteGlobal(var::seed_use.slot, *seed);
         Value seedUse;
         ReadGlobal(var::seed_use.slot, *seedUse);
-        Script(self, other, r, row::ConvertSeedToText, seedUse);
+        run::ConvertSeedToText(self, other, r, {.seed = seedUse});
         WriteGlobal(var::seed_text.slot, *r);
     }
 

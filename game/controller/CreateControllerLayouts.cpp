@@ -1,6 +1,7 @@
 // The console test, the menu numbering for the platform, the button prompts
 // and controller scheme per platform, the popup stone and cursors, the
 // countdown and the row of menu hints.
+#include "game/MainMenuCalls.h"
 #include "game/controller/ControllerCreateLate.h"
 
 namespace controller {
@@ -56,7 +57,7 @@ void CreateControllerLayoutsOn(CInstance* self, CInstance* other, script::Frame&
 
     line.At(738);
     Value r;
-    Script(self, other, r, row::MainMenuContentNum);
+    main_menu::MainMenuContentNum(self, other, r);
 
     line.At(740);
     if (Eq(GetGlobal(var::os_console), 0)) {

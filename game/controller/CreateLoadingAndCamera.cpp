@@ -2,6 +2,7 @@
 // the run's inventory grids, the frame-rate readout, the report fields, the
 // room and view values, and then the first state, the GUI size, the hidden
 // cursor and the empty key map.
+#include "game/CombatCalls.h"
 #include "game/controller/ControllerCreateLate.h"
 
 namespace controller {
@@ -71,7 +72,7 @@ void CreateLoadingAndCamera(CInstance* self, CInstance* other, script::Frame& fr
         frame.Line(879);
     }
     line.At(885);
-    Script(self, other, r, row::ResetInventory);
+    combat::ResetInventory(self, other, r);
 
     // Frame-rate readout and the run-statistics report.
     line.At(888), Set(self, var::show_fps, 1);

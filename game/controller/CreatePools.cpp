@@ -1,5 +1,6 @@
 // The English texts first, then the seven pool lists the item pick reads:
 // one entry per catalogue entry, in catalogue order.
+#include "game/SettingsCalls.h"
 #include "game/controller/ControllerCreateLate.h"
 
 namespace controller {
@@ -12,7 +13,7 @@ void CreatePools(CInstance* self, CInstance* other, script::Frame& frame) {
     Value r;
 
     frame.Line(631);
-    Script(self, other, r, row::LoadText, 0);
+    settings::LoadText(self, other, r, {.language = 0});
 
     const auto newList = [&](int32_t line, const VariableRefEntry& v) {
         frame.Line(line);

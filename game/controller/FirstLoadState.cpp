@@ -4,6 +4,8 @@
 #include <string>
 
 #include "game/GameMediaRefs.h"
+#include "game/ModsCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -114,7 +116,7 @@ void LoadListedMods(CInstance* self, CInstance* other, const std::string& dir) {
         Builtin(self, other, line, builtin::file_text_read_string, file);
         if (IsModName(self, other, line)) {
             const std::string name = TextOf(line.Get());
-            Script(self, other, r, row::ModLoad, line, (dir + "/mods/" + name).c_str(), 0);
+            mods::ModLoad(self, other, r, {.name = line, .folder = (dir + "/mods/" + name).c_str(), .type = 0});
         }
         Builtin(self, other, r, builtin::file_text_readln, file);
     }
@@ -141,7 +143,7 @@ void LoadWorkshopItems(CInstance* self, CInstance* other) {
             Value name, folder;
             Builtin(self, other, name, builtin::string, item);
             Builtin(self, other, folder, builtin::ds_map_find_value, install, "folder");
-            Script(self, other, r, row::ModLoad, name, folder, 1);
+            mods::ModLoad(self, other, r, {.name = name, .folder = folder, .type = 1});
         }
         Builtin(self, other, r, builtin::ds_map_destroy, install);
         Builtin(self, other, r, builtin::ds_map_destroy, update);
@@ -205,7 +207,7 @@ void SecondPass(CInstance* self, CInstance* other, script::Frame& frame) {
     SetOf(static_cast<int32_t>(Get(self, var::logo)), var::delta_alarm, wait, 0);
 
     frame.Line(3);
-    Script(self, other, r, row::PlaySound, kTitleChime, 10, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = kTitleChime, .priority = 10, .loop = 0, .pitch = -1});
 
     frame.Line(4);
     Set(self, var::state, row::MainMenuState);

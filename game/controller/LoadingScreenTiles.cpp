@@ -4,7 +4,9 @@
 // the timing lives here; the GUI draw paints the tiles from these arrays.
 // It runs every step of a transition, so it keeps no state of its own and
 // allocates nothing.
+#include "game/ControllerCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -27,7 +29,7 @@ int32_t At(int32_t i, int32_t j) { return script::Element(i, j); }
 
 void PlayEffect(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlaySound, sound, 10, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = 10, .loop = 0, .pitch = -1});
 }
 
 void Build(CInstance* self, CInstance* other) {
@@ -103,11 +105,12 @@ void Uncover(CInstance* self, CInstance* other, double step) {
 
 ScriptValue* tsl_Script_LoadingScreenTiles(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                            ScriptValue** args) {
+    const controller::LoadingScreenTilesParams params(argc, args);
     using namespace script;
     Frame frame(__func__);
     result->SetReal(0.0);
     // Without a mode only the build runs, as for any mode but 0 and 1.
-    const double mode = argc > 0 ? ScriptValue_ToReal(*args[0]) : -1;
+    const double mode = params.mode(-1);
     const double step = Get(self, var::flip_speed) * Dtr();
     frame.Line(1);
     if (Eq(Get(self, var::loading_first_time), 1)) Build(self, other);

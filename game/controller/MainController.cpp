@@ -1,101 +1,103 @@
 // o_MainController, the game's one persistent controller: its events call
 // the controller's scripts.
+#include "game/ControllerCalls.h"
+#include "game/HudCalls.h"
 #include "game/common/GameScript.h"
 
 void tsl_Object_o_MainController_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
-    script::Script(self, other, r, game::row::MainControllerCreate);
+    controller::MainControllerCreate(self, other, r);
 }
 
 void tsl_Object_o_MainController_Step_1(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
-    script::Script(self, other, r, game::row::MainControllerBeginStep);
+    controller::MainControllerBeginStep(self, other, r);
 }
 
 void tsl_Object_o_MainController_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
-    script::Script(self, other, r, game::row::MainController);
+    controller::MainController(self, other, r);
 }
 
 void tsl_Object_o_MainController_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
-    script::Script(self, other, r, game::row::MainControllerAlarm0);
+    controller::MainControllerAlarm0(self, other, r);
 }
 
 void tsl_Object_o_MainController_Alarm_1(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
-    script::Script(self, other, r, game::row::MainControllerAlarm1);
+    controller::MainControllerAlarm1(self, other, r);
 }
 
 void tsl_Object_o_MainController_Alarm_2(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
-    script::Script(self, other, r, game::row::MainControllerAlarm2);
+    controller::MainControllerAlarm2(self, other, r);
 }
 
 void tsl_Object_o_MainController_Alarm_3(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
-    script::Script(self, other, r, game::row::MainControllerAlarm3);
+    controller::MainControllerAlarm3(self, other, r);
 }
 
 void tsl_Object_o_MainController_Alarm_4(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
-    script::Script(self, other, r, game::row::MainControllerAlarm4);
+    controller::MainControllerAlarm4(self, other, r);
 }
 
 void tsl_Object_o_MainController_Alarm_5(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
-    script::Script(self, other, r, game::row::MainControllerAlarm5);
+    controller::MainControllerAlarm5(self, other, r);
 }
 
 void tsl_Object_o_MainController_Alarm_6(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
-    script::Script(self, other, r, game::row::MainControllerAlarm6);
+    controller::MainControllerAlarm6(self, other, r);
 }
 
 void tsl_Object_o_MainController_Other_75(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
-    script::Script(self, other, r, game::row::MainControllerSystem);
+    controller::MainControllerSystem(self, other, r);
 }
 
 void tsl_Object_o_MainController_Other_3(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
-    script::Script(self, other, r, game::row::MainControllerGameEnd);
+    controller::MainControllerGameEnd(self, other, r);
 }
 
 void tsl_Object_o_MainController_Draw_77(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
-    script::Script(self, other, r, game::row::MainControllerPostDraw);
+    controller::MainControllerPostDraw(self, other, r);
 }
 
 void tsl_Object_o_MainController_Draw_64(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
-    script::Script(self, other, r, game::row::UIDraw);
+    hud::UIDraw(self, other, r);
 }

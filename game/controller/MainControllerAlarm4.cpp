@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "game/ControllerCalls.h"
+#include "game/UnlocksCalls.h"
 #include "game/common/FormValue.h"
 #include "game/common/GameScript.h"
 #include "game/common/ServerSettings.h"
@@ -101,7 +103,7 @@ void StoryEnd(CInstance* self, CInstance* other, script::Frame& frame) {
     using namespace script;
     Value r;
     frame.Line(31);
-    Script(self, other, r, game::row::UnlockItems);
+    unlocks::UnlockItems(self, other, r);
     frame.Line(32);
     Value unlocked;
     ReadGlobal(var::end_unlocked.slot, *unlocked);
@@ -114,7 +116,7 @@ void StoryEnd(CInstance* self, CInstance* other, script::Frame& frame) {
         controller::EndScreenCue(self, other);
     }
     frame.Line(34);
-    Script(self, other, r, game::row::SaveNow);
+    controller::SaveNow(self, other, r);
     frame.Line(35);
     if (!Eq(GetGlobal(var::analytics), 1)) return;
     const std::string server = serversettings::ServerAddress(self, other, "QUILLFRAY_STATISTICS_SERVER");

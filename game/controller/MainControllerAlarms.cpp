@@ -3,9 +3,10 @@
 // reveal of a tournament round and the chain of a run's end screens. Alarm 4,
 // the level end, has a file of its own.
 #include "game/GameMediaRefs.h"
-#include "game/controller/ControllerAlarms.h"
-
+#include "game/OnlineCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
+#include "game/controller/ControllerAlarms.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ namespace controller {
 void EndScreenCue(CInstance* self, CInstance* other) {
     using namespace script;
     Value r;
-    Script(self, other, r, game::row::PlaySound, kThud, 10, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = kThud, .priority = 10, .loop = 0, .pitch = -1});
     SetGlobal(var::ss_amp, 4);
     SetGlobal(var::ss_f, 0.2);
 }
@@ -130,7 +131,7 @@ ScriptValue* tsl_Script_MainControllerAlarm6(CInstance* self, CInstance* other, 
         Set(self, var::daily_score_show, 1);
         Set(self, var::daily_end_active, 0);
         controller::EndScreenCue(self, other);
-        Script(self, other, r, game::row::SubmitDailyScore);
+        online::SubmitDailyScore(self, other, r);
         return result;
     }
     frame.Line(2);

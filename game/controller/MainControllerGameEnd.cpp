@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/ControllerCalls.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -170,7 +171,7 @@ ScriptValue* tsl_Script_MainControllerGameEnd(CInstance* self, CInstance* other,
     frame.Line(2);
     // The save reads the map list, the log lists and the challenges: before any freeing.
     Value r;
-    Script(self, other, r, game::row::SaveNow);
+    controller::SaveNow(self, other, r);
     frame.Line(3);
     for (const Held& held : kHeld) FreeHeld(self, held);
     frame.Line(4);

@@ -4,6 +4,8 @@
 // next step's dispatch, while the blocks after it here already see it.
 #include <cmath>
 
+#include "game/CommonCalls.h"
+#include "game/ControllerCalls.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "game/controller/StepBlocks.h"
@@ -20,10 +22,10 @@ void PauseBookkeeping(CInstance* self, CInstance* other) {
     using namespace script;
     Value r;
     if (Eq(GetGlobal(game::var::paused), 0.0)) {
-        Script(self, other, r, game::row::UnpauseGame);
-        Script(self, other, r, game::row::ScreenShake);
+        common::UnpauseGame(self, other, r);
+        controller::ScreenShake(self, other, r);
     } else {
-        Script(self, other, r, game::row::PauseGame);
+        common::PauseGame(self, other, r);
     }
 }
 

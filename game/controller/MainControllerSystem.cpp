@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "game/GameMediaRefs.h"
+#include "game/RunCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -38,7 +40,7 @@ bool Exists(CInstance* self, CInstance* other, double selector) {
 
 void PadSound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlayNewSound, sound, kPadSoundPriority, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = kPadSoundPriority, .pitch = -1});
 }
 
 void Discovered(script::Frame& frame, CInstance* self, CInstance* other, int32_t pad) {
@@ -95,7 +97,7 @@ void Lost(script::Frame& frame, CInstance* self, CInstance* other, int32_t pad) 
     if (Eq(Get(self, var::state), kGameState) && PlayersPad(self, pad) && Eq(GetGlobal(var::can_pause), 1) &&
         Eq(GetGlobal(var::paused), 0)) {
         Value r;
-        Script(self, other, r, game::row::GamePauseInitiate);
+        run::GamePauseInitiate(self, other, r);
     }
     frame.Line(5);
     PadSound(self, other, kDisconnectSound);

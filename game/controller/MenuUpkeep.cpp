@@ -7,9 +7,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/ControllerCalls.h"
+#include "game/GameCodeRefs.h"
 #include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
-#include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
 #include "game/controller/StepBlocks.h"
@@ -135,7 +136,7 @@ void MenuUpkeepBeforeDispatch(CInstance* self, CInstance* other, const StepLocal
     CameraPan(self, other, locals.dt);
     GamepadFlags(self, Generator());
     Value r;
-    Script(self, other, r, game::row::InputMenu);
+    controller::InputMenu(self, other, r);
     DailyCountdown(self, other);
 }
 

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include "game/CollectionLogCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/controller/ControllerCreateLate.h"
 #include "game/controller/SaveFileKeys.h"
@@ -259,7 +261,7 @@ void SaveFileBranch(CInstance* self, CInstance* other, late::Lines& line) {
     if (script::Eq(script::GetGlobal(var::menu_general_index, 2), 1)) script::SetGlobal(var::menu_general_index, 0, 2);
 
     line();
-    script::Script(self, other, r, game::row::LoadCollectibles);
+    collection_log::LoadCollectibles(self, other, r);
 
     line();
     {
@@ -268,7 +270,7 @@ void SaveFileBranch(CInstance* self, CInstance* other, late::Lines& line) {
         for (const save::BindingKey& b : save::kBindings) {
             Value keyName, code;
             ReadText(self, other, keyName, "keys", b.key, b.defaultName);
-            script::Script(self, other, code, game::row::SetKeyNumber, keyName);
+            settings::SetKeyNumber(self, other, code, {.key_name = keyName});
             Builtin(self, other, r, builtin::ds_map_set, keyMap, b.mapKey, code);
         }
     }
@@ -314,7 +316,7 @@ void NoFileBranch(CInstance* self, CInstance* other, late::Lines& line) {
         Builtin(self, other, r, builtin::ds_list_add, list, "A");
     }
     line();
-    script::Script(self, other, r, game::row::CreateCollectibles);
+    collection_log::CreateCollectibles(self, other, r);
     line();
     Value keyMap;
     GlobalHandle(var::key_map, keyMap);

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <string>
 
+#include "game/CollectionLogCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/controller/SaveFileKeys.h"
 
@@ -92,12 +94,12 @@ ScriptValue* tsl_Script_SaveNow(CInstance* self, CInstance* other, ScriptValue* 
     for (const save::BindingKey& b : save::kBindings) {
         Value code, keyName;
         script::ReadGlobal(b.binding->slot, *code);
-        script::Script(self, other, keyName, game::row::SetKeyText, code);
+        settings::SetKeyText(self, other, keyName, {.key_code = code});
         Builtin(self, other, r, builtin::ini_write_string, "keys", b.key, keyName);
     }
 
     frame.Line(9);
-    script::Script(self, other, r, game::row::SaveCollectibles);
+    collection_log::SaveCollectibles(self, other, r);
 
     // 10: the engine writes the whole text here, replacing the old file at once.
     frame.Line(10);

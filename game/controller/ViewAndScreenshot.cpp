@@ -5,8 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "game/common/EngineParts.h"
+#include "game/ControllerCalls.h"
 #include "game/GameCodeRefs.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/controller/StepBlocks.h"
 
@@ -72,7 +73,7 @@ void Screenshot(CInstance* self, CInstance* other, const StepLocals&) {
     // The date text is taken once; the counter tells apart two in one second.
     std::string name = "Quillfray_Screenshot_";
     Value date;
-    Script(self, other, date, game::row::GetDateAndTimeString);
+    controller::GetDateAndTimeString(self, other, date);
     if (const char* text = date->GetStringText()) name += text;
     Value counter;
     Builtin(self, other, counter, builtin::string, GetGlobal(var::screenshot_counter));

@@ -3,6 +3,7 @@
 // quicker arcs over a ground line that moves with it, then shrinks away or
 // vanishes. The arc is carried in part_y; the height above the line is
 // max_y - part_y.
+#include "game/EffectsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace bounce_particles {
@@ -12,9 +13,8 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kLevelObject = game::object::o_LevelObject;  // every wall and block
 
-inline double Argument(int argc, ScriptValue** args, int i) {
-    return i < argc && args[i] && script::IsNumber(*args[i]) ? ScriptValue_ToReal(*args[i]) : 0.0;
-}
+// A number argument; 0 for one not passed or no number.
+inline double Argument(const ScriptValue* v) { return v && script::IsNumber(*v) ? ScriptValue_ToReal(*v) : 0.0; }
 
 // The particle's variables, read once and written back once per step.
 struct Hop {
@@ -26,6 +26,7 @@ struct Hop {
 
 ScriptValue* tsl_Script_BounceParticlesCreate(CInstance* self, CInstance*, ScriptValue* result, int argc,
                                               ScriptValue** args) {
+    const effects::BounceParticlesCreateParams params(argc, args);
     using namespace script;
     namespace var = game::var;
     using bounce_particles::Argument;
@@ -40,11 +41,14 @@ ScriptValue* tsl_Script_BounceParticlesCreate(CInstance* self, CInstance*, Scrip
     frame.Line(2);
     const VariableRefEntry* settings[] = {&var::dir,    &var::spd,      &var::bounce_max,   &var::part_y,
                                           &var::spd_up, &var::spd_down, &var::inst_destroy, &var::scale_down_spd};
-    for (int i = 0; i < 8; ++i) Set(self, *settings[i], Argument(argc, args, i));
-    double maxY = Argument(argc, args, 3);
+    const ScriptValue* given[] = {params.dir_value(),          params.spd_value(),           params.bounce_max_value(),
+                                  params.part_y_value(),       params.spd_up_value(),        params.spd_down_value(),
+                                  params.inst_destroy_value(), params.scale_down_spd_value()};
+    for (int i = 0; i < 8; ++i) Set(self, *settings[i], Argument(given[i]));
+    double maxY = Argument(params.part_y_value());
     frame.Line(3);
     // Throws upward arc up to 70 % higher, throws downward up to 70 % lower.
-    const double dir = Argument(argc, args, 0);
+    const double dir = Argument(params.dir_value());
     Value r;
     if (Ge(dir, 0) && Lt(dir, 180)) {
         Builtin(self, self, r, game::builtin::angle_difference, 90.0, dir);

@@ -4,7 +4,9 @@
 // on is hurt once.
 #include <cmath>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/EventRows.h"
@@ -56,7 +58,9 @@ inline void HitPlayers(CInstance* self, CInstance* other, double x, double y) {
         if (Eq(Get(s, var::box_id), me) || Ne(Get(s, var::invincible), 0)) return;
         const double dir = BuiltinReal(s, o, builtin::point_direction, x, y - 50, px, py) + 180;
         Value r;
-        Script(s, o, r, game::row::HitPlayer, double(s->id), 1, 2, 0.1, dir, -1, -1, -1, -1);
+        combat::HitPlayer(s, o, r,
+                          {.target = double(s->id), .damage = 1, .knock = 2, .fade = 0.1, .direction = dir, .cause = -1,
+                           .killed_by_name = -1, .killed_by_sprite = -1, .attacker = -1});
         Set(s, var::box_id, me);
     });
 }
@@ -180,7 +184,9 @@ ScriptValue* tsl_Script_Box(CInstance* self, CInstance* other, ScriptValue* resu
             Set(self, var::dropped, 1);
             if (shadow) Set(shadow, var::sprite_index, drop_box::kLandedShadow);
             Value r;
-            Script(self, other, r, game::row::PlaySound, drop_box::kThud, drop_box::kSoundPriority, 0, -1);
+            settings::PlaySound(
+                self, other, r,
+                {.sound = drop_box::kThud, .priority = drop_box::kSoundPriority, .loop = 0, .pitch = -1});
         }
     }
     if (Ne(Get(self, var::dropped), 0) && Ge(Get(self, var::image_index), drop_box::kBurstFrame)) {

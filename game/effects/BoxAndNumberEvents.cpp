@@ -1,69 +1,71 @@
 // The event rows of the drop box, the gun chest, their shadows, the damage
 // number and the heal heart: each event runs its one script. The chest's Step is the shared pause step, kept with the
 // other pausable ones.
+#include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/common/EffectCommon.h"
 
 void tsl_Object_o_box_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::BoxCreate);
+    effects::BoxCreate(self, other);
 }
 
 void tsl_Object_o_box_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::Box);
+    effects::Box(self, other);
 }
 
 void tsl_Object_o_box_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ShadowColor);
+    combat::ShadowColor(self, other);
 }
 
 void tsl_Object_o_chest_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ChestCreate);
+    effects::ChestCreate(self, other);
 }
 
 void tsl_Object_o_chest_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ChestAlarm);
+    effects::ChestAlarm(self, other);
 }
 
 void tsl_Object_o_chest_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ChestEnd);
+    effects::ChestEnd(self, other);
 }
 
 void tsl_Object_o_chest_Destroy_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ChestDestroy);
+    effects::ChestDestroy(self, other);
 }
 
 void tsl_Object_o_chest_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ShadowColor);
+    combat::ShadowColor(self, other);
 }
 
 void tsl_Object_o_hitpoints_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::HitpointsCreate);
+    effects::HitpointsCreate(self, other);
 }
 
 void tsl_Object_o_hitpoints_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::Hitpoints);
+    effects::Hitpoints(self, other);
 }
 
 void tsl_Object_o_hitpoints_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::HitpointsDraw);
+    effects::HitpointsDraw(self, other);
 }
 
 void tsl_Object_o_enemy_hp_heart_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::EnemyHPHeartCreate);
+    effects::EnemyHPHeartCreate(self, other);
 }
 
 void tsl_Object_o_enemy_hp_heart_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::EnemyHPHeart);
+    effects::EnemyHPHeart(self, other);
 }

@@ -1,5 +1,6 @@
 // A piece of blast debris: it hops away on the shared bounce motion and ends
 // with its animation or its last bounce.
+#include "game/EffectsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 
@@ -28,7 +29,7 @@ ScriptValue* tsl_Script_ExplosionParticle(CInstance* self, CInstance* other, Scr
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
     Value r;
-    Script(self, other, r, game::row::BounceParticles);
+    effects::BounceParticles(self, other, r);
     return result;
 }
 

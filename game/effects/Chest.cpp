@@ -2,6 +2,7 @@
 // first frame for 20 to 100 units, and plays again until a player opens it;
 // the opener frees its cell, the chest takes its shadow along.
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 
@@ -67,7 +68,8 @@ ScriptValue* tsl_Script_ChestDestroy(CInstance* self, CInstance* other, ScriptVa
     // Only a chest opened in play pops; one swept with the level goes quietly.
     if (Exists(self, other, gun_chest::kMainController) &&
         Eq(GetOf(gun_chest::kMainController, var::state), gun_chest::kGameState))
-        Script(self, other, r, game::row::PlaySound, gun_chest::kPop, gun_chest::kSoundPriority, 0, -1);
+        settings::PlaySound(self, other, r,
+                            {.sound = gun_chest::kPop, .priority = gun_chest::kSoundPriority, .loop = 0, .pitch = -1});
     frame.Line(2);
     // Only an instance: a shadow never made must not take every instance its
     // 0 would name.

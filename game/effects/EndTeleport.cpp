@@ -2,6 +2,7 @@
 // comes down, then beams (the player hides from then on) with a puff of
 // smoke and a shake, and goes when the beam has played.
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 
 namespace end_teleport {
@@ -28,7 +29,7 @@ ScriptValue* tsl_Script_EndTeleportCreate(CInstance* self, CInstance* other, Scr
     frame.Line(3);
     Value r;
     const double sound = BuiltinReal(self, other, game::builtin::choose, kSounds[0], kSounds[1]);
-    Script(self, other, r, game::row::PlaySound, sound, kSoundPriority, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
     return result;
 }
 

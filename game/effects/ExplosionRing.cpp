@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
@@ -117,8 +118,11 @@ inline void HitPlayer(CInstance* self, CInstance* other, const Blast& b) {
     if (Eq(Get(ring, var::no_attacker), 1)) {
         Read(ring, var::info_name.slot, *name);
         Read(ring, var::info_sprite.slot, *sprite);
-        Script(self, other, r, game::row::HitPlayer, id, Get(ring, var::simple_damage), Get(ring, var::simple_knockoff),
-               Get(ring, var::simple_knockoff_fade), d0, -1, name, sprite, -1);
+        combat::HitPlayer(self, other, r,
+                          {.target = id, .damage = Get(ring, var::simple_damage),
+                           .knock = Get(ring, var::simple_knockoff), .fade = Get(ring, var::simple_knockoff_fade),
+                           .direction = d0, .cause = -1, .killed_by_name = name, .killed_by_sprite = sprite,
+                           .attacker = -1});
         return;
     }
     const Attacker a = ReadAttacker(ring, other);
@@ -127,14 +131,20 @@ inline void HitPlayer(CInstance* self, CInstance* other, const Blast& b) {
         Value map;
         ReadGlobal(var::lan_map.slot, *map);
         Builtin(self, other, name, builtin::ds_map_find_value, map, "explosion");
-        Script(self, other, r, game::row::HitPlayer, id, Get(ring, var::bomb_damage_p), Get(ring, var::bomb_knockoff),
-               Get(ring, var::bomb_knockoff_fade), dir, a.id, name, kExplosionSprite, -1);
+        combat::HitPlayer(self, other, r,
+                          {.target = id, .damage = Get(ring, var::bomb_damage_p),
+                           .knock = Get(ring, var::bomb_knockoff), .fade = Get(ring, var::bomb_knockoff_fade),
+                           .direction = dir, .cause = a.id, .killed_by_name = name,
+                           .killed_by_sprite = kExplosionSprite, .attacker = -1});
         return;
     }
     Read(ring, var::attacker_name.slot, *name);
     Read(ring, var::attacker_sprite.slot, *sprite);
-    Script(self, other, r, game::row::HitPlayer, id, Get(ring, var::attacker_damage), Get(ring, var::attacker_knockoff),
-           Get(ring, var::attacker_knockoff_fade), dir, a.id, name, sprite, a.id);
+    combat::HitPlayer(self, other, r,
+                      {.target = id, .damage = Get(ring, var::attacker_damage),
+                       .knock = Get(ring, var::attacker_knockoff), .fade = Get(ring, var::attacker_knockoff_fade),
+                       .direction = dir, .cause = a.id, .killed_by_name = name, .killed_by_sprite = sprite,
+                       .attacker = a.id});
 }
 
 inline void HitEnemy(CInstance* self, CInstance* other, const Blast& b) {
@@ -142,18 +152,24 @@ inline void HitEnemy(CInstance* self, CInstance* other, const Blast& b) {
     const double id = double(self->id), d0 = DirectionToBlast(self, other, b);
     CInstance* ring = b.ring;
     if (Eq(Get(ring, var::no_attacker), 1)) {
-        Script(self, other, r, game::row::HitEnemy, id, Get(ring, var::simple_damage), Get(ring, var::simple_knockoff),
-               Get(ring, var::simple_knockoff_fade), d0, 0, -1);
+        combat::HitEnemy(self, other, r,
+                         {.enemy = id, .damage = Get(ring, var::simple_damage),
+                          .knock = Get(ring, var::simple_knockoff), .fade = Get(ring, var::simple_knockoff_fade),
+                          .direction = d0, .alarm_on = 0, .attacker = -1});
         return;
     }
     const Attacker a = ReadAttacker(ring, other);
     const double dir = d0 + Deviation(self, other, 0, 30);
     if (a.player)
-        Script(self, other, r, game::row::HitEnemy, id, Get(ring, var::bomb_damage), Get(ring, var::bomb_knockoff),
-               Get(ring, var::bomb_knockoff_fade), dir, 0, a.id);
+        combat::HitEnemy(self, other, r,
+                         {.enemy = id, .damage = Get(ring, var::bomb_damage), .knock = Get(ring, var::bomb_knockoff),
+                          .fade = Get(ring, var::bomb_knockoff_fade), .direction = dir, .alarm_on = 0,
+                          .attacker = a.id});
     else
-        Script(self, other, r, game::row::HitEnemy, id, Get(ring, var::attacker_damage),
-               Get(ring, var::attacker_knockoff), Get(ring, var::attacker_knockoff_fade), dir, 0, -1);
+        combat::HitEnemy(self, other, r,
+                         {.enemy = id, .damage = Get(ring, var::attacker_damage),
+                          .knock = Get(ring, var::attacker_knockoff), .fade = Get(ring, var::attacker_knockoff_fade),
+                          .direction = dir, .alarm_on = 0, .attacker = -1});
 }
 
 inline void HitStaticEnemy(CInstance* self, CInstance* other, const Blast& b) {
@@ -161,15 +177,21 @@ inline void HitStaticEnemy(CInstance* self, CInstance* other, const Blast& b) {
     const double id = double(self->id), d0 = DirectionToBlast(self, other, b);
     CInstance* ring = b.ring;
     if (Eq(Get(ring, var::no_attacker), 1)) {
-        Script(self, other, r, game::row::HitStaticEnemy, id, Get(ring, var::simple_damage), 1, d0, 0, -1);
+        combat::HitStaticEnemy(self, other, r,
+                               {.enemy = id, .damage = Get(ring, var::simple_damage), .splat = 1, .direction = d0,
+                                .alarm_on = 0, .attacker = -1});
         return;
     }
     const Attacker a = ReadAttacker(ring, other);
     const double dir = d0 + Deviation(self, other, 0, 30);
     if (a.player)
-        Script(self, other, r, game::row::HitStaticEnemy, id, Get(ring, var::bomb_damage), 1, dir, 0, a.id);
+        combat::HitStaticEnemy(self, other, r,
+                               {.enemy = id, .damage = Get(ring, var::bomb_damage), .splat = 1, .direction = dir,
+                                .alarm_on = 0, .attacker = a.id});
     else
-        Script(self, other, r, game::row::HitStaticEnemy, id, Get(ring, var::attacker_damage), 1, dir, 0, -1);
+        combat::HitStaticEnemy(self, other, r,
+                               {.enemy = id, .damage = Get(ring, var::attacker_damage), .splat = 1, .direction = dir,
+                                .alarm_on = 0, .attacker = -1});
 }
 
 inline void HitBoss(CInstance* self, CInstance* other, const Blast& b) {
@@ -177,14 +199,14 @@ inline void HitBoss(CInstance* self, CInstance* other, const Blast& b) {
     const double id = double(self->id);
     CInstance* ring = b.ring;
     if (Eq(Get(ring, var::no_attacker), 1)) {
-        Script(self, other, r, game::row::HitBoss, id, Get(ring, var::simple_damage), -1);
+        combat::HitBoss(self, other, r, {.boss = id, .damage = Get(ring, var::simple_damage), .attacker = -1});
         return;
     }
     const Attacker a = ReadAttacker(ring, other);
     if (a.player)
-        Script(self, other, r, game::row::HitBoss, id, Get(ring, var::bomb_damage), a.id);
+        combat::HitBoss(self, other, r, {.boss = id, .damage = Get(ring, var::bomb_damage), .attacker = a.id});
     else
-        Script(self, other, r, game::row::HitBoss, id, Get(ring, var::attacker_damage), -1);
+        combat::HitBoss(self, other, r, {.boss = id, .damage = Get(ring, var::attacker_damage), .attacker = -1});
 }
 
 // The first instance of `object` the disc touches (imprecise, not the ring).

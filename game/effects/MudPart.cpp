@@ -1,5 +1,6 @@
 // A blob of mud thrown up in one arc: it shrinks as it flies and is gone
 // where it lands.
+#include "game/EffectsCalls.h"
 #include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_MudPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -24,6 +25,6 @@ ScriptValue* tsl_Script_MudPart(CInstance* self, CInstance* other, ScriptValue* 
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
     Value r;
-    Script(self, other, r, game::row::BounceParticles);
+    effects::BounceParticles(self, other, r);
     return result;
 }

@@ -1,11 +1,13 @@
 // Adds an icon to one side of the picked-items overlay: side 0 the first,
 // any other value the second. With replace 1 the oldest earlier entry of the
 // same icon on that side ends first. Without an overlay it does nothing.
+#include "game/EffectsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/effects/ItemsEffect.h"
 
 ScriptValue* tsl_Script_SendToItemsEffect(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                           ScriptValue** args) {
+    const effects::SendToItemsEffectParams params(argc, args);
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
@@ -13,8 +15,10 @@ ScriptValue* tsl_Script_SendToItemsEffect(CInstance* self, CInstance* other, Scr
     frame.Line(1);
     result->SetReal(0.0);
     double a[5] = {0, 0, 0, 0, 0};
-    for (int i = 0; i < 5 && i < argc; ++i)
-        if (args[i] && IsNumber(*args[i])) a[i] = ScriptValue_ToReal(*args[i]);
+    const ScriptValue* given[5] = {params.side_value(), params.sprite_value(), params.number_value(),
+                                   params.duration_value(), params.merge_value()};
+    for (int i = 0; i < 5; ++i)
+        if (given[i] && IsNumber(*given[i])) a[i] = ScriptValue_ToReal(*given[i]);
     const double side = a[0], icon = a[1], replace = a[4];
     frame.Line(2);
     if (!Truth(BuiltinReal(self, other, builtin::instance_exists, items_effect::kObject))) return result;

@@ -1,84 +1,85 @@
 // The event rows of the enemy hit splats, the mud puddles with their bubbles and parts, the duplication burst and
 // the infection parts: each event runs its one script for self and other.
 // The bubble's Step and the burst animation's Create and Step are the shared pausable ones, kept with the others.
+#include "game/EffectsCalls.h"
 #include "game/common/EffectCommon.h"
 
 void tsl_Object_o_enemies_hit_splat_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::EnemiesHitSplatCreate);
+    effects::EnemiesHitSplatCreate(self, other);
 }
 
 void tsl_Object_o_enemies_hit_splat_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::EnemiesHitSplat);
+    effects::EnemiesHitSplat(self, other);
 }
 
 void tsl_Object_o_mud_puddle_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::MudPuddleCreate);
+    effects::MudPuddleCreate(self, other);
 }
 
 void tsl_Object_o_mud_puddle_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::MudPuddle);
+    effects::MudPuddle(self, other);
 }
 
 void tsl_Object_o_mud_bubble_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::MudBubbleCreate);
+    effects::MudBubbleCreate(self, other);
 }
 
 void tsl_Object_o_mud_bubble_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::MudBubbleEnd);
+    effects::MudBubbleEnd(self, other);
 }
 
 void tsl_Object_o_mud_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::MudPartCreate);
+    effects::MudPartCreate(self, other);
 }
 
 void tsl_Object_o_mud_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::MudPart);
+    effects::MudPart(self, other);
 }
 
 void tsl_Object_o_duplicate_enemy_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AnimationEnd);
+    effects::AnimationEnd(self, other);
 }
 
 void tsl_Object_o_duplicate_enemy_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::DuplicateEnemyPartCreate);
+    effects::DuplicateEnemyPartCreate(self, other);
 }
 
 void tsl_Object_o_duplicate_enemy_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::DuplicateEnemyPart);
+    effects::DuplicateEnemyPart(self, other);
 }
 
 void tsl_Object_o_duplicate_enemy_glow_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::DuplicateEnemyGlowCreate);
+    effects::DuplicateEnemyGlowCreate(self, other);
 }
 
 void tsl_Object_o_duplicate_enemy_glow_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::DuplicateEnemyGlow);
+    effects::DuplicateEnemyGlow(self, other);
 }
 
 void tsl_Object_o_duplicate_enemy_glow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::DuplicateEnemyGlowDraw);
+    effects::DuplicateEnemyGlowDraw(self, other);
 }
 
 void tsl_Object_o_infection_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::InfectionPartCreate);
+    effects::InfectionPartCreate(self, other);
 }
 
 void tsl_Object_o_infection_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::InfectionPart);
+    effects::InfectionPart(self, other);
 }

@@ -5,6 +5,7 @@
 // winding up.
 #include <cstdint>
 
+#include "game/SettingsCalls.h"
 #include "game/common/EnemyAttackTarget.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -102,7 +103,7 @@ inline void LaunchTongue(CInstance* self, CInstance* other, script::Frame& frame
     });
     frame.Line(14);
     const double sound = BuiltinReal(self, other, builtin::choose, kTongueSounds[0], kTongueSounds[1]);
-    Script(self, other, r, game::row::PlaySound, sound, 11, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = 11, .loop = 0, .pitch = -1});
 }
 
 }  // namespace enemies_alarm7

@@ -1,6 +1,7 @@
 // The end of an attack animation: for some kinds a step of the attack (the
 // next attack sprite, a ground slam, another moss shot), for others the end
 // of it, sending the enemy off running away or roaming with fresh timers.
+#include "game/SettingsCalls.h"
 #include "game/common/EnemyMumble.h"
 #include "game/enemies/EnemyEndParts.h"
 
@@ -136,7 +137,7 @@ inline void Kind24(CInstance* self, CInstance* other, double sprite) {
     SetGlobal(var::ss_amp, 2);
     SetGlobal(var::ss_f, 0.2);
     const double sound = BuiltinReal(self, other, builtin::choose, 845, 846, 847);
-    Script(self, other, r, game::row::PlaySound, sound, 11, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = 11, .loop = 0, .pitch = -1});
 }
 
 // One moss shot per play of the sprite, until the last of the volley.
@@ -157,7 +158,7 @@ inline void Kind26(CInstance* self, CInstance* other, double sprite) {
         SetOf(b, var::bullet_hit_knockoff_fade, Get(self, var::enemy_knockoff_fade));
         SetOf(b, var::owner, double(self->id));
         const double sound = BuiltinReal(self, other, builtin::choose, 859, 860, 861);
-        Script(self, other, r, game::row::PlayNewSound, sound, 11, 0);
+        settings::PlayNewSound(self, other, r, {.sound = sound, .priority = 11, .pitch = 0});
         return;
     }
     Set(self, var::attack_wait, 1);

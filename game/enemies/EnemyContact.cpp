@@ -3,7 +3,9 @@
 // needle item that hurts an enemy touching its carrier, and the burst of a
 // kind 10 corpse a player steps on. Each section decides its gate once, then
 // visits every player (the player as self, the enemy as other).
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/enemies/EnemyStepParts.h"
 
@@ -55,8 +57,10 @@ inline void HitPlayer(CInstance* player, CInstance* enemy, double damage, double
     Read(enemy, var::show_name.slot, *name);
     Read(enemy, var::show_sprite.slot, *sprite);
     const double id = double(enemy->id);
-    Script(player, enemy, r, game::row::HitPlayer, double(player->id), damage, knock, fade, direction, id, name, sprite,
-           id);
+    combat::HitPlayer(player, enemy, r,
+                      {.target = double(player->id), .damage = damage, .knock = knock, .fade = fade,
+                       .direction = direction, .cause = id, .killed_by_name = name, .killed_by_sprite = sprite,
+                       .attacker = id});
 }
 
 inline void Shake(double fade) {
@@ -90,7 +94,9 @@ inline void BurstDebris(CInstance* self, CInstance* other) {
     }
     Shake(0.1);
     Value r;
-    Script(self, other, r, game::row::PlaySound, BuiltinReal(self, other, builtin::choose, 726, 727), 12, 0, -1);
+    settings::PlaySound(
+        self, other, r,
+        {.sound = BuiltinReal(self, other, builtin::choose, 726, 727), .priority = 12, .loop = 0, .pitch = -1});
 }
 
 }  // namespace enemies_contact
@@ -154,7 +160,7 @@ void TouchAttack(CInstance* self, CInstance* other, StepLocals&) {
             const int32_t which = int32_t(BuiltinReal(enemy, in, builtin::irandom, 2));
             Value sound, r;
             Read(enemy, var::sound_mumble.slot, *sound, which);
-            Script(enemy, in, r, game::row::PlayNewSound, sound, 12, -1);
+            settings::PlayNewSound(enemy, in, r, {.sound = sound, .priority = 12, .pitch = -1});
         }
     });
 }
@@ -173,7 +179,9 @@ void NeedleItem(CInstance* self, CInstance* other, StepLocals&) {
         const double needle = GetGlobal(var::inv_needle, int32_t(Get(in, var::player_number)));
         if (!Gt(needle, 0) || !Touches(in, enemy)) return;
         Value r;
-        Script(in, enemy, r, game::row::HitEnemy, double(enemy->id), needle, 0, 0.1, 0, 1, double(in->id));
+        combat::HitEnemy(in, enemy, r,
+                         {.enemy = double(enemy->id), .damage = needle, .knock = 0, .fade = 0.1, .direction = 0,
+                          .alarm_on = 1, .attacker = double(in->id)});
     });
 }
 

@@ -1,7 +1,10 @@
 // Two heroes' kills do more: the penguin may bring the dead enemy back as a
 // copy knocked along the blow, and an enemy carrying the seagull's bomb
 // explodes when the seagull kills it.
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/RunCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/enemies/EnemyDieParts.h"
 
 namespace enemies_copy_and_bomb {
@@ -30,7 +33,7 @@ bool CopyDue(CInstance* self, CInstance* other) {
     if (!Eq(Get(self, var::first_gen), 1) || !Eq(GetGlobal(var::level_with_penguin), 1) ||
         !Eq(GetGlobal(var::all_doors_open), 0) || !Eq(GetGlobal(var::player_enter_next_level), 0))
         return false;
-    if (!Lt(ScriptReal(self, other, game::row::irand, range), limit)) return false;
+    if (!Lt(run::irand(self, other, {.n = range}), limit)) return false;
     return Eq(Get(self, var::killed_by), GetGlobal(var::penguin_id));
 }
 
@@ -41,7 +44,9 @@ void MakeCopy(CInstance* self, CInstance* other) {
     SetOf(enemies_die::kLevelGeneratorObject, var::enemy_type, Get(self, var::enemy_type));
     const double copy = BuiltinReal(self, other, builtin::instance_create_depth, x, y, 0, enemies_die::kEnemyObject);
     SetOf(int32_t(copy), var::first_gen, 0);
-    Script(self, other, r, game::row::HitEnemy, copy, 0, 3, 0.1, Get(self, var::knockoff_dir), 1, -1);
+    combat::HitEnemy(self, other, r,
+                     {.enemy = copy, .damage = 0, .knock = 3, .fade = 0.1, .direction = Get(self, var::knockoff_dir),
+                      .alarm_on = 1, .attacker = -1});
     SetGlobal(var::enemies_count, GetGlobal(var::enemies_count) + 1);
     const double look = BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth - 3, kDuplicate);
     SetOf(int32_t(look), var::delta_image_speed, 0.3);
@@ -49,7 +54,7 @@ void MakeCopy(CInstance* self, CInstance* other) {
     for (double i = 0; Lt(i, parts); ++i)
         Builtin(self, other, r, builtin::instance_create_depth, x, y, depth - 3, kDuplicatePart);
     Builtin(self, other, r, builtin::instance_create_depth, x, y, -14000, kDuplicateGlow);
-    Script(self, other, r, game::row::PlayNewSound, game::sound::snd_420, 13, -1);
+    settings::PlayNewSound(self, other, r, {.sound = game::sound::snd_420, .priority = 13, .pitch = -1});
 }
 
 void Bomb(CInstance* self, CInstance* other) {
@@ -70,7 +75,9 @@ void Bomb(CInstance* self, CInstance* other) {
     Builtin(self, other, r, builtin::instance_create_depth, x, y, 3, kExplosionMark);
     SetGlobal(var::ss_amp, 4);
     SetGlobal(var::ss_f, 0.2);
-    Script(self, other, r, game::row::PlaySound, BuiltinReal(self, other, builtin::choose, 417, 418, 419), 12, 0, -1);
+    settings::PlaySound(
+        self, other, r,
+        {.sound = BuiltinReal(self, other, builtin::choose, 417, 418, 419), .priority = 12, .loop = 0, .pitch = -1});
 }
 
 }  // namespace enemies_copy_and_bomb

@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "game/EnemyKindsCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/RunCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EnemyRewards.h"
 #include "game/common/GameScript.h"
 
@@ -26,6 +29,10 @@ constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 
 constexpr double kRift = 5, kBossLevel = 1;
 constexpr double kPlusItemSprite = game::sprite::spr_963, kPlusItemSpriteOther = game::sprite::spr_964;
+// The tutorial's practice target plays as a swamp gunner but shows as a
+// bullseye on a post that holds no gun, so that a newcomer sees what to shoot.
+constexpr double kPracticeTarget = game::sprite::s_practice_target, kPracticeHit = game::sprite::s_practice_target_hit,
+                 kPracticeDead = game::sprite::s_practice_target_dead, kPracticeGun = game::sprite::s_practice_target_gun;
 
 // The collection log numbers the enemies apart from their kinds.
 constexpr int32_t kKinds = 29;
@@ -40,9 +47,7 @@ inline double Create(CInstance* self, CInstance* other, double x, double y, doub
     return script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth, object);
 }
 
-inline double Draw(CInstance* self, CInstance* other, double bound) {
-    return script::ScriptReal(self, other, game::row::irand, bound);
-}
+inline double Draw(CInstance* self, CInstance* other, double bound) { return run::irand(self, other, {.n = bound}); }
 
 // The kind's collection-log entry; -1 for a number that is no kind (it
 // counts nowhere, so no column past the log's is touched).
@@ -55,7 +60,7 @@ inline double LogEntry(double kind) {
 // A looping sound that stays silent until its loop volume rises above 0.
 inline double LoopingSound(CInstance* self, CInstance* other, double sound, double priority, double pitch) {
     using namespace script;
-    const double id = ScriptReal(self, other, game::row::PlayNewSound, sound, priority, pitch);
+    const double id = settings::PlayNewSound(self, other, {.sound = sound, .priority = priority, .pitch = pitch});
     SetOf(static_cast<int32_t>(id), var::loop, 1);
     return id;
 }
@@ -182,7 +187,7 @@ ScriptValue* tsl_Script_EnemyCreate(CInstance* self, CInstance* other, ScriptVal
     frame.Line(3);
     const double creationSeed = GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100 +
                                 GetGlobal(var::level_number) + GetGlobal(var::enemy_number) * 995;
-    Script(self, other, r, game::row::InitiateGenerator, creationSeed);
+    run::InitiateGenerator(self, other, r, {.seed = creationSeed});
     SetGlobal(var::enemy_number, GetGlobal(var::enemy_number) + 1);
     frame.Line(4);
     Set(self, var::pause_started, 0);
@@ -193,7 +198,7 @@ ScriptValue* tsl_Script_EnemyCreate(CInstance* self, CInstance* other, ScriptVal
     const double shadow = Create(self, other, x, y, 0, kEnemyShadow);
     Set(self, var::enemy_shadow, shadow);
     frame.Line(7);
-    Script(self, other, r, game::row::SwitchEnemy);
+    enemy_kinds::SwitchEnemy(self, other, r);
     frame.Line(8);
     Set(self, var::sprite_index, Get(self, var::idle));
     Set(self, var::delta_image_speed, Get(self, var::enemy_img_idle_spd));
@@ -304,6 +309,10 @@ ScriptValue* tsl_Script_EnemyCreate(CInstance* self, CInstance* other, ScriptVal
     if (Eq(GetGlobal(var::tutorial), 1) && Eq(kind, 3)) {
         Set(self, var::state, game::row::EnemyTutorialState);
         Set(self, var::tutorial_mode, 1);
+        for (const VariableRefEntry* look : {&var::idle, &var::walk}) Set(self, *look, kPracticeTarget);
+        Set(self, var::hit, kPracticeHit);
+        Set(self, var::dead, kPracticeDead);
+        if (Eq(Get(self, var::have_gun), 1)) SetOf(static_cast<int32_t>(Get(self, var::enemy_gun)), var::sprite_index, kPracticeGun);
         Set(self, var::delta_image_speed, Get(self, var::enemy_img_roam_spd));
         Set(self, var::sprite_index, Get(self, var::walk));
         Set(self, var::image_index, BuiltinReal(self, other, builtin::irandom, 3));

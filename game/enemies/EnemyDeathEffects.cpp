@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/enemies/EnemyDieParts.h"
 
 namespace enemies_death_effects {
@@ -192,10 +193,13 @@ void DeathEffects(CInstance* self, CInstance* other) {
         if (Gt(Get(self, var::blingy_timer), 0)) {
             b.Animation(1974, 0.1);
             Set(self, var::now_drop_loot, 0);
-            Script(self, other, r, game::row::PlaySound, BuiltinReal(self, other, builtin::choose, 871, 872), 12, 0, -1);
+            settings::PlaySound(
+                self, other, r,
+                {.sound = BuiltinReal(self, other, builtin::choose, 871, 872), .priority = 12, .loop = 0, .pitch = -1});
         } else {
             b.Animation(1975, 0.2);
-            Script(self, other, r, game::row::PlaySound, game::sound::snd_873, 12, 0, -1);
+            settings::PlaySound(self, other, r,
+                                {.sound = game::sound::snd_873, .priority = 12, .loop = 0, .pitch = -1});
         }
     }
 }

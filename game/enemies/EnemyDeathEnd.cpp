@@ -2,6 +2,7 @@
 // 22 and 27 burst (and ask for their loot), kind 10 chains a second death
 // animation, and kind 27 may vanish leaving a coin.
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/enemies/EnemyEndParts.h"
 
 namespace enemies_death_end {
@@ -51,7 +52,7 @@ inline void FatFlyBurst(CInstance* self, CInstance* other) {
     SetGlobal(var::ss_amp, 5);
     SetGlobal(var::ss_f, 0.2);
     const double sound = BuiltinReal(self, other, builtin::choose, 644, 645, 646, 647);
-    Script(self, other, r, game::row::PlaySound, sound, kSoundPriority, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
     Set(self, var::now_drop_loot, 1);
 }
 
@@ -82,7 +83,7 @@ inline void SnowballBurst(CInstance* self, CInstance* other) {
     SetGlobal(var::ss_amp, 3);
     SetGlobal(var::ss_f, 0.2);
     const double sound = BuiltinReal(self, other, builtin::choose, 824, 825);
-    Script(self, other, r, game::row::PlaySound, sound, kSoundPriority, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
     Set(self, var::now_drop_loot, 1);
     Set(self, var::depth_after_death, 0);
 }

@@ -1,6 +1,7 @@
 // What a dead enemy's body throws out, by kind and by where the run is, handed
 // to the loot drop; a copy's chances are tripled, the first kills while no
 // artefact is about raise the artefact chance, and the pickup it carried goes.
+#include "game/CombatCalls.h"
 #include "game/enemies/EnemyDieParts.h"
 
 namespace enemies_death_loot {
@@ -46,8 +47,10 @@ inline Throw AnyWay(CInstance* self, CInstance* other, double killer) {
 
 inline void Drop(CInstance* self, CInstance* other, const Chances& c, const Throw& t) {
     script::Value r;
-    script::Script(self, other, r, game::row::DropLoot, c.coins, c.keys, c.hearts, c.items, c.artefacts, c.abilities,
-                   t.dir, t.speed, t.x, t.y, t.killer);
+    combat::DropLoot(self, other, r,
+                     {.coin = c.coins, .key = c.keys, .heart = c.hearts, .item = c.items, .artefact = c.artefacts,
+                      .ability = c.abilities, .direction = t.dir, .speed = t.speed, .x = t.x, .y = t.y,
+                      .player = t.killer});
 }
 
 // The first two qualifying kills while no artefact has been found and none

@@ -2,6 +2,7 @@
 // first step of death, the loot, the corpse's see-through look over what it
 // would hide, and the corpse's removal where it does not stay.
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/enemies/EnemyDieParts.h"
 
 namespace enemies_die_state {
@@ -44,7 +45,7 @@ inline void PlayChosen(CInstance* self, CInstance* other, const DeathSounds& s) 
     const double sound = s.c > 0 ? BuiltinReal(self, other, builtin::choose, s.a, s.b, s.c)
                                  : BuiltinReal(self, other, builtin::choose, s.a, s.b);
     Value r;
-    Script(self, other, r, game::row::PlaySound, sound, 12, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = 12, .loop = 0, .pitch = -1});
 }
 
 // Kind 10 dies the other way by a door: the door nearest its feet decides.
@@ -178,7 +179,9 @@ void BossLevelRemoval(CInstance* self, CInstance* other, double dt) {
         SetOf(s, var::smoke_spd, BuiltinReal(self, other, builtin::random_range, 0.2, 0.3));
     }
     for (int32_t i = 0; i < 5; ++i) Builtin(self, other, r, builtin::instance_create_depth, x, y, 0, kVomitDropPart);
-    Script(self, other, r, game::row::PlaySound, BuiltinReal(self, other, builtin::choose, 356, 357, 358), 10, 0, -1);
+    settings::PlaySound(
+        self, other, r,
+        {.sound = BuiltinReal(self, other, builtin::choose, 356, 357, 358), .priority = 10, .loop = 0, .pitch = -1});
     Builtin(self, other, r, builtin::instance_destroy, Get(self, var::enemy_shadow));
     Builtin(self, other, r, builtin::instance_destroy);
 }

@@ -1,82 +1,84 @@
 // o_Enemy and its companions: each event runs its one script.
+#include "game/CombatCalls.h"
+#include "game/EnemiesCalls.h"
 #include "game/common/GameScript.h"
 
 void tsl_Object_o_Enemy_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::EnemyCreate);
+    enemies::EnemyCreate(self, other);
 }
 
 void tsl_Object_o_Enemy_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::Enemy);
+    enemies::Enemy(self, other);
 }
 
 void tsl_Object_o_Enemy_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::EnemyAlarm0);
+    enemies::EnemyAlarm0(self, other);
 }
 
 void tsl_Object_o_Enemy_Alarm_1(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::EnemyAlarm1);
+    enemies::EnemyAlarm1(self, other);
 }
 
 void tsl_Object_o_Enemy_Alarm_2(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::EnemyAlarm2);
+    enemies::EnemyAlarm2(self, other);
 }
 
 void tsl_Object_o_Enemy_Alarm_3(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::EnemyAlarm3);
+    enemies::EnemyAlarm3(self, other);
 }
 
 void tsl_Object_o_Enemy_Alarm_4(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::EnemyAlarm4);
+    enemies::EnemyAlarm4(self, other);
 }
 
 void tsl_Object_o_Enemy_Alarm_5(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::EnemyAlarm5);
+    enemies::EnemyAlarm5(self, other);
 }
 
 void tsl_Object_o_Enemy_Alarm_6(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::EnemyAlarm6);
+    enemies::EnemyAlarm6(self, other);
 }
 
 void tsl_Object_o_Enemy_Alarm_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::EnemyAlarm7);
+    enemies::EnemyAlarm7(self, other);
 }
 
 void tsl_Object_o_Enemy_Alarm_8(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::EnemyAlarm8);
+    enemies::EnemyAlarm8(self, other);
 }
 
 void tsl_Object_o_Enemy_Alarm_9(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::EnemyAlarm9);
+    enemies::EnemyAlarm9(self, other);
 }
 
 void tsl_Object_o_Enemy_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::EnemyEnd);
+    enemies::EnemyEnd(self, other);
 }
 
 void tsl_Object_o_Enemy_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::EnemyDraw);
+    enemies::EnemyDraw(self, other);
 }
 
 void tsl_Object_o_Enemy_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ShadowColor);
+    combat::ShadowColor(self, other);
 }
 
 void tsl_Object_o_Enemy_gun_flash_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::EnemyGunFlashEnd);
+    enemies::EnemyGunFlashEnd(self, other);
 }

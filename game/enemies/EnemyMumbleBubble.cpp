@@ -1,6 +1,7 @@
 // The speech bubble over a mumbling enemy: it counts its own lifetime on its
 // one delta-time alarm (frozen while the game is paused, by its shared pause
 // step) and then only asks to go; the enemy that made it removes it.
+#include "game/EnemiesCalls.h"
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_EnemyMumbleBubbleCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -25,10 +26,10 @@ ScriptValue* tsl_Script_EnemyMumbleBubbleAlarm0(CInstance* self, CInstance*, Scr
 
 void tsl_Object_o_enemy_mumble_bubble_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::EnemyMumbleBubbleCreate);
+    enemies::EnemyMumbleBubbleCreate(self, other);
 }
 
 void tsl_Object_o_enemy_mumble_bubble_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::EnemyMumbleBubbleAlarm0);
+    enemies::EnemyMumbleBubbleAlarm0(self, other);
 }

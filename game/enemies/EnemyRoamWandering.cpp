@@ -2,6 +2,7 @@
 // with the speech mumble that may come with it, then every run one walking
 // step along the heading, bouncing off walls, or, standing, the regrowth of
 // the stacked kind 24.
+#include "game/SettingsCalls.h"
 #include "game/common/EnemyMumble.h"
 #include "game/enemies/EnemyRoamStateParts.h"
 
@@ -24,7 +25,8 @@ inline void Mumble(CInstance* self, CInstance* other, enemies::RoamLocals& s) {
     const int32_t r = int32_t(BuiltinReal(self, other, builtin::irandom, 2));
     s.frame.Line(22);
     Value result;
-    Script(self, other, result, game::row::PlayNewSound, Get(self, var::sound_mumble, r), kMumblePriority, kOwnPitch);
+    settings::PlayNewSound(self, other, result,
+                           {.sound = Get(self, var::sound_mumble, r), .priority = kMumblePriority, .pitch = kOwnPitch});
     s.frame.Line(23);
     const double bubble = BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x),
                                       Get(self, var::y) - Get(self, var::mumble_dist), Get(self, var::depth) - 1,

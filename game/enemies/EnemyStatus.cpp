@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/enemies/EnemyStepParts.h"
 
@@ -42,7 +43,7 @@ inline void BreakIce(CInstance* self, CInstance* other) {
         SetOf(s, var::smoke_spd, BuiltinReal(self, other, builtin::random_range, 0.3, 0.6));
     }
     if (Lt(GetGlobal(var::unfreeze_limit), kUnfreezeSoundsPerFrame)) {
-        Script(self, other, r, game::row::PlayNewSound, kUnfreezeSound, 14, -1);
+        settings::PlayNewSound(self, other, r, {.sound = kUnfreezeSound, .priority = 14, .pitch = -1});
         SetGlobal(var::unfreeze_limit, GetGlobal(var::unfreeze_limit) + 1);
     }
 }

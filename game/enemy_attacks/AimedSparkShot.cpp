@@ -2,7 +2,9 @@
 // animation has played once (the animation end raises attack_now) one spark
 // slug leaves toward a player picked at that moment, and the release
 // animation's end sends the enemy back to roaming.
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
@@ -39,13 +41,14 @@ void AimedSparkShot(CInstance* self, CInstance* other, AttackStep& s) {
         Set(self, var::attack_wait, 0);
         Set(self, var::attack_now, 0);
         Look(self, var::attack_nr, var::enemy_img_attack_nr_spd);
-        Set(self, var::fire_ready_sound, ScriptReal(self, other, game::row::PlayNewSound, kChargeSound, 12, 0));
+        Set(self, var::fire_ready_sound,
+            settings::PlayNewSound(self, other, {.sound = kChargeSound, .priority = 12, .pitch = 0}));
     }
     if (!Eq(Get(self, var::attack_now), 1)) return;
     Set(self, var::attack_now, 0);
     Look(self, var::attack_go, var::enemy_img_attack_spd);
     // Nobody to aim at: the release plays out without a shot.
-    const double t = ScriptReal(self, other, game::row::PickRandomPlayer);
+    const double t = combat::PickRandomPlayer(self, other);
     if (!Live(self, other, t)) return;
     const double x = Get(self, var::x), y = Get(self, var::y);
     const double a = BuiltinReal(self, other, builtin::point_direction, x, y, GetOf(Real_ToInt32(t), var::x),
@@ -58,7 +61,7 @@ void AimedSparkShot(CInstance* self, CInstance* other, AttackStep& s) {
     SetOf(b, var::bullet_hit_knockoff, Get(self, var::enemy_knockoff));
     SetOf(b, var::bullet_hit_knockoff_fade, Get(self, var::enemy_knockoff_fade));
     SetOf(b, var::owner, Get(self, var::id));
-    ScriptReal(self, other, game::row::PlayNewSound, kShotSound, 13, -1);
+    settings::PlayNewSound(self, other, {.sound = kShotSound, .priority = 13, .pitch = -1});
 }
 
 }  // namespace enemy_attacks

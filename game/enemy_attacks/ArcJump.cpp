@@ -2,7 +2,9 @@
 // landing marker stands, flies a high arc (invincible, its shadow sliding
 // and shrinking below it) and crushes the players close to where it lands;
 // the landing animation's end hands it back to its roam state.
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
 namespace arc_jump {
@@ -53,8 +55,9 @@ inline void TakeOff(CInstance* self, CInstance* other) {
     Set(self, var::jump_spd, BuiltinReal(self, other, builtin::max, 70, dist * 0.23));
     Set(self, var::jump_height, BuiltinReal(self, other, builtin::max, 200, dist * 0.5));
     Value r;
-    Script(self, other, r, game::row::PlayNewSound,
-           BuiltinReal(self, other, builtin::choose, kTakeOffSounds[0], kTakeOffSounds[1]), 14, -1);
+    settings::PlayNewSound(self, other, r,
+                           {.sound = BuiltinReal(self, other, builtin::choose, kTakeOffSounds[0], kTakeOffSounds[1]),
+                            .priority = 14, .pitch = -1});
 }
 
 // Shadow: it shrinks to half until the top of the arc, then grows back.
@@ -102,7 +105,7 @@ inline void Land(CInstance* self, CInstance* other) {
     Value r;
     const double sound = crushed ? kCrushSound
                                  : BuiltinReal(self, other, builtin::choose, kLandSounds[0], kLandSounds[1], kLandSounds[2]);
-    Script(self, other, r, game::row::PlayNewSound, sound, 15, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = 15, .pitch = -1});
     Set(self, var::invincible, 0);
 }
 
@@ -131,8 +134,14 @@ void ArcJump(CInstance* self, CInstance* other, AttackStep& s) {
     const double ex = Get(self, var::jump_end_x), ey = Get(self, var::jump_end_y);
     const double dist = Get(self, var::jump_dist), height = Get(self, var::jump_height);
     const double gy = sy + BuiltinReal(self, other, builtin::lengthdir_y, dist / spd * loc, Get(self, var::dir));
-    Set(self, var::x, ScriptReal(self, other, game::row::CurveMovement, sx, sy, ex, ey, height, spd, loc, 0));
-    Set(self, var::y, ScriptReal(self, other, game::row::CurveMovement, sx, sy, ex, ey, height, spd, loc, 1));
+    Set(self, var::x,
+        combat::CurveMovement(
+            self, other,
+            {.x1 = sx, .y1 = sy, .x2 = ex, .y2 = ey, .height = height, .duration = spd, .time = loc, .axis = 0}));
+    Set(self, var::y,
+        combat::CurveMovement(
+            self, other,
+            {.x1 = sx, .y1 = sy, .x2 = ex, .y2 = ey, .height = height, .duration = spd, .time = loc, .axis = 1}));
     Set(self, var::depth, -gy - 10 + Get(self, var::enemy_depth));
     if (Eq(Get(self, var::jump_down_on), 0) && Ge(loc, BuiltinReal(self, other, builtin::round, spd * 0.5))) {
         Set(self, var::jump_down_on, 1);

@@ -3,6 +3,8 @@
 // into whatever it meets until a solid wall stuns the charger.
 #include <cstdint>
 
+#include "game/CombatCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
@@ -40,7 +42,7 @@ inline double Range(CInstance* self, CInstance* other, double a, double b) {
 
 inline void Sound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlayNewSound, sound, 12, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = 12, .pitch = -1});
 }
 
 inline void Shake(double amp) {
@@ -206,8 +208,10 @@ inline void HitEnemies(CInstance* self, CInstance* other) {
     if (Ne(enemy, kNoone) && Victim(self, static_cast<int32_t>(enemy))) {
         const double h = PushFrom(self, other, static_cast<int32_t>(enemy), 0, 30);
         Value r;
-        Script(self, other, r, game::row::HitEnemy, enemy, Get(self, var::enemy_damage), Get(self, var::enemy_knockoff),
-               Get(self, var::enemy_knockoff_fade), h, 0, -1);
+        combat::HitEnemy(self, other, r,
+                         {.enemy = enemy, .damage = Get(self, var::enemy_damage),
+                          .knock = Get(self, var::enemy_knockoff), .fade = Get(self, var::enemy_knockoff_fade),
+                          .direction = h, .alarm_on = 0, .attacker = -1});
         SetOf(static_cast<int32_t>(enemy), var::hit_by_enemy, id);
         Shake(2);
         Sound(self, other, Get(self, var::sound_hit));
@@ -216,7 +220,9 @@ inline void HitEnemies(CInstance* self, CInstance* other) {
     if (Ne(popUp, kNoone) && Victim(self, static_cast<int32_t>(popUp))) {
         const double h = PushFrom(self, other, static_cast<int32_t>(popUp), 0, 30);
         Value r;
-        Script(self, other, r, game::row::HitStaticEnemy, popUp, Get(self, var::enemy_damage), 1, h, 0, -1);
+        combat::HitStaticEnemy(self, other, r,
+                               {.enemy = popUp, .damage = Get(self, var::enemy_damage), .splat = 1, .direction = h,
+                                .alarm_on = 0, .attacker = -1});
         SetOf(static_cast<int32_t>(popUp), var::hit_by_enemy, id);
         Shake(3);
         Sound(self, other, Get(self, var::sound_hit));

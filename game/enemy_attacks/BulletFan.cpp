@@ -3,6 +3,7 @@
 // enemy's attack sprite sends it running afterwards.
 #include <cmath>
 
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
@@ -45,7 +46,7 @@ void BulletFan(CInstance* self, CInstance* other, AttackStep&) {
     const double sound = BuiltinReal(self, other, builtin::choose, Get(self, var::sound_fire), Get(self, var::sound_fire2),
                                      Get(self, var::sound_fire3), Get(self, var::sound_fire4));
     Value r;
-    Script(self, other, r, game::row::PlayNewSound, sound, 12, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = 12, .pitch = -1});
 }
 
 }  // namespace enemy_attacks

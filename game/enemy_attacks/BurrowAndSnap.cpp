@@ -3,7 +3,9 @@
 // of dirt, snaps at every player it overlaps while it can itself be hurt, and
 // sinks again; the animation end moves it from surfacing to sinking and then
 // sends it running. A wall far from the goal makes it give up underground.
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
@@ -67,7 +69,7 @@ inline void Surface(CInstance* self, CInstance* other) {
     const double x = Get(self, var::x), y = Get(self, var::y), depth = Get(self, var::depth);
     for (double i = 0; Lt(i, parts); ++i) BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth, kDirtPart);
     const double sound = BuiltinReal(self, other, builtin::choose, kSurfaceSound1, kSurfaceSound2);
-    ScriptReal(self, other, game::row::PlayNewSound, sound, 15, -1);
+    settings::PlayNewSound(self, other, {.sound = sound, .priority = 15, .pitch = -1});
 }
 
 inline void Travel(CInstance* self, CInstance* other, double dtr) {
@@ -115,7 +117,10 @@ inline void Snap(CInstance* self, CInstance* other) {
         if (Eq(GetGlobal(var::artefact_death, number), 1) || Eq(Get(in, var::insta_death), 1)) damage = 999;
         const double toward =
             BuiltinReal(in, enemy, builtin::point_direction, px, py + 3, Get(enemy, var::x), Get(enemy, var::y));
-        Script(in, enemy, r, game::row::HitPlayer, double(in->id), damage, knock, fade, toward, id, name, sprite, id);
+        combat::HitPlayer(in, enemy, r,
+                          {.target = double(in->id), .damage = damage, .knock = knock, .fade = fade,
+                           .direction = toward, .cause = id, .killed_by_name = name, .killed_by_sprite = sprite,
+                           .attacker = id});
         SetGlobal(var::ss_amp, 3);
         SetGlobal(var::ss_f, 0.2);
     });

@@ -2,6 +2,7 @@
 // target stood, smashing breakables and hurting every player it touches,
 // until a solid level object stops it. Only while it charges can it be hurt.
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
 namespace charge {
@@ -75,7 +76,7 @@ inline void Start(CInstance* self, CInstance* other) {
     Dust(self, other);
     Parts(self, other, true);
     const double sound = BuiltinReal(self, other, builtin::choose, kChargeSound1, kChargeSound2, kChargeSound3);
-    Script(self, other, r, game::row::PlayNewSound, sound, 12, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = 12, .pitch = -1});
 }
 
 // A ghost statue of the graveyard struck by the charge lets its ghost go.
@@ -186,7 +187,7 @@ inline void Touch(CInstance* self, CInstance* other) {
     Value r;
     SetGlobal(var::ss_amp, 4);
     SetGlobal(var::ss_f, 0.2);
-    Script(self, other, r, game::row::PlayNewSound, kContactSound, 12, -1);
+    settings::PlayNewSound(self, other, r, {.sound = kContactSound, .priority = 12, .pitch = -1});
 }
 
 }  // namespace charge

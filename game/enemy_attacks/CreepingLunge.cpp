@@ -3,6 +3,7 @@
 // players it touches, pauses a few steps and roams again. It can be hurt and
 // its creep loop is heard only while the attack runs.
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
 namespace creeping_lunge {
@@ -134,7 +135,7 @@ inline void Contact(CInstance* self, CInstance* other) {
         if (!Gt(Get(in, var::player_lives), 0) || !Eq(Get(in, var::invincible), 0)) return;
         enemy_attacks::StrikePlayer(in, enemy, in, enemy, Get(enemy, var::dir) + 180);
         Value r;
-        Script(in, enemy, r, game::row::PlayNewSound, kHitSound, 15, -1);
+        settings::PlayNewSound(in, enemy, r, {.sound = kHitSound, .priority = 15, .pitch = -1});
         SetGlobal(var::ss_amp, 3);
         SetGlobal(var::ss_f, 0.2);
     });

@@ -3,6 +3,7 @@
 // file named after it.
 #pragma once
 
+#include "game/CombatCalls.h"
 #include "game/common/EnemyAttackTarget.h"
 #include "game/common/EnemyMumble.h"
 #include "game/common/GameScript.h"
@@ -41,8 +42,10 @@ inline void StrikePlayer(CInstance* self, CInstance* other, CInstance* player, C
     Read(enemy, var::show_name.slot, *name);
     Read(enemy, var::show_sprite.slot, *sprite);
     const double id = double(enemy->id);
-    Script(self, other, r, game::row::HitPlayer, double(player->id), damage, Get(enemy, var::enemy_knockoff),
-           Get(enemy, var::enemy_knockoff_fade), direction, id, name, sprite, id);
+    combat::HitPlayer(self, other, r,
+                      {.target = double(player->id), .damage = damage, .knock = Get(enemy, var::enemy_knockoff),
+                       .fade = Get(enemy, var::enemy_knockoff_fade), .direction = direction, .cause = id,
+                       .killed_by_name = name, .killed_by_sprite = sprite, .attacker = id});
 }
 
 // Attack type 0: armoured charge (ArmouredCharge.cpp).

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
@@ -167,7 +168,7 @@ inline void Fire(CInstance* self, CInstance* other, double kind, double tx, doub
         Builtin(self, other, r, builtin::choose, Get(self, var::sound_fire), Get(self, var::sound_fire2),
                 Get(self, var::sound_fire3), Get(self, var::sound_fire4));
     const double sound = IsNumber(*r) ? r.Real() : 0;
-    Script(self, other, r, game::row::PlayNewSound, sound, kSoundPriority, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = kSoundPriority, .pitch = -1});
 }
 
 }  // namespace gun_volley
@@ -188,7 +189,7 @@ void GunVolley(CInstance* self, CInstance* other, AttackStep& s) {
             Set(self, var::dir, attack_target::Heading(self, other, Get(self, var::enemy_dest)));
             if (Eq(kind, kAimer)) {
                 Set(self, var::show_guide, 1);
-                Script(self, other, r, game::row::PlayNewSound, kAimSound, kSoundPriority, 0);
+                settings::PlayNewSound(self, other, r, {.sound = kAimSound, .priority = kSoundPriority, .pitch = 0});
                 Set(self, var::fire_ready_sound, IsNumber(*r) ? r.Real() : kNoone);
             }
         } else {

@@ -4,6 +4,7 @@
 // flinch.
 #include <cstdint>
 
+#include "game/SettingsCalls.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
 namespace homing_ram {
@@ -109,7 +110,7 @@ void HomingRam(CInstance* self, CInstance* other, AttackStep& s) {
         Builtin(self, other, r, builtin::choose, Get(self, var::sound_attack), Get(self, var::sound_attack2),
                 Get(self, var::sound_attack3));
         const double sound = IsNumber(*r) ? r.Real() : 0;
-        Script(self, other, r, game::row::PlayNewSound, sound, kSoundPriority, -1);
+        settings::PlayNewSound(self, other, r, {.sound = sound, .priority = kSoundPriority, .pitch = -1});
     }
     if (!Eq(Get(self, var::attack_now), 1)) return;
     // Heading: at a living target, else the last such heading, else along

@@ -1,6 +1,7 @@
 // Attack type 5: lay egg. One egg in the attack's first step; the animation
 // end sends the enemy away (the enemy's own animation-end event).
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
 namespace lay_egg {
@@ -30,7 +31,7 @@ void LayEgg(CInstance* self, CInstance* other, AttackStep& s) {
     // The egg's Create has run and set its owner to none: name the layer.
     if (egg >= 0) SetOf(static_cast<int32_t>(egg), var::owner, self->id);
     Value r;
-    Script(self, other, r, game::row::PlayNewSound, kEggSound, kEggPriority, -1);
+    settings::PlayNewSound(self, other, r, {.sound = kEggSound, .priority = kEggPriority, .pitch = -1});
 }
 
 }  // namespace enemy_attacks

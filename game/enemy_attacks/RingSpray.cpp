@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
@@ -18,7 +19,7 @@ constexpr double kMumbleChance = 10;
 
 inline void PlaySound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlayNewSound, sound, 12, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = 12, .pitch = -1});
 }
 
 inline void RunAway(CInstance* self) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
 namespace roll_and_shoot {
@@ -150,7 +151,7 @@ inline void Fire(CInstance* self, CInstance* other) {
     SetGlobal(var::ss_f, 0.2);
     const double sound =
         BuiltinReal(self, other, builtin::choose, Get(self, var::sound_fire), Get(self, var::sound_fire2));
-    Script(self, other, r, game::row::PlayNewSound, sound, 15, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = 15, .pitch = -1});
 }
 
 inline void GiveUp(CInstance* self, CInstance* other) {

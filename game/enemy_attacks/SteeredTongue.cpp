@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
@@ -107,7 +109,7 @@ inline void MeetLevel(CInstance* self, CInstance* other, CInstance* t) {
         SetOf(puff, var::smoke_dir, a + Fn(t, self, builtin::irandom_range, -45, 45));
     }
     const double sound = Fn(t, self, builtin::choose, kWallSounds[0], kWallSounds[1]);
-    Script(t, self, r, game::row::PlaySound, sound, 11, 0, -1);
+    settings::PlaySound(t, self, r, {.sound = sound, .priority = 11, .loop = 0, .pitch = -1});
 }
 
 inline void Extend(CInstance* self, CInstance* other, CInstance* t, double dtr) {
@@ -153,11 +155,14 @@ inline void Extend(CInstance* self, CInstance* other, CInstance* t, double dtr) 
             Read(self, var::show_name.slot, *name);
             Read(self, var::show_sprite.slot, *sprite);
             const double id = double(self->id);
-            Script(t, self, r, game::row::HitPlayer, p, Get(self, var::enemy_damage), Get(self, var::enemy_knockoff),
-                   Get(self, var::enemy_knockoff_fade), std::fmod(Get(self, var::dir), 360.0), id, name, sprite, id);
+            combat::HitPlayer(t, self, r,
+                              {.target = p, .damage = Get(self, var::enemy_damage),
+                               .knock = Get(self, var::enemy_knockoff), .fade = Get(self, var::enemy_knockoff_fade),
+                               .direction = std::fmod(Get(self, var::dir), 360.0), .cause = id, .killed_by_name = name,
+                               .killed_by_sprite = sprite, .attacker = id});
             SetGlobal(var::ss_amp, 3);
             SetGlobal(var::ss_f, 0.2);
-            Script(t, self, r, game::row::PlaySound, kHitSound, 11, 0, -1);
+            settings::PlaySound(t, self, r, {.sound = kHitSound, .priority = 11, .loop = 0, .pitch = -1});
         }
         TurnBack(self, other, t);
         return;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
 namespace straight_dash {
@@ -51,7 +52,7 @@ inline void HitPlayers(CInstance* self, CInstance* other) {
         if (!Gt(Get(in, var::player_lives), 0) || !Eq(Get(in, var::invincible), 0)) return;
         enemy_attacks::StrikePlayer(in, enemy, in, enemy, Get(enemy, var::dir) + 180);
         Value r;
-        Script(in, enemy, r, game::row::PlayNewSound, kHitSound, 12, -1);
+        settings::PlayNewSound(in, enemy, r, {.sound = kHitSound, .priority = 12, .pitch = -1});
         SetGlobal(var::ss_amp, 3);
         SetGlobal(var::ss_f, 0.2);
     });
@@ -71,8 +72,9 @@ void StraightDash(CInstance* self, CInstance* other, AttackStep& s) {
         Set(self, var::image_index, 0);
         Set(self, var::attack_now, 1);
         Value r;
-        Script(self, other, r, game::row::PlaySound, BuiltinReal(self, other, builtin::choose, kCryA, kCryB), 15, 0,
-               -1);
+        settings::PlaySound(
+            self, other, r,
+            {.sound = BuiltinReal(self, other, builtin::choose, kCryA, kCryB), .priority = 15, .loop = 0, .pitch = -1});
     }
     if (!Eq(Get(self, var::attack_now), 1)) return;
     const double speed = Get(self, var::enemy_attack_spd) * Get(self, var::slow_down_mp) * Get(self, var::mud_mp) * s.dtr;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
@@ -28,7 +29,7 @@ inline void ShadowScale(double scale, int32_t shadow) {
 
 inline void PlaySound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlayNewSound, sound, 12, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = 12, .pitch = -1});
 }
 
 // Returns false when the attack was dropped for a vanished target.

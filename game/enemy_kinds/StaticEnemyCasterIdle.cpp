@@ -1,6 +1,7 @@
 // The lightning caster at rest: when alarm 0 allows, it takes the first
 // living player in range, in instance order, and opens its strike on that
 // player if no wall is between them; otherwise it looks again next step.
+#include "game/SettingsCalls.h"
 #include "game/enemy_kinds/StaticEnemyStates.h"
 
 namespace static_enemy_caster_idle {
@@ -41,7 +42,7 @@ void IdleCaster(const Step& s) {
     Set(self, var::can_attack, 0);
     const double sound = Call(s, builtin::choose, kCasterStartSounds[0], kCasterStartSounds[1], kCasterStartSounds[2]);
     Value r;
-    Script(self, s.other, r, game::row::PlaySound, sound, kSoundPriority, 0, -1);
+    settings::PlaySound(self, s.other, r, {.sound = sound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
 }
 
 }  // namespace static_enemy_states

@@ -4,6 +4,7 @@
 // gate once, then visits every player (the player as self, the enemy as other).
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/enemy_kinds/StaticEnemyStepParts.h"
 
 namespace static_enemy_contact {
@@ -45,8 +46,10 @@ inline void HitPlayer(CInstance* player, CInstance* enemy, double damage, double
     const double toward = BuiltinReal(player, enemy, builtin::point_direction, Get(player, var::x), Get(player, var::y),
                                       Get(enemy, var::xprevious), Get(enemy, var::yprevious));
     const double id = double(enemy->id);
-    Script(player, enemy, r, game::row::HitPlayer, double(player->id), damage, knock, fade, toward, id, name, sprite,
-           id);
+    combat::HitPlayer(player, enemy, r,
+                      {.target = double(player->id), .damage = damage, .knock = knock, .fade = fade,
+                       .direction = toward, .cause = id, .killed_by_name = name, .killed_by_sprite = sprite,
+                       .attacker = id});
     SetGlobal(var::ss_amp, 3);
     SetGlobal(var::ss_f, 0.2);
 }
@@ -119,7 +122,9 @@ void Needles(CInstance* self, CInstance* other) {
         if (!Gt(needle, 0)) return;
         if (!Truth(BuiltinReal(in, enemy, builtin::place_meeting, Get(in, var::x), Get(in, var::y), enemyId))) return;
         Value r;
-        Script(in, enemy, r, game::row::HitStaticEnemy, enemyId, needle, 0, 0, 1, double(in->id));
+        combat::HitStaticEnemy(in, enemy, r,
+                               {.enemy = enemyId, .damage = needle, .splat = 0, .direction = 0, .alarm_on = 1,
+                                .attacker = double(in->id)});
     });
 }
 

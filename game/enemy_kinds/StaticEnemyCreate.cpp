@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "game/EnemyKindsCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/RunCalls.h"
 #include "game/common/EnemyRewards.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -114,7 +116,7 @@ ScriptValue* tsl_Script_EnemyStaticCreate(CInstance* self, CInstance* other, Scr
     frame.Line(3);
     const double seed = GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100 +
                         GetGlobal(var::level_number) + GetGlobal(var::enemy_number) * 995;
-    Script(self, other, r, game::row::InitiateGenerator, seed);
+    run::InitiateGenerator(self, other, r, {.seed = seed});
     SetGlobal(var::enemy_number, GetGlobal(var::enemy_number) + 1);
     frame.Line(4);
     Set(self, var::pause_started, 0);
@@ -125,7 +127,7 @@ ScriptValue* tsl_Script_EnemyStaticCreate(CInstance* self, CInstance* other, Scr
     if (Truth(BuiltinReal(self, other, builtin::instance_exists, kLevelGenerator)))
         Set(self, var::enemy_type, GetOf(kLevelGenerator, var::enemy_type));
     frame.Line(6);
-    Script(self, other, r, game::row::SwitchEnemyStatic);
+    enemy_kinds::SwitchEnemyStatic(self, other, r);
     frame.Line(7);
     Set(self, var::sprite_index, Get(self, var::idle));
     Set(self, var::delta_image_speed, Get(self, var::enemy_img_idle_spd));

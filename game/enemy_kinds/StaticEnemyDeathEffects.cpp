@@ -3,6 +3,7 @@
 // seed hatches the same brood), every type leaves its debris and smoke and
 // shakes the screen; the worm's next emergence and the caster's lightning
 // stop with it.
+#include "game/RunCalls.h"
 #include "game/enemy_kinds/StaticEnemyDieParts.h"
 
 namespace static_enemy_death_effects {
@@ -51,10 +52,9 @@ void Hatch(CInstance* self, CInstance* other) {
     // level standing there is nowhere to hatch into.
     if (!Truth(BuiltinReal(self, other, builtin::instance_exists, static_enemy_die::kLevelGenerator))) return;
     const bool tutorial = Ne(GetGlobal(var::tutorial), 0);
-    const double count = tutorial ? 2 : ScriptReal(self, other, game::row::irand_range, 2, 4);
+    const double count = tutorial ? 2 : run::irand_range(self, other, {.low = 2, .high = 4});
     for (double i = 0; Lt(i, count); ++i) {
-        const double kind =
-            tutorial || Eq(ScriptReal(self, other, game::row::irand, 1), 0) ? kBroodKinds[0] : kBroodKinds[1];
+        const double kind = tutorial || Eq(run::irand(self, other, {.n = 1}), 0) ? kBroodKinds[0] : kBroodKinds[1];
         SetOf(static_enemy_die::kLevelGenerator, var::enemy_type, kind);
         const double x = Get(self, var::x) + IrandomRange(self, other, -3, 3);
         const double y = Get(self, var::y) + IrandomRange(self, other, -3, 3);

@@ -2,6 +2,7 @@
 // by the first kills while no artefact is about and sure once the run's
 // artefact luck says so, thrown back along the last blow. The odds are worked
 // out, and the bonus counted, even where nothing drops.
+#include "game/CombatCalls.h"
 #include "game/enemy_kinds/StaticEnemyDieParts.h"
 
 namespace static_enemy_death_loot {
@@ -51,8 +52,10 @@ void DeathLoot(CInstance* self, CInstance* other, int32_t row) {
     const double x = Get(self, var::x) + BuiltinReal(self, other, builtin::irandom_range, -1, 1);
     const double y = Get(self, var::y) + BuiltinReal(self, other, builtin::irandom_range, -1, 1);
     Value r;
-    Script(self, other, r, game::row::DropLoot, t.coins, t.keys, t.hearts, t.items, artefacts, t.abilities, dir,
-           kThrowSpeed, x, y, Get(self, var::killed_by));
+    combat::DropLoot(self, other, r,
+                     {.coin = t.coins, .key = t.keys, .heart = t.hearts, .item = t.items, .artefact = artefacts,
+                      .ability = t.abilities, .direction = dir, .speed = kThrowSpeed, .x = x, .y = y,
+                      .player = Get(self, var::killed_by)});
 }
 
 }  // namespace static_enemy_die

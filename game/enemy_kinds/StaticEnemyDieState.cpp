@@ -2,6 +2,7 @@
 // death (effects, count, sound, loot, companions gone, the killer's credit);
 // once the animation end has stopped the remains, every step lets valuables
 // and acid under them show through.
+#include "game/SettingsCalls.h"
 #include "game/enemy_kinds/StaticEnemyDieParts.h"
 
 namespace static_enemy_die_state {
@@ -31,7 +32,7 @@ void PlayDeathSound(CInstance* self, CInstance* other, int32_t row) {
     const double sound = s.c > 0 ? BuiltinReal(self, other, builtin::choose, s.a, s.b, s.c)
                                  : BuiltinReal(self, other, builtin::choose, s.a, s.b);
     Value r;
-    Script(self, other, r, game::row::PlaySound, sound, 15, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = 15, .loop = 0, .pitch = -1});
 }
 
 // Destroys a companion through its own destroy event.

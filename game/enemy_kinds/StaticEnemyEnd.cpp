@@ -4,6 +4,7 @@
 // down and hiding, the caster picks its next idle pose and, once its wind-up
 // is over, opens the strike or calls it off.
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace static_enemy_end {
@@ -50,7 +51,7 @@ inline void Pose(CInstance* self, double sprite, double speed) {
 }
 inline void PlaySound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlayNewSound, sound, kSoundPriority, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = kSoundPriority, .pitch = -1});
 }
 
 void HitEnded(CInstance* self, CInstance* other) {

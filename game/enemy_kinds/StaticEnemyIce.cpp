@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/enemy_kinds/StaticEnemyStepParts.h"
 
@@ -61,7 +62,7 @@ inline void Thaw(CInstance* self, CInstance* other) {
         SetOf(shard, var::smoke_spd, Random(self, other, builtin::random_range, 0.3, 0.6));
     }
     if (Lt(GetGlobal(var::unfreeze_limit), kIceBreakSounds)) {
-        Script(self, other, r, game::row::PlayNewSound, kIceBreakSound, 14, -1);
+        settings::PlayNewSound(self, other, r, {.sound = kIceBreakSound, .priority = 14, .pitch = -1});
         SetGlobal(var::unfreeze_limit, GetGlobal(var::unfreeze_limit) + 1);
     }
 }

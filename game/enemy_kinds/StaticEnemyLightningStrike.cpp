@@ -3,6 +3,7 @@
 // players near it and the enemies it touches. It ends on a hit, when the
 // target is lost from sight or of lives, or at the time-out of alarm 1;
 // then the caster rests and may strike again after 1 to 2 seconds.
+#include "game/CombatCalls.h"
 #include "game/enemy_kinds/StaticEnemyStates.h"
 
 namespace static_enemy_lightning_strike {
@@ -56,8 +57,10 @@ inline bool StrikeAround(const Step& s, double px, double py) {
             named = true;
         }
         Value r;
-        Script(in, out, r, game::row::HitPlayer, double(in->id), damage, knockoff, fade, Knock(at, enemy, in), id, name,
-               sprite, id);
+        combat::HitPlayer(in, out, r,
+                          {.target = double(in->id), .damage = damage, .knock = knockoff, .fade = fade,
+                           .direction = Knock(at, enemy, in), .cause = id, .killed_by_name = name,
+                           .killed_by_sprite = sprite, .attacker = id});
         SetGlobal(var::ss_amp, 3);
         SetGlobal(var::ss_f, 0.2);
         struck = true;
@@ -69,8 +72,9 @@ inline bool StrikeAround(const Step& s, double px, double py) {
             if (!Touches(at, in, px, py) || !Gt(Get(in, var::enemy_lives), 0) || !Eq(Get(in, var::invincible), 0))
                 return;
             Value r;
-            Script(in, out, r, game::row::HitEnemy, double(in->id), damage, knockoff, fade, Knock(at, enemy, in), 0,
-                   -1);
+            combat::HitEnemy(in, out, r,
+                             {.enemy = double(in->id), .damage = damage, .knock = knockoff, .fade = fade,
+                              .direction = Knock(at, enemy, in), .alarm_on = 0, .attacker = -1});
             struck = true;
         });
     }
@@ -82,7 +86,9 @@ inline bool StrikeAround(const Step& s, double px, double py) {
             // Reaching its own caster ends the strike but does it no harm.
             if (in != enemy) {
                 Value r;
-                Script(in, out, r, game::row::HitStaticEnemy, double(in->id), damage, 1, Knock(at, enemy, in), 0, -1);
+                combat::HitStaticEnemy(in, out, r,
+                                       {.enemy = double(in->id), .damage = damage, .splat = 1,
+                                        .direction = Knock(at, enemy, in), .alarm_on = 0, .attacker = -1});
             }
             struck = true;
         });

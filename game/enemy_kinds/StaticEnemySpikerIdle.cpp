@@ -1,6 +1,7 @@
 // The spike caster at rest: it rises when a player comes near and sinks when
 // all are far; up and rested, it aims a spike line at a random living player
 // in range and in sight, one line at a time.
+#include "game/CombatCalls.h"
 #include "game/enemy_kinds/StaticEnemyStates.h"
 
 namespace static_enemy_spiker_idle {
@@ -40,7 +41,7 @@ void IdleSpiker(const Step& s) {
     }
     if (Eq(Get(self, var::sprite_index), Get(self, var::idle)) && Eq(Get(self, var::attack_in_progress), 0)) {
         if (Le(Get(self, var::attack_wait), 0)) {
-            const double target = ScriptReal(self, s.other, game::row::PickRandomPlayer);
+            const double target = combat::PickRandomPlayer(self, s.other);
             // No player drawn (none in the room): nobody found, no line.
             if (Exists(s, target) && Lt(DistanceTo(s, target), kReach) &&
                 Gt(GetOf(int32_t(target), var::player_lives), 0) && InSight(s, target)) {

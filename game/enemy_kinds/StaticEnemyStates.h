@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace static_enemy_states {
@@ -93,7 +94,7 @@ inline void Animate(CInstance* self, double sprite, double speed) {
 // A new sound instance, at the sound's own pitch unless one is given.
 inline void PlayNew(const Step& s, double sound, double priority, double pitch = -1) {
     script::Value r;
-    script::Script(s.self, s.other, r, game::row::PlayNewSound, sound, priority, pitch);
+    settings::PlayNewSound(s.self, s.other, r, {.sound = sound, .priority = priority, .pitch = pitch});
 }
 
 // Idle, by type (StaticEnemyBurster.cpp, StaticEnemyEmerger.cpp,

@@ -1,12 +1,15 @@
 // The shared Create and step of the enemies' straight shots, run by each
 // bullet's own scripts with the row of its differences.
-#include "game/common/ProjectileOwner.h"
 #include "game/enemy_projectiles/EnemyBulletStep.h"
 
 #include <cmath>
 #include <cstdint>
 
+#include "game/CombatCalls.h"
+#include "game/SettingsCalls.h"
+#include "game/WeaponsCalls.h"
 #include "game/common/EngineParts.h"
+#include "game/common/ProjectileOwner.h"
 
 namespace enemy_bullet {
 
@@ -52,7 +55,8 @@ void End(const Shot& s) {
 
 void Play(const Shot& s, double sound) {
     script::Value r;
-    script::Script(s.self, s.other, r, game::row::PlaySound, sound, kSoundPriority, 0, kSoundPitch);
+    settings::PlaySound(s.self, s.other, r,
+                        {.sound = sound, .priority = kSoundPriority, .loop = 0, .pitch = kSoundPitch});
 }
 
 double Pick(const Shot& s, const Sound& sound) {
@@ -190,9 +194,11 @@ bool HitsPlayer(const Shot& s) {
     projectile_owner::Look(s.self, s.other, owner, name, sprite);
     s.frame.Line(91);
     Value r;
-    Script(s.self, s.other, r, game::row::HitPlayer, player, Get(s.self, var::bullet_damage),
-           Get(s.self, var::bullet_hit_knockoff), Get(s.self, var::bullet_hit_knockoff_fade), back, owner, name, sprite,
-           owner);
+    combat::HitPlayer(s.self, s.other, r,
+                      {.target = player, .damage = Get(s.self, var::bullet_damage),
+                       .knock = Get(s.self, var::bullet_hit_knockoff),
+                       .fade = Get(s.self, var::bullet_hit_knockoff_fade), .direction = back, .cause = owner,
+                       .killed_by_name = name, .killed_by_sprite = sprite, .attacker = owner});
     s.frame.Line(92);
     SetGlobal(var::ss_amp, kShakeAmp);
     SetGlobal(var::ss_f, kShakeFade);
@@ -209,8 +215,7 @@ bool HitsPlayer(const Shot& s) {
 void FlyInParts(const Shot& s) {
     using namespace script;
     s.frame.Line(6);
-    const double n = std::trunc(
-        ScriptReal(s.self, s.other, game::row::CheckBulletSpeed, Get(s.self, var::spd) * s.dt));
+    const double n = std::trunc(weapons::CheckBulletSpeed(s.self, s.other, {.distance = Get(s.self, var::spd) * s.dt}));
     for (int32_t i = 0; i < n && i < kArrayRowStride; ++i) {
         s.frame.Line(61);
         Move(s, Get(s.self, var::bullet_spd_part, i));

@@ -3,6 +3,7 @@
 // own, but all of them set up and hop the same way and differ only in their
 // numbers, so each object's two scripts hand their row of the table below to
 // one Create and one Step.
+#include "game/EffectsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace enemy_debris {
@@ -138,8 +139,10 @@ inline ScriptValue* Create(Member member, CInstance* self, CInstance* other, Scr
     const double shrink = part.shrinkLow == part.shrinkHigh
                               ? part.shrinkLow
                               : Draw(self, other, builtin::random_range, part.shrinkLow, part.shrinkHigh);
-    Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, part.bounces, part.hopHeight, rise, fall,
-           part.removesItself, shrink);
+    effects::BounceParticlesCreate(self, other, r,
+                                   {.dir = dir, .spd = spd, .bounce_max = part.bounces, .part_y = part.hopHeight,
+                                    .spd_up = rise, .spd_down = fall, .inst_destroy = part.removesItself,
+                                    .scale_down_spd = shrink});
     return result;
 }
 
@@ -152,7 +155,7 @@ inline ScriptValue* Step(Member member, CInstance* self, CInstance* other, Scrip
         if (HeldByPause(self, other, frame)) return result;
         frame.Line(3);
         Value r;
-        Script(self, other, r, game::row::BounceParticles);
+        effects::BounceParticles(self, other, r);
         return result;
     }
     frame.Line(1);
@@ -160,7 +163,7 @@ inline ScriptValue* Step(Member member, CInstance* self, CInstance* other, Scrip
     if (HeldByPause(self, other, frame, 2, 3)) return result;
     frame.Line(4);
     Value r;
-    Script(self, other, r, game::row::BounceParticles);
+    effects::BounceParticles(self, other, r);
     // Also in the step whose hop has just removed the piece: it is not drawn again.
     frame.Line(5);
     Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_speed) * dt);

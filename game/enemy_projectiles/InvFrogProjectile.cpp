@@ -7,9 +7,10 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
-#include "game/enemy_projectiles/ProjectileHits.h"
 #include "game/common/GameScript.h"
+#include "game/enemy_projectiles/ProjectileHits.h"
 
 namespace inv_frog_projectile {
 
@@ -61,7 +62,8 @@ inline void BurstSound(CInstance* self, CInstance* other) {
     SetGlobal(var::inv_frog_proj_limit, GetGlobal(var::inv_frog_proj_limit) + 1);
     const double sound = BuiltinReal(self, other, builtin::choose, kBurstSounds[0], kBurstSounds[1], kBurstSounds[2]);
     Value r;
-    Script(self, other, r, game::row::PlaySound, sound, kSoundPriority, kNoLoop, kOwnPitch);
+    settings::PlaySound(self, other, r,
+                        {.sound = sound, .priority = kSoundPriority, .loop = kNoLoop, .pitch = kOwnPitch});
 }
 
 inline int32_t Burst(CInstance* self, CInstance* other, double x, double y, double depth, int32_t object) {
@@ -128,7 +130,8 @@ inline void Players(CInstance* self, CInstance* other, StepLocals& l) {
     using namespace script;
     if (!projectile_hits::MovingPlayerHit(self, other)) return;
     Value r;
-    Script(self, other, r, game::row::PlaySound, kHitSound, kSoundPriority, kNoLoop, kOwnPitch);
+    settings::PlaySound(self, other, r,
+                        {.sound = kHitSound, .priority = kSoundPriority, .loop = kNoLoop, .pitch = kOwnPitch});
     l.ended = true;
     Burst(self, other, Get(self, var::x), Get(self, var::y), 0, kExplodeWall);
 }

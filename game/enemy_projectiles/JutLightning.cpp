@@ -4,7 +4,9 @@
 // size while it holds one of the few places the crackles share.
 #include <cstdint>
 
+#include "game/EnemyProjectilesCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -168,7 +170,8 @@ ScriptValue* tsl_Script_JutLightningCreate(CInstance* self, CInstance* other, Sc
     }
     frame.Line(5);
     // The crackle loops silently from the start; the step gives it a volume.
-    const double sound = ScriptReal(self, other, game::row::PlayNewSound, kCrackle, kCracklePriority, kNaturalPitch);
+    const double sound =
+        settings::PlayNewSound(self, other, {.sound = kCrackle, .priority = kCracklePriority, .pitch = kNaturalPitch});
     Set(self, var::lightning_sound, sound);
     if (Ge(sound, kFirstInstanceId)) SetOf(static_cast<int32_t>(sound), var::loop, 1);
     frame.Line(6);
@@ -231,17 +234,17 @@ ScriptValue* tsl_Script_JutLightningDraw(CInstance* self, CInstance* other, Scri
 void tsl_Object_o_jut_lightning_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
-    script::ScriptReal(self, other, game::row::JutLightningCreate);
+    enemy_projectiles::JutLightningCreate(self, other);
 }
 
 void tsl_Object_o_jut_lightning_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
-    script::ScriptReal(self, other, game::row::JutLightning);
+    enemy_projectiles::JutLightning(self, other);
 }
 
 void tsl_Object_o_jut_lightning_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
-    script::ScriptReal(self, other, game::row::JutLightningDraw);
+    enemy_projectiles::JutLightningDraw(self, other);
 }

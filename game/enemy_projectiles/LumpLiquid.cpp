@@ -1,5 +1,7 @@
 // A drop of the lump's liquid: one of the blobs that burst out when a lump
 // dies, hopping off in a direction of its own until it is gone.
+#include "game/EffectsCalls.h"
+#include "game/EnemyProjectilesCalls.h"
 #include "game/common/GameScript.h"
 
 namespace lump_liquid {
@@ -34,8 +36,10 @@ ScriptValue* tsl_Script_LumpLiquidCreate(CInstance* self, CInstance* other, Scri
     const double rise = BuiltinReal(self, other, builtin::random_range, kRiseLeast, kRiseMost);
     const double fall = BuiltinReal(self, other, builtin::random_range, kFallLeast, kFallMost);
     Value r;
-    Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, kBounces, kHopHeight, rise, fall, kRemovesItself,
-           kShrink);
+    effects::BounceParticlesCreate(self, other, r,
+                                   {.dir = dir, .spd = spd, .bounce_max = kBounces, .part_y = kHopHeight,
+                                    .spd_up = rise, .spd_down = fall, .inst_destroy = kRemovesItself,
+                                    .scale_down_spd = kShrink});
     return result;
 }
 
@@ -46,16 +50,16 @@ ScriptValue* tsl_Script_LumpLiquid(CInstance* self, CInstance* other, ScriptValu
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
     Value r;
-    Script(self, other, r, game::row::BounceParticles);
+    effects::BounceParticles(self, other, r);
     return result;
 }
 
 void tsl_Object_o_lump_liquid_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::LumpLiquidCreate);
+    enemy_projectiles::LumpLiquidCreate(self, other);
 }
 
 void tsl_Object_o_lump_liquid_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::LumpLiquid);
+    enemy_projectiles::LumpLiquid(self, other);
 }

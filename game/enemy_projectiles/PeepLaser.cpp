@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
-#include "game/common/ProjectileOwner.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
+#include "game/common/ProjectileOwner.h"
 
 namespace peep_laser {
 
@@ -117,11 +119,13 @@ inline void Burn(CInstance*& self, CInstance*& other, script::Frame& frame) {
         projectile_owner::Look(self, other, owner, name, sprite);
         frame.Line(45);
         Value r;
-        Script(self, other, r, game::row::HitPlayer, Get(self, var::id), Get(beam, var::hitpoints),
-               Get(beam, var::player_hit_knockoff), Get(beam, var::player_hit_knockoff_fade), back, owner, name, sprite,
-               owner);
+        combat::HitPlayer(self, other, r,
+                          {.target = Get(self, var::id), .damage = Get(beam, var::hitpoints),
+                           .knock = Get(beam, var::player_hit_knockoff),
+                           .fade = Get(beam, var::player_hit_knockoff_fade), .direction = back, .cause = owner,
+                           .killed_by_name = name, .killed_by_sprite = sprite, .attacker = owner});
         frame.Line(46);
-        Script(self, other, r, game::row::PlayNewSound, kBurnSound, kBurnPriority, kBurnPitch);
+        settings::PlayNewSound(self, other, r, {.sound = kBurnSound, .priority = kBurnPriority, .pitch = kBurnPitch});
     });
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CombatCalls.h"
+#include "game/EnemyProjectilesCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -81,8 +83,10 @@ inline void StrikePlayers(CInstance* self, CInstance* other) {
         Value name, sprite, r;
         Read(pin, var::show_name.slot, *name);
         Read(pin, var::show_sprite.slot, *sprite);
-        Script(self, other, r, game::row::HitPlayer, id, Get(pin, var::enemy_damage), kKnockback, kKnockbackFade,
-               Backwards(pin), pinId, name, sprite, pinId);
+        combat::HitPlayer(self, other, r,
+                          {.target = id, .damage = Get(pin, var::enemy_damage), .knock = kKnockback,
+                           .fade = kKnockbackFade, .direction = Backwards(pin), .cause = pinId, .killed_by_name = name,
+                           .killed_by_sprite = sprite, .attacker = pinId});
         Shake(kPlayerShake);
     });
 }
@@ -97,8 +101,9 @@ inline void StrikeEnemies(CInstance* self, CInstance* other) {
         CInstance* pin = Owner(spike);
         const double pinId = Get(spike, var::owner);
         Value r;
-        Script(self, other, r, game::row::HitEnemy, id, Get(pin, var::enemy_damage), kKnockback, kKnockbackFade,
-               Backwards(pin), 0, -1);
+        combat::HitEnemy(self, other, r,
+                         {.enemy = id, .damage = Get(pin, var::enemy_damage), .knock = kKnockback,
+                          .fade = kKnockbackFade, .direction = Backwards(pin), .alarm_on = 0, .attacker = -1});
         Set(self, var::hit_by_enemy, pinId);
         Shake(kEnemyShake);
         Remember(spike, id);
@@ -116,8 +121,10 @@ inline void StrikePopUps(CInstance* self, CInstance* other) {
         if (AlreadyHit(spike, id) || !Meets(spike, id)) return;
         CInstance* pin = Owner(spike);
         Value r;
-        Script(self, other, r, game::row::HitStaticEnemy, id, Get(pin, var::enemy_damage), 0,
-               BuiltinReal(spike, spike, builtin::irandom, 359), 0, -1);
+        combat::HitStaticEnemy(self, other, r,
+                               {.enemy = id, .damage = Get(pin, var::enemy_damage), .splat = 0,
+                                .direction = BuiltinReal(spike, spike, builtin::irandom, 359), .alarm_on = 0,
+                                .attacker = -1});
         Set(self, var::hit_by_enemy, pinId);
         Shake(kEnemyShake);
         Remember(spike, id);
@@ -258,29 +265,29 @@ ScriptValue* tsl_Script_PinSpikeDestroy(CInstance* self, CInstance* other, Scrip
 void tsl_Object_o_pin_spike_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
-    script::ScriptReal(self, other, game::row::PinSpikeCreate);
+    enemy_projectiles::PinSpikeCreate(self, other);
 }
 
 void tsl_Object_o_pin_spike_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
-    script::ScriptReal(self, other, game::row::PinSpike);
+    enemy_projectiles::PinSpike(self, other);
 }
 
 void tsl_Object_o_pin_spike_Destroy_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
-    script::ScriptReal(self, other, game::row::PinSpikeDestroy);
+    enemy_projectiles::PinSpikeDestroy(self, other);
 }
 
 void tsl_Object_o_pin_spike_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
-    script::ScriptReal(self, other, game::row::PinSpikeAlarm0);
+    enemy_projectiles::PinSpikeAlarm0(self, other);
 }
 
 void tsl_Object_o_pin_spike_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
-    script::ScriptReal(self, other, game::row::PinSpikeEnd);
+    enemy_projectiles::PinSpikeEnd(self, other);
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
+#include "game/WeaponsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -148,7 +150,8 @@ inline bool Rebound(CInstance* self, CInstance* other, script::Frame& frame) {
             Get(self, var::dist_bounce) + BuiltinReal(self, other, builtin::point_distance, x, y, sx, sy));
         Set(self, var::dist_start_x, x);
         Set(self, var::dist_start_y, y);
-        Script(self, other, r, game::row::PlaySound, kReboundSound, kSoundPriority, 0, -1);
+        settings::PlaySound(self, other, r,
+                            {.sound = kReboundSound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
     }
     frame.Line(546);
     // Latched until clear of the blocks: staying in contact turns it again
@@ -189,7 +192,7 @@ inline void Explode(CInstance*& self, CInstance*& other, script::Frame& frame) {
     SetGlobal(var::ss_amp, kShakeAmp);
     SetGlobal(var::ss_f, kShakeFade);
     frame.Line(67);
-    Script(self, other, r, game::row::PlaySound, kBlastSound, kSoundPriority, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = kBlastSound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
     frame.Line(68);
     With(self, other, int32_t(Get(self, var::shadow)), [&] { Builtin(self, other, r, builtin::instance_destroy); });
     Builtin(self, other, r, builtin::instance_destroy);
@@ -259,7 +262,7 @@ inline void SlowDown(CInstance* self, CInstance* other, script::Frame& frame, do
         if (Truth(BuiltinReal(self, other, builtin::instance_exists, shadow)))
             SetOf(int32_t(shadow), var::image_index, kFuseFrame);
         Value r;
-        Script(self, other, r, game::row::PlaySound, kStopSound, kSoundPriority, 0, -1);
+        settings::PlaySound(self, other, r, {.sound = kStopSound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
     } else {
         Set(self, var::spd, Get(self, var::spd) * BuiltinReal(self, other, builtin::power, kSlowdown, dt));
     }
@@ -323,7 +326,7 @@ ScriptValue* tsl_Script_PinkyBullet(CInstance* self, CInstance* other, ScriptVal
         return result;
     }
     frame.Line(5);
-    const double parts = ScriptReal(self, other, game::row::CheckBulletSpeed, Get(self, var::spd) * dt);
+    const double parts = weapons::CheckBulletSpeed(self, other, {.distance = Get(self, var::spd) * dt});
     for (int32_t i = 0; i < int32_t(parts); ++i) {
         frame.Line(51);
         if (SubStep(self, other, frame, Get(self, var::bullet_spd_part, i), dt)) break;

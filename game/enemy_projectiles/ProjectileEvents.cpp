@@ -1,464 +1,467 @@
 // The event rows of the enemy projectiles, their effects, shadows and ground
 // marks: each event runs its one script for self and other. Objects whose events are written with their
 // scripts keep them there.
+#include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
+#include "game/EnemyProjectilesCalls.h"
 #include "game/common/GameScript.h"
 
 void tsl_Object_o_turnip_bullet_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::TurnipBulletCreate);
+    enemy_projectiles::TurnipBulletCreate(self, other);
 }
 
 void tsl_Object_o_turnip_bullet_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::TurnipBullet);
+    enemy_projectiles::TurnipBullet(self, other);
 }
 
 void tsl_Object_o_fake_penguin_bullet_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::FakePenguinBulletCreate);
+    enemy_projectiles::FakePenguinBulletCreate(self, other);
 }
 
 void tsl_Object_o_fake_penguin_bullet_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::FakePenguinBullet);
+    enemy_projectiles::FakePenguinBullet(self, other);
 }
 
 void tsl_Object_o_crystal_snail_bullet_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::CrystalSnailBulletCreate);
+    enemy_projectiles::CrystalSnailBulletCreate(self, other);
 }
 
 void tsl_Object_o_crystal_snail_bullet_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::CrystalSnailBullet);
+    enemy_projectiles::CrystalSnailBullet(self, other);
 }
 
 void tsl_Object_o_fat_fly_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::FatFlyPartCreate);
+    enemy_projectiles::FatFlyPartCreate(self, other);
 }
 
 void tsl_Object_o_fat_fly_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::FatFlyPart);
+    enemy_projectiles::FatFlyPart(self, other);
 }
 
 void tsl_Object_o_zit_egg_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ZitEggPartCreate);
+    enemy_projectiles::ZitEggPartCreate(self, other);
 }
 
 void tsl_Object_o_zit_egg_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ZitEggPart);
+    enemy_projectiles::ZitEggPart(self, other);
 }
 
 void tsl_Object_o_inv_frog_projectile_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::InvFrogProjectileCreate);
+    enemy_projectiles::InvFrogProjectileCreate(self, other);
 }
 
 void tsl_Object_o_inv_frog_projectile_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::InvFrogProjectile);
+    enemy_projectiles::InvFrogProjectile(self, other);
 }
 
 void tsl_Object_o_inv_frog_projectile_explode_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::InvFrogProjectileExplodeCreate);
+    enemy_projectiles::InvFrogProjectileExplodeCreate(self, other);
 }
 
 void tsl_Object_o_inv_frog_projectile_explode_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AnimationEnd);
+    effects::AnimationEnd(self, other);
 }
 
 void tsl_Object_o_inv_frog_projectile_explode_wall_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::InvFrogProjectileExplodeWallCreate);
+    enemy_projectiles::InvFrogProjectileExplodeWallCreate(self, other);
 }
 
 void tsl_Object_o_inv_frog_projectile_explode_wall_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AnimationEnd);
+    effects::AnimationEnd(self, other);
 }
 
 void tsl_Object_o_inv_frog_feet_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::InvFrogFeetCreate);
+    enemy_projectiles::InvFrogFeetCreate(self, other);
 }
 
 void tsl_Object_o_inv_frog_feet_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::InvFrogFeet);
+    enemy_projectiles::InvFrogFeet(self, other);
 }
 
 void tsl_Object_o_inv_frog_feet_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::InvFrogFeetAlarm0);
+    enemy_projectiles::InvFrogFeetAlarm0(self, other);
 }
 
 void tsl_Object_o_scarlet_bullet_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ScarletBulletCreate);
+    enemy_projectiles::ScarletBulletCreate(self, other);
 }
 
 void tsl_Object_o_scarlet_bullet_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ScarletBullet);
+    enemy_projectiles::ScarletBullet(self, other);
 }
 
 void tsl_Object_o_spawner_egg_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::SpawnerEggCreate);
+    enemy_projectiles::SpawnerEggCreate(self, other);
 }
 
 void tsl_Object_o_spawner_egg_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::SpawnerEggAlarm0);
+    enemy_projectiles::SpawnerEggAlarm0(self, other);
 }
 
 void tsl_Object_o_spawner_egg_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::SpawnerEggEnd);
+    enemy_projectiles::SpawnerEggEnd(self, other);
 }
 
 void tsl_Object_o_worm_projectile_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::WormProjectilePartCreate);
+    enemy_projectiles::WormProjectilePartCreate(self, other);
 }
 
 void tsl_Object_o_worm_projectile_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::WormProjectilePart);
+    enemy_projectiles::WormProjectilePart(self, other);
 }
 
 void tsl_Object_o_worm_projectile_puddle_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::WormProjectilePuddlePartCreate);
+    enemy_projectiles::WormProjectilePuddlePartCreate(self, other);
 }
 
 void tsl_Object_o_worm_projectile_puddle_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::WormProjectilePuddlePart);
+    enemy_projectiles::WormProjectilePuddlePart(self, other);
 }
 
 void tsl_Object_o_worm_ground_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::WormGroundPartCreate);
+    enemy_projectiles::WormGroundPartCreate(self, other);
 }
 
 void tsl_Object_o_worm_ground_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::WormGroundPart);
+    enemy_projectiles::WormGroundPart(self, other);
 }
 
 void tsl_Object_o_worm_explosion_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::WormExplosionPartCreate);
+    enemy_projectiles::WormExplosionPartCreate(self, other);
 }
 
 void tsl_Object_o_worm_explosion_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::WormExplosionPart);
+    enemy_projectiles::WormExplosionPart(self, other);
 }
 
 void tsl_Object_o_jut_explosion_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::JutExplosionPartCreate);
+    enemy_projectiles::JutExplosionPartCreate(self, other);
 }
 
 void tsl_Object_o_jut_explosion_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::JutExplosionPart);
+    enemy_projectiles::JutExplosionPart(self, other);
 }
 
 void tsl_Object_o_puffus_bullet_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PuffusBulletCreate);
+    enemy_projectiles::PuffusBulletCreate(self, other);
 }
 
 void tsl_Object_o_puffus_bullet_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PuffusBullet);
+    enemy_projectiles::PuffusBullet(self, other);
 }
 
 void tsl_Object_o_puffus_bubble_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PuffusBubbleCreate);
+    enemy_projectiles::PuffusBubbleCreate(self, other);
 }
 
 void tsl_Object_o_puffus_bubble_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PuffusBubble);
+    enemy_projectiles::PuffusBubble(self, other);
 }
 
 void tsl_Object_o_foofoo_target_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::FoofooTargetCreate);
+    enemy_projectiles::FoofooTargetCreate(self, other);
 }
 
 void tsl_Object_o_foofoo_target_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::FoofooTarget);
+    enemy_projectiles::FoofooTarget(self, other);
 }
 
 void tsl_Object_o_spur_bullet_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::SpurBulletCreate);
+    enemy_projectiles::SpurBulletCreate(self, other);
 }
 
 void tsl_Object_o_spur_bullet_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::SpurBullet);
+    enemy_projectiles::SpurBullet(self, other);
 }
 
 void tsl_Object_o_snapper_dirt_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::SnapperDritPartCreate);
+    enemy_projectiles::SnapperDritPartCreate(self, other);
 }
 
 void tsl_Object_o_snapper_dirt_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::SnapperDritPart);
+    enemy_projectiles::SnapperDritPart(self, other);
 }
 
 void tsl_Object_o_snapper_body_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::SnapperBodyPartCreate);
+    enemy_projectiles::SnapperBodyPartCreate(self, other);
 }
 
 void tsl_Object_o_snapper_body_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::SnapperBodyPart);
+    enemy_projectiles::SnapperBodyPart(self, other);
 }
 
 void tsl_Object_o_snapper_drop_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::SnapperDropCreate);
+    enemy_projectiles::SnapperDropCreate(self, other);
 }
 
 void tsl_Object_o_snapper_drop_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::SnapperDrop);
+    enemy_projectiles::SnapperDrop(self, other);
 }
 
 void tsl_Object_o_pin_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PinPartCreate);
+    enemy_projectiles::PinPartCreate(self, other);
 }
 
 void tsl_Object_o_pin_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PinPart);
+    enemy_projectiles::PinPart(self, other);
 }
 
 void tsl_Object_o_dart_bullet_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::DartBulletCreate);
+    enemy_projectiles::DartBulletCreate(self, other);
 }
 
 void tsl_Object_o_dart_bullet_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::DartBullet);
+    enemy_projectiles::DartBullet(self, other);
 }
 
 void tsl_Object_o_pinky_bullet_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PinkyBulletCreate);
+    enemy_projectiles::PinkyBulletCreate(self, other);
 }
 
 void tsl_Object_o_pinky_bullet_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PinkyBullet);
+    enemy_projectiles::PinkyBullet(self, other);
 }
 
 void tsl_Object_o_pinky_bullet_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PinkyBulletEnd);
+    enemy_projectiles::PinkyBulletEnd(self, other);
 }
 
 void tsl_Object_o_muck_fly_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::MuckFlyPartCreate);
+    enemy_projectiles::MuckFlyPartCreate(self, other);
 }
 
 void tsl_Object_o_muck_fly_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::MuckFlyPart);
+    enemy_projectiles::MuckFlyPart(self, other);
 }
 
 void tsl_Object_o_rat_bullet_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::RatBulletCreate);
+    enemy_projectiles::RatBulletCreate(self, other);
 }
 
 void tsl_Object_o_rat_bullet_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::RatBullet);
+    enemy_projectiles::RatBullet(self, other);
 }
 
 void tsl_Object_o_spark_slug_bullet_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::SparkSlugBulletCreate);
+    enemy_projectiles::SparkSlugBulletCreate(self, other);
 }
 
 void tsl_Object_o_spark_slug_bullet_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::SparkSlugBullet);
+    enemy_projectiles::SparkSlugBullet(self, other);
 }
 
 void tsl_Object_o_snowball_spider_bullet_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::SnowballSpiderBulletCreate);
+    enemy_projectiles::SnowballSpiderBulletCreate(self, other);
 }
 
 void tsl_Object_o_snowball_spider_bullet_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::SnowballSpiderBullet);
+    enemy_projectiles::SnowballSpiderBullet(self, other);
 }
 
 void tsl_Object_o_hoax_tongue_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::HoaxTongueCreate);
+    enemy_projectiles::HoaxTongueCreate(self, other);
 }
 
 void tsl_Object_o_hoax_tongue_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::HoaxTongueDraw);
+    enemy_projectiles::HoaxTongueDraw(self, other);
 }
 
 void tsl_Object_o_stack_hit_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::StackHitCreate);
+    enemy_projectiles::StackHitCreate(self, other);
 }
 
 void tsl_Object_o_stack_hit_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::StackHit);
+    enemy_projectiles::StackHit(self, other);
 }
 
 void tsl_Object_o_stack_ground_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::StackGroundPartCreate);
+    enemy_projectiles::StackGroundPartCreate(self, other);
 }
 
 void tsl_Object_o_stack_ground_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::StackGroundPart);
+    enemy_projectiles::StackGroundPart(self, other);
 }
 
 void tsl_Object_o_peep_laser_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PeepLaserCreate);
+    enemy_projectiles::PeepLaserCreate(self, other);
 }
 
 void tsl_Object_o_peep_laser_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PeepLaser);
+    enemy_projectiles::PeepLaser(self, other);
 }
 
 void tsl_Object_o_peep_laser_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PeepLaserDraw);
+    enemy_projectiles::PeepLaserDraw(self, other);
 }
 
 void tsl_Object_o_moss_projectile_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::MossProjectileCreate);
+    enemy_projectiles::MossProjectileCreate(self, other);
 }
 
 void tsl_Object_o_moss_projectile_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::MossProjectile);
+    enemy_projectiles::MossProjectile(self, other);
 }
 
 void tsl_Object_o_ravel_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::RavelPartCreate);
+    enemy_projectiles::RavelPartCreate(self, other);
 }
 
 void tsl_Object_o_ravel_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::RavelPart);
+    enemy_projectiles::RavelPart(self, other);
 }
 
 void tsl_Object_o_turnip_bullet_wall_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AnimationEnd);
+    effects::AnimationEnd(self, other);
 }
 
 void tsl_Object_o_fake_penguin_bullet_wall_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AnimationEnd);
+    effects::AnimationEnd(self, other);
 }
 
 void tsl_Object_o_crystal_snail_bullet_wall_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AnimationEnd);
+    effects::AnimationEnd(self, other);
 }
 
 void tsl_Object_o_scarlet_bullet_wall_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AnimationEnd);
+    effects::AnimationEnd(self, other);
 }
 
 void tsl_Object_o_puffus_bullet_hit_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AnimationEnd);
+    effects::AnimationEnd(self, other);
 }
 
 void tsl_Object_o_puffus_bullet_hit_wall_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AnimationEnd);
+    effects::AnimationEnd(self, other);
 }
 
 void tsl_Object_o_spur_bullet_hit_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AnimationEnd);
+    effects::AnimationEnd(self, other);
 }
 
 void tsl_Object_o_dart_bullet_hit_wall_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AnimationEnd);
+    effects::AnimationEnd(self, other);
 }
 
 void tsl_Object_o_lump_splash_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AnimationEnd);
+    effects::AnimationEnd(self, other);
 }
 
 void tsl_Object_o_rat_bullet_hit_wall_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AnimationEnd);
+    effects::AnimationEnd(self, other);
 }
 
 void tsl_Object_o_rat_bullet_hit_ground_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AnimationEnd);
+    effects::AnimationEnd(self, other);
 }
 
 void tsl_Object_o_spark_slug_bullet_hit_wall_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AnimationEnd);
+    effects::AnimationEnd(self, other);
 }
 
 void tsl_Object_o_snowball_spider_bullet_hit_wall_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AnimationEnd);
+    effects::AnimationEnd(self, other);
 }
 
 void tsl_Object_o_stack_hit_fx_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AnimationEnd);
+    effects::AnimationEnd(self, other);
 }
 
 void tsl_Object_o_moss_projectile_wall_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AnimationEnd);
+    effects::AnimationEnd(self, other);
 }
 
 void tsl_Object_o_spawner_egg_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ShadowColor);
+    combat::ShadowColor(self, other);
 }

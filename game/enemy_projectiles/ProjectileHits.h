@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/ProjectileOwner.h"
 
@@ -64,9 +65,11 @@ inline bool MovingPlayerHit(CInstance* self, CInstance* other) {
     const double owner = Get(self, var::owner);
     Value name, sprite, r;
     projectile_owner::Look(self, other, owner, name, sprite);
-    Script(self, other, r, game::row::HitPlayer, double(player), Get(self, var::bullet_damage),
-           Get(self, var::bullet_hit_knockoff), Get(self, var::bullet_hit_knockoff_fade),
-           std::fmod(Get(self, var::dir) + 180, 360), owner, name, sprite, owner);
+    combat::HitPlayer(self, other, r,
+                      {.target = double(player), .damage = Get(self, var::bullet_damage),
+                       .knock = Get(self, var::bullet_hit_knockoff), .fade = Get(self, var::bullet_hit_knockoff_fade),
+                       .direction = std::fmod(Get(self, var::dir) + 180, 360), .cause = owner, .killed_by_name = name,
+                       .killed_by_sprite = sprite, .attacker = owner});
     SetGlobal(var::ss_amp, 3);
     SetGlobal(var::ss_f, 0.2);
     return true;

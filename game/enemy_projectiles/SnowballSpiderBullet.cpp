@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
-#include "game/enemy_projectiles/ProjectileHits.h"
 #include "game/common/GameScript.h"
+#include "game/enemy_projectiles/ProjectileHits.h"
 
 namespace snowball_spider_bullet {
 
@@ -48,7 +50,8 @@ inline int32_t Found(CInstance* self, CInstance* other, int32_t object) {
 
 inline void Sound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlaySound, sound, kSoundPriority, kNoLoop, kOwnPitch);
+    settings::PlaySound(self, other, r,
+                        {.sound = sound, .priority = kSoundPriority, .loop = kNoLoop, .pitch = kOwnPitch});
 }
 
 inline double BurstSound(CInstance* self, CInstance* other) {
@@ -107,8 +110,10 @@ inline void WalkingEnemies(CInstance*& self, CInstance*& other, StepLocals& l) {
         if (Eq(Get(self, var::can_take_damage), 1)) Set(self, var::freeze_time, Get(ball, var::freeze_add));
         Value r;
         // The way back, not brought into 0 to 360.
-        Script(self, other, r, game::row::HitEnemy, double(self->id), 0, Get(ball, var::bullet_hit_knockoff),
-               Get(ball, var::bullet_hit_knockoff_fade), Get(ball, var::dir) + 180, 0, -1);
+        combat::HitEnemy(self, other, r,
+                         {.enemy = double(self->id), .damage = 0, .knock = Get(ball, var::bullet_hit_knockoff),
+                          .fade = Get(ball, var::bullet_hit_knockoff_fade), .direction = Get(ball, var::dir) + 180,
+                          .alarm_on = 0, .attacker = -1});
         Sound(self, other, kHitSound);
     });
     l.ended = true;
@@ -123,7 +128,9 @@ inline void PopUpEnemies(CInstance*& self, CInstance*& other, StepLocals& l) {
     With(self, other, e->id, [&] {
         Set(self, var::freeze_time, Get(ball, var::freeze_add));
         Value r;
-        Script(self, other, r, game::row::HitStaticEnemy, double(self->id), 0, 1, Get(ball, var::dir) + 180, 0, -1);
+        combat::HitStaticEnemy(self, other, r,
+                               {.enemy = double(self->id), .damage = 0, .splat = 1,
+                                .direction = Get(ball, var::dir) + 180, .alarm_on = 0, .attacker = -1});
         Sound(self, other, kHitSound);
     });
     l.ended = true;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -77,7 +78,7 @@ ScriptValue* tsl_Script_SpawnerEggAlarm0(CInstance* self, CInstance* other, Scri
     Set(self, var::image_index, 0);
     frame.Line(3);
     Value r;
-    Script(self, other, r, game::row::PlayNewSound, kHatchSound, kHatchPriority, -1);
+    settings::PlayNewSound(self, other, r, {.sound = kHatchSound, .priority = kHatchPriority, .pitch = -1});
     return result;
 }
 
@@ -124,6 +125,6 @@ ScriptValue* tsl_Script_SpawnerEggEnd(CInstance* self, CInstance* other, ScriptV
     SetGlobal(var::ss_amp, kShakeAmp);
     SetGlobal(var::ss_f, kShakeFade);
     frame.Line(8);
-    Script(self, other, r, game::row::PlaySound, kBurstSound, kBurstPriority, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = kBurstSound, .priority = kBurstPriority, .loop = 0, .pitch = -1});
     return result;
 }

@@ -1,5 +1,6 @@
 // A piece of the ground thrown up by the stack attack's hit: it hops twice,
 // shrinks and is gone, by the shared hop of the debris.
+#include "game/EffectsCalls.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 
@@ -39,8 +40,10 @@ ScriptValue* tsl_Script_StackGroundPartCreate(CInstance* self, CInstance* other,
     const double rise = BuiltinReal(self, other, builtin::random_range, kRiseLeast, kRiseMost);
     const double fall = BuiltinReal(self, other, builtin::random_range, kFallLeast, kFallMost);
     Value r;
-    Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, kBounces, kHopHeight, rise, fall, kRemovesItself,
-           kShrink);
+    effects::BounceParticlesCreate(self, other, r,
+                                   {.dir = dir, .spd = spd, .bounce_max = kBounces, .part_y = kHopHeight,
+                                    .spd_up = rise, .spd_down = fall, .inst_destroy = kRemovesItself,
+                                    .scale_down_spd = kShrink});
     return result;
 }
 
@@ -51,6 +54,6 @@ ScriptValue* tsl_Script_StackGroundPart(CInstance* self, CInstance* other, Scrip
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
     Value r;
-    Script(self, other, r, game::row::BounceParticles);
+    effects::BounceParticles(self, other, r);
     return result;
 }

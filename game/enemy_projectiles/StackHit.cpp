@@ -2,9 +2,10 @@
 // it hurts, once, every player it reaches, then it fades out and goes.
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/common/EngineParts.h"
-#include "game/common/ProjectileOwner.h"
 #include "game/common/GameScript.h"
+#include "game/common/ProjectileOwner.h"
 
 namespace stack_hit {
 
@@ -46,8 +47,10 @@ inline void HitPlayers(CInstance*& self, CInstance*& other, script::Frame& frame
         projectile_owner::Look(self, other, owner, name, sprite);
         frame.Line(34);
         Value r;
-        Script(self, other, r, game::row::HitPlayer, Get(self, var::id), Get(hit, var::damage), Get(hit, var::knockoff),
-               Get(hit, var::knockoff_fade), dir, owner, name, sprite, owner);
+        combat::HitPlayer(self, other, r,
+                          {.target = Get(self, var::id), .damage = Get(hit, var::damage),
+                           .knock = Get(hit, var::knockoff), .fade = Get(hit, var::knockoff_fade), .direction = dir,
+                           .cause = owner, .killed_by_name = name, .killed_by_sprite = sprite, .attacker = owner});
         frame.Line(35);
         SetGlobal(var::ss_amp, kShakeAmp);
         SetGlobal(var::ss_f, kShakeFade);

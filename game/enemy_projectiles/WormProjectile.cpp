@@ -3,7 +3,11 @@
 // heads alike and does all its work in the one step in which it lands.
 #include <cstdint>
 
+#include "game/CombatCalls.h"
+#include "game/CommonCalls.h"
+#include "game/EnemyProjectilesCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -151,9 +155,11 @@ inline bool HitPlayers(CInstance*& self, CInstance*& other, script::Frame& frame
         if (sprite->Kind() == kKindUnset) sprite->SetUndefined();
         frame.Line(1041);
         Value r;
-        Script(self, other, r, game::row::HitPlayer, Get(self, var::id), Get(shot, var::bullet_damage),
-               Get(shot, var::bullet_knockoff), Get(shot, var::bullet_knockoff_fade),
-               Knockback(self, other, Get(shot, var::dir)), owner, name, sprite, owner);
+        combat::HitPlayer(self, other, r,
+                          {.target = Get(self, var::id), .damage = Get(shot, var::bullet_damage),
+                           .knock = Get(shot, var::bullet_knockoff), .fade = Get(shot, var::bullet_knockoff_fade),
+                           .direction = Knockback(self, other, Get(shot, var::dir)), .cause = owner,
+                           .killed_by_name = name, .killed_by_sprite = sprite, .attacker = owner});
         frame.Line(1042);
         hit = true;
         frame.Line(1043);
@@ -183,17 +189,20 @@ inline void HitEnemies(CInstance*& self, CInstance*& other, script::Frame& frame
     if (Truth(BuiltinReal(self, other, builtin::instance_exists, kEnemy))) {
         With(self, other, kEnemy, [&] {
             if (!Hittable(self, other, shot)) return;
-            Script(self, other, r, game::row::HitEnemy, Get(self, var::id), Get(shot, var::bullet_damage),
-                   Get(shot, var::bullet_knockoff), Get(shot, var::bullet_knockoff_fade),
-                   Knockback(self, other, Get(shot, var::dir)), 0, -1);
+            combat::HitEnemy(self, other, r,
+                             {.enemy = Get(self, var::id), .damage = Get(shot, var::bullet_damage),
+                              .knock = Get(shot, var::bullet_knockoff), .fade = Get(shot, var::bullet_knockoff_fade),
+                              .direction = Knockback(self, other, Get(shot, var::dir)), .alarm_on = 0, .attacker = -1});
         });
     }
     frame.Line(106);
     if (Truth(BuiltinReal(self, other, builtin::instance_exists, kEnemyStatic))) {
         With(self, other, kEnemyStatic, [&] {
             if (!Hittable(self, other, shot)) return;
-            Script(self, other, r, game::row::HitStaticEnemy, Get(self, var::id), Get(shot, var::bullet_damage), 1,
-                   Knockback(self, other, Get(shot, var::dir)), 0, -1);
+            combat::HitStaticEnemy(self, other, r,
+                                   {.enemy = Get(self, var::id), .damage = Get(shot, var::bullet_damage), .splat = 1,
+                                    .direction = Knockback(self, other, Get(shot, var::dir)), .alarm_on = 0,
+                                    .attacker = -1});
         });
     }
 }
@@ -228,7 +237,7 @@ inline void Land(CInstance*& self, CInstance*& other, script::Frame& frame) {
     frame.Line(109);
     const double sound =
         hit ? kHitSound : BuiltinReal(self, other, builtin::choose, kSplashSound0, kSplashSound1, kSplashSound2);
-    Script(self, other, r, game::row::PlayNewSound, sound, kSoundPriority, kSoundPitch);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = kSoundPriority, .pitch = kSoundPitch});
     frame.Line(110);
     Builtin(self, other, r, builtin::instance_destroy);
     const double shadow = Get(self, var::shadow);
@@ -274,7 +283,7 @@ ScriptValue* tsl_Script_WormProjectile(CInstance* self, CInstance* other, Script
         // It has no delta alarms or animation of its own, so the saved
         // values have nothing to restore.
         Value r;
-        Script(self, other, r, game::row::PauseGame);
+        common::PauseGame(self, other, r);
         return result;
     }
     frame.Line(3);
@@ -296,9 +305,13 @@ ScriptValue* tsl_Script_WormProjectile(CInstance* self, CInstance* other, Script
     frame.Line(6);
     const double height = Get(self, var::max_height);
     Set(self, var::x,
-        ScriptReal(self, other, game::row::CurveMovement, startX, startY, destX, destY, height, spd, loc, 0));
+        combat::CurveMovement(self, other,
+                              {.x1 = startX, .y1 = startY, .x2 = destX, .y2 = destY, .height = height, .duration = spd,
+                               .time = loc, .axis = 0}));
     Set(self, var::y,
-        ScriptReal(self, other, game::row::CurveMovement, startX, startY, destX, destY, height, spd, loc, 1));
+        combat::CurveMovement(self, other,
+                              {.x1 = startX, .y1 = startY, .x2 = destX, .y2 = destY, .height = height, .duration = spd,
+                               .time = loc, .axis = 1}));
     frame.Line(7);
     Set(self, var::depth, -Get(self, var::real_y) - kDepthAbove);
     FollowShadow(self, other, frame, dt);
@@ -308,15 +321,15 @@ ScriptValue* tsl_Script_WormProjectile(CInstance* self, CInstance* other, Script
 
 void tsl_Object_o_worm_projectile_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::WormProjectileCreate);
+    enemy_projectiles::WormProjectileCreate(self, other);
 }
 
 void tsl_Object_o_worm_projectile_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::WormProjectile);
+    enemy_projectiles::WormProjectile(self, other);
 }
 
 void tsl_Object_o_worm_projectile_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ShadowColor);
+    combat::ShadowColor(self, other);
 }

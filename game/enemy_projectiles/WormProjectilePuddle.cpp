@@ -2,6 +2,7 @@
 // its size, lies a while and shrinks away. It only shows.
 #include <cstdint>
 
+#include "game/EnemyProjectilesCalls.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 
@@ -91,15 +92,15 @@ ScriptValue* tsl_Script_WormProjectilePuddleAlarm0(CInstance* self, CInstance*, 
 
 void tsl_Object_o_worm_projectile_puddle_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::WormProjectilePuddleCreate);
+    enemy_projectiles::WormProjectilePuddleCreate(self, other);
 }
 
 void tsl_Object_o_worm_projectile_puddle_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::WormProjectilePuddle);
+    enemy_projectiles::WormProjectilePuddle(self, other);
 }
 
 void tsl_Object_o_worm_projectile_puddle_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::WormProjectilePuddleAlarm0);
+    enemy_projectiles::WormProjectilePuddleAlarm0(self, other);
 }

@@ -7,7 +7,11 @@
 
 #include <cstdint>
 
+#include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/RunCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
@@ -45,9 +49,9 @@ inline void SeedStream(CInstance* self, CInstance* other) {
     using namespace script;
     namespace var = game::var;
     Value r;
-    Script(self, other, r, game::row::InitiateGenerator,
-           10000 * GetGlobal(var::loop_number) + 100 * GetGlobal(var::world_number) + GetGlobal(var::level_number) +
-               Get(self, var::x) + Get(self, var::y));
+    run::InitiateGenerator(self, other, r,
+                           {.seed = 10000 * GetGlobal(var::loop_number) + 100 * GetGlobal(var::world_number) +
+                                    GetGlobal(var::level_number) + Get(self, var::x) + Get(self, var::y)});
 }
 
 inline void Create(CInstance* self, CInstance* other, const Kind& k) {
@@ -99,13 +103,16 @@ inline void Loot(CInstance* self, CInstance* other) {
     if (!Gt(e, 0)) return;
     const double dx = BuiltinReal(self, other, builtin::irandom_range, -1, 1);
     const double dy = BuiltinReal(self, other, builtin::irandom_range, -1, 1);
-    const double n = ScriptReal(self, other, game::row::DropLoot, e, 0.4 * e, 0.5 * e, 0, 0, 0,
-                                Get(self, var::destruct_dir), kThrowSpeed, Get(self, var::x) + 8 + dx,
-                                Get(self, var::y) + 8 + dy, breaker);
+    const double n = combat::DropLoot(self, other,
+                                      {.coin = e, .key = 0.4 * e, .heart = 0.5 * e, .item = 0, .artefact = 0,
+                                       .ability = 0, .direction = Get(self, var::destruct_dir), .speed = kThrowSpeed,
+                                       .x = Get(self, var::x) + 8 + dx, .y = Get(self, var::y) + 8 + dy,
+                                       .player = breaker});
     if (!Gt(n, 0) || !Live(self, other, breaker)) return;
     Value r;
-    Script(self, other, r, game::row::SendToItemsEffect, GetOf(int32_t(breaker), var::story_id), kShovelIcon, 0,
-           4 * QfSpeed(), 0);
+    effects::SendToItemsEffect(self, other, r,
+                               {.side = GetOf(int32_t(breaker), var::story_id), .sprite = kShovelIcon, .number = 0,
+                                .duration = 4 * QfSpeed(), .merge = 0});
 }
 
 // (x - 32) div 16: the left side truncated toward zero, then divided.
@@ -121,7 +128,7 @@ inline void Destroy(CInstance* self, CInstance* other, const Kind& k) {
     const double state = ControllerState(self, other);
     if (Eq(state, kGameState) && Lt(GetGlobal(var::destruct_limit), k.soundBelow)) {
         const double sound = BuiltinReal(self, other, builtin::choose, k.sounds[0], k.sounds[1]);
-        Script(self, other, r, game::row::PlaySound, sound, kSoundPriority, 0, -1);
+        settings::PlaySound(self, other, r, {.sound = sound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
         SetGlobal(var::destruct_limit, GetGlobal(var::destruct_limit) + k.soundAdd);
     }
     frame.Line(2);
@@ -191,7 +198,9 @@ inline void PartCreate(CInstance* self, CInstance* other, const char* name, cons
     const double spd = BuiltinReal(self, other, builtin::random_range, 0.4, 0.8);
     const double up = BuiltinReal(self, other, builtin::random_range, 0.87, 0.9);
     const double down = BuiltinReal(self, other, builtin::random_range, 1.08, 1.12);
-    Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, 2, hop, up, down, 0, 0.03);
+    effects::BounceParticlesCreate(self, other, r,
+                                   {.dir = dir, .spd = spd, .bounce_max = 2, .part_y = hop, .spd_up = up,
+                                    .spd_down = down, .inst_destroy = 0, .scale_down_spd = 0.03});
 }
 
 // One step of the hop; the spin goes on after the piece has landed.
@@ -202,7 +211,7 @@ inline void PartStep(CInstance* self, CInstance* other, const char* name) {
     if (HeldByPause(self, other, frame)) return;
     frame.Line(3);
     Value r;
-    Script(self, other, r, game::row::BounceParticles);
+    effects::BounceParticles(self, other, r);
     frame.Line(4);
     Set(self, game::var::image_angle, Get(self, game::var::image_angle) + Get(self, game::var::rot_speed) * dtr);
 }

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
@@ -135,7 +137,7 @@ inline void HitSound(CInstance* self, CInstance* other) {
     if (!Lt(GetGlobal(var::boulder_hit_limit), 1)) return;
     Value r;
     const double sound = BuiltinReal(self, other, builtin::choose, kHitSounds[0], kHitSounds[1], kHitSounds[2]);
-    Script(self, other, r, game::row::PlayNewSound, sound, 12, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = 12, .pitch = -1});
     SetGlobal(var::boulder_hit_limit, GetGlobal(var::boulder_hit_limit) + 1);
 }
 
@@ -186,8 +188,10 @@ void Hurt(CInstance* self, CInstance* other) {
             if (Eq(hit, kNoone)) return;
             const double dir =
                 BuiltinReal(s, o, builtin::point_direction, Get(s, var::x), Get(s, var::y) + 4, bx, by);
-            Script(s, o, r, game::row::HitPlayer, double(s->id), kDamage, kKnock, kKnockFade, dir, -1, name, sprite,
-                   -1);
+            combat::HitPlayer(s, o, r,
+                              {.target = double(s->id), .damage = kDamage, .knock = kKnock, .fade = kKnockFade,
+                               .direction = dir, .cause = -1, .killed_by_name = name, .killed_by_sprite = sprite,
+                               .attacker = -1});
             HitSound(s, o);
             SetGlobal(var::ss_amp, 3);
             SetGlobal(var::ss_f, 0.2);
@@ -195,12 +199,15 @@ void Hurt(CInstance* self, CInstance* other) {
     }
     HurtOncePerContact(self, other, kEnemy, list, boulder, bx, by,
                        [&r](CInstance* s, CInstance* o, double id, double dir) {
-                           Script(s, o, r, game::row::HitEnemy, id, kDamage, kKnock, kKnockFade, dir, 0, -1);
+                           combat::HitEnemy(s, o, r,
+                                            {.enemy = id, .damage = kDamage, .knock = kKnock, .fade = kKnockFade,
+                                             .direction = dir, .alarm_on = 0, .attacker = -1});
                        });
-    HurtOncePerContact(self, other, kEnemyStatic, list, boulder, bx, by,
-                       [&r](CInstance* s, CInstance* o, double id, double dir) {
-                           Script(s, o, r, game::row::HitStaticEnemy, id, kDamage, 1, dir, 0, -1);
-                       });
+    HurtOncePerContact(
+        self, other, kEnemyStatic, list, boulder, bx, by, [&r](CInstance* s, CInstance* o, double id, double dir) {
+            combat::HitStaticEnemy(
+                s, o, r, {.enemy = id, .damage = kDamage, .splat = 1, .direction = dir, .alarm_on = 0, .attacker = -1});
+        });
 }
 
 void Shatter(CInstance* self, CInstance* other) {
@@ -224,7 +231,7 @@ void Shatter(CInstance* self, CInstance* other) {
     SetGlobal(var::ss_f, 0.2);
     const double sound =
         BuiltinReal(self, other, builtin::choose, kBreakSounds[0], kBreakSounds[1], kBreakSounds[2]);
-    Script(self, other, r, game::row::PlaySound, sound, 11, 0, 0);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = 11, .loop = 0, .pitch = 0});
 }
 
 }  // namespace dungeon_boulder

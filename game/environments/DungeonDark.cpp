@@ -4,6 +4,7 @@
 // raised tails).
 #include <cstdint>
 
+#include "game/EnvironmentsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 #include "game/common/SurfaceLayer.h"
@@ -47,7 +48,7 @@ void Call(CInstance* self, CInstance* other, const BuiltinRefEntry& f, A... args
 // Self is the light, other the darkness: one row for the light.
 inline void Add(CInstance* self, CInstance* other, double sprite, double dx, double dy, double scale) {
     script::Value r;
-    script::Script(self, other, r, game::row::AddToLightsList, sprite, dx, dy, scale);
+    environments::AddToLightsList(self, other, r, {.sprite = sprite, .dx = dx, .dy = dy, .scale = scale});
 }
 
 // Outside a tournament a player with lives left shines while hidden; in one,
@@ -59,27 +60,24 @@ inline bool PlayerShines(CInstance* player, double tournament) {
     return Eq(tournament, 1) && shown;
 }
 
-inline double Arg(int argc, ScriptValue** args, int i) {
-    return i < argc && args[i] ? ScriptValue_ToReal(*args[i]) : 0.0;
-}
-
 }  // namespace dungeon_dark
 
 ScriptValue* tsl_Script_AddToLightsList(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                         ScriptValue** args) {
+    const environments::AddToLightsListParams params(argc, args);
     using namespace script;
     using namespace dungeon_dark;
     Frame frame(__func__);
     result->SetReal(0.0);
     const int32_t row = int32_t(Get(other, var::light_num));
     frame.Line(1);
-    Set(other, var::lights_list, Get(self, var::x) + Arg(argc, args, 1), Element(row, 0));
+    Set(other, var::lights_list, Get(self, var::x) + params.dx(), Element(row, 0));
     frame.Line(2);
-    Set(other, var::lights_list, Get(self, var::y) + Arg(argc, args, 2), Element(row, 1));
+    Set(other, var::lights_list, Get(self, var::y) + params.dy(), Element(row, 1));
     frame.Line(3);
-    Set(other, var::lights_list, Arg(argc, args, 0), Element(row, 2));
+    Set(other, var::lights_list, params.sprite(), Element(row, 2));
     frame.Line(4);
-    Set(other, var::lights_list, Arg(argc, args, 3), Element(row, 3));
+    Set(other, var::lights_list, params.scale(), Element(row, 3));
     frame.Line(5);
     Set(other, var::light_num, row + 1);
     return result;

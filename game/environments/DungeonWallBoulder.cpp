@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
@@ -107,7 +108,7 @@ void Rumble(CInstance* self, CInstance* other) {
     Value r;
     const double sound =
         BuiltinReal(self, other, builtin::choose, kRumbleSounds[0], kRumbleSounds[1], kRumbleSounds[2]);
-    Script(self, other, r, game::row::PlaySound, sound, 11, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = 11, .loop = 0, .pitch = -1});
 }
 
 void Release(CInstance* self, CInstance* other) {

@@ -5,7 +5,10 @@
 // hovers; when the players leave the level it fades away for good.
 #include <cstdint>
 
+#include "game/CombatCalls.h"
+#include "game/EnvironmentsCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
@@ -106,7 +109,8 @@ inline void Chase(CInstance* self, CInstance* other, Frame& frame) {
             ShadowTakesAlpha(self);
             if (Eq(Get(self, var::unhide_sound), 1)) {
                 const double sound = BuiltinReal(self, other, builtin::choose, kAppearSounds[0], kAppearSounds[1]);
-                Script(self, other, r, game::row::PlaySound, sound, kSoundPriority, 0, -1);
+                settings::PlaySound(self, other, r,
+                                    {.sound = sound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
                 Set(self, var::unhide_sound, 0);
             }
         }
@@ -127,7 +131,7 @@ inline void Chase(CInstance* self, CInstance* other, Frame& frame) {
             Set(self, var::image_index, 0);
             Set(self, var::delta_image_speed, 0.3);
             Set(self, var::attack_start, 1);
-            Script(self, other, r, game::row::PlayNewSound, kStrikeSound, kSoundPriority, -1);
+            settings::PlayNewSound(self, other, r, {.sound = kStrikeSound, .priority = kSoundPriority, .pitch = -1});
         }
         return;
     }
@@ -174,15 +178,21 @@ inline void Strike(CInstance* self, CInstance* other) {
     if (Ne(GetOf(t, var::invincible), 0)) return;
     Value r;
     if (Eq(kind, 0)) {
-        Script(self, other, r, game::row::HitEnemy, target, damage, kKnock, kKnockFade, k, 1, -1);
+        combat::HitEnemy(self, other, r,
+                         {.enemy = target, .damage = damage, .knock = kKnock, .fade = kKnockFade, .direction = k,
+                          .alarm_on = 1, .attacker = -1});
     } else if (Eq(kind, 1)) {
-        Script(self, other, r, game::row::HitStaticEnemy, target, damage, 1, k, 0, -1);
+        combat::HitStaticEnemy(
+            self, other, r,
+            {.enemy = target, .damage = damage, .splat = 1, .direction = k, .alarm_on = 0, .attacker = -1});
     } else if (Eq(kind, 2) && Lt(BuiltinReal(self, other, builtin::point_distance, x, y, tx, ty), kPlayerReach)) {
         Value name, sprite;
         Read(self, var::show_name.slot, *name);
         Read(self, var::show_sprite.slot, *sprite);
-        Script(self, other, r, game::row::HitPlayer, target, damage, kKnock, kKnockFade, k, double(self->id), name,
-               sprite, -1);
+        combat::HitPlayer(self, other, r,
+                          {.target = target, .damage = damage, .knock = kKnock, .fade = kKnockFade, .direction = k,
+                           .cause = double(self->id), .killed_by_name = name, .killed_by_sprite = sprite,
+                           .attacker = -1});
     }
 }
 
@@ -254,7 +264,7 @@ ScriptValue* tsl_Script_GraveyardGhost(CInstance* self, CInstance* other, Script
     if (Eq(Get(self, var::target_selected), 0)) {
         if (Eq(Get(self, var::start_search), 1)) {
             Value r;
-            Script(self, other, r, game::row::GhostSearchForTarget);
+            environments::GhostSearchForTarget(self, other, r);
             Set(self, var::start_search, 0);
             Set(self, var::delta_alarm, BuiltinReal(self, other, builtin::round, QfSpeed() * 0.5), 0);
         }

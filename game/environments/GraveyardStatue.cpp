@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -87,7 +88,7 @@ inline void Release(CInstance* self, CInstance* other, Frame& frame) {
     Set(self, var::delta_alarm, Seconds(kCooldownSeconds), 0);
     Set(self, var::alarm_ended, 0);
     frame.Line(8);
-    Script(self, other, r, game::row::PlaySound, kReleaseSound, kSoundPriority, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = kReleaseSound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
 }
 
 inline void Light(int32_t fire) {

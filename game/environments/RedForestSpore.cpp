@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/EventRows.h"
@@ -62,8 +63,9 @@ ScriptValue* tsl_Script_RedForestSporeDestroy(CInstance* self, CInstance* other,
     const double state = ControllerState(self, other);
     frame.Line(1);
     if (Eq(state, kGameState))
-        Script(self, other, r, game::row::PlaySound, BuiltinReal(self, other, builtin::choose, kBurstA, kBurstB),
-               kSoundPriority, 0, -1);
+        settings::PlaySound(self, other, r,
+                            {.sound = BuiltinReal(self, other, builtin::choose, kBurstA, kBurstB),
+                             .priority = kSoundPriority, .loop = 0, .pitch = -1});
     frame.Line(2);
     // Only an instance: a shadow id never set must not take a whole object.
     const double shadow = Get(self, var::spore_shadow_id);

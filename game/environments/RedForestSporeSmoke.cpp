@@ -5,6 +5,8 @@
 // short ones.
 #include <cmath>
 
+#include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
@@ -58,15 +60,18 @@ inline void HurtPlayer(CInstance* self, CInstance* other, const Source& source) 
     double damage = 1;
     if (Eq(GetGlobal(var::artefact_toxic_substance, number), 1)) {
         damage = 3;
-        Script(self, other, r, game::row::SendToItemsEffect, Get(p, var::story_id), kToxicSubstanceIcon, 0,
-               4 * QfSpeed(), 0);
+        effects::SendToItemsEffect(self, other, r,
+                                   {.side = Get(p, var::story_id), .sprite = kToxicSubstanceIcon, .number = 0,
+                                    .duration = 4 * QfSpeed(), .merge = 0});
     }
     Value name, sprite;
     Read(self, var::show_name.slot, *name);
     Read(self, var::show_sprite.slot, *sprite);
     const double dir = BuiltinReal(self, other, builtin::point_direction, Get(self, var::x), Get(self, var::y),
                                    Get(p, var::x), Get(p, var::y));
-    Script(self, other, r, game::row::HitPlayer, found, damage, -1, 0, dir, source.forPlayer, name, sprite, -1);
+    combat::HitPlayer(self, other, r,
+                      {.target = found, .damage = damage, .knock = -1, .fade = 0, .direction = dir,
+                       .cause = source.forPlayer, .killed_by_name = name, .killed_by_sprite = sprite, .attacker = -1});
 }
 
 // Whether a walking or static enemy may take the cloud's hit this step.
@@ -88,12 +93,16 @@ inline void HurtOthers(CInstance* self, CInstance* other, const Source& source) 
     With(s, o, kEnemy, [&] {
         if (!EnemyTakes(s, o, cloud, kEnemyHitState)) return;
         const double dir = BuiltinReal(s, o, builtin::point_direction, Get(s, var::x), Get(s, var::y), cx, cy);
-        Script(s, o, r, game::row::HitEnemy, double(s->id), 1, -1, 0, dir, 1, source.owner);
+        combat::HitEnemy(s, o, r,
+                         {.enemy = double(s->id), .damage = 1, .knock = -1, .fade = 0, .direction = dir, .alarm_on = 1,
+                          .attacker = source.owner});
     });
     With(s, o, kEnemyStatic, [&] {
         if (!EnemyTakes(s, o, cloud, kStaticHitState)) return;
         const double dir = BuiltinReal(s, o, builtin::point_direction, Get(s, var::x), Get(s, var::y), cx, cy);
-        Script(s, o, r, game::row::HitStaticEnemy, double(s->id), 1, 0, dir, 1, source.owner);
+        combat::HitStaticEnemy(s, o, r,
+                               {.enemy = double(s->id), .damage = 1, .splat = 0, .direction = dir, .alarm_on = 1,
+                                .attacker = source.owner});
     });
     With(s, o, kBoss, [&] {
         const double touched = BuiltinReal(s, o, builtin::place_meeting, Get(s, var::x), Get(s, var::y),
@@ -101,7 +110,7 @@ inline void HurtOthers(CInstance* self, CInstance* other, const Source& source) 
         if (!Truth(touched) || !Gt(Get(s, var::boss_lives), 0) || Ne(Get(s, var::damage_alarm_on), 0) ||
             Ne(Get(s, var::can_take_damage), 1))
             return;
-        Script(s, o, r, game::row::HitBoss, double(s->id), 1, source.owner);
+        combat::HitBoss(s, o, r, {.boss = double(s->id), .damage = 1, .attacker = source.owner});
         // The boss's own code clears it: one hit per cooldown.
         Set(s, var::damage_alarm_on, 1);
     });

@@ -1,25 +1,26 @@
 // The rift's objects: each event runs its one script for self and other.
+#include "game/EnvironmentsCalls.h"
 #include "game/common/EventRows.h"
 
 void tsl_Object_o_rift_bush_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::RiftBushCreate);
+    environments::RiftBushCreate(self, other, r);
 }
 void tsl_Object_o_rift_bush_Destroy_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::RiftBushDestroy);
+    environments::RiftBushDestroy(self, other, r);
 }
 void tsl_Object_o_rift_bush_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::RiftBushPartCreate);
+    environments::RiftBushPartCreate(self, other, r);
 }
 void tsl_Object_o_rift_bush_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::RiftBushPart);
+    environments::RiftBushPart(self, other, r);
 }
 void tsl_Object_o_rift_rain_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);

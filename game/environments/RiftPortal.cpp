@@ -4,6 +4,7 @@
 // handing it stage 2 and a one-step alarm.
 #include <cstdint>
 
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace rift_portal {
@@ -24,7 +25,7 @@ constexpr double kPriority = 14, kTealPriority = 15;
 
 inline void Sound(CInstance* self, CInstance* other, double sound, double priority) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlayNewSound, sound, priority, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = priority, .pitch = -1});
 }
 
 // Every small teal starts to move and shows its shadow.

@@ -5,7 +5,9 @@
 // holds the cycle where it is.
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -57,7 +59,7 @@ inline void Sound(CInstance* self, CInstance* other, const double (&sounds)[3]) 
     using namespace script;
     Value r;
     const double sound = BuiltinReal(self, other, builtin::choose, sounds[0], sounds[1], sounds[2]);
-    Script(self, other, r, game::row::PlaySound, sound, kSoundPriority, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
 }
 
 // A living player's feet or the one living enemy instance_place finds.
@@ -104,7 +106,9 @@ void Hurt(CInstance* self, CInstance* other) {
             const double ex = Get(s, var::x), ey = Get(s, var::y);
             if (!Truth(BuiltinReal(s, o, builtin::place_meeting, ex, ey, trap)) || !EnemyMayBeHurt(s)) return;
             const double dir = BuiltinReal(s, o, builtin::point_direction, ex, ey, tx, ty);
-            Script(s, o, r, game::row::HitEnemy, Id(s), kDamage, kKnock, kKnockFade, dir, kEnemyDamageAlarm, -1);
+            combat::HitEnemy(s, o, r,
+                             {.enemy = Id(s), .damage = kDamage, .knock = kKnock, .fade = kKnockFade, .direction = dir,
+                              .alarm_on = kEnemyDamageAlarm, .attacker = -1});
         });
     }
     Value name, sprite;
@@ -115,7 +119,9 @@ void Hurt(CInstance* self, CInstance* other) {
     With(s, o, kPlayer, [&] {
         if (!FeetOnPlate(s, o, trap) || !Gt(Get(s, var::player_lives), 0) || !Eq(Get(s, var::invincible), 0)) return;
         const double dir = BuiltinReal(s, o, builtin::point_direction, Get(s, var::x), Get(s, var::y), tx, ty);
-        Script(s, o, r, game::row::HitPlayer, Id(s), kDamage, kKnock, kKnockFade, dir, trap, name, sprite, -1);
+        combat::HitPlayer(s, o, r,
+                          {.target = Id(s), .damage = kDamage, .knock = kKnock, .fade = kKnockFade, .direction = dir,
+                           .cause = trap, .killed_by_name = name, .killed_by_sprite = sprite, .attacker = -1});
     });
 }
 

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "game/GeneratorCalls.h"
+#include "game/LayoutsCalls.h"
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/TileCodes.h"
 #include "game/generator/GeneratorSteps.h"
@@ -99,8 +102,8 @@ struct Trails {
         if (!Inside(x, y)) return kOutside;
         return script::BuiltinReal(self, other, builtin::ds_grid_get, of, x, y);
     }
-    double Irand(double n) const { return script::ScriptReal(self, other, game::row::irand, n); }
-    double IrandRange(double a, double b) const { return script::ScriptReal(self, other, game::row::irand_range, a, b); }
+    double Irand(double n) const { return run::irand(self, other, {.n = n}); }
+    double IrandRange(double a, double b) const { return run::irand_range(self, other, {.low = a, .high = b}); }
     // Shaded floor becomes shaded dirt, plain floor plain dirt: one draw.
     void Dirt(int32_t x, int32_t y) const {
         using namespace script;
@@ -168,8 +171,10 @@ void PlaceBigObjectsAndTrails(CInstance* self, CInstance* other, GenLocals&) {
         if (!Eq(area, a)) continue;
         for (int32_t i = 0; i < kAreas[a].count; ++i) {
             const Placement& p = kAreas[a].rows[i];
-            Script(self, other, r, game::row::PlaceBigObject, p.width, p.height, p.chance, p.limit, p.variants,
-                   p.codes[0], p.codes[1], p.codes[2], p.codes[3], p.clearance);
+            generator::PlaceBigObject(self, other, r,
+                                      {.width = p.width, .height = p.height, .chance = p.chance, .limit = p.limit,
+                                       .variants = p.variants, .code0 = p.codes[0], .code1 = p.codes[1],
+                                       .code2 = p.codes[2], .code3 = p.codes[3], .clearance = p.clearance});
         }
     }
 
@@ -180,7 +185,7 @@ void PlaceBigObjectsAndTrails(CInstance* self, CInstance* other, GenLocals&) {
                    static_cast<int32_t>(Get(self, var::grid_width)),
                    static_cast<int32_t>(Get(self, var::grid_height))};
     if (Eq(location, kSingleLayout) || Eq(location, kBossLevel)) {
-        Script(self, other, r, game::row::SwitchMaps, Get(self, var::map_number), kLayoutDirtPass);
+        layouts::SwitchMaps(self, other, r, {.layout = Get(self, var::map_number), .pass = kLayoutDirtPass});
     } else {
         const double trails = t.IrandRange(2, 4);
         const double count = GetGlobal(var::array_box_count);

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "game/LayoutsCalls.h"
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/TileCodes.h"
 #include "game/generator/GeneratorSteps.h"
@@ -53,8 +55,8 @@ struct Boulders {
         Value r;
         Builtin(self, other, r, builtin::ds_grid_set, grid, x, y, v);
     }
-    double Draw(double n) const { return ScriptReal(self, other, game::row::irand, n); }
-    double DrawRange(double a, double b) const { return ScriptReal(self, other, game::row::irand_range, a, b); }
+    double Draw(double n) const { return run::irand(self, other, {.n = n}); }
+    double DrawRange(double a, double b) const { return run::irand_range(self, other, {.low = a, .high = b}); }
 };
 
 // The code a track cell becomes, from t as read, in *out; false when no row
@@ -200,7 +202,7 @@ void RandomPlacement(Boulders& b) {
 // The layout's own boulder walls; only their tracks are laid here.
 void LayoutPlacement(Boulders& b) {
     Value r;
-    Script(b.self, b.other, r, game::row::SwitchMaps, Get(b.self, var::map_number), 7);
+    layouts::SwitchMaps(b.self, b.other, r, {.layout = Get(b.self, var::map_number), .pass = 7});
     b.layout = true;
     for (int32_t y = 0; y < b.height; ++y) {
         for (int32_t x = 0; x < b.width; ++x) {

@@ -1,6 +1,8 @@
 // The level's doors placed on its floor's edge, and the notch fill.
 #include <cstdio>
 
+#include "game/LayoutsCalls.h"
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/TileCodes.h"
 #include "game/generator/Doors.h"
@@ -123,8 +125,8 @@ double NextOrBossKind(CInstance* self) {
 void PlaceLayoutDoor(CInstance* self, CInstance* other) {
     using namespace script;
     const double map = Get(self, var::map_number);
-    const double x = ScriptReal(self, other, game::row::SwitchMaps, map, 1);
-    const double y = ScriptReal(self, other, game::row::SwitchMaps, map, 2);
+    const double x = layouts::SwitchMaps(self, other, {.layout = map, .pass = 1});
+    const double y = layouts::SwitchMaps(self, other, {.layout = map, .pass = 2});
     const double kind = Eq(GetGlobal(var::tutorial_level), 1) ? Get(self, var::d_type_workshop) : NextOrBossKind(self);
     MakeDoor(self, other, x, y, kind, true);
 }
@@ -155,7 +157,7 @@ void PlaceAreaDoors(CInstance* self, CInstance* other, GenLocals& locals, int32_
             const double n = ListSize(self, other, columns);
             double x;
             do {
-                x = ListValue(self, other, columns, ScriptReal(self, other, game::row::irand, n - 1));
+                x = ListValue(self, other, columns, run::irand(self, other, {.n = n - 1}));
             } while (Eq(ListIndex(self, other, columns, x + 1), -1));
             const int32_t y = GapRow(g, x);
             if (y < 0) continue;

@@ -1,6 +1,7 @@
 // The door lists and the kinds of door an area level gets.
 #include <algorithm>
 
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 #include "game/generator/Doors.h"
 #include "game/generator/GeneratorSteps.h"
@@ -15,7 +16,7 @@ namespace builtin = game::builtin;
 constexpr int32_t kMainController = game::object::o_MainController;
 constexpr int32_t kPlayers = 4;
 
-double Draw99(CInstance* self, CInstance* other) { return script::ScriptReal(self, other, game::row::irand, 99); }
+double Draw99(CInstance* self, CInstance* other) { return run::irand(self, other, {.n = 99}); }
 
 void Append(CInstance* self, CInstance* other, const VariableRefEntry& kind) {
     using namespace script;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 #include "game/generator/Spawning.h"
 
@@ -22,7 +23,7 @@ constexpr double kLaterLoopBound[6] = {15, 15, 12, 12, 10, 10};
 struct Draws {
     CInstance* self;
     CInstance* other;
-    double operator()(double n) const { return script::ScriptReal(self, other, game::row::irand, n); }
+    double operator()(double n) const { return run::irand(self, other, {.n = n}); }
     bool Below(double bound) const { return script::Lt((*this)(99), bound); }
     // The kind of the drawn entry of a row's list.
     template <size_t N>

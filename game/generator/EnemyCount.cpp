@@ -3,6 +3,7 @@
 // enemies the level gets, growing with the area, the level and the loop.
 #include <cstdint>
 
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/TileCodes.h"
 #include "game/generator/Spawning.h"
@@ -21,9 +22,9 @@ constexpr double kFewCoins = 3;
 constexpr double kExtraChance = 20;
 constexpr double kLoopGrowth = 0.7;
 
-double Irand(CInstance* self, CInstance* other, double n) { return script::ScriptReal(self, other, game::row::irand, n); }
+double Irand(CInstance* self, CInstance* other, double n) { return run::irand(self, other, {.n = n}); }
 double Range(CInstance* self, CInstance* other, double a, double b) {
-    return script::ScriptReal(self, other, game::row::irand_range, a, b);
+    return run::irand_range(self, other, {.low = a, .high = b});
 }
 
 // The flag ends 1 only when every taking-part player is short of coins

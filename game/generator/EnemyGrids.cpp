@@ -1,6 +1,7 @@
 // The enemies' motion-planning grid and the cells entities may appear on.
 #include <cstdint>
 
+#include "game/LayoutsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/TileCodes.h"
 #include "game/generator/GeneratorSteps.h"
@@ -72,7 +73,7 @@ void MakeEnemyGrids(CInstance* self, CInstance* other, GenLocals&) {
     const double location = GetGlobal(var::level_location);
     if (Eq(GetGlobal(var::t_on), 0) && (Eq(location, kSingleLayout) || Eq(location, kBossLevel))) {
         Value r;
-        Script(self, other, r, game::row::AdditionalEnemyGridChanges, Get(self, var::map_number));
+        layouts::AdditionalEnemyGridChanges(self, other, r, {.map = Get(self, var::map_number)});
     }
 }
 

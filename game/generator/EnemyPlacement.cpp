@@ -4,6 +4,7 @@
 // enemies every further one walks.
 #include <cstdint>
 
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 #include "game/generator/Spawning.h"
 
@@ -19,7 +20,7 @@ constexpr double kTrapReach = 16;
 constexpr double kTrapCentre = 8;
 constexpr double kPlaceable = 1;
 
-double Irand(CInstance* self, CInstance* other, double n) { return script::ScriptReal(self, other, game::row::irand, n); }
+double Irand(CInstance* self, CInstance* other, double n) { return run::irand(self, other, {.n = n}); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // The generator's own values before the level is laid out: the level size,
 // the defaults of the later steps, the mud count and the level flags.
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 #include "game/generator/GeneratorSteps.h"
 
@@ -16,9 +17,9 @@ void DrawSizeAndDefaults(CInstance* self, CInstance* other, GenLocals&) {
     // not hang on the layout chosen later.
     const double area = GetGlobal(var::world_number);
     if (Eq(area, 4) || Eq(area, 5))
-        Set(self, var::level_size, ScriptReal(self, other, game::row::irand_range, 80, 100));
+        Set(self, var::level_size, run::irand_range(self, other, {.low = 80, .high = 100}));
     else
-        Set(self, var::level_size, ScriptReal(self, other, game::row::irand_range, 65, 78));
+        Set(self, var::level_size, run::irand_range(self, other, {.low = 65, .high = 78}));
     Set(self, var::current_tile_x, 0);
     Set(self, var::current_tile_y, 0);
     Set(self, var::gen_dir, 0);
@@ -31,7 +32,7 @@ void DrawSizeAndDefaults(CInstance* self, CInstance* other, GenLocals&) {
     // On levels 0 and 1 the upper bound rounds to 0: the range is then 0 to 1.
     const double rounded = BuiltinReal(self, other, builtin::round, GetGlobal(var::level_number) * 0.4);
     const double upper = BuiltinReal(self, other, builtin::min, 3, rounded);
-    Set(self, var::mud_count, ScriptReal(self, other, game::row::irand_range, 1, upper));
+    Set(self, var::mud_count, run::irand_range(self, other, {.low = 1, .high = upper}));
 }
 
 void ResetLevelFlags(CInstance* self, CInstance*, GenLocals&) {

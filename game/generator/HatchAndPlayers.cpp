@@ -4,6 +4,7 @@
 // hatch, the first two paired as partners. No draw is made here.
 #include <cstdint>
 
+#include "game/LayoutsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/TileCodes.h"
 #include "game/generator/Spawning.h"
@@ -88,8 +89,8 @@ void PlaceAtHatch(CInstance* self, CInstance* other, SpawnLocals& s) {
     // Layout levels and the shop place their hatch whatever the block; an
     // area level with no block takes the first free cell instead.
     if (layout) {
-        s.startColumn = ScriptReal(self, other, game::row::SwitchMaps, Get(self, var::map_number), 4);
-        s.startRow = ScriptReal(self, other, game::row::SwitchMaps, Get(self, var::map_number), 5);
+        s.startColumn = layouts::SwitchMaps(self, other, {.layout = Get(self, var::map_number), .pass = 4});
+        s.startRow = layouts::SwitchMaps(self, other, {.layout = Get(self, var::map_number), .pass = 5});
         s.hatchX = Corner(s.startColumn);
         s.hatchY = Corner(s.startRow);
     } else if (Eq(location, kShop)) {

@@ -1,6 +1,8 @@
 // The level's grids and its floor: a random walk of floor blocks for an
 // area level, the layout for boss and single-layout levels, the shop's
 // rectangle; then the free grid, the arena bounds and the door grid.
+#include "game/LayoutsCalls.h"
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/TileCodes.h"
 #include "game/generator/GeneratorSteps.h"
@@ -35,9 +37,9 @@ void Walk(CInstance* self, CInstance* other) {
     const double grid = Get(self, var::grid);
     const double width = Get(self, var::grid_width), height = Get(self, var::grid_height);
     const double floor = Get(self, var::t_floor);
-    double x = ScriptReal(self, other, game::row::irand_range, 10, width - 10);
+    double x = run::irand_range(self, other, {.low = 10, .high = width - 10});
     Set(self, var::current_tile_x, x);
-    double y = ScriptReal(self, other, game::row::irand_range, 5, height - 5);
+    double y = run::irand_range(self, other, {.low = 5, .high = height - 5});
     Set(self, var::current_tile_y, y);
     Builtin(self, other, r, builtin::ds_grid_set, grid, x, y, floor);
     Set(self, var::player_start_x, x);
@@ -45,7 +47,7 @@ void Walk(CInstance* self, CInstance* other) {
     const double levelSize = Get(self, var::level_size);
     double revisits = 0;
     for (double step = 0; Lt(step, levelSize); step += 1) {
-        const double dir = ScriptReal(self, other, game::row::irand, 3);
+        const double dir = run::irand(self, other, {.n = 3});
         Set(self, var::gen_dir, dir);
         double nx = x, ny = y;
         bool edge = false;
@@ -103,7 +105,7 @@ void LayOutLevel(CInstance* self, CInstance* other, GenLocals&) {
     if (Eq(location, kAreaLevel)) {
         Walk(self, other);
     } else if (Eq(location, kBossLevel) || Eq(location, kSingleLayout)) {
-        Script(self, other, r, game::row::SwitchMaps, Get(self, var::map_number), 0);
+        layouts::SwitchMaps(self, other, r, {.layout = Get(self, var::map_number), .pass = 0});
     } else if (Eq(location, kShop)) {
         Builtin(self, other, r, builtin::ds_grid_set_region, Get(self, var::grid), 8, 5, 21, 12, Get(self, var::t_floor));
     }

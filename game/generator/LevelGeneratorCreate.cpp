@@ -1,6 +1,8 @@
 // The level generator's Create: one script builds the whole level, step by
 // step, before the event returns. Its grids stay with the generator until
 // its Destroy.
+#include "game/GeneratorCalls.h"
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/TileCodes.h"
 #include "game/generator/GeneratorSteps.h"
@@ -22,7 +24,7 @@ ScriptValue* tsl_Script_LevelGeneratorCreate(CInstance* self, CInstance* other, 
     frame.Line(1);
     const double seedNumber =
         GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100 + GetGlobal(var::level_number);
-    Script(self, other, r, game::row::InitiateGenerator, seedNumber);
+    run::InitiateGenerator(self, other, r, {.seed = seedNumber});
     frame.Line(2);
     SetTileCodes(self);
     frame.Line(4);
@@ -84,11 +86,11 @@ ScriptValue* tsl_Script_LevelGeneratorDestroy(CInstance* self, CInstance* other,
 void tsl_Object_o_LevelGenerator_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::LevelGeneratorCreate);
+    generator::LevelGeneratorCreate(self, other, r);
 }
 
 void tsl_Object_o_LevelGenerator_Destroy_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::LevelGeneratorDestroy);
+    generator::LevelGeneratorDestroy(self, other, r);
 }

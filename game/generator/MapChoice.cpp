@@ -1,5 +1,6 @@
 // Which hand-made layout a boss, tutorial, secret or locked level uses, with
 // the locked levels' rotation.
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/TileCodes.h"
 #include "game/generator/GeneratorSteps.h"
@@ -58,7 +59,7 @@ void ChooseLockedMap(CInstance* self, CInstance* other, double area) {
     Value r;
     const double list = GetGlobal(var::custom_maps, int32_t(area));
     auto size = [&] { return BuiltinReal(self, other, builtin::ds_list_size, list); };
-    if (Le(size(), 0)) Script(self, other, r, game::row::ResetCustomMaps, area);
+    if (Le(size(), 0)) run::ResetCustomMaps(self, other, r, {.area = area});
     Rotation rot;
     for (int32_t i = 0; i < 4; ++i) {
         const bool alive = Gt(GetGlobal(var::p_lives, i), 0);
@@ -67,7 +68,7 @@ void ChooseLockedMap(CInstance* self, CInstance* other, double area) {
         if (Gt(GetGlobal(var::p_lives, i), 1)) rot.spareLife = true;
     }
     rot.size = size();
-    rot.pick = ScriptReal(self, other, game::row::irand, rot.size - 1);
+    rot.pick = run::irand(self, other, {.n = rot.size - 1});
     const double challenge = GetGlobal(var::challenge);
     rot.challengeRun = Eq(GetGlobal(var::run), 3) && (Eq(challenge, 1) || Eq(challenge, 2));
     // Every area's list holds layouts outside the groups, so a refill always
@@ -76,7 +77,7 @@ void ChooseLockedMap(CInstance* self, CInstance* other, double area) {
     while (searching) {
         if (Ge(rot.pick + rot.skip, rot.size)) rot.pick = 0;
         if (Lt(size(), rot.skip + 1)) {
-            Script(self, other, r, game::row::ResetCustomMaps, area);
+            run::ResetCustomMaps(self, other, r, {.area = area});
             rot.skip = 0;
             continue;
         }
@@ -109,7 +110,7 @@ void ChooseMap(CInstance* self, CInstance* other, GenLocals&) {
     if (Ne(GetGlobal(var::level_hidden), 0)) {
         if (area < 0) return;
         const SecretMaps& secret = kSecretMaps[area];
-        const double drawn = ScriptReal(self, other, game::row::irand, secret.count - 1);
+        const double drawn = run::irand(self, other, {.n = secret.count - 1});
         const int32_t at = int32_t(drawn);
         if (at >= 0 && at < secret.count) Set(self, var::map_number, secret.maps[at]);
         return;

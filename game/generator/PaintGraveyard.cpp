@@ -1,6 +1,7 @@
 // The painting table of the graveyard: floor tiles, bushes on dirt, the
 // graveyard's walls, graves, statues and big objects, and at most one ghost
 // statue a level.
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/TileCodes.h"
 #include "game/generator/PaintCodes.h"
@@ -53,7 +54,7 @@ void GhostRule(const PaintCell& cell) {
         CreateAt(cell, kGhostStatue, 0);
         return;
     }
-    const double r = ScriptReal(cell.self, cell.other, game::row::irand, 99);
+    const double r = run::irand(cell.self, cell.other, {.n = 99});
     if (!Lt(r, kGhostChance) || Ne(GetGlobal(var::level_location), 0)) {
         CreateAt(cell, kGhostStatue, 0);
         return;

@@ -2,6 +2,7 @@
 // floor tilemap, its walls, bones, trees and big objects, a plant on every
 // dirt floor, and by chance, within the level's budget, a group of three
 // mud puddles on plain floor.
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 #include "game/generator/AreaTables.h"
 #include "game/generator/Painting.h"
@@ -36,15 +37,15 @@ constexpr AreaObjects kObjects = {
 // or any tournament round, whose budget may run below 0.
 void MudRule(const PaintCell& cell) {
     using namespace script;
-    const double r = ScriptReal(cell.self, cell.other, game::row::irand, 99);
+    const double r = run::irand(cell.self, cell.other, {.n = 99});
     if (!Lt(r, 2)) return;
     const double tOn = GetGlobal(var::t_on);
     const bool budget = Gt(GetGlobal(var::level_number), 0) && Gt(Get(cell.self, var::mud_count), 0) &&
                         Ne(GetGlobal(var::level_location), 1) && Eq(tOn, 0);
     if (!budget && !Eq(tOn, 1)) return;
     for (int32_t n = 0; n < kPuddlesPerGroup; ++n) {
-        const double dx = ScriptReal(cell.self, cell.other, game::row::irand_range, -8, 8);
-        const double dy = ScriptReal(cell.self, cell.other, game::row::irand_range, -8, 8);
+        const double dx = run::irand_range(cell.self, cell.other, {.low = -8, .high = 8});
+        const double dy = run::irand_range(cell.self, cell.other, {.low = -8, .high = 8});
         CreateAt(cell, kMudPuddle, kPuddleDepth, dx, dy);
     }
     Set(cell.self, var::mud_count, Get(cell.self, var::mud_count) - 1);

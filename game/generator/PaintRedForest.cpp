@@ -1,6 +1,7 @@
 // The painting table of the red forest: its floors and solids on the
 // floor tilemap, its walls, rocks and big objects, and on every dirt floor
 // a plant, or now and then a spore on an area level.
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 #include "game/generator/AreaTables.h"
 #include "game/generator/Painting.h"
@@ -32,7 +33,7 @@ constexpr AreaObjects kObjects = {
 // draws below 5 grow a spore.
 void SporeRule(const PaintCell& cell) {
     using namespace script;
-    const double r = ScriptReal(cell.self, cell.other, game::row::irand, 99);
+    const double r = run::irand(cell.self, cell.other, {.n = 99});
     const bool spore = Lt(r, 5) && Eq(GetGlobal(var::level_location), 0);
     CreateAt(cell, spore ? kSpore : kPlant, 0);
 }

@@ -2,6 +2,7 @@
 // walls, mushrooms, rocks and big objects, and traps on plain floor.
 #include <algorithm>
 
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/TileCodes.h"
 #include "game/generator/PaintCodes.h"
@@ -60,7 +61,7 @@ void TrapRule(const PaintCell& cell) {
     using namespace script;
     const double level = GetGlobal(var::level_number);
     if (Eq(level, 0)) return;
-    const double r = ScriptReal(cell.self, cell.other, game::row::irand, 99);
+    const double r = run::irand(cell.self, cell.other, {.n = 99});
     const double limit = std::min(7.0, 2 * level);
     if (!Lt(r, limit)) return;
     if (Ne(GetGlobal(var::level_location), 0)) return;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "game/GeneratorCalls.h"
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/TileCodes.h"
 
@@ -25,8 +27,6 @@ constexpr int32_t kCornerRightStart = 18;
 constexpr double kFirstWall = generator::code::t_wall;
 constexpr int32_t kClearanceFirstRow = 4;
 
-double ArgReal(int argc, ScriptValue** args, int i) { return i < argc && args[i] ? ScriptValue_ToReal(*args[i]) : 0; }
-
 // The call's arguments and what it reads once.
 struct BigObject {
     CInstance* self;
@@ -37,7 +37,7 @@ struct BigObject {
     double codes[4];
     bool cornersOnly;
 
-    double Irand(double n) const { return script::ScriptReal(self, other, game::row::irand, n); }
+    double Irand(double n) const { return run::irand(self, other, {.n = n}); }
     double Cell(int32_t x, int32_t y) const { return script::BuiltinReal(self, other, builtin::ds_grid_get, grid, x, y); }
     bool InCorner(int32_t j, int32_t i) const {
         return (i <= kCornerLastRow || i > kCornerFarRow) && (j < kCornerLeftEnd || j > kCornerRightStart);
@@ -58,6 +58,7 @@ struct BigObject {
 
 ScriptValue* tsl_Script_PlaceBigObject(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                        ScriptValue** args) {
+    const generator::PlaceBigObjectParams params(argc, args);
     using namespace script;
     Frame frame(__func__);
     frame.Line(1);
@@ -67,13 +68,13 @@ ScriptValue* tsl_Script_PlaceBigObject(CInstance* self, CInstance* other, Script
                 Get(self, var::grid),
                 static_cast<int32_t>(Get(self, var::grid_width)),
                 static_cast<int32_t>(Get(self, var::grid_height)),
-                ArgReal(argc, args, 0),
-                ArgReal(argc, args, 1),
-                ArgReal(argc, args, 2),
-                ArgReal(argc, args, 3),
-                ArgReal(argc, args, 4),
-                ArgReal(argc, args, 9),
-                {ArgReal(argc, args, 5), ArgReal(argc, args, 6), ArgReal(argc, args, 7), ArgReal(argc, args, 8)},
+                params.width(),
+                params.height(),
+                params.chance(),
+                params.limit(),
+                params.variants(),
+                params.clearance(),
+                {params.code0(), params.code1(), params.code2(), params.code3()},
                 false};
     double count = 0;
     Set(self, var::big_count, count);

@@ -4,6 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/GeneratorCalls.h"
+#include "game/LayoutsCalls.h"
+#include "game/RunCalls.h"
+#include "game/ShopCalls.h"
+#include "game/WeaponsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/TileCodes.h"
 #include "game/generator/GeneratorSteps.h"
@@ -101,7 +106,7 @@ double Create(CInstance* self, CInstance* other, double x, double y, double dept
     return script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth, object);
 }
 
-double Irand(CInstance* self, CInstance* other, double n) { return script::ScriptReal(self, other, game::row::irand, n); }
+double Irand(CInstance* self, CInstance* other, double n) { return run::irand(self, other, {.n = n}); }
 
 double GunId(int32_t slot) { return script::GetGlobal(var::shop_gun, slot); }
 
@@ -119,10 +124,10 @@ void FurnishShop(CInstance* self, CInstance* other) {
     }
     for (const Placed& p : kFurniture) Create(self, other, p.x, p.y, p.depth, p.object);
 
-    Script(self, other, r, game::row::GunsVarList);
+    weapons::GunsVarList(self, other, r);
     const double pick = Irand(self, other, 5);
     for (int32_t slot = 0; slot < 3; ++slot) {
-        SetGlobal(var::shop_select_gun, ScriptReal(self, other, game::row::ShopAssignGun, slot, pick));
+        SetGlobal(var::shop_select_gun, shop::ShopAssignGun(self, other, {.stand = slot, .pick = pick}));
         SetGlobal(var::shop_gun, Create(self, other, 178 + 30 * slot, 98, -120, kShopGun), slot);
     }
     SetGlobal(var::shop_select_gun, 0);
@@ -174,7 +179,7 @@ void AddAmbience(CInstance* self, CInstance* other) {
     using namespace script;
     const double area = GetGlobal(var::world_number);
     if (Eq(area, 0)) {
-        const double n = ScriptReal(self, other, game::row::irand_range, 5, 7);
+        const double n = run::irand_range(self, other, {.low = 5, .high = 7});
         for (int32_t k = 0; Lt(k, n); ++k) Create(self, other, 0, 0, kAmbienceDepth, kButterfly);
     } else if (Eq(area, 1)) {
         CreateAll(self, other, kGraveyard);
@@ -222,14 +227,14 @@ void CloseGeneration(CInstance* self, CInstance* other, GenLocals& locals) {
     if (Eq(location, kShop)) FurnishShop(self, other);
 
     if (Eq(location, kSingleLayout) || Eq(location, kBossLevel))
-        Script(self, other, r, game::row::AdditionalObjectsForMaps, Get(self, var::map_number));
+        layouts::AdditionalObjectsForMaps(self, other, r, {.map = Get(self, var::map_number)});
 
-    Script(self, other, r, game::row::SpawnEntities);
+    generator::SpawnEntities(self, other, r);
 
     if (!Eq(location, kShop)) {
         AddAmbience(self, other);
     } else {
-        const double n = ScriptReal(self, other, game::row::irand_range, 8, 9);
+        const double n = run::irand_range(self, other, {.low = 8, .high = 9});
         for (int32_t k = 0; Lt(k, n); ++k) Create(self, other, 0, 0, -14980, kShopEyes);
     }
 

@@ -2,6 +2,7 @@
 // arena; otherwise the hatch and the players at it, then the enemies, the
 // layout's own on boss and special levels, random ones on area levels.
 // The enemy placement grid ends here on every path.
+#include "game/LayoutsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/generator/Spawning.h"
@@ -74,7 +75,7 @@ ScriptValue* tsl_Script_SpawnEntities(CInstance* self, CInstance* other, ScriptV
         PlaceRandomEnemies(self, other, s);
     } else if (enemies == Enemies::kLayout) {
         Value r;
-        Script(self, other, r, game::row::SwitchMaps, Get(self, var::map_number), 6);
+        layouts::SwitchMaps(self, other, r, {.layout = Get(self, var::map_number), .pass = 6});
     }
     FreePlaceGrid(self, other);
     return result;

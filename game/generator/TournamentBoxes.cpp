@@ -1,6 +1,7 @@
 // The tournament boxes: one instance that times the drops of boxes in a
 // tournament round. Its alarm is armed from outside; when it runs out box
 // drops are allowed again. The Step is the shared pause step.
+#include "game/GeneratorCalls.h"
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_TournamentBoxesCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -30,11 +31,11 @@ ScriptValue* tsl_Script_TournamentBoxesAlarm0(CInstance*, CInstance*, ScriptValu
 void tsl_Object_o_tournament_boxes_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::TournamentBoxesCreate);
+    generator::TournamentBoxesCreate(self, other, r);
 }
 
 void tsl_Object_o_tournament_boxes_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::TournamentBoxesAlarm0);
+    generator::TournamentBoxesAlarm0(self, other, r);
 }

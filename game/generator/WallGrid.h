@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 
 namespace generator::walls {
@@ -38,11 +39,9 @@ inline Cells CellsOf(CInstance* self, CInstance* other, const VariableRefEntry& 
 }
 
 // One seeded draw of the generator: 0..n, and a..b.
-inline double Draw(CInstance* self, CInstance* other, double n) {
-    return script::ScriptReal(self, other, game::row::irand, n);
-}
+inline double Draw(CInstance* self, CInstance* other, double n) { return run::irand(self, other, {.n = n}); }
 inline double DrawRange(CInstance* self, CInstance* other, double a, double b) {
-    return script::ScriptReal(self, other, game::row::irand_range, a, b);
+    return run::irand_range(self, other, {.low = a, .high = b});
 }
 
 }  // namespace generator::walls

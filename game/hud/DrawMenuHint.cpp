@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/GameMediaRefs.h"
+#include "game/HudCalls.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -17,27 +18,24 @@ constexpr double kSwitchConsole = 21;
 constexpr double kBlack = 0, kWhite = 0xFFFFFF;
 
 // An argument as a number; missing or of another kind, the fallback.
-double Number(int argc, ScriptValue** args, int i, double fallback) {
-    if (i >= argc || !args[i] || !script::IsNumber(*args[i])) return fallback;
-    return ScriptValue_ToReal(*args[i]);
-}
-
 }  // namespace
 
 ScriptValue* tsl_Script_DrawMenuHint(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                      ScriptValue** args) {
+    const hud::DrawMenuHintParams params(argc, args);
     using namespace script;
     Frame frame(__func__);
     result->SetReal(0.0);
     Value label, r;
-    if (argc > 1 && args[1])
-        label->CopyFrom(*args[1]);
+    if (params.label())
+        label->CopyFrom(*params.label());
     else
         label->SetString("");
     // A form that is none of the three (or no number at all) draws nothing.
-    const double form = Number(argc, args, 0, -1);
-    const double glyph = Number(argc, args, 2, -4), second = Number(argc, args, 3, -4);
-    const double slot = Number(argc, args, 7, 0);
+    const double form = script::NumberOr(params.form_value(), -1);
+    const double glyph = script::NumberOr(params.glyph_value(), -4),
+                 second = script::NumberOr(params.second_glyph_value(), -4);
+    const double slot = script::NumberOr(params.slot_value(), 0);
     frame.Line(1);
     const double width = BuiltinReal(self, other, builtin::string_width, label);
     frame.Line(2);

@@ -3,6 +3,7 @@
 // themselves only choose hints, slots and glyph forms.
 #pragma once
 
+#include "game/HudCalls.h"
 #include "game/common/GameText.h"
 
 namespace hud::hints {
@@ -33,7 +34,9 @@ inline void Draw(CInstance* self, CInstance* other, const Hint& h, double form, 
     using namespace script;
     Value label, r;
     LanguageText(self, other, h.key, label);
-    Script(self, other, r, game::row::DrawMenuHint, form, label, Get(self, *h.glyph), second, h.a, h.b, h.c, slot);
+    hud::DrawMenuHint(self, other, r,
+                      {.form = form, .label = label, .glyph = Get(self, *h.glyph), .second_glyph = second,
+                       .spare_a = h.a, .spare_b = h.b, .spare_c = h.c, .slot = slot});
 }
 
 // The result screens and the level end follow the players' devices: a

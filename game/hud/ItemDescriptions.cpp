@@ -3,6 +3,7 @@
 // the bottom centre. One player: one box with white text. Co-op: every such
 // player a row of their own, stacked upwards in slot order, all the boxes
 // first so that no box covers another row's text.
+#include "game/HudCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/hud/HudParts.h"
 
@@ -28,7 +29,7 @@ bool Describing(CInstance* self, int32_t k, double& id) {
 void Describe(CInstance* self, CInstance* other, double player, double row, int32_t slot, double box) {
     script::Value text, r;
     script::ReadOf(Real_ToInt32(player), var::player_item_des_text.slot, *text);
-    script::Script(self, other, r, game::row::ItemDescription, text, row, slot, box);
+    hud::ItemDescription(self, other, r, {.text = text, .row = row, .slot = slot, .box = box});
 }
 
 }  // namespace

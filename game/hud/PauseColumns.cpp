@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <utility>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/ItemsCalls.h"
 #include "game/common/GameText.h"
 #include "game/hud/HudParts.h"
 
@@ -70,7 +72,7 @@ void Row(CInstance* self, CInstance* other, const Page& page, double grid, doubl
     Value entry, icon;
     for (double k = first; Lt(k, end); k += 1) {
         Builtin(self, other, entry, builtin::ds_grid_get, grid, n, k);
-        Script(self, other, icon, game::row::SwitchInventory, entry);
+        items::SwitchInventory(self, other, icon, {.id = entry});
         Call(self, other, builtin::draw_sprite, icon, 0, x + kIconPitch * (k - first), y);
     }
 }
@@ -108,7 +110,7 @@ void Header(CInstance* self, CInstance* other, const Page& page, int32_t player,
     const double textX = page.x + kTextStep * j;
     const double kind = Le(GetOf(player, var::player_lives), 0) ? kDead : kIdle;
     Value sprite;
-    Script(self, other, sprite, game::row::ReturnIngameCharSprite, GetOf(player, var::skin), kind);
+    combat::ReturnIngameCharSprite(self, other, sprite, {.hero = GetOf(player, var::skin), .kind = kind});
     Call(self, other, builtin::draw_sprite, sprite, 0, textX + 20, page.y + Get(self, var::inventory_char_y));
     Call(self, other, builtin::draw_set_font, GetGlobal(var::font_medium));
     Call(self, other, builtin::draw_set_halign, kLeft);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/CollectionLogPagesCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/hud/HudParts.h"
 
@@ -66,7 +67,7 @@ bool Locked(CInstance* self, CInstance* other, double grid, double cat, double n
 
 void Picture(CInstance* self, CInstance* other, double cat, double n, double x, double y) {
     script::Value sprite;
-    script::Script(self, other, sprite, game::row::ShowCollectibles, cat, n);
+    collection_log_pages::ShowCollectibles(self, other, sprite, {.category = cat, .entry = n});
     Call(self, other, builtin::draw_sprite, sprite, 0, x, y);
 }
 

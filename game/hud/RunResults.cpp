@@ -4,6 +4,7 @@
 // Each column is told which slot's records it shows by matching its player
 // against the four slot ids.
 #include "game/GameMediaRefs.h"
+#include "game/HudCalls.h"
 #include "game/common/GameText.h"
 #include "game/hud/HudParts.h"
 
@@ -202,7 +203,7 @@ void Column(CInstance* self, CInstance* other, int32_t n) {
     // The hero's look is read off the slot's player: one gone from the room
     // shows none (the look-up would end the game on the missing player).
     if (Truth(BuiltinReal(self, other, builtin::instance_exists, int32_t(id)))) {
-        Script(self, other, skin, game::row::UISkin, p);
+        hud::UISkin(self, other, skin, {.slot = p});
         Call(self, other, builtin::draw_sprite, skin, 0, x + 102 - half, 35);
     }
     Call(self, other, builtin::draw_sprite_ext, kPanel, 0, x, 47, 1, 1, 0, kWhite, 0.8);

@@ -4,6 +4,7 @@
 // players put the whole table lower. The title and the first place number
 // keep the vertical alignment the frame has by then.
 #include "game/GameMediaRefs.h"
+#include "game/HudCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameText.h"
 #include "game/hud/HudParts.h"
@@ -125,14 +126,14 @@ void Line(CInstance* self, CInstance* other, int32_t p, double place, double off
     const double id = Get(self, *kSlotIds[p]);  // -1 for an empty slot, which would name the caller
     const bool held = id >= kFirstInstanceId && Truth(BuiltinReal(self, other, builtin::instance_exists, int32_t(id)));
     if (held) {
-        Script(self, other, skin, game::row::UISkin, p);
+        hud::UISkin(self, other, skin, {.slot = p});
         Call(self, other, builtin::draw_sprite, skin, 0, 108, 75 + row);
     }
     Call(self, other, builtin::draw_set_halign, kLeft);
     Call(self, other, builtin::draw_set_valign, kMiddle);
     // A long name wraps onto a second line.
     if (held) {
-        Script(self, other, name, game::row::UIName, p);
+        hud::UIName(self, other, name, {.slot = p});
         Call(self, other, builtin::draw_text_ext, 120, Get(self, var::tournament_end_line_name_y) + row, name, 10,
              72);
     }

@@ -1,5 +1,6 @@
 // The display name of a player slot's hero: a built-in hero's name in the
 // current language, a custom hero's the English name its mod gave.
+#include "game/HudCalls.h"
 #include "game/common/CustomHero.h"
 #include "game/hud/SlotPlayer.h"
 
@@ -11,13 +12,14 @@ constexpr const char* kHeroKeys[custom_hero::kBuiltInHeroes] = {
 }  // namespace
 
 ScriptValue* tsl_Script_UIName(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
+    const hud::UINameParams params(argc, args);
     using namespace script;
     Frame frame(__func__);
     frame.Line(1);
     result->SetReal(0.0);
     double id = -1;
     frame.Line(2);
-    if (!hud::SlotPlayer(argc, args, id)) return result;
+    if (!hud::SlotPlayer(params.slot(), id)) return result;
     frame.Line(3);
     const double hero = GetOf(int32_t(id), game::var::skin);
     const double builtIn = custom_hero::BuiltInCount();

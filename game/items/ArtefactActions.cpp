@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/HeldGun.h"
 #include "game/items/ArtefactChanges.h"
@@ -130,8 +131,9 @@ inline void Hurt(items::ActionCall& call, CInstance* self, CInstance* target, do
     using namespace script;
     const double dir = BuiltinReal(self, call.other, builtin::irandom, 359);
     Value r;
-    Script(self, call.other, r, game::row::HitPlayer, double(target->id), damage, 0, 0.1, dir, double(cause->id), -1,
-           -1, -1);
+    combat::HitPlayer(self, call.other, r,
+                      {.target = double(target->id), .damage = damage, .knock = 0, .fade = 0.1, .direction = dir,
+                       .cause = double(cause->id), .killed_by_name = -1, .killed_by_sprite = -1, .attacker = -1});
 }
 
 // The player holds gun `gun` afresh, and a living one is shown it.
@@ -245,7 +247,9 @@ inline void BlackMatter(items::ActionCall& call, CInstance* p) {
     using namespace script;
     const double dir = BuiltinReal(p, call.other, builtin::irandom, 359);
     Value r;
-    Script(p, call.other, r, game::row::HitPlayer, double(p->id), 999, 0, 0.1, dir, double(p->id), -1, -1, -1);
+    combat::HitPlayer(p, call.other, r,
+                      {.target = double(p->id), .damage = 999, .knock = 0, .fade = 0.1, .direction = dir,
+                       .cause = double(p->id), .killed_by_name = -1, .killed_by_sprite = -1, .attacker = -1});
 }
 
 // Every artefact pickup lying in the level starts to crumble afresh.

@@ -2,6 +2,7 @@
 // language: its number within its kind (log_number), its name (an
 // artefact's with its weight) and its description (a gun's is its stat
 // line, an ability's ends with its cooldown).
+#include "game/CollectionLogCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameText.h"
 #include "game/items/ItemCatalogue.h"
@@ -64,7 +65,7 @@ void KeyOf(Texts& t, const char* prefix, double n, script::Value& key) {
 }
 
 void Info(Texts& t, double family, double entry, double field, script::Value& out) {
-    script::Script(t.self, t.other, out, game::row::GetCollectibleInfo, family, entry, field);
+    collection_log::GetCollectibleInfo(t.self, t.other, out, {.category = family, .entry = entry, .stat = field});
     AsText(t, out);
 }
 
@@ -104,7 +105,7 @@ ScriptValue* tsl_Script_GetItemText(CInstance* self, CInstance* other, ScriptVal
         here::WithoutHashes(t, des);
     } else if (Lt(id, 800)) {
         frame.Line(3);
-        logNumber = ScriptReal(self, other, game::row::WeaponLogNumber, id - 600);
+        logNumber = collection_log::WeaponLogNumber(self, other, {.weapon = id - 600});
         here::KeyOf(t, "weapon_name_", logNumber, key);
         here::Lookup(t, key, name);
         // The stat line keeps any "#" the gun's name holds.

@@ -1,10 +1,13 @@
 // Item action cases: the items' effects (entries 0 to 76) on the taker, the
 // partner and the run.
+#include "game/items/ItemActions.h"
+
 #include <cstdint>
 
+#include "game/CombatCalls.h"
+#include "game/OnlineCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
-#include "game/items/ItemActions.h"
 #include "game/items/ItemCaseSupport.h"
 
 namespace item_actions {
@@ -40,7 +43,7 @@ inline void RaiseMost(CInstance* p, double n) { script::Set(p, var::player_lives
 
 inline void BerserkCheck(const Taker& t, CInstance* p) {
     script::Value r;
-    if (script::Ge(Most(p), kBerserkAt)) script::Script(t.self, t.other, r, game::row::AchievementSetBerserk);
+    if (script::Ge(Most(p), kBerserkAt)) online::AchievementSetBerserk(t.self, t.other, r);
 }
 
 inline void CappedHeal(CInstance* p, double n) {
@@ -67,7 +70,9 @@ inline void HurtOnce(const Taker& t) {
     script::Value r;
     const double dir = script::BuiltinReal(t.self, t.other, builtin::irandom, 359);
     const double me = double(t.p->id);
-    script::Script(t.self, t.other, r, game::row::HitPlayer, me, 1, 0, 0.1, dir, me, -1, -1, -1);
+    combat::HitPlayer(t.self, t.other, r,
+                      {.target = me, .damage = 1, .knock = 0, .fade = 0.1, .direction = dir, .cause = me,
+                       .killed_by_name = -1, .killed_by_sprite = -1, .attacker = -1});
 }
 
 inline void Coupon(const Taker& t) {
@@ -107,7 +112,7 @@ inline void LostPackage(const Taker& t) {
     SetOf(pickup, var::spd, BuiltinReal(t.self, t.other, builtin::random_range, 1.8, 2.2));
     SetOf(pickup, var::dir, BuiltinReal(t.self, t.other, builtin::irandom, 360));
     const double turn = BuiltinReal(t.self, t.other, builtin::irandom, 360);
-    SetOf(pickup, var::dir2, ScriptReal(t.self, t.other, game::row::ConvertDir360, turn));
+    SetOf(pickup, var::dir2, combat::ConvertDir360(t.self, t.other, {.direction = turn}));
     const double puffs = BuiltinReal(t.self, t.other, builtin::irandom_range, 7, 10);
     for (double k = 0; Lt(k, puffs); k += 1)
         BuiltinReal(t.self, t.other, builtin::instance_create_depth, x, y - 3, -999, kSmoke);

@@ -1,6 +1,7 @@
 // The pickup's alarm 2: a lying artefact crumbles to dust once "dust" is in
 // play. It blinks three times, then leaves a little smoke, and the first
 // player who holds "dust" is told.
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/common/Pickup.h"
 
@@ -24,8 +25,9 @@ inline void Notify(CInstance* self, CInstance* other) {
         const int32_t player = Real_ToInt32(p);
         const int32_t number = Real_ToInt32(GetOf(player, var::player_number));
         if (number < 0 || number > 3 || !Eq(GetGlobal(var::artefact_dust_p, number), 1)) continue;
-        ScriptReal(self, other, game::row::SendToItemsEffect, GetOf(player, var::story_id), kNoticeSprite, 0,
-                   kNoticeSeconds * QfSpeed(), 0);
+        effects::SendToItemsEffect(self, other,
+                                   {.side = GetOf(player, var::story_id), .sprite = kNoticeSprite, .number = 0,
+                                    .duration = kNoticeSeconds * QfSpeed(), .merge = 0});
         return;
     }
 }

@@ -252,8 +252,8 @@ bool WholeId(double number, int32_t& id) {
     return true;
 }
 
-bool WholeIdArgument(int argc, ScriptValue** args, int32_t& id) {
-    return argc >= 1 && args[0] && script::IsNumber(*args[0]) && WholeId(ScriptValue_ToReal(*args[0]), id);
+bool WholeIdArgument(const ScriptValue* given, int32_t& id) {
+    return given && script::IsNumber(*given) && WholeId(ScriptValue_ToReal(*given), id);
 }
 
 const CatalogueEntry* CatalogueFind(double number) {

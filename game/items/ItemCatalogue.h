@@ -37,7 +37,7 @@ inline bool IsArtefactId(double id) { return id >= 1000; }
 bool WholeId(double number, int32_t& id);
 // The same for a table script's one argument: false without one, or for one
 // that is no number (the table then gives its default).
-bool WholeIdArgument(int argc, ScriptValue** args, int32_t& id);
+bool WholeIdArgument(const ScriptValue* given, int32_t& id);
 
 // The entry whose id equals the number within the script comparison's
 // tolerance, or null for a number that is no id.

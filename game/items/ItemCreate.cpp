@@ -4,6 +4,9 @@
 // when it was made inside a wall.
 #include <string>
 
+#include "game/ItemsCalls.h"
+#include "game/RunCalls.h"
+#include "game/WeaponsCalls.h"
 #include "game/common/Pickup.h"
 
 namespace items_item_create {
@@ -26,7 +29,7 @@ inline double SeedBase() {
 }
 
 inline void Seed(CInstance* self, CInstance* other, double stream, const VariableRefEntry& counter) {
-    script::ScriptReal(self, other, game::row::InitiateGenerator, SeedBase() + stream * script::GetGlobal(counter));
+    run::InitiateGenerator(self, other, {.seed = SeedBase() + stream * script::GetGlobal(counter)});
 }
 
 inline double Pick(CInstance* self, CInstance* other, const VariableRefEntry& pool, const VariableRefEntry* weights,
@@ -40,7 +43,7 @@ inline double Pick(CInstance* self, CInstance* other, const VariableRefEntry& po
         w.SetReal(-1);
     ReadGlobal(areas.slot, *a);
     ReadGlobal(loops.slot, *l);
-    return ScriptReal(self, other, game::row::PickByProbability, p, w, a, l, kind);
+    return items::PickByProbability(self, other, {.pool = p, .weights = w, .areas = a, .loops = l, .kind = kind});
 }
 
 inline void Count(const VariableRefEntry& counter) { script::SetGlobal(counter, script::GetGlobal(counter) + 1); }
@@ -92,7 +95,7 @@ ScriptValue* tsl_Script_ItemCreate(CInstance* self, CInstance* other, ScriptValu
         Count(var::artefact_seed_num);
     } else if (Eq(kind, kGun)) {
         Set(self, var::item_number, GetGlobal(var::item_is_gun));
-        Script(self, other, r, game::row::GunsVarList);
+        weapons::GunsVarList(self, other, r);
         Set(self, var::item_single, 0);
     } else if (Eq(kind, kAbility)) {
         Seed(self, other, kAbilityStream, var::ability_seed_num);
@@ -117,8 +120,8 @@ ScriptValue* tsl_Script_ItemCreate(CInstance* self, CInstance* other, ScriptValu
     }
 
     frame.Line(3);
-    Script(self, other, r, game::row::SwitchItem);
-    Script(self, other, r, game::row::GetItemText);
+    items::SwitchItem(self, other, r);
+    items::GetItemText(self, other, r);
     const double number = Get(self, var::item_number);
     frame.Line(4);
     if (Lt(number, kFirstArtefact)) Set(self, var::item_weight, 0);

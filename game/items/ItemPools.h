@@ -16,10 +16,14 @@ inline constexpr int32_t kCoopArtefacts[] = {1008, 1017, 1019, 1025, 1028, 1032,
 
 // The look-ups' one argument as a number; no argument, or one that is no
 // number, is no id of any table and so gets the table's default.
-inline bool IdArgument(int argc, ScriptValue** args, double& id) {
-    if (argc < 1 || !args[0] || !script::IsNumber(*args[0])) return false;
-    id = ScriptValue_ToReal(*args[0]);
+inline bool IdArgument(const ScriptValue* given, double& id) {
+    if (!given || !script::IsNumber(*given)) return false;
+    id = ScriptValue_ToReal(*given);
     return true;
+}
+// The same for a look-up the game's code does not call, by the call's arguments.
+inline bool IdArgument(int argc, ScriptValue** args, double& id) {
+    return IdArgument(argc > 0 ? args[0] : nullptr, id);
 }
 
 template <typename Ids>

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/ItemsCalls.h"
+#include "game/RunCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -110,7 +112,7 @@ inline Candidate Test(Pick& p, double position) {
         if (!GridNumber(p, p.limits, 0, id, count)) return c;
     } else if (p.kind == kArtefact) {
         if (Gt(p.players, 1)) {
-            const double coop = ScriptReal(p.self, p.other, game::row::CoopArtefacts, id + 1000);
+            const double coop = items::CoopArtefacts(p.self, p.other, {.id = id + 1000});
             allowed = Eq(coop, 0) || (Eq(coop, 1) && p.partnered);
         }
     } else {
@@ -118,7 +120,7 @@ inline Candidate Test(Pick& p, double position) {
         if (held)
             allowed = false;
         else if (Eq(p.players, 1))
-            allowed = Eq(ScriptReal(p.self, p.other, game::row::CoopAbilities, id + 800), 0);
+            allowed = Eq(items::CoopAbilities(p.self, p.other, {.id = id + 800}), 0);
     }
     if (p.lockApplies && !GridNumber(p, p.locks, double(p.kind), id, locked)) return c;
     if (!ListNumber(p, *p.areas, id, area) || !ListNumber(p, *p.loops, id, first)) return c;
@@ -161,27 +163,26 @@ inline void Prepare(Pick& p) {
     }
 }
 
-inline double Draw(Pick& p, double n) { return script::ScriptReal(p.self, p.other, game::row::irand, n); }
+inline double Draw(Pick& p, double n) { return run::irand(p.self, p.other, {.n = n}); }
 
 }  // namespace pick_by_probability
 
 ScriptValue* tsl_Script_PickByProbability(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                           ScriptValue** args) {
+    const items::PickByProbabilityParams params(argc, args);
     using namespace script;
     namespace s = pick_by_probability;
     Frame frame(__func__);
     result->SetReal(s::kNone);
-    if (argc < 5) return result;
-    for (int i = 0; i < 5; ++i)
-        if (!args[i]) return result;
+    if (!params.pool() || !params.weights() || !params.areas() || !params.loops() || !params.kind()) return result;
     s::Pick p;
     p.self = self;
     p.other = other;
-    p.pool = args[0];
-    p.weights = args[1];
-    p.areas = args[2];
-    p.loops = args[3];
-    p.kind = s::KindOf(*args[4]);
+    p.pool = params.pool();
+    p.weights = params.weights();
+    p.areas = params.areas();
+    p.loops = params.loops();
+    p.kind = s::KindOf(*params.kind());
     if (p.kind == s::kUnknown) return result;
     frame.Line(1);
     s::Prepare(p);

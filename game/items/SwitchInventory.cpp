@@ -1,5 +1,6 @@
 // The pause screen's inventory icons: the sprite that shows an item or an
 // artefact in a player's strip, 0 for anything else.
+#include "game/ItemsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/items/ItemCatalogue.h"
@@ -32,12 +33,13 @@ constexpr int32_t kArtefactIcons[75] = {
 }  // namespace switch_inventory
 
 ScriptValue* tsl_Script_SwitchInventory(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    const items::SwitchInventoryParams params(argc, args);
     using namespace script;
     namespace here = switch_inventory;
     Frame frame(__func__);
     result->SetReal(0);
     int32_t id = 0;
-    if (!items::WholeIdArgument(argc, args, id)) return result;
+    if (!items::WholeIdArgument(params.id(), id)) return result;
     if (id >= 0 && id <= 76) result->SetReal(here::kItemIcons[id]);
     if (id >= 1000 && id <= 1074) result->SetReal(here::kArtefactIcons[id - 1000]);
     return result;

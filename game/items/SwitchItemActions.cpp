@@ -4,6 +4,8 @@
 // one came from the world), and the entry counted in the collection log.
 #include <cstdint>
 
+#include "game/CombatCalls.h"
+#include "game/ItemsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/common/HeldGun.h"
@@ -61,7 +63,7 @@ inline void DropAbility(items::ActionCall& call, CInstance* p, double previous) 
     SetOf(d, var::spd, 2);
     const double r = BuiltinReal(call.self, call.other, builtin::irandom, 360);
     SetOf(d, var::dir, r);
-    SetOf(d, var::dir2, ScriptReal(call.self, call.other, game::row::ConvertDir360, r + 180));
+    SetOf(d, var::dir2, combat::ConvertDir360(call.self, call.other, {.direction = r + 180}));
 }
 
 // A case that gave no ability record (an id between the ranges, or noone
@@ -107,6 +109,7 @@ inline void Count(items::ActionCall& call) {
 
 ScriptValue* tsl_Script_SwitchItemActions(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                           ScriptValue** args) {
+    const items::SwitchItemActionsParams params(argc, args);
     using namespace script;
     namespace s = switch_item_actions;
     Frame frame(__func__);
@@ -114,12 +117,9 @@ ScriptValue* tsl_Script_SwitchItemActions(CInstance* self, CInstance* other, Scr
     items::ActionCall call;
     call.self = self;
     call.other = other;
-    const auto arg = [&](int i, double fallback) {
-        return i < argc && args[i] && IsNumber(*args[i]) ? ScriptValue_ToReal(*args[i]) : fallback;
-    };
-    call.id = arg(0, -1);
-    call.player = arg(1, s::kNoone);
-    call.origin = arg(2, 1);
+    call.id = NumberOr(params.item_value(), -1);
+    call.player = NumberOr(params.player_value(), s::kNoone);
+    call.origin = NumberOr(params.flag_value(), 1);
     if (!Eq(call.player, s::kNoone)) call.taker = items::cases::Live(call.player);
     frame.Line(2);
     // An id that matches no case (-1 from an empty pool among them) is ignored.

@@ -1,6 +1,7 @@
 // The results screen's item pictures: the sprite that shows an item in a
 // player's results grid, 0 for anything that is no item (the default a
 // caller can tell from a picture).
+#include "game/ItemsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/items/ItemCatalogue.h"
@@ -22,11 +23,12 @@ constexpr int32_t kPictures[77] = {
 }  // namespace switch_items_for_end
 
 ScriptValue* tsl_Script_SwitchItemsForEnd(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    const items::SwitchItemsForEndParams params(argc, args);
     using namespace script;
     Frame frame(__func__);
     result->SetReal(0);
     int32_t id = 0;
-    if (!items::WholeIdArgument(argc, args, id)) return result;
+    if (!items::WholeIdArgument(params.id(), id)) return result;
     // Outside the table the result stays 0: no item's picture stands in.
     if (id >= 0 && id <= 76) result->SetReal(switch_items_for_end::kPictures[id]);
     return result;

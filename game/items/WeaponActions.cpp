@@ -3,6 +3,7 @@
 // made), so the cases follow the weapons' ids wherever those are defined.
 #include <cstdint>
 
+#include "game/CollectionLogCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/items/ItemActions.h"
@@ -48,7 +49,7 @@ void WeaponActions(ActionCall& call, int32_t id) {
     if (!p) return;
     CInstance* by = call.self;
     Set(p, var::gun, Get(p, *kWeaponVariables[k]));
-    call.logNumber = ScriptReal(p, by, game::row::WeaponLogNumber, Get(p, var::gun));
+    call.logNumber = collection_log::WeaponLogNumber(p, by, {.weapon = Get(p, var::gun)});
 }
 
 }  // namespace items

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/LayoutsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -29,10 +30,11 @@ bool CharacterIs(CInstance* self, CInstance* other, const script::Value& row, in
 
 ScriptValue* tsl_Script_AdditionalEnemyGridChanges(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                                    ScriptValue** args) {
+    const layouts::AdditionalEnemyGridChangesParams params(argc, args);
     using namespace script;
     Frame frame(__func__);
     result->SetReal(0.0);
-    const double map = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : 0;
+    const double map = params.map();
     Value grid, r;
     Read(self, var::enemy_grid.slot, *grid);
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include "game/BossesCalls.h"
+#include "game/LayoutsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -306,7 +308,8 @@ void RiftScene(const Maker& m) {
         const double pile = m.Create(kPiles[i].x, kPiles[i].y, 0, kRiftPile);
         SetOf(int32_t(pile), var::pile_num, kPiles[i].number);
         if (i >= 1 && staged)
-            SetOf(int32_t(pile), var::stage, ScriptReal(self, other, game::row::PilesStartingStage, i, base, count));
+            SetOf(int32_t(pile), var::stage,
+                  bosses::PilesStartingStage(self, other, {.pile = i, .base = base, .count = count}));
     }
 
     m.CreateAll(kRiftCreatures);
@@ -371,7 +374,7 @@ void PlaceForMap(const Maker& m, double map) {
         if (!Eq(map, s.map)) continue;
         // The item's Create makes itself the pickup of this gun.
         SetGlobal(var::item_is, 2);
-        SetGlobal(var::item_is_gun, ScriptReal(m.self, m.other, game::row::ChooseSecretLevelGun));
+        SetGlobal(var::item_is_gun, layouts::ChooseSecretLevelGun(m.self, m.other));
         m.Create(s.x, s.y, 0, kItem);
         SetGlobal(var::item_is_gun, -1);
         return;
@@ -382,9 +385,10 @@ void PlaceForMap(const Maker& m, double map) {
 
 ScriptValue* tsl_Script_AdditionalObjectsForMaps(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                                  ScriptValue** args) {
+    const layouts::AdditionalObjectsForMapsParams params(argc, args);
     script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    PlaceForMap(Maker{self, other}, argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : 0);
+    PlaceForMap(Maker{self, other}, params.map());
     return result;
 }

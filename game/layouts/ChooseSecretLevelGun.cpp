@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -115,7 +116,7 @@ ScriptValue* tsl_Script_ChooseSecretLevelGun(CInstance* self, CInstance* other, 
     for (bool drawing = true; drawing;) {
         Builtin(self, other, r, builtin::ds_list_clear, list);
         for (size_t k = 0; k < table.count; ++k) {
-            const double draw = ScriptReal(self, other, game::row::irand, 99);
+            const double draw = run::irand(self, other, {.n = 99});
             if (Lt(draw, table.rows[k].chance))
                 Builtin(self, other, r, builtin::ds_list_add, list, kGunItems + table.rows[k].weapon);
         }
@@ -126,7 +127,7 @@ ScriptValue* tsl_Script_ChooseSecretLevelGun(CInstance* self, CInstance* other, 
             if (Ne(at, -1)) Builtin(self, other, r, builtin::ds_list_delete, list, at);
         }
         const double size = BuiltinReal(self, other, builtin::ds_list_size, list);
-        const double k = ScriptReal(self, other, game::row::irand, BuiltinReal(self, other, builtin::max, 0, size - 1));
+        const double k = run::irand(self, other, {.n = BuiltinReal(self, other, builtin::max, 0, size - 1)});
         const double candidate = BuiltinReal(self, other, builtin::ds_list_find_value, list, k);
         if (Le(size, 0)) continue;
         if (choice.lockedOut && choice.Locked(candidate - kGunItems)) continue;

@@ -3,6 +3,7 @@
 // its own. The rows are constant data (LayoutRows.h); nothing is drawn.
 #include <cmath>
 
+#include "game/LayoutsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/layouts/LayoutRows.h"
 
@@ -23,12 +24,13 @@ int SelectedLayout(const ScriptValue& layout) {
 }  // namespace
 
 ScriptValue* tsl_Script_MapsData(CInstance* self, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    const layouts::MapsDataParams params(argc, args);
     script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     // A call without its argument selects nothing, as a number outside the
     // table does.
-    const int layout = argc > 0 && args[0] ? SelectedLayout(*args[0]) : -1;
+    const int layout = params.layout() ? SelectedLayout(*params.layout()) : -1;
     if (layout < 0) return result;
     for (int row = 0; row < layouts::kLayoutRowCount; ++row) {
         script::Value text(layouts::kLayoutRows[layout][row]);

@@ -3,6 +3,8 @@
 // maps hold fixed loot.
 #include <cstdint>
 
+#include "game/LayoutsCalls.h"
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -20,22 +22,21 @@ bool AbilityMap(double map) {
     return false;
 }
 
-double Arg(int argc, ScriptValue** args, int i) { return argc > i && args[i] ? ScriptValue_ToReal(*args[i]) : 0; }
-
 }  // namespace
 
 ScriptValue* tsl_Script_SecretLevelChestLoot(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                              ScriptValue** args) {
+    const layouts::SecretLevelChestLootParams params(argc, args);
     using namespace script;
     Frame frame(__func__);
     result->SetReal(0.0);
-    const double map = Arg(argc, args, 0), kind = Arg(argc, args, 1), r1 = Arg(argc, args, 2), r2 = Arg(argc, args, 3);
+    const double map = params.map_real(), kind = params.kind(), r1 = params.first(), r2 = params.second();
 
     frame.Line(2);
     double base[kKinds] = {};
     if (Eq(r1, 0)) {
         // Drawn at every call, so a chest's six calls always take six draws.
-        base[kCoins] = ScriptReal(self, other, game::row::irand_range, 400, 500);
+        base[kCoins] = run::irand_range(self, other, {.low = 400, .high = 500});
         base[kHearts] = 100;
     } else if (Eq(r2, 0)) {
         base[kArtefacts] = 100;

@@ -5,6 +5,8 @@
 // find the door cell, 4 and 5 the hatch cell; 3 turns the layout's dirt
 // cells into dirt codes; 6 places the layout's enemies; 7 the dungeon's
 // boulder walls.
+#include "game/LayoutsCalls.h"
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/TileCodes.h"
 #include "game/layouts/LayoutScan.h"
@@ -67,11 +69,11 @@ double EngineRange(LayoutScan& s, double low, double high) {
 void MakeChest(LayoutScan& s, const ScriptValue& layout, int32_t c, int32_t r) {
     using namespace script;
     const double chest = Create(s, Centre(c), Centre(r), kChestDepth, kGiftChest);
-    const double a = ScriptReal(s.self, s.other, game::row::irand, 1);
-    const double b = ScriptReal(s.self, s.other, game::row::irand, 9);
+    const double a = run::irand(s.self, s.other, {.n = 1});
+    const double b = run::irand(s.self, s.other, {.n = 9});
     Value loot;
     for (int32_t kind = 0; kind < 6; ++kind) {
-        Script(s.self, s.other, loot, game::row::SecretLevelChestLoot, layout, kind, a, b);
+        layouts::SecretLevelChestLoot(s.self, s.other, loot, {.map = layout, .kind = kind, .first = a, .second = b});
         WriteTo(static_cast<int32_t>(chest), kLoot[kind]->slot, *loot);
     }
 }
@@ -148,19 +150,20 @@ void BoulderWalls(LayoutScan& s) {
 // the pass, 0 to 7. Passes 1, 2, 4 and 5 answer a column or row, the others 0.
 ScriptValue* tsl_Script_SwitchMaps(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                    ScriptValue** args) {
+    const layouts::SwitchMapsParams params(argc, args);
     using namespace script;
     Frame frame(__func__);
     frame.Line(1);
     result->SetReal(0.0);
     Value layout;
-    if (argc > 0 && args[0]) layout->CopyFrom(*args[0]);
+    if (params.layout()) layout->CopyFrom(*params.layout());
     frame.Line(2);
     Value loaded;
-    Script(self, other, loaded, game::row::MapsData, layout);
+    layouts::MapsData(self, other, loaded, {.layout = layout});
     frame.Line(3);
     // A pass that is no number equals none of the passes.
-    if (argc < 2 || !args[1] || !IsNumber(*args[1])) return result;
-    const double pass = ScriptValue_ToReal(*args[1]);
+    if (!params.pass_value() || !IsNumber(*params.pass_value())) return result;
+    const double pass = params.pass();
     layouts::LayoutScan scan(self, other);
     frame.Line(4);
     if (Eq(pass, 0)) {

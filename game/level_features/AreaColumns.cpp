@@ -1,6 +1,7 @@
 // The animated columns that stand beside an area's doors: each starts on a
 // frame of its own, so that neighbours animate out of step, and sorts with
 // the scene by its y. Their step is the shared pausable one (settings).
+#include "game/LevelFeaturesCalls.h"
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_DoorsAreaColumnCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -22,40 +23,40 @@ ScriptValue* tsl_Script_DoorsAreaColumnCreate(CInstance* self, CInstance* other,
 void tsl_Object_o_swamp_doors_area_column_left_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::DoorsAreaColumnCreate);
+    level_features::DoorsAreaColumnCreate(self, other, r);
 }
 void tsl_Object_o_swamp_doors_area_column_right_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::DoorsAreaColumnCreate);
+    level_features::DoorsAreaColumnCreate(self, other, r);
 }
 void tsl_Object_o_graveyard_doors_area1_column_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::DoorsAreaColumnCreate);
+    level_features::DoorsAreaColumnCreate(self, other, r);
 }
 void tsl_Object_o_graveyard_doors_area2_column_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::DoorsAreaColumnCreate);
+    level_features::DoorsAreaColumnCreate(self, other, r);
 }
 void tsl_Object_o_redforest_area_column_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::DoorsAreaColumnCreate);
+    level_features::DoorsAreaColumnCreate(self, other, r);
 }
 void tsl_Object_o_driedoutlake_area_column_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::DoorsAreaColumnCreate);
+    level_features::DoorsAreaColumnCreate(self, other, r);
 }
 void tsl_Object_o_dungeon_doors_area_column_left_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::DoorsAreaColumnCreate);
+    level_features::DoorsAreaColumnCreate(self, other, r);
 }
 void tsl_Object_o_dungeon_doors_area_column_right_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::DoorsAreaColumnCreate);
+    level_features::DoorsAreaColumnCreate(self, other, r);
 }

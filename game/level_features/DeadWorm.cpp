@@ -2,6 +2,7 @@
 // the worm's frame, so the two move together; once the bottle is broken the
 // worm drips acid where the bottle's neck was at each end of its animation.
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
@@ -62,6 +63,6 @@ ScriptValue* tsl_Script_DeadWormEnd(CInstance* self, CInstance* other, ScriptVal
     }
     frame.Line(2);
     Value r;
-    Script(self, other, r, game::row::PlaySound, kSound, kSoundPriority, 0.0, -1.0);
+    settings::PlaySound(self, other, r, {.sound = kSound, .priority = kSoundPriority, .loop = 0.0, .pitch = -1.0});
     return result;
 }

@@ -1,6 +1,8 @@
 // The dead worm's bottle: a breakable whose Destroy sounds within the shared
 // budget, throws one item of its seeded stream the way the blow went, and
 // spills acid puddles, splashes, glass pieces and smoke.
+#include "game/CombatCalls.h"
+#include "game/RunCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
@@ -28,8 +30,9 @@ ScriptValue* tsl_Script_DeadWormBottleCreate(CInstance* self, CInstance* other, 
     frame.Line(2);
     // The run's place alone: the one bottle of its level pays the same item for a seed.
     Value r;
-    Script(self, other, r, game::row::InitiateGenerator,
-           10000 * GetGlobal(var::loop_number) + 100 * GetGlobal(var::world_number) + GetGlobal(var::level_number));
+    run::InitiateGenerator(self, other, r,
+                           {.seed = 10000 * GetGlobal(var::loop_number) + 100 * GetGlobal(var::world_number) +
+                                    GetGlobal(var::level_number)});
     frame.Line(3);
     Set(self, var::image_speed, 0);
     frame.Line(4);
@@ -58,8 +61,10 @@ ScriptValue* tsl_Script_DeadWormBottleDestroy(CInstance* self, CInstance* other,
     if (Eq(state, prop_pieces::kGameState) && Eq(GetGlobal(var::t_on), 0)) {
         const double dx = IrandomRange(self, other, -1, 1);
         const double dy = IrandomRange(self, other, -1, 1);
-        ScriptReal(self, other, game::row::DropLoot, 0.0, 0.0, 0.0, kItemChance, 0.0, 0.0, Get(self, var::destruct_dir),
-                   kThrowSpeed, x + dx, y + 10 + dy, kNobody);
+        combat::DropLoot(self, other,
+                         {.coin = 0.0, .key = 0.0, .heart = 0.0, .item = kItemChance, .artefact = 0.0, .ability = 0.0,
+                          .direction = Get(self, var::destruct_dir), .speed = kThrowSpeed, .x = x + dx,
+                          .y = y + 10 + dy, .player = kNobody});
     }
     frame.Line(3);
     const double shadow = Get(self, var::shadow);

@@ -1,5 +1,6 @@
 // The door's opening check: a shut door opens once the level is cleared and
 // it is neither locked nor covered; until then it looks again soon.
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_DoorAlarm0(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -17,7 +18,7 @@ ScriptValue* tsl_Script_DoorAlarm0(CInstance* self, CInstance* other, ScriptValu
         Set(self, var::delta_image_speed, 0.4);
         if (Eq(Get(self, var::final_boss_level), 0)) {
             const double sound = BuiltinReal(self, other, builtin::choose, 69, 70, 71);
-            Script(self, other, r, game::row::PlaySound, sound, 12, 0, -1);
+            settings::PlaySound(self, other, r, {.sound = sound, .priority = 12, .loop = 0, .pitch = -1});
         }
         return result;
     }

@@ -1,6 +1,7 @@
 // A door made by the level generator: its kind, lock, cover, look, first
 // opening check and its two glows.
 #include "game/GameMediaRefs.h"
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 
 namespace level_features::door_create {
@@ -83,8 +84,9 @@ ScriptValue* tsl_Script_DoorCreate(CInstance* self, CInstance* other, ScriptValu
     frame.Line(3);
     const double world = GetGlobal(var::world_number);
     const double x = Get(self, var::x), y = Get(self, var::y);
-    Script(self, other, r, game::row::InitiateGenerator,
-           GetGlobal(var::loop_number) * 10000 + world * 100 + GetGlobal(var::level_number) + x + y);
+    run::InitiateGenerator(
+        self, other, r,
+        {.seed = GetGlobal(var::loop_number) * 10000 + world * 100 + GetGlobal(var::level_number) + x + y});
     frame.Line(4);
     Set(self, var::depth, -y - 16);
     Set(self, var::delta_image_speed, 0);
@@ -103,7 +105,7 @@ ScriptValue* tsl_Script_DoorCreate(CInstance* self, CInstance* other, ScriptValu
         // Only a held lock pick set gives the lock a chance, and only then is
         // the door's stream drawn from.
         double locked = 1;
-        if (AnyLockPickSet()) locked = Lt(ScriptReal(self, other, game::row::irand, 99), 30) ? 0 : 1;
+        if (AnyLockPickSet()) locked = Lt(run::irand(self, other, {.n = 99}), 30) ? 0 : 1;
         Set(self, var::locked, locked);
         Set(self, var::locked_old, 1);
     }

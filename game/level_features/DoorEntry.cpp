@@ -3,6 +3,8 @@
 // area's boss level, the shop, a secret level, the next area or the next
 // loop. The run state's loading carries the change out.
 #include "game/GameMediaRefs.h"
+#include "game/LevelFeaturesCalls.h"
+#include "game/RunCalls.h"
 #include "game/level_features/DoorParts.h"
 #include "game/level_features/DoorRecords.h"
 
@@ -22,7 +24,7 @@ struct DoorLocals {
     double looped = 0;  // this entry completes a loop
 };
 
-double Irand(CInstance* self, CInstance* other, double n) { return script::ScriptReal(self, other, game::row::irand, n); }
+double Irand(CInstance* self, CInstance* other, double n) { return run::irand(self, other, {.n = n}); }
 
 double Round(CInstance* self, CInstance* other, double v) { return script::BuiltinReal(self, other, builtin::round, v); }
 
@@ -67,7 +69,7 @@ void DrawBossLevel(CInstance* self, CInstance* other, script::Frame& frame) {
 void ShopDoorReturned(CInstance* self, CInstance* other, script::Frame& frame) {
     using namespace script;
     frame.Line(40);
-    const double s = ScriptReal(self, other, game::row::CheckForShopDoor);
+    const double s = level_features::CheckForShopDoor(self, other);
     if (Eq(s, 1) && Gt(GetGlobal(var::workshop_doors), 0)) AddGlobal(var::workshop_doors, -1);
     AddGlobal(var::rng_artefacts, 1);
 }
@@ -86,7 +88,7 @@ void LoopChange(CInstance* self, CInstance* other, DoorLocals& d, script::Frame&
     d.looped = 1;
     frame.Line(51);
     Value r;
-    Script(self, other, r, game::row::ResetCustomMaps, -1);
+    run::ResetCustomMaps(self, other, r, {.area = -1});
     frame.Line(52);
     SetOf(kMainController, var::world_levels, 0, 0);
     SetGlobal(var::rng_artefacts, 0);

@@ -2,6 +2,7 @@
 // bursts into rubble and smoke, the screen shakes, and the sparks and hints
 // that led to it go.
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/level_features/DoorParts.h"
 
 namespace level_features {
@@ -32,7 +33,7 @@ void DoorUncover(CInstance* self, CInstance* other) {
     }
     SetGlobal(var::ss_amp, 4);
     SetGlobal(var::ss_f, 0.2);
-    Script(self, other, r, game::row::PlayNewSound, game::sound::snd_75, 16, -1);
+    settings::PlayNewSound(self, other, r, {.sound = game::sound::snd_75, .priority = 16, .pitch = -1});
     for (int32_t object : {kSpark, kHint}) {
         if (!Truth(BuiltinReal(self, other, builtin::instance_exists, object))) continue;
         With(self, other, object, [&] { Builtin(self, other, r, builtin::instance_destroy); });

@@ -1,5 +1,6 @@
 // One piece of a hidden door's rock: scattered from the burst point, turned
 // and spun, it hops away downwards on the shared bouncing motion.
+#include "game/EffectsCalls.h"
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_DoorsHiddenRockCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -42,6 +43,8 @@ ScriptValue* tsl_Script_DoorsHiddenRockCreate(CInstance* self, CInstance* other,
     const double spd = BuiltinReal(self, other, builtin::random_range, 0.5, 1.1);
     const double up = BuiltinReal(self, other, builtin::random_range, 0.87, 0.9);
     const double down = BuiltinReal(self, other, builtin::random_range, 1.08, 1.12);
-    Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, 2, 35, up, down, 0, 0.03);
+    effects::BounceParticlesCreate(self, other, r,
+                                   {.dir = dir, .spd = spd, .bounce_max = 2, .part_y = 35, .spd_up = up,
+                                    .spd_down = down, .inst_destroy = 0, .scale_down_spd = 0.03});
     return result;
 }

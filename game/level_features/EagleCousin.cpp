@@ -2,6 +2,7 @@
 // through its looks and, the first time a player comes near, turns to them
 // with its giving look and throws two hearts their way, once in its life.
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
@@ -120,7 +121,7 @@ ScriptValue* tsl_Script_EagleCousinPMEnd(CInstance* self, CInstance* other, Scri
         frame.Line(2);
         SwitchTo(self, kGiving);
         Set(self, var::set_to_give, 0);
-        Script(self, other, r, game::row::PlayNewSound, kGiveSound, kSoundPriority, -1);
+        settings::PlayNewSound(self, other, r, {.sound = kGiveSound, .priority = kSoundPriority, .pitch = -1});
     } else if (Eq(sprite, kSecondSprite)) {
         frame.Line(3);
         SwitchTo(self, kMain);
@@ -137,7 +138,8 @@ ScriptValue* tsl_Script_EagleCousinPMEnd(CInstance* self, CInstance* other, Scri
             } else {
                 SwitchTo(self, kCalling);
                 const double pitch = effect_common::RandomRange(self, other, kCallMinPitch, kCallMaxPitch);
-                Script(self, other, r, game::row::PlaySound, kCallSound, kSoundPriority, 0, pitch);
+                settings::PlaySound(self, other, r,
+                                    {.sound = kCallSound, .priority = kSoundPriority, .loop = 0, .pitch = pitch});
             }
         }
     }

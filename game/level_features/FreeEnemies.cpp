@@ -3,7 +3,9 @@
 // still while the game is paused; it also starts the paranoia timers.
 #include <cstdint>
 
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/LevelFeaturesCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -31,7 +33,9 @@ ScriptValue* tsl_Script_FreeEnemiesCreate(CInstance* self, CInstance* other, Scr
     } else {
         Set(self, var::delta_alarm, QfSpeed() * kCloakSeconds, 0);
         for (int32_t i = 0; Lt(i, GetGlobal(var::players)); ++i)
-            Script(self, other, r, game::row::SendToItemsEffect, i, kCloakIcon, 1, kCloakSeconds * QfSpeed(), 0);
+            effects::SendToItemsEffect(
+                self, other, r,
+                {.side = i, .sprite = kCloakIcon, .number = 1, .duration = kCloakSeconds * QfSpeed(), .merge = 0});
     }
     frame.Line(4);
     for (int32_t i = 0; Lt(i, BuiltinReal(self, other, builtin::instance_number, kPlayer)); ++i) {
@@ -39,8 +43,9 @@ ScriptValue* tsl_Script_FreeEnemiesCreate(CInstance* self, CInstance* other, Scr
         const double held = GetGlobal(var::artefact_paranoia, Real_ToInt32(GetOf(p, var::player_number)));
         if (!(Gt(held, 0) && Gt(GetOf(p, var::player_lives), 0))) continue;
         SetOf(p, var::local_artefact_paranoia_timer, QfSpeed() * kParanoiaSeconds * held);
-        Script(self, other, r, game::row::SendToItemsEffect, GetOf(p, var::story_id), kParanoiaIcon, 1,
-               GetOf(p, var::local_artefact_paranoia_timer), 0);
+        effects::SendToItemsEffect(self, other, r,
+                                   {.side = GetOf(p, var::story_id), .sprite = kParanoiaIcon, .number = 1,
+                                    .duration = GetOf(p, var::local_artefact_paranoia_timer), .merge = 0});
     }
     return result;
 }
@@ -62,11 +67,11 @@ void tsl_Object_o_free_enemies_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
-    script::Script(self, other, r, game::row::FreeEnemiesCreate);
+    level_features::FreeEnemiesCreate(self, other, r);
 }
 void tsl_Object_o_free_enemies_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
-    script::Script(self, other, r, game::row::FreeEnemiesAlarm0);
+    level_features::FreeEnemiesAlarm0(self, other, r);
 }

@@ -3,7 +3,10 @@
 // once the level's start countdown has run out.
 #include <cstdint>
 
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/LevelFeaturesCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -89,7 +92,8 @@ ScriptValue* tsl_Script_GoldenSkullWall(CInstance* self, CInstance* other, Scrip
     if (Eq(GetGlobal(var::level_start), 1) && Eq(Get(self, var::delta_image_speed), 0)) {
         Set(self, var::delta_image_speed, kSinkSpeed);
         if (Eq(Get(self, var::play_gates_down), 0)) {
-            Script(self, other, r, game::row::PlaySound, kGatesDownSound, kGatesDownPriority, 0, -1);
+            settings::PlaySound(self, other, r,
+                                {.sound = kGatesDownSound, .priority = kGatesDownPriority, .loop = 0, .pitch = -1});
             Set(self, var::play_gates_down, 1);
         }
     }
@@ -100,23 +104,23 @@ void tsl_Object_o_goldenskull_center_Create_0(CInstance* self, CInstance* other)
     script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
-    script::Script(self, other, r, game::row::GoldenSkullCenterCreate);
+    level_features::GoldenSkullCenterCreate(self, other, r);
 }
 void tsl_Object_o_goldenskull_wall_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
-    script::Script(self, other, r, game::row::GoldenSkullWallCreate);
+    level_features::GoldenSkullWallCreate(self, other, r);
 }
 void tsl_Object_o_goldenskull_wall_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
-    script::Script(self, other, r, game::row::GoldenSkullWall);
+    level_features::GoldenSkullWall(self, other, r);
 }
 void tsl_Object_o_goldenskull_wall_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
-    script::Script(self, other, r, game::row::AnimationEnd);
+    effects::AnimationEnd(self, other, r);
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/LevelFeaturesCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -151,7 +153,7 @@ ScriptValue* tsl_Script_HatchAlarm0(CInstance* self, CInstance* other, ScriptVal
     frame.Line(1);
     Set(self, var::delta_image_speed, kAnimationSpeed);
     frame.Line(2);
-    Script(self, other, r, game::row::PlaySound, kOpenSound, kSoundPriority, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = kOpenSound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
     frame.Line(3);
     for (int32_t i = 0; i < 2; ++i) {
         for (int32_t k = 0; k < 4; ++k) {
@@ -252,7 +254,7 @@ ScriptValue* tsl_Script_HatchAlarm1(CInstance* self, CInstance* other, ScriptVal
     Set(self, var::image_index, 0);
     Set(self, var::delta_image_speed, kAnimationSpeed);
     frame.Line(2);
-    Script(self, other, r, game::row::PlaySound, kCloseSound, kSoundPriority, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = kCloseSound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
     frame.Line(3);
     const double glow = Glow(self);
     if (Occupied(glow)) {
@@ -282,41 +284,41 @@ void tsl_Object_o_hatch_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
-    script::Script(self, other, r, game::row::HatchCreate);
+    level_features::HatchCreate(self, other, r);
 }
 void tsl_Object_o_hatch_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
-    script::Script(self, other, r, game::row::HatchStep);
+    level_features::HatchStep(self, other, r);
 }
 void tsl_Object_o_hatch_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
-    script::Script(self, other, r, game::row::HatchAlarm0);
+    level_features::HatchAlarm0(self, other, r);
 }
 void tsl_Object_o_hatch_Alarm_1(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
-    script::Script(self, other, r, game::row::HatchAlarm1);
+    level_features::HatchAlarm1(self, other, r);
 }
 void tsl_Object_o_hatch_Alarm_2(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
-    script::Script(self, other, r, game::row::HatchAlarm2);
+    level_features::HatchAlarm2(self, other, r);
 }
 void tsl_Object_o_hatch_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
-    script::Script(self, other, r, game::row::HatchEnd);
+    level_features::HatchEnd(self, other, r);
 }
 void tsl_Object_o_hatch_light_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(2);
     script::Value r;
-    script::Script(self, other, r, game::row::HatchLightDraw);
+    level_features::HatchLightDraw(self, other, r);
 }

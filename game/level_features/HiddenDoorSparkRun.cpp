@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/PickupsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/EventRows.h"
@@ -73,9 +74,12 @@ void Arrive(CInstance* self, CInstance* other, int32_t door) {
 // duration before the time flown).
 double PathPoint(CInstance* self, CInstance* other, double loc, double spd, double axis) {
     using namespace script;
-    return ScriptReal(self, other, game::row::ArtefactParticlesMovement, Get(self, var::start_x),
-                      Get(self, var::start_y), Get(self, var::dest_x), Get(self, var::dest_y),
-                      Get(self, var::to_side_x), Get(self, var::to_side_y), spd, loc, axis);
+    return pickups::ArtefactParticlesMovement(self, other,
+                                              {.start_x = Get(self, var::start_x), .start_y = Get(self, var::start_y),
+                                               .dest_x = Get(self, var::dest_x), .dest_y = Get(self, var::dest_y),
+                                               .offset_x = Get(self, var::to_side_x),
+                                               .offset_y = Get(self, var::to_side_y), .duration = spd, .elapsed = loc,
+                                               .axis = axis});
 }
 
 }  // namespace hidden_door_spark_run

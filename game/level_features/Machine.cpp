@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/RunCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/EventRows.h"
@@ -47,13 +49,11 @@ inline const Looks& LooksOf(double kind) {
     return kCoinLooks;
 }
 
-inline double Draw99(CInstance* self, CInstance* other) {
-    return script::ScriptReal(self, other, game::row::irand, 99);
-}
+inline double Draw99(CInstance* self, CInstance* other) { return run::irand(self, other, {.n = 99}); }
 
 inline void Sound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlaySound, sound, kSoundPriority, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
 }
 
 // Both scales onto the shadow, which squashes with the machine.
@@ -111,7 +111,7 @@ inline void Payout(CInstance* self, CInstance* other) {
             if (Lt(Draw99(self, other), 33)) {
                 Throw(self, other, kHearth);
             } else {
-                double n = ScriptReal(self, other, game::row::irand_range, 3, 5);
+                double n = run::irand_range(self, other, {.low = 3, .high = 5});
                 if (Lt(Draw99(self, other), 5)) n *= 3;
                 for (int32_t i = 0; i < Real_ToInt32(n); ++i) Throw(self, other, kCoin);
             }
@@ -161,8 +161,9 @@ ScriptValue* tsl_Script_MachineCreate(CInstance* self, CInstance* other, ScriptV
     frame.Line(2);
     Set(self, var::delta_alarms, 1);
     frame.Line(3);
-    Script(self, other, r, game::row::InitiateGenerator,
-           GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100 + GetGlobal(var::level_number));
+    run::InitiateGenerator(self, other, r,
+                           {.seed = GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100 +
+                                    GetGlobal(var::level_number)});
     frame.Line(4);
     Set(self, var::pause_started, 0);
     Set(self, var::delta_image_speed, 0.2);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/EventRows.h"
@@ -60,7 +61,9 @@ inline void Land(CInstance* self, CInstance* other) {
     const double machine = Get(self, var::machine_id);
     if (effect_common::Live(self, other, machine)) SetOf(Real_ToInt32(machine), var::scale_phase, 1);
     Value r;
-    Script(self, other, r, game::row::PlaySound, LooksOf(Get(self, var::machine)).sound, kSoundPriority, 0, -1);
+    settings::PlaySound(
+        self, other, r,
+        {.sound = LooksOf(Get(self, var::machine)).sound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
     SetGlobal(var::ss_amp, 2);
     SetGlobal(var::ss_f, 0.2);
 }

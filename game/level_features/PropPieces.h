@@ -3,6 +3,8 @@
 // a step that holds in a pause and turns the piece by the frame time.
 #pragma once
 
+#include "game/EffectsCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
@@ -21,7 +23,9 @@ inline void Hop(CInstance* self, CInstance* other) {
     const double up = RandomRange(self, other, 0.87, 0.9);
     const double down = RandomRange(self, other, 1.08, 1.12);
     script::Value r;
-    script::Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, 2.0, 28.0, up, down, 0.0, 0.03);
+    effects::BounceParticlesCreate(self, other, r,
+                                   {.dir = dir, .spd = spd, .bounce_max = 2.0, .part_y = 28.0, .spd_up = up,
+                                    .spd_down = down, .inst_destroy = 0.0, .scale_down_spd = 0.03});
 }
 
 // The frame time is taken before the pause test, as the step begins.
@@ -31,7 +35,7 @@ inline void Step(CInstance* self, CInstance* other, script::Frame& frame) {
     if (HeldByPause(self, other, frame)) return;
     frame.Line(3);
     Value r;
-    Script(self, other, r, game::row::BounceParticles);
+    effects::BounceParticles(self, other, r);
     Set(self, game::var::image_angle, Get(self, game::var::image_angle) + Get(self, game::var::rot_speed) * dtr);
 }
 
@@ -58,7 +62,7 @@ inline void BreakSound(CInstance* self, CInstance* other, double state, const do
                              ? sounds[0]
                              : BuiltinReal(self, other, game::builtin::choose, sounds[0], sounds[1], sounds[2]);
     Value r;
-    Script(self, other, r, game::row::PlaySound, sound, 11.0, 0.0, -1.0);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = 11.0, .loop = 0.0, .pitch = -1.0});
     SetGlobal(game::var::destruct_limit, GetGlobal(game::var::destruct_limit) + 10);
 }
 

@@ -4,6 +4,7 @@
 // order of their digits, else a coin. The controller keeps no pause, so
 // its reward timer runs on through one.
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
@@ -121,6 +122,7 @@ ScriptValue* tsl_Script_TargetControllerAlarm0(CInstance* self, CInstance* other
     for (int32_t i = 0; i < 8; ++i) prop_pieces::Smoke(self, other, x, y, 0.4, 0.8);
     frame.Line(4);
     Value r;
-    Script(self, other, r, game::row::PlaySound, kRewardSound, kRewardSoundPriority, 0.0, -1.0);
+    settings::PlaySound(self, other, r,
+                        {.sound = kRewardSound, .priority = kRewardSoundPriority, .loop = 0.0, .pitch = -1.0});
     return result;
 }

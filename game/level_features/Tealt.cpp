@@ -1,7 +1,9 @@
 // The tealt: a small critter that stands, now and then scurries a short way,
 // trots after a living player who comes close for as long as it sees them,
 // and once led to the first hole settles there and throws out one item.
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/RunCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
@@ -53,8 +55,9 @@ ScriptValue* tsl_Script_TealtCreate(CInstance* self, CInstance* other, ScriptVal
     Value r;
     script::StartPausable(self, other, frame, 1);
     frame.Line(3);
-    Script(self, other, r, game::row::InitiateGenerator,
-           GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100 + GetGlobal(var::level_number));
+    run::InitiateGenerator(self, other, r,
+                           {.seed = GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100 +
+                                    GetGlobal(var::level_number)});
     frame.Line(4);
     Set(self, var::delta_image_speed, kAnimation);
     frame.Line(5);
@@ -198,7 +201,9 @@ ScriptValue* tsl_Script_TealtAlarm0(CInstance* self, CInstance* other, ScriptVal
     Value r;
     frame.Line(1);
     const double dir = effect_common::IrandomRange(self, other, kThrowMinDir, kThrowMaxDir);
-    Script(self, other, r, game::row::DropLoot, 0, 0, 0, kItemChance, 0, 0, dir, kThrowSpeed,
-           Get(self, var::x) + kThrowOffsetX, Get(self, var::y), -1);
+    combat::DropLoot(self, other, r,
+                     {.coin = 0, .key = 0, .heart = 0, .item = kItemChance, .artefact = 0, .ability = 0,
+                      .direction = dir, .speed = kThrowSpeed, .x = Get(self, var::x) + kThrowOffsetX,
+                      .y = Get(self, var::y), .player = -1});
     return result;
 }

@@ -8,8 +8,9 @@
 #include <iterator>
 #include <span>
 
-#include "game/common/GameScript.h"
+#include "game/MainMenuCalls.h"
 #include "game/common/CreditsNames.h"
+#include "game/common/GameScript.h"
 
 namespace credits_text {
 
@@ -168,12 +169,11 @@ void DrawSection(CInstance* self, CInstance* other, const Section& s, double top
     }
 }
 
-double Arg(int argc, ScriptValue** args, int i) { return i < argc && args[i] ? ScriptValue_ToReal(*args[i]) : 0; }
-
 }  // namespace credits_text
 
 ScriptValue* tsl_Script_CreditsText(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                     ScriptValue** args) {
+    const main_menu::CreditsTextParams params(argc, args);
     using namespace script;
     using namespace credits_text;
     Frame frame(__func__);
@@ -181,10 +181,10 @@ ScriptValue* tsl_Script_CreditsText(CInstance* self, CInstance* other, ScriptVal
     frame.Line(1);
     const double yy = std::floor(GetGlobal(var::credits_move));
     frame.Line(2);
-    const Section* section = SectionOf(Arg(argc, args, 0));
+    const Section* section = SectionOf(params.section());
     if (!section) return result;
     frame.Line(3);
-    if (!Eq(Arg(argc, args, 1), 0)) {
+    if (!Eq(params.measure(), 0)) {
         SetGlobal(var::credits_move_y, section->advance);
         return result;
     }

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "game/GameMediaRefs.h"
+#include "game/MainMenuCalls.h"
 #include "game/common/GameScript.h"
 
 namespace main_menu_object {
@@ -151,7 +152,7 @@ ScriptValue* tsl_Script_MainMenuGeneratorCreate(CInstance* self, CInstance* othe
     Set(self, var::log_surf, -1);
     Set(self, var::log_inner_surf, -1);
     frame.Line(16);
-    Script(self, other, r, game::row::MainMenuContent);
+    main_menu::MainMenuContent(self, other, r);
     return result;
 }
 
@@ -196,25 +197,25 @@ ScriptValue* tsl_Script_MainMenuGeneratorDestroy(CInstance* self, CInstance* oth
 
 void tsl_Object_o_MainMenuGenerator_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::MainMenuGeneratorCreate);
+    main_menu::MainMenuGeneratorCreate(self, other);
 }
 
 void tsl_Object_o_MainMenuGenerator_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::MainMenuGeneratorAlarm);
+    main_menu::MainMenuGeneratorAlarm(self, other);
 }
 
 void tsl_Object_o_MainMenuGenerator_Alarm_1(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::MainMenuGeneratorAlarm1);
+    main_menu::MainMenuGeneratorAlarm1(self, other);
 }
 
 void tsl_Object_o_MainMenuGenerator_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::MainMenuGeneratorDraw);
+    main_menu::MainMenuGeneratorDraw(self, other);
 }
 
 void tsl_Object_o_MainMenuGenerator_Destroy_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::MainMenuGeneratorDestroy);
+    main_menu::MainMenuGeneratorDestroy(self, other);
 }

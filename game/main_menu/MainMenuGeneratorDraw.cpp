@@ -4,6 +4,7 @@
 // surface is then drawn into the room. The sign's contents and the player
 // stones live in files of their own.
 #include "game/GameMediaRefs.h"
+#include "game/MainMenuCalls.h"
 #include "game/main_menu/MainMenuDrawParts.h"
 
 namespace main_menu_draw {
@@ -84,7 +85,7 @@ void CreditsWindow(CInstance* self, CInstance* other) {
     if (Eq(Get(self, var::menu_tournament), 0) && Eq(GetGlobal(var::menu_content), kCreditsPage) &&
         Eq(GetGlobal(var::menu_lock), 0)) {
         Value r;
-        Script(self, other, r, game::row::CreditsText, GetGlobal(var::credits_move_number), 0);
+        main_menu::CreditsText(self, other, r, {.section = GetGlobal(var::credits_move_number), .measure = 0});
         // The mask fades the lines out at the window's edges.
         Line(14);
         Call(self, other, builtin::gpu_set_blendmode, kSubtract);

@@ -3,6 +3,7 @@
 // state and, on desktop, the input device.
 #include <cmath>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/MenuScene.h"
@@ -58,7 +59,7 @@ void Occupied(CInstance* self, CInstance* other, int32_t figure, double number) 
     Line(221);
     const double locked = GetOf(figure, var::locked);
     Value hero;
-    Script(self, other, hero, game::row::ReturnStoneCharSprite, GetOf(figure, var::skin), locked);
+    combat::ReturnStoneCharSprite(self, other, hero, {.hero = GetOf(figure, var::skin), .locked = locked});
     Call(self, other, builtin::draw_sprite, hero, 0, 16, 1);
     Line(222);
     const bool desktop = Eq(GetGlobal(var::os_console), 0);

@@ -2,6 +2,8 @@
 // sign moves first, the screen fades in, the title logo goes once the view
 // has come down to the menu, the menu figures are reset once after a return
 // from the player selection, and then the input acts on the page shown.
+#include "game/MainMenuCalls.h"
+#include "game/PlayerSelectCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
 #include "game/main_menu/MainMenuStateParts.h"
@@ -78,7 +80,7 @@ ScriptValue* tsl_Script_MainMenuState(CInstance* self, CInstance* other, ScriptV
     result->SetReal(0.0);
     Value r;
     frame.Line(1);
-    Script(self, other, r, game::row::MenuStoneMovement);
+    main_menu::MenuStoneMovement(self, other, r);
     frame.Line(2);
     main_menu_state::StateLocals s;
     s.dt = Dtr();
@@ -104,6 +106,6 @@ ScriptValue* tsl_Script_MainMenuState(CInstance* self, CInstance* other, ScriptV
     frame.Line(9);
     main_menu_state::BackInput(self, other, s);
     frame.Line(10);
-    if (Eq(Get(self, var::mm_popup_mode), 1)) Script(self, other, r, game::row::PopupMode);
+    if (Eq(Get(self, var::mm_popup_mode), 1)) player_select::PopupMode(self, other, r);
     return result;
 }

@@ -1,7 +1,10 @@
 // The back input and the page return: back closes an open popup, then the
 // seed editor, and otherwise carries the sign to the page that opened this
 // one, with the cursor on the entry that leads back here.
+#include "game/ControllerCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/MainMenuCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/MenuScene.h"
 #include "game/main_menu/MainMenuStateParts.h"
 
@@ -76,7 +79,7 @@ bool Pressed(CInstance* self) {
 
 void Sound(CInstance* self, CInstance* other) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlaySound, kBackSound, 10.0, 0.0, -1.0);
+    settings::PlaySound(self, other, r, {.sound = kBackSound, .priority = 10.0, .loop = 0.0, .pitch = -1.0});
 }
 
 }  // namespace menu_back
@@ -118,8 +121,8 @@ void BackInput(CInstance* self, CInstance* other, StateLocals& s) {
         CursorTo(self, *to.backEntry);
         Value entry, r;
         Read(self, to.openerEntry->slot, *entry);
-        Script(self, other, r, game::row::MenuStoneContentSwitch, to.opener, entry);
-        if (to.save) Script(self, other, r, game::row::SaveNow);
+        main_menu::MenuStoneContentSwitch(self, other, r, {.content = to.opener, .index = entry});
+        if (to.save) controller::SaveNow(self, other, r);
         return;
     }
 }

@@ -6,6 +6,9 @@
 #include <cmath>
 
 #include "game/GameMediaRefs.h"
+#include "game/MainMenuCalls.h"
+#include "game/PlayerSelectCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace menu_confirm {
@@ -35,19 +38,18 @@ inline double Cursor() {
 
 inline void Sound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, row::PlaySound, sound, 10.0, 0.0, -1.0);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = 10.0, .loop = 0.0, .pitch = -1.0});
 }
 
 inline void PageChange(CInstance* self, CInstance* other, double page, double cursor) {
     script::Value r;
-    script::Script(self, other, r, row::MenuStoneContentSwitch, page, cursor);
+    main_menu::MenuStoneContentSwitch(self, other, r, {.content = page, .index = cursor});
 }
 
 // The texts are the menu object's, so they are rewritten as it.
 inline void Refresh(CInstance* self, CInstance* other) {
     script::Value r;
-    script::With(self, other, kMainMenuGenerator,
-                 [&] { script::Script(self, other, r, row::MainMenuContent); });
+    script::With(self, other, kMainMenuGenerator, [&] { main_menu::MainMenuContent(self, other, r); });
 }
 
 // The popup flags and cursor; the caller sets what else its popup reads, then
@@ -61,7 +63,7 @@ inline void OpenPopup(CInstance* self, double content, double index) {
 
 inline void OpenPopupTexts(CInstance* self, CInstance* other) {
     script::Value r;
-    script::Script(self, other, r, row::PopupContent);
+    player_select::PopupContent(self, other, r);
 }
 
 // Hands the controller to the player selection with the run's kind, seed and

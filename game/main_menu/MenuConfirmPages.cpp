@@ -1,6 +1,12 @@
 // Confirm on the main, options, credits, video and audio, controls and game settings pages.
 #include <cmath>
 
+#include "game/CollectionLogCalls.h"
+#include "game/CollectionLogPagesCalls.h"
+#include "game/ControllerCalls.h"
+#include "game/MainMenuCalls.h"
+#include "game/ModsCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/main_menu/MainMenuStateParts.h"
 #include "game/main_menu/MenuConfirmForms.h"
 
@@ -41,11 +47,12 @@ void OpenCollectionLog(CInstance* self, CInstance* other) {
     SetGlobal(var::popup_collectibles_index, 0);
     SetGlobal(var::collectibles_page_current, 0);
     Value state;
-    Script(self, other, state, row::PickCollectiblesGeneral, GetGlobal(var::popup_collectibles_index));
+    collection_log_pages::PickCollectiblesGeneral(self, other, state,
+                                                  {.category = GetGlobal(var::popup_collectibles_index)});
     Write(self, var::collectible_state.slot, *state);
     OpenPopupTexts(self, other);
     Value r;
-    Script(self, other, r, row::GetLogStats);
+    collection_log::GetLogStats(self, other, r);
 }
 
 void OpenResetSave(CInstance* self, CInstance* other) {
@@ -58,7 +65,7 @@ void OpenResetSave(CInstance* self, CInstance* other) {
 // the page rewritten to show it, and the option sound, also at a bound.
 void Applied(CInstance* self, CInstance* other, double option) {
     script::Value r;
-    if (option >= 0) script::Script(self, other, r, row::SwitchOptionsVars, option);
+    if (option >= 0) settings::SwitchOptionsVars(self, other, r, {.option = option});
     Refresh(self, other);
     Sound(self, other, kOptionSound);
 }
@@ -117,7 +124,7 @@ void ConfirmOptionsPage(CInstance* self, CInstance* other, StateLocals&) {
         SetGlobal(var::credits_move, 90);
         SetGlobal(var::credits_move_number, 0);
         Value r;
-        Script(self, other, r, row::CreditsText, GetGlobal(var::credits_move_number), 1.0);
+        main_menu::CreditsText(self, other, r, {.section = GetGlobal(var::credits_move_number), .measure = 1.0});
         SetOf(kMainMenuGenerator, var::credits_can_move, 1);
     } else if (OnEntry(self, var::menu_options_reset_save, at)) {
         OpenResetSave(self, other);
@@ -126,7 +133,7 @@ void ConfirmOptionsPage(CInstance* self, CInstance* other, StateLocals&) {
     } else if (OnEntry(self, var::menu_options_back, at)) {
         PageChange(self, other, 0, 3);
         Value r;
-        Script(self, other, r, row::SaveNow);
+        controller::SaveNow(self, other, r);
     }
 }
 
@@ -204,8 +211,8 @@ void ConfirmGameSettingsPage(CInstance* self, CInstance* other, StateLocals&) {
         // The new language's texts and the custom characters' default texts
         // come first, so the page is rewritten in it.
         Value r;
-        Script(self, other, r, row::SwitchOptionsVars, 9.0);
-        Script(self, other, r, row::ReloadCustomDes);
+        settings::SwitchOptionsVars(self, other, r, {.option = 9.0});
+        mods::ReloadCustomDes(self, other, r);
         Applied(self, other, -1);
         return;
     }

@@ -116,9 +116,7 @@ void AskScoreServer(CInstance* self, CInstance* other) {
     Read(self, var::df_user_id.slot, *user);
     const std::string url = server + "/getScore.php";
     const std::string body = "type=global&uid=" + TextOf(self, other, *user);
-    Value id;
-    Builtin(self, other, id, builtin::http_post_string, url.c_str(), body.c_str());
-    Write(self, var::lb_score_id.slot, *id);
+    Set(self, var::lb_score_id, serversettings::PostToScoreServer(self, other, url, body));
 }
 
 void AskConsoleService(CInstance* self, CInstance* other) {

@@ -1,4 +1,5 @@
 // The credits' scroll and the daily entry's guard.
+#include "game/MainMenuCalls.h"
 #include "game/common/MenuScene.h"
 #include "game/main_menu/MainMenuStateParts.h"
 #include "game/main_menu/MenuSeedText.h"
@@ -24,7 +25,7 @@ void CreditsScroll(CInstance* self, CInstance* other, StateLocals& s) {
     const double block = GetGlobal(var::credits_move_number);
     SetGlobal(var::credits_move_number, Lt(block, GetGlobal(var::credits_move_number_max)) ? block + 1 : 0);
     Value r;
-    Script(self, other, r, game::row::CreditsText, GetGlobal(var::credits_move_number), 1.0);
+    main_menu::CreditsText(self, other, r, {.section = GetGlobal(var::credits_move_number), .measure = 1.0});
 }
 
 // The daily entry cannot be chosen before the day's seed has come.

@@ -1,5 +1,6 @@
 // The run seed's editor on the play mode page.
 #include "game/GameMediaRefs.h"
+#include "game/RunCalls.h"
 #include "game/main_menu/MainMenuStateParts.h"
 #include "game/main_menu/MenuSeedText.h"
 
@@ -22,7 +23,7 @@ void ConfirmSeedRow(CInstance* self, CInstance* other, StateLocals&) {
         PlayMenuSound(self, other, game::sound::snd_179);
     } else {
         SetGlobal(var::edit_seed, 0);
-        Script(self, other, r, game::row::ConvertTextToSeed);
+        run::ConvertTextToSeed(self, other, r);
         PlayMenuSound(self, other, game::sound::snd_179);
     }
 }
@@ -53,7 +54,7 @@ void LeaveSeedEditor(CInstance* self, CInstance* other, StateLocals&) {
     if (Eq(GetGlobal(var::edit_seed), 0)) return;
     SetGlobal(var::edit_seed, 0);
     Value r;
-    Script(self, other, r, game::row::ConvertTextToSeed);
+    run::ConvertTextToSeed(self, other, r);
 }
 
 }  // namespace main_menu_state

@@ -3,6 +3,7 @@
 // the cursor, so the sign's drawing always places the cursor right.
 #pragma once
 
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace menu_seed_text {
@@ -42,7 +43,7 @@ inline void ReplaceUnderCursor(CInstance* self, CInstance* other, const script::
 
 inline void PlayMenuSound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlaySound, sound, 10.0, 0.0, -1.0);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = 10.0, .loop = 0.0, .pitch = -1.0});
 }
 
 }  // namespace menu_seed_text

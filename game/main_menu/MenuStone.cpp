@@ -2,6 +2,8 @@
 // swaps page and cursor at the bottom and raises it with the new texts, with
 // dust below it and a light shake; the menu stays locked while it moves.
 #include "game/GameMediaRefs.h"
+#include "game/MainMenuCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
 
@@ -19,10 +21,6 @@ constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr double kSinkSound = game::sound::snd_176, kRiseSound = game::sound::snd_177,
                  kSlowRiseSound = game::sound::snd_175;
 constexpr double kPageChangeSpeed = 3;
-
-double NumberArg(int argc, ScriptValue** args, int i) {
-    return i < argc && args[i] && script::IsNumber(*args[i]) ? ScriptValue_ToReal(*args[i]) : 0;
-}
 
 // The bottom: the requested page and cursor take over and the new texts are
 // written, so the sign rises with them.
@@ -45,7 +43,7 @@ void ArriveAtBottom(CInstance* self, CInstance* other, script::Frame& frame) {
     }
     frame.Line(7);
     Value r;
-    With(self, other, menuscene::kMainMenuGenerator, [&] { Script(self, other, r, game::row::MainMenuContent); });
+    With(self, other, menuscene::kMainMenuGenerator, [&] { main_menu::MainMenuContent(self, other, r); });
     frame.Line(8);
     if (Eq(GetGlobal(var::menu_content), kPlayModePage)) {
         Value list, date;
@@ -94,6 +92,7 @@ void Shake(CInstance* self, CInstance* other, script::Frame& frame, double d) {
 // cursor take over at the bottom. A missing or non-number argument asks for 0.
 ScriptValue* tsl_Script_MenuStoneContentSwitch(CInstance* self, CInstance*, ScriptValue* result, int argc,
                                                ScriptValue** args) {
+    const main_menu::MenuStoneContentSwitchParams params(argc, args);
     using namespace script;
     namespace var = game::var;
     Frame frame(__func__);
@@ -103,9 +102,9 @@ ScriptValue* tsl_Script_MenuStoneContentSwitch(CInstance* self, CInstance*, Scri
     frame.Line(2);
     Set(self, var::stone_go, 1);
     frame.Line(3);
-    Set(self, var::new_menu_content, menu_stone::NumberArg(argc, args, 0));
+    Set(self, var::new_menu_content, script::NumberOr(params.content_value(), 0));
     frame.Line(4);
-    Set(self, var::new_menu_index, menu_stone::NumberArg(argc, args, 1));
+    Set(self, var::new_menu_index, script::NumberOr(params.index(), 0));
     return result;
 }
 
@@ -125,7 +124,7 @@ ScriptValue* tsl_Script_MenuStoneMovement(CInstance* self, CInstance* other, Scr
     if (Eq(Get(self, var::stone_move_up), 0)) {
         Value r;
         if (Eq(Get(self, var::play_stone_up_sound), 0)) {
-            Script(self, other, r, game::row::PlayNewSound, kSinkSound, 10.0, -1.0);
+            settings::PlayNewSound(self, other, r, {.sound = kSinkSound, .priority = 10.0, .pitch = -1.0});
             Set(self, var::play_stone_up_sound, 1);
         }
         if (Gt(GetGlobal(var::stone_down), kBottom - Get(self, var::stone_speed) * d)) {
@@ -142,7 +141,7 @@ ScriptValue* tsl_Script_MenuStoneMovement(CInstance* self, CInstance* other, Scr
         if (Eq(Get(self, var::play_stone_down_sound), 0)) {
             // The first, slow rise of the game grinds; a page change's rise has its own sound.
             const double sound = Eq(Get(self, var::stone_speed), kPageChangeSpeed) ? kRiseSound : kSlowRiseSound;
-            Script(self, other, r, game::row::PlaySound, sound, 10.0, 0.0, -1.0);
+            settings::PlaySound(self, other, r, {.sound = sound, .priority = 10.0, .loop = 0.0, .pitch = -1.0});
             Set(self, var::play_stone_down_sound, 1);
         }
         frame.Line(11);

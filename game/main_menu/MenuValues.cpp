@@ -4,6 +4,9 @@
 #include <string>
 
 #include "game/GameMediaRefs.h"
+#include "game/MainMenuCalls.h"
+#include "game/ModsCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/MenuScene.h"
 #include "game/main_menu/MainMenuStateParts.h"
 
@@ -103,7 +106,7 @@ bool Pushed(CInstance* self, double way) {
 
 void Sound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlaySound, sound, 10.0, 0.0, -1.0);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = 10.0, .loop = 0.0, .pitch = -1.0});
 }
 
 // Whether the cursor stands on the controller's entry `entry`; an entry the
@@ -139,9 +142,9 @@ void Option(CInstance* self, CInstance* other, double way) {
         if (!Eq(page, o.page) || !CursorOn(self, *o.entry)) continue;
         SetGlobal(*o.value, Stepped(GetGlobal(*o.value, o.element), o.top, o.ends, way), o.element);
         Value r;
-        if (!Eq(o.option, kNoOption)) Script(self, other, r, game::row::SwitchOptionsVars, o.option);
-        if (Eq(o.option, kLanguageOption)) Script(self, other, r, game::row::ReloadCustomDes);
-        With(self, other, menuscene::kMainMenuGenerator, [&] { Script(self, other, r, game::row::MainMenuContent); });
+        if (!Eq(o.option, kNoOption)) settings::SwitchOptionsVars(self, other, r, {.option = o.option});
+        if (Eq(o.option, kLanguageOption)) mods::ReloadCustomDes(self, other, r);
+        With(self, other, menuscene::kMainMenuGenerator, [&] { main_menu::MainMenuContent(self, other, r); });
         Sound(self, other, kValueSound);
         return;
     }

@@ -4,6 +4,7 @@
 // choice made as an animation ends always sounds.
 #include <cstdint>
 
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace chicken_mm {
@@ -83,7 +84,7 @@ double TakeChoice(CInstance* self, double draw) {
 
 void PlayChickenSound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlaySound, sound, kSoundPriority, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace duck_mm {
@@ -66,7 +67,7 @@ void AskedSound(CInstance* self, CInstance* other, const VariableRefEntry& flag,
     const double view = GetOf(kController, var::game_room_yview);
     if (!(Gt(view, kViewTop) && Lt(view, kViewBottom))) return;
     Value r;
-    Script(self, other, r, game::row::PlayNewSound, sound, kSoundPriority, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = kSoundPriority, .pitch = -1});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // ends; 4 s later the camera glides down to the menu, 0.4 s after that the
 // menu stone starts moving with a longer rumble. The main menu removes it.
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace logo {
@@ -28,7 +29,7 @@ void RumbleEveryPad(CInstance* self, CInstance* other, double seconds) {
     Value r;
     for (int32_t i = 0; i < kPlayerSlots; ++i) {
         const double pad = GetGlobal(var::player_gamepad, i);
-        if (Ne(pad, -1)) Script(self, other, r, game::row::GamepadVibrate, pad, seconds);
+        if (Ne(pad, -1)) settings::GamepadVibrate(self, other, r, {.pad = pad, .seconds = seconds});
     }
 }
 

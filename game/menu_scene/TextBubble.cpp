@@ -1,6 +1,7 @@
 // The first chicken's bubble on the main menu: it comments on the entry
 // under the cursor, page by page, and hides on every entry without a hint
 // and outside the main-menu state. It opens towards the left of its speaker.
+#include "game/MainMenuCalls.h"
 #include "game/menu_scene/SpeechBubble.h"
 
 namespace text_bubble {
@@ -125,7 +126,7 @@ ScriptValue* tsl_Script_TextBubbleCreate(CInstance* self, CInstance* other, Scri
     frame.Line(4);
     speech_bubble::Start(self, 0);
     frame.Line(5);
-    Script(self, other, r, game::row::MainMenuContentNum);
+    main_menu::MainMenuContentNum(self, other, r);
     return result;
 }
 

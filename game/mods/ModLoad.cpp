@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/ModsCalls.h"
 #include "game/mods/ModParts.h"
 
 namespace {
@@ -101,10 +102,11 @@ void ReadDescription(CInstance* self, CInstance* other, double n) {
 }  // namespace
 
 ScriptValue* tsl_Script_ModLoad(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
+    const mods::ModLoadParams params(argc, args);
     using namespace script;
     Frame frame(__func__);
     result->SetReal(0.0);
-    const std::string folder = mods::TextArg(argc, args, 1);
+    const std::string folder = mods::TextArg(params.folder());
     const std::string config = folder + "/config.ini";
     Value r;
 
@@ -116,12 +118,12 @@ ScriptValue* tsl_Script_ModLoad(CInstance* self, CInstance* other, ScriptValue* 
     frame.Line(2);
     Value list, name;
     ReadGlobal(var::custom_characters_list.slot, *list);
-    if (argc > 0 && args[0]) name->CopyFrom(*args[0]);
+    if (params.name()) name->CopyFrom(*params.name());
     Builtin(self, other, r, builtin::ds_list_add, list, name);
     const double n = BuiltinReal(self, other, builtin::ds_list_size, list) - 1;
 
     frame.Line(3);
-    mods::Store(self, other, n, "_mod_type", mods::Arg(argc, args, 2));
+    mods::Store(self, other, n, "_mod_type", params.type());
 
     frame.Line(4);
     Builtin(self, other, r, builtin::ini_open, config.c_str());
@@ -159,9 +161,12 @@ ScriptValue* tsl_Script_ModLoad(CInstance* self, CInstance* other, ScriptValue* 
     frame.Line(12);
     const char* folderText = folder.c_str();
     for (const Animation& a : kAnimations)
-        Script(self, other, r, row::ModLoadImage, folderText, n, a.name, a.frames, a.xOrigin, a.yOrigin, a.maskMode);
+        mods::ModLoadImage(self, other, r,
+                           {.folder = folderText, .number = n, .name = a.name, .frames = a.frames,
+                            .x_origin = a.xOrigin, .y_origin = a.yOrigin, .mask = a.maskMode});
 
     frame.Line(13);
-    for (const char* sound : kSounds) Script(self, other, r, row::ModLoadSound, folderText, n, sound);
+    for (const char* sound : kSounds)
+        mods::ModLoadSound(self, other, r, {.folder = folderText, .number = n, .name = sound});
     return result;
 }

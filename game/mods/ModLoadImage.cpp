@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/ModsCalls.h"
 #include "game/mods/ModParts.h"
 
 namespace {
@@ -36,22 +37,22 @@ void Placeholder(CInstance* self, CInstance* other, const std::string& name, scr
 
 ScriptValue* tsl_Script_ModLoadImage(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                      ScriptValue** args) {
+    const mods::ModLoadImageParams params(argc, args);
     using namespace script;
     Frame frame(__func__);
     result->SetReal(0.0);
-    const std::string folder = mods::TextArg(argc, args, 0), name = mods::TextArg(argc, args, 2);
-    const double n = mods::Arg(argc, args, 1);
+    const std::string folder = mods::TextArg(params.folder()), name = mods::TextArg(params.name());
+    const double n = params.number();
 
     frame.Line(1);
     const std::string path = folder + "/" + name + ".png";
     Value sprite, r;
     frame.Line(2);
     if (UsableImage(self, other, path)) {
-        Builtin(self, other, sprite, builtin::sprite_add, path.c_str(), mods::Arg(argc, args, 3), 0, 0,
-                mods::Arg(argc, args, 4), mods::Arg(argc, args, 5));
+        Builtin(self, other, sprite, builtin::sprite_add, path.c_str(), params.frames(), 0, 0, params.x_origin(),
+                params.y_origin());
         if (Gt(BuiltinReal(self, other, builtin::sprite_get_width, sprite), 0)) {
-            Builtin(self, other, r, builtin::sprite_collision_mask, sprite, 0, mods::Arg(argc, args, 6), 10, 9, 21,
-                    22, 1, 0);
+            Builtin(self, other, r, builtin::sprite_collision_mask, sprite, 0, params.mask(), 10, 9, 21, 22, 1, 0);
             Builtin(self, other, r, builtin::sprite_set_speed, sprite, 1, 1);
         } else {
             Builtin(self, other, r, builtin::sprite_delete, sprite);

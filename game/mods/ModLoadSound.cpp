@@ -3,15 +3,17 @@
 #include <cstdint>
 #include <string>
 
+#include "game/ModsCalls.h"
 #include "game/mods/ModParts.h"
 
 ScriptValue* tsl_Script_ModLoadSound(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                      ScriptValue** args) {
+    const mods::ModLoadSoundParams params(argc, args);
     using namespace script;
     namespace builtin = game::builtin;
     Frame frame(__func__);
     result->SetReal(0.0);
-    const std::string folder = mods::TextArg(argc, args, 0), name = mods::TextArg(argc, args, 2);
+    const std::string folder = mods::TextArg(params.folder()), name = mods::TextArg(params.name());
 
     frame.Line(1);
     const std::string path = folder + "/" + name + ".ogg";
@@ -24,6 +26,6 @@ ScriptValue* tsl_Script_ModLoadSound(CInstance* self, CInstance* other, ScriptVa
     else
         Builtin(self, other, sound, builtin::asset_get_index, ("snd_custom_" + name).c_str());
     frame.Line(3);
-    mods::Store(self, other, mods::Arg(argc, args, 1), ("_snd_" + name).c_str(), sound.Get());
+    mods::Store(self, other, params.number(), ("_snd_" + name).c_str(), sound.Get());
     return result;
 }

@@ -24,12 +24,8 @@ inline std::string TextOf(const ScriptValue& v) {
     return text ? text : "";
 }
 
-inline double Arg(int argc, ScriptValue** args, int i) {
-    return i < argc && args[i] ? ScriptValue_ToReal(*args[i]) : 0;
-}
-inline std::string TextArg(int argc, ScriptValue** args, int i) {
-    return i < argc && args[i] ? TextOf(*args[i]) : "";
-}
+inline double Arg(const ScriptValue* given) { return given ? ScriptValue_ToReal(*given) : 0; }
+inline std::string TextArg(const ScriptValue* given) { return given ? TextOf(*given) : ""; }
 
 // The key string(n) + suffix of custom_characters.
 inline void Key(CInstance* self, CInstance* other, double n, const char* suffix, script::Value& key) {

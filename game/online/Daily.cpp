@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/OnlineCalls.h"
 #include "game/common/EventRows.h"
 #include "game/common/FormValue.h"
 #include "game/online/OnlineSupport.h"
@@ -56,7 +57,7 @@ void PostRun(CInstance* self, CInstance* other, const Player& p) {
     Value score;
     Read(self, var::daily_score.slot, *score);
     Value letter;
-    Script(self, other, letter, row::ServerDailyScoreCheck, score);
+    online::ServerDailyScoreCheck(self, other, letter, {.score = score});
     Value artefacts, players;
     ReadGlobal(var::artefacts_collected.slot, *artefacts);
     ReadGlobal(var::players.slot, *players);
@@ -75,7 +76,7 @@ void PostRun(CInstance* self, CInstance* other, const Player& p) {
     Field(form, "cid", p.build + Text(self, other, letter));
     form += "&bn=1&for_cheaters=please_do_not_cheat";
     const std::string url = server + kSubmitPath;
-    SetOf(kMainController, var::lb_score_id, BuiltinReal(self, other, builtin::http_post_string, url.c_str(), form.c_str()));
+    SetOf(kMainController, var::lb_score_id, serversettings::PostToScoreServer(self, other, url, form));
 }
 
 void ConsoleAccount(CInstance* self, CInstance* other) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/OnlineCalls.h"
 #include "game/online/OnlineSupport.h"
 
 ScriptValue* tsl_Script_SaveDailyRun(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -32,10 +33,11 @@ ScriptValue* tsl_Script_SaveDailyRun(CInstance* self, CInstance* other, ScriptVa
 // The weight to tenths (halves to the even tenth), rounded up to a whole
 // number, at least 1.
 ScriptValue* tsl_Script_SetDailyMP(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    const online::SetDailyMPParams params(argc, args);
     script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    const double w = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : 0;
+    const double w = params.weight();
     const double n = std::nearbyint(w * 10);
     frame.Line(2);
     const double m = n >= 1 ? 1 : 0;

@@ -1,10 +1,13 @@
 // The controller's HTTP replies: the day's seed with the server's date and
 // time (a day already in the played list stays played), one retry of a failed
 // seed request at the second seed server, and the rows of the score server's
-// board document. Each kind is answered only for the newest request of it.
+// board document. Each kind is answered only for the newest request of it,
+// and only once it has finished: the maps that report a body still arriving
+// change nothing.
 #include <cstdint>
 #include <string>
 
+#include "game/MainMenuCalls.h"
 #include "game/common/EventRows.h"
 #include "game/online/OnlineSupport.h"
 
@@ -105,7 +108,7 @@ void SeedTaken(CInstance* self, CInstance* other, const SeedText& s) {
     Builtin(self, other, r, builtin::ds_list_clear, played);
     Set(self, var::daily_played, 0);
     if (Exists(self, other, kMainMenuGenerator) && Eq(GetGlobal(var::menu_content), kPlayPage))
-        With(self, other, kMainMenuGenerator, [&] { Script(self, other, r, row::MainMenuContent); });
+        With(self, other, kMainMenuGenerator, [&] { main_menu::MainMenuContent(self, other, r); });
 }
 
 void SeedReply(CInstance* self, CInstance* other, const Value& reply) {
@@ -128,10 +131,13 @@ void SeedReply(CInstance* self, CInstance* other, const Value& reply) {
 }
 
 // At most 32 characters of a row's name (a longer one is cut at a
-// character's start, never inside one).
-std::string NameOf(CInstance* self, CInstance* other, const Value& row) {
+// character's start, never inside one); a structure nested there is 0.
+std::string NameOf(CInstance* self, CInstance* other, double row) {
     Value v;
-    Find(self, other, row, "name", v);
+    if (HoldsStructure(row, "name"))
+        v.SetReal(0);
+    else
+        Find(self, other, Value(row), "name", v);
     std::string name = runtexts::TextOf(self, other, v.Get());
     size_t characters = 0;
     for (size_t i = 0; i < name.size(); ++i) {
@@ -171,10 +177,14 @@ void TakeRows(CInstance* self, CInstance* other, double defaults) {
     const int32_t n = static_cast<int32_t>(size < kMaxRows ? size : kMaxRows);
     for (int32_t i = 0; i < n; ++i) {
         const double rowMap = MapItem(entries, i);
-        const Value rowValue(rowMap);
-        WriteText(self, var::daily_name, rowMap >= 0 ? NameOf(self, other, rowValue) : "", i);
-        Set(self, var::daily_points, rowMap >= 0 ? FindNumber(self, other, rowValue, "score", 0) : 0, i);
-        Set(self, var::daily_rank, rowMap >= 0 ? FindNumber(self, other, rowValue, "rank", 0) : 0, i);
+        WriteText(self, var::daily_name, rowMap >= 0 ? NameOf(self, other, rowMap) : "", i);
+        // A score or rank is kept as it comes, a text as a text; the board
+        // draws either as it stands.
+        Value points, rank;
+        RowValue(rowMap, "score", points);
+        RowValue(rowMap, "rank", rank);
+        Write(self, var::daily_points.slot, points.Get(), i);
+        Write(self, var::daily_rank.slot, rank.Get(), i);
     }
     Set(self, var::daily_size, n, 0);
     Set(self, var::daily_results_ready, 1);
@@ -212,6 +222,9 @@ ScriptValue* tsl_Script_MainControllerAsyncHTTP(CInstance* self, CInstance* othe
     Value id;
     Find(self, other, reply, "id", id);
     if (!IsNumber(*id) || id.Real() < 0) return result;
+    // While a body arrives, a map with "status" 1 comes every frame; only the
+    // finished reply counts, once.
+    if (Eq(FindNumber(self, other, reply, "status", -1), 1)) return result;
     frame.Line(1);
     if (Eq(id.Real(), Get(self, var::server_seed_map))) SeedReply(self, other, reply);
     frame.Line(2);

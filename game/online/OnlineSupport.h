@@ -85,15 +85,39 @@ inline CDS_HashMap* MapOf(double handle) {
     return DsTable_Get<CDS_HashMap>(kDsTypeMap, static_cast<int32_t>(handle));
 }
 
+// The stored entry `key` of map `map` (marks kept); null when there is none.
+// The caller holds DsMutex.
+inline const DsMapEntry* StoredEntry(double map, const char* key) {
+    CDS_HashMap* m = MapOf(map);
+    if (!m) return nullptr;
+    script::Value k(key);
+    return m->Find(k.Get());
+}
+
 // The entry `key` of map `map` when it is a structure of the kind asked for:
 // its handle, else -1.
 inline double NestedIn(double map, const char* key, Nest kind) {
     MutexLock lock(DsMutex);
-    CDS_HashMap* m = MapOf(map);
-    if (!m) return -1;
-    script::Value k(key);
-    const DsMapEntry* e = m->Find(k.Get());
+    const DsMapEntry* e = StoredEntry(map, key);
     return e && NestOf(&e->value) == kind ? ScriptValue_ToReal(e->value) : -1;
+}
+
+// True when the entry `key` of map `map` is a structure nested there.
+inline bool HoldsStructure(double map, const char* key) {
+    MutexLock lock(DsMutex);
+    const DsMapEntry* e = StoredEntry(map, key);
+    return e && NestOf(&e->value) != Nest::kNone;
+}
+
+// The entry `key` of map `map` as a board row keeps it: a number or a text
+// as it is stored; 0 for anything else (a structure nested there, a missing
+// key), never the handle of a structure that goes with its document.
+inline void RowValue(double map, const char* key, script::Value& out) {
+    out.SetReal(0);
+    MutexLock lock(DsMutex);
+    const DsMapEntry* e = StoredEntry(map, key);
+    if (!e || NestOf(&e->value) != Nest::kNone) return;
+    if (e->value.Kind() == kKindString || script::IsNumber(e->value)) DsValue_AssignPlain(*out, e->value);
 }
 
 // Item `i` of list `list` when it is a map: its handle, else -1.

@@ -4,17 +4,19 @@
 #include <cstdint>
 #include <string>
 
+#include "game/OnlineCalls.h"
 #include "game/online/OnlineSupport.h"
 #include "game/online/ScoreCheckLetters.h"
 
 ScriptValue* tsl_Script_ServerDailyScoreCheck(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                               ScriptValue** args) {
+    const online::ServerDailyScoreCheckParams params(argc, args);
     using namespace script;
     namespace builtin = game::builtin;
     Frame frame(__func__);
     result->SetReal(0.0);
     Value score;
-    if (argc > 0 && args[0]) score->CopyFrom(*args[0]);
+    if (params.score()) score->CopyFrom(*params.score());
     frame.Line(1);
     std::string s = runtexts::TextOf(self, other, score.Get());
     double digit = 0;

@@ -39,7 +39,7 @@ void AskScoreServer(CInstance* self, CInstance* other, double tab) {
         std::string body = Eq(tab, 1) ? "type=top10&uid=" : "type=global&uid=";
         formvalue::AppendFormValue(body, runtexts::TextOf(self, other, user.Get()));
         const std::string url = server + "/getScore.php";
-        id = BuiltinReal(self, other, builtin::http_post_string, url.c_str(), body.c_str());
+        id = serversettings::PostToScoreServer(self, other, url, body);
     }
     Set(self, var::lb_score_id, id);
 }

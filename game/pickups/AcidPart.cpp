@@ -1,5 +1,6 @@
 // A drop of acid thrown out where acid splashes: it hops off in any direction
 // as bounce debris and vanishes. Its step is also the thrown-down drop's.
+#include "game/EffectsCalls.h"
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_AcidPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -17,7 +18,9 @@ ScriptValue* tsl_Script_AcidPartCreate(CInstance* self, CInstance* other, Script
     const double spd = BuiltinReal(self, other, builtin::random_range, 0.2, 0.4);
     const double up = BuiltinReal(self, other, builtin::random_range, 0.9, 0.92);
     const double down = BuiltinReal(self, other, builtin::random_range, 1.08, 1.12);
-    Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, 1, 28, up, down, 1, 0.02);
+    effects::BounceParticlesCreate(self, other, r,
+                                   {.dir = dir, .spd = spd, .bounce_max = 1, .part_y = 28, .spd_up = up,
+                                    .spd_down = down, .inst_destroy = 1, .scale_down_spd = 0.02});
     return result;
 }
 
@@ -28,6 +31,6 @@ ScriptValue* tsl_Script_AcidPart(CInstance* self, CInstance* other, ScriptValue*
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
     Value r;
-    Script(self, other, r, game::row::BounceParticles);
+    effects::BounceParticles(self, other, r);
     return result;
 }

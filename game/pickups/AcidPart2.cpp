@@ -1,5 +1,6 @@
 // A drop of acid from the dead worm's end: bounce debris like the other
 // drops, but always thrown towards the lower right and a little lower.
+#include "game/EffectsCalls.h"
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_AcidPart2Create(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -16,6 +17,8 @@ ScriptValue* tsl_Script_AcidPart2Create(CInstance* self, CInstance* other, Scrip
     const double spd = BuiltinReal(self, other, builtin::random_range, 0.2, 0.8);
     const double up = BuiltinReal(self, other, builtin::random_range, 0.9, 0.92);
     const double down = BuiltinReal(self, other, builtin::random_range, 1.08, 1.12);
-    Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, 1, 8, up, down, 1, 0.02);
+    effects::BounceParticlesCreate(self, other, r,
+                                   {.dir = dir, .spd = spd, .bounce_max = 1, .part_y = 8, .spd_up = up,
+                                    .spd_down = down, .inst_destroy = 1, .scale_down_spd = 0.02});
     return result;
 }

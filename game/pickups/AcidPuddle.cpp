@@ -6,7 +6,10 @@
 // its volume to its own size and, fading, hands it to a full-size puddle.
 #include <cstdint>
 
+#include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/pickups/PickupBlast.h"
@@ -184,11 +187,14 @@ void BurnPlayers(Step& s) {
         Value r;
         if (Eq(GetGlobal(var::artefact_toxic_substance, slot), 1)) {
             damage = 3;
-            Script(self, other, r, game::row::SendToItemsEffect, Get(self, var::story_id), kToxicIcon, 0,
-                   Seconds(kToxicIconSeconds), 0);
+            effects::SendToItemsEffect(self, other, r,
+                                       {.side = Get(self, var::story_id), .sprite = kToxicIcon, .number = 0,
+                                        .duration = Seconds(kToxicIconSeconds), .merge = 0});
         }
         const double dir = Direction(self, other, s.x, s.y, Get(self, var::x), Get(self, var::y));
-        Script(self, other, r, game::row::HitPlayer, Id(self), damage, -1, 0, dir, owner, name, sprite, -1);
+        combat::HitPlayer(self, other, r,
+                          {.target = Id(self), .damage = damage, .knock = -1, .fade = 0, .direction = dir,
+                           .cause = owner, .killed_by_name = name, .killed_by_sprite = sprite, .attacker = -1});
     });
 }
 
@@ -213,7 +219,9 @@ void BurnMonsters(Step& s) {
             const bool frozen = Gt(Get(self, var::freeze_time), 0);
             if (hit != frozen) return;
             const double dir = Direction(self, other, Get(self, var::x), Get(self, var::y), s.x, s.y);
-            Script(self, other, r, game::row::HitEnemy, Id(self), 1, -1, 0, dir, 1, owner);
+            combat::HitEnemy(self, other, r,
+                             {.enemy = Id(self), .damage = 1, .knock = -1, .fade = 0, .direction = dir, .alarm_on = 1,
+                              .attacker = owner});
         });
     }
     if (Truth(BuiltinReal(self, other, builtin::instance_exists, kEnemyStatic))) {
@@ -224,7 +232,9 @@ void BurnMonsters(Step& s) {
                 !Eq(Get(self, var::damage_alarm_on), 0) || !Eq(Get(self, var::invincible), 0))
                 return;
             const double dir = Direction(self, other, Get(self, var::x), Get(self, var::y), s.x, s.y);
-            Script(self, other, r, game::row::HitStaticEnemy, Id(self), 1, 0, dir, 1, owner);
+            combat::HitStaticEnemy(
+                self, other, r,
+                {.enemy = Id(self), .damage = 1, .splat = 0, .direction = dir, .alarm_on = 1, .attacker = owner});
         });
     }
     if (!Truth(BuiltinReal(self, other, builtin::instance_exists, kBoss)) ||
@@ -234,7 +244,7 @@ void BurnMonsters(Step& s) {
     if (!boss || !Gt(Get(boss, var::boss_lives), 0) || !Eq(Get(boss, var::damage_alarm_on), 0) ||
         !Eq(Get(boss, var::can_take_damage), 1))
         return;
-    Script(self, other, r, game::row::HitBoss, Id(boss), 1, owner);
+    combat::HitBoss(self, other, r, {.boss = Id(boss), .damage = 1, .attacker = owner});
     // The boss's own step clears it again.
     SetOf(boss->id, var::damage_alarm_on, 1);
 }
@@ -268,7 +278,8 @@ ScriptValue* tsl_Script_AcidPuddleCreate(CInstance* self, CInstance* other, Scri
     // none, so a later level sizzles again.
     const double shared = GetGlobal(var::acid_sizzling_sound);
     if (Eq(shared, -1) || !Live(shared)) {
-        const double sound = ScriptReal(self, other, game::row::PlayNewSound, kSizzle, kSizzlePriority, -1);
+        const double sound =
+            settings::PlayNewSound(self, other, {.sound = kSizzle, .priority = kSizzlePriority, .pitch = -1});
         SetGlobal(var::acid_sizzling_sound, sound);
         SetOf(Real_ToInt32(sound), var::loop, 1);
         SetOf(Real_ToInt32(sound), var::destroy_spd, kSizzleFade);

@@ -1,84 +1,86 @@
 // The event rows of the red wire, the radioactive donut line, the artefact
 // fumes, the pocket ghost and the artefact particles with their sparkles:
 // each event runs its one script.
+#include "game/EffectsCalls.h"
+#include "game/PickupsCalls.h"
 #include "game/common/GameScript.h"
 
 void tsl_Object_o_artefact_red_wire_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ArtefactRedWireCreate);
+    pickups::ArtefactRedWireCreate(self, other);
 }
 
 void tsl_Object_o_artefact_red_wire_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ArtefactRedWire);
+    pickups::ArtefactRedWire(self, other);
 }
 
 void tsl_Object_o_artefact_red_wire_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ArtefactRedWireDraw);
+    pickups::ArtefactRedWireDraw(self, other);
 }
 
 void tsl_Object_o_artefact_radioactive_donut_line_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ArtefactRadioactiveDonutLineCreate);
+    pickups::ArtefactRadioactiveDonutLineCreate(self, other);
 }
 
 void tsl_Object_o_artefact_radioactive_donut_line_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ArtefactRadioactiveDonutLine);
+    pickups::ArtefactRadioactiveDonutLine(self, other);
 }
 
 void tsl_Object_o_artefact_fumes_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ArtefactFumesCreate);
+    pickups::ArtefactFumesCreate(self, other);
 }
 
 void tsl_Object_o_artefact_fumes_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ArtefactFumes);
+    pickups::ArtefactFumes(self, other);
 }
 
 void tsl_Object_o_artefact_pocket_ghost_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PocketGhostCreate);
+    pickups::PocketGhostCreate(self, other);
 }
 
 void tsl_Object_o_artefact_pocket_ghost_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PocketGhost);
+    pickups::PocketGhost(self, other);
 }
 
 void tsl_Object_o_artefact_pocket_ghost_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PocketGhostAlarm0);
+    pickups::PocketGhostAlarm0(self, other);
 }
 
 void tsl_Object_o_artefact_pocket_ghost_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::PocketGhostDraw);
+    pickups::PocketGhostDraw(self, other);
 }
 
 void tsl_Object_o_artefact_particles_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ArtefactParticlesCreate);
+    pickups::ArtefactParticlesCreate(self, other);
 }
 
 void tsl_Object_o_artefact_particles_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ArtefactParticles);
+    pickups::ArtefactParticles(self, other);
 }
 
 void tsl_Object_o_artefact_particles_secondary_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ArtefactParticlesSecondaryCreate);
+    pickups::ArtefactParticlesSecondaryCreate(self, other);
 }
 
 void tsl_Object_o_artefact_particles_secondary_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::ArtefactParticlesSecondary);
+    pickups::ArtefactParticlesSecondary(self, other);
 }
 
 void tsl_Object_o_artefact_particles_secondary_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
-    script::ScriptReal(self, other, game::row::AnimationEnd);
+    effects::AnimationEnd(self, other);
 }

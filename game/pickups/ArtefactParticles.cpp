@@ -4,6 +4,7 @@
 // with the hidden door's spark.
 #include <cmath>
 
+#include "game/PickupsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -16,10 +17,6 @@ constexpr int32_t kController = game::object::o_MainController;
 constexpr int32_t kSparkle = game::object::o_artefact_particles_secondary;
 constexpr double kSoloX = 318, kFirstX = 211, kSecondX = 336, kDestY = 39;
 constexpr double kSlots = 4;  // player slots of the controller's arrays
-
-inline double Arg(int argc, ScriptValue** args, int i) {
-    return i < argc && args[i] && script::IsNumber(*args[i]) ? ScriptValue_ToReal(*args[i]) : 0.0;
-}
 
 // The point of the curve at elapsed / duration on one axis: a quadratic
 // curve through start and destination, pulled by a control point that lies
@@ -78,14 +75,18 @@ inline void Sparkle(CInstance* self, CInstance* other) {
 
 ScriptValue* tsl_Script_ArtefactParticlesMovement(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                                   ScriptValue** args) {
+    const pickups::ArtefactParticlesMovementParams params(argc, args);
     using namespace script;
     using namespace pickups_artefact_particles;
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    double a[9];
-    for (int i = 0; i < 9; ++i) a[i] = Arg(argc, args, i);
-    result->SetReal(CurvePoint(self, other, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]));
+    using script::NumberOr;
+    result->SetReal(CurvePoint(self, other, NumberOr(params.start_x_value(), 0), NumberOr(params.start_y_value(), 0),
+                               NumberOr(params.dest_x_value(), 0), NumberOr(params.dest_y_value(), 0),
+                               NumberOr(params.offset_x_value(), 0), NumberOr(params.offset_y_value(), 0),
+                               NumberOr(params.duration_value(), 0), NumberOr(params.elapsed_value(), 0),
+                               NumberOr(params.axis_value(), 0)));
     return result;
 }
 

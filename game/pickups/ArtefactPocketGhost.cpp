@@ -1,6 +1,8 @@
 // The pocket ghost: it fades in at the room's edge, drifts straight at its
 // player and strikes any living, non-invincible player it touches; once it
 // has struck its own player, or that player is dead or leaving, it fades out.
+#include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -58,10 +60,14 @@ inline void Haunt(CInstance* self, CInstance* other, double d, CInstance* target
             const double toGhost =
                 BuiltinReal(self, other, builtin::point_direction, Get(p, var::x), Get(p, var::y), x, y);
             const double story = Get(p, var::story_id);
-            Script(self, other, r, game::row::HitPlayer, pid, kDamage, kKnockback, kKnockbackFade, toGhost,
-                   double(self->id), name, sprite, -1);
+            combat::HitPlayer(self, other, r,
+                              {.target = pid, .damage = kDamage, .knock = kKnockback, .fade = kKnockbackFade,
+                               .direction = toGhost, .cause = double(self->id), .killed_by_name = name,
+                               .killed_by_sprite = sprite, .attacker = -1});
             frame.Line(10);
-            Script(self, other, r, game::row::SendToItemsEffect, story, kNoticeSprite, 0, Seconds(kNoticeSeconds), 0);
+            effects::SendToItemsEffect(
+                self, other, r,
+                {.side = story, .sprite = kNoticeSprite, .number = 0, .duration = Seconds(kNoticeSeconds), .merge = 0});
             frame.Line(11);
             if (Eq(pid, followId)) Set(self, var::state, kFadingOut);
         }

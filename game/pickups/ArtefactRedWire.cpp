@@ -3,7 +3,9 @@
 // pulled back to the hatch.
 #include <algorithm>
 
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -123,10 +125,12 @@ ScriptValue* tsl_Script_ArtefactRedWire(CInstance* self, CInstance* other, Scrip
         int32_t(BuiltinReal(self, other, builtin::instance_create_depth, hx + 8, hy + 8, -1, kWormhole));
     SetOf(hole, var::delta_image_speed, 0.3);
     frame.Line(11);
-    Script(self, other, r, game::row::PlayNewSound, kPullSound, kPullSoundPriority, -1);
+    settings::PlayNewSound(self, other, r, {.sound = kPullSound, .priority = kPullSoundPriority, .pitch = -1});
     frame.Line(12);
     for (double i = 0; Lt(i, GetGlobal(var::players)); ++i)
-        Script(self, other, r, game::row::SendToItemsEffect, i, kWireSprite, 0, Seconds(kNoticeSeconds), 0);
+        effects::SendToItemsEffect(
+            self, other, r,
+            {.side = i, .sprite = kWireSprite, .number = 0, .duration = Seconds(kNoticeSeconds), .merge = 0});
     return result;
 }
 

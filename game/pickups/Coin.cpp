@@ -2,6 +2,7 @@
 // cell, flies to the player who draws it in, and left lying it blinks four
 // times and vanishes (exploding when armed or with explosive gold; taking a
 // rope-loop holder's coins either way).
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/common/Pickup.h"
 #include "game/pickups/PickupBlast.h"
@@ -159,8 +160,9 @@ ScriptValue* tsl_Script_CoinAlarm1(CInstance* self, CInstance* other, ScriptValu
         SetGlobal(var::inv_coins, 0, pn);
         SetGlobal(var::coins_collected, GetGlobal(var::coins_collected, pn) - coins, pn);
         Value sent;
-        Script(self, other, sent, game::row::SendToItemsEffect, Get(self, var::story_id), kLostCoinsSprite, 0,
-               Seconds(kLostCoinsSeconds), 0);
+        effects::SendToItemsEffect(self, other, sent,
+                                   {.side = Get(self, var::story_id), .sprite = kLostCoinsSprite, .number = 0,
+                                    .duration = Seconds(kLostCoinsSeconds), .merge = 0});
     });
     return result;
 }

@@ -4,7 +4,10 @@
 // the same chest of the same run always gives the same pieces.
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/RunCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -36,7 +39,7 @@ ScriptValue* tsl_Script_GiftChestCreate(CInstance* self, CInstance* other, Scrip
     // The place counts only as x + y: chests on one diagonal share a seed.
     const double seed = GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100 +
                         GetGlobal(var::level_number) + Get(self, var::x) + Get(self, var::y);
-    Script(self, other, r, game::row::InitiateGenerator, seed);
+    run::InitiateGenerator(self, other, r, {.seed = seed});
     frame.Line(4);
     Set(self, var::pause_started, 0);
     frame.Line(5);
@@ -124,9 +127,12 @@ ScriptValue* tsl_Script_GiftChestStep(CInstance* self, CInstance* other, ScriptV
     const double x = Get(self, var::x), y = Get(self, var::y);
     const double lx = x + BuiltinReal(self, other, builtin::irandom_range, -1, 1);
     const double ly = y + BuiltinReal(self, other, builtin::irandom_range, -1, 1);
-    Script(self, other, r, game::row::DropLoot, Get(self, var::loot_coins), Get(self, var::loot_keys),
-           Get(self, var::loot_hearts), Get(self, var::loot_items), Get(self, var::loot_artefacts),
-           Get(self, var::loot_abilities), anyDirection, kThrowSpeed, lx, ly, Get(self, var::player));
+    combat::DropLoot(self, other, r,
+                     {.coin = Get(self, var::loot_coins), .key = Get(self, var::loot_keys),
+                      .heart = Get(self, var::loot_hearts), .item = Get(self, var::loot_items),
+                      .artefact = Get(self, var::loot_artefacts), .ability = Get(self, var::loot_abilities),
+                      .direction = anyDirection, .speed = kThrowSpeed, .x = lx, .y = ly,
+                      .player = Get(self, var::player)});
     frame.Line(6);
     const double puffs = BuiltinReal(self, other, builtin::irandom_range, 3, 5);
     for (int32_t i = 0; i < puffs; ++i) {
@@ -137,6 +143,8 @@ ScriptValue* tsl_Script_GiftChestStep(CInstance* self, CInstance* other, ScriptV
         SetOf(smoke, var::smoke_dir, 90 + BuiltinReal(self, other, builtin::irandom_range, -40, 40));
     }
     frame.Line(8);
-    Script(self, other, r, game::row::PlaySound, BuiltinReal(self, other, builtin::choose, 389, 390), 10, 0, -1);
+    settings::PlaySound(
+        self, other, r,
+        {.sound = BuiltinReal(self, other, builtin::choose, 389, 390), .priority = 10, .loop = 0, .pitch = -1});
     return result;
 }

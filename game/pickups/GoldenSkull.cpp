@@ -5,7 +5,9 @@
 // it cannot. A trail of flames rises from it.
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -205,7 +207,7 @@ inline void Countdown(CInstance* self, CInstance* other, double dt) {
         Set(self, var::frames, Get(self, var::frames) + dt);
         if (Gt(Get(self, var::frames), Get(self, var::life_time))) {
             Set(self, var::frames, 0);
-            Script(self, other, r, game::row::PlaySound, kCountdownSound, 12, 0, -1);
+            settings::PlaySound(self, other, r, {.sound = kCountdownSound, .priority = 12, .loop = 0, .pitch = -1});
             const double carrier = Get(self, var::follow_id), skull = self->id;
             int32_t slot = -1;
             for (int32_t k = 0; controller && k < 4 && slot < 0; ++k)
@@ -215,7 +217,9 @@ inline void Countdown(CInstance* self, CInstance* other, double dt) {
             With(s, o, kPlayer, [&] {
                 if (Eq(Get(s, var::id), carrier) || Eq(Get(s, var::state), kDieState)) return;
                 Value hit;
-                Script(s, o, hit, game::row::HitPlayer, double(s->id), 1, 0, 0.1, 0, skull, -1, -1, -1);
+                combat::HitPlayer(s, o, hit,
+                                  {.target = double(s->id), .damage = 1, .knock = 0, .fade = 0.1, .direction = 0,
+                                   .cause = skull, .killed_by_name = -1, .killed_by_sprite = -1, .attacker = -1});
                 if (slot >= 0) SetGlobal(var::points_p, GetGlobal(var::points_p, slot) + 1, slot);
             });
         }

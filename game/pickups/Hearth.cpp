@@ -3,6 +3,7 @@
 // lying it bursts into small hearts (an explosion too when armed or with an
 // explosive heart held).
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/Pickup.h"
 #include "game/pickups/PickupBlast.h"
 
@@ -149,7 +150,7 @@ ScriptValue* tsl_Script_HearthEnd(CInstance* self, CInstance* other, ScriptValue
     for (int32_t k = 0; k < parts; ++k) Create(self, other, x, y, depth, kHearthPart);
     frame.Line(2);
     const double sound = BuiltinReal(self, other, builtin::choose, kBurstSounds[0], kBurstSounds[1]);
-    Script(self, other, r, game::row::PlaySound, sound, kBurstPriority, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = kBurstPriority, .loop = 0, .pitch = -1});
     frame.Line(3);
     DestroyShadow(self, other);
     Builtin(self, other, r, builtin::instance_destroy);

@@ -1,5 +1,6 @@
 // A big chip of soft ice from the iceberg shot: the small chip's hop and
 // turn, thrown farther.
+#include "game/EffectsCalls.h"
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_IceSoftBigPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -20,6 +21,8 @@ ScriptValue* tsl_Script_IceSoftBigPartCreate(CInstance* self, CInstance* other, 
     const double spd = BuiltinReal(self, other, builtin::random_range, 0.6, 1.0);
     const double up = BuiltinReal(self, other, builtin::random_range, 0.92, 0.94);
     const double down = BuiltinReal(self, other, builtin::random_range, 1.08, 1.12);
-    Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, 1, 14, up, down, 1, 0.02);
+    effects::BounceParticlesCreate(self, other, r,
+                                   {.dir = dir, .spd = spd, .bounce_max = 1, .part_y = 14, .spd_up = up,
+                                    .spd_down = down, .inst_destroy = 1, .scale_down_spd = 0.02});
     return result;
 }

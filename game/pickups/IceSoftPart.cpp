@@ -1,5 +1,6 @@
 // A chip of soft ice where the ice gun's shot breaks: bounce debris that
 // turns as it hops, one way or the other. Its step is also the big chip's.
+#include "game/EffectsCalls.h"
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_IceSoftPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -19,7 +20,9 @@ ScriptValue* tsl_Script_IceSoftPartCreate(CInstance* self, CInstance* other, Scr
     const double spd = BuiltinReal(self, other, builtin::random_range, 0.2, 0.4);
     const double up = BuiltinReal(self, other, builtin::random_range, 0.92, 0.94);
     const double down = BuiltinReal(self, other, builtin::random_range, 1.08, 1.12);
-    Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, 1, 14, up, down, 1, 0.02);
+    effects::BounceParticlesCreate(self, other, r,
+                                   {.dir = dir, .spd = spd, .bounce_max = 1, .part_y = 14, .spd_up = up,
+                                    .spd_down = down, .inst_destroy = 1, .scale_down_spd = 0.02});
     return result;
 }
 
@@ -31,7 +34,7 @@ ScriptValue* tsl_Script_IceSoftPart(CInstance* self, CInstance* other, ScriptVal
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
     Value r;
-    Script(self, other, r, game::row::BounceParticles);
+    effects::BounceParticles(self, other, r);
     frame.Line(4);
     Set(self, game::var::image_angle, Get(self, game::var::image_angle) + Get(self, game::var::rot_speed) * dtr);
     return result;

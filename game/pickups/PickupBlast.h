@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/common/Pickup.h"
@@ -86,7 +87,7 @@ inline void Blast(CInstance* self, CInstance* other, double x, double y, double 
     SetGlobal(var::ss_amp, 3);
     SetGlobal(var::ss_f, 0.1);
     const double sound = BuiltinReal(self, other, builtin::choose, kBlastSounds[0], kBlastSounds[1], kBlastSounds[2]);
-    Script(self, other, r, game::row::PlaySound, sound, kBlastPriority, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = kBlastPriority, .loop = 0, .pitch = -1});
 }
 
 // Destroys the instance named by the pickup's shadow, while there is one.

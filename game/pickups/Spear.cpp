@@ -4,7 +4,10 @@
 // player without a spear walks over it and takes it back.
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
+#include "game/WeaponsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -57,7 +60,7 @@ inline void Stick(CInstance* self, CInstance* other) {
                 y - 3 + BuiltinReal(self, other, builtin::lengthdir_y, 5, dir), -999, kSmokeSmall);
     SetGlobal(var::ss_amp, 1.2);
     SetGlobal(var::ss_f, 0.2);
-    Script(self, other, r, game::row::PlayNewSound, Get(self, var::bullet_sound), 11, -1);
+    settings::PlayNewSound(self, other, r, {.sound = Get(self, var::bullet_sound), .priority = 11, .pitch = -1});
 }
 
 inline void HurtInFlight(CInstance* self, CInstance* other) {
@@ -70,13 +73,15 @@ inline void HurtInFlight(CInstance* self, CInstance* other) {
     const int32_t pi = Real_ToInt32(p);
     if (!Eq(GetOf(pi, var::state), kMoveState) || !Eq(GetOf(pi, var::invincible), 0)) return;
     Value r;
-    Script(self, other, r, game::row::PlayNewSound, kHitSound, 10, -1);
+    settings::PlayNewSound(self, other, r, {.sound = kHitSound, .priority = 10, .pitch = -1});
     const double from = BuiltinReal(self, other, builtin::point_direction, Get(self, var::dist_start_x),
                                     Get(self, var::dist_start_y), GetOf(pi, var::x), GetOf(pi, var::y));
     const double dir = double(float(from) + 180.0f);
-    Script(self, other, r, game::row::HitPlayer, p, Get(self, var::bullet_hitpoints),
-           Get(self, var::player_hit_knockoff), Get(self, var::player_hit_knockoff_fade), dir,
-           Get(self, var::bullet_id), -1, -1, -1);
+    combat::HitPlayer(self, other, r,
+                      {.target = p, .damage = Get(self, var::bullet_hitpoints),
+                       .knock = Get(self, var::player_hit_knockoff), .fade = Get(self, var::player_hit_knockoff_fade),
+                       .direction = dir, .cause = Get(self, var::bullet_id), .killed_by_name = -1,
+                       .killed_by_sprite = -1, .attacker = -1});
 }
 
 // True when a player took the spear (the spear is gone then).
@@ -95,7 +100,7 @@ inline bool TakenBack(CInstance* self, CInstance* other) {
     });
     if (Eq(taker, kNoOne)) return false;
     Value r;
-    Script(self, other, r, game::row::PlayNewSound, kTakeSound, 11, -1);
+    settings::PlayNewSound(self, other, r, {.sound = kTakeSound, .priority = 11, .pitch = -1});
     const int32_t view = Real_ToInt32(BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x),
                                                   Get(self, var::y) - 15, Get(self, var::depth) - 5, kGunView));
     SetOf(view, var::sprite_index, kPickedSprite);
@@ -156,7 +161,7 @@ ScriptValue* tsl_Script_Spear(CInstance* self, CInstance* other, ScriptValue* re
     }
     frame.Line(5);
     const int32_t parts =
-        Real_ToInt32(ScriptReal(self, other, game::row::CheckBulletSpeed, Get(self, var::bullet_speed) * Dtr()));
+        Real_ToInt32(weapons::CheckBulletSpeed(self, other, {.distance = Get(self, var::bullet_speed) * Dtr()}));
     const double dir = Get(self, var::bullet_dir);
     for (int32_t i = 0; i < parts && i < kArrayRowStride; ++i) {
         frame.Line(6);

@@ -5,7 +5,12 @@
 // that passes hearts on to a partner).
 #include <cstdint>
 
+#include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/OnlineCalls.h"
+#include "game/SettingsCalls.h"
+#include "game/WeaponsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/player/PlayerParts.h"
 #include "game/player/PlayerPickups.h"
@@ -94,10 +99,10 @@ void WeaponChest(CInstance* self, CInstance* other) {
                        Get(chest, var::depth) - 5, kGunView));
     SetOf(kLevelGenerator, var::array_box, 0, Element(Id(Get(chest, var::chest_tile)), 2));
     Builtin(self, other, r, builtin::instance_destroy, double(chest->id));
-    Set(self, var::gun, ScriptReal(self, other, game::row::GunChoose));
-    Script(self, other, r, game::row::GunStats);
-    Script(self, other, r, game::row::GunTipSelect);
-    Script(self, other, r, game::row::GunFlashSelect);
+    Set(self, var::gun, weapons::GunChoose(self, other));
+    weapons::GunStats(self, other, r);
+    weapons::GunTipSelect(self, other, r);
+    weapons::GunFlashSelect(self, other, r);
     // The held gun is the player's own, but a gun that went is not read.
     CInstance* gun = Live(Get(self, var::player_gun));
     if (gun) SetOf(flash, var::sprite_index, Get(gun, var::outline));
@@ -107,8 +112,9 @@ void WeaponChest(CInstance* self, CInstance* other) {
 
 void HeartSound(CInstance* self, CInstance* other) {
     Value r;
-    Script(self, other, r, game::row::PlayNewSound, Choose(self, other, kHeartSoundA, kHeartSoundB), kHeartPriority,
-           -1);
+    settings::PlayNewSound(
+        self, other, r,
+        {.sound = Choose(self, other, kHeartSoundA, kHeartSoundB), .priority = kHeartPriority, .pitch = -1});
 }
 
 void DropHearts(CInstance* self, CInstance* other) {
@@ -126,8 +132,9 @@ void DropHearts(CInstance* self, CInstance* other) {
 
 void Notice(CInstance* self, CInstance* other, double sprite) {
     Value r;
-    Script(self, other, r, game::row::SendToItemsEffect, Get(self, var::story_id), sprite, kNoNotice,
-           4 * QfSpeed(), 0);
+    effects::SendToItemsEffect(self, other, r,
+                               {.side = Get(self, var::story_id), .sprite = sprite, .number = kNoNotice,
+                                .duration = 4 * QfSpeed(), .merge = 0});
 }
 
 void TakeHeart(CInstance* self, CInstance* other, CInstance* heart) {
@@ -137,7 +144,7 @@ void TakeHeart(CInstance* self, CInstance* other, CInstance* heart) {
                        Le(BuiltinReal(self, other, builtin::irandom, 99), kIdolLuck);
     if (lucky && Lt(Get(self, var::player_lives_max), kMostHearts)) {
         Set(self, var::player_lives_max, Get(self, var::player_lives_max) + 1);
-        if (Ge(Get(self, var::player_lives_max), kBerserkAt)) Script(self, other, r, game::row::AchievementSetBerserk);
+        if (Ge(Get(self, var::player_lives_max), kBerserkAt)) online::AchievementSetBerserk(self, other, r);
         Notice(self, other, kIdolSprite);
     } else {
         Set(self, var::player_lives, Get(self, var::player_lives) + 1);
@@ -158,7 +165,10 @@ void TakeHeart(CInstance* self, CInstance* other, CInstance* heart) {
     if (!Eq(Get(self, var::player_coop), -1) && Eq(Entry(self, var::artefact_grappling_hook), 1) && partner &&
         Gt(Get(partner, var::player_lives), 0)) {
         const double dir = BuiltinReal(self, other, builtin::irandom, 360);
-        Script(self, other, r, game::row::HitPlayer, Get(self, var::player_coop), 1, 0, 0.1, dir, -1, -1, -1, -1);
+        combat::HitPlayer(self, other, r,
+                          {.target = Get(self, var::player_coop), .damage = 1, .knock = 0, .fade = 0.1,
+                           .direction = dir, .cause = -1, .killed_by_name = -1, .killed_by_sprite = -1,
+                           .attacker = -1});
         Notice(self, other, kHookSprite);
     }
     HeartSound(self, other);

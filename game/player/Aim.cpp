@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/AimingCalls.h"
 #include "game/common/PlayerCompanions.h"
 #include "game/player/PlayerParts.h"
 
@@ -31,7 +32,7 @@ Mode ModeOf(CInstance* self) {
 }
 
 double AutoAim(CInstance* self, CInstance* other, double ax, double ay, double fx, double fy, double mode) {
-    return ScriptReal(self, other, game::row::AutoAim, ax, ay, fx, fy, mode);
+    return aiming::AutoAim(self, other, {.ax = ax, .ay = ay, .from_x = fx, .from_y = fy, .mode = mode});
 }
 
 double Sign(double d) { return d > 0 ? 1.0 : (d < 0 ? -1.0 : 0.0); }

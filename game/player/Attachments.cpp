@@ -2,6 +2,7 @@
 // the button prompt and its text, the marker, the shadow and the crosshair.
 #include <cstdint>
 
+#include "game/AimingCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/player/PlayerParts.h"
 
@@ -89,9 +90,8 @@ void CreateAttachments(CInstance* self, CInstance* other, CreateLocals&) {
     SetOf(b, var::visible, 0);
     SetOf(b, var::delta_image_speed, 0.07);
     // The keyboard player sees the key it has bound to the action.
-    const double prompt = Eq(GetGlobal(var::with_keyboard), Number(self))
-                              ? ScriptReal(self, other, game::row::SetInteractButtonSprite)
-                              : kPadPrompt;
+    const double prompt =
+        Eq(GetGlobal(var::with_keyboard), Number(self)) ? aiming::SetInteractButtonSprite(self, other) : kPadPrompt;
     SetOf(b, var::sprite_index, prompt);
     const double text = Make(self, other, GetOf(b, var::x), GetOf(b, var::y), 0, kIngameButtonText);
     Set(self, var::take_button_text, text);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/player/PlayerParts.h"
 
@@ -60,7 +61,7 @@ void DoorJumpFirst(CInstance* self, CInstance* other) {
     Set(self, var::image_xscale, Lt(doorX + kDoorHalf, Get(self, var::x)) ? 1 : -1);
     Set(self, var::delta_alarm, BuiltinReal(self, other, builtin::round, QfSpeed() * 0.1), 4);
     Set(self, var::real_y, Get(self, var::y));
-    Script(self, other, r, game::row::PlayNewSound, kDoorSound, kJumpPriority, -1);
+    settings::PlayNewSound(self, other, r, {.sound = kDoorSound, .priority = kJumpPriority, .pitch = -1});
     if (!Eq(Get(self, var::player_alpha), 1)) {
         Set(self, var::player_alpha, 1);
         Set(self, var::image_alpha, 1);
@@ -86,7 +87,9 @@ void DoorLanding(CInstance* self, CInstance* other) {
     }
     SetGlobal(var::ss_amp, 4);
     SetGlobal(var::ss_f, 0.5);
-    Script(self, other, r, game::row::PlaySound, Get(self, var::sound_enter_through_door), kJumpPriority, 0, -1);
+    settings::PlaySound(
+        self, other, r,
+        {.sound = Get(self, var::sound_enter_through_door), .priority = kJumpPriority, .loop = 0, .pitch = -1});
 }
 
 void DoorJumpStep(CInstance* self, CInstance* other, double dtr) {
@@ -146,7 +149,9 @@ void HatchFirst(CInstance* self, CInstance* other) {
     Set(self, var::delta_alarm, BuiltinReal(self, other, builtin::round, QfSpeed() * 0.25), 4);
     Set(self, var::depth, -Get(self, var::real_y) - kDepthOffset);
     if (Eq(Get(self, var::skin), kBlackFireSkin)) Set(self, var::spawn_black_fire, 1);
-    Script(self, other, r, game::row::PlaySound, Get(self, var::sound_jumps_out_hatch), kJumpPriority, 0, -1);
+    settings::PlaySound(
+        self, other, r,
+        {.sound = Get(self, var::sound_jumps_out_hatch), .priority = kJumpPriority, .loop = 0, .pitch = -1});
 }
 
 void HatchStep(CInstance* self, CInstance* other, double dtr) {
@@ -174,7 +179,9 @@ void HatchStep(CInstance* self, CInstance* other, double dtr) {
         } else {
             Set(self, var::y, placeY);
             Set(self, var::image_index, 3);
-            Script(self, other, r, game::row::PlaySound, Get(self, var::sound_landing_hatch), kJumpPriority, 0, -1);
+            settings::PlaySound(
+                self, other, r,
+                {.sound = Get(self, var::sound_landing_hatch), .priority = kJumpPriority, .loop = 0, .pitch = -1});
         }
         const double scale = GetOf(shadow, var::image_xscale);
         SetOf(shadow, var::image_xscale, Lt(scale, 1) ? scale + kShadowStep * dtr : 1);

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "game/AbilitiesCalls.h"
+#include "game/AimingCalls.h"
+#include "game/CombatCalls.h"
+#include "game/ItemsCalls.h"
 #include "game/player/PlayerParts.h"
 
 namespace player {
@@ -81,7 +85,7 @@ void BuiltInHeroStart(CInstance* self, CInstance* other, int32_t pn, int32_t her
     Set(self, var::player_lives, h.lives);
     Set(self, var::player_lives_max, h.livesMax);
     if (h.gun == kPickedGun)
-        SetGlobal(var::story_player_gun, ScriptReal(self, other, game::row::PickEnigmaWeapon, -1), pn);
+        SetGlobal(var::story_player_gun, abilities::PickEnigmaWeapon(self, other, {.weapon = -1}), pn);
     else if (h.gun != kNoGun)
         SetGlobal(var::story_player_gun, h.gun, pn);
     if (!h.modifier) return;
@@ -122,7 +126,7 @@ void CustomHeroStart(CInstance* self, CInstance* other, int32_t pn, double numbe
     // arrays of the player being made; the ability fields copy it later.
     const double ability = Round(self, other, CustomValue(self, other, k, "_ability")) + 800;
     Value r;
-    Script(self, other, r, game::row::SwitchItemActions, ability, -4, 1);
+    items::SwitchItemActions(self, other, r, {.item = ability, .player = -4, .flag = 1});
     for (const CustomModifier& m : kCustomModifiers) SetGlobal(*m.global, CustomValue(self, other, k, m.suffix), pn);
     // The speeds were made with the run reset's speed modifier of 1: the
     // custom speed scales them as the formula does on later levels.
@@ -182,7 +186,7 @@ void CreateLives(CInstance* self, CInstance* other, CreateLocals& c) {
         Set(self, var::player_lives_max, GetGlobal(var::p_lives_max, pn));
         if (Eq(skin, kEnigma)) {
             SetGlobal(var::story_player_gun,
-                      ScriptReal(self, other, game::row::PickEnigmaWeapon, GetGlobal(var::story_player_gun, pn)), pn);
+                      abilities::PickEnigmaWeapon(self, other, {.weapon = GetGlobal(var::story_player_gun, pn)}), pn);
             SetGlobal(var::steal_gun, 1);
         }
         return;
@@ -201,10 +205,10 @@ void CreateSkin(CInstance* self, CInstance* other, CreateLocals&) {
         &var::sound_jumps_out_hatch, &var::sound_landing_hatch};
     Set(self, var::skin, GetGlobal(var::set_player_skin, PlayerNumber(self)));
     Value r;
-    Script(self, other, r, game::row::SwitchSkins, 1);
+    aiming::SwitchSkins(self, other, r, {.ignore_lock = 1});
     const double skin = Get(self, var::skin);
     for (int32_t kind = 0; kind < 7; ++kind) {
-        Script(self, other, r, game::row::ReturnCharSound, skin, kind);
+        combat::ReturnCharSound(self, other, r, {.hero = skin, .kind = kind});
         if (r->Kind() == kKindUnset) r.SetReal(0);
         Write(self, kSounds[kind]->slot, r.Get());
     }

@@ -4,7 +4,10 @@
 // the blink, the ability object's life and the splitter's chain).
 #include <cmath>
 
+#include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -48,7 +51,9 @@ int32_t Times(double n) { return n >= 1 ? Real_ToInt32(std::trunc(n)) : 0; }
 void Notice(CInstance* self, CInstance* other, double sprite) {
     using namespace script;
     Value r;
-    Script(self, other, r, game::row::SendToItemsEffect, Get(self, var::story_id), sprite, 0, 4 * QfSpeed(), 0);
+    effects::SendToItemsEffect(
+        self, other, r,
+        {.side = Get(self, var::story_id), .sprite = sprite, .number = 0, .duration = 4 * QfSpeed(), .merge = 0});
 }
 
 // Landing, step 4: the enemies are let loose once per level.
@@ -131,7 +136,9 @@ void Split(CInstance* self, CInstance* other) {
     const double d = BuiltinReal(self, other, builtin::instance_create_depth, ex, ey, 0, kEnemy);
     SetOf(Id(d), var::first_gen, 0);
     const double dir = BuiltinReal(self, other, builtin::irandom, 359);
-    Script(self, other, r, game::row::HitEnemy, d, 0, 3, 0.1, dir, 1, -1);
+    combat::HitEnemy(
+        self, other, r,
+        {.enemy = d, .damage = 0, .knock = 3, .fade = 0.1, .direction = dir, .alarm_on = 1, .attacker = -1});
     SetGlobal(var::enemies_count, GetGlobal(var::enemies_count) + 1);
     const double dup = BuiltinReal(self, other, builtin::instance_create_depth, ex, ey, edepth - 3, kDuplicateEnemy);
     SetOf(Id(dup), var::delta_image_speed, 0.3);
@@ -139,7 +146,7 @@ void Split(CInstance* self, CInstance* other) {
     for (int32_t k = 0; k < parts; ++k)
         Builtin(self, other, r, builtin::instance_create_depth, ex, ey, edepth - 3, kDuplicatePart);
     Builtin(self, other, r, builtin::instance_create_depth, ex, ey, -14000, kDuplicateGlow);
-    Script(self, other, r, game::row::PlayNewSound, kSplitSound, 13, 0);
+    settings::PlayNewSound(self, other, r, {.sound = kSplitSound, .priority = 13, .pitch = 0});
 }
 
 }  // namespace
@@ -182,7 +189,8 @@ ScriptValue* tsl_Script_PlayerAlarm2(CInstance* self, CInstance* other, ScriptVa
     Set(self, var::ab_icon_scale, 1);
     Set(self, var::ab_icon_scale_spd, 0.1);
     frame.Line(2);
-    if (Eq(GetGlobal(var::t_on), 0)) Script(self, other, r, game::row::PlayNewSound, kReadySound, -20, -1);
+    if (Eq(GetGlobal(var::t_on), 0))
+        settings::PlayNewSound(self, other, r, {.sound = kReadySound, .priority = -20, .pitch = -1});
     frame.Line(3);
     const int32_t n = Id(Get(self, var::player_number));
     const double bait = GetGlobal(var::artefact_bait, n);
@@ -192,7 +200,9 @@ ScriptValue* tsl_Script_PlayerAlarm2(CInstance* self, CInstance* other, ScriptVa
     if (Gt(bait, 0) && spare) {
         const double me = double(self->id);
         const double dir = BuiltinReal(self, other, builtin::irandom, 359);
-        Script(self, other, r, game::row::HitPlayer, me, bait, 0, 0.1, dir, me, -1, -1, -1);
+        combat::HitPlayer(self, other, r,
+                          {.target = me, .damage = bait, .knock = 0, .fade = 0.1, .direction = dir, .cause = me,
+                           .killed_by_name = -1, .killed_by_sprite = -1, .attacker = -1});
         Notice(self, other, kBaitNotice);
     }
     return result;

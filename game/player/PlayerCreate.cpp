@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "game/RunCalls.h"
 #include "game/player/PlayerParts.h"
 
 namespace {
@@ -172,8 +173,9 @@ ScriptValue* tsl_Script_PlayerCreate(CInstance* self, CInstance* other, ScriptVa
     script::StartPausable(self, other, frame, 9);
     frame.Line(3);
     // The instance's own seeded generator: its draws repeat for the run's seed and level.
-    Script(self, other, r, game::row::InitiateGenerator,
-           GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100 + GetGlobal(var::level_number));
+    run::InitiateGenerator(self, other, r,
+                           {.seed = GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100 +
+                                    GetGlobal(var::level_number)});
     frame.Line(4);
     // A look only: the engine's generator, so the seeded one is not advanced.
     Set(self, var::image_index, BuiltinReal(self, other, builtin::irandom, 2));

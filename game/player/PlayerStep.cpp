@@ -4,6 +4,7 @@
 // trail. Each phase lives in the file PlayerParts.h names.
 #include <cmath>
 
+#include "game/ControllerCalls.h"
 #include "game/player/PlayerParts.h"
 
 namespace {
@@ -34,7 +35,7 @@ ScriptValue* tsl_Script_Player(CInstance* self, CInstance* other, ScriptValue* r
     s.device = !Eq(Get(self, var::player_pad), -1) || Eq(GetGlobal(var::with_keyboard), Get(self, var::player_number));
     frame.Line(2);
     // Input is read before the pause test, so a paused frame reads it too.
-    if (s.device) Script(self, other, r, game::row::Input);
+    if (s.device) controller::Input(self, other, r);
     if (HeldByPauseAt(self, other, frame, 3)) return result;
     frame.Line(4);
     StepTimers(self, other, s);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "game/WeaponsCalls.h"
 #include "game/player/PlayerParts.h"
 
 namespace player {
@@ -92,7 +93,7 @@ void CreateAbility(CInstance* self, CInstance*, CreateLocals&) {
 void CreateGun(CInstance* self, CInstance* other, CreateLocals& c) {
     using namespace script;
     Value r;
-    Script(self, other, r, game::row::GunsVarList);
+    weapons::GunsVarList(self, other, r);
     Set(self, var::tournament_guns, TournamentGuns(self, other));
     Set(self, var::gun, StartingGun(self, c));
 
@@ -110,14 +111,14 @@ void CreateGun(CInstance* self, CInstance* other, CreateLocals& c) {
     Set(self, var::special_bullet_speed, 1);
 
     Set(self, var::player_gun, Attach(self, other, kGun));
-    Script(self, other, r, game::row::GunStats);
+    weapons::GunStats(self, other, r);
     Set(self, var::gun_tip, Attach(self, other, kGunTip));
-    Script(self, other, r, game::row::GunTipSelect);
+    weapons::GunTipSelect(self, other, r);
     const double flash = Attach(self, other, kGunFlash);
     Set(self, var::gun_flash, flash);
     SetOf(static_cast<int32_t>(flash), var::delta_image_speed, 0.35);
     SetOf(static_cast<int32_t>(flash), var::visible, 0);
-    Script(self, other, r, game::row::GunFlashSelect);
+    weapons::GunFlashSelect(self, other, r);
 
     Set(self, var::gun_reload_ini, 1);
     Set(self, var::gun_reload_time, 1);

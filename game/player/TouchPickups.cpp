@@ -4,7 +4,10 @@
 // moves the player, breaking props on the way while it is in the hit state.
 #include <cstdint>
 
+#include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/player/PlayerParts.h"
 #include "game/player/PlayerPickups.h"
 
@@ -80,7 +83,7 @@ void GoldenSkull(CInstance* self, CInstance* other) {
     const double sound = Eq(GetOf(kGoldenSkull, var::waiting), 1)
                              ? kSkullWaitingSound
                              : Choose(self, other, kSkullSoundA, kSkullSoundB);
-    Script(self, other, r, game::row::PlayNewSound, sound, kSkullPriority, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = kSkullPriority, .pitch = -1});
     const double me = Get(self, var::id);
     CInstance* skull = self;
     CInstance* outer = other;
@@ -108,12 +111,14 @@ void HotCoin(CInstance* self, CInstance* other, CInstance* coin) {
     Value r;
     const double dir = BuiltinReal(self, other, builtin::point_direction, Get(self, var::x), Get(self, var::y),
                                    Get(coin, var::x), Get(coin, var::y));
-    Script(self, other, r, game::row::HitPlayer, Get(self, var::id), heat, 1, 0.1, dir, double(coin->id), -1, -1,
-           -1);
+    combat::HitPlayer(self, other, r,
+                      {.target = Get(self, var::id), .damage = heat, .knock = 1, .fade = 0.1, .direction = dir,
+                       .cause = double(coin->id), .killed_by_name = -1, .killed_by_sprite = -1, .attacker = -1});
     SetGlobal(var::ss_amp, 3);
     SetGlobal(var::ss_f, 0.2);
-    Script(self, other, r, game::row::SendToItemsEffect, Get(self, var::story_id), kHotCoinSprite, 0, 4 * QfSpeed(),
-           0);
+    effects::SendToItemsEffect(self, other, r,
+                               {.side = Get(self, var::story_id), .sprite = kHotCoinSprite, .number = 0,
+                                .duration = 4 * QfSpeed(), .merge = 0});
 }
 
 void Coins(CInstance* self, CInstance* other) {
@@ -131,7 +136,8 @@ void Coins(CInstance* self, CInstance* other) {
         const int32_t n = Number(self);
         SetGlobal(var::inv_coins, GetGlobal(var::inv_coins, n) + 1, n);
         SetGlobal(var::coins_collected, GetGlobal(var::coins_collected, n) + 1, n);
-        Script(self, other, r, game::row::PlayNewSound, Choose(self, other, 374, 375, 376), kPickupPriority, -1);
+        settings::PlayNewSound(self, other, r,
+                               {.sound = Choose(self, other, 374, 375, 376), .priority = kPickupPriority, .pitch = -1});
         return;
     }
     // The wallet's kick asks neither the coin's flag nor the player's lives.
@@ -148,7 +154,8 @@ void Keys(CInstance* self, CInstance* other) {
         TakeWithFlash(self, other, key, kKeySprite);
         const int32_t n = Number(self);
         SetGlobal(var::inv_keys, GetGlobal(var::inv_keys, n) + 1, n);
-        Script(self, other, r, game::row::PlayNewSound, Choose(self, other, 377, 378), kPickupPriority, -1);
+        settings::PlayNewSound(self, other, r,
+                               {.sound = Choose(self, other, 377, 378), .priority = kPickupPriority, .pitch = -1});
         if (!Gt(GetGlobal(var::inv_keys, n), kIcebergAfter)) return;
         const double grid = GetGlobal(var::log_locked), list = GetGlobal(var::unlock_now);
         if (!Eq(BuiltinReal(self, other, builtin::ds_grid_get, grid, kIcebergColumn, kIcebergRow), 1)) return;

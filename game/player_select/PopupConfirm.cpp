@@ -3,7 +3,11 @@
 // rename starts the name entry, the boards cycle their kind.
 #include <cstdint>
 
+#include "game/CollectionLogPagesCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/OnlineCalls.h"
+#include "game/PlayerSelectCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/player_select/PopupParts.h"
 
 namespace popup_confirm {
@@ -36,7 +40,7 @@ constexpr int32_t kBindingRowCount = int32_t(sizeof kBindingRows / sizeof kBindi
 
 void Sound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, row::PlaySound, sound, 10, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = 10, .loop = 0, .pitch = -1});
 }
 
 void Close(CInstance* self, CInstance* other) {
@@ -46,7 +50,7 @@ void Close(CInstance* self, CInstance* other) {
 
 void Rebuild(CInstance* self, CInstance* other) {
     script::Value r;
-    script::Script(self, other, r, row::PopupContent);
+    player_select::PopupContent(self, other, r);
 }
 
 void KeyboardControls(CInstance* self, CInstance* other, double index) {
@@ -73,7 +77,8 @@ void CollectionLog(CInstance* self, CInstance* other, double index) {
         Rebuild(self, other);
         SetGlobal(var::collectibles_page_current, 0);
         Value state;
-        Script(self, other, state, row::PickCollectiblesGeneral, GetGlobal(var::popup_collectibles_index));
+        collection_log_pages::PickCollectiblesGeneral(self, other, state,
+                                                      {.category = GetGlobal(var::popup_collectibles_index)});
         Write(self, var::collectible_state.slot, *state);
         Sound(self, other, kChangeSound);
     } else if (Eq(index, 4)) {
@@ -110,7 +115,7 @@ void Leaderboards(CInstance* self, CInstance* other, double index) {
         Rebuild(self, other);
         Sound(self, other, kChangeSound);
         Value r;
-        Script(self, other, r, row::UpdateLeaderboard);
+        online::UpdateLeaderboard(self, other, r);
     } else if (Eq(index, 1)) {
         Close(self, other);
     }

@@ -1,7 +1,12 @@
 // The popup's cursor: rows for every kind, columns in the keyboard controls,
 // the log's grid, pages and categories, the boards' kinds, the paging of long
 // log texts in the languages whose lines do not wrap, and the log's page keys.
+#include "game/CollectionLogCalls.h"
+#include "game/CollectionLogPagesCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/OnlineCalls.h"
+#include "game/PlayerSelectCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/LogPaging.h"
 #include "game/common/MenuScene.h"
 #include "game/player_select/PopupParts.h"
@@ -25,7 +30,7 @@ constexpr double kSwitchSound = game::sound::snd_180;
 
 void Sound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, row::PlaySound, sound, 10.0, 0.0, -1.0);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = 10.0, .loop = 0.0, .pitch = -1.0});
 }
 
 // Whether one of the controller's three axes or a figure's axis points the
@@ -63,15 +68,16 @@ void CellRefresh(CInstance* self, CInstance* other) {
     const double position = GetGlobal(var::collectibles_page_current) * kPageEntries +
                             GetGlobal(var::popup_index) * 4 + GetGlobal(var::popup_h_index);
     Set(self, var::log_position, position);
-    Set(self, var::collectible_state, ScriptReal(self, other, row::PickCollectible, category, position));
+    Set(self, var::collectible_state,
+        collection_log_pages::PickCollectible(self, other, {.category = category, .entry = position}));
     Value r;
-    Script(self, other, r, row::MakeLogStrings, category, position);
+    collection_log::MakeLogStrings(self, other, r, {.category = category, .entry = position});
 }
 
 void General(CInstance* self, CInstance* other) {
     script::Set(self, var::collectible_state,
-                script::ScriptReal(self, other, row::PickCollectiblesGeneral,
-                                   script::GetGlobal(var::popup_collectibles_index)));
+                collection_log_pages::PickCollectiblesGeneral(
+                    self, other, {.category = script::GetGlobal(var::popup_collectibles_index)}));
 }
 
 // What the kind does once the row may have changed.
@@ -119,7 +125,7 @@ void Category(CInstance* self, CInstance* other, double sign) {
     SetGlobal(var::popup_collectibles_index, next);
     SetGlobal(var::collectibles_page_current, 0);
     Value r;
-    Script(self, other, r, row::PopupContent);
+    player_select::PopupContent(self, other, r);
     Sound(self, other, kSwitchSound);
     General(self, other);
 }
@@ -147,9 +153,9 @@ void Board(CInstance* self, CInstance* other, double sign) {
     if (sign < 0 && !Gt(board, 0)) next = max;
     SetGlobal(var::leaderboard_popup, next);
     Value r;
-    Script(self, other, r, row::PopupContent);
+    player_select::PopupContent(self, other, r);
     Sound(self, other, kSwitchSound);
-    Script(self, other, r, row::UpdateLeaderboard);
+    online::UpdateLeaderboard(self, other, r);
 }
 
 // One column right (sign 1) or left (-1), by kind.

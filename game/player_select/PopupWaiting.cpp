@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/player_select/PopupParts.h"
 
 namespace popup_waiting {
@@ -74,7 +75,7 @@ bool KeyPressed(CInstance* self, CInstance* other) {
 // The key's shown name is ":(" when it has none.
 bool Nameless(CInstance* self, CInstance* other, double key) {
     script::Value name;
-    script::Script(self, other, name, game::row::SetKeyText, key);
+    settings::SetKeyText(self, other, name, {.key_code = key});
     const char* text = name->Kind() == kKindString ? name->GetStringText() : nullptr;
     return text && std::strcmp(text, kNoName) == 0;
 }
@@ -96,7 +97,7 @@ void Capture(CInstance* self, CInstance* other, double dt) {
     bool done = false;
     const double last = Get(self, var::keyboard_lastkey);
     // Asked every step, pressed or not, as the prompt always has.
-    const double duplicate = ScriptReal(self, other, game::row::CheckDuplicateKey, last);
+    const double duplicate = settings::CheckDuplicateKey(self, other, {.key = last});
     const double n = GetGlobal(var::rebind_key_number);
     const Binding* binding = BindingOf(n);
     if (KeyPressed(self, other)) {
@@ -107,7 +108,8 @@ void Capture(CInstance* self, CInstance* other, double dt) {
             if (binding) SetGlobal(*binding->key, key);
             done = true;
             Value r;
-            Script(self, other, r, game::row::PlaySound, game::sound::snd_180, 10.0, 0.0, -1.0);
+            settings::PlaySound(self, other, r,
+                                {.sound = game::sound::snd_180, .priority = 10.0, .loop = 0.0, .pitch = -1.0});
         } else {
             Set(self, var::rebind_wrong_key, 1);
             Set(self, var::rebind_key_sprite, kWrongKeyPrompt);
@@ -120,7 +122,7 @@ void Capture(CInstance* self, CInstance* other, double dt) {
         if (binding) {
             Value key, name;
             ReadGlobal(binding->key->slot, *key);
-            Script(self, other, name, game::row::SetKeyText, key);
+            settings::SetKeyText(self, other, name, {.key_code = key});
             Write(self, binding->text->slot, *name);
         }
         // The key that ended the wait must not move the cursor too.

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "game/CollectionLogCalls.h"
+#include "game/ControllerCalls.h"
+#include "game/ItemsCalls.h"
 #include "game/player_select/PopupParts.h"
 
 namespace progress_reset {
@@ -69,9 +72,9 @@ void ProgressReset(CInstance* self, CInstance* other) {
     }
 
     // The grid's starting locks after its clearing; the save last, so it holds all of the reset.
-    Script(self, other, r, game::row::ResetLogLockedGrid);
-    Script(self, other, r, game::row::ResetCollectibles);
-    Script(self, other, r, game::row::SaveNow);
+    items::ResetLogLockedGrid(self, other, r);
+    collection_log::ResetCollectibles(self, other, r);
+    controller::SaveNow(self, other, r);
 }
 
 }  // namespace popup

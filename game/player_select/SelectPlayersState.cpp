@@ -7,7 +7,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "game/CollectionLogCalls.h"
+#include "game/CollectionLogPagesCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/PlayerSelectCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
 
@@ -51,7 +55,7 @@ double Div(double d, double by) { return static_cast<double>(Whole(d) / static_c
 
 void Sound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, row::PlaySound, sound, 10, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = 10, .loop = 0, .pitch = -1});
 }
 
 void BlinkJoinPrompt(CInstance* self, double dt) {
@@ -131,11 +135,11 @@ void OpenHeroInfo(CInstance* self, CInstance* other, CInstance* generator) {
     Set(self, var::log_position, position);
     const double tab = GetGlobal(var::popup_collectibles_index);
     Value state, r;
-    Script(self, other, state, row::PickCollectible, tab, position);
+    collection_log_pages::PickCollectible(self, other, state, {.category = tab, .entry = position});
     Write(self, var::collectible_state.slot, *state);
-    Script(self, other, r, row::MakeLogStrings, tab, position);
-    Script(self, other, r, row::PopupContent);
-    Script(self, other, r, row::GetLogStats);
+    collection_log::MakeLogStrings(self, other, r, {.category = tab, .entry = position});
+    player_select::PopupContent(self, other, r);
+    collection_log::GetLogStats(self, other, r);
     Sound(self, other, kOpenSound);
 }
 
@@ -244,7 +248,7 @@ ScriptValue* tsl_Script_SelectPlayersState(CInstance* self, CInstance* other, Sc
     frame.Line(10);
     if (Eq(Get(self, var::mm_popup_mode), 1)) {
         Value r;
-        Script(self, other, r, row::PopupMode);
+        player_select::PopupMode(self, other, r);
     }
     return result;
 }

@@ -1,6 +1,7 @@
 // The player's die state: the versus kill credit that closes the damage
 // block, then what every first frame does after it (survival points, the
 // golden skull let go, the rumble, the take prompt hidden).
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/player_states/DieStateParts.h"
 
@@ -72,7 +73,7 @@ void DieAfterDamage(CInstance* self, CInstance* other) {
     const double pad = Get(self, var::player_pad);
     if (!Eq(pad, -1)) {
         Value r;
-        Script(self, other, r, game::row::GamepadVibrate, pad, kRumbleSeconds);
+        settings::GamepadVibrate(self, other, r, {.pad = pad, .seconds = kRumbleSeconds});
     }
     if (Eq(GetGlobal(var::t_on), 0)) {
         SetOf(Id(Get(self, var::take_button)), var::visible, 0);

@@ -3,7 +3,10 @@
 // partner's items answer, then hands over to the credit, summary and display
 // sections (DieStateParts.h) in their fixed places; every step it runs the
 // every-step section. It never writes state: a revive or the run's end does.
+#include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/player_states/DieStateParts.h"
 
 namespace die_state {
@@ -37,7 +40,8 @@ constexpr double kFreezeSound = game::sound::snd_155;
 // An effect icon in a player's list for four seconds.
 void Icon(CInstance* self, CInstance* other, double list, double sprite) {
     script::Value r;
-    script::Script(self, other, r, game::row::SendToItemsEffect, list, sprite, 0, 4 * script::QfSpeed(), 0);
+    effects::SendToItemsEffect(
+        self, other, r, {.side = list, .sprite = sprite, .number = 0, .duration = 4 * script::QfSpeed(), .merge = 0});
 }
 
 double Create(CInstance* self, CInstance* other, double x, double y, double depth, int32_t object) {
@@ -80,7 +84,7 @@ void NumberAndHearts(CInstance* self, CInstance* other, script::Frame& frame, in
     for (int64_t k = Repeats(hearts); k > 0; --k) {
         const int32_t h = static_cast<int32_t>(Create(self, other, x, y, 0, kHeart));
         SetOf(h, var::player_id, Get(self, var::id));
-        SetOf(h, var::dir2, ScriptReal(self, other, game::row::ConvertDir360, knockoffDir));
+        SetOf(h, var::dir2, combat::ConvertDir360(self, other, {.direction = knockoffDir}));
         if (Eq(fromArtefact, 1)) SetOf(h, var::medal_of_honor, 1);
     }
 }
@@ -94,8 +98,10 @@ void HandcuffsAndToken(CInstance* self, CInstance* other, script::Frame& frame, 
     if (Eq(GetGlobal(var::artefact_handcuffs, pn), 1) && Ne(coop, -1) &&
         Gt(GetOf(static_cast<int32_t>(coop), var::player_lives), 0)) {
         Value r;
-        Script(self, other, r, game::row::HitPlayer, coop, hitpoints, Get(self, var::knockoff),
-               Get(self, var::knockoff_fade), Get(self, var::knockoff_dir), -1, -1, -1, -1);
+        combat::HitPlayer(self, other, r,
+                          {.target = coop, .damage = hitpoints, .knock = Get(self, var::knockoff),
+                           .fade = Get(self, var::knockoff_fade), .direction = Get(self, var::knockoff_dir),
+                           .cause = -1, .killed_by_name = -1, .killed_by_sprite = -1, .attacker = -1});
         Icon(self, other, Get(self, var::story_id), kHandcuffsIcon);
     }
     frame.Line(12);
@@ -159,8 +165,10 @@ void PartnerItems(CInstance* self, CInstance* other, script::Frame& frame, int32
         const double keyChance = BuiltinReal(self, other, builtin::irandom_range, 10, 50) * ducks;
         const double heartChance = BuiltinReal(self, other, builtin::irandom_range, 50, 100) * ducks;
         const double dir = BuiltinReal(self, other, builtin::irandom, 359);
-        const double loot = ScriptReal(self, other, game::row::DropLoot, coinChance, keyChance, heartChance, 0, 0, 0,
-                                       dir, 3.5, Get(self, var::x), Get(self, var::y) + 3, -1);
+        const double loot = combat::DropLoot(self, other,
+                                             {.coin = coinChance, .key = keyChance, .heart = heartChance, .item = 0,
+                                              .artefact = 0, .ability = 0, .direction = dir, .speed = 3.5,
+                                              .x = Get(self, var::x), .y = Get(self, var::y) + 3, .player = -1});
         if (Gt(loot, 0)) Icon(self, other, GetOf(partner, var::story_id), kRubberDuckIcon);
     }
 }
@@ -196,7 +204,7 @@ void PartnerArtefactLoss(CInstance* self, CInstance* other, script::Frame& frame
     frame.Line(20);
     {
         Value r;
-        Script(self, other, r, game::row::ResetArtefacts, q, q);
+        combat::ResetArtefacts(self, other, r, {.first_player = q, .last_player = q});
     }
     frame.Line(21);
     const double base = GetGlobal(var::mp_player_speed, q);
@@ -247,7 +255,9 @@ void FrozenMirror(CInstance* self, CInstance* other, script::Frame& frame, int32
             const double dir = BuiltinReal(self, other, builtin::point_direction, Get(self, var::x), Get(self, var::y),
                                            Get(other, var::x), Get(other, var::y));
             Value r;
-            Script(self, other, r, game::row::HitEnemy, Get(self, var::id), 0, 0, 0.1, dir, 0, -1);
+            combat::HitEnemy(self, other, r,
+                             {.enemy = Get(self, var::id), .damage = 0, .knock = 0, .fade = 0.1, .direction = dir,
+                              .alarm_on = 0, .attacker = -1});
         });
         frame.Line(30);
         With(self, other, kEnemyStatic, [&] {
@@ -256,11 +266,13 @@ void FrozenMirror(CInstance* self, CInstance* other, script::Frame& frame, int32
             const double dir = BuiltinReal(self, other, builtin::point_direction, Get(self, var::x), Get(self, var::y),
                                            Get(other, var::x), Get(other, var::y));
             Value r;
-            Script(self, other, r, game::row::HitStaticEnemy, Get(self, var::id), 0, 1, dir, 0, -1);
+            combat::HitStaticEnemy(self, other, r,
+                                   {.enemy = Get(self, var::id), .damage = 0, .splat = 1, .direction = dir,
+                                    .alarm_on = 0, .attacker = -1});
         });
         frame.Line(31);
         Value r;
-        Script(self, other, r, game::row::PlayNewSound, kFreezeSound, -14, -1);
+        settings::PlayNewSound(self, other, r, {.sound = kFreezeSound, .priority = -14, .pitch = -1});
         frame.Line(32);
         Icon(self, other, Get(self, var::story_id), kFrozenMirrorIcon);
     }
@@ -291,7 +303,8 @@ ScriptValue* tsl_Script_PlayerDieState(CInstance* self, CInstance* other, Script
         frame.Line(4);
         {
             Value r;
-            Script(self, other, r, game::row::PlaySound, Get(self, var::sound_die), 20, 0, -1);
+            settings::PlaySound(self, other, r,
+                                {.sound = Get(self, var::sound_die), .priority = 20, .loop = 0, .pitch = -1});
         }
         frame.Line(5);
         if (Gt(Get(self, var::hitpoints), 0)) {

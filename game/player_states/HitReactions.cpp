@@ -3,7 +3,10 @@
 // the hit pose of every step.
 #include <cstdint>
 
+#include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/player_states/HitStateParts.h"
 
@@ -42,8 +45,9 @@ inline double Make(CInstance* self, CInstance* other, double x, double y, double
 
 inline void Icon(CInstance* self, CInstance* other, double sprite) {
     script::Value r;
-    script::Script(self, other, r, game::row::SendToItemsEffect, script::Get(self, var::story_id), sprite, 0,
-                   4 * script::QfSpeed(), 0);
+    effects::SendToItemsEffect(self, other, r,
+                               {.side = script::Get(self, var::story_id), .sprite = sprite, .number = 0,
+                                .duration = 4 * script::QfSpeed(), .merge = 0});
 }
 
 // One point of damage to every enemy, static enemy and boss that can take it.
@@ -63,13 +67,17 @@ void Boomerang(CInstance* self, CInstance* other, int32_t n) {
         With(s, o, kEnemy, [&] {
             if (!Gt(Get(s, var::enemy_lives), 0) || !Eq(Get(s, var::invincible), 0)) return;
             Value r;
-            Script(s, o, r, game::row::HitEnemy, Get(s, var::id), 1, 0, 0.1, away(), 0, Get(o, var::id));
+            combat::HitEnemy(s, o, r,
+                             {.enemy = Get(s, var::id), .damage = 1, .knock = 0, .fade = 0.1, .direction = away(),
+                              .alarm_on = 0, .attacker = Get(o, var::id)});
         });
     if (Exists(self, other, kEnemyStatic))
         With(s, o, kEnemyStatic, [&] {
             if (!Gt(Get(s, var::enemy_lives), 0) || !Eq(Get(s, var::invincible), 0)) return;
             Value r;
-            Script(s, o, r, game::row::HitStaticEnemy, Get(s, var::id), 1, 1, away(), 0, Get(o, var::id));
+            combat::HitStaticEnemy(s, o, r,
+                                   {.enemy = Get(s, var::id), .damage = 1, .splat = 1, .direction = away(),
+                                    .alarm_on = 0, .attacker = Get(o, var::id)});
         });
     if (Exists(self, other, kBoss))
         With(s, o, kBoss, [&] {
@@ -77,7 +85,7 @@ void Boomerang(CInstance* self, CInstance* other, int32_t n) {
                 !Eq(Get(s, var::can_take_damage), 1))
                 return;
             Value r;
-            Script(s, o, r, game::row::HitBoss, Get(s, var::id), 1, Get(o, var::id));
+            combat::HitBoss(s, o, r, {.boss = Get(s, var::id), .damage = 1, .attacker = Get(o, var::id)});
         });
 }
 
@@ -95,7 +103,7 @@ void Goblet(CInstance* self, CInstance* other, int32_t n) {
     const int32_t hole = Id(Make(self, other, Get(self, var::x), Get(self, var::y) + 4, -1, kWormhole));
     SetOf(hole, var::delta_image_speed, 0.3);
     Value r;
-    Script(self, other, r, game::row::PlayNewSound, kTeleportSound, -14, -1);
+    settings::PlayNewSound(self, other, r, {.sound = kTeleportSound, .priority = -14, .pitch = -1});
     Icon(self, other, kGobletIcon);
 }
 
@@ -106,8 +114,9 @@ void RustedBolt(CInstance* self, CInstance* other, int32_t n) {
     if (!Gt(bolts, 0)) return;
     Set(self, var::can_not_fire_timer, QfSpeed() * bolts * 5);
     Value r;
-    Script(self, other, r, game::row::SendToItemsEffect, Get(self, var::story_id), kBoltIcon, 1,
-           Get(self, var::can_not_fire_timer), 1);
+    effects::SendToItemsEffect(self, other, r,
+                               {.side = Get(self, var::story_id), .sprite = kBoltIcon, .number = 1,
+                                .duration = Get(self, var::can_not_fire_timer), .merge = 1});
 }
 
 // The carried golden skull is knocked loose, flying against the push.
@@ -201,7 +210,7 @@ void HitFirstFrameClose(CInstance* self, CInstance* other, script::Frame& frame)
     const double pad = Get(self, game::var::player_pad);
     if (Ne(pad, -1)) {
         Value r;
-        Script(self, other, r, game::row::GamepadVibrate, pad, 0.25);
+        settings::GamepadVibrate(self, other, r, {.pad = pad, .seconds = 0.25});
     }
     frame.Line(28);
     SetOf(Id(Get(self, game::var::take_button)), game::var::visible, 0);

@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/player_states/HitStateParts.h"
 
@@ -44,8 +47,9 @@ inline bool Exists(CInstance* self, CInstance* other, int32_t object) {
 // The usual effect icon: four seconds in the player's list.
 inline void Icon(CInstance* self, CInstance* other, double sprite) {
     script::Value r;
-    script::Script(self, other, r, game::row::SendToItemsEffect, script::Get(self, var::story_id), sprite, 0,
-                   4 * script::QfSpeed(), 0);
+    effects::SendToItemsEffect(self, other, r,
+                               {.side = script::Get(self, var::story_id), .sprite = sprite, .number = 0,
+                                .duration = 4 * script::QfSpeed(), .merge = 0});
 }
 
 inline double Repeats(double count) { return count > 0 ? std::trunc(count) : 0; }
@@ -98,7 +102,7 @@ void Hearts(CInstance* self, CInstance* other, int32_t pn, script::Frame& frame)
     for (double k = 0; k < count; ++k) {
         const int32_t h = Id(Make(self, other, Get(self, var::x), Get(self, var::y), 0, kHeart));
         SetOf(h, var::player_id, Get(self, var::id));
-        SetOf(h, var::dir2, ScriptReal(self, other, game::row::ConvertDir360, Get(self, var::knockoff_dir)));
+        SetOf(h, var::dir2, combat::ConvertDir360(self, other, {.direction = Get(self, var::knockoff_dir)}));
         if (Eq(fromArtefact, 1)) SetOf(h, var::medal_of_honor, 1);
     }
 }
@@ -112,8 +116,10 @@ void Handcuffs(CInstance* self, CInstance* other, int32_t pn, script::Frame& fra
         !Gt(GetOf(Id(partner), var::player_lives), 0))
         return;
     Value r;
-    Script(self, other, r, game::row::HitPlayer, partner, Get(self, var::hitpoints), Get(self, var::knockoff),
-           Get(self, var::knockoff_fade), Get(self, var::knockoff_dir), -1, -1, -1, -1);
+    combat::HitPlayer(self, other, r,
+                      {.target = partner, .damage = Get(self, var::hitpoints), .knock = Get(self, var::knockoff),
+                       .fade = Get(self, var::knockoff_fade), .direction = Get(self, var::knockoff_dir), .cause = -1,
+                       .killed_by_name = -1, .killed_by_sprite = -1, .attacker = -1});
     Icon(self, other, kHandcuffsIcon);
 }
 
@@ -162,7 +168,9 @@ void FrozenMirror(CInstance* self, CInstance* other, int32_t pn, player_states::
             const double toPlayer = BuiltinReal(s, o, builtin::point_direction, Get(s, var::x), Get(s, var::y),
                                                 Get(o, var::x), Get(o, var::y));
             Value r;
-            Script(s, o, r, game::row::HitEnemy, Get(s, var::id), 0, 0, 0.1, toPlayer, 0, -1);
+            combat::HitEnemy(s, o, r,
+                             {.enemy = Get(s, var::id), .damage = 0, .knock = 0, .fade = 0.1, .direction = toPlayer,
+                              .alarm_on = 0, .attacker = -1});
         });
         With(s, o, kEnemyStatic, [&] {
             if (!Gt(Get(s, var::enemy_lives), 0) || !Eq(Get(s, var::invincible), 0)) return;
@@ -170,10 +178,12 @@ void FrozenMirror(CInstance* self, CInstance* other, int32_t pn, player_states::
             const double toPlayer = BuiltinReal(s, o, builtin::point_direction, Get(s, var::x), Get(s, var::y),
                                                 Get(o, var::x), Get(o, var::y));
             Value r;
-            Script(s, o, r, game::row::HitStaticEnemy, Get(s, var::id), 0, 1, toPlayer, 0, -1);
+            combat::HitStaticEnemy(s, o, r,
+                                   {.enemy = Get(s, var::id), .damage = 0, .splat = 1, .direction = toPlayer,
+                                    .alarm_on = 0, .attacker = -1});
         });
         Value r;
-        Script(self, other, r, game::row::PlayNewSound, kMirrorSound, -14, -1);
+        settings::PlayNewSound(self, other, r, {.sound = kMirrorSound, .priority = -14, .pitch = -1});
         Icon(self, other, kMirrorIcon);
     }
     player_states::HitMirrorCounter(self, h);
@@ -198,10 +208,12 @@ void FirstFrame(CInstance* self, CInstance* other, script::Frame& frame) {
     SetOf(Id(flash), var::delta_image_speed, 0.3);
     frame.Line(4);
     Value r;
-    Script(self, other, r, game::row::PlaySound,
-           BuiltinReal(self, other, builtin::choose, Get(self, var::sound_hit1), Get(self, var::sound_hit2),
-                       Get(self, var::sound_hit3)),
-           19, 0, -1);
+    settings::PlaySound(self, other, r,
+                        {.sound = BuiltinReal(self, other, builtin::choose, Get(self, var::sound_hit1),
+                                              Get(self, var::sound_hit2), Get(self, var::sound_hit3)),
+                         .priority = 19,
+                         .loop = 0,
+                         .pitch = -1});
     frame.Line(5);
     if (Gt(Get(self, var::hitpoints), 0)) {
         DamageNumber(self, other, frame);

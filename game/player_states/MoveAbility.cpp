@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/player_states/MoveStateParts.h"
 
@@ -83,7 +84,7 @@ void FeatherSlide(CInstance* self, CInstance* other, MoveLocals&) {
 
     MoveLine(432);
     Value r;
-    Script(self, other, r, game::row::PlayNewSound, kSlideSound, kSlideSoundPriority, kOwnPitch);
+    settings::PlayNewSound(self, other, r, {.sound = kSlideSound, .priority = kSlideSoundPriority, .pitch = kOwnPitch});
 
     MoveLine(435);
     if (Ge(std::fabs(xaxis) + std::fabs(yaxis), kStrongInput)) {

@@ -1,6 +1,8 @@
 // The abilities that act on what stands about the player: the propeller's
 // gust, the icicle's freeze and the costly nails.
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/player_states/MoveStateParts.h"
 
 namespace player_states {
@@ -54,7 +56,7 @@ bool Hittable(CInstance* target) {
 
 void Sound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlayNewSound, sound, kPriority, kOwnPitch);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = kPriority, .pitch = kOwnPitch});
 }
 
 }  // namespace
@@ -105,7 +107,9 @@ void AbilityIcicle(CInstance* self, CInstance* other, MoveLocals&) {
         MoveLine(484);
         if (Eq(Get(s, var::can_take_damage), 1)) Set(s, var::freeze_time, Seconds(kFreezeSeconds));
         MoveLine(485);
-        Script(s, o, r, game::row::HitEnemy, double(s->id), 0, 0, kFreezeFade, towardsPlayer(), 0, kNoAttacker);
+        combat::HitEnemy(s, o, r,
+                         {.enemy = double(s->id), .damage = 0, .knock = 0, .fade = kFreezeFade,
+                          .direction = towardsPlayer(), .alarm_on = 0, .attacker = kNoAttacker});
     });
     MoveLine(489);
     With(s, o, kEnemyStatic, [&] {
@@ -114,7 +118,9 @@ void AbilityIcicle(CInstance* self, CInstance* other, MoveLocals&) {
         MoveLine(491);
         Set(s, var::freeze_time, Seconds(kFreezeSeconds));
         MoveLine(492);
-        Script(s, o, r, game::row::HitStaticEnemy, double(s->id), 0, 1, towardsPlayer(), 0, kNoAttacker);
+        combat::HitStaticEnemy(s, o, r,
+                               {.enemy = double(s->id), .damage = 0, .splat = 1, .direction = towardsPlayer(),
+                                .alarm_on = 0, .attacker = kNoAttacker});
     });
     MoveLine(496);
     BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x), Get(self, var::y) + kEffectBelow, 1,
@@ -136,8 +142,10 @@ void AbilityNails(CInstance* self, CInstance* other, MoveLocals&) {
                 kAbilityNails);
     MoveLine(522);
     const double user = double(self->id);
-    Script(self, other, r, game::row::HitPlayer, user, kNailsCost, 0, kNailsFade,
-           BuiltinReal(self, other, builtin::irandom, 359), user, -1, -1, -1);
+    combat::HitPlayer(self, other, r,
+                      {.target = user, .damage = kNailsCost, .knock = 0, .fade = kNailsFade,
+                       .direction = BuiltinReal(self, other, builtin::irandom, 359), .cause = user,
+                       .killed_by_name = -1, .killed_by_sprite = -1, .attacker = -1});
     MoveLine(524);
     const double nail_damage = 5;
 
@@ -156,15 +164,18 @@ void AbilityNails(CInstance* self, CInstance* other, MoveLocals&) {
         MoveLine(527);
         if (!Hittable(s) || !Lt(distance(), kNailsReach)) return;
         MoveLine(528);
-        Script(s, o, r, game::row::HitEnemy, double(s->id), nail_damage, kNailsKnock, kNailsFade, direction(), 0,
-               double(o->id));
+        combat::HitEnemy(s, o, r,
+                         {.enemy = double(s->id), .damage = nail_damage, .knock = kNailsKnock, .fade = kNailsFade,
+                          .direction = direction(), .alarm_on = 0, .attacker = double(o->id)});
     });
     MoveLine(533);
     With(s, o, kEnemyStatic, [&] {
         MoveLine(534);
         if (!Hittable(s) || !Lt(distance(), kNailsReach)) return;
         MoveLine(535);
-        Script(s, o, r, game::row::HitStaticEnemy, double(s->id), nail_damage, 1, direction(), 0, double(o->id));
+        combat::HitStaticEnemy(s, o, r,
+                               {.enemy = double(s->id), .damage = nail_damage, .splat = 1, .direction = direction(),
+                                .alarm_on = 0, .attacker = double(o->id)});
     });
     MoveLine(540);
     if (Truth(BuiltinReal(self, other, builtin::instance_exists, kBoss))) {
@@ -175,7 +186,7 @@ void AbilityNails(CInstance* self, CInstance* other, MoveLocals&) {
                 !Eq(Get(s, var::can_take_damage), 1) || !Lt(distance(), kNailsBossReach))
                 return;
             MoveLine(543);
-            Script(s, o, r, game::row::HitBoss, double(s->id), nail_damage, double(o->id));
+            combat::HitBoss(s, o, r, {.boss = double(s->id), .damage = nail_damage, .attacker = double(o->id)});
         });
     }
     MoveLine(549);

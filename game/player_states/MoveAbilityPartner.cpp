@@ -1,7 +1,10 @@
 // The co-op partner's gift and the switch's reroll of ability and gun.
 #include <cstdint>
 
+#include "game/AbilitiesCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/ItemsCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/player_states/MoveStateParts.h"
 
@@ -51,7 +54,7 @@ double Make(CInstance* self, CInstance* other, double x, double y, double depth,
 void Sound(CInstance* self, CInstance* other, int32_t line, double sound) {
     MoveLine(line);
     script::Value r;
-    script::Script(self, other, r, game::row::PlayNewSound, sound, kAbilityPriority, kOwnPitch);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = kAbilityPriority, .pitch = kOwnPitch});
 }
 
 // The partner who can take a life: alive and below its maximum. A partner
@@ -180,12 +183,12 @@ void AbilitySwitch(CInstance* self, CInstance* other, MoveLocals&) {
     ReadGlobal(var::abilities_available.slot, *pool);
     ReadGlobal(var::area_abilities.slot, *areas);
     ReadGlobal(var::loop_abilities.slot, *loops);
-    const double switchAbility =
-        ScriptReal(self, other, game::row::PickByProbability, pool, kNoWeights, areas, loops, kAbilityKind);
+    const double switchAbility = items::PickByProbability(
+        self, other, {.pool = pool, .weights = kNoWeights, .areas = areas, .loops = loops, .kind = kAbilityKind});
     MoveLine(874);
     Value r;
     if (Ne(switchAbility, kNothingPicked))
-        Script(self, other, r, game::row::SwitchItemActions, switchAbility, double(self->id), kQuiet);
+        items::SwitchItemActions(self, other, r, {.item = switchAbility, .player = double(self->id), .flag = kQuiet});
     MoveLine(875);
     Set(self, var::ability_available, 0);
     MoveLine(876);
@@ -197,10 +200,11 @@ void AbilitySwitch(CInstance* self, CInstance* other, MoveLocals&) {
         Set(self, var::player_lives_max, Get(self, var::player_lives_max) + 1);
     }
     MoveLine(884);
-    const double switchWeapon = ScriptReal(self, other, game::row::PickEnigmaWeapon, Get(self, var::gun));
+    const double switchWeapon = abilities::PickEnigmaWeapon(self, other, {.weapon = Get(self, var::gun)});
     MoveLine(885);
     r.Reset();
-    Script(self, other, r, game::row::SwitchItemActions, kFirstGunItem + switchWeapon, double(self->id), kQuiet);
+    items::SwitchItemActions(self, other, r,
+                             {.item = kFirstGunItem + switchWeapon, .player = double(self->id), .flag = kQuiet});
 
     MoveLine(888);
     double gunView = Make(self, other, Get(self, var::x) - kBeside, Get(self, var::y) - kAboveHead,

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/player_states/MoveStateParts.h"
 
@@ -33,7 +34,7 @@ double Make(CInstance* self, CInstance* other, double x, double y, double depth,
 
 void Sound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlayNewSound, sound, kAbilityPriority, kOwnPitch);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = kAbilityPriority, .pitch = kOwnPitch});
 }
 
 }  // namespace

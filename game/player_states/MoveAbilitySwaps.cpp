@@ -1,6 +1,7 @@
 // The abilities that swap in a held object (the bubble shield, the teddy's
 // glow, the iron wings) and the trigger, which sets off coins and hearts.
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/player_states/MoveStateParts.h"
 
@@ -36,7 +37,7 @@ constexpr double kTriggerRadius = 60;
 void Sound(CInstance* self, CInstance* other, int32_t line, double sound) {
     MoveLine(line);
     script::Value r;
-    script::Script(self, other, r, game::row::PlayNewSound, sound, kAbilityPriority, kOwnPitch);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = kAbilityPriority, .pitch = kOwnPitch});
 }
 
 double UseTimeSteps(CInstance* self) { return script::QfSpeed() * script::Get(self, var::ability_use_time); }

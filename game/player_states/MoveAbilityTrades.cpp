@@ -1,6 +1,10 @@
 // The abilities that trade what the player carries: the fuser melts the
 // artefacts into a life, the absorber pulls the room's coins and hearts in.
+#include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/OnlineCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/player_states/MoveStateParts.h"
 
@@ -53,7 +57,7 @@ bool Made(double id) { return id >= 100000; }
 void Sound(CInstance* self, CInstance* other, int32_t line, double sound) {
     MoveLine(line);
     script::Value r;
-    script::Script(self, other, r, game::row::PlayNewSound, sound, kAbilityPriority, kOwnPitch);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = kAbilityPriority, .pitch = kOwnPitch});
 }
 
 // An icon over `self` (the player, a coin or a heart) showing `sprite`
@@ -73,8 +77,9 @@ void Notice(CInstance* self, CInstance* other, CInstance* player, int32_t line, 
     using namespace script;
     MoveLine(line);
     Value r;
-    Script(self, other, r, game::row::SendToItemsEffect, Get(player, var::story_id), sprite, 0,
-           kNoticeSeconds * QfSpeed(), 0);
+    effects::SendToItemsEffect(self, other, r,
+                               {.side = Get(player, var::story_id), .sprite = sprite, .number = 0,
+                                .duration = kNoticeSeconds * QfSpeed(), .merge = 0});
 }
 
 // The player holds one ability object at a time: the one in the slot goes
@@ -153,7 +158,7 @@ void Fuse(CInstance* self, CInstance* other, int32_t p) {
     {
         Value r;
         const double number = Get(self, var::player_number);
-        Script(self, other, r, game::row::ResetArtefacts, number, number);
+        combat::ResetArtefacts(self, other, r, {.first_player = number, .last_player = number});
     }
     // The player's own speed stays; what the artefacts made of it goes.
     MoveLine(662);
@@ -233,7 +238,7 @@ void AbsorbHeart(CInstance* heart, CInstance* player, double& partnerDamage) {
             MoveLine(751);
             Set(o, var::player_lives_max, Get(o, var::player_lives_max) + 1);
             MoveLine(752);
-            if (Ge(Get(o, var::player_lives_max), kBerserkLives)) Script(s, o, r, game::row::AchievementSetBerserk);
+            if (Ge(Get(o, var::player_lives_max), kBerserkLives)) online::AchievementSetBerserk(s, o, r);
             Notice(s, o, o, 753, kIdolNotice);
         } else {
             MoveLine(755);
@@ -317,8 +322,10 @@ void AbsorbHearts(CInstance* self, CInstance* other) {
     MoveLine(799);
     Value r;
     const double direction = BuiltinReal(self, other, builtin::irandom, kHookDirections);
-    Script(self, other, r, game::row::HitPlayer, Get(self, var::player_coop), partnerDamage, 0, 0.1, direction, -1,
-           -1, -1, -1);
+    combat::HitPlayer(self, other, r,
+                      {.target = Get(self, var::player_coop), .damage = partnerDamage, .knock = 0, .fade = 0.1,
+                       .direction = direction, .cause = -1, .killed_by_name = -1, .killed_by_sprite = -1,
+                       .attacker = -1});
     Notice(self, other, self, 800, kHookNotice);
 }
 

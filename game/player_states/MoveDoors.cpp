@@ -2,7 +2,9 @@
 // locked one while the player holds a key; a press goes through the open
 // door (the door's own step takes the player in) or spends a key on the
 // lock, which the broken lock may eat instead.
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/player_states/MoveStateParts.h"
 
 namespace player_states {
@@ -43,12 +45,14 @@ bool LeavesObject(double ability) {
 void Notice(CInstance* self, CInstance* other, double picture) {
     using namespace script;
     Value r;
-    Script(self, other, r, game::row::SendToItemsEffect, Get(self, var::story_id), picture, 0, 4 * QfSpeed(), 0);
+    effects::SendToItemsEffect(
+        self, other, r,
+        {.side = Get(self, var::story_id), .sprite = picture, .number = 0, .duration = 4 * QfSpeed(), .merge = 0});
 }
 
 void Sound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlayNewSound, sound, kSoundPriority, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = kSoundPriority, .pitch = -1});
 }
 
 // The picture over the door that shows what the key did.

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/player_states/MoveStateParts.h"
 
@@ -138,7 +139,7 @@ void Jam(CInstance* self, CInstance* other, int32_t gun, MoveLocals& m) {
     const double turn = BuiltinReal(self, other, builtin::irandom_range, -kSmokeSpread, kSmokeSpread);
     SetOf(smoke, var::smoke_dir, m.dir + turn);
     MoveLine(208);
-    ScriptReal(self, other, game::row::PlayNewSound, kJamSound, kJamPriority, kRandomPitch);
+    settings::PlayNewSound(self, other, {.sound = kJamSound, .priority = kJamPriority, .pitch = kRandomPitch});
     MoveLine(210);
 }
 

@@ -1,6 +1,11 @@
 // The move state's taking of a floor item: its action, the gun view, the
 // artefact records and rewards, the sound, and the item gone.
+#include "game/CombatCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/ItemsCalls.h"
+#include "game/OnlineCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/Achievement.h"
 #include "game/player_states/MoveStateParts.h"
 
@@ -34,7 +39,9 @@ bool Exists(CInstance* self, CInstance* other, double id) {
 void Notice(CInstance* self, CInstance* other, double picture) {
     using namespace script;
     Value r;
-    Script(self, other, r, game::row::SendToItemsEffect, Get(self, var::story_id), picture, 0, 4 * QfSpeed(), 0);
+    effects::SendToItemsEffect(
+        self, other, r,
+        {.side = Get(self, var::story_id), .sprite = picture, .number = 0, .duration = 4 * QfSpeed(), .merge = 0});
 }
 
 void GreedAchievement(CInstance* self, CInstance* other) { achievement::SetGuarded(self, other, "ach_greed_level_10"); }
@@ -51,7 +58,7 @@ void DailyScore(CInstance* self, CInstance* other, CInstance* item, int32_t pn) 
           GetOf(kMainController, var::daily_score) + points * GetOf(kMainController, var::daily_mp, pn));
     MoveLine(1725);
     SetOf(kMainController, var::daily_mp,
-          ScriptReal(self, other, game::row::SetDailyMP, GetGlobal(var::artefacts_weight, pn)), pn);
+          online::SetDailyMP(self, other, {.weight = GetGlobal(var::artefacts_weight, pn)}), pn);
 }
 
 // A single artefact leaves the dropped list for the player's own.
@@ -108,10 +115,11 @@ void FortuneCookie(CInstance* self, CInstance* other, CInstance* item, int32_t p
     const double cookies = GetGlobal(var::inv_fortune_cookie, pn);
     MoveLine(1753);
     const double dir = BuiltinReal(self, other, builtin::irandom, 359);
-    const double loot =
-        ScriptReal(self, other, game::row::DropLoot, kCookieCoins * cookies, kCookieKeys * cookies,
-                   kCookieHearts * cookies, 0, 0, 0, dir, kCookieSpeed, Get(item, var::x), Get(item, var::y),
-                   static_cast<double>(self->id));
+    const double loot = combat::DropLoot(self, other,
+                                         {.coin = kCookieCoins * cookies, .key = kCookieKeys * cookies,
+                                          .heart = kCookieHearts * cookies, .item = 0, .artefact = 0, .ability = 0,
+                                          .direction = dir, .speed = kCookieSpeed, .x = Get(item, var::x),
+                                          .y = Get(item, var::y), .player = static_cast<double>(self->id)});
     MoveLine(1754);
     if (!Gt(loot, 0)) return;
     MoveLine(1755);
@@ -170,7 +178,7 @@ void TakeSound(CInstance* self, CInstance* other, double number) {
     else if (Lt(number, kFirstAbility))
         sound = kGunSound;
     Value r;
-    Script(self, other, r, game::row::PlayNewSound, sound, kSoundPriority, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = kSoundPriority, .pitch = -1});
 }
 
 }  // namespace
@@ -183,7 +191,7 @@ void TakeFloorItem(CInstance* self, CInstance* other, MoveLocals& m, CInstance* 
     // The class of the take is the one the action was given.
     const double number = Get(item, var::item_number);
     Value r;
-    Script(self, other, r, game::row::SwitchItemActions, number, static_cast<double>(self->id), 0);
+    items::SwitchItemActions(self, other, r, {.item = number, .player = static_cast<double>(self->id), .flag = 0});
     MoveLine(1686);
     const int32_t view = static_cast<int32_t>(BuiltinReal(self, other, builtin::instance_create_depth,
                                                           Get(self, var::x), Get(self, var::y) - kViewAbove,

@@ -2,6 +2,7 @@
 // keys or coins, and the item thrown in.
 #include <cstdint>
 
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/player_states/MoveStateParts.h"
 
@@ -208,8 +209,9 @@ void ThrowIn(CInstance* self, CInstance* other, const Use& u) {
     SetOf(inserted_item, var::machine_id, u.nearest_machine);
     MoveLine(1537);
     Value r;
-    Script(self, other, r, game::row::PlayNewSound, BuiltinReal(self, other, builtin::choose, 50, 51, 52),
-           kSoundPriority, -1);
+    settings::PlayNewSound(
+        self, other, r,
+        {.sound = BuiltinReal(self, other, builtin::choose, 50, 51, 52), .priority = kSoundPriority, .pitch = -1});
 }
 
 }  // namespace move_machine

@@ -1,5 +1,6 @@
 // The move state at the shop's crow: its prompt, the talk and refusal, and
 // the artefact deal.
+#include "game/CombatCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/player_states/MoveStateParts.h"
@@ -169,7 +170,7 @@ void Deal(CInstance* self, CInstance* other, CInstance* crow, CInstance* control
     MoveLine(1362);
     {
         Value r;
-        Script(self, other, r, game::row::ResetArtefacts, double(pn), double(pn));
+        combat::ResetArtefacts(self, other, r, {.first_player = double(pn), .last_player = double(pn)});
     }
     // The player's own speed stays; what the artefacts made of it goes.
     MoveLine(1363);

@@ -3,7 +3,14 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CollectionLogCalls.h"
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/OnlineCalls.h"
+#include "game/RunCalls.h"
+#include "game/SettingsCalls.h"
+#include "game/ShopCalls.h"
+#include "game/WeaponsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/player_states/MoveStateParts.h"
 
@@ -72,7 +79,9 @@ bool Pressed(CInstance* self) {
 void Notice(CInstance* self, CInstance* other, double picture) {
     using namespace script;
     Value r;
-    Script(self, other, r, game::row::SendToItemsEffect, Get(self, var::story_id), picture, 0, Seconds(4), 0);
+    effects::SendToItemsEffect(
+        self, other, r,
+        {.side = Get(self, var::story_id), .sprite = picture, .number = 0, .duration = Seconds(4), .merge = 0});
 }
 
 // Nothing on the two consoles; elsewhere only a build with Steam running.
@@ -125,7 +134,7 @@ void EagleReacts(CInstance* self, CInstance* other, double anim, bool sale, int3
     }
     MoveLine(soundLine + 5);
     const double sound = sale ? BuiltinReal(self, other, builtin::choose, 42, 43, 44) : kTheftAlarm;
-    Script(self, other, r, game::row::PlayNewSound, sound, kSoundPriority, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = kSoundPriority, .pitch = -1});
 }
 
 // What the step on a tile knows of it.
@@ -197,7 +206,7 @@ bool SelectTile(CInstance* self, CInstance* other, MoveLocals& m, OnTile& t) {
         if (!Eq(gun, -1)) {
             MoveLine(1084);
             Value listed;
-            Script(self, other, listed, game::row::ShopGunsList, 1, gun);
+            shop::ShopGunsList(self, other, listed, {.mode = 1, .id = gun});
             Builtin(self, other, text, builtin::string, listed);
         } else {
             MoveLine(1086);
@@ -231,7 +240,7 @@ void TagLives(CInstance* self, CInstance* other, int32_t pn) {
     MoveLine(1156);
     if (Ge(Get(self, var::player_lives_max), kBerserkLives)) {
         Value r;
-        Script(self, other, r, game::row::AchievementSetBerserk);
+        online::AchievementSetBerserk(self, other, r);
     }
     MoveLine(1157);
     Notice(self, other, kTagPicture);
@@ -288,9 +297,9 @@ void Buy(CInstance* self, CInstance* other, const OnTile& t, CInstance* stand) {
         const double tileNumber = t.tileNumber;
         With(s, o, kLevelGenerator, [&] {
             MoveLine(1114);
-            const double roll = ScriptReal(s, o, game::row::irand, 5);
+            const double roll = run::irand(s, o, {.n = 5});
             MoveLine(1115);
-            SetGlobal(var::shop_select_gun, ScriptReal(s, o, game::row::ShopReassignGun, tileNumber, roll));
+            SetGlobal(var::shop_select_gun, shop::ShopReassignGun(s, o, {.stand = tileNumber, .pick = roll}));
         });
         MoveLine(1118);
         if (CInstance* restocked = Stand(self, other, t.tileNumber)) Set(restocked, var::new_weapon, 1);
@@ -360,7 +369,7 @@ void CountRandomWeapon(CInstance* self, CInstance* other) {
 void CountInLog(CInstance* self, CInstance* other) {
     using namespace script;
     MoveLine(1263);
-    const double number = ScriptReal(self, other, game::row::WeaponLogNumber, Get(self, var::gun));
+    const double number = collection_log::WeaponLogNumber(self, other, {.weapon = Get(self, var::gun)});
     MoveLine(1264);
     if (Lt(number, 0) || !ObjectExists(self, other, kMainController)) return;
     Value counts, v, r;
@@ -385,17 +394,17 @@ void TakeGun(CInstance* self, CInstance* other, const OnTile& t) {
         Set(self, var::gun, offered);
     } else {
         MoveLine(1247);
-        Set(self, var::gun, ScriptReal(self, other, game::row::ShopAssignRandomGun, double(self->id)));
+        Set(self, var::gun, shop::ShopAssignRandomGun(self, other, {.buyer = double(self->id)}));
         MoveLine(1250);
         if (Eq(t.gunStolen, 0)) CountRandomWeapon(self, other);
     }
     Value r;
     MoveLine(1257);
-    Script(self, other, r, game::row::GunStats);
+    weapons::GunStats(self, other, r);
     MoveLine(1258);
-    Script(self, other, r, game::row::GunTipSelect);
+    weapons::GunTipSelect(self, other, r);
     MoveLine(1259);
-    Script(self, other, r, game::row::GunFlashSelect);
+    weapons::GunFlashSelect(self, other, r);
     CInstance* gun = Live(self, other, Get(self, var::player_gun));
     // The gun scripts leave the magazine as it was: a gun taken mid-burst
     // would start short, so the new weapon starts full.

@@ -1,6 +1,8 @@
 // The move state's revive offer at the shop's ice block, and the crack that
 // brings the frozen partner back.
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/player_states/MoveStateParts.h"
@@ -84,7 +86,7 @@ void HidePrompt(int32_t takeButton) {
 
 void Sound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlayNewSound, sound, kSoundPriority, -1);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = kSoundPriority, .pitch = -1});
 }
 
 void StartCracking(CInstance* self, CInstance* other) {
@@ -240,8 +242,9 @@ void Revive(CInstance* self, CInstance* other, CInstance* partner, int32_t pn) {
         Set(partner, var::player_lives, Get(partner, var::player_lives_max));
         MoveLine(1005);
         Value r;
-        Script(self, other, r, game::row::SendToItemsEffect, Get(self, var::story_id), kNutPicture, 0,
-               4 * QfSpeed(), 0);
+        effects::SendToItemsEffect(self, other, r,
+                                   {.side = Get(self, var::story_id), .sprite = kNutPicture, .number = 0,
+                                    .duration = 4 * QfSpeed(), .merge = 0});
     } else {
         MoveLine(1007);
         const double cost = Get(self, var::lives_cost);

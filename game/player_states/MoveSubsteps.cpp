@@ -1,6 +1,7 @@
 // The move state's movement in sub-steps against the level's walls.
 #include <algorithm>
 
+#include "game/AimingCalls.h"
 #include "game/player_states/MoveStateParts.h"
 
 namespace player_states {
@@ -22,9 +23,9 @@ void SubstepMovement(CInstance* self, CInstance* other, MoveLocals& m) {
     namespace var = game::var;
     namespace builtin = game::builtin;
     MoveLine(75);
-    m.steps_x = ScriptReal(self, other, game::row::CheckPlayerSpeed, Get(self, var::player_speed_x) * m.dt, 0);
+    m.steps_x = aiming::CheckPlayerSpeed(self, other, {.move = Get(self, var::player_speed_x) * m.dt, .axis = 0});
     MoveLine(76);
-    m.steps_y = ScriptReal(self, other, game::row::CheckPlayerSpeed, Get(self, var::player_speed_y) * m.dt, 1);
+    m.steps_y = aiming::CheckPlayerSpeed(self, other, {.move = Get(self, var::player_speed_y) * m.dt, .axis = 1});
     MoveLine(77);
     m.steps = std::max(m.steps_x, m.steps_y);
     MoveLine(78);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -120,7 +121,7 @@ ScriptValue* tsl_Script_PlayerAbilityState(CInstance* self, CInstance* other, Sc
             BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x), Get(self, var::y), kPuffDepth,
                         kSmokeSmall);
         frame.Line(16);
-        Script(self, other, r, game::row::PlayNewSound, kBumpSound, kSoundPriority, kOwnPitch);
+        settings::PlayNewSound(self, other, r, {.sound = kBumpSound, .priority = kSoundPriority, .pitch = kOwnPitch});
         frame.Line(17);
         Set(self, var::toxic_damage_timer, 0);
     }

@@ -41,9 +41,7 @@ void AskScoreServer(CInstance* self, CInstance* other, Board board) {
     std::string body = board == kTopTen ? "type=top10&uid=" : "type=global&uid=";
     formvalue::AppendFormValue(body, runtexts::TextOf(self, other, id.Get()));
     const std::string url = server + kScorePath;
-    Value request;
-    Builtin(self, other, request, builtin::http_post_string, url.c_str(), body.c_str());
-    Write(self, var::lb_score_id.slot, request.Get());
+    Set(self, var::lb_score_id, serversettings::PostToScoreServer(self, other, url, body));
 }
 
 void AskSteam(CInstance* self, CInstance* other, Board board) {

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "game/GameMediaRefs.h"
+#include "game/OnlineCalls.h"
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 #include "game/run/LevelStartEffectsShared.h"
 #include "game/run/LoadingPass.h"
@@ -52,10 +54,10 @@ void DuctTape(CInstance* self, CInstance* other, int32_t i) {
     const double chance = tape * 20 < 99 ? tape * 20 : 99;
     const double found = GetGlobal(var::artefacts_found, i);
     if (!Gt(found, 0)) return;
-    if (!Le(ScriptReal(self, other, game::row::irand, 99), chance)) return;
+    if (!Le(run::irand(self, other, {.n = 99}), chance)) return;
     SetGlobal(var::artefacts_weight, GetGlobal(var::artefacts_weight, i) + found * 0.1, i);
     if (Eq(GetGlobal(var::run), kDailyRun))
-        Set(self, var::daily_mp, ScriptReal(self, other, game::row::SetDailyMP, GetGlobal(var::artefacts_weight, i)), i);
+        Set(self, var::daily_mp, online::SetDailyMP(self, other, {.weight = GetGlobal(var::artefacts_weight, i)}), i);
     if (levelstart::SlotShows(self, other, 0, i)) {
         Set(self, var::artefacts_weight_change, 1, 0);
         Notice(self, other, 0, kDuctTapeSprite);

@@ -2,6 +2,9 @@
 // run, then the running level or the open pause popup, chosen by `paused`
 // after the popup closing had its say. Nothing is kept between steps but
 // the game's variables.
+#include "game/CommonCalls.h"
+#include "game/HudCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/run/GameStateBlocks.h"
 
@@ -25,7 +28,7 @@ ScriptValue* tsl_Script_GameState(CInstance* self, CInstance* other, ScriptValue
     CountdownBeep(self, other, locals);
     frame.Line(6);
     if (Eq(GetGlobal(var::paused), 0.0)) {
-        Script(self, other, r, game::row::UnpauseGame);
+        common::UnpauseGame(self, other, r);
         RunClock(self, other, locals);
         LevelClear(self, other, locals);
         LimitWindowAndAmbience(self, other, locals);
@@ -33,7 +36,7 @@ ScriptValue* tsl_Script_GameState(CInstance* self, CInstance* other, ScriptValue
             TournamentBoxDrops(self, other, locals);
         else
             DailyTexts(self, other, locals);
-        Script(self, other, r, game::row::UISkullCalculate);
+        hud::UISkullCalculate(self, other, r);
         NextLevel(self, other, locals);
         CountPlayers(self, other, locals);
         SpearCap(self, other, locals);
@@ -44,7 +47,7 @@ ScriptValue* tsl_Script_GameState(CInstance* self, CInstance* other, ScriptValue
         return result;
     }
     frame.Line(7);
-    Script(self, other, r, game::row::PauseGame);
+    common::PauseGame(self, other, r);
     PopupOpening(self, other, locals);
     if (Eq(GetGlobal(var::menu_lock), 0.0)) {
         PauseConfirm(self, other, locals);
@@ -53,7 +56,7 @@ ScriptValue* tsl_Script_GameState(CInstance* self, CInstance* other, ScriptValue
         PauseEntryDescription(self, other, locals);
         PauseRestCheck(self, other, locals);
     }
-    Script(self, other, r, game::row::InputUsage);
+    settings::InputUsage(self, other, r);
     Set(self, var::ui_hints, 160);
     return result;
 }

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "game/GameCodeRefs.h"
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -54,10 +55,11 @@ void Empty(CInstance* self, CInstance* other, int32_t list) {
 // emptied and the six pools refilled.
 ScriptValue* tsl_Script_ResetCustomMaps(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                         ScriptValue** args) {
+    const run::ResetCustomMapsParams params(argc, args);
     script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    const double k = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : -1;
+    const double k = params.area(-1);
     for (int32_t pool = 0; pool < kAreaPools; ++pool) {
         if (!script::Eq(k, pool)) continue;
         Empty(self, other, pool);

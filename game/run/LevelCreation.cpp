@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/CombatCalls.h"
 #include "game/common/GameScript.h"
 #include "game/run/LoadingPass.h"
 
@@ -51,7 +52,8 @@ void WeightDisplay(CInstance* self, CInstance* other, int32_t slot) {
     const double id = Get(self, var::story_ui_text, slot);
     const double number = GetOf(int32_t(id), var::player_number);
     Value r;
-    Script(self, other, r, row::ArtefactWeightCalc, slot, GetGlobal(var::artefacts_weight, int32_t(number)));
+    combat::ArtefactWeightCalc(self, other, r,
+                               {.display_index = slot, .weight = GetGlobal(var::artefacts_weight, int32_t(number))});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // level left of its end, its pause pages and its banners is cleared.
 #include <initializer_list>
 
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 #include "game/run/LoadingPass.h"
 #include "game/run/LoadingResets.h"
@@ -66,7 +67,7 @@ void EnterRequestedLevel(CInstance* self, CInstance* other, LoadingLocals&) {
     CopyGlobal(var::level_location, var::level_location_new);
     if (RunBegins()) {
         Value r;
-        Script(self, other, r, game::row::InitiateGenerator, kControllerStream);
+        run::InitiateGenerator(self, other, r, {.seed = kControllerStream});
     }
     SetGlobal(var::level_start, 0);
     double countdown = kCountdown;

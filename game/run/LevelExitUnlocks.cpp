@@ -1,6 +1,7 @@
 // Collection-log entries earned by what the players did in the level being
 // left: each rule that is met queues its key in unlock_now once, while the
 // entry is still locked; the unlock rules turn queued keys into unlocks later.
+#include "game/LevelFeaturesCalls.h"
 #include "game/common/GameScript.h"
 #include "game/run/LevelExitRules.h"
 #include "game/run/LoadingPass.h"
@@ -73,7 +74,7 @@ void LevelExitUnlocks(CInstance* self, CInstance* other, LoadingLocals&) {
         }
     frame.Line(6);
     if (Ne(GetGlobal(var::level_location_new), kShopLocation) && Locked(self, other, 3, 54) &&
-        Eq(ScriptReal(self, other, game::row::CheckForShopDoor), 1)) {
+        Eq(level_features::CheckForShopDoor(self, other), 1)) {
         SetGlobal(var::shop_do_not_enter, GetGlobal(var::shop_do_not_enter) + 1);
         if (Gt(GetGlobal(var::shop_do_not_enter), 2)) Queue(self, other, "banana");
     }

@@ -3,6 +3,7 @@
 // level starts at once and lets its countdown time run out unseen.
 #include <cmath>
 
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/run/GameStateBlocks.h"
 
@@ -61,7 +62,7 @@ void CountdownBeep(CInstance* self, CInstance* other, GameStateLocals&) {
     for (int32_t n = 0; n < 4; ++n) {
         if (!Eq(shown, n)) continue;
         Value r;
-        Script(self, other, r, row::PlaySound, kBeeps[n], 10, 0, -1);
+        settings::PlaySound(self, other, r, {.sound = kBeeps[n], .priority = 10, .loop = 0, .pitch = -1});
         return;
     }
 }

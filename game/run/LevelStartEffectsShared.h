@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/EffectsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -56,7 +57,9 @@ inline int32_t HudSlotOf(CInstance* self, CInstance* other, int32_t i) {
 inline void Notice(CInstance* self, CInstance* other, double side, double sprite) {
     using namespace script;
     Value r;
-    Script(self, other, r, game::row::SendToItemsEffect, side, sprite, 0, 4 * GetGlobal(game::var::qf_speed), 0);
+    effects::SendToItemsEffect(
+        self, other, r,
+        {.side = side, .sprite = sprite, .number = 0, .duration = 4 * GetGlobal(game::var::qf_speed), .merge = 0});
 }
 
 // The duct tape and the slime of player number i, shown in HUD slot p

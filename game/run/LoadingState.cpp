@@ -2,6 +2,7 @@
 // step they have closed in runs the whole loading pass and the first opening
 // call, and the step after they have gone hands over to the level or the
 // main menu.
+#include "game/ControllerCalls.h"
 #include "game/common/GameScript.h"
 #include "game/run/LoadingPass.h"
 
@@ -43,7 +44,7 @@ ScriptValue* tsl_Script_LoadingState(CInstance* self, CInstance* other, ScriptVa
     Value r;
     frame.Line(1);
     if (Eq(Get(self, var::start_loading), 1)) {
-        Script(self, other, r, game::row::LoadingScreenTiles, 1);
+        controller::LoadingScreenTiles(self, other, r, {.mode = 1});
         SetGlobal(var::can_pause, 0);
     }
     frame.Line(2);
@@ -53,7 +54,7 @@ ScriptValue* tsl_Script_LoadingState(CInstance* self, CInstance* other, ScriptVa
     frame.Line(3);
     if (Eq(Get(self, var::reset_complete), 1)) {
         if (Eq(Get(self, var::loaded), 0)) {
-            Script(self, other, r, game::row::LoadingScreenTiles, 0);
+            controller::LoadingScreenTiles(self, other, r, {.mode = 0});
         } else {
             Set(self, var::reset_complete, 0);
             Set(self, var::loaded, 0);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "game/CombatCalls.h"
+#include "game/ItemsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/run/LoadingPass.h"
@@ -197,8 +199,8 @@ void ReturnToMainMenu(CInstance* self, CInstance* other, LoadingLocals&) {
     ResetWeightBars(self, other);
     ResetRun(self);
     Value r;
-    Script(self, other, r, game::row::ResetInventory);
-    Script(self, other, r, game::row::ItemsAvailable);
+    combat::ResetInventory(self, other, r);
+    items::ItemsAvailable(self, other, r);
     const double ambient = GetGlobal(var::level_ambient);
     if (Truth(BuiltinReal(self, other, builtin::audio_is_playing, ambient)))
         Builtin(self, other, r, builtin::audio_stop_sound, ambient);

@@ -5,6 +5,9 @@
 // Both then form the barbed wire's factor for the level creation.
 #include <string>
 
+#include "game/CombatCalls.h"
+#include "game/ItemsCalls.h"
+#include "game/OnlineCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/RunTexts.h"
 #include "game/run/LoadingPass.h"
@@ -36,12 +39,12 @@ void ClearList(CInstance* self, CInstance* other, const VariableRefEntry& v, int
 void FillPools(CInstance* self, CInstance* other) {
     using namespace script;
     Value r;
-    Script(self, other, r, row::ResetInventory);
-    Script(self, other, r, row::ItemsAvailable);
+    combat::ResetInventory(self, other, r);
+    items::ItemsAvailable(self, other, r);
     ClearList(self, other, var::artefacts_singles_droped);
     for (int32_t k = 0; k < 4; ++k) ClearList(self, other, var::artefacts_singles_collected, k);
-    if (Lt(GetGlobal(var::players), 2)) Script(self, other, r, row::ItemsCoopUnavailable);
-    Script(self, other, r, row::ItemsUnavailable);
+    if (Lt(GetGlobal(var::players), 2)) items::ItemsCoopUnavailable(self, other, r);
+    items::ItemsUnavailable(self, other, r);
     ClearList(self, other, var::end_unlocked);
     ClearList(self, other, var::unlock_now);
 }
@@ -111,7 +114,7 @@ void SetUpDailyRun(CInstance* self, CInstance* other) {
     Read(self, var::server_seed_date.slot, *date);
     if (Eq(BuiltinReal(self, other, builtin::ds_list_find_index, played, date), -1))
         Builtin(self, other, r, builtin::ds_list_add, played, date);
-    Script(self, other, r, row::SaveDailyRun);
+    online::SaveDailyRun(self, other, r);
 }
 
 void StartRun(CInstance* self, CInstance* other, LoadingLocals& locals) {

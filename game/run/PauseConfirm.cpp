@@ -2,7 +2,10 @@
 // page, continues the level, restarts the run or quits to the main menu.
 // Restart and quit bring the unlocks and the save file up to date first and
 // hand the controller to the loading state; the rest of the step still runs.
+#include "game/ControllerCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
+#include "game/UnlocksCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/run/GameStateBlocks.h"
@@ -25,7 +28,7 @@ constexpr double kRoundsBySetting[] = {1, 2, 3, 5, 10};
 
 void PlayConfirm(CInstance* self, CInstance* other) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlaySound, kConfirmSound, 10, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = kConfirmSound, .priority = 10, .loop = 0, .pitch = -1});
 }
 
 void OpenPlayerPage(CInstance* self, CInstance* other, GameStateLocals& locals) {
@@ -63,8 +66,8 @@ void Continue(CInstance* self, CInstance* other) {
 void StoreAndSilence(CInstance* self, CInstance* other) {
     using namespace script;
     Value r;
-    Script(self, other, r, game::row::UnlockItems);
-    Script(self, other, r, game::row::SaveNow);
+    unlocks::UnlockItems(self, other, r);
+    controller::SaveNow(self, other, r);
     Builtin(self, other, r, builtin::audio_stop_all);
     PlayConfirm(self, other);
 }

@@ -2,6 +2,7 @@
 // entry's name and description for the pause screen, after a move or a page
 // opening marked the selection as changed; then the gate of the menu moves
 // opens once every player has let go, so a fresh push moves at once.
+#include "game/ItemsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/run/GameStateBlocks.h"
 #include "game/run/PauseMenuInput.h"
@@ -55,8 +56,8 @@ void PauseEntryDescription(CInstance* self, CInstance* other, GameStateLocals& l
     if (!Truth(BuiltinReal(self, other, builtin::instance_exists, kMenuInventoryItem))) return;
     With(self, other, kMenuInventoryItem, [&] {
         Write(self, var::item_number.slot, *entry);
-        Script(self, other, r, game::row::SwitchItem);
-        Script(self, other, r, game::row::GetItemText);
+        items::SwitchItem(self, other, r);
+        items::GetItemText(self, other, r);
     });
     if (IsNumber(*entry) && Eq(entry.Real(), -1)) {
         Value space(" ");

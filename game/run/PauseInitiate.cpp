@@ -7,7 +7,11 @@
 #include <cstdint>
 #include <iterator>
 
+#include "game/CollectionLogCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/PlayerSelectCalls.h"
+#include "game/RunCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/common/GameText.h"
@@ -97,7 +101,7 @@ void WeaponStats(CInstance* self, CInstance* other, int32_t i) {
     const double gun = Get(player, var::gun);
     Value info;
     for (int32_t k = 0; k < kWeaponStats; ++k) {
-        Script(self, other, info, game::row::GetCollectibleInfo, kWeaponCategory, gun, k);
+        collection_log::GetCollectibleInfo(self, other, info, {.category = kWeaponCategory, .entry = gun, .stat = k});
         Write(self, stats[k]->slot, info.Get(), i);
     }
 }
@@ -166,7 +170,7 @@ void NormalContent(script::Frame& frame, CInstance* self, CInstance* other) {
     } else {
         Value seed;
         ReadGlobal(var::seed.slot, *seed);
-        Script(self, other, kind, game::row::ConvertSeedToText, seed);
+        run::ConvertSeedToText(self, other, kind, {.seed = seed});
     }
     Write(self, var::menu_banner_seed.slot, kind.Get());
 
@@ -298,7 +302,8 @@ ScriptValue* tsl_Script_GamePauseInitiate(CInstance* self, CInstance* other, Scr
     }
     SetGlobal(var::popup_h_index, 0);
     frame.Line(4);
-    Script(self, other, r, game::row::PlaySound, kPauseSound, kPauseSoundPriority, 0, -1);
+    settings::PlaySound(self, other, r,
+                        {.sound = kPauseSound, .priority = kPauseSoundPriority, .loop = 0, .pitch = -1});
     frame.Line(5);
     Set(self, var::play_unpause_sound, 0);
     frame.Line(6);
@@ -313,6 +318,6 @@ ScriptValue* tsl_Script_GamePauseInitiate(CInstance* self, CInstance* other, Scr
     else
         TournamentContent(frame, self, other);
     frame.Line(21);
-    Script(self, other, r, game::row::PopupContent);
+    player_select::PopupContent(self, other, r);
     return result;
 }

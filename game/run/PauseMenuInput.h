@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/PlayerSelectCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/run/PlayerSlots.h"
 
@@ -60,12 +62,12 @@ inline void CloseGate(CInstance* self, CInstance* other, double seconds) {
 
 inline void PlayMoveSound(CInstance* self, CInstance* other) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlaySound, kMoveSound, 10, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = kMoveSound, .priority = 10, .loop = 0, .pitch = -1});
 }
 
 inline void RebuildPopup(CInstance* self, CInstance* other) {
     script::Value r;
-    script::Script(self, other, r, game::row::PopupContent);
+    player_select::PopupContent(self, other, r);
 }
 
 inline bool OnePlayer() { return script::Lt(script::GetGlobal(game::var::players), 2); }

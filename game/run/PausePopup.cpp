@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "game/GameMediaRefs.h"
+#include "game/RunCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/run/GameStateBlocks.h"
 #include "game/run/PauseCommon.h"
@@ -27,7 +29,7 @@ double AnimationStep(double dt) { return 1.0 / (60.0 / dt); }
 
 void PlaySound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlaySound, sound, 10, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = 10, .loop = 0, .pitch = -1});
 }
 
 }  // namespace
@@ -56,7 +58,7 @@ void PauseKey(CInstance* self, CInstance* other, GameStateLocals&) {
     if (FirstSlotPressing(self, var::key_start, paused ? &var::key_back : nullptr) < 0) return;
     Value r;
     if (Eq(GetGlobal(var::paused), 0)) {
-        Script(self, other, r, game::row::GamePauseInitiate);
+        run::GamePauseInitiate(self, other, r);
         return;
     }
     const bool fewPlayers = Lt(GetGlobal(var::players), 2);

@@ -3,6 +3,7 @@
 // the level left cleared, the run's level counts drawn when a run or loop
 // begins, the HUD panels laid out, the next tournament round set up and the
 // dropped single artefacts put back into the pool.
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 #include "game/run/LoadingPass.h"
 
@@ -79,8 +80,8 @@ void DrawLevelCounts(CInstance* self, CInstance* other) {
     using namespace script;
     if (Ne(GetGlobal(var::t_on), 0) || Ne(Get(self, var::world_levels, 0), 0)) return;
     for (int32_t k = 0; k < 10; ++k)
-        Set(self, var::world_levels, ScriptReal(self, other, game::row::irand_range, kLevelCounts[k].low, kLevelCounts[k].high),
-            k);
+        Set(self, var::world_levels,
+            run::irand_range(self, other, {.low = kLevelCounts[k].low, .high = kLevelCounts[k].high}), k);
 }
 
 void ClearLevelFlags(CInstance* self, CInstance* other) {

@@ -2,6 +2,7 @@
 // back to the main menu, from the unlocks to the scores; and while a run is
 // finished for good, the end credits' skip and the daily boards' switch.
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/run/GameStateBlocks.h"
 #include "game/run/PlayerSlots.h"
@@ -52,7 +53,7 @@ void CloseUnlockPanel(CInstance* self, CInstance* other) {
         if (Truth(BuiltinReal(self, other, builtin::instance_exists, object)))
             Builtin(self, other, r, builtin::instance_destroy, object);
     SetGlobal(var::show_scores, 1);
-    Script(self, other, r, game::row::PlaySound, game::sound::snd_405, 10, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = game::sound::snd_405, .priority = 10, .loop = 0, .pitch = -1});
     SetGlobal(var::ss_amp, 4);
     SetGlobal(var::ss_f, 0.2);
 }
@@ -143,7 +144,7 @@ void ResultScreens(CInstance* self, CInstance* other, GameStateLocals&) {
     Frame frame("tsl_Script_GameState");
     Value r;
     frame.Line(1);
-    Script(self, other, r, game::row::InputUsage);
+    settings::InputUsage(self, other, r);
     if (Eq(GetGlobal(var::t_on), 1)) {
         frame.Line(2);
         if (PressedAction(self)) StartLoading(self, Gt(GetGlobal(var::rounds), 0) ? 1 : 0);

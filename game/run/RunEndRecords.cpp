@@ -4,6 +4,8 @@
 // line and the music fade.
 #include <string>
 
+#include "game/ItemsCalls.h"
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/RunTexts.h"
 #include "game/run/GameStateBlocks.h"
@@ -36,7 +38,7 @@ void EndScreenItems(CInstance* self, CInstance* other) {
             Builtin(self, other, item, builtin::ds_grid_get, grid, i, j);
             if (Eq(item.Real(), -1)) continue;
             Value shown;
-            Script(self, other, shown, game::row::SwitchItemsForEnd, item);
+            items::SwitchItemsForEnd(self, other, shown, {.id = item});
             Builtin(self, other, r, builtin::ds_grid_set, endGrid, j % kEndGridColumns, j / kEndGridColumns, shown);
         }
     }
@@ -60,7 +62,7 @@ std::string BannerLine(CInstance* self, CInstance* other, double run) {
     }
     Value seed, seedText;
     ReadGlobal(var::seed.slot, *seed);
-    Script(self, other, seedText, game::row::ConvertSeedToText, seed);
+    run::ConvertSeedToText(self, other, seedText, {.seed = seed});
     return LanText(self, other, Eq(run, 1) ? "seeded_run" : "normal_run") + " / " + LanText(self, other, "seed") +
            ": " + runtexts::TextOf(self, other, seedText.Get());
 }

@@ -8,8 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "game/common/EngineParts.h"
 #include "game/GameCodeRefs.h"
+#include "game/RunCalls.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -79,8 +80,6 @@ double Bounded(CInstance* self, double n) {
     return std::fmod(r, upper);
 }
 
-double ArgReal(int argc, ScriptValue** args, int i) { return i < argc && args[i] ? ScriptValue_ToReal(*args[i]) : 0; }
-
 }  // namespace
 
 ScriptValue* tsl_Script_GeneratorProcessing(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
@@ -92,11 +91,12 @@ ScriptValue* tsl_Script_GeneratorProcessing(CInstance* self, CInstance*, ScriptV
 
 ScriptValue* tsl_Script_InitiateGenerator(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                           ScriptValue** args) {
+    const run::InitiateGeneratorParams params(argc, args);
     script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     script::Value none(0.0);
-    const int64_t k = WholeThroughText(self, other, argc > 0 && args[0] ? *args[0] : *none);
+    const int64_t k = WholeThroughText(self, other, params.seed() ? *params.seed() : *none);
     WriteInt64(self, var::seed_mp, k);
     frame.Line(2);
     WriteInt64(self, var::inc, static_cast<int64_t>((static_cast<uint64_t>(k) << 1) | 1u));
@@ -118,17 +118,19 @@ ScriptValue* tsl_Script_InitiateGenerator(CInstance* self, CInstance* other, Scr
 }
 
 ScriptValue* tsl_Script_irand(CInstance* self, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    const run::irandParams params(argc, args);
     script::Frame frame(__func__);
     frame.Line(1);
-    result->SetReal(Bounded(self, ArgReal(argc, args, 0)));
+    result->SetReal(Bounded(self, params.n()));
     return result;
 }
 
 ScriptValue* tsl_Script_irand_range(CInstance* self, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    const run::irand_rangeParams params(argc, args);
     script::Frame frame(__func__);
     frame.Line(1);
-    const double a = ArgReal(argc, args, 0);
-    const double b = ArgReal(argc, args, 1);
+    const double a = params.low();
+    const double b = params.high();
     const double lo = std::fmin(a, b);
     const double hi = std::fmax(a, b);
     result->SetReal(Bounded(self, std::fabs(hi - lo)) + lo);
@@ -137,11 +139,12 @@ ScriptValue* tsl_Script_irand_range(CInstance* self, CInstance*, ScriptValue* re
 
 ScriptValue* tsl_Script_ConvertSeedToText(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                           ScriptValue** args) {
+    const run::ConvertSeedToTextParams params(argc, args);
     script::Frame frame(__func__);
     frame.Line(1);
     script::Value text;
-    if (argc > 0 && args[0])
-        script::Builtin(self, other, text, builtin::string, *args[0]);
+    if (params.seed())
+        script::Builtin(self, other, text, builtin::string, *params.seed());
     else
         script::Builtin(self, other, text, builtin::string, 0);
     const char* digits = text->Kind() == kKindString && text->GetStringText() ? text->GetStringText() : "";

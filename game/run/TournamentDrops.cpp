@@ -1,6 +1,7 @@
 // A tournament round's two extra rules: boxes drop into the arena one after
 // another with a cooldown between them, and in the spear mode no more spears
 // lie about than there are living players to hold them.
+#include "game/EffectsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/run/GameStateBlocks.h"
@@ -34,7 +35,7 @@ void TournamentBoxDrops(CInstance* self, CInstance* other, GameStateLocals&) {
     // The last box starts no cooldown, so nothing lets another one drop.
     if (Ne(dropped, most)) SetOf(kTournamentBoxes, var::delta_alarm, GetGlobal(var::box_cooldown) * QfSpeed(), 0);
     Value r;
-    Script(self, other, r, game::row::BoxDrop);
+    effects::BoxDrop(self, other, r);
 }
 
 void SpearCap(CInstance* self, CInstance* other, GameStateLocals& locals) {

@@ -2,6 +2,7 @@
 // the bar in portions, with a fill sound, one level of 1.0 at a time; a full
 // bar counts a level, plays the level-up sound and waits before the next.
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/run/GameStateBlocks.h"
@@ -111,7 +112,7 @@ void ArtefactWeightBar(CInstance* self, CInstance* other, GameStateLocals& local
         Set(self, var::artefact_w_level, Get(self, var::artefact_w_level, i) + 1, i);
         Set(self, var::artefact_w_left, 1, i);
         Set(self, var::artefact_w_wait, kLevelUpWait, i);
-        Script(self, other, r, game::row::PlayNewSound, kLevelUpSound, kLevelUpPriority, -1);
+        settings::PlayNewSound(self, other, r, {.sound = kLevelUpSound, .priority = kLevelUpPriority, .pitch = -1});
         PlanPortion(self, i, player);
     }
 }

@@ -2,6 +2,8 @@
 // unassigned pad that is touched takes the first free player slot (in the
 // menu scene, when all are taken, the next slot in turn), and a pad that
 // goes away frees its slot and, in the menu scene, its joined menu slot.
+#include "game/AimingCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
 
@@ -91,7 +93,7 @@ ScriptValue* tsl_Script_GamepadControllerDestroy(CInstance* self, CInstance* oth
                 script::SetOf(m, var::visible, 0);
                 script::SetOf(m, var::player_ready, 0);
                 script::Value r;
-                script::Script(self, other, r, game::row::SelectSmoke, i, GetOf(m, var::locked));
+                aiming::SelectSmoke(self, other, r, {.place = i, .locked = GetOf(m, var::locked)});
                 break;
             }
         }
@@ -110,17 +112,17 @@ ScriptValue* tsl_Script_GamepadControllerDestroy(CInstance* self, CInstance* oth
 void tsl_Object_o_GamepadController_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::GamepadControllerCreate);
+    settings::GamepadControllerCreate(self, other, r);
 }
 
 void tsl_Object_o_GamepadController_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::GamepadController);
+    settings::GamepadController(self, other, r);
 }
 
 void tsl_Object_o_GamepadController_Destroy_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::GamepadControllerDestroy);
+    settings::GamepadControllerDestroy(self, other, r);
 }

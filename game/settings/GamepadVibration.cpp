@@ -1,6 +1,7 @@
 // Timed rumble: a call starts both motors of a pad at half strength at once,
 // and o_vibration switches them off when the time has run out, counting in
 // nominal frames by dtr in every step, paused or not.
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -13,11 +14,12 @@ constexpr int32_t kVibrationObject = game::object::o_vibration;
 constexpr int32_t kPadSlots = 12;           // the slots o_vibration serves
 constexpr double kStrength = 0.5;
 
-double ArgReal(int argc, ScriptValue** args, int i) {
-    if (i >= argc || !args[i]) return 0.0;
-    const int kind = args[i]->Kind();
+// A number argument: 0 when none was passed or it is unset.
+double Given(const ScriptValue* v) {
+    if (!v) return 0.0;
+    const int kind = v->Kind();
     if (kind == kKindUnset || kind == kKindUndefined) return 0.0;
-    return ScriptValue_ToReal(*args[i]);
+    return ScriptValue_ToReal(*v);
 }
 
 }  // namespace
@@ -25,9 +27,10 @@ double ArgReal(int argc, ScriptValue** args, int i) {
 // (pad, seconds): rumble the pad for that long, when the vibration option is on.
 ScriptValue* tsl_Script_GamepadVibrate(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                        ScriptValue** args) {
+    const settings::GamepadVibrateParams params(argc, args);
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    const double pad = ArgReal(argc, args, 0), seconds = ArgReal(argc, args, 1);
+    const double pad = Given(params.pad_value()), seconds = Given(params.seconds_value());
     frame.Line(1);
     if (script::Eq(script::GetGlobal(var::vibration), 0)) return result;
     frame.Line(2);
@@ -86,11 +89,11 @@ ScriptValue* tsl_Script_Vibration(CInstance* self, CInstance* other, ScriptValue
 void tsl_Object_o_vibration_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::VibrationCreate);
+    settings::VibrationCreate(self, other, r);
 }
 
 void tsl_Object_o_vibration_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::Vibration);
+    settings::Vibration(self, other, r);
 }

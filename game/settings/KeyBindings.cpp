@@ -3,6 +3,7 @@
 // and their names into the controller's display variables.
 #include <iterator>
 
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -55,7 +56,7 @@ ScriptValue* tsl_Script_KeyBindingText(CInstance* self, CInstance* other, Script
         frame.Line(i + 1);
         script::Value code, name;
         script::ReadGlobal(kBindings[i].code->slot, *code);
-        script::Script(self, other, name, game::row::SetKeyText, code);
+        settings::SetKeyText(self, other, name, {.key_code = code});
         script::Write(self, kBindings[i].text->slot, *name);
     }
     return result;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -45,10 +46,11 @@ const VariableRefEntry* const kBindings[] = {
 
 // (name): the key code of the name, compared byte for byte; -1 for a name not in the table.
 ScriptValue* tsl_Script_SetKeyNumber(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    const settings::SetKeyNumberParams params(argc, args);
     script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    const char* name = argc > 0 && args[0] ? args[0]->GetStringText() : nullptr;
+    const char* name = params.key_name() ? params.key_name()->GetStringText() : nullptr;
     if (name)
         for (const KeyName& k : kKeyNames)
             if (std::strcmp(k.name, name) == 0) {
@@ -62,11 +64,12 @@ ScriptValue* tsl_Script_SetKeyNumber(CInstance*, CInstance*, ScriptValue* result
 
 // (code): the name of the key code; ":(" for a code not in the table.
 ScriptValue* tsl_Script_SetKeyText(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    const settings::SetKeyTextParams params(argc, args);
     script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    if (argc > 0 && args[0] && IsNumber(*args[0])) {
-        const double code = ScriptValue_ToReal(*args[0]);
+    if (params.key_code() && IsNumber(*params.key_code())) {
+        const double code = params.key_code_real();
         for (const KeyName& k : kKeyNames)
             if (script::Eq(k.code, code)) {
                 result->SetString(k.name);
@@ -80,11 +83,12 @@ ScriptValue* tsl_Script_SetKeyText(CInstance*, CInstance*, ScriptValue* result, 
 
 // (code): 1 when a binding other than the one being changed has the code.
 ScriptValue* tsl_Script_CheckDuplicateKey(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    const settings::CheckDuplicateKeyParams params(argc, args);
     script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    const bool numeric = argc > 0 && args[0] && IsNumber(*args[0]);
-    const double code = numeric ? ScriptValue_ToReal(*args[0]) : 0.0;
+    const bool numeric = params.key_value() && IsNumber(*params.key_value());
+    const double code = numeric ? params.key() : 0.0;
     const double changing = script::GetGlobal(var::rebind_key_number);
     bool duplicate = false;
     frame.Line(2);

@@ -1,5 +1,6 @@
 // A JSON file read whole, up to its first NUL byte, and decoded into a map
 // (one that does not parse, or an empty one, gives json_decode's map of it).
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -8,13 +9,14 @@ constexpr double kBufferString = 11;  // buffer_string
 
 // (file name): the map json_decode made of the file's text.
 ScriptValue* tsl_Script_LoadJSON(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
+    const settings::LoadJSONParams params(argc, args);
     using script::Builtin;
     using script::Value;
     namespace builtin = game::builtin;
     script::Frame frame(__func__);
     result->SetReal(0.0);
     Value name;
-    if (argc > 0 && args[0]) name->CopyFrom(*args[0]);
+    if (params.file_name()) name->CopyFrom(*params.file_name());
     frame.Line(1);
     Value buffer;
     Builtin(self, other, buffer, builtin::buffer_load, name);

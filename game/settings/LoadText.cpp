@@ -1,5 +1,6 @@
 // The game's texts: lan_map, the global map every shown text is looked up in
 // by its key, filled from the language file a language index opens.
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -16,9 +17,9 @@ constexpr double kDsTypeMap = 1;  // ds_type_map
 
 using script::IsNumber;
 
-const char* LanguageFile(int argc, ScriptValue** args) {
-    if (argc < 1 || !args[0] || !IsNumber(*args[0])) return kEnglishFile;
-    const double index = ScriptValue_ToReal(*args[0]);
+const char* LanguageFile(const settings::LoadTextParams& params) {
+    if (!params.language() || !IsNumber(*params.language())) return kEnglishFile;
+    const double index = params.language_real();
     for (int i = 0; i < static_cast<int>(std::size(kLanguageFiles)); ++i)
         if (script::Eq(index, i)) return kLanguageFiles[i];
     return kEnglishFile;
@@ -33,7 +34,7 @@ void Overlay(CInstance* self, CInstance* other, script::Frame& frame, int32_t li
     if (!script::Truth(script::BuiltinReal(self, other, builtin::file_exists, file))) return;
     frame.Line(line + 1);
     Value json;
-    script::Script(self, other, json, game::row::LoadJSON, file);
+    settings::LoadJSON(self, other, json, {.file_name = file});
     frame.Line(line + 2);
     Value root;
     Builtin(self, other, root, builtin::ds_map_find_value, json, "root");
@@ -64,6 +65,7 @@ void Overlay(CInstance* self, CInstance* other, script::Frame& frame, int32_t li
 // which would end the game at the first text built from it. The map lan_map
 // held before is its caller's to destroy.
 ScriptValue* tsl_Script_LoadText(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
+    const settings::LoadTextParams params(argc, args);
     script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
@@ -71,7 +73,7 @@ ScriptValue* tsl_Script_LoadText(CInstance* self, CInstance* other, ScriptValue*
     Builtin(self, other, texts, builtin::ds_map_create);
     script::WriteGlobal(game::var::lan_map.slot, *texts);
     frame.Line(2);
-    const char* file = LanguageFile(argc, args);
+    const char* file = LanguageFile(params);
     Overlay(self, other, frame, 3, texts, kEnglishFile);
     if (file != kEnglishFile) Overlay(self, other, frame, 9, texts, file);
     return result;

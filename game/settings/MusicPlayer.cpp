@@ -1,6 +1,7 @@
 // The music player o_music: the table of tracks, and in every step (paused
 // or not) the requests other code posts through globals: change the track,
 // fade out, fade in, apply the music volume, and keep the menu's track going.
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -144,11 +145,11 @@ ScriptValue* tsl_Script_Music(CInstance* self, CInstance* other, ScriptValue* re
 void tsl_Object_o_music_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::MusicCreate);
+    settings::MusicCreate(self, other, r);
 }
 
 void tsl_Object_o_music_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::Music);
+    settings::Music(self, other, r);
 }

@@ -1,6 +1,8 @@
 // The game's sound effects: the fire-and-forget call at the sound volume, and
 // o_sound, which owns one voice that follows the pause, ends itself when a
 // one-shot is over and in loop mode follows its owner's loop_volume.
+#include "game/CommonCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -12,11 +14,12 @@ namespace builtin = game::builtin;
 constexpr int32_t kSoundObject = game::object::o_sound;
 constexpr double kVoiceIdBase = 400000;  // ids below it name sound assets, not voices
 
-double ArgReal(int argc, ScriptValue** args, int i) {
-    if (i >= argc || !args[i]) return 0.0;
-    const int kind = args[i]->Kind();
+// A number argument as the sound scripts read it: 0 when none was passed or it is unset.
+double Given(const ScriptValue* v) {
+    if (!v) return 0.0;
+    const int kind = v->Kind();
     if (kind == kKindUnset || kind == kKindUndefined) return 0.0;
-    return ScriptValue_ToReal(*args[i]);
+    return ScriptValue_ToReal(*v);
 }
 
 // A stored voice is only called when it is one: 0 (no sound, or none yet)
@@ -49,10 +52,11 @@ void SetGain(CInstance* self, CInstance* other, double voice, double gain) {
 
 // (sound, priority, loop, pitch): one voice at the sound volume; the result is 0, never the voice.
 ScriptValue* tsl_Script_PlaySound(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
+    const settings::PlaySoundParams params(argc, args);
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    const double sound = ArgReal(argc, args, 0), priority = ArgReal(argc, args, 1), loop = ArgReal(argc, args, 2),
-                 pitch = ArgReal(argc, args, 3);
+    const double sound = Given(params.sound()), priority = Given(params.priority_value()),
+                 loop = Given(params.loop_value()), pitch = Given(params.pitch_value());
     frame.Line(1);
     const double voice = script::BuiltinReal(self, other, builtin::audio_play_sound, sound, priority, loop);
     frame.Line(2);
@@ -66,15 +70,16 @@ ScriptValue* tsl_Script_PlaySound(CInstance* self, CInstance* other, ScriptValue
 // (sound, priority, pitch): a new o_sound that will play the sound; its id.
 ScriptValue* tsl_Script_PlayNewSound(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                      ScriptValue** args) {
+    const settings::PlayNewSoundParams params(argc, args);
     script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double id = script::BuiltinReal(self, other, builtin::instance_create_depth, 0.0, 0.0, 0.0, kSoundObject);
     frame.Line(2);
     const auto selector = static_cast<int32_t>(id);
-    script::SetOf(selector, var::sound, ArgReal(argc, args, 0));
-    script::SetOf(selector, var::priority, ArgReal(argc, args, 1));
-    script::SetOf(selector, var::pitch, ArgReal(argc, args, 2));
+    script::SetOf(selector, var::sound, Given(params.sound()));
+    script::SetOf(selector, var::priority, Given(params.priority_value()));
+    script::SetOf(selector, var::pitch, Given(params.pitch_value()));
     frame.Line(3);
     result->SetReal(id);
     return result;
@@ -109,13 +114,13 @@ ScriptValue* tsl_Script_Sound(CInstance* self, CInstance* other, ScriptValue* re
     script::Value r;
     frame.Line(1);
     if (script::Paused()) {
-        script::Script(self, other, r, game::row::PauseGame);
+        common::PauseGame(self, other, r);
         const double voice = Get(self, var::play);
         if (VoicePlaying(self, other, voice)) script::Builtin(self, other, r, builtin::audio_pause_sound, voice);
         return result;
     }
     frame.Line(2);
-    script::Script(self, other, r, game::row::UnpauseGame);
+    common::UnpauseGame(self, other, r);
     {
         const double voice = Get(self, var::play);
         if (IsVoice(voice) && script::Truth(script::BuiltinReal(self, other, builtin::audio_is_paused, voice)))
@@ -180,17 +185,17 @@ ScriptValue* tsl_Script_SoundDestroy(CInstance* self, CInstance* other, ScriptVa
 void tsl_Object_o_sound_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::SoundCreate);
+    settings::SoundCreate(self, other, r);
 }
 
 void tsl_Object_o_sound_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::Sound);
+    settings::Sound(self, other, r);
 }
 
 void tsl_Object_o_sound_Destroy_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     script::Value r;
-    script::Script(self, other, r, game::row::SoundDestroy);
+    settings::SoundDestroy(self, other, r);
 }

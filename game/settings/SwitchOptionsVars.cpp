@@ -1,6 +1,7 @@
 // (option id): applies one of the player's options, kept as a small index,
 // to what it drives: display mode, frame rate, screen shake, volumes, mouse,
 // vibration, crosshair and language. Runs on the controller.
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/settings/DisplayLayout.h"
 #include "game/settings/LanguageLayout.h"
@@ -55,11 +56,12 @@ void SetFlag(const VariableRefEntry& flag, double value) {
 
 ScriptValue* tsl_Script_SwitchOptionsVars(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                           ScriptValue** args) {
+    const settings::SwitchOptionsVarsParams params(argc, args);
     using script::GetGlobal;
     using script::SetGlobal;
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    const double option = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : 0.0;
+    const double option = params.option();
     frame.Line(1);
     if (Eq(option, 0)) {
         ApplyDisplay(self, other, frame, GetGlobal(var::menu_general_index, 0));
@@ -105,7 +107,7 @@ ScriptValue* tsl_Script_SwitchOptionsVars(CInstance* self, CInstance* other, Scr
         script::ReadGlobal(var::lan_map.slot, *texts);
         Builtin(self, other, r, builtin::ds_map_destroy, texts);
         frame.Line(91);
-        script::Script(self, other, r, game::row::LoadText, GetGlobal(var::lan_number));
+        settings::LoadText(self, other, r, {.language = GetGlobal(var::lan_number)});
         frame.Line(92);
         settings::ApplyLanguageLayout(self);
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 #include "game/common/ThrownToken.h"
@@ -61,8 +62,9 @@ inline void Land(CInstance* self, CInstance* other, script::Frame& frame) {
     SetGlobal(var::ss_f, 0.2);
     frame.Line(14);
     Value r;
-    Script(self, other, r, game::row::PlaySound, BuiltinReal(self, other, builtin::choose, 47, 48, 49),
-           kSoundPriority, 0, -1);
+    settings::PlaySound(self, other, r,
+                        {.sound = BuiltinReal(self, other, builtin::choose, 47, 48, 49), .priority = kSoundPriority,
+                         .loop = 0, .pitch = -1});
 }
 
 }  // namespace shop_artefact

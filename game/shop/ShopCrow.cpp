@@ -1,6 +1,7 @@
 // The crow keeper: idles with a second idle now and then, keeps its shadow
 // and outline on its own frames, takes a player's artefacts one by one when a
 // deal is written onto it, and after the last has landed gives a gift.
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 
@@ -169,8 +170,9 @@ ScriptValue* tsl_Script_ShopCrow(CInstance* self, CInstance* other, ScriptValue*
                 Set(self, var::artefact_create_time,
                     Get(self, var::artefact_create_time) + Round(self, other, QfSpeed() * kArtefactGap));
                 Set(self, var::curret_artefact, next + 1);
-                Script(self, other, r, game::row::PlayNewSound, BuiltinReal(self, other, builtin::choose, 50, 51, 52),
-                       kSendPriority, kPitch);
+                settings::PlayNewSound(self, other, r,
+                                       {.sound = BuiltinReal(self, other, builtin::choose, 50, 51, 52),
+                                        .priority = kSendPriority, .pitch = kPitch});
             }
         } else if (Eq(Get(self, var::artefact_grid_reset), 0)) {
             frame.Line(9);
@@ -185,8 +187,9 @@ ScriptValue* tsl_Script_ShopCrow(CInstance* self, CInstance* other, ScriptValue*
             Set(self, var::delta_alarm, -1, 0);
             Set(self, var::change_anim, 0);
             Put(outline, var::visible, 0);
-            Script(self, other, r, game::row::PlayNewSound, BuiltinReal(self, other, builtin::choose, 57, 58, 59),
-                   kAmazedPriority, kPitch);
+            settings::PlayNewSound(self, other, r,
+                                   {.sound = BuiltinReal(self, other, builtin::choose, 57, 58, 59),
+                                    .priority = kAmazedPriority, .pitch = kPitch});
         }
     }
     frame.Line(11);
@@ -204,8 +207,9 @@ ScriptValue* tsl_Script_ShopCrow(CInstance* self, CInstance* other, ScriptValue*
         Put(gift, var::mp, Get(self, var::gift_mp));
         Put(gift, var::gift_pl, Get(self, var::gift_pl));
         Put(gift, var::deal_weight, Get(self, var::deal_weight));
-        Script(self, other, r, game::row::PlaySound, BuiltinReal(self, other, builtin::choose, 53, 54), kGiftPriority,
-               0, kPitch);
+        settings::PlaySound(self, other, r,
+                            {.sound = BuiltinReal(self, other, builtin::choose, 53, 54), .priority = kGiftPriority,
+                             .loop = 0, .pitch = kPitch});
     }
     return result;
 }

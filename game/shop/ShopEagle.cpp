@@ -3,6 +3,7 @@
 // its looks (never the same one twice running) and keeps the frame counter
 // the price tags' steal icon runs on.
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
@@ -143,7 +144,8 @@ ScriptValue* tsl_Script_ShopEagleEnd(CInstance* self, CInstance* other, ScriptVa
         RestartWait(self, other);
         if (r == 3) {
             Value played;
-            Script(self, other, played, game::row::PlaySound, kLookSound, kSoundPriority, 0, -1);
+            settings::PlaySound(self, other, played,
+                                {.sound = kLookSound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
         }
         return result;
     }

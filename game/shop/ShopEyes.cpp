@@ -4,6 +4,7 @@
 // Their places and faces come from the engine's draws: no seed holds them.
 #include <cstdint>
 
+#include "game/ShopCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
@@ -63,7 +64,7 @@ void TakeLook(CInstance* self) {
 void Appear(CInstance* self, CInstance* other) {
     using namespace script;
     Value r;
-    Script(self, other, r, game::row::SwitchShopEyes, Get(self, var::look), double(self->id));
+    shop::SwitchShopEyes(self, other, r, {.look = Get(self, var::look), .eyes = double(self->id)});
     Set(self, var::sprite_index, Get(self, var::eyes_emotion, kAppear));
 }
 
@@ -144,12 +145,13 @@ ScriptValue* tsl_Script_ShopEyesEnd(CInstance* self, CInstance* other, ScriptVal
 
 ScriptValue* tsl_Script_SwitchShopEyes(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                        ScriptValue** args) {
+    const shop::SwitchShopEyesParams params(argc, args);
     using namespace script;
     using namespace shop_eyes;
     Frame frame(__func__);
     result->SetReal(0.0);
-    if (argc < 2 || !args[0] || !args[1]) return result;
-    const double look = ScriptValue_ToReal(*args[0]), eyes = ScriptValue_ToReal(*args[1]);
+    if (!params.look_value() || !params.eyes_value()) return result;
+    const double look = params.look(), eyes = params.eyes();
     if (!effect_common::Live(self, other, eyes)) return result;
     frame.Line(1);
     for (int32_t band = 0; band < 3; ++band) {

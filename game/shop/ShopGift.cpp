@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/CombatCalls.h"
+#include "game/RunCalls.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 #include "game/common/ThrownToken.h"
@@ -47,7 +50,7 @@ inline Reward RewardOf(CInstance* self, CInstance* other) {
     const double part = whole - std::trunc(whole);
     double count = std::floor(whole + 1);
     if (Gt(part, 0)) {
-        if (Lt(ScriptReal(self, other, game::row::irand, 99), part * 100)) {
+        if (Lt(run::irand(self, other, {.n = 99}), part * 100)) {
             count += 1;
         } else {
             reward.keys = 10;
@@ -80,8 +83,9 @@ inline void Land(CInstance* self, CInstance* other, script::Frame& frame) {
     SetGlobal(var::ss_amp, 2);
     SetGlobal(var::ss_f, 0.2);
     frame.Line(14);
-    Script(self, other, r, game::row::PlaySound, BuiltinReal(self, other, builtin::choose, 55, 56), kSoundPriority,
-           0, -1);
+    settings::PlaySound(self, other, r,
+                        {.sound = BuiltinReal(self, other, builtin::choose, 55, 56), .priority = kSoundPriority,
+                         .loop = 0, .pitch = -1});
 }
 
 }  // namespace shop_gift
@@ -96,9 +100,9 @@ ScriptValue* tsl_Script_ShopGiftCreate(CInstance* self, CInstance* other, Script
     // Each gift of a level its own stream: a replayed seed pays the same deals alike.
     Value r;
     const double number = GetGlobal(var::gift_number);
-    Script(self, other, r, game::row::InitiateGenerator,
-           10000 * GetGlobal(var::loop_number) + 100 * GetGlobal(var::world_number) + GetGlobal(var::level_number) +
-               number);
+    run::InitiateGenerator(self, other, r,
+                           {.seed = 10000 * GetGlobal(var::loop_number) + 100 * GetGlobal(var::world_number) +
+                                    GetGlobal(var::level_number) + number});
     SetGlobal(var::gift_number, number + 1);
     frame.Line(4);
     Set(self, var::dest_x, 264 + effect_common::IrandomRange(self, other, -10, 5));
@@ -172,8 +176,10 @@ ScriptValue* tsl_Script_ShopGiftDestroy(CInstance* self, CInstance* other, Scrip
         const double lx = Get(self, var::x) + effect_common::IrandomRange(self, other, -1, 1);
         const double ly = Get(self, var::y) + effect_common::IrandomRange(self, other, -1, 1);
         Value r;
-        Script(self, other, r, game::row::DropLoot, 0, reward.keys, reward.hearts, reward.items, 0, 0, anyDirection,
-               kThrowSpeed, lx, ly, Get(self, var::gift_pl));
+        combat::DropLoot(self, other, r,
+                         {.coin = 0, .key = reward.keys, .heart = reward.hearts, .item = reward.items, .artefact = 0,
+                          .ability = 0, .direction = anyDirection, .speed = kThrowSpeed, .x = lx, .y = ly,
+                          .player = Get(self, var::gift_pl)});
     }
     frame.Line(6);
     if (Eq(GetGlobal(var::tutorial), 1)) SetGlobal(var::all_doors_open, 1);

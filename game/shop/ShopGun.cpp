@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/ShopCalls.h"
+#include "game/WeaponsCalls.h"
 #include "game/common/EffectCommon.h"
 
 namespace shop_gun {
@@ -38,7 +40,7 @@ void TakeOffer(CInstance* self, CInstance* other) {
     const double offer = GetGlobal(var::shop_select_gun);
     if (Ne(offer, -1)) {
         Set(self, var::gun, offer);
-        ScriptReal(self, other, game::row::ShopGunsList, 0, 0);
+        shop::ShopGunsList(self, other, {.mode = 0, .id = 0});
         return;
     }
     Set(self, var::gun, -1);
@@ -101,7 +103,7 @@ ScriptValue* tsl_Script_ShopGunCreate(CInstance* self, CInstance* other, ScriptV
     result->SetReal(0.0);
     frame.Line(1);
     // The table compares the offer against this stand's own weapon ids.
-    ScriptReal(self, other, game::row::GunsVarList);
+    weapons::GunsVarList(self, other);
     frame.Line(2);
     here::TakeOffer(self, other);
     here::PriceOffer(self, other);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/CombatCalls.h"
+#include "game/ShopCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -90,12 +92,13 @@ const Row* Find(CInstance* self, double id) {
 
 ScriptValue* tsl_Script_ShopGunsList(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                      ScriptValue** args) {
+    const shop::ShopGunsListParams params(argc, args);
     using namespace script;
     namespace here = shop_guns_list;
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    const ScriptValue* mode = argc > 0 ? args[0] : nullptr;
+    const ScriptValue* mode = params.mode();
     const bool standMode = mode && IsNumber(*mode) && Eq(ScriptValue_ToReal(*mode), 0);
     frame.Line(1);
     if (standMode) {
@@ -107,7 +110,7 @@ ScriptValue* tsl_Script_ShopGunsList(CInstance* self, CInstance* other, ScriptVa
         return result;
     }
     frame.Line(2);
-    const double id = argc > 1 && args[1] ? ScriptValue_ToReal(*args[1]) : 0;
+    const double id = params.id();
     const here::Row* row = here::Find(self, id);
     if (!row) {
         result->SetString("None");
@@ -118,7 +121,7 @@ ScriptValue* tsl_Script_ShopGunsList(CInstance* self, CInstance* other, ScriptVa
     ReadGlobal(var::lan_map.slot, *texts);
     const std::string key = "weapon_name_" + std::to_string(row->name);
     Builtin(self, other, text, game::builtin::ds_map_find_value, texts, key.c_str());
-    Script(self, other, stats, game::row::GenerateWeaponDes, row->name);
+    combat::GenerateWeaponDes(self, other, stats, {.weapon = row->name});
     // Joined with the script language's +, as the game's other texts are.
     ScriptValue_AddAssign(*text, *separator);
     ScriptValue_AddAssign(*text, *stats);

@@ -3,6 +3,7 @@
 // penguin cracks it the block bursts into spinning shards.
 #include <cstdio>
 
+#include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
@@ -293,7 +294,7 @@ ScriptValue* tsl_Script_IcePart(CInstance* self, CInstance* other, ScriptValue* 
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
     Value r;
-    Script(self, other, r, game::row::BounceParticles);
+    effects::BounceParticles(self, other, r);
     frame.Line(4);
     Set(self, game::var::image_angle, Get(self, game::var::image_angle) + Get(self, game::var::rot_speed) * Dtr());
     return result;

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/RunCalls.h"
+#include "game/ShopCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
@@ -142,7 +144,7 @@ double DrawFrom(CInstance* self, CInstance* other, double list, const Exclusions
     }
     if (!anyPasses) lockedOut = false;
     for (;;) {
-        const double r = ScriptReal(self, other, game::row::irand, std::max(0.0, size - 1));
+        const double r = run::irand(self, other, {.n = std::max(0.0, size - 1)});
         const double gun = BuiltinReal(self, other, builtin::ds_list_find_value, list, r);
         if (anyFree && excluded.Has(self, other, gun)) continue;
         if (!lockedOut || !Locked(self, other, locks, gun)) return gun;
@@ -153,10 +155,6 @@ double PoolList(CInstance* self, double index) {
     for (int32_t p = 0; p < kPools; ++p)
         if (script::Eq(index, p)) return script::Get(self, var::pool, p);
     return script::Get(self, var::pool, 0);
-}
-
-double Argument(int argc, ScriptValue** args, int i) {
-    return i < argc && args[i] ? ScriptValue_ToReal(*args[i]) : 0.0;
 }
 
 // The stand index as a slot of the three stands, or -1 for any other number.
@@ -181,16 +179,16 @@ ScriptValue* tsl_Script_ShopChoosePool(CInstance* self, CInstance* other, Script
         card = Eq(GetGlobal(var::inv_loyalty_card, n), 1) && Gt(GetGlobal(var::p_lives, n), 0);
     frame.Line(2);
     if (!Eq(GetGlobal(var::loop_number), 1)) {
-        result->SetReal(ScriptReal(self, other, game::row::irand_range, 0, 3));
+        result->SetReal(run::irand_range(self, other, {.low = 0, .high = 3}));
         return result;
     }
     frame.Line(3);
     const double world = GetGlobal(var::world_number);
     double pool = 0;
     if (Eq(world, 0))
-        pool = card ? ScriptReal(self, other, game::row::irand_range, 0, 1) : 0;
+        pool = card ? run::irand_range(self, other, {.low = 0, .high = 1}) : 0;
     else if (Eq(world, 1))
-        pool = card ? ScriptReal(self, other, game::row::irand_range, 1, 3) : 1;
+        pool = card ? run::irand_range(self, other, {.low = 1, .high = 3}) : 1;
     else if (Eq(world, 2))
         pool = 2;
     else if (Eq(world, 3))
@@ -205,11 +203,12 @@ ScriptValue* tsl_Script_ShopChoosePool(CInstance* self, CInstance* other, Script
 
 ScriptValue* tsl_Script_ShopAssignGun(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                       ScriptValue** args) {
+    const shop::ShopAssignGunParams params(argc, args);
     using namespace script;
     using namespace shop_offers;
     Frame frame(__func__);
     result->SetReal(0.0);
-    const double stand = Argument(argc, args, 0), pick = Argument(argc, args, 1);
+    const double stand = params.stand(), pick = params.pick();
     // Only the three stands have a slot; another number is drawn like stand 0.
     const int32_t slot = StandSlot(stand);
     frame.Line(1);
@@ -219,7 +218,7 @@ ScriptValue* tsl_Script_ShopAssignGun(CInstance* self, CInstance* other, ScriptV
     excluded.AddStoryGuns();
     frame.Line(3);
     // Drawn even for the random-gun offer, so the later stands' draws hold.
-    const double pool = ScriptReal(self, other, game::row::ShopChoosePool, stand, 0);
+    const double pool = shop::ShopChoosePool(self, other, {.buyer = stand, .mode = 0});
     frame.Line(4);
     double gun = kRandomOffer;
     if (!Eq(stand, pick)) {
@@ -237,11 +236,12 @@ ScriptValue* tsl_Script_ShopAssignGun(CInstance* self, CInstance* other, ScriptV
 
 ScriptValue* tsl_Script_ShopReassignGun(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                         ScriptValue** args) {
+    const shop::ShopReassignGunParams params(argc, args);
     using namespace script;
     using namespace shop_offers;
     Frame frame(__func__);
     result->SetReal(0.0);
-    const double stand = Argument(argc, args, 0), pick = Argument(argc, args, 1);
+    const double stand = params.stand(), pick = params.pick();
     Value r;
     frame.Line(1);
     BuildPools(self, other, Variant::Refill);
@@ -249,7 +249,7 @@ ScriptValue* tsl_Script_ShopReassignGun(CInstance* self, CInstance* other, Scrip
     Exclusions excluded;
     excluded.AddStoryGuns();
     frame.Line(3);
-    const double pool = ScriptReal(self, other, game::row::ShopChoosePool, stand, 0);
+    const double pool = shop::ShopChoosePool(self, other, {.buyer = stand, .mode = 0});
     frame.Line(4);
     // The guns still on the stands, the one being refilled too while unbought;
     // a stand that is gone offers nothing.
@@ -278,11 +278,12 @@ ScriptValue* tsl_Script_ShopReassignGun(CInstance* self, CInstance* other, Scrip
 
 ScriptValue* tsl_Script_ShopAssignRandomGun(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                             ScriptValue** args) {
+    const shop::ShopAssignRandomGunParams params(argc, args);
     using namespace script;
     using namespace shop_offers;
     Frame frame(__func__);
     result->SetReal(0.0);
-    const double who = Argument(argc, args, 0);
+    const double who = params.buyer();
     frame.Line(1);
     BuildPools(self, other, Variant::Random);
     frame.Line(2);
@@ -290,7 +291,7 @@ ScriptValue* tsl_Script_ShopAssignRandomGun(CInstance* self, CInstance* other, S
     Exclusions excluded;
     excluded.Add(Get(self, var::gun));
     frame.Line(3);
-    const double pool = ScriptReal(self, other, game::row::ShopChoosePool, who, 0);
+    const double pool = shop::ShopChoosePool(self, other, {.buyer = who, .mode = 0});
     frame.Line(4);
     const double gun = DrawFrom(self, other, PoolList(self, pool), excluded);
     frame.Line(5);

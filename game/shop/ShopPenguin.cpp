@@ -2,6 +2,7 @@
 // its looks, and while it cracks the ice it tells the buyer the moment the
 // ice breaks. Its fan beside it only turns.
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
@@ -91,7 +92,8 @@ ScriptValue* tsl_Script_ShopPenguinEnd(CInstance* self, CInstance* other, Script
         RestartWait(self, other);
         if (r == 3) {
             Value played;
-            Script(self, other, played, game::row::PlaySound, kLookSound, kSoundPriority, 0, -1);
+            settings::PlaySound(self, other, played,
+                                {.sound = kLookSound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
         }
         return result;
     }

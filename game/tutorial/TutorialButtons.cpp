@@ -3,6 +3,7 @@
 // the blank cap 3116 and the narrow width.
 #include <iterator>
 
+#include "game/TutorialCalls.h"
 #include "game/common/GameScript.h"
 
 namespace tutorial_buttons {
@@ -41,9 +42,9 @@ constexpr double kBlankCap = 3116;
 constexpr double kNarrow = 11;
 
 // The key code of the one argument; false for a missing or non-numeric one.
-inline bool Code(int argc, ScriptValue** args, double* code) {
-    if (argc < 1 || !args[0] || !script::IsNumber(*args[0])) return false;
-    *code = ScriptValue_ToReal(*args[0]);
+inline bool Code(const ScriptValue* key, double* code) {
+    if (!key || !script::IsNumber(*key)) return false;
+    *code = ScriptValue_ToReal(*key);
     return true;
 }
 
@@ -51,13 +52,14 @@ inline bool Code(int argc, ScriptValue** args, double* code) {
 
 ScriptValue* tsl_Script_GetTutorialButtonSprite(CInstance*, CInstance*, ScriptValue* result, int argc,
                                                 ScriptValue** args) {
+    const tutorial::GetTutorialButtonSpriteParams params(argc, args);
     using namespace tutorial_buttons;
     script::Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     double code = 0;
     double sprite = kBlankCap;
-    if (Code(argc, args, &code)) {
+    if (Code(params.key(), &code)) {
         for (const KeyCap& k : kCaps) {
             if (script::Eq(code, k.code)) {
                 sprite = k.sprite;
@@ -71,13 +73,14 @@ ScriptValue* tsl_Script_GetTutorialButtonSprite(CInstance*, CInstance*, ScriptVa
 
 ScriptValue* tsl_Script_GetTutorialButtonWidth(CInstance*, CInstance*, ScriptValue* result, int argc,
                                                ScriptValue** args) {
+    const tutorial::GetTutorialButtonWidthParams params(argc, args);
     using namespace tutorial_buttons;
     script::Frame frame(__func__);
     result->SetReal(0);
     frame.Line(1);
     double code = 0;
     double width = kNarrow;
-    if (Code(argc, args, &code)) {
+    if (Code(params.key(), &code)) {
         for (const KeyWidth& k : kWidths) {
             if (script::Eq(code, k.code)) {
                 width = k.width;

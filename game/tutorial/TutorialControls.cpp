@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/GameMediaRefs.h"
+#include "game/TutorialCalls.h"
 #include "game/common/GameScript.h"
 
 namespace tutorial_controls {
@@ -58,10 +59,10 @@ struct Board {
     CInstance* other;
 
     double Width(const VariableRefEntry& key) const {
-        return script::ScriptReal(self, other, game::row::GetTutorialButtonWidth, script::GetGlobal(key));
+        return tutorial::GetTutorialButtonWidth(self, other, {.key = script::GetGlobal(key)});
     }
     double Cap(const VariableRefEntry& key) const {
-        return script::ScriptReal(self, other, game::row::GetTutorialButtonSprite, script::GetGlobal(key));
+        return tutorial::GetTutorialButtonSprite(self, other, {.key = script::GetGlobal(key)});
     }
     void Widths(const VariableRefEntry* const (&keys)[4], double (&w)[4]) const {
         for (int32_t n = 0; n < 4; ++n) w[n] = Width(*keys[n]);

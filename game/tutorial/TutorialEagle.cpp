@@ -4,7 +4,9 @@
 // landing place, where it stays facing the other way.
 #include <cstdint>
 
+#include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
+#include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace tutorial_eagle {
@@ -32,7 +34,7 @@ constexpr double kBlow = 999;
 
 inline void Sound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlaySound, sound, kSoundPriority, 0, -1);
+    settings::PlaySound(self, other, r, {.sound = sound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
 }
 
 // The next murmur in one to three seconds.
@@ -182,7 +184,9 @@ ScriptValue* tsl_Script_TutorialEagleAlarm0(CInstance* self, CInstance* other, S
     frame.Line(3);
     if (Exists(self, other, kEnemyStatic)) {
         Value r;
-        Script(self, other, r, game::row::HitStaticEnemy, kEnemyStatic, kBlow, 0, 0, 0, -1);
+        combat::HitStaticEnemy(
+            self, other, r,
+            {.enemy = kEnemyStatic, .damage = kBlow, .splat = 0, .direction = 0, .alarm_on = 0, .attacker = -1});
     }
     return result;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 
 namespace unlock_common {
@@ -18,7 +19,7 @@ constexpr double kPitchAsIs = -1;
 
 inline void PlayNew(CInstance* self, CInstance* other, double sound) {
     script::Value r;
-    script::Script(self, other, r, game::row::PlayNewSound, sound, kPriority, kPitchAsIs);
+    settings::PlayNewSound(self, other, r, {.sound = sound, .priority = kPriority, .pitch = kPitchAsIs});
 }
 template <typename... A>
 void Call(CInstance* self, CInstance* other, const BuiltinRefEntry& f, A&&... args) {

@@ -2,6 +2,7 @@
 // that the bullet tests walls and targets after each part.
 #include <cmath>
 
+#include "game/WeaponsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -12,10 +13,11 @@ constexpr double kPart = 2;  // pixels
 
 ScriptValue* tsl_Script_CheckBulletSpeed(CInstance* self, CInstance*, ScriptValue* result, int argc,
                                          ScriptValue** args) {
+    const weapons::CheckBulletSpeedParams params(argc, args);
     using namespace script;
     Frame frame(__func__);
     result->SetReal(0.0);
-    const double distance = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : 0;
+    const double distance = params.distance();
 
     frame.Line(1);
     double count = 1;

@@ -2,6 +2,8 @@
 // silent, sounds a shot one step after the firing code marked it, and its two
 // delta alarms end the cooldown and release the next shot of a burst. The
 // player places and turns it; the stat table fills in the weapon's numbers.
+#include "game/SettingsCalls.h"
+#include "game/WeaponsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -77,11 +79,13 @@ ScriptValue* tsl_Script_Gun(CInstance* self, CInstance* other, ScriptValue* resu
     if (Eq(Get(self, var::fire), 1)) {
         if (Ne(Get(self, var::sound), kSilent)) {
             if (Eq(Get(self, var::fire_alternative), 0)) {
-                Script(self, other, r, game::row::PlaySound, Get(self, var::sound), kShotPriority, kNoLoop,
-                       kPitchUnchanged);
+                settings::PlaySound(self, other, r,
+                                    {.sound = Get(self, var::sound), .priority = kShotPriority, .loop = kNoLoop,
+                                     .pitch = kPitchUnchanged});
             } else {
-                Script(self, other, r, game::row::PlaySound, Get(self, var::sound2), kShotPriority, kNoLoop,
-                       kPitchUnchanged);
+                settings::PlaySound(self, other, r,
+                                    {.sound = Get(self, var::sound2), .priority = kShotPriority, .loop = kNoLoop,
+                                     .pitch = kPitchUnchanged});
                 Set(self, var::fire_alternative, 0);
             }
         }
@@ -91,7 +95,8 @@ ScriptValue* tsl_Script_Gun(CInstance* self, CInstance* other, ScriptValue* resu
     if (Eq(Get(self, var::fire_multi), 1)) {
         // A burst's shots each get a sound instance of their own.
         if (Ne(Get(self, var::sound), kSilent))
-            Script(self, other, r, game::row::PlayNewSound, Get(self, var::sound), kShotPriority, kPitchUnchanged);
+            settings::PlayNewSound(
+                self, other, r, {.sound = Get(self, var::sound), .priority = kShotPriority, .pitch = kPitchUnchanged});
         Set(self, var::fire_multi, 0);
     }
     return result;
@@ -122,23 +127,23 @@ ScriptValue* tsl_Script_GunAlarm1(CInstance* self, CInstance*, ScriptValue* resu
 void tsl_Object_o_gun_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
-    script::ScriptReal(self, other, game::row::GunCreate);
+    weapons::GunCreate(self, other);
 }
 
 void tsl_Object_o_gun_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
-    script::ScriptReal(self, other, game::row::Gun);
+    weapons::Gun(self, other);
 }
 
 void tsl_Object_o_gun_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
-    script::ScriptReal(self, other, game::row::GunAlarm);
+    weapons::GunAlarm(self, other);
 }
 
 void tsl_Object_o_gun_Alarm_1(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
-    script::ScriptReal(self, other, game::row::GunAlarm1);
+    weapons::GunAlarm1(self, other);
 }

@@ -2,6 +2,7 @@
 // draws (not the run's seed), then the first weapon in it that the player
 // does not hold and the collection log does not keep locked, else the last
 // one read. It only reorders the pool; the caller sets the gun.
+#include "game/CollectionLogCalls.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -34,7 +35,7 @@ ScriptValue* tsl_Script_GunChoose(CInstance* self, CInstance* other, ScriptValue
         candidate = BuiltinReal(self, other, builtin::ds_list_find_value, pool, i);
         i += 1;
         if (Ne(candidate, held)) {
-            const double row = ScriptReal(self, other, game::row::WeaponLogNumber, candidate);
+            const double row = collection_log::WeaponLogNumber(self, other, {.weapon = candidate});
             Builtin(self, other, r, builtin::ds_grid_get, locks, kWeaponColumn, row);
             // Only a cell of 1 locks; anything else, a cell outside the grid too, does not.
             if (!(IsNumber(*r) && Eq(r.Real(), 1))) break;

@@ -1,5 +1,7 @@
 // The muzzle flash (o_gun_flash): it pauses with the game, and each time the
 // firing code shows it, it plays its animation once and hides again.
+#include "game/CommonCalls.h"
+#include "game/WeaponsCalls.h"
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_GunFlashEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
@@ -15,19 +17,19 @@ void tsl_Object_o_gun_flash_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
-    script::Script(self, other, r, game::row::PauseCreate);
+    common::PauseCreate(self, other, r);
 }
 
 void tsl_Object_o_gun_flash_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
-    script::Script(self, other, r, game::row::PauseStep);
+    common::PauseStep(self, other, r);
 }
 
 void tsl_Object_o_gun_flash_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
     script::Value r;
-    script::Script(self, other, r, game::row::GunFlashEnd);
+    weapons::GunFlashEnd(self, other, r);
 }

@@ -1,6 +1,7 @@
 // The gun view (o_gun_view): a newly taken weapon's outline that rises while
 // it turns upright and swells, rests, then shrinks away and goes. Every
 // change follows the frame time; nothing moves while the game is paused.
+#include "game/WeaponsCalls.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -70,11 +71,11 @@ ScriptValue* tsl_Script_GunView(CInstance* self, CInstance* other, ScriptValue* 
 void tsl_Object_o_gun_view_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
-    script::ScriptReal(self, other, game::row::GunViewCreate);
+    weapons::GunViewCreate(self, other);
 }
 
 void tsl_Object_o_gun_view_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
     frame.Line(1);
-    script::ScriptReal(self, other, game::row::GunView);
+    weapons::GunView(self, other);
 }

@@ -1,3 +1,4 @@
+// Extension libraries opened, looked into and closed through dlopen.
 #include "host/dl/PosixLibraries.h"
 
 #include <dlfcn.h>

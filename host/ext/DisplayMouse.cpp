@@ -1,3 +1,5 @@
+// The game's extension library: holds the cursor inside a screen rectangle and
+// lets it go.
 #include "host/ext/DisplayMouse.h"
 
 #include <SDL.h>

@@ -1,3 +1,5 @@
+// The gamepads over SDL: game controllers as standard pads, other joysticks as
+// legacy devices.
 #include "host/gamepad/SDLGamepadSystem.h"
 
 #include <SDL.h>

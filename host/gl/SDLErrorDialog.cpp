@@ -1,3 +1,5 @@
+// The error dialog and message boxes over SDL's message box, never blocking
+// where none can be shown.
 #include "host/gl/SDLErrorDialog.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// The virtual-key codes of SDL's scancodes and back.
 #include "host/gl/SDLKeyCodes.h"
 
 #include <SDL_scancode.h>

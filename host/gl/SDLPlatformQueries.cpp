@@ -1,3 +1,5 @@
+// The display's DPI and the graphics adapter, read through SDL and GL for the
+// platform layer.
 #include "host/gl/SDLPlatformQueries.h"
 
 #define GL_GLEXT_PROTOTYPES 1

@@ -1,3 +1,5 @@
+// The main window on SDL: its creation for the GL device, its messages, keys
+// and placement.
 #include "host/gl/SDLRunnerWindow.h"
 
 #include <SDL.h>

@@ -30,6 +30,7 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -365,6 +366,20 @@ struct Run {
     std::string saves;  // its save area, empty at its start
 };
 
+// The files a run left in its save area, by their path inside it, with their bytes.
+inline std::map<std::string, std::string> SavedFiles(const Run& run) {
+    std::map<std::string, std::string> files;
+    std::error_code ignored;
+    if (run.saves.empty()) return files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(run.saves, ignored)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[std::filesystem::relative(entry.path(), run.saves).string()] =
+            std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    return files;
+}
+
 struct Replay {
     Run recorded;
     std::vector<Run> playbacks;
@@ -377,6 +392,30 @@ inline std::string ScratchFolder(const char* tag) {
     std::string pattern = std::string("/tmp/game_replay_") + tag + "_XXXXXX";
     return ::mkdtemp(pattern.data()) ? pattern : std::string();
 }
+// With RUN_DIGEST_OUT naming a folder, each run leaves there a file of its
+// digests and of its save files' sizes and hashes, named after the test and
+// the run's place in it, so two builds' runs can be compared by hand.
+inline void WriteRunRecord(const Run& run, const char* tag) {
+    const char* folder = std::getenv("RUN_DIGEST_OUT");
+    if (!folder || !*folder) return;
+    const testing::UnitTest* unit = testing::UnitTest::GetInstance();
+    std::string name = unit->current_test_suite() ? unit->current_test_suite()->name() : "none";
+    name += ".";
+    name += unit->current_test_info() ? unit->current_test_info()->name() : "SetUpTestSuite";
+    static std::map<std::string, int> counts;
+    const int n = counts[name]++;
+    std::ofstream out(std::string(folder) + "/" + name + "." + std::to_string(n) + "." + tag + ".txt");
+    out << "code " << run.code << " frames " << run.frames << "\n";
+    for (const Digest& d : run.digests) out << testing::PrintToString(d) << "\n";
+    for (const auto& [path, bytes] : SavedFiles(run)) {
+        Hasher h(nullptr);
+        h.Bytes(bytes.data(), bytes.size());
+        char text[40];
+        std::snprintf(text, sizeof text, "%016" PRIx64, h.Hash());
+        out << "save " << path << " " << bytes.size() << " bytes fnv1a " << text << "\n";
+    }
+}
+
 inline Run RunOnce(int32_t frames, const std::vector<std::string>& options,
                    const std::function<void(gameharness::GameHarness&)>& both,
                    const std::function<void(gameharness::GameHarness&)>& drive, const char* tag, bool playback) {
@@ -419,6 +458,7 @@ inline Run RunOnce(int32_t frames, const std::vector<std::string>& options,
     std::string line;
     while (std::getline(in, line))
         if (line.rfind("frames ", 0) == 0) run.frames = std::atoi(line.c_str() + 7);
+    WriteRunRecord(run, tag);
     return run;
 }
 }  // namespace detail
@@ -479,20 +519,6 @@ inline std::string Differences(const Run& a, const Run& b) {
     }
     if (a.digests.size() != b.digests.size()) out += "the runs took a different number of digests\n";
     return out;
-}
-
-// The files a run left in its save area, by their path inside it, with their bytes.
-inline std::map<std::string, std::string> SavedFiles(const Run& run) {
-    std::map<std::string, std::string> files;
-    std::error_code ignored;
-    if (run.saves.empty()) return files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(run.saves, ignored)) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        files[std::filesystem::relative(entry.path(), run.saves).string()] =
-            std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-    return files;
 }
 
 // Removes the runs' scratch folders.

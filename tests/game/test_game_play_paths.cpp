@@ -6,6 +6,7 @@
 // and the tutorial's shop passed by a person who goes by what the screen shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -51,6 +52,30 @@ struct LostRun {
         h.KeyDown(frame + 1, key);
         h.KeyUp(frame + 2, key);
     }
+    // When above 0: the frames a person spends reading the unlocks before
+    // pressing Enter once; a second Enter a while after that.
+    int32_t readUnlocks = 0, firstPress = -1, secondPress = -1;
+    void ReadTheUnlocks(int32_t frame, double state) {
+        using namespace script;
+        const std::string panels = "unlocks " + Num(GetGlobal(var::show_unlocks)) + " scores " +
+                                   Num(GetGlobal(var::show_scores)) + " state " + Num(state);
+        // Escape while reading: no pause over the results, and no way back either.
+        if (frame - resultsAt == readUnlocks / 2) Press(frame, kEscape);
+        if (frame - resultsAt == readUnlocks / 2 + 20)
+            h.Report("escape = paused " + Num(GetGlobal(var::paused)) + " " + panels);
+        if (firstPress < 0 && frame - resultsAt == readUnlocks) {
+            h.Report("read = " + panels);
+            firstPress = frame;
+            Press(frame, kEnter);
+        } else if (firstPress >= 0 && secondPress < 0 && frame - firstPress == 90) {
+            h.Report("after one press = " + panels);
+            secondPress = frame;
+            Press(frame, kEnter);
+        } else if (secondPress >= 0 && !Eq(state, kGameState)) {
+            h.Report("after two presses = " + Num(state));
+            h.FinishAfterThisFrame();
+        }
+    }
     void Tick(int32_t frame) {
         using namespace script;
         CInstance* c = Controller();
@@ -58,6 +83,7 @@ struct LostRun {
         const double state = Get(c, var::state);
         if (!Eq(state, lastState)) h.Report("passed " + Num(state) + " at " + std::to_string(frame));
         lastState = state;
+        if (readUnlocks > 0 && resultsAt >= 0) return ReadTheUnlocks(frame, state);
         if (backAt >= 0) {
             // Back on the main menu: a moment there, then done.
             if (Eq(state, kMainMenuState) && menuAt < 0) {
@@ -74,6 +100,7 @@ struct LostRun {
                 resultsAt = frame;
                 h.Report("results at " + std::to_string(frame));
             }
+            if (readUnlocks > 0) return ReadTheUnlocks(frame, state);
             // The unlocks' panel first gives way to the scores.
             if (Eq(GetGlobal(var::show_unlocks), 1)) {
                 if ((frame - resultsAt) % 40 == 39) Press(frame, kEnter);
@@ -101,6 +128,11 @@ struct LostRun {
                      Num(GetGlobal(var::level_location)));
             bot.Release(frame);
             bot.unarmed = true;
+            // Something this run unlocked, to be shown at its end.
+            if (readUnlocks > 0) {
+                Value r;
+                Builtin(c, c, r, game::builtin::ds_list_add, GetGlobal(var::end_unlocked), "Item: Helmet unlocked");
+            }
         }
         bot.Tick(frame, c);
         const Sight s = Look();
@@ -145,6 +177,23 @@ TEST(GamePlayPaths, LosingAllLivesShowsTheResultsAndReturnsToTheMainMenu) {
     std::printf("lives:%s\n", livesSeen.c_str());
     std::printf("unarmed from %d, results at %d, back at %d, main menu at %d; states %s\n", still, results, back, menu,
                 states.c_str());
+}
+
+// A person who reads the unlocks at the end of the run for a long while:
+// the last one stays up until Enter, which brings the scores and no more;
+// only the next Enter retries the run (the loading state). Escape meanwhile
+// neither pauses nor leaves.
+TEST(GamePlayPaths, TheUnlocksWaitForEnterWhichBringsTheScoresAndOnlyTheNextRetries) {
+    LostRun run;
+    run.readUnlocks = 20 * 60;
+    const int code = run.h.RunInChild(gametest::GeneratedDataFile(), 24000);
+    EXPECT_EQ(code, 0) << run.h.output;
+    const auto lines = controllerstep::Lines(run.h.report);
+    ASSERT_TRUE(lines.count("read")) << run.h.report;
+    EXPECT_EQ(lines.at("escape"), "paused 0 unlocks 1 scores 0 state " + Num(kGameState));
+    EXPECT_EQ(lines.at("read"), "unlocks 1 scores 0 state " + Num(kGameState));
+    EXPECT_EQ(lines.at("after one press"), "unlocks 0 scores 1 state " + Num(kGameState));
+    EXPECT_EQ(lines.at("after two presses"), Num(kLoadingState));
 }
 
 // XInput's buttons: A, and the right bumper (fire).
@@ -586,6 +635,153 @@ struct PersonInShop {
     PersonInShop() {
         gametest::UseGameTable(h);
         h.beforeFrame = [this](int32_t frame) { Tick(frame); };
+        // The hits each side takes, to be looked for on the screen after.
+        h.WatchScript(game::row::HitPlayer, [this](CInstance*, CInstance*, int, ScriptValue**) {
+            if (swampAt >= 0) hitsTaken.push_back(frame_);
+        });
+        for (int32_t row : {game::row::HitEnemy, game::row::HitStaticEnemy})
+            h.WatchScript(row, [this](CInstance* self, CInstance*, int, ScriptValue**) {
+                if (swampAt >= 0 && self && self->objectIndex != game::object::o_Player) ++hitsGiven;
+            });
+    }
+
+    // In the swamp's first level the person fights by what the last frame
+    // drew: the foes' pictures, the player's and its crosshair's. The
+    // mouse is moved until the crosshair is drawn on the nearest foe, the
+    // button held while it is, and the player walks up to within reach.
+    // After each hit taken the screen is looked at for its flash, its
+    // damage number, the player's blinking and the lives counter's step.
+    int32_t swampAt = -1, hitsGiven = 0, mouseX = 240, mouseY = 135, levelEndAt = -1;
+    bool firing = false;
+    double perPixelX = 0, perPixelY = 0;  // room pixels the crosshair moves per window pixel
+    Point lastMouseCross, aimedAt;
+    int32_t aimedSince = 0, hitsAtAim = 0;
+    std::vector<std::pair<Point, int32_t>> givenUp;
+    std::vector<int32_t> hitsTaken;
+    struct Seen {
+        int32_t frame;
+        bool flash, number, blink;
+        std::string lives;
+    };
+    std::vector<Seen> seen;
+    void Swamp() {
+        using namespace script;
+        CInstance* me = Me();
+        Point at = me ? At(me) : Point{};
+        Point cross;
+        bool crossDrawn = false;
+        std::vector<Point> foes, popUps;
+        Seen now{frame_ - 1, false, false, false, ""};
+        for (const gameharness::DrawCall& d : h.draws) {
+            if (d.frame != frame_ - 1) continue;
+            CInstance* i = d.instance >= 0 ? InstanceHash::Find(d.instance) : nullptr;
+            if (d.function == "draw_text" && d.text.find('|') != std::string::npos && d.numbers.size() >= 2 &&
+                d.numbers[1] == 24)
+                now.lives = d.text;
+            if (!i || (d.numbers.size() < 4 && d.function != "draw_self")) continue;
+            const int32_t object = i->objectIndex;
+            // A Draw event's own draw_self draws the instance where it stands.
+            const Point drawnAt = d.numbers.size() >= 4 ? Point{d.numbers[2], d.numbers[3]} : At(i);
+            // The walking foes first: a pop-up one may be out of reach below ground.
+            if (object == game::object::o_Enemy) foes.push_back(drawnAt);
+            if (object == game::object::o_EnemyStatic) popUps.push_back(drawnAt);
+            if (object == game::object::o_crosshair_red) {
+                cross = drawnAt;
+                crossDrawn = true;
+            }
+            if (object == game::object::o_player_hit) now.flash = true;
+            if (object == game::object::o_hitpoints) now.number = true;
+            if (object == kPlayerObject && d.numbers.size() >= 9 && d.numbers[8] < 1) now.blink = true;
+            if (object == kPlayerObject && d.function == "draw_self") at = drawnAt;
+        }
+        seen.push_back(now);
+        if (levelEndAt < 0 && Eq(GetGlobal(var::levelend), 1)) {
+            levelEndAt = frame_;
+            h.Report("level end after " + std::to_string(frame_ - swampAt));
+        }
+        if (frame_ - swampAt > 2400 || (levelEndAt >= 0 && frame_ - levelEndAt > 30)) return Finish();
+        if (!me || levelEndAt >= 0) return Hold({});
+        // How far the crosshair moves for a window pixel: the mouse put at two
+        // places, the crosshair seen a few frames after each.
+        if (perPixelX == 0 || perPixelY == 0) {
+            const int32_t k = frame_ - swampAt;
+            if (k == 1) MouseTo(200, 120);
+            if (k == 10 && crossDrawn) lastMouseCross = cross;
+            if (k == 10) MouseTo(300, 180);
+            if (k == 20 && crossDrawn) {
+                perPixelX = (cross.x - lastMouseCross.x) / 100;
+                perPixelY = (cross.y - lastMouseCross.y) / 60;
+            }
+            if (k < 20) return Hold({});
+        }
+        if (foes.empty()) foes = popUps;
+        // A foe fired at for three seconds without a hit is behind something:
+        // the others first for a while.
+        if (firing && hitsGiven == hitsAtAim && frame_ - aimedSince > 180) {
+            givenUp.push_back({aimedAt, frame_});
+            aimedSince = frame_;
+        }
+        if (hitsGiven != hitsAtAim) {
+            hitsAtAim = hitsGiven;
+            aimedSince = frame_;
+        }
+        Point foe;
+        double best = 1e18;
+        for (const Point& f : foes) {
+            bool skip = false;
+            for (const auto& [p, when] : givenUp) skip = skip || (Distance(p, f) < 24 && frame_ - when < 600);
+            if (skip && foes.size() > 1) continue;
+            if (Distance(at, f) < best) {
+                best = Distance(at, f);
+                foe = f;
+            }
+        }
+        if (Distance(foe, aimedAt) > 24) aimedSince = frame_;
+        aimedAt = foe;
+        if (best == 1e18) {
+            Fire(false);
+            return Hold({});
+        }
+        if (crossDrawn && perPixelX != 0 && perPixelY != 0 && frame_ % 4 == 0)
+            MouseTo(mouseX + int32_t(std::lround((foe.x - cross.x) / perPixelX)),
+                    mouseY + int32_t(std::lround((foe.y - cross.y) / perPixelY)));
+        Fire(best < 160 && crossDrawn && Distance(cross, foe) < 16);
+        if (frame_ % 10 == 0 || grid.walls == 0) grid.Build();
+        Hold(best > 60 ? Walk(at, foe) : std::vector<int32_t>{});
+    }
+    void MouseTo(int32_t x, int32_t y) {
+        mouseX = std::clamp(x, 0, 479);
+        mouseY = std::clamp(y, 0, 269);
+        h.MouseMove(frame_ + 1, mouseX, mouseY);
+    }
+    void Fire(bool on) {
+        if (on == firing) return;
+        on ? h.MouseDown(frame_ + 1, kMouseLeft) : h.MouseUp(frame_ + 1, kMouseLeft);
+        firing = on;
+    }
+    // What the screen showed after each hit taken, in the 20 frames from it.
+    void Finish() {
+        Fire(false);
+        Hold({});
+        h.Report("hits given = " + std::to_string(hitsGiven));
+        h.Report("hits taken = " + std::to_string(hitsTaken.size()));
+        for (size_t n = 0; n < hitsTaken.size(); ++n) {
+            const int32_t f = hitsTaken[n];
+            bool flash = false, number = false, blink = false;
+            std::string before, after;
+            for (const Seen& v : seen) {
+                if (v.frame < f && !v.lives.empty()) before = v.lives;
+                if (v.frame < f || v.frame > f + 20) continue;
+                flash = flash || v.flash;
+                number = number || v.number;
+                blink = blink || v.blink;
+                if (!v.lives.empty()) after = v.lives;
+            }
+            h.Report("hit " + std::to_string(n) + " at " + std::to_string(f - swampAt) + " = " + (flash ? "flash" : "no flash") +
+                     (number ? " number" : " no number") + (blink ? " blink" : " no blink") + " lives " + before +
+                     " to " + after);
+        }
+        h.FinishAfterThisFrame();
     }
     void Tick(int32_t frame) {
         using namespace script;
@@ -612,9 +808,12 @@ struct PersonInShop {
             }
             loaded = loaded || Eq(state, kLoadingState);
             if (loaded && Eq(state, kGameState)) {
-                h.Report("next = " + Num(GetGlobal(var::world_number)) + " " + Num(GetGlobal(var::level_number)) + " " +
-                         Num(GetGlobal(var::level_location)) + " tutorial " + Num(GetGlobal(var::tutorial)));
-                h.FinishAfterThisFrame();
+                if (swampAt < 0) {
+                    swampAt = frame;
+                    h.Report("next = " + Num(GetGlobal(var::world_number)) + " " + Num(GetGlobal(var::level_number)) +
+                             " " + Num(GetGlobal(var::level_location)) + " tutorial " + Num(GetGlobal(var::tutorial)));
+                }
+                Swamp();
             }
         } else if (Eq(state, kGameState)) {
             bot.Tick(frame, c);
@@ -768,7 +967,10 @@ struct PersonInShop {
 // trades the tutorial's artefact, after which the door is drawn open (never
 // before); at the door the prompt names E again, and E takes the player out
 // into the swamp's first level, the tutorial over. Enter is never pressed in
-// the shop, and it all takes well under three minutes.
+// the shop, and it all takes well under three minutes. In the swamp's
+// first level the person fights by the screen: the shots hit, each hit taken
+// shows and steps the lives counter down, and the run ends only with the
+// last life.
 TEST(GamePlayPaths, APersonLeavesTheTutorialShopByWhatTheScreenShows) {
     PersonInShop run;
     const int code = run.h.RunInChild(gametest::GeneratedDataFile(), 12000);
@@ -800,6 +1002,22 @@ TEST(GamePlayPaths, APersonLeavesTheTutorialShopByWhatTheScreenShows) {
     // Out into the swamp's first level, the tutorial done, in under three minutes.
     EXPECT_EQ(lines.at("next"), "0 0 0 tutorial 0");
     EXPECT_LT(left - shop, 3 * 60 * 60) << r;
+    // There the person fights: the shots aimed by the drawn crosshair hit.
+    ASSERT_TRUE(lines.count("hits given")) << r;
+    EXPECT_GE(std::stoi(lines.at("hits given")), 1) << r;
+    // Every hit the player takes shows: the flash, the damage number and the
+    // blinking of a player who lives on, and the lives counter steps down.
+    for (const std::string& hit : Reported(r, "hit ")) {
+        const std::string after = hit.substr(hit.rfind(" to ") + 4), before = hit.substr(hit.find(" lives ") + 7);
+        if (after.rfind("0|", 0) != 0) EXPECT_NE(hit.find("= flash number blink"), std::string::npos) << hit;
+        EXPECT_NE(before.substr(0, before.find(" to ")), after) << hit;
+    }
+    // The run ends only when the lives are gone, never at the level's start.
+    if (lines.count("level end after")) {
+        const std::vector<std::string> hits = Reported(r, "hit ");
+        ASSERT_FALSE(hits.empty()) << r;
+        EXPECT_EQ(hits.back().substr(hits.back().rfind(" to ") + 4, 2), "0|") << r;
+    }
     if (std::getenv("PERSON_TRACE")) std::printf("%s\n", r.c_str());
     std::printf("shop at %d, walks %zu (first to %s), prompts %zu, door open at %d, left at %d\n", shop, walks.size(),
                 walks.front().c_str(), prompts.size(), open, left);

@@ -1,3 +1,5 @@
+// Assembles listing mnemonics into bytecode words and the link sites of the
+// code chunks.
 #include "tools/datafile/BytecodeAssembler.h"
 
 #include <cerrno>

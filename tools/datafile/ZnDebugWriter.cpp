@@ -1,3 +1,4 @@
+// Writes the debug side file beside a bytecode game.
 #include "tools/datafile/ZnDebugWriter.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// Describes the game's data file from its manifest: objects, sprites, tile
+// sets, fonts, sounds, shaders, room 0.
 #include "tools/gamedata/GameData.h"
 
 #include <ft2build.h>
@@ -692,6 +694,24 @@ bool ReadFonts(Reader& rd, const GameDataInputs& in, Packer& packer, ResourceSec
     return true;
 }
 
+// A sound row's kind and length, checked: a sound kept in the data file
+// lasts at most 60 seconds, one streamed from its own file (a long track,
+// whose samples the data file need not carry) at most 600.
+bool ReadSoundRow(Reader& rd, const ManifestTable& t, size_t i, bool* streamed, double* seconds) {
+    const std::string& kind = t.Cell(i, "kind");
+    *seconds = std::atof(t.Cell(i, "seconds").c_str());
+    rd.Num(t, i, "loop", 0, 1);
+    *streamed = rd.Num(t, i, "stream", 0, 1) == 1;
+    if (!rd.ok) return false;
+    if (t.Cell(i, "name").empty()) return rd.Fail(t, i, "empty name");
+    if (!Art_IsSoundKind(kind)) return rd.Fail(t, i, "kind must be tone, noise, music, song, chime, whoosh_up, whoosh_down, ambience, thud, beeps_up, beeps_down, click, beep, beep_high, rise, chirp, warble or snap");
+    if (*streamed && !(*seconds > 0 && *seconds <= kStreamedSoundSeconds))
+        return rd.Fail(t, i, "seconds must be above 0 and at most 600 for a streamed sound");
+    if (!*streamed && !(*seconds > 0 && *seconds <= 60))
+        return rd.Fail(t, i, "seconds must be above 0 and at most 60 (a longer sound streams: stream 1)");
+    return true;
+}
+
 bool ReadSounds(Reader& rd, const std::string& dir, GameDescription* desc) {
     ManifestTable t;
     if (!Manifest_Read(dir + "/sounds.tsv", false, &t, rd.error)) return rd.ok = false;
@@ -701,18 +721,22 @@ bool ReadSounds(Reader& rd, const std::string& dir, GameDescription* desc) {
     group.name = "audiogroup_default";
     audio.groups.push_back(group);
     for (size_t i = 0; i < t.rows.size(); ++i) {
+        bool streamed = false;
+        double seconds = 0;
+        if (!ReadSoundRow(rd, t, i, &streamed, &seconds)) return false;
         SoundDesc snd;
         snd.name = t.Cell(i, "name");
-        const std::string& kind = t.Cell(i, "kind");
-        const double seconds = std::atof(t.Cell(i, "seconds").c_str());
-        rd.Num(t, i, "loop", 0, 1);
-        if (!rd.ok) return false;
-        if (snd.name.empty()) return rd.Fail(t, i, "empty name");
-        if (!Art_IsSoundKind(kind)) return rd.Fail(t, i, "kind must be tone, noise, music, chime, whoosh_up, whoosh_down, ambience, thud, beeps_up, beeps_down, click, beep, beep_high, rise, chirp, warble or snap");
-        if (!(seconds > 0 && seconds <= 60)) return rd.Fail(t, i, "seconds must be above 0 and at most 60");
-        snd.kind = 0;
-        snd.extension = ".wav";
-        snd.data = Art_Sound(kind, seconds, uint32_t(i));
+        if (streamed) {
+            // Played from its Ogg Vorbis file beside the data file, which the
+            // build writes with GameData_WriteStreamedSound and the encoder.
+            snd.kind = 100;
+            snd.extension = ".ogg";
+            snd.fileName = GameData_StreamedSoundFile(snd.name);
+        } else {
+            snd.kind = 0;
+            snd.extension = ".wav";
+            snd.data = Art_Sound(t.Cell(i, "kind"), seconds, uint32_t(i));
+        }
         audio.sounds.push_back(std::move(snd));
     }
     return true;
@@ -915,4 +939,27 @@ bool GameData_Describe(const GameDataInputs& in, GameDescription* desc, std::str
     if (!ReadRoom(rd, in.manifestDir, desc, &s)) return false;
     AddResourceSections(d, s);
     return true;
+}
+
+std::string GameData_StreamedSoundFile(const std::string& name) { return name + ".ogg"; }
+
+bool GameData_WriteStreamedSound(const std::string& manifestDir, const std::string& name, const std::string& wavPath,
+                                 std::string* error) {
+    Reader rd{error};
+    ManifestTable t;
+    if (!Manifest_Read(manifestDir + "/sounds.tsv", false, &t, error)) return false;
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+        if (t.Cell(i, "name") != name) continue;
+        bool streamed = false;
+        double seconds = 0;
+        if (!ReadSoundRow(rd, t, i, &streamed, &seconds)) return false;
+        if (!streamed) return rd.Fail(t, i, name + " is kept in the data file, not streamed (stream 0)");
+        const std::vector<uint8_t> wav = Art_Sound(t.Cell(i, "kind"), seconds, uint32_t(i));
+        std::ofstream out(wavPath, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+        out.close();
+        if (!out) return *error = wavPath + ": cannot be written", false;
+        return true;
+    }
+    return *error = manifestDir + "/sounds.tsv: no sound is named " + name, false;
 }

@@ -1,3 +1,5 @@
+// Reads the manifest's tab-separated tables and looks their cells up by column
+// name.
 #include "tools/gamedata/Manifest.h"
 
 #include <cerrno>

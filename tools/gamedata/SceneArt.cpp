@@ -109,12 +109,38 @@ void DrawColumn(Picture& pic) {
 
 }  // namespace
 
+// The place a run ended, as a framed view into its area: a band of the
+// area's bricks along the top over a checkered floor in darker shades of
+// its colour, framed in the colour; the results draw the killer's picture
+// standing on that floor.
+void DrawArea(Picture& pic, uint32_t colour) {
+    const int32_t w = pic.width, h = pic.height, band = std::max(4, h / 5);
+    const uint32_t dark = (colour >> 1) & 0x7f7f7f, darker = (dark >> 1) & 0x7f7f7f, darkest = (darker >> 1) & 0x7f7f7f;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            uint32_t c;
+            if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
+                c = colour;
+            } else if (y < band) {
+                // Rows of bricks, their joints shifted by half a brick each row.
+                const int32_t row = (y - 1) / 4, shift = row % 2 ? 4 : 0;
+                c = (y - 1) % 4 == 3 || (x + shift) % 8 == 0 ? darker : dark;
+            } else if (y == band) {
+                c = darkest;
+            } else {
+                c = ((x / 8) + ((y - band) / 8)) % 2 ? darker : darkest;
+            }
+            pic.Set(x, y, c);
+        }
+}
+
 bool SceneArt_IsKind(const std::string& kind) {
     static const char* const kPlain[] = {"fisher", "pond_frog", "pond_fish", "glint", "log",
                                          "column",    "column_light", "column_shadow"};
     for (const char* k : kPlain)
         if (kind == k) return true;
     uint32_t colour;
+    if (kind.compare(0, 5, "area_") == 0) return kind.size() == 11 && Art_HexColour(kind.substr(5), colour);
     return kind.compare(0, 10, "butterfly_") == 0 && Art_HexColour(kind.substr(10), colour);
 }
 
@@ -130,6 +156,7 @@ bool SceneArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_t
     else if (kind == "column") DrawColumn(pic);
     else if (kind == "column_light") Art_Ellipse(pic, w / 2, h / 2, w / 2, h / 2, 0xfff0c0, 90);
     else if (kind == "column_shadow") Art_Ellipse(pic, w / 2, h / 2, w / 2, h / 2, 0x000000, 110);
+    else if (kind.compare(0, 5, "area_") == 0 && Art_HexColour(kind.substr(5), colour)) DrawArea(pic, colour);
     else if (Art_HexColour(kind.substr(10), colour)) DrawButterfly(pic, colour, frame);
     return true;
 }

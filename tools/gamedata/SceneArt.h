@@ -1,6 +1,7 @@
 // The placeholder pictures of the scenes' living decor: the main menu's
 // fisher, pond creatures and water glints, the swamp's butterflies, logs
-// and the columns by the boss arena's doors.
+// and the columns by the boss arena's doors; and the results' views of the
+// area a run ended in.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,8 @@
 // "glint" a white glint on the water that swells and fades over the frames;
 // "butterfly_RRGGBB" a butterfly in the colour, its wings beating over the
 // frames; "log" a mossy log lying across the picture; "column" a stone column, "column_light" a soft light round its
-// foot, "column_shadow" the dark shade it casts.
+// foot, "column_shadow" the dark shade it casts; "area_RRGGBB" a framed view
+// into an area: a band of its bricks over a checkered floor, in the colour.
 bool SceneArt_IsKind(const std::string& kind);
 // Draws frame `frame` of `frames` of the kind into `pic`; false for a kind
 // that is not one of these.

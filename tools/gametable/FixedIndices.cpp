@@ -1,3 +1,5 @@
+// Reads the list of fixed script and object indices and checks the manifest
+// against it.
 #include "tools/gametable/FixedIndices.h"
 
 #include <algorithm>

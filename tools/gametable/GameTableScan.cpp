@@ -1,3 +1,5 @@
+// The code-table generator's manifest reader, source scan and writers of the
+// table and its header.
 #include "tools/gametable/GameTableScan.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // gametable: writes the game's compiled code table from the manifest.
 //
-//   gametable <manifest dir> <out .cpp> <out .h> <source list file> <out media .h>
+//   gametable <manifest dir> <out .cpp> <out .h> <source list file> <out media .h> [<out calls dir>]
 //
 // Reads scripts.tsv, events.tsv, variables.tsv, builtins.tsv and the names of
 // objects.tsv, sprites.tsv and sounds.tsv, scans the
@@ -11,7 +11,9 @@
 //     built-in reference entries and Game_FillLink;
 //   - the .h: the entries by name, and the script and event rows and the
 //     objects' indices as constants, for the game's code;
-//   - the media .h: the sprites' and sounds' indices as constants.
+//   - the media .h: the sprites' and sounds' indices as constants;
+//   - in the calls folder, when given: the typed entries of the scripts
+//     script_calls.tsv declares, a header per folder that defines them.
 // An event function that only runs its parent's event is refused: the engine
 // already runs the parent's handler for an object without the event.
 #include <algorithm>
@@ -25,6 +27,7 @@
 
 #include "tools/gametable/FixedIndices.h"
 #include "tools/gametable/GameTableScan.h"
+#include "tools/gametable/ScriptCalls.h"
 
 namespace {
 
@@ -63,7 +66,8 @@ void WriteIfChanged(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) Fail("usage: gametable <manifest dir> <out .cpp> <out .h> <source list file> <out media .h>");
+    if (argc != 6 && argc != 7)
+        Fail("usage: gametable <manifest dir> <out .cpp> <out .h> <source list file> <out media .h> [<out calls dir>]");
     const std::string dir = argv[1];
     std::string error;
     gametable::Manifest m;
@@ -96,10 +100,19 @@ int main(int argc, char** argv) {
             missing += row + " has no code: write it, or name the row Unused\n";
         if (!missing.empty()) Fail(missing);
     }
+    std::vector<gametable::ScriptCall> calls;
+    if (argc == 7) {
+        const std::string file = dir + "/script_calls.tsv";
+        if (!gametable::ParseScriptCalls(ReadFile(file), file, calls, error)) Fail(error);
+        if (!gametable::CheckScriptCalls(m, found, calls, error)) Fail(error);
+    }
     const std::string table = gametable::WriteTableSource(m, defined);
     const std::string header = gametable::WriteRefsHeader(m);
     WriteIfChanged(argv[2], table);
     WriteIfChanged(argv[3], header);
     WriteIfChanged(argv[5], gametable::WriteMediaHeader(m));
+    if (argc == 7)
+        for (const auto& [name, text] : gametable::WriteScriptCallHeaders(calls))
+            WriteIfChanged(std::string(argv[6]) + "/" + name, text);
     return 0;
 }

@@ -18,11 +18,22 @@
 //   - a file in a game folder includes of the game only its own folder's
 //     headers, game/common's and the tables the build generates beside the
 //     folders (game/GameCodeRefs.h, ...); game/common includes of the game
-//     only its own and those tables.
+//     only its own and those tables;
+//   - every source of the project (engine/, host/, game/, tools/, tests/,
+//     bench/, scripts/, cmake/) names what it includes from the project root:
+//     a path with a "." or ".." part, or a quoted header found beside the
+//     including file by its bare name, hides whose header it is from the
+//     rules above;
+//   - no comment of those sources points at the written design documents
+//     instead of saying what the code does: the words are listed in
+//     DesignWord below.
 // Prints every break and exits 1 when there is one, 0 when the layering
 // holds, 2 when the description or a library cannot be read.
 #include <cxxabi.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -111,6 +122,150 @@ bool ReadDescription(const char* path, Description& out) {
     return true;
 }
 
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// The project's own folders: an include that starts with one of them is
+// named from the root.
+constexpr const char* kProjectFolders[] = {"engine/", "host/", "game/", "tools/", "tests/", "bench/"};
+// The folders (and the one file) whose sources the house's rules read.
+constexpr const char* kSourceRoots[] = {"engine", "host", "game", "tools", "tests", "bench", "scripts", "cmake"};
+
+enum class CommentStyle { None, Slashes, Hash, HashLines };
+
+// C-like sources have their includes read too; scripts and build files their
+// "#" comments; the tables only their whole "#" lines.
+CommentStyle StyleOf(const fs::path& p) {
+    const std::string ext = p.extension().string();
+    if (ext == ".cpp" || ext == ".h" || ext == ".hpp" || ext == ".c" || ext == ".cc" || ext == ".inc" ||
+        ext == ".fsh" || ext == ".vsh")
+        return CommentStyle::Slashes;
+    if (ext == ".sh" || ext == ".py" || ext == ".cmake" || p.filename() == "CMakeLists.txt") return CommentStyle::Hash;
+    if (ext == ".tsv") return CommentStyle::HashLines;
+    return CommentStyle::None;
+}
+
+// The comments of a C-like text, as (line, text) pairs, one a line: strings,
+// character literals and raw strings are passed over.
+std::vector<std::pair<int, std::string>> SlashComments(const std::string& text) {
+    std::vector<std::pair<int, std::string>> out;
+    int line = 1;
+    size_t i = 0;
+    const size_t n = text.size();
+    const auto add = [&](size_t from, size_t to) {
+        std::string piece;
+        for (size_t k = from; k < to; ++k) {
+            if (text[k] == '\n') {
+                out.emplace_back(line, piece);
+                piece.clear();
+                ++line;
+            } else {
+                piece += text[k];
+            }
+        }
+        out.emplace_back(line, piece);
+    };
+    while (i < n) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+            ++i;
+        } else if (text.compare(i, 2, "//") == 0) {
+            size_t end = text.find('\n', i);
+            if (end == std::string::npos) end = n;
+            add(i + 2, end);
+            i = end;
+        } else if (text.compare(i, 2, "/*") == 0) {
+            size_t end = text.find("*/", i + 2);
+            end = end == std::string::npos ? n : end;
+            add(i + 2, end);
+            i = std::min(n, end + 2);
+        } else if (c == 'R' && i + 1 < n && text[i + 1] == '"' && (i == 0 || !std::isalnum(uint8_t(text[i - 1])))) {
+            const size_t open = text.find('(', i + 2);
+            if (open == std::string::npos) break;
+            const std::string close = ")" + text.substr(i + 2, open - i - 2) + "\"";
+            size_t end = text.find(close, open);
+            end = end == std::string::npos ? n : end + close.size();
+            for (size_t k = i; k < end; ++k) line += text[k] == '\n';
+            i = end;
+        } else if (c == '"' || (c == '\'' && (i == 0 || !std::isalnum(uint8_t(text[i - 1]))))) {
+            size_t k = i + 1;
+            while (k < n && text[k] != c && text[k] != '\n') k += text[k] == '\\' ? 2 : 1;
+            i = k + 1;
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+// The "#" comments of a script or build file: what follows the first "#"
+// outside quotes on each line (tables: only lines that start with one).
+std::vector<std::pair<int, std::string>> HashComments(const std::string& text, bool wholeLines) {
+    std::vector<std::pair<int, std::string>> out;
+    std::istringstream in(text);
+    std::string l;
+    int line = 0;
+    while (std::getline(in, l)) {
+        ++line;
+        if (wholeLines) {
+            if (!l.empty() && l[0] == '#') out.emplace_back(line, l.substr(1));
+            continue;
+        }
+        char quote = 0;
+        for (size_t k = 0; k < l.size(); ++k) {
+            if (quote) {
+                if (l[k] == '\\') ++k;
+                else if (l[k] == quote) quote = 0;
+            } else if (l[k] == '"' || l[k] == '\'') {
+                quote = l[k];
+            } else if (l[k] == '#' && (k == 0 || std::isspace(uint8_t(l[k - 1])))) {
+                out.emplace_back(line, l.substr(k + 1));
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+// The first words of a comment that point at the design documents instead of
+// saying what the code does, or "": the documents' own name, and the name of
+// one of their sections, capitalised, after a determiner or before a section
+// number. The name in lower case is an ordinary word ("a part of the flight").
+std::string DesignWord(const std::string& comment) {
+    std::vector<std::string> words;
+    std::string word;
+    for (size_t k = 0; k <= comment.size(); ++k) {
+        const char c = k < comment.size() ? comment[k] : ' ';
+        if (std::isalnum(uint8_t(c)) || c == '\'' || (c == '.' && !word.empty())) {
+            word += c;
+        } else if (!word.empty()) {
+            while (!word.empty() && (word.back() == '.' || word.back() == '\'')) word.pop_back();
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        }
+    }
+    const auto lower = [](std::string w) {
+        for (char& c : w) c = char(std::tolower(uint8_t(c)));
+        return w;
+    };
+    const auto isPart = [](const std::string& w) {
+        return w == "Part" || w == "Parts" || w == "Part's" || w == "Parts'";
+    };
+    static const std::set<std::string> kDeterminers = {"the", "its", "a", "this", "that", "each", "every",
+                                                       "these", "those", "their", "whose", "which", "our"};
+    for (size_t k = 0; k < words.size(); ++k) {
+        std::string w = lower(words[k]);
+        if (w.size() > 2 && w.compare(w.size() - 2, 2, "'s") == 0) w.resize(w.size() - 2);
+        if (w == "spec" || w == "specs" || w == "specification" || w == "specifications") return words[k];
+        if (k + 1 < words.size() && kDeterminers.count(w) && isPart(words[k + 1]))
+            return words[k] + " " + words[k + 1];
+        if (k + 1 < words.size() && isPart(words[k]) && std::isdigit(uint8_t(words[k + 1][0])) &&
+            words[k + 1].find('.') != std::string::npos)
+            return words[k] + " " + words[k + 1];
+    }
+    return "";
+}
+
 class Checker {
 public:
     explicit Checker(const Description& d) : m_d(d), m_hostInterfaces(d.hostInterfaces.begin(), d.hostInterfaces.end()) {
@@ -197,6 +352,31 @@ public:
     }
     size_t GameFileCount() const { return m_gameFiles; }
 
+    // The house's rules over every source: includes named from the root, and
+    // comments in the code's own words.
+    int CheckSources() {
+        int breaks = 0;
+        for (const char* top : kSourceRoots) {
+            const fs::path folder = fs::path(m_d.root) / top;
+            std::error_code ec;
+            if (!fs::is_directory(folder, ec)) continue;
+            for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+                 it.increment(ec)) {
+                const CommentStyle style = StyleOf(it->path());
+                if (!it->is_regular_file() || style == CommentStyle::None) continue;
+                breaks += CheckSource(it->path(), style);
+                ++m_sourceFiles;
+            }
+        }
+        const fs::path top = fs::path(m_d.root) / "CMakeLists.txt";
+        if (fs::is_regular_file(top)) {
+            breaks += CheckSource(top, CommentStyle::Hash);
+            ++m_sourceFiles;
+        }
+        return breaks;
+    }
+    size_t SourceFileCount() const { return m_sourceFiles; }
+
     // Symbol rule; -1 when a library cannot be read.
     int CheckSymbols() {
         std::map<std::string, std::set<size_t>> definedBy;
@@ -277,7 +457,50 @@ private:
         m_folders = byFolder;
     }
 
-    static std::string IncludedPath(const std::string& line) {
+    int CheckSource(const fs::path& path, CommentStyle style) const {
+        std::ifstream in(path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string relative = fs::relative(path, m_d.root).generic_string();
+        int breaks = 0;
+        if (style == CommentStyle::Slashes) {
+            std::istringstream lines(text);
+            std::string line;
+            int number = 0;
+            while (std::getline(lines, line)) {
+                ++number;
+                char form = 0;
+                const std::string target = IncludedPath(line, &form);
+                if (target.empty() || !RelativeInclude(path, target, form)) continue;
+                std::cout << relative << ":" << number << ": includes " << target
+                          << " by a path relative to the including file; name it from the project root\n";
+                ++breaks;
+            }
+        }
+        const auto comments = style == CommentStyle::Slashes ? SlashComments(text)
+                                                             : HashComments(text, style == CommentStyle::HashLines);
+        for (const auto& [number, comment] : comments) {
+            const std::string word = DesignWord(comment);
+            if (word.empty()) continue;
+            std::cout << relative << ":" << number << ": a comment says \"" << word
+                      << "\"; say what the code does in its own words\n";
+            ++breaks;
+        }
+        return breaks;
+    }
+
+    // A path with a "." or ".." part, or a quoted name that is no project
+    // path but a file beside the includer.
+    static bool RelativeInclude(const fs::path& includer, const std::string& target, char form) {
+        for (const auto& part : fs::path(target))
+            if (part == "." || part == "..") return true;
+        if (form != '"') return false;
+        for (const char* folder : kProjectFolders)
+            if (StartsWith(target, folder)) return false;
+        std::error_code ec;
+        return fs::exists(includer.parent_path() / target, ec);
+    }
+
+    static std::string IncludedPath(const std::string& line, char* form = nullptr) {
         size_t at = line.find_first_not_of(" \t");
         if (at == std::string::npos || line[at] != '#') return "";
         at = line.find_first_not_of(" \t", at + 1);
@@ -286,10 +509,10 @@ private:
         const size_t open = line.find_first_of("\"<", at + 7);
         if (open == std::string::npos) return "";
         const size_t close = line.find(line[open] == '<' ? '>' : '"', open + 1);
+        if (form) *form = line[open];
         return close == std::string::npos ? "" : line.substr(open + 1, close - open - 1);
     }
 
-    static bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
     static bool IsEngine(const Module& m) { return StartsWith(m.folder, "engine/"); }
     static bool IsHost(const Module& m) { return StartsWith(m.folder, "host/"); }
 
@@ -392,6 +615,7 @@ private:
     std::map<std::string, std::set<size_t>> m_headerOwners;  // header -> modules it belongs to
     std::map<std::string, std::vector<size_t>> m_folders;
     size_t m_gameFiles = 0;
+    size_t m_sourceFiles = 0;
 };
 
 }  // namespace
@@ -405,16 +629,21 @@ int main(int argc, char** argv) {
     if (!ReadDescription(argv[1], description)) return 2;
     Checker checker(description);
     const int includeBreaks = checker.CheckIncludes() + checker.CheckGameIncludes();
+    const int sourceBreaks = checker.CheckSources();
     const int linkBreaks = checker.CheckHostLinks();
     const int symbolBreaks = checker.CheckSymbols();
     if (symbolBreaks < 0) return 2;
-    if (includeBreaks + linkBreaks + symbolBreaks > 0) {
+    if (includeBreaks + linkBreaks + symbolBreaks > 0)
         std::cout << includeBreaks << " include" << (includeBreaks == 1 ? "" : "s") << ", " << linkBreaks << " link"
                   << (linkBreaks == 1 ? "" : "s") << " and " << symbolBreaks << " symbol"
                   << (symbolBreaks == 1 ? "" : "s") << " break the layering\n";
-        return 1;
-    }
+    if (sourceBreaks > 0)
+        std::cout << sourceBreaks << " line" << (sourceBreaks == 1 ? "" : "s")
+                  << " of the sources break the house's rules: includes named from the project root, comments "
+                     "in the code's own words\n";
+    if (includeBreaks + linkBreaks + symbolBreaks + sourceBreaks > 0) return 1;
     std::cout << "The layering holds: " << description.modules.size() << " modules, " << checker.FileCount()
-              << " files, and " << checker.GameFileCount() << " files of the game's folders\n";
+              << " files, " << checker.GameFileCount() << " files of the game's folders, and "
+              << checker.SourceFileCount() << " sources named and worded as the house has them\n";
     return 0;
 }

@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
         "100\n3\n0 4 0 0 0 0 0 0 0 0 0\n2 1 2 3 0 0 0 0 0 0 0\n1 0 0 0 0 0 0 0 0 0 0\n",
         "100\n4\n10 0 0 0 1 1 1 1 1 0 0\n11 0 0 0 2 2 2 1 1 1 24\n13 0 0 0 1 1 1 1 1 8 0\n14 0 0 0 3 4 1 1 1 0 0\n",
         "100\r\n2\r\n0 5\r\n7 1 2 3 0 0 1 255 0.5\r\n",
+        // A vertex before any primitive has begun in the process.
+        "100\n2\n3 0 0 0\n1\n",
     };
     for (size_t i = 0; i < sizeof models / sizeof models[0]; ++i)
         ok = WriteSeed(dir + "model" + std::to_string(i), 1, Bytes(models[i].begin(), models[i].end())) && ok;

@@ -17,7 +17,7 @@
 #include "engine/object/PathGeometry.h"
 #include "engine/path/PathTable.h"
 #include "engine/room/InstanceLifecycle.h"
-#include "engine/room/MotionPlanning.h"
+#include "engine/room/MotionPlanningRoutines.h"
 #include "engine/room/ShapeGeometry.h"
 #include "tests/engine/room/CollisionTestSupport.h"
 

@@ -1,4 +1,4 @@
-// The maths and misc registrars: every name in its order with its argument
+// The maths and the event and variable registrars: every name in its order with its argument
 // count, the extension-call names only outside the restricted mode and the
 // GIF names only in debug mode (the header's option bit reaches the
 // restricted mode through the start-up, tested end to end), the names that share a routine, and the
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/builtins/MiscBuiltins.h"
+#include "engine/builtins/EventVariableBuiltins.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/Calls.h"
 #include "engine/function/MathBuiltins.h"
@@ -49,10 +49,10 @@ const Row kMathRows[] = {
 };
 static_assert(sizeof kMathRows / sizeof kMathRows[0] == 119);
 
-const Row kMiscEventRows[] = {
+const Row kEventVariableEventRows[] = {
     {"event_inherited", 0}, {"event_perform", 2}, {"event_user", 1}, {"event_perform_object", 3}
 };
-const Row kMiscExternalRows[] = {
+const Row kEventVariableExternalRows[] = {
     {"external_define", -1}, {"external_call", -1}, {"external_free", 1}, {"external_define0", 3},
     {"external_call0", 1}, {"external_define1", 4}, {"external_call1", 2}, {"external_define2", 5},
     {"external_call2", 3}, {"external_define3", 6}, {"external_call3", 4}, {"external_define4", 7},
@@ -60,20 +60,20 @@ const Row kMiscExternalRows[] = {
     {"external_call6", 7}, {"external_define7", 3}, {"external_call7", 8}, {"external_define8", 3},
     {"external_call8", 9}
 };
-const Row kMiscDebugRows[] = {
+const Row kEventVariableDebugRows[] = {
     {"window_handle", 0}, {"window_device", 0}, {"show_debug_message", 1}, {"show_debug_overlay", 1},
     {"debug_event", 1}, {"debug_get_callstack", 0}, {"set_program_priority", 1}, {"set_application_title", 1}
 };
-const Row kMiscGifRows[] = {
+const Row kEventVariableGifRows[] = {
     {"gif_add_surface", 3}, {"gif_save", 2}, {"gif_save_buffer", 1}, {"gif_open", -1}
 };
-const Row kMiscVariableRows[] = {
+const Row kEventVariableVariableRows[] = {
     {"alarm_set", 2}, {"alarm_get", 1}, {"variable_global_exists", 1}, {"variable_global_get", 1},
     {"variable_global_set", 2}, {"variable_instance_exists", 2}, {"variable_instance_get", 2},
     {"variable_instance_set", 3}, {"variable_instance_get_names", 1}, {"variable_instance_names_count", 1},
     {"clipboard_has_text", 0}, {"clipboard_set_text", 1}, {"clipboard_get_text", 0}
 };
-const Row kMiscDateRows[] = {
+const Row kEventVariableDateRows[] = {
     {"date_current_datetime", 0}, {"date_current_date", 0}, {"date_current_time", 0}, {"date_create_datetime", 6},
     {"date_create_date", 3}, {"date_create_time", 3}, {"date_valid_datetime", 6}, {"date_valid_date", 3},
     {"date_valid_time", 3}, {"date_inc_year", 2}, {"date_inc_month", 2}, {"date_inc_week", 2}, {"date_inc_day", 2},
@@ -87,7 +87,7 @@ const Row kMiscDateRows[] = {
     {"date_time_string", 1}, {"date_days_in_month", 1}, {"date_days_in_year", 1}, {"date_leap_year", 1},
     {"date_is_today", 1}, {"date_set_timezone", 1}, {"date_get_timezone", 0}
 };
-const Row kMiscSpeedRows[] = {
+const Row kEventVariableSpeedRows[] = {
     {"game_set_speed", 2}, {"game_get_speed", 1}, {"extension_get_string", 2}
 };
 
@@ -156,7 +156,7 @@ TEST_F(CoreRegistrationTest, TheMathsRegistrarAddsItsNamesInOrder) {
     ExpectRows(kMathRows, at);
 }
 
-TEST_F(CoreRegistrationTest, TheMiscGroupsFollowTheRestrictedAndDebugSwitches) {
+TEST_F(CoreRegistrationTest, TheEventVariableGroupsFollowTheRestrictedAndDebugSwitches) {
     struct Case {
         const char* what;
         bool sandbox, debug;
@@ -173,15 +173,15 @@ TEST_F(CoreRegistrationTest, TheMiscGroupsFollowTheRestrictedAndDebugSwitches) {
         Function_FreeTable();
         Runner_Settings().sandboxMode = c.sandbox;
         Runner_Settings().debugMode = c.debug;
-        Function_Misc_Init();
+        Function_EventVariable_Init();
         int at = 0;
-        ExpectRows(kMiscEventRows, at);
-        if (c.external) ExpectRows(kMiscExternalRows, at);
-        ExpectRows(kMiscDebugRows, at);
-        if (c.gif) ExpectRows(kMiscGifRows, at);
-        ExpectRows(kMiscVariableRows, at);
-        ExpectRows(kMiscDateRows, at);
-        ExpectRows(kMiscSpeedRows, at);
+        ExpectRows(kEventVariableEventRows, at);
+        if (c.external) ExpectRows(kEventVariableExternalRows, at);
+        ExpectRows(kEventVariableDebugRows, at);
+        if (c.gif) ExpectRows(kEventVariableGifRows, at);
+        ExpectRows(kEventVariableVariableRows, at);
+        ExpectRows(kEventVariableDateRows, at);
+        ExpectRows(kEventVariableSpeedRows, at);
         EXPECT_EQ(g_BuiltinTable.count, at);
         if (c.external && c.gif) {
             EXPECT_EQ(at, 102);
@@ -197,7 +197,7 @@ TEST_F(CoreRegistrationTest, TheMiscGroupsFollowTheRestrictedAndDebugSwitches) {
 
 TEST_F(CoreRegistrationTest, SpellingsOfOneBuiltinShareItsRoutine) {
     Function_Math_Init();
-    Function_Misc_Init();
+    Function_EventVariable_Init();
     for (const auto& group : kTwins) {
         const BuiltinRoutine routine = builtincall::RoutineOf(group[0]);
         ASSERT_NE(routine, nullptr) << group[0];
@@ -208,7 +208,7 @@ TEST_F(CoreRegistrationTest, SpellingsOfOneBuiltinShareItsRoutine) {
 
 TEST_F(CoreRegistrationTest, ANameWithoutItsRoutineYetIsRefusedByName) {
     Runner_Settings().sandboxMode = false;
-    Function_Misc_Init();
+    Function_EventVariable_Init();
     for (const char* name : {"external_free", "external_call", "external_define"}) {
         int index = -1;
         ASSERT_TRUE(Function_FindIndex(name, &index)) << name;

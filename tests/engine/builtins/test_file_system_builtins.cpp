@@ -28,7 +28,7 @@
 #include "engine/function/DsGrid.h"
 #include "engine/function/DsTables.h"
 #include "engine/io/LoadSavePaths.h"
-#include "engine/io/SupportVarious.h"
+#include "engine/io/CsvReader.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/Mutex.h"
 #include "engine/runner/CommandLine.h"

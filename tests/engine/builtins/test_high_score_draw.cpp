@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/builtins/HighScore.h"
-#include "engine/builtins/InteractionBuiltins.h"
+#include "engine/input/InteractionBuiltins.h"
 #include "engine/code/BuiltinTable.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/font/TextTestSupport.h"

@@ -1,6 +1,6 @@
 // The platform built-ins: Base64, digests, UTF-16 conversion, virtual keys,
 // the GUI size and device conversions, the pause event and the fixed answers.
-#include "engine/builtins/ZarnicFunctions.h"
+#include "engine/builtins/PlatformBuiltins.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ protected:
     void SetUp() override {
         QuietErrorsTest::SetUp();
         Function_FreeTable();
-        Zarnic_Functions_Register();
+        PlatformBuiltins_Register();
         Frame_ResetState();
         PauseEvent_Reset();
         savedInput_ = IO_GetInputState();
@@ -514,7 +514,7 @@ protected:
         sources.gameDirectory = [] { return s_root.c_str(); };
         previousSources_ = LoadSave_SetPathSources(sources);
         Function_FreeTable();
-        Zarnic_Functions_Register();
+        PlatformBuiltins_Register();
     }
     void TearDown() override {
         Function_FreeTable();

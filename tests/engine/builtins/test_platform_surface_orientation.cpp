@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/builtins/ZarnicFunctions.h"
+#include "engine/builtins/PlatformBuiltins.h"
 #include "engine/datafile/GameData.h"
 #include "engine/draw/FrameDraw.h"
 #include "engine/graphics/Surface.h"
@@ -22,7 +22,7 @@ class PlatformSurfaceTest : public devicebuiltinstest::DeviceBuiltinsTest {
 protected:
     void SetUp() override {
         DeviceBuiltinsTest::SetUp();
-        Zarnic_Functions_Register();
+        PlatformBuiltins_Register();
         Runner_Common().applicationSurfaceAutoDraw = true;
         Runner_Common().applicationSurfaceResizePending = false;
         Runner_InstallFrameDraw(true);
@@ -105,14 +105,14 @@ TEST_F(PlatformSurfaceTest, OrientationLockAnswersZeroWithTheDisplaysOrTheOption
     // The platform's display is in landscape (display_landscape, 0).
     OrientationFlags display;
     display.portrait = 7;
-    Zarnic_OrientationLockFlags(true, &display);
+    Platform_OrientationLockFlags(true, &display);
     EXPECT_EQ(display.landscape, 1);
     EXPECT_EQ(display.landscapeFlipped, 0);
     EXPECT_EQ(display.portrait, 0);
     EXPECT_EQ(display.portraitFlipped, 0);
     OrientationFlags options;
     options.landscape = 9;
-    Zarnic_OrientationLockFlags(false, &options);
+    Platform_OrientationLockFlags(false, &options);
     const OrientationFlags& read = GameData_Orientation();
     EXPECT_EQ(options.landscape, read.landscape);
     EXPECT_EQ(options.landscapeFlipped, read.landscapeFlipped);

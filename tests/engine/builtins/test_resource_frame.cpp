@@ -25,7 +25,7 @@
 #include "engine/code/ScriptValue.h"
 #include "engine/datafile/DataReader.h"
 #include "engine/datafile/GameHeader.h"
-#include "engine/io/SupportVarious.h"
+#include "engine/io/TextAndNumberHelpers.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/ScriptObject.h"
 #include "engine/platform/MemoryManager.h"

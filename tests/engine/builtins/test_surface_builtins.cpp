@@ -16,6 +16,7 @@
 #include "engine/graphics/Batch.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/room/Room.h"
+#include "engine/room/RoomSwitch.h"
 #include "engine/runner/FrameDrawServices.h"
 #include "engine/runstate/CommonServices.h"
 #include "engine/variable/VariableServices.h"
@@ -60,10 +61,12 @@ protected:
         previousDebug_ = Console_SetDebug(&debug_);
         savedDepth_ = Texture_GetSurfaceDepth();
         savedApplication_ = Surface_GetApplicationSurface();
+        savedDebugByte_ = HeaderDebugByte;
         installed_ = true;
     }
     void TearDown() override {
         if (installed_) {
+            HeaderDebugByte = savedDebugByte_;
             Surface_SetApplicationSurface(savedApplication_);
             Runner_Common().applicationSurfaceResizePending = false;
             Texture_SetSurfaceDepth(savedDepth_);
@@ -90,10 +93,11 @@ private:
     tagIConsole* previousDebug_ = nullptr;
     bool savedDepth_ = true;
     int32_t savedApplication_ = kSurfaceNoApplication;
+    uint8_t savedDebugByte_ = 1;
     bool installed_ = false;
 };
 
-TEST_F(SurfaceBuiltinsTest, CreateQueryAndFreeWithTheDebugLinesOfTheLaterFormat) {
+TEST_F(SurfaceBuiltinsTest, CreateQueryAndFreeWithTheDebugLinesOfTheLaterFormatUnlessQuiet) {
     const int32_t a = Create(8, 4);
     EXPECT_EQ(Num("surface_exists", {a}), 1);
     EXPECT_EQ(Num("surface_get_width", {a}), 8);
@@ -110,6 +114,10 @@ TEST_F(SurfaceBuiltinsTest, CreateQueryAndFreeWithTheDebugLinesOfTheLaterFormat)
     EXPECT_TRUE(debug_.text.empty()) << debug_.text;
 
     Version2Mode = 1;
+    HeaderDebugByte = 1;  // quiet output: still none
+    builtincall::ExpectUndefined("surface_free", {Create(2, 2)});
+    EXPECT_TRUE(debug_.text.empty()) << debug_.text;
+    HeaderDebugByte = 0;
     const int32_t b = Create(6, 2);
     const double c = Num("surface_create_special", {3, 5, 0});
     ASSERT_GE(c, 0);
@@ -200,9 +208,13 @@ TEST_F(SurfaceBuiltinsTest, ResizeChecksItsSizeAndTreatsTheApplicationSurfaceAsA
     ASSERT_TRUE(Surface_ResetTarget());
 
     Version2Mode = 1;
+    HeaderDebugByte = 0;
     debug_.text.clear();
     EXPECT_EQ(Num("surface_resize", {s, 8, 3}), 1);
     EXPECT_EQ(debug_.text, "Resize surface to 8x3 (id " + std::to_string(s) + ")\n");
+    HeaderDebugByte = 1;
+    EXPECT_EQ(Num("surface_resize", {s, 9, 3}), 1);
+    EXPECT_EQ(debug_.text, "Resize surface to 8x3 (id " + std::to_string(s) + ")\n") << "quiet output: no more";
 }
 
 TEST_F(SurfaceBuiltinsTest, TargetsAndTheSurfaceInUse) {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/graphics/VertexBufferBuiltins.h"
-#include "engine/builtins/ZarnicFunctions.h"
+#include "engine/builtins/PlatformBuiltins.h"
 #include "engine/code/Console.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/DrawState.h"

@@ -23,7 +23,7 @@
 #include "engine/datafile/GameData.h"
 #include "engine/datafile/GameHeader.h"
 #include "engine/debugger/DebugWriters.h"
-#include "engine/io/SupportVarious.h"
+#include "engine/io/TextAndNumberHelpers.h"
 #include "engine/object/ObjectDef.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/object/TimelineTable.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/builtins/MiscBuiltins.h"
+#include "engine/builtins/EventVariableBuiltins.h"
 #include "engine/code/Console.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
@@ -478,12 +478,12 @@ TEST_F(DebuggerTransport, DebugEventTextsReachTheLogWhileConnected) {
     ScriptValue result{};
     ScriptValue text{};
     text.SetString("Nonsense before");
-    miscbuiltins::F_DebugEvent(result, nullptr, nullptr, 1, &text);
+    event_variable::F_DebugEvent(result, nullptr, nullptr, 1, &text);
     text.Free();
     EXPECT_EQ(Debugger_State().logCount, 0);
     Attach();
     text.SetString("Nonsense after");
-    miscbuiltins::F_DebugEvent(result, nullptr, nullptr, 1, &text);
+    event_variable::F_DebugEvent(result, nullptr, nullptr, 1, &text);
     text.Free();
     ASSERT_EQ(Debugger_State().logCount, 1);
     EXPECT_EQ(Debugger_State().log[0].kind, kDebugLogKindDebugEvent);

@@ -2,7 +2,8 @@
 // recently-used list, coverage copies per pixel layout clipped to the cell
 // and the texture; DejaVu Sans Mono read through the game's file lookup
 // (missing and broken files, the character range, the glyph table, the U+25AF
-// stand-in, antialiased and monochrome glyphs) and a two-cell cache on the
+// stand-in, antialiased and monochrome glyphs, the texture the font makes of
+// its own size and pixels, not for an empty name) and a two-cell cache on the
 // recording device: reuse of the least recently used cell and the batch flush
 // before a cell drawn this frame is overwritten.
 #include <gtest/gtest.h>
@@ -81,6 +82,15 @@ protected:
         cache = nullptr;
         DeviceTest::TearDown();
     }
+    // A cache over a clear texture of its side, as a font hands it one.
+    static GlyphCache* MakeCache(int32_t side, int32_t cellWidth, int32_t cellHeight, int32_t wanted) {
+        GlyphCache* made = GlyphCache::Create(side, cellWidth, cellHeight, wanted);
+        if (made) {
+            const std::vector<uint8_t> alpha(size_t(side) * size_t(side), 0);
+            made->SetTextureSlot(Texture_CreateFromAlpha(side, side, alpha.data()));
+        }
+        return made;
+    }
     GPUTexture* Texture() const { return Texture_GetHandle(cache->TextureSlot()); }
     uint32_t Texel(int32_t x, int32_t y) const {
         const GPUTexture* t = Texture();
@@ -96,14 +106,11 @@ protected:
     GlyphCache* cache = nullptr;
 };
 
-TEST_F(GlyphCacheTest, CellsFillRowsFromTheCornerInsideAClearTexture) {
+TEST_F(GlyphCacheTest, CellsFillRowsFromTheCornerOfATextureStillToBeGiven) {
     cache = GlyphCache::Create(64, 10, 8, 100);
     ASSERT_NE(cache, nullptr);
     ASSERT_EQ(cache->CellCount(), 30);
-    ASSERT_GE(cache->TextureSlot(), 0);
-    const GPUTexture* t = Texture();
-    ASSERT_NE(t, nullptr);
-    ASSERT_NE(t->pixels, nullptr);
+    EXPECT_EQ(cache->TextureSlot(), -1);
     // Five to a row (the next x, 62, leaves no room for a 10-wide cell), rows 10 apart.
     for (int32_t i = 0; i < 30; ++i) {
         const GlyphCacheCell* c = cache->Cell(i);
@@ -114,8 +121,6 @@ TEST_F(GlyphCacheTest, CellsFillRowsFromTheCornerInsideAClearTexture) {
         EXPECT_EQ(c->glyph, -1);
         EXPECT_EQ(c->lastFrame, 0u);
     }
-    EXPECT_EQ(Written(), 0);
-    EXPECT_EQ(Texel(0, 0), kClear);
 }
 
 TEST_F(GlyphCacheTest, CellCountIsTheWantedCountWithinCapacityAndAtLeastOne) {
@@ -129,7 +134,6 @@ TEST_F(GlyphCacheTest, CellCountIsTheWantedCountWithinCapacityAndAtLeastOne) {
         EXPECT_EQ(cache->CellCount(), c.expect) << c.side << " " << c.wanted;
         EXPECT_EQ(cache->Cell(0)->x, 2);
         EXPECT_EQ(cache->Cell(0)->y, 2);
-        Texture_Free(cache->TextureSlot());
         delete cache;
         cache = nullptr;
     }
@@ -184,7 +188,7 @@ std::vector<uint32_t> RowAlphas(const GPUTexture* t, const GlyphCacheCell* cell,
 }
 
 TEST_F(GlyphCacheTest, CoverageBecomesAlphaOverWhitePerPixelLayout) {
-    cache = GlyphCache::Create(64, 10, 8, 4);
+    cache = MakeCache(64, 10, 8, 4);
     GPUTexture* t = Texture();
     const GlyphCacheCell* cell = cache->Cell(1);
     struct Case {
@@ -214,7 +218,7 @@ TEST_F(GlyphCacheTest, CoverageBecomesAlphaOverWhitePerPixelLayout) {
 }
 
 TEST_F(GlyphCacheTest, BottomUpRowsAreReadFromTheirLastStoredRow) {
-    cache = GlyphCache::Create(64, 10, 8, 4);
+    cache = MakeCache(64, 10, 8, 4);
     GPUTexture* t = Texture();
     const GlyphCacheCell* cell = cache->Cell(0);
     // Stored bottom-up: the top row (10, 20) is the second in memory.
@@ -226,7 +230,7 @@ TEST_F(GlyphCacheTest, BottomUpRowsAreReadFromTheirLastStoredRow) {
 }
 
 TEST_F(GlyphCacheTest, CoverageIsClippedToTheCellAndClearingCoversItWhole) {
-    cache = GlyphCache::Create(64, 10, 8, 4);
+    cache = MakeCache(64, 10, 8, 4);
     GPUTexture* t = Texture();
     const GlyphCacheCell* cell = cache->Cell(1);  // (14, 2)
     // 16 x 12 full coverage starting 3 rows down: 10 x 5 texels land in the cell.
@@ -254,7 +258,7 @@ TEST_F(GlyphCacheTest, CoverageIsClippedToTheCellAndClearingCoversItWhole) {
 
 TEST_F(GlyphCacheTest, ACellLargerThanTheTextureIsClippedToTheTexture) {
     // No 40 x 40 cell fits a 16-texel texture: the one cell hangs over its edges.
-    cache = GlyphCache::Create(16, 40, 40, 3);
+    cache = MakeCache(16, 40, 40, 3);
     ASSERT_EQ(cache->CellCount(), 1);
     GPUTexture* t = Texture();
     ASSERT_NE(t, nullptr);
@@ -507,6 +511,46 @@ TEST_F(FontFileTest, CacheTextureIsSizedForTheRangeAndGlyphsGoIntoCellsOnFirstUs
     // A second look finds the same cell.
     EXPECT_EQ(Glyph('A'), a);
     EXPECT_EQ(font->cache->MostRecent(), cell);
+}
+
+TEST_F(FontFileTest, AFontFileReadWithoutATextureGetsOneOfItsOwnSizeUnlessItsNameIsEmpty) {
+    // Read alone, the file leaves the cache's clear texels in the pixel buffer.
+    font->name = static_cast<char*>(MM_ALLOC(std::strlen(kFontName) + 1, false));
+    std::strcpy(font->name, kFontName);
+    ASSERT_TRUE(font->LoadFontFile());
+    ASSERT_NE(font->cache, nullptr);
+    EXPECT_EQ(font->TextureSlot(), -1);
+    ASSERT_NE(font->pixels, nullptr);
+    const int32_t side = font->cache->Side();
+    EXPECT_EQ(font->textureWidth, side);
+    EXPECT_EQ(font->textureHeight, side);
+
+    char* named = font->name;
+    font->name = static_cast<char*>(MM_ALLOC(1, true));
+    font->MakeOwnTexture();
+    EXPECT_EQ(font->TextureSlot(), -1) << "an empty name gets none";
+    EXPECT_NE(font->pixels, nullptr);
+    MM_FREE(font->name);
+    font->name = named;
+
+    font->MakeOwnTexture();
+    ASSERT_GE(font->TextureSlot(), 0);
+    EXPECT_EQ(font->pixels, nullptr) << "the texels are the texture's now";
+    EXPECT_EQ(font->cache->TextureSlot(), font->ownTexture);
+    const TextureSlot* slot = Texture_GetSlot(font->ownTexture);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->width, side);
+    EXPECT_EQ(slot->height, side);
+    const GPUTexture* t = CacheTexture();
+    int32_t clear = 0;
+    for (int32_t y = 0; y < side; ++y)
+        for (int32_t x = 0; x < side; ++x) clear += t->pixels[size_t(y) * t->width + x] == kClear;
+    EXPECT_EQ(clear, side * side);
+    // Glyphs go into it.
+    const FontGlyph* a = Glyph('A');
+    ASSERT_NE(a, nullptr);
+    const std::vector<uint32_t> alphas = CellAlphas(a);
+    EXPECT_GT(std::count_if(alphas.begin(), alphas.end(), [](uint32_t alpha) { return alpha != 0; }), 10);
 }
 
 TEST_F(FontFileTest, AntialiasedGlyphsHavePartialCoverageMonochromeOnesNone) {

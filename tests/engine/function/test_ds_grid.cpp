@@ -23,7 +23,7 @@
 #include "engine/function/DsStack.h"
 #include "engine/function/DsTables.h"
 #include "engine/function/RandomSeed.h"
-#include "engine/io/SupportVarious.h"
+#include "engine/io/CsvReader.h"
 #include "tests/engine/function/DsTestSupport.h"
 
 // Helpers defined in test_ds_tables.cpp.

@@ -4,6 +4,7 @@
 // compiled accessor entry and the secure form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -286,6 +287,110 @@ TEST_F(DsMap, CrowdedMapFindsWhatItsChainsHold) {
     }
     check("filled again");
     EXPECT_EQ(map->Size(), static_cast<int32_t>(expected.size()));
+}
+
+// A map keeps its first entries in one list and its later ones in its
+// buckets; either way every walk follows the bucket order (buckets by hash &
+// mask, each in the order its keys came). Adds, sets, deletes and clears
+// that take the map past its list and back, against a model of that order.
+TEST_F(DsMap, WalksKeepTheBucketOrderThroughTheListAndTheBuckets) {
+    struct Entry {
+        uint32_t bucket;
+        std::string name;
+    };
+    // Texts and numbers: the texts' walks by key go through the lookup.
+    const auto key = [](uint32_t i) { return i % 2 ? Real(i + 0.5) : Text(("k" + std::to_string(i)).c_str()); };
+    for (int32_t buckets : {256, 4, 1}) {
+        SCOPED_TRACE(std::to_string(buckets) + " buckets");
+        int32_t handle = DsMap_Create(buckets);
+        CDS_HashMap* map = DsMap_Get(handle);
+        ASSERT_NE(map, nullptr);
+        std::vector<Entry> model;  // in the order the keys came
+        const auto walk = [&] {
+            std::vector<std::string> names;
+            for (const DsMapNode* n = map->FirstNode(); n; n = map->NextNode(n)) {
+                ScriptValue copy{};
+                copy.CopyFrom(n->entry.key);
+                names.push_back(Describe(copy));
+            }
+            return names;
+        };
+        const auto check = [&](const std::string& when) {
+            std::vector<Entry> ordered = model;
+            std::stable_sort(ordered.begin(), ordered.end(),
+                             [](const Entry& a, const Entry& b) { return a.bucket < b.bucket; });
+            std::vector<std::string> expected;
+            for (const Entry& e : ordered) expected.push_back(e.name);
+            ASSERT_EQ(walk(), expected) << when;
+            ASSERT_EQ(map->Size(), static_cast<int32_t>(model.size())) << when;
+            if (model.empty()) {
+                EXPECT_EQ(map->FindFirst(), nullptr) << when;
+                EXPECT_EQ(map->FindLast(), nullptr) << when;
+                return;
+            }
+            ScriptValue last{};
+            last.CopyFrom(map->FindLast()->key);
+            EXPECT_EQ(Describe(last), expected.back()) << when;
+            for (uint32_t i = 0; i < 20; ++i) {
+                ScriptValue k = key(i);
+                const DsMapEntry* previous = map->FindPrevious(k);
+                const DsMapEntry* next = map->FindNext(k);
+                ScriptValue copy{};
+                copy.CopyFrom(k);
+                const auto at = std::find(expected.begin(), expected.end(), Describe(copy));
+                const auto name = [](const DsMapEntry* e) {
+                    if (!e) return std::string("none");
+                    ScriptValue c{};
+                    c.CopyFrom(e->key);
+                    return Describe(c);
+                };
+                const bool listed = at != expected.end();
+                EXPECT_EQ(name(previous), listed && at != expected.begin() ? *(at - 1) : "none") << when << " " << i;
+                EXPECT_EQ(name(next), listed && at + 1 != expected.end() ? *(at + 1) : "none") << when << " " << i;
+                k.Free();
+            }
+        };
+        uint32_t x = 7u;
+        for (int step = 0; step < 400; ++step) {
+            x = x * 1664525u + 1013904223u;
+            const uint32_t i = (x >> 8) % 20;
+            ScriptValue k = key(i);
+            ScriptValue copy{};
+            copy.CopyFrom(k);
+            const std::string name = Describe(copy);
+            const auto found = std::find_if(model.begin(), model.end(), [&](const Entry& e) { return e.name == name; });
+            const uint32_t op = (x >> 20) % 16;
+            std::string when = "step " + std::to_string(step);
+            if (op == 0) {
+                // A cleared map keeps its buckets; a new one starts listed.
+                if (step % 2) {
+                    map->Clear();
+                } else {
+                    DsMap_Destroy(handle);
+                    handle = DsMap_Create(buckets);
+                    map = DsMap_Get(handle);
+                }
+                model.clear();
+                when += " clear";
+            } else if (op < 6 && found != model.end()) {
+                map->Delete(k);
+                model.erase(found);
+                when += " delete " + name;
+            } else if (found != model.end()) {
+                map->Set(k, Real(step), nullptr);  // keeps its place
+                when += " set " + name;
+                EXPECT_EQ(map->Find(k)->value.real, step) << when;
+            } else {
+                EXPECT_TRUE(map->Add(k, Real(step))) << when;
+                model.push_back({DsMap_HashValue(k) & static_cast<uint32_t>(buckets - 1), name});
+                when += " add " + name;
+            }
+            k.Free();
+            check(when);
+            if (HasFatalFailure()) return;
+        }
+        DsMap_Destroy(handle);
+    }
 }
 
 TEST_F(DsMap, EmptyMapWalks) {

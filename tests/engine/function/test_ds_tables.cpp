@@ -206,9 +206,9 @@ TEST_F(DsTables, TableGrowsBySixteenSlots) {
     EXPECT_EQ(t.count, 17);
     EXPECT_EQ(t.CountLive(), 17);
     delete t.slots[4];
-    t.slots[4] = nullptr;
+    t.Free(4);
     delete t.slots[16];
-    t.slots[16] = nullptr;
+    t.Free(16);
     EXPECT_EQ(t.CountLive(), 15);
     EXPECT_FALSE(t.IsValid(4));
     EXPECT_FALSE(t.IsValid(17));
@@ -216,6 +216,24 @@ TEST_F(DsTables, TableGrowsBySixteenSlots) {
     EXPECT_TRUE(t.IsValid(5));
     EXPECT_EQ(t.NewSlot(), 4);  // the first free one; nothing else changes
     EXPECT_EQ(t.count, 17);
+    for (int i = 0; i < t.count; ++i) delete t.slots[i];
+    MM_FREE(t.slots);
+}
+
+// However large the table, a new handle is the lowest free slot, freed in
+// any order, and the table still grows in steps of 16.
+TEST_F(DsTables, TheLowestFreedSlotComesFirstInALargeTable) {
+    DsHandleTable t;
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(t.Add(new Probe()), i);
+    EXPECT_EQ(t.capacity, 1008);
+    for (int h : {700, 3, 999}) {
+        delete t.slots[h];
+        t.Free(h);
+    }
+    for (int expected : {3, 700, 999, 1000, 1001}) EXPECT_EQ(t.Add(new Probe()), expected);
+    EXPECT_EQ(t.count, 1002);
+    EXPECT_EQ(t.capacity, 1008);
+    EXPECT_EQ(t.CountLive(), 1002);
     for (int i = 0; i < t.count; ++i) delete t.slots[i];
     MM_FREE(t.slots);
 }

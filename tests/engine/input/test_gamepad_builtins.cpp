@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/builtins/InteractionBuiltins.h"
+#include "engine/input/InteractionBuiltins.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/Console.h"
 #include "engine/code/ErrorReport.h"

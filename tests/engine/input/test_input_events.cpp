@@ -15,7 +15,7 @@
 #include "engine/graphics/DisplayDevice.h"
 #include "engine/input/GamepadBuiltins.h"
 #include "engine/input/InputState.h"
-#include "engine/io/SupportVarious.h"
+#include "engine/io/TextAndNumberHelpers.h"
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/runner/Display.h"
 #include "engine/runner/InputServices.h"

@@ -195,7 +195,7 @@ std::vector<CutCase> CutCases() {
         {"TwoPacketsInOneRead", true, Join({hello, world}), {hello.size() + world.size()}, {hello, world}, {2}, false},
         {"APacketOverThreeReads", true, big, {5, 150}, {big}, {0, 0, 1}, false},
         {"HeaderSplitFivePlusSeven", true, hello, {5, 7}, {hello}, {0, 0, 1}, false},
-        // Without headers expected the Part's cut stands: a short tail is a packet of its own.
+        // Without headers expected each read's bytes stand as they came: a short tail is a packet of its own.
         {"HeaderSplitFivePlusSevenOnARawStream", false, hello, {5, 12}, {Bytes(hello.begin(), hello.begin() + 5),
                                                                           Bytes(hello.begin() + 5, hello.end())},
          {1, 2}, false},

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <string>
 
-#include "ObjectTestSupport.h"
+#include "tests/engine/object/ObjectTestSupport.h"
 
 namespace garbage_collector {
 

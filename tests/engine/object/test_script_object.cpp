@@ -2,7 +2,7 @@
 // the named-property adders, contents release and map copies.
 #include <cstring>
 
-#include "ObjectTestSupport.h"
+#include "tests/engine/object/ObjectTestSupport.h"
 
 namespace script_object {
 

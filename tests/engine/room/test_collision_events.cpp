@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "CollisionTestSupport.h"
+#include "tests/engine/room/CollisionTestSupport.h"
 #include "engine/room/CollisionEvents.h"
 #include "engine/room/EventObjectLists.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "CollisionTestSupport.h"
+#include "tests/engine/room/CollisionTestSupport.h"
 #include "engine/room/CollisionQueries.h"
 
 namespace collision_queries {

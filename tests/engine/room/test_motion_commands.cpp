@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "CollisionTestSupport.h"
+#include "tests/engine/room/CollisionTestSupport.h"
 #include "engine/room/CollisionQueries.h"
 #include "engine/room/MotionCommands.h"
 

@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-#include "CollisionTestSupport.h"
+#include "tests/engine/room/CollisionTestSupport.h"
 #include "engine/room/SpatialIndex.h"
 
 namespace spatial_index {

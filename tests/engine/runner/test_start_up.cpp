@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/builtins/ZarnicFunctions.h"
+#include "engine/builtins/PlatformBuiltins.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/BuiltinVariables.h"
 #include "engine/code/Constants.h"

@@ -1,7 +1,7 @@
 // The legacy sound layer's hardware on the library's null device: wave slots
 // played on four sources in turn, fades counted in frames, slots without a
-// sound, released slots, and music files played through the engine's own
-// streaming (Ogg Vorbis in an .mp3-named file) or refused.
+// sound, released slots, and mp3 music: its volume, numbers, stop and loop,
+// MIDI names, and files that do not open or decode.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,7 +25,7 @@
 #include "engine/sound/SoundHardware.h"
 #include "engine/sound/ZNOpenAL.h"
 #include "tests/engine/sound/AudioEngineTestSupport.h"
-#include "tests/engine/sound/OggToneSupport.h"
+#include "tests/engine/sound/Mp3ToneSupport.h"
 #include "tests/engine/sound/SoundTestSupport.h"
 
 namespace legacyhardwaretest {
@@ -182,9 +182,9 @@ TEST_F(LegacyHardware, AFreedSlotTakesItsSourcesAndBufferWithIt) {
     EXPECT_EQ(g_console, "");
 }
 
-TEST_F(LegacyHardware, AnOggFileNamedMp3PlaysAsMusicThroughTheLayer) {
-    const std::vector<uint8_t>& tone = soundtest::OggTone(22050, 2, 440, 3.0);
-    ASSERT_FALSE(tone.empty());
+TEST_F(LegacyHardware, AnMp3FilePlaysAsMusicThroughTheLayer) {
+    const std::vector<uint8_t>& tone = soundtest::Mp3Tone(44100, 2, 440, 44100 * 3);
+    ASSERT_FALSE(tone.empty()) << "the lame encoder (package lame) is needed";
     WriteFile("theme.mp3", tone);
     Wave_Play("theme.mp3", -1, true);
     EXPECT_STREQ(SoundHardware_MusicName(), "theme.mp3");
@@ -192,14 +192,21 @@ TEST_F(LegacyHardware, AnOggFileNamedMp3PlaysAsMusicThroughTheLayer) {
     ASSERT_TRUE(MusicSourcePlaying());
     EXPECT_TRUE(Wave_IsPlaying("theme.mp3", -1));
     EXPECT_FLOAT_EQ(Gain(MP3_Source()), 1.0f);
-    // The music's volume is set in thousandths.
+    // The music's volume is set in whole thousandths.
     MP3_SetVolume(0.5f);
     EXPECT_FLOAT_EQ(Gain(MP3_Source()), 0.5f);
+    MP3_SetVolume(0.2509f);
+    EXPECT_FLOAT_EQ(Gain(MP3_Source()), 0.25f);
     Sound_Stop("theme.mp3", -1);
     EXPECT_STREQ(SoundHardware_MusicName(), "");
     EXPECT_EQ(MP3_Alias(), 0);
     EXPECT_FALSE(MP3_IsPlaying());
     ASSERT_TRUE(WaitFor([] { return State(MP3_Source()) == AL_STOPPED; }));
+    // No music open: the volume is left alone, a stop does nothing.
+    MP3_SetVolume(0.75f);
+    EXPECT_FLOAT_EQ(Gain(MP3_Source()), 0.25f);
+    MP3_Stop();
+    EXPECT_EQ(MP3_Alias(), 0);
     // After a stop the next play is number 1 again; without one, the next number.
     Wave_Play("theme.mp3", -1, false);
     EXPECT_EQ(MP3_Alias(), 1);
@@ -211,7 +218,8 @@ TEST_F(LegacyHardware, AnOggFileNamedMp3PlaysAsMusicThroughTheLayer) {
 }
 
 TEST_F(LegacyHardware, MidiNamesPlayTheirMp3File) {
-    const std::vector<uint8_t>& tone = soundtest::OggTone(22050, 1, 300, 2.0);
+    const std::vector<uint8_t>& tone = soundtest::Mp3Tone(22050, 1, 300, 44100);
+    ASSERT_FALSE(tone.empty());
     WriteFile("track.mp3", tone);
     for (const char* name : {"track.mid", "track.midi"}) {
         SCOPED_TRACE(name);
@@ -226,38 +234,63 @@ TEST_F(LegacyHardware, MidiNamesPlayTheirMp3File) {
     EXPECT_STREQ(SoundHardware_MusicName(), "track.midi");
 }
 
-TEST_F(LegacyHardware, AFileThatIsNoOggStreamIsRefusedWithThePlayersLine) {
-    // An mp3 frame header: no decoder for it here.
-    std::vector<uint8_t> mp3 = {0xFF, 0xFB, 0x90, 0x64};
-    mp3.resize(2000, 0x11);
-    WriteFile("real.mp3", mp3);
-    Wave_Play("real.mp3", -1, false);
-    EXPECT_EQ(g_console, "error opening mp3 file " + soundtest::ScratchBundle::Path() + "real.mp3 - The file is not in a format this player can decode.\n");
-    EXPECT_FALSE(MP3_IsPlaying());
-    EXPECT_FALSE(Wave_IsPlaying("real.mp3", -1));
-    g_console.clear();
-    Wave_Play("absent.mp3", -1, false);
-    EXPECT_EQ(g_console.rfind("error opening mp3 file ", 0), 0u) << g_console;
-    EXPECT_NE(g_console.find("absent.mp3 - "), std::string::npos) << g_console;
+TEST_F(LegacyHardware, MissingAndUndecodableFilesPrintThePlayersLineAndPlayNothing) {
+    // Music plays first: the refused play must not leave it sounding.
+    WriteFile("theme.mp3", soundtest::Mp3Tone(22050, 1, 300, 22050 * 4));
+    WriteFile("cut.mp3", {0xFF, 0xFB, 0x90, 0x64});  // a frame header and no frame
+    WriteFile("text.mp3", std::vector<uint8_t>(3000, 'x'));
+    WriteFile("empty.mp3", {});
+    for (const char* name : {"absent.mp3", "cut.mp3", "text.mp3", "empty.mp3"}) {
+        SCOPED_TRACE(name);
+        Wave_Play("theme.mp3", -1, true);
+        ASSERT_TRUE(MusicSourcePlaying());
+        g_console.clear();
+        Wave_Play(name, -1, false);
+        const std::string prefix = "error opening mp3 file " + soundtest::ScratchBundle::Path() + name + " - ";
+        ASSERT_EQ(g_console.rfind(prefix, 0), 0u) << g_console;
+        // One line, with the decoder's reason.
+        EXPECT_GT(g_console.size(), prefix.size() + 1) << g_console;
+        EXPECT_EQ(g_console.find('\n'), g_console.size() - 1) << g_console;
+        EXPECT_FALSE(MP3_IsPlaying());
+        EXPECT_FALSE(Wave_IsPlaying(name, -1));
+        EXPECT_NE(State(MP3_Source()), AL_PLAYING);
+        // The failed play still took its number.
+        EXPECT_EQ(MP3_Alias(), 1);
+        Sound_Stop(name, -1);
+    }
+    MP3_Tick();
+    EXPECT_EQ(g_console.find("error playing"), std::string::npos) << g_console;
 }
 
-TEST_F(LegacyHardware, AMusicThatEndedIsClosedByTheNextStopOrPlay) {
-    const std::vector<uint8_t>& tone = soundtest::OggTone(22050, 1, 300, 0.2);
+TEST_F(LegacyHardware, AMusicThatEndedStaysOpenSoTheNextPlayTakesTheNextNumber) {
+    const std::vector<uint8_t>& tone = soundtest::Mp3Tone(22050, 1, 300, 4410);
+    ASSERT_FALSE(tone.empty());
     WriteFile("jingle.mp3", tone);
     Wave_Play("jingle.mp3", -1, false);
     EXPECT_EQ(MP3_Alias(), 1);
     // The null device plays it out in real time.
     ASSERT_TRUE(WaitFor([] { return !MP3_IsPlaying(); }));
-    EXPECT_EQ(MP3_Alias(), 1);  // ended, still open
+    EXPECT_EQ(MP3_Alias(), 1);
     EXPECT_FALSE(Wave_IsPlaying("jingle.mp3", -1));
     MP3_Stop();
-    EXPECT_EQ(MP3_Alias(), 0);
-    // And a play after an ended one starts from number 1 with a fresh stream.
+    EXPECT_EQ(MP3_Alias(), 1) << "a stop closes only a music that plays";
     Wave_Play("jingle.mp3", -1, false);
-    ASSERT_TRUE(WaitFor([] { return !MP3_IsPlaying(); }));
-    Wave_Play("jingle.mp3", -1, false);
-    EXPECT_EQ(MP3_Alias(), 1);
+    EXPECT_EQ(MP3_Alias(), 2);
     EXPECT_TRUE(MP3_IsPlaying());
+    EXPECT_EQ(g_console, "");
+}
+
+TEST_F(LegacyHardware, ALoopingMusicPlaysOnPastItsEnd) {
+    // A fifth of a second, looped: it still sounds after three of its lengths.
+    WriteFile("loop.mp3", soundtest::Mp3Tone(22050, 1, 300, 4410));
+    Wave_Play("loop.mp3", -1, true);
+    ASSERT_TRUE(MusicSourcePlaying());
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_TRUE(MP3_IsPlaying());
+    EXPECT_EQ(State(MP3_Source()), AL_PLAYING);
+    MP3_Quit();
+    EXPECT_EQ(MP3_Alias(), 0);
+    EXPECT_EQ(MP3_Source(), 0);
     EXPECT_EQ(g_console, "");
 }
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/builtins/MiscBuiltins.h"
+#include "engine/builtins/EventVariableBuiltins.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/graphics/DisplayDevice.h"
 #include "engine/platform/MemoryManager.h"
@@ -68,7 +68,7 @@ protected:
         MemoryManager::Init();
         Function_FreeTable();
         Runner_Settings().sandboxMode = false;
-        Function_Misc_Init();
+        Function_EventVariable_Init();
         previous_ = RunnerHost_SetWindow(&window);
         ProgramPriority_SetSetter(RecordNice);
         g_nice.clear();

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/builtins/InteractionBuiltins.h"
+#include "engine/input/InteractionBuiltins.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/Console.h"
 #include "engine/function/DsMap.h"
 #include "engine/input/InputState.h"
-#include "engine/io/SupportVarious.h"
+#include "engine/io/TextAndNumberHelpers.h"
 #include "engine/runstate/RunnerHost.h"
 #include "engine/system/AsyncEvents.h"
 #include "tests/engine/BuiltinCallTestSupport.h"

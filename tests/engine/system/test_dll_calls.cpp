@@ -27,7 +27,7 @@
 #include "tests/engine/io/FileTestSupport.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 
-void Function_Misc_Init();
+void Function_EventVariable_Init();
 
 namespace test_dll_calls {
 
@@ -378,7 +378,7 @@ protected:
         DllCallsTest::SetUp();
         Function_FreeTable();
         Runner_Settings().sandboxMode = false;
-        Function_Misc_Init();
+        Function_EventVariable_Init();
         Function_External_Init();
     }
     void TearDown() override {
@@ -476,7 +476,7 @@ TEST_F(ExternalBuiltinsTest, CallAndFreeThroughTheBuiltins) {
 TEST_F(ExternalBuiltinsTest, RestrictedModeHasNone) {
     Function_FreeTable();
     Runner_Settings().sandboxMode = true;
-    Function_Misc_Init();
+    Function_EventVariable_Init();
     Function_External_Init();
     for (const char* name : {"external_define", "external_call", "external_free", "external_call8"})
         EXPECT_EQ(builtincall::RoutineOf(name), nullptr) << name;

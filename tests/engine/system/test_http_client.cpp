@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -111,7 +112,15 @@ public:
             std::snprintf(error.message, sizeof error.message, "%s", script.message.c_str());
             return false;
         }
+        ++whole_;
         return true;
+    }
+
+    // Waits until `n` transfers have handed over their whole body.
+    bool WaitWhole(int n) {
+        const auto limit = std::chrono::steady_clock::now() + 5s;
+        while (whole_.load() < n && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(1ms);
+        return whole_.load() >= n;
     }
 
     // Lets every held transfer go on.
@@ -162,6 +171,7 @@ private:
     bool released_ = false;
     int tokens_ = 0;
     int held_ = 0;
+    std::atomic<int> whole_{0};
     std::vector<Seen> seen_;
 };
 
@@ -390,6 +400,57 @@ TEST_F(HttpClientTest, BodyExactlyAtTheCapIsKept) {
     RunUntil(1);
     EXPECT_EQ(g_finished[0].byteCount, 100000);
     EXPECT_EQ(Console(), "");
+}
+
+// A request's own limit: a longer body ends the request with no bytes and
+// the engine's own line, whether the limit came while the body was on its
+// way or after it had arrived whole; a body at the limit is kept; a limit
+// above the engine's leaves the engine's.
+TEST_F(HttpClientTest, ARequestsOwnLimitEndsALongerBody) {
+    struct Case {
+        const char* name;
+        size_t body;
+        int64_t limit;
+        bool afterTheBody;
+        int64_t engineLimit;
+        int64_t bytes;
+        const char* line;
+    };
+    const int64_t usual = HttpSettings().maxResponseBytes;
+    const Case cases[] = {
+        {"longer", 2000, 1000, false, usual, 0,
+         "HttpError:InternetReadFile: the response is longer than 1000 bytes\n\n"},
+        {"at the limit", 1000, 1000, false, usual, 1000, ""},
+        {"limited after the body came", 2000, 1000, true, usual, 0,
+         "HttpError:InternetReadFile: the response is longer than 1000 bytes\n\n"},
+        {"above the engine's", 2000, 5000, false, 1500, 0,
+         "HttpError:InternetReadFile: the response is longer than 1500 bytes\n\n"},
+    };
+    int held = 0, whole = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpSettings settings;
+        settings.maxResponseBytes = c.engineLimit;
+        HTTP_SetSettings(&settings);
+        g_finished.clear();
+        g_console.clear();
+        transport_.script.body = std::string(c.body, 'z');
+        transport_.script.holdConnected = !c.afterTheBody;
+        const int32_t id = Async_NextRequestId();
+        HTTP_Request("http://h/", 0, OnComplete, nullptr, nullptr);
+        if (c.afterTheBody)
+            ASSERT_TRUE(transport_.WaitWhole(++whole));
+        else
+            ASSERT_TRUE(transport_.WaitHeld(++held));
+        EXPECT_TRUE(HTTP_LimitResponse(id, c.limit));
+        if (!c.afterTheBody) transport_.ReleaseOne();
+        RunUntil(1);
+        EXPECT_EQ(g_finished[0].byteCount, c.bytes);
+        EXPECT_EQ(g_finished[0].sizeDownloaded, c.bytes);
+        EXPECT_EQ(Console(), c.line);
+        if (!c.afterTheBody && c.bytes > 0) ++whole;
+    }
+    EXPECT_FALSE(HTTP_LimitResponse(Async_NextRequestId(), 10));
 }
 
 TEST_F(HttpClientTest, FailureKeepsStatus200AndPrintsOnlyWhenBuiltinsAreUsed) {

@@ -1,7 +1,7 @@
 // The per-instance built-in variables: what each write stores and reads back,
 // alarms and their index folding, image_single, flags, deferred depth, layers,
 // the sprite-derived sizes, the bounding box and the path and time-line record.
-#include "VariableTestSupport.h"
+#include "tests/engine/variable/VariableTestSupport.h"
 
 using namespace vartest;
 

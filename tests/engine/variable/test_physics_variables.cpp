@@ -3,7 +3,7 @@
 // of the setters.
 #include <map>
 
-#include "VariableTestSupport.h"
+#include "tests/engine/variable/VariableTestSupport.h"
 #include "engine/code/RuntimeError.h"
 
 using namespace vartest;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "VariableTestSupport.h"
+#include "tests/engine/variable/VariableTestSupport.h"
 #include "engine/platform/Timing.h"
 
 using namespace vartest;

@@ -3,7 +3,7 @@
 // are read-only, the colour aliases, and the variable_global_* rule.
 #include <set>
 
-#include "VariableTestSupport.h"
+#include "tests/engine/variable/VariableTestSupport.h"
 #include "engine/variable/BuiltinVariableDefs.h"
 
 using namespace vartest;

@@ -1,5 +1,5 @@
 // The room, view, background and game-state built-in variables.
-#include "VariableTestSupport.h"
+#include "tests/engine/variable/VariableTestSupport.h"
 
 using namespace vartest;
 

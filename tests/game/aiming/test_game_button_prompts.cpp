@@ -188,7 +188,7 @@ std::string Hex(double colour) {
     return text;
 }
 
-// The label's draws the Part's layouts give, for the name's width w and the
+// The label's draws each layout gives, for the name's width w and the
 // font in use.
 struct LabelLook {
     double nh, textLeft, textRight, textY, surfY;

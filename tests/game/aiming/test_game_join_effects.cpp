@@ -423,7 +423,7 @@ const SkullRun& Skulls() {
     return result;
 }
 
-// The Part's numbers at frame time 1: the scale grows by 0.2 to 1.2,
+// The skull's numbers at frame time 1: the scale grows by 0.2 to 1.2,
 // settles to 1.1 and exactly 1, holds, shrinks to 0.4 and the skull goes in
 // step 103; it rises 0.2 a step and sways left first.
 TEST(GameJoinEffectsSkull, GrowsHoldsAndShrinksAwayAtFrameTimeOne) {

@@ -720,6 +720,15 @@ TEST(BossesLake, MudThrowsAndWaits) {
 // towards the pool), while running free and while braking; the next charge
 // set up when one is done, and the cycle's end.
 
+// A fight of the weakest boss for the charge cases, named; the boss's id, or -1.
+inline double MakeChargeFight(CInstance* c) {
+    Names(c);
+    Strength(1, 1, 1);
+    double mudId = -1;
+    CInstance* b = MakeFight(c, mudId);
+    return b ? b->id : -1;
+}
+
 struct ChargeCase {
     const char* name;
     double spd, sprite, slowDown, attacks, targetLives;
@@ -753,11 +762,7 @@ TEST(BossesLake, ChargesAndWalls) {
         if (self && self->id == bossId && s >= 284 && s <= 286 && Arg(argc, a, 1) == 15) ++sounds;
     });
     run.setUp = [&](int32_t, CInstance* c) {
-        Names(c);
-        Strength(1, 1, 1);
-        double mudId = -1;
-        CInstance* b = MakeFight(c, mudId);
-        if (b) bossId = b->id;
+        bossId = MakeChargeFight(c);
         wallId = Make(c, kWall, -500, -500);
     };
     run.beforeStep = [&](int32_t frame, CInstance*) {
@@ -827,6 +832,74 @@ TEST(BossesLake, ChargesAndWalls) {
     };
     const auto lines = controllerstep::Lines(run.Run(kFirst + int32_t(std::size(kChargeCases)) + 2));
     for (const ChargeCase& cc : kChargeCases) EXPECT_EQ(Text(lines, cc.name), cc.expected) << cc.name;
+}
+
+// A charge into the arena's door that ends with the boss's box on the door's
+// edge at (303.5, 119.95), so close that its bounce towards the pool meets
+// the door again at once and cannot creep. The charge ends there and the
+// cycle goes on: the boss does not stand at the door for good.
+TEST(BossesLake, AChargeWhoseBounceMeetsTheDoorAgainEnds) {
+    runstatetest::LevelRun run;
+    constexpr int32_t kFirst = 6, kSteps = 300;
+    constexpr double kBx = 303.5, kBy = 119.95;
+    double bossId = -1, doorId = -1;
+    int32_t stood = 0;
+    bool moved = false;
+    run.setUp = [&](int32_t, CInstance* c) {
+        bossId = MakeChargeFight(c);
+        doorId = Make(c, game::object::o_door, -500, -500);
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        CInstance* b = gametest::Live(bossId);
+        CInstance* door = gametest::Live(doorId);
+        CInstance* p = run.PlayerIn(0);
+        if (!b || !door || !p) return;
+        runstatetest::AtRestInMoveState(p, 150, 60);
+        Set(p, var::invincible, 1);
+        const double back = script::BuiltinReal(b, b, builtin::point_direction, kBx, kBy, kCx, kCy + 10);
+        const double ux = std::cos(back * M_PI / 180), uy = -std::sin(back * M_PI / 180);
+        if (frame == kFirst) {
+            Set(b, var::state, game::row::DriedOutLakeBossAttackState);
+            Set(b, var::attack_wait, 0);
+            Set(b, var::mask_index, 2203);
+            Set(b, var::x, kBx);
+            Set(b, var::y, kBy);
+            Set(b, var::start_hit, 1);
+            // The door where the boss's box only just stops short of it and a
+            // hundredth of a pixel's move back towards the pool meets it.
+            bool placed = false;
+            for (double dy = -16; dy <= 40 && !placed; dy += 0.25)
+                for (double dx = -48; dx <= 16 && !placed; dx += 0.25) {
+                    Set(door, var::x, kBx + dx);
+                    Set(door, var::y, kBy + dy);
+                    placed = !Meets(b, kBx, kBy, doorId) && Meets(b, kBx + ux * 0.01, kBy + uy * 0.01, doorId);
+                }
+            // Charging into it, two more charges of the cycle still to come.
+            Set(b, var::start_x, kBx - ux * 40);
+            Set(b, var::start_y, kBy - uy * 40);
+            Set(b, var::dir, back);
+            Set(b, var::dist, 200);
+            Set(b, var::spd, 3);
+            Set(b, var::spd_max, 3);
+            Set(b, var::slow_down, 0);
+            Set(b, var::attacks, 2);
+            run.harness.Report(std::string("on the edge = ") + (Meets(b, kBx, kBy, doorId) ? "in" : "out") + " " +
+                               (Meets(b, kBx + ux * 0.1, kBy + uy * 0.1, doorId) ? "meets" : "clear"));
+            return;
+        }
+        if (frame <= kFirst) return;
+        if (!moved && std::fabs(Get(b, var::x) - kBx) < 1e-3 && std::fabs(Get(b, var::y) - kBy) < 1e-3) ++stood;
+        else moved = true;
+        if (frame == kFirst + kSteps)
+            run.harness.Report("stood = " + std::to_string(stood) + " state " + Num(Get(b, var::state)));
+    };
+    const auto lines = controllerstep::Lines(run.Run(kFirst + kSteps + 1));
+    EXPECT_EQ(Text(lines, "on the edge"), "out meets");
+    const std::string stoodText = Text(lines, "stood");
+    ASSERT_FALSE(stoodText.empty());
+    // Each charge left ends where it starts, then the boss circles again.
+    EXPECT_LT(std::stoi(stoodText), 10) << stoodText;
+    EXPECT_NE(stoodText.find("state " + Num(game::row::DriedOutLakeBossIdleState)), std::string::npos) << stoodText;
 }
 
 // ---------------------------------------------------------------------------

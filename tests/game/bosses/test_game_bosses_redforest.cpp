@@ -1061,7 +1061,7 @@ TEST(RedForestBossAttack, TheChoiceFollowsTheLevelTheThrowsBeforeAndTheLivesLeft
     };
     const Row rows[] = {{1, 1, 0}, {1, 2, 0}, {1, 0, 0}, {1, 3, 0}, {0, 1, 0}, {0, 1, 1},
                         {0, 2, 1}, {0, 0, 1}, {0, 1, 2}, {0, 2, 3}, {0, 1, 0.5}};
-    // The Part's table, as a draw out of a hundred decides it.
+    // The attack choice, as a draw out of a hundred decides it.
     const auto want = [](const Row& r, double draw, double& type, double& spit) {
         spit = r.spit;
         if (r.first == 1) {

@@ -273,6 +273,29 @@ TEST(CombatPlayers, PlayerStepTakesOverAfterTheHit) {
     EXPECT_EQ(run.Run(6), "slot 0 state " + Num(kDieState) + " lives 0\nslot 1 state " + Num(kHitState) + " lives 1\n");
 }
 
+// Every hit is written to the game's debug output: the damage asked, the
+// lives it took, what is left of them and the causer's object; one that
+// kills and one that is taken by no one's hand alike.
+TEST(CombatPlayers, EachHitIsWrittenToTheDebugOutput) {
+    HitRun run;
+    run.setUp = [&run](int32_t, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return run.harness.Report("no player");
+        Fresh(p, 3, 4);
+        CInstance* e = Enemy(c, 0, 200, 200);
+        Hit(c, p, 1, double(e->id), double(e->id));
+        Hit(c, p, 3, -1, -1);
+        Fresh(p, 2, 4);
+        Hit(c, p, 999, double(e->id), double(e->id));
+    };
+    EXPECT_EQ(run.Run(3), "");
+    const std::string& out = run.harness.output;
+    for (const char* line : {"Player 0 hit for 1, took 1: lives 2|4, by o_Enemy\n",
+                             "Player 0 hit for 3, took 2: lives 0|4, by nothing\n",
+                             "Player 0 hit for 999, took 2: lives 0|4, by o_Enemy\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << " not in:\n" << out;
+}
+
 // ---------------------------------------------------------------------------
 // Knock-back and the hit record
 

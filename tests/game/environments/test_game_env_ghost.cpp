@@ -16,14 +16,14 @@
 #include "game/GameCodeRefs.h"
 #include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
-#include "tests/game/bullets_pistol_to_razor/BulletSupport.h"
-#include "tests/game/enemies/EnemySupport.h"
-#include "tests/game/generator/GeneratorSupport.h"
-#include "tests/game/player/PlayerSupport.h"
+#include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/TranscriptFields.h"
+#include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/enemy_kinds/StaticEnemySupport.h"
-#include "tests/game/common/GameTestSupport.h"
+#include "tests/game/generator/GeneratorSupport.h"
+#include "tests/game/guns/BulletSupport.h"
+#include "tests/game/player/PlayerSupport.h"
 
 namespace env_ghost {
 

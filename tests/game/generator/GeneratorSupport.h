@@ -57,7 +57,7 @@ inline LevelSpec Spec(double seed, double loop, double area, double level, doubl
 }
 
 // The run context the generator reads, as a run under way leaves it: the
-// spec's level, nothing held, no door counted yet, no tutorial, a normal run.
+// given level, nothing held, no door counted yet, no tutorial, a normal run.
 inline void ReadyRun(CInstance* controller, const LevelSpec& s) {
     using namespace script;
     SetGlobal(var::seed, s.seed);

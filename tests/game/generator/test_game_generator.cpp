@@ -68,7 +68,7 @@ struct Built {
     uint64_t seeded = 0;
 };
 
-// What a build depends on besides its spec is put back first: the locked
+// What a build depends on besides its level's settings is put back first: the locked
 // levels' rotation lists and the engine's own generator, which some layouts
 // draw from.
 Built BuildAndTake(CInstance* c, const LevelSpec& s, bool* ok, double engineSeed = 12345) {

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/sprite/Sprite.h"
+#include "engine/sprite/SpriteTable.h"
 #include "game/generator/GeneratorSteps.h"
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/generator/GridPicture.h"
@@ -169,6 +171,44 @@ struct ShopCase {
     double location = 2;
     const char* expected;
 };
+
+// The keeper stands behind its counter, not on it: the counter's front is
+// drawn over the keeper (a lower depth) and covers the foot of its picture
+// while its head shows above; the guns on the counter stay clear of the front.
+TEST(ShopRoom, TheKeeperStandsBehindItsCounter) {
+    GeneratorRun run;
+    run.body = [&](CInstance* c) {
+        CInstance* gen = Build(c, Spec(0, 2, 1, 2, 2));
+        if (!gen) return run.Report("no generator");
+        const auto first = [](int32_t object) {
+            const std::vector<int32_t> ids = gameharness::LiveInstances(object);
+            return ids.empty() ? nullptr : InstanceHash::Find(ids.front());
+        };
+        // An instance's picture from top to bottom, where it is drawn.
+        const auto rows = [](CInstance* i) {
+            CSprite* s = i ? Sprite_Get(int32_t(script::Get(i, var::sprite_index))) : nullptr;
+            if (!s) return std::pair<double, double>(0, -1);
+            const double top = i->y - s->yOrigin;
+            return std::pair<double, double>(top, top + s->height - 1);
+        };
+        CInstance* keeper = first(kShopkeeper);
+        CInstance* front = first(game::object::o_shop_eagle_table_bottom);
+        if (!keeper || !front) return run.Report("no keeper or counter");
+        const auto [keeperTop, keeperBottom] = rows(keeper);
+        const auto [frontTop, frontBottom] = rows(front);
+        std::string told = front->depth < keeper->depth ? "front over keeper" : "keeper over front";
+        told += keeperTop < frontTop ? ", head above" : ", head hidden";
+        told += keeperBottom >= frontTop && keeperBottom <= frontBottom ? ", feet behind" : ", feet showing";
+        bool gunsClear = true;
+        for (int32_t slot = 0; slot < 3; ++slot)
+            gunsClear = gunsClear &&
+                        rows(InstanceHash::Find(int32_t(script::GetGlobal(var::shop_gun, slot)))).second < frontTop;
+        told += gunsClear ? ", guns clear" : ", a gun hidden";
+        run.Report(told);
+        Sweep(c);
+    };
+    EXPECT_EQ(run.Go(), "front over keeper, head above, feet behind, guns clear\n");
+}
 
 TEST(ShopRoom, TheRunsStateDecidesTheKeeperTheSalesAndTheChest) {
     using script::SetGlobal;

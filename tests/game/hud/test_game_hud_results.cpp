@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "game/GameMediaRefs.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/sprite/SpriteTable.h"
 #include "game/settings/LanguageLayout.h"
 #include "tests/game/hud/HudSupport.h"
 #include "tests/game/common/RunStateSupport.h"
@@ -629,6 +631,96 @@ TEST(HudRunResults, ARunLostInTheLevelEndsOnItsResultScreen) {
                         "draw_text 240 235 \"Normal run / Seed: 000004242\" | FFFFFF a1 f3 h1 v1\n"
                         "columns 2\n")
         << report;
+}
+
+// Where a run's column draws its pieces, with the sprites' real sizes and
+// origins: the slot's frame from (X, 22) holds the label and the hero, the
+// panel spr_3413 from (X, 47) holds the rest, and the killer's picture,
+// under its line, stands inside the picture of the area the run ended in.
+// One player's column at X 138, two players' at 32 and 244; a large killer
+// (the unknown one) and a small one.
+TEST(HudRunResults, TheKillersPictureStandsInTheAreaPictureInsideThePanel) {
+    LevelRun run;
+    run.level.players = 2;
+    run.level.slots = {0, 1};
+    run.level.countdown = 0;
+    // The box a drawn sprite covers, from its size and origin.
+    struct Box {
+        double left = 0, top = 0, right = -1, bottom = -1;
+        bool Holds(const Box& in) const {
+            return in.left >= left && in.top >= top && in.right <= right && in.bottom <= bottom;
+        }
+    };
+    const auto box = [](const gameharness::DrawCall& d) {
+        Box b;
+        CSprite* s = d.numbers.size() >= 4 ? Sprite_Get(int32_t(d.numbers[0])) : nullptr;
+        if (!s) return b;
+        b.left = d.numbers[2] - s->xOrigin;
+        b.top = d.numbers[3] - s->yOrigin;
+        b.right = b.left + s->width - 1;
+        b.bottom = b.top + s->height - 1;
+        return b;
+    };
+    run.beforeStep = [&run, box](int32_t frame, CInstance* c) {
+        using namespace script;
+        const int32_t k = frame - kFirstCaseFrame;
+        if (k == 1 || k == 3) {
+            std::map<double, Box> drawn;
+            std::vector<std::pair<double, Box>> texts;
+            for (const gameharness::DrawCall& d : run.harness.draws) {
+                if (d.frame != frame - 1 || d.instance != c->id) continue;
+                if (d.function.rfind("draw_sprite", 0) == 0 && d.numbers.size() >= 4)
+                    drawn[d.numbers[0] * 1000 + d.numbers[2]] = box(d);
+                if (d.function == "draw_text" && d.numbers.size() >= 2)
+                    texts.push_back({d.numbers[1], Box{d.numbers[0], d.numbers[1], d.numbers[0], d.numbers[1]}});
+            }
+            const double players = k == 1 ? 1 : 2;
+            for (int32_t n = 0; n < players; ++n) {
+                const double x = players > 1 ? (n ? 244 : 32) : 138;
+                const double frameSprite = n ? 3420 : 3423, killer = n ? 3357 : game::sprite::s_killedby_unknown;
+                const auto at = [&](double sprite, double dx) {
+                    const auto f = drawn.find(sprite * 1000 + x + dx);
+                    return f == drawn.end() ? Box{} : f->second;
+                };
+                const Box header = at(frameSprite, 0), panel = at(game::sprite::spr_3413, 0),
+                          area = at(game::sprite::spr_3414, 10), face = at(killer, 53);
+                std::string told = Num(players) + " players, column " + std::to_string(n) + " at " + Num(x) + ":";
+                told += header.top == 22 ? " header" : " no header";
+                told += panel.top == 47 && panel.left == x ? " panel" : " no panel";
+                told += panel.Holds(area) ? " area in panel" : " area out";
+                told += area.Holds(face) ? " killer in area" : " killer out";
+                // The label's row sits inside the header; the killer's line above the area.
+                bool label = false, line = false;
+                for (const auto& [y, t] : texts) {
+                    label = label || (t.left > x && t.left < x + 204 && y > header.top && y < header.bottom);
+                    line = line || (t.left == x + 102 && y < area.top && y > panel.top);
+                }
+                told += label ? " label in header" : " no label";
+                told += line ? " line above" : " no line";
+                run.harness.Report(told);
+            }
+        }
+        if (k == 0 || k == 2) {
+            KeyTexts(c);
+            const double players = k == 0 ? 1 : 2;
+            SetGlobal(var::players, players);
+            SetGlobal(var::levelend, 1);
+            SetGlobal(var::show_scores, 1);
+            SetGlobal(var::the_end, 0);
+            for (int32_t slot : {0, 1}) {
+                Set(c, var::story_end_player, Get(c, slot ? var::player1_id : var::player0_id), slot);
+                Set(c, var::story_end_pos, players > 1 ? (slot ? 244 : 32) : 138, slot);
+                SetGlobal(var::killed_by_sprite, slot ? 3357 : game::sprite::s_killedby_unknown, slot);
+                SetText(var::killed_by_name, slot ? "Ghost" : "Crow", slot);
+                SetGlobal(var::killed_in_area_sprite, 0, slot);
+            }
+        }
+        if (k == 4) run.harness.FinishAfterThisFrame();
+    };
+    const std::string expected = " header panel area in panel killer in area label in header line above\n";
+    EXPECT_EQ(run.Run(kFirstCaseFrame + 8), "1 players, column 0 at 138:" + expected +
+                                                 "2 players, column 0 at 32:" + expected +
+                                                 "2 players, column 1 at 244:" + expected);
 }
 
 // ---------------------------------------------------------------------------

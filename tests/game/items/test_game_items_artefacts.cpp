@@ -214,7 +214,7 @@ double GoneId(CInstance* c) {
 struct Row {
     double id;
     const char* key;
-    const char* changes;  // the Part's effect, from the reset's start values
+    const char* changes;  // the artefact's effect, from the reset's start values
 };
 
 const Row kRows[] = {

@@ -521,7 +521,7 @@ TEST(PickupStep, APushedPickupSlidesSlowsAndRestsAtEveryFrameFactor) {
         run.afterStep = [&run, id](int32_t frame, CInstance*) {
             if (CInstance* p = Find(*id)) run.Report(SlideLine(run.Since(frame) + 1, p, 200));
         };
-        // The Part's figures: the speed falls by 0.1 x dtr each step and each
+        // The slide's figures: the speed falls by 0.1 x dtr each step and each
         // step moves spd x dtr before it falls.
         std::string expected;
         double x = 0, spd = 2;
@@ -540,7 +540,7 @@ TEST(PickupStep, APushedPickupSlidesSlowsAndRestsAtEveryFrameFactor) {
         }
         const std::string out = run.Run(run.enterFrame + steps);
         EXPECT_EQ(out, expected) << k.name;
-        // The distances the Part names: 21 pixels at 1, 22 at 2.
+        // The distances the slide covers: 21 pixels at 1, 22 at 2.
         EXPECT_NE(out.find(Num(steps) + ": " + (k.dtr == 2 ? "22 " : "21 ")), std::string::npos) << k.name;
     }
 }

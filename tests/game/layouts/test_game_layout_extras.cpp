@@ -836,7 +836,7 @@ TEST(LayoutExtras, ChestLootFollowsTheDrawsTheMapAndTheFirstChallenge) {
     EXPECT_EQ(run.Go(), expected);
 }
 
-// The goldens: the locked level of seed 42 (and 0), loop 1, area 1,
+// The goldens: the locked level of seed 42 (and 0), loop 1, area 1,
 // level 1, whose area list holds only layout 1. The chest is made by the
 // layout pass; here its two draws and six loot calls are made where that
 // pass makes them, when the generator lays the layout out.

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/bullets_pistol_to_razor/BulletSupport.h"
-#include "tests/game/generator/GeneratorSupport.h"
-#include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/GameTestSupport.h"
+#include "tests/game/common/RunStateSupport.h"
+#include "tests/game/generator/GeneratorSupport.h"
+#include "tests/game/guns/BulletSupport.h"
 
 namespace props_targets {
 

@@ -1,8 +1,9 @@
 // The online runs through the real start-up, with local HTTP servers behind
-// the server settings: the daily seed's replies and its one retry, the daily
-// run's submission field by field, the board documents, the popup's tabs and
-// superseded replies, the score's check letters, the daily multiplier, the
-// played-days record and the achievements' guard.
+// the server settings: the daily seed's replies and its one retry, replies
+// whose bodies come in pieces, the daily run's submission field by field, the
+// board documents (their texts, nested values and size limit), the popup's
+// tabs and superseded replies, the score's check letters, the daily
+// multiplier, the played-days record and the achievements' guard.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,7 +16,9 @@
 #include <cstdio>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -248,8 +251,7 @@ std::string Board() {
     std::string line = "size " + Num(Ctl(var::daily_size, 0)) + ", ready " + Num(Ctl(var::daily_results_ready)) +
                        ", pos " + Num(Ctl(var::daily_my_pos, 0)) + ", uid " + Text(var::df_user_id) + ":";
     for (int32_t i = 0; i < int32_t(Ctl(var::daily_size, 0)) && i < 10; ++i)
-        line += " " + Text(var::daily_name, i) + " " + Num(Ctl(var::daily_points, i)) + " " +
-                Num(Ctl(var::daily_rank, i));
+        line += " " + Text(var::daily_name, i) + " " + Text(var::daily_points, i) + " " + Text(var::daily_rank, i);
     return line;
 }
 
@@ -263,9 +265,9 @@ void AskTab(double tab) {
 
 // Each document as the score server's reply to the rows around the player:
 // up to ten rows of a document that begins with "{" and says success; names
-// cut to 32 characters, a score or rank that is no number 0, a row that is
-// no map empty, a position past the rows -1, a uid of 1 to 20 digits kept;
-// anything else changes nothing.
+// cut to 32 characters, a score or rank kept as it comes (a missing one 0),
+// a row that is no map empty, a position past the rows -1, a uid of 1 to 20
+// digits kept; anything else changes nothing.
 TEST_F(OnlineRuns, EachBoardDocumentFillsTheRowsOrNothing) {
     std::string twelve = "{\"default\":{\"success\":1,\"entries\":[";
     for (int i = 0; i < 12; ++i) twelve += std::string(i ? "," : "") + "{\"name\":\"p" + std::to_string(i) + "\",\"score\":" + std::to_string(100 - i) + ",\"rank\":" + std::to_string(i + 1) + "}";
@@ -287,7 +289,7 @@ TEST_F(OnlineRuns, EachBoardDocumentFillsTheRowsOrNothing) {
          "\"p5\" 95 6 \"p6\" 94 7 \"p7\" 93 8 \"p8\" 92 9 \"p9\" 91 10"},
         {"odd rows", "{\"default\":{\"success\":\"1\",\"entries\":[{\"name\":\"" + fortyTwo +
                          "\",\"score\":\"lots\"},5,{\"name\":\"\\u00e9\",\"score\":7,\"rank\":2}],\"uid\":\"12ab\",\"pos\":2}}",
-         200, "size 3, ready 1, pos 2, uid \"77\": \"" + fortyTwo.substr(0, 32) + "\" 0 0 \"\" 0 0 \"\xc3\xa9\" 7 2"},
+         200, "size 3, ready 1, pos 2, uid \"77\": \"" + fortyTwo.substr(0, 32) + "\" \"lots\" 0 \"\" 0 0 \"\xc3\xa9\" 7 2"},
         {"21 digits of uid", "{\"default\":{\"success\":\"1\",\"entries\":[],\"uid\":\"123456789012345678901\",\"pos\":0}}",
          200, "size 0, ready 1, pos -1, uid \"77\":"},
         {"a space first", " " + kGoodDoc, 200, nothing},
@@ -376,6 +378,146 @@ TEST_F(OnlineRuns, OnlyTheNewestRequestsReplyFillsTheBoard) {
         ReportWhen(run, IdleAWhile(), Board);
         EXPECT_EQ(run.Run(400), then == 1 ? "size 1, ready 1, pos 0, uid \"8\": \"top\" 9 1\n"
                                           : "size 0, ready 0, pos -1, uid \"77\":\n");
+    }
+}
+
+// A board document of exactly `bytes` bytes: a row "big" first, then rows
+// "x" as long as they fit, white space after the document.
+std::string BoardOfSize(size_t bytes) {
+    std::string doc = "{\"default\":{\"success\":\"1\",\"entries\":[{\"name\":\"big\",\"score\":1,\"rank\":1}";
+    const std::string row = ",{\"name\":\"x\",\"score\":0,\"rank\":0}";
+    const std::string tail = "],\"uid\":\"99\",\"pos\":0}}";
+    doc.reserve(bytes);
+    while (doc.size() + row.size() + tail.size() <= bytes) doc += row;
+    doc += tail;
+    doc.append(bytes - doc.size(), ' ');
+    return doc;
+}
+
+// The texts json_decode was given, by their lengths, from when the recorder went in.
+std::vector<size_t> g_decoded;
+BuiltinRoutine g_jsonDecode = nullptr;
+void RecordDecode(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    const char* text = argc > 0 && args[0].Kind() == kKindString ? args[0].GetStringText() : nullptr;
+    g_decoded.push_back(text ? std::char_traits<char>::length(text) : 0);
+    g_jsonDecode(result, self, other, argc, args);
+}
+std::string Decoded() {
+    std::string line = "decoded";
+    for (size_t n : g_decoded) line += " " + std::to_string(n);
+    return g_decoded.empty() ? "decoded nothing" : line;
+}
+
+// The score server's replies are bounded to 1 MB: a longer board, with its
+// length stated or not, fails unread and changes no row of the board shown;
+// a board of exactly 1 MB is read.
+TEST_F(OnlineRuns, ABoardReplyPastItsLimitFailsUnreadAndChangesNoRow) {
+    constexpr size_t kMegabyte = 1 << 20;
+    const std::string old = "size 1, ready 1, pos -1, uid \"77\": \"old\" 5 1, decoded nothing";
+    std::string read = "size 10, ready 1, pos 0, uid \"99\": \"big\" 1 1";
+    for (int i = 1; i < 10; ++i) read += " \"x\" 0 0";
+    struct Case {
+        const char* name;
+        size_t bytes;
+        httptest::ResponseMode mode;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"32 MB", 32 * kMegabyte, httptest::ResponseMode::kFixed, old},
+        {"32 MB, no length stated", 32 * kMegabyte, httptest::ResponseMode::kNoLength, old},
+        {"1 MB and a byte", kMegabyte + 1, httptest::ResponseMode::kFixed, old},
+        {"1 MB", kMegabyte, httptest::ResponseMode::kFixed, read + ", decoded " + std::to_string(kMegabyte)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        httptest::ScriptedResponse reply = Reply(BoardOfSize(c.bytes));
+        reply.mode = c.mode;
+        first_.Respond("/getScore.php", reply);
+        EnvSetting score(kScoreSetting, first_.Url("").c_str()), seed(kSeedSetting, nullptr);
+        AlarmRun run;
+        run.harness.At(2, [] {
+            SetCtlText(var::df_user_id, "77");
+            g_decoded.clear();
+            controllerstep::Replace("json_decode", RecordDecode, &g_jsonDecode);
+            AskTab(0);
+            // The rows an earlier reply left on the board.
+            SetCtlText(var::daily_name, "old", 0);
+            SetCtl(var::daily_points, 5, 0);
+            SetCtl(var::daily_rank, 1, 0);
+            SetCtl(var::daily_size, 1, 0);
+            SetCtl(var::daily_results_ready, 1);
+        });
+        ReportWhen(run, IdleAWhile(), [] { return Board() + ", " + Decoded(); });
+        EXPECT_EQ(run.Run(300), c.expected + "\n");
+    }
+}
+
+// The board's row cells drawn in frame `frame` (rank, name and points, by
+// the columns the daily board draws them in), "|" between rows.
+std::string DrawnRows(const std::vector<gameharness::DrawCall>& draws, int32_t frame) {
+    constexpr double kRankX = 89, kNameX = 128, kPointsX = 394;
+    std::string line;
+    for (const gameharness::DrawCall& d : draws) {
+        if (d.frame != frame || d.function != "draw_text" || d.numbers.empty()) continue;
+        const double x = d.numbers[0];
+        if (x != kRankX && x != kNameX && x != kPointsX) continue;
+        if (x == kRankX && !line.empty()) line += " |";
+        line += " " + (d.numbers.size() == 3 ? Num(d.numbers[2]) : d.text);
+    }
+    return "drawn" + line;
+}
+
+// Scores and ranks as the server writes them: a text stays a text and a
+// number a number, and the board draws either as it stands; a structure
+// nested in a row is 0 where it stands and changes nothing else.
+TEST_F(OnlineRuns, ABoardsTextsStayTextsAndNestedValuesAreZero) {
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"every field a text",
+         "{\"default\":{\"success\":\"1\",\"entries\":[{\"name\":\"ann\",\"score\":\"300\",\"rank\":\"1\"},"
+         "{\"name\":\"bob\",\"score\":\"2.5k\",\"rank\":\"#2\"}],\"uid\":\"4242\",\"pos\":0}}",
+         "size 2, ready 1, pos 0, uid \"4242\": \"ann\" \"300\" \"1\" \"bob\" \"2.5k\" \"#2\"\n"
+         "drawn 1 ann 300 | #2 bob 2.5k"},
+        {"nested values",
+         "{\"default\":{\"success\":\"1\",\"entries\":[{\"name\":\"ann\",\"score\":{\"a\":1},\"rank\":1},"
+         "{\"name\":{\"x\":[1]},\"score\":200,\"rank\":[2,3]},{\"name\":\"cy\",\"score\":100,\"rank\":3}],"
+         "\"uid\":\"4242\",\"pos\":2}}",
+         "size 3, ready 1, pos 2, uid \"4242\": \"ann\" 0 1 \"0\" 200 0 \"cy\" 100 3\n"
+         "drawn 1 ann 0 | 0 0 200 | 3 cy 100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        first_.Respond("/getScore.php", Reply(c.body));
+        EnvSetting score(kScoreSetting, first_.Url("").c_str()), seed(kSeedSetting, nullptr);
+        AlarmRun run;
+        auto& h = run.harness;
+        h.At(2, [] {
+            SetCtlText(var::df_user_id, "77");
+            AskTab(0);
+        });
+        // Once every reply is in: the rows, then the board shown and its rows as drawn.
+        h.beforeFrame = [&h, idle = IdleAWhile(), shownAt = -1](int32_t frame) mutable {
+            if (frame < 2 || !Controller()) return;
+            if (shownAt < 0) {
+                if (!idle() && frame < h.Frames() - 3) {
+                    ::usleep(5000);
+                    return;
+                }
+                h.Report(Board());
+                script::SetGlobal(var::leaderboard_type, 0);
+                SetCtl(var::daily_score_show, 1);
+                h.draws.clear();
+                shownAt = frame;
+            } else if (frame == shownAt + 1) {
+                h.Report(DrawnRows(h.draws, shownAt));
+                h.FinishAfterThisFrame();
+            }
+        };
+        EXPECT_EQ(run.Run(300), c.expected + "\n");
     }
 }
 
@@ -606,6 +748,111 @@ TEST_F(OnlineRuns, TheDaysRunIsPlayedOncePostedShownAndStaysPlayedAfterARestart)
     std::vector<std::string> asked;
     for (size_t i = before; i < first_.RequestCount(); ++i) asked.push_back(first_.Requests()[i].method + " " + first_.Requests()[i].target);
     EXPECT_EQ(asked, (std::vector<std::string>{"GET /seed.php", "POST /getScore.php"}));
+}
+
+// Lets a held reply (kHoldBody) go on `ms` after the server has taken its
+// `requests`-th request, from a thread of the test's own process.
+class ReleaseLater {
+public:
+    ReleaseLater(httptest::LocalHttpServer& server, size_t requests, int32_t ms) {
+        // The run forks: the thread is waiting before it does.
+        std::promise<void> started;
+        std::future<void> waiting = started.get_future();
+        thread_ = std::thread([&server, requests, ms, started = std::move(started)]() mutable {
+            started.set_value();
+            if (server.WaitForRequests(requests, 20000)) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            server.Release();
+        });
+        waiting.wait();
+    }
+    ~ReleaseLater() { thread_.join(); }
+    ReleaseLater(const ReleaseLater&) = delete;
+    ReleaseLater& operator=(const ReleaseLater&) = delete;
+
+private:
+    std::thread thread_;
+};
+
+// A seed reply whose body comes in pieces counts once, when all of it has
+// come, and the daily entry of the main menu then starts the day's run with
+// the day's seed: ten bytes, half a second, the rest (no second server
+// named); fifty pieces (a second server named, and not asked); a failed
+// reply in pieces, which asks the second server once, whose answer comes in
+// pieces too.
+TEST_F(OnlineRuns, ASeedReplyInPiecesCountsOnceAndTheDaysRunStarts) {
+    namespace pr = played_run_test;
+    // The seed text may run on past its 29th character: 75 characters, 100 in base64.
+    const std::string fifty = Base64("00::12|000424242|||0020261230" + std::string(46, '.'));
+    ASSERT_EQ(fifty.size(), 100u);
+    httptest::ScriptedResponse split = Reply(kDaySeedReply), pieces = Reply(fifty),
+                               failed = Reply("no seed today", 503), slow = Reply(kDaySeedReply);
+    split.mode = failed.mode = httptest::ResponseMode::kHoldBody;
+    split.chunkBytes = 10;
+    failed.chunkBytes = 3;
+    pieces.mode = slow.mode = httptest::ResponseMode::kSlow;
+    pieces.chunkBytes = 2;
+    pieces.chunkDelayMs = 10;
+    slow.chunkBytes = 8;
+    slow.chunkDelayMs = 20;
+    struct Case {
+        const char* name;
+        httptest::ScriptedResponse first;
+        bool held;
+        bool secondNamed;
+        size_t secondAsked;
+        double lowest;  // the lowest server_seed seen: each failure lowers it by one
+    };
+    const Case cases[] = {
+        {"ten bytes, half a second, the rest", split, true, false, 0, -1},
+        {"fifty pieces", pieces, false, true, 0, -1},
+        {"a failure in pieces", failed, true, true, 1, -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        first_.Respond("/seed.php", c.first);
+        second_.Respond("/seed.php", slow);
+        const size_t before1 = first_.RequestCount(), before2 = second_.RequestCount();
+        first_load::FirstLoadRun run;
+        const std::string secondUrl = second_.Url("");
+        EnvSetting seed(kSeedSetting, first_.Url("").c_str()),
+            second(kSecondSeedSetting, c.secondNamed ? secondUrl.c_str() : nullptr), score(kScoreSetting, nullptr);
+        run.files = {{"/gamedata.sav", "[game]\r\nartefact_t=\"0\"\r\n"}};
+        auto& h = run.harness;
+        pr::MenuDriver menus(h);
+        menus.daily = true;
+        bool inRun = false;
+        double lowest = 0;
+        h.beforeFrame = [&](int32_t frame) {
+            menus.Tick(frame);
+            CInstance* c = Controller();
+            if (!c) return;
+            lowest = std::min(lowest, Ctl(var::server_seed));
+            // The reply comes in real time while the frames run as fast as they can.
+            if (Ctl(var::server_received) != 1 && frame < 5000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (!inRun && script::Eq(script::Get(c, var::state), pr::kGameState)) {
+                inRun = true;
+                h.Report("run " + Num(script::GetGlobal(var::run)) + ", seed " + Num(script::GetGlobal(var::seed)) +
+                         " of the day's " + Num(Ctl(var::server_seed)) + ", played " + Played() + ", lowest " +
+                         Num(lowest));
+                h.FinishAfterThisFrame();
+            } else if (!inRun && frame == h.Frames() - 1) {
+                h.Report("no run: seed " + Num(Ctl(var::server_seed)) + ", received " + Num(Ctl(var::server_received)));
+            }
+            h.draws.clear();
+            h.created.clear();
+            h.destroyed.clear();
+            h.sounds.clear();
+        };
+        std::unique_ptr<ReleaseLater> release;
+        if (c.held) release = std::make_unique<ReleaseLater>(first_, before1 + 1, 500);
+        ASSERT_EQ(h.RunInChild(gametest::GeneratedDataFile(), 20000), 0) << h.output;
+        release.reset();
+        EXPECT_EQ(pr::Reported(h.report, "run "),
+                  std::vector<std::string>{"2, seed 424242 of the day's 424242, played [20261230], lowest " + Num(c.lowest)})
+            << h.report;
+        EXPECT_EQ(first_.RequestCount() - before1, 1u);
+        EXPECT_EQ(second_.RequestCount() - before2, c.secondAsked);
+    }
 }
 
 // ---------------------------------------------------------------------------

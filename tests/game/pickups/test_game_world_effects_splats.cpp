@@ -84,8 +84,8 @@ struct Timing {
 // ---------------------------------------------------------------------------
 // Enemy hit splats
 
-// What a splat should be after one step from what it was: the Part's
-// order is end test, move, brake, spin, shrink.
+// What a splat should be after one step from what it was, in the step's
+// order: end test, move, brake, spin, shrink.
 struct SplatState {
     double x, y, spd, angle, scale;
     bool gone = false;
@@ -109,11 +109,11 @@ inline SplatState NextSplat(SplatState s, double dir, double rot, double dis, do
 struct SplatCase {
     Timing t;
     double spd;
-    const char* expected;  // what the Part states of it
+    const char* expected;  // what its flight must show
 };
 
-// A splat's whole flight step by step against the Part's rule (each step's
-// position, speed, angle and scale), with what the Part states of it: the
+// A splat's whole flight step by step against its rule (each step's
+// position, speed, angle and scale), with what its flight must show: the
 // step its shrinking starts on (a speed of 5 falls below 1 in 16 steps at
 // frame time 1, at once when it starts below 1), that its shrinking from a
 // scale of 1 lasts 18 to 30 steps (9 to 15 at frame time 2), that braking
@@ -717,7 +717,7 @@ inline int32_t AnimationEndStep(double frames, double first, double speed, const
 TEST(DuplicateEnemyGlow, SwellsToFullThenFadesAndIsDrawnAdditively) {
     struct GlowCase {
         Timing t;
-        std::string swell;  // as the Part lists it
+        std::string swell;  // the scale of each step while it swells
         double fade;
         const char* end;
     };
@@ -797,7 +797,7 @@ TEST(DuplicateEnemyPart, CreateDrawsItsPictureFlightAndSpin) {
     EXPECT_EQ(run.Run(run.enterFrame + 2), "sprites 3304 3305 3306, turns 2 ways\n");
 }
 
-// A debris piece step by step against the Part's rule (move, spin, brake by
+// A debris piece step by step against its rule (move, spin, brake by
 // its own factor, shrink by 0.97, each to the power of the frame time), gone
 // on the step its scale falls to 0.1 or less, so it never shows one; at frame
 // time 1 it lasts 64 to 76 steps by its starting scale. A pause holds it.

@@ -76,7 +76,7 @@ struct Round {
     double heroes = 10;                // the controller's count of built-in heroes (start-up's own)
 };
 
-// The reference: the Part's hero and location tables.
+// The reference: the heroes' and the locations' names, by number.
 inline std::string HeroName(int32_t skin, double heroes) {
     static const char* const names[] = {"duck",    "platypus", "bluebird", "chicken", "parrot",
                                         "penguin", "seagull",  "egg",      "enigma",  "slacker"};

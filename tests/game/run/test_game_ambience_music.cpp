@@ -1,7 +1,7 @@
 // The ambient loop and the music requests the loading pass leaves for the
 // coming level: the loop by area or the shop, the level left's loop and the
 // menu's loop stopped, and the track chosen from the music player's table
-// with the change and fade requests (or none) the Parts' music rules give.
+// with the change and fade requests (or none) the music rules give.
 // The cases run the pass's last step on the real start-up's controller and
 // music player; two runs go through the real loading state.
 #include <gtest/gtest.h>

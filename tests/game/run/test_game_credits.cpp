@@ -98,7 +98,7 @@ struct CreditsRun : runstatetest::LevelRun {
             if (beforeEndStep) beforeEndStep(frame - made + 1, e, c);
         };
     }
-    // The end step the given one of the Part's times (seconds after the
+    // The end step the given one of the credits' times (seconds after the
     // credits were made) falls in, at this run's frame rate: the first page's
     // wait counts from the End Step the credits were made in; every later
     // time comes one End Step sooner, since the first page's hold is counted

@@ -184,12 +184,12 @@ TEST(UnlockCeremony, OneMessageRunsThroughEveryStageAndHandsTheNextToTheControll
 // settle, 14 steps for 0.7 s, 80 for 4 s, and the text drops in three steps,
 // rises in two and fades in four.
 TEST(UnlockCeremony, AtDtrThreeEachStageEndsOnItsBoundInFewerSteps) {
-    Ceremony c(3, {"fast"});
+    Ceremony c(3, {"fast", "then the last"});
     c.run.harness.At(130, [&c] { c.run.harness.FinishAfterThisFrame(); });
     const std::string report = c.run.Run(140);
     const std::string sq = " frame 1 alpha 1";
     const std::string expected =
-        "+0: lock made, 1 waiting\n"
+        "+0: lock made, 2 waiting\n"
         "+0: sound 400, 12, -1\n"
         "+1: shake 2 0.2\n"
         "+1: lock 1 size 1.2 scale 1.2,1.2 frame 0 alpha 1; text 0 y+0 alpha 0\n"
@@ -209,11 +209,28 @@ TEST(UnlockCeremony, AtDtrThreeEachStageEndsOnItsBoundInFewerSteps) {
         "+102: lock 5 size 0.1 scale 0.1,0.1 frame 1 alpha 0.1\n"
         "+103: no lock, alarm 6 at 12\n";
     EXPECT_EQ(report.substr(0, expected.size()), expected);
-    // The empty list: the controller's next alarm 6, four steps later, shows
-    // the scores with their shake, and no second lock is made.
-    EXPECT_EQ(report.substr(expected.size()), "+104: no lock, alarm 6 at 9\n+105: no lock, alarm 6 at 6\n"
-                                              "+106: no lock, alarm 6 at 3\n+107: shake 4 0.2\n"
-                                              "+107: no lock, alarm 6 at 0\n");
+    // The controller's next alarm 6, four steps later, makes the last lock.
+    const std::string next = "+104: no lock, alarm 6 at 9\n+105: no lock, alarm 6 at 6\n"
+                             "+106: no lock, alarm 6 at 3\n+106: lock made, 1 waiting\n";
+    EXPECT_EQ(report.substr(expected.size(), next.size()), next);
+}
+
+// The run's last unlock stays up, opened and at rest, until the panel is
+// closed: no swell, no vanishing, and the controller never turns to the
+// scores by itself.
+TEST(UnlockCeremony, TheLastMessageStaysUntilThePanelIsClosed) {
+    Ceremony c(1, {"the only one"});
+    c.run.afterStep = [&c](int32_t frame, CInstance* controller) {
+        c.Sample(frame, controller);
+        if (*c.made >= 0 && frame - *c.made == 600)
+            c.run.harness.Report("after 10 s: scores " + Num(script::GetGlobal(var::show_scores)));
+    };
+    c.run.harness.At(640, [&c] { c.run.harness.FinishAfterThisFrame(); });
+    const std::string report = c.run.Run(650);
+    // The lock opens as every lock does and then only its text moves, to rest.
+    const std::string rest = "+58: lock 4 size 1 scale 1,1 frame 1 alpha 1; text 2 y+40 alpha 1\n";
+    ASSERT_NE(report.find(rest), std::string::npos) << report;
+    EXPECT_EQ(report.substr(report.find(rest) + rest.size()), "after 10 s: scores 0\n");
 }
 
 // While paused nothing of the ceremony moves and its alarm waits: five paused

@@ -1,15 +1,20 @@
 // SDL's disk audio driver: the interleaved float samples of the file it
-// wrote, the float samples of a file it is to capture from, and the check
-// that a capture brought that file's samples in order.
+// wrote, the float samples of a file it is to capture from, the check that a
+// capture brought that file's samples in order, and the driver as the audio
+// library's render device while a record lives.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "engine/sound/ZNOpenAL.h"
+#include "host/audio/SDLAudioDevice.h"
 
 namespace audiotest {
 
@@ -53,5 +58,26 @@ inline testing::AssertionResult CapturedInOrder(const std::vector<int16_t>& got,
     if (got[end] != 0) return testing::AssertionFailure() << "no silence after the file";
     return testing::AssertionSuccess();
 }
+
+// While it lives, the library's render device is SDL's and writes the raw
+// output stream to `file` (headless runs keep the library's own device).
+class DiskAudioRendering {
+public:
+    explicit DiskAudioRendering(const std::string& file) {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+        old_ = ZNOpenAL_SetRenderDeviceFactory(SDLAudioDevice_Create);
+    }
+    ~DiskAudioRendering() {
+        ZNOpenAL_SetRenderDeviceFactory(old_);
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
+    }
+    DiskAudioRendering(const DiskAudioRendering&) = delete;
+    DiskAudioRendering& operator=(const DiskAudioRendering&) = delete;
+
+private:
+    ZNOpenAL_RenderDeviceFactory old_ = nullptr;
+};
 
 }  // namespace audiotest

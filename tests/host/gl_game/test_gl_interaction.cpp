@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "engine/builtins/InteractionBuiltins.h"
+#include "engine/input/InteractionBuiltins.h"
 #include "engine/input/InputState.h"
 
 namespace test_gl_interaction {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/builtins/InteractionBuiltins.h"
+#include "engine/input/InteractionBuiltins.h"
 #include "engine/runner/Splash.h"
 #include "tools/datafile/PngImage.h"
 

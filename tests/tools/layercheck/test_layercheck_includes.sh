@@ -10,7 +10,13 @@
 # game's rule; game/common's holds. A game folder includes of the game its own
 # folder, game/common and the generated tables; another folder's header, or a
 # game header of the sources beside the folders, breaks the rule, as does
-# game/common's include of a game folder.
+# game/common's include of a game folder. Every source names what it includes
+# from the project root: a path with a ".." part, or a quoted header found
+# beside the including file by its bare name, breaks the rule; a quoted path
+# from the root, and a bare name that is no file beside it, hold. A comment
+# that points at the design documents' sections or their name breaks the
+# house's words, in a C++ source and a script alike; the same words in a
+# string or in code, and "part" as an ordinary word, hold.
 #   test_layercheck_includes.sh LAYERCHECK
 set -u
 check=$1
@@ -73,5 +79,33 @@ game/hud/Hud.cpp|"game/effects/Smoke.h"|game/hud/Hud.cpp:2: game/hud includes ga
 game/hud/Hud.cpp|<game/effects/Smoke.h>|game/hud/Hud.cpp:2: game/hud includes game/effects/Smoke.h, which is not of game/hud, game/common
 game/hud/Hud.cpp|"game/Program.h"|game/hud/Hud.cpp:2: game/hud includes game/Program.h, which is not of game/hud, game/common
 game/common/Shared.h|"game/hud/HudParts.h"|game/common/Shared.h:2: game/common includes game/hud/HudParts.h, which game/common
+CASES
+rm -f "$dir/game/hud/Hud.cpp"
+# The includes named from the root: file, its text, the break it must print
+# (empty: it holds).
+mkdir -p "$dir/tests/low" "$dir/scripts"
+printf '#pragma once\n' >"$dir/tests/low/LowSupport.h"
+while IFS='|' read -r file text expected; do
+  printf '%b' "$text" >"$dir/$file"
+  if [ -n "$expected" ]; then
+    refuses "$file's $text" "$expected"
+  else
+    out=$("$check" "$dir/layering.txt"); code=$?
+    if [ "$code" != 0 ]; then echo "$file's $text was refused (exit $code):"; echo "$out"; fail=1; fi
+  fi
+  rm "$dir/$file"
+done <<'CASES'
+engine/low/Low.cpp|#include <vector>\n#include "../low/Low.h"\n|engine/low/Low.cpp:2: includes ../low/Low.h by a path relative to the including file
+tests/low/test_low.cpp|#include "LowSupport.h"\n|tests/low/test_low.cpp:1: includes LowSupport.h by a path relative to the including file
+tests/low/test_low.cpp|#include "./LowSupport.h"\n|tests/low/test_low.cpp:1: includes ./LowSupport.h by a path relative to the including file
+tests/low/test_low.cpp|#include "tests/low/LowSupport.h"\n#include "gtest/gtest.h"\n|
+engine/low/Low.cpp|// Runs the script as the Part says.\n|engine/low/Low.cpp:1: a comment says "the Part"
+engine/low/Low.cpp|int a;  /* by its Part's rule */\n|engine/low/Low.cpp:1: a comment says "its Part's"
+engine/low/Low.cpp|/* A table:\n   the Parts say so */\n|engine/low/Low.cpp:2: a comment says "the Parts"
+engine/low/Low.cpp|// Kept as Part 9.131 lists it.\n|engine/low/Low.cpp:1: a comment says "Part 9.131"
+engine/low/Low.cpp|// The figure the spec gives.\n|engine/low/Low.cpp:1: a comment says "spec"
+scripts/run.sh|echo hello\040\040# as the specification has it\n|scripts/run.sh:1: a comment says "specification"
+engine/low/Low.cpp|// Part of the frame waits; a part of the flight; Parts 2, 2, 0 a step.\nconst char* t = "the Part";\nint spec = 0;\n|
+scripts/run.sh|echo "the Part # the spec"\n|
 CASES
 exit $fail

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,6 @@
 #include "engine/sound/SoundHardware.h"
 #include "engine/sound/ZNOpenAL.h"
 #include "engine/system/AsyncEvents.h"
-#include "host/audio/SDLAudioDevice.h"
 #include "tests/engine/sound/OggToneSupport.h"
 #include "tests/host/audio/DiskAudioSupport.h"
 #include "tools/datafile/WavImage.h"
@@ -531,21 +531,16 @@ protected:
     void SetUp() override {
         AudioWiring::SetUp();
         file_ = dir_ + "/out.raw";
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
-        // Headless runs keep the library's own device: here, SDL's.
-        old_ = ZNOpenAL_SetRenderDeviceFactory(SDLAudioDevice_Create);
+        disk_ = std::make_unique<audiotest::DiskAudioRendering>(file_);
     }
     void TearDown() override {
-        ZNOpenAL_SetRenderDeviceFactory(old_);
-        unsetenv("SDL_AUDIODRIVER");
-        unsetenv("SDL_DISKAUDIOFILE");
+        disk_.reset();
         AudioWiring::TearDown();
     }
     std::vector<float> ReadOutput() const { return audiotest::ReadDiskAudio(file_); }
 
     std::string file_;
-    ZNOpenAL_RenderDeviceFactory old_ = nullptr;
+    std::unique_ptr<audiotest::DiskAudioRendering> disk_;
 };
 
 TEST_F(DiskAudioWiring, AToneAtHalfGainReachesTheDevice) {

@@ -1,25 +1,33 @@
 // The legacy sound layer, the music player, the CD rows and the audio debug
 // switches through the real start-up on writer-made games without the
 // new-audio option: a WAV sound of the SOND chunk plays on its wave slot's
-// sources and fades; an Ogg file named .mp3 plays as music and stops; a real
-// mp3 is refused; the host's CD back-end has no disc; the debug switches write
-// the overlay word the overlay draws from; -noaudio loads and plays nothing.
+// sources and fades; an mp3 file plays as music and stops, and reaches SDL's
+// disk output for its length, under its .mp3 name and a .mid one, and on and
+// on when looped; a file that holds no mp3 is refused; the host's CD back-end
+// has no disc; the debug switches write the overlay word the overlay draws
+// from; -noaudio loads and plays nothing.
 #include "tests/engine/runner/startup/RunnerGame.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/graphics/Display.h"
 #include "engine/runner/AudioLegacyServices.h"
 #include "engine/runstate/CommonServices.h"
+#include "engine/sound/ALDevice.h"
 #include "engine/sound/CdAudio.h"
 #include "engine/sound/LegacySoundTable.h"
 #include "engine/sound/LegacyWaves.h"
 #include "engine/sound/MciMusic.h"
 #include "engine/sound/SoundHardware.h"
 #include "engine/sound/ZNOpenAL.h"
-#include "tests/engine/sound/OggToneSupport.h"
+#include "tests/engine/sound/Mp3ToneSupport.h"
+#include "tests/host/audio/DiskAudioSupport.h"
 #include "tools/datafile/WavImage.h"
 #include "tools/datafile/WriteSounds.h"
 
@@ -83,17 +91,14 @@ protected:
     }
 };
 
-TEST_F(LegacyAudioWiring, AWavSoundAndAnOggMusicPlayThroughTheLegacyRows) {
+TEST_F(LegacyAudioWiring, AWavSoundAndAnMp3MusicPlayThroughTheLegacyRows) {
     const int32_t click = AddSound("snd_click", 0, "click.wav", Wav_Tone(440.0, 80000, 8000, 0.5));
     const int32_t theme = AddSound("mus_theme", 1, "theme.mp3", {});
     const int32_t bad = AddSound("mus_bad", 1, "real.mp3", {});
-    const std::vector<uint8_t>& tone = soundtest::OggTone(22050, 2, 330, 5.0);
-    ASSERT_FALSE(tone.empty());
+    const std::vector<uint8_t>& tone = soundtest::Mp3Tone(22050, 2, 330, 22050 * 5);
+    ASSERT_FALSE(tone.empty()) << "the lame encoder (package lame) is needed";
     WriteGameFile("theme.mp3", std::string(tone.begin(), tone.end()));
-    std::string mp3(2000, '\x11');
-    mp3[0] = '\xFF';
-    mp3[1] = '\xFB';
-    WriteGameFile("real.mp3", mp3);
+    WriteGameFile("real.mp3", std::string(2000, 'x'));
 
     struct Seen {
         int32_t slot = -9, sourcesPlaying = -9, fadeSteps = -9;
@@ -169,6 +174,117 @@ TEST_F(LegacyAudioWiring, AWavSoundAndAnOggMusicPlayThroughTheLegacyRows) {
     EXPECT_EQ(seen.flagsAfterSyncDebug, 0u);
     EXPECT_TRUE(seen.overlayInstalled);
     EXPECT_EQ(debugLog.find("AL Error"), std::string::npos) << debugLog;
+    ExpectShutDown();
+}
+
+// SDL's disk driver writes the raw output stream (float stereo) to a file.
+class LegacyDiskAudioWiring : public LegacyAudioWiring {
+protected:
+    void SetUp() override {
+        LegacyAudioWiring::SetUp();
+        file_ = dir_ + "/out.raw";
+        disk_ = std::make_unique<audiotest::DiskAudioRendering>(file_);
+    }
+    void TearDown() override {
+        disk_.reset();
+        LegacyAudioWiring::TearDown();
+    }
+
+    std::string file_;
+    std::unique_ptr<audiotest::DiskAudioRendering> disk_;
+};
+
+// A sounding stretch of the output, in frames: [first, end).
+struct Stretch {
+    size_t first = 0, end = 0;
+    double peak = 0;
+    size_t Frames() const { return end - first; }
+};
+
+// The stretches of a stereo float stream, apart where a tenth of a second
+// or more is silent (a tone's own zero crossings are single samples).
+std::vector<Stretch> Stretches(const std::vector<float>& out, size_t rate) {
+    std::vector<Stretch> found;
+    const size_t frames = out.size() / 2, gap = rate / 10;
+    size_t silent = gap;
+    for (size_t f = 0; f < frames; ++f) {
+        const double level = std::max(std::fabs(out[2 * f]), std::fabs(out[2 * f + 1]));
+        if (level == 0.0) {
+            ++silent;
+            continue;
+        }
+        if (silent >= gap) found.push_back(Stretch{f, f, 0.0});
+        silent = 0;
+        found.back().end = f + 1;
+        found.back().peak = std::max(found.back().peak, level);
+    }
+    return found;
+}
+
+TEST_F(LegacyDiskAudioWiring, Mp3MusicReachesTheDeviceForItsLengthUnderBothNamesAndOnWhenLooped) {
+    // Half a second at 44.1 kHz; the device mixes at 48 kHz.
+    constexpr int kFrames = 22050;
+    const std::vector<uint8_t>& tone = soundtest::Mp3Tone(44100, 1, 440, kFrames);
+    ASSERT_FALSE(tone.empty()) << "the lame encoder (package lame) is needed";
+    WriteGameFile("theme.mp3", std::string(tone.begin(), tone.end()));
+    const int32_t mp3 = AddSound("mus_theme", 1, "theme.mp3", {});
+    const int32_t midi = AddSound("mus_midi", 1, "theme.mid", {});
+
+    // Plays theme.mp3, then theme.mid (theme.mp3 again), each to its end,
+    // then loops theme.mp3 for three of its lengths and stops it; a pause
+    // of silence between them.
+    const std::chrono::milliseconds pause(200), looped(1500);
+    int phase = 0;
+    auto since = std::chrono::steady_clock::now();
+    double loopingAfterItsLength = -9;
+    rungame::g_frameScript = [&](CInstance* self, int) {
+        const auto now = std::chrono::steady_clock::now();
+        switch (phase) {
+            case 0:
+            case 2:
+                if (now - since < pause) return false;
+                Call(kPlay, self, {phase == 0 ? mp3 : midi});
+                ++phase;
+                return false;
+            case 1:
+            case 3:
+                if (Call(kIsPlaying, self, {phase == 1 ? mp3 : midi}) != 0) return false;
+                since = now;
+                ++phase;
+                return false;
+            case 4:
+                if (now - since < pause) return false;
+                Call(kLoop, self, {mp3});
+                since = now;
+                ++phase;
+                return false;
+            case 5:
+                if (now - since < looped) return false;
+                loopingAfterItsLength = Call(kIsPlaying, self, {mp3});
+                Call(kStop, self, {mp3});
+                since = now;
+                ++phase;
+                return false;
+            default:
+                return now - since >= pause;
+        }
+    };
+    ASSERT_EQ(Run(), 0) << output;
+    EXPECT_EQ(loopingAfterItsLength, 1);
+    EXPECT_EQ(debugLog.find("error"), std::string::npos) << debugLog;
+
+    const std::vector<Stretch> stretches = Stretches(audiotest::ReadDiskAudio(file_), kALDefaultFrequency);
+    ASSERT_EQ(stretches.size(), 3u);
+    // The file's length at the device's rate, give or take 2 ms of the resampler's edges.
+    const double length = double(kFrames) * kALDefaultFrequency / 44100.0;
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(double(stretches[i].Frames()), length, 0.002 * kALDefaultFrequency);
+        EXPECT_GT(stretches[i].peak, 0.2) << "half of full scale, not silence";
+    }
+    // The loop sounded on without a break until the stop, three lengths on.
+    EXPECT_GT(double(stretches[2].Frames()), 2.5 * length);
+    EXPECT_GT(stretches[2].peak, 0.2);
     ExpectShutDown();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/code/RunState.h"
 #include "engine/input/Gestures.h"
 #include "engine/input/InputState.h"
 

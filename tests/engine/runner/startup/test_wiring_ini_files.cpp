@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/builtins/IniBuiltins.h"
-#include "engine/io/SupportVarious.h"
+#include "engine/io/CsvReader.h"
 
 namespace wiring_ini_files {
 

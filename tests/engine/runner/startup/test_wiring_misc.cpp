@@ -152,7 +152,7 @@ void MiscStep(CInstance* self, CInstance*) {
     rungame::EndGame(0);
 }
 
-// The Part's edge cases, each a call and the number it gave.
+// The edge cases of the alarms, the game speed and the globals, each a call and the number it gave.
 struct EdgeSeen {
     int32_t steps = 0;
     double alarm12 = -9, alarm0AfterSet12 = -9;

@@ -1,0 +1,174 @@
+// The remote debugger's event log through the real start-up with
+// -debugserver 0: a tool attached on 127.0.0.1 reads, from its status
+// replies, the lines of a surface's creation, resize and freeing (kind 4) and
+// show_error's "Show error" (kind 1) of a game of the layer format run for
+// debugging (the header's first byte 0); a game whose header byte is set
+// (quiet output) and a game of the older format queue none of them, and
+// show_error queues none while no tool is attached.
+#include "tests/engine/runner/startup/RunnerGame.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/debugger/Debugger.h"
+#include "tests/engine/runner/startup/DebugClientSupport.h"
+
+namespace wiring_debug_lines {
+
+using debugclient::Client;
+using debugclient::Fields;
+using debugclient::Reader;
+
+constexpr uint32_t kCmdStatus = 1;
+
+enum Ref { kCreate, kResize, kFree, kShowError, kRefCount };
+BuiltinRefEntry g_refs[kRefCount] = {
+    {"surface_create", -7}, {"surface_resize", -7}, {"surface_free", -7}, {"show_error", -7}};
+
+// Turns of the game and the tool: 0 the game shows an error with no tool
+// attached, 1 the tool attaches, 2 the game makes its calls, 3 the tool
+// reads the log, 4 the game ends.
+std::atomic<int32_t> g_stage{0};
+
+using LogLine = std::pair<uint16_t, std::string>;
+
+// The event-log lines of a status reply of a layer-format game (frame times,
+// fps, memory, then the lines); false when the reply is not whole.
+bool ReadLog(const debugclient::Bytes& reply, std::vector<LogLine>* lines) {
+    Reader r(reply);
+    if (r.U32() != debugclient::kMarker || r.U32() != reply.size() || r.U32() != kCmdStatus) return false;
+    r.U32();  // stopped
+    r.U32();  // tag
+    r.Skip(4 * size_t{r.U32()});
+    r.S32();  // fps
+    r.U32();  // memory
+    r.U64();
+    for (uint16_t n = r.U16(), i = 0; i < n && !r.bad; ++i) {
+        const uint16_t kind = r.U16();
+        lines->emplace_back(kind, r.Text());
+    }
+    return !r.bad;
+}
+
+// What the debugger has queued for the tool, as the main thread sees it.
+std::vector<LogLine> Queued() {
+    std::vector<LogLine> lines;
+    const DebuggerState& state = Debugger_State();
+    for (int32_t i = 0; i < state.logCount; ++i) lines.emplace_back(state.log[i].kind, state.log[i].text);
+    return lines;
+}
+
+class DebugLinesWiring : public rungame::RunnerGameTest {
+protected:
+    void SetUp() override {
+        RunnerGameTest::SetUp();
+        rungame::ResetFrameScript(20000);
+        rungame::BindBuiltinRefs(g_refs);
+        AddObject("o_probe", {{kEventStep, 0, rungame::FrameScriptStep}});
+        Place(AddRoom("rm_main"), "o_probe", 0, 0);
+    }
+    void TearDown() override {
+        rungame::g_frameScript = nullptr;
+        RunnerGameTest::TearDown();
+    }
+
+    // Runs the game with a tool attached once the game has shown an error
+    // without one. `queued`: what the calls queued; `read`: what the tool read
+    // of them (layer-format games only: the older status reply has no log).
+    void RunWithTool(bool layerFormat) {
+        g_stage = 0;
+        surface = -9;
+        queuedUnattached = -9;
+        queued.clear();
+        read.clear();
+        rungame::g_frameScript = [this](CInstance* self, int) {
+            const int32_t stage = g_stage.load();
+            if (stage == 0) {
+                const int32_t before = Debugger_State().logCount;
+                rungame::CallBound(g_refs[kShowError], self, {"before any tool", 0}).Free();
+                queuedUnattached = Debugger_State().logCount - before;
+                g_stage = 1;
+            } else if (stage == 2) {
+                const int32_t before = Debugger_State().logCount;
+                surface = static_cast<int32_t>(rungame::CallBoundReal(g_refs[kCreate], self, {8, 4}));
+                rungame::CallBoundReal(g_refs[kResize], self, {surface, 16, 2});
+                rungame::CallBound(g_refs[kFree], self, {surface}).Free();
+                rungame::CallBound(g_refs[kShowError], self, {"look here", 0}).Free();
+                const std::vector<LogLine> all = Queued();
+                queued.assign(all.begin() + before, all.end());
+                g_stage = 3;
+            }
+            return stage == 4;
+        };
+        bool attached = false, whole = !layerFormat;
+        std::thread tool([&] {
+            int port = -1;
+            debugclient::WaitFor([&] {
+                port = Debugger_ListeningPort();
+                return port >= 0 && g_stage.load() >= 1;
+            });
+            Client client;
+            attached = port >= 0 && client.Connect(port) && client.Handshake();
+            if (attached) {
+                // What the start queued (a room switch) is read and dropped first.
+                client.Ask(kCmdStatus, Fields().U32(1).S32(0).bytes);
+                g_stage = 2;
+                debugclient::WaitFor([] { return g_stage.load() >= 3; });
+                // The main thread queued the lines before it moved on: one reply has them all.
+                const debugclient::Bytes reply = client.Ask(kCmdStatus, Fields().U32(2).S32(0).bytes);
+                if (layerFormat) whole = ReadLog(reply, &read);
+            }
+            g_stage = 4;
+        });
+        const int code = Run({"-debugserver", "0"});
+        tool.join();
+        EXPECT_NE(code, 9) << output;
+        EXPECT_TRUE(attached) << output;
+        EXPECT_TRUE(whole);
+        EXPECT_EQ(queuedUnattached, 0) << "no tool, no line";
+        ASSERT_GE(surface, 0) << output;
+        EXPECT_NE(output.find("look here"), std::string::npos) << "the error itself is reported: " << output;
+    }
+
+    int32_t surface = -9;
+    int32_t queuedUnattached = -9;
+    std::vector<LogLine> queued, read;
+};
+
+TEST_F(DebugLinesWiring, ToolReadsTheSurfaceLinesAndShowErrorOfAGameRunForDebugging) {
+    desc.header.debugByte = 0;
+    RunWithTool(true);
+    const std::string id = std::to_string(surface);
+    const std::vector<LogLine> expected = {{4, "Create 8x4 surface (id " + id + ")"},
+                                           {4, "Resize surface to 16x2 (id " + id + ")"},
+                                           {4, "Free surface (id " + id + ")"},
+                                           {1, "Show error"}};
+    EXPECT_EQ(queued, expected);
+    EXPECT_EQ(read, expected);
+    // The debug console has the surface lines too.
+    EXPECT_NE(debugLog.find("Create 8x4 surface (id " + id + ")\n"), std::string::npos) << debugLog;
+}
+
+TEST_F(DebugLinesWiring, QuietOutputAndTheOlderFormatSendNone) {
+    struct Case {
+        const char* what;
+        uint8_t debugByte;
+        uint32_t majorVersion;
+    };
+    const Case cases[] = {{"quiet output", 1, 2}, {"the older format", 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != cases) StartNewGame();
+        desc.header.debugByte = c.debugByte;
+        desc.header.majorVersion = c.majorVersion;
+        RunWithTool(c.majorVersion > 1);
+        EXPECT_TRUE(queued.empty()) << queued.size() << " lines, the first: " << queued[0].second;
+        EXPECT_TRUE(read.empty());
+        EXPECT_EQ(debugLog.find("surface (id"), std::string::npos) << debugLog;
+    }
+}
+
+}  // namespace wiring_debug_lines
