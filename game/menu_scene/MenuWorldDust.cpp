@@ -1,8 +1,7 @@
 // The menu scene's drifting dust: fifty pale motes wander on gently curving
 // paths while they swell and shrink; a mote that has shrunk away starts again
 // somewhere else. They are drawn into a surface of the view's size that is
-// laid over the scene at the camera's height every frame, but for the stone
-// tablets' faces, which they pass behind.
+// laid over the scene at the camera's height every frame.
 #include "game/common/GameScript.h"
 
 namespace menu_world_dust {
@@ -18,10 +17,6 @@ constexpr double kDrawnBelow = 469;  // motes are drawn while 0 < y - view < thi
 constexpr double kSlowest = 0.2, kFastest = 0.6;
 constexpr double kTurn = 0.5;  // degrees per dtr unit
 constexpr double kAlpha = 0.75;
-// The stone sign and the credits window under it, where the menu hangs them
-// in the room: the motes pass behind them, as one beside a word of theirs
-// would read as its full stop ("Optionen.").
-constexpr double kTabletLeft = 209, kTabletRight = 334, kTabletTop = 330, kTabletBottom = 454;
 
 enum Column : int32_t { kX, kY, kRadius, kHeading, kSpeed, kTurnSense, kSizeSense };
 
@@ -139,8 +134,6 @@ ScriptValue* tsl_Script_MenuWorldDustDraw(CInstance* self, CInstance* other, Scr
     for (int32_t i = 0; i < Motes(self); ++i) {
         const double yy = At(self, i, kY) - view;
         if (!(Gt(yy, 0) && Lt(yy, kDrawnBelow))) continue;
-        const double x = At(self, i, kX), roomY = At(self, i, kY) - kShownAbove;
-        if (x >= kTabletLeft && x <= kTabletRight && roomY >= kTabletTop && roomY <= kTabletBottom) continue;
         Builtin(self, other, r, builtin::draw_circle_colour, At(self, i, kX), yy, At(self, i, kRadius), colour, colour, 0);
     }
     Builtin(self, other, r, builtin::draw_set_alpha, 1);

@@ -501,7 +501,7 @@ TEST_F(GameData, FontsHoldTheirCharactersAndLineHeights) {
         EXPECT_GE(f.lineHeight, 6) << "font " << i;
         EXPECT_LE(f.lineHeight, 16) << "font " << i;
     }
-    EXPECT_EQ(g_seen.fonts[0].lineHeight, 9);
+    EXPECT_EQ(g_seen.fonts[0].lineHeight, 8);
     EXPECT_EQ(g_seen.fonts[2].lineHeight, 12);
     // The log's pages write the bullet themselves, in the small font of either script.
     EXPECT_TRUE(g_seen.fonts[0].bullet);

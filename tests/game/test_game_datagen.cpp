@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -52,6 +53,20 @@ protected:
     // With the system's faces, and the manifest folder as the texts' folder.
     bool DescribeWithFaces(GameDescription* desc, std::string* error) {
         return GameData_Describe({dir_, kSans, kSans, kCjk, dir_}, desc, error);
+    }
+    // Each case on a fresh manifest with `base`'s files, its own file written
+    // over them: the description fails with the case's words in the error.
+    template <typename Case>
+    void ExpectEachFails(const std::vector<Case>& cases, const std::function<void()>& base) {
+        for (const Case& c : cases) {
+            SetUp();
+            base();
+            Write(c.file, c.text);
+            GameDescription d;
+            std::string error;
+            EXPECT_FALSE(DescribeWithFaces(&d, &error)) << c.file << ": " << c.text;
+            EXPECT_NE(error.find(c.message), std::string::npos) << "wanted \"" << c.message << "\", got \"" << error << "\"";
+        }
     }
     static constexpr const char* kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";  // fonts-dejavu-core
     static constexpr const char* kCjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";   // fonts-wqy-microhei
@@ -292,21 +307,16 @@ TEST_F(Generator, FontRowsThatCannotBeRenderedAreNamedInTheError) {
         {"fonts.tsv", head2 + "0\tf\t12\t32\t127\t0\t0\tsans\t\t0\t10\n", "also \"10\" is no character code in hex"},
         {"fonts.tsv", head2 + "0\tf\t12\t32\t127\t0\t0\tsans\t\t0\t623b\n", "DejaVuSans.ttf has no glyph for U+623B"},
     };
-    for (const BadCase& c : cases) {
-        SetUp();
+    ExpectEachFails(cases, [&] {
         Write("fonts.tsv", head + "0\tf\t12\t32\t127\t0\t0\tsans\tt.txt\n");
         Write("t.txt", "{}");
-        Write(c.file, c.text);
-        GameDescription d;
-        std::string error;
-        EXPECT_FALSE(DescribeWithFaces(&d, &error)) << c.file << ": " << c.text;
-        EXPECT_NE(error.find(c.message), std::string::npos) << "wanted \"" << c.message << "\", got \"" << error << "\"";
-    }
+    });
 }
 
-// The pixel face draws the manifest's glyphs as they stand: each set a pixel
-// before the next, the space by its own width, the bold font a pixel wider
-// with the gaps inside a stroke kept open; the line is the glyphs' rows.
+// The pixel face draws the manifest's glyphs as they stand: each a pixel right
+// of the pen and a pixel before the next, the space by its own width, the bold
+// font a pixel wider with the gaps inside a stroke kept open; the line is the
+// glyphs' rows.
 const char kPixelGlyphs[] =
     "# two strips of three rows\n# (comments at the head)\n\n"
     "space a   \xC3\xA4\n"
@@ -350,7 +360,7 @@ TEST_F(Generator, APixelFontDrawsTheManifestsGlyphs) {
     EXPECT_EQ(plain.font.faceName, "Quillfray Pixel");
     for (const FontGlyphDesc& g : plain.font.glyphs) {
         EXPECT_EQ(g.height, 3) << g.character;
-        EXPECT_EQ(g.offset, 0) << g.character;
+        EXPECT_EQ(g.offset, g.character == ' ' ? 0 : 1) << g.character;  // a pixel right of the pen
     }
     using Rows = std::vector<std::string>;
     EXPECT_EQ(Drawn(plain, ' '), (Rows{"..", "..", "..", "2"}));
@@ -379,17 +389,11 @@ TEST_F(Generator, PixelGlyphsThatAreNotWholeAreNamedInTheError) {
         {"fonts.tsv", head + "0\tf\t8\t33\t33\t0\t0\tpixel\n", "has no glyph for U+0021 of its range"},
         {"t.txt", "ab", "f: t.txt uses U+0062, which "}, {"t.txt", "ab", "/pixel_glyphs.txt has no glyph for"},
     };
-    for (const BadCase& c : cases) {
-        SetUp();
+    ExpectEachFails(cases, [&] {
         Write("fonts.tsv", head + "0\tf\t8\t97\t97\t0\t0\tpixel\tt.txt\n");
         Write("pixel_glyphs.txt", kPixelGlyphs);
         Write("t.txt", "a");
-        Write(c.file, c.text);
-        GameDescription d;
-        std::string error;
-        EXPECT_FALSE(DescribeWithFaces(&d, &error)) << c.file << ": " << c.text;
-        EXPECT_NE(error.find(c.message), std::string::npos) << "wanted \"" << c.message << "\", got \"" << error << "\"";
-    }
+    });
     // Without the file the font cannot be drawn.
     SetUp();
     Write("fonts.tsv", head + "0\tf\t8\t97\t97\t0\t0\tpixel\n");

@@ -440,21 +440,28 @@ std::string CodeName(int32_t code) {
     return name;
 }
 
-// A glyph trimmed to its inked columns and set `gap` pixels before the next
-// one; a blank glyph (the space) keeps its advance.
+// A glyph trimmed to its inked columns, drawn a pixel right of the pen (as
+// the face's own bearing sets most letters, so a text keeps a pixel from the
+// icon before it) and set `gap` pixels before the next one; a blank glyph
+// (the space) keeps its advance, a pixel more where the letters stand more
+// than one apart.
 void SpaceEvenly(std::vector<uint8_t>* bits, int32_t* width, int32_t rows, int32_t* left, int32_t* advance,
                  int32_t gap) {
     int32_t lo = *width, hi = -1;
     for (int32_t y = 0; y < rows; ++y)
         for (int32_t x = 0; x < *width; ++x)
             if ((*bits)[size_t(y * *width + x)]) lo = std::min(lo, x), hi = std::max(hi, x);
-    if (hi < lo) return;
+    if (hi < lo) {
+        // Letters two pixels apart need a word's space a pixel wider than the face's.
+        if (gap > 1) *advance += 1;
+        return;
+    }
     std::vector<uint8_t> trimmed;
     for (int32_t y = 0; y < rows; ++y)
         for (int32_t x = lo; x <= hi; ++x) trimmed.push_back((*bits)[size_t(y * *width + x)]);
     *bits = std::move(trimmed);
     *width = hi - lo + 1;
-    *left = 0;
+    *left = 1;
     *advance = *width + gap;
 }
 
@@ -608,10 +615,12 @@ bool RenderFonts(Reader& rd, const GameDataInputs& in, std::vector<RenderedFont>
         for (const int32_t code : codes) {
             Rendered g;
             if (pixel) {
-                // As drawn, a pixel before the next glyph; the space advances by its width.
+                // As drawn, a pixel right of the pen and a pixel before the next
+                // glyph; the space advances by its width.
                 const PixelGlyph& drawn = pixelFont.glyphs.at(code);
                 const PixelGlyph glyph = font.bold ? PixelFont_Bold(drawn) : drawn;
-                g = Rendered{uint16_t(code), 0, 0, glyph.width + (glyph.Blank() ? 0 : 1), glyph.width, lineHeight,
+                const bool blank = glyph.Blank();
+                g = Rendered{uint16_t(code), blank ? 0 : 1, 0, glyph.width + (blank ? 0 : 1), glyph.width, lineHeight,
                              glyph.bits};
                 glyphs.push_back(std::move(g));
                 continue;
@@ -628,7 +637,10 @@ bool RenderFonts(Reader& rd, const GameDataInputs& in, std::vector<RenderedFont>
                 setSize(pixels);
                 if (fits) g = std::move(smaller);
             }
-            if (sans) SpaceEvenly(&g.bits, &g.width, g.rows, &g.left, &g.advance, gap);
+            // Figures stand a pixel apart in every sans font, as the face's own
+            // tabular advance sets them: a nine-digit seed fits its field.
+            const bool figure = code >= '0' && code <= '9';
+            if (sans) SpaceEvenly(&g.bits, &g.width, g.rows, &g.left, &g.advance, figure ? 1 : gap);
             glyphs.push_back(std::move(g));
         }
         constexpr int32_t kSheetWidth = kPageSize - 2 * kGap;

@@ -90,8 +90,8 @@ std::string Block(const Hero& h) {
 std::string Name(const Hero& h) { return std::string(h.key == std::string("enigma") ? "[eni#gma]" : Mark(h.key)) + h.rating + "HP"; }
 
 // The open form on the screen: from the stone's corner, font 0, lines 8
-// apart; a one-line gun name is 9 high (the font's line).
-std::string OpenShown(const Hero& h, double nameHeight = 9) {
+// apart; a one-line gun name is 8 high.
+std::string OpenShown(const Hero& h, double nameHeight = 8) {
     std::string block = Block(h);
     if (h.key == std::string("seagull")) block = kBullet + "[sea\r\ngull]";
     return J({Text(150, 25, Name(h), 0), Sprite(h.picture, 158, 44), Ext(171, 39, Mark(h.weapon), 8, 110, 0),
@@ -158,9 +158,8 @@ TEST(LogHeroPages, TheCjkLayoutScrollsSetsTheLatchAndAWrappingGunNameLowersTheDe
     });
     const std::map<std::string, std::string> lines = run.run.Run();
     ASSERT_TRUE(lines.count("heights"));
-    // One line is the font's line high (9 in font 0), each further line a line step more; the
-    // long name takes two in font 0, three in the wider CJK font.
-    ASSERT_EQ(lines.at("heights"), " 9 17 14 42");
+    // One line is a line apart; the long name takes two in font 0, three in the wider CJK font.
+    ASSERT_EQ(lines.at("heights"), " 8 16 14 42");
     const std::map<std::string, std::string> want = {
         {"zh, first view", cjkDuck(-4, 14) + " | set 1"},
         {"ko, offset 0, latch set", cjkDuck(0, 14) + " | set 1"},
@@ -169,7 +168,7 @@ TEST(LogHeroPages, TheCjkLayoutScrollsSetsTheLatchAndAWrappingGunNameLowersTheDe
         {"es on the screen", OpenShown(duck) + " | set 0"},
         {"en, long gun name",
          J({Text(150, 25, Name(seagull), 0), Sprite(1322, 158, 44), Ext(171, 39, longName, 8, 110, 0),
-            Ext(150, 59, kBullet + "[sea\r\ngull]", 8, 132, 0)}) + " | set 0"},
+            Ext(150, 58, kBullet + "[sea\r\ngull]", 8, 132, 0)}) + " | set 0"},
         {"jp, long gun name",
          J({Text(4, 1, Name(seagull), 5), Sprite(1322, 12, 24), Ext(23, 19, longName, 14, 110, 5),
             Ext(4, 59, kBullet + "[sea\r\ngull]", 14, 132, 5)}) + " | set 1"},
@@ -239,13 +238,13 @@ TEST(LogCustomHeroPage, TheModsTextsTakeFontZeroAndTheGunNameTheLanguagesFont) {
                   Font(0), Ext(150, 42 + nameHeight, kModBlock, 8, 132, 0)});
     };
     run.Expect({
-        {"en", screen("[gun]", 9) + " | then f0 set 0"},
-        {"en, latch set", screen("[gun]", 9) + " | then f0 set 1"},
-        {"zh, first view", cjk(-4, "[gun]", 9) + " | then f0 set 0"},
-        {"ko, offset 0", cjk(0, "[gun]", 9) + " | then f0 set 1"},
-        // Measured in font 0 at 8 a line (9 for its last): two lines, though drawn 14 apart.
-        {"jp, long gun name", cjk(0, longGun, 17) + " | then f0 set 0"},
-        {"en, long gun name", screen(longGun, 17) + " | then f0 set 0"},
+        {"en", screen("[gun]", 8) + " | then f0 set 0"},
+        {"en, latch set", screen("[gun]", 8) + " | then f0 set 1"},
+        {"zh, first view", cjk(-4, "[gun]", 8) + " | then f0 set 0"},
+        {"ko, offset 0", cjk(0, "[gun]", 8) + " | then f0 set 1"},
+        // Measured in font 0 at 8 a line: two lines, though drawn 14 apart.
+        {"jp, long gun name", cjk(0, longGun, 16) + " | then f0 set 0"},
+        {"en, long gun name", screen(longGun, 16) + " | then f0 set 0"},
     });
 }
 

@@ -147,16 +147,15 @@ TEST(LogPagesPlayed, AFirstStartOpensTheLogAndBrowsesItsPagesByKeys) {
          at("Character statistics\\n\\nUnlocked: 0 / 5\\n\\nTimes played\\nDuck: 0\\nPlatypus: 0\\nBluebird: 0\\n"
             "Chicken: 0\\nParrot: 0\\n")},
         // The enigma still locked: its unlock hint. The parrot and the duck
-        // open: name row, weapon picture and name, descriptions below them
-        // (under the name's one line, as high as the small font's line).
+        // open: name row, weapon picture and name, descriptions below them.
         {"log 4 3 0", row::Col_Char_Enigma, at("to unlock:\\nBuy five weapons in one run.")},
         {"log 4 2 0", row::Col_Char_Parrot,
          "draw_text 245,64 'Parrot   3/3 HP' ; sprite 1244 253,83 ; draw_text_ext 266,78 'Teeny-tiny laser' ; "
-         "draw_text_ext 245,90 '•Starts with 3 hearts and the teeny-tiny laser.\\n\\n•Its ability recharges in 40% "
+         "draw_text_ext 245,89 '•Starts with 3 hearts and the teeny-tiny laser.\\n\\n•Its ability recharges in 40% "
          "less time.\\n\\n•Enemies drop coins 70% less often.'"},
         {"log 4 1 0", row::Col_Char_Duck,
          "draw_text 245,64 'Duck   5/5 HP' ; sprite 1290 253,83 ; draw_text_ext 266,78 'Drizzler' ; "
-         "draw_text_ext 245,90 '•Starts with 5 hearts and the drizzler.\\n\\n•Its shots reach only half as far.'"},
+         "draw_text_ext 245,89 '•Starts with 5 hearts and the drizzler.\\n\\n•Its shots reach only half as far.'"},
     });
 }
 

@@ -200,21 +200,21 @@ TEST(HudTitleCard, TheAreaAndTheLevelReadInTheLanguageWhileTheCountdownRuns) {
             "draw_text 240 " + hudtest::N(levelY) + " " + level + " | FFFFFF" + f};
     };
     const std::vector<Case> cases = {
-        // English, the first level of the swamp: the level's line 10 under the area's.
-        {0, 0, 0, 0, 0, 0, 4, 0, lines("{swamp}", "\"1-1\"", 3, 37, 47)},
+        // English, the first level of the swamp: the level's line 9 under the area's.
+        {0, 0, 0, 0, 0, 0, 4, 0, lines("{swamp}", "\"1-1\"", 3, 37, 46)},
         // Russian, the graveyard's shop.
-        {1, 1, 2, 2, 0, 0, 4, 0, lines("{graveyard}", "{shop}", 3, 37, 47)},
+        {1, 1, 2, 2, 0, 0, 4, 0, lines("{graveyard}", "{shop}", 3, 37, 46)},
         // Chinese: its own font, the lines 2 and 8 pixels lower.
         {6, 4, 1, 1, 0, 0, 2, 0, lines("{dungeon}", "{boss}", 5, 39, 53)},
         // A language without a file of its own reads English; a kind of level
         // that is none of the special ones is numbered.
-        {11, 5, 2, 7, 0, 0, 4, 0, lines("{rift}", "\"6-3\"", 3, 37, 47)},
+        {11, 5, 2, 7, 0, 0, 4, 0, lines("{rift}", "\"6-3\"", 3, 37, 46)},
         // The tutorial whatever level_hidden holds; no area outside the six.
-        {0, 6, 0, 3, 1, 1, 4, 0, lines("\" \"", "{tutorial}", 3, 37, 47)},
-        {0, 2, 0, 3, 0, 0, 4, 0, lines("{red_forest}", "{locked_level}", 3, 37, 47)},
-        {0, 3, 0, 3, 0, 1, 4, 0, lines("{dry_lakes}", "{secret_level}", 3, 37, 47)},
+        {0, 6, 0, 3, 1, 1, 4, 0, lines("\" \"", "{tutorial}", 3, 37, 46)},
+        {0, 2, 0, 3, 0, 0, 4, 0, lines("{red_forest}", "{locked_level}", 3, 37, 46)},
+        {0, 3, 0, 3, 0, 1, 4, 0, lines("{dry_lakes}", "{secret_level}", 3, 37, 46)},
         // The last moment of the countdown still shows it whole; at 0 it is gone.
-        {0, 0, 1, 0, 0, 0, 0.01, 0, lines("{swamp}", "\"1-2\"", 3, 37, 47)},
+        {0, 0, 1, 0, 0, 0, 0.01, 0, lines("{swamp}", "\"1-2\"", 3, 37, 46)},
         {0, 0, 1, 0, 0, 0, 0, 0, {}},
         // A tournament round has its own intro instead.
         {0, 0, 1, 0, 0, 0, 4, 1, {}},

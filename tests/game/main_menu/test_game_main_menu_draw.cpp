@@ -318,10 +318,9 @@ TEST(MainMenuDrawSurfaces, CreditsWindowAndShadowByPageAndState) {
         const char* expected;
     };
     const Case kCases[] = {
-        // The name stands under the heading's one line, as high as the small font's line (9).
         {"credits page", 5, 0, 0, 0,
          "[credits] clear\n[credits] text_ext 63 90 \"SFX and Music\" 8 110 colour 9.80624e+06 f0 h1 v0\n"
-         "[credits] text_ext 63 99 \"Dee Example\" 8 110 colour 1.30951e+07 f3 h1 v0\n"
+         "[credits] text_ext 63 98 \"Dee Example\" 8 110 colour 1.30951e+07 f3 h1 v0\n"
          "[credits] sprite 3715 0 0 0 blend 3\n[room] surface credits 209 350\n"
          "[shadow] sprite 3644 0 0 0\n[shadow] sprite 3645 0 0 0 blend -1\n[room] surface shadow 209 477\n"
          "[gpu] gpu_set_blendmode 3\n[gpu] gpu_set_blendmode 0\n[gpu] gpu_set_blendmode_ext 1 5\n"

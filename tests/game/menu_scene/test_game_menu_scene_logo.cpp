@@ -468,8 +468,7 @@ TEST(GameMenuSceneDust, AStepMovesTurnsResizesAndRebornsAMote) {
 
 // The draws: the first Draw only makes and clears the surface; then every
 // frame the motes 0 < y - view < 469 go into it as filled circles at alpha
-// 0.75 in (255, 232, 127) but for those over the stone sign and the credits
-// window, and the surface is laid at view - 167. A lost
+// 0.75 in (255, 232, 127), and the surface is laid at view - 167. A lost
 // surface is made again (one frame without dust); Destroy frees it.
 TEST(GameMenuSceneDust, DrawsTheMotesInsideTheBandIntoItsSurface) {
     SceneRun run;
@@ -487,12 +486,6 @@ TEST(GameMenuSceneDust, DrawsTheMotesInsideTheBandIntoItsSurface) {
             SetMote(d, 1, {30, v + 469, 1, 0, 0, 1, 1});
             SetMote(d, 2, {40, v + 1, 1, 0, 0, 1, 1});
             SetMote(d, 3, {-5, v + 468, 1.2, 0, 0, 1, 1});
-            // Over the sign's face (the room's 209..334 by 330..454, the mote
-            // 167 above where it is drawn): behind the sign; just beside it, drawn.
-            SetMote(d, 4, {250, 167 + 400, 1, 0, 0, 1, 1});
-            SetMote(d, 5, {334, 167 + 330, 1, 0, 0, 1, 1});
-            SetMote(d, 6, {335, 167 + 400, 1, 0, 0, 1, 1});
-            SetMote(d, 7, {250, 167 + 455, 1, 0, 0, 1, 1});
             run.harness.Report("view " + Num(v));
         }
         if (frame == 3 && d) {
@@ -524,21 +517,15 @@ TEST(GameMenuSceneDust, DrawsTheMotesInsideTheBandIntoItsSurface) {
               "1 draw_clear_alpha 16777215 0 | a1 tfirst\n"
               "1 draw_circle_colour 40 1 1.01 8382719 8382719 0 | a0.749 tfirst\n"
               "1 draw_circle_colour -5 468 1.21 8382719 8382719 0 | a0.749 tfirst\n"
-              "1 draw_circle_colour 335 400 1.01 8382719 8382719 0 | a0.749 tfirst\n"
-              "1 draw_circle_colour 250 455 1.01 8382719 8382719 0 | a0.749 tfirst\n"
               "1 draw_surface 8 0 0 | a1 t0\n"
               "2 draw_clear_alpha 16777215 0 | a1 tfirst\n"
               "2 draw_circle_colour 40 1 1.02 8382719 8382719 0 | a0.749 tfirst\n"
               "2 draw_circle_colour -5 468 1.22 8382719 8382719 0 | a0.749 tfirst\n"
-              "2 draw_circle_colour 335 400 1.02 8382719 8382719 0 | a0.749 tfirst\n"
-              "2 draw_circle_colour 250 455 1.02 8382719 8382719 0 | a0.749 tfirst\n"
               "2 draw_surface 8 0 0 | a1 t0\n"
               "3 draw_clear_alpha 16777215 0 | a1 tnew\n"
               "4 draw_clear_alpha 16777215 0 | a1 tnew\n"
               "4 draw_circle_colour 40 1 1.04 8382719 8382719 0 | a0.749 tnew\n"
               "4 draw_circle_colour -5 468 1.24 8382719 8382719 0 | a0.749 tnew\n"
-              "4 draw_circle_colour 335 400 1.04 8382719 8382719 0 | a0.749 tnew\n"
-              "4 draw_circle_colour 250 455 1.04 8382719 8382719 0 | a0.749 tnew\n"
               "4 draw_surface 9 0 0 | a1 t0\n\n");
 }
 

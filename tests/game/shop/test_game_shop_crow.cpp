@@ -470,13 +470,13 @@ TEST(ShopCrow, TheCrowTalksInAGrowingBobbingBubbleUntilItsTalkEnds) {
             EXPECT_EQ(Text(lines, "frozen"), "yes");
         }
         EXPECT_EQ(Text(lines, "text drawn from").rfind(" early"), std::string::npos);
-        // At (171, 172) with one line of text (9 high, the small font's line): the
-        // bottom, the top 9 + 4 higher, the body between, the text inside; then the
-        // circles, the whole bubble's bob (-1 then) taken out of theirs (0 and 1).
+        // At (171, 172) with one line of text (8 high): the bottom, the top 8 + 4
+        // higher, the body between, the text inside; then the circles, the
+        // whole bubble's bob (-1 then) taken out of theirs (0 and 1).
         EXPECT_EQ(Text(lines, "text draws"),
-                  "draw_sprite 675 0 171 172 c16777215;draw_sprite 676 0 171 151 c16777215;"
-                  "draw_rectangle 68 154 182 166 0 c14673637;"
-                  "draw_text_ext 72 152 8 107 'Not here. I make no deals in this area.' c3487543;"
+                  "draw_sprite 675 0 171 172 c16777215;draw_sprite 676 0 171 152 c16777215;"
+                  "draw_rectangle 68 155 182 166 0 c14673637;"
+                  "draw_text_ext 72 153 8 107 'Not here. I make no deals in this area.' c3487543;"
                   "draw_sprite 3714 0 183 179 c3487543;draw_sprite 3713 0 176 177 c3487543;");
         // 400 reference steps pass the idle alarm (3 to 6 s); 106 do not.
         EXPECT_EQ(Text(lines, "second idle"), k.pause > 0 ? "at loop end" : "none");
