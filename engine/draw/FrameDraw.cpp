@@ -15,9 +15,11 @@
 #include "engine/graphics/GPUState.h"
 #include "engine/graphics/Lights.h"
 #include "engine/graphics/Matrix.h"
+#include "engine/graphics/ScreenClear.h"
 #include "engine/graphics/Shader.h"
 #include "engine/graphics/StateManager.h"
 #include "engine/graphics/Surface.h"
+#include "engine/graphics/TargetContent.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/Transform.h"
 #include "engine/graphics/ViewPorts.h"
@@ -514,7 +516,10 @@ bool CopySurfaceOntoFrame(const Surface* s, float x, float y, float w, float h) 
     int32_t vx = 0, vy = 0, vw = 0, vh = 0;
     Graphics_GetViewport(&vx, &vy, &vw, &vh);
     if (vx != 0 || vy != 0 || vw != frame->width || vh != frame->height || !MapsPixelsOntoClip(w, h)) return false;
-    return device->CopyTexels(frame->d3d->texture, source->d3d->texture);
+    if (!device->CopyTexels(frame->d3d->texture, source->d3d->texture)) return false;
+    ScreenClear_Drop();  // every pixel of the screen is replaced
+    TargetContent_Unknown(frame);
+    return true;
 }
 
 }  // namespace
