@@ -8,6 +8,7 @@
 #include "engine/code/Console.h"
 #include "engine/graphics/DisplayDevice.h"
 #include "engine/graphics/GPUState.h"
+#include "engine/graphics/OpaqueQuad.h"
 #include "engine/graphics/ScreenClear.h"
 #include "engine/graphics/Shader.h"
 #include "engine/graphics/StateManager.h"
@@ -629,9 +630,15 @@ void Batch_ReturnVertices(int32_t n) {
 
 void Batch_Flush() {
     if (g_batch.type != -1) {
-        if (ScreenClear_Pending()) ScreenClear_BeforeBatch(g_batch.type, g_batch.staging, g_batch.count, g_batch.format);
-        TargetContent_NoteBatch(g_batch.type, g_batch.staging, g_batch.count, g_batch.format,
-                                Shader_CurrentDevice() != nullptr);
+        const Batcher& b = g_batch;
+        // A surface laid texel for texel over its whole target is copied there.
+        if (OpaqueQuad_CopyInstead(b.type, b.texture, b.staging, b.count, b.format)) {
+            ResetPending();
+            GPUState_Apply();
+            return;
+        }
+        if (ScreenClear_Pending()) ScreenClear_BeforeBatch(b.type, b.staging, b.count, b.format);
+        TargetContent_NoteBatch(b.type, b.staging, b.count, b.format, Shader_CurrentDevice() != nullptr);
         SubmitPending();
         ResetPending();
     }

@@ -9,6 +9,7 @@
 #include "engine/graphics/Display.h"
 #include "engine/graphics/DisplayDevice.h"
 #include "engine/graphics/GPUState.h"
+#include "engine/graphics/OpaqueQuad.h"
 #include "engine/graphics/ScreenClear.h"
 #include "engine/graphics/Shader.h"
 #include "engine/graphics/StateManager.h"
@@ -86,35 +87,15 @@ bool DrawsIntoScreen(bool* alone) {
 // may take them or not, so they are left out); false when the batch is
 // anything else, or its draw could leave a pixel of the quad as it was.
 bool OpaqueQuadInterior(int32_t type, const void* vertices, int64_t count, int32_t format, GPURect* out) {
-    if (type != kPrim_TriangleList || count != 6 || format != kVertexFormat_Batch || !vertices) return false;
-    const StateManagerCache& c = StateManager_Get().cache;
-    if (Shader_CurrentDevice() || c.blendEnable || c.alphaTestEnable || c.colourWriteMask != 15 || c.cullMode != 0 ||
-        c.fillMode == 1 || c.fillMode == 2 || c.depthEnable || c.stencilEnable)
-        return false;
-    const auto* v = static_cast<const BatchVertex*>(vertices);
-    // Two triangles over the corners top-left, top-right, bottom-right and
-    // bottom-left, as the quad writers lay them.
-    auto same = [](const BatchVertex& a, const BatchVertex& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
-    if (!same(v[0], v[5]) || !same(v[2], v[3]) || v[0].y != v[1].y || v[4].y != v[2].y || v[0].x != v[4].x ||
-        v[1].x != v[2].x || v[0].z != v[1].z || v[0].z != v[2].z || v[0].z != v[4].z)
-        return false;
-    Matrix m;
-    GR_3D_GetMatrix(kMatrix_WorldViewProjection, m);
-    const float* k = m.m;
-    // Flat and unturned: x and y each move along their own axis only.
-    if (k[3] != 0.0f || k[7] != 0.0f || k[11] != 0.0f || k[15] != 1.0f || k[1] != 0.0f || k[4] != 0.0f) return false;
+    OpaqueQuad q;
+    if (!OpaqueQuad_FromBatch(type, vertices, count, format, &q)) return false;
+    if (q.left > q.right) std::swap(q.left, q.right);
+    if (q.top > q.bottom) std::swap(q.top, q.bottom);
+    // The draw is cut to the viewport (the scissor is the viewport's).
     int32_t vx = 0, vy = 0, vw = 0, vh = 0;
     Graphics_GetViewport(&vx, &vy, &vw, &vh);
-    const float z = v[0].z;
-    auto px = [&](float x) { return float(vx) + (x * k[0] + z * k[8] + k[12] + 1.0f) * 0.5f * float(vw); };
-    auto py = [&](float y) { return float(vy) + (1.0f - (y * k[5] + z * k[9] + k[13])) * 0.5f * float(vh); };
-    float x0 = px(v[0].x), x1 = px(v[1].x), y0 = py(v[0].y), y1 = py(v[4].y);
-    if (x0 > x1) std::swap(x0, x1);
-    if (y0 > y1) std::swap(y0, y1);
-    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return false;
-    // The draw is cut to the viewport (the scissor is the viewport's).
-    const float left = std::max(x0, float(vx)), right = std::min(x1, float(vx + vw));
-    const float top = std::max(y0, float(vy)), bottom = std::min(y1, float(vy + vh));
+    const float left = std::max(q.left, float(vx)), right = std::min(q.right, float(vx + vw));
+    const float top = std::max(q.top, float(vy)), bottom = std::min(q.bottom, float(vy + vh));
     // The first pixel whose centre lies at or past an edge, and whether the
     // edge runs through centres.
     auto first = [](float edge, bool* tie) {
