@@ -5,7 +5,8 @@
 // picture of the game's main menu in a window of the same size, paced the
 // same, measured in the same run.
 //
-// Four game cases: the main menu and a generated swamp level (the first level
+// Four game cases: the main menu as a player finds it once it takes input
+// (its sign risen and at rest), and a generated swamp level (the first level
 // of a seeded story run for one player on a pad, started as the main menu's
 // seeded entry leaves it and loaded through the loading state), each in the
 // game's own windowed display modes of scale 1 (480 x 270) and 2 (960 x 540),
@@ -19,10 +20,10 @@
 // after a warm stretch, over the wall time they took. The figure reported as
 // an iteration's time is cores (CPU seconds per second), so lower is better
 // and the ratio printed at the end is the game's over the SDL program's.
-// Beside it, what each program's frame asked of the GL driver: passes
-// (changes of the framebuffer drawn into, the window's at the present
-// included), clears, draws and pixels (cleared, copied and drawn; the drawn
-// ones counted over frames after the timed ones, as counting costs time).
+// Beside it, what each program's frame asked of the GL driver: passes (runs
+// of work into one target, each of which the driver carries out apart),
+// clears, draws and pixels (cleared, copied and drawn; the drawn ones counted
+// over frames after the timed ones, as counting costs time).
 // Without a display the program says so and runs nothing.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -123,7 +124,7 @@ struct Span {
             std::snprintf(text, sizeof text,
                           "passes = %.3f\nclears = %.3f\ndraws = %.3f\npixels = %.0f\nleft_out = %.3f\n"
                           "vertices = %.1f\nback_vertices = %.1f\n",
-                          per(gl.targetChanges, gl0.targetChanges, kTimedFrames),
+                          per(gl.passes, gl0.passes, kTimedFrames),
                           per(gl.clears, gl0.clears, kTimedFrames), per(gl.draws, gl0.draws, kTimedFrames), pixels,
                           per(gl.passesLeftOut, gl0.passesLeftOut, kTimedFrames),
                           per(gl.vertices, gl0.vertices, kTimedFrames),
@@ -231,6 +232,12 @@ private:
         Set(c, var::load_type, 1);
         Set(c, var::state, row::LoadingState);
     }
+    // The logo gone, and the sign risen after it and at rest: the menu takes input.
+    static bool MenuSettled(CInstance* c) {
+        using namespace script;
+        return gameharness::LiveInstances(game::object::o_logo).empty() && Eq(GetGlobal(var::menu_lock), 0) &&
+               Eq(Get(c, var::stone_go), 0);
+    }
     static bool InLevel(CInstance* c) {
         using namespace script;
         return Eq(Get(c, var::state), row::GameState) && Eq(Get(c, var::loaded), 0) &&
@@ -267,7 +274,8 @@ private:
             phase_ = Phase::kWarm;
             return;
         case Phase::kWarm:
-            if (frames_ < kWarmFrames) return;
+            // The menu once it takes input: its sign has come to rest.
+            if (frames_ < kWarmFrames || (!level_ && !MenuSettled(c))) return;
             frames_ = 0;
             phase_ = Phase::kTiming;
             span_.Start();

@@ -1170,7 +1170,7 @@ public:
             if (left >= right || top >= bottom) continue;
             glScissor(left, IsWindow(t) ? WindowRow(bottom) : top, right - left, bottom - top);
             glClearBufferfv(GL_COLOR, buffer < 0 ? 0 : buffer, rgba);
-            CountClear(static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top));
+            CountClear(t, static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top));
         }
         ExecScissor(m_scissor);
         if (buffer < 0) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, CurrentDrawFbo());
@@ -1448,7 +1448,7 @@ public:
             glDisable(GL_SCISSOR_TEST);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             glClearBufferfv(GL_COLOR, 0, m_backBuffer->clearColour);
-            CountClear(w, h);
+            CountClear(m_backBuffer, w, h);
             m_dirty |= kDirtyBlend;
         } else {
             // A frame waiting to be copied into the back buffer goes to the
@@ -1467,8 +1467,10 @@ public:
             glBlitFramebuffer(0, 0, bw, bh, 0, h, w, 0, GL_COLOR_BUFFER_BIT,
                               bw == w && bh == h ? GL_NEAREST : GL_LINEAR);
             m_counts.copyPixels += int64_t(w) * h;
+            NotePass(m_backBuffer);
         }
         SDL_GL_SwapWindow(m_window);
+        m_lastPass = nullptr;  // the next frame's first work starts a pass
         if (!m_backWindow) m_backInWindow = from != nullptr;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, CurrentDrawFbo());
@@ -1522,6 +1524,7 @@ public:
             --m_pendingClears;
         }
         ReplaceWhole(t);
+        if (m_lastPass == t) m_lastPass = nullptr;
         for (GLTexture*& c : m_target)
             if (c == t) c = nullptr;
         if (m_targetDepth == t) m_targetDepth = nullptr;
@@ -1824,6 +1827,7 @@ private:
         if (GLTexture* t = DrawDepth()) t->version = NewStamp();
         m_counts.vertices += vertexCount;
         if (DrawColour(0) == m_backBuffer) m_counts.backBufferVertices += vertexCount;
+        NotePass(DrawColour(0) ? DrawColour(0) : DrawDepth());
         // A software rasterizer shades a draw's vertices in segments and, each
         // time its small output buffer fills, walks every vertex of the segment
         // again: on long lists that walk costs more than the shading. Lists are
@@ -2176,7 +2180,7 @@ private:
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FboOf(t));
             ++m_counts.targetChanges;
         }
-        CountClear(t->desc.width, t->desc.height);
+        CountClear(t, t->desc.width, t->desc.height);
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
         glStencilMask(0xFF);
@@ -2214,7 +2218,7 @@ private:
         glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glClearBufferfv(GL_COLOR, buffer < 0 ? 0 : buffer, t->clearColour);
-        CountClear(t->desc.width, t->desc.height);
+        CountClear(t, t->desc.width, t->desc.height);
         if (buffer < 0) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, CurrentDrawFbo());
         m_dirty |= kDirtyBlend | kDirtyRaster;
     }
@@ -2247,6 +2251,7 @@ private:
             glDisable(GL_SCISSOR_TEST);
             glBlitFramebuffer(0, bh, bw, 0, 0, 0, bw, bh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             m_counts.copyPixels += int64_t(bw) * bh;
+            NotePass(b);
             glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, CurrentDrawFbo());
             m_dirty |= kDirtyRaster;
@@ -2287,6 +2292,7 @@ private:
                           static_cast<GLint>(dx0), row(d, dy0), static_cast<GLint>(dx1), row(d, dy1), mask,
                           GL_NEAREST);
         m_counts.copyPixels += int64_t(dx1 - dx0) * int64_t(dy1 - dy0);
+        NotePass(d);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, CurrentDrawFbo());
         m_dirty |= kDirtyRaster;
@@ -2606,9 +2612,17 @@ private:
         return true;
     }
 
-    void CountClear(uint32_t w, uint32_t h) {
+    void CountClear(const GLTexture* t, uint32_t w, uint32_t h) {
         ++m_counts.clears;
         m_counts.clearPixels += int64_t(w) * h;
+        NotePass(t);
+    }
+    // A pass: what is drawn, cleared or copied goes into another target than
+    // the last such work did (or is the frame's first after a present).
+    void NotePass(const GLTexture* t) {
+        if (t == m_lastPass) return;
+        m_lastPass = t;
+        ++m_counts.passes;
     }
 
     SDL_Window* m_window;
@@ -2649,6 +2663,7 @@ private:
     GLTexture* m_targetDepth = nullptr;
     GPUViewport m_viewport;
     GPURect m_scissor;
+    const GLTexture* m_lastPass = nullptr;  // the target of the last work (NotePass)
     // Colour clears wait until their textures are next used, so that a copy
     // over the whole texture makes one unneeded; a whole copy of a texture
     // that holds a clear alone passes the clear on. Depth-stencil clears wait

@@ -86,13 +86,16 @@ void GLGPUDevice_UseSoftwarePaths(bool on);
 // the same as the last pass into that surface, which still holds what it
 // drew), the changes of the framebuffer it drew into (clears and copies
 // into a texture not bound for drawing, and the window at a present, count),
-// the clears and draws it handed to GL with the vertices of the draws (and
-// of those into the back buffer), the pixels its clears and copies wrote (the
+// the passes (runs of draws, clears and copies into one target: a change of
+// target with nothing done in it is none, and a present ends one), the
+// clears and draws it handed to GL with the vertices of the draws (and of
+// those into the back buffer), the pixels its clears and copies wrote (the
 // present's copy into the window too), and the fragments its draws wrote
 // while they were counted.
 struct GLDeviceCounts {
     int64_t passesLeftOut = 0;
     int64_t targetChanges = 0;
+    int64_t passes = 0;
     int64_t clears = 0;
     int64_t draws = 0;
     int64_t vertices = 0;

@@ -1174,19 +1174,35 @@ TEST_P(GLDevicePathsTest, RectangleClearsKeepTheRest) {
     }
 }
 
-// The fragments drawn while counted: a 5 x 3 quad, whatever target it goes to.
-TEST_F(GLDeviceTest, CountedFragmentsAreThePixelsDrawn) {
+// The fragments drawn while counted (a 5 x 3 quad), and the passes: work
+// into another target starts one, a target bound with nothing done in it is
+// none.
+TEST_F(GLDeviceTest, CountedFragmentsAreThePixelsDrawnAndPassesTheRunsOfWorkIntoATarget) {
     MakeTarget(16, 8);
+    DevTargetView* first = target;
+    MakeTarget(16, 8);
+    DevTargetView* second = target;
+    MakeTarget(16, 8);
+    DevTargetView* unused = target;
     GLDeviceCounts before, after;
+    Bind(first, nullptr, 16, 8);
     ASSERT_TRUE(GLGPUDevice_ReadCounts(dev, &before));
     EXPECT_TRUE(GLGPUDevice_CountFragments(dev, true));
     EXPECT_FALSE(GLGPUDevice_CountFragments(dev, true));  // already counting
     DrawQuad(2, 1, 7, 4, Rgba(255, 255, 255, 255));
     EXPECT_TRUE(GLGPUDevice_CountFragments(dev, false));
+    Bind(unused, nullptr, 16, 8);
+    Bind(second, nullptr, 16, 8);
+    Clear(second, 0, 0, 0, 1);
+    DrawQuad(0, 0, 1, 1, Rgba(255, 255, 255, 255));
+    Bind(first, nullptr, 16, 8);
+    DrawQuad(0, 0, 1, 1, Rgba(255, 255, 255, 255));
     ASSERT_TRUE(GLGPUDevice_ReadCounts(dev, &after));
     EXPECT_EQ(after.fragments - before.fragments, 15);
-    EXPECT_EQ(after.draws - before.draws, 1);
-    EXPECT_EQ(after.vertices - before.vertices, 6);
+    EXPECT_EQ(after.draws - before.draws, 3);
+    EXPECT_EQ(after.vertices - before.vertices, 18);
+    EXPECT_EQ(after.clears - before.clears, 1);
+    EXPECT_EQ(after.passes - before.passes, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, GLDevicePathsTest, ::testing::Bool(), PathsName);
