@@ -1154,27 +1154,18 @@ public:
         Interrupt();
         t->version = NewStamp();
         Settle(t);
-        GLint buffer = -1;
-        for (int32_t i = 0; i < kMaxTargets && buffer < 0; ++i)
-            if (DrawColour(i) == t) buffer = i;
-        if (buffer < 0) {
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FboOf(t));
-            ++m_counts.targetChanges;
-        }
-        glEnable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        const GLint buffer = BeginClear(t, true);
         const int32_t tw = static_cast<int32_t>(t->desc.width), th = static_cast<int32_t>(t->desc.height);
         for (int32_t i = 0; i < count; ++i) {
             const int32_t left = std::max(rects[i].left, 0), top = std::max(rects[i].top, 0);
             const int32_t right = std::min(rects[i].right, tw), bottom = std::min(rects[i].bottom, th);
             if (left >= right || top >= bottom) continue;
             glScissor(left, IsWindow(t) ? WindowRow(bottom) : top, right - left, bottom - top);
-            glClearBufferfv(GL_COLOR, buffer < 0 ? 0 : buffer, rgba);
+            glClearBufferfv(GL_COLOR, buffer, rgba);
             CountClear(t, static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top));
         }
         ExecScissor(m_scissor);
-        if (buffer < 0) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, CurrentDrawFbo());
-        m_dirty |= kDirtyBlend | kDirtyRaster;
+        EndClear(t);
     }
 
     void ClearDepthStencilView(DevDepthView* view, uint32_t flags, float depth, uint8_t stencil) override {
@@ -2206,8 +2197,17 @@ private:
     }
     void ClearNow(GLTexture* t) {
         DropClear(t);
-        // A texture that is one of the draw framebuffer's targets is cleared
-        // there, as its draw buffer: no change of framebuffer (see ClearDepthNow).
+        const GLint buffer = BeginClear(t, false);
+        glClearBufferfv(GL_COLOR, buffer, t->clearColour);
+        CountClear(t, t->desc.width, t->desc.height);
+        EndClear(t);
+    }
+    // The draw buffer a colour clear of t goes to, all channels written and
+    // the scissor test as asked. A texture that is one of the draw
+    // framebuffer's targets is cleared there: no change of framebuffer (see
+    // ClearDepthNow); any other through a framebuffer of its own, bound until
+    // EndClear.
+    GLint BeginClear(GLTexture* t, bool scissored) {
         GLint buffer = -1;
         for (int32_t i = 0; i < kMaxTargets && buffer < 0; ++i)
             if (DrawColour(i) == t) buffer = i;
@@ -2215,11 +2215,17 @@ private:
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FboOf(t));
             ++m_counts.targetChanges;
         }
-        glDisable(GL_SCISSOR_TEST);
+        if (scissored)
+            glEnable(GL_SCISSOR_TEST);
+        else
+            glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearBufferfv(GL_COLOR, buffer < 0 ? 0 : buffer, t->clearColour);
-        CountClear(t, t->desc.width, t->desc.height);
-        if (buffer < 0) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, CurrentDrawFbo());
+        return buffer < 0 ? 0 : buffer;
+    }
+    void EndClear(const GLTexture* t) {
+        bool attached = false;
+        for (int32_t i = 0; i < kMaxTargets; ++i) attached = attached || DrawColour(i) == t;
+        if (!attached) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, CurrentDrawFbo());
         m_dirty |= kDirtyBlend | kDirtyRaster;
     }
     // Whether a clear of one format stores what a copy of it into the other

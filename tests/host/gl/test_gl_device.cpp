@@ -27,6 +27,22 @@ protected:
         GLDeviceTest::TearDown();
         GLGPUDevice_UseSoftwarePaths(true);
     }
+    // What the window shows (its back buffer as the last present left it).
+    std::vector<uint8_t> WindowPixels() {
+        std::vector<uint8_t> px(size_t(kWindowW) * kWindowH * 4);
+        EXPECT_TRUE(GLGPUDevice_ReadWindow(dev, 0, 0, kWindowW, kWindowH, px.data()));
+        return px;
+    }
+    // A swap chain of the window's size and a view of its back buffer (*back).
+    DevTargetView* SwapChainView(DevTexture2D** back) {
+        DevTargetView* view = nullptr;
+        EXPECT_EQ(kGPU_OK, dev->CreateSwapChain(kWindowW, kWindowH, false));
+        EXPECT_EQ(kGPU_OK, dev->GetBackBuffer(back));
+        if (!*back) return nullptr;
+        Keep(*back);
+        EXPECT_EQ(kGPU_OK, dev->CreateRenderTargetView(*back, &view));
+        return view ? Keep(view) : nullptr;
+    }
 };
 std::string PathsName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "SoftwarePaths" : "GeneralPaths"; }
 
@@ -1020,12 +1036,9 @@ TEST_P(GLDevicePathsTest, ClearsOfTargetsBoundTogetherStayTheirs) {
 // on the general paths, it is a texture that the present copies. Either way
 // the window shows the frame.
 TEST_P(GLDevicePathsTest, TheBackBufferIsTheWindowWhileItHasTheWindowsSize) {
-    ASSERT_EQ(kGPU_OK, dev->CreateSwapChain(kWindowW, kWindowH, false));
     DevTexture2D* back = nullptr;
-    ASSERT_EQ(kGPU_OK, dev->GetBackBuffer(&back));
-    Keep(back);
-    ASSERT_EQ(kGPU_OK, dev->CreateRenderTargetView(back, &target));
-    Keep(target);
+    target = SwapChainView(&back);
+    ASSERT_NE(target, nullptr);
     const bool software = GetParam() && dev->DriverType() == kDriver_Warp;
     const uint32_t red = Rgba(255, 0, 0, 255);
     struct Case {
@@ -1045,8 +1058,7 @@ TEST_P(GLDevicePathsTest, TheBackBufferIsTheWindowWhileItHasTheWindowsSize) {
         ASSERT_TRUE(GLGPUDevice_ReadCounts(dev, &after));
         EXPECT_EQ(software && c.window, after.copyPixels == before.copyPixels);
         if (!c.window) continue;  // another size is stretched to the window
-        std::vector<uint8_t> window(size_t(kWindowW) * kWindowH * 4);
-        ASSERT_TRUE(GLGPUDevice_ReadWindow(dev, 0, 0, kWindowW, kWindowH, window.data()));
+        const std::vector<uint8_t> window = WindowPixels();
         EXPECT_EQ(red & 0xFFFFFFu, PixelAt(window, kWindowW, 3, 3) & 0xFFFFFFu);
         EXPECT_EQ(0u, PixelAt(window, kWindowW, 4, 4) & 0xFFFFFFu);
     }
@@ -1055,13 +1067,9 @@ TEST_P(GLDevicePathsTest, TheBackBufferIsTheWindowWhileItHasTheWindowsSize) {
 // Edges through pixel centres, a texture sampled at its texels' edges and
 // culling cover the same pixels drawn into the window as into a texture.
 TEST_P(GLDevicePathsTest, DrawsIntoTheWindowCoverWhatTheyCoverInATexture) {
-    ASSERT_EQ(kGPU_OK, dev->CreateSwapChain(kWindowW, kWindowH, false));
     DevTexture2D* back = nullptr;
-    ASSERT_EQ(kGPU_OK, dev->GetBackBuffer(&back));
-    Keep(back);
-    DevTargetView* backView = nullptr;
-    ASSERT_EQ(kGPU_OK, dev->CreateRenderTargetView(back, &backView));
-    Keep(backView);
+    DevTargetView* backView = SwapChainView(&back);
+    ASSERT_NE(backView, nullptr);
     DevTexture2D* texture = MakeTarget(kWindowW, kWindowH, kFormat_B8G8R8A8_UNORM);
     DevTargetView* textureView = target;
     uint32_t texels[7 * 5];
@@ -1101,13 +1109,9 @@ TEST_P(GLDevicePathsTest, DrawsIntoTheWindowCoverWhatTheyCoverInATexture) {
 // back to its texture for the rest of the frame, keeping what was drawn into
 // the window before; the present then shows both.
 TEST_P(GLDevicePathsTest, TheBackBufferWithADepthTextureOrASecondTargetKeepsWhatTheWindowHeld) {
-    ASSERT_EQ(kGPU_OK, dev->CreateSwapChain(kWindowW, kWindowH, false));
     DevTexture2D* back = nullptr;
-    ASSERT_EQ(kGPU_OK, dev->GetBackBuffer(&back));
-    Keep(back);
-    DevTargetView* backView = nullptr;
-    ASSERT_EQ(kGPU_OK, dev->CreateRenderTargetView(back, &backView));
-    Keep(backView);
+    DevTargetView* backView = SwapChainView(&back);
+    ASSERT_NE(backView, nullptr);
     MakeTarget(kWindowW, kWindowH);
     DevTargetView* secondView = target;
     GPUTextureDesc dd = TextureDesc(kWindowW, kWindowH, kBind_DepthStencil, kFormat_D24_UNORM_S8_UINT);
@@ -1132,8 +1136,7 @@ TEST_P(GLDevicePathsTest, TheBackBufferWithADepthTextureOrASecondTargetKeepsWhat
         EXPECT_EQ(red, PixelAt(px, kWindowW, 1, 1));
         EXPECT_EQ(green, PixelAt(px, kWindowW, 9, 9));
         ASSERT_EQ(kGPU_OK, dev->Present(0, 0));
-        std::vector<uint8_t> window(size_t(kWindowW) * kWindowH * 4);
-        ASSERT_TRUE(GLGPUDevice_ReadWindow(dev, 0, 0, kWindowW, kWindowH, window.data()));
+        const std::vector<uint8_t> window = WindowPixels();
         EXPECT_EQ(red & 0xFFFFFFu, PixelAt(window, kWindowW, 1, 1) & 0xFFFFFFu);
         EXPECT_EQ(green & 0xFFFFFFu, PixelAt(window, kWindowW, 9, 9) & 0xFFFFFFu);
         // Bound alone again, the frame after the next present goes into the window.
@@ -1148,13 +1151,9 @@ TEST_P(GLDevicePathsTest, TheBackBufferWithADepthTextureOrASecondTargetKeepsWhat
 // A clear of rectangles leaves the rest of the target as it was, in a texture
 // and in the back buffer, over a whole clear still waiting.
 TEST_P(GLDevicePathsTest, RectangleClearsKeepTheRest) {
-    ASSERT_EQ(kGPU_OK, dev->CreateSwapChain(kWindowW, kWindowH, false));
     DevTexture2D* back = nullptr;
-    ASSERT_EQ(kGPU_OK, dev->GetBackBuffer(&back));
-    Keep(back);
-    DevTargetView* backView = nullptr;
-    ASSERT_EQ(kGPU_OK, dev->CreateRenderTargetView(back, &backView));
-    Keep(backView);
+    DevTargetView* backView = SwapChainView(&back);
+    ASSERT_NE(backView, nullptr);
     DevTexture2D* texture = MakeTarget(kWindowW, kWindowH);
     const GPURect rects[2] = {{0, 0, kWindowW, 3}, {50, 5, 80, 9}};  // the second runs off the right edge
     const float blue[4] = {0, 0, 1, 1};
