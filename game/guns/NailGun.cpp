@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "game/CombatCalls.h"
-#include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
@@ -28,7 +27,6 @@ constexpr double kEffectSpeed = 0.3;
 constexpr double kImpacts[] = {482, 483, 484};
 constexpr double kImpactPriority = 10;
 constexpr double kRandomPitch = 0;  // the sound script's pitch argument for a drawn pitch
-constexpr int32_t kLineHitSound = game::sound::snd_9;
 
 // The first step: the fan, then the range and then the speed each cut to a
 // random share, the picture turned to the flight, the nail shown.
@@ -157,7 +155,7 @@ ScriptValue* tsl_Script_BulletNailGun(CInstance* self, CInstance* other, ScriptV
         self, other, frame, 4, [&] { Aim(self, other); }, [&](int32_t) { return PartEnds(self, other, frame, hurt); });
     // However the flight ended, the nail (gone or not) is heard once for a
     // hit, at a drawn pitch, unless its sound is still playing.
-    frame.Line(kLineHitSound);
+    frame.Line(9);
     if (hurt) {
         const double sound = Get(self, var::bullet_sound);
         if (!script::Truth(BuiltinReal(self, other, builtin::audio_is_playing, sound))) {
