@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/CommonCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 namespace interact_button {
@@ -11,7 +12,8 @@ namespace interact_button {
 // Codes map to their caps in runs; the letters skip the cap of Y, which
 // sits between I and J, and Z comes after X.
 struct CapRange {
-    int32_t first, last, sprite;  // codes first..last show sprite + (code - first)
+    int32_t first, last;
+    game::SpriteIndex sprite;  // codes first..last show sprite + (code - first)
 };
 constexpr CapRange kCaps[] = {
     {48, 57, 851},   // 0-9

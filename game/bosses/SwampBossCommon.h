@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 namespace swamp_boss_common {
@@ -21,10 +22,10 @@ constexpr double kWhite = 16777215;
 constexpr double kLeashX = 272, kLeashY = 192;
 
 // Tongue and tip sprites and their hit-flash forms.
-constexpr double kTongueToHit[3][2] = {{2028, 2031}, {2029, 2032}, {2030, 2033}};
-constexpr double kTipToHit[3][2] = {{2022, 2025}, {2023, 2026}, {2024, 2027}};
-constexpr double kHitToTongue[3][2] = {{2031, 2028}, {2032, 2029}, {2033, 2030}};
-constexpr double kHitToTip[3][2] = {{2025, 2022}, {2026, 2023}, {2027, 2024}};
+constexpr game::SpriteIndex kTongueToHit[3][2] = {{2028, 2031}, {2029, 2032}, {2030, 2033}};
+constexpr game::SpriteIndex kTipToHit[3][2] = {{2022, 2025}, {2023, 2026}, {2024, 2027}};
+constexpr game::SpriteIndex kHitToTongue[3][2] = {{2031, 2028}, {2032, 2029}, {2033, 2030}};
+constexpr game::SpriteIndex kHitToTip[3][2] = {{2025, 2022}, {2026, 2023}, {2027, 2024}};
 
 // The six places the tongue leaves from, straight or bent, either way the
 // boss faces, taken from its position (x, y).

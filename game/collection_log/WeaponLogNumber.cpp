@@ -5,13 +5,14 @@
 #include <cstdint>
 
 #include "game/CollectionLogCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 namespace weapon_log {
 
 struct Row {
     double logNumber;
-    double sprite;
+    game::SpriteIndex sprite;
 };
 
 // By weapon id 0 to 56; a row's picture is that of the entry it stands as.

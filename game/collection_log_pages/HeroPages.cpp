@@ -3,6 +3,7 @@
 // five heroes a player unlocks show only their unlock hint while locked.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/collection_log_pages/HeroRows.h"
 
 namespace hero_pages {
@@ -14,7 +15,7 @@ struct Hero {
     const char* name;    // the name's text key
     const char* rating;  // the hit points between the name and the label
     const char* weapon;  // the gun name's text key
-    double picture;      // the gun's picture
+    game::SpriteIndex picture;      // the gun's picture
     const char* descriptions[3];
     bool lockable;
 };

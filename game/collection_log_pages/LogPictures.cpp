@@ -8,6 +8,7 @@
 #include "game/CollectionLogCalls.h"
 #include "game/CollectionLogPagesCalls.h"
 #include "game/CombatCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 namespace log_pictures {
@@ -32,8 +33,8 @@ double Item(int32_t e) {
 }
 
 double Artefact(int32_t e) {
-    static constexpr double kOutOfTurn[] = {2804, 2788, 2808, 2792, 2796, 2800};  // entries 16 to 21
-    static constexpr double kTurned[] = {2840, 2836, 2828, 2832};                 // entries 26 to 29
+    static constexpr game::SpriteIndex kOutOfTurn[] = {2804, 2788, 2808, 2792, 2796, 2800};  // entries 16 to 21
+    static constexpr game::SpriteIndex kTurned[] = {2840, 2836, 2828, 2832};                 // entries 26 to 29
     if (e <= 15) return 2724 + 4 * e;
     if (e <= 21) return kOutOfTurn[e - 16];
     if (e <= 25) return 2812 + 4 * (e - 22);

@@ -1,6 +1,7 @@
 // One of a hero's nine sounds: the built-in heroes from their table, custom
 // heroes from the mods' map; a kind outside 0 to 8 has no sound.
 #include "game/CombatCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/CustomHero.h"
 
 namespace return_char_sound {
@@ -9,7 +10,7 @@ constexpr int32_t kKinds = 9;
 
 // Rows by skin, columns by kind: hit 1 to 3, die, through a door, out of the
 // hatch, landing from the hatch, the join menu's switch and ready.
-constexpr double kSounds[custom_hero::kBuiltInHeroes][kKinds] = {
+constexpr game::SoundIndex kSounds[custom_hero::kBuiltInHeroes][kKinds] = {
     {76, 77, 78, 79, 80, 81, 82, 184, 189},         {83, 84, 85, 86, 87, 88, 89, 185, 190},
     {90, 91, 92, 93, 94, 95, 96, 186, 191},         {104, 105, 106, 107, 108, 109, 110, 187, 192},
     {97, 98, 99, 100, 101, 102, 103, 188, 193},     {111, 112, 113, 114, 115, 116, 117, 205, 208},

@@ -1,6 +1,7 @@
 // A hero's in-game sprite for one of its ten animations: the built-in heroes
 // from their table, custom heroes from the mods' map.
 #include "game/CombatCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/CustomHero.h"
 
 namespace return_ingame_char_sprite {
@@ -9,7 +10,7 @@ constexpr int32_t kKinds = 10;
 
 // Rows by skin, columns by kind: idle, walk, die, hit, slide, jump_ingame,
 // idle_sk, walk_sk, slide_sk, jump.
-constexpr double kSprites[custom_hero::kBuiltInHeroes][kKinds] = {
+constexpr game::SpriteIndex kSprites[custom_hero::kBuiltInHeroes][kKinds] = {
     {730, 731, 732, 734, 735, 740, 737, 738, 739, 736}, {741, 742, 743, 745, 746, 751, 748, 749, 750, 747},
     {752, 753, 754, 756, 757, 762, 759, 760, 761, 758}, {763, 764, 765, 767, 768, 773, 770, 771, 772, 769},
     {774, 775, 776, 778, 779, 784, 781, 782, 783, 780}, {785, 786, 787, 789, 790, 795, 791, 792, 793, 794},

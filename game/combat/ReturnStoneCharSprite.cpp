@@ -1,16 +1,17 @@
 // A hero's stone figure on the main-menu scene, unlocked or locked: the
 // built-in heroes from their table, custom heroes from the mods' map.
 #include "game/CombatCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/CustomHero.h"
 
 namespace return_stone_char_sprite {
 
-constexpr double kUnlocked[custom_hero::kBuiltInHeroes] = {3671, 3673, 3669, 3670, 3672,
+constexpr game::SpriteIndex kUnlocked[custom_hero::kBuiltInHeroes] = {3671, 3673, 3669, 3670, 3672,
                                                            3674, 3675, 3676, 3677, 3678};
 // Only heroes 5 to 9 have locked stones of their own; the rest share hero 7's.
-constexpr double kLocked[custom_hero::kBuiltInHeroes] = {3681, 3681, 3681, 3681, 3681,
+constexpr game::SpriteIndex kLocked[custom_hero::kBuiltInHeroes] = {3681, 3681, 3681, 3681, 3681,
                                                          3679, 3680, 3681, 3682, 3683};
-constexpr double kSharedLocked = 3681;
+constexpr game::SpriteIndex kSharedLocked = 3681;
 
 }  // namespace return_stone_char_sprite
 

@@ -1,5 +1,6 @@
 // Smoke puffs, large and small: a puff drifts off, turns, and after a third
 // of a second slows and shrinks until it is gone. Both sizes share the step.
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 namespace smoke {
@@ -41,7 +42,7 @@ ScriptValue* tsl_Script_SmokeCreate(CInstance* self, CInstance* other, ScriptVal
     script::Frame frame(__func__);
     result->SetReal(0.0);
     static constexpr double kTurns[6] = {-5, -4, -3, 3, 4, 5};
-    static constexpr double kSprites[6] = {3035, 3036, 3037, 3038, 3039, 3040};
+    static constexpr game::SpriteIndex kSprites[6] = {3035, 3036, 3037, 3038, 3039, 3040};
     smoke::Create(self, other, frame, 0.4, 0.9, kTurns, kSprites, 6);
     return result;
 }
@@ -51,7 +52,7 @@ ScriptValue* tsl_Script_SmokeSmallCreate(CInstance* self, CInstance* other, Scri
     script::Frame frame(__func__);
     result->SetReal(0.0);
     static constexpr double kTurns[6] = {-3, -2, -1, 1, 2, 3};
-    static constexpr double kSprites[3] = {3038, 3039, 3040};
+    static constexpr game::SpriteIndex kSprites[3] = {3038, 3039, 3040};
     smoke::Create(self, other, frame, 0.1, 0.3, kTurns, kSprites, 3);
     return result;
 }

@@ -21,7 +21,7 @@ constexpr double kSecondDeathSprite = game::sprite::spr_1774;  // kind 10's othe
 
 // The death sounds by kind (0: none); kind 10's second pair is its die_type 1.
 struct DeathSounds {
-    double a, b, c;
+    game::SoundIndex a, b, c;
 };
 constexpr DeathSounds kDeathSounds[29] = {
     {590, 591, 0}, {595, 596, 0}, {607, 608, 0}, {615, 616, 0}, {631, 632, 0}, {0, 0, 0},

@@ -2,6 +2,7 @@
 // death (effects, count, sound, loot, companions gone, the killer's credit);
 // once the animation end has stopped the remains, every step lets valuables
 // and acid under them show through.
+#include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/enemy_kinds/StaticEnemyDieParts.h"
 
@@ -19,7 +20,7 @@ constexpr double kSeeThrough = 0.4;
 
 // The death sounds of each type; c is 0 where the type has two.
 struct DeathSounds {
-    double a, b, c;
+    game::SoundIndex a, b, c;
 };
 constexpr DeathSounds kDeathSounds[5] = {
     {604, 605, 709}, {681, 682, 0}, {628, 629, 0}, {606, 879, 0}, {880, 881, 0},

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 namespace enemy_kinds {
@@ -27,13 +28,14 @@ struct Kind {
     double spd, roamSpd, attackSpd, maxDist, stopDist, usePath, gotoWalk, nearBy, destroyMumble, depthAfterDeath;
     int nameKey;
     // state sprites (showSprite outside the rift; showRift in it)
-    double idle, walk, dead, hit, attackGo, attackNr, attackHit, shadow, ice, showSprite, showRift;
+    game::SpriteIndex idle, walk, dead, hit, attackGo, attackNr, attackHit, shadow, ice, showSprite, showRift;
     // animation speeds
     double imgIdle, imgWalk, imgRoam, imgAttack, imgAttackNr;
     // depth, offsets, hit box
     double depth, alphaY, shadowY, iceY, x1Left, x1Right, y1, x2Left, x2Right, y2;
     // speech bubble
-    double mumble[3], mumbleTime[3], mumbleDist;
+    game::SoundIndex mumble[3];
+    double mumbleTime[3], mumbleDist;
 };
 
 // clang-format off
@@ -156,8 +158,9 @@ constexpr Shooter kShooters[] = {
 // Held guns and firing sounds (kNo: a sound or column not written).
 struct Gun {
     int kind;
-    double sprite, flash, x, y, flashOffset;
-    double fire[4];
+    game::SpriteIndex sprite, flash;
+    double x, y, flashOffset;
+    game::SoundIndex fire[4];
 };
 constexpr Gun kGuns[] = {
     {2, 1650, 1653, 2, -1, 11, {609, 609, 609, 609}},

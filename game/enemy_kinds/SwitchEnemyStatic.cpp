@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 namespace static_enemy_kinds {
@@ -20,12 +21,18 @@ constexpr double kNoSound = -1;      // types with no attack sounds write none
 
 struct Type {
     int nameKey;  // the enemy's number in the collection log and the name keys
-    double idle, attack, hit, dead, appear, disappear;
-    double alphaY, mumbleDist, shadow, depthBelow, shadowY, ice, iceY;
+    game::SpriteIndex idle, attack, hit, dead, appear, disappear;
+    double alphaY, mumbleDist;
+    game::SpriteIndex shadow;
+    double depthBelow, shadowY;
+    game::SpriteIndex ice;
+    double iceY;
     double imgIdle, imgAttack, imgAppear, imgDisappear;
-    double lives, touchAttack, showSprite, damage, touchDamage, knockoff, knockoffFade;
+    double lives, touchAttack;
+    game::SpriteIndex showSprite;
+    double damage, touchDamage, knockoff, knockoffFade;
     double x1, y1, x2, y2;
-    double sounds[2];
+    game::SoundIndex sounds[2];
 };
 
 // Each type has sprites of its own; only the common ice block is shared.

@@ -4,6 +4,7 @@
 // numbers, so each object's two scripts hand their row of the table below to
 // one Create and one Step.
 #include "game/EffectsCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 namespace enemy_debris {
@@ -18,7 +19,7 @@ struct Part {
     double xLow, xHigh, yLow, yHigh;
     bool spins;
     int32_t looks;  // how many of `sprites` it picks from
-    double sprites[5];
+    game::SpriteIndex sprites[5];
     double spdLow, spdHigh;
     double bounces, hopHeight;
     double riseLow, riseHigh;

@@ -7,6 +7,7 @@
 
 #include "game/CombatCalls.h"
 #include "game/EnemyProjectilesCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -20,9 +21,9 @@ constexpr int32_t kEnemy = game::object::o_Enemy;
 constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 
 constexpr double kNoone = -4;
-constexpr double kWait = 1845;
-constexpr double kRise[3] = {1846, 1848, 1850};
-constexpr double kRetract[3] = {1847, 1849, 1851};
+constexpr game::SpriteIndex kWait = 1845;
+constexpr game::SpriteIndex kRise[3] = {1846, 1848, 1850};
+constexpr game::SpriteIndex kRetract[3] = {1847, 1849, 1851};
 constexpr double kStageSpeed = 0.2;
 constexpr double kHoldAfterWait = 0.7, kHoldAfterRise = 0.3;
 constexpr double kKnockback = 2, kKnockbackFade = 0.1;

@@ -26,7 +26,7 @@ constexpr double kNoone = -4;
 constexpr double kSpeed = 1.5;
 constexpr double kDepthAbove = 4;
 constexpr double kBurstImageSpeed = 0.3;
-constexpr double kBurstSounds[3] = {827, 828, 829};
+constexpr game::SoundIndex kBurstSounds[3] = {827, 828, 829};
 constexpr double kHitSound = game::sound::snd_826;
 constexpr double kSoundPriority = 11, kNoLoop = 0, kOwnPitch = -1;
 constexpr double kFreezeSeconds = 3;

@@ -45,7 +45,8 @@ constexpr double kBreakSounds[3] = {30, 31, 32};
 // wall boulder along the way it rolls, the distance at which it is out, and
 // its frame while it is not.
 struct Way {
-    double dir, rolling;
+    double dir;
+    game::SpriteIndex rolling;
     bool alongX;
     double out;
 };

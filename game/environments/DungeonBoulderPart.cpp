@@ -1,9 +1,10 @@
 // A chip of a broken boulder: heavier than a splinter, so it hops lower.
+#include "game/GameMediaRefs.h"
 #include "game/environments/Breakable.h"
 
 namespace dungeon_boulder_part {
 
-constexpr double kSprites[5] = {404, 405, 406, 407, 408};
+constexpr game::SpriteIndex kSprites[5] = {404, 405, 406, 407, 408};
 constexpr double kHop = 22;
 
 }  // namespace dungeon_boulder_part

@@ -34,9 +34,10 @@ constexpr double kRumbleSounds[3] = {27, 28, 29};
 
 // What each look of the wall fires, and from where.
 struct Facing {
-    double sprite, dir, signX, signY, boulderDepth;
+    game::SpriteIndex sprite;
+    double dir, signX, signY, boulderDepth;
     double bx, by;      // the rolling boulder, from the wall's position
-    double emerging;    // its sprite while it comes out
+    game::SpriteIndex emerging;    // its sprite while it comes out
     double sx, sy;      // the dust, from the wall's position
 };
 constexpr Facing kFacings[4] = {

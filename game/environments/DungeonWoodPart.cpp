@@ -1,9 +1,10 @@
 // A splinter of a broken wood crate.
+#include "game/GameMediaRefs.h"
 #include "game/environments/Breakable.h"
 
 namespace dungeon_wood_part {
 
-constexpr double kSprites[5] = {387, 388, 389, 390, 391};
+constexpr game::SpriteIndex kSprites[5] = {387, 388, 389, 390, 391};
 constexpr double kHop = 28;
 
 }  // namespace dungeon_wood_part

@@ -1,9 +1,10 @@
 // A leaf of a broken graveyard bush: it hops off, spins and shrinks away.
+#include "game/GameMediaRefs.h"
 #include "game/environments/Breakable.h"
 
 namespace graveyard_leaf {
 
-constexpr double kSprites[4] = {170, 171, 172, 173};
+constexpr game::SpriteIndex kSprites[4] = {170, 171, 172, 173};
 
 }  // namespace graveyard_leaf
 

@@ -1,9 +1,10 @@
 // A scrap of a broken red forest plant.
+#include "game/GameMediaRefs.h"
 #include "game/environments/Breakable.h"
 
 namespace redforest_plant_part {
 
-constexpr double kSprites[4] = {266, 267, 268, 269};
+constexpr game::SpriteIndex kSprites[4] = {266, 267, 268, 269};
 
 }  // namespace redforest_plant_part
 

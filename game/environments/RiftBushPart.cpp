@@ -1,9 +1,10 @@
 // A piece of a broken rift bush: one of five pictures, hopping from 28 pixels.
+#include "game/GameMediaRefs.h"
 #include "game/environments/Breakable.h"
 
 namespace rift_bush_part {
 
-constexpr double kSprites[5] = {554, 555, 556, 557, 558};
+constexpr game::SpriteIndex kSprites[5] = {554, 555, 556, 557, 558};
 constexpr double kHop = 28;
 
 }  // namespace rift_bush_part

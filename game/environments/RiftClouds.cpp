@@ -3,6 +3,7 @@
 // slowly to the right all the time; drawn through a surface of their own.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 #include "game/common/SurfaceLayer.h"
@@ -13,7 +14,7 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kClouds = 4;
-constexpr double kLooks[4] = {494, 495, 496, 497};
+constexpr game::SpriteIndex kLooks[4] = {494, 495, 496, 497};
 constexpr double kFade = 0.002, kDrift = 0.01;
 constexpr double kStay = 300;  // steps a cloud stays at full strength, then one more
 constexpr double kLeft = 50, kRight = 500;

@@ -1,9 +1,10 @@
 // A splinter of broken swamp roots.
+#include "game/GameMediaRefs.h"
 #include "game/environments/Breakable.h"
 
 namespace swamp_root_part {
 
-constexpr double kSprites[4] = {86, 87, 88, 89};
+constexpr game::SpriteIndex kSprites[4] = {86, 87, 88, 89};
 
 }  // namespace swamp_root_part
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/GameMediaRefs.h"
 #include "game/GeneratorCalls.h"
 #include "game/LayoutsCalls.h"
 #include "game/RunCalls.h"
@@ -36,7 +37,7 @@ constexpr int32_t kDestruct = game::object::o_Destruct;
 constexpr int32_t kLampLight = game::object::o_shop_lamp_light;
 
 struct Placed {
-    int32_t object;
+    game::ObjectIndex object;
     double x, y, depth;
 };
 
@@ -65,7 +66,7 @@ constexpr Placed kFurniture[] = {
 
 // A lamp with its shadow at the lamp's place and its light a little off it.
 struct Lamp {
-    int32_t lamp, shadow;
+    game::ObjectIndex lamp, shadow;
     double x, y, lightDx, lightDy, lightDepth;
 };
 constexpr Lamp kLamps[] = {
@@ -78,7 +79,7 @@ constexpr double kAmbienceDepth = -14990;
 
 // The area's ambience objects after the butterflies' count: one each.
 struct Ambience {
-    int32_t object;
+    game::ObjectIndex object;
     double x, y, depth;
 };
 constexpr Ambience kGraveyard[] = {{92, 0, 0, kAmbienceDepth}};    // o_graveyard_fog

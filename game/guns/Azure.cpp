@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/guns/BulletFrame.h"
@@ -28,7 +29,9 @@ constexpr int32_t kLineFallOff = 9;
 // share of the range, rounded) past which a band begins, its sprite, and
 // its damage as the fired damage over `over`, times `times`.
 struct Band {
-    double stage, mark, sprite, over, times;
+    double stage, mark;
+    game::SpriteIndex sprite;
+    double over, times;
 };
 constexpr Band kBands[] = {{3, 0.75, 1172, 6, 1}, {2, 0.5, 1171, 3, 1}, {1, 0.25, 1170, 3, 2}};
 

@@ -25,7 +25,8 @@ constexpr double kCard = game::sprite::spr_3443;
 // and its values 387 further right and a pixel higher.
 struct Stat {
     const VariableRefEntry* value;
-    double icon, iconX, iconY;  // the icons are not in their rows' order
+    game::SpriteIndex icon;
+    double iconX, iconY;  // the icons are not in their rows' order
     double valueY;
 };
 const Stat kStats[5] = {{&var::pause_weapon_bullets, 3438, 30, 113, 117},

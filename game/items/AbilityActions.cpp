@@ -2,6 +2,7 @@
 // The dispatch's tail installs it (and drops the ability it replaces).
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "game/items/ItemActions.h"
 
@@ -12,7 +13,9 @@ namespace {
 constexpr int32_t kFirstAbility = 800;
 
 struct AbilityRecord {
-    double cooldown, sprite, useTime;
+    double cooldown;
+    game::SpriteIndex sprite;
+    double useTime;
 };
 
 // By ability number. The icons do not rise with the number (trigger,

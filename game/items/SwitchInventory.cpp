@@ -1,5 +1,6 @@
 // The pause screen's inventory icons: the sprite that shows an item or an
 // artefact in a player's strip, 0 for anything else.
+#include "game/GameMediaRefs.h"
 #include "game/ItemsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -9,7 +10,7 @@ namespace switch_inventory {
 
 // Items 0-76, then artefacts 1000-1074, by id. An item's icon sits two
 // sprites after its results picture.
-constexpr int32_t kItemIcons[77] = {
+constexpr game::SpriteIndex kItemIcons[77] = {
     2412, 2416, 2420, 2424, 2428, 2624, 2432, 2436, 2440, 2444,
     2448, 2452, 2456, 2460, 2464, 2468, 2472, 2476, 2484, 2488,
     2492, 2496, 2500, 2504, 2508, 2512, 2516, 2520, 2524, 2528,
@@ -19,7 +20,7 @@ constexpr int32_t kItemIcons[77] = {
     2656, 2660, 2664, 2668, 2672, 2676, 2680, 2684, 2688, 2692,
     2696, 2700, 2704, 2708, 2712, 2716, 2720,
 };
-constexpr int32_t kArtefactIcons[75] = {
+constexpr game::SpriteIndex kArtefactIcons[75] = {
     2724, 2728, 2732, 2736, 2740, 2744, 2748, 2752, 2756, 2760,
     2764, 2768, 2772, 2776, 2780, 2784, 2804, 2788, 2808, 2792,
     2796, 2800, 2812, 2816, 2820, 2824, 2840, 2836, 2828, 2832,

@@ -1,6 +1,7 @@
 // The results screen's item pictures: the sprite that shows an item in a
 // player's results grid, 0 for anything that is no item (the default a
 // caller can tell from a picture).
+#include "game/GameMediaRefs.h"
 #include "game/ItemsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -9,7 +10,7 @@
 namespace switch_items_for_end {
 
 // Items 0-76, by id.
-constexpr int32_t kPictures[77] = {
+constexpr game::SpriteIndex kPictures[77] = {
     2410, 2414, 2418, 2422, 2426, 2622, 2430, 2434, 2438, 2442,
     2446, 2450, 2454, 2458, 2462, 2466, 2470, 2474, 2482, 2486,
     2490, 2494, 2498, 2502, 2506, 2510, 2514, 2518, 2522, 2526,

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "game/BossesCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/LayoutsCalls.h"
 #include "game/common/GameScript.h"
 
@@ -30,7 +31,7 @@ constexpr int32_t kLarva = game::object::o_dungeon_boss_small_larva;
 constexpr int32_t kRiftPile = game::object::o_rift_pile;
 
 struct Placed {
-    int32_t object;
+    game::ObjectIndex object;
     double x, y, depth;
 };
 

@@ -2,6 +2,7 @@
 // budget, throws one item of its seeded stream the way the blow went, and
 // spills acid puddles, splashes, glass pieces and smoke.
 #include "game/CombatCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/RunCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
@@ -14,7 +15,7 @@ constexpr int32_t kShadow = game::object::o_dead_worm_bottle_shadow;
 constexpr int32_t kPart = game::object::o_dead_worm_bottle_part;
 constexpr int32_t kAcidPuddle = game::object::o_acid_puddle;
 constexpr int32_t kAcidSplash = game::object::o_acid_part;
-constexpr double kBreakSounds[] = {67, 67, 67};
+constexpr game::SoundIndex kBreakSounds[] = {67, 67, 67};
 constexpr double kItemChance = 100, kThrowSpeed = 3.5, kNobody = -1;
 
 }  // namespace dead_worm_bottle

@@ -21,14 +21,14 @@ int32_t Area(double world) {
 
 // The door's sprite by kind (kind 5 split by its lock) and area; -1: none.
 double DoorSprite(double kind, bool shop, bool locked, int32_t area) {
-    static constexpr double kNext[6] = {0, 90, 177, 273, 361, 471};
-    static constexpr double kNextShop[6] = {567, 568, 569, 570, 571, 572};
-    static constexpr double kBoss[6] = {1, 91, 178, 274, 362, 472};
-    static constexpr double kBossShop[6] = {574, 575, 576, 577, 578, 579};
-    static constexpr double kWorkshop[6] = {2, 92, 179, 275, 363, 473};
-    static constexpr double kWorld[6] = {5, 95, 182, 278, 366, 471};
-    static constexpr double kLocked[6] = {3, 93, 180, 276, 364, 474};
-    static constexpr double kSecret[6] = {4, 94, 181, 277, 365, 475};
+    static constexpr game::SpriteIndex kNext[6] = {0, 90, 177, 273, 361, 471};
+    static constexpr game::SpriteIndex kNextShop[6] = {567, 568, 569, 570, 571, 572};
+    static constexpr game::SpriteIndex kBoss[6] = {1, 91, 178, 274, 362, 472};
+    static constexpr game::SpriteIndex kBossShop[6] = {574, 575, 576, 577, 578, 579};
+    static constexpr game::SpriteIndex kWorkshop[6] = {2, 92, 179, 275, 363, 473};
+    static constexpr game::SpriteIndex kWorld[6] = {5, 95, 182, 278, 366, 471};
+    static constexpr game::SpriteIndex kLocked[6] = {3, 93, 180, 276, 364, 474};
+    static constexpr game::SpriteIndex kSecret[6] = {4, 94, 181, 277, 365, 475};
     using script::Eq;
     if (area < 0) return -1;
     if (Eq(kind, 0)) return shop ? kNextShop[area] : kNext[area];
@@ -43,10 +43,10 @@ double DoorSprite(double kind, bool shop, bool locked, int32_t area) {
 // The glow pair (top, bottom) by kind and area; false: the glows keep theirs.
 // An area door shows the light of the area it leads to (the rift's its own).
 bool GlowSprites(double kind, int32_t area, double& top, double& bottom) {
-    static constexpr double kAreaTop[6] = {11, 102, 189, 284, 372, 486};
-    static constexpr double kAreaBottom[6] = {12, 103, 188, 285, 373, 487};
-    static constexpr double kWorldTop[6] = {102, 189, 372, 372, 486, 486};
-    static constexpr double kWorldBottom[6] = {103, 188, 373, 373, 487, 487};
+    static constexpr game::SpriteIndex kAreaTop[6] = {11, 102, 189, 284, 372, 486};
+    static constexpr game::SpriteIndex kAreaBottom[6] = {12, 103, 188, 285, 373, 487};
+    static constexpr game::SpriteIndex kWorldTop[6] = {102, 189, 372, 372, 486, 486};
+    static constexpr game::SpriteIndex kWorldBottom[6] = {103, 188, 373, 373, 487, 487};
     using script::Eq;
     if (area < 0) return false;
     if (Eq(kind, 3)) {

@@ -1,12 +1,13 @@
 // A door's floor shadow takes the look of the door kind the generator is
 // placing, by shop and area.
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 namespace level_features::door_shadow_create {
 
 // The shadow sprite, or false where the table has none (the object's stays).
 bool ShadowSprite(double kind, bool shop, double world, double& sprite) {
-    static constexpr double kByArea[6][6] = {
+    static constexpr game::SpriteIndex kByArea[6][6] = {
         {8, 99, 185, 281, 368, 477},    // next level
         {7, 98, 184, 280, 369, 479},    // boss
         {9, 100, 186, 282, 370, 478},   // workshop

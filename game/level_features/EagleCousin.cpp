@@ -15,8 +15,8 @@ constexpr int32_t kShadow = game::object::o_eagle_causin_pm_shadow;
 constexpr int32_t kHearth = game::object::o_hearth;
 constexpr double kAnimation = 0.12;
 // The looks by index and the shadow that goes with each.
-constexpr double kLooks[4] = {701, 699, 702, 700};
-constexpr double kLookShadows[4] = {705, 703, 706, 704};
+constexpr game::SpriteIndex kLooks[4] = {701, 699, 702, 700};
+constexpr game::SpriteIndex kLookShadows[4] = {705, 703, 706, 704};
 constexpr int32_t kMain = 0, kSecond = 1, kCalling = 2, kGiving = 3;
 constexpr double kGivingSprite = game::sprite::spr_700, kSecondSprite = game::sprite::spr_699,
                  kCallingSprite = game::sprite::spr_702;

@@ -14,8 +14,8 @@ constexpr int32_t kTargetShadow = game::object::o_target_shadow;
 constexpr int32_t kTargetBroken = game::object::o_target_broken;
 constexpr int32_t kTargetPart = game::object::o_target_part;
 constexpr int32_t kTargetController = game::object::o_target_controller;
-constexpr double kStumps[] = {690, 691, 692};
-constexpr double kBreakSounds[] = {61, 62, 63};
+constexpr game::SpriteIndex kStumps[] = {690, 691, 692};
+constexpr game::SoundIndex kBreakSounds[] = {61, 62, 63};
 constexpr double kStumpShadow = game::sprite::spr_697, kTallStumpShadow = game::sprite::spr_698;
 
 // The controller's record with this target's digit after it.

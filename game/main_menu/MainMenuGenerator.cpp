@@ -34,9 +34,9 @@ constexpr double kAmbiencePriority = 20;
 constexpr double kFisherImageSpeed = 0.07;
 
 // The pictures of the tournament settings, by setting value.
-constexpr double kHearts[] = {3477, 3478, 3479, 3480, 3481, 3482, 3483};
-constexpr double kRounds[] = {3494, 3495, 3496, 3497, 3498};
-constexpr double kAreas[] = {3489, 3488, 3487, 3486, 3485, 3484, 3490};
+constexpr game::SpriteIndex kHearts[] = {3477, 3478, 3479, 3480, 3481, 3482, 3483};
+constexpr game::SpriteIndex kRounds[] = {3494, 3495, 3496, 3497, 3498};
+constexpr game::SpriteIndex kAreas[] = {3489, 3488, 3487, 3486, 3485, 3484, 3490};
 
 struct Place {
     double x, y;

@@ -17,10 +17,10 @@ namespace stones {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kClosedSlot = 3655;
-constexpr double kPadJoin[2] = {3452, 3453}, kKeyJoin[2] = {3446, 3447};
-constexpr double kNumberPlate[4] = {3659, 3656, 3657, 3658};
-constexpr double kDesktopFrame = 3653, kConsoleFrame = 3654, kArrowLeft = 3686, kArrowRight = 3687;
+constexpr game::SpriteIndex kClosedSlot = 3655;
+constexpr game::SpriteIndex kPadJoin[2] = {3452, 3453}, kKeyJoin[2] = {3446, 3447};
+constexpr game::SpriteIndex kNumberPlate[4] = {3659, 3656, 3657, 3658};
+constexpr game::SpriteIndex kDesktopFrame = 3653, kConsoleFrame = 3654, kArrowLeft = 3686, kArrowRight = 3687;
 constexpr double kReadyKey = 3666, kLockedMark = 3667, kReadyMark = 3668;
 constexpr double kKeyboardIcon = game::sprite::spr_3661, kPadIcon = game::sprite::spr_3660;
 

@@ -18,7 +18,7 @@ namespace builtin = game::builtin;
 constexpr int32_t kMusic = game::object::o_music;         // which holds the track table
 constexpr double kShopAmbient = game::sound::snd_39;
 constexpr double kMenuAmbient = game::sound::snd_197;  // the main menu's loop
-constexpr double kAreaAmbient[6] = {9, 2, 18, 21, 24, 36};
+constexpr game::SoundIndex kAreaAmbient[6] = {9, 2, 18, 21, 24, 36};
 
 constexpr double kBossLevel = 1;  // level_location
 constexpr double kShop = 2;

@@ -45,7 +45,7 @@ constexpr int32_t kSkullKeeperMode = 3;
 constexpr const char* kRoundTotals[] = {"1", "2", "3", "5", "10"};
 constexpr const char* kRoundTotalsSpaced[] = {" 1", " 2", " 3", " 5", " 10"};
 // The built-in characters' portrait sprites by skin.
-constexpr double kPortraits[] = {3542, 3544, 3540, 3541, 3543, 3545, 3546, 3547, 3548, 3549};
+constexpr game::SpriteIndex kPortraits[] = {3542, 3544, 3540, 3541, 3543, 3545, 3546, 3547, 3548, 3549};
 
 // The index k (0 .. count-1) that the value equals, as a switch matches
 // its cases; -1 for none.

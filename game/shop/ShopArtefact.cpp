@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
@@ -22,7 +23,7 @@ constexpr double kSoundPriority = 10;
 
 // The pictures of artefacts 1000-1074 in id order; they do not follow the ids
 // everywhere, so the table is the rule.
-constexpr int16_t kSprites[] = {
+constexpr game::SpriteIndex kSprites[] = {
     2721, 2725, 2729, 2733, 2737, 2741, 2745, 2749, 2753, 2757, 2761, 2765, 2769, 2773, 2777,  // 1000-1014
     2781, 2801, 2785, 2805, 2789, 2793, 2797, 2809, 2813, 2817, 2821, 2837, 2833, 2825, 2829,  // 1015-1029
     2841, 2845, 2849, 2853, 2857, 2861, 2865, 2869, 2873, 2877, 2881, 2885, 2889, 2893, 2897,  // 1030-1044

@@ -1,6 +1,7 @@
 // The crow keeper: idles with a second idle now and then, keeps its shadow
 // and outline on its own frames, takes a player's artefacts one by one when a
 // deal is written onto it, and after the last has landed gives a gift.
+#include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
@@ -18,10 +19,10 @@ constexpr int32_t kShopGift = game::object::o_shop_gift;
 constexpr int32_t kArtefactBubble = game::object::o_artefact_bubble;
 
 // Idle, second idle, amazed (held still), give.
-constexpr double kAnim[4] = {619, 620, 623, 624};
+constexpr game::SpriteIndex kAnim[4] = {619, 620, 623, 624};
 constexpr double kAnimSpeed[4] = {0.13, 0.13, 0, 0.1};
-constexpr double kAnimShadow[4] = {621, 621, 625, 626};
-constexpr double kAnimOutline[2] = {622, 622};
+constexpr game::SpriteIndex kAnimShadow[4] = {621, 621, 625, 626};
+constexpr game::SpriteIndex kAnimOutline[2] = {622, 622};
 constexpr int32_t kIdle = 0, kSecondIdle = 1, kAmazed = 2, kGive = 3;
 
 constexpr double kBubbleX = 171, kBubbleY = 172, kBubbleDepth = -14990;

@@ -4,6 +4,7 @@
 // Their places and faces come from the engine's draws: no seed holds them.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/ShopCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
@@ -20,7 +21,7 @@ constexpr double kMirrorBelowX = 240;
 constexpr int32_t kIdle = 0, kVanish = 6, kAppear = 7, kSprites = 8;
 
 // The sprites of each look, by element: idle, five faces, vanish, appear.
-constexpr double kLooks[3][kSprites] = {
+constexpr game::SpriteIndex kLooks[3][kSprites] = {
     {588, 583, 586, 587, 589, 590, 584, 585},
     {596, 591, 594, 595, 597, 598, 592, 593},
     {604, 599, 602, 603, 605, 606, 600, 601},

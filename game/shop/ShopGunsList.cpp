@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/CombatCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/ShopCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -16,7 +17,8 @@ namespace var = game::var;
 
 struct Row {
     const VariableRefEntry* weapon;  // compared against the caller's own weapon-id variable
-    double unselected, selected, price;
+    game::SpriteIndex unselected, selected;
+    double price;
     int32_t name;  // the collection-log number: the name key and the stat line
 };
 

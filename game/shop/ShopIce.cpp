@@ -20,9 +20,9 @@ constexpr int32_t kOutline = game::object::o_shop_ice_outline;
 constexpr int32_t kTag = game::object::o_shop_ice_price;
 constexpr int32_t kTagShadow = game::object::o_shop_ice_price_shadow;
 constexpr double kFrozenBlock = game::sprite::spr_658, kEmptyBlock = game::sprite::spr_659;
-constexpr double kNoFrozenHero = 3321;
+constexpr game::SpriteIndex kNoFrozenHero = 3321;
 // Built-in heroes by index; the gap after 7 is the art's own.
-constexpr double kFrozenHeroes[10] = {733, 744, 755, 766, 777, 788, 799, 810, 832, 843};
+constexpr game::SpriteIndex kFrozenHeroes[10] = {733, 744, 755, 766, 777, 788, 799, 810, 832, 843};
 constexpr double kNarrowTag = game::sprite::spr_670, kNarrowShadow = game::sprite::spr_671,
                  kWideTag = game::sprite::spr_672, kWideShadow = game::sprite::spr_673,
                  kNoPriceTag = game::sprite::spr_674;

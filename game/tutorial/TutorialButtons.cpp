@@ -3,6 +3,7 @@
 // the blank cap 3116 and the narrow width.
 #include <iterator>
 
+#include "game/GameMediaRefs.h"
 #include "game/TutorialCalls.h"
 #include "game/common/GameScript.h"
 
@@ -10,7 +11,7 @@ namespace tutorial_buttons {
 
 struct KeyCap {
     double code;
-    double sprite;
+    game::SpriteIndex sprite;
 };
 
 // Digits, letters (Y sits between I and J in the sprite order), arrows and

@@ -22,14 +22,15 @@ constexpr double kPs4 = 14;
 constexpr double kSwapSeconds = 3;
 
 struct Placed {
-    double dx, dy, sprite;
+    double dx, dy;
+    game::SpriteIndex sprite;
 };
 
 // The 8-item controller sets: the ability and fire buttons differ by
 // platform, the rest is shared.
-constexpr double kPadButtons[] = {3171, 3172};
-constexpr double kPs4Buttons[] = {3173, 3174};
-constexpr double kFullButtons[] = {3177, 3178};
+constexpr game::SpriteIndex kPadButtons[] = {3171, 3172};
+constexpr game::SpriteIndex kPs4Buttons[] = {3173, 3174};
+constexpr game::SpriteIndex kFullButtons[] = {3177, 3178};
 constexpr Placed kControllerSet[8] = {{33, 17, 0},    {91, 17, 0},    {33, 40, 3187},  {91, 40, 3188},
                                       {52, 17, 3181}, {112, 17, 3182}, {52, 40, 3184}, {112, 40, 3183}};
 constexpr Placed kHalfSet[10] = {{73, 40, 3175}, {83, 40, 3189}, {93, 40, 3180},  {73, 17, 3176},  {83, 17, 3189},

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 namespace weapons {
@@ -69,8 +70,8 @@ constexpr double o_spear = 776;
 // What a shot is: its bullet object, how many, burst or fan, speed, range,
 // time between shots, damage and whether it is a melee swing.
 struct ShotStats {
-    double bullet, bullet_count, bullet_multi, bullet_spread, bullet_speed, bullet_distance, cooldown,
-        bullet_hitpoints, melee;
+    game::ObjectIndex bullet;
+    double bullet_count, bullet_multi, bullet_spread, bullet_speed, bullet_distance, cooldown, bullet_hitpoints, melee;
 };
 // How a hit pushes and a shot shakes, and where the muzzle is.
 struct HitStats {
@@ -79,7 +80,8 @@ struct HitStats {
 };
 // The gun's sprites and sounds, by number; -4 and -1 for none.
 struct Looks {
-    double sprite_index, outline, tip_object, muzzle_flash, sound, sound2, bullet_sound, bullet_environment_sound;
+    game::SpriteIndex sprite_index, outline, tip_object, muzzle_flash;
+    game::SoundIndex sound, sound2, bullet_sound, bullet_environment_sound;
 };
 // The charge bar a weapon arms on its player; kind 0: none.
 struct ChargeBar {

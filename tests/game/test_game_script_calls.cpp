@@ -26,10 +26,10 @@ TEST(GameScriptCalls, ReadsEachScriptsFolderAndParametersInOrder) {
     ASSERT_TRUE(gametable::ParseScriptCalls(
         std::string(kHeader) + "# a comment\ncombat\tHitBoss\tboss damage attacker\n"
                                "settings\tLoadJSON\tfile_name:value\nlevel_features\tMark\tx label:text? y?\n"
-                               "combat\tShadowColor\n",
+                               "combat\tShadowColor\nsettings\tPlaySound\tsound:value@sound priority\n",
         "script_calls.tsv", calls, error))
         << error;
-    ASSERT_EQ(calls.size(), 4u);
+    ASSERT_EQ(calls.size(), 5u);
     EXPECT_EQ(calls[0].folder, "combat");
     EXPECT_EQ(calls[0].script, "HitBoss");
     EXPECT_EQ(calls[0].line, 3);
@@ -43,6 +43,13 @@ TEST(GameScriptCalls, ReadsEachScriptsFolderAndParametersInOrder) {
     EXPECT_TRUE(calls[2].parameters[1].optional);
     EXPECT_TRUE(calls[2].parameters[2].optional);
     EXPECT_TRUE(calls[3].parameters.empty());
+    // an asset a parameter holds, after its kind
+    ASSERT_EQ(calls[4].parameters.size(), 2u);
+    EXPECT_EQ(calls[4].parameters[0].name, "sound");
+    EXPECT_EQ(calls[4].parameters[0].kind, gametable::ScriptParameter::Kind::Value);
+    EXPECT_EQ(calls[4].parameters[0].asset, gametable::AssetKind::Sound);
+    EXPECT_EQ(calls[4].parameters[1].asset, gametable::AssetKind::None);
+    EXPECT_EQ(calls[0].parameters[0].asset, gametable::AssetKind::None);
 }
 
 TEST(GameScriptCalls, RefusesADeclarationItCannotMakeAnEntryOf) {
@@ -54,6 +61,8 @@ TEST(GameScriptCalls, RefusesADeclarationItCannotMakeAnEntryOf) {
         {"combat\tHitBoss\tboss damage:number",
          "script_calls.tsv:2: HitBoss: kind \"number\" is none of text and value (a number says no kind)\n"},
         {"combat\tHitBoss\tboss 2nd", "script_calls.tsv:2: HitBoss: \"2nd\" is no name a parameter can have\n"},
+        {"settings\tPlaySound\tsound@music",
+         "script_calls.tsv:2: PlaySound: asset \"music\" is none of sprite, sound and object\n"},
         {"combat\tHitBoss\tboss delete", "script_calls.tsv:2: HitBoss: \"delete\" is no name a parameter can have\n"},
         {"combat\tHitBoss\tboss boss", "script_calls.tsv:2: HitBoss: parameter boss named twice\n"},
         {"combat\tHitBoss\tboss damage? attacker",

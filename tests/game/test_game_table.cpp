@@ -31,6 +31,7 @@
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/player/PlayerSupport.h"
 #include "tests/engine/runner/startup/RunnerGame.h"
+#include "tools/gametable/AssetScan.h"
 #include "tools/gametable/EventKinds.h"
 #include "tools/gametable/FixedIndices.h"
 #include "tools/gametable/GameTableScan.h"
@@ -926,6 +927,80 @@ TEST(GameTableAssets, EveryRowNeedsAnIndexAndANameOfItsOwn) {
     std::string error;
     ASSERT_TRUE(gametable::ParseAssetNames("index\tname\n0\to_A\n5\to_B\n", "objects.tsv", names, error));
     EXPECT_EQ(names, (std::vector<std::pair<std::string, int>>{{"o_A", 0}, {"o_B", 5}}));
+}
+
+// The scan for asset numbers typed by hand: a number where a sprite, sound or
+// object is meant is refused with where it stands and what meant it; the
+// manifest's name, none (-1, -4), 0 and an offset from a name pass.
+TEST(GameTableAssetNumbers, RefusesANumberWhereAnAssetIsMeantAndPassesItsName) {
+    gametable::AssetRules rules;
+    std::string error;
+    ASSERT_TRUE(gametable::ReadBuiltinAssets("name\tconsole\tassets\nabs\t0\ndraw_sprite\t0\tsprite\n"
+                                             "instance_create_depth\t0\t- - - object\n",
+                                             rules, error))
+        << error;
+    ASSERT_TRUE(gametable::ReadVariableAssets("name\tasset\nhp\nsound_hit\tsound\n", rules, error)) << error;
+    rules.scriptParameters["PlaySound"] = {{"sound", gametable::AssetKind::Sound}, {"priority", gametable::AssetKind::None}};
+    const struct {
+        const char* what;
+        const char* source;
+        const char* refused;  // each refusal's line:column, number and what meant it; "" when all pass
+    } cases[] = {
+        {"a sprite written to sprite_index", "void F() {\n    Set(self, var::sprite_index, 2330);\n}\n",
+         "2:34 sprite 2330 (sprite_index)"},
+        {"its name", "void F() {\n    Set(self, var::sprite_index, game::sprite::s_rift_crow_idle);\n}\n", ""},
+        {"none", "void F() { SetOf(p, var::mask_index, -1); Set(self, var::object_index, 0); }\n", ""},
+        {"a choice", "void F() { Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 3304.0, s_b)); }\n",
+         "1:83 sprite 3304.0 (sprite_index (choose))"},
+        {"a built-in's argument",
+         "void F() { BuiltinReal(self, other, builtin::instance_create_depth, 40, 30, 0, 123);\n"
+         "           Builtin(self, other, r, builtin::draw_sprite, 997, 0, 40, 30); }\n",
+         "1:80 object 123 (instance_create_depth argument 4) 2:58 sprite 997 (draw_sprite argument 1)"},
+        {"a typed entry's parameter",
+         "void F() { settings::PlaySound(self, other, r, {.sound = 422, .priority = 10});\n"
+         "           PlaySound(self, other, r, {423, 10}); }\n",
+         "1:58 sound 422 (PlaySound .sound) 2:39 sound 423 (PlaySound .sound)"},
+        {"a variable the manifest marks", "void F() { Set(self, var::sound_hit, 603); Set(self, var::hp, 603); }\n",
+         "1:38 sound 603 (sound_hit)"},
+        {"a constant that reaches one",
+         "constexpr double kShot = 422, kPriority = 10;\n"
+         "void F() { settings::PlaySound(self, other, r, {.sound = kShot, .priority = kPriority}); }\n",
+         "1:26 sound 422 (PlaySound .sound through kShot)"},
+        {"a table row that reaches one",
+         "struct Kind {\n    double lives, idle;\n};\nconstexpr Kind kTable[] = {{3, 1632}, {5, 1642}};\n"
+         "void F(int i) {\n    const Kind& k = kTable[i];\n    Set(self, var::sprite_index, k.idle);\n"
+         "    Set(self, var::hp, k.lives);\n}\n",
+         "4:32 sprite 1632 (sprite_index through k through kTable) 4:43 sprite 1642 (sprite_index through k through "
+         "kTable)"},
+        {"a column whose type says it holds one",
+         "struct Looks {\n    game::SpriteIndex sprite;\n    double speed;\n    game::SoundIndex sounds[2];\n};\n"
+         "const Looks kLooks[] = {{997, 3, {422, game::sound::snd_pistol_hit}}, {.sprite = game::sprite::s_pistol, "
+         ".speed = 2}};\n",
+         "6:26 sprite 997 (kLooks.sprite) 6:35 sound 422 (kLooks.sounds)"},
+        {"a comparison", "bool F() { return Eq(Get(self, var::sprite_index), 2329) || Get(self, var::sprite_index) == 7; }\n",
+         "1:52 sprite 2329 (sprite_index compared) 1:93 sprite 7 (sprite_index compared)"},
+        {"an offset from a name",
+         "void F(double d) { Builtin(self, other, r, builtin::draw_sprite, game::sprite::s_digits + 3, d, 4, 5); }\n", ""},
+        {"words and texts", "// Set(self, var::sprite_index, 2330);\nconst char* k = \"builtin::draw_sprite, 997\";\n", ""},
+    };
+    for (const auto& c : cases) {
+        std::string refused;
+        for (const gametable::AssetLiteral& a : gametable::FindAssetLiterals({{"game/x/F.cpp", c.source}}, rules))
+            refused += std::string(refused.empty() ? "" : " ") + std::to_string(a.line) + ":" + std::to_string(a.column) +
+                       " " + gametable::AssetWord(a.kind) + " " + a.number + " (" + a.where + ")";
+        EXPECT_EQ(refused, c.refused) << c.what;
+    }
+    // A constant a header declares is found where a file that includes it uses it.
+    const auto found = gametable::FindAssetLiterals(
+        {{"game/x/Sprites.h", "constexpr double kIdle = 2336;\n"},
+         {"game/x/F.cpp", "#include \"game/x/Sprites.h\"\nvoid F() { Set(self, var::sprite_index, kIdle); }\n"}},
+        rules);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(gametable::DescribeAssetLiterals(found),
+              "game/x/Sprites.h:1:26: the sprite 2336 is typed by hand (sprite_index through kIdle): name it by its "
+              "manifest name (game::sprite::...)\n");
+    EXPECT_FALSE(gametable::ReadBuiltinAssets("name\tconsole\tassets\ndraw_sprite\t0\tpicture\n", rules, error));
+    EXPECT_EQ(error, "builtins.tsv: draw_sprite: \"picture\" is none of sprite, sound, object and -");
 }
 
 TEST_F(GameTableProgram, RefusesAFunctionThatNamesNoRowOrARowTwiceOrOnlyRunsItsParentsEvent) {

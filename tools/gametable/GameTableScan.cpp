@@ -534,6 +534,13 @@ std::string WriteMediaHeader(const Manifest& m) {
     WriteAssetNames(o, "sprite", m.sprites);
     o << "\n";
     WriteAssetNames(o, "sound", m.sounds);
+    o << "\n// The types of the constants, arrays and table columns that hold sprites',\n"
+         "// sounds' or objects' indices: the build refuses a number typed in one.\n"
+         "namespace game {\n"
+         "using SpriteIndex = double;\n"
+         "using SoundIndex = double;\n"
+         "using ObjectIndex = double;\n"
+         "}  // namespace game\n";
     return o.str();
 }
 

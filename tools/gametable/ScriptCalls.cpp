@@ -27,6 +27,15 @@ bool ParseParameter(const std::string& word, ScriptParameter& p, std::string& wh
         p.optional = true;
         name.pop_back();
     }
+    const size_t at = name.find('@');
+    if (at != std::string::npos) {
+        p.asset = AssetKindOf(name.substr(at + 1));
+        if (p.asset == AssetKind::None) {
+            why = "asset \"" + name.substr(at + 1) + "\" is none of sprite, sound and object";
+            return false;
+        }
+        name = name.substr(0, at);
+    }
     const size_t colon = name.find(':');
     if (colon != std::string::npos) {
         const std::string kind = name.substr(colon + 1);
@@ -159,6 +168,7 @@ void WriteEntry(std::ostringstream& o, const ScriptCall& c) {
         const ScriptParameter& p = c.parameters[i];
         o << (i ? ", " : "") << p.name;
         if (p.kind != ScriptParameter::Kind::Real) o << ": " << KindWord(p.kind);
+        if (p.asset != AssetKind::None) o << ", a " << AssetWord(p.asset);
         if (p.optional) o << " (may be left out)";
     }
     o << ")\n";
@@ -231,6 +241,16 @@ std::map<std::string, std::string> WriteScriptCallHeaders(const std::vector<Scri
         out[ScriptCallsHeaderName(folder)] = o.str();
     }
     return out;
+}
+
+void AddScriptAssetParameters(const std::vector<ScriptCall>& calls, AssetRules& rules) {
+    for (const ScriptCall& c : calls) {
+        bool any = false;
+        for (const ScriptParameter& p : c.parameters) any = any || p.asset != AssetKind::None;
+        if (!any) continue;
+        auto& params = rules.scriptParameters[c.script];
+        for (const ScriptParameter& p : c.parameters) params.emplace_back(p.name, p.asset);
+    }
 }
 
 }  // namespace gametable

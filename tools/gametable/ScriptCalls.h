@@ -8,16 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "tools/gametable/AssetScan.h"
 #include "tools/gametable/GameTableScan.h"
 
 namespace gametable {
 
-// A parameter: its name, its kind (a number, a text or any value) and
-// whether a call may leave it out (only the last ones may).
+// A parameter: its name, its kind (a number, a text or any value), the asset
+// it holds (a sprite, a sound or an object, or none) and whether a call may
+// leave it out (only the last ones may).
 struct ScriptParameter {
     enum class Kind { Real, Text, Value };
     std::string name;
     Kind kind = Kind::Real;
+    AssetKind asset = AssetKind::None;
     bool optional = false;
 };
 
@@ -31,10 +34,11 @@ struct ScriptCall {
 };
 
 // Reads the declarations (`folder<TAB>script<TAB>parameters`, the parameters
-// apart by spaces, each `name`, `name:text` or `name:value`, with a trailing
-// `?` where a call may leave it out); false with a line per fault (a bad
-// name or kind, a parameter named twice, one that may be left out before one
-// that may not).
+// apart by spaces, each `name`, `name:text` or `name:value`, then `@sprite`,
+// `@sound` or `@object` where it holds an asset, with a trailing `?` where a
+// call may leave it out); false with a line per fault (a bad name, kind or
+// asset, a parameter named twice, one that may be left out before one that
+// may not).
 bool ParseScriptCalls(const std::string& text, const std::string& file, std::vector<ScriptCall>& out,
                       std::string& error);
 
@@ -50,5 +54,8 @@ std::string ScriptCallsHeaderName(const std::string& folder);
 // The headers' texts by their file names, one for each folder a declaration
 // names.
 std::map<std::string, std::string> WriteScriptCallHeaders(const std::vector<ScriptCall>& calls);
+
+// The asset parameters of the declared scripts, for the scan of asset numbers.
+void AddScriptAssetParameters(const std::vector<ScriptCall>& calls, AssetRules& rules);
 
 }  // namespace gametable

@@ -1,6 +1,7 @@
 // gametable: writes the game's compiled code table from the manifest.
 //
-//   gametable <manifest dir> <out .cpp> <out .h> <source list file> <out media .h> [<out calls dir>]
+//   gametable <manifest dir> <out .cpp> <out .h> <source list file> <out media .h> [<out calls dir>
+//             [<checked source list file>]]
 //
 // Reads scripts.tsv, events.tsv, variables.tsv, builtins.tsv and the names of
 // objects.tsv, sprites.tsv and sounds.tsv, scans the
@@ -14,6 +15,9 @@
 //   - the media .h: the sprites' and sounds' indices as constants;
 //   - in the calls folder, when given: the typed entries of the scripts
 //     script_calls.tsv declares, a header per folder that defines them.
+// With the checked list (the game's and its tests' sources and headers), it
+// refuses a number typed where a sprite, sound or object is meant: the
+// sources name every asset by its manifest name.
 // An event function that only runs its parent's event is refused: the engine
 // already runs the parent's handler for an object without the event.
 #include <algorithm>
@@ -25,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/gametable/AssetScan.h"
 #include "tools/gametable/FixedIndices.h"
 #include "tools/gametable/GameTableScan.h"
 #include "tools/gametable/ScriptCalls.h"
@@ -66,8 +71,9 @@ void WriteIfChanged(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6 && argc != 7)
-        Fail("usage: gametable <manifest dir> <out .cpp> <out .h> <source list file> <out media .h> [<out calls dir>]");
+    if (argc < 6 || argc > 8)
+        Fail("usage: gametable <manifest dir> <out .cpp> <out .h> <source list file> <out media .h> [<out calls dir> "
+             "[<checked source list file>]]");
     const std::string dir = argv[1];
     std::string error;
     gametable::Manifest m;
@@ -101,17 +107,41 @@ int main(int argc, char** argv) {
         if (!missing.empty()) Fail(missing);
     }
     std::vector<gametable::ScriptCall> calls;
-    if (argc == 7) {
+    if (argc >= 7) {
         const std::string file = dir + "/script_calls.tsv";
         if (!gametable::ParseScriptCalls(ReadFile(file), file, calls, error)) Fail(error);
         if (!gametable::CheckScriptCalls(m, found, calls, error)) Fail(error);
+    }
+    if (argc == 8) {
+        gametable::AssetRules rules;
+        if (!gametable::ReadBuiltinAssets(ReadFile(dir + "/builtins.tsv"), rules, error) ||
+            !gametable::ReadVariableAssets(ReadFile(dir + "/variables.tsv"), rules, error))
+            Fail(error);
+        gametable::AddScriptAssetParameters(calls, rules);
+        // paths from the project root (the manifest's folder is <root>/game/manifest), as the includes name them
+        std::string root = dir;
+        while (!root.empty() && root.back() == '/') root.pop_back();
+        for (int up = 0; up < 2; ++up) {
+            const size_t slash = root.find_last_of('/');
+            root.resize(slash == std::string::npos ? 0 : slash);
+        }
+        gametable::SourceTexts sources;
+        std::istringstream list(ReadFile(argv[7]));
+        std::string path;
+        while (std::getline(list, path)) {
+            if (path.empty()) continue;
+            const std::string key = !root.empty() && path.rfind(root + "/", 0) == 0 ? path.substr(root.size() + 1) : path;
+            sources[key] = ReadFile(path);
+        }
+        const auto found = gametable::FindAssetLiterals(sources, rules);
+        if (!found.empty()) Fail(gametable::DescribeAssetLiterals(found));
     }
     const std::string table = gametable::WriteTableSource(m, defined);
     const std::string header = gametable::WriteRefsHeader(m);
     WriteIfChanged(argv[2], table);
     WriteIfChanged(argv[3], header);
     WriteIfChanged(argv[5], gametable::WriteMediaHeader(m));
-    if (argc == 7)
+    if (argc >= 7)
         for (const auto& [name, text] : gametable::WriteScriptCallHeaders(calls))
             WriteIfChanged(std::string(argv[6]) + "/" + name, text);
     return 0;
