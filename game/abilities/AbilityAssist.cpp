@@ -11,7 +11,7 @@ constexpr int32_t kHeartPart = game::object::o_hearth_part;
 constexpr double kStartSpeed = 3, kSlowing = 0.1, kSlowest = 0.5;
 constexpr double kFadesBelow = 2.5, kFade = 0.06;
 constexpr double kTrailDepth = -499;  // just behind the sparkle
-constexpr double kSprite = game::sprite::spr_983;
+constexpr double kSprite = game::sprite::s_ability_assist;
 constexpr double kWhite = 16777215;
 }  // namespace ability_assist
 

@@ -7,8 +7,9 @@
 
 namespace additional_hp {
 
-constexpr double kPopUpSprite = game::sprite::spr_3062, kPopUpDepth = -5000, kPopUpRise = 13;
-constexpr double kSoundA = game::sound::snd_367, kSoundB = game::sound::snd_368, kSoundPriority = 10;
+constexpr double kPopUpSprite = game::sprite::s_additional_hp_pop_up, kPopUpDepth = -5000, kPopUpRise = 13;
+constexpr double kSoundA = game::sound::snd_additional_hp_a, kSoundB = game::sound::snd_additional_hp_b,
+                 kSoundPriority = 10;
 constexpr double kPartDepth = -998;
 
 }  // namespace additional_hp

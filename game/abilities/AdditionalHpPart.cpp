@@ -1,5 +1,6 @@
 // A bit shed by a flying heart: it turns a little once, then drifts, spins
 // and shrinks until it is gone.
+#include "game/GameMediaRefs.h"
 #include "game/abilities/AbilityObjectSupport.h"
 
 ScriptValue* tsl_Script_AdditionalHpPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -23,7 +24,9 @@ ScriptValue* tsl_Script_AdditionalHpPartCreate(CInstance* self, CInstance* other
     frame.Line(7);
     Set(self, var::scale_spd, 0.05);
     frame.Line(8);
-    Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 970, 971, 972));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, builtin::choose, game::sprite::s_additional_hp_part_bullet_red_1,
+                    game::sprite::s_additional_hp_part_bullet_pink_2, game::sprite::s_additional_hp_part_bullet_red_3));
     frame.Line(9);
     Set(self, var::image_angle, BuiltinReal(self, other, builtin::irandom, 359));
     return result;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -17,8 +18,22 @@ constexpr int32_t kStyles = 8;
 // Per style: the one-player sprite, then players 0 to 3 (red, blue, green,
 // yellow). Data, not a formula: the numbers skip 936 and 942.
 constexpr double kSprites[kStyles][5] = {
-    {925, 924, 921, 922, 923}, {930, 929, 926, 927, 928}, {935, 934, 931, 932, 933}, {941, 940, 937, 938, 939},
-    {947, 946, 943, 944, 945}, {952, 951, 948, 949, 950}, {957, 956, 953, 954, 955}, {962, 961, 958, 959, 960},
+    {game::sprite::s_crosshair_1_white, game::sprite::s_crosshair_1_red, game::sprite::s_crosshair_1_blue,
+     game::sprite::s_crosshair_1_green, game::sprite::s_crosshair_1_yellow},
+    {game::sprite::s_crosshair_2_white, game::sprite::s_crosshair_2_red, game::sprite::s_crosshair_2_blue,
+     game::sprite::s_crosshair_2_green, game::sprite::s_crosshair_2_yellow},
+    {game::sprite::s_crosshair_3_white, game::sprite::s_crosshair_3_red, game::sprite::s_crosshair_3_blue,
+     game::sprite::s_crosshair_3_green, game::sprite::s_crosshair_3_yellow},
+    {game::sprite::s_crosshair_4_white, game::sprite::s_crosshair_4_red, game::sprite::s_crosshair_4_blue,
+     game::sprite::s_crosshair_4_green, game::sprite::s_crosshair_4_yellow},
+    {game::sprite::s_crosshair_5_white, game::sprite::s_crosshair_5_red, game::sprite::s_crosshair_5_blue,
+     game::sprite::s_crosshair_5_green, game::sprite::s_crosshair_5_yellow},
+    {game::sprite::s_crosshair_6_white, game::sprite::s_crosshair_6_red, game::sprite::s_crosshair_6_blue,
+     game::sprite::s_crosshair_6_green, game::sprite::s_crosshair_6_yellow},
+    {game::sprite::s_crosshair_7_white, game::sprite::s_crosshair_7_red, game::sprite::s_crosshair_7_blue,
+     game::sprite::s_crosshair_7_green, game::sprite::s_crosshair_7_yellow},
+    {game::sprite::s_crosshair_8_white, game::sprite::s_crosshair_8_red, game::sprite::s_crosshair_8_blue,
+     game::sprite::s_crosshair_8_green, game::sprite::s_crosshair_8_yellow},
 };
 
 void Run(CInstance* self, CInstance* other, int32_t row) {

@@ -10,8 +10,8 @@ namespace {
 
 namespace var = game::var;
 
-constexpr double kOpening = game::sprite::spr_988;  // sprite of the opening animation
-constexpr double kLoop = game::sprite::spr_987;     // sprite of the loop
+constexpr double kOpening = game::sprite::s_gun_reload_2;  // sprite of the opening animation
+constexpr double kLoop = game::sprite::s_gun_reload_loop;  // sprite of the loop
 constexpr double kSpeed = 0.3;
 
 }  // namespace

@@ -16,29 +16,29 @@ struct CapRange {
     game::SpriteIndex sprite;  // codes first..last show sprite + (code - first)
 };
 constexpr CapRange kCaps[] = {
-    {48, 57, 851},   // 0-9
-    {65, 73, 861},   // A-I
-    {74, 88, 871},   // J-X
-    {89, 89, 870},   // Y
-    {90, 90, 886},   // Z
-    {38, 38, 887},   // up
-    {37, 37, 889},   // left
-    {40, 40, 888},   // down
-    {39, 39, 890},   // right
-    {32, 32, 904},   // space
-    {164, 164, 891}, // left alt
-    {165, 165, 892}, // right alt
-    {162, 162, 895}, // left control
-    {163, 163, 896}, // right control
-    {8, 8, 893},     // backspace
-    {9, 9, 905},     // tab
-    {16, 16, 903},   // shift
-    {33, 33, 902},   // page up
-    {34, 34, 901},   // page down
-    {35, 35, 898},   // end
-    {45, 45, 900},   // insert
-    {36, 36, 899},   // home
-    {46, 46, 897},   // delete
+    {48, 57, game::sprite::s_interact_key_0},         // 0-9
+    {65, 73, game::sprite::s_interact_key_a},         // A-I
+    {74, 88, game::sprite::s_interact_key_j},         // J-X
+    {89, 89, game::sprite::s_interact_key_y},         // Y
+    {90, 90, game::sprite::s_interact_key_z},         // Z
+    {38, 38, game::sprite::s_interact_key_up},        // up
+    {37, 37, game::sprite::s_interact_key_left},      // left
+    {40, 40, game::sprite::s_interact_key_down},      // down
+    {39, 39, game::sprite::s_interact_key_right},     // right
+    {32, 32, game::sprite::s_interact_key_space},     // space
+    {164, 164, game::sprite::s_interact_key_alt_l},   // left alt
+    {165, 165, game::sprite::s_interact_key_alt_r},   // right alt
+    {162, 162, game::sprite::s_interact_key_ctrl_l},  // left control
+    {163, 163, game::sprite::s_interact_key_ctrl_r},  // right control
+    {8, 8, game::sprite::s_interact_key_bksp},        // backspace
+    {9, 9, game::sprite::s_interact_key_tab},         // tab
+    {16, 16, game::sprite::s_interact_key_shift},     // shift
+    {33, 33, game::sprite::s_interact_key_pgup},      // page up
+    {34, 34, game::sprite::s_interact_key_pgdown},    // page down
+    {35, 35, game::sprite::s_interact_key_end},       // end
+    {45, 45, game::sprite::s_interact_key_insert},    // insert
+    {36, 36, game::sprite::s_interact_key_home},      // home
+    {46, 46, game::sprite::s_interact_key_del},       // delete
 };
 constexpr double kNoCap = 894;  // a key without a cap of its own
 

@@ -23,9 +23,11 @@ constexpr int32_t kMainController = game::object::o_MainController;
 constexpr double kEnigmaFire = game::object::o_enigma_fire;
 constexpr int32_t kHeroes = 4;            // collectibles_count's entry of the heroes
 constexpr double kEnigma = 8;
-constexpr double kSoundJoin = game::sound::snd_182, kSoundLeave = game::sound::snd_183,
-                 kSoundUnready = game::sound::snd_194, kSoundDevice = game::sound::snd_198;
-constexpr double kSoundSwitch = game::sound::snd_7, kSoundReady = game::sound::snd_8;  // the hero's menu sounds
+constexpr double kSoundJoin = game::sound::snd_player_menu_join, kSoundLeave = game::sound::snd_player_menu_leave,
+                 kSoundUnready = game::sound::snd_player_menu_unready,
+                 kSoundDevice = game::sound::snd_player_menu_device;
+constexpr double kSoundSwitch = game::sound::snd_player_menu_switch,
+                 kSoundReady = game::sound::snd_player_menu_ready;  // the hero's menu sounds
 constexpr double kPlaces[4][2] = {{126, 756}, {220, 695}, {330, 695}, {419, 756}};
 
 void Sound(CInstance* self, CInstance* other, double sound) {

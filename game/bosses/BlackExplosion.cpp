@@ -4,6 +4,7 @@
 // burst, brings the small teal back where it stood.
 #include <cmath>
 
+#include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/bosses/BlackExplosionFamily.h"
 #include "game/common/Achievement.h"
@@ -119,7 +120,7 @@ ScriptValue* tsl_Script_BlackExplosionCreate(CInstance* self, CInstance* other, 
     }
     frame.Line(15);
     Value r;
-    settings::PlayNewSound(self, other, r, {.sound = 347, .priority = 16, .pitch = -1});
+    settings::PlayNewSound(self, other, r, {.sound = game::sound::snd_black_explosion, .priority = 16, .pitch = -1});
     frame.Line(16);
     if (Eq(GetGlobal(var::artefacts_collected), 0))
         achievement::SetGuarded(self, other, "ach_the_right_way_is_the_hard_way");

@@ -1,6 +1,7 @@
 // The black explosion's debris, thrown out on arcs to hang near their tops
 // until called back along them, and its one-shot lightning.
 #include "game/CombatCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/bosses/BlackExplosionFamily.h"
 
 namespace black_explosion_part {
@@ -39,7 +40,11 @@ ScriptValue* tsl_Script_BlackExplosionPartCreate(CInstance* self, CInstance* oth
     Set(self, var::first_time, 1);
     frame.Line(3);
     Set(self, var::sprite_index,
-        BuiltinReal(self, other, builtin::choose, 2387.0, 2388.0, 2389.0, 2390.0, 2391.0, 2392.0, 2393.0));
+        BuiltinReal(
+            self, other, builtin::choose, game::sprite::s_black_explosion_part_dark_shard_1,
+            game::sprite::s_black_explosion_part_dark_shard_2, game::sprite::s_black_explosion_part_dark_shard_3,
+            game::sprite::s_black_explosion_part_dark_shard_4, game::sprite::s_black_explosion_part_dark_shard_5,
+            game::sprite::s_black_explosion_part_dark_shard_6, game::sprite::s_black_explosion_part_dark_shard_7));
     frame.Line(4);
     Set(self, var::spd, 15);
     Set(self, var::real_y, Get(self, var::y));
@@ -118,7 +123,9 @@ ScriptValue* tsl_Script_BlackExplosionLightningCreate(CInstance* self, CInstance
     result->SetReal(0.0);
     StartPausable(self, other, frame);
     frame.Line(3);
-    Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 2394.0, 2395.0));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, builtin::choose, game::sprite::s_black_explosion_part_lightning_1,
+                    game::sprite::s_black_explosion_part_lightning_2));
     frame.Line(4);
     Set(self, var::delta_image_speed, RandomRange(self, other, 0.18, 0.24));
     return result;

@@ -3,6 +3,7 @@
 // called back they come home shrinking, each reopening the portal as it goes.
 #include <algorithm>
 
+#include "game/GameMediaRefs.h"
 #include "game/bosses/BlackExplosionFamily.h"
 
 namespace black_explosion_smoke {
@@ -10,7 +11,7 @@ namespace black_explosion_smoke {
 using namespace black_explosion;
 
 constexpr double kSpeed = 8, kSlowest = 0.1, kSmallest = 0.1;
-constexpr double kMainSprite = 2385;
+constexpr double kMainSprite = game::sprite::s_black_explosion_smoke_main;
 
 // The scales from the size, and the main cloud's shadow after them.
 void Resize(CInstance* self, double size) {

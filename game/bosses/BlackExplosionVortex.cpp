@@ -3,13 +3,14 @@
 // last flash, setting the explosion's end going; and its motes.
 #include <cmath>
 
+#include "game/GameMediaRefs.h"
 #include "game/bosses/BlackExplosionFamily.h"
 
 namespace black_explosion_vortex {
 
 using namespace black_explosion;
 
-constexpr double kCollapse = 2399;
+constexpr double kCollapse = game::sprite::s_black_explosion_vortex_collapse;
 
 }  // namespace black_explosion_vortex
 

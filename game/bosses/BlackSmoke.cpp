@@ -1,5 +1,6 @@
 // The black smoke the vortex leaves: each puff swells, hangs turning for a
 // while, then speeds off along its way and fades out.
+#include "game/GameMediaRefs.h"
 #include "game/bosses/BlackExplosionFamily.h"
 
 ScriptValue* tsl_Script_BlackSmokeCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -11,7 +12,9 @@ ScriptValue* tsl_Script_BlackSmokeCreate(CInstance* self, CInstance* other, Scri
     StartPausable(self, other, frame, 1);
     Set(self, var::first_time, 1);
     frame.Line(3);
-    Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 2400.0, 2401.0, 2402.0));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, builtin::choose, game::sprite::s_black_smoke_dark_puff_1,
+                    game::sprite::s_black_smoke_dark_puff_2, game::sprite::s_black_smoke_dark_puff_3));
     Set(self, var::spd, RandomRange(self, other, 0.02, 0.04));
     Set(self, var::dir, 0);
     frame.Line(4);

@@ -18,7 +18,7 @@ constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kMainController = game::object::o_MainController;
 constexpr double kLivesCap = 99;
 constexpr double kBerserkLives = 15;
-constexpr double kRubyIcon = game::sprite::spr_2626, kBucketIcon = game::sprite::spr_2650;
+constexpr double kRubyIcon = game::sprite::s_ruby_picture, kBucketIcon = game::sprite::s_bucket_picture;
 constexpr double kIconSeconds = 4;
 constexpr double kDailyRun = 2;
 

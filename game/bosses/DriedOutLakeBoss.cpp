@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/CombatCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/RunCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/bosses/BossBar.h"
@@ -13,7 +14,9 @@
 namespace lake_boss {
 namespace {
 
-constexpr double kTouchSound = 294, kEnemyTouchSound = 295, kLoopSound = 296;
+constexpr double kTouchSound = game::sound::snd_driedoutlake_boss_touch,
+                 kEnemyTouchSound = game::sound::snd_driedoutlake_boss_enemy_touch,
+                 kLoopSound = game::sound::snd_driedoutlake_boss_loop;
 
 // The lives of a fight at this strength: 110 at level 1, 130 at level 2, 90 otherwise.
 double BaseLives(double level) {

@@ -32,16 +32,27 @@ constexpr double kIdleState = game::row::DriedOutLakeBossIdleState;
 constexpr double kAttackState = game::row::DriedOutLakeBossAttackState;
 
 // The boss's looks: the normal set, its flash forms, the dive and the rise.
-constexpr double kIdle = 2201, kAttack = 2194, kAttack2 = 2195;
-constexpr double kIdleFlash = 2197, kAttackFlash = 2198, kAttack2Flash = 2199;
-constexpr double kDive = 2200, kRise = 2193;
+constexpr double kIdle = game::sprite::s_driedoutlake_boss_2, kAttack = game::sprite::s_driedoutlake_boss_common_attack,
+                 kAttack2 = game::sprite::s_driedoutlake_boss_common_attack2;
+constexpr double kIdleFlash = game::sprite::s_driedoutlake_boss_common_idle_flash,
+                 kAttackFlash = game::sprite::s_driedoutlake_boss_common_attack_flash,
+                 kAttack2Flash = game::sprite::s_driedoutlake_boss_common_attack2_flash;
+constexpr double kDive = game::sprite::s_driedoutlake_boss_common_dive,
+                 kRise = game::sprite::s_driedoutlake_boss_common_rise;
 // Masks: the body above the mud (the only one that touches), going under or
 // coming up, and under the mud.
-constexpr double kBodyMask = 2203, kSmallMask = 2204, kUnderMask = 2205;
+constexpr double kBodyMask = game::sprite::s_driedoutlake_boss_common_body_mask,
+                 kSmallMask = game::sprite::s_driedoutlake_boss_common_small_mask,
+                 kUnderMask = game::sprite::s_driedoutlake_boss_common_under_mask;
 // The mud's phases.
-constexpr double kMudRise = 2185, kMudThrow = 2186, kMudBurst = 2187, kMudWait = 2188, kMudPuddle = 2189,
-                 kMudDry = 2190, kMudCover = 2191;
-constexpr double kPicture = 3385;
+constexpr double kMudRise = game::sprite::s_driedoutlake_boss_common_mud_rise,
+                 kMudThrow = game::sprite::s_driedoutlake_boss_common_mud_throw,
+                 kMudBurst = game::sprite::s_driedoutlake_boss_common_mud_burst,
+                 kMudWait = game::sprite::s_driedoutlake_boss_common_mud_wait,
+                 kMudPuddle = game::sprite::s_driedoutlake_boss_mud_2,
+                 kMudDry = game::sprite::s_driedoutlake_boss_common_mud_dry,
+                 kMudCover = game::sprite::s_driedoutlake_boss_common_mud_cover;
+constexpr double kPicture = game::sprite::s_killedby_lake_boss;
 constexpr double kLethal = 999;
 
 inline double Real1(CInstance* self, CInstance* other, const BuiltinRefEntry& f, double a) {

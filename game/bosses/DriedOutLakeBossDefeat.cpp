@@ -4,6 +4,7 @@
 // achievement.
 #include <cmath>
 
+#include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/bosses/BossRewards.h"
 #include "game/bosses/DriedOutLakeBossCommon.h"
@@ -13,7 +14,7 @@ namespace lake_boss {
 namespace {
 
 constexpr int32_t kKillColumn = 3;  // the lake boss in the boss log
-constexpr double kDefeatSound = 290;
+constexpr double kDefeatSound = game::sound::snd_driedoutlake_boss_defeat;
 constexpr double kLootSpreadX = 2, kLootSpreadY = 2;
 constexpr const char* kUnlock = "slacker";
 

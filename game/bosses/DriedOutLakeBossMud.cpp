@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/CombatCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/bosses/DriedOutLakeBossCommon.h"
 
@@ -15,7 +16,8 @@ namespace {
 constexpr int32_t kHearth = game::object::o_hearth;
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kThrownKind = 18;
-constexpr double kBurstSound = 288, kDrySound = 289;
+constexpr double kBurstSound = game::sound::snd_driedoutlake_boss_mud_burst,
+                 kDrySound = game::sound::snd_driedoutlake_boss_mud_dry;
 constexpr double kCarry = 2.5, kCarryFade = 0.1;
 
 // The band of the boss's lives: 0 above 60 % of full, 1 above 30 %, else 2.

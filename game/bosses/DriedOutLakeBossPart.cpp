@@ -1,6 +1,7 @@
 // A lump of the dried-out lake boss's mud: it hops away from the pool as
 // bounce debris and is gone when it comes to rest.
 #include "game/EffectsCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/bosses/DriedOutLakeBossCommon.h"
 
 ScriptValue* tsl_Script_DriedOutLakeBossPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -18,7 +19,9 @@ ScriptValue* tsl_Script_DriedOutLakeBossPartCreate(CInstance* self, CInstance* o
         my = GetOf(kMud, var::y);
     }
     frame.Line(4);
-    Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 3297, 3298));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, builtin::choose, game::sprite::s_driedoutlake_boss_part_mud_1,
+                    game::sprite::s_driedoutlake_boss_part_mud_2));
     frame.Line(5);
     const double dir = Direction(self, other, mx, my, Get(self, var::x), Get(self, var::y));
     const double spd = effect_common::RandomRange(self, other, 1, 2.2);

@@ -5,13 +5,14 @@
 #include <cmath>
 
 #include "game/CombatCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/bosses/DriedOutLakeBossCommon.h"
 
 namespace lake_boss {
 namespace {
 
 constexpr double kRadius = 20;
-constexpr double kDiveSound = 287;
+constexpr double kDiveSound = game::sound::snd_driedoutlake_boss_states_dive;
 constexpr double kStartSpeed = 0.1, kSpeedUp = 0.15, kBrake = 0.2, kStopSpeed = 0.1;
 // A charge against a wall creeps up to it in tenths of its step, at most a
 // whole step's worth.

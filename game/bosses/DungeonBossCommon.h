@@ -35,16 +35,24 @@ constexpr double kAttackState = game::row::DungeonBossAttackState;
 
 // Above ground, the underground mask, coming out, going down, spitting,
 // sucking (loop, start, end) and dying.
-constexpr double kIdleSprite = game::sprite::spr_2267, kMaskSprite = game::sprite::spr_2268,
-                 kOutSprite = game::sprite::spr_2269, kDownSprite = game::sprite::spr_2270,
-                 kSpitSprite = game::sprite::spr_2271, kSuckSprite = game::sprite::spr_2272,
-                 kSuckStartSprite = game::sprite::spr_2273, kSuckEndSprite = game::sprite::spr_2274,
-                 kDeathSprite = game::sprite::spr_2275, kKillerSprite = game::sprite::s_killedby_dungeon_boss;
+constexpr double kIdleSprite = game::sprite::s_dungeon_boss_2, kMaskSprite = game::sprite::s_dungeon_boss_common_mask,
+                 kOutSprite = game::sprite::s_dungeon_boss_common_out,
+                 kDownSprite = game::sprite::s_dungeon_boss_common_down,
+                 kSpitSprite = game::sprite::s_dungeon_boss_common_spit,
+                 kSuckSprite = game::sprite::s_dungeon_boss_common_suck,
+                 kSuckStartSprite = game::sprite::s_dungeon_boss_common_suck_start,
+                 kSuckEndSprite = game::sprite::s_dungeon_boss_common_suck_end,
+                 kDeathSprite = game::sprite::s_dungeon_boss_common_death,
+                 kKillerSprite = game::sprite::s_killedby_dungeon_boss;
 
-constexpr double kDeathCry = game::sound::snd_297, kBurst = game::sound::snd_298, kOutSound = game::sound::snd_299,
-                 kDownSound = game::sound::snd_300, kSpitSound = game::sound::snd_301,
-                 kSuckLoop = game::sound::snd_302, kTailSound = game::sound::snd_310,
-                 kRumble = game::sound::snd_316;
+constexpr double kDeathCry = game::sound::snd_dungeon_boss_common_death_cry,
+                 kBurst = game::sound::snd_dungeon_boss_common_burst,
+                 kOutSound = game::sound::snd_dungeon_boss_common_out,
+                 kDownSound = game::sound::snd_dungeon_boss_common_down,
+                 kSpitSound = game::sound::snd_dungeon_boss_common_spit,
+                 kSuckLoop = game::sound::snd_dungeon_boss_common_suck_loop,
+                 kTailSound = game::sound::snd_dungeon_boss_common_tail,
+                 kRumble = game::sound::snd_dungeon_boss_common_rumble;
 
 constexpr double kFlashShader = 1;
 

@@ -13,8 +13,9 @@ ScriptValue* tsl_Script_DungeonBossDropCreate(CInstance* self, CInstance* other,
     result->SetReal(0.0);
     StartPausable(self, other, frame);
     frame.Line(3);
-    Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, game::sprite::spr_2224,
-                                             game::sprite::spr_2225, game::sprite::spr_2226));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, builtin::choose, game::sprite::s_dungeon_boss_drop_green,
+                    game::sprite::s_dungeon_boss_drop_green_2, game::sprite::s_dungeon_boss_drop_green_3));
     frame.Line(4);
     boss_remains::StartDropHop(self, other);
     return result;
@@ -50,8 +51,9 @@ ScriptValue* tsl_Script_DungeonBossSplatCreate(CInstance* self, CInstance* other
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::sprite_index,
-        BuiltinReal(self, other, builtin::choose, game::sprite::spr_2227, game::sprite::spr_2228,
-                    game::sprite::spr_2229, game::sprite::spr_2230, game::sprite::spr_2231, game::sprite::spr_2232,
-                    game::sprite::spr_2233));
+        BuiltinReal(self, other, builtin::choose, game::sprite::s_dungeon_boss_drop_splat,
+                    game::sprite::s_dungeon_boss_drop_splat_2, game::sprite::s_dungeon_boss_drop_splat_3,
+                    game::sprite::s_dungeon_boss_drop_splat_4, game::sprite::s_dungeon_boss_drop_splat_5,
+                    game::sprite::s_dungeon_boss_drop_splat_6, game::sprite::s_dungeon_boss_drop_splat_7));
     return result;
 }

@@ -15,8 +15,10 @@ ScriptValue* tsl_Script_DungeonBossExplosionPartCreate(CInstance* self, CInstanc
     StartSpinningHop(self, other, 20, -30, 5);
     frame.Line(4);
     Set(self, var::sprite_index,
-        BuiltinReal(self, other, builtin::choose, game::sprite::spr_2250, game::sprite::spr_2251,
-                    game::sprite::spr_2252, game::sprite::spr_2253, game::sprite::spr_2255, game::sprite::spr_2256));
+        BuiltinReal(self, other, builtin::choose, game::sprite::s_dungeon_boss_explosion_part_2,
+                    game::sprite::s_dungeon_boss_explosion_part_3, game::sprite::s_dungeon_boss_explosion_part_4,
+                    game::sprite::s_dungeon_boss_explosion_part_5, game::sprite::s_dungeon_boss_explosion_part_6,
+                    game::sprite::s_dungeon_boss_explosion_part_7));
     frame.Line(5);
     // Two arcs, not gone at a landing: it shrinks away after the first.
     effect_common::StartRandomBounce(self, other, {0.3, 1, 0.91, 0.94, 1.08, 1.12}, 2.0, 35.0, 0.0, 0.03);

@@ -33,17 +33,21 @@ constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr int32_t kSmoke = game::object::o_smoke;
 
 constexpr double kKillerSprite = game::sprite::s_killedby_dungeon_boss;
-constexpr double kBossDeathSprite = game::sprite::spr_2275;
+constexpr double kBossDeathSprite = game::sprite::s_dungeon_boss_common_death;
 constexpr double kInstantDeathDamage = 999;
 constexpr double kSoundPriority = 13;
 
 // The tail's rise, sink, idle loop, throw and sinking mask; its ground's
 // opening, open hole (rising, sinking, up) and closing.
-inline constexpr double kRise = game::sprite::spr_2257, kSink = game::sprite::spr_2258, kUp = game::sprite::spr_2259,
-                 kSpawn = game::sprite::spr_2260, kSinkMask = game::sprite::spr_2266;
-inline constexpr double kOpening = game::sprite::spr_2261, kOpenRising = game::sprite::spr_2262,
-                 kOpenSinking = game::sprite::spr_2263, kClosing = game::sprite::spr_2264,
-                 kOpenUp = game::sprite::spr_2265;
+inline constexpr double kRise = game::sprite::s_dungeon_boss_tail_2, kSink = game::sprite::s_dungeon_boss_pieces_sink,
+                        kUp = game::sprite::s_dungeon_boss_pieces_up,
+                        kSpawn = game::sprite::s_dungeon_boss_pieces_spawn,
+                        kSinkMask = game::sprite::s_dungeon_boss_pieces_sink_mask;
+inline constexpr double kOpening = game::sprite::s_dungeon_boss_tail_ground_2,
+                        kOpenRising = game::sprite::s_dungeon_boss_pieces_open_rising,
+                        kOpenSinking = game::sprite::s_dungeon_boss_pieces_open_sinking,
+                        kClosing = game::sprite::s_dungeon_boss_pieces_closing,
+                        kOpenUp = game::sprite::s_dungeon_boss_pieces_open_up;
 
 inline void Anim(CInstance* self, double sprite, double speed) {
     using script::Set;

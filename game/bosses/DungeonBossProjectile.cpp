@@ -27,8 +27,10 @@ constexpr double kAimCone = 70;     // a player this near its new way is aimed a
 constexpr double kNearBoss = 50;    // drawn in front until this far from the boss
 
 inline void BounceSound(CInstance* self, CInstance* other) {
-    const double sound = script::BuiltinReal(self, other, builtin::choose, game::sound::snd_303,
-                                             game::sound::snd_304, game::sound::snd_305);
+    const double sound =
+        script::BuiltinReal(self, other, builtin::choose, game::sound::snd_dungeon_boss_projectile_bounce_sound,
+                            game::sound::snd_dungeon_boss_projectile_bounce_sound_2,
+                            game::sound::snd_dungeon_boss_projectile_bounce_sound_3);
     Sound(self, other, sound, kSoundPriority);
 }
 
@@ -89,8 +91,9 @@ void Burst(CInstance* self, CInstance* other) {
     for (int32_t i = 0; i < puffs; ++i) Puff(self, other, x, y, RandomRange(self, other, 0.3, 0.6));
     const int32_t shards = int32_t(IrandomRange(self, other, 7, 9));
     for (int32_t i = 0; i < shards; ++i) effect_common::Create(self, other, x, y, depth, kLumpPart);
-    const double sound = BuiltinReal(self, other, builtin::choose, game::sound::snd_306, game::sound::snd_307,
-                                     game::sound::snd_308);
+    const double sound =
+        BuiltinReal(self, other, builtin::choose, game::sound::snd_dungeon_boss_projectile_burst,
+                    game::sound::snd_dungeon_boss_projectile_burst_2, game::sound::snd_dungeon_boss_projectile_burst_3);
     Sound(self, other, sound, kSoundPriority);
     // Gone last, so that what it leaves is made from where it was.
     effect_common::Destroy(self, other);
@@ -210,8 +213,9 @@ ScriptValue* tsl_Script_DungeonBossProjectileCreate(CInstance* self, CInstance* 
     result->SetReal(0.0);
     StartPausable(self, other, frame, 1);
     frame.Line(3);
-    Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, game::sprite::spr_2206,
-                                             game::sprite::spr_2207, game::sprite::spr_2208));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, builtin::choose, game::sprite::s_dungeon_boss_projectile_2,
+                    game::sprite::s_dungeon_boss_projectile_3, game::sprite::s_dungeon_boss_projectile_4));
     Set(self, var::dir, 0);
     Set(self, var::spd, 1.4);
     Set(self, var::rot, Spin(self, other));
@@ -257,7 +261,8 @@ ScriptValue* tsl_Script_DungeonBossProjectile(CInstance* self, CInstance* other,
     hit = HitEnemies(self, other) || hit;
     frame.Line(7);
     if (hit)
-        settings::PlayNewSound(self, other, {.sound = game::sound::snd_309, .priority = kSoundPriority, .pitch = -1});
+        settings::PlayNewSound(
+            self, other, {.sound = game::sound::snd_dungeon_boss_projectile, .priority = kSoundPriority, .pitch = -1});
     frame.Line(8);
     if (!Walls(self, other, move, f)) return result;
     frame.Line(9);

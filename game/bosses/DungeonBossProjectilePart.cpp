@@ -14,8 +14,10 @@ ScriptValue* tsl_Script_DungeonBossProjectilePartCreate(CInstance* self, CInstan
     StartSpinningHop(self, other, 6, -6, 6);
     frame.Line(4);
     Set(self, var::sprite_index,
-        BuiltinReal(self, other, builtin::choose, game::sprite::spr_2210, game::sprite::spr_2211,
-                    game::sprite::spr_2212, game::sprite::spr_2213, game::sprite::spr_2214, game::sprite::spr_2215));
+        BuiltinReal(self, other, builtin::choose, game::sprite::s_dungeon_boss_projectile_part_2,
+                    game::sprite::s_dungeon_boss_projectile_part_3, game::sprite::s_dungeon_boss_projectile_part_4,
+                    game::sprite::s_dungeon_boss_projectile_part_5, game::sprite::s_dungeon_boss_projectile_part_6,
+                    game::sprite::s_dungeon_boss_projectile_part_7));
     frame.Line(5);
     // Two low hops, then it shrinks away.
     effect_common::StartRandomBounce(self, other, {0.4, 0.8, 0.87, 0.9, 1.08, 1.12}, 2.0, 28.0, 0.0, 0.03);

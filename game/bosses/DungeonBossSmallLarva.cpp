@@ -40,7 +40,7 @@ ScriptValue* tsl_Script_DungeonBossSmallLarva(CInstance* self, CInstance* other,
     if (!Eq(Get(self, var::drop), 0)) return result;
     if (MeetsHere(self, other, kHole)) {
         Set(self, var::drop, 1);
-        Set(self, var::sprite_index, game::sprite::spr_2279);
+        Set(self, var::sprite_index, game::sprite::s_dungeon_boss_small_larva_2);
         Set(self, var::image_index, 0);
         return result;
     }
@@ -59,6 +59,7 @@ ScriptValue* tsl_Script_DungeonBossSmallLarvaEnd(CInstance* self, CInstance* oth
     result->SetReal(0.0);
     frame.Line(1);
     // Gone down the hole; any other animation just loops the crawl.
-    if (Eq(Get(self, var::sprite_index), game::sprite::spr_2279)) effect_common::Destroy(self, other);
+    if (Eq(Get(self, var::sprite_index), game::sprite::s_dungeon_boss_small_larva_2))
+        effect_common::Destroy(self, other);
     return result;
 }

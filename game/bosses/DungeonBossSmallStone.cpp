@@ -19,9 +19,10 @@ ScriptValue* tsl_Script_DungeonBossSmallStoneCreate(CInstance* self, CInstance* 
     result->SetReal(0.0);
     StartPausable(self, other, frame);
     frame.Line(3);
-    Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, game::sprite::spr_2214,
-                                             game::sprite::spr_2215, game::sprite::spr_2216,
-                                             game::sprite::spr_2217));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, builtin::choose, game::sprite::s_dungeon_boss_projectile_part_6,
+                    game::sprite::s_dungeon_boss_projectile_part_7, game::sprite::s_dungeon_boss_small_stone_2,
+                    game::sprite::s_dungeon_boss_small_stone_3));
     Set(self, var::spd, effect_common::RandomRange(self, other, 0.5, 3));
     Set(self, var::dir, 0);
     Set(self, var::rot, Spin(self, other));

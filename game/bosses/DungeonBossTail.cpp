@@ -57,7 +57,8 @@ void HitAndSink(CInstance* self, CInstance* other, script::Frame& frame) {
         Set(self, var::mask_index, kSinkMask);
         Set(self, var::can_take_damage, 0);
         SetGround(self, kOpenSinking);
-        const double sound = Choose(self, other, game::sound::snd_311, game::sound::snd_312);
+        const double sound = Choose(self, other, game::sound::snd_dungeon_boss_tail_hit_sink,
+                                    game::sound::snd_dungeon_boss_tail_hit_sink_2);
         settings::PlayNewSound(self, other, {.sound = sound, .priority = kTailPriority, .pitch = -1});
     }
     frame.Line(4);
@@ -205,8 +206,8 @@ ScriptValue* tsl_Script_DungeonBossTail(CInstance* self, CInstance* other, Scrip
         Set(self, var::spawn_zit_now, 0);
         Set(self, var::sprite_index, kSpawn);
         Set(self, var::image_index, 0);
-        const double sound = BuiltinReal(self, other, builtin::choose, game::sound::snd_313, game::sound::snd_314,
-                                         game::sound::snd_315);
+        const double sound = BuiltinReal(self, other, builtin::choose, game::sound::snd_dungeon_boss_tail,
+                                         game::sound::snd_dungeon_boss_tail_2, game::sound::snd_dungeon_boss_tail_3);
         Sound(self, other, sound, kTailPriority);
     }
     frame.Line(8);

@@ -27,7 +27,7 @@ constexpr int32_t kLevelObject = game::object::o_LevelObject;
 constexpr int32_t kShadow = game::object::o_evil_teal_shadow;
 constexpr int32_t kExplosion = game::object::o_black_explosion;
 constexpr double kNoOne = -4;
-constexpr double kAloftMask = game::sprite::spr_2363;
+constexpr double kAloftMask = game::sprite::s_evil_teal_aloft_mask;
 constexpr double kKillerPicture = game::sprite::s_killedby_rift_boss;
 constexpr double kHitShader = 1;
 constexpr int32_t kKillColumn = 5;
@@ -103,7 +103,7 @@ void Fall(CInstance* self, CInstance* other) {
     Set(self, var::delta_alarm, -1, 4);
     Set(self, var::can_crystal_hit, 0);
     Set(self, var::state, game::row::EvilTealDieState);
-    Set(self, var::sprite_index, game::sprite::spr_2353);
+    Set(self, var::sprite_index, game::sprite::s_evil_teal_fall);
     Set(self, var::image_index, 0);
     Set(self, var::delta_image_speed, 0.12);
     const double x = Get(self, var::x), y = Get(self, var::y);
@@ -119,7 +119,8 @@ void Fall(CInstance* self, CInstance* other) {
         Set(self, var::dir,
             BuiltinReal(self, other, builtin::point_direction, Get(killer, var::x), Get(killer, var::y), x, y));
     }
-    settings::PlaySound(self, other, {.sound = game::sound::snd_332, .priority = 15, .loop = 0, .pitch = -1});
+    settings::PlaySound(self, other,
+                        {.sound = game::sound::snd_evil_teal_fall, .priority = 15, .loop = 0, .pitch = -1});
 }
 
 // The hit that ends the fight: the explosion, the kill counted, and the
@@ -280,7 +281,7 @@ ScriptValue* tsl_Script_EvilTealCreate(CInstance* self, CInstance* other, Script
     Set(self, var::boss_life_bar, Gt(lives, 0) ? (1 / lives) * lives : 0);
     StartValues(self);
     frame.Line(12);
-    settings::PlaySound(self, other, r, {.sound = game::sound::snd_349, .priority = 13, .loop = 0, .pitch = -1});
+    settings::PlaySound(self, other, r, {.sound = game::sound::snd_evil_teal, .priority = 13, .loop = 0, .pitch = -1});
     frame.Line(13);
     SetGlobal(var::dont_mumble, 1);
     return result;

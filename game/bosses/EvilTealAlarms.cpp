@@ -32,9 +32,9 @@ ScriptValue* tsl_Script_EvilTealAlarm0(CInstance* self, CInstance*, ScriptValue*
     Frame frame(__func__);
     frame.Line(1);
     if (!Eq(Get(self, var::state), game::row::EvilTealFirstState)) return result;
-    Pose(self, game::sprite::spr_2345, 0, 0.2);
+    Pose(self, game::sprite::s_evil_teal_rise, 0, 0.2);
     frame.Line(2);
-    PoseCrows(game::sprite::spr_2334, 0);
+    PoseCrows(game::sprite::s_rift_crow_startled, 0);
     return result;
 }
 
@@ -48,12 +48,12 @@ ScriptValue* tsl_Script_EvilTealAlarm1(CInstance* self, CInstance* other, Script
     frame.Line(2);
     const double shadow = Get(self, var::shadow);
     if (effect_common::Live(self, other, shadow)) {
-        SetOf(int32_t(shadow), var::sprite_index, game::sprite::spr_2362);
+        SetOf(int32_t(shadow), var::sprite_index, game::sprite::s_evil_teal_fight_shadow);
         SetOf(int32_t(shadow), var::image_index, 0);
         SetOf(int32_t(shadow), var::delta_image_speed, 0);
     }
     frame.Line(3);
-    PoseCrows(game::sprite::spr_2335, 0.15);
+    PoseCrows(game::sprite::s_rift_crow_run, 0.15);
     SetOf(kCrow, var::image_xscale, -1);
     SetOf(kCrow, var::stage, 1);
     return result;
@@ -63,7 +63,7 @@ ScriptValue* tsl_Script_EvilTealAlarm2(CInstance* self, CInstance*, ScriptValue*
     result->SetReal(0);
     script::Frame frame(__func__);
     frame.Line(1);
-    evil_teal_alarms::Pose(self, game::sprite::spr_2355, 0, 0.1);
+    evil_teal_alarms::Pose(self, game::sprite::s_evil_teal_long_breath, 0, 0.1);
     return result;
 }
 
@@ -86,7 +86,7 @@ ScriptValue* tsl_Script_EvilTealAlarm4(CInstance* self, CInstance*, ScriptValue*
         // Done eating: it stands a moment, not to be hurt, before it attacks again.
         Set(self, var::eating_stage, 2);
         Set(self, var::delta_alarm, Seconds(0.9), 4);
-        evil_teal_alarms::Pose(self, game::sprite::spr_2345, 9, 0);
+        evil_teal_alarms::Pose(self, game::sprite::s_evil_teal_rise, 9, 0);
         Set(self, var::can_take_damage, 0);
     } else if (Eq(stage, 2)) {
         frame.Line(2);

@@ -106,7 +106,7 @@ void Choose(CInstance* self, CInstance* other) {
 
 void GoIdle(CInstance* self) {
     using script::Set;
-    Set(self, var::sprite_index, game::sprite::spr_2360);
+    Set(self, var::sprite_index, game::sprite::s_evil_teal_idle);
     Set(self, var::image_index, 0);
     Set(self, var::delta_image_speed, 0.07);
     Set(self, var::can_take_damage, 0);
@@ -136,7 +136,7 @@ bool RunBlocked(CInstance* self, CInstance* other, const Step& s) {
 // Declines (and makes it a jump) when a wall is right ahead.
 bool StartRun(CInstance* self, CInstance* other, double dt) {
     using namespace script;
-    Set(self, var::sprite_index, game::sprite::spr_2343);
+    Set(self, var::sprite_index, game::sprite::s_evil_teal_run);
     Set(self, var::image_index, 0);
     Set(self, var::delta_image_speed, 0.1);
     const double target = combat::PickRandomPlayer(self, other);
@@ -149,7 +149,7 @@ bool StartRun(CInstance* self, CInstance* other, double dt) {
         Set(self, var::attack_type, kJump);
         return false;
     }
-    NewSound(self, other, game::sound::snd_325, 15);
+    NewSound(self, other, game::sound::snd_evil_teal_attack_state_start, 15);
     return true;
 }
 
@@ -164,7 +164,7 @@ void RunOverPlayer(CInstance* player, CInstance* boss) {
                                   Get(boss, var::y) - 8);
     HitPlayer(player, boss, lethal ? 999 : 3 * GetGlobal(var::mp_enemies_damage), 4, 0.1, away);
     Shake(3, 0.2);
-    NewSound(player, boss, game::sound::snd_341, 12);
+    NewSound(player, boss, game::sound::snd_evil_teal_attack_state_over_player, 12);
 }
 
 // An enemy close by is thrown aside when it is ahead, else straight away.
@@ -223,7 +223,10 @@ void BurstPile(CInstance* self, CInstance* other, double pile) {
         SetOf(s, var::smoke_dir, Irandom(self, other, 359));
     }
     Shake(3, 0.1);
-    NewSound(self, other, BuiltinReal(self, other, builtin::choose, game::sound::snd_334, game::sound::snd_335), 15);
+    NewSound(self, other,
+             BuiltinReal(self, other, builtin::choose, game::sound::snd_evil_teal_attack_state_burst_pile,
+                         game::sound::snd_evil_teal_attack_state_burst_pile_2),
+             15);
 }
 
 // A pile the boss runs into bursts once; another visit needs the boss to have
@@ -301,7 +304,7 @@ void StartJump(CInstance* self, CInstance* other) {
     Set(self, var::jump_now, 0);
     Set(self, var::loc, 0);
     Set(self, var::spawn_rocks, 0);
-    Set(self, var::sprite_index, game::sprite::spr_2346);
+    Set(self, var::sprite_index, game::sprite::s_evil_teal_attack_wind_up);
     Set(self, var::image_index, 0);
     Set(self, var::delta_image_speed, 0.05);
     const double target = combat::PickRandomPlayer(self, other);
@@ -322,7 +325,9 @@ void StartJump(CInstance* self, CInstance* other) {
     Set(self, var::spd_jump, std::fmax(50, d * 0.25));
     Set(self, var::max_height, std::fmax(200, d * 0.8));
     Set(self, var::can_crystal_hit, 0);
-    settings::PlaySound(self, other, {.sound = game::sound::snd_329, .priority = 15, .loop = 0, .pitch = -1});
+    settings::PlaySound(
+        self, other,
+        {.sound = game::sound::snd_evil_teal_attack_state_start_jump, .priority = 15, .loop = 0, .pitch = -1});
 }
 
 double Curve(CInstance* self, CInstance* other, double axis) {
@@ -354,8 +359,8 @@ void Fly(CInstance* self, CInstance* other, double dt) {
     const double y = Curve(self, other, 1);
     Set(self, var::x, x);
     Set(self, var::y, y);
-    if (Gt(now, total * 0.5) && Ne(Get(self, var::sprite_index), game::sprite::spr_2347)) {
-        Set(self, var::sprite_index, game::sprite::spr_2347);
+    if (Gt(now, total * 0.5) && Ne(Get(self, var::sprite_index), game::sprite::s_evil_teal_attack_jump)) {
+        Set(self, var::sprite_index, game::sprite::s_evil_teal_attack_jump);
         Set(self, var::image_index, 0);
     }
 }
@@ -364,7 +369,7 @@ void Fly(CInstance* self, CInstance* other, double dt) {
 void TakeOff(CInstance* self, CInstance* other) {
     using namespace script;
     Set(self, var::jump_now, 1);
-    Set(self, var::mask_index, game::sprite::spr_2363);
+    Set(self, var::mask_index, game::sprite::s_evil_teal_aloft_mask);
     const double r = Irandom(self, other, 359);
     const double x = Get(self, var::x), y = Get(self, var::y);
     for (int32_t i = 0; i < 5; ++i) {
@@ -421,7 +426,7 @@ void Land(CInstance* self, CInstance* other) {
         Set(in, var::knockoff, 4);
         Set(in, var::knockoff_fade, 0.1);
     });
-    NewSound(self, other, game::sound::snd_330, 15);
+    NewSound(self, other, game::sound::snd_evil_teal_attack_state_land, 15);
 }
 
 void StepJump(CInstance* self, CInstance* other, script::Frame& frame, double dt) {
@@ -430,7 +435,8 @@ void StepJump(CInstance* self, CInstance* other, script::Frame& frame, double dt
     if (Eq(Get(self, var::jump_now), 1)) Fly(self, other, dt);
     frame.Line(31);
     if (!Eq(Get(self, var::jump_now), 1) && Eq(Get(self, var::spawn_rocks), 0) &&
-        Eq(Get(self, var::sprite_index), game::sprite::spr_2346) && Ge(Get(self, var::image_index), 1))
+        Eq(Get(self, var::sprite_index), game::sprite::s_evil_teal_attack_wind_up) &&
+        Ge(Get(self, var::image_index), 1))
         TakeOff(self, other);
     frame.Line(32);
     Set(self, var::depth, -Get(self, var::real_y));

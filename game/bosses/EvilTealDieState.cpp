@@ -65,7 +65,8 @@ void CrushPile(CInstance* self, CInstance* other) {
         const int32_t smoke = Create(pile, self, sx, sy, -999, kSmoke);
         SetOf(smoke, var::smoke_spd, RandomRange(pile, self, 0.2, 0.9));
     }
-    const double sound = BuiltinReal(pile, self, builtin::choose, game::sound::snd_334, game::sound::snd_335);
+    const double sound = BuiltinReal(pile, self, builtin::choose, game::sound::snd_evil_teal_attack_state_burst_pile,
+                                     game::sound::snd_evil_teal_attack_state_burst_pile_2);
     NewSound(pile, self, sound, 12);
     Value r;
     const double shadow = Get(pile, var::shadow);
@@ -154,7 +155,7 @@ bool ShotInFlight(CInstance* self, CInstance* other) {
 // The final shot has gone and missed: the boss gets up to flee.
 void MissedShot(CInstance* self, CInstance* other) {
     using namespace script;
-    Pose(self, game::sprite::spr_2358, 0, 0.2);
+    Pose(self, game::sprite::s_evil_teal_death, 0, 0.2);
     Set(self, var::can_take_damage, 0);
     Set(self, var::dead_stage, 1);
     Value r;
@@ -164,7 +165,7 @@ void MissedShot(CInstance* self, CInstance* other) {
     With(in, out, kPlayer, [&] {
         if (Eq(Get(in, var::autoaim), kAutoAimRing)) Set(in, var::autoaim_10_active, 1);
     });
-    Sound(self, other, game::sound::snd_345);
+    Sound(self, other, game::sound::snd_evil_teal_die_state_missed_shot);
 }
 
 void FinalHitScene(CInstance* self, CInstance* other) {
@@ -205,11 +206,11 @@ void Escape(CInstance* self, CInstance* other, double dt) {
         // The last step lands it on the end point, not past it.
         Set(self, var::x, sx + LengthX(self, other, dist, dir));
         Set(self, var::y, sy + LengthY(self, other, dist, dir));
-        Pose(self, game::sprite::spr_2359, 0, 0.15);
+        Pose(self, game::sprite::s_evil_teal_portal_jump, 0, 0.15);
         Set(self, var::dead_stage, 3);
         Set(self, var::dir,
             Direction(self, other, Get(self, var::x), Get(self, var::y), kPortalX, kPortalY));
-        Sound(self, other, game::sound::snd_346);
+        Sound(self, other, game::sound::snd_evil_teal_die_state_escape);
     }
     Set(self, var::depth, -Get(self, var::y));
 }

@@ -18,9 +18,9 @@ ScriptValue* tsl_Script_EvilTealEatState(CInstance* self, CInstance* other, Scri
            Get(self, var::set_pile_dist))) {
         frame.Line(3);
         Set(self, var::eating_stage, 1);
-        Pose(self, game::sprite::spr_2350, 0, 0.2);
+        Pose(self, game::sprite::s_evil_teal_eat, 0, 0.2);
         Set(self, var::delta_alarm, Seconds(Get(self, var::eating_time)), 4);
-        NewSound(self, other, game::sound::snd_328, 15);
+        NewSound(self, other, game::sound::snd_evil_teal_eat_state, 15);
     } else {
         frame.Line(4);
         const double len = Get(self, var::spd_walk) * dt, dir = Get(self, var::dir);

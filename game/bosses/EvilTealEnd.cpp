@@ -54,7 +54,7 @@ void Bite(CInstance* self, CInstance* other) {
             SetOf(piece, var::spd, RandomRange(self, other, 1, 5));
         }
     }
-    NewSound(self, other, game::sound::snd_328, 15);
+    NewSound(self, other, game::sound::snd_evil_teal_eat_state, 15);
 }
 
 void ShortBreath(CInstance* self, CInstance* other) {
@@ -63,16 +63,16 @@ void ShortBreath(CInstance* self, CInstance* other) {
     Set(self, var::breathe_count, count);
     if (Gt(count, kLongBreathAfter)) {
         Set(self, var::breathe_count, 0);
-        Pose(self, sprite::spr_2355, 0, 0.1);
+        Pose(self, sprite::s_evil_teal_long_breath, 0, 0.1);
     }
-    NewSound(self, other, game::sound::snd_333, 15);
+    NewSound(self, other, game::sound::snd_evil_teal_end_short_breath, 15);
 }
 
 // Up from the ground: a run to beside the portal on the boss's own side,
 // and the portal opened for it.
 void StartEscape(CInstance* self, CInstance* other) {
     using namespace script;
-    Pose(self, sprite::spr_2343, 0, 0.16);
+    Pose(self, sprite::s_evil_teal_run, 0, 0.16);
     const double x = Get(self, var::x), y = Get(self, var::y);
     const double side = Gt(x, kPortalX) ? kEscapeSide : -kEscapeSide;
     Set(self, var::dir, Direction(self, other, x, y, kPortalX - side, kEscapeY));
@@ -118,11 +118,11 @@ ScriptValue* tsl_Script_EvilTealEnd(CInstance* self, CInstance* other, ScriptVal
     Frame frame(__func__);
     frame.Line(1);
     const double ended = Get(self, var::sprite_index);
-    if (Eq(ended, sprite::spr_2344)) {
+    if (Eq(ended, sprite::s_evil_teal_appear)) {
         frame.Line(2);
         Hold(self, 1);
         Set(self, var::delta_alarm, Seconds(0.6), 0);
-    } else if (Eq(ended, sprite::spr_2345)) {
+    } else if (Eq(ended, sprite::s_evil_teal_rise)) {
         frame.Line(3);
         Hold(self, 9);
         Set(self, var::life_bar_appeared, 0);
@@ -130,45 +130,46 @@ ScriptValue* tsl_Script_EvilTealEnd(CInstance* self, CInstance* other, ScriptVal
         Set(self, var::delta_alarm, Seconds(0.5), 1);
         Set(self, var::boss_music_playing, 1);
         SetGlobal(var::change_music, 1);
-    } else if (Eq(ended, sprite::spr_2346) || Eq(ended, sprite::spr_2347) || Eq(ended, sprite::spr_2348)) {
+    } else if (Eq(ended, sprite::s_evil_teal_attack_wind_up) || Eq(ended, sprite::s_evil_teal_attack_jump) ||
+               Eq(ended, sprite::s_evil_teal_vomit)) {
         frame.Line(4);
         Hold(self, 2);
-    } else if (Eq(ended, sprite::spr_2349)) {
+    } else if (Eq(ended, sprite::s_evil_teal_vomit_wind_up)) {
         frame.Line(5);
-        Pose(self, sprite::spr_2348, 0, 0.1);
+        Pose(self, sprite::s_evil_teal_vomit, 0, 0.1);
         Set(self, var::vomit_spawn_count, 0);
-        NewSound(self, other, game::sound::snd_326, 15);
-    } else if (Eq(ended, sprite::spr_2350)) {
+        NewSound(self, other, game::sound::snd_evil_teal_end, 15);
+    } else if (Eq(ended, sprite::s_evil_teal_eat)) {
         frame.Line(6);
         Bite(self, other);
-    } else if (Eq(ended, sprite::spr_2353)) {
+    } else if (Eq(ended, sprite::s_evil_teal_fall)) {
         frame.Line(7);
         Hold(self, 6);
         Set(self, var::on_ground, 1);
         SetOf(kCrow, var::stop_running, 1);
-    } else if (Eq(ended, sprite::spr_2354)) {
+    } else if (Eq(ended, sprite::s_evil_teal_short_breath)) {
         frame.Line(8);
         ShortBreath(self, other);
-    } else if (Eq(ended, sprite::spr_2355)) {
+    } else if (Eq(ended, sprite::s_evil_teal_long_breath)) {
         frame.Line(9);
         // From the end of the first long breath the players may take their shot.
-        Pose(self, sprite::spr_2354, 0, 0.05);
+        Pose(self, sprite::s_evil_teal_short_breath, 0, 0.05);
         SetGlobal(var::can_use_weapon, 1);
         Set(self, var::can_take_damage, 1);
-        NewSound(self, other, game::sound::snd_333, 15);
-    } else if (Eq(ended, sprite::spr_2356)) {
+        NewSound(self, other, game::sound::snd_evil_teal_end_short_breath, 15);
+    } else if (Eq(ended, sprite::s_evil_teal_grab)) {
         frame.Line(10);
-        Set(self, var::sprite_index, sprite::spr_2357);
+        Set(self, var::sprite_index, sprite::s_evil_teal_throw);
         Set(self, var::image_index, 0);
         Set(self, var::throw_stage, 1);
-    } else if (Eq(ended, sprite::spr_2357)) {
+    } else if (Eq(ended, sprite::s_evil_teal_throw)) {
         frame.Line(11);
         Hold(self, 9);
         Set(self, var::attack_type_selected, 0);
-    } else if (Eq(ended, sprite::spr_2358)) {
+    } else if (Eq(ended, sprite::s_evil_teal_death)) {
         frame.Line(12);
         StartEscape(self, other);
-    } else if (Eq(ended, sprite::spr_2359)) {
+    } else if (Eq(ended, sprite::s_evil_teal_portal_jump)) {
         frame.Line(13);
         Defeat(self, other);
     }

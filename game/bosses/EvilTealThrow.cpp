@@ -17,7 +17,7 @@ using effect_common::IrandomRange;
 constexpr int32_t kSmallPart = game::object::o_rift_ground_small_part;
 constexpr int32_t kLifted = game::object::o_rift_ground_part;
 constexpr int32_t kShot = game::object::o_rift_ground_projectile;
-constexpr double kGrab = game::sprite::spr_2356;
+constexpr double kGrab = game::sprite::s_evil_teal_grab;
 constexpr double kTearFrame = 1, kLiftFrame = 4, kReleaseFrame = 3;
 
 // The boss aims at a point a little below the target's origin.
@@ -85,7 +85,7 @@ void StartThrow(CInstance* self, CInstance* other, script::Frame& frame, double)
         Set(self, *v, 0);
     Set(self, var::target, combat::PickRandomPlayer(self, other));
     Set(self, var::dir, AimAt(self, other));
-    Sound(self, other, game::sound::snd_331);
+    Sound(self, other, game::sound::snd_evil_teal_throw_start);
 }
 
 void StepThrow(CInstance* self, CInstance* other, script::Frame& frame, double) {

@@ -16,7 +16,8 @@ using effect_common::IrandomRange;
 
 constexpr int32_t kDrop = game::object::o_vomit_drop;
 constexpr int32_t kSplash = game::object::o_vomit_part;
-constexpr double kVomit = game::sprite::spr_2348, kWindUp = game::sprite::spr_2349, kToPile = game::sprite::spr_2351;
+constexpr double kVomit = game::sprite::s_evil_teal_vomit, kWindUp = game::sprite::s_evil_teal_vomit_wind_up,
+                 kToPile = game::sprite::s_evil_teal_hand_over;
 constexpr double kMouthOpen = 2;
 constexpr double kReach = 150;
 
@@ -87,7 +88,7 @@ void GoEat(CInstance* self, CInstance* other) {
     Set(self, var::set_pile_dist, dist);
     Set(self, var::dir, Direction(self, other, x, y, px, py));
     Set(self, var::eating_time, 5.7 - std::fmin(3.0, dist * 0.01));
-    Sound(self, other, game::sound::snd_327);
+    Sound(self, other, game::sound::snd_evil_teal_vomit_go_eat);
 }
 
 // The pause after a burst is over: another burst after a wind-up, or the pile.
@@ -112,7 +113,7 @@ void StartVomit(CInstance* self, CInstance* other, script::Frame& frame, double)
     frame.Line(40);
     Pose(self, kVomit, 0, 0.1);
     Set(self, var::vomit_spawn_count, 0);
-    NewSound(self, other, game::sound::snd_326, 15);
+    NewSound(self, other, game::sound::snd_evil_teal_end, 15);
 }
 
 void StepVomit(CInstance* self, CInstance* other, script::Frame& frame, double dt) {

@@ -28,14 +28,16 @@ constexpr int32_t kHearth = game::object::o_hearth;
 constexpr int32_t kMainController = game::object::o_MainController;
 constexpr double kAppearState = game::row::GraveyardBossAppearState, kIdleState = game::row::GraveyardBossIdleState,
                  kAttackState = game::row::GraveyardBossAttackState, kDieState = game::row::GraveyardBossDieState;
-constexpr double kIdleSprite = game::sprite::spr_2099, kSetUpSprite = game::sprite::spr_2100,
-                 kThrowSprite = game::sprite::spr_2101, kEatSprite = game::sprite::spr_2102;
-constexpr double kCloseSprite = game::sprite::spr_2103, kWaitSprite = game::sprite::spr_2104,
-                 kDeathSprite = game::sprite::spr_2105, kHitSprite = game::sprite::spr_2106;
+constexpr double kIdleSprite = game::sprite::s_graveyard_boss_idle,
+                 kSetUpSprite = game::sprite::s_graveyard_boss_set_up,
+                 kThrowSprite = game::sprite::s_graveyard_boss_throw, kEatSprite = game::sprite::s_graveyard_boss_eat;
+constexpr double kCloseSprite = game::sprite::s_graveyard_boss_close, kWaitSprite = game::sprite::s_graveyard_boss_wait,
+                 kDeathSprite = game::sprite::s_graveyard_boss_death, kHitSprite = game::sprite::s_graveyard_boss_hit;
 constexpr double kKillerSprite = game::sprite::s_killedby_graveyard_boss;
-constexpr double kBumpSound = game::sound::snd_242, kRollSound = game::sound::snd_255,
-                 kRollHitSound = game::sound::snd_256, kCloseSound = game::sound::snd_251,
-                 kDeathSound = game::sound::snd_239;
+constexpr double kBumpSound = game::sound::snd_graveyard_boss_bump, kRollSound = game::sound::snd_graveyard_boss_roll,
+                 kRollHitSound = game::sound::snd_graveyard_boss_roll_hit,
+                 kCloseSound = game::sound::snd_graveyard_boss_close,
+                 kDeathSound = game::sound::snd_graveyard_boss_death;
 constexpr double kInstantDeathDamage = 999;
 
 inline void Anim(CInstance* self, double sprite, double speed, double frame = 0) {
@@ -321,7 +323,10 @@ ScriptValue* tsl_Script_GraveyardBoss(CInstance* self, CInstance* other, ScriptV
         Set(self, var::start_hit, 1);
         if (dyingUnhit) Set(self, var::boss_died_hit, 1);
         Anim(self, kHitSprite, 0.15);
-        NewSound(self, other, BuiltinReal(self, other, builtin::choose, 236, 237, 238), 15);
+        NewSound(self, other,
+                 BuiltinReal(self, other, builtin::choose, game::sound::snd_graveyard_boss_1,
+                             game::sound::snd_graveyard_boss_2, game::sound::snd_graveyard_boss_3),
+                 15);
     }
     frame.Line(7);
     if (Eq(Get(self, var::damage_alarm_on), 1) && Eq(Get(self, var::damage_alarm_start), 0)) {

@@ -18,8 +18,8 @@ using effect_common::IrandomRange;
 
 constexpr int32_t kBone = game::object::o_graveyard_boss_bone;
 constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
-constexpr double kSetUpSprite = game::sprite::spr_2100, kThrowSprite = game::sprite::spr_2101,
-                 kEatSprite = game::sprite::spr_2102;
+constexpr double kSetUpSprite = game::sprite::s_graveyard_boss_set_up,
+                 kThrowSprite = game::sprite::s_graveyard_boss_throw, kEatSprite = game::sprite::s_graveyard_boss_eat;
 
 inline void Choose(CInstance* self, CInstance* other, script::Frame& frame) {
     using namespace script;
@@ -47,7 +47,8 @@ inline void Choose(CInstance* self, CInstance* other, script::Frame& frame) {
     Set(self, var::sprite_index, kSetUpSprite);
     Set(self, var::delta_image_speed, 0.15);
     Set(self, var::image_index, 0);
-    settings::PlayNewSound(self, other, {.sound = game::sound::snd_243, .priority = 15, .pitch = -1});
+    settings::PlayNewSound(self, other,
+                           {.sound = game::sound::snd_graveyard_boss_attack_state_choose, .priority = 15, .pitch = -1});
 }
 
 // Where the bone goes: at the target give or take 10 degrees, or, for the
@@ -94,7 +95,12 @@ inline void EmitBone(CInstance* self, CInstance* other, script::Frame& frame) {
     SetGlobal(var::ss_amp, 1);
     SetGlobal(var::ss_f, 0.2);
     settings::PlayNewSound(
-        self, other, {.sound = BuiltinReal(self, other, builtin::choose, 244, 245, 246), .priority = 14, .pitch = -1});
+        self, other,
+        {.sound = BuiltinReal(self, other, builtin::choose, game::sound::snd_graveyard_boss_attack_state_emit_bone_1,
+                              game::sound::snd_graveyard_boss_attack_state_emit_bone_2,
+                              game::sound::snd_graveyard_boss_attack_state_emit_bone_3),
+         .priority = 14,
+         .pitch = -1});
 }
 
 inline void BoneThrow(CInstance* self, CInstance* other, script::Frame& frame) {
@@ -119,9 +125,13 @@ inline void BoneThrow(CInstance* self, CInstance* other, script::Frame& frame) {
         Set(self, var::sprite_index, kEatSprite);
         Set(self, var::delta_image_speed, 0.2);
         Set(self, var::image_index, 0);
-        settings::PlayNewSound(
-            self, other,
-            {.sound = BuiltinReal(self, other, builtin::choose, 252, 253, 254), .priority = 13, .pitch = -1});
+        settings::PlayNewSound(self, other,
+                               {.sound = BuiltinReal(self, other, builtin::choose,
+                                                     game::sound::snd_graveyard_boss_attack_state_bone_throw_1,
+                                                     game::sound::snd_graveyard_boss_attack_state_bone_throw_2,
+                                                     game::sound::snd_graveyard_boss_attack_state_bone_throw_3),
+                                .priority = 13,
+                                .pitch = -1});
     }
 }
 

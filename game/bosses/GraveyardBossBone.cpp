@@ -72,7 +72,12 @@ inline void Strike(CInstance* self, CInstance* other) {
     SetGlobal(var::ss_amp, 2);
     SetGlobal(var::ss_f, 0.2);
     settings::PlayNewSound(
-        self, other, {.sound = BuiltinReal(self, other, builtin::choose, 248, 249, 250), .priority = 13, .pitch = -1});
+        self, other,
+        {.sound =
+             BuiltinReal(self, other, builtin::choose, game::sound::snd_graveyard_boss_bone_strike_1,
+                         game::sound::snd_graveyard_boss_bone_strike_2, game::sound::snd_graveyard_boss_bone_strike_3),
+         .priority = 13,
+         .pitch = -1});
 }
 
 // Whether some shield is this player's own.
@@ -111,7 +116,8 @@ inline void HitPlayers(CInstance*& self, CInstance*& other, CInstance* boss) {
                           {.target = player, .damage = 2 * GetGlobal(var::mp_enemies_damage), .knock = 3, .fade = 0.1,
                            .direction = from, .cause = attacker, .killed_by_name = name, .killed_by_sprite = sprite,
                            .attacker = GetGlobal(var::boss_id)});
-        settings::PlayNewSound(self, other, {.sound = game::sound::snd_247, .priority = 15, .pitch = -1});
+        settings::PlayNewSound(
+            self, other, {.sound = game::sound::snd_graveyard_boss_bone_hit_players, .priority = 15, .pitch = -1});
     });
 }
 

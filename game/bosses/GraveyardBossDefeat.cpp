@@ -20,7 +20,7 @@ constexpr int32_t kExplosionPart = game::object::o_graveyard_boss_explosion_part
 constexpr int32_t kSplash = game::object::o_graveyard_boss_spash;
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kKillColumn = 1;       // the graveyard boss in the boss log
-constexpr double kBurstSound = game::sound::snd_240;
+constexpr double kBurstSound = game::sound::snd_graveyard_boss_defeat_burst;
 constexpr const char* kUnlock = "seagull";
 
 // Makes `count` instances of `object`, each `spread` px about the boss at most.

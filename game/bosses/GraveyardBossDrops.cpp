@@ -1,6 +1,7 @@
 // The graveyard boss's flung blobs: one arc each, a splat where they end
 // while the level is played; and the splats, stains that stay for the room.
 #include "game/EffectsCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/bosses/BossRemains.h"
 
 namespace graveyard_boss_drops {
@@ -21,7 +22,9 @@ ScriptValue* tsl_Script_GraveyardBossDropCreate(CInstance* self, CInstance* othe
     result->SetReal(0.0);
     script::StartPausable(self, other, frame);
     frame.Line(3);
-    Set(self, var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 2095.0, 2096.0, 2097.0));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, game::builtin::choose, game::sprite::s_graveyard_boss_drops_drop_1,
+                    game::sprite::s_graveyard_boss_drops_drop_2, game::sprite::s_graveyard_boss_drops_drop_3));
     frame.Line(4);
     boss_remains::StartDropHop(self, other);
     return result;
@@ -58,6 +61,9 @@ ScriptValue* tsl_Script_GraveyardBossSplatCreate(CInstance* self, CInstance* oth
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, var::sprite_index,
-        BuiltinReal(self, other, game::builtin::choose, 2073.0, 2074.0, 2075.0, 2076.0, 2077.0, 2078.0, 2079.0));
+        BuiltinReal(self, other, game::builtin::choose, game::sprite::s_graveyard_boss_drops_splat_1,
+                    game::sprite::s_graveyard_boss_drops_splat_2, game::sprite::s_graveyard_boss_drops_splat_3,
+                    game::sprite::s_graveyard_boss_drops_splat_4, game::sprite::s_graveyard_boss_drops_splat_5,
+                    game::sprite::s_graveyard_boss_drops_splat_6, game::sprite::s_graveyard_boss_drops_splat_7));
     return result;
 }

@@ -1,6 +1,7 @@
 // What the burst graveyard boss throws out besides its drops: pieces of it
 // that slide away from it and stay, and shards that bounce twice and shrink
 // away.
+#include "game/GameMediaRefs.h"
 #include "game/bosses/BossRemains.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
@@ -82,7 +83,9 @@ ScriptValue* tsl_Script_GraveyardBossExplosionPartCreate(CInstance* self, CInsta
     Set(self, var::rot_speed, spin * BuiltinReal(self, other, game::builtin::choose, -1.0, 1.0));
     frame.Line(5);
     Set(self, var::sprite_index,
-        BuiltinReal(self, other, game::builtin::choose, 2090.0, 2091.0, 2092.0, 2093.0, 2094.0));
+        BuiltinReal(self, other, game::builtin::choose, game::sprite::s_graveyard_boss_part_explosion_1,
+                    game::sprite::s_graveyard_boss_part_explosion_2, game::sprite::s_graveyard_boss_part_explosion_3,
+                    game::sprite::s_graveyard_boss_part_explosion_4, game::sprite::s_graveyard_boss_part_explosion_5));
     frame.Line(6);
     // Two arcs, not gone at a landing: it shrinks away after the first.
     effect_common::StartRandomBounce(self, other, {0.3, 1, 0.91, 0.94, 1.08, 1.12}, 2.0, 35.0, 0.0, 0.03);

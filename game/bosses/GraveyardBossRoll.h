@@ -19,7 +19,7 @@ namespace builtin = game::builtin;
 constexpr int32_t kLevelObject = game::object::o_LevelObject;
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kAcidPuddle = game::object::o_acid_puddle;
-constexpr double kRollSprite = game::sprite::spr_2107, kIdleSprite = game::sprite::spr_2099;
+constexpr double kRollSprite = game::sprite::s_graveyard_boss_roll, kIdleSprite = game::sprite::s_graveyard_boss_idle;
 constexpr double kIdleState = game::row::GraveyardBossIdleState;
 constexpr double kCentreX = 272, kCentreY = 192;
 constexpr double kStartSpeed = 0.2, kSpinUp = 1.05, kSlowDown = 0.1;
@@ -122,7 +122,9 @@ inline void Crash(CInstance* self, CInstance* other) {
     const double puffs = effect_common::IrandomRange(self, other, 10, 15);
     for (int32_t i = 0; i < int32_t(puffs); ++i)
         Smoke(self, other, 15, effect_common::RandomRange(self, other, 0.3, 0.6));
-    const double sound = BuiltinReal(self, other, builtin::choose, 257, 258, 259);
+    const double sound =
+        BuiltinReal(self, other, builtin::choose, game::sound::snd_graveyard_boss_roll_crash_1,
+                    game::sound::snd_graveyard_boss_roll_crash_2, game::sound::snd_graveyard_boss_roll_crash_3);
     settings::PlayNewSound(self, other, {.sound = sound, .priority = 14, .pitch = -1});
 }
 

@@ -18,7 +18,7 @@ using effect_common::kBoss;
 constexpr double kBumpSpeed = 0.4;
 constexpr double kArrived = 10;
 constexpr double kOutFrame = 10;
-constexpr double kEmergeSound = game::sound::snd_241;
+constexpr double kEmergeSound = game::sound::snd_graveyard_boss_states_emerge;
 constexpr double kAttackState = game::row::GraveyardBossAttackState;
 
 inline void DestroyInstance(CInstance* self, CInstance* other, int32_t id) {

@@ -2,6 +2,7 @@
 // leaving a spinning trail, and its smoke and portal motes.
 #include <cmath>
 
+#include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/WeaponsCalls.h"
 #include "game/bosses/BlackExplosionFamily.h"
@@ -56,7 +57,8 @@ void Arrive(CInstance* self, CInstance* other, script::Frame& frame) {
     }
     frame.Line(9);
     Value r;
-    settings::PlaySound(self, other, r, {.sound = 348, .priority = 15, .loop = 0, .pitch = -1});
+    settings::PlaySound(self, other, r,
+                        {.sound = game::sound::snd_nix_escape_arrive, .priority = 15, .loop = 0, .pitch = -1});
     frame.Line(10);
     effect_common::Destroy(self, other);
 }
@@ -184,7 +186,9 @@ ScriptValue* tsl_Script_NixEscapeSmokePartCreate(CInstance* self, CInstance* oth
     Frame frame(__func__);
     result->SetReal(0.0);
     MoteStart(self, other, frame);
-    Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 2403.0, 2397.0));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, builtin::choose, game::sprite::s_nix_escape_smoke_part_1,
+                    game::sprite::s_nix_escape_smoke_part_2));
     Set(self, var::spd, RandomRange(self, other, 1, 4));
     Set(self, var::dir, 0);
     Set(self, var::size, RandomRange(self, other, 0.8, 1.3));
@@ -211,7 +215,9 @@ ScriptValue* tsl_Script_PortalPartCreate(CInstance* self, CInstance* other, Scri
     Frame frame(__func__);
     result->SetReal(0.0);
     MoteStart(self, other, frame);
-    Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 2404.0, 2405.0, 2406.0));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, builtin::choose, game::sprite::s_nix_escape_portal_part_1,
+                    game::sprite::s_nix_escape_portal_part_2, game::sprite::s_nix_escape_portal_part_3));
     Set(self, var::spd, RandomRange(self, other, 0.8, 1.5));
     Set(self, var::dir, IrandomRange(self, other, 220, 350));
     Set(self, var::size, RandomRange(self, other, 0.7, 1));

@@ -22,8 +22,9 @@ using effect_common::kPlayer;
 constexpr int32_t kHearth = game::object::o_hearth;
 constexpr int32_t kMainController = game::object::o_MainController;
 constexpr double kKillerSprite = game::sprite::s_killedby_red_forest_boss;
-constexpr double kSpinSound = game::sound::snd_268, kCrystalsOutSound = game::sound::snd_267,
-                 kDeathSound = game::sound::snd_263;
+constexpr double kSpinSound = game::sound::snd_redforest_boss_spin,
+                 kCrystalsOutSound = game::sound::snd_redforest_boss_crystals_out,
+                 kDeathSound = game::sound::snd_redforest_boss_death;
 constexpr double kInstantDeathDamage = 999;
 constexpr double kBarSlide = 20;
 constexpr double kFadeStep = 0.05;

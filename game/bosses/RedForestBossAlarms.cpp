@@ -17,7 +17,8 @@ using namespace red_forest_boss;
 using effect_common::IrandomRange;
 using effect_common::RandomRange;
 
-constexpr double kRumbleSound = game::sound::snd_265, kDefeatSound = game::sound::snd_264;
+constexpr double kRumbleSound = game::sound::snd_redforest_boss_alarms_rumble,
+                 kDefeatSound = game::sound::snd_redforest_boss_alarms_defeat;
 constexpr int32_t kKillColumn = 2;  // the red forest boss in the boss log
 
 // Every instance of the object goes, when there is any.

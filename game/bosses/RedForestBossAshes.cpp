@@ -8,7 +8,8 @@ namespace redforest_ashes {
 using namespace redforest_pieces;
 
 constexpr int32_t kAshesSmoke = game::object::o_redforest_boss_ashes_smoke;
-constexpr double kSmokeFirst = game::sprite::spr_2152, kSmokeLoop = game::sprite::spr_2151;
+constexpr double kSmokeFirst = game::sprite::s_redforest_boss_ashes_smoke_2,
+                 kSmokeLoop = game::sprite::s_redforest_boss_ashes_smoke_loop;
 
 }  // namespace redforest_ashes
 

@@ -21,9 +21,12 @@ constexpr double kLineTurn = 72;            // degrees between two lines
 constexpr double kOutReach = 110;           // the outer crystal this far out: they spin
 constexpr double kBackReach = 20;           // and this near again: they are back
 constexpr double kSlowest = 0.1;            // floor of the flying speed and of the turning speed
-constexpr double kLaidOutSound = game::sound::snd_266, kComeBackSound = game::sound::snd_269,
-                 kCrystalHitSound = game::sound::snd_280;
-constexpr double kThrowSounds[] = {game::sound::snd_270, game::sound::snd_271, game::sound::snd_272};
+constexpr double kLaidOutSound = game::sound::snd_redforest_boss_attack_state_laid_out,
+                 kComeBackSound = game::sound::snd_redforest_boss_attack_state_come_back,
+                 kCrystalHitSound = game::sound::snd_redforest_boss_attack_state_crystal_hit;
+constexpr double kThrowSounds[] = {game::sound::snd_redforest_boss_attack_state,
+                                   game::sound::snd_redforest_boss_attack_state_2,
+                                   game::sound::snd_redforest_boss_attack_state_3};
 constexpr double kNoOne = effect_common::kNoOne;
 
 inline double LengthX(CInstance* self, CInstance* other, double len, double dir) {

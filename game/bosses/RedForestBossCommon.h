@@ -18,11 +18,16 @@ namespace builtin = game::builtin;
 constexpr double kAppearState = game::row::RedForestBossAppearState, kIdleState = game::row::RedForestBossIdleState,
                  kAttackState = game::row::RedForestBossAttackState, kDieState = game::row::RedForestBossDieState;
 
-constexpr double kIdleSprite = game::sprite::spr_2173, kRiseSprite = game::sprite::spr_2174,
-                 kCrystalsOpenSprite = game::sprite::spr_2175, kCrystalsLoopSprite = game::sprite::spr_2176,
-                 kCloseSprite = game::sprite::spr_2177, kThrowOpenSprite = game::sprite::spr_2178,
-                 kThrowSprite = game::sprite::spr_2179, kThrowCloseSprite = game::sprite::spr_2180,
-                 kHurtSprite = game::sprite::spr_2181, kDyingSprite = game::sprite::spr_2182;
+constexpr double kIdleSprite = game::sprite::s_redforest_boss_common_idle,
+                 kRiseSprite = game::sprite::s_redforest_boss_2,
+                 kCrystalsOpenSprite = game::sprite::s_redforest_boss_common_crystals_open,
+                 kCrystalsLoopSprite = game::sprite::s_redforest_boss_common_crystals_loop,
+                 kCloseSprite = game::sprite::s_redforest_boss_common_close,
+                 kThrowOpenSprite = game::sprite::s_redforest_boss_common_throw_open,
+                 kThrowSprite = game::sprite::s_redforest_boss_common_throw,
+                 kThrowCloseSprite = game::sprite::s_redforest_boss_common_throw_close,
+                 kHurtSprite = game::sprite::s_redforest_boss_common_hurt,
+                 kDyingSprite = game::sprite::s_redforest_boss_common_dying;
 
 constexpr int32_t kBossObject = game::object::o_redforest_boss;
 constexpr int32_t kShadow = game::object::o_redforest_boss_shadow;

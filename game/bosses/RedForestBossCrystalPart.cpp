@@ -1,5 +1,6 @@
 // A shard thrown from the red forest boss's crystals: it jumps out, bounces
 // twice, spins and shrinks away.
+#include "game/GameMediaRefs.h"
 #include "game/bosses/RedForestBossPieces.h"
 
 ScriptValue* tsl_Script_RedForestBossCrystalPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -17,7 +18,10 @@ ScriptValue* tsl_Script_RedForestBossCrystalPartCreate(CInstance* self, CInstanc
     const double way = BuiltinReal(self, other, builtin::choose, -1.0, 1.0);
     Set(self, var::rot_speed, way * IrandomRange(self, other, 4, 10));
     frame.Line(5);
-    Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 2138.0, 2139.0, 2140.0, 2141.0, 2142.0));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, builtin::choose, game::sprite::s_redforest_boss_crystal_part_1,
+                    game::sprite::s_redforest_boss_crystal_part_2, game::sprite::s_redforest_boss_crystal_part_3,
+                    game::sprite::s_redforest_boss_crystal_part_4, game::sprite::s_redforest_boss_crystal_part_5));
     frame.Line(6);
     effect_common::StartRandomBounce(self, other, {0.3, 1, 0.91, 0.94, 1.08, 1.12}, 2.0, 35.0, 0.0, 0.03);
     frame.Line(7);

@@ -12,7 +12,7 @@ using effect_common::IrandomRange;
 
 constexpr int32_t kPlayer = effect_common::kPlayer;
 constexpr double kOutOfSight = -50;   // above the room's top edge
-constexpr double kFalling = game::sprite::spr_2144;
+constexpr double kFalling = game::sprite::s_redforest_boss_projectile_falling;
 constexpr double kNear = 30;          // within it the shadow creeps slower
 constexpr double kFollow = 1.6, kFollowNear = 1.07;
 
@@ -80,7 +80,8 @@ inline void Shatter(CInstance*& self, CInstance*& other, double x, double y) {
     Smoke(self, other, IrandomRange(self, other, 5, 7), x, y, 0.3, 0.6);
     SetGlobal(var::ss_amp, 3);
     SetGlobal(var::ss_f, 0.2);
-    settings::PlayNewSound(self, other, {.sound = game::sound::snd_276, .priority = 14, .pitch = -1});
+    settings::PlayNewSound(self, other,
+                           {.sound = game::sound::snd_redforest_boss_projectile_shatter, .priority = 14, .pitch = -1});
 }
 
 // On the ground: it stays there as a stump.
@@ -91,8 +92,9 @@ inline void Stick(CInstance* self, CInstance* other, double x, double y) {
     SetGlobal(var::ss_amp, 2);
     SetGlobal(var::ss_f, 0.2);
     const double sound =
-        BuiltinReal(self, other, builtin::choose, double(game::sound::snd_273), double(game::sound::snd_274),
-                    double(game::sound::snd_275));
+        BuiltinReal(self, other, builtin::choose, double(game::sound::snd_redforest_boss_projectile_stick),
+                    double(game::sound::snd_redforest_boss_projectile_stick_2),
+                    double(game::sound::snd_redforest_boss_projectile_stick_3));
     settings::PlayNewSound(self, other, {.sound = sound, .priority = 14, .pitch = -1});
 }
 

@@ -52,8 +52,9 @@ ScriptValue* tsl_Script_RedForestBossProjectileStuckDestroy(CInstance* self, CIn
     SetGlobal(var::ss_f, 0.2);
     frame.Line(6);
     const double sound =
-        BuiltinReal(self, other, builtin::choose, double(game::sound::snd_277), double(game::sound::snd_278),
-                    double(game::sound::snd_279));
+        BuiltinReal(self, other, builtin::choose, double(game::sound::snd_redforest_boss_projectile_stuck_destroy),
+                    double(game::sound::snd_redforest_boss_projectile_stuck_destroy_2),
+                    double(game::sound::snd_redforest_boss_projectile_stuck_destroy_3));
     settings::PlaySound(self, other, {.sound = sound, .priority = 11, .loop = 0, .pitch = -1});
     return result;
 }

@@ -78,7 +78,7 @@ ScriptValue* tsl_Script_RiftBossProjectile(CInstance* self, CInstance* other, Sc
     frame.Line(3);
     Set(self, var::depth, -Get(self, var::y) - 5);
     frame.Line(4);
-    rift_shots::HitPlayer(self, other, game::sound::snd_336);
+    rift_shots::HitPlayer(self, other, game::sound::snd_rift_boss_projectile);
     frame.Line(5);
     rift_boss_projectile::Trail(self, other);
     frame.Line(6);

@@ -3,6 +3,7 @@
 // fallen stops to watch it. The others drive it through its variables.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/bosses/RiftCreatures.h"
 
 namespace rift_crow {
@@ -40,11 +41,11 @@ void Intro(CInstance* self, CInstance* other, script::Frame& frame, double d) {
     frame.Line(23);
     if (Eq(Get(self, var::now_throw), 1)) {
         Set(self, var::now_throw, 0);
-        SetLook(self, 2332, 0, 0.12);
-        NewSound(self, other, 354, 14);
+        SetLook(self, game::sprite::s_rift_crow_throw, 0, 0.12);
+        NewSound(self, other, game::sound::snd_rift_crow_caw, 14);
     }
     frame.Line(24);
-    if (Eq(Get(self, var::sprite_index), 2332) && Gt(Get(self, var::image_index), 1) &&
+    if (Eq(Get(self, var::sprite_index), game::sprite::s_rift_crow_throw) && Gt(Get(self, var::image_index), 1) &&
         Eq(Get(self, var::artefact_spawned), 0)) {
         Set(self, var::artefact_spawned, 1);
         Create(self, other, Get(self, var::x) - 2, Get(self, var::y) - 8, -145, kArtefact);
@@ -110,7 +111,7 @@ void Run(CInstance* self, CInstance* other, script::Frame& frame, double d) {
                          kNearBoss))
         return;
     Set(self, var::stage, 2);
-    SetLook(self, 2336, 0, 0.08);
+    SetLook(self, game::sprite::s_rift_crow_idle, 0, 0.08);
     if (bossLives)
         Set(self, var::dir, Direction(self, other, cx, cy, GetOf(int32_t(boss), var::x), GetOf(int32_t(boss), var::y)));
     const double facing = Facing(Get(self, var::dir));
@@ -189,21 +190,21 @@ ScriptValue* tsl_Script_RiftCrowEnd(CInstance* self, CInstance*, ScriptValue* re
     frame.Line(1);
     const double sprite = Get(self, var::sprite_index);
     if (Eq(sprite, 2329)) {
-        Set(self, var::sprite_index, 2330);
+        Set(self, var::sprite_index, game::sprite::s_rift_crow_rise);
         Set(self, var::image_index, 0);
         SetOf(ShadowOf(self), var::visible, 1);
         Set(self, var::scale_shadow, 1);
     } else if (Eq(sprite, 2330)) {
-        Set(self, var::sprite_index, 2331);
+        Set(self, var::sprite_index, game::sprite::s_rift_crow_stand_up);
         Set(self, var::image_index, 0);
         Set(self, var::depth, -136);
-        SetLook(kSmallTeal, 2323, 0, 0.15);
+        SetLook(kSmallTeal, game::sprite::s_small_teal_crow_move, 0, 0.15);
     } else if (Eq(sprite, 2331)) {
         Set(self, var::image_index, 5);
         Set(self, var::delta_image_speed, 0);
         Set(self, var::stood_up, 1);
     } else if (Eq(sprite, 2332)) {
-        SetLook(self, 2333, 0, 0.08);
+        SetLook(self, game::sprite::s_rift_crow_after_throw, 0, 0.08);
     } else if (Eq(sprite, 2339)) {
         Set(self, var::image_index, 2);
         Set(self, var::delta_image_speed, 0);

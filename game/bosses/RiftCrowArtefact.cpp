@@ -3,6 +3,7 @@
 // the small teal told to catch it two thirds of the way. The small teal
 // takes it away once caught.
 #include "game/CombatCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/bosses/RiftCreatures.h"
 
 namespace rift_crow_artefact {
@@ -85,8 +86,8 @@ ScriptValue* tsl_Script_RiftCrowArtefact(CInstance* self, CInstance* other, Scri
     frame.Line(7);
     if (Gt(loc, flight * kCatchAt) && Eq(Get(self, var::catch_artefact), 0)) {
         Set(self, var::catch_artefact, 1);
-        SetLook(kSmallTeal, 2324, 0, 0.15);
-        Sound(self, other, 320, 14);
+        SetLook(kSmallTeal, game::sprite::s_small_teal_catch_artefact, 0, 0.15);
+        Sound(self, other, game::sound::snd_rift_crow_artefact, 14);
     }
     return result;
 }

@@ -2,6 +2,7 @@
 // shoot up the screen, slow and shrink away, and chunks that hop twice,
 // spinning, before they shrink away.
 #include "game/EffectsCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/bosses/RiftBossShots.h"
 
 ScriptValue* tsl_Script_RiftGroundSmallPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -13,7 +14,10 @@ ScriptValue* tsl_Script_RiftGroundSmallPartCreate(CInstance* self, CInstance* ot
     result->SetReal(0.0);
     StartPausable(self, other, frame);
     frame.Line(3);
-    Set(self, var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 2372, 2373, 2374, 2375));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, game::builtin::choose, game::sprite::s_rift_ground_parts_small_part_1,
+                    game::sprite::s_rift_ground_parts_small_part_2, game::sprite::s_rift_ground_parts_small_part_3,
+                    game::sprite::s_rift_ground_parts_small_part_4));
     Set(self, var::spd, RandomRange(self, other, 1, 3));
     Set(self, var::dir, 0);
     Set(self, var::scale_down, RandomRange(self, other, 0.03, 0.04));
@@ -53,7 +57,10 @@ ScriptValue* tsl_Script_RiftGroundPartCreate(CInstance* self, CInstance* other, 
     const double sense = rift_shots::Choose(self, other, -1, 1);
     Set(self, var::rot_speed, sense * effect_common::IrandomRange(self, other, 4, 10));
     frame.Line(3);
-    Set(self, var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 2376, 2377, 2378, 2379, 2380));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, game::builtin::choose, game::sprite::s_rift_ground_parts_part_1,
+                    game::sprite::s_rift_ground_parts_part_2, game::sprite::s_rift_ground_parts_part_3,
+                    game::sprite::s_rift_ground_parts_part_4, game::sprite::s_rift_ground_parts_part_5));
     frame.Line(4);
     // Two hops from 28 pixels up; it stays after the first landing and
     // shrinks from the second hop on.

@@ -32,7 +32,8 @@ inline bool Burst(CInstance* self, CInstance* other) {
         const int32_t puff = effect_common::Create(self, other, x, y, -999, kSmoke);
         SetOf(puff, var::smoke_spd, effect_common::RandomRange(self, other, 0.3, 0.5));
     }
-    settings::PlayNewSound(self, other, {.sound = game::sound::snd_304, .priority = 12, .pitch = -1});
+    settings::PlayNewSound(
+        self, other, {.sound = game::sound::snd_dungeon_boss_projectile_bounce_sound_2, .priority = 12, .pitch = -1});
     effect_common::Destroy(self, other);
     return true;
 }
@@ -71,7 +72,7 @@ ScriptValue* tsl_Script_RiftGroundProjectile(CInstance* self, CInstance* other, 
     frame.Line(3);
     if (!rift_ground_projectile::Burst(self, other)) {
         frame.Line(4);
-        rift_shots::HitPlayer(self, other, game::sound::snd_340);
+        rift_shots::HitPlayer(self, other, game::sound::snd_rift_ground_projectile);
     }
     frame.Line(5);
     if (rift_ground_projectile::OffArena(self)) effect_common::Destroy(self, other);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/BossesCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/bosses/RiftCreatures.h"
 
 namespace rift_pile {
@@ -12,7 +13,7 @@ namespace rift_pile {
 namespace var = game::var;
 using namespace rift_creatures;
 
-constexpr double kFirstPile = 2284, kFirstShadow = 2293;
+constexpr double kFirstPile = game::sprite::s_rift_pile_first, kFirstShadow = game::sprite::s_rift_pile_first_shadow;
 constexpr double kNoSprite = -4;
 constexpr double kRaisedKind = 18;
 constexpr int32_t kStages = 3;

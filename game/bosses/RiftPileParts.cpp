@@ -2,6 +2,7 @@
 // an eaten pile and the small teal's arrival), and the spinning chunks that
 // hop as debris from a crushed pile and from a burst one.
 #include "game/EffectsCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/bosses/RiftCreatures.h"
 
 namespace rift_pile_parts {
@@ -18,7 +19,10 @@ void StartChunk(CInstance* self, CInstance* other, script::Frame& frame, double 
     const double spin = IrandomRange(self, other, 4, 10);
     Set(self, var::rot_speed, spin * BuiltinReal(self, other, game::builtin::choose, -1.0, 1.0));
     frame.Line(4);
-    Set(self, var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 2303.0, 2304.0, 2305.0, 2306.0, 2307.0));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, game::builtin::choose, game::sprite::s_rift_pile_parts_start_chunk_1,
+                    game::sprite::s_rift_pile_parts_start_chunk_2, game::sprite::s_rift_pile_parts_start_chunk_3,
+                    game::sprite::s_rift_pile_parts_start_chunk_4, game::sprite::s_rift_pile_parts_start_chunk_5));
     frame.Line(5);
     effect_common::StartRandomBounce(self, other, {spdLo, spdHi, 0.87, 0.9, 1.08, 1.12}, 2, hop, 0, 0.03);
 }
@@ -43,7 +47,10 @@ ScriptValue* tsl_Script_RiftPilePartCreate(CInstance* self, CInstance* other, Sc
     Frame frame(__func__);
     StartPausable(self, other, frame);
     frame.Line(3);
-    Set(self, var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 2281.0, 2282.0, 2283.0, 2284.0));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, game::builtin::choose, game::sprite::s_rift_pile_parts_part_2,
+                    game::sprite::s_rift_pile_parts_part_3, game::sprite::s_rift_pile_parts_part_4,
+                    game::sprite::s_rift_pile_first));
     frame.Line(4);
     Set(self, var::spd, RandomRange(self, other, 0.5, 2));
     frame.Line(5);

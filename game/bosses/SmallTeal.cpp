@@ -3,6 +3,7 @@
 // and then it gives its place to the boss. Its return after the black
 // explosion is beside this file (SmallTealEnding.cpp).
 #include "game/CombatCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/bosses/RiftCreatures.h"
 #include "game/bosses/SmallTealStages.h"
 
@@ -73,7 +74,7 @@ void Arrive(CInstance* self, CInstance* other, script::Frame& frame, double dir)
     if (Exists(self, other, kCrow)) SetOf(kCrow, var::delta_image_speed, 0.12);
     frame.Line(233);
     Set(self, var::stage, 3);
-    SetLook(self, 2321, 0, 0.2);
+    SetLook(self, game::sprite::s_small_teal_arrived, 0, 0.2);
     frame.Line(234);
     const double n = IrandomRange(self, other, 6, 8);
     for (int32_t i = 0; i < n; ++i) {
@@ -83,8 +84,8 @@ void Arrive(CInstance* self, CInstance* other, script::Frame& frame, double dir)
         SetOf(part, var::dir, IrandomRange(self, other, 0, 120));
     }
     frame.Line(235);
-    NewSound(self, other, 319, 15);
-    NewSound(self, other, 353, 14);
+    NewSound(self, other, game::sound::snd_small_teal_arrive, 15);
+    NewSound(self, other, game::sound::snd_small_teal_arrive_2, 14);
 }
 
 void Walk(CInstance* self, CInstance* other, script::Frame& frame, double d) {
@@ -111,7 +112,9 @@ void Walk(CInstance* self, CInstance* other, script::Frame& frame, double d) {
 void AwaitArtefact(CInstance* self, CInstance* other, script::Frame& frame) {
     using namespace script;
     frame.Line(30);
-    if (!Eq(Get(self, var::sprite_index), 2324) || !Ge(Get(self, var::image_index), 3)) return;
+    if (!Eq(Get(self, var::sprite_index), game::sprite::s_small_teal_catch_artefact) ||
+        !Ge(Get(self, var::image_index), 3))
+        return;
     Set(self, var::stage, 4);
     if (!Exists(self, other, kArtefact)) return;
     CInstance* s = self;
@@ -132,7 +135,8 @@ void WalkWithArtefact(CInstance* self, CInstance* other, script::Frame& frame, d
         PlaceShadow(self);
     }
     frame.Line(42);
-    if (Eq(Get(self, var::release_player), 0) && Eq(Get(self, var::sprite_index), 2325) &&
+    if (Eq(Get(self, var::release_player), 0) &&
+        Eq(Get(self, var::sprite_index), game::sprite::s_small_teal_walk_with_artefact) &&
         Ge(Get(self, var::image_index), 6)) {
         Set(self, var::release_player, 1);
         SetOf(kHatch, var::delta_alarm, 1, 0);
@@ -162,9 +166,9 @@ void Mutate(CInstance* self, CInstance* other, script::Frame& frame) {
         });
     }
     frame.Line(53);
-    SetLook(self, 2326, 0, 0);
+    SetLook(self, game::sprite::s_small_teal_mutate, 0, 0);
     frame.Line(54);
-    NewSound(self, other, 323, 15);
+    NewSound(self, other, game::sound::snd_small_teal_mutate, 15);
 }
 
 }  // namespace small_teal
@@ -236,7 +240,7 @@ ScriptValue* tsl_Script_SmallTealEnd(CInstance* self, CInstance* other, ScriptVa
     frame.Line(1);
     const double sprite = Get(self, var::sprite_index);
     if (Eq(sprite, 2317)) {
-        SetLook(self, 2318, 0, 0);
+        SetLook(self, game::sprite::s_small_teal_landed, 0, 0);
         Set(self, var::stage, 1);
     } else if (Eq(sprite, 2318)) {
         Set(self, var::image_index, 4);
@@ -245,25 +249,25 @@ ScriptValue* tsl_Script_SmallTealEnd(CInstance* self, CInstance* other, ScriptVa
     } else if (Eq(sprite, 2319)) {
         Set(self, var::delta_image_speed, 0.1);
         Set(self, var::spd, 0.2);
-        Set(self, var::sprite_index, 2320);
+        Set(self, var::sprite_index, game::sprite::s_small_teal_walk);
         Set(self, var::image_index, 0);
     } else if (Eq(sprite, 2321)) {
         Set(self, var::image_index, 4);
         Set(self, var::delta_image_speed, 0);
     } else if (Eq(sprite, 2323)) {
-        SetLook(self, 2322, 0, 0.15);
+        SetLook(self, game::sprite::s_small_teal_wait, 0, 0.15);
         // The crow is asked for its throw only once.
         if (Eq(Get(self, var::crow_can_throw), 0)) {
             Set(self, var::crow_can_throw, 1);
             SetOf(kCrow, var::can_throw, 1);
         }
-        NewSound(self, other, 321, 15);
+        NewSound(self, other, game::sound::snd_small_teal_end, 15);
     } else if (Eq(sprite, 2324)) {
-        SetLook(self, 2325, 0, 0.15);
+        SetLook(self, game::sprite::s_small_teal_walk_with_artefact, 0, 0.15);
         const Point crow = CrowOr(self, other);
         Set(self, var::dir, Direction(self, other, Get(self, var::x), Get(self, var::y), crow.x, crow.y));
         Set(self, var::spd, 0.2);
-        NewSound(self, other, 322, 15);
+        NewSound(self, other, game::sound::snd_small_teal_end_2, 15);
     } else if (Eq(sprite, 2325)) {
         Set(self, var::image_index, 11);
         Set(self, var::delta_image_speed, 0);
@@ -280,9 +284,9 @@ ScriptValue* tsl_Script_SmallTealAlarm0(CInstance* self, CInstance* other, Scrip
     result->SetReal(0.0);
     Frame frame(__func__);
     frame.Line(1);
-    rift_creatures::SetLook(self, 2319, 0, 0.1);
+    rift_creatures::SetLook(self, game::sprite::s_small_teal_walk_start, 0, 0.1);
     Set(self, game::var::can_walk, 1);
-    rift_creatures::NewSound(self, other, 318, 15);
+    rift_creatures::NewSound(self, other, game::sound::snd_small_teal_alarm0, 15);
     return result;
 }
 

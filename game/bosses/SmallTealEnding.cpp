@@ -2,6 +2,7 @@
 // which carries it off, its shadow drifts after it and fades, the rift's
 // dark patches and then the picture and the ambience fade, and the end
 // credits start.
+#include "game/GameMediaRefs.h"
 #include "game/bosses/RiftCreatures.h"
 #include "game/bosses/SmallTealStages.h"
 #include "game/common/Achievement.h"
@@ -37,7 +38,7 @@ void RunToCrow(CInstance* self, CInstance* other, script::Frame& frame, double d
         Set(self, var::delta_image_speed, 0);
         Set(self, var::visible, 0);
         frame.Line(633);
-        SetLook(kCrow, 2339, 0, 0.15);
+        SetLook(kCrow, game::sprite::s_rift_crow_ending_greet, 0, 0.15);
         frame.Line(634);
         Set(self, var::stage, 7);
         frame.Line(635);
@@ -51,7 +52,7 @@ void RunToCrow(CInstance* self, CInstance* other, script::Frame& frame, double d
         Set(self, var::delta_alarm, Seconds(15), 4);
         Set(self, var::delta_alarm, Seconds(2), 5);
         frame.Line(637);
-        Sound(self, other, 355, 17);
+        Sound(self, other, game::sound::snd_small_teal_ending_to_crow, 17);
         frame.Line(638);
         achievement::SetGuarded(self, other, "ach_little_friend");
     }
@@ -155,8 +156,8 @@ ScriptValue* tsl_Script_SmallTealAlarm2(CInstance* self, CInstance* other, Scrip
         // The first time: it looks up, and the crow turns to it.
         Set(self, var::image_index, 1);
         Set(self, var::delta_alarm, Seconds(1.5), 2);
-        SetLook(kCrow, 2337, 0, 0);
-        Sound(self, other, 324, 16);
+        SetLook(kCrow, game::sprite::s_rift_crow_ending_still, 0, 0);
+        Sound(self, other, game::sound::snd_small_teal_ending_alarm2, 16);
         return result;
     }
     frame.Line(2);
@@ -176,8 +177,8 @@ ScriptValue* tsl_Script_SmallTealAlarm3(CInstance* self, CInstance*, ScriptValue
     Frame frame(__func__);
     frame.Line(1);
     Set(self, game::var::run_to_crow, 1);
-    SetLook(self, 2327, 0, 0.15);
-    SetOf(kCrow, game::var::sprite_index, 2338);
+    SetLook(self, game::sprite::s_small_teal_run, 0, 0.15);
+    SetOf(kCrow, game::var::sprite_index, game::sprite::s_rift_crow_ending_look);
     return result;
 }
 

@@ -19,7 +19,7 @@ namespace builtin = game::builtin;
 using namespace swamp_boss_common;
 using effect_common::Create;
 
-constexpr double kHitFlash = game::sprite::spr_2053;
+constexpr double kHitFlash = game::sprite::s_swamp_boss_hit_flash;
 constexpr double kKnock = 2, kKnockFade = 0.1;
 constexpr double kLethalDamage = 999;
 
@@ -109,7 +109,8 @@ void HitReaction(CInstance* self, CInstance* other) {
     if (deathUnheard) {
         Set(self, var::boss_died_hit, 1);
         Value r;
-        settings::PlayNewSound(self, other, r, {.sound = game::sound::snd_230, .priority = 14, .pitch = -1});
+        settings::PlayNewSound(self, other, r,
+                               {.sound = game::sound::snd_swamp_boss_hit_reaction, .priority = 14, .pitch = -1});
     }
     Set(self, var::sprite_index, kHitFlash);
     Set(self, var::delta_alarm, QfSpeed() * 0.1, 3);
@@ -194,14 +195,14 @@ ScriptValue* tsl_Script_SwampBossCreate(CInstance* self, CInstance* other, Scrip
     Set(self, var::shadow, shadow);
     Set(self, var::tongue, Create(self, other, x, y, -1000, kTongue));
     Set(self, var::tongue_tip, Create(self, other, x, y, 0, kTongueTip));
-    SetOf(shadow, var::sprite_index, game::sprite::spr_2059);
+    SetOf(shadow, var::sprite_index, game::sprite::s_swamp_boss_shadow_before_entrance);
     SetOf(shadow, var::delta_image_speed, 0);
     SetOf(shadow, var::image_index, 0);
     frame.Line(6);
     Set(self, var::state, game::row::SwampBossAppearState);
     Set(self, var::delta_alarm,
         BuiltinReal(self, other, builtin::round, effect_common::RandomRange(self, other, 2, 3) * QfSpeed()), 5);
-    Set(self, var::sprite_index, game::sprite::spr_2058);
+    Set(self, var::sprite_index, game::sprite::s_swamp_boss_before_entrance);
     Set(self, var::delta_image_speed, 0.08);
     Set(self, var::image_index, 0);
     frame.Line(7);
@@ -236,7 +237,7 @@ ScriptValue* tsl_Script_SwampBossCreate(CInstance* self, CInstance* other, Scrip
         Write(self, var::show_name.slot, *name);
         Builtin(self, other, hudName, builtin::ds_map_find_value, map, "boss_name_0");
         Write(self, var::show_name2.slot, *hudName);
-        Set(self, var::show_sprite, 3361);
+        Set(self, var::show_sprite, game::sprite::s_killedby_swamp_boss);
     }
     frame.Line(9);
     const double level = GetGlobal(var::current_boss_level);
@@ -306,7 +307,8 @@ ScriptValue* tsl_Script_SwampBossDraw(CInstance* self, CInstance* other, ScriptV
     Builtin(self, other, r, builtin::draw_self);
     frame.Line(2);
     if (!Eq(Get(self, var::show_tongue_bend), 1)) return result;
-    const double piece = Eq(Get(self, var::sprite_index), kHitFlash) ? 2021 : 2020;
+    const double piece = Eq(Get(self, var::sprite_index), kHitFlash) ? game::sprite::s_swamp_boss_piece_1
+                                                                     : game::sprite::s_swamp_boss_piece_2;
     const bool left = Eq(Get(self, var::image_xscale), 1);
     const double x = Get(self, var::x) + (left ? -30 : 30) + Get(self, var::bend_hooked_x);
     const double y = Get(self, var::y) - 17 + Get(self, var::bend_hooked_y);

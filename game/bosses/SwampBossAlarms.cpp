@@ -47,7 +47,7 @@ void AttackOver(CInstance* self, CInstance* other) {
     Set(self, var::start_hit, 0);
     if (Ne(Get(self, var::boss_died), 0)) {
         Set(self, var::state, game::row::SwampBossDieState);
-        Set(self, var::sprite_index, game::sprite::spr_2055);
+        Set(self, var::sprite_index, game::sprite::s_swamp_boss_dying);
         Set(self, var::image_index, 0);
         Set(self, var::delta_image_speed, 0.1);
         return;
@@ -113,7 +113,7 @@ ScriptValue* tsl_Script_SwampBossAlarm3(CInstance* self, CInstance* other, Scrip
     frame.Line(1);
     // Only a tongue still out goes back to its stuck look.
     if (Eq(Get(self, var::attack_cycle), 2) && Eq(Get(self, var::tongue_go_back), 0)) {
-        Set(self, var::sprite_index, game::sprite::spr_2052);
+        Set(self, var::sprite_index, game::sprite::s_swamp_boss_alarms_alarm3);
         SwapSprite(self, other, Get(self, var::tongue), kHitToTongue);
         SwapSprite(self, other, Get(self, var::tongue_tip), kHitToTip);
     }
@@ -137,9 +137,9 @@ ScriptValue* tsl_Script_SwampBossAlarm6(CInstance* self, CInstance* other, Scrip
     result->SetReal(0);
     Frame frame(__func__);
     frame.Line(1);
-    Show(self, 2057, 0.12);
+    Show(self, game::sprite::s_swamp_boss_entrance_finale, 0.12);
     frame.Line(2);
-    ShowShadow(self, other, game::sprite::spr_2062);
+    ShowShadow(self, other, game::sprite::s_swamp_boss_shadow_entrance_finale);
     frame.Line(3);
     // The music and the shake come with the first finale only.
     if (Eq(Get(self, var::boss_music_playing), 0)) {
@@ -161,9 +161,10 @@ ScriptValue* tsl_Script_SwampBossEnd(CInstance* self, CInstance* other, ScriptVa
     if (Eq(sprite, 2058)) {
         frame.Line(1);
         if (!Eq(Get(self, var::appear_sprite_on), 1)) return result;
-        Show(self, 2056, 0.08);
-        ShowShadow(self, other, game::sprite::spr_2061);
-        settings::PlaySound(self, other, r, {.sound = game::sound::snd_217, .priority = 14, .loop = 0, .pitch = -1});
+        Show(self, game::sprite::s_swamp_boss_entrance, 0.08);
+        ShowShadow(self, other, game::sprite::s_swamp_boss_shadow_entrance);
+        settings::PlaySound(self, other, r,
+                            {.sound = game::sound::snd_swamp_boss_alarms_end, .priority = 14, .loop = 0, .pitch = -1});
     } else if (Eq(sprite, 2056)) {
         frame.Line(2);
         Set(self, var::delta_image_speed, 0);
@@ -172,23 +173,28 @@ ScriptValue* tsl_Script_SwampBossEnd(CInstance* self, CInstance* other, ScriptVa
     } else if (Eq(sprite, 2057)) {
         frame.Line(3);
         Set(self, var::state, game::row::SwampBossIdleState);
-        Show(self, 2047, 0.08);
-        ShowShadow(self, other, game::sprite::spr_2060);
+        Show(self, game::sprite::s_swamp_boss_idle, 0.08);
+        ShowShadow(self, other, game::sprite::s_swamp_boss_fight_shadow);
         Set(self, var::delta_alarm, Round(self, other, QfSpeed() * 0.3), 0);
     } else if (Eq(sprite, 2048)) {
         frame.Line(4);
         Set(self, var::attack, 1);
         Set(self, var::delta_image_speed, 0);
         Set(self, var::image_index, 3);
-        settings::PlayNewSound(
-            self, other, r,
-            {.sound = Eq(Get(self, var::attack_type), 0) ? game::sound::snd_223 : game::sound::snd_219, .priority = 14,
-             .pitch = -1});
+        settings::PlayNewSound(self, other, r,
+                               {.sound = Eq(Get(self, var::attack_type), 0) ? game::sound::snd_swamp_boss_alarms_end_3
+                                                                            : game::sound::snd_swamp_boss_alarms_end_2,
+                                .priority = 14,
+                                .pitch = -1});
     } else if (Eq(sprite, 2052) || Eq(sprite, 2053)) {
         frame.Line(5);
         settings::PlayNewSound(
             self, other, r,
-            {.sound = BuiltinReal(self, other, builtin::choose, 227, 228, 229), .priority = 14, .pitch = -1});
+            {.sound =
+                 BuiltinReal(self, other, builtin::choose, game::sound::snd_swamp_boss_alarms_end_1,
+                             game::sound::snd_swamp_boss_alarms_end_2_2, game::sound::snd_swamp_boss_alarms_end_3_2),
+             .priority = 14,
+             .pitch = -1});
     } else if (Eq(sprite, 2049)) {
         frame.Line(6);
         AttackOver(self, other);

@@ -83,7 +83,8 @@ inline void Choice(CInstance* self, CInstance* other, script::Frame& frame) {
     Set(self, var::delta_alarm, hold, 1);
     frame.Line(7);
     Value r;
-    settings::PlayNewSound(self, other, r, {.sound = game::sound::snd_218, .priority = 14, .pitch = -1});
+    settings::PlayNewSound(self, other, r,
+                           {.sound = game::sound::snd_swamp_boss_attack_state_choice, .priority = 14, .pitch = -1});
 }
 
 // The first log in instance order within 12 degrees of the facing becomes

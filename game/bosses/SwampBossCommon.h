@@ -22,10 +22,22 @@ constexpr double kWhite = 16777215;
 constexpr double kLeashX = 272, kLeashY = 192;
 
 // Tongue and tip sprites and their hit-flash forms.
-constexpr game::SpriteIndex kTongueToHit[3][2] = {{2028, 2031}, {2029, 2032}, {2030, 2033}};
-constexpr game::SpriteIndex kTipToHit[3][2] = {{2022, 2025}, {2023, 2026}, {2024, 2027}};
-constexpr game::SpriteIndex kHitToTongue[3][2] = {{2031, 2028}, {2032, 2029}, {2033, 2030}};
-constexpr game::SpriteIndex kHitToTip[3][2] = {{2025, 2022}, {2026, 2023}, {2027, 2024}};
+constexpr game::SpriteIndex kTongueToHit[3][2] = {
+    {game::sprite::s_swamp_boss_tongue_attack_body_1, game::sprite::s_swamp_boss_common_tongue_to_hit_2},
+    {game::sprite::s_swamp_boss_common_tongue_to_hit_3, game::sprite::s_swamp_boss_common_tongue_to_hit_4},
+    {game::sprite::s_swamp_boss_common_tongue_to_hit_5, game::sprite::s_swamp_boss_common_tongue_to_hit_6}};
+constexpr game::SpriteIndex kTipToHit[3][2] = {
+    {game::sprite::s_swamp_boss_common_tip_to_hit_1, game::sprite::s_swamp_boss_common_tip_to_hit_2},
+    {game::sprite::s_swamp_boss_common_tip_to_hit_3, game::sprite::s_swamp_boss_common_tip_to_hit_4},
+    {game::sprite::s_swamp_boss_common_tip_to_hit_5, game::sprite::s_swamp_boss_common_tip_to_hit_6}};
+constexpr game::SpriteIndex kHitToTongue[3][2] = {
+    {game::sprite::s_swamp_boss_common_tongue_to_hit_2, game::sprite::s_swamp_boss_tongue_attack_body_1},
+    {game::sprite::s_swamp_boss_common_tongue_to_hit_4, game::sprite::s_swamp_boss_common_tongue_to_hit_3},
+    {game::sprite::s_swamp_boss_common_tongue_to_hit_6, game::sprite::s_swamp_boss_common_tongue_to_hit_5}};
+constexpr game::SpriteIndex kHitToTip[3][2] = {
+    {game::sprite::s_swamp_boss_common_tip_to_hit_2, game::sprite::s_swamp_boss_common_tip_to_hit_1},
+    {game::sprite::s_swamp_boss_common_tip_to_hit_4, game::sprite::s_swamp_boss_common_tip_to_hit_3},
+    {game::sprite::s_swamp_boss_common_tip_to_hit_6, game::sprite::s_swamp_boss_common_tip_to_hit_5}};
 
 // The six places the tongue leaves from, straight or bent, either way the
 // boss faces, taken from its position (x, y).

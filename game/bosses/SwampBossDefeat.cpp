@@ -26,7 +26,7 @@ constexpr int32_t kKillColumn = 0;         // the swamp boss in the boss log
 constexpr int32_t kBodyParts = 5;          // parts 00-04 burst out; the drops carry the rest
 constexpr int32_t kDrops = 35;
 constexpr double kFirstCarriedPart = 5, kLastCarriedPart = 13;
-constexpr double kBurstSound = game::sound::snd_231;
+constexpr double kBurstSound = game::sound::snd_swamp_boss_defeat_burst;
 
 void DestroyIfAny(CInstance* self, CInstance* other, const VariableRefEntry& companion) {
     CInstance* in = self;

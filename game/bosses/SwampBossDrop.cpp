@@ -1,6 +1,7 @@
 // What the burst swamp boss leaves: goo drops that hop once and leave a spot
 // and maybe a piece of the boss where they end, and the spots on the floor.
 #include "game/EffectsCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameText.h"
@@ -47,7 +48,9 @@ ScriptValue* tsl_Script_SwampBossDropCreate(CInstance* self, CInstance* other, S
     script::StartPausable(self, other, frame);
     Set(self, var::part_number, 0);
     frame.Line(3);
-    Set(self, var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 2044.0, 2045.0, 2046.0));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, game::builtin::choose, game::sprite::s_swamp_boss_drop_mud_1,
+                    game::sprite::s_swamp_boss_drop_mud_2, game::sprite::s_swamp_boss_drop_mud_3));
     frame.Line(4);
     // One hop in any direction, gone where it comes down.
     effect_common::StartRandomBounce(self, other, {0.8, 1.8, 0.87, 0.9, 1.08, 1.12}, 1.0, 38.5, 1.0, 0.0);
@@ -89,7 +92,9 @@ ScriptValue* tsl_Script_SwampBossDropDestroy(CInstance* self, CInstance* other, 
     if (Eq(GetGlobal(var::swamp_boss_splash_play), 0)) {
         SetGlobal(var::swamp_boss_splash_play, 1);
         Value r;
-        const double sound = BuiltinReal(self, other, game::builtin::choose, 232.0, 233.0, 234.0);
+        const double sound =
+            BuiltinReal(self, other, game::builtin::choose, game::sound::snd_swamp_boss_drop_destroy_1,
+                        game::sound::snd_swamp_boss_drop_destroy_2, game::sound::snd_swamp_boss_drop_destroy_3);
         settings::PlaySound(self, other, r, {.sound = sound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
     }
     return result;
@@ -102,7 +107,10 @@ ScriptValue* tsl_Script_SwampBossLightSpotCreate(CInstance* self, CInstance* oth
     result->SetReal(0.0);
     frame.Line(1);
     Set(self, game::var::sprite_index,
-        BuiltinReal(self, other, game::builtin::choose, 2037.0, 2038.0, 2039.0, 2040.0, 2041.0, 2042.0, 2043.0));
+        BuiltinReal(self, other, game::builtin::choose, game::sprite::s_swamp_boss_drop_light_spot_1,
+                    game::sprite::s_swamp_boss_drop_light_spot_2, game::sprite::s_swamp_boss_drop_light_spot_3,
+                    game::sprite::s_swamp_boss_drop_light_spot_4, game::sprite::s_swamp_boss_drop_light_spot_5,
+                    game::sprite::s_swamp_boss_drop_light_spot_6, game::sprite::s_swamp_boss_drop_light_spot_7));
     return result;
 }
 
@@ -112,6 +120,9 @@ ScriptValue* tsl_Script_SwampBossDarkSpotCreate(CInstance* self, CInstance* othe
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    Set(self, game::var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 2034.0, 2035.0, 2036.0, 2041.0));
+    Set(self, game::var::sprite_index,
+        BuiltinReal(self, other, game::builtin::choose, game::sprite::s_swamp_boss_drop_dark_spot_2,
+                    game::sprite::s_swamp_boss_drop_dark_spot_3, game::sprite::s_swamp_boss_drop_dark_spot_4,
+                    game::sprite::s_swamp_boss_drop_light_spot_5));
     return result;
 }

@@ -36,7 +36,7 @@ ScriptValue* tsl_Script_SwampBossIdleState(CInstance* self, CInstance*, ScriptVa
     frame.Line(1);
     if (!Eq(Get(self, var::idle), 0)) return result;
     Set(self, var::idle, 1);
-    Set(self, var::sprite_index, game::sprite::spr_2047);
+    Set(self, var::sprite_index, game::sprite::s_swamp_boss_idle);
     Set(self, var::delta_image_speed, 0.08);
     Set(self, var::image_index, 0);
     return result;
@@ -52,7 +52,7 @@ ScriptValue* tsl_Script_SwampBossMoveState(CInstance* self, CInstance* other, Sc
     frame.Line(1);
     if (Eq(Get(self, var::walk), 0)) {
         Set(self, var::walk, 1);
-        Set(self, var::sprite_index, game::sprite::spr_2054);
+        Set(self, var::sprite_index, game::sprite::s_swamp_boss_walk);
         Set(self, var::delta_image_speed, 0.1);
         Set(self, var::image_index, 0);
     }

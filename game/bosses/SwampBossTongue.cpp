@@ -28,7 +28,8 @@ inline bool Touches(CInstance* who, double tongue) {
 
 inline void HitSound(CInstance* self, CInstance* other) {
     script::Value r;
-    settings::PlayNewSound(self, other, r, {.sound = game::sound::snd_225, .priority = 14, .pitch = -1});
+    settings::PlayNewSound(self, other, r,
+                           {.sound = game::sound::snd_swamp_boss_tongue_hit_sound, .priority = 14, .pitch = -1});
 }
 
 inline void HurtPlayers(CInstance* self, CInstance* other) {
@@ -121,7 +122,7 @@ ScriptValue* tsl_Script_SwampBossTongueCreate(CInstance* self, CInstance* other,
     Builtin(self, other, plain, game::builtin::ds_map_find_value, map, "boss_name_0");
     Write(self, var::show_name2.slot, *plain);
     frame.Line(5);
-    Set(self, var::show_sprite, 3361);
+    Set(self, var::show_sprite, game::sprite::s_killedby_swamp_boss);
     Set(self, var::enm_killed_with_tongue, 0);
     Set(self, var::enm_count_active, 1);
     return result;

@@ -4,6 +4,7 @@
 // raises smoke and comes straight back.
 #include "game/bosses/SwampBossTongueAttack.h"
 
+#include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 
 namespace swamp_boss_attack {
@@ -13,8 +14,14 @@ namespace builtin = game::builtin;
 
 namespace {
 
-constexpr double kBodySprites[5] = {2028, 2029, 2030, 2028, 2028};  // by direction class
-constexpr double kFreeTipSprites[5] = {2017, 2016, 2015, 2018, 2019};
+constexpr double kBodySprites[5] = {
+    game::sprite::s_swamp_boss_tongue_attack_body_1, game::sprite::s_swamp_boss_common_tongue_to_hit_3,
+    game::sprite::s_swamp_boss_common_tongue_to_hit_5, game::sprite::s_swamp_boss_tongue_attack_body_1,
+    game::sprite::s_swamp_boss_tongue_attack_body_1};  // by direction class
+constexpr double kFreeTipSprites[5] = {
+    game::sprite::s_swamp_boss_tongue_attack_free_tip_1, game::sprite::s_swamp_boss_tongue_attack_free_tip_2,
+    game::sprite::s_swamp_boss_tongue_attack_free_tip_3, game::sprite::s_swamp_boss_tongue_attack_free_tip_4,
+    game::sprite::s_swamp_boss_tongue_attack_free_tip_5};
 
 // The tongue and tip are written only while they stand: a missing one (or an
 // id never set) is left alone rather than read as an object index.
@@ -142,7 +149,7 @@ void WallStrike(CInstance* self, CInstance* other, script::Frame& frame) {
         SetOf(s, var::smoke_spd, effect_common::RandomRange(self, other, 0.3, 0.6));
     }
     frame.Line(26);
-    PlayNew(self, other, 224, 14);
+    PlayNew(self, other, game::sound::snd_swamp_boss_tongue_attack_wall_strike, 14);
 }
 
 void Hook(CInstance* self, CInstance* other, script::Frame& frame) {
@@ -177,7 +184,7 @@ void Hook(CInstance* self, CInstance* other, script::Frame& frame) {
     SetOn(self, other, Get(self, var::tongue_tip), var::sprite_index, HookedTipSprite(a));
     frame.Line(31);
     Shake(4);
-    PlayNew(self, other, 226, 14);
+    PlayNew(self, other, game::sound::snd_swamp_boss_tongue_attack_hook, 14);
 }
 
 void Hooked(CInstance* self, CInstance* other, script::Frame& frame) {
@@ -192,7 +199,10 @@ void Hooked(CInstance* self, CInstance* other, script::Frame& frame) {
         Set(self, var::tongue_start_hurt_x, Get(self, var::tongue_start_x));
         Set(self, var::tongue_start_hurt_y, Get(self, var::tongue_start_y));
         Set(self, var::can_take_damage, 1);
-        PlayNew(self, other, BuiltinReal(self, other, builtin::choose, 227, 228, 229), 14);
+        PlayNew(self, other,
+                BuiltinReal(self, other, builtin::choose, game::sound::snd_swamp_boss_alarms_end_1,
+                            game::sound::snd_swamp_boss_alarms_end_2_2, game::sound::snd_swamp_boss_alarms_end_3_2),
+                14);
     }
     frame.Line(33);
     // The mouth rides along with the flinch.
@@ -240,7 +250,7 @@ void PullIn(CInstance* self, CInstance* other, script::Frame& frame, double d) {
             if (Eq(body, 2031) || Eq(body, 2032) || Eq(body, 2033))
                 SetOf(int32_t(tongue), var::sprite_index, body - 3);
         }
-        PlayNew(self, other, 235, 13);
+        PlayNew(self, other, game::sound::snd_swamp_boss_tongue_attack_pull_in, 13);
     }
     frame.Line(37);
     const double step = Get(self, var::tongue_spd) * d;

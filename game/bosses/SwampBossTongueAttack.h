@@ -20,11 +20,11 @@ constexpr int32_t kZitBall = game::object::o_swamp_boss_zit_ball;
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr double kNoOne = -4;
 
-constexpr double kMouthOpenSprite = game::sprite::spr_2048;
-constexpr double kMouthCloseSprite = game::sprite::spr_2049;
-constexpr double kZitPoseSprite = game::sprite::spr_2050;
-constexpr double kTonguePoseSprite = game::sprite::spr_2051;
-constexpr double kHookedSprite = game::sprite::spr_2052;
+constexpr double kMouthOpenSprite = game::sprite::s_swamp_boss_tongue_attack_mouth_open;
+constexpr double kMouthCloseSprite = game::sprite::s_swamp_boss_tongue_attack_mouth_close;
+constexpr double kZitPoseSprite = game::sprite::s_swamp_boss_tongue_attack_zit_pose;
+constexpr double kTonguePoseSprite = game::sprite::s_swamp_boss_tongue_attack_pose;
+constexpr double kHookedSprite = game::sprite::s_swamp_boss_alarms_alarm3;
 
 // How far the reach is searched when a line meets no level object: the
 // tongue then ends there as at a wall.

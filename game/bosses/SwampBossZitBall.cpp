@@ -2,6 +2,7 @@
 // middle, spinning above its shadow, and hatches a walker where it lands.
 #include <cmath>
 
+#include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
@@ -44,7 +45,9 @@ inline void Land(CInstance* self, CInstance* other, const Flight& f) {
     }
     SetGlobal(var::ss_amp, 3);
     SetGlobal(var::ss_f, 0.2);
-    const double sound = BuiltinReal(self, other, builtin::choose, 220.0, 221.0, 222.0);
+    const double sound =
+        BuiltinReal(self, other, builtin::choose, game::sound::snd_swamp_boss_zit_ball_land_1,
+                    game::sound::snd_swamp_boss_zit_ball_land_2, game::sound::snd_swamp_boss_zit_ball_land_3);
     settings::PlaySound(self, other, r, {.sound = sound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
     const double shadow = Get(self, var::shadow);
     if (effect_common::Live(self, other, shadow)) Builtin(self, other, r, builtin::instance_destroy, shadow);

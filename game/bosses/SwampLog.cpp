@@ -27,8 +27,8 @@ ScriptValue* tsl_Script_SwampLogCreate(CInstance* self, CInstance* other, Script
     Set(self, var::shadow, shadow);
     frame.Line(5);
     const bool left = Lt(x, swamp_log::kMiddle);
-    Set(self, var::sprite_index, left ? game::sprite::spr_2064 : game::sprite::spr_2065);
-    SetOf(shadow, var::sprite_index, left ? game::sprite::spr_2066 : game::sprite::spr_2067);
+    Set(self, var::sprite_index, left ? game::sprite::s_swamp_log_2 : game::sprite::s_swamp_log_3);
+    SetOf(shadow, var::sprite_index, left ? game::sprite::s_swamp_log_shadow_2 : game::sprite::s_swamp_log_shadow_3);
     frame.Line(6);
     Set(self, var::image_index, 0);
     Set(self, var::delta_image_speed, 0);

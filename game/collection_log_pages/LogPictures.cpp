@@ -33,8 +33,13 @@ double Item(int32_t e) {
 }
 
 double Artefact(int32_t e) {
-    static constexpr game::SpriteIndex kOutOfTurn[] = {2804, 2788, 2808, 2792, 2796, 2800};  // entries 16 to 21
-    static constexpr game::SpriteIndex kTurned[] = {2840, 2836, 2828, 2832};                 // entries 26 to 29
+    static constexpr game::SpriteIndex kOutOfTurn[] = {
+        game::sprite::s_cracked_clock_icon, game::sprite::s_grappling_hook_icon,
+        game::sprite::s_trap_icon,          game::sprite::s_toy_gun_icon,
+        game::sprite::s_toy_scanner_icon,   game::sprite::s_venom_icon};  // entries 16 to 21
+    static constexpr game::SpriteIndex kTurned[] = {game::sprite::s_empty_box_icon, game::sprite::s_token_icon,
+                                                    game::sprite::s_ice_cube_icon,
+                                                    game::sprite::s_splinter_icon};  // entries 26 to 29
     if (e <= 15) return 2724 + 4 * e;
     if (e <= 21) return kOutOfTurn[e - 16];
     if (e <= 25) return 2812 + 4 * (e - 22);

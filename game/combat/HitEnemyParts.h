@@ -17,7 +17,7 @@ namespace builtin = game::builtin;
 constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kHitSplat = game::object::o_enemies_hit_splat;
 constexpr int32_t kHpHeart = game::object::o_enemy_hp_heart;
-constexpr double kLossSprite = game::sprite::spr_2898;  // what the picked-items overlay shows for the toll
+constexpr double kLossSprite = game::sprite::s_dead_bug_picture;  // what the picked-items overlay shows for the toll
 constexpr double kDieState = game::row::EnemyDieState, kHitState = game::row::EnemyHitState,
                  kAttackState = game::row::EnemyAttackState;
 constexpr double kStaticHitState = game::row::EnemyStaticHitState, kStaticDieState = game::row::EnemyStaticDieState;

@@ -29,12 +29,14 @@ constexpr int32_t kGunView = game::object::o_gun_view;
 constexpr int32_t kDonutLine = game::object::o_artefact_radioactive_donut_line;
 
 // The icons the items-effect overlay shows for each reacting item.
-constexpr double kSlagIcon = game::sprite::spr_3023, kHelmetIcon = game::sprite::spr_2446,
-                 kBubbleWrapIcon = game::sprite::spr_2494, kGoldenHeartIcon = game::sprite::spr_2542,
-                 kBlackPotatoIcon = game::sprite::spr_2746, kIceCreamIcon = game::sprite::spr_2682,
-                 kCoilIcon = game::sprite::spr_2710, kGreedIcon = game::sprite::spr_3006,
-                 kDonutIcon = game::sprite::spr_2978, kSickleDiskIcon = game::sprite::spr_2886;
-constexpr double kDonutSound = game::sound::snd_388;
+constexpr double kSlagIcon = game::sprite::s_slag_picture, kHelmetIcon = game::sprite::s_helmet_picture,
+                 kBubbleWrapIcon = game::sprite::s_bubble_wrap_picture,
+                 kGoldenHeartIcon = game::sprite::s_golden_heart_picture,
+                 kBlackPotatoIcon = game::sprite::s_black_potato_picture,
+                 kIceCreamIcon = game::sprite::s_ice_cream_picture, kCoilIcon = game::sprite::s_coil_picture,
+                 kGreedIcon = game::sprite::s_greed_picture, kDonutIcon = game::sprite::s_radioactive_donut_picture,
+                 kSickleDiskIcon = game::sprite::s_sickle_disk_picture;
+constexpr double kDonutSound = game::sound::snd_hit_player_donut;
 
 constexpr double kBluebird = 2, kSlacker = 9;
 constexpr double kSkullKeeper = 3;

@@ -22,7 +22,7 @@ constexpr int32_t kSlots = 4;
 constexpr int32_t kLimitRows = 300;  // items_limit's rows
 constexpr double kNoLimit = 99999;
 constexpr double kAbilityCooldown = 0.63;
-constexpr double kAbilityIcon = game::sprite::spr_3211;
+constexpr double kAbilityIcon = game::sprite::s_ability_feather_icon;
 
 struct Reset {
     const VariableRefEntry* v;

@@ -6,12 +6,18 @@
 
 namespace return_stone_char_sprite {
 
-constexpr game::SpriteIndex kUnlocked[custom_hero::kBuiltInHeroes] = {3671, 3673, 3669, 3670, 3672,
-                                                           3674, 3675, 3676, 3677, 3678};
+constexpr game::SpriteIndex kUnlocked[custom_hero::kBuiltInHeroes] = {
+    game::sprite::s_duck_stone,    game::sprite::s_platypus_stone, game::sprite::s_bluebird_stone,
+    game::sprite::s_chicken_stone, game::sprite::s_parrot_stone,   game::sprite::s_penguin_stone,
+    game::sprite::s_seagull_stone, game::sprite::s_egg_stone,      game::sprite::s_enigma_stone,
+    game::sprite::s_slacker_stone};
 // Only heroes 5 to 9 have locked stones of their own; the rest share hero 7's.
-constexpr game::SpriteIndex kLocked[custom_hero::kBuiltInHeroes] = {3681, 3681, 3681, 3681, 3681,
-                                                         3679, 3680, 3681, 3682, 3683};
-constexpr game::SpriteIndex kSharedLocked = 3681;
+constexpr game::SpriteIndex kLocked[custom_hero::kBuiltInHeroes] = {
+    game::sprite::s_duck_stone_locked,    game::sprite::s_duck_stone_locked, game::sprite::s_duck_stone_locked,
+    game::sprite::s_duck_stone_locked,    game::sprite::s_duck_stone_locked, game::sprite::s_penguin_stone_locked,
+    game::sprite::s_seagull_stone_locked, game::sprite::s_duck_stone_locked, game::sprite::s_enigma_stone_locked,
+    game::sprite::s_slacker_stone_locked};
+constexpr game::SpriteIndex kSharedLocked = game::sprite::s_duck_stone_locked;
 
 }  // namespace return_stone_char_sprite
 

@@ -14,7 +14,7 @@ namespace enemy_rewards {
 
 constexpr int32_t kMainController = game::object::o_MainController;
 constexpr int32_t kPinkyBullet = game::object::o_pinky_bullet;
-constexpr double kSurpriseIcon = game::sprite::spr_2998;
+constexpr double kSurpriseIcon = game::sprite::s_surprise_picture;
 
 // Entry [row, column] of the controller's enemy log grows by one (row 0 the
 // enemies met, row 1 the kills), in the log's own table, which every holder

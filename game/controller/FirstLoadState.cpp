@@ -15,7 +15,7 @@ namespace builtin = game::builtin;
 namespace row = game::row;
 
 constexpr double kLogo = game::object::o_logo;
-constexpr double kTitleChime = game::sound::snd_174;  // the title sound
+constexpr double kTitleChime = game::sound::snd_first_load_state_title_chime;  // the title sound
 constexpr double kCharactersCategory = 4;
 // What the mods list may hold: a list file of 64 KB, names of 64
 // characters, a hundred mods loaded in all.

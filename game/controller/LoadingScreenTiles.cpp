@@ -20,8 +20,8 @@ constexpr double kPitch = 32;
 constexpr double kRowTop = 7;
 constexpr double kColumnLeft = 16;
 constexpr double kDelayPerTile = 10;  // (i + j) / 10 of progress
-constexpr double kCoverSound = game::sound::snd_195;
-constexpr double kUncoverSound = game::sound::snd_196;
+constexpr double kCoverSound = game::sound::snd_loading_screen_tiles_cover;
+constexpr double kUncoverSound = game::sound::snd_loading_screen_tiles_uncover;
 constexpr int32_t kLastRow = kRows - 1;
 constexpr int32_t kLastColumn = kColumns;
 

@@ -15,7 +15,7 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kDaily = game::object::o_Daily;
 constexpr int32_t kUnlockLock = game::object::o_unlock_lock;
-constexpr int32_t kThud = game::sound::snd_405;
+constexpr int32_t kThud = game::sound::snd_main_controller_alarms_thud;
 constexpr int32_t kSlots = 4;
 constexpr double kDailyRun = 2;
 constexpr double kUploadRetries = 3;

@@ -20,8 +20,8 @@ constexpr double kNoone = -4;
 constexpr double kWatcherDepth = 100;
 constexpr double kMainMenuState = game::row::MainMenuState;
 constexpr double kGameState = game::row::GameState;
-constexpr double kConnectSound = game::sound::snd_412;
-constexpr double kDisconnectSound = game::sound::snd_413;
+constexpr double kConnectSound = game::sound::snd_main_controller_system_connect;
+constexpr double kDisconnectSound = game::sound::snd_main_controller_system_disconnect;
 constexpr double kPadSoundPriority = 14;
 constexpr int32_t kPlaces = 4;
 

@@ -21,7 +21,7 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kMenuAmbience = game::sound::snd_197;  // the menu's ambience loop
+constexpr int32_t kMenuAmbience = game::sound::snd_menu_ambience;  // the menu's ambience loop
 constexpr int32_t kMainMenuState = game::row::MainMenuState;
 constexpr int32_t kSelectPlayersState = game::row::SelectPlayersState;
 using menuscene::kMenuPlayers;

@@ -25,9 +25,9 @@ constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kDropHeight = 300;
 constexpr double kCellSize = 16, kCellOffset = 39;
-constexpr double kLandedShadow = game::sprite::spr_992;
+constexpr double kLandedShadow = game::sprite::s_box_landed_shadow;
 constexpr double kLastFallingShadowFrame = 8;
-constexpr double kThud = game::sound::snd_359, kSoundPriority = 11;
+constexpr double kThud = game::sound::snd_box_thud, kSoundPriority = 11;
 constexpr double kBurstFrame = 9;
 constexpr double kHitWindow = 15, kHitReach = 10;
 

@@ -12,7 +12,7 @@ constexpr int32_t kChestShadow = game::object::o_chest_shadow;
 constexpr int32_t kMainController = game::object::o_MainController;
 constexpr int32_t kGameState = game::row::GameState;
 constexpr double kIdleSpeed = 0.4;
-constexpr double kPop = game::sound::snd_360, kSoundPriority = 11;
+constexpr double kPop = game::sound::snd_chest_pop, kSoundPriority = 11;
 
 }  // namespace gun_chest
 

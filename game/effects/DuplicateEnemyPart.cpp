@@ -1,5 +1,6 @@
 // A piece of the burst around a duplicated enemy: flies off, spins, brakes
 // and shrinks until it is too small to see.
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_DuplicateEnemyPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -12,7 +13,10 @@ ScriptValue* tsl_Script_DuplicateEnemyPartCreate(CInstance* self, CInstance* oth
     result->SetReal(0.0);
     script::StartPausable(self, other, frame);
     frame.Line(3);
-    Set(self, var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 3304.0, 3305.0, 3306.0));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, game::builtin::choose, game::sprite::s_duplicate_enemy_part_bullet_green_1,
+                    game::sprite::s_duplicate_enemy_part_bullet_cyan_2,
+                    game::sprite::s_duplicate_enemy_part_bullet_blue_3));
     frame.Line(4);
     Set(self, var::image_angle, Irandom(self, other, 359));
     frame.Line(5);

@@ -9,8 +9,9 @@ namespace end_teleport {
 
 namespace var = game::var;
 
-constexpr double kComing = game::sprite::spr_3312, kBeaming = game::sprite::spr_3313;  // its two phases' pictures
-constexpr double kSounds[2] = {410, 411};
+constexpr double kComing = game::sprite::s_end_teleport,
+                 kBeaming = game::sprite::s_end_teleport_beaming;  // its two phases' pictures
+constexpr double kSounds[2] = {game::sound::snd_end_teleport_1, game::sound::snd_end_teleport_2};
 constexpr double kSoundPriority = 11;
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kPuffs = 5;

@@ -1,5 +1,6 @@
 // A hit enemy's splat: flies off opposite its knock-back, brakes, spins, and
 // once slow shrinks until it is gone. Pure decoration; nothing reads it.
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_EnemiesHitSplatCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -19,7 +20,10 @@ ScriptValue* tsl_Script_EnemiesHitSplatCreate(CInstance* self, CInstance* other,
     frame.Line(6);
     Set(self, var::rot_spd, effect_common::RandomRange(self, other, -15, 15));
     frame.Line(7);
-    Set(self, var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 3067.0, 3068.0, 3069.0, 3070.0));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, game::builtin::choose, game::sprite::s_enemies_hit_splat_bullet_red_1,
+                    game::sprite::s_enemies_hit_splat_bullet_orange_2, game::sprite::s_enemies_hit_splat_bullet_pink_3,
+                    game::sprite::s_enemies_hit_splat_bullet_purple_4));
     return result;
 }
 

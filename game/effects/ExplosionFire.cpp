@@ -6,8 +6,8 @@
 
 namespace explosion_fire {
 
-constexpr double kFlareUp = game::sprite::spr_3311, kBurning = game::sprite::spr_3309,
-                 kDyingOut = game::sprite::spr_3310;
+constexpr double kFlareUp = game::sprite::s_explosion_fire_flare_up, kBurning = game::sprite::s_explosion_fire_burning,
+                 kDyingOut = game::sprite::s_explosion_fire_dying_out;
 
 }  // namespace explosion_fire
 

@@ -1,5 +1,6 @@
 // The scorch mark a blast leaves on the floor, with a few flames around it;
 // fewer flames when many already burn.
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_ExplosionMarkCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -10,7 +11,11 @@ ScriptValue* tsl_Script_ExplosionMarkCreate(CInstance* self, CInstance* other, S
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    Set(self, var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 3041, 3042, 3043, 3044, 3045, 3046));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, game::builtin::choose, game::sprite::s_explosion_mark_shadow_1,
+                    game::sprite::s_explosion_mark_shadow_2, game::sprite::s_explosion_mark_shadow_3,
+                    game::sprite::s_explosion_mark_shadow_4, game::sprite::s_explosion_mark_shadow_5,
+                    game::sprite::s_explosion_mark_shadow_6));
     frame.Line(2);
     double n = IrandomRange(self, other, 2, 4);
     frame.Line(3);

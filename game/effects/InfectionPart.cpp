@@ -1,6 +1,7 @@
 // A speck of infection: hidden on the step it is made, then drifts up,
 // spins, slows and shrinks away. A part given an owner takes one of the
 // infection pictures; one without keeps its own.
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_InfectionPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -42,7 +43,10 @@ ScriptValue* tsl_Script_InfectionPart(CInstance* self, CInstance* other, ScriptV
         Set(self, var::first_time, 0);
         Set(self, var::visible, 1);
         if (Ne(Get(self, var::owner), effect_common::kNoOne))
-            Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 1315.0, 1316.0, 1317.0, 1318.0));
+            Set(self, var::sprite_index,
+                BuiltinReal(self, other, builtin::choose, game::sprite::s_infection_part_bullet_yellow_1,
+                            game::sprite::s_infection_part_bullet_2, game::sprite::s_infection_part_bullet_white_3,
+                            game::sprite::s_infection_part_bullet_black_4));
         return result;
     }
     frame.Line(4);

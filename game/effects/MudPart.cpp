@@ -1,6 +1,7 @@
 // A blob of mud thrown up in one arc: it shrinks as it flies and is gone
 // where it lands.
 #include "game/EffectsCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_MudPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -11,7 +12,9 @@ ScriptValue* tsl_Script_MudPartCreate(CInstance* self, CInstance* other, ScriptV
     result->SetReal(0.0);
     script::StartPausable(self, other, frame);
     frame.Line(3);
-    Set(self, var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 3297.0, 3298.0));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, game::builtin::choose, game::sprite::s_driedoutlake_boss_part_mud_1,
+                    game::sprite::s_driedoutlake_boss_part_mud_2));
     frame.Line(4);
     // One hop only, gone at its landing, shrinking all the way.
     effect_common::StartRandomBounce(self, other, {0.2, 0.4, 0.9, 0.92, 1.08, 1.12}, 1.0, 28.0, 1.0, 0.02);

@@ -7,8 +7,8 @@
 namespace mud_puddle {
 
 constexpr int32_t kMudBubble = game::object::o_mud_bubble;
-constexpr double kLargeSprite = game::sprite::spr_3293, kMiddleSprite = game::sprite::spr_3294,
-                 kSmallSprite = game::sprite::spr_3295;
+constexpr double kLargeSprite = game::sprite::s_mud_puddle_large, kMiddleSprite = game::sprite::s_mud_puddle_middle,
+                 kSmallSprite = game::sprite::s_mud_puddle_small;
 
 // How many bubbles a puddle may have at once, and how far from its middle
 // they start, by its picture: the larger the puddle the more and the wider.

@@ -42,7 +42,9 @@ ScriptValue* tsl_Script_SmokeCreate(CInstance* self, CInstance* other, ScriptVal
     script::Frame frame(__func__);
     result->SetReal(0.0);
     static constexpr double kTurns[6] = {-5, -4, -3, 3, 4, 5};
-    static constexpr game::SpriteIndex kSprites[6] = {3035, 3036, 3037, 3038, 3039, 3040};
+    static constexpr game::SpriteIndex kSprites[6] = {game::sprite::s_smoke_1, game::sprite::s_smoke_2,
+                                                      game::sprite::s_smoke_3, game::sprite::s_smoke_4,
+                                                      game::sprite::s_smoke_5, game::sprite::s_smoke_6};
     smoke::Create(self, other, frame, 0.4, 0.9, kTurns, kSprites, 6);
     return result;
 }
@@ -52,7 +54,8 @@ ScriptValue* tsl_Script_SmokeSmallCreate(CInstance* self, CInstance* other, Scri
     script::Frame frame(__func__);
     result->SetReal(0.0);
     static constexpr double kTurns[6] = {-3, -2, -1, 1, 2, 3};
-    static constexpr game::SpriteIndex kSprites[3] = {3038, 3039, 3040};
+    static constexpr game::SpriteIndex kSprites[3] = {game::sprite::s_smoke_4, game::sprite::s_smoke_5,
+                                                      game::sprite::s_smoke_6};
     smoke::Create(self, other, frame, 0.1, 0.3, kTurns, kSprites, 3);
     return result;
 }

@@ -5,6 +5,7 @@
 // winding up.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EnemyAttackTarget.h"
 #include "game/common/EngineParts.h"
@@ -13,7 +14,7 @@
 namespace enemies_alarm7 {
 
 constexpr int32_t kHoaxTongue = game::object::o_hoax_tongue;
-constexpr double kTongueSounds[2] = {835, 836};
+constexpr double kTongueSounds[2] = {game::sound::snd_enemy_alarm7_tongue_1, game::sound::snd_enemy_alarm7_tongue_2};
 
 // The attack animation from its first frame, and the strike under way.
 inline void StartAttack(CInstance* self) {

@@ -1,6 +1,7 @@
 // The end of an attack animation: for some kinds a step of the attack (the
 // next attack sprite, a ground slam, another moss shot), for others the end
 // of it, sending the enemy off running away or roaming with fresh timers.
+#include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EnemyMumble.h"
 #include "game/enemies/EnemyEndParts.h"
@@ -136,7 +137,9 @@ inline void Kind24(CInstance* self, CInstance* other, double sprite) {
     }
     SetGlobal(var::ss_amp, 2);
     SetGlobal(var::ss_f, 0.2);
-    const double sound = BuiltinReal(self, other, builtin::choose, 845, 846, 847);
+    const double sound =
+        BuiltinReal(self, other, builtin::choose, game::sound::snd_enemy_attack_end_kind24_1,
+                    game::sound::snd_enemy_attack_end_kind24_2, game::sound::snd_enemy_attack_end_kind24_3);
     settings::PlaySound(self, other, r, {.sound = sound, .priority = 11, .loop = 0, .pitch = -1});
 }
 
@@ -157,7 +160,9 @@ inline void Kind26(CInstance* self, CInstance* other, double sprite) {
         SetOf(b, var::bullet_hit_knockoff, Get(self, var::enemy_knockoff));
         SetOf(b, var::bullet_hit_knockoff_fade, Get(self, var::enemy_knockoff_fade));
         SetOf(b, var::owner, double(self->id));
-        const double sound = BuiltinReal(self, other, builtin::choose, 859, 860, 861);
+        const double sound =
+            BuiltinReal(self, other, builtin::choose, game::sound::snd_enemy_attack_end_kind26_1,
+                        game::sound::snd_enemy_attack_end_kind26_2, game::sound::snd_enemy_attack_end_kind26_3);
         settings::PlayNewSound(self, other, r, {.sound = sound, .priority = 11, .pitch = 0});
         return;
     }

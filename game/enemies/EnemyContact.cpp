@@ -18,10 +18,11 @@ constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kPuffusPuddle = game::object::o_puffus_puddle;
 constexpr int32_t kPuffusBubble = game::object::o_puffus_bubble;
-constexpr double kDyingRingSprite = game::sprite::spr_1690;  // kind 5 still deadly while it shows this
+constexpr double kDyingRingSprite =
+    game::sprite::s_enemy_contact_dying_ring;  // kind 5 still deadly while it shows this
 constexpr double kFrogHidden1 = 1716;      // kind 8 below ground
 constexpr double kFrogHidden2 = 1717;
-constexpr double kBurstSprite = game::sprite::spr_1774;
+constexpr double kBurstSprite = game::sprite::s_enemy_contact_burst;
 constexpr double kInstantDeathDamage = 999;
 
 // The player's bounding box less its top 8 pixels meets the enemy's hitbox.
@@ -83,7 +84,9 @@ inline void BurstDebris(CInstance* self, CInstance* other) {
         const double px = x + BuiltinReal(self, other, builtin::irandom_range, -10, 10);
         const double py = y + BuiltinReal(self, other, builtin::irandom_range, -10, 10);
         const int32_t p = int32_t(BuiltinReal(self, other, builtin::instance_create_depth, px, py, 1, kPuffusPuddle));
-        SetOf(p, var::sprite_index, BuiltinReal(self, other, builtin::choose, 1784, 1785, 1786));
+        SetOf(p, var::sprite_index,
+              BuiltinReal(self, other, builtin::choose, game::sprite::s_enemy_contact_burst_debris_1,
+                          game::sprite::s_enemy_contact_burst_debris_2, game::sprite::s_enemy_contact_burst_debris_3));
         SetOf(p, var::delta_image_speed, 0);
     }
     const double bubbles = BuiltinReal(self, other, builtin::irandom_range, 3, 5);
@@ -96,7 +99,11 @@ inline void BurstDebris(CInstance* self, CInstance* other) {
     Value r;
     settings::PlaySound(
         self, other, r,
-        {.sound = BuiltinReal(self, other, builtin::choose, 726, 727), .priority = 12, .loop = 0, .pitch = -1});
+        {.sound = BuiltinReal(self, other, builtin::choose, game::sound::snd_enemy_contact_burst_debris_1,
+                              game::sound::snd_enemy_contact_burst_debris_2),
+         .priority = 12,
+         .loop = 0,
+         .pitch = -1});
 }
 
 }  // namespace enemies_contact

@@ -54,7 +54,8 @@ void MakeCopy(CInstance* self, CInstance* other) {
     for (double i = 0; Lt(i, parts); ++i)
         Builtin(self, other, r, builtin::instance_create_depth, x, y, depth - 3, kDuplicatePart);
     Builtin(self, other, r, builtin::instance_create_depth, x, y, -14000, kDuplicateGlow);
-    settings::PlayNewSound(self, other, r, {.sound = game::sound::snd_420, .priority = 13, .pitch = -1});
+    settings::PlayNewSound(self, other, r,
+                           {.sound = game::sound::snd_enemy_copy_and_bomb_make, .priority = 13, .pitch = -1});
 }
 
 void Bomb(CInstance* self, CInstance* other) {
@@ -77,7 +78,11 @@ void Bomb(CInstance* self, CInstance* other) {
     SetGlobal(var::ss_f, 0.2);
     settings::PlaySound(
         self, other, r,
-        {.sound = BuiltinReal(self, other, builtin::choose, 417, 418, 419), .priority = 12, .loop = 0, .pitch = -1});
+        {.sound = BuiltinReal(self, other, builtin::choose, game::sound::snd_enemy_copy_and_bomb_1,
+                              game::sound::snd_enemy_copy_and_bomb_2, game::sound::snd_enemy_copy_and_bomb_3),
+         .priority = 12,
+         .loop = 0,
+         .pitch = -1});
 }
 
 }  // namespace enemies_copy_and_bomb

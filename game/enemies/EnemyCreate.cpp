@@ -28,7 +28,8 @@ constexpr int32_t kFoofooTarget = game::object::o_foofoo_target;
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 
 constexpr double kRift = 5, kBossLevel = 1;
-constexpr double kPlusItemSprite = game::sprite::spr_963, kPlusItemSpriteOther = game::sprite::spr_964;
+constexpr double kPlusItemSprite = game::sprite::s_enemy_create_plus_item,
+                 kPlusItemSpriteOther = game::sprite::s_enemy_create_plus_item_other;
 // The tutorial's practice target plays as a swamp gunner but shows as a
 // bullseye on a post that holds no gun, so that a newcomer sees what to shoot.
 constexpr double kPracticeTarget = game::sprite::s_practice_target, kPracticeHit = game::sprite::s_practice_target_hit,
@@ -95,7 +96,9 @@ inline void KindSetUp(CInstance* self, CInstance* other, double kind) {
         Set(self, var::a_wait, 0);
         Set(self, var::a_wait_max, 4);
         Set(self, var::dont_attack_player, 0);
-        const double sound = BuiltinReal(self, other, builtin::choose, 744, 745, 746);
+        const double sound =
+            BuiltinReal(self, other, builtin::choose, game::sound::snd_enemy_create_kind_set_up_1,
+                        game::sound::snd_enemy_create_kind_set_up_2, game::sound::snd_enemy_create_kind_set_up_3);
         Set(self, var::creep_attack_sound, LoopingSound(self, other, sound, 15, -1));
         Set(self, var::can_take_damage, 0);
     } else if (is(13)) {
@@ -137,7 +140,8 @@ inline void KindSetUp(CInstance* self, CInstance* other, double kind) {
         Set(self, var::attack_current_time, 0);
         Set(self, var::angle_dir, 0);
         Set(self, var::peep_laser, -4);
-        const double sound = BuiltinReal(self, other, builtin::choose, 853, 854);
+        const double sound = BuiltinReal(self, other, builtin::choose, game::sound::snd_enemy_create_kind_set_up_1_2,
+                                         game::sound::snd_enemy_create_kind_set_up_2_2);
         const double id = LoopingSound(self, other, sound, 11, 0);
         Set(self, var::laser_sound, id);
         SetOf(static_cast<int32_t>(id), var::loop_volume, 0);

@@ -87,7 +87,9 @@ void Puffus(const Body& b) {
         const double px = b.x + b.Range(-10, 10);
         const double py = b.y + b.Range(-10, 10);
         const int32_t p = int32_t(b.Make(px, py, 1, kPuffusPuddle));
-        SetOf(p, var::sprite_index, BuiltinReal(b.self, b.other, builtin::choose, 1784, 1785, 1786));
+        SetOf(p, var::sprite_index,
+              BuiltinReal(b.self, b.other, builtin::choose, game::sprite::s_enemy_contact_burst_debris_1,
+                          game::sprite::s_enemy_contact_burst_debris_2, game::sprite::s_enemy_contact_burst_debris_3));
     }
     const double bubbles = b.Range(3, 5);
     for (double i = 0; Lt(i, bubbles); ++i) {
@@ -119,8 +121,8 @@ void MudPuddles(const Body& b, double n) {
 
 void Muck(const Body& b) {
     using namespace script;
-    SetOf(int32_t(Get(b.self, var::enemy_shadow)), var::sprite_index, game::sprite::spr_3322);
-    Set(b.self, var::sprite_index, game::sprite::spr_3322);
+    SetOf(int32_t(Get(b.self, var::enemy_shadow)), var::sprite_index, game::sprite::s_crowbar_tip);
+    Set(b.self, var::sprite_index, game::sprite::s_crowbar_tip);
     Set(b.self, var::self_destroy_in_a_moment, 1);
     b.Shake(2);
     const double n = b.Range(1, 2);
@@ -195,11 +197,16 @@ void DeathEffects(CInstance* self, CInstance* other) {
             Set(self, var::now_drop_loot, 0);
             settings::PlaySound(
                 self, other, r,
-                {.sound = BuiltinReal(self, other, builtin::choose, 871, 872), .priority = 12, .loop = 0, .pitch = -1});
+                {.sound = BuiltinReal(self, other, builtin::choose, game::sound::snd_enemy_death_effects_1,
+                                      game::sound::snd_enemy_death_effects_2),
+                 .priority = 12,
+                 .loop = 0,
+                 .pitch = -1});
         } else {
             b.Animation(1975, 0.2);
-            settings::PlaySound(self, other, r,
-                                {.sound = game::sound::snd_873, .priority = 12, .loop = 0, .pitch = -1});
+            settings::PlaySound(
+                self, other, r,
+                {.sound = game::sound::snd_enemy_death_effects, .priority = 12, .loop = 0, .pitch = -1});
         }
     }
 }

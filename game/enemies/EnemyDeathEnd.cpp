@@ -12,8 +12,10 @@ namespace builtin = game::builtin;
 using namespace enemies_end_parts;
 
 constexpr double kFatFlyBurst = 1690, kSnowballBurst = 1922, kSparkle = 1974, kVanish = 1975;
-constexpr double kSecondDeath = game::sprite::spr_1773, kOtherDeath = game::sprite::spr_1774;
-constexpr double kSnowSmokeA = 3093, kSnowSmokeB = 3094;
+constexpr double kSecondDeath = game::sprite::s_enemy_death_end_second,
+                 kOtherDeath = game::sprite::s_enemy_contact_burst;
+constexpr double kSnowSmokeA = game::sprite::s_enemy_death_end_snow_smoke_a,
+                 kSnowSmokeB = game::sprite::s_enemy_death_end_snow_smoke_b;
 // Fires about a fat fly's burst beyond which it adds at most one more.
 constexpr double kManyFires = 11;
 constexpr double kSoundPriority = 12;
@@ -51,7 +53,10 @@ inline void FatFlyBurst(CInstance* self, CInstance* other) {
     PlayDead(self, 0.15);
     SetGlobal(var::ss_amp, 5);
     SetGlobal(var::ss_f, 0.2);
-    const double sound = BuiltinReal(self, other, builtin::choose, 644, 645, 646, 647);
+    const double sound =
+        BuiltinReal(self, other, builtin::choose, game::sound::snd_enemy_death_end_fat_fly_burst_1,
+                    game::sound::snd_enemy_death_end_fat_fly_burst_2, game::sound::snd_enemy_death_end_fat_fly_burst_3,
+                    game::sound::snd_enemy_death_end_fat_fly_burst_4);
     settings::PlaySound(self, other, r, {.sound = sound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
     Set(self, var::now_drop_loot, 1);
 }
@@ -82,7 +87,8 @@ inline void SnowballBurst(CInstance* self, CInstance* other) {
     PlayDead(self, 0.15);
     SetGlobal(var::ss_amp, 3);
     SetGlobal(var::ss_f, 0.2);
-    const double sound = BuiltinReal(self, other, builtin::choose, 824, 825);
+    const double sound = BuiltinReal(self, other, builtin::choose, game::sound::snd_enemy_death_end_snowball_burst_1,
+                                     game::sound::snd_enemy_death_end_snowball_burst_2);
     settings::PlaySound(self, other, r, {.sound = sound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
     Set(self, var::now_drop_loot, 1);
     Set(self, var::depth_after_death, 0);

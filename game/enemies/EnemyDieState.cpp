@@ -17,20 +17,45 @@ constexpr int32_t kAcidPuddle = game::object::o_acid_puddle;
 constexpr int32_t kVomitDropPart = game::object::o_vomit_drop_part;
 constexpr int32_t kFakePenguinBullet = game::object::o_fake_penguin_bullet;
 constexpr int32_t kTurnipBullet = game::object::o_turnip_bullet;
-constexpr double kSecondDeathSprite = game::sprite::spr_1774;  // kind 10's other death
+constexpr double kSecondDeathSprite = game::sprite::s_enemy_contact_burst;  // kind 10's other death
 
 // The death sounds by kind (0: none); kind 10's second pair is its die_type 1.
 struct DeathSounds {
     game::SoundIndex a, b, c;
 };
 constexpr DeathSounds kDeathSounds[29] = {
-    {590, 591, 0}, {595, 596, 0}, {607, 608, 0}, {615, 616, 0}, {631, 632, 0}, {0, 0, 0},
-    {654, 655, 656}, {668, 669, 0}, {670, 671, 0}, {683, 684, 0}, {712, 713, 0}, {728, 729, 0},
-    {739, 740, 0}, {748, 749, 0}, {762, 763, 0}, {770, 771, 0}, {780, 781, 0}, {788, 789, 0},
-    {790, 791, 0}, {799, 800, 0}, {807, 808, 0}, {812, 813, 0}, {0, 0, 0}, {833, 834, 0},
-    {843, 844, 0}, {851, 852, 0}, {862, 863, 0}, {0, 0, 0}, {874, 875, 0},
+    {game::sound::snd_walker_death_1, game::sound::snd_walker_death_2, 0},
+    {game::sound::snd_armoured_charger_death_1, game::sound::snd_armoured_charger_death_2, 0},
+    {game::sound::snd_grave_gunner_death_1, game::sound::snd_grave_gunner_death_2, 0},
+    {game::sound::snd_swamp_gunner_death_1, game::sound::snd_swamp_gunner_death_2, 0},
+    {game::sound::snd_fan_shooter_death_1, game::sound::snd_fan_shooter_death_2, 0},
+    {0, 0, 0},
+    {game::sound::snd_fan_spitter_death_1, game::sound::snd_fan_spitter_death_2, game::sound::snd_fan_spitter_death_3},
+    {game::sound::snd_twin_walker_death_1, game::sound::snd_twin_walker_death_2, 0},
+    {game::sound::snd_surfacing_diver_death_1, game::sound::snd_surfacing_diver_death_2, 0},
+    {game::sound::snd_egg_layer_death_1, game::sound::snd_egg_layer_death_2, 0},
+    {game::sound::snd_ring_sprayer_death_1, game::sound::snd_ring_sprayer_death_2, 0},
+    {game::sound::snd_arc_jumper_death_1, game::sound::snd_arc_jumper_death_2, 0},
+    {game::sound::snd_creeping_lunger_death_1, game::sound::snd_creeping_lunger_death_2, 0},
+    {game::sound::snd_rolling_shooter_death_1, game::sound::snd_rolling_shooter_death_2, 0},
+    {game::sound::snd_burrowing_snapper_death_1, game::sound::snd_burrowing_snapper_death_2, 0},
+    {game::sound::snd_lake_volley_gunner_death_1, game::sound::snd_lake_volley_gunner_death_2, 0},
+    {game::sound::snd_lake_gunner_death_1, game::sound::snd_lake_gunner_death_2, 0},
+    {game::sound::snd_lake_walker_death_1, game::sound::snd_lake_walker_death_2, 0},
+    {game::sound::snd_silent_walker_death_1, game::sound::snd_silent_walker_death_2, 0},
+    {game::sound::snd_dasher_death_1, game::sound::snd_dasher_death_2, 0},
+    {game::sound::snd_dungeon_gunner_death_1, game::sound::snd_dungeon_gunner_death_2, 0},
+    {game::sound::snd_spark_shooter_death_1, game::sound::snd_spark_shooter_death_2, 0},
+    {0, 0, 0},
+    {game::sound::snd_tongue_lasher_death_1, game::sound::snd_tongue_lasher_death_2, 0},
+    {game::sound::snd_dash_slammer_death_1, game::sound::snd_dash_slammer_death_2, 0},
+    {game::sound::snd_laser_shooter_death_1, game::sound::snd_laser_shooter_death_2, 0},
+    {game::sound::snd_rift_volley_shooter_death_1, game::sound::snd_rift_volley_shooter_death_2, 0},
+    {0, 0, 0},
+    {game::sound::snd_loop_charger_death_1, game::sound::snd_loop_charger_death_2, 0},
 };
-constexpr DeathSounds kSecondDeathSounds = {726, 727, 0};
+constexpr DeathSounds kSecondDeathSounds = {game::sound::snd_enemy_contact_burst_debris_1,
+                                            game::sound::snd_enemy_contact_burst_debris_2, 0};
 
 // The kind as a table row, or -1 for a kind outside 0..28.
 inline int32_t KindRow(double kind) {
@@ -175,13 +200,20 @@ void BossLevelRemoval(CInstance* self, CInstance* other, double dt) {
     const double x = Get(self, var::x), y = Get(self, var::y);
     for (int32_t i = 0; i < 4; ++i) {
         const int32_t s = int32_t(BuiltinReal(self, other, builtin::instance_create_depth, x, y, -999, enemies_die::kSmoke));
-        SetOf(s, var::sprite_index, BuiltinReal(self, other, builtin::choose, 2407, 2408));
+        SetOf(s, var::sprite_index,
+              BuiltinReal(self, other, builtin::choose, game::sprite::s_enemy_die_state_boss_level_removal_1,
+                          game::sprite::s_enemy_die_state_boss_level_removal_2));
         SetOf(s, var::smoke_spd, BuiltinReal(self, other, builtin::random_range, 0.2, 0.3));
     }
     for (int32_t i = 0; i < 5; ++i) Builtin(self, other, r, builtin::instance_create_depth, x, y, 0, kVomitDropPart);
     settings::PlaySound(
         self, other, r,
-        {.sound = BuiltinReal(self, other, builtin::choose, 356, 357, 358), .priority = 10, .loop = 0, .pitch = -1});
+        {.sound = BuiltinReal(self, other, builtin::choose, game::sound::snd_enemy_die_state_boss_level_removal_1,
+                              game::sound::snd_enemy_die_state_boss_level_removal_2,
+                              game::sound::snd_enemy_die_state_boss_level_removal_3),
+         .priority = 10,
+         .loop = 0,
+         .pitch = -1});
     Builtin(self, other, r, builtin::instance_destroy, Get(self, var::enemy_shadow));
     Builtin(self, other, r, builtin::instance_destroy);
 }

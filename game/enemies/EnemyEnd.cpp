@@ -1,6 +1,7 @@
 // The enemy's animation end: by the state it is in when a sprite's animation
 // passes its last frame, a hit, death or attack hands the enemy on; kind 12
 // picks its next idle pose while it roams.
+#include "game/GameMediaRefs.h"
 #include "game/enemies/EnemyEndParts.h"
 
 namespace enemies_end_code {
@@ -9,7 +10,8 @@ namespace var = game::var;
 using enemies_end_parts::Irandom;
 
 constexpr double kIdleKind = 12;
-constexpr double k1811 = 1811, k1812 = 1812, k1813 = 1813, k1814 = 1814, k1815 = 1815;
+constexpr double k1811 = game::sprite::s_enemy_end_k1811, k1812 = game::sprite::s_creeping_lunger_idle, k1813 = 1813,
+                 k1814 = game::sprite::s_enemy_end_k1814, k1815 = game::sprite::s_enemy_end_k1815;
 
 inline void Pose(CInstance* self, double sprite, double speed) {
     script::Set(self, var::sprite_index, sprite);

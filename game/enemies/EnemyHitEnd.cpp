@@ -15,8 +15,8 @@ namespace builtin = game::builtin;
 using namespace enemies_end_parts;
 
 constexpr double kFleeKind = 27;
-constexpr double kHidingShadow = game::sprite::spr_1983;
-constexpr double kStillPose = game::sprite::spr_1812;
+constexpr double kHidingShadow = game::sprite::s_loop_charger_shadow;
+constexpr double kStillPose = game::sprite::s_creeping_lunger_idle;
 
 inline bool KindIn(double kind, std::initializer_list<double> kinds) {
     for (double k : kinds)

@@ -3,6 +3,7 @@
 // the attack dropped, the way it will take afterwards, the ice block of a
 // frozen enemy, the slowing skin, and each kind's clean-ups. Later steps do
 // nothing: the knock-back and the animation end carry the state on.
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 namespace enemies_hit_state {
@@ -48,8 +49,8 @@ inline void StopChargeSound(CInstance* self, CInstance* other) {
 struct StackLook {
     double damage, knockoff, idle, walk, hit, attackGo, attackNr, y1, mumbleDist;
 };
-constexpr StackLook kTwoParts = {2, 2.5, 1940, 1941, 1942, 1943, 1943, -12, 18};
-constexpr StackLook kOnePart = {1, 2, 1944, 1945, 1946, 1947, 1947, -7, 13};
+constexpr StackLook kTwoParts = {2, 2.5, 1940, 1941, game::sprite::s_enemy_hit_state_two_parts, 1943, 1943, -12, 18};
+constexpr StackLook kOnePart = {1, 2, 1944, 1945, game::sprite::s_enemy_hit_state_one_part, 1947, 1947, -7, 13};
 
 // Kind 24 loses a part of its stack at two thirds and at one third of its lives.
 inline void ShrinkStack(CInstance* self) {

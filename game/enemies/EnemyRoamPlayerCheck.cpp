@@ -2,6 +2,7 @@
 // whether it leaves roaming to attack or to go to that player, or asks for a
 // new roaming choice; it then paces the next check with alarm 1. Chances come
 // from the engine's own generator, each drawn only where its test is reached.
+#include "game/GameMediaRefs.h"
 #include "game/enemies/EnemyRoamStateParts.h"
 
 namespace enemies_roam_player_check {
@@ -106,7 +107,9 @@ inline void NoPlayerToGoFor(CInstance* self, CInstance* other) {
         if (Lt(BuiltinReal(self, other, builtin::irandom, 99), 30)) {
             // From its still poses into the rest of its roaming cycle.
             const double sprite = Get(self, var::sprite_index);
-            const double next = Eq(sprite, 1812) ? 1813 : Eq(sprite, 1811) ? 1815 : -1;
+            const double next = Eq(sprite, 1812)   ? game::sprite::s_creeping_lunger_walk
+                                : Eq(sprite, 1811) ? game::sprite::s_enemy_end_k1815
+                                                   : -1;
             if (next >= 0) {
                 Set(self, var::sprite_index, next);
                 Set(self, var::delta_image_speed, 0.2);

@@ -16,11 +16,11 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kMudPuddle = game::object::o_mud_puddle;
-constexpr double kIceSmokeA = 3094;  // the two puffs the ice breaks into
-constexpr double kIceSmokeB = 3093;
-constexpr double kUnfreezeSound = game::sound::snd_392;
+constexpr double kIceSmokeA = game::sprite::s_enemy_death_end_snow_smoke_b;  // the two puffs the ice breaks into
+constexpr double kIceSmokeB = game::sprite::s_enemy_death_end_snow_smoke_a;
+constexpr double kUnfreezeSound = game::sound::snd_enemy_status_unfreeze;
 constexpr double kUnfreezeSoundsPerFrame = 2;
-constexpr double kBlinkingShadow = game::sprite::spr_1881;  // kind 27's shadow once its time is up
+constexpr double kBlinkingShadow = game::sprite::s_silent_walker_shadow;  // kind 27's shadow once its time is up
 constexpr double kThawImageSpeed = 0.15;
 
 // The ice block breaks into 4 to 6 puffs drifting away from the enemy; at

@@ -14,8 +14,8 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kSparkSlugBullet = game::object::o_spark_slug_bullet;
-constexpr double kChargeSound = game::sound::snd_866;
-constexpr double kShotSound = game::sound::snd_867;
+constexpr double kChargeSound = game::sound::snd_aimed_spark_shot_charge;
+constexpr double kShotSound = game::sound::snd_aimed_spark_shot;
 constexpr double kNoone = -4;
 
 inline bool Live(CInstance* self, CInstance* other, double id) {

@@ -14,11 +14,12 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kSmoke = game::object::o_smoke;
-constexpr double kFallingSprite = game::sprite::spr_1793;
-constexpr double kLandingSprite = game::sprite::spr_1794;
-constexpr double kTakeOffSounds[2] = {733, 734};
-constexpr double kCrushSound = game::sound::snd_735;
-constexpr double kLandSounds[3] = {736, 737, 738};
+constexpr double kFallingSprite = game::sprite::s_arc_jump_falling;
+constexpr double kLandingSprite = game::sprite::s_arc_jump_landing;
+constexpr double kTakeOffSounds[2] = {game::sound::snd_arc_jump_take_off_1, game::sound::snd_arc_jump_take_off_2};
+constexpr double kCrushSound = game::sound::snd_arc_jump_crush;
+constexpr double kLandSounds[3] = {game::sound::snd_arc_jump_land_1, game::sound::snd_arc_jump_land_2,
+                                   game::sound::snd_arc_jump_land_3};
 constexpr double kLandingImageSpeed = 0.3;
 constexpr double kCrushReach = 17;
 constexpr double kShadowStep = 0.02;

@@ -20,7 +20,8 @@ constexpr int32_t kDirtPart = game::object::o_snapper_dirt_part;
 constexpr double kNoone = -4;
 // The kind's own surfacing and sinking sprites (its attack_go and attack_nr).
 constexpr double kSurfacing = 1830, kSinking = 1831;
-constexpr double kSurfaceSound1 = game::sound::snd_868, kSurfaceSound2 = game::sound::snd_869;
+constexpr double kSurfaceSound1 = game::sound::snd_frozen_mirror_mumble_1,
+                 kSurfaceSound2 = game::sound::snd_frozen_mirror_mumble_2;
 constexpr double kHardDifficulty = 2;
 // The goal lies this far below the chosen player.
 constexpr double kBelowPlayer = 8;

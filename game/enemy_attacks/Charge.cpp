@@ -18,7 +18,7 @@ constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kRavelPart = game::object::o_ravel_part;
 constexpr int32_t kHitSplat = game::object::o_enemies_hit_splat;
 constexpr double kChargingShadow = game::sprite::s_charge_shadow;   // the long shadow of the charge
-constexpr double kNormalShadow = 1983;     // the kind's own shadow
+constexpr double kNormalShadow = game::sprite::s_loop_charger_shadow;  // the kind's own shadow
 constexpr double kDust = game::sprite::s_dust_puff;             // a puff of dust
 constexpr double kChargeSound1 = game::sound::snd_charge_1, kChargeSound2 = game::sound::snd_charge_2,
                  kChargeSound3 = game::sound::snd_charge_3;

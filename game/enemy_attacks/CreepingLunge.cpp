@@ -14,8 +14,8 @@ namespace builtin = game::builtin;
 constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kLevelObject = game::object::o_LevelObject;
 constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
-constexpr double kRestingSprite = game::sprite::spr_1812;
-constexpr double kHitSound = game::sound::snd_747;
+constexpr double kRestingSprite = game::sprite::s_creeping_lunger_idle;
+constexpr double kHitSound = game::sound::snd_creeping_lunge_hit;
 constexpr double kNoTarget = -1;
 constexpr double kReAims = 3;
 

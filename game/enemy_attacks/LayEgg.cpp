@@ -7,7 +7,7 @@
 namespace lay_egg {
 
 constexpr double kEgg = game::object::o_spawner_egg;
-constexpr double kEggSound = game::sound::snd_689;   // the laying sound
+constexpr double kEggSound = game::sound::snd_lay_egg;  // the laying sound
 constexpr double kEggPriority = 14;
 
 }  // namespace lay_egg

@@ -14,7 +14,7 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kLevelObject = game::object::o_LevelObject;   // every wall and block
 constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
-constexpr double kCurlUp = game::sprite::spr_1801, kUncurl = game::sprite::spr_1802;
+constexpr double kCurlUp = game::sprite::s_roll_and_shoot_curl_up, kUncurl = game::sprite::s_roll_and_shoot_uncurl;
 constexpr double kRollStart = 0.05;
 constexpr double kSmokeDepth = -999;
 

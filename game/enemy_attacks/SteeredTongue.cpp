@@ -24,8 +24,8 @@ constexpr int32_t kDoor = game::object::o_door;
 constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
 constexpr int32_t kHitSplat = game::object::o_enemies_hit_splat;
 constexpr double kNoone = -4;
-constexpr double kHitSound = game::sound::snd_837;
-constexpr double kWallSounds[2] = {838, 839};
+constexpr double kHitSound = game::sound::snd_steered_tongue_hit;
+constexpr double kWallSounds[2] = {game::sound::snd_steered_tongue_wall_1, game::sound::snd_steered_tongue_wall_2};
 constexpr double kSlowingSkin = 4;
 
 inline double Fn(CInstance* self, CInstance* other, const BuiltinRefEntry& fn, auto... args) {

@@ -14,7 +14,8 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kLevelObject = game::object::o_LevelObject;  // every wall and block
-constexpr double kCryA = game::sound::snd_721, kCryB = game::sound::snd_722, kHitSound = game::sound::snd_723;
+constexpr double kCryA = game::sound::snd_straight_dash_cry_a, kCryB = game::sound::snd_straight_dash_cry_b,
+                 kHitSound = game::sound::snd_straight_dash_hit;
 
 inline bool Blocked(CInstance* self, CInstance* other, double x, double y) {
     return script::Truth(script::BuiltinReal(self, other, builtin::place_meeting, x, y, kLevelObject));

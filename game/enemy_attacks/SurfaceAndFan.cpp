@@ -15,10 +15,10 @@ namespace surface_and_fan {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kSurfacing = game::sprite::spr_1716;   // the surfacing animation
-constexpr double kBurrowing = game::sprite::spr_1717;   // the burrowing animation
-constexpr double kSurfaceSound = game::sound::snd_877;
-constexpr double kBurrowSound = game::sound::snd_878;
+constexpr double kSurfacing = game::sprite::s_surface_and_fan_surfacing;  // the surfacing animation
+constexpr double kBurrowing = game::sprite::s_surface_and_fan_burrowing;  // the burrowing animation
+constexpr double kSurfaceSound = game::sound::snd_loop_charger_mumble_2;
+constexpr double kBurrowSound = game::sound::snd_loop_charger_mumble_3;
 constexpr double kNoone = -4;
 constexpr double kMumbleChance = 8;
 

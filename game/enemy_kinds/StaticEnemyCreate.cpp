@@ -25,7 +25,8 @@ constexpr int32_t kPinGround = game::object::o_pin_ground;
 constexpr int32_t kWormGround = game::object::o_worm_ground;
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 
-constexpr double kWormGroundResting = game::sprite::spr_1744;  // the ground piece as it lies before the worm comes up
+constexpr double kWormGroundResting =
+    game::sprite::s_static_enemy_create_worm_ground_resting;  // the ground piece as it lies before the worm comes up
 constexpr double kAlarmCount = 3;
 constexpr double kLightningSoundLimit = 3;
 

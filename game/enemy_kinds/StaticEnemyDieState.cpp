@@ -23,7 +23,12 @@ struct DeathSounds {
     game::SoundIndex a, b, c;
 };
 constexpr DeathSounds kDeathSounds[5] = {
-    {604, 605, 709}, {681, 682, 0}, {628, 629, 0}, {606, 879, 0}, {880, 881, 0},
+    {game::sound::snd_armoured_charger_mumble_1, game::sound::snd_armoured_charger_mumble_2,
+     game::sound::snd_static_enemy_die_state_death_c},
+    {game::sound::snd_static_enemy_die_state_death_a_2, game::sound::snd_static_enemy_die_state_death_b_2, 0},
+    {game::sound::snd_static_enemy_die_state_death_a_3, game::sound::snd_static_enemy_die_state_death_b_3, 0},
+    {game::sound::snd_armoured_charger_mumble_3, game::sound::snd_static_enemy_die_state_death_b_4, 0},
+    {game::sound::snd_static_enemy_die_state_death_a_5, game::sound::snd_static_enemy_die_state_death_b_5, 0},
 };
 
 void PlayDeathSound(CInstance* self, CInstance* other, int32_t row) {

@@ -17,14 +17,16 @@ constexpr int32_t kLevelObject = game::object::o_LevelObject;  // the walls
 constexpr double kEmerger = 1, kCaster = 2, kSpiker = 3, kSpawner = 4;
 
 // The ground emerger's ground piece while it strikes and while it rests.
-constexpr double kGroundAttackSprite = game::sprite::spr_1767;
-constexpr double kGroundRestingSprite = game::sprite::spr_1744;
+constexpr double kGroundAttackSprite = game::sprite::s_static_enemy_end_ground_attack;
+constexpr double kGroundRestingSprite = game::sprite::s_static_enemy_create_worm_ground_resting;
 // The caster's two other idle poses and its strike, the loop that follows the
 // wind-up while the lightning is out.
-constexpr double kCasterIdleA = game::sprite::spr_1764, kCasterIdleB = game::sprite::spr_1765;
-constexpr double kCasterStrikeSprite = game::sprite::spr_1766;
-constexpr double kStrikeSounds[2] = {630, 882};
-constexpr double kSpikerSinkSound = game::sound::snd_702;
+constexpr double kCasterIdleA = game::sprite::s_static_enemy_end_caster_idle_a,
+                 kCasterIdleB = game::sprite::s_static_enemy_end_caster_idle_b;
+constexpr double kCasterStrikeSprite = game::sprite::s_static_enemy_end_caster_strike;
+constexpr double kStrikeSounds[2] = {game::sound::snd_static_enemy_end_strike_1,
+                                     game::sound::snd_static_enemy_end_strike_2};
+constexpr double kSpikerSinkSound = game::sound::snd_static_enemy_end_spiker_sink;
 constexpr double kSoundPriority = 14;
 
 // A lightning point farther than this from the caster is moved back toward it

@@ -16,9 +16,9 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kSmoke = game::object::o_smoke;
-constexpr double kIceShardA = 3093;  // the two shards the block breaks into
-constexpr double kIceShardB = 3094;
-constexpr double kIceBreakSound = game::sound::snd_392;
+constexpr double kIceShardA = game::sprite::s_enemy_death_end_snow_smoke_a;  // the two shards the block breaks into
+constexpr double kIceShardB = game::sprite::s_enemy_death_end_snow_smoke_b;
+constexpr double kIceBreakSound = game::sound::snd_enemy_status_unfreeze;
 // However many enemies thaw, at most two of their ice-break sounds play
 // until the limit is reset.
 constexpr double kIceBreakSounds = 2;

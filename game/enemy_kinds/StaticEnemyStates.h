@@ -26,16 +26,18 @@ constexpr int32_t kLumpSplash = game::object::o_lump_splash;
 constexpr double kNoOne = -4;
 
 // The ground emerger's ground piece while it comes up and while it goes down.
-constexpr double kGroundEmergingSprite = game::sprite::spr_1651;
-constexpr double kGroundSinkingSprite = game::sprite::spr_1660;
+constexpr double kGroundEmergingSprite = game::sprite::s_static_enemy_states_ground_emerging;
+constexpr double kGroundSinkingSprite = game::sprite::s_static_enemy_states_ground_sinking;
 
 // Sounds, by type and moment.
 constexpr double kEmergerAppearSounds[2] = {618, 625};
 constexpr double kEmergerSinkSounds[2] = {692, 693};
-constexpr double kCasterStartSounds[3] = {613, 614, 615};
-constexpr double kLightningHitSound = game::sound::snd_626;
-constexpr double kSpikerAppearSound = game::sound::snd_701;
-constexpr double kSpikerSinkSound = game::sound::snd_702;
+constexpr double kCasterStartSounds[3] = {game::sound::snd_grave_gunner_mumble_2,
+                                          game::sound::snd_grave_gunner_mumble_3,
+                                          game::sound::snd_swamp_gunner_death_1};
+constexpr double kLightningHitSound = game::sound::snd_swamp_gunner_mumble_2;
+constexpr double kSpikerAppearSound = game::sound::snd_static_enemy_states_spiker_appear;
+constexpr double kSpikerSinkSound = game::sound::snd_static_enemy_end_spiker_sink;
 constexpr double kSpawnerSounds[2] = {705, 706};
 
 // One step of a state: the instance, the other of its step, and the frame

@@ -25,8 +25,10 @@ constexpr double kTilt = 20;
 constexpr double kRiseDecay = 0.9, kFallGrowth = 1.1;
 constexpr double kApexSpeed = 0.1;
 constexpr double kGround = -0.1;
-constexpr double kBurstSounds[3] = {678, 679, 680};
-constexpr double kHitSound = game::sound::snd_677;
+constexpr double kBurstSounds[3] = {game::sound::snd_inv_frog_projectile_burst_1,
+                                    game::sound::snd_inv_frog_projectile_burst_2,
+                                    game::sound::snd_inv_frog_projectile_burst_3};
+constexpr double kHitSound = game::sound::snd_inv_frog_projectile_hit;
 constexpr double kSoundPriority = 11, kNoLoop = 0, kOwnPitch = -1;
 constexpr double kLowestSpeed = 1.2, kHighestSpeed = 1.8;
 constexpr double kLeastLift = 1.4, kMostLift = 1.7;

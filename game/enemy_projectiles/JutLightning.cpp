@@ -16,8 +16,8 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using script::Element;
 
-constexpr double kCrackle = game::sound::snd_711, kCracklePriority = 15, kNaturalPitch = -1;
-constexpr double kGlow = game::sprite::spr_1745, kWhite = 16777215;
+constexpr double kCrackle = game::sound::snd_jut_lightning_crackle, kCracklePriority = 15, kNaturalPitch = -1;
+constexpr double kGlow = game::sprite::s_jut_lightning_glow, kWhite = 16777215;
 constexpr double kBeamRed = 254, kBeamGreen = 255, kBeamBlue = 186;
 constexpr double kStrokes = 12, kLineWidth = 2, kGrowth = 0.2, kFading = 0.1;
 constexpr int32_t kEndRow = 12;  // the corner that follows the target

@@ -2,6 +2,7 @@
 // dies, hopping off in a direction of its own until it is gone.
 #include "game/EffectsCalls.h"
 #include "game/EnemyProjectilesCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 namespace lump_liquid {
@@ -10,7 +11,8 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr double kJitter = 2;  // pixels each way from where the lump died
-constexpr double kLook0 = 1888, kLook1 = 1889, kLook2 = 1890;
+constexpr double kLook0 = game::sprite::s_lump_liquid_look0, kLook1 = game::sprite::s_lump_liquid_look1,
+                 kLook2 = game::sprite::s_lump_liquid_look2;
 // The hop: one bounce, from 28 px up, removing itself when it is done.
 constexpr double kBounces = 1, kHopHeight = 28, kRemovesItself = 1, kShrink = 0.015;
 constexpr double kSlowest = 0.2, kFastest = 0.5;

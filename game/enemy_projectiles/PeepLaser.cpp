@@ -29,8 +29,9 @@ constexpr double kWarnGrowth = 0.006, kOpenGrowth = 0.15;
 constexpr double kCapSpeed = 0.2, kCapFrames = 4;
 constexpr double kQuietest = 0.5;  // the hum never falls below this while the beam opens
 constexpr double kDamage = 2, kKnockoff = 3, kKnockoffFade = 0.1;
-constexpr double kBurnSound = game::sound::snd_855, kBurnPriority = 11, kBurnPitch = -1;
-constexpr double kStartCap = game::sprite::spr_1959, kEndCap = game::sprite::spr_1960, kWhite = 16777215;
+constexpr double kBurnSound = game::sound::snd_peep_laser_burn, kBurnPriority = 11, kBurnPitch = -1;
+constexpr double kStartCap = game::sprite::s_peep_laser_start_cap, kEndCap = game::sprite::s_peep_laser_end_cap,
+                 kWhite = 16777215;
 
 // An id that names a live instance (an id, not an object index or a selector).
 inline bool Live(CInstance* self, CInstance* other, double id) {

@@ -21,9 +21,11 @@ constexpr int32_t kEnemy = game::object::o_Enemy;
 constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 
 constexpr double kNoone = -4;
-constexpr game::SpriteIndex kWait = 1845;
-constexpr game::SpriteIndex kRise[3] = {1846, 1848, 1850};
-constexpr game::SpriteIndex kRetract[3] = {1847, 1849, 1851};
+constexpr game::SpriteIndex kWait = game::sprite::s_pin_spike;
+constexpr game::SpriteIndex kRise[3] = {game::sprite::s_pin_spike_rise_1, game::sprite::s_pin_spike_rise_2,
+                                        game::sprite::s_pin_spike_rise_3};
+constexpr game::SpriteIndex kRetract[3] = {game::sprite::s_pin_spike_retract_1, game::sprite::s_pin_spike_retract_2,
+                                           game::sprite::s_pin_spike_retract_3};
 constexpr double kStageSpeed = 0.2;
 constexpr double kHoldAfterWait = 0.7, kHoldAfterRise = 0.3;
 constexpr double kKnockback = 2, kKnockbackFade = 0.1;

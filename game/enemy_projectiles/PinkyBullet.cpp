@@ -43,8 +43,8 @@ constexpr double kSmokeLeast = 5, kSmokeMost = 7, kSmokeCrowd = 41;
 constexpr double kSmokeDepth = -999, kSmokeSlowest = 0.3, kSmokeFastest = 0.6;
 constexpr double kRingSize = 30, kMarkDepth = 3;
 constexpr double kShakeAmp = 3, kShakeFade = 0.1;
-constexpr double kReboundSound = game::sound::snd_787, kStopSound = game::sound::snd_786,
-                 kBlastSound = game::sound::snd_467, kSoundPriority = 12;
+constexpr double kReboundSound = game::sound::snd_pinky_bullet_rebound, kStopSound = game::sound::snd_pinky_bullet_stop,
+                 kBlastSound = game::sound::snd_pinky_bullet_blast, kSoundPriority = 12;
 
 inline bool Meets(CInstance* self, CInstance* other, double x, double y, int32_t object) {
     return script::Truth(script::BuiltinReal(self, other, builtin::place_meeting, x, y, object));

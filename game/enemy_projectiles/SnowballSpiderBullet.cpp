@@ -26,8 +26,10 @@ constexpr double kNoone = -4;
 constexpr double kSpeed = 1.5;
 constexpr double kDepthAbove = 4;
 constexpr double kBurstImageSpeed = 0.3;
-constexpr game::SoundIndex kBurstSounds[3] = {827, 828, 829};
-constexpr double kHitSound = game::sound::snd_826;
+constexpr game::SoundIndex kBurstSounds[3] = {game::sound::snd_charge_contact,
+                                              game::sound::snd_snowball_spider_bullet_burst_2,
+                                              game::sound::snd_snowball_spider_bullet_burst_3};
+constexpr double kHitSound = game::sound::snd_snowball_spider_bullet_hit;
 constexpr double kSoundPriority = 11, kNoLoop = 0, kOwnPitch = -1;
 constexpr double kFreezeSeconds = 3;
 constexpr double kShortestRange = 0.8, kLongestRange = 1.2, kRangeUnit = 100;

@@ -20,12 +20,12 @@ constexpr int32_t kExplosionMark = game::object::o_explosion_mark;
 constexpr int32_t kExplosionRing = game::object::o_explosion_ring;
 constexpr int32_t kEnemy = game::object::o_Enemy;
 
-constexpr double kHatchSprite = game::sprite::spr_1724;
+constexpr double kHatchSprite = game::sprite::s_spawner_egg_hatch;
 constexpr double kAnimationSpeed = 0.2;  // resting and hatching alike
 constexpr double kRestSeconds = 2;
 constexpr double kDepthAbove = 5, kShadowBelow = 3;
-constexpr double kHatchSound = game::sound::snd_690, kHatchPriority = 14;
-constexpr double kBurstSound = game::sound::snd_688, kBurstPriority = 15;
+constexpr double kHatchSound = game::sound::snd_spawner_egg_hatch, kHatchPriority = 14;
+constexpr double kBurstSound = game::sound::snd_spawner_egg_burst, kBurstPriority = 15;
 constexpr double kSmokeLeast = 5, kSmokeMost = 7, kSmokeDepth = -999, kSmokeSlowest = 0.3, kSmokeFastest = 0.6;
 constexpr double kFireballAbove = 4, kMarkDepth = 3;
 constexpr double kRingSize = 50;

@@ -1,6 +1,7 @@
 // A piece of the ground thrown up by the stack attack's hit: it hops twice,
 // shrinks and is gone, by the shared hop of the debris.
 #include "game/EffectsCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 
@@ -9,7 +10,7 @@ namespace stack_ground_part {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kLook0 = 2379, kLook1 = 2380;
+constexpr double kLook0 = game::sprite::s_rift_ground_parts_part_4, kLook1 = game::sprite::s_rift_ground_parts_part_5;
 constexpr double kSmallest = 0.5, kLargest = 1;
 // The hop: two bounces from 14 px up; the hop itself ends the piece.
 constexpr double kBounces = 2, kHopHeight = 14, kRemovesItself = 0, kShrink = 0.04;

@@ -40,8 +40,10 @@ constexpr double kKnockLeast = 170,
 constexpr double kShakeAmp = 3, kShakeFade = 0.2;
 constexpr double kPuddleBelow = 5, kPuddleJitter = 2, kPuddleDepth = 1;
 constexpr double kSplashesLeast = 2, kSplashesMost = 4;
-constexpr double kHitSound = game::sound::snd_697, kSplashSound0 = game::sound::snd_698,
-                 kSplashSound1 = game::sound::snd_699, kSplashSound2 = game::sound::snd_700;
+constexpr double kHitSound = game::sound::snd_worm_projectile_hit,
+                 kSplashSound0 = game::sound::snd_worm_projectile_splash_sound0,
+                 kSplashSound1 = game::sound::snd_worm_projectile_splash_sound1,
+                 kSplashSound2 = game::sound::snd_worm_projectile_splash_sound2;
 constexpr double kSoundPriority = 13, kSoundPitch = -1;
 
 // An id that names a live instance (an id, not a selector such as -1 for self).

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/EnemyProjectilesCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 
@@ -15,7 +16,10 @@ constexpr double kStartScale = 0.1, kFullScale = 1;
 constexpr double kGrowth = 0.2,
                  kShrink = 0.02;                     // of the scale, per step at dtr 1
 constexpr double kLiesLeast = 0.7, kLiesMost = 2.5;  // seconds
-constexpr double kLook0 = 1749, kLook1 = 1750, kLook2 = 1751, kLook3 = 1752;
+constexpr double kLook0 = game::sprite::s_worm_projectile_puddle_look0,
+                 kLook1 = game::sprite::s_worm_projectile_puddle_look1,
+                 kLook2 = game::sprite::s_worm_projectile_puddle_look2,
+                 kLook3 = game::sprite::s_worm_projectile_puddle_look3;
 
 }  // namespace worm_projectile_puddle
 

@@ -1,5 +1,6 @@
 // A still speck of dust on the lake's floor: it waits a moment, fades slowly
 // where it lies, and when it is gone the emitter owes a new one elsewhere.
+#include "game/GameMediaRefs.h"
 #include "game/environments/AmbientDecor.h"
 
 ScriptValue* tsl_Script_DriedOutLakeFlakeCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -10,7 +11,11 @@ ScriptValue* tsl_Script_DriedOutLakeFlakeCreate(CInstance* self, CInstance* othe
     result->SetReal(0.0);
     script::StartPausable(self, other, frame);
     frame.Line(3);
-    Set(self, var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 303, 304, 305, 306, 307, 308));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, game::builtin::choose, game::sprite::s_driedoutlake_flake_1,
+                    game::sprite::s_driedoutlake_flake_2, game::sprite::s_driedoutlake_small_flake,
+                    game::sprite::s_driedoutlake_flake_4, game::sprite::s_driedoutlake_flake_5,
+                    game::sprite::s_driedoutlake_flake_6));
     frame.Line(4);
     Set(self, var::image_speed, 0);
     frame.Line(5);

@@ -1,6 +1,7 @@
 // A scrap of a broken dried-out lake plant. Its plant names its look (type)
 // only after the scrap's Create, so the scrap shows itself, in a sprite of
 // that look, on its first unpaused step and starts hopping on the next.
+#include "game/GameMediaRefs.h"
 #include "game/environments/Breakable.h"
 
 ScriptValue* tsl_Script_DriedOutLakePlantPartCreate(CInstance* self, CInstance* other, ScriptValue* result,
@@ -32,7 +33,9 @@ ScriptValue* tsl_Script_DriedOutLakePlantPart(CInstance* self, CInstance* other,
     else if (Eq(type, 2))
         sprite = BuiltinReal(self, other, builtin::choose, 297, 298);
     else
-        sprite = BuiltinReal(self, other, builtin::choose, 294, 295, 296);
+        sprite = BuiltinReal(self, other, builtin::choose, game::sprite::s_driedoutlake_plant_part_dust_lake_1,
+                             game::sprite::s_driedoutlake_plant_part_dust_lake_2,
+                             game::sprite::s_driedoutlake_plant_part_dust_lake_3);
     Set(self, var::sprite_index, sprite);
     return result;
 }

@@ -33,13 +33,15 @@ constexpr int32_t kLevelObject = effect_common::kLevelObject;
 constexpr int32_t kDestruct = effect_common::kDestruct;
 constexpr double kNoone = -4;
 constexpr double kListKind = 2;
-constexpr double kIcon = 3392;  // what hurt the player, in the death notes
+constexpr double kIcon = game::sprite::s_killedby_rolling_boulder;  // what hurt the player, in the death notes
 constexpr double kSmokeDepth = -999;
 constexpr double kFeet = 8;     // the top of a player's box is no body
 constexpr double kDamage = 1, kKnock = 3, kKnockFade = 0.1;
 constexpr double kRollSpeed = 0.2;
-constexpr double kHitSounds[3] = {33, 34, 35};
-constexpr double kBreakSounds[3] = {30, 31, 32};
+constexpr double kHitSounds[3] = {game::sound::snd_dungeon_boulder_hit_1, game::sound::snd_dungeon_boulder_hit_2,
+                                  game::sound::snd_dungeon_boulder_hit_3};
+constexpr double kBreakSounds[3] = {game::sound::snd_dungeon_boulder_break_1, game::sound::snd_dungeon_boulder_break_2,
+                                    game::sound::snd_dungeon_boulder_break_3};
 
 // How a boulder rolling one way shows itself emerging: the distance from its
 // wall boulder along the way it rolls, the distance at which it is out, and
@@ -50,7 +52,10 @@ struct Way {
     bool alongX;
     double out;
 };
-constexpr Way kWays[4] = {{0, 397, true, 23.5}, {90, 401, false, 4.5}, {180, 395, true, 7.5}, {270, 399, false, 13.5}};
+constexpr Way kWays[4] = {{0, game::sprite::s_dungeon_boulder_ways_rolling_1, true, 23.5},
+                          {90, game::sprite::s_dungeon_boulder_ways_rolling_2, false, 4.5},
+                          {180, game::sprite::s_dungeon_boulder_ways_rolling_3, true, 7.5},
+                          {270, game::sprite::s_dungeon_boulder_ways_rolling_4, false, 13.5}};
 
 inline const Way* WayOf(double dir) {
     for (const Way& w : kWays)

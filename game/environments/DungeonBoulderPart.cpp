@@ -4,7 +4,10 @@
 
 namespace dungeon_boulder_part {
 
-constexpr game::SpriteIndex kSprites[5] = {404, 405, 406, 407, 408};
+constexpr game::SpriteIndex kSprites[5] = {
+    game::sprite::s_dungeon_boulder_part_dust_1, game::sprite::s_dungeon_boulder_part_dust_2,
+    game::sprite::s_dungeon_boulder_part_dust_3, game::sprite::s_dungeon_boulder_part_dust_4,
+    game::sprite::s_dungeon_boulder_part_dust_5};
 constexpr double kHop = 22;
 
 }  // namespace dungeon_boulder_part

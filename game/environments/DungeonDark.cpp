@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/EnvironmentsCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 #include "game/common/SurfaceLayer.h"
@@ -19,7 +20,10 @@ constexpr double kWidth = 544, kHeight = 334;  // the play field from the room o
 constexpr double kDark = 1181193;              // make_colour_rgb(9, 6, 18)
 constexpr double kWhite = 16777215;
 constexpr double kSubtract = 3, kNormal = 0;   // bm_subtract, bm_normal
-constexpr double kPlayerHole = 470, kPlantHole = 467, kDoorHole = 468, kBlastHole = 469;
+constexpr double kPlayerHole = game::sprite::s_dungeon_dark_player_hole,
+                 kPlantHole = game::sprite::s_dungeon_dark_plant_hole,
+                 kDoorHole = game::sprite::s_dungeon_dark_door_hole,
+                 kBlastHole = game::sprite::s_dungeon_dark_blast_hole;
 constexpr double kRingScale = 0.03;
 constexpr double kBurrowScale = 2.4, kTailScale = 1.5, kTailRise = -12;  // a tail's light stands above its foot
 

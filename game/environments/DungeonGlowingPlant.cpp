@@ -2,6 +2,8 @@
 // its swarm of bugs about a point just right of its origin.
 #include "game/environments/DungeonGlowingPlant.h"
 
+#include "game/GameMediaRefs.h"
+
 namespace glowing_plant {
 // Where a wall plant's bugs gather.
 inline double WallCentreX(CInstance* self) { return script::Get(self, var::x) + 8; }
@@ -20,7 +22,10 @@ ScriptValue* tsl_Script_GlowingPlantCreate(CInstance* self, CInstance* other, Sc
     frame.Line(4);
     const double sprite = Get(self, var::sprite_index);
     const bool first = Eq(sprite, 437), second = Eq(sprite, 438);
-    SetOf(glow, var::sprite_index, first ? 440 : second ? 441 : 442);
+    SetOf(glow, var::sprite_index,
+          first    ? game::sprite::s_dungeon_glowing_plant_lamplight
+          : second ? game::sprite::s_dungeon_glowing_plant_lamplight_2
+                   : game::sprite::s_dungeon_glowing_plant_lamplight_3);
     Set(self, var::plant_color, first || second ? 0 : 1);
     frame.Line(5);
     Set(self, var::bugs, 0);

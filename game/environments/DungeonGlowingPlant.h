@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
@@ -17,7 +18,8 @@ constexpr int32_t kBug = game::object::o_glowing_plant_bugs;
 constexpr int32_t kGlow = game::object::o_dungeon_glowing_plant_light;
 constexpr int32_t kSwarm = 6;
 constexpr double kJitter = 4;
-constexpr double kWarmBug = 394, kColdBug = 393;  // plant_color 0, and any other
+constexpr double kWarmBug = game::sprite::s_dungeon_glowing_plant_warm_bug,
+                 kColdBug = game::sprite::s_dungeon_glowing_plant_cold_bug;  // plant_color 0, and any other
 
 using effect_common::Create;
 using effect_common::Irandom;

@@ -30,7 +30,9 @@ constexpr double kRumbleSeconds = 0.2, kEmptySeconds = 3;
 constexpr double kFeet = 8;  // the top of a player's box is no body
 constexpr double kWiden = 2;
 constexpr double kSmokeDepth = -999;
-constexpr double kRumbleSounds[3] = {27, 28, 29};
+constexpr double kRumbleSounds[3] = {game::sound::snd_dungeon_wall_boulder_rumble_1,
+                                     game::sound::snd_dungeon_wall_boulder_rumble_2,
+                                     game::sound::snd_dungeon_wall_boulder_rumble_3};
 
 // What each look of the wall fires, and from where.
 struct Facing {
@@ -41,10 +43,14 @@ struct Facing {
     double sx, sy;      // the dust, from the wall's position
 };
 constexpr Facing kFacings[4] = {
-    {449, 0, 0, 1, -1, 12, 5, 398, 16, 8},
-    {451, 90, 1, 0, 1, 8, -3, 402, 8, 0},
-    {450, 180, 0, 1, -1, 3, 5, 396, 0, 8},
-    {452, 270, 1, 0, -1, 8, 12, 400, 8, 9},
+    {game::sprite::s_dungeon_wall_b_left_2, 0, 0, 1, -1, 12, 5,
+     game::sprite::s_dungeon_walls_boulder_facings_emerging_1, 16, 8},
+    {game::sprite::s_dungeon_wall_b_bottom_2, 90, 1, 0, 1, 8, -3,
+     game::sprite::s_dungeon_walls_boulder_facings_emerging_2, 8, 0},
+    {game::sprite::s_dungeon_wall_b_right_2, 180, 0, 1, -1, 3, 5,
+     game::sprite::s_dungeon_walls_boulder_facings_emerging_3, 0, 8},
+    {game::sprite::s_dungeon_wall_b_top_2, 270, 1, 0, -1, 8, 12,
+     game::sprite::s_dungeon_walls_boulder_facings_emerging_4, 8, 9},
 };
 
 // A wall of an unknown look keeps the rightward one's position and sprite.

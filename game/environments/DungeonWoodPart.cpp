@@ -4,7 +4,10 @@
 
 namespace dungeon_wood_part {
 
-constexpr game::SpriteIndex kSprites[5] = {387, 388, 389, 390, 391};
+constexpr game::SpriteIndex kSprites[5] = {
+    game::sprite::s_dungeon_wood_part_dust_1, game::sprite::s_dungeon_wood_part_dust_2,
+    game::sprite::s_dungeon_wood_part_dust_3, game::sprite::s_dungeon_wood_part_dust_4,
+    game::sprite::s_dungeon_wood_part_dust_5};
 constexpr double kHop = 28;
 
 }  // namespace dungeon_wood_part

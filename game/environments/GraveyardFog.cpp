@@ -4,6 +4,7 @@
 // height, so the layer never piles up in one stripe.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -14,7 +15,8 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kBand = game::object::o_graveyard_fog_part;
 constexpr int32_t kBands = 4;
-constexpr double kLooks[3] = {118, 119, 120};
+constexpr double kLooks[3] = {game::sprite::s_graveyard_fog_looks_1, game::sprite::s_graveyard_fog_looks_2,
+                              game::sprite::s_graveyard_fog_looks_3};
 constexpr double kLength = 576;          // out on the left past this
 constexpr double kMinSpeed = 0.05, kMaxSpeed = 0.3;
 constexpr double kStartLeft = -350, kStartRight = 300;

@@ -23,10 +23,12 @@ constexpr int32_t kEnemy = game::object::o_Enemy;
 constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kLevelObject = game::object::o_LevelObject;  // the walls and blocks
-constexpr double kRising = game::sprite::spr_124, kStriking = game::sprite::spr_125, kSinking = game::sprite::spr_126,
-                 kHovering = game::sprite::spr_127;
+constexpr double kRising = game::sprite::s_graveyard_ghost_rising, kStriking = game::sprite::s_graveyard_ghost_striking,
+                 kSinking = game::sprite::s_graveyard_ghost_sinking,
+                 kHovering = game::sprite::s_graveyard_ghost_hovering;
 constexpr double kShowSprite = game::sprite::s_killedby_graveyard_ghost;
-constexpr double kStrikeSound = game::sound::snd_3, kAppearSounds[2] = {game::sound::snd_4, game::sound::snd_5},
+constexpr double kStrikeSound = game::sound::snd_graveyard_ghost_strike,
+                 kAppearSounds[2] = {game::sound::snd_graveyard_ghost, game::sound::snd_graveyard_ghost_2},
                  kSoundPriority = 15;
 constexpr double kSight = 100;       // pixels a target may be away
 constexpr double kStrikeReach = 8;   // pixels at which the strike starts

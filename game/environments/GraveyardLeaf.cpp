@@ -4,7 +4,9 @@
 
 namespace graveyard_leaf {
 
-constexpr game::SpriteIndex kSprites[4] = {170, 171, 172, 173};
+constexpr game::SpriteIndex kSprites[4] = {game::sprite::s_graveyard_leaf_dust_1, game::sprite::s_graveyard_leaf_dust_2,
+                                           game::sprite::s_graveyard_leaf_dust_3,
+                                           game::sprite::s_graveyard_leaf_dust_4};
 
 }  // namespace graveyard_leaf
 

@@ -21,10 +21,12 @@ namespace builtin = game::builtin;
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr int32_t kFire = game::object::o_graveyard_ghost_statue_fire;
 constexpr int32_t kGhost = game::object::o_graveyard_ghost;
-constexpr double kLighting = game::sprite::spr_121, kGoingOut = game::sprite::spr_122, kBurning = game::sprite::spr_123;
+constexpr double kLighting = game::sprite::s_graveyard_statue_lighting,
+                 kGoingOut = game::sprite::s_graveyard_statue_going_out,
+                 kBurning = game::sprite::s_graveyard_statue_burning;
 constexpr double kFlameSpeed = 0.15;
 constexpr double kRestFrame = 4;
-constexpr double kReleaseSound = game::sound::snd_6, kSoundPriority = 15;
+constexpr double kReleaseSound = game::sound::snd_graveyard_statue_release, kSoundPriority = 15;
 constexpr double kCooldownSeconds = 8;
 // One full turn round the statue's cell: past that every neighbour is blocked.
 constexpr int32_t kCellTries = 8;

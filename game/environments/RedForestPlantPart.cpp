@@ -4,7 +4,9 @@
 
 namespace redforest_plant_part {
 
-constexpr game::SpriteIndex kSprites[4] = {266, 267, 268, 269};
+constexpr game::SpriteIndex kSprites[4] = {
+    game::sprite::s_redforest_plant_part_dust_1, game::sprite::s_redforest_plant_part_dust_2,
+    game::sprite::s_redforest_plant_part_dust_3, game::sprite::s_redforest_plant_part_dust_4};
 
 }  // namespace redforest_plant_part
 

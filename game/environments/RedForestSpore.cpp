@@ -23,9 +23,10 @@ constexpr int32_t kToxicSmoke = game::object::o_redforest_spore_smoke;
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kGameState = game::row::GameState, kLoadingState = game::row::LoadingState;
-constexpr double kLookA = game::sprite::spr_208, kShadowA = game::sprite::spr_209, kLookB = game::sprite::spr_210,
-                 kShadowB = game::sprite::spr_211;
-constexpr double kBurstA = 19, kBurstB = 20, kSoundPriority = 11;
+constexpr double kLookA = game::sprite::s_redforest_spore, kShadowA = game::sprite::s_redforest_spore_shadow_2,
+                 kLookB = game::sprite::s_redforest_spore_look_b, kShadowB = game::sprite::s_redforest_spore_shadow_b;
+constexpr double kBurstA = game::sound::snd_redforest_spore_burst_a, kBurstB = game::sound::snd_redforest_spore_burst_b,
+                 kSoundPriority = 11;
 constexpr double kCloudDepth = -2000, kPuffDepth = -999;
 
 }  // namespace red_forest_spore

@@ -20,7 +20,7 @@ using namespace script;
 using namespace effect_common;
 
 constexpr double kSporeIcon = game::sprite::s_killedby_spore_cloud, kOtherIcon = game::sprite::s_killedby_poison_cloud,
-                 kToxicSubstanceIcon = game::sprite::spr_2782;
+                 kToxicSubstanceIcon = game::sprite::s_toxic_substance_picture;
 constexpr double kEggSkin = 7;
 constexpr double kAbilityState = game::row::PlayerAbilityState;
 constexpr double kEnemyHitState = game::row::EnemyHitState, kStaticHitState = game::row::EnemyStaticHitState;
@@ -132,7 +132,10 @@ ScriptValue* tsl_Script_RedForestSporeSmokeCreate(CInstance* self, CInstance* ot
     Set(self, var::disappear_frame, IrandomRange(self, other, 300, 400));
     Set(self, var::frame, 0);
     Set(self, var::add_depth, 0);
-    Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 215, 216, 217));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, builtin::choose, game::sprite::s_redforest_spore_smoke_2,
+                    game::sprite::s_redforest_spore_smoke_dust_swamp_2,
+                    game::sprite::s_redforest_spore_smoke_dust_swamp_3));
     Set(self, var::appeared, 0);
     Set(self, var::image_xscale, 0.1);
     Set(self, var::image_yscale, 0.1);

@@ -4,7 +4,9 @@
 
 namespace rift_bush_part {
 
-constexpr game::SpriteIndex kSprites[5] = {554, 555, 556, 557, 558};
+constexpr game::SpriteIndex kSprites[5] = {game::sprite::s_rift_bush_part_dust_1, game::sprite::s_rift_bush_part_dust_2,
+                                           game::sprite::s_rift_bush_part_dust_3, game::sprite::s_rift_bush_part_dust_4,
+                                           game::sprite::s_rift_bush_part_dust_5};
 constexpr double kHop = 28;
 
 }  // namespace rift_bush_part

@@ -14,7 +14,8 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kClouds = 4;
-constexpr game::SpriteIndex kLooks[4] = {494, 495, 496, 497};
+constexpr game::SpriteIndex kLooks[4] = {game::sprite::s_rift_clouds_looks_1, game::sprite::s_rift_clouds_looks_2,
+                                         game::sprite::s_rift_clouds_looks_3, game::sprite::s_rift_clouds_looks_4};
 constexpr double kFade = 0.002, kDrift = 0.01;
 constexpr double kStay = 300;  // steps a cloud stays at full strength, then one more
 constexpr double kLeft = 50, kRight = 500;

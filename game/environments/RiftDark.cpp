@@ -3,6 +3,7 @@
 // Its parent's Create is left out on purpose: the patches are all it makes.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -10,7 +11,9 @@
 namespace rift_dark {
 
 constexpr int32_t kPatch = game::object::o_rift_dark_patch;
-constexpr double kLooks[5] = {559, 560, 561, 562, 563};
+constexpr double kLooks[5] = {game::sprite::s_rift_dark_looks_1, game::sprite::s_rift_dark_looks_2,
+                              game::sprite::s_rift_dark_looks_3, game::sprite::s_rift_dark_looks_4,
+                              game::sprite::s_rift_dark_looks_5};
 
 // A patch's zone in room coordinates: a base and the offsets drawn onto it.
 struct Zone {

@@ -4,6 +4,7 @@
 // handing it stage 2 and a one-step alarm.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 
@@ -16,11 +17,14 @@ constexpr int32_t kSmallTeal = game::object::o_small_teal;
 constexpr double kFirstId = 100000;
 
 // The portal's looks.
-constexpr double kAppear = 490, kOpen = 488, kOpening = 491, kClosing = 489;
+constexpr double kAppear = 490, kOpen = game::sprite::s_rift_portal_open,
+                 kOpening = game::sprite::s_rift_portal_opening, kClosing = game::sprite::s_rift_portal_closing;
 constexpr double kAppearHeld = 8, kClosedHeld = 5;
 constexpr double kAppearSpeed = 0.2, kOpenSpeed = 0.15, kTealSpeed = 0.5;
 
-constexpr double kAppearSound = 350, kOpeningSound = 351, kTealSound = 317, kClosingSound = 352;
+constexpr double kAppearSound = game::sound::snd_rift_portal_appear,
+                 kOpeningSound = game::sound::snd_rift_portal_opening, kTealSound = game::sound::snd_rift_portal_teal,
+                 kClosingSound = game::sound::snd_rift_portal_closing;
 constexpr double kPriority = 14, kTealPriority = 15;
 
 inline void Sound(CInstance* self, CInstance* other, double sound, double priority) {

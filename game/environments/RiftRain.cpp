@@ -3,6 +3,7 @@
 // splashes play on the ground, each jumping somewhere else after every loop.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -14,7 +15,7 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kSplash = game::object::o_rift_rain_drop_hit;
-constexpr double kDropSprite = 492;
+constexpr double kDropSprite = game::sprite::s_rift_rain_drop;
 constexpr int32_t kDrops = 20, kSplashes = 10;
 constexpr double kSpeed = 9, kGround = 340;
 constexpr double kLeft = 48, kRight = 496;

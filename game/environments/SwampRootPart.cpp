@@ -4,7 +4,9 @@
 
 namespace swamp_root_part {
 
-constexpr game::SpriteIndex kSprites[4] = {86, 87, 88, 89};
+constexpr game::SpriteIndex kSprites[4] = {
+    game::sprite::s_swamp_root_part_dust_1, game::sprite::s_swamp_root_part_dust_2,
+    game::sprite::s_swamp_root_part_dust_3, game::sprite::s_swamp_root_part_dust_4};
 
 }  // namespace swamp_root_part
 

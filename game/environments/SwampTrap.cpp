@@ -19,14 +19,17 @@ namespace builtin = game::builtin;
 constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kEnemy = game::object::o_Enemy;
 constexpr int32_t kSpikes = game::object::o_swamp_trap_spikes;
-constexpr double kPlates[4] = {27, 28, 29, 30};
+constexpr double kPlates[4] = {game::sprite::s_swamp_trap_plates_1, game::sprite::s_swamp_trap_plates_2,
+                               game::sprite::s_swamp_trap_plates_3, game::sprite::s_swamp_trap_plates_4};
 constexpr double kIcon = game::sprite::s_killedby_trap;    // what hurt the player, in the death notes
 constexpr double kFeet = 8;       // the top of a player's box is no foot
 constexpr double kWarnSeconds = 0.7;
 constexpr double kUpSeconds = 1;
 constexpr double kSoundPriority = 15;
-constexpr double kUpSounds[3] = {10, 11, 12};
-constexpr double kDownSounds[3] = {13, 14, 15};
+constexpr double kUpSounds[3] = {game::sound::snd_swamp_trap_up_1, game::sound::snd_swamp_trap_up_2,
+                                 game::sound::snd_swamp_trap_up_3};
+constexpr double kDownSounds[3] = {game::sound::snd_swamp_trap_down_1, game::sound::snd_swamp_trap_down_2,
+                                   game::sound::snd_swamp_trap_down_3};
 constexpr double kDamage = 1, kKnock = 2, kKnockFade = 0.1;
 constexpr double kEnemyDamageAlarm = 1;
 constexpr double kNoone = -4;

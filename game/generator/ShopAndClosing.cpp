@@ -43,25 +43,25 @@ struct Placed {
 
 // The shop's walls, then its furniture and the keepers' corners, each in order.
 constexpr Placed kShopWalls[] = {
-    {327, 160, 96, -111},   // o_shop_wall_top
-    {324, 160, 240, -256},  // o_shop_wall_bottom
-    {325, 144, 96, -256},   // o_shop_wall_left
-    {326, 384, 96, -256},   // o_shop_wall_right
+    {game::object::o_shop_wall_top, 160, 96, -111},      // o_shop_wall_top
+    {game::object::o_shop_wall_bottom, 160, 240, -256},  // o_shop_wall_bottom
+    {game::object::o_shop_wall_left, 144, 96, -256},     // o_shop_wall_left
+    {game::object::o_shop_wall_right, 384, 96, -256},    // o_shop_wall_right
 };
 constexpr Placed kFurniture[] = {
-    {336, 160, 206, 0},     // o_shop_crow_things
-    {335, 174, 196, 0},     // o_shop_crow_chair
-    {347, 194, 177, 0},     // o_shop_crow
-    {339, 309, 198, 4},     // o_shop_ice_puddle
-    {340, 340, 204, 0},     // o_shop_ice
-    {344, 352, 171, 3},     // o_shop_penguin_chair_shadow
-    {342, 362, 161, 0},     // o_shop_penguin_chair
-    {343, 360, 178, -368},  // o_shop_penguin_chair_handle
-    {337, 372, 187, 0},     // o_shop_fan
-    {345, 364, 174, 0},     // o_shop_penguin
-    {352, 211, 100, 0},     // o_shop_eagle_table_top
-    {350, 160, 132, -152},  // o_shop_eagle_table_bottom
-    {351, 160, 112, 3},     // o_shop_eagle_table_shadow
+    {game::object::o_shop_crow_things, 160, 206, 0},              // o_shop_crow_things
+    {game::object::o_shop_crow_chair, 174, 196, 0},               // o_shop_crow_chair
+    {game::object::o_shop_crow, 194, 177, 0},                     // o_shop_crow
+    {game::object::o_shop_ice_puddle, 309, 198, 4},               // o_shop_ice_puddle
+    {game::object::o_shop_ice, 340, 204, 0},                      // o_shop_ice
+    {game::object::o_shop_penguin_chair_shadow, 352, 171, 3},     // o_shop_penguin_chair_shadow
+    {game::object::o_shop_penguin_chair, 362, 161, 0},            // o_shop_penguin_chair
+    {game::object::o_shop_penguin_chair_handle, 360, 178, -368},  // o_shop_penguin_chair_handle
+    {game::object::o_shop_fan, 372, 187, 0},                      // o_shop_fan
+    {game::object::o_shop_penguin, 364, 174, 0},                  // o_shop_penguin
+    {game::object::o_shop_eagle_table_top, 211, 100, 0},          // o_shop_eagle_table_top
+    {game::object::o_shop_eagle_table_bottom, 160, 132, -152},    // o_shop_eagle_table_bottom
+    {game::object::o_shop_eagle_table_shadow, 160, 112, 3},       // o_shop_eagle_table_shadow
 };
 
 // A lamp with its shadow at the lamp's place and its light a little off it.
@@ -70,9 +70,11 @@ struct Lamp {
     double x, y, lightDx, lightDy, lightDepth;
 };
 constexpr Lamp kLamps[] = {
-    {332, 333, 287, 113, 0, -9, -14000},  // o_shop_lamp_top, its shadow
-    {330, 331, 160, 173, 11, -12, 0},     // o_shop_lamp_left
-    {328, 329, 383, 152, -10, -13, 0},    // o_shop_lamp_right
+    {game::object::o_shop_lamp_top, game::object::o_shop_lamp_top_shadow, 287, 113, 0, -9,
+     -14000},  // o_shop_lamp_top, its shadow
+    {game::object::o_shop_lamp_left, game::object::o_shop_lamp_left_shadow, 160, 173, 11, -12, 0},  // o_shop_lamp_left
+    {game::object::o_shop_lamp_right, game::object::o_shop_lamp_right_shadow, 383, 152, -10, -13,
+     0},  // o_shop_lamp_right
 };
 
 constexpr double kAmbienceDepth = -14990;
@@ -82,14 +84,14 @@ struct Ambience {
     game::ObjectIndex object;
     double x, y, depth;
 };
-constexpr Ambience kGraveyard[] = {{92, 0, 0, kAmbienceDepth}};    // o_graveyard_fog
-constexpr Ambience kRedForest[] = {{151, 0, 0, kAmbienceDepth}};   // o_redforest_sunlight
-constexpr Ambience kLake[] = {{202, 0, 0, kAmbienceDepth}};        // o_driedoutlake_flakes
-constexpr Ambience kDungeonDark[] = {{262, 0, 0, kAmbienceDepth}}; // o_dungeon_dark
+constexpr Ambience kGraveyard[] = {{game::object::o_graveyard_fog, 0, 0, kAmbienceDepth}};       // o_graveyard_fog
+constexpr Ambience kRedForest[] = {{game::object::o_redforest_sunlight, 0, 0, kAmbienceDepth}};  // o_redforest_sunlight
+constexpr Ambience kLake[] = {{game::object::o_driedoutlake_flakes, 0, 0, kAmbienceDepth}};  // o_driedoutlake_flakes
+constexpr Ambience kDungeonDark[] = {{game::object::o_dungeon_dark, 0, 0, kAmbienceDepth}};  // o_dungeon_dark
 constexpr Ambience kRift[] = {
-    {311, 0, 0, kAmbienceDepth},  // o_rift_rain
-    {313, 0, 0, -14991},          // o_rift_clouds
-    {314, 32, 32, -4992},         // o_rift_dark
+    {game::object::o_rift_rain, 0, 0, kAmbienceDepth},  // o_rift_rain
+    {game::object::o_rift_clouds, 0, 0, -14991},        // o_rift_clouds
+    {game::object::o_rift_dark, 32, 32, -4992},         // o_rift_dark
 };
 
 // The plants the reaper does not let grow.

@@ -33,7 +33,9 @@ struct Band {
     game::SpriteIndex sprite;
     double over, times;
 };
-constexpr Band kBands[] = {{3, 0.75, 1172, 6, 1}, {2, 0.5, 1171, 3, 1}, {1, 0.25, 1170, 3, 2}};
+constexpr Band kBands[] = {{3, 0.75, game::sprite::s_azure_bands_1, 6, 1},
+                           {2, 0.5, game::sprite::s_azure_bands_2, 3, 1},
+                           {1, 0.25, game::sprite::s_azure_bands_3, 3, 2}};
 
 struct Azure : bullet_frame::PlainWeapon {
     static double PlayerDamage(CInstance* self) { return std::ceil(Get(self, var::bullet_hitpoints)); }

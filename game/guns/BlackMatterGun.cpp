@@ -30,8 +30,9 @@ constexpr int32_t kBurst = game::object::o_black_matter_gun_bullet_explosion;
 
 constexpr double kNoone = -4;
 constexpr double kSoundPriority = 12;
-constexpr double kBlastSound = game::sound::snd_447, kSecondHitSound = game::sound::snd_448,
-                 kSecondWallSound = game::sound::snd_449;
+constexpr double kBlastSound = game::sound::snd_black_matter_gun_blast,
+                 kSecondHitSound = game::sound::snd_black_matter_gun_second_hit,
+                 kSecondWallSound = game::sound::snd_black_matter_gun_second_wall;
 constexpr double kPushReach = 100, kPush = 3, kPushFade = 0.1;
 constexpr double kRingBullets = 6, kRingStep = 60, kRingRadius = 5;
 

@@ -232,9 +232,10 @@ inline void SlowDown(CInstance* self, CInstance* other, double dtr) {
     SetOf(smoke, var::smoke_spd, BuiltinReal(self, other, builtin::random_range, 0.1, 0.36));
     const double depth = Get(self, var::depth) - 1;
     for (int32_t k = 0; k < kShards; ++k) BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth, kShard);
-    player_bullet::Sound(self, other,
-                         BuiltinReal(self, other, builtin::choose, double(game::sound::snd_569),
-                                     double(game::sound::snd_570), double(game::sound::snd_571)));
+    player_bullet::Sound(
+        self, other,
+        BuiltinReal(self, other, builtin::choose, double(game::sound::snd_crag_slow_down),
+                    double(game::sound::snd_crag_slow_down_2), double(game::sound::snd_crag_slow_down_3)));
     BuiltinReal(self, other, builtin::instance_destroy, Get(self, var::shadow));
     player_bullet::End(self, other);
 }
@@ -319,8 +320,8 @@ ScriptValue* tsl_Script_CragPartCreate(CInstance* self, CInstance* other, Script
     script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::sprite_index,
-        BuiltinReal(self, other, builtin::choose, double(game::sprite::spr_1522), double(game::sprite::spr_1523),
-                    double(game::sprite::spr_1524)));
+        BuiltinReal(self, other, builtin::choose, double(game::sprite::s_crag_part_2),
+                    double(game::sprite::s_crag_part_3), double(game::sprite::s_crag_part_4)));
     frame.Line(4);
     Set(self, var::image_angle, BuiltinReal(self, other, builtin::irandom, 359));
     frame.Line(5);

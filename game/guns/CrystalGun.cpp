@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "game/CombatCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/GunsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -624,7 +625,10 @@ ScriptValue* tsl_Script_CrystalEndSparkCreate(CInstance* self, CInstance* other,
     frame.Line(4);
     Set(self, var::image_angle, BuiltinReal(self, other, builtin::irandom, 360));
     frame.Line(5);
-    Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 1046, 1047, 1048, 1049));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, builtin::choose, game::sprite::s_crystal_gun_end_spark_1,
+                    game::sprite::s_crystal_gun_end_spark_2, game::sprite::s_crystal_gun_end_spark_3,
+                    game::sprite::s_crystal_gun_end_spark_4));
     return result;
 }
 

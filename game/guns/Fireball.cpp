@@ -21,8 +21,8 @@ using script::Set;
 using script::SetOf;
 
 constexpr double kDepthBehind = 4;
-constexpr double kWeakSprite = game::sprite::spr_1553;
-constexpr double kPuffSprites[] = {game::sprite::spr_1554, game::sprite::spr_1555};
+constexpr double kWeakSprite = game::sprite::s_fireball_weak;
+constexpr double kPuffSprites[] = {game::sprite::s_fireball_bolt_orange, game::sprite::s_fireball_bolt_amber};
 constexpr double kPuffDepth = -999;
 constexpr double kPuffScatter = 3;
 constexpr int32_t kEndPuffs = 4;

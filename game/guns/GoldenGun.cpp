@@ -22,10 +22,10 @@ using script::Set;
 
 constexpr int32_t kParticle = game::object::o_bullet_golden_gun_particle;
 constexpr int32_t kWall = game::object::o_bullet_golden_gun_wall;
-constexpr double kCoinSprite = game::sprite::spr_1184;
+constexpr double kCoinSprite = game::sprite::s_golden_gun_coin;
 constexpr double kCoinFactor = 6;
-constexpr double kCoinHitSound = game::sound::snd_474;
-constexpr double kCoinStopSound = game::sound::snd_475;
+constexpr double kCoinHitSound = game::sound::snd_golden_gun_coin_hit;
+constexpr double kCoinStopSound = game::sound::snd_golden_gun_coin_stop;
 
 inline bool Coin(CInstance* self) { return script::Eq(Get(self, var::coin_bullet), 1); }
 

@@ -24,7 +24,7 @@ constexpr int32_t kShadow = game::object::o_bullet_granade_launcher_shadow;
 constexpr double kSlowFrom = 0.9;  // of the range
 constexpr double kSlowdown = 0.95, kStopAt = 0.2;
 constexpr double kFuseFrame = 1, kFuseSpeed = 0.2, kBurntFrame = 6;
-constexpr double kStopSound = game::sound::snd_468, kBlastSound = game::sound::snd_467;
+constexpr double kStopSound = game::sound::snd_granade_launcher_stop, kBlastSound = game::sound::snd_pinky_bullet_blast;
 
 // The grenade's own steps after the frame's, by number.
 enum Line : int32_t {

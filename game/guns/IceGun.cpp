@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/CombatCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/GunsCalls.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
@@ -240,7 +241,10 @@ ScriptValue* tsl_Script_BulletIceGunParticleCreate(CInstance* self, CInstance* o
     frame.Line(4);
     Set(self, var::spd, kStartSpeed);
     frame.Line(5);
-    Set(self, var::sprite_index, script::BuiltinReal(self, other, builtin::choose, 1141, 1142, 1143, 1144));
+    Set(self, var::sprite_index,
+        script::BuiltinReal(self, other, builtin::choose, game::sprite::s_ice_gun_bullet_particle_1,
+                            game::sprite::s_ice_gun_bullet_particle_2, game::sprite::s_ice_gun_bullet_particle_3,
+                            game::sprite::s_ice_gun_bullet_particle_4));
     return result;
 }
 

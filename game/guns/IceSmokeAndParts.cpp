@@ -3,6 +3,7 @@
 // icy smoke on its own point. It hurts nothing and changes nothing on the bullet.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/GunsCalls.h"
 #include "game/common/GameScript.h"
 
@@ -15,7 +16,8 @@ constexpr int32_t kIceSoftPart = game::object::o_ice_soft_part;
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kSplinters = 4;
 constexpr double kSmokeDepth = -999;
-constexpr double kIceSmoke = 3093, kIceSmokeToo = 3094;  // the two ice smoke sprites
+constexpr double kIceSmoke = game::sprite::s_enemy_death_end_snow_smoke_a,
+                 kIceSmokeToo = game::sprite::s_enemy_death_end_snow_smoke_b;  // the two ice smoke sprites
 
 // An argument as a number; one that is missing or no number counts as 0.
 }  // namespace ice_smoke_and_parts

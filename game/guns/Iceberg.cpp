@@ -34,7 +34,7 @@ constexpr double kSlowdown = 0.95, kSlowdownSlow = 0.9, kSlow = 1, kStopAt = 0.2
 constexpr double kSpread = 10;  // how far from the burst its smoke starts, either way
 constexpr int32_t kIceParts = 4;
 constexpr double kRadiusDepth = 1;
-constexpr double kBurstSound = game::sound::snd_584;
+constexpr double kBurstSound = game::sound::snd_iceberg_burst;
 constexpr double kUnchangedPitch = -1;
 
 // The block's own steps after the frame's, by number.
@@ -116,7 +116,8 @@ inline void Burst(CInstance* self, CInstance* other, script::Frame& frame) {
         const int32_t s = int32_t(
             BuiltinReal(self, other, builtin::instance_create_depth, px, py, -999, bullet_frame::object::kSmoke));
         SetOf(s, var::sprite_index,
-              BuiltinReal(self, other, builtin::choose, game::sprite::spr_3093, game::sprite::spr_3094));
+              BuiltinReal(self, other, builtin::choose, game::sprite::s_enemy_death_end_snow_smoke_a,
+                          game::sprite::s_enemy_death_end_snow_smoke_b));
         SetOf(s, var::smoke_dir,
               BuiltinReal(self, other, builtin::point_direction, x, y, script::GetOf(s, var::x),
                           script::GetOf(s, var::y)));

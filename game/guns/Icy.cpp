@@ -18,7 +18,7 @@ using script::Get;
 using script::Set;
 
 constexpr int32_t kBounce = game::object::o_bullet_icy_bounce;
-constexpr double kBounceSound = game::sound::snd_526;
+constexpr double kBounceSound = game::sound::snd_icy_bounce;
 constexpr double kBounceAhead = 3;  // the bounce just ahead of where the shot came in
 constexpr double kBounceSpeed = 0.2;
 constexpr double kBounceTurn = 90;  // the bounce lies across the new way

@@ -29,8 +29,8 @@ using script::SetOf;
 
 constexpr int32_t kPiece = game::object::o_bullet_magnetic_gun_part;
 constexpr double kSpin = 3;
-constexpr double kSpentSound = game::sound::snd_549;
-constexpr double kCaughtSound = game::sound::snd_550;
+constexpr double kSpentSound = game::sound::snd_magnetic_spent;
+constexpr double kCaughtSound = game::sound::snd_magnetic_caught;
 constexpr int32_t kPieces = 4;
 constexpr double kDepthBehind = 4;
 constexpr double kReturnDepth = -999;  // coming home it shows in front of everything
@@ -287,8 +287,9 @@ ScriptValue* tsl_Script_BulletMagneticGunPartCreate(CInstance* self, CInstance* 
     script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::sprite_index,
-        BuiltinReal(self, other, builtin::choose, double(game::sprite::spr_1465), double(game::sprite::spr_1466),
-                    double(game::sprite::spr_1467)));
+        BuiltinReal(self, other, builtin::choose, double(game::sprite::s_magnetic_bullet_gun_part),
+                    double(game::sprite::s_magnetic_bullet_gun_part_2),
+                    double(game::sprite::s_magnetic_bullet_gun_part_3)));
     frame.Line(4);
     Set(self, var::spd, BuiltinReal(self, other, builtin::random_range, 0.5, 1.7));
     frame.Line(5);

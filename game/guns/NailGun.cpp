@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/CombatCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
@@ -24,7 +25,8 @@ using script::SetOf;
 constexpr int32_t kGround = game::object::o_bullet_nail_gun_hit_ground;
 constexpr int32_t kWall = game::object::o_bullet_nail_gun_hit_wall;
 constexpr double kEffectSpeed = 0.3;
-constexpr double kImpacts[] = {482, 483, 484};
+constexpr double kImpacts[] = {game::sound::snd_nail_gun_wall, game::sound::snd_nail_gun_impacts_2,
+                               game::sound::snd_nail_gun_impacts_3};
 constexpr double kImpactPriority = 10;
 constexpr double kRandomPitch = 0;  // the sound script's pitch argument for a drawn pitch
 

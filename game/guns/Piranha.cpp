@@ -30,9 +30,9 @@ using script::SetOf;
 constexpr int32_t kShadow = game::object::o_bullet_piranha_shadow;
 constexpr double kDepthBehind = 4;
 constexpr double kSwimSpeed = 0.2;       // frames per step
-constexpr double kVanishSprite = game::sprite::spr_1478;
+constexpr double kVanishSprite = game::sprite::s_piranha_vanish;
 constexpr double kVanishSpeed = 0.15;
-constexpr double kVanishSound = game::sound::snd_554;
+constexpr double kVanishSound = game::sound::snd_piranha_vanish;
 constexpr int32_t kVanishSmokes = 5;
 constexpr double kCooldown = 1000000;    // a second of real time, in microseconds
 constexpr double kSlowFrom = 0.9;        // of the range

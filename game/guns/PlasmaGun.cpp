@@ -23,8 +23,9 @@ constexpr int32_t kBullet = game::object::o_bullet_plasma_gun;
 constexpr int32_t kGround = game::object::o_bullet_plasma_gun_hit_ground;
 constexpr int32_t kWall = game::object::o_bullet_plasma_gun_hit_wall;
 constexpr int32_t kParticle = game::object::o_bullet_plasma_gun_particle;
-constexpr double kSparks[] = {5278, 5279};  // s_bullet_plasma_gun_spark_0, _1
-constexpr double kBounceSound = game::sound::snd_495;
+constexpr double kSparks[] = {game::sprite::s_bullet_plasma_gun_spark_0,
+                              game::sprite::s_bullet_plasma_gun_spark_1};  // s_bullet_plasma_gun_spark_0, _1
+constexpr double kBounceSound = game::sound::snd_plasma_gun_bounce;
 constexpr double kWallSpeed = 0.5, kGroundSpeed = 0.3;
 constexpr double kWallAhead = 3, kBurstAhead = 4, kGroundAhead = 4;
 constexpr int32_t kBurst = 3;

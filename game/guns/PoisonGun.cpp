@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/guns/BulletFrame.h"
@@ -250,7 +251,10 @@ ScriptValue* tsl_Script_BulletPoisonGunParticlesCreate(CInstance* self, CInstanc
     Set(self, var::frame, 0);
     Set(self, var::add_depth, 0);
     frame.Line(8);
-    Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 1214, 1215, 1216, 1217));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, builtin::choose, game::sprite::s_poison_gun_bullet_particles_1,
+                    game::sprite::s_poison_gun_bullet_particles_2, game::sprite::s_poison_gun_bullet_particles_3,
+                    game::sprite::s_poison_gun_bullet_particles_4));
     frame.Line(9);
     Set(self, var::depth, -Get(self, var::y) - 8);
     return result;

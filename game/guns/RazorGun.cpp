@@ -31,8 +31,8 @@ constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kHitWall = game::object::o_razor_gun_hit_wall;
 constexpr int32_t kSpark = game::object::o_razor_gun_spark;
 constexpr double kMoveState = game::row::PlayerMoveState;
-constexpr double kSparkSprites[2] = {1136, 1137};
-constexpr double kEndSound = game::sound::snd_455;
+constexpr double kSparkSprites[2] = {game::sprite::s_razor_gun_spark_1, game::sprite::s_razor_gun_spark_2};
+constexpr double kEndSound = game::sound::snd_razor_gun_end;
 constexpr double kSoundPriority = 12;
 constexpr double kNoone = -4;
 

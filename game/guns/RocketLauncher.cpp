@@ -19,7 +19,7 @@ using script::Set;
 constexpr double kPuffBehind = 12;
 constexpr double kPuffDepth = -999;
 constexpr double kFirstPuffDistance = 60;
-constexpr double kBlastSound = game::sound::snd_470;
+constexpr double kBlastSound = game::sound::snd_rocket_launcher_blast;
 // The trail follows the move; the blast is the rocket's end effect.
 constexpr int32_t kLineTrail = bullet_frame::kLineMove;
 constexpr int32_t kLineBlast = 9;

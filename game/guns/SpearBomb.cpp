@@ -20,13 +20,13 @@ using script::Set;
 using script::SetOf;
 
 constexpr int32_t kShadow = game::object::o_bullet_spear_bomb_shadow;
-constexpr double kBombSprite = game::sprite::spr_1602, kFuseSprite = game::sprite::spr_1604;
+constexpr double kBombSprite = game::sprite::s_bullet_spear_bomb_2, kFuseSprite = game::sprite::s_spear_bomb_fuse;
 constexpr double kWait = 60;              // steps at dtr 1 from sticking to the fuse
 constexpr double kStickSpeed = 0.35;      // the sticking animation, from its frame 1
 constexpr double kFuseSpeed = 0.2;        // the fuse's burning
 constexpr double kBurntFrame = 5;         // shown once the fuse has burnt
 constexpr double kShadowBelow = 2;
-constexpr double kFuseSound = game::sound::snd_589, kBlastSound = game::sound::snd_467;
+constexpr double kFuseSound = game::sound::snd_spear_bomb_fuse, kBlastSound = game::sound::snd_pinky_bullet_blast;
 
 // The bomb's own steps, by number.
 enum Line : int32_t {

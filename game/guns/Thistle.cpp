@@ -32,7 +32,7 @@ constexpr double kSlowFrom = 0.9;  // of the range
 constexpr double kSlowing = 0.95;  // speed kept per unit of dtr
 constexpr double kRest = 0.2;      // at this speed or below it stops
 constexpr double kSeedOut = 2;     // the ring starts this far out
-constexpr double kBurstSound = game::sound::snd_562;
+constexpr double kBurstSound = game::sound::snd_thistle_burst;
 constexpr double kRandomPitch = 0;
 
 // The step's statements by number, as the error texts name them.
@@ -225,8 +225,8 @@ constexpr double kKnockoffFade = 0.1;
 constexpr double kDamage = 1;  // until the seed hands over its own
 constexpr double kSpin = 0.2;
 constexpr double kRange = 70;
-constexpr double kHitSound = game::sound::snd_560;
-constexpr double kWallSound = game::sound::snd_561;
+constexpr double kHitSound = game::sound::snd_thistle_hit;
+constexpr double kWallSound = game::sound::snd_thistle_wall_2;
 constexpr int32_t kHitEffect = game::object::o_bullet_nail_gun_hit_wall;
 constexpr int32_t kGroundEffect = game::object::o_bullet_nail_gun_hit_ground;
 constexpr double kHitEffectSpeed = 0.3;

@@ -32,8 +32,8 @@ constexpr flight_pass::Effect kHitGround{game::object::o_bullet_vengeance_gun_hi
 constexpr flight_pass::Effect kBackHitWall{game::object::o_bullet_vengeance_gun_back_hit_wall, 0.3, flight_pass::Turn::Bullet};
 constexpr flight_pass::Effect kBackHitGround{game::object::o_bullet_vengeance_gun_back_hit_ground, 0.3,
                                          flight_pass::Turn::Keep};
-constexpr double kStopSound = game::sound::snd_581;  // a stop on the way out
-constexpr double kBackSprite = game::sprite::spr_1565;
+constexpr double kStopSound = game::sound::snd_vengeance_stop;  // a stop on the way out
+constexpr double kBackSprite = game::sprite::s_vengeance_back;
 constexpr double kKillerSprite = game::sprite::s_killedby_vengeance;
 constexpr double kBackSpeed = 0.33, kBackDamage = 0.5, kBackKnockoff = 2.5;
 

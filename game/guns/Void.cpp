@@ -26,7 +26,7 @@ constexpr double kDeadPull = 0.25;    // a dying enemy is drawn a quarter as har
 constexpr double kPowerGain = 0.1;    // per step until the pull is at its full power
 constexpr double kShieldedKind = 11;  // drawn only while it can be hurt
 constexpr double kAnchoredKind = 14;  // never drawn
-constexpr double kBounceSound = game::sound::snd_542;
+constexpr double kBounceSound = game::sound::snd_void_bounce;
 constexpr double kBounceAhead = 4, kGlanceAhead = 3;
 constexpr double kBounceSpeed = 0.2, kMarkSpeed = 0.3;
 

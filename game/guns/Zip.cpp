@@ -18,7 +18,7 @@ using script::Set;
 constexpr int32_t kBounce = game::object::o_bullet_zip_bounce;
 constexpr int32_t kGround = game::object::o_bullet_zip_hit_ground;
 constexpr int32_t kWall = game::object::o_bullet_zip_hit_wall;
-constexpr double kBounceSound = game::sound::snd_488;
+constexpr double kBounceSound = game::sound::snd_zip_bounce;
 constexpr double kBounceSpeed = 0.2, kWallSpeed = 0.3, kGroundSpeed = 0.3;
 constexpr double kBounceAhead = 4, kMarkAhead = 3;
 constexpr double kBounceTurn = 90;  // the bounce mark lies across the new flight

@@ -13,7 +13,7 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kBoss = game::object::o_Boss;  // its first instance is the bar's boss
-constexpr double kLevelSkull = game::sprite::spr_3433;
+constexpr double kLevelSkull = game::sprite::s_boss_bar_level_skull;
 constexpr double kSkullStep = 6;
 constexpr double kCentre = 1;
 constexpr double kWhite = 0xFFFFFF;

@@ -14,7 +14,7 @@ namespace builtin = game::builtin;
 
 constexpr double kWhite = 0xFFFFFF, kBlack = 0;
 constexpr double kLeft = 0, kCentre = 1, kRight = 2;
-constexpr double kRowBar = game::sprite::spr_3410;
+constexpr double kRowBar = game::sprite::s_daily_board_row_bar;
 constexpr double kSwitchConsole = 21;
 
 int32_t BoardIndex() { return int32_t(std::trunc(script::GetGlobal(var::leaderboard_type))); }

@@ -13,7 +13,7 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kSeparator = game::sprite::spr_3475;
+constexpr double kSeparator = game::sprite::s_draw_menu_hint_separator;
 constexpr double kSwitchConsole = 21;
 constexpr double kBlack = 0, kWhite = 0xFFFFFF;
 

@@ -19,8 +19,9 @@ namespace builtin = game::builtin;
 constexpr double kGuiWidth = 480, kGuiHeight = 270;
 constexpr double kBlack = 0, kWhite = 0xFFFFFF;
 constexpr double kLeft = 0, kCentre = 1, kMiddle = 1;
-constexpr double kLoadingIcon = game::sprite::spr_3409, kIconX = 50, kIconY = 229, kTextX = 62;
-constexpr double kOddTile = 3407, kEvenTile = 3408;
+constexpr double kLoadingIcon = game::sprite::s_fade_and_loading_icon, kIconX = 50, kIconY = 229, kTextX = 62;
+constexpr double kOddTile = game::sprite::s_fade_and_loading_odd_tile,
+                 kEvenTile = game::sprite::s_fade_and_loading_even_tile;
 constexpr int32_t kRows = 9;     // rows 0 .. 8
 constexpr int32_t kColumns = 15;  // columns 1 .. 15; column 0 holds the row's y
 

@@ -4,6 +4,7 @@
 // where the standings need none.
 #include <initializer_list>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/GameText.h"
 #include "game/hud/HudParts.h"
 
@@ -31,10 +32,10 @@ struct Slot {
     const char* number;
     const char* shortLabel;
 };
-const Slot kSlots[4] = {{&var::player0_id, 3537, " 1", "P1"},
-                        {&var::player1_id, 3536, " 2", "P2"},
-                        {&var::player2_id, 3539, " 3", "P3"},
-                        {&var::player3_id, 3538, " 4", "P4"}};
+const Slot kSlots[4] = {{&var::player0_id, game::sprite::s_hud_pause_page_slots_1, " 1", "P1"},
+                        {&var::player1_id, game::sprite::s_hud_pause_page_slots_2, " 2", "P2"},
+                        {&var::player2_id, game::sprite::s_hud_pause_page_slots_3, " 3", "P3"},
+                        {&var::player3_id, game::sprite::s_hud_pause_page_slots_4, " 4", "P4"}};
 
 // A built-in whose result is not used: a draw or a draw setting.
 

@@ -12,8 +12,8 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using hud::Call;
 
-constexpr double kLogPicture = game::sprite::spr_3597;  // the collection log's page behind its grid
-constexpr double kStone = game::sprite::spr_3591;
+constexpr double kLogPicture = game::sprite::s_hud_popup_log_picture;  // the collection log's page behind its grid
+constexpr double kStone = game::sprite::s_hud_popup_stone;
 constexpr double kDimAlpha = 0.7;
 constexpr double kLeft = 0, kCentre = 1, kMiddle = 1;
 constexpr double kWhite = 0xFFFFFF;

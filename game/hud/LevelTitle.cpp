@@ -23,12 +23,19 @@ constexpr const char* kAreaKeys[6] = {"swamp", "graveyard", "red_forest", "dry_l
 
 // The round word of a banner, by language; Chinese (6) has a layout of its
 // own and a language not listed takes the English word.
-constexpr double kRoundWords[11] = {3323, 3325, 3324, 3326, 3327, 3329, 3323, 3330, 3331, 3332, 3333};
+constexpr double kRoundWords[11] = {
+    game::sprite::s_level_title_round_words_1, game::sprite::s_level_title_round_words_2,
+    game::sprite::s_level_title_round_words_3, game::sprite::s_level_title_round_words_4,
+    game::sprite::s_level_title_round_words_5, game::sprite::s_level_title_round_words_6,
+    game::sprite::s_level_title_round_words_1, game::sprite::s_level_title_round_words_7,
+    game::sprite::s_level_title_round_words_8, game::sprite::s_level_title_round_words_9,
+    game::sprite::s_level_title_round_words_10};
 constexpr double kEnglishWord = 3323;
 constexpr double kChineseLanguage = 6;
-constexpr double kChinesePrefix = game::sprite::spr_3334, kChineseSuffix = game::sprite::spr_3335;
-constexpr double kRoundNumbers = 3335;    // + round 1 to 10
-constexpr double kCountdownDigits = game::sprite::spr_3345;  // + digit 1 to 3
+constexpr double kChinesePrefix = game::sprite::s_level_title_chinese_prefix,
+                 kChineseSuffix = game::sprite::s_level_title_chinese_suffix;
+constexpr double kRoundNumbers = game::sprite::s_level_title_chinese_suffix;       // + round 1 to 10
+constexpr double kCountdownDigits = game::sprite::s_level_title_countdown_digits;  // + digit 1 to 3
 
 // The text of a key in the current language, as the map answers it.
 void Text(CInstance* self, CInstance* other, const char* key, script::Value& out) {

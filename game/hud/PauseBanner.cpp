@@ -19,7 +19,7 @@ namespace builtin = game::builtin;
 constexpr double kWhite = 0xFFFFFF;
 constexpr double kCentre = 1, kMiddle = 1;
 constexpr double kCardFont = 0;  // the game's first font
-constexpr double kCard = game::sprite::spr_3443;
+constexpr double kCard = game::sprite::s_pause_banner_card;
 
 // A card's pieces, for the left card; the right one stands 386 further right
 // and its values 387 further right and a pixel higher.
@@ -29,11 +29,11 @@ struct Stat {
     double iconX, iconY;  // the icons are not in their rows' order
     double valueY;
 };
-const Stat kStats[5] = {{&var::pause_weapon_bullets, 3438, 30, 113, 117},
-                        {&var::pause_weapon_damage, 3439, 29, 123, 129},
-                        {&var::pause_weapon_reload, 3441, 28, 136, 141},
-                        {&var::pause_weapon_distance, 3440, 29, 150, 153},
-                        {&var::pause_weapon_speed, 3442, 33, 160, 165}};
+const Stat kStats[5] = {{&var::pause_weapon_bullets, game::sprite::s_pause_banner_stats_icon_1, 30, 113, 117},
+                        {&var::pause_weapon_damage, game::sprite::s_pause_banner_stats_icon_2, 29, 123, 129},
+                        {&var::pause_weapon_reload, game::sprite::s_pause_banner_stats_icon_3, 28, 136, 141},
+                        {&var::pause_weapon_distance, game::sprite::s_pause_banner_stats_icon_4, 29, 150, 153},
+                        {&var::pause_weapon_speed, game::sprite::s_pause_banner_stats_icon_5, 33, 160, 165}};
 constexpr double kCardX = 14, kCardY = 86, kGunX = 47, kGunY = 100, kValueX = 59;
 constexpr double kRightShift = 386;
 constexpr double kPlayerObject = game::object::o_Player;

@@ -25,8 +25,10 @@ constexpr double kWhite = 0xFFFFFF, kBlack = 0;
 constexpr double kVeil = Rgb(105, 104, 94);
 constexpr double kVeilAlpha = 0.7;
 constexpr double kLeft = 0, kCentre = 1, kTop = 0;
-constexpr double kCursorFrame = game::sprite::spr_3522, kPointer = game::sprite::spr_3523,
-                 kLeftArrow = game::sprite::spr_3529, kRightArrow = game::sprite::spr_3530;
+constexpr double kCursorFrame = game::sprite::s_pause_columns_cursor_frame,
+                 kPointer = game::sprite::s_pause_columns_pointer,
+                 kLeftArrow = game::sprite::s_pause_columns_left_arrow,
+                 kRightArrow = game::sprite::s_pause_columns_right_arrow;
 constexpr double kIdle = 0, kDead = 2;  // the hero's animations
 constexpr double kKorean = 9, kJapanese = 10;
 constexpr double kTextStep = 141, kIconStep = 140, kIconPitch = 20;

@@ -11,9 +11,9 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kGoldenSkull = game::object::o_goldenskull;
-constexpr double kFirstFrame = game::sprite::spr_3403;   // slot n's frame is 3403 + n
-constexpr double kGoldMark = game::sprite::spr_3412;
-constexpr double kSkull = game::sprite::spr_986;
+constexpr double kFirstFrame = game::sprite::s_player_panels_first_frame;  // slot n's frame is 3403 + n
+constexpr double kGoldMark = game::sprite::s_player_panels_gold_mark;
+constexpr double kSkull = game::sprite::s_player_panels_skull;
 constexpr double kSkullKeeper = 3;  // the tournament mode with the golden skull
 constexpr double kWhite = 0xFFFFFF;
 // The portrait: the top-left 32 x 24 of the player's frame, whatever its origin.

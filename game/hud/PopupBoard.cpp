@@ -10,9 +10,9 @@ namespace popup_board {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kLitLeft = game::sprite::spr_3600, kDullLeft = game::sprite::spr_3601,
-                 kLitRight = game::sprite::spr_3602, kDullRight = game::sprite::spr_3603;
-constexpr double kTable = game::sprite::spr_3598;
+constexpr double kLitLeft = game::sprite::s_popup_board_lit_left, kDullLeft = game::sprite::s_popup_board_dull_left,
+                 kLitRight = game::sprite::s_popup_board_lit_right, kDullRight = game::sprite::s_popup_board_dull_right;
+constexpr double kTable = game::sprite::s_popup_board_table;
 constexpr double kWhite = 0xFFFFFF;
 constexpr double kLeft = 0, kCentre = 1;
 constexpr double kSwitchConsole = 21;

@@ -22,10 +22,11 @@ constexpr double kKeyFont = 0;  // the game's first font draws the key names
 constexpr double Rgb(int r, int g, int b) { return double(r | (g << 8) | (b << 16)); }
 constexpr double kLabel = Rgb(43, 40, 37);
 
-constexpr double kKeysPage = game::sprite::spr_3592, kPadsPage = game::sprite::spr_3593;
-constexpr double kFireButton = game::sprite::spr_3625,
-                 kAbilityButton = game::sprite::spr_3626;  // the mouse's, in the left column
-constexpr double kCellFrame = game::sprite::spr_3627;
+constexpr double kKeysPage = game::sprite::s_popup_layouts_keys_page,
+                 kPadsPage = game::sprite::s_popup_layouts_pads_page;
+constexpr double kFireButton = game::sprite::s_popup_layouts_fire_button,
+                 kAbilityButton = game::sprite::s_popup_layouts_ability_button;  // the mouse's, in the left column
+constexpr double kCellFrame = game::sprite::s_popup_layouts_cell_frame;
 
 // The grid: row r's centre on 52 + 17 r, the no-mouse column 138 right of the
 // mouse column, the pages' pictures and the cell frame at (6, 45).

@@ -21,12 +21,12 @@ constexpr int32_t kPerPage = 12, kColumns = 4;
 constexpr double kPitch = 34;
 constexpr double kCharacters = 4, kEnemies = 5;
 constexpr double kAbilities = 2, kWeapons = 3;
-constexpr double kLock = game::sprite::spr_3622, kBadgeLocal = game::sprite::spr_3623,
-                 kBadgeOther = game::sprite::spr_3624;
-constexpr double kCursorFrame = game::sprite::spr_3599;
+constexpr double kLock = game::sprite::s_popup_log_lock, kBadgeLocal = game::sprite::s_popup_log_badge_local,
+                 kBadgeOther = game::sprite::s_popup_log_badge_other;
+constexpr double kCursorFrame = game::sprite::s_popup_log_cursor_frame;
 constexpr double kUnfoundShader = 2;
-constexpr double kPageLeft = game::sprite::spr_3604, kPageRight = game::sprite::spr_3605;
-constexpr double kMoreTextKey = game::sprite::spr_3630;
+constexpr double kPageLeft = game::sprite::s_popup_log_page_left, kPageRight = game::sprite::s_popup_log_page_right;
+constexpr double kMoreTextKey = game::sprite::s_popup_log_more_text_key;
 constexpr double kSurfaceWidth = 138, kSurfaceHeight = 126;
 constexpr double kClearWhite = 16777215;
 constexpr double kPlayStation = 14, kSwitchConsole = 21;
@@ -179,9 +179,11 @@ void PopupLog(CInstance* self, CInstance* other, double half, bool selected) {
     using namespace script;
     using namespace hud_popup_log;
     const double x = Get(self, var::popup_stone_x), y = Get(self, var::popup_stone_y_current);
-    Call(self, other, builtin::draw_sprite, selected ? game::sprite::spr_3600 : game::sprite::spr_3601, 0,
-         x + 143 - half - 4, y + 160);
-    Call(self, other, builtin::draw_sprite, selected ? game::sprite::spr_3602 : game::sprite::spr_3603, 0,
+    Call(self, other, builtin::draw_sprite,
+         selected ? game::sprite::s_popup_board_lit_left : game::sprite::s_popup_board_dull_left, 0, x + 143 - half - 4,
+         y + 160);
+    Call(self, other, builtin::draw_sprite,
+         selected ? game::sprite::s_popup_board_lit_right : game::sprite::s_popup_board_dull_right, 0,
          x + 143 + half + 4, y + 160);
 
     Call(self, other, builtin::draw_set_font, 0);

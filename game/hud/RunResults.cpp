@@ -17,11 +17,12 @@ namespace builtin = game::builtin;
 
 constexpr double kWhite = 0xFFFFFF, kBlack = 0;
 constexpr double kLeft = 0, kCentre = 1, kMiddle = 1;
-constexpr double kPanel = game::sprite::spr_3413, kFirstArea = game::sprite::spr_3414,
+constexpr double kPanel = game::sprite::s_run_results_panel, kFirstArea = game::sprite::s_run_results_first_area,
                  kUnknownKiller = game::sprite::s_killedby_unknown;
-constexpr double kAreaIcon = game::sprite::spr_3424, kTimeIcon = game::sprite::spr_3428,
-                 kKillsIcon = game::sprite::spr_3427, kCoinsIcon = game::sprite::spr_3425,
-                 kDealsIcon = game::sprite::spr_3426;
+constexpr double kAreaIcon = game::sprite::s_run_results_area_icon, kTimeIcon = game::sprite::s_run_results_time_icon,
+                 kKillsIcon = game::sprite::s_run_results_kills_icon,
+                 kCoinsIcon = game::sprite::s_run_results_coins_icon,
+                 kDealsIcon = game::sprite::s_run_results_deals_icon;
 constexpr double kCountFont = 3;  // the last cell's count of the items not shown
 constexpr int32_t kAreas = 6;
 constexpr int32_t kGridColumns = 9, kGridRows = 4;
@@ -34,10 +35,10 @@ struct Slot {
     const char* suffix;  // after the "player" text
 };
 // Slot 0's frame is the one out of order.
-const Slot kSlots[4] = {{&var::player0_id, 3423, " 1"},
-                        {&var::player1_id, 3420, " 2"},
-                        {&var::player2_id, 3421, " 3"},
-                        {&var::player3_id, 3422, " 4"}};
+const Slot kSlots[4] = {{&var::player0_id, game::sprite::s_run_results_slots_1, " 1"},
+                        {&var::player1_id, game::sprite::s_run_results_slots_2, " 2"},
+                        {&var::player2_id, game::sprite::s_run_results_slots_3, " 3"},
+                        {&var::player3_id, game::sprite::s_run_results_slots_4, " 4"}};
 
 // A built-in whose result is not used: a draw or a draw setting.
 

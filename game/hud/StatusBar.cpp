@@ -9,8 +9,8 @@
 
 namespace hud::bar {
 
-constexpr double kWIcon = game::sprite::spr_3434, kCoinIcon = game::sprite::spr_3079, kKeyIcon = game::sprite::spr_3075,
-                 kGaugeFrame = 3435, kDonut = 2976;
+constexpr double kWIcon = game::sprite::s_status_bar_w_icon, kCoinIcon = game::sprite::s_status_bar_coin_icon,
+                 kKeyIcon = game::sprite::s_status_bar_key_icon, kGaugeFrame = 3435, kDonut = 2976;
 constexpr double kCounterFont = 2, kAmountFont = 0;
 constexpr double kGaugeColour = Rgb(200, 52, 73), kAmountShadow = Rgb(74, 30, 58);
 

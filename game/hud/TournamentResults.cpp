@@ -19,7 +19,8 @@ namespace builtin = game::builtin;
 
 constexpr double kWhite = 0xFFFFFF, kBlack = 0;
 constexpr double kLeft = 0, kCentre = 1, kTop = 0, kMiddle = 1;
-constexpr double kTitleBand = game::sprite::spr_3410, kLineBand = game::sprite::spr_3411;
+constexpr double kTitleBand = game::sprite::s_daily_board_row_bar,
+                 kLineBand = game::sprite::s_tournament_results_line_band;
 constexpr double kRussian = 1, kTurkish = 3, kChinese = 6, kJapanese = 10;
 constexpr double kRowStep = 32;
 

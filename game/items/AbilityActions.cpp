@@ -21,20 +21,20 @@ struct AbilityRecord {
 // By ability number. The icons do not rise with the number (trigger,
 // fuser, absorber).
 constexpr AbilityRecord kAbilities[] = {
-    {0.63, 3211, 0},  // feather
-    {15, 3206, 5},    // bubble
-    {5, 3201, 0},     // propeller
-    {15, 3216, 0},    // icicle
-    {8, 3220, 0},     // teleporter
-    {1, 3226, 0},     // nails
-    {20, 3230, 3},    // teddy
-    {7, 3235, 0},     // egg_bomb
-    {15, 3240, 3},    // iron_wings
-    {5, 3255, 0},     // trigger
-    {3, 3245, 0},     // fuser
-    {16, 3250, 0},    // absorber
-    {0.5, 3260, 0},   // assist
-    {2, 3265, 0},     // switch
+    {0.63, game::sprite::s_ability_feather_icon, 0},   // feather
+    {15, game::sprite::s_ability_bubble_icon, 5},      // bubble
+    {5, game::sprite::s_ability_propeller_icon, 0},    // propeller
+    {15, game::sprite::s_ability_icicle_icon, 0},      // icicle
+    {8, game::sprite::s_ability_teleporter_icon, 0},   // teleporter
+    {1, game::sprite::s_ability_nails_icon, 0},        // nails
+    {20, game::sprite::s_ability_teddy_icon, 3},       // teddy
+    {7, game::sprite::s_ability_egg_bomb_icon, 0},     // egg_bomb
+    {15, game::sprite::s_ability_iron_wings_icon, 3},  // iron_wings
+    {5, game::sprite::s_ability_trigger_icon, 0},      // trigger
+    {3, game::sprite::s_ability_fuser_icon, 0},        // fuser
+    {16, game::sprite::s_ability_absorber_icon, 0},    // absorber
+    {0.5, game::sprite::s_ability_assist_icon, 0},     // assist
+    {2, game::sprite::s_ability_switch_icon, 0},       // switch
 };
 constexpr int32_t kAbilityCount = int32_t(sizeof(kAbilities) / sizeof(kAbilities[0]));
 static_assert(kAbilityCount == 14, "one case per ability entry 800 to 813");

@@ -12,7 +12,7 @@ namespace builtin = game::builtin;
 using namespace items_pickup;
 
 constexpr double kBlinkEvery = 0.17;  // seconds
-constexpr double kNoticeSprite = game::sprite::spr_2961;
+constexpr double kNoticeSprite = game::sprite::s_dust_picture;
 constexpr double kNoticeSeconds = 4;
 
 inline void Notify(CInstance* self, CInstance* other) {

@@ -36,123 +36,121 @@ struct Placed {
 };
 
 constexpr Placed kSwampArena[] = {
-    {663, 377, 184, 0},    // o_swamp_log
-    {663, 167, 184, 0},    // o_swamp_log
-    {661, 272, 192, 0},    // o_swamp_boss
-    {51, 257, 106, 3},     // o_swamp_boss_floor_rocks
-    {47, 252, 99, 0},      // o_swamp_doors_area_column_left
-    {48, 292, 99, 0},      // o_swamp_doors_area_column_right
-    {50, 252, 83, -100},   // o_swamp_doors_area_column_light
-    {50, 292, 83, -100},   // o_swamp_doors_area_column_light
-    {49, 252, 99, 8},      // o_swamp_doors_area_column_shadow
-    {49, 292, 99, 8},      // o_swamp_doors_area_column_shadow
+    {game::object::o_swamp_log, 377, 184, 0},                        // o_swamp_log
+    {game::object::o_swamp_log, 167, 184, 0},                        // o_swamp_log
+    {game::object::o_swamp_boss, 272, 192, 0},                       // o_swamp_boss
+    {game::object::o_swamp_boss_floor_rocks, 257, 106, 3},           // o_swamp_boss_floor_rocks
+    {game::object::o_swamp_doors_area_column_left, 252, 99, 0},      // o_swamp_doors_area_column_left
+    {game::object::o_swamp_doors_area_column_right, 292, 99, 0},     // o_swamp_doors_area_column_right
+    {game::object::o_swamp_doors_area_column_light, 252, 83, -100},  // o_swamp_doors_area_column_light
+    {game::object::o_swamp_doors_area_column_light, 292, 83, -100},  // o_swamp_doors_area_column_light
+    {game::object::o_swamp_doors_area_column_shadow, 252, 99, 8},    // o_swamp_doors_area_column_shadow
+    {game::object::o_swamp_doors_area_column_shadow, 292, 99, 8},    // o_swamp_doors_area_column_shadow
 };
 constexpr Placed kGraveyardArena[] = {
-    {675, 272, 192, 0},    // o_graveyard_boss
-    {102, 199, 109, 3},    // o_graveyard_boss_floor_rocks1
-    {103, 325, 107, 3},    // o_graveyard_boss_floor_rocks2
-    {98, 188, 99, 0},      // o_graveyard_doors_area1_column
-    {98, 228, 99, 0},
-    {100, 188, 83, -100},  // o_graveyard_doors_area1_column_light
-    {100, 228, 83, -100},
-    {97, 188, 99, 8},      // o_graveyard_doors_area_column_shadow
-    {97, 228, 99, 8},
-    {99, 316, 99, 0},      // o_graveyard_doors_area2_column
-    {99, 356, 99, 0},
-    {101, 316, 83, -100},  // o_graveyard_doors_area2_column_light
-    {101, 356, 83, -100},
-    {97, 316, 99, 8},      // o_graveyard_doors_area_column_shadow
-    {97, 356, 99, 8},
+    {game::object::o_graveyard_boss, 272, 192, 0},               // o_graveyard_boss
+    {game::object::o_graveyard_boss_floor_rocks1, 199, 109, 3},  // o_graveyard_boss_floor_rocks1
+    {game::object::o_graveyard_boss_floor_rocks2, 325, 107, 3},  // o_graveyard_boss_floor_rocks2
+    {game::object::o_graveyard_doors_area1_column, 188, 99, 0},  // o_graveyard_doors_area1_column
+    {game::object::o_graveyard_doors_area1_column, 228, 99, 0},
+    {game::object::o_graveyard_doors_area1_column_light, 188, 83, -100},  // o_graveyard_doors_area1_column_light
+    {game::object::o_graveyard_doors_area1_column_light, 228, 83, -100},
+    {game::object::o_graveyard_doors_area_column_shadow, 188, 99, 8},  // o_graveyard_doors_area_column_shadow
+    {game::object::o_graveyard_doors_area_column_shadow, 228, 99, 8},
+    {game::object::o_graveyard_doors_area2_column, 316, 99, 0},  // o_graveyard_doors_area2_column
+    {game::object::o_graveyard_doors_area2_column, 356, 99, 0},
+    {game::object::o_graveyard_doors_area2_column_light, 316, 83, -100},  // o_graveyard_doors_area2_column_light
+    {game::object::o_graveyard_doors_area2_column_light, 356, 83, -100},
+    {game::object::o_graveyard_doors_area_column_shadow, 316, 99, 8},  // o_graveyard_doors_area_column_shadow
+    {game::object::o_graveyard_doors_area_column_shadow, 356, 99, 8},
 };
 constexpr Placed kRedForestArena[] = {
-    {718, 272, 182, 0},    // o_redforest_boss
-    {728, 272, 182, 3},    // o_redforest_boss_ground
-    {157, 263, 108, 3},    // o_redforest_boss_floor_rocks
-    {154, 252, 99, 0},     // o_redforest_area_column
-    {154, 292, 99, 0},
-    {155, 252, 83, -100},  // o_redforest_area_column_light
-    {155, 292, 83, -100},
-    {156, 252, 99, 8},     // o_redforest_area_column_shadow
-    {156, 292, 99, 8},
+    {game::object::o_redforest_boss, 272, 182, 0},              // o_redforest_boss
+    {game::object::o_redforest_boss_ground, 272, 182, 3},       // o_redforest_boss_ground
+    {game::object::o_redforest_boss_floor_rocks, 263, 108, 3},  // o_redforest_boss_floor_rocks
+    {game::object::o_redforest_area_column, 252, 99, 0},        // o_redforest_area_column
+    {game::object::o_redforest_area_column, 292, 99, 0},
+    {game::object::o_redforest_area_column_light, 252, 83, -100},  // o_redforest_area_column_light
+    {game::object::o_redforest_area_column_light, 292, 83, -100},
+    {game::object::o_redforest_area_column_shadow, 252, 99, 8},  // o_redforest_area_column_shadow
+    {game::object::o_redforest_area_column_shadow, 292, 99, 8},
 };
 constexpr Placed kLakeArena[] = {
-    {515, 272, 185, 9},     // o_driedoutlake_boss_mud_ground
-    {514, 272, 186, 1},     // o_driedoutlake_boss_mud
-    {512, 272, 188, -188},  // o_driedoutlake_boss
-    {208, 258, 111, 3},     // o_driedoutlake_boss_floor_trail
-    {205, 250, 99, 0},      // o_driedoutlake_area_column
-    {205, 294, 99, 0},
-    {206, 250, 83, -100},   // o_driedoutlake_area_column_light
-    {206, 294, 83, -100},
-    {207, 250, 99, 8},      // o_driedoutlake_area_column_shadow
-    {207, 294, 99, 8},
+    {game::object::o_driedoutlake_boss_mud_ground, 272, 185, 9},   // o_driedoutlake_boss_mud_ground
+    {game::object::o_driedoutlake_boss_mud, 272, 186, 1},          // o_driedoutlake_boss_mud
+    {game::object::o_driedoutlake_boss, 272, 188, -188},           // o_driedoutlake_boss
+    {game::object::o_driedoutlake_boss_floor_trail, 258, 111, 3},  // o_driedoutlake_boss_floor_trail
+    {game::object::o_driedoutlake_area_column, 250, 99, 0},        // o_driedoutlake_area_column
+    {game::object::o_driedoutlake_area_column, 294, 99, 0},
+    {game::object::o_driedoutlake_area_column_light, 250, 83, -100},  // o_driedoutlake_area_column_light
+    {game::object::o_driedoutlake_area_column_light, 294, 83, -100},
+    {game::object::o_driedoutlake_area_column_shadow, 250, 99, 8},  // o_driedoutlake_area_column_shadow
+    {game::object::o_driedoutlake_area_column_shadow, 294, 99, 8},
 };
 // After the hole and the larva ring.
 constexpr Placed kDungeonArena[] = {
-    {711, 273, 192, 0},    // o_dungeon_boss, a pixel right of its hole
-    {267, 271, 111, 3},    // o_dungeon_boss_floor_ground
-    {263, 250, 99, 0},     // o_dungeon_doors_area_column_left
-    {264, 294, 99, 0},     // o_dungeon_doors_area_column_right
-    {266, 250, 83, -100},  // o_dungeon_doors_area_column_light
-    {266, 294, 83, -100},
-    {265, 250, 99, 8},     // o_dungeon_doors_area_column_shadow
-    {265, 294, 99, 8},
+    {game::object::o_dungeon_boss, 273, 192, 0},                       // o_dungeon_boss, a pixel right of its hole
+    {game::object::o_dungeon_boss_floor_ground, 271, 111, 3},          // o_dungeon_boss_floor_ground
+    {game::object::o_dungeon_doors_area_column_left, 250, 99, 0},      // o_dungeon_doors_area_column_left
+    {game::object::o_dungeon_doors_area_column_right, 294, 99, 0},     // o_dungeon_doors_area_column_right
+    {game::object::o_dungeon_doors_area_column_light, 250, 83, -100},  // o_dungeon_doors_area_column_light
+    {game::object::o_dungeon_doors_area_column_light, 294, 83, -100},
+    {game::object::o_dungeon_doors_area_column_shadow, 250, 99, 8},  // o_dungeon_doors_area_column_shadow
+    {game::object::o_dungeon_doors_area_column_shadow, 294, 99, 8},
 };
 
 constexpr Placed kPipes[] = {
-    {626, 247, 105, 0},  // o_green_pipe1
-    {627, 241, 117, 3},  // o_green_pipe1_puddle
-    {628, 264, 105, 0},  // o_green_pipe2
-    {629, 262, 120, 3},  // o_green_pipe_steps
+    {game::object::o_green_pipe1, 247, 105, 0},         // o_green_pipe1
+    {game::object::o_green_pipe1_puddle, 241, 117, 3},  // o_green_pipe1_puddle
+    {game::object::o_green_pipe2, 264, 105, 0},         // o_green_pipe2
+    {game::object::o_green_pipe_steps, 262, 120, 3},    // o_green_pipe_steps
 };
 constexpr Placed kPoop[] = {
-    {699, 264, 175, 0},  // o_poop
-    {700, 264, 184, 0},  // o_poop_shadow
+    {game::object::o_poop, 264, 175, 0},         // o_poop
+    {game::object::o_poop_shadow, 264, 184, 0},  // o_poop_shadow
 };
 constexpr Placed kFesteringRocks[] = {
-    {794, 312, 182, 0},  // o_swamp_rock_fester_left
-    {797, 328, 175, 0},  // o_swamp_rock_fester_right
-    {793, 324, 184, 0},  // o_swamp_rock_fester_center
-    {798, 321, 181, 0},  // o_swamp_rock_fester_shadow
+    {game::object::o_swamp_rock_fester_left, 312, 182, 0},    // o_swamp_rock_fester_left
+    {game::object::o_swamp_rock_fester_right, 328, 175, 0},   // o_swamp_rock_fester_right
+    {game::object::o_swamp_rock_fester_center, 324, 184, 0},  // o_swamp_rock_fester_center
+    {game::object::o_swamp_rock_fester_shadow, 321, 181, 0},  // o_swamp_rock_fester_shadow
 };
 constexpr Placed kDeadWorm[] = {
-    {502, 288, 176, -176},  // o_dead_worm
+    {game::object::o_dead_worm, 288, 176, -176},  // o_dead_worm
 };
 constexpr Placed kNest[] = {
-    {679, 352, 176, -176},  // o_nest
-    {687, 352, 186, 0},     // o_nest_shadow
-    {683, 240, 160, 0},     // o_nest_chicken
-    {683, 257, 192, 0},
-    {683, 280, 138, 0},
-    {683, 290, 145, 0},
-    {683, 387, 162, 0},
-    {683, 392, 175, 0},
+    {game::object::o_nest, 352, 176, -176},       // o_nest
+    {game::object::o_nest_shadow, 352, 186, 0},   // o_nest_shadow
+    {game::object::o_nest_chicken, 240, 160, 0},  // o_nest_chicken
+    {game::object::o_nest_chicken, 257, 192, 0}, {game::object::o_nest_chicken, 280, 138, 0},
+    {game::object::o_nest_chicken, 290, 145, 0}, {game::object::o_nest_chicken, 387, 162, 0},
+    {game::object::o_nest_chicken, 392, 175, 0},
 };
 constexpr Placed kWheelbarrow[] = {
-    {809, 280, 168, 0},     // o_tealt
-    {835, 200, 227, -227},  // o_wheelbarrow
-    {836, 200, 226, 0},     // o_wheelbarrow_shadow
-    {736, 200, 152, 1},     // o_redforest_hole0
-    {737, 232, 200, 1},     // o_redforest_hole1
-    {738, 376, 200, 1},     // o_redforest_hole2
+    {game::object::o_tealt, 280, 168, 0},               // o_tealt
+    {game::object::o_wheelbarrow, 200, 227, -227},      // o_wheelbarrow
+    {game::object::o_wheelbarrow_shadow, 200, 226, 0},  // o_wheelbarrow_shadow
+    {game::object::o_redforest_hole0, 200, 152, 1},     // o_redforest_hole0
+    {game::object::o_redforest_hole1, 232, 200, 1},     // o_redforest_hole1
+    {game::object::o_redforest_hole2, 376, 200, 1},     // o_redforest_hole2
 };
 constexpr Placed kTutorial[] = {
-    {813, 64, 64, 9},    // o_tutorial_controls
-    {814, 296, 198, 0},  // o_tutorial_eagle
+    {game::object::o_tutorial_controls, 64, 64, 9},  // o_tutorial_controls
+    {game::object::o_tutorial_eagle, 296, 198, 0},   // o_tutorial_eagle
 };
 
 constexpr Placed kRiftScenery[] = {
-    {317, 208, 80, -96},    // o_rift
-    {318, 16, 176, -192},   // o_rift_tree1
-    {319, 16, 272, -288},   // o_rift_tree2
-    {320, 480, 208, -224},  // o_rift_tree3
-    {321, 480, 272, -288},  // o_rift_crack1
+    {game::object::o_rift, 208, 80, -96},           // o_rift
+    {game::object::o_rift_tree1, 16, 176, -192},    // o_rift_tree1
+    {game::object::o_rift_tree2, 16, 272, -288},    // o_rift_tree2
+    {game::object::o_rift_tree3, 480, 208, -224},   // o_rift_tree3
+    {game::object::o_rift_crack1, 480, 272, -288},  // o_rift_crack1
 };
 constexpr Placed kRiftCreatures[] = {
-    {322, 256, 80, -97},    // o_rift_portal
-    {762, 271, 90, -98},    // o_small_teal
-    {746, 212, 134, -134},  // o_rift_crow
-    {599, 272, 143, -143},  // o_evil_teal
+    {game::object::o_rift_portal, 256, 80, -97},  // o_rift_portal
+    {game::object::o_small_teal, 271, 90, -98},   // o_small_teal
+    {game::object::o_rift_crow, 212, 134, -134},  // o_rift_crow
+    {game::object::o_evil_teal, 272, 143, -143},  // o_evil_teal
 };
 // The portal's tiles on the generator's tile layer, rows 4 to 6, cells 11 to 18.
 constexpr int32_t kRiftTileRow = 4;

@@ -13,7 +13,7 @@ constexpr int32_t kBottle = game::object::o_dead_worm_bottle;
 constexpr int32_t kAcidDrop = game::object::o_acid_part2;
 constexpr double kBottleX = 43, kBottleY = 13;
 constexpr double kDripX = 36, kDripY = 13;
-constexpr double kSound = game::sound::snd_68, kSoundPriority = 12;
+constexpr double kSound = game::sound::snd_dead_worm, kSoundPriority = 12;
 
 }  // namespace dead_worm
 

@@ -15,7 +15,9 @@ constexpr int32_t kShadow = game::object::o_dead_worm_bottle_shadow;
 constexpr int32_t kPart = game::object::o_dead_worm_bottle_part;
 constexpr int32_t kAcidPuddle = game::object::o_acid_puddle;
 constexpr int32_t kAcidSplash = game::object::o_acid_part;
-constexpr game::SoundIndex kBreakSounds[] = {67, 67, 67};
+constexpr game::SoundIndex kBreakSounds[] = {game::sound::snd_dead_worm_bottle_break,
+                                             game::sound::snd_dead_worm_bottle_break,
+                                             game::sound::snd_dead_worm_bottle_break};
 constexpr double kItemChance = 100, kThrowSpeed = 3.5, kNobody = -1;
 
 }  // namespace dead_worm_bottle
@@ -108,7 +110,10 @@ ScriptValue* tsl_Script_DeadWormBottlePartCreate(CInstance* self, CInstance* oth
     frame.Line(3);
     Set(self, var::rot_speed, prop_pieces::Spin(self, other));
     frame.Line(4);
-    Set(self, var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 711.0, 712.0, 713.0, 714.0));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, game::builtin::choose, game::sprite::s_dead_worm_bottle_part_1,
+                    game::sprite::s_dead_worm_bottle_part_2, game::sprite::s_dead_worm_bottle_part_3,
+                    game::sprite::s_dead_worm_bottle_part_4));
     frame.Line(5);
     prop_pieces::Hop(self, other);
     return result;

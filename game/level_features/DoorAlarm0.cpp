@@ -1,5 +1,6 @@
 // The door's opening check: a shut door opens once the level is cleared and
 // it is neither locked nor covered; until then it looks again soon.
+#include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 
@@ -17,7 +18,8 @@ ScriptValue* tsl_Script_DoorAlarm0(CInstance* self, CInstance* other, ScriptValu
         Set(self, var::closed, 0);
         Set(self, var::delta_image_speed, 0.4);
         if (Eq(Get(self, var::final_boss_level), 0)) {
-            const double sound = BuiltinReal(self, other, builtin::choose, 69, 70, 71);
+            const double sound = BuiltinReal(self, other, builtin::choose, game::sound::snd_door_alarm0_1,
+                                             game::sound::snd_door_alarm0_2, game::sound::snd_door_alarm0_3);
             settings::PlaySound(self, other, r, {.sound = sound, .priority = 12, .loop = 0, .pitch = -1});
         }
         return result;

@@ -10,7 +10,7 @@ constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr int32_t kHiddenDoorHint = game::object::o_hidden_door_hint;
 constexpr int32_t kGlowTop = game::object::o_doors_glow_top;
 constexpr int32_t kGlowBottom = game::object::o_doors_glow_bottom;
-constexpr double kCoveredSprite = game::sprite::spr_728;
+constexpr double kCoveredSprite = game::sprite::s_door_create_covered;
 
 // Area 0 to 5, or -1 for a number outside them.
 int32_t Area(double world) {
@@ -21,14 +21,40 @@ int32_t Area(double world) {
 
 // The door's sprite by kind (kind 5 split by its lock) and area; -1: none.
 double DoorSprite(double kind, bool shop, bool locked, int32_t area) {
-    static constexpr game::SpriteIndex kNext[6] = {0, 90, 177, 273, 361, 471};
-    static constexpr game::SpriteIndex kNextShop[6] = {567, 568, 569, 570, 571, 572};
-    static constexpr game::SpriteIndex kBoss[6] = {1, 91, 178, 274, 362, 472};
-    static constexpr game::SpriteIndex kBossShop[6] = {574, 575, 576, 577, 578, 579};
-    static constexpr game::SpriteIndex kWorkshop[6] = {2, 92, 179, 275, 363, 473};
-    static constexpr game::SpriteIndex kWorld[6] = {5, 95, 182, 278, 366, 471};
-    static constexpr game::SpriteIndex kLocked[6] = {3, 93, 180, 276, 364, 474};
-    static constexpr game::SpriteIndex kSecret[6] = {4, 94, 181, 277, 365, 475};
+    static constexpr game::SpriteIndex kNext[6] = {0,
+                                                   game::sprite::s_graveyard_door_next,
+                                                   game::sprite::s_redforest_door_next,
+                                                   game::sprite::s_driedoutlake_door_next,
+                                                   game::sprite::s_dungeon_door_next,
+                                                   game::sprite::s_rift_door_next};
+    static constexpr game::SpriteIndex kNextShop[6] = {
+        game::sprite::s_swamp_door_next_shop,     game::sprite::s_graveyard_door_next_shop,
+        game::sprite::s_redforest_door_next_shop, game::sprite::s_driedoutlake_door_next_shop,
+        game::sprite::s_dungeon_door_next_shop,   game::sprite::s_rift_door_next_shop};
+    static constexpr game::SpriteIndex kBoss[6] = {
+        game::sprite::s_swamp_door_boss,     game::sprite::s_graveyard_door_boss,
+        game::sprite::s_redforest_door_boss, game::sprite::s_driedoutlake_door_boss,
+        game::sprite::s_dungeon_door_boss,   game::sprite::s_rift_door_boss};
+    static constexpr game::SpriteIndex kBossShop[6] = {
+        game::sprite::s_swamp_door_boss_shop,     game::sprite::s_graveyard_door_boss_shop,
+        game::sprite::s_redforest_door_boss_shop, game::sprite::s_driedoutlake_door_boss_shop,
+        game::sprite::s_dungeon_door_boss_shop,   game::sprite::s_rift_door_boss_shop};
+    static constexpr game::SpriteIndex kWorkshop[6] = {
+        game::sprite::s_swamp_door_workshop,     game::sprite::s_graveyard_door_workshop,
+        game::sprite::s_redforest_door_workshop, game::sprite::s_driedoutlake_door_workshop,
+        game::sprite::s_dungeon_door_workshop,   game::sprite::s_rift_door_workshop};
+    static constexpr game::SpriteIndex kWorld[6] = {
+        game::sprite::s_swamp_door_next_area,     game::sprite::s_graveyard_door_next_area,
+        game::sprite::s_redforest_door_next_area, game::sprite::s_driedoutlake_door_next_area,
+        game::sprite::s_dungeon_door_next_area,   game::sprite::s_rift_door_next};
+    static constexpr game::SpriteIndex kLocked[6] = {
+        game::sprite::s_swamp_door_secret_locked,     game::sprite::s_graveyard_door_secret_locked,
+        game::sprite::s_redforest_door_secret_locked, game::sprite::s_driedoutlake_door_secret_locked,
+        game::sprite::s_dungeon_door_secret_locked,   game::sprite::s_rift_door_secret_locked};
+    static constexpr game::SpriteIndex kSecret[6] = {
+        game::sprite::s_swamp_door_secret,     game::sprite::s_graveyard_door_secret,
+        game::sprite::s_redforest_door_secret, game::sprite::s_driedoutlake_door_secret,
+        game::sprite::s_dungeon_door_secret,   game::sprite::s_rift_door_secret};
     using script::Eq;
     if (area < 0) return -1;
     if (Eq(kind, 0)) return shop ? kNextShop[area] : kNext[area];
@@ -43,10 +69,22 @@ double DoorSprite(double kind, bool shop, bool locked, int32_t area) {
 // The glow pair (top, bottom) by kind and area; false: the glows keep theirs.
 // An area door shows the light of the area it leads to (the rift's its own).
 bool GlowSprites(double kind, int32_t area, double& top, double& bottom) {
-    static constexpr game::SpriteIndex kAreaTop[6] = {11, 102, 189, 284, 372, 486};
-    static constexpr game::SpriteIndex kAreaBottom[6] = {12, 103, 188, 285, 373, 487};
-    static constexpr game::SpriteIndex kWorldTop[6] = {102, 189, 372, 372, 486, 486};
-    static constexpr game::SpriteIndex kWorldBottom[6] = {103, 188, 373, 373, 487, 487};
+    static constexpr game::SpriteIndex kAreaTop[6] = {
+        game::sprite::s_swamp_door_area_light_top,     game::sprite::s_graveyard_door_area_light_top,
+        game::sprite::s_redforest_door_area_light_top, game::sprite::s_driedoutlake_door_area_light_top,
+        game::sprite::s_dungeon_door_area_light_top,   game::sprite::s_rift_door_area_light_top};
+    static constexpr game::SpriteIndex kAreaBottom[6] = {
+        game::sprite::s_swamp_door_area_light_bottom,     game::sprite::s_graveyard_door_area_light_bottom,
+        game::sprite::s_redforest_door_area_light_bottom, game::sprite::s_driedoutlake_door_area_light_bottom,
+        game::sprite::s_dungeon_door_area_light_bottom,   game::sprite::s_rift_door_area_light_bottom};
+    static constexpr game::SpriteIndex kWorldTop[6] = {
+        game::sprite::s_graveyard_door_area_light_top, game::sprite::s_redforest_door_area_light_top,
+        game::sprite::s_dungeon_door_area_light_top,   game::sprite::s_dungeon_door_area_light_top,
+        game::sprite::s_rift_door_area_light_top,      game::sprite::s_rift_door_area_light_top};
+    static constexpr game::SpriteIndex kWorldBottom[6] = {
+        game::sprite::s_graveyard_door_area_light_bottom, game::sprite::s_redforest_door_area_light_bottom,
+        game::sprite::s_dungeon_door_area_light_bottom,   game::sprite::s_dungeon_door_area_light_bottom,
+        game::sprite::s_rift_door_area_light_bottom,      game::sprite::s_rift_door_area_light_bottom};
     using script::Eq;
     if (area < 0) return false;
     if (Eq(kind, 3)) {

@@ -15,7 +15,7 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kMainController = game::object::o_MainController;
-constexpr double kCoveredSprite = game::sprite::spr_728;    // the rock over a hidden door
+constexpr double kCoveredSprite = game::sprite::s_door_create_covered;  // the rock over a hidden door
 
 enum DoorKind { kNext = 0, kBoss = 1, kShop = 2, kNextArea = 3, kDryLake = 4, kSecret = 5, kHidden = 6 };
 

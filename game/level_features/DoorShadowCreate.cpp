@@ -8,12 +8,24 @@ namespace level_features::door_shadow_create {
 // The shadow sprite, or false where the table has none (the object's stays).
 bool ShadowSprite(double kind, bool shop, double world, double& sprite) {
     static constexpr game::SpriteIndex kByArea[6][6] = {
-        {8, 99, 185, 281, 368, 477},    // next level
-        {7, 98, 184, 280, 369, 479},    // boss
-        {9, 100, 186, 282, 370, 478},   // workshop
-        {10, 101, 187, 283, 371, 477},  // next area
-        {101, 101, 101, 101, 101, 101},
-        {8, 99, 185, 281, 368, 480},  // secret
+        {game::sprite::s_swamp_door_next_shadow, game::sprite::s_graveyard_door_next_shadow,
+         game::sprite::s_redforest_door_next_shadow, game::sprite::s_driedoutlake_door_next_shadow,
+         game::sprite::s_dungeon_door_next_shadow, game::sprite::s_rift_door_next_shadow},  // next level
+        {game::sprite::s_swamp_door_boss_shadow, game::sprite::s_graveyard_door_boss_shadow,
+         game::sprite::s_redforest_door_boss_shadow, game::sprite::s_driedoutlake_door_boss_shadow,
+         game::sprite::s_dungeon_door_boss_shadow, game::sprite::s_rift_door_boss_shadow},  // boss
+        {game::sprite::s_swamp_door_workshop_shadow, game::sprite::s_graveyard_door_workshop_shadow,
+         game::sprite::s_redforest_door_workshop_shadow, game::sprite::s_driedoutlake_door_workshop_shadow,
+         game::sprite::s_dungeon_door_workshop_shadow, game::sprite::s_rift_door_workshop_shadow},  // workshop
+        {game::sprite::s_swamp_door_next_area_shadow, game::sprite::s_graveyard_door_next_area_shadow,
+         game::sprite::s_redforest_door_next_area_shadow, game::sprite::s_driedoutlake_door_next_area_shadow,
+         game::sprite::s_dungeon_door_next_area_shadow, game::sprite::s_rift_door_next_shadow},  // next area
+        {game::sprite::s_graveyard_door_next_area_shadow, game::sprite::s_graveyard_door_next_area_shadow,
+         game::sprite::s_graveyard_door_next_area_shadow, game::sprite::s_graveyard_door_next_area_shadow,
+         game::sprite::s_graveyard_door_next_area_shadow, game::sprite::s_graveyard_door_next_area_shadow},
+        {game::sprite::s_swamp_door_next_shadow, game::sprite::s_graveyard_door_next_shadow,
+         game::sprite::s_redforest_door_next_shadow, game::sprite::s_driedoutlake_door_next_shadow,
+         game::sprite::s_dungeon_door_next_shadow, game::sprite::s_rift_door_secret_shadow},  // secret
     };
     using script::Eq;
     // The dried-out lake's door and the hidden one look alike everywhere.

@@ -16,7 +16,10 @@ void DoorUncover(CInstance* self, CInstance* other) {
     constexpr int32_t kSpark = game::object::o_hidden_door_spark;
     constexpr int32_t kHint = game::object::o_hidden_door_hint;
     constexpr double kOsPs4 = 14, kOsXboxOne = 15;
-    static constexpr double kUncovered[6] = {6, 97, 183, 279, 367, 476};
+    static constexpr double kUncovered[6] = {
+        game::sprite::s_swamp_door_hidden_uncovered,     game::sprite::s_graveyard_door_hidden_uncovered,
+        game::sprite::s_redforest_door_hidden_uncovered, game::sprite::s_driedoutlake_door_hidden_uncovered,
+        game::sprite::s_dungeon_door_hidden_uncovered,   game::sprite::s_rift_door_hidden_uncovered};
     Value r;
     const double world = GetGlobal(var::world_number);
     for (int32_t a = 0; a < 6; ++a)
@@ -33,7 +36,7 @@ void DoorUncover(CInstance* self, CInstance* other) {
     }
     SetGlobal(var::ss_amp, 4);
     SetGlobal(var::ss_f, 0.2);
-    settings::PlayNewSound(self, other, r, {.sound = game::sound::snd_75, .priority = 16, .pitch = -1});
+    settings::PlayNewSound(self, other, r, {.sound = game::sound::snd_door_uncover, .priority = 16, .pitch = -1});
     for (int32_t object : {kSpark, kHint}) {
         if (!Truth(BuiltinReal(self, other, builtin::instance_exists, object))) continue;
         With(self, other, object, [&] { Builtin(self, other, r, builtin::instance_destroy); });

@@ -1,6 +1,7 @@
 // One piece of a hidden door's rock: scattered from the burst point, turned
 // and spun, it hops away downwards on the shared bouncing motion.
 #include "game/EffectsCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_DoorsHiddenRockCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -9,8 +10,24 @@ ScriptValue* tsl_Script_DoorsHiddenRockCreate(CInstance* self, CInstance* other,
     namespace var = game::var;
     namespace builtin = game::builtin;
     static constexpr double kRubble[6][5] = {
-        {17, 18, 19, 20, 21},      {109, 110, 111, 112, 113}, {193, 194, 195, 196, 197},
-        {286, 287, 288, 289, 290}, {374, 375, 376, 377, 378}, {481, 482, 483, 484, 485},
+        {game::sprite::s_doors_hidden_rock_create_rubble_1, game::sprite::s_doors_hidden_rock_create_rubble_2,
+         game::sprite::s_doors_hidden_rock_create_rubble_3, game::sprite::s_doors_hidden_rock_create_rubble_4,
+         game::sprite::s_doors_hidden_rock_create_rubble_5},
+        {game::sprite::s_doors_hidden_rock_create_rubble_6, game::sprite::s_doors_hidden_rock_create_rubble_7,
+         game::sprite::s_doors_hidden_rock_create_rubble_8, game::sprite::s_doors_hidden_rock_create_rubble_9,
+         game::sprite::s_doors_hidden_rock_create_rubble_10},
+        {game::sprite::s_doors_hidden_rock_create_rubble_11, game::sprite::s_doors_hidden_rock_create_rubble_12,
+         game::sprite::s_doors_hidden_rock_create_rubble_13, game::sprite::s_doors_hidden_rock_create_rubble_14,
+         game::sprite::s_doors_hidden_rock_create_rubble_15},
+        {game::sprite::s_doors_hidden_rock_create_rubble_16, game::sprite::s_doors_hidden_rock_create_rubble_17,
+         game::sprite::s_doors_hidden_rock_create_rubble_18, game::sprite::s_doors_hidden_rock_create_rubble_19,
+         game::sprite::s_doors_hidden_rock_create_rubble_20},
+        {game::sprite::s_doors_hidden_rock_create_rubble_21, game::sprite::s_doors_hidden_rock_create_rubble_22,
+         game::sprite::s_doors_hidden_rock_create_rubble_23, game::sprite::s_doors_hidden_rock_create_rubble_24,
+         game::sprite::s_doors_hidden_rock_create_rubble_25},
+        {game::sprite::s_doors_hidden_rock_create_rubble_26, game::sprite::s_doors_hidden_rock_create_rubble_27,
+         game::sprite::s_doors_hidden_rock_create_rubble_28, game::sprite::s_doors_hidden_rock_create_rubble_29,
+         game::sprite::s_doors_hidden_rock_create_rubble_30},
     };
     Frame frame(__func__);
     result->SetReal(0.0);

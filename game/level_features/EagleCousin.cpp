@@ -15,15 +15,20 @@ constexpr int32_t kShadow = game::object::o_eagle_causin_pm_shadow;
 constexpr int32_t kHearth = game::object::o_hearth;
 constexpr double kAnimation = 0.12;
 // The looks by index and the shadow that goes with each.
-constexpr game::SpriteIndex kLooks[4] = {701, 699, 702, 700};
-constexpr game::SpriteIndex kLookShadows[4] = {705, 703, 706, 704};
+constexpr game::SpriteIndex kLooks[4] = {game::sprite::s_eagle_cousin_pm, game::sprite::s_eagle_cousin_looks_2,
+                                         game::sprite::s_eagle_cousin_looks_3, game::sprite::s_eagle_cousin_looks_4};
+constexpr game::SpriteIndex kLookShadows[4] = {
+    game::sprite::s_eagle_cousin_look_shadows_1, game::sprite::s_eagle_cousin_look_shadows_2,
+    game::sprite::s_eagle_cousin_look_shadows_3, game::sprite::s_eagle_cousin_look_shadows_4};
 constexpr int32_t kMain = 0, kSecond = 1, kCalling = 2, kGiving = 3;
-constexpr double kGivingSprite = game::sprite::spr_700, kSecondSprite = game::sprite::spr_699,
-                 kCallingSprite = game::sprite::spr_702;
+constexpr double kGivingSprite = game::sprite::s_eagle_cousin_looks_4,
+                 kSecondSprite = game::sprite::s_eagle_cousin_looks_2,
+                 kCallingSprite = game::sprite::s_eagle_cousin_looks_3;
 constexpr double kNoticeDistance = 80;
 constexpr double kHeartOffsetX = -8, kHeartOffsetY = -2;
 constexpr double kHeartMinSpeed = 2.5, kHeartMaxSpeed = 3.5, kHeartSpread = 10;
-constexpr double kCallSound = game::sound::snd_65, kGiveSound = game::sound::snd_66, kSoundPriority = 12;
+constexpr double kCallSound = game::sound::snd_eagle_cousin_call, kGiveSound = game::sound::snd_eagle_cousin_give,
+                 kSoundPriority = 12;
 constexpr double kCallMinPitch = 0.6, kCallMaxPitch = 1.0;
 
 using effect_common::Irandom;

@@ -12,7 +12,7 @@
 namespace level_features_free_enemies_code {
 
 constexpr int32_t kPlayer = game::object::o_Player;
-constexpr double kCloakIcon = game::sprite::spr_2586, kParanoiaIcon = game::sprite::spr_2969;
+constexpr double kCloakIcon = game::sprite::s_cloak_picture, kParanoiaIcon = game::sprite::s_paranoia_picture;
 constexpr double kCloakSeconds = 5, kParanoiaSeconds = 7;
 
 }  // namespace level_features_free_enemies_code

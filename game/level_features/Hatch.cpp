@@ -23,11 +23,23 @@ constexpr double kDieState = game::row::PlayerDieState;
 constexpr double kRift = 5, kBossLevel = 1, kShop = 2;
 
 // open, close, open glow, close glow; by area.
-constexpr double kSprites[6][4] = {{22, 23, 24, 25},     {114, 115, 116, 117}, {198, 199, 200, 201},
-                                   {299, 300, 301, 302}, {383, 384, 385, 386}, {499, 500, 501, 502}};
-constexpr double kShopOpen = 581, kShopClose = 582;
+constexpr double kSprites[6][4] = {
+    {game::sprite::s_swamp_hatch_open, game::sprite::s_swamp_hatch_close, game::sprite::s_swamp_hatch_open_glow,
+     game::sprite::s_swamp_hatch_close_glow},
+    {game::sprite::s_graveyard_hatch_open, game::sprite::s_graveyard_hatch_close,
+     game::sprite::s_graveyard_hatch_open_glow, game::sprite::s_graveyard_hatch_close_glow},
+    {game::sprite::s_redforest_hatch_open, game::sprite::s_redforest_hatch_close,
+     game::sprite::s_redforest_hatch_open_glow, game::sprite::s_redforest_hatch_close_glow},
+    {game::sprite::s_driedoutlake_hatch_open, game::sprite::s_driedoutlake_hatch_close,
+     game::sprite::s_driedoutlake_hatch_open_glow, game::sprite::s_driedoutlake_hatch_close_glow},
+    {game::sprite::s_dungeon_hatch_open, game::sprite::s_dungeon_hatch_close, game::sprite::s_dungeon_hatch_open_glow,
+     game::sprite::s_dungeon_hatch_close_glow},
+    {game::sprite::s_rift_hatch_open, game::sprite::s_rift_hatch_close, game::sprite::s_rift_hatch_open_glow,
+     game::sprite::s_rift_hatch_close_glow}};
+constexpr double kShopOpen = game::sprite::s_hatch_shop_open, kShopClose = game::sprite::s_hatch_shop_close;
 
-constexpr double kOpenSound = game::sound::snd_73, kCloseSound = game::sound::snd_74, kSoundPriority = 11;
+constexpr double kOpenSound = game::sound::snd_hatch_open, kCloseSound = game::sound::snd_hatch_close,
+                 kSoundPriority = 11;
 constexpr double kAnimationSpeed = 0.35;
 constexpr double kLastFrame = 4;
 // A hero in its die state comes down here, away from the hatch.

@@ -32,7 +32,8 @@ constexpr int32_t kItem = game::object::o_item;
 constexpr int32_t kSmoke = game::object::o_smoke;
 
 constexpr double kHealth = 1, kKeys = 2;
-constexpr double kWinSound = game::sound::snd_394, kMissSound = game::sound::snd_393, kSoundPriority = 15;
+constexpr double kWinSound = game::sound::snd_machine_win, kMissSound = game::sound::snd_machine_miss,
+                 kSoundPriority = 15;
 
 // What a kind looks like and where its chimney is, relative to the machine.
 struct Looks {

@@ -12,7 +12,7 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kShadow = game::object::o_nest_chicken_shadow;
-constexpr double kStanding = game::sprite::spr_717, kWalking = game::sprite::spr_718;
+constexpr double kStanding = game::sprite::s_nest_chicken, kWalking = game::sprite::s_nest_chicken_walking;
 constexpr double kStandAnimation = 0.1, kWalkAnimation = 0.25;
 constexpr double kSpeed = 0.1, kBend = 0.2;
 constexpr double kLastStartFrame = 3;

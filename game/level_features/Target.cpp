@@ -14,9 +14,12 @@ constexpr int32_t kTargetShadow = game::object::o_target_shadow;
 constexpr int32_t kTargetBroken = game::object::o_target_broken;
 constexpr int32_t kTargetPart = game::object::o_target_part;
 constexpr int32_t kTargetController = game::object::o_target_controller;
-constexpr game::SpriteIndex kStumps[] = {690, 691, 692};
-constexpr game::SoundIndex kBreakSounds[] = {61, 62, 63};
-constexpr double kStumpShadow = game::sprite::spr_697, kTallStumpShadow = game::sprite::spr_698;
+constexpr game::SpriteIndex kStumps[] = {game::sprite::s_target_broken, game::sprite::s_target_stumps_2,
+                                         game::sprite::s_target_stumps_3};
+constexpr game::SoundIndex kBreakSounds[] = {game::sound::snd_target_break_1, game::sound::snd_target_break_2,
+                                             game::sound::snd_target_break_3};
+constexpr double kStumpShadow = game::sprite::s_target_stump_shadow,
+                 kTallStumpShadow = game::sprite::s_target_tall_stump_shadow;
 
 // The controller's record with this target's digit after it.
 void AppendDigit(CInstance* self, CInstance* other) {
@@ -112,7 +115,9 @@ ScriptValue* tsl_Script_TargetPartCreate(CInstance* self, CInstance* other, Scri
     frame.Line(2);
     Set(self, var::rot_speed, prop_pieces::Spin(self, other));
     frame.Line(3);
-    Set(self, var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 693.0, 694.0, 695.0));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, game::builtin::choose, game::sprite::s_target_part_1, game::sprite::s_target_part_2,
+                    game::sprite::s_target_part_3));
     frame.Line(4);
     prop_pieces::Hop(self, other);
     return result;

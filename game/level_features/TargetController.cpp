@@ -18,7 +18,7 @@ constexpr int32_t kGiftChest = game::object::o_gift_chest;
 constexpr int32_t kMainController = game::object::o_MainController;
 constexpr int32_t kTrialsStat = 2;        // other_stat's count of finished trials
 constexpr double kTargetSpacing = 35, kTargetRise = 40;
-constexpr double kRewardSound = game::sound::snd_64, kRewardSoundPriority = 14;
+constexpr double kRewardSound = game::sound::snd_target_controller_reward, kRewardSoundPriority = 14;
 
 bool IsWinning(const script::Value& record) {
     const ScriptValue& v = record.Get();

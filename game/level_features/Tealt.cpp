@@ -14,7 +14,7 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kShadow = game::object::o_tealt_shadow;
 constexpr int32_t kHole = game::object::o_redforest_hole0;
-constexpr double kStanding = game::sprite::spr_720, kRunning = game::sprite::spr_721;
+constexpr double kStanding = game::sprite::s_tealt, kRunning = game::sprite::s_tealt_running;
 constexpr double kAnimation = 0.08;
 constexpr double kSpeed = 0.2;
 constexpr double kLastStartFrame = 13;

@@ -29,14 +29,25 @@ constexpr double kTextBubbleTwo = game::object::o_text_bubble2;
 constexpr double kWorldDust = game::object::o_menu_world_dust;
 constexpr double kPlayerMenu = game::object::o_PlayerMenu;
 
-constexpr double kAmbience = game::sound::snd_197;
+constexpr double kAmbience = game::sound::snd_menu_ambience;
 constexpr double kAmbiencePriority = 20;
 constexpr double kFisherImageSpeed = 0.07;
 
 // The pictures of the tournament settings, by setting value.
-constexpr game::SpriteIndex kHearts[] = {3477, 3478, 3479, 3480, 3481, 3482, 3483};
-constexpr game::SpriteIndex kRounds[] = {3494, 3495, 3496, 3497, 3498};
-constexpr game::SpriteIndex kAreas[] = {3489, 3488, 3487, 3486, 3485, 3484, 3490};
+constexpr game::SpriteIndex kHearts[] = {
+    game::sprite::s_main_menu_generator_hearts_1, game::sprite::s_main_menu_generator_hearts_2,
+    game::sprite::s_main_menu_generator_hearts_3, game::sprite::s_main_menu_generator_hearts_4,
+    game::sprite::s_main_menu_generator_hearts_5, game::sprite::s_main_menu_generator_hearts_6,
+    game::sprite::s_main_menu_generator_hearts_7};
+constexpr game::SpriteIndex kRounds[] = {
+    game::sprite::s_main_menu_generator_rounds_1, game::sprite::s_main_menu_generator_rounds_2,
+    game::sprite::s_main_menu_generator_rounds_3, game::sprite::s_main_menu_generator_rounds_4,
+    game::sprite::s_main_menu_generator_rounds_5};
+constexpr game::SpriteIndex kAreas[] = {
+    game::sprite::s_main_menu_generator_areas_1, game::sprite::s_main_menu_generator_areas_2,
+    game::sprite::s_main_menu_generator_areas_3, game::sprite::s_main_menu_generator_areas_4,
+    game::sprite::s_main_menu_generator_areas_5, game::sprite::s_main_menu_generator_areas_6,
+    game::sprite::s_main_menu_generator_areas_7};
 
 struct Place {
     double x, y;

@@ -17,8 +17,10 @@ namespace builtin = game::builtin;
 
 constexpr double kWhite = 16777215;
 constexpr double kNormalBlend = 0, kSubtract = 3, kZero = 1, kSourceAlpha = 5;
-constexpr double kSignSprite = game::sprite::spr_3640, kCreditsMask = game::sprite::spr_3715,
-                 kShadowSprite = game::sprite::spr_3644, kShadowMask = game::sprite::spr_3645;
+constexpr double kSignSprite = game::sprite::s_main_menu_generator_draw_sign,
+                 kCreditsMask = game::sprite::s_main_menu_generator_draw_credits_mask,
+                 kShadowSprite = game::sprite::s_main_menu_generator_draw_shadow,
+                 kShadowMask = game::sprite::s_main_menu_generator_draw_shadow_mask;
 constexpr double kTabletWidth = 125, kSignHeight = 124, kCreditsHeight = 83, kShadowHeight = 62;
 constexpr double kTabletX = 209, kSignY = 330, kCreditsY = 350, kShadowY = 477;
 constexpr double kStoneWidth = 71, kStoneHeight = 53;

@@ -17,12 +17,21 @@ namespace stones {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr game::SpriteIndex kClosedSlot = 3655;
-constexpr game::SpriteIndex kPadJoin[2] = {3452, 3453}, kKeyJoin[2] = {3446, 3447};
-constexpr game::SpriteIndex kNumberPlate[4] = {3659, 3656, 3657, 3658};
-constexpr game::SpriteIndex kDesktopFrame = 3653, kConsoleFrame = 3654, kArrowLeft = 3686, kArrowRight = 3687;
+constexpr game::SpriteIndex kClosedSlot = game::sprite::s_main_menu_player_stones_closed_slot;
+constexpr game::SpriteIndex kPadJoin[2] = {game::sprite::s_main_menu_player_stones_pad_join_1,
+                                           game::sprite::s_main_menu_player_stones_pad_join_2},
+                            kKeyJoin[2] = {game::sprite::s_main_menu_player_stones_key_join_1,
+                                           game::sprite::s_main_menu_player_stones_key_join_2};
+constexpr game::SpriteIndex kNumberPlate[4] = {
+    game::sprite::s_main_menu_player_stones_number_plate_1, game::sprite::s_main_menu_player_stones_number_plate_2,
+    game::sprite::s_main_menu_player_stones_number_plate_3, game::sprite::s_main_menu_player_stones_number_plate_4};
+constexpr game::SpriteIndex kDesktopFrame = game::sprite::s_main_menu_player_stones_desktop_frame,
+                            kConsoleFrame = game::sprite::s_main_menu_player_stones_console_frame,
+                            kArrowLeft = game::sprite::s_main_menu_player_stones_arrow_left,
+                            kArrowRight = game::sprite::s_main_menu_player_stones_arrow_right;
 constexpr double kReadyKey = 3666, kLockedMark = 3667, kReadyMark = 3668;
-constexpr double kKeyboardIcon = game::sprite::spr_3661, kPadIcon = game::sprite::spr_3660;
+constexpr double kKeyboardIcon = game::sprite::s_main_menu_player_stones_keyboard_icon,
+                 kPadIcon = game::sprite::s_main_menu_player_stones_pad_icon;
 
 void Sprite(CInstance* self, CInstance* other, double sprite, double x, double y) {
     Call(self, other, builtin::draw_sprite, sprite, 0, x, y);

@@ -19,19 +19,30 @@ namespace builtin = game::builtin;
 constexpr double kCreditsPage = 5, kControlsPage = 3, kPlayModePage = 7, kChallengesPage = 9;
 constexpr double kEntryPitch = 16;  // on every menu page, whatever the font
 constexpr double kEntryX = 63, kCrosshairEntryX = 58, kBackX = 62;
-constexpr double kCreditsPicture = game::sprite::spr_3643, kPlayModePicture = game::sprite::spr_3642,
-                 kChallengesPicture = game::sprite::spr_3651;
-constexpr double kTournamentPicture = game::sprite::spr_3641;
-constexpr double kPlaque = game::sprite::spr_3646, kPlaqueLit = game::sprite::spr_3647,
-                 kPlaqueOther = game::sprite::spr_3648, kChallengeHighlight = game::sprite::spr_3652;
-constexpr double kFirstChallengeIcon = game::sprite::spr_3688, kArrowAbove = game::sprite::spr_3649,
-                 kArrowBelow = game::sprite::spr_3650;
-constexpr double kCrosshairPreview[8] = {925, 930, 935, 941, 947, 952, 957, 962};
+constexpr double kCreditsPicture = game::sprite::s_main_menu_sign_credits_picture,
+                 kPlayModePicture = game::sprite::s_main_menu_sign_play_mode_picture,
+                 kChallengesPicture = game::sprite::s_main_menu_sign_challenges_picture;
+constexpr double kTournamentPicture = game::sprite::s_main_menu_sign_tournament_picture;
+constexpr double kPlaque = game::sprite::s_main_menu_sign_plaque,
+                 kPlaqueLit = game::sprite::s_main_menu_sign_plaque_lit,
+                 kPlaqueOther = game::sprite::s_main_menu_sign_plaque_other,
+                 kChallengeHighlight = game::sprite::s_main_menu_sign_challenge_highlight;
+constexpr double kFirstChallengeIcon = game::sprite::s_main_menu_sign_first_challenge_icon,
+                 kArrowAbove = game::sprite::s_main_menu_sign_arrow_above,
+                 kArrowBelow = game::sprite::s_main_menu_sign_arrow_below;
+constexpr double kCrosshairPreview[8] = {game::sprite::s_crosshair_1_white, game::sprite::s_crosshair_2_white,
+                                         game::sprite::s_crosshair_3_white, game::sprite::s_crosshair_4_white,
+                                         game::sprite::s_crosshair_5_white, game::sprite::s_crosshair_6_white,
+                                         game::sprite::s_crosshair_7_white, game::sprite::s_crosshair_8_white};
 constexpr double kIconX[5] = {10, 32, 54, 76, 98};
 constexpr double kSeedFieldX = 61, kSeedFieldWidth = 53;
 constexpr int32_t kChallengeDescription[3] = {223, 220, 216};
 constexpr double kGridX[3] = {7, 45, 83}, kGridY[3] = {23, 50, 77};
-constexpr double kFixedCells[2][3] = {{3491, 3492, 3476}, {3499, 3500, 3493}};
+constexpr double kFixedCells[2][3] = {
+    {game::sprite::s_main_menu_sign_fixed_cells_1, game::sprite::s_main_menu_sign_fixed_cells_2,
+     game::sprite::s_main_menu_sign_fixed_cells_3},
+    {game::sprite::s_main_menu_sign_fixed_cells_4, game::sprite::s_main_menu_sign_fixed_cells_5,
+     game::sprite::s_main_menu_sign_fixed_cells_6}};
 
 // round: the nearest whole number, a half to the even one.
 double Round(double v) { return std::nearbyint(v); }

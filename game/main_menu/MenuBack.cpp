@@ -13,7 +13,7 @@ namespace menu_back {
 namespace var = game::var;
 
 constexpr int32_t kLogo = game::object::o_logo;
-constexpr double kBackSound = game::sound::snd_178;
+constexpr double kBackSound = game::sound::snd_menu_back;
 
 // Where back leads from each page but the main page: the cursor first goes
 // to the page's own back entry, then the sign carries the opener's page in.

@@ -16,8 +16,9 @@ namespace menu_confirm {
 namespace var = game::var;
 namespace row = game::row;
 
-inline constexpr double kCursorSound = game::sound::snd_178, kConfirmSound = game::sound::snd_179,
-                        kOptionSound = game::sound::snd_180;
+inline constexpr double kCursorSound = game::sound::snd_menu_back,
+                        kConfirmSound = game::sound::snd_menu_seed_editor_confirm_row,
+                        kOptionSound = game::sound::snd_menu_confirm_forms_option;
 inline constexpr double kRunCamera = 707;
 inline constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
 

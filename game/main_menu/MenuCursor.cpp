@@ -45,7 +45,7 @@ void StepDigit(CInstance* self, CInstance* other, double sign) {
     ReplaceUnderCursor(self, other, digit);
     SetPart(self, other);
     SetSymbol(self, other);
-    PlayMenuSound(self, other, game::sound::snd_180);
+    PlayMenuSound(self, other, game::sound::snd_menu_confirm_forms_option);
 }
 
 // The number of the page's last entry; none without the menu object.
@@ -81,7 +81,7 @@ void CursorDown(CInstance* self, CInstance* other, StateLocals&) {
         if (Eq(GetGlobal(var::tutorial), 1) && menu_entry::CursorOn(self, var::menu_story_challenges))
             SetGlobal(var::menu_index, GetGlobal(var::menu_index) + 1);
     }
-    menu_seed_text::PlayMenuSound(self, other, 178);
+    menu_seed_text::PlayMenuSound(self, other, game::sound::snd_menu_back);
 }
 
 void CursorUp(CInstance* self, CInstance* other, StateLocals&) {
@@ -102,7 +102,7 @@ void CursorUp(CInstance* self, CInstance* other, StateLocals&) {
         if (DailySkipped(self) && menu_entry::CursorOn(self, var::menu_story_daily))
             SetGlobal(var::menu_index, GetGlobal(var::menu_index) - 1);
     }
-    menu_seed_text::PlayMenuSound(self, other, 178);
+    menu_seed_text::PlayMenuSound(self, other, game::sound::snd_menu_back);
 }
 
 }  // namespace main_menu_state

@@ -15,16 +15,16 @@ void ConfirmSeedRow(CInstance* self, CInstance* other, StateLocals&) {
     if (Eq(GetGlobal(var::menu_story_setting), 0)) {
         // The difficulty half cycles 0, 1, 2, 0 ...
         Set(self, var::difficulty_menu, Lt(Get(self, var::difficulty_menu), 2) ? Get(self, var::difficulty_menu) + 1 : 0);
-        PlayMenuSound(self, other, game::sound::snd_180);
+        PlayMenuSound(self, other, game::sound::snd_menu_confirm_forms_option);
     } else if (Eq(GetGlobal(var::edit_seed), 0)) {
         SetGlobal(var::edit_seed, 1);
         SetPart(self, other);
         SetSymbol(self, other);
-        PlayMenuSound(self, other, game::sound::snd_179);
+        PlayMenuSound(self, other, game::sound::snd_menu_seed_editor_confirm_row);
     } else {
         SetGlobal(var::edit_seed, 0);
         run::ConvertTextToSeed(self, other, r);
-        PlayMenuSound(self, other, game::sound::snd_179);
+        PlayMenuSound(self, other, game::sound::snd_menu_seed_editor_confirm_row);
     }
 }
 
@@ -44,7 +44,7 @@ void SeedKeypad(CInstance* self, CInstance* other, StateLocals&) {
     ReplaceUnderCursor(self, other, digit);
     SetPart(self, other);
     SetSymbol(self, other);
-    PlayMenuSound(self, other, game::sound::snd_180);
+    PlayMenuSound(self, other, game::sound::snd_menu_confirm_forms_option);
 }
 
 // Closing by the back input: the text as edited becomes the seed. The back

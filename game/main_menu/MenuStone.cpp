@@ -18,8 +18,8 @@ constexpr double kShadowBottom = 62;
 constexpr double kTournamentPage = 4;
 constexpr double kPlayModePage = 7;
 constexpr int32_t kSmoke = game::object::o_smoke;
-constexpr double kSinkSound = game::sound::snd_176, kRiseSound = game::sound::snd_177,
-                 kSlowRiseSound = game::sound::snd_175;
+constexpr double kSinkSound = game::sound::snd_menu_stone_sink, kRiseSound = game::sound::snd_menu_stone_rise,
+                 kSlowRiseSound = game::sound::snd_menu_stone_slow_rise;
 constexpr double kPageChangeSpeed = 3;
 
 // The bottom: the requested page and cursor take over and the new texts are

@@ -15,7 +15,7 @@ namespace menu_values {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kMoveSound = game::sound::snd_178, kValueSound = game::sound::snd_180;
+constexpr double kMoveSound = game::sound::snd_menu_back, kValueSound = game::sound::snd_menu_confirm_forms_option;
 constexpr double kPlayModePage = 7, kChallengesPage = 9;
 constexpr int32_t kChallengeIcons = 10;
 constexpr double kNoOption = -1;

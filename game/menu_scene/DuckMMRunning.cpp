@@ -17,10 +17,11 @@ namespace builtin = game::builtin;
 constexpr int32_t kController = game::object::o_MainController;
 constexpr double kShadow = game::object::o_shadow_mainmenu;
 constexpr double kRunDust = game::object::o_run_dust;
-constexpr double kRunSprite = game::sprite::spr_3501, kBreatheSprite = game::sprite::spr_3502,
-                 kDustSprite = game::sprite::spr_3288;
+constexpr double kRunSprite = game::sprite::s_duck_mm_running, kBreatheSprite = game::sprite::s_duck_mm_running_breathe,
+                 kDustSprite = game::sprite::s_duck_mm_running_dust;
 constexpr double kRunSpeed = 0.17, kBreatheSpeed = 0.07, kDustSpeed = 0.1;
-constexpr double kRunSound = game::sound::snd_199, kBreatheSound = game::sound::snd_200, kSoundPriority = 10;
+constexpr double kRunSound = game::sound::snd_duck_mm_running_run,
+                 kBreatheSound = game::sound::snd_duck_mm_running_breathe, kSoundPriority = 10;
 constexpr double kViewTop = 235, kViewBottom = 635;
 constexpr double kArrival = 3;
 constexpr double kDustSeconds = 0.4;

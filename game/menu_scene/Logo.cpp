@@ -14,7 +14,7 @@ namespace builtin = game::builtin;
 constexpr int32_t kController = game::object::o_MainController;
 constexpr int32_t kPlayerSlots = 4;
 constexpr double kChineseSimplified = 6, kJapanese = 10;
-constexpr double kChineseLogo = game::sprite::spr_3703, kJapaneseLogo = game::sprite::spr_3702;
+constexpr double kChineseLogo = game::sprite::s_logo_chinese, kJapaneseLogo = game::sprite::s_logo_japanese;
 constexpr double kIntroSpeed = 0.6;
 constexpr double kHeldFrame = 5;
 constexpr double kShakeAmp = 4, kShakeFade = 0.3;

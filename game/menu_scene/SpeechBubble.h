@@ -15,7 +15,8 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 inline constexpr double kBobWait = 0.3, kAppearWait = 0.1;
-inline constexpr double kSmallBubble = game::sprite::spr_3714, kMiddleBubble = game::sprite::spr_3713;
+inline constexpr double kSmallBubble = game::sprite::s_speech_bubble_small,
+                        kMiddleBubble = game::sprite::s_speech_bubble_middle;
 inline constexpr int32_t kPieces = 3;
 
 // The state every bubble starts with (after the delta-time base's Create and

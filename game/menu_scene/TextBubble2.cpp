@@ -17,8 +17,9 @@ namespace builtin = game::builtin;
 constexpr double kSelectPlayersState = game::row::SelectPlayersState;
 constexpr int32_t kController = game::object::o_MainController;
 constexpr double kWideWrap = 136, kButtonWrap = 110;
-constexpr double kPadButton = game::sprite::spr_3716, kSwitchButton = game::sprite::spr_3717,
-                 kPs4Button = game::sprite::spr_3718, kKey = game::sprite::spr_3719;
+constexpr double kPadButton = game::sprite::s_text_bubble2_pad_button,
+                 kSwitchButton = game::sprite::s_text_bubble2_switch_button,
+                 kPs4Button = game::sprite::s_text_bubble2_ps4_button, kKey = game::sprite::s_text_bubble2_key;
 constexpr double kPs4 = 14, kSwitch = 21;
 
 // The button that shows more, beside the text block's middle, by platform.

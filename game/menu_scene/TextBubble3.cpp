@@ -2,6 +2,7 @@
 // to the right of the bubble, shown and hidden by the eagle. Unlike the menu
 // bubbles it holds still while the game is paused. Its alarms are the second
 // menu bubble's scripts.
+#include "game/GameMediaRefs.h"
 #include "game/menu_scene/SpeechBubble.h"
 
 namespace text_bubble3 {
@@ -36,8 +37,8 @@ ScriptValue* tsl_Script_TextBubble3Create(CInstance* self, CInstance* other, Scr
     speech_bubble::Start(self, 0);
     frame.Line(7);
     const bool wide = text_bubble3::WideLanguage();
-    Set(self, var::top_sprite, wide ? 3709 : 3706);
-    Set(self, var::bottom_sprite, wide ? 3710 : 3708);
+    Set(self, var::top_sprite, wide ? game::sprite::s_text_bubble3_4 : game::sprite::s_text_bubble3_2);
+    Set(self, var::bottom_sprite, wide ? game::sprite::s_text_bubble3_5 : game::sprite::s_text_bubble3_3);
     Set(self, var::rect_w, wide ? 153 : 132);
     return result;
 }

@@ -1,6 +1,7 @@
 // The glints on the menu scene's water: seventeen of them, each owning a run
 // of the spot table; every time its animation ends a glint moves to a random
 // spot of its own run and plays again with a new look and speed.
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 namespace water_shimmer {
@@ -40,7 +41,10 @@ constexpr double kSlowest = 0.06, kFastest = 0.08;
 void NewLookAndSpeed(CInstance* self, CInstance* other) {
     using namespace script;
     Set(self, var::delta_image_speed, BuiltinReal(self, other, builtin::random_range, kSlowest, kFastest));
-    Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 3635.0, 3636.0, 3637.0, 3638.0));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, builtin::choose, game::sprite::s_water_shimmer_new_look_speed_1,
+                    game::sprite::s_water_shimmer_new_look_speed_2, game::sprite::s_water_shimmer_new_look_speed_3,
+                    game::sprite::s_water_shimmer_new_look_speed_4));
 }
 
 }  // namespace water_shimmer

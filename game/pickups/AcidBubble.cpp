@@ -2,6 +2,7 @@
 // is gone, counting itself off its puddle when the puddle is still there.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -15,7 +16,9 @@ ScriptValue* tsl_Script_AcidBubbeCreate(CInstance* self, CInstance* other, Scrip
     Set(self, var::puddle_id, 0);
     Set(self, var::depth, -Get(self, var::y));
     Set(self, var::delta_image_speed, BuiltinReal(self, other, builtin::random_range, 0.1, 0.3));
-    Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 3083.0, 3084.0));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, builtin::choose, game::sprite::s_acid_bubble_bubbe_1,
+                    game::sprite::s_acid_bubble_bubbe_2));
     return result;
 }
 

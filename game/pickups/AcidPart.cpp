@@ -1,6 +1,7 @@
 // A drop of acid thrown out where acid splashes: it hops off in any direction
 // as bounce debris and vanishes. Its step is also the thrown-down drop's.
 #include "game/EffectsCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_AcidPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -11,7 +12,9 @@ ScriptValue* tsl_Script_AcidPartCreate(CInstance* self, CInstance* other, Script
     result->SetReal(0.0);
     Value r;
     script::StartPausable(self, other, frame);
-    Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 3087.0, 3088.0, 3089.0));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, builtin::choose, game::sprite::s_acid_part_bullet_orange_1,
+                    game::sprite::s_acid_part_bullet_orange_2, game::sprite::s_acid_part_bullet_orange_3));
     frame.Line(3);
     // Drawn in the order of the set-up's arguments.
     const double dir = BuiltinReal(self, other, builtin::irandom, 360.0);

@@ -1,6 +1,7 @@
 // A drop of acid from the dead worm's end: bounce debris like the other
 // drops, but always thrown towards the lower right and a little lower.
 #include "game/EffectsCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_AcidPart2Create(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -11,7 +12,9 @@ ScriptValue* tsl_Script_AcidPart2Create(CInstance* self, CInstance* other, Scrip
     result->SetReal(0.0);
     Value r;
     script::StartPausable(self, other, frame);
-    Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 3087.0, 3088.0, 3089.0));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, builtin::choose, game::sprite::s_acid_part_bullet_orange_1,
+                    game::sprite::s_acid_part_bullet_orange_2, game::sprite::s_acid_part_bullet_orange_3));
     frame.Line(3);
     const double dir = BuiltinReal(self, other, builtin::irandom_range, 350.0, 300.0);
     const double spd = BuiltinReal(self, other, builtin::random_range, 0.2, 0.8);

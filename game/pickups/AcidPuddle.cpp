@@ -25,11 +25,11 @@ constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 constexpr int32_t kBoss = game::object::o_Boss;
 constexpr int32_t kPuddle = game::object::o_acid_puddle;
 constexpr int32_t kBubble = game::object::o_acid_bubble;
-constexpr double kPools[2] = {3085, 3086};
+constexpr double kPools[2] = {game::sprite::s_acid_puddle_pools_1, game::sprite::s_acid_puddle_pools_2};
 constexpr double kAcidSprite = game::sprite::s_killedby_acid;    // what hurt the player, in the death notes
-constexpr double kToxicIcon = game::sprite::spr_2782;     // the toxic substance's notice
+constexpr double kToxicIcon = game::sprite::s_toxic_substance_picture;  // the toxic substance's notice
 constexpr double kToxicIconSeconds = 4;
-constexpr double kSizzle = game::sound::snd_391, kSizzlePriority = 14, kSizzleFade = 0.2;
+constexpr double kSizzle = game::sound::snd_acid_puddle_sizzle, kSizzlePriority = 14, kSizzleFade = 0.2;
 constexpr double kStartScale = 0.1, kGrowth = 0.15, kShrink = 0.02;
 constexpr double kMaxBubbles = 2;
 constexpr double kSoundCheckFrames = 5;

@@ -14,9 +14,9 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kPlayer = game::object::o_Player;
 constexpr double kNoone = -4;
-constexpr double kGhostSprite = game::sprite::spr_3009;
+constexpr double kGhostSprite = game::sprite::s_artefacts_pocket_ghost_bullet_white;
 constexpr double kCauseSprite = game::sprite::s_killedby_pocket_ghost;
-constexpr double kNoticeSprite = game::sprite::spr_3011;
+constexpr double kNoticeSprite = game::sprite::s_pocket_ghost_picture;
 constexpr double kNoticeSeconds = 4;
 constexpr double kDamage = 999, kKnockback = 3, kKnockbackFade = 0.1;
 constexpr double kShownAlpha = 0.6, kFadeIn = 0.1, kFadeOut = 0.02;

@@ -17,9 +17,9 @@ namespace builtin = game::builtin;
 constexpr int32_t kHatch = game::object::o_hatch;
 constexpr int32_t kTeleportLeftover = game::object::o_teleport_leftover;
 constexpr int32_t kWormhole = game::object::o_teleporter_wormhole;
-constexpr double kPullSound = game::sound::snd_158;
+constexpr double kPullSound = game::sound::snd_artefact_red_wire_pull;
 constexpr double kPullSoundPriority = -14;
-constexpr double kWireSprite = game::sprite::spr_2986;
+constexpr double kWireSprite = game::sprite::s_red_wire_picture;
 constexpr double kNoticeSeconds = 4;
 constexpr double kLongest = 150;
 

@@ -15,13 +15,13 @@ using namespace items_pickup;
 using namespace pickups_blast;
 
 constexpr int32_t kCoinShadow = game::object::o_coin_shadow;
-constexpr double kShadowSprite = game::sprite::spr_3078;
+constexpr double kShadowSprite = game::sprite::s_coin_shadow_2;
 constexpr double kRestingSeconds = 15;
 constexpr double kBlinkSeconds = 0.17;
 constexpr double kDrawInSpeed = 2.2;
 constexpr double kBlinks = 4;
 constexpr double kRadius = 40;
-constexpr double kLostCoinsSprite = game::sprite::spr_2882;
+constexpr double kLostCoinsSprite = game::sprite::s_rope_loop_picture;
 constexpr double kLostCoinsSeconds = 4;
 
 inline double BlinkTime(CInstance* self) {

@@ -18,7 +18,7 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kShadow = game::object::o_gift_chest_shadow;
 constexpr int32_t kSmoke = game::object::o_smoke;
-constexpr double kOpening = game::sprite::spr_3081, kShadowSprite = game::sprite::spr_3082;
+constexpr double kOpening = game::sprite::s_gift_chest_opening, kShadowSprite = game::sprite::s_gift_chest_shadow_2;
 constexpr double kRestFrame = 7, kOpenFrame = 3;
 constexpr double kWobbleSpeed = 0.25;
 constexpr double kThrowSpeed = 3;
@@ -143,8 +143,11 @@ ScriptValue* tsl_Script_GiftChestStep(CInstance* self, CInstance* other, ScriptV
         SetOf(smoke, var::smoke_dir, 90 + BuiltinReal(self, other, builtin::irandom_range, -40, 40));
     }
     frame.Line(8);
-    settings::PlaySound(
-        self, other, r,
-        {.sound = BuiltinReal(self, other, builtin::choose, 389, 390), .priority = 10, .loop = 0, .pitch = -1});
+    settings::PlaySound(self, other, r,
+                        {.sound = BuiltinReal(self, other, builtin::choose, game::sound::snd_gift_chest_1,
+                                              game::sound::snd_gift_chest_2),
+                         .priority = 10,
+                         .loop = 0,
+                         .pitch = -1});
     return result;
 }

@@ -29,7 +29,7 @@ constexpr double kNoOne = -4;
 constexpr double kDieState = game::row::PlayerDieState;
 constexpr double kEase = 0.07, kSnap = 0.5, kEaseRange = 10, kFriction = 0.15, kSlideRadius = 3;
 constexpr double kCarryAbove = 12;
-constexpr double kCountdownSound = game::sound::snd_373;
+constexpr double kCountdownSound = game::sound::snd_golden_skull_countdown;
 
 inline bool Exists(CInstance* self, CInstance* other, double id) {
     return id >= 100000 && script::Truth(script::BuiltinReal(self, other, builtin::instance_exists, id));
@@ -177,8 +177,12 @@ inline void Flame(CInstance* self, CInstance* other) {
     const int32_t f = Real_ToInt32(BuiltinReal(self, other, builtin::instance_create_depth, fx, fy, 0, kFire));
     const bool free = Eq(Get(self, var::free), 1);
     SetOf(f, var::sprite_index,
-          free ? BuiltinReal(self, other, builtin::choose, 3054, 3055, 3056, 3057)
-               : BuiltinReal(self, other, builtin::choose, 3050, 3051, 3052, 3053));
+          free ? BuiltinReal(self, other, builtin::choose, game::sprite::s_golden_skull_flame_1_2,
+                             game::sprite::s_golden_skull_flame_2_2, game::sprite::s_golden_skull_flame_3_2,
+                             game::sprite::s_golden_skull_flame_4_2)
+               : BuiltinReal(self, other, builtin::choose, game::sprite::s_golden_skull_flame_1,
+                             game::sprite::s_golden_skull_flame_2, game::sprite::s_golden_skull_flame_3,
+                             game::sprite::s_golden_skull_flame_4));
     SetOf(f, var::spd, BuiltinReal(self, other, builtin::random_range, 0.1, 0.35));
     const bool rising = Eq(Get(self, var::waiting), 1) || !free;
     SetOf(f, var::dir, rising ? BuiltinReal(self, other, builtin::irandom_range, 70, 110) : Get(self, var::dir));

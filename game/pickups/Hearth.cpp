@@ -16,12 +16,12 @@ using namespace pickups_blast;
 
 constexpr int32_t kHearthShadow = game::object::o_hearth_shadow;
 constexpr int32_t kHearthPart = game::object::o_hearth_part;
-constexpr double kShadowSprite = game::sprite::spr_3061, kBurstSprite = game::sprite::spr_3060;
+constexpr double kShadowSprite = game::sprite::s_hearth_shadow_2, kBurstSprite = game::sprite::s_hearth_burst;
 constexpr double kThrowSpeed = 3.3;
 constexpr double kRestingSeconds = 15, kTournamentSeconds = 1.5, kMedalSeconds = 2;
 constexpr double kDrawInSpeed = 2.2;
 constexpr double kRadius = 40;
-constexpr double kBurstSounds[2] = {365, 366};
+constexpr double kBurstSounds[2] = {game::sound::snd_hearth_burst_1, game::sound::snd_hearth_burst_2};
 constexpr double kBurstPriority = 10;
 
 }  // namespace pickups_hearth

@@ -1,6 +1,7 @@
 // A big chip of soft ice from the iceberg shot: the small chip's hop and
 // turn, thrown farther.
 #include "game/EffectsCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_IceSoftBigPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -12,7 +13,9 @@ ScriptValue* tsl_Script_IceSoftBigPartCreate(CInstance* self, CInstance* other, 
     result->SetReal(0.0);
     Value r;
     script::StartPausable(self, other, frame);
-    Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 3098.0, 3099.0, 3096.0));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, builtin::choose, game::sprite::s_ice_soft_big_part_bullet_blue_1,
+                    game::sprite::s_ice_soft_big_part_bullet_blue_2, game::sprite::s_ice_soft_big_part_bullet_cyan_3));
     frame.Line(3);
     const double turn = BuiltinReal(self, other, builtin::irandom_range, 4.0, 10.0);
     Set(self, var::rot_speed, turn * BuiltinReal(self, other, builtin::choose, -1.0, 1.0));

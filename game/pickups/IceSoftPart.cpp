@@ -1,6 +1,7 @@
 // A chip of soft ice where the ice gun's shot breaks: bounce debris that
 // turns as it hops, one way or the other. Its step is also the big chip's.
 #include "game/EffectsCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_IceSoftPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -11,7 +12,9 @@ ScriptValue* tsl_Script_IceSoftPartCreate(CInstance* self, CInstance* other, Scr
     result->SetReal(0.0);
     Value r;
     script::StartPausable(self, other, frame);
-    Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 3095.0, 3096.0, 3097.0));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, builtin::choose, game::sprite::s_ice_soft_part_bullet_cyan_2,
+                    game::sprite::s_ice_soft_big_part_bullet_cyan_3, game::sprite::s_ice_soft_part_bullet_cyan_3));
     frame.Line(3);
     const double turn = BuiltinReal(self, other, builtin::irandom_range, 4.0, 10.0);
     Set(self, var::rot_speed, turn * BuiltinReal(self, other, builtin::choose, -1.0, 1.0));

@@ -12,8 +12,8 @@ using namespace items_pickup;
 using namespace pickups_blast;
 
 constexpr int32_t kKeyShadow = game::object::o_key_shadow;
-constexpr double kHopSprite = game::sprite::spr_3071, kRestSprite = game::sprite::spr_3072,
-                 kHopShadow = game::sprite::spr_3073, kRestShadow = game::sprite::spr_3074;
+constexpr double kHopSprite = game::sprite::s_key_hop, kRestSprite = game::sprite::s_key_rest,
+                 kHopShadow = game::sprite::s_key_hop_shadow, kRestShadow = game::sprite::s_key_rest_shadow;
 constexpr double kHopSpeed = 0.23;
 
 // One to three seconds, a whole number of frames.

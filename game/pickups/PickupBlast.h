@@ -20,7 +20,8 @@ constexpr int32_t kExplosionBig = game::object::o_explosion_big;
 constexpr int32_t kExplosionMark = game::object::o_explosion_mark;
 constexpr int32_t kExplosionRing = game::object::o_explosion_ring;
 constexpr double kExplosionSprite = game::sprite::s_killedby_explosion;
-constexpr double kBlastSounds[3] = {417, 418, 419};
+constexpr double kBlastSounds[3] = {game::sound::snd_enemy_copy_and_bomb_1, game::sound::snd_enemy_copy_and_bomb_2,
+                                    game::sound::snd_enemy_copy_and_bomb_3};
 constexpr double kBlastPriority = 12;
 
 inline int32_t Create(CInstance* self, CInstance* other, double x, double y, double depth, int32_t object) {

@@ -26,8 +26,8 @@ constexpr int32_t kGunView = game::object::o_gun_view;
 constexpr double kNoOne = -4;
 constexpr double kMoveState = game::row::PlayerMoveState;
 constexpr double kAbilityState = game::row::PlayerAbilityState;
-constexpr double kShadowSprite = game::sprite::spr_3066, kPickedSprite = game::sprite::spr_3065;
-constexpr double kHitSound = game::sound::snd_363, kTakeSound = game::sound::snd_364;
+constexpr double kShadowSprite = game::sprite::s_spear_shadow_2, kPickedSprite = game::sprite::s_spear_outline;
+constexpr double kHitSound = game::sound::snd_spear_bomb_hit, kTakeSound = game::sound::snd_spear_take;
 constexpr int32_t kPushOut = 8;
 
 inline bool Touches(CInstance* self, CInstance* other, double x, double y, double what) {

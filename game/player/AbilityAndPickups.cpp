@@ -32,9 +32,9 @@ constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kFixedDepth = 999;            // ability_object_depth that pins the object at depth -1
 constexpr double kMagnetReach = 50;
 constexpr double kNoNotice = 0;
-constexpr double kHeartSprite = game::sprite::spr_3062, kIdolSprite = game::sprite::spr_2546,
-                 kMonsterHeartSprite = game::sprite::spr_2766;
-constexpr double kHookSprite = game::sprite::spr_2786, kBasketSprite = game::sprite::spr_2706;
+constexpr double kHeartSprite = game::sprite::s_additional_hp_pop_up, kIdolSprite = game::sprite::s_idol_picture,
+                 kMonsterHeartSprite = game::sprite::s_monster_heart_picture;
+constexpr double kHookSprite = game::sprite::s_grappling_hook_picture, kBasketSprite = game::sprite::s_basket_picture;
 constexpr double kHeartSoundA = 367, kHeartSoundB = 368, kHeartPriority = 10;
 constexpr double kToxicWorld = 5;
 constexpr double kDropHearts = 2;

@@ -17,15 +17,16 @@ constexpr int32_t kIngameButton = game::object::o_ingame_button;
 constexpr int32_t kIngameButtonText = game::object::o_ingame_button_text;
 constexpr int32_t kPlayerMarker = game::object::o_player_marker;
 constexpr int32_t kShadowPlayer = game::object::o_shadow_player;
-constexpr double kPadPrompt = 906;          // the pad's take-button picture
-constexpr double kShadowSprite = game::sprite::spr_985;
+constexpr double kPadPrompt = game::sprite::s_attachments_pad_prompt;  // the pad's take-button picture
+constexpr double kShadowSprite = game::sprite::s_attachments_shadow;
 constexpr double kCrosshairDepth = -15000, kMarkerDepth = -1000;
 constexpr double kCrosshairDistance = 50;
 
 // Each player's colour: red, blue, green, yellow.
 constexpr double kCrosshairObjects[4] = {game::object::o_crosshair_red, game::object::o_crosshair_blue,
                                          game::object::o_crosshair_green, game::object::o_crosshair_yellow};
-constexpr double kMarkerSprites[4] = {3031, 3032, 3033, 3034};
+constexpr double kMarkerSprites[4] = {game::sprite::s_attachments_marker_1, game::sprite::s_attachments_marker_2,
+                                      game::sprite::s_attachments_marker_3, game::sprite::s_attachments_marker_4};
 
 // The player's number as an index of the per-player tables, or -1 outside them.
 int32_t Slot(CInstance* self) {

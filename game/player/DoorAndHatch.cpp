@@ -28,7 +28,7 @@ constexpr double kPull = 0.1;           // of the way to the target a step at dt
 constexpr double kRiseFade = 0.8, kFallGrowth = 1.3;
 constexpr double kShadowStep = 0.1;
 constexpr double kJumpPriority = 13;
-constexpr double kDoorSound = game::sound::snd_173;
+constexpr double kDoorSound = game::sound::snd_door_and_hatch;
 
 inline int32_t Id(double v) { return Real_ToInt32(v); }
 

@@ -31,13 +31,13 @@ constexpr double kBluebird = 2;
 constexpr double kBossLevel = 1;
 constexpr double kShop = 2;
 
-constexpr double kReadySound = game::sound::snd_154;
-constexpr double kSplitSound = game::sound::snd_420;
-constexpr double kBaitNotice = 2842;
-constexpr double kDamageLabel = 2949;
+constexpr double kReadySound = game::sound::snd_player_alarms_ready;
+constexpr double kSplitSound = game::sound::snd_enemy_copy_and_bomb_make;
+constexpr double kBaitNotice = game::sprite::s_bait_picture;
+constexpr double kDamageLabel = game::sprite::s_player_alarms_damage_label;
 constexpr double kReloadLabel = 2950;
 constexpr double kSpeedLabel = 2951;
-constexpr double kAnomalyNotice = 2953;
+constexpr double kAnomalyNotice = game::sprite::s_anomaly_picture;
 
 // The room's edges that pocket ghosts come in from.
 constexpr double kRoomRight = 544, kRoomBottom = 334;

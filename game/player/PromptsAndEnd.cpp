@@ -21,7 +21,8 @@ constexpr double kEndDelayMin = 1, kEndDelayMax = 1.8;  // seconds
 constexpr int32_t kEndTeleport = game::object::o_end_teleport;
 constexpr double kTeleportDepth = -999;
 constexpr double kTeleportImageSpeed = 0.25;
-constexpr double kBeamSprite = game::sprite::spr_3313;       // the teleport's beam, after its appearing animation
+constexpr double kBeamSprite =
+    game::sprite::s_end_teleport_beaming;  // the teleport's beam, after its appearing animation
 constexpr double kBeamedImageSpeed = 0.1;
 constexpr double kEnigma = 8;              // skin of the hero with the black fire
 constexpr int32_t kEnigmaFire = game::object::o_enigma_fire;

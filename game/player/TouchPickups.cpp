@@ -25,14 +25,15 @@ constexpr int32_t kSkullPickup = game::object::o_goldenskull_pickup;
 constexpr int32_t kController = game::object::o_MainController;
 constexpr int32_t kDestruct = game::object::o_Destruct;
 constexpr int32_t kLevelObject = game::object::o_LevelObject;
-constexpr double kOpeningChestSprite = game::sprite::spr_3081;
-constexpr double kCoinSprite = game::sprite::spr_3079, kKeySprite = game::sprite::spr_3075,
-                 kHotCoinSprite = game::sprite::spr_2878;
+constexpr double kOpeningChestSprite = game::sprite::s_gift_chest_opening;
+constexpr double kCoinSprite = game::sprite::s_status_bar_coin_icon, kKeySprite = game::sprite::s_status_bar_key_icon,
+                 kHotCoinSprite = game::sprite::s_hot_coin_picture;
 constexpr double kDailyRun = 2;
 constexpr double kDailyChestPoints = 10;
 constexpr double kSkullKeeper = 3;
-constexpr double kSkullWaitingSound = game::sound::snd_370, kSkullSoundA = game::sound::snd_371,
-                 kSkullSoundB = game::sound::snd_372, kSkullPriority = 10;
+constexpr double kSkullWaitingSound = game::sound::snd_touch_pickups_skull_waiting,
+                 kSkullSoundA = game::sound::snd_touch_pickups_skull_a,
+                 kSkullSoundB = game::sound::snd_touch_pickups_skull_b, kSkullPriority = 10;
 constexpr double kSkullPickupDepth = -1005;
 constexpr double kPickupPriority = 13;
 constexpr double kOsPs4 = 14, kOsXboxOne = 15;

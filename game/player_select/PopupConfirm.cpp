@@ -15,8 +15,8 @@ namespace popup_confirm {
 namespace var = game::var;
 namespace row = game::row;
 
-constexpr double kConfirmSound = game::sound::snd_179;
-constexpr double kChangeSound = game::sound::snd_180;
+constexpr double kConfirmSound = game::sound::snd_menu_seed_editor_confirm_row;
+constexpr double kChangeSound = game::sound::snd_menu_confirm_forms_option;
 constexpr int32_t kLastCategory = 6;  // the confirm cycles categories 0 to 6 only
 
 // A key-binding row of the keyboard controls: the binding's number and the

@@ -24,9 +24,9 @@ constexpr double kCategoryRow = 3;   // of the log; above it the grid, below it 
 constexpr double kLastColumn = 3;    // of the log's grid
 constexpr double kPageEntries = 12;  // 3 rows of 4
 
-constexpr double kMoveSound = game::sound::snd_178;
-constexpr double kWrapSound = game::sound::snd_179;
-constexpr double kSwitchSound = game::sound::snd_180;
+constexpr double kMoveSound = game::sound::snd_menu_back;
+constexpr double kWrapSound = game::sound::snd_menu_seed_editor_confirm_row;
+constexpr double kSwitchSound = game::sound::snd_menu_confirm_forms_option;
 
 void Sound(CInstance* self, CInstance* other, double sound) {
     script::Value r;

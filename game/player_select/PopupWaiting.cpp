@@ -17,8 +17,8 @@ namespace builtin = game::builtin;
 constexpr double kKeyboardControls = 1;
 constexpr double kRename = 5;
 constexpr double kAnyKey = 1;  // vk_anykey
-constexpr double kKeyPrompt = 3628;
-constexpr double kWrongKeyPrompt = 3629;
+constexpr double kKeyPrompt = game::sprite::s_popup_waiting_key_prompt;
+constexpr double kWrongKeyPrompt = game::sprite::s_popup_waiting_wrong_key_prompt;
 constexpr double kFrameStep = 0.05;
 constexpr double kFrames = 2;
 constexpr double kNameLength = 35;
@@ -108,8 +108,9 @@ void Capture(CInstance* self, CInstance* other, double dt) {
             if (binding) SetGlobal(*binding->key, key);
             done = true;
             Value r;
-            settings::PlaySound(self, other, r,
-                                {.sound = game::sound::snd_180, .priority = 10.0, .loop = 0.0, .pitch = -1.0});
+            settings::PlaySound(
+                self, other, r,
+                {.sound = game::sound::snd_menu_confirm_forms_option, .priority = 10.0, .loop = 0.0, .pitch = -1.0});
         } else {
             Set(self, var::rebind_wrong_key, 1);
             Set(self, var::rebind_key_sprite, kWrongKeyPrompt);

@@ -27,15 +27,15 @@ constexpr double kDropHearts = 2;     // tournament modes
 constexpr double kSkullKeeper = 3;
 constexpr double kDailyRun = 2;
 
-constexpr double kMedalIcon = game::sprite::spr_2510;
-constexpr double kHandcuffsIcon = game::sprite::spr_2822;
-constexpr double kTokenIcon = game::sprite::spr_2834;
-constexpr double kKeyPouchIcon = game::sprite::spr_2666;
-constexpr double kCoinPouchIcon = game::sprite::spr_2670;
-constexpr double kRubberDuckIcon = game::sprite::spr_2690;
-constexpr double kArtefactLossIcon = game::sprite::spr_2973;
-constexpr double kFrozenMirrorIcon = game::sprite::spr_2714;
-constexpr double kFreezeSound = game::sound::snd_155;
+constexpr double kMedalIcon = game::sprite::s_medal_of_honor_picture;
+constexpr double kHandcuffsIcon = game::sprite::s_handcuffs_picture;
+constexpr double kTokenIcon = game::sprite::s_token_picture;
+constexpr double kKeyPouchIcon = game::sprite::s_key_pouch_picture;
+constexpr double kCoinPouchIcon = game::sprite::s_coin_pouch_picture;
+constexpr double kRubberDuckIcon = game::sprite::s_rubber_duck_picture;
+constexpr double kArtefactLossIcon = game::sprite::s_poop_picture;
+constexpr double kFrozenMirrorIcon = game::sprite::s_frozen_mirror_picture;
+constexpr double kFreezeSound = game::sound::snd_die_state_freeze;
 
 // An effect icon in a player's list for four seconds.
 void Icon(CInstance* self, CInstance* other, double list, double sprite) {

@@ -29,9 +29,10 @@ constexpr int32_t kController = game::object::o_MainController;
 constexpr int32_t kSplitterAlarm = 8;
 constexpr double kSkullKeeper = 3, kDropHearts = 2;  // global tournament
 constexpr double kNoOne = -4;
-constexpr double kTeleportSound = game::sound::snd_158;
-constexpr double kBoomerangIcon = game::sprite::spr_2582, kGobletIcon = game::sprite::spr_2942,
-                 kBoltIcon = game::sprite::spr_2926, kSplitterIcon = game::sprite::spr_2994;
+constexpr double kTeleportSound = game::sound::snd_artefact_red_wire_pull;
+constexpr double kBoomerangIcon = game::sprite::s_boomerang_picture,
+                 kGobletIcon = game::sprite::s_goblet_of_mire_picture, kBoltIcon = game::sprite::s_rusted_bolt_picture,
+                 kSplitterIcon = game::sprite::s_splitter_picture;
 
 inline int32_t Id(double v) { return Real_ToInt32(v); }
 

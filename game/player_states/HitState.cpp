@@ -28,10 +28,11 @@ constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 constexpr int32_t kInvincibleAlarm = 5;
 constexpr double kSkullKeeper = 3, kDropHearts = 2;  // global tournament
 constexpr double kNoOne = -4;
-constexpr double kMirrorSound = game::sound::snd_155;
-constexpr double kRedBalloonIcon = game::sprite::spr_3015, kMedalIcon = game::sprite::spr_2510,
-                 kHandcuffsIcon = game::sprite::spr_2822, kTokenIcon = game::sprite::spr_2834,
-                 kMirrorIcon = game::sprite::spr_2714;
+constexpr double kMirrorSound = game::sound::snd_die_state_freeze;
+constexpr double kRedBalloonIcon = game::sprite::s_red_balloon_picture,
+                 kMedalIcon = game::sprite::s_medal_of_honor_picture,
+                 kHandcuffsIcon = game::sprite::s_handcuffs_picture, kTokenIcon = game::sprite::s_token_picture,
+                 kMirrorIcon = game::sprite::s_frozen_mirror_picture;
 constexpr double kFreezeSeconds = 3;
 
 inline int32_t Id(double v) { return Real_ToInt32(v); }

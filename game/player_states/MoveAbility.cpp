@@ -19,7 +19,7 @@ constexpr int32_t kAbilityAlarm = 2;   // delta_alarm entry of the ability coold
 constexpr double kFeather = 0;
 constexpr double kSkullKeeper = 3;     // the tournament mode with the golden skull
 constexpr double kStrongInput = 0.4;   // |xaxis| + |yaxis| from which the slide follows the stick
-constexpr double kSlideSound = game::sound::snd_171;
+constexpr double kSlideSound = game::sound::snd_move_ability_slide;
 constexpr double kSlideSoundPriority = 11;
 constexpr double kOwnPitch = -1;
 

@@ -24,16 +24,16 @@ constexpr double kNoAttacker = -1;
 constexpr double kEffectBelow = 3;  // the gust and the mark sit under the player's feet
 constexpr double kNailsBelow = 4;   // the nails' centre, and the point they strike from
 
-constexpr double kGustSound = game::sound::snd_156;
+constexpr double kGustSound = game::sound::snd_move_ability_area_gust;
 constexpr double kGustReach = 60;
 constexpr double kGustKnock = 4.5;
 constexpr double kGustFade = 0.1;
 
-constexpr double kFreezeSound = game::sound::snd_155;
+constexpr double kFreezeSound = game::sound::snd_die_state_freeze;
 constexpr double kFreezeSeconds = 3;
 constexpr double kFreezeFade = 0.1;
 
-constexpr double kNailsSound = game::sound::snd_162;
+constexpr double kNailsSound = game::sound::snd_move_ability_area_nails;
 constexpr double kNailsCost = 1;  // what the nails take from their user
 constexpr double kNailsFade = 0.1;
 constexpr double kNailsKnock = 3;

@@ -20,14 +20,15 @@ constexpr int32_t kFuserX = game::object::o_ability_fuser_x;    // the mark of a
 constexpr int32_t kAbilityAlarm = 2, kEffectAlarm = 7;
 constexpr double kNoPartner = -1;
 constexpr double kPaysOwnWay = 2;    // the skin that pays with its maximum before its last life
-constexpr double kHeartSprite = game::sprite::spr_3062;
+constexpr double kHeartSprite = game::sprite::s_additional_hp_pop_up;
 constexpr double kAboveHead = 15;    // icons float this far above a player...
 constexpr double kInFront = 10;      // ...and this far in front of the one who caused them
 constexpr double kBeside = 10;       // the switch's two icons, either side of the player
 constexpr double kAssistDepth = -500;
 constexpr double kBehind = 3;        // the mark is then kept behind it
-constexpr double kGiftSound = game::sound::snd_168, kNoGiftSound = game::sound::snd_169,
-                 kSwitchSound = game::sound::snd_170;
+constexpr double kGiftSound = game::sound::snd_move_ability_partner_gift,
+                 kNoGiftSound = game::sound::snd_move_ability_partner_no_gift,
+                 kSwitchSound = game::sound::snd_move_ability_partner_switch;
 constexpr double kAbilityPriority = -14, kOwnPitch = -1;
 constexpr double kAbilityKind = 2;   // the pool pick of abilities
 constexpr double kNoWeights = -1;    // abilities have no weights list

@@ -22,7 +22,8 @@ constexpr double kHatchDx = 8, kHatchDy = 5;  // where the jump lands, from the 
 constexpr double kBelowFeet = 4;
 constexpr double kWormholeDepth = -1, kWormholeSpeed = 0.3;
 constexpr double kEggDepth = 0;
-constexpr double kTeleportSound = game::sound::snd_158, kEggSound = game::sound::snd_161;
+constexpr double kTeleportSound = game::sound::snd_artefact_red_wire_pull,
+                 kEggSound = game::sound::snd_move_ability_places_egg;
 constexpr double kAbilityPriority = -14, kOwnPitch = -1;
 constexpr int32_t kGoesOn = 901;  // where the move state goes on after every case
 

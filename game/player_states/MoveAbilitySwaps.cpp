@@ -25,12 +25,14 @@ constexpr double kBehind = 3;        // ...the glow, the wings and the mark behi
 constexpr int32_t kInvincibleAlarm = 5, kEffectAlarm = 7;
 constexpr double kFastFire = 0.5;  // the wings halve the gun's delays
 
-constexpr double kBubbleSound = game::sound::snd_157, kWingsSound = game::sound::snd_159,
-                 kTeddySound = game::sound::snd_160;
-constexpr double kTriggerSound = game::sound::snd_165, kNothingToTriggerSound = game::sound::snd_166;
+constexpr double kBubbleSound = game::sound::snd_move_ability_swaps_bubble,
+                 kWingsSound = game::sound::snd_move_ability_swaps_wings,
+                 kTeddySound = game::sound::snd_move_ability_swaps_teddy;
+constexpr double kTriggerSound = game::sound::snd_move_ability_swaps_trigger,
+                 kNothingToTriggerSound = game::sound::snd_move_ability_swaps_nothing_to_trigger;
 constexpr double kAbilityPriority = -14, kOwnPitch = -1;
 
-constexpr double kBurstSprite = game::sprite::spr_3060;  // the heart's bursting animation...
+constexpr double kBurstSprite = game::sprite::s_hearth_burst;  // the heart's bursting animation...
 constexpr double kBurstFrame = 7;      // ...from its last frames on
 constexpr double kTriggerRadius = 60;
 

@@ -27,15 +27,16 @@ constexpr int32_t kAbilityAlarm = 2, kEffectAlarm = 7;
 
 constexpr double kIconRise = 15;    // the icon floats this far above what it marks...
 constexpr double kIconDepth = 10;   // ...and this far in front of it
-constexpr double kHeartIcon = game::sprite::spr_3062;
-constexpr double kCoinIcon = game::sprite::spr_3079;
-constexpr double kIdolNotice = game::sprite::spr_2546;          // the idol made a heart a maximum life
-constexpr double kMonsterHeartNotice = game::sprite::spr_2766;  // the monster heart took coins
-constexpr double kHookNotice = game::sprite::spr_2786;          // the grappling hook hurt the partner
+constexpr double kHeartIcon = game::sprite::s_additional_hp_pop_up;
+constexpr double kCoinIcon = game::sprite::s_status_bar_coin_icon;
+constexpr double kIdolNotice = game::sprite::s_idol_picture;                   // the idol made a heart a maximum life
+constexpr double kMonsterHeartNotice = game::sprite::s_monster_heart_picture;  // the monster heart took coins
+constexpr double kHookNotice = game::sprite::s_grappling_hook_picture;         // the grappling hook hurt the partner
 constexpr double kNoticeSeconds = 4;
 
-constexpr double kFuseSound = game::sound::snd_163, kRefusedSound = game::sound::snd_164,
-                 kAbsorbSound = game::sound::snd_167;
+constexpr double kFuseSound = game::sound::snd_move_ability_trades_fuse,
+                 kRefusedSound = game::sound::snd_move_ability_trades_refused,
+                 kAbsorbSound = game::sound::snd_move_ability_trades_absorb;
 constexpr double kAbilityPriority = -14, kOwnPitch = -1;
 
 constexpr double kDailyRun = 2;

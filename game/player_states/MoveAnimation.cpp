@@ -13,9 +13,11 @@ constexpr int32_t kRunDust = game::object::o_run_dust;
 constexpr int32_t kDustAlarm = 1;      // delta_alarm entry that makes the dust ready again
 constexpr double kSkullTournament = 3;
 constexpr double kShopLocation = 2;
-constexpr double kShopDust = game::sprite::spr_3289;
+constexpr double kShopDust = game::sprite::s_move_animation_shop_dust;
 // The dust of each area, by world_number.
-constexpr double kAreaDust[] = {3285, 3286, 3287, 3290, 3291, 3292};
+constexpr double kAreaDust[] = {game::sprite::s_move_animation_area_dust_1, game::sprite::s_move_animation_area_dust_2,
+                                game::sprite::s_move_animation_area_dust_3, game::sprite::s_move_animation_area_dust_4,
+                                game::sprite::s_move_animation_area_dust_5, game::sprite::s_move_animation_area_dust_6};
 
 // The local versus mode's golden skull rides on this player.
 bool CarriesSkull(CInstance* self, CInstance* other) {

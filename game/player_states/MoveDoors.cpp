@@ -18,12 +18,12 @@ constexpr int32_t kPlayer = game::object::o_Player;
 constexpr int32_t kGunView = game::object::o_gun_view;
 constexpr int32_t kCoin = game::object::o_coin;
 constexpr int32_t kRedWire = game::object::o_artefact_red_wire;
-constexpr double kKeyUsed = game::sprite::spr_3315;    // sprite over a door a key opened
-constexpr double kKeyBroken = game::sprite::spr_3316;  // sprite over a lock that ate the key
-constexpr double kCoinsLostPicture = game::sprite::spr_2882;
-constexpr double kKeyBrokenPicture = game::sprite::spr_2750;
-constexpr double kUnlockSound = game::sound::snd_72;
-constexpr double kKeyBrokenSound = game::sound::snd_379;
+constexpr double kKeyUsed = game::sprite::s_move_doors_key_used;      // sprite over a door a key opened
+constexpr double kKeyBroken = game::sprite::s_move_doors_key_broken;  // sprite over a lock that ate the key
+constexpr double kCoinsLostPicture = game::sprite::s_rope_loop_picture;
+constexpr double kKeyBrokenPicture = game::sprite::s_broken_lock_picture;
+constexpr double kUnlockSound = game::sound::snd_move_doors_unlock;
+constexpr double kKeyBrokenSound = game::sound::snd_move_doors_key_broken;
 constexpr double kSoundPriority = 13;
 
 bool Exists(CInstance* self, CInstance* other, int32_t object) {

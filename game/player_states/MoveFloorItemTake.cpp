@@ -26,11 +26,13 @@ constexpr double kGreedArtefacts = 10;
 constexpr double kGreedWeight = 9.1;
 constexpr double kDailyRun = 2;
 constexpr double kDailyPointsPerWeight = 100;
-constexpr double kGoldenAwardPicture = game::sprite::spr_2590, kFortuneCookiePicture = game::sprite::spr_2646;
+constexpr double kGoldenAwardPicture = game::sprite::s_golden_award_picture,
+                 kFortuneCookiePicture = game::sprite::s_fortune_cookie_picture;
 constexpr double kCookieCoins = 8, kCookieKeys = 2, kCookieHearts = 4;  // chances per cookie held
 constexpr double kCookieSpeed = 3;
 constexpr double kSoundPriority = 10;
-constexpr double kGunSound = game::sound::snd_414, kAbilitySound = game::sound::snd_415;
+constexpr double kGunSound = game::sound::snd_move_floor_item_take_gun,
+                 kAbilitySound = game::sound::snd_move_floor_item_take_ability;
 
 bool Exists(CInstance* self, CInstance* other, double id) {
     return script::Truth(script::BuiltinReal(self, other, builtin::instance_exists, id));

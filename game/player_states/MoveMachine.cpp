@@ -2,6 +2,7 @@
 // keys or coins, and the item thrown in.
 #include <cstdint>
 
+#include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/player_states/MoveStateParts.h"
@@ -211,7 +212,10 @@ void ThrowIn(CInstance* self, CInstance* other, const Use& u) {
     Value r;
     settings::PlayNewSound(
         self, other, r,
-        {.sound = BuiltinReal(self, other, builtin::choose, 50, 51, 52), .priority = kSoundPriority, .pitch = -1});
+        {.sound = BuiltinReal(self, other, builtin::choose, game::sound::snd_move_machine_throw_in_1,
+                              game::sound::snd_move_machine_throw_in_2, game::sound::snd_move_machine_throw_in_3),
+         .priority = kSoundPriority,
+         .pitch = -1});
 }
 
 }  // namespace move_machine

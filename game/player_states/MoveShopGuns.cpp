@@ -28,9 +28,10 @@ constexpr int32_t kMainController = game::object::o_MainController;
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr int32_t kStands = 3;
 constexpr double kSaleAnim = 4, kTheftAnim = 5;
-constexpr double kEagleMutter = game::sound::snd_46, kTheftAlarm = game::sound::snd_60, kSoundPriority = 14;
-constexpr double kTicketPicture = game::sprite::spr_2502, kCratePicture = game::sprite::spr_2698,
-                 kTagPicture = game::sprite::spr_2634, kGiftBagPicture = game::sprite::spr_2658;
+constexpr double kEagleMutter = game::sound::snd_move_shop_guns_eagle_mutter,
+                 kTheftAlarm = game::sound::snd_move_shop_guns_theft_alarm, kSoundPriority = 14;
+constexpr double kTicketPicture = game::sprite::s_lottery_ticket_picture, kCratePicture = game::sprite::s_crate_picture,
+                 kTagPicture = game::sprite::s_tag_picture, kGiftBagPicture = game::sprite::s_gift_bag_picture;
 constexpr double kMostLives = 99, kBerserkLives = 15, kSpreeBuys = 3, kEnigmaBuys = 5;
 constexpr double kDailyPoints = 30, kDailyRun = 2;
 constexpr double kOsPs4 = 14, kOsXboxOne = 15;
@@ -133,7 +134,11 @@ void EagleReacts(CInstance* self, CInstance* other, double anim, bool sale, int3
         Builtin(self, other, r, builtin::audio_stop_sound, kEagleMutter);
     }
     MoveLine(soundLine + 5);
-    const double sound = sale ? BuiltinReal(self, other, builtin::choose, 42, 43, 44) : kTheftAlarm;
+    const double sound = sale
+                             ? BuiltinReal(self, other, builtin::choose, game::sound::snd_move_shop_guns_eagle_reacts_1,
+                                           game::sound::snd_move_shop_guns_eagle_reacts_2,
+                                           game::sound::snd_move_shop_guns_eagle_reacts_3)
+                             : kTheftAlarm;
     settings::PlayNewSound(self, other, r, {.sound = sound, .priority = kSoundPriority, .pitch = -1});
 }
 

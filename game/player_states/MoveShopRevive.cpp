@@ -25,11 +25,13 @@ constexpr int32_t kMainController = game::object::o_MainController;
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr int32_t kCracking = 4;          // the penguin's animation that cracks the ice
 constexpr double kIceX = 354, kIceY = 197, kReach = 55;
-constexpr double kHumSound = game::sound::snd_45, kChimeSound = game::sound::snd_40, kCrackSound = game::sound::snd_41,
-                 kSoundPriority = 14;
-constexpr double kEmptyBlock = game::sprite::spr_659;
-constexpr double kNutPicture = game::sprite::spr_2718;
-constexpr double kSmokeSprites[3] = {616, 617, 618};
+constexpr double kHumSound = game::sound::snd_move_shop_revive_hum,
+                 kChimeSound = game::sound::snd_move_shop_revive_chime,
+                 kCrackSound = game::sound::snd_move_shop_revive_crack, kSoundPriority = 14;
+constexpr double kEmptyBlock = game::sprite::s_move_shop_revive_empty_block;
+constexpr double kNutPicture = game::sprite::s_nut_picture;
+constexpr double kSmokeSprites[3] = {game::sprite::s_move_shop_revive_smoke_1, game::sprite::s_move_shop_revive_smoke_2,
+                                     game::sprite::s_move_shop_revive_smoke_3};
 constexpr double kOsPs4 = 14, kOsXboxOne = 15;
 constexpr double kDailyRun = 2, kDailyPoints = 30;
 constexpr int32_t kSlots = 4;

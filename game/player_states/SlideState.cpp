@@ -25,7 +25,7 @@ constexpr double kFootBottom = 6;
 constexpr double kPuffDepth = -999;
 constexpr int32_t kBumpPuffs = 4;
 constexpr double kBumpShake = 2, kBumpShakeFade = 0.2;
-constexpr double kBumpSound = game::sound::snd_172, kSoundPriority = 11, kOwnPitch = -1;
+constexpr double kBumpSound = game::sound::snd_slide_state_bump, kSoundPriority = 11, kOwnPitch = -1;
 constexpr double kPush = 1.5, kPushFade = 0.1;
 constexpr double kTrailGap = 4;  // frame time between two trail puffs
 constexpr double kTrailSpeed = 0.5;

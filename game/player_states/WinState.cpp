@@ -17,7 +17,7 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kMainController = game::object::o_MainController;
-constexpr double kWinnerSprite = game::sprite::spr_3436;    // drawn where a killer would stand
+constexpr double kWinnerSprite = game::sprite::s_win_state_winner;  // drawn where a killer would stand
 constexpr double kRiftArea = 5;
 constexpr double kMicrosPerSecond = 1000000;
 

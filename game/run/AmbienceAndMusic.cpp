@@ -16,9 +16,11 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kMusic = game::object::o_music;         // which holds the track table
-constexpr double kShopAmbient = game::sound::snd_39;
-constexpr double kMenuAmbient = game::sound::snd_197;  // the main menu's loop
-constexpr game::SoundIndex kAreaAmbient[6] = {9, 2, 18, 21, 24, 36};
+constexpr double kShopAmbient = game::sound::snd_shop_ambience;
+constexpr double kMenuAmbient = game::sound::snd_menu_ambience;  // the main menu's loop
+constexpr game::SoundIndex kAreaAmbient[6] = {
+    game::sound::snd_swamp_ambience,        game::sound::snd_graveyard_ambience, game::sound::snd_redforest_ambience,
+    game::sound::snd_driedoutlake_ambience, game::sound::snd_dungeon_ambience,   game::sound::snd_rift_ambience};
 
 constexpr double kBossLevel = 1;  // level_location
 constexpr double kShop = 2;

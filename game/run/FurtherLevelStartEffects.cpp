@@ -29,12 +29,12 @@ constexpr double kSplinterChallenge = 2;
 constexpr double kShopLocation = 2;
 constexpr double kSpecialLocation = 3;
 
-constexpr double kDuctTapeSprite = game::sprite::spr_2702;
-constexpr double kSlimeSprite = game::sprite::spr_2990;
-constexpr double kLunchBoxSprite = game::sprite::spr_2598;
-constexpr double kSplinterSprite = game::sprite::spr_2830;
-constexpr double kIceCubeSprite = game::sprite::spr_2826;
-constexpr double kScrapSprite = game::sprite::spr_3019;
+constexpr double kDuctTapeSprite = game::sprite::s_duct_tape_picture;
+constexpr double kSlimeSprite = game::sprite::s_slime_picture;
+constexpr double kLunchBoxSprite = game::sprite::s_lunch_box_picture;
+constexpr double kSplinterSprite = game::sprite::s_splinter_picture;
+constexpr double kIceCubeSprite = game::sprite::s_ice_cube_picture;
+constexpr double kScrapSprite = game::sprite::s_scrap_picture;
 
 constexpr double kSlimeFactor = 0.9;
 constexpr double kSlowestSpeed = 0.1;

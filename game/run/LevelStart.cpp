@@ -3,6 +3,7 @@
 // level starts at once and lets its countdown time run out unseen.
 #include <cmath>
 
+#include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/GameScript.h"
 #include "game/run/GameStateBlocks.h"
@@ -18,7 +19,8 @@ namespace row = game::row;
 double RealSeconds(CInstance* self) { return script::Get(self, var::delta_time) / 1000 / 1000; }
 
 // The beeps for the shown numbers 3, 2, 1 and 0.
-constexpr double kBeeps[4] = {409, 408, 407, 406};
+constexpr double kBeeps[4] = {game::sound::snd_level_start_beeps_1, game::sound::snd_level_start_beeps_2,
+                              game::sound::snd_level_start_beeps_3, game::sound::snd_level_start_beeps_4};
 
 }  // namespace
 

@@ -19,14 +19,14 @@ using levelstart::Notice;
 constexpr int32_t kDoorObject = game::object::o_door;
 constexpr double kShopLocation = 2;
 
-constexpr double kLockPickSprite = game::sprite::spr_2450;
-constexpr double kEmptyBoxSprite = game::sprite::spr_2838;
-constexpr double kPiggyBankSprite = game::sprite::spr_2426;
-constexpr double kHourglassSprite = game::sprite::spr_2438;
-constexpr double kBandagesSprite = game::sprite::spr_2726;
-constexpr double kTornBagSprite = game::sprite::spr_2742;
-constexpr double kLeechSprite = game::sprite::spr_2930;
-constexpr double kGutsSprite = game::sprite::spr_2862;
+constexpr double kLockPickSprite = game::sprite::s_lock_pick_set_picture;
+constexpr double kEmptyBoxSprite = game::sprite::s_empty_box_picture;
+constexpr double kPiggyBankSprite = game::sprite::s_piggy_bank_picture;
+constexpr double kHourglassSprite = game::sprite::s_hourglass_picture;
+constexpr double kBandagesSprite = game::sprite::s_infected_bandages_picture;
+constexpr double kTornBagSprite = game::sprite::s_torn_bag_picture;
+constexpr double kLeechSprite = game::sprite::s_leech_picture;
+constexpr double kGutsSprite = game::sprite::s_guts_picture;
 
 // Highest roll of 0..99 that heals (12 in 100), that loses a key (8 in 100)
 // and that loses a coin (10 in 100).

@@ -18,7 +18,7 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kConfirmSound = game::sound::snd_179;
+constexpr double kConfirmSound = game::sound::snd_menu_seed_editor_confirm_row;
 constexpr double kLoadingState = game::row::LoadingState;
 constexpr int32_t kMusic = game::object::o_music;
 // A players entry number that no entry has: a tournament shows none.

@@ -25,7 +25,7 @@ namespace builtin = game::builtin;
 constexpr int32_t kPlayerObject = game::object::o_Player;
 constexpr int32_t kInventoryItemObject = game::object::o_menu_inventory_item;
 constexpr double kInventoryItemDepth = 1000;
-constexpr double kPauseSound = game::sound::snd_403;
+constexpr double kPauseSound = game::sound::snd_pause_initiate;
 constexpr double kPauseSoundPriority = 10;
 constexpr double kWeaponCategory = 3;  // the collection log's weapons
 constexpr int32_t kWeaponStats = 5;    // bullets, damage, reload, distance, speed
@@ -45,7 +45,11 @@ constexpr int32_t kSkullKeeperMode = 3;
 constexpr const char* kRoundTotals[] = {"1", "2", "3", "5", "10"};
 constexpr const char* kRoundTotalsSpaced[] = {" 1", " 2", " 3", " 5", " 10"};
 // The built-in characters' portrait sprites by skin.
-constexpr game::SpriteIndex kPortraits[] = {3542, 3544, 3540, 3541, 3543, 3545, 3546, 3547, 3548, 3549};
+constexpr game::SpriteIndex kPortraits[] = {game::sprite::s_duck_portrait,     game::sprite::s_platypus_portrait,
+                                            game::sprite::s_bluebird_portrait, game::sprite::s_chicken_portrait,
+                                            game::sprite::s_parrot_portrait,   game::sprite::s_penguin_portrait,
+                                            game::sprite::s_seagull_portrait,  game::sprite::s_egg_portrait,
+                                            game::sprite::s_enigma_portrait,   game::sprite::s_slacker_portrait};
 
 // The index k (0 .. count-1) that the value equals, as a switch matches
 // its cases; -1 for none.

@@ -16,7 +16,7 @@ namespace runstate::pausemenu {
 
 // A stick counts only beyond this, either way.
 inline constexpr double kStickThreshold = 0.4;
-inline constexpr int32_t kMoveSound = game::sound::snd_178;
+inline constexpr int32_t kMoveSound = game::sound::snd_menu_back;
 
 enum class Push { kDown, kUp, kRight, kLeft };
 

@@ -18,8 +18,8 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kPageBackSound = game::sound::snd_181;
-constexpr double kCloseSound = game::sound::snd_404;
+constexpr double kPageBackSound = game::sound::snd_select_players_state_leave;
+constexpr double kCloseSound = game::sound::snd_pause_popup_close;
 constexpr int32_t kMenuInventoryItem = game::object::o_menu_inventory_item;
 // Not pi: the eased curve stays just below 1 at the end of a slide.
 constexpr double kHalfTurn = 3.1415 * 0.5;

@@ -53,7 +53,9 @@ void CloseUnlockPanel(CInstance* self, CInstance* other) {
         if (Truth(BuiltinReal(self, other, builtin::instance_exists, object)))
             Builtin(self, other, r, builtin::instance_destroy, object);
     SetGlobal(var::show_scores, 1);
-    settings::PlaySound(self, other, r, {.sound = game::sound::snd_405, .priority = 10, .loop = 0, .pitch = -1});
+    settings::PlaySound(
+        self, other, r,
+        {.sound = game::sound::snd_main_controller_alarms_thud, .priority = 10, .loop = 0, .pitch = -1});
     SetGlobal(var::ss_amp, 4);
     SetGlobal(var::ss_f, 0.2);
 }

@@ -18,9 +18,9 @@ constexpr int32_t kPlayerObject = game::object::o_Player;
 constexpr int32_t kPlayerNumbers = 4;
 constexpr double kSecondsPerWeight = 0.6;
 constexpr double kLevelUpWait = 30;
-constexpr double kFillSound = game::sound::snd_386;
+constexpr double kFillSound = game::sound::snd_weight_bar_fill;
 constexpr double kFillPriority = 12;
-constexpr double kLevelUpSound = game::sound::snd_387;
+constexpr double kLevelUpSound = game::sound::snd_weight_bar_level_up;
 constexpr double kLevelUpPriority = 13;
 
 // The player_number of the live o_Player that HUD slot i shows, or false: a

@@ -19,10 +19,14 @@ constexpr int32_t kShopGift = game::object::o_shop_gift;
 constexpr int32_t kArtefactBubble = game::object::o_artefact_bubble;
 
 // Idle, second idle, amazed (held still), give.
-constexpr game::SpriteIndex kAnim[4] = {619, 620, 623, 624};
+constexpr game::SpriteIndex kAnim[4] = {game::sprite::s_shop_crow_anim_1, game::sprite::s_shop_crow_anim_2,
+                                        game::sprite::s_shop_crow_anim_3, game::sprite::s_shop_crow_anim_4};
 constexpr double kAnimSpeed[4] = {0.13, 0.13, 0, 0.1};
-constexpr game::SpriteIndex kAnimShadow[4] = {621, 621, 625, 626};
-constexpr game::SpriteIndex kAnimOutline[2] = {622, 622};
+constexpr game::SpriteIndex kAnimShadow[4] = {
+    game::sprite::s_shop_crow_anim_shadow_1, game::sprite::s_shop_crow_anim_shadow_1,
+    game::sprite::s_shop_crow_anim_shadow_2, game::sprite::s_shop_crow_anim_shadow_3};
+constexpr game::SpriteIndex kAnimOutline[2] = {game::sprite::s_shop_crow_anim_outline,
+                                               game::sprite::s_shop_crow_anim_outline};
 constexpr int32_t kIdle = 0, kSecondIdle = 1, kAmazed = 2, kGive = 3;
 
 constexpr double kBubbleX = 171, kBubbleY = 172, kBubbleDepth = -14990;
@@ -171,9 +175,13 @@ ScriptValue* tsl_Script_ShopCrow(CInstance* self, CInstance* other, ScriptValue*
                 Set(self, var::artefact_create_time,
                     Get(self, var::artefact_create_time) + Round(self, other, QfSpeed() * kArtefactGap));
                 Set(self, var::curret_artefact, next + 1);
-                settings::PlayNewSound(self, other, r,
-                                       {.sound = BuiltinReal(self, other, builtin::choose, 50, 51, 52),
-                                        .priority = kSendPriority, .pitch = kPitch});
+                settings::PlayNewSound(
+                    self, other, r,
+                    {.sound = BuiltinReal(self, other, builtin::choose, game::sound::snd_move_machine_throw_in_1,
+                                          game::sound::snd_move_machine_throw_in_2,
+                                          game::sound::snd_move_machine_throw_in_3),
+                     .priority = kSendPriority,
+                     .pitch = kPitch});
             }
         } else if (Eq(Get(self, var::artefact_grid_reset), 0)) {
             frame.Line(9);
@@ -189,8 +197,10 @@ ScriptValue* tsl_Script_ShopCrow(CInstance* self, CInstance* other, ScriptValue*
             Set(self, var::change_anim, 0);
             Put(outline, var::visible, 0);
             settings::PlayNewSound(self, other, r,
-                                   {.sound = BuiltinReal(self, other, builtin::choose, 57, 58, 59),
-                                    .priority = kAmazedPriority, .pitch = kPitch});
+                                   {.sound = BuiltinReal(self, other, builtin::choose, game::sound::snd_shop_crow_1_2,
+                                                         game::sound::snd_shop_crow_2_2, game::sound::snd_shop_crow_3),
+                                    .priority = kAmazedPriority,
+                                    .pitch = kPitch});
         }
     }
     frame.Line(11);
@@ -209,8 +219,11 @@ ScriptValue* tsl_Script_ShopCrow(CInstance* self, CInstance* other, ScriptValue*
         Put(gift, var::gift_pl, Get(self, var::gift_pl));
         Put(gift, var::deal_weight, Get(self, var::deal_weight));
         settings::PlaySound(self, other, r,
-                            {.sound = BuiltinReal(self, other, builtin::choose, 53, 54), .priority = kGiftPriority,
-                             .loop = 0, .pitch = kPitch});
+                            {.sound = BuiltinReal(self, other, builtin::choose, game::sound::snd_shop_crow_1,
+                                                  game::sound::snd_shop_crow_2),
+                             .priority = kGiftPriority,
+                             .loop = 0,
+                             .pitch = kPitch});
     }
     return result;
 }

@@ -12,8 +12,9 @@ namespace shop_crow_text_bubble {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kBottom = game::sprite::spr_675, kTop = game::sprite::spr_676, kMediumCircle = game::sprite::spr_3713,
-                 kSmallCircle = game::sprite::spr_3714;
+constexpr double kBottom = game::sprite::s_shop_crow_text_bubble_bottom,
+                 kTop = game::sprite::s_shop_crow_text_bubble_top, kMediumCircle = game::sprite::s_speech_bubble_middle,
+                 kSmallCircle = game::sprite::s_speech_bubble_small;
 constexpr double kWrap = 107, kLeft = 0, kTopAlign = 0;
 constexpr double kBobWait = 0.3, kGrowWait = 0.1;
 constexpr double kAnchorX = 103;

@@ -14,12 +14,15 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
-constexpr double kTileSprites[3] = {667, 668, 669};
+constexpr double kTileSprites[3] = {game::sprite::s_shop_eagle_tile_1, game::sprite::s_shop_eagle_tile_2,
+                                    game::sprite::s_shop_eagle_tile_3};
 // 0 idle, 1-3 the looks, 4 a gun sold, 5 every stand emptied at once.
-constexpr double kAnims[6] = {632, 633, 634, 635, 636, 637};
+constexpr double kAnims[6] = {game::sprite::s_shop_eagle_anims_1, game::sprite::s_shop_eagle_anims_2,
+                              game::sprite::s_shop_eagle_anims_3, game::sprite::s_shop_eagle_anims_4,
+                              game::sprite::s_shop_eagle_anims_5, game::sprite::s_shop_eagle_anims_6};
 constexpr double kAnimSpeeds[6] = {0.13, 0.13, 0.2, 0.2, 0.25, 0.2};
 constexpr double kStealFrames = 48, kStealSpeed = 0.2;
-constexpr double kLookSound = game::sound::snd_46, kSoundPriority = 14;
+constexpr double kLookSound = game::sound::snd_move_shop_guns_eagle_mutter, kSoundPriority = 14;
 
 // A value of the level generator's, or `otherwise` without a generator or
 // before the generator has set it.

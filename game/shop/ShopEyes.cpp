@@ -22,9 +22,15 @@ constexpr int32_t kIdle = 0, kVanish = 6, kAppear = 7, kSprites = 8;
 
 // The sprites of each look, by element: idle, five faces, vanish, appear.
 constexpr game::SpriteIndex kLooks[3][kSprites] = {
-    {588, 583, 586, 587, 589, 590, 584, 585},
-    {596, 591, 594, 595, 597, 598, 592, 593},
-    {604, 599, 602, 603, 605, 606, 600, 601},
+    {game::sprite::s_shop_eyes_looks_1, game::sprite::s_shop_eyes_looks_2, game::sprite::s_shop_eyes_looks_3,
+     game::sprite::s_shop_eyes_looks_4, game::sprite::s_shop_eyes_looks_5, game::sprite::s_shop_eyes_looks_6,
+     game::sprite::s_shop_eyes_looks_7, game::sprite::s_shop_eyes_looks_8},
+    {game::sprite::s_shop_eyes_looks_9, game::sprite::s_shop_eyes_looks_10, game::sprite::s_shop_eyes_looks_11,
+     game::sprite::s_shop_eyes_looks_12, game::sprite::s_shop_eyes_looks_13, game::sprite::s_shop_eyes_looks_14,
+     game::sprite::s_shop_eyes_looks_15, game::sprite::s_shop_eyes_looks_16},
+    {game::sprite::s_shop_eyes_looks_17, game::sprite::s_shop_eyes_looks_18, game::sprite::s_shop_eyes_looks_19,
+     game::sprite::s_shop_eyes_looks_20, game::sprite::s_shop_eyes_looks_21, game::sprite::s_shop_eyes_looks_22,
+     game::sprite::s_shop_eyes_looks_23, game::sprite::s_shop_eyes_looks_24},
 };
 
 // The lit middle of the room, where no corner may lie.

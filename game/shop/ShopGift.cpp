@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/CombatCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/RunCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
@@ -84,8 +85,11 @@ inline void Land(CInstance* self, CInstance* other, script::Frame& frame) {
     SetGlobal(var::ss_f, 0.2);
     frame.Line(14);
     settings::PlaySound(self, other, r,
-                        {.sound = BuiltinReal(self, other, builtin::choose, 55, 56), .priority = kSoundPriority,
-                         .loop = 0, .pitch = -1});
+                        {.sound = BuiltinReal(self, other, builtin::choose, game::sound::snd_shop_gift_land_1,
+                                              game::sound::snd_shop_gift_land_2),
+                         .priority = kSoundPriority,
+                         .loop = 0,
+                         .pitch = -1});
 }
 
 }  // namespace shop_gift

@@ -17,8 +17,8 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kMainController = game::object::o_MainController;
 constexpr int32_t kEagle = game::object::o_shop_eagle;
-constexpr double kCoinIcon = game::sprite::spr_665;
-constexpr double kStealIcon = game::sprite::spr_666;
+constexpr double kCoinIcon = game::sprite::s_shop_gun_price_coin_icon;
+constexpr double kStealIcon = game::sprite::s_shop_gun_price_steal_icon;
 constexpr double kFont = 3;
 constexpr double kSurfWidth = 29, kSurfHeight = 11, kMiddle = 5;
 constexpr int32_t kSlots = 4;

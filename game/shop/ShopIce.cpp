@@ -19,14 +19,21 @@ constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr int32_t kOutline = game::object::o_shop_ice_outline;
 constexpr int32_t kTag = game::object::o_shop_ice_price;
 constexpr int32_t kTagShadow = game::object::o_shop_ice_price_shadow;
-constexpr double kFrozenBlock = game::sprite::spr_658, kEmptyBlock = game::sprite::spr_659;
-constexpr game::SpriteIndex kNoFrozenHero = 3321;
+constexpr double kFrozenBlock = game::sprite::s_shop_ice_frozen_block,
+                 kEmptyBlock = game::sprite::s_move_shop_revive_empty_block;
+constexpr game::SpriteIndex kNoFrozenHero = game::sprite::s_shop_ice_no_frozen_hero;
 // Built-in heroes by index; the gap after 7 is the art's own.
-constexpr game::SpriteIndex kFrozenHeroes[10] = {733, 744, 755, 766, 777, 788, 799, 810, 832, 843};
-constexpr double kNarrowTag = game::sprite::spr_670, kNarrowShadow = game::sprite::spr_671,
-                 kWideTag = game::sprite::spr_672, kWideShadow = game::sprite::spr_673,
-                 kNoPriceTag = game::sprite::spr_674;
-constexpr double kShards[4] = {612, 613, 614, 615};
+constexpr game::SpriteIndex kFrozenHeroes[10] = {game::sprite::s_duck_frozen,     game::sprite::s_platypus_frozen,
+                                                 game::sprite::s_bluebird_frozen, game::sprite::s_chicken_frozen,
+                                                 game::sprite::s_parrot_frozen,   game::sprite::s_penguin_frozen,
+                                                 game::sprite::s_seagull_frozen,  game::sprite::s_egg_frozen,
+                                                 game::sprite::s_enigma_frozen,   game::sprite::s_slacker_frozen};
+constexpr double kNarrowTag = game::sprite::s_shop_ice_narrow_tag,
+                 kNarrowShadow = game::sprite::s_shop_ice_narrow_shadow, kWideTag = game::sprite::s_shop_ice_wide_tag,
+                 kWideShadow = game::sprite::s_shop_ice_wide_shadow,
+                 kNoPriceTag = game::sprite::s_shop_ice_no_price_tag;
+constexpr double kShards[4] = {game::sprite::s_shop_ice_shards_1, game::sprite::s_shop_ice_shards_2,
+                               game::sprite::s_shop_ice_shards_3, game::sprite::s_shop_ice_shards_4};
 constexpr double kWhite = 16777215;
 constexpr double kLeftAlign = 0, kMiddleAlign = 1, kPriceFont = 0;
 constexpr double kSurfaceWidth = 12, kSurfaceHeight = 5;

@@ -13,11 +13,13 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 // 0 idle, 1-3 the looks, 4 cracking the ice.
-constexpr double kAnims[5] = {608, 609, 610, 611, 607};
+constexpr double kAnims[5] = {game::sprite::s_shop_penguin_anims_1, game::sprite::s_shop_penguin_anims_2,
+                              game::sprite::s_shop_penguin_anims_3, game::sprite::s_shop_penguin_anims_4,
+                              game::sprite::s_shop_penguin_anims_5};
 constexpr double kAnimSpeeds[5] = {0.04, 0.15, 0.1, 0.15, 0.2};
 constexpr int32_t kCracking = 4;
 constexpr double kCrackFrame = 7;
-constexpr double kLookSound = game::sound::snd_45, kSoundPriority = 14;
+constexpr double kLookSound = game::sound::snd_move_shop_revive_hum, kSoundPriority = 14;
 
 // The idle wait before the next look: 3 to 5 seconds.
 inline void RestartWait(CInstance* self, CInstance* other) {

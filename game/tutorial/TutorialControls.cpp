@@ -28,13 +28,26 @@ struct Placed {
 
 // The 8-item controller sets: the ability and fire buttons differ by
 // platform, the rest is shared.
-constexpr game::SpriteIndex kPadButtons[] = {3171, 3172};
-constexpr game::SpriteIndex kPs4Buttons[] = {3173, 3174};
-constexpr game::SpriteIndex kFullButtons[] = {3177, 3178};
-constexpr Placed kControllerSet[8] = {{33, 17, 0},    {91, 17, 0},    {33, 40, 3187},  {91, 40, 3188},
-                                      {52, 17, 3181}, {112, 17, 3182}, {52, 40, 3184}, {112, 40, 3183}};
-constexpr Placed kHalfSet[10] = {{73, 40, 3175}, {83, 40, 3189}, {93, 40, 3180},  {73, 17, 3176},  {83, 17, 3189},
-                                 {93, 17, 3179}, {27, 28, 3186}, {114, 40, 3181}, {114, 17, 3182}, {46, 28, 3184}};
+constexpr game::SpriteIndex kPadButtons[] = {game::sprite::s_tutorial_controls_pad_buttons_1,
+                                             game::sprite::s_tutorial_controls_pad_buttons_2};
+constexpr game::SpriteIndex kPs4Buttons[] = {game::sprite::s_tutorial_controls_ps4_buttons_1,
+                                             game::sprite::s_tutorial_controls_ps4_buttons_2};
+constexpr game::SpriteIndex kFullButtons[] = {game::sprite::s_tutorial_controls_full_buttons_1,
+                                              game::sprite::s_tutorial_controls_full_buttons_2};
+constexpr Placed kControllerSet[8] = {{33, 17, 0},
+                                      {91, 17, 0},
+                                      {33, 40, game::sprite::s_tutorial_controls_controller_set_1},
+                                      {91, 40, game::sprite::s_tutorial_controls_controller_set_2},
+                                      {52, 17, game::sprite::s_tutorial_controls_lay_row},
+                                      {112, 17, game::sprite::s_tutorial_controls_lay_row_2},
+                                      {52, 40, game::sprite::s_tutorial_controls_lay_row_3},
+                                      {112, 40, game::sprite::s_tutorial_controls_controller_set_6}};
+constexpr Placed kHalfSet[10] = {
+    {73, 40, game::sprite::s_tutorial_controls_half_set_1}, {83, 40, game::sprite::s_tutorial_controls_half_set_2},
+    {93, 40, game::sprite::s_tutorial_controls_half_set_3}, {73, 17, game::sprite::s_tutorial_controls_half_set_4},
+    {83, 17, game::sprite::s_tutorial_controls_half_set_2}, {93, 17, game::sprite::s_tutorial_controls_half_set_8},
+    {27, 28, game::sprite::s_tutorial_controls_half_set_9}, {114, 40, game::sprite::s_tutorial_controls_lay_row},
+    {114, 17, game::sprite::s_tutorial_controls_lay_row_2}, {46, 28, game::sprite::s_tutorial_controls_lay_row_3}};
 
 // A key's place in a row of four: the first stands H to the left of B + 22,
 // H being half the row's total width rounded up; each next one is half the
@@ -104,21 +117,21 @@ struct Board {
         for (int32_t n = 0; n < 4; ++n) KeyItem(4 + n, s, aim.x[n], 22, *kAimKeys[n]);
         KeyItem(8, s, 32, 43, var::bind_key_nmm_ability);
         KeyItem(9, s, 91, 43, var::bind_key_nmm_fire);
-        Item(10, s, 42, 6, game::sprite::spr_3184);
-        Item(11, s, 101, 6, game::sprite::spr_3183);
-        Item(12, s, 57, 43, game::sprite::spr_3181);
-        Item(13, s, 117, 43, game::sprite::spr_3182);
+        Item(10, s, 42, 6, game::sprite::s_tutorial_controls_lay_row_3);
+        Item(11, s, 101, 6, game::sprite::s_tutorial_controls_controller_set_6);
+        Item(12, s, 57, 43, game::sprite::s_tutorial_controls_lay_row);
+        Item(13, s, 117, 43, game::sprite::s_tutorial_controls_lay_row_2);
         script::Set(self, var::img_num, 13, s);
     }
     void KeyboardMouseSet(int32_t s) const {
         double wm[4];
         Widths(kMoveKeys, wm);
         const Row move = LayRow(wm, 24);
-        Item(0, s, 98, 28, game::sprite::spr_3185);
+        Item(0, s, 98, 28, game::sprite::s_tutorial_controls_lay_row_4);
         for (int32_t n = 0; n < 4; ++n) KeyItem(1 + n, s, move.x[n], 37, *kMoveKeys[n]);
-        Item(5, s, 112, 19, game::sprite::spr_3181);
-        Item(6, s, 84, 19, game::sprite::spr_3182);
-        Item(7, s, 40, 21, game::sprite::spr_3184);
+        Item(5, s, 112, 19, game::sprite::s_tutorial_controls_lay_row);
+        Item(6, s, 84, 19, game::sprite::s_tutorial_controls_lay_row_2);
+        Item(7, s, 40, 21, game::sprite::s_tutorial_controls_lay_row_3);
         script::Set(self, var::img_num, 7, s);
     }
 };

@@ -25,9 +25,12 @@ constexpr double kWallX = 312, kWallY = 160;
 constexpr double kBubbleDx = 25, kBubbleDepth = -999;
 // The bubble sits lower for the languages whose text is drawn larger.
 constexpr double kBubbleRise = 25, kBubbleRiseLarge = 12;
-constexpr double kStand = game::sprite::spr_3190, kFlight = game::sprite::spr_3192, kTalk = game::sprite::spr_3193;
-constexpr double kShadowStand = game::sprite::spr_3194, kShadowTalk = game::sprite::spr_3196;
-constexpr double kMurmur = 398, kTakeOff = 399, kSoundPriority = 12;
+constexpr double kStand = game::sprite::s_tutorial_eagle, kFlight = game::sprite::s_tutorial_eagle_flight,
+                 kTalk = game::sprite::s_tutorial_eagle_talk;
+constexpr double kShadowStand = game::sprite::s_tutorial_eagle_shadow_stand,
+                 kShadowTalk = game::sprite::s_tutorial_eagle_shadow_talk;
+constexpr double kMurmur = game::sound::snd_tutorial_eagle_murmur, kTakeOff = game::sound::snd_tutorial_eagle_take_off,
+                 kSoundPriority = 12;
 constexpr double kStandSpeed = 0.1, kFlightSpeed = 0.2, kSpeakSpeed = 0.2;
 constexpr double kLeaveSeconds = 1.5;
 constexpr double kBlow = 999;

@@ -2,6 +2,7 @@
 // open with sparks while its text drops out, waits again, swells and shrinks
 // away, and then asks the controller for the next message; the last one
 // waits for the key that closes the panel.
+#include "game/GameMediaRefs.h"
 #include "game/unlocks/UnlockCommon.h"
 
 namespace unlock_lock {
@@ -173,7 +174,7 @@ ScriptValue* tsl_Script_UnlockLockCreate(CInstance* self, CInstance* other, Scri
     Value blank(" ");
     Write(self, var::show_text.slot, blank.Get());
     frame.Line(4);
-    unlock_common::PlayNew(self, other, 400);
+    unlock_common::PlayNew(self, other, game::sound::snd_unlock_lock);
     return result;
 }
 
@@ -202,7 +203,7 @@ ScriptValue* tsl_Script_UnlockLockAlarm0(CInstance* self, CInstance* other, Scri
     frame.Line(1);
     script::Set(self, game::var::can_unlock, 1);
     frame.Line(2);
-    unlock_common::PlayNew(self, other, 401);
+    unlock_common::PlayNew(self, other, game::sound::snd_unlock_lock_alarm0);
     return result;
 }
 
@@ -223,6 +224,6 @@ ScriptValue* tsl_Script_UnlockLockAlarm1(CInstance* self, CInstance* other, Scri
     const double text = Get(self, game::var::u_text);
     if (effect_common::Exists(self, other, text)) SetOf(int32_t(text), game::var::disappear, 1);
     frame.Line(3);
-    unlock_common::PlayNew(self, other, 402);
+    unlock_common::PlayNew(self, other, game::sound::snd_unlock_lock_alarm1);
     return result;
 }

@@ -478,7 +478,7 @@ public:
             if (CInstance* e = InstanceHash::Find(id); e && e->IsVisible() && script::Eq(script::Get(e, var::enemy_type), kFatFly)) {
                 // (Shot dead, it shows its hurt look a while before the burst's.)
                 const bool dying = !script::Gt(script::Get(e, var::enemy_lives), 0);
-                if (!dying || script::Eq(script::Get(e, var::sprite_index), game::sprite::spr_1690) ||
+                if (!dying || script::Eq(script::Get(e, var::sprite_index), game::sprite::s_enemy_contact_dying_ring) ||
                     !script::Eq(script::Get(e, var::state), game::row::EnemyDieState))
                     disc(At(e), kFatFlyBlast * magma + 12);
             }
@@ -2147,7 +2147,8 @@ public:
             // (Its thrown ground comes fast: more room to step aside.)
             want = 150;
         } else if (attacking && Eq(type, 1) &&
-                   (Eq(Get(boss, var::jump_now), 1) || Eq(Get(boss, var::sprite_index), game::sprite::spr_2346))) {
+                   (Eq(Get(boss, var::jump_now), 1) ||
+                    Eq(Get(boss, var::sprite_index), game::sprite::s_evil_teal_attack_wind_up))) {
             from = {Get(boss, var::jump_dest_x), Get(boss, var::jump_dest_y)};
             want = 130;
         }
@@ -3219,7 +3220,7 @@ private:
         for (int32_t id : gameharness::LiveInstances(kEnemy))
             if (CInstance* e = InstanceHash::Find(id); e && e->IsVisible() && script::Eq(script::Get(e, var::enemy_type), kFatFly)) {
                 const bool dying = !script::Gt(script::Get(e, var::enemy_lives), 0);
-                if (dying && !script::Eq(script::Get(e, var::sprite_index), game::sprite::spr_1690) &&
+                if (dying && !script::Eq(script::Get(e, var::sprite_index), game::sprite::s_enemy_contact_dying_ring) &&
                     script::Eq(script::Get(e, var::state), game::row::EnemyDieState))
                     continue;
                 // (A live one behind a wall is let be till it rams: it

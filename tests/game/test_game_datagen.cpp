@@ -1171,27 +1171,33 @@ TEST(GeneratorArt, TheGamesOwnSpritesDrawInTheirFamiliesStyle) {
         return Art_Draw(t.Cell(i, "art"), int32_t(t.Number(i, "width", 1, &ok)), int32_t(t.Number(i, "height", 1, &ok)),
                         frame, int32_t(t.Number(i, "frames", 1, &ok)), uint32_t(i));
     };
-    for (const char* opaque : {"spr_3591", "spr_3413"}) {
+    for (const char* opaque : {"s_hud_popup_stone", "s_run_results_panel"}) {
         const Picture p = draw(opaque);
         for (size_t k = 3; k < p.rgba.size(); k += 4) ASSERT_EQ(p.rgba[k], 255) << opaque << " pixel " << k / 4;
     }
     // The results write white on their panel: it must be dark enough for white to read.
     {
-        const Picture panel = draw("spr_3413");
+        const Picture panel = draw("s_run_results_panel");
         double light = 0;
         for (size_t k = 0; k + 3 < panel.rgba.size(); k += 4)
             light += 0.299 * panel.rgba[k] + 0.587 * panel.rgba[k + 1] + 0.114 * panel.rgba[k + 2];
         EXPECT_LT(light / double(panel.rgba.size() / 4), 96.0) << "the results panel is too light for white text";
     }
     EXPECT_NE(MainColour(draw("s_target")), MainColour(draw("s_coin")));
-    const struct { const char* breakable; const char* wall; } kAreas[] = {
-        {"s_swamp_roots", "s_swamp_wall_00"},         {"s_graveyard_bush_00", "s_graveyard_wall_00"},
-        {"s_redforest_plant", "s_redforest_wall_00"}, {"s_driedoutlake_plant", "s_driedoutlake_wall_00"},
-        {"s_dungeon_wood", "s_dungeon_wall_00"},      {"s_rift_bush", "s_rift_wall_00"},
-        // The looks the swamp's roots, the red forest's and the lake's plants choose from at creation.
-        {"spr_77", "s_swamp_wall_00"},                {"spr_81", "s_swamp_wall_00"},
-        {"spr_249", "s_redforest_wall_00"},           {"spr_253", "s_redforest_wall_00"},
-        {"spr_338", "s_driedoutlake_wall_00"},        {"spr_340", "s_driedoutlake_wall_00"}};
+    const struct { const char* breakable; const char* wall;
+    } kAreas[] = {{"s_swamp_roots", "s_swamp_wall_00"},
+                  {"s_graveyard_bush_00", "s_graveyard_wall_00"},
+                  {"s_redforest_plant", "s_redforest_wall_00"},
+                  {"s_driedoutlake_plant", "s_driedoutlake_wall_00"},
+                  {"s_dungeon_wood", "s_dungeon_wall_00"},
+                  {"s_rift_bush", "s_rift_wall_00"},
+                  // The looks the swamp's roots, the red forest's and the lake's plants choose from at creation.
+                  {"s_abilities_partner_mark", "s_swamp_wall_00"},
+                  {"s_datagen_test", "s_swamp_wall_00"},
+                  {"s_datagen_test_2", "s_redforest_wall_00"},
+                  {"s_datagen_test_3", "s_redforest_wall_00"},
+                  {"s_datagen_test_4", "s_driedoutlake_wall_00"},
+                  {"s_datagen_test_5", "s_driedoutlake_wall_00"}};
     for (const auto& a : kAreas) {
         EXPECT_NE(DrawnMask(draw(a.breakable)), DrawnMask(draw(a.wall))) << a.breakable;
         EXPECT_NE(MainColour(draw(a.breakable)), MainColour(draw(a.wall))) << a.breakable;

@@ -557,7 +557,7 @@ TEST(GeneratedGameHarnessRecords, AnInstanceWithNoDrawEventIsDrawnByTheEngineAsA
          "o_graveyard_big_2x2_00 sprite s_graveyard_big_2x2_00: image 0 at 64 80 scale 2 0.5 angle 45 blend 255 "
          "alpha 0.5\n"},
         {"o_dungeon_wall_b_left", 100, 120, 1, 1, 0, 16777215, 1,
-         "o_dungeon_wall_b_left sprite spr_449: image 0 at 100 120 scale 1 1 angle 0 blend 16777215 "
+         "o_dungeon_wall_b_left sprite s_dungeon_wall_b_left_2: image 0 at 100 120 scale 1 1 angle 0 blend 16777215 "
          "alpha 1\n"},
         // No sprite: nothing to draw. (A second controller would run the whole
         // creation and game end again.)

@@ -483,26 +483,33 @@ TEST_F(PlayedRunRecording, TheRunPlaysBackTwiceToTheSameDigestsInTheSameFrames) 
 namespace snd {
 using Names = std::set<std::string>;
 // The menus: a cursor move, toggle or back; a confirm; a changed value or a typed digit.
-const std::string kMenuMove = "snd_178", kMenuConfirm = "snd_179", kMenuValue = "snd_180";
+const std::string kMenuMove = "snd_menu_back", kMenuConfirm = "snd_menu_seed_editor_confirm_row",
+                  kMenuValue = "snd_menu_confirm_forms_option";
 // Player select: a player joins; the switch sound of heroes 0 to 2 (each
 // hero's own, heard when the browse comes to it); the bluebird's ready.
-const std::string kJoin = "snd_182";
-const std::string kHeroSwitch[] = {"snd_184", "snd_185", "snd_186"};
-const std::string kBluebirdReady = "snd_191";
+const std::string kJoin = "snd_player_menu_join";
+const std::string kHeroSwitch[] = {"snd_duck_menu_switch", "snd_platypus_menu_switch", "snd_bluebird_menu_switch"};
+const std::string kBluebirdReady = "snd_bluebird_menu_ready";
 // The pistol's shot, and its bullet's hit on a foe.
-const std::string kPistolShot = "snd_422", kPistolBulletHit = "snd_423";
+const std::string kPistolShot = "snd_pistol_shot", kPistolBulletHit = "snd_pistol_hit";
 // The bluebird's hit sounds.
-const Names kBluebirdHit = {"snd_90", "snd_91", "snd_92"};
+const Names kBluebirdHit = {"snd_bluebird_hit1", "snd_bluebird_hit2", "snd_bluebird_hit3"};
 // Pickups: touched coins, keys and hearts; taken items, guns, abilities, artefacts.
-const Names kCoin = {"snd_374", "snd_375", "snd_376"}, kKey = {"snd_377", "snd_378"}, kHeart = {"snd_367", "snd_368"};
-const Names kItem = {"snd_380", "snd_381", "snd_382"}, kGun = {"snd_414"}, kAbility = {"snd_415"},
-            kArtefact = {"snd_383", "snd_384", "snd_385"};
+const Names kCoin = {"snd_played_run_test_f", "snd_played_run_test_f_2", "snd_played_run_test_f_3"},
+            kKey = {"snd_played_run_test_f_4", "snd_played_run_test_f_5"},
+            kHeart = {"snd_additional_hp_a", "snd_additional_hp_b"};
+const Names kItem = {"snd_played_run_test_f_6", "snd_played_run_test_f_7", "snd_played_run_test_f_8"},
+            kGun = {"snd_move_floor_item_take_gun"}, kAbility = {"snd_move_floor_item_take_ability"},
+            kArtefact = {"snd_played_run_test_f_9", "snd_played_run_test_f_10", "snd_played_run_test_f_11"};
 // The music player's tracks: the menu's, the boss's, the shop's, the six
 // areas' (the swamp's first, the graveyard's second) and the last boss's.
-const std::string kMenuMusic = "snd_883", kBossMusic = "snd_884", kShopMusic = "snd_885", kSwampMusic = "snd_886",
-                  kGraveyardMusic = "snd_887";
-const Names kMusic = {"snd_883", "snd_884", "snd_885", "snd_886", "snd_887",
-                      "snd_888", "snd_889", "snd_890", "snd_891", "snd_892"};
+const std::string kMenuMusic = "snd_played_run_test_f_12", kBossMusic = "snd_played_run_test_f_13",
+                  kShopMusic = "snd_played_run_test_f_14", kSwampMusic = "snd_played_run_test_f_15",
+                  kGraveyardMusic = "snd_played_run_test_f_16";
+const Names kMusic = {"snd_played_run_test_f_12", "snd_played_run_test_f_13", "snd_played_run_test_f_14",
+                      "snd_played_run_test_f_15", "snd_played_run_test_f_16", "snd_played_run_test_f_17",
+                      "snd_played_run_test_f_18", "snd_played_run_test_f_19", "snd_played_run_test_f_20",
+                      "snd_played_run_test_f_21"};
 }  // namespace snd
 
 // A note of the recorded run ("<kind> <frame> <rest>"): its frame and the rest.
@@ -978,13 +985,14 @@ struct BossVisit {
         for (; soundsSeen_ < h.sounds.size(); ++soundsSeen_) {
             const gameharness::SoundStart& s = h.sounds[soundsSeen_];
             const char* n = Audio_GetName(s.sound);
-            if (n && std::string(n) == "snd_884") h.Report("boss music at " + std::to_string(s.frame));
+            if (n && std::string(n) == "snd_played_run_test_f_13") h.Report("boss music at " + std::to_string(s.frame));
         }
         for (; changesSeen_ < h.soundChanges.size(); ++changesSeen_) {
             const gameharness::BuiltinCall& c = h.soundChanges[changesSeen_];
             if ((c.function != "audio_pause_sound" && c.function != "audio_stop_sound") || c.numbers.empty()) continue;
             const char* n = c.numbers[0] >= 0 && c.numbers[0] < kAudioBufferSoundBase ? Audio_GetName(int32_t(c.numbers[0])) : nullptr;
-            if (n && std::string(n) == "snd_884") h.Report("boss music off at " + std::to_string(c.frame));
+            if (n && std::string(n) == "snd_played_run_test_f_13")
+                h.Report("boss music off at " + std::to_string(c.frame));
         }
     }
 

@@ -823,10 +823,11 @@ TEST(GameTableAssets, TheNamesAreTheDataFilesIndices) {
                                                            {"o_Player", game::object::o_Player},
                                                            {"o_item", game::object::o_item}};
         const std::pair<const char*, int32_t> sprites[] = {{"s_Player", game::sprite::s_Player},
-                                                           {"spr_0", game::sprite::spr_0},
+                                                           {"s_door_next", game::sprite::s_door_next},
                                                            {"s_shop_ice_outline", game::sprite::s_shop_ice_outline}};
         const std::pair<const char*, int32_t> sounds[] = {
-            {"snd_0", game::sound::snd_0}, {"snd_custom_menu_ready", game::sound::snd_custom_menu_ready}};
+            {"snd_short_tone", game::sound::snd_short_tone},
+            {"snd_custom_menu_ready", game::sound::snd_custom_menu_ready}};
         const auto report = [&](const char* name, int32_t found, int32_t index) {
             harness.Report(std::string(name) + " " + Num(found - index));
         };
@@ -835,9 +836,10 @@ TEST(GameTableAssets, TheNamesAreTheDataFilesIndices) {
         for (const auto& [name, index] : sounds) report(name, Audio_FindSoundByName(name), index);
     };
     EXPECT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 2), 0) << harness.output;
-    EXPECT_EQ(harness.report,
-              "o_MainController 0\no_Player 0\no_item 0\ns_Player 0\nspr_0 0\ns_shop_ice_outline 0\nsnd_0 0\n"
-              "snd_custom_menu_ready 0\n");
+    EXPECT_EQ(
+        harness.report,
+        "o_MainController 0\no_Player 0\no_item 0\ns_Player 0\ns_door_next 0\ns_shop_ice_outline 0\nsnd_short_tone 0\n"
+        "snd_custom_menu_ready 0\n");
 }
 
 // The generator program run on a small manifest and sources in a scratch folder.

@@ -40,8 +40,8 @@ constexpr int32_t kWall = game::object::o_swamp_wall_00;  // an o_LevelObject (1
 constexpr double kMove = game::row::PlayerMoveState, kSlide = game::row::PlayerAbilityState;
 constexpr double kX = 200, kY = 120;
 constexpr int32_t kOtherPlayer = 2;  // a player number nobody has in these runs
-constexpr double kSlideSprite = game::sprite::spr_3001,
-                 kSkullSlideSprite = game::sprite::spr_3002;  // two distinct sprites for the hero's slides
+constexpr double kSlideSprite = game::sprite::s_barbed_wire_shop,
+                 kSkullSlideSprite = game::sprite::s_barbed_wire_picture;  // two distinct sprites for the hero's slides
 
 using gametest::Find;
 inline CInstance* Of(CInstance* p, const VariableRefEntry& v) { return Find(Get(p, v)); }

@@ -19,6 +19,7 @@
 
 #include "engine/code/ValueConvert.h"
 #include "engine/object/Instance.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/abilities/AbilitySupport.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
@@ -127,7 +128,7 @@ inline void Mark(CInstance* p, double lives, double max) {
     Set(p, var::hitpoints, 5);
     script::Value name("a snake");
     script::Write(p, var::killed_by_name.slot, *name);
-    Set(p, var::killed_by_sprite, 77);
+    Set(p, var::killed_by_sprite, game::sprite::s_abilities_partner_mark);
 }
 inline std::string Giver(CInstance* p) {
     return "giver " + Lives(p) + " hitpoints " + F(Get(p, var::hitpoints)) + " killed by " +

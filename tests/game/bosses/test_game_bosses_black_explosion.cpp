@@ -18,6 +18,7 @@
 
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
@@ -172,9 +173,12 @@ inline std::map<std::string, std::string> RunTimeline(Mode mode) {
     run.harness.WatchScript(game::row::BlackExplosionVortexAlarm0, [seen, offset](CInstance*, CInstance*, int, ScriptValue**) {
         seen->alarms.push_back(Num(offset()) + ":collapse");
     });
-    run.harness.WatchScript(game::row::BlackExplosionVortexEnd, [seen, offset](CInstance* self, CInstance*, int, ScriptValue**) {
-        seen->alarms.push_back(Num(offset()) + (Get(self, var::sprite_index) == 2399 ? ":burst" : ":loop"));
-    });
+    run.harness.WatchScript(
+        game::row::BlackExplosionVortexEnd, [seen, offset](CInstance* self, CInstance*, int, ScriptValue**) {
+            seen->alarms.push_back(
+                Num(offset()) +
+                (Get(self, var::sprite_index) == game::sprite::s_black_explosion_vortex_collapse ? ":burst" : ":loop"));
+        });
     run.harness.WatchScript(game::row::SmallTealAlarm2, [seen, offset](CInstance*, CInstance*, int, ScriptValue**) {
         seen->tealAlarms.push_back(offset());
     });
@@ -910,8 +914,11 @@ inline std::map<std::string, std::string> RunPieces() {
                              " height " + Num(Get(i, var::max_height)) + " sprite " +
                              Num(Get(i, var::sprite_index) >= 2387 && Get(i, var::sprite_index) <= 2393);
                 } else if (name == "lightning") {
-                    first += " sprite " + Num(Get(i, var::sprite_index) == 2394 || Get(i, var::sprite_index) == 2395) +
-                             " speed " + Num(Get(i, var::delta_image_speed) >= 0.18 && Get(i, var::delta_image_speed) <= 0.24);
+                    first += " sprite " +
+                             Num(Get(i, var::sprite_index) == game::sprite::s_black_explosion_part_lightning_1 ||
+                                 Get(i, var::sprite_index) == game::sprite::s_black_explosion_part_lightning_2) +
+                             " speed " +
+                             Num(Get(i, var::delta_image_speed) >= 0.18 && Get(i, var::delta_image_speed) <= 0.24);
                 }
                 run.harness.Report(name + " first = " + first);
             }

@@ -355,13 +355,14 @@ TEST(DungeonBoss, ItChoosesItsPatternsByLevelAndHistory) {
                 Set(b, var::zit_attacks, t.zits);
                 Set(b, var::boss_level, t.level);
                 Set(b, var::attack_cycle, 0);
-                Set(b, var::sprite_index, 2267);
+                Set(b, var::sprite_index, game::sprite::s_dungeon_boss_2);
                 script::Value r;
                 script::Script(b, b, r, game::row::DungeonBossAttackState);
                 ++seen[Num(Get(b, var::attack_type)) + " " + Num(Get(b, var::zit_attacks))];
                 if (Get(b, var::attack_type) == 1) ++tails;
                 // The choosing step runs no phase.
-                if (Get(b, var::sprite_index) != 2267 || Get(b, var::attack_cycle) != 0) ++phases;
+                if (Get(b, var::sprite_index) != game::sprite::s_dungeon_boss_2 || Get(b, var::attack_cycle) != 0)
+                    ++phases;
                 if (Get(b, var::attack_type_selected) != 1) ++phases;
             }
             std::string text;
@@ -424,11 +425,13 @@ inline void ExpectSpitAndSuck(const SpitCase& t) {
     run.each = [&](int32_t s, CInstance*) {
         CInstance* b = run.boss;
         // A pause from the first step of the first suck loop.
-        if (t.pause && pausedFrom < 0 && Get(b, var::sprite_index) == 2272) pausedFrom = s;
+        if (t.pause && pausedFrom < 0 && Get(b, var::sprite_index) == game::sprite::s_dungeon_boss_common_suck)
+            pausedFrom = s;
         SetGlobal(var::paused, pausedFrom >= 0 && s >= pausedFrom && s < pausedFrom + t.pause ? 1 : 0);
         // The player stands still (right of the spit, out of the lumps' way).
         if (player && Get(player, var::player_lives) > 0) {
-            if (Get(b, var::can_suck) == 1 && Get(b, var::sprite_index) == 2272 && !volley.count("pull")) {
+            if (Get(b, var::can_suck) == 1 && Get(b, var::sprite_index) == game::sprite::s_dungeon_boss_common_suck &&
+                !volley.count("pull")) {
                 volley["pull"] = Num(Get(player, var::knockoff)) + " " + Num(Get(player, var::knockoff_dir)) + " " +
                                  Num(Get(player, var::knockoff_fade));
             }
@@ -447,7 +450,8 @@ inline void ExpectSpitAndSuck(const SpitCase& t) {
             volley["smokes"] = Num(double(Live(kSmoke).size()));
             volley["dir"] = Num(Get(b, var::dir)) + " " + Num(Get(b, var::image_xscale));
         }
-        if (Get(b, var::attack_cycle) == 4 && !volley.count("explode") && Get(b, var::sprite_index) == 2267) {
+        if (Get(b, var::attack_cycle) == 4 && !volley.count("explode") &&
+            Get(b, var::sprite_index) == game::sprite::s_dungeon_boss_2) {
             std::string e;
             for (CInstance* l : Live(kProjectile)) e += Num(Get(l, var::can_explode));
             volley["explode"] = e;
@@ -715,7 +719,7 @@ TEST(DungeonBoss, ItFacesTouchesAndNeedlesAsItsStepSays) {
         if (!boss) return;
         Set(boss, var::delta_alarm, -1, 0);
         Set(boss, var::mask_index, -1);
-        Set(boss, var::sprite_index, 2267);
+        Set(boss, var::sprite_index, game::sprite::s_dungeon_boss_2);
         Set(boss, var::delta_image_speed, 0);
     };
     auto setCase = [&](const TouchCase& t) {
@@ -880,7 +884,7 @@ struct DeathRun : BossRun {
             CInstance* b = boss;
             Set(b, var::delta_alarm, -1, 0);
             Set(b, var::state, kIdle);
-            Set(b, var::sprite_index, 2267);
+            Set(b, var::sprite_index, game::sprite::s_dungeon_boss_2);
             Set(b, var::mask_index, -1);
             Set(b, var::can_take_damage, 1);
             Set(b, var::boss_lives, 5);
@@ -922,7 +926,7 @@ struct DeathRun : BossRun {
                 std::string a;
                 for (const std::string& x : g_achievements) a += x + " ";
                 seen["achievements"] = a;
-            } else if (Get(b, var::sprite_index) == 2275 && !seen.count("death")) {
+            } else if (Get(b, var::sprite_index) == game::sprite::s_dungeon_boss_common_death && !seen.count("death")) {
                 std::string alarms;
                 for (int32_t k = 0; k < 7; ++k) alarms += Num(Get(b, var::delta_alarm, k)) + " ";
                 CInstance* hole = gametest::First(kHole);
@@ -943,7 +947,8 @@ struct DeathRun : BossRun {
                                      Num(GetOf(int32_t(Get(b, var::suck_sound)), var::loop_volume));
                 if (Get(b, var::life_bar_invisible) == 1 && !seen.count("bar out"))
                     seen["bar out"] = Num(s - first["sprite_index 2275"]);
-                if (Get(b, var::delta_image_speed) == 0 && Get(b, var::sprite_index) == 2275 &&
+                if (Get(b, var::delta_image_speed) == 0 &&
+                    Get(b, var::sprite_index) == game::sprite::s_dungeon_boss_common_death &&
                     Get(b, var::pause_started) == 0 && !seen.count("held"))
                     seen["held"] = Num(Get(b, var::image_index)) + " alarm 6 " + Num(Get(b, var::delta_alarm, 6));
             }

@@ -297,7 +297,7 @@ inline std::map<std::string, std::string> LarvaRun(const Timing& timing) {
                 if (dropped) {
                     l.dropAt = since - 1;
                     seen->checks.Expect(stepped && x == l.x && y == l.y &&
-                                            Get(i, var::sprite_index) == game::sprite::spr_2279 &&
+                                            Get(i, var::sprite_index) == game::sprite::s_dungeon_boss_small_larva_2 &&
                                             Get(i, var::image_index) < 1,
                                         "drop", name);
                 } else {
@@ -537,11 +537,11 @@ constexpr BounceCase kSoloBounces[] = {
     {"keeps", 300, 250, 9, 0, 0},
     {"aims", 120, 120, 9, 0, 0},
     {"explosive", 300, 250, 9, 0, 0, true},
-    {"no player", 120, 120, 9, 0, 0, false, Target::kWall, 0, 1, 2267, true},
+    {"no player", 120, 120, 9, 0, 0, false, Target::kWall, 0, 1, game::sprite::s_dungeon_boss_2, true},
     {"fresh at the boss", 300, 40, 9, 0, 0, false, Target::kBoss, 0},
     {"boss", 300, 40, 9, 0, 0, false, Target::kBoss, 1},
-    {"boss below", 300, 40, 9, 0, 0, false, Target::kBoss, 1, 0, 2269},
-    {"boss dying", 300, 40, 9, 0, 0, false, Target::kBoss, 1, 0, 2275},
+    {"boss below", 300, 40, 9, 0, 0, false, Target::kBoss, 1, 0, game::sprite::s_dungeon_boss_common_out},
+    {"boss dying", 300, 40, 9, 0, 0, false, Target::kBoss, 1, 0, game::sprite::s_dungeon_boss_common_death},
     {"fallen alone", 120, 120, 0, 0, 0}};
 constexpr BounceCase kPairBounces[] = {{"fallen nearest", 180, 60, 0, 60, 130},
                                        {"nearest alive", 120, 120, 9, 300, 250}};
@@ -600,7 +600,7 @@ inline std::map<std::string, std::string> BounceRun(bool pair) {
                 Set(boss, var::y, kBossY);
                 Set(boss, var::can_take_damage, b.bossHurt);
                 Set(boss, var::sprite_index, b.bossSprite);
-                Set(boss, var::mask_index, game::sprite::spr_2268);
+                Set(boss, var::mask_index, game::sprite::s_dungeon_boss_common_mask);
             }
             seen->x = atBoss ? 270 : 186;
             seen->y = atBoss ? 204 : 108;
@@ -978,28 +978,30 @@ inline std::map<std::string, std::string> TailRun(const Timing& timing) {
             const double sprite = Get(t, var::sprite_index);
             if (Get(t, var::visible) == 1) mark("open");
             if (Get(t, var::can_take_damage) == 1) mark("up");
-            if (sprite == game::sprite::spr_2260 && !seen->at.count("spawn 1")) mark("spawn 1");
-            if (sprite == game::sprite::spr_2260 && seen->spawnEnds.size() == 1) mark("spawn 2");
-            if (sprite == game::sprite::spr_2258) {
+            if (sprite == game::sprite::s_dungeon_boss_pieces_spawn && !seen->at.count("spawn 1")) mark("spawn 1");
+            if (sprite == game::sprite::s_dungeon_boss_pieces_spawn && seen->spawnEnds.size() == 1) mark("spawn 2");
+            if (sprite == game::sprite::s_dungeon_boss_pieces_sink) {
                 mark("sink");
-                seen->checks.Expect(Get(t, var::mask_index) == game::sprite::spr_2266 &&
+                seen->checks.Expect(Get(t, var::mask_index) == game::sprite::s_dungeon_boss_pieces_sink_mask &&
                                         Get(t, var::can_take_damage) == 0 && Get(t, var::boss_died) == 1,
                                     "sink", Num(since));
             }
-            if (g && (sprite == game::sprite::spr_2257 || sprite == game::sprite::spr_2258) &&
+            if (g &&
+                (sprite == game::sprite::s_dungeon_boss_tail_2 || sprite == game::sprite::s_dungeon_boss_pieces_sink) &&
                 Get(t, var::delta_image_speed) > 0) {
                 // The hole shows the tail's frame of the step before it moved on.
                 const double behind = std::fabs(Get(t, var::image_index) - Get(g, var::image_index));
                 seen->checks.Expect(behind <= 0.2 * d + kSlack || Get(g, var::image_index) == 0, "ground frame",
                                     Num(since) + " " + Num(behind));
-                seen->checks.Expect(Get(g, var::sprite_index) ==
-                                        (sprite == game::sprite::spr_2257 ? game::sprite::spr_2262
-                                                                          : game::sprite::spr_2263),
-                                    "ground sprite", Num(since));
+                seen->checks.Expect(
+                    Get(g, var::sprite_index) == (sprite == game::sprite::s_dungeon_boss_tail_2
+                                                      ? game::sprite::s_dungeon_boss_pieces_open_rising
+                                                      : game::sprite::s_dungeon_boss_pieces_open_sinking),
+                    "ground sprite", Num(since));
             }
-            if (sprite == game::sprite::spr_2259 && g)
-                seen->checks.Expect(Get(g, var::sprite_index) == game::sprite::spr_2265, "ground sprite",
-                                    "up " + Num(since));
+            if (sprite == game::sprite::s_dungeon_boss_pieces_up && g)
+                seen->checks.Expect(Get(g, var::sprite_index) == game::sprite::s_dungeon_boss_pieces_open_up,
+                                    "ground sprite", "up " + Num(since));
         }
         // Each throw's end: its walkers and puffs.
         const int32_t last = frame - 1;
@@ -1153,7 +1155,8 @@ inline std::map<std::string, std::string> TailTableRun() {
             SetGlobal(var::artefact_death, k.deathArtefact, number);
             SetGlobal(var::inv_needle, k.needle, number);
             Set(t, var::can_take_damage, k.up);
-            Set(t, var::sprite_index, k.up ? game::sprite::spr_2259 : game::sprite::spr_2257);
+            Set(t, var::sprite_index,
+                k.up ? game::sprite::s_dungeon_boss_pieces_up : game::sprite::s_dungeon_boss_tail_2);
             SetGlobal(var::ss_amp, 0);
             const size_t hits = seen->playerHits.size(), needles = seen->bossHits.size();
             script::ScriptReal(t, t, game::row::DungeonBossTail);

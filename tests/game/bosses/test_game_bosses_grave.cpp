@@ -320,29 +320,34 @@ constexpr double kOwnSprite = -1;  // the object's own sprite
 constexpr EndCase kEndCases[] = {
     {681, kOwnSprite, 0, 0, 0, 3, 53, 53, 1, "682 2099 0.12 1|0 0.5|18 -7 -7|1 1|1 0 1 3|"},
     // The hit reaction's end: closing, throwing on, or waiting.
-    {683, 2106, 0, 0, 0, 3, 53, 53, 1, "683 2103 0.15 0|0 0|-7 -7 -7|0 0|1 0 1 3|251 p13;"},
-    {683, 2106, 1, 1, 1, 3, 53, 53, 1, "683 2103 0.15 0|0 0|-7 -7 -7|0 0|1 0 1 3|251 p13;"},
-    {683, 2106, 0, 1, 1, 2, 53, 53, 1, "683 2101 0.2 2|1 1|-7 -7 -7|0 0|0 0 1 2|"},
-    {683, 2106, 0, 0, 1, 0, 53, 53, 1, "683 2104 0.12 0|1 1|-7 -7 -7|0 0|1 0 1 0|"},
-    {683, 2106, 0, 1, 0, 0, 53, 53, 1, "683 2104 0.12 0|0 1|-7 -7 -7|0 0|1 0 1 0|"},
+    {683, game::sprite::s_graveyard_boss_hit, 0, 0, 0, 3, 53, 53, 1,
+     "683 2103 0.15 0|0 0|-7 -7 -7|0 0|1 0 1 3|251 p13;"},
+    {683, game::sprite::s_graveyard_boss_hit, 1, 1, 1, 3, 53, 53, 1,
+     "683 2103 0.15 0|0 0|-7 -7 -7|0 0|1 0 1 3|251 p13;"},
+    {683, game::sprite::s_graveyard_boss_hit, 0, 1, 1, 2, 53, 53, 1, "683 2101 0.2 2|1 1|-7 -7 -7|0 0|0 0 1 2|"},
+    {683, game::sprite::s_graveyard_boss_hit, 0, 0, 1, 0, 53, 53, 1, "683 2104 0.12 0|1 1|-7 -7 -7|0 0|1 0 1 0|"},
+    {683, game::sprite::s_graveyard_boss_hit, 0, 1, 0, 0, 53, 53, 1, "683 2104 0.12 0|0 1|-7 -7 -7|0 0|1 0 1 0|"},
     // Set-up, throw, eat.
-    {683, 2100, 0, 0, 0, 3, 53, 53, 1, "683 2100 0.5 3|1 1|-7 -7 -7|1 1|1 0 1 3|"},
-    {683, 2101, 0, 1, 1, 3, 53, 53, 1, "683 2104 0.12 0|1 0.5|-7 18 -7|1 1|1 0 1 3|"},
-    {683, 2102, 0, 0, 1, 3, 53, 53, 1, "683 2103 0.15 0|0 0|-7 -7 -7|1 1|1 0 1 3|251 p13;"},
-    {683, 2102, 0, 1, 1, 3, 53, 53, 1, "683 2104 0.12 0|1 0.5|-7 -7 -7|1 1|1 0 1 3|"},
-    {683, 2102, 1, 1, 1, 3, 53, 53, 1, "683 2103 0.15 0|0 0|-7 -7 -7|1 1|1 0 1 3|251 p13;"},
+    {683, game::sprite::s_graveyard_boss_set_up, 0, 0, 0, 3, 53, 53, 1, "683 2100 0.5 3|1 1|-7 -7 -7|1 1|1 0 1 3|"},
+    {683, game::sprite::s_graveyard_boss_throw, 0, 1, 1, 3, 53, 53, 1, "683 2104 0.12 0|1 0.5|-7 18 -7|1 1|1 0 1 3|"},
+    {683, game::sprite::s_graveyard_boss_eat, 0, 0, 1, 3, 53, 53, 1,
+     "683 2103 0.15 0|0 0|-7 -7 -7|1 1|1 0 1 3|251 p13;"},
+    {683, game::sprite::s_graveyard_boss_eat, 0, 1, 1, 3, 53, 53, 1, "683 2104 0.12 0|1 0.5|-7 -7 -7|1 1|1 0 1 3|"},
+    {683, game::sprite::s_graveyard_boss_eat, 1, 1, 1, 3, 53, 53, 1,
+     "683 2103 0.15 0|0 0|-7 -7 -7|1 1|1 0 1 3|251 p13;"},
     // The close: death, or idle with the next throw's bones.
-    {683, 2103, 1, 1, 0, 3, 0, 53, 1, "684 2105 0.15 0|0 0.5|-7 -7 -7|1 1|1 0 1 3|239 p15;"},
-    {683, 2103, 0, 0, 0, 2, 53, 53, 1, "682 2099 0.12 0|0 0.5|r -7 -7|1 1|0 1 0 3|"},
-    {683, 2103, 0, 0, 0, 2, 53, 53, 2, "682 2099 0.12 0|0 0.5|r -7 -7|1 1|0 1 0 4|"},
-    {683, 2103, 0, 0, 0, 2, 23, 53, 1, "682 2099 0.12 0|0 0.5|r -7 -7|1 1|0 1 0 4|"},
-    {683, 2103, 0, 0, 0, 2, 23, 53, 2, "682 2099 0.12 0|0 0.5|r -7 -7|1 1|0 1 0 5|"},
-    {683, 2103, 0, 0, 0, 2, 24, 53, 1, "682 2099 0.12 0|0 0.5|r -7 -7|1 1|0 1 0 3|"},
+    {683, game::sprite::s_graveyard_boss_close, 1, 1, 0, 3, 0, 53, 1,
+     "684 2105 0.15 0|0 0.5|-7 -7 -7|1 1|1 0 1 3|239 p15;"},
+    {683, game::sprite::s_graveyard_boss_close, 0, 0, 0, 2, 53, 53, 1, "682 2099 0.12 0|0 0.5|r -7 -7|1 1|0 1 0 3|"},
+    {683, game::sprite::s_graveyard_boss_close, 0, 0, 0, 2, 53, 53, 2, "682 2099 0.12 0|0 0.5|r -7 -7|1 1|0 1 0 4|"},
+    {683, game::sprite::s_graveyard_boss_close, 0, 0, 0, 2, 23, 53, 1, "682 2099 0.12 0|0 0.5|r -7 -7|1 1|0 1 0 4|"},
+    {683, game::sprite::s_graveyard_boss_close, 0, 0, 0, 2, 23, 53, 2, "682 2099 0.12 0|0 0.5|r -7 -7|1 1|0 1 0 5|"},
+    {683, game::sprite::s_graveyard_boss_close, 0, 0, 0, 2, 24, 53, 1, "682 2099 0.12 0|0 0.5|r -7 -7|1 1|0 1 0 3|"},
     // Sprites the end leaves alone, idle, and the death held on frame 5.
-    {683, 2104, 0, 0, 0, 3, 53, 53, 1, "683 2104 0.5 3|0 0.5|-7 -7 -7|1 1|1 0 1 3|"},
-    {683, 2107, 0, 0, 0, 3, 53, 53, 1, "683 2107 0.5 3|0 0.5|-7 -7 -7|1 1|1 0 1 3|"},
-    {682, 2099, 0, 0, 0, 3, 53, 53, 1, "682 2099 0.5 3|0 0.5|-7 -7 -7|1 1|1 0 1 3|"},
-    {684, 2105, 1, 0, 0, 3, 0, 53, 1, "684 2105 0 5|0 0.5|-7 -7 12|1 1|1 0 1 3|"},
+    {683, game::sprite::s_graveyard_boss_wait, 0, 0, 0, 3, 53, 53, 1, "683 2104 0.5 3|0 0.5|-7 -7 -7|1 1|1 0 1 3|"},
+    {683, game::sprite::s_graveyard_boss_roll, 0, 0, 0, 3, 53, 53, 1, "683 2107 0.5 3|0 0.5|-7 -7 -7|1 1|1 0 1 3|"},
+    {682, game::sprite::s_graveyard_boss_idle, 0, 0, 0, 3, 53, 53, 1, "682 2099 0.5 3|0 0.5|-7 -7 -7|1 1|1 0 1 3|"},
+    {684, game::sprite::s_graveyard_boss_death, 1, 0, 0, 3, 0, 53, 1, "684 2105 0 5|0 0.5|-7 -7 12|1 1|1 0 1 3|"},
 };
 
 // A hit asked of the combat rules.
@@ -484,7 +489,7 @@ inline std::map<std::string, std::string> BossRun() {
         DestroyAll(c, kBump);
         DestroyAll(c, kBumpShadow);
         Set(g, var::state, game::row::GraveyardBossIdleState);
-        Set(g, var::sprite_index, game::sprite::spr_2099);
+        Set(g, var::sprite_index, game::sprite::s_graveyard_boss_idle);
         Set(g, var::delta_image_speed, 0.12);
         Set(c, var::loading, 1);
     };
@@ -594,7 +599,7 @@ inline std::map<std::string, std::string> BossRun() {
             Set(g, var::attack_type_selected, 0);
             Set(g, var::x, kBossX);
             Set(g, var::y, kBossY);
-            Set(g, var::sprite_index, game::sprite::spr_2099);
+            Set(g, var::sprite_index, game::sprite::s_graveyard_boss_idle);
         }
         if (frame == kArtefact) {
             touch(p0, -10, 0);
@@ -604,7 +609,7 @@ inline std::map<std::string, std::string> BossRun() {
             Set(g, var::can_take_damage, 1);
             Set(g, var::hit_on_attack, frame == kNeedleHeld ? 1 : 0);
             Set(g, var::start_hit, 0);
-            Set(g, var::sprite_index, game::sprite::spr_2099);
+            Set(g, var::sprite_index, game::sprite::s_graveyard_boss_idle);
             touch(p0, -10, 0);
             touch(p1, 0, 10);
             Set(p0, var::invincible, 1);
@@ -618,7 +623,7 @@ inline std::map<std::string, std::string> BossRun() {
             Set(g, var::y, 200);
             Set(g, var::hit_on_attack, 1);
             Set(g, var::start_hit, 0);
-            Set(g, var::sprite_index, game::sprite::spr_2099);
+            Set(g, var::sprite_index, game::sprite::s_graveyard_boss_idle);
         }
         if (frame == kPauseTo + 1) {
             Set(g, var::y, kBossY);
@@ -671,7 +676,7 @@ inline std::map<std::string, std::string> BossRun() {
             }
             for (int32_t a = 0; a < 3; ++a) Set(g, var::delta_alarm, 0, a);
             Set(g, var::state, game::row::GraveyardBossIdleState);
-            Set(g, var::sprite_index, game::sprite::spr_2099);
+            Set(g, var::sprite_index, game::sprite::s_graveyard_boss_idle);
             Set(g, var::boss_died, 0);
             Set(g, var::boss_lives, 53);
             Set(g, var::can_take_damage, 0);
@@ -680,7 +685,7 @@ inline std::map<std::string, std::string> BossRun() {
         }
         if (frame == kDying) {
             Set(g, var::state, game::row::GraveyardBossDieState);
-            Set(g, var::sprite_index, game::sprite::spr_2105);
+            Set(g, var::sprite_index, game::sprite::s_graveyard_boss_death);
             Set(g, var::image_index, 5.7);
             Set(g, var::delta_image_speed, 0.15);
             Set(g, var::boss_died, 1);

@@ -248,14 +248,16 @@ TEST(GraveyardBossAttack, ABoneThrowAimsAndCounts) {
             Set(p, var::player_speed_y, k.speedY);
             Set(p, var::dir, k.facing);
             Attack(b);  // the choice: a throw, as level 3 opens
-            const bool setUp = Get(b, var::sprite_index) == game::sprite::spr_2100 && Get(b, var::attack_cycle) == 0;
+            const bool setUp =
+                Get(b, var::sprite_index) == game::sprite::s_graveyard_boss_set_up && Get(b, var::attack_cycle) == 0;
             Set(b, var::attack_cycle, 1);  // the set-up animation has ended
             std::string dirs, specials, blocked;
             int32_t made = 0;
             for (int32_t throwNo = 0; throwNo < 3; ++throwNo) {
                 const double before = script::BuiltinReal(c, c, builtin::instance_number, kBone);
                 Attack(b);  // a throw starts
-                const bool started = Get(b, var::sprite_index) == game::sprite::spr_2101 && Get(b, var::attack) == 0;
+                const bool started =
+                    Get(b, var::sprite_index) == game::sprite::s_graveyard_boss_throw && Get(b, var::attack) == 0;
                 Set(b, var::image_index, 1.5);
                 Set(b, var::hit_on_attack, 1);
                 Attack(b);
@@ -286,7 +288,8 @@ TEST(GraveyardBossAttack, ABoneThrowAimsAndCounts) {
                                Num(script::GetGlobal(var::ss_amp)) + " " + Num(script::GetGlobal(var::ss_f)));
             // A bone back while the boss reacts to a hit waits for the reaction
             // to end and is eaten then.
-            Set(b, var::sprite_index, game::sprite::spr_2106), Set(b, var::eat_bone, 1), Set(b, var::hit_on_attack, 1);
+            Set(b, var::sprite_index, game::sprite::s_graveyard_boss_hit), Set(b, var::eat_bone, 1),
+                Set(b, var::hit_on_attack, 1);
             Attack(b);
             std::string later = Num(Get(b, var::sprite_index)) + "/" + Num(Get(b, var::eat_bone));
             Set(b, var::hit_on_attack, 0);
@@ -392,7 +395,8 @@ TEST(GraveyardBossAttack, TheRollSlowsDownAndEnds) {
         };
         for (const Case& k : {Case{1, 3.4}, Case{2, 3.4}, Case{1, 4}, Case{2, 3.7}}) {
             CInstance* b = MakeBoss(c, 272, 192, 1);
-            const double sound = script::ScriptReal(c, c, game::row::PlayNewSound, game::sound::snd_255, 1, -1);
+            const double sound =
+                script::ScriptReal(c, c, game::row::PlayNewSound, game::sound::snd_graveyard_boss_roll, 1, -1);
             Set(b, var::rolling_sound, sound);
             Set(b, var::attack_type_selected, 1), Set(b, var::attack_type, 1), Set(b, var::attack_cycle, 2);
             Set(b, var::state, game::row::GraveyardBossAttackState);

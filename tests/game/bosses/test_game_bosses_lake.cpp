@@ -19,6 +19,7 @@
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/runner/RunLoop.h"
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
@@ -305,11 +306,14 @@ inline std::map<std::string, std::string> FightRun(bool halfSpeed, int32_t pause
                 mark("dive");
                 if (x == kCx && y == kCy) mark("dive at centre");
             }
-            if (sprite == 2200 && Get(b, var::mask_index) == 2205) mark("under");
+            if (sprite == 2200 && Get(b, var::mask_index) == game::sprite::s_driedoutlake_boss_common_under_mask)
+                mark("under");
             if (sprite == 2193) mark("boss rises");
             if (state == game::row::DriedOutLakeBossAttackState) {
                 mark("attack");
-                if (Get(b, var::mask_index) == 2203 && Get(b, var::can_take_damage) == 1) mark("attack hurtable");
+                if (Get(b, var::mask_index) == game::sprite::s_driedoutlake_boss_common_body_mask &&
+                    Get(b, var::can_take_damage) == 1)
+                    mark("attack hurtable");
             }
             if (state == game::row::DriedOutLakeBossAttackState && seen.at.count("attack") &&
                 (x != lastX || y != lastY))
@@ -464,24 +468,42 @@ struct TouchCase {
 };
 constexpr double kMoved = game::row::PlayerMoveState;
 constexpr TouchCase kTouchCases[] = {
-    {"body", false, 2203, 2188, 0, 0, 0, 0, 0, 0, 0, "3 3 0.1 boss Mud thing 3385 boss;|"},
-    {"small mask", false, 2204, 2188, 0, 0, 0, 0, 0, 0, 0, "|"},
-    {"under mask", false, 2205, 2188, 0, 0, 0, 0, 0, 0, 0, "|"},
-    {"death artefact", false, 2203, 2188, 0, 0, 1, 0, 0, 0, 0, "999 2 0.1 boss Mud thing 3385 boss;|"},
-    {"insta death", false, 2203, 2188, 0, 0, 0, 1, 0, 0, 0, "999 2 0.1 boss Mud thing 3385 boss;|"},
-    {"invincible", false, 2203, 2188, 0, 1, 0, 0, 0, 0, 0, "|"},
-    {"not moving", false, 2203, 2188, 0, 0, 0, 0, 0, 0, game::row::PlayerHitState, "|"},
-    {"needle", false, 2203, 2188, 0, 1, 0, 0, 4, 1, 0, "|4 player;"},
-    {"needle, no damage", false, 2203, 2188, 0, 1, 0, 0, 4, 0, 0, "|"},
-    {"mud", true, 2205, 2188, 0, 0, 0, 0, 0, 0, 0, "1.5 2 0.1 mud Mud thing 3385 boss;|"},
-    {"mud lethal", true, 2205, 2186, 0, 0, 1, 0, 0, 0, 0, "999 2 0.1 mud Mud thing 3385 boss;|"},
-    {"mud invincible", true, 2205, 2185, 0, 1, 0, 0, 0, 0, 0, "|push 2.5 0.1"},
-    {"puddle", true, 2205, 2189, 0, 0, 0, 0, 0, 0, 0, "|carry 2.5 0.1 1"},
-    {"dried", true, 2205, 2190, 1, 0, 0, 0, 0, 0, 0, "|"},
-    {"enemy", false, 2203, 2188, 0, 0, 0, 0, 0, 0, 0, "enemy 3 3 0.1 0 -1 295;|", 1},
-    {"enemy, small mask", false, 2204, 2188, 0, 0, 0, 0, 0, 0, 0, "|", 1},
-    {"enemy already hit", false, 2203, 2188, 0, 0, 0, 0, 0, 0, 0, "|", 2},
-    {"enemy in its cooldown", false, 2203, 2188, 0, 0, 0, 0, 0, 0, 0, "|", 3},
+    {"body", false, game::sprite::s_driedoutlake_boss_common_body_mask,
+     game::sprite::s_driedoutlake_boss_common_mud_wait, 0, 0, 0, 0, 0, 0, 0, "3 3 0.1 boss Mud thing 3385 boss;|"},
+    {"small mask", false, game::sprite::s_driedoutlake_boss_common_small_mask,
+     game::sprite::s_driedoutlake_boss_common_mud_wait, 0, 0, 0, 0, 0, 0, 0, "|"},
+    {"under mask", false, game::sprite::s_driedoutlake_boss_common_under_mask,
+     game::sprite::s_driedoutlake_boss_common_mud_wait, 0, 0, 0, 0, 0, 0, 0, "|"},
+    {"death artefact", false, game::sprite::s_driedoutlake_boss_common_body_mask,
+     game::sprite::s_driedoutlake_boss_common_mud_wait, 0, 0, 1, 0, 0, 0, 0, "999 2 0.1 boss Mud thing 3385 boss;|"},
+    {"insta death", false, game::sprite::s_driedoutlake_boss_common_body_mask,
+     game::sprite::s_driedoutlake_boss_common_mud_wait, 0, 0, 0, 1, 0, 0, 0, "999 2 0.1 boss Mud thing 3385 boss;|"},
+    {"invincible", false, game::sprite::s_driedoutlake_boss_common_body_mask,
+     game::sprite::s_driedoutlake_boss_common_mud_wait, 0, 1, 0, 0, 0, 0, 0, "|"},
+    {"not moving", false, game::sprite::s_driedoutlake_boss_common_body_mask,
+     game::sprite::s_driedoutlake_boss_common_mud_wait, 0, 0, 0, 0, 0, 0, game::row::PlayerHitState, "|"},
+    {"needle", false, game::sprite::s_driedoutlake_boss_common_body_mask,
+     game::sprite::s_driedoutlake_boss_common_mud_wait, 0, 1, 0, 0, 4, 1, 0, "|4 player;"},
+    {"needle, no damage", false, game::sprite::s_driedoutlake_boss_common_body_mask,
+     game::sprite::s_driedoutlake_boss_common_mud_wait, 0, 1, 0, 0, 4, 0, 0, "|"},
+    {"mud", true, game::sprite::s_driedoutlake_boss_common_under_mask,
+     game::sprite::s_driedoutlake_boss_common_mud_wait, 0, 0, 0, 0, 0, 0, 0, "1.5 2 0.1 mud Mud thing 3385 boss;|"},
+    {"mud lethal", true, game::sprite::s_driedoutlake_boss_common_under_mask,
+     game::sprite::s_driedoutlake_boss_common_mud_throw, 0, 0, 1, 0, 0, 0, 0, "999 2 0.1 mud Mud thing 3385 boss;|"},
+    {"mud invincible", true, game::sprite::s_driedoutlake_boss_common_under_mask,
+     game::sprite::s_driedoutlake_boss_common_mud_rise, 0, 1, 0, 0, 0, 0, 0, "|push 2.5 0.1"},
+    {"puddle", true, game::sprite::s_driedoutlake_boss_common_under_mask, game::sprite::s_driedoutlake_boss_mud_2, 0, 0,
+     0, 0, 0, 0, 0, "|carry 2.5 0.1 1"},
+    {"dried", true, game::sprite::s_driedoutlake_boss_common_under_mask,
+     game::sprite::s_driedoutlake_boss_common_mud_dry, 1, 0, 0, 0, 0, 0, 0, "|"},
+    {"enemy", false, game::sprite::s_driedoutlake_boss_common_body_mask,
+     game::sprite::s_driedoutlake_boss_common_mud_wait, 0, 0, 0, 0, 0, 0, 0, "enemy 3 3 0.1 0 -1 295;|", 1},
+    {"enemy, small mask", false, game::sprite::s_driedoutlake_boss_common_small_mask,
+     game::sprite::s_driedoutlake_boss_common_mud_wait, 0, 0, 0, 0, 0, 0, 0, "|", 1},
+    {"enemy already hit", false, game::sprite::s_driedoutlake_boss_common_body_mask,
+     game::sprite::s_driedoutlake_boss_common_mud_wait, 0, 0, 0, 0, 0, 0, 0, "|", 2},
+    {"enemy in its cooldown", false, game::sprite::s_driedoutlake_boss_common_body_mask,
+     game::sprite::s_driedoutlake_boss_common_mud_wait, 0, 0, 0, 0, 0, 0, 0, "|", 3},
 };
 
 TEST(BossesLake, TouchOfTheBossAndTheMud) {
@@ -634,7 +656,7 @@ TEST(BossesLake, MudThrowsAndWaits) {
             for (int32_t k = 0; k < 24; ++k) {
                 gametest::DestroyAll(c, kEnemy);
                 gametest::DestroyAll(c, kPart);
-                Set(mud, var::sprite_index, 2186);
+                Set(mud, var::sprite_index, game::sprite::s_driedoutlake_boss_common_mud_throw);
                 Set(mud, var::image_index, 1.5);
                 Set(mud, var::can_attack, 1);
                 const double before = GetGlobal(var::enemies_count);
@@ -671,17 +693,17 @@ TEST(BossesLake, MudThrowsAndWaits) {
             double lo = 1e9, hi = -1, last = -1;
             std::string whole = "";
             for (int32_t k = 0; k < 40; ++k) {
-                Set(mud, var::sprite_index, 2185);
+                Set(mud, var::sprite_index, game::sprite::s_driedoutlake_boss_common_mud_rise);
                 script::Script(mud, mud, r, game::row::DriedOutLakeBossMudEnd);
                 throws.insert(Get(mud, var::attacks));
-                Set(mud, var::sprite_index, 2186);
+                Set(mud, var::sprite_index, game::sprite::s_driedoutlake_boss_common_mud_throw);
                 Set(mud, var::attacks, 1);
                 script::Script(mud, mud, r, game::row::DriedOutLakeBossMudEnd);
                 const double wait = Get(mud, var::delta_alarm, 0);
                 if (!gametest::Whole(wait)) whole = " fractional";
                 lo = std::min(lo, wait);
                 hi = std::max(hi, wait);
-                Set(mud, var::sprite_index, 2186);
+                Set(mud, var::sprite_index, game::sprite::s_driedoutlake_boss_common_mud_throw);
                 Set(mud, var::attacks, 0);
                 script::Script(mud, mud, r, game::row::DriedOutLakeBossMudEnd);
                 last = Get(mud, var::delta_alarm, 0);
@@ -693,7 +715,7 @@ TEST(BossesLake, MudThrowsAndWaits) {
         // Alarm 0: a throw while throws are left, the burst after; nothing once the level is over.
         for (const double left : {2.0, 0.0, -1.0}) {
             SetGlobal(var::levelend, left < 0 ? 1 : 0);
-            Set(mud, var::sprite_index, 2188);
+            Set(mud, var::sprite_index, game::sprite::s_driedoutlake_boss_common_mud_wait);
             Set(mud, var::can_attack, 0);
             Set(mud, var::attacks, left < 0 ? 1 : left);
             script::Script(mud, mud, r, game::row::DriedOutLakeBossMudAlarm0);
@@ -737,15 +759,23 @@ struct ChargeCase {
 };
 constexpr ChargeCase kChargeCases[] = {
     // state sprite spd slow attacks | creep | aim | sound
-    {"wall at top speed", 3, 2194, 0, 5, 3, true, "732 2195 0.25 0 5|crept|pool|1"},
-    {"wall when slow", 1, 2195, 0, 5, 3, true, "732 2195 0.25 0 5|crept|pool|0"},
-    {"running", 1, 2195, 0, 5, 3, false, "732 2195 1.15 0 5|moved 1|kept|0"},
-    {"top speed", 2.9, 2195, 0, 5, 3, false, "732 2194 3 0 5|moved 2.9|kept|0"},
-    {"braking", 2, 2194, 1, 5, 3, false, "732 2194 1.8 1 5|moved 2|kept|0"},
-    {"braking to a stop", 0.3, 2194, 1, 5, 3, false, "732 2195 0.1 0 4|moved 0.3|player|1"},
-    {"braking into a wall", 2, 2194, 1, 5, 3, true, "732 2195 0.1 0 4|crept|player|1"},
-    {"last charge done", 0.3, 2194, 1, 0, 3, false, "731 2201 0.3 1 0|moved 0.3|centre|1"},
-    {"target without lives", 0.3, 2194, 1, 5, 0, false, "731 2201 0.1 0 0|moved 0.3|centre|1"},
+    {"wall at top speed", 3, game::sprite::s_driedoutlake_boss_common_attack, 0, 5, 3, true,
+     "732 2195 0.25 0 5|crept|pool|1"},
+    {"wall when slow", 1, game::sprite::s_driedoutlake_boss_common_attack2, 0, 5, 3, true,
+     "732 2195 0.25 0 5|crept|pool|0"},
+    {"running", 1, game::sprite::s_driedoutlake_boss_common_attack2, 0, 5, 3, false,
+     "732 2195 1.15 0 5|moved 1|kept|0"},
+    {"top speed", 2.9, game::sprite::s_driedoutlake_boss_common_attack2, 0, 5, 3, false,
+     "732 2194 3 0 5|moved 2.9|kept|0"},
+    {"braking", 2, game::sprite::s_driedoutlake_boss_common_attack, 1, 5, 3, false, "732 2194 1.8 1 5|moved 2|kept|0"},
+    {"braking to a stop", 0.3, game::sprite::s_driedoutlake_boss_common_attack, 1, 5, 3, false,
+     "732 2195 0.1 0 4|moved 0.3|player|1"},
+    {"braking into a wall", 2, game::sprite::s_driedoutlake_boss_common_attack, 1, 5, 3, true,
+     "732 2195 0.1 0 4|crept|player|1"},
+    {"last charge done", 0.3, game::sprite::s_driedoutlake_boss_common_attack, 1, 0, 3, false,
+     "731 2201 0.3 1 0|moved 0.3|centre|1"},
+    {"target without lives", 0.3, game::sprite::s_driedoutlake_boss_common_attack, 1, 5, 0, false,
+     "731 2201 0.1 0 0|moved 0.3|centre|1"},
 };
 
 TEST(BossesLake, ChargesAndWalls) {
@@ -818,7 +848,7 @@ TEST(BossesLake, ChargesAndWalls) {
         Set(b, var::image_index, 0);
         Set(b, var::slow_down, cc.slowDown);
         Set(b, var::attacks, cc.attacks);
-        Set(b, var::mask_index, 2203);
+        Set(b, var::mask_index, game::sprite::s_driedoutlake_boss_common_body_mask);
         Set(b, var::start_hit, 1);
         before = {kBx, kBy};
         Set(wall, var::x, -500);
@@ -861,7 +891,7 @@ TEST(BossesLake, AChargeWhoseBounceMeetsTheDoorAgainEnds) {
         if (frame == kFirst) {
             Set(b, var::state, game::row::DriedOutLakeBossAttackState);
             Set(b, var::attack_wait, 0);
-            Set(b, var::mask_index, 2203);
+            Set(b, var::mask_index, game::sprite::s_driedoutlake_boss_common_body_mask);
             Set(b, var::x, kBx);
             Set(b, var::y, kBy);
             Set(b, var::start_hit, 1);
@@ -1027,7 +1057,7 @@ TEST(BossesLake, DefeatAndRewards) {
             // The boss holds still in its wait, facing by its way, out of reach.
             Set(b, var::state, game::row::DriedOutLakeBossAttackState);
             Set(b, var::attack_wait, 1000);
-            Set(b, var::mask_index, 2205);
+            Set(b, var::mask_index, game::sprite::s_driedoutlake_boss_common_under_mask);
             Set(b, var::dir, dc.dir);
             Set(b, var::x, kBx);
             Set(b, var::y, kBy);
@@ -1220,7 +1250,7 @@ TEST(BossesLake, NoPlayerToAimAt) {
             Set(b, var::attack_wait, 0.5);
             Set(b, var::x, 200);
             Set(b, var::y, 150);
-            Set(mud, var::sprite_index, 2186);
+            Set(mud, var::sprite_index, game::sprite::s_driedoutlake_boss_common_mud_throw);
             Set(mud, var::image_index, 1.5);
             Set(mud, var::delta_image_speed, 0);
             Set(mud, var::can_attack, 1);
@@ -1280,7 +1310,7 @@ TEST(BossesLake, HitFlashAndTheLastHitDuringIt) {
             bossId = b->id;
             Set(b, var::state, game::row::DriedOutLakeBossAttackState);
             Set(b, var::attack_wait, 1000);
-            Set(b, var::sprite_index, 2195);
+            Set(b, var::sprite_index, game::sprite::s_driedoutlake_boss_common_attack2);
             Set(b, var::x, 200);
             Set(b, var::y, 150);
         }
@@ -1302,13 +1332,13 @@ TEST(BossesLake, HitFlashAndTheLastHitDuringIt) {
         if (k >= 2 && k <= 9) log.push_back(look());
         // A hit on the dive: the look stays, the set swaps.
         if (k == 10) {
-            Set(b, var::sprite_index, 2200);
+            Set(b, var::sprite_index, game::sprite::s_driedoutlake_boss_common_dive);
             Set(b, var::delta_image_speed, 0);
             hit();
         }
         if (k == 11) log.push_back(look());
         // The killing hit two steps into a flash.
-        if (k == 19) Set(b, var::sprite_index, 2195);
+        if (k == 19) Set(b, var::sprite_index, game::sprite::s_driedoutlake_boss_common_attack2);
         if (k == 20) hit();
         if (k == 22) {
             Set(b, var::boss_lives, 1);
@@ -1358,7 +1388,7 @@ TEST(BossesLake, NeedleCooldown) {
             bossId = b->id;
             Set(b, var::state, game::row::DriedOutLakeBossAttackState);
             Set(b, var::attack_wait, 1000);
-            Set(b, var::mask_index, 2203);
+            Set(b, var::mask_index, game::sprite::s_driedoutlake_boss_common_body_mask);
             Set(b, var::can_take_damage, 1);
             Set(b, var::delta_alarm, -1, 0);  // no end of the circling to come
             Set(b, var::x, 200);

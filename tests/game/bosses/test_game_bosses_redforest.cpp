@@ -662,7 +662,7 @@ inline CInstance* SkipTheRise(CInstance* c, double level) {
     if (!b) return nullptr;
     Set(b, var::image_speed, 0);
     Set(b, var::state, kIdle);
-    Set(b, var::sprite_index, 2173);
+    Set(b, var::sprite_index, game::sprite::s_redforest_boss_common_idle);
     Set(b, var::delta_image_speed, 0.1);
     Set(b, var::delta_alarm, 0, 0);
     Set(b, var::delta_alarm, 2, 1);

@@ -15,6 +15,7 @@
 
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
@@ -50,7 +51,7 @@ constexpr int32_t kEndPartShadow = game::object::o_redforest_boss_end_part_shado
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kPlayer = game::object::o_Player;
 constexpr double kBossX = 272, kBossY = 182;
-constexpr double kBossSprite = 3373;
+constexpr double kBossSprite = game::sprite::s_killedby_red_forest_boss;
 // dtr 2: a hair over, so that what runs out after a whole number of double
 // steps does so on time.
 constexpr uint64_t kHalfSpeedStep = 1000000 / 30 + 1;
@@ -493,9 +494,11 @@ inline std::map<std::string, std::string> RockRun(const Timing& timing) {
                 // The end step has counted its first frame off already.
                 rock.wait = alarm + d;
                 seen.checks.Expect(y < -50 && rock.lastY >= -50, "rise", at + " end " + Num(y));
-                seen.checks.Expect(Get(r, var::sprite_index) == 2144, "falling sprite", at);
+                seen.checks.Expect(Get(r, var::sprite_index) == game::sprite::s_redforest_boss_projectile_falling,
+                                   "falling sprite", at);
             } else {
-                seen.checks.Expect(Get(r, var::sprite_index) != 2144, "falling sprite", at);
+                seen.checks.Expect(Get(r, var::sprite_index) != game::sprite::s_redforest_boss_projectile_falling,
+                                   "falling sprite", at);
             }
         } else {
             // The shadow creeps after the player, snaps onto it, and is slower
@@ -784,7 +787,7 @@ inline std::map<std::string, std::string> TableRun() {
             CInstance* sh = Find(Get(r, var::shadow));
             Set(r, var::going_up, 0);
             Set(r, var::can_move_down, 1);
-            Set(r, var::sprite_index, 2144);
+            Set(r, var::sprite_index, game::sprite::s_redforest_boss_projectile_falling);
             Set(r, var::current_hight, 5);
             Set(r, var::seek_player, -4);
             Set(r, var::real_x, 200);
@@ -1084,7 +1087,7 @@ inline std::map<std::string, std::string> RemainsRun(const Timing& timing) {
             part.lastStop = stop;
         }
         if (CInstance* sm = Find(seen.smoke))
-            if (seen.firstLoop < 0 && Get(sm, var::sprite_index) == 2151) {
+            if (seen.firstLoop < 0 && Get(sm, var::sprite_index) == game::sprite::s_redforest_boss_ashes_smoke_loop) {
                 seen.firstLoop = since;
                 seen.checks.Expect(Get(sm, var::image_index) < 0.5, "smoke", at);
             }
@@ -1253,7 +1256,7 @@ inline std::map<std::string, std::string> FightRun() {
         seen.indicator = Get(seen.boss, var::indicator);
         // Past its rise: waiting, its first attack two steps off.
         Set(seen.boss, var::state, game::row::RedForestBossIdleState);
-        Set(seen.boss, var::sprite_index, 2173);
+        Set(seen.boss, var::sprite_index, game::sprite::s_redforest_boss_common_idle);
         Set(seen.boss, var::delta_image_speed, 0.1);
         Set(seen.boss, var::delta_alarm, 0, 0);
         Set(seen.boss, var::delta_alarm, 2, 1);

@@ -232,7 +232,8 @@ inline std::map<std::string, std::string> OpeningRun(double d, int32_t pauseFrom
         if (self == boss) mark("alarm 1");
     });
     run.harness.WatchScript(game::row::EvilTealEnd, [&](CInstance* self, CInstance*, int, ScriptValue**) {
-        if (self != boss || Get(self, var::sprite_index) != 2345 || at.count("end 2345")) return;
+        if (self != boss || Get(self, var::sprite_index) != game::sprite::s_evil_teal_rise || at.count("end 2345"))
+            return;
         mark("end 2345");
         // What the end of the rise does for the opening: the pose held, the
         // bar shown, the fight half a second away.
@@ -597,7 +598,7 @@ TEST(RiftBoss, TheRunThrowsEnemiesAndBurstsPiles) {
         {
             CInstance* b = Fighter(c, 200, 190);
             // A wall just beyond the boss's side: the first step of 2 would meet it.
-            Set(b, var::sprite_index, 2343);
+            Set(b, var::sprite_index, game::sprite::s_evil_teal_run);
             const double wx = Get(b, var::bbox_right) + 3;
             for (double wy = Get(b, var::bbox_top); wy <= Get(b, var::bbox_bottom) + 4; wy += 16)
                 Create(c, wx, wy, 0, kWall);
@@ -787,7 +788,9 @@ inline std::map<std::string, std::string> JumpRun(double d, int32_t pauseFrom, i
         const double loc = Get(boss, var::loc);
         if (Get(boss, var::jump_now) == 1) {
             at.emplace("take-off", f - 1);
-            if (Get(boss, var::mask_index) != 2363 || Get(boss, var::can_crystal_hit) != 0) aloft = "not aloft";
+            if (Get(boss, var::mask_index) != game::sprite::s_evil_teal_aloft_mask ||
+                Get(boss, var::can_crystal_hit) != 0)
+                aloft = "not aloft";
             CInstance* shadow = Find(Get(boss, var::shadow));
             if (shadow) {
                 minScale = std::fmin(minScale, Get(shadow, var::image_xscale));
@@ -801,7 +804,7 @@ inline std::map<std::string, std::string> JumpRun(double d, int32_t pauseFrom, i
             if (f - 1 >= pauseFrom && f - 1 < pauseFrom + pauseFor && loc != lastLoc) aloft = "flew while paused";
         }
         lastLoc = loc;
-        if (Get(boss, var::sprite_index) == 2347) at.emplace("falling", f - 1);
+        if (Get(boss, var::sprite_index) == game::sprite::s_evil_teal_attack_jump) at.emplace("falling", f - 1);
         if (at.count("take-off") && Get(boss, var::jump_now) == 0 && !at.count("landed")) {
             at["landed"] = f - 1;
             run.harness.Report("landed = " + Num(Get(boss, var::x)) + "," + Num(Get(boss, var::y)) + " mask " +
@@ -1270,7 +1273,7 @@ TEST(RiftBoss, ItsStepFacesAndItsTimersHandOver) {
             script::Script(b, b, r, row);
         };
         Set(b, var::state, kAttack);
-        Set(b, var::sprite_index, 2343);
+        Set(b, var::sprite_index, game::sprite::s_evil_teal_run);
         alarm(game::row::EvilTealAlarm0);
         const std::string late = Num(Get(b, var::sprite_index));
         alarm(game::row::EvilTealAlarm2);
@@ -1286,7 +1289,7 @@ TEST(RiftBoss, ItsStepFacesAndItsTimersHandOver) {
             Set(b, var::attack_type_selected, 1);
             Set(b, var::can_take_damage, 1);
             Set(b, var::delta_alarm, 0, 4);
-            Set(b, var::sprite_index, 2350);
+            Set(b, var::sprite_index, game::sprite::s_evil_teal_eat);
             alarm(game::row::EvilTealAlarm4);
             eat += Num(stage) + ": " + Num(Get(b, var::eating_stage)) + " alarm " + Num(Get(b, var::delta_alarm, 4)) +
                    " " + Num(Get(b, var::sprite_index)) + " " + Num(Get(b, var::image_index)) + " damage " +

@@ -162,7 +162,7 @@ struct BossRun {
             Set(boss, var::state, game::row::EvilTealAttackState);
             Set(boss, var::attack_type_selected, 1);
             Set(boss, var::attack_type, -1);
-            Set(boss, var::sprite_index, sprite::spr_2345);
+            Set(boss, var::sprite_index, sprite::s_evil_teal_rise);
             Set(boss, var::image_index, 9);
             Set(boss, var::delta_image_speed, 0);
             // Held from the start: the engine's own speed would end the pose
@@ -275,7 +275,7 @@ std::map<std::string, std::string> VomitRun(double dt, bool paused, bool withPil
         const double wait = Get(b, var::vomit_wait), state = Get(b, var::state), sp = Get(b, var::sprite_index);
         const double bx = Get(b, var::x), by = Get(b, var::y);
         if (s.lastWait == 0 && wait == 1) s.opens.push_back(t);
-        if (sp == sprite::spr_2349 && s.lastSprite != sp) s.windUps.push_back(t);
+        if (sp == sprite::s_evil_teal_vomit_wind_up && s.lastSprite != sp) s.windUps.push_back(t);
         for (CInstance* d : Fresh(kDrop, s.drops_)) {
             s.drops.push_back(t);
             // Half to all of the way to the target (at most 150 px), give or
@@ -405,7 +405,7 @@ TEST(RiftBossEnd, TheVomitSpitsTwoBurstsOfFourAndTheBossEatsFromAPile) {
             EXPECT_EQ(Text(lines, "paused").substr(Text(lines, "paused").find(" checks")), " checks 0 changes");
         }
         // The eating.
-        EXPECT_EQ(Text(lines, "after the bursts"), Num(sprite::spr_2351));
+        EXPECT_EQ(Text(lines, "after the bursts"), Num(sprite::s_evil_teal_hand_over));
         EXPECT_EQ(Text(lines, "vomit times"), "0");
         EXPECT_EQ(Text(lines, "pile chosen"), "1");
         EXPECT_EQ(Text(lines, "walk"), Text(lines, "walk expected"));
@@ -462,7 +462,7 @@ std::map<std::string, std::string> ThrowRun(double dt) {
     br.run.harness.WatchScript(game::row::EvilTealAttackState, [&br, &s](CInstance* self, CInstance*, int, ScriptValue**) {
         if (!self || self->id != br.bossId || s.released < 0 || s.chosen >= 0) return;
         if (Get(self, var::attack_type_selected) != 0) return;
-        s.heldAt = Get(self, var::sprite_index) == sprite::spr_2357 && Get(self, var::delta_image_speed) == 0
+        s.heldAt = Get(self, var::sprite_index) == sprite::s_evil_teal_throw && Get(self, var::delta_image_speed) == 0
                        ? Get(self, var::image_index)
                        : -2;
         s.chosen = br.tick;
@@ -483,7 +483,7 @@ std::map<std::string, std::string> ThrowRun(double dt) {
         if (!b) return true;
         const double sp = Get(b, var::sprite_index);
         if (s.started < 0) {
-            if (Get(b, var::attack_type) == 3 && sp == sprite::spr_2356) s.started = t;
+            if (Get(b, var::attack_type) == 3 && sp == sprite::s_evil_teal_grab) s.started = t;
             return t > 200;
         }
         const double bx = Get(b, var::x), by = Get(b, var::y), xs = Get(b, var::image_xscale);
@@ -504,7 +504,7 @@ std::map<std::string, std::string> ThrowRun(double dt) {
             s.shake = GetGlobal(var::ss_f) + (GetGlobal(var::ss_amp) > 1.5 && GetGlobal(var::ss_amp) <= 2 ? 10 : 0);
             s.facing = Get(b, var::boss_last_xscale) == xs ? 1 : 0;
         }
-        if (s.thrown < 0 && Get(b, var::throw_stage) == 1 && sp == sprite::spr_2357) s.thrown = t;
+        if (s.thrown < 0 && Get(b, var::throw_stage) == 1 && sp == sprite::s_evil_teal_throw) s.thrown = t;
         const std::vector<CInstance*> shots = Fresh(kGroundShot, s.shots_);
         if (!shots.empty()) {
             s.released = t;
@@ -804,12 +804,12 @@ std::map<std::string, std::string> FallRun(double dt, Shot shot, double fallDir 
                               Rounded(far ? Dir(x, y - 5, px, py) : Dir(px, py, x, y - 5));
             }
         }
-        if ((sp == sprite::spr_2354 || sp == sprite::spr_2355) && sp != s.lastSprite) {
+        if ((sp == sprite::s_evil_teal_short_breath || sp == sprite::s_evil_teal_long_breath) && sp != s.lastSprite) {
             s.breaths.push_back(Num(sp) + (GetGlobal(var::can_use_weapon) == 1 ? "+" : "-") +
                                 (Get(b, var::can_take_damage) == 1 ? "+" : "-"));
             s.breathTicks.push_back(t);
         }
-        if (s.death < 0 && sp == sprite::spr_2358) {
+        if (s.death < 0 && sp == sprite::s_evil_teal_death) {
             s.death = t;
             std::string active;
             for (int32_t k = 0; k < 2; ++k) active += Num(Get(br.Player(k), var::autoaim_10_active));
@@ -828,7 +828,7 @@ std::map<std::string, std::string> FallRun(double dt, Shot shot, double fallDir 
         }
         if (s.escape >= 0 && s.portalLine.empty()) {
             CInstance* portal = Find(s.portal);
-            if (portal && Get(portal, var::sprite_index) == 491)
+            if (portal && Get(portal, var::sprite_index) == game::sprite::s_rift_portal_opening)
                 s.portalLine = std::to_string(t - s.escape) + " " + Num(Get(portal, var::close_portal));
         }
         if (s.escape >= 0 && s.arrived < 0 && Get(b, var::dead_stage) == 2) {
@@ -950,7 +950,7 @@ TEST(RiftBossEnd, AMissedFinalShotLetsTheFallenBossFleeThroughThePortal) {
         }
         // Breaths: the long one, then short ones and long ones in turn; the guns
         // back from the end of the first long one.
-        const std::string s2355 = Num(sprite::spr_2355), s2354 = Num(sprite::spr_2354);
+        const std::string s2355 = Num(sprite::s_evil_teal_long_breath), s2354 = Num(sprite::s_evil_teal_short_breath);
         EXPECT_EQ(Text(lines, "breaths").substr(0, 27), s2355 + "-- " + s2354 + "++ " + s2355 + "++ " + s2354 + "++");
         std::vector<int32_t> ticks;
         {
@@ -988,7 +988,7 @@ TEST(RiftBossEnd, AMissedFinalShotLetsTheFallenBossFleeThroughThePortal) {
         ASSERT_NE(bar, std::string::npos) << escape;
         const std::string got = escape.substr(0, bar);
         EXPECT_EQ(got.substr(0, got.find(" from")), escape.substr(bar + 3)) << escape;
-        EXPECT_NE(got.find("from 1 sprite " + Num(sprite::spr_2343)), std::string::npos) << escape;
+        EXPECT_NE(got.find("from 1 sprite " + Num(sprite::s_evil_teal_run)), std::string::npos) << escape;
         // The death look lasts its 8 frames at 0.2 (a step more where the
         // frames' sum falls short of the last).
         const int32_t getUp = std::stoi(Text(lines, "escape")) - std::stoi(Text(lines, "death"));
@@ -1019,7 +1019,7 @@ TEST(RiftBossEnd, AMissedFinalShotLetsTheFallenBossFleeThroughThePortal) {
         EXPECT_EQ(arrival.substr(0, abar), arrival.substr(abar + 3, arrival.find(" sprite") - abar - 3)) << arrival;
         const std::string dirPair = arrival.substr(arrival.find("dir ") + 4);
         EXPECT_EQ(dirPair.substr(0, dirPair.find('/')), dirPair.substr(dirPair.find('/') + 1)) << arrival;
-        EXPECT_NE(arrival.find("sprite " + Num(sprite::spr_2359)), std::string::npos) << arrival;
+        EXPECT_NE(arrival.find("sprite " + Num(sprite::s_evil_teal_portal_jump)), std::string::npos) << arrival;
         // Beside the portal on the side it lay.
         EXPECT_NE(arrival.find(dt == 1 ? "| 296 109" : "| 248 109"), std::string::npos) << arrival;
         EXPECT_EQ(Text(lines, "shadow"), "1 off 0");
@@ -1054,7 +1054,9 @@ TEST(RiftBossEnd, AKillingFinalShotEndsTheFightInTheBlackExplosion) {
     // Only player 1 is aimed for: player 0 plays the keyboard with the mouse.
     EXPECT_EQ(Text(lines, "scene line"), "0 1 1 1110 rings 1");
     const std::string breaths = Text(lines, "breaths");
-    EXPECT_EQ(breaths.substr(0, 13), Num(sprite::spr_2355) + "-- " + Num(sprite::spr_2354) + "++") << breaths;
+    EXPECT_EQ(breaths.substr(0, 13),
+              Num(sprite::s_evil_teal_long_breath) + "-- " + Num(sprite::s_evil_teal_short_breath) + "++")
+        << breaths;
     // The boss's points times player 1's daily factor 3, on the 100 there were.
     const std::string kill = Text(lines, "kill");
     const size_t daily = kill.find("daily ");

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/object/Instance.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/player/PlayerSupport.h"
@@ -437,7 +438,8 @@ Seen RunEnding(const TimedCase& k, double ambience) {
         SetGlobal(var::drm_free, 0);
         // The level's ambient loop: none (-1), one started now (0), or a voice that names nothing.
         double voice = ambience;
-        if (ambience == 0) voice = script::BuiltinReal(c, c, builtin::audio_play_sound, 36, 10, 1);
+        if (ambience == 0)
+            voice = script::BuiltinReal(c, c, builtin::audio_play_sound, game::sound::snd_rift_ambience, 10, 1);
         SetGlobal(var::level_ambient, voice);
         t.run.Report("ambience = " + Num(voice) + " playing " +
                      Num(script::BuiltinReal(c, c, builtin::audio_is_playing, voice)));
@@ -453,11 +455,11 @@ Seen RunEnding(const TimedCase& k, double ambience) {
         Set(crow, var::x, kCrowX);
         Set(crow, var::y, kCrowY);
         Set(crow, var::stage, 2);
-        Set(crow, var::sprite_index, 2336);
+        Set(crow, var::sprite_index, game::sprite::s_rift_crow_idle);
         Set(crow, var::delta_image_speed, 0.08);
         // The small teal as its change into the boss left it, then brought back.
         Set(teal, var::stage, 6);
-        Set(teal, var::sprite_index, 2326);
+        Set(teal, var::sprite_index, game::sprite::s_small_teal_mutate);
         Set(teal, var::image_index, 0);
         Set(teal, var::delta_image_speed, 0);
         Set(teal, var::x, kBackX);
@@ -525,13 +527,15 @@ Seen RunEnding(const TimedCase& k, double ambience) {
         tealStage->See(t, "teal stage", stage);
         tealSprite->See(t, "teal sprite", Get(teal, var::sprite_index));
         tealFrame->See(t, "teal frame", std::floor(Get(teal, var::image_index)));
-        if (t.clock->once.count("teal turns") && script::Eq(Get(teal, var::sprite_index), 2326) &&
+        if (t.clock->once.count("teal turns") &&
+            script::Eq(Get(teal, var::sprite_index), game::sprite::s_small_teal_mutate) &&
             script::Eq(Get(teal, var::image_index), 6) && script::Eq(Get(teal, var::delta_image_speed), 0))
             t.NoteOnce("teal held");
         if (script::Eq(Get(teal, var::delta_image_speed), 0.12)) t.NoteOnce("teal turns");
         tealSpeed->See(t, "teal speed", Get(teal, var::delta_image_speed));
         crowSprite->See(t, "crow sprite", Get(crow, var::sprite_index));
-        if (script::Eq(Get(crow, var::sprite_index), 2339)) crowFrame->See(t, "crow frame", Get(crow, var::image_index));
+        if (script::Eq(Get(crow, var::sprite_index), game::sprite::s_rift_crow_ending_greet))
+            crowFrame->See(t, "crow frame", Get(crow, var::image_index));
         if (script::Eq(Get(teal, var::run_to_crow), 1)) t.NoteOnce("run");
         if (patchAlpha < 1 - 1e-9) t.NoteOnce("patches fade");
         if (script::Eq(Get(c, var::start_black), 1)) t.NoteOnce("black on");
@@ -885,7 +889,7 @@ Seen RunCrow(const TimedCase& k, bool withBoss) {
         ids->teal = teal->id;
         ids->boss = boss ? boss->id : -1;
         if (boss) SetGlobal(var::boss_id, boss->id);
-        Set(crow, var::sprite_index, 2335);
+        Set(crow, var::sprite_index, game::sprite::s_rift_crow_run);
         Set(crow, var::image_index, 0);
         Set(crow, var::delta_image_speed, 0.15);
         Set(crow, var::image_xscale, -1);
@@ -1012,7 +1016,7 @@ TEST(RiftCreatures, WithoutACrowTheSmallTealReadsItsOwnPlaceAndChunksShrinkAway)
         script::Value r;
         Set(teal, var::x, 250);
         Set(teal, var::y, 120);
-        Set(teal, var::sprite_index, 2324);
+        Set(teal, var::sprite_index, game::sprite::s_small_teal_catch_artefact);
         script::Script(teal, teal, r, game::row::SmallTealEnd);
         run.Report("catch end = sprite " + Num(Get(teal, var::sprite_index)) + " dir " + Num(Get(teal, var::dir)) +
                    " speed " + Num(Get(teal, var::delta_image_speed)));

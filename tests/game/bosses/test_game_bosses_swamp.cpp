@@ -323,9 +323,11 @@ inline std::map<std::string, std::string> StepRun(bool halfSpeed) {
         Set(boss[1], var::state, game::row::SwampBossIdleState);
         Set(boss[3], var::can_take_damage, 1);
         Set(boss[3], var::boss_lives, 3);
-        SetOf(int32_t(Get(boss[3], var::tongue)), var::sprite_index, game::sprite::spr_2029);
-        SetOf(int32_t(Get(boss[3], var::tongue_tip)), var::sprite_index, game::sprite::spr_2024);
-        SetOf(int32_t(Get(boss[2], var::tongue)), var::sprite_index, game::sprite::spr_2020);  // no hit form: stays
+        SetOf(int32_t(Get(boss[3], var::tongue)), var::sprite_index, game::sprite::s_swamp_boss_common_tongue_to_hit_3);
+        SetOf(int32_t(Get(boss[3], var::tongue_tip)), var::sprite_index,
+              game::sprite::s_swamp_boss_common_tip_to_hit_5);
+        SetOf(int32_t(Get(boss[2], var::tongue)), var::sprite_index,
+              game::sprite::s_swamp_boss_piece_2);  // no hit form: stays
         place(0, kXs[0], kY);
         place(1, kXs[1], kY - 10);
         place(2, kXs[2], kY);
@@ -630,7 +632,7 @@ inline std::map<std::string, std::string> PacingRun(bool halfSpeed) {
                 Set(b, var::boss_died, e.died);
                 Set(b, var::state, game::row::SwampBossAttackState);
                 Set(b, var::delta_alarm, 0, 0);
-                Set(b, var::sprite_index, game::sprite::spr_2049);
+                Set(b, var::sprite_index, game::sprite::s_swamp_boss_tongue_attack_mouth_close);
                 for (const VariableRefEntry* v :
                      {&var::attack, &var::tongue_go_back, &var::tongue_go_back_start, &var::close_mouth,
                       &var::tongue_visible, &var::tongue_hit_log, &var::tongue_lenght, &var::tongue_lenght_max,
@@ -682,13 +684,19 @@ inline std::map<std::string, std::string> PacingRun(bool halfSpeed) {
             struct FlashCase {
                 double cycle, back, tongue, tip;
             };
-            constexpr FlashCase kFlash[] = {{2, 0, 2031, 2026}, {2, 1, 2031, 2026}, {1, 0, 2033, 2027},
-                                            {2, 0, 2028, 2020}};
+            constexpr FlashCase kFlash[] = {
+                {2, 0, game::sprite::s_swamp_boss_common_tongue_to_hit_2,
+                 game::sprite::s_swamp_boss_common_tip_to_hit_4},
+                {2, 1, game::sprite::s_swamp_boss_common_tongue_to_hit_2,
+                 game::sprite::s_swamp_boss_common_tip_to_hit_4},
+                {1, 0, game::sprite::s_swamp_boss_common_tongue_to_hit_6,
+                 game::sprite::s_swamp_boss_common_tip_to_hit_6},
+                {2, 0, game::sprite::s_swamp_boss_tongue_attack_body_1, game::sprite::s_swamp_boss_piece_2}};
             const int32_t tongue = int32_t(Get(b, var::tongue)), tip = int32_t(Get(b, var::tongue_tip));
             for (size_t k = 0; k < std::size(kFlash); ++k) {
                 Set(b, var::attack_cycle, kFlash[k].cycle);
                 Set(b, var::tongue_go_back, kFlash[k].back);
-                Set(b, var::sprite_index, game::sprite::spr_2053);
+                Set(b, var::sprite_index, game::sprite::s_swamp_boss_hit_flash);
                 Set(b, var::hit_on_attack, 1);
                 Set(b, var::start_hit, 1);
                 script::SetOf(tongue, var::sprite_index, kFlash[k].tongue);
@@ -705,8 +713,15 @@ inline std::map<std::string, std::string> PacingRun(bool halfSpeed) {
             struct OtherEnd {
                 double sprite, attackType;
             };
-            constexpr OtherEnd kEnds[] = {{2048, 0}, {2048, 1}, {2052, 0}, {2053, 0}, {2055, 0}, {2050, 0},
-                                          {2051, 0}, {2047, 0}, {2054, 0}};
+            constexpr OtherEnd kEnds[] = {{game::sprite::s_swamp_boss_tongue_attack_mouth_open, 0},
+                                          {game::sprite::s_swamp_boss_tongue_attack_mouth_open, 1},
+                                          {game::sprite::s_swamp_boss_alarms_alarm3, 0},
+                                          {game::sprite::s_swamp_boss_hit_flash, 0},
+                                          {game::sprite::s_swamp_boss_dying, 0},
+                                          {game::sprite::s_swamp_boss_tongue_attack_zit_pose, 0},
+                                          {game::sprite::s_swamp_boss_tongue_attack_pose, 0},
+                                          {game::sprite::s_swamp_boss_idle, 0},
+                                          {game::sprite::s_swamp_boss_walk, 0}};
             for (size_t k = 0; k < std::size(kEnds); ++k) {
                 Set(b, var::state, game::row::SwampBossAttackState);
                 Set(b, var::sprite_index, kEnds[k].sprite);
@@ -745,7 +760,7 @@ inline std::map<std::string, std::string> PacingRun(bool halfSpeed) {
         // The bent tongue piece: on the dying boss in its flash, facing left
         // and wobbling; on the walker, plain and facing right.
         Set(dying, var::show_tongue_bend, 1);
-        Set(dying, var::sprite_index, game::sprite::spr_2053);
+        Set(dying, var::sprite_index, game::sprite::s_swamp_boss_hit_flash);
         Set(dying, var::delta_image_speed, 0);
         Set(dying, var::bend_hooked_x, 2);
         Set(dying, var::bend_hooked_y, 3);

@@ -210,7 +210,8 @@ inline std::map<std::string, std::string> ChoiceRun() {
                 }
                 low = std::min(low, n);
                 high = std::max(high, n);
-                if (Get(b, var::attack_cycle) != 3 || Get(b, var::sprite_index) != game::sprite::spr_2049)
+                if (Get(b, var::attack_cycle) != 3 ||
+                    Get(b, var::sprite_index) != game::sprite::s_swamp_boss_tongue_attack_mouth_close)
                     placed = false;
             }
             run.harness.Report("spray " + Num(band.lives) + " x" + Num(band.players) + " = " + Num(low) + " " +
@@ -572,7 +573,7 @@ inline std::map<std::string, std::string> TongueRun(bool halfSpeed) {
         SetGlobal(var::lan_number, language == 1 ? 0 : language);
         seen.tongue = Make(c, kTongue, 100, 100, -1000);
         if (CInstance* t = Find(seen.tongue)) {
-            Set(t, var::sprite_index, game::sprite::spr_2028);
+            Set(t, var::sprite_index, game::sprite::s_swamp_boss_tongue_attack_body_1);
             Set(t, var::image_xscale, 1);  // 80 px to the right
             Set(t, var::image_angle, 0);
             Set(t, var::visible, 1);

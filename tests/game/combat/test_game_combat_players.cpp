@@ -23,7 +23,7 @@ namespace builtin = game::builtin;
 using controllerstep::Num;
 
 constexpr int32_t kDonutLine = game::object::o_artefact_radioactive_donut_line;
-constexpr int32_t kInert = 2;             // an object with no events
+constexpr int32_t kInert = game::object::o_swamp_roots_shadow;  // an object with no events
 constexpr double kMoveState = game::row::PlayerMoveState, kHitState = game::row::PlayerHitState,
                  kDieState = game::row::PlayerDieState;
 constexpr double kHitTime = 0.51;  // seconds: 30.6 steps, which round to 31
@@ -323,7 +323,8 @@ TEST(CombatPlayers, KnockBackAndRecordByMode) {
             Set(p, var::knockoff, 9);
             Set(p, var::knockoff_fade, 0.9);
             SetGlobal(var::t_on, k.tOn);
-            Hit(c, p, 1, double(e->id), double(e->id), k.knock, k.fade, 135, "crow", game::sprite::spr_77);
+            Hit(c, p, 1, double(e->id), double(e->id), k.knock, k.fade, 135, "crow",
+                game::sprite::s_abilities_partner_mark);
             Value name;
             Read(p, var::killed_by_name.slot, *name);
             const std::string shownName =

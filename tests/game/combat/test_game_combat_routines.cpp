@@ -597,7 +597,7 @@ TEST(ShadowColour, AShadowIsItsOwnSpriteTintedByTheAreaAtHalfAlpha) {
         {0, 4, 21, 25, 59}, {0, 5, 52, 42, 42}, {0, 6, 0, 0, 0},     {0, -1, 0, 0, 0},
         {2, 3, 77, 26, 18}, {2, 0, 77, 26, 18}, {2, 9, 77, 26, 18},  {1, 3, 32, 19, 23},
     };
-    constexpr double kSprite = game::sprite::spr_733;
+    constexpr double kSprite = game::sprite::s_duck_frozen;
     gentest::GeneratorRun run;
     int32_t shadowId = -4;
     run.body = [&](CInstance* c) {

@@ -415,8 +415,8 @@ TEST(GameControllerMenu, TheMenuAmbienceFollowsTheSoundVolume) {
         script::Value r;
         if (frame == kMenuStart) {
             // The menu object's own loop goes first: the test's voice is the only one playing.
-            script::Builtin(self, self, r, builtin::audio_stop_sound, game::sound::snd_197);
-            script::Builtin(self, self, r, builtin::audio_play_sound, game::sound::snd_197, 20, 1);
+            script::Builtin(self, self, r, builtin::audio_stop_sound, game::sound::snd_menu_ambience);
+            script::Builtin(self, self, r, builtin::audio_play_sound, game::sound::snd_menu_ambience, 20, 1);
             voice = r.Real();
             script::SetGlobal(var::menu_ambient, voice);
             script::SetGlobal(var::snd_volume, 0.4);

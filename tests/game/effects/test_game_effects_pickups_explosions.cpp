@@ -444,7 +444,7 @@ TEST(ExplosionRing, HitsEachVictimOnceByMode) {
             Set(bomber, var::enemy_knockoff_fade, 0.3);
             script::Value name("Bomber");
             script::Write(bomber, var::show_name.slot, *name);
-            Set(bomber, var::show_sprite, 1515);
+            Set(bomber, var::show_sprite, game::sprite::s_crag_shop);
             attacker = bomber->id;
             if (mode == Mode::goneAtSetUp) Destroy(c, bomber->id);
         }
@@ -463,7 +463,7 @@ TEST(ExplosionRing, HitsEachVictimOnceByMode) {
         Set(ring, var::simple_knockoff_fade, 0.1);
         script::Value boom("boom");
         script::Write(ring, var::info_name.slot, *boom);
-        Set(ring, var::info_sprite, 77);
+        Set(ring, var::info_sprite, game::sprite::s_abilities_partner_mark);
         Set(ring, var::bomb_damage, 6);
         Set(ring, var::bomb_damage_p, 4);
         Set(ring, var::bomb_knockoff, 5);
@@ -813,7 +813,8 @@ TEST(ExplosionMark, FlamesByHowManyBurnSeeded) {
                 for (CInstance* f : made) {
                     const double dist = std::hypot(Get(f, var::x) - 200, Get(f, var::y) - 150);
                     if (dist < 10 - 1e-4 || dist > 20 + 1e-4) bad += " dist " + Num(dist);
-                    if (Get(f, var::depth) != -Get(f, var::y) || Get(f, var::sprite_index) != game::sprite::spr_3311 ||
+                    if (Get(f, var::depth) != -Get(f, var::y) ||
+                        Get(f, var::sprite_index) != game::sprite::s_explosion_fire_flare_up ||
                         Get(f, var::delta_image_speed) != 0.1)
                         bad += " flame";
                     Destroy(c, f->id);
@@ -923,7 +924,7 @@ TEST(ExplosionMark, FlameTimeline) {
 // throws debris and sparks and the mark starts its flames.
 TEST(ExplosionRing, AnEggsBurstHurtsThePlayerOnceWithItsLayersValues) {
     constexpr int32_t kEgg = game::object::o_spawner_egg;
-    constexpr double kHatchSprite = game::sprite::spr_1724;
+    constexpr double kHatchSprite = game::sprite::s_spawner_egg_hatch;
     ExplosionRun run;
     HitLog log;
     double egg = -1;
@@ -945,7 +946,7 @@ TEST(ExplosionRing, AnEggsBurstHurtsThePlayerOnceWithItsLayersValues) {
         Set(layer, var::enemy_knockoff_fade, 0.25);
         script::Value name("Layer");
         script::Write(layer, var::show_name.slot, *name);
-        Set(layer, var::show_sprite, 1234);
+        Set(layer, var::show_sprite, game::sprite::s_effects_pickups_explosions_test);
         Set(p, var::x, 230);
         Set(p, var::y, 146);
         Set(p, var::player_lives, 99);

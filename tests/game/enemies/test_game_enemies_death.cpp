@@ -503,7 +503,8 @@ TEST(EnemyDeath, PuffusDeathByTheDoor) {
             if (!e) continue;
             const double type = Get(e, var::die_type);
             const std::vector<double> sounds = Eq(type, 0) ? std::vector<double>{712, 713} : std::vector<double>{726, 727};
-            const bool sprite = Eq(Get(e, var::sprite_index), Eq(type, 0) ? game::sprite::spr_1774 : Get(e, var::dead));
+            const bool sprite =
+                Eq(Get(e, var::sprite_index), Eq(type, 0) ? game::sprite::s_enemy_contact_burst : Get(e, var::dead));
             if (Chosen(run.Calls(game::row::PlaySound, (*ids)[i]), sounds).find('|') == std::string::npos || !sprite)
                 wrong += " " + std::to_string(i);
             if (i == 0 || i + 1 == ids->size())

@@ -33,7 +33,7 @@ constexpr double kRoam = game::row::EnemyRoamState, kGoTo = game::row::EnemyGoTo
 // The kind's own sprites and speeds, set apart so the report can name them.
 constexpr double kWalk = 100, kIdle = 101, kHitSprite = 102, kDead = 103, kAttackNr = 104, kAttackGo = 105;
 constexpr double kWalkSpd = 0.11, kIdleSpd = 0.12, kRoamSpd = 0.13, kAttackNrSpd = 0.14;
-constexpr double kShadowSprite = game::sprite::spr_200;
+constexpr double kShadowSprite = game::sprite::s_redforest_hatch_open_glow;
 // A value no branch writes, so that every write shows in the report.
 constexpr double kUntouched = 9;
 constexpr double kX = 240, kY = 135;

@@ -288,14 +288,14 @@ TEST(EnemyHitState, TheFirstStepRestartsTheHitAnimationDropsTheAttackAndCleansUp
             Set(e, var::show_guide, 1);
             Set(e, var::shot_delay, 0);
             Set(e, var::delta_alarm, 5, 7);
-            const double sound = k.fireSound ? MakeSound(c, game::sound::snd_744) : kNoone;
+            const double sound = k.fireSound ? MakeSound(c, game::sound::snd_enemy_create_kind_set_up_1) : kNoone;
             Set(e, var::fire_ready_sound, sound);
             const double tongue = k.tongue ? MakeOf(c, kTongue) : kNoone;
             Set(e, var::tongue_id, tongue);
             const double laser = k.laser ? MakeOf(c, game::object::o_peep_laser) : kNoone;
             if (k.laser) SetOf(int32_t(laser), var::disappear, 0);
             Set(e, var::peep_laser, laser);
-            const double creep = k.creep ? MakeSound(c, game::sound::snd_745) : kNoone;
+            const double creep = k.creep ? MakeSound(c, game::sound::snd_enemy_create_kind_set_up_2) : kNoone;
             if (k.creep) SetOf(int32_t(creep), var::loop_volume, 0.8);
             Set(e, var::creep_attack_sound, creep);
             const VariableRefEntry* look[] = {&var::enemy_damage, &var::enemy_knockoff, &var::idle,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/generator/GeneratorSupport.h"
 
@@ -34,7 +35,7 @@ constexpr int32_t kFrogFeet = game::object::o_inv_frog_feet;
 constexpr int32_t kPuffusBubble = game::object::o_puffus_bubble;
 constexpr int32_t kPuffusPuddle = game::object::o_puffus_puddle;
 constexpr int32_t kSmoke = game::object::o_smoke;
-constexpr double kBlock16 = 29;  // a 16 x 16 sprite centred on its origin, whole mask
+constexpr double kBlock16 = game::sprite::s_swamp_trap_plates_3;  // a 16 x 16 sprite centred on its origin, whole mask
 
 // Rounds for a report line: 4 decimals are enough to tell the cases apart.
 inline std::string R4(double v) { return Num(std::round(v * 10000) / 10000); }

@@ -27,7 +27,8 @@ constexpr double kRoam = game::row::EnemyRoamState, kRunaway = game::row::EnemyR
                  kAttack = game::row::EnemyAttackState, kHit = game::row::EnemyHitState;
 constexpr double kEnemyX = 240, kEnemyY = 135;
 constexpr int32_t kSparkSlug = game::object::o_spark_slug_bullet;
-constexpr double kChargeSound = game::sound::snd_866, kShotSound = game::sound::snd_867;
+constexpr double kChargeSound = game::sound::snd_aimed_spark_shot_charge,
+                 kShotSound = game::sound::snd_aimed_spark_shot;
 
 inline void Seed(CInstance* c, double seed) { Call(c, "random_set_seed", {seed}); }
 inline double Next(CInstance* c) { return Call(c, "irandom", {999999}); }
@@ -153,7 +154,7 @@ TEST(EnemyAttackFlee, FleesFromTheNearerOfTheFirstTwoPlayersThatIsNotDying) {
                 Set(e, var::dir_set, 0);
                 Set(e, var::runaway, 0);
                 Set(e, var::walk, 1700);
-                Set(e, var::sprite_index, game::sprite::spr_1701);
+                Set(e, var::sprite_index, game::sprite::s_fan_spitter_attack);
                 Set(e, var::enemy_img_walk_spd, 0.35);
                 Set(e, var::delta_image_speed, 0.9);
                 SetGlobal(var::qf_speed, 60);
@@ -296,7 +297,7 @@ TEST(EnemyAttackSparkShot, OneSlugPerWindUpAimedWhereThePlayerIsAtTheShot) {
             Set(e, var::enemy_damage, 2);
             Set(e, var::enemy_knockoff, 2.5);
             Set(e, var::enemy_knockoff_fade, 0.15);
-            Set(e, var::sprite_index, game::sprite::spr_1702);
+            Set(e, var::sprite_index, game::sprite::s_fan_spitter_shadow);
             Set(e, var::image_index, 2);
             Set(e, var::state, kAttack);
             Set(e, var::attack_wait, 1);
@@ -565,9 +566,10 @@ TEST(EnemyAttackSparkShot, ARealChargeShootsOnceAndRoamsAndAHitStopsTheChargingS
 // ---------------------------------------------------------------------------
 // Burrow and snap
 
-constexpr double kSurfacing = game::sprite::spr_1830,
-                 kSinking = game::sprite::spr_1831;  // kind 14's attack_go and attack_nr
-constexpr double kSurfaceSound1 = game::sound::snd_868, kSurfaceSound2 = game::sound::snd_869;
+constexpr double kSurfacing = game::sprite::s_burrowing_snapper_attack,
+                 kSinking = game::sprite::s_burrowing_snapper_attack_wind_up;  // kind 14's attack_go and attack_nr
+constexpr double kSurfaceSound1 = game::sound::snd_frozen_mirror_mumble_1,
+                 kSurfaceSound2 = game::sound::snd_frozen_mirror_mumble_2;
 constexpr int32_t kDirtPart = game::object::o_snapper_dirt_part;
 constexpr int32_t kWall = game::object::o_shop_wall_00;         // a 16 x 16 wall from its top-left corner
 constexpr double kBurrowWalk = 1700, kBurrowWalkSpd = 0.31;

@@ -19,7 +19,7 @@ namespace builtin = game::builtin;
 using controllerstep::Num;
 
 constexpr double kEgg = game::object::o_spawner_egg;
-constexpr double kEggSound = game::sound::snd_689;
+constexpr double kEggSound = game::sound::snd_lay_egg;
 
 // Into the attack as a movement state enters it: aimed at `target`, a new
 // attack due.

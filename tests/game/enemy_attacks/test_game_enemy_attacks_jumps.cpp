@@ -19,8 +19,8 @@ constexpr int32_t kMarker = game::object::o_foofoo_target;        // an inert in
 constexpr int32_t kWall = game::object::o_swamp_solid_rock_00;            // a solid rock, an o_LevelObject
 constexpr int32_t kLevelObject = game::object::o_LevelObject;
 constexpr double kLungeKind = 12;
-constexpr double kRestingSprite = game::sprite::spr_1812;
-constexpr double kHitSound = game::sound::snd_747;
+constexpr double kRestingSprite = game::sprite::s_creeping_lunger_idle;
+constexpr double kHitSound = game::sound::snd_creeping_lunge_hit;
 
 inline double MakeOf(CInstance* c, int32_t object, double x, double y) {
     return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, 0, object);
@@ -537,7 +537,8 @@ TEST(EnemyArcJump, LeapsToItsMarkerOnAnArcAndCrushesThePlayersNearTheSpot) {
                     w.line += " invincible " + Num(Get(w.e, var::invincible)) + " spd " + Num(Get(w.e, var::jump_spd)) +
                               " height " + Num(Get(w.e, var::jump_height)) + " frame " + Num(Get(w.e, var::image_index));
                 }
-                if (w.takeOff >= 0 && w.landed < 0 && Eq(Get(w.e, var::sprite_index), game::sprite::spr_1794)) {
+                if (w.takeOff >= 0 && w.landed < 0 &&
+                    Eq(Get(w.e, var::sprite_index), game::sprite::s_arc_jump_landing)) {
                     w.landed = frame;
                     w.line += " flight " + Num(w.landed - w.takeOff) + " on marker " +
                               Num(std::fabs(Get(w.e, var::x) - w.mx) < 0.01 && std::fabs(Get(w.e, var::y) - w.my) < 0.01) +

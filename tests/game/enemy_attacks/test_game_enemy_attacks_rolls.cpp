@@ -21,7 +21,7 @@ constexpr int32_t kWall = game::object::o_swamp_solid_rock_00;          // an o_
 constexpr double kWallSprite = game::sprite::s_swamp_solid_rock_00;  // its 16 x 16 block, from its top-left corner
 constexpr int32_t kSpurBullet = game::object::o_spur_bullet;
 constexpr double kRoller = 13, kDasher = 19;
-constexpr double kCurlUp = game::sprite::spr_1801, kUncurl = game::sprite::spr_1802;
+constexpr double kCurlUp = game::sprite::s_roll_and_shoot_curl_up, kUncurl = game::sprite::s_roll_and_shoot_uncurl;
 
 inline std::string Num(double d) {
     char b[32];

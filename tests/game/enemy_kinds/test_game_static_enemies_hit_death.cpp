@@ -1119,7 +1119,7 @@ TEST(StaticEnemyEnd, EachStateAndTypeMovesOn) {
         {"caster's strike loops", 2, kAttack,
          [](CInstance* e, CInstance*) {
              Set(e, var::attack_now, 1);
-             Set(e, var::sprite_index, game::sprite::spr_1766);
+             Set(e, var::sprite_index, game::sprite::s_static_enemy_end_caster_strike);
              Set(e, var::delta_image_speed, 0.15);
              Set(e, var::image_index, 2);
          },

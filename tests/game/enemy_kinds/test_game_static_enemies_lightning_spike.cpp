@@ -35,7 +35,7 @@ constexpr int32_t kWall = game::object::o_shop_wall_00;          // a 16 x 16 wa
 constexpr double kJut = 2, kPin = 3;
 constexpr double kCrackle = 711, kGlow = 1745, kWhite = 16777215;
 constexpr double kBox = game::sprite::s_Enemy;  // a 12 x 12 box about its origin
-constexpr double kWait = 1845;
+constexpr double kWait = game::sprite::s_pin_spike;
 
 inline double B(CInstance* self, const BuiltinRefEntry& f) { return script::BuiltinReal(self, self, f); }
 template <typename... A>

@@ -31,7 +31,8 @@ constexpr int32_t kShield = game::object::o_ability_shield;
 constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
 constexpr int32_t kBreakable = game::object::o_swamp_roots;      // a breakable
 constexpr double kWorm = 1;            // the worm's static enemy type
-constexpr double kPlainSprite = game::sprite::spr_1749;  // 16 x 16, a rectangle mask round its centre
+constexpr double kPlainSprite =
+    game::sprite::s_worm_projectile_puddle_look0;  // 16 x 16, a rectangle mask round its centre
 
 using gametest::Alive;
 using gametest::Live;
@@ -51,7 +52,7 @@ inline CInstance* MakeWorm(CInstance* c, double x, double y) {
     Set(w, var::enemy_depth, -6);
     Value name("enemy_name_9");
     Write(w, var::show_name.slot, *name);
-    Set(w, var::show_sprite, 1234);
+    Set(w, var::show_sprite, game::sprite::s_effects_pickups_explosions_test);
     return w;
 }
 

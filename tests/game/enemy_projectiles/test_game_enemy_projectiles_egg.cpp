@@ -38,7 +38,7 @@ constexpr int32_t kShield = game::object::o_ability_shield;
 constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
 constexpr int32_t kBreakable = game::object::o_swamp_roots;      // origin at its top left
 constexpr int32_t kBlock = game::object::o_swamp_wall_00;          // origin at its top-left corner
-constexpr double kPlainSprite = game::sprite::spr_1749;  // 16 x 16 about its centre
+constexpr double kPlainSprite = game::sprite::s_worm_projectile_puddle_look0;  // 16 x 16 about its centre
 constexpr double kEggLayer = 9;        // the walking kind that lays eggs
 constexpr double kSlamKind = 24;       // the walking kind whose attack ends in a stack hit
 constexpr double kMove = game::row::PlayerMoveState, kHitState = game::row::PlayerHitState;
@@ -1252,7 +1252,7 @@ TEST(StackHit, HitsOnceInItsRadiusThenFades) {
             *owner = e->id;
             script::Value name("enemy_name_24");
             script::Write(e, var::show_name.slot, *name);
-            Set(e, var::show_sprite, 1234);
+            Set(e, var::show_sprite, game::sprite::s_effects_pickups_explosions_test);
         }
         *hit = Create(c, kX, kY, 2, game::object::o_stack_hit);
         script::SetOf(int32_t(*hit), var::owner, *owner);

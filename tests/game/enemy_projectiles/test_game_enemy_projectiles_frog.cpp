@@ -613,7 +613,7 @@ TEST(FrogSpit, HurtsOnlyAMovingVulnerablePlayerAndNamesItsFrog) {
             enemytest::HoldStill(e);
             script::Value name("frog name");
             script::Write(e, var::show_name.slot, *name);
-            Set(e, var::show_sprite, 4242);
+            Set(e, var::show_sprite, game::sprite::s_artefact_handcuffs_shadow);
             *frog = e->id;
             names.of[e->id] = "the frog";
         });
@@ -1224,7 +1224,7 @@ TEST(SnowballSpiderBullet, WhatItMeetsEndsItEachItsOwnWay) {
             enemytest::HoldStill(e);
             script::Value name("spider name");
             script::Write(e, var::show_name.slot, *name);
-            Set(e, var::show_sprite, 4343);
+            Set(e, var::show_sprite, game::sprite::s_artefact_dust_outline);
             *spider = e->id;
             names.of[e->id] = "the spider";
         },
@@ -1471,7 +1471,7 @@ TEST(SnowballSpiderBullet, TheSpidersDeathThrowsSixThatBurstAtTheirRange) {
             // Dying, at the end of its burst.
             Set(e, var::enemy_lives, 0);
             Set(e, var::state, game::row::EnemyDieState);
-            Set(e, var::sprite_index, game::sprite::spr_1922);
+            Set(e, var::sprite_index, game::sprite::s_enemy_projectiles_frog_test);
             script::ScriptReal(e, e, game::row::EnemyEnd);
             CInstance* spider = Live(s.spider);
             for (const gameharness::InstanceRecord& r : run.harness.created) {

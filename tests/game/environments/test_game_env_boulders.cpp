@@ -15,11 +15,12 @@
 #include <vector>
 
 #include "engine/object/Instance.h"
+#include "game/GameMediaRefs.h"
+#include "tests/game/common/GameTestSupport.h"
+#include "tests/game/common/RunStateSupport.h"
 #include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/enemy_kinds/StaticEnemySupport.h"
 #include "tests/game/generator/GeneratorSupport.h"
-#include "tests/game/common/RunStateSupport.h"
-#include "tests/game/common/GameTestSupport.h"
 
 namespace env_boulders {
 
@@ -101,7 +102,11 @@ inline CInstance* Boulder(CInstance* c, CInstance* owner, double dir, double spr
 struct WayCase {
     double dir, wall, emerging, rolling;
 };
-constexpr WayCase kWays[4] = {{0, 449, 398, 397}, {90, 451, 402, 401}, {180, 450, 396, 395}, {270, 452, 400, 399}};
+constexpr WayCase kWays[4] = {
+    {0, game::sprite::s_dungeon_wall_b_left_2, game::sprite::s_dungeon_walls_boulder_facings_emerging_1, 397},
+    {90, game::sprite::s_dungeon_wall_b_bottom_2, game::sprite::s_dungeon_walls_boulder_facings_emerging_2, 401},
+    {180, game::sprite::s_dungeon_wall_b_right_2, game::sprite::s_dungeon_walls_boulder_facings_emerging_3, 395},
+    {270, game::sprite::s_dungeon_wall_b_top_2, game::sprite::s_dungeon_walls_boulder_facings_emerging_4, 399}};
 
 struct FrameCase {
     const char* name;
@@ -255,7 +260,7 @@ struct ContactRun : enemytest::EnemyRun {
     int32_t Relative() const { return harness.FramesStarted() - 1 - first; }
     void Place(CInstance* c) {
         nameText = LanText(c, "boulder");
-        CInstance* far = QuietWall(c, 449, 500, 300);
+        CInstance* far = QuietWall(c, game::sprite::s_dungeon_wall_b_left_2, 500, 300);
         int32_t slot = 0;
         for (int32_t i = 0; i < kContactCases; ++i) {
             boulders[i] = Boulder(c, far, 0, 398, LaneX(i) - 1, LaneY(i));
@@ -439,7 +444,7 @@ TEST(EnvBoulders, LevelObjectsBreakABoulderClearOfItsWallUnlessItSmashesABreakab
     };
     auto seen = std::make_shared<Break>();
     run.setUp = [&run, lanes, seen](int32_t, CInstance* c) {
-        CInstance* far = QuietWall(c, 449, 500, 300);
+        CInstance* far = QuietWall(c, game::sprite::s_dungeon_wall_b_left_2, 500, 300);
         int32_t i = 0;
         for (const MeetCase& k : kMeets) {
             const double y = 48 + 44 * i++, x = 120;
@@ -451,7 +456,7 @@ TEST(EnvBoulders, LevelObjectsBreakABoulderClearOfItsWallUnlessItSmashesABreakab
                 Make(c, kStoneWall, x - 8, y - 8);
                 lane.boulders = {Boulder(c, far, 0, 398, x - 1, y)};
             } else if (n == "own wall and a stone wall") {
-                CInstance* own = QuietWall(c, 449, x - 8, y - 8);
+                CInstance* own = QuietWall(c, game::sprite::s_dungeon_wall_b_left_2, x - 8, y - 8);
                 Make(c, kStoneWall, x - 8, y - 8);
                 lane.boulders = {Boulder(c, own, 0, 398, x - 1, y)};
             } else if (n == "crate") {
@@ -594,7 +599,7 @@ TEST_P(WallCycle, ItRumblesReleasesStaysEmptyReloadsAndFiresAgain) {
     run.setUp = [wall, player, &run](int32_t, CInstance* c) {
         CInstance* w = Make(c, kWall, kWx, kWy, 10);
         if (!w) return;
-        Set(w, var::sprite_index, 449);
+        Set(w, var::sprite_index, game::sprite::s_dungeon_wall_b_left_2);
         // The generator hands the zone over after the Create.
         Set(w, var::active_start_x, 200);
         Set(w, var::active_start_y, 90);
@@ -820,7 +825,7 @@ TEST_P(WallTrigger, ALivingPlayerOrEnemyInTheWidenedZoneSetsItOff) {
         for (int32_t i = 0; i < kOccupantCases; ++i) {
             CInstance* w = Make(c, kWall, zoneX(i) - 100, zoneY(i), 10);
             if (w) {
-                Set(w, var::sprite_index, 449);
+                Set(w, var::sprite_index, game::sprite::s_dungeon_wall_b_left_2);
                 Set(w, var::active_start_x, zoneX(i));
                 Set(w, var::active_start_y, zoneY(i));
                 Set(w, var::active_end_x, zoneX(i) + kZoneW);

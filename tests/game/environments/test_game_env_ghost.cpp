@@ -580,7 +580,7 @@ struct CaseRun : enemytest::EnemyRun {
 
 // A ghost as the end of its rise leaves it: hovering, no target yet.
 inline void Hovering(CInstance* g) {
-    Set(g, var::sprite_index, game::sprite::spr_127);
+    Set(g, var::sprite_index, game::sprite::s_graveyard_ghost_hovering);
     Set(g, var::appeared, 1);
     Set(g, var::start_search, 0);
 }
@@ -590,7 +590,7 @@ inline void Holding(CaseRun& run, CInstance* g, const std::string& label, double
     Set(g, var::target_id, run.ids[label]);
     Set(g, var::target_type, type);
     Set(g, var::attack_start, attackStart);
-    if (attackStart > 0) Set(g, var::sprite_index, game::sprite::spr_125);
+    if (attackStart > 0) Set(g, var::sprite_index, game::sprite::s_graveyard_ghost_striking);
 }
 inline void RunScript(CInstance* g, int32_t row) {
     script::Value r;
@@ -911,7 +911,7 @@ TEST(GraveyardGhost, TheStrikeHitsAtItsEndAnEnemyAnywhereAPlayerWithinThirtyAndA
              CInstance* st = Make(g, kStatue, 400, 300);
              Set(st, var::ghost_away, 1);
              Set(g, var::statue_id, st->id);
-             Set(g, var::sprite_index, game::sprite::spr_126);
+             Set(g, var::sprite_index, game::sprite::s_graveyard_ghost_sinking);
              RunScript(g, game::row::GraveyardGhostEnd);
              const std::string out = Gone(r) + " statue " + N(Get(st, var::ghost_away));
              Call(st, "instance_destroy", {});
@@ -919,7 +919,7 @@ TEST(GraveyardGhost, TheStrikeHitsAtItsEndAnEnemyAnywhereAPlayerWithinThirtyAndA
          }, "no ghost no shadow statue 0"},
         {"sunk with no statue named", {}, [](CaseRun& r, CInstance* g) {
              CInstance* rock = Make(g, kRock, 400, 300);
-             Set(g, var::sprite_index, game::sprite::spr_126);
+             Set(g, var::sprite_index, game::sprite::s_graveyard_ghost_sinking);
              RunScript(g, game::row::GraveyardGhostEnd);
              const std::string out = Gone(r) + " rock " + (Has(rock, var::ghost_away) ? "written" : "untouched");
              Call(rock, "instance_destroy", {});
@@ -929,7 +929,7 @@ TEST(GraveyardGhost, TheStrikeHitsAtItsEndAnEnemyAnywhereAPlayerWithinThirtyAndA
              CInstance* st = Make(g, kStatue, 400, 300);
              Set(g, var::statue_id, st->id);
              Call(st, "instance_destroy", {});
-             Set(g, var::sprite_index, game::sprite::spr_126);
+             Set(g, var::sprite_index, game::sprite::s_graveyard_ghost_sinking);
              RunScript(g, game::row::GraveyardGhostEnd);
              return Gone(r);
          }, "no ghost no shadow"},
@@ -996,7 +996,8 @@ struct RealLevelRun : controllerstep::StepRun {
                 ++marked;
                 CInstance* f = Find(Get(st, var::fire));
                 if (f && f->x == st->x && f->y == st->y - 9 && f->depth == st->depth - 1 &&
-                    Get(f, var::sprite_index) == game::sprite::spr_121 && Get(f, var::statue_id) == id)
+                    Get(f, var::sprite_index) == game::sprite::s_graveyard_statue_lighting &&
+                    Get(f, var::statue_id) == id)
                     ++flamesRight;
                 statue = id;
             }
@@ -1106,56 +1107,68 @@ TEST(GraveyardStatue, TheFlameSwitchesAtTheEndOfEachAnimationByTheGhostsStateAnd
     StatueCaseRun run;
     using F = CInstance*;
     run.cases = {
-        {"lit with the ghost home", [](F, F, F st, F f) { return FlameEnd(st, f, game::sprite::spr_121, 0); }},
-        {"lit with the ghost out", [](F, F, F st, F f) { return FlameEnd(st, f, game::sprite::spr_121, 1); }},
-        {"burning with the ghost home", [](F, F, F st, F f) { return FlameEnd(st, f, game::sprite::spr_123, 0); }},
-        {"burning with the ghost out", [](F, F, F st, F f) { return FlameEnd(st, f, game::sprite::spr_123, 1); }},
-        {"gone out", [](F, F, F st, F f) { return FlameEnd(st, f, game::sprite::spr_122, 1); }},
-        {"its statue plain", [](F, F, F st, F f) {
+        {"lit with the ghost home",
+         [](F, F, F st, F f) { return FlameEnd(st, f, game::sprite::s_graveyard_statue_lighting, 0); }},
+        {"lit with the ghost out",
+         [](F, F, F st, F f) { return FlameEnd(st, f, game::sprite::s_graveyard_statue_lighting, 1); }},
+        {"burning with the ghost home",
+         [](F, F, F st, F f) { return FlameEnd(st, f, game::sprite::s_graveyard_statue_burning, 0); }},
+        {"burning with the ghost out",
+         [](F, F, F st, F f) { return FlameEnd(st, f, game::sprite::s_graveyard_statue_burning, 1); }},
+        {"gone out", [](F, F, F st, F f) { return FlameEnd(st, f, game::sprite::s_graveyard_statue_going_out, 1); }},
+        {"its statue plain",
+         [](F, F, F st, F f) {
              Set(st, var::with_ghost, 0);
-             return FlameEnd(st, f, game::sprite::spr_121, 0);
+             return FlameEnd(st, f, game::sprite::s_graveyard_statue_lighting, 0);
          }},
-        {"its statue gone", [](F, F, F st, F f) {
+        {"its statue gone",
+         [](F, F, F st, F f) {
              Call(st, "instance_destroy", {});
-             return FlameEnd(st, f, game::sprite::spr_121, 0);
+             return FlameEnd(st, f, game::sprite::s_graveyard_statue_lighting, 0);
          }},
-        {"made", [](F, F, F st, F f) {
+        {"made",
+         [](F, F, F st, F f) {
              const auto valueOf = [](CInstance* i) { return [i](const VariableRefEntry& v) { return N(Get(i, v)); }; };
              return gametest::VariableFields({&var::delta_alarms, &var::with_ghost, &var::alarm_ended,
                                               &var::release_ghost, &var::ghost_away},
                                              valueOf(st)) +
                     " flame " + FlameState(f) + " " + gametest::VariableFields({&var::pause_started}, valueOf(f));
          }},
-        {"relit when out", [](F, F, F st, F f) {
-             Set(f, var::sprite_index, game::sprite::spr_122);
+        {"relit when out",
+         [](F, F, F st, F f) {
+             Set(f, var::sprite_index, game::sprite::s_graveyard_statue_going_out);
              Set(f, var::image_index, 4);
              Set(f, var::delta_image_speed, 0);
              RunScript(st, game::row::GraveyardStatue01);
              return FlameState(f);
          }},
-        {"burning keeps burning", [](F, F, F st, F f) {
-             Set(f, var::sprite_index, game::sprite::spr_123);
+        {"burning keeps burning",
+         [](F, F, F st, F f) {
+             Set(f, var::sprite_index, game::sprite::s_graveyard_statue_burning);
              Set(f, var::image_index, 2);
              RunScript(st, game::row::GraveyardStatue01);
              return FlameState(f);
          }},
-        {"out stays out while the ghost is away", [](F, F, F st, F f) {
-             Set(f, var::sprite_index, game::sprite::spr_122);
+        {"out stays out while the ghost is away",
+         [](F, F, F st, F f) {
+             Set(f, var::sprite_index, game::sprite::s_graveyard_statue_going_out);
              Set(f, var::image_index, 4);
              Set(f, var::delta_image_speed, 0);
              Set(st, var::ghost_away, 1);
              RunScript(st, game::row::GraveyardStatue01);
              return FlameState(f);
          }},
-        {"out stays out while cooling", [](F, F, F st, F f) {
-             Set(f, var::sprite_index, game::sprite::spr_122);
+        {"out stays out while cooling",
+         [](F, F, F st, F f) {
+             Set(f, var::sprite_index, game::sprite::s_graveyard_statue_going_out);
              Set(f, var::image_index, 4);
              Set(f, var::delta_image_speed, 0);
              Set(st, var::alarm_ended, 0);
              RunScript(st, game::row::GraveyardStatue01);
              return FlameState(f);
          }},
-        {"a request while cooling", [](F, F, F st, F) {
+        {"a request while cooling",
+         [](F, F, F st, F) {
              Set(st, var::alarm_ended, 0);
              Set(st, var::release_ghost, 1);
              RunScript(st, game::row::GraveyardStatue01);
@@ -1165,7 +1178,8 @@ TEST(GraveyardStatue, TheFlameSwitchesAtTheEndOfEachAnimationByTheGhostsStateAnd
              return during + " " + std::to_string(gameharness::LiveInstances(kGhost).size()) + " ended " +
                     N(Get(st, var::alarm_ended)) + " request " + N(Get(st, var::release_ghost));
          }},
-        {"a request while paused", [](F, F, F st, F f) {
+        {"a request while paused",
+         [](F, F, F st, F f) {
              Set(st, var::release_ghost, 1);
              SetGlobal(var::paused, 1);
              RunScript(st, game::row::GraveyardStatue01);
@@ -1176,7 +1190,8 @@ TEST(GraveyardStatue, TheFlameSwitchesAtTheEndOfEachAnimationByTheGhostsStateAnd
              RunScript(st, game::row::GraveyardStatue01);
              return during + "; then " + std::to_string(gameharness::LiveInstances(kGhost).size());
          }},
-        {"a plain statue ignores a request", [](F c, F gen, F, F) {
+        {"a plain statue ignores a request",
+         [](F c, F gen, F, F) {
              CInstance* plain = MakeStatue(c, gen, 20, 6, false);
              Set(plain, var::release_ghost, 1);
              RunScript(plain, game::row::GraveyardStatue01);
@@ -1187,7 +1202,8 @@ TEST(GraveyardStatue, TheFlameSwitchesAtTheEndOfEachAnimationByTheGhostsStateAnd
              Call(plain, "instance_destroy", {});
              return out;
          }},
-        {"a statue without a generator is plain", [](F c, F gen, F, F) {
+        {"a statue without a generator is plain",
+         [](F c, F gen, F, F) {
              // The generator steps aside while the statue is made.
              const int32_t before = int32_t(gameharness::LiveInstances(kFire).size());
              Set(gen, var::graveyard_with_ghost, 1);

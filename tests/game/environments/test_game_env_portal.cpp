@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/object/Instance.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/TileCodes.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
@@ -127,7 +128,7 @@ std::string RunPortal(const PortalCase& k, int32_t frames) {
         for (CInstance* t : gentest::Live(kSmallTeal)) {
             const double shadow = Make(c, kBushShadow, Get(t, var::x), Get(t, var::y), 1);
             Set(t, var::shadow, shadow);
-            Set(t, var::sprite_index, 2320);
+            Set(t, var::sprite_index, game::sprite::s_small_teal_walk);
             Set(t, var::delta_image_speed, 0);
             if (CInstance* s = Find(shadow)) Set(s, var::visible, 0);
             seen->teal.push_back(t->id);

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "engine/object/Instance.h"
+#include "game/GameMediaRefs.h"
+#include "tests/game/common/GameTestSupport.h"
+#include "tests/game/common/RunStateSupport.h"
 #include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/generator/GeneratorSupport.h"
-#include "tests/game/common/RunStateSupport.h"
-#include "tests/game/common/GameTestSupport.h"
 
 namespace env_trap {
 
@@ -499,8 +500,8 @@ TEST(SwampAndGraveyardLevels, SwampLevelsGetButterfliesAndSpikedPlatesTheGraveya
                 const double plate = Get(t, var::sprite_index);
                 good += sp && sp->objectIndex == kSpikes && sp->x == t->x && sp->y == t->y &&
                                 sp->depth == float(8 - t->y) && Get(sp, var::image_index) == 0 && plate >= 27 &&
-                                plate <= 30 && Get(t, var::show_sprite) == 3350 && Text(*shown) == name &&
-                                Get(t, var::spikes_set) == 0 && Get(t, var::delta_alarms) == 2
+                                plate <= 30 && Get(t, var::show_sprite) == game::sprite::s_killedby_trap &&
+                                Text(*shown) == name && Get(t, var::spikes_set) == 0 && Get(t, var::delta_alarms) == 2
                             ? 1
                             : 0;
             }

@@ -40,7 +40,7 @@ constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 // A 16 px box right and down of its origin, for the bare targets.
 constexpr double kWallSprite = game::sprite::s_swamp_wall_00;
 constexpr double kAcidGun = 6;        // weapon id
-constexpr double kHitSound = game::sound::snd_442, kEnvironmentSound = game::sound::snd_443;
+constexpr double kHitSound = game::sound::snd_acid_gun_hit, kEnvironmentSound = game::sound::snd_acid_gun_wall;
 
 inline bool AliveOf(int32_t object, double id) {
     for (int32_t live : gameharness::LiveInstances(object))

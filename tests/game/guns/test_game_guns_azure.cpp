@@ -25,7 +25,7 @@ constexpr int32_t kAzure = game::object::o_bullet_azure;
 constexpr int32_t kGround = game::object::o_bullet_azure_ground;
 constexpr int32_t kReduce = game::object::o_bullet_azure_reduce;
 constexpr int32_t kWall = game::object::o_bullet_azure_wall;
-constexpr double kHitSound = game::sound::snd_478, kWallSound = game::sound::snd_479;
+constexpr double kHitSound = game::sound::snd_azure_hit, kWallSound = game::sound::snd_azure_wall;
 constexpr double kAzureGun = 17;
 constexpr double kOwnSprite = game::sprite::s_bullet_azure;
 

@@ -291,7 +291,7 @@ TEST(BulletsBitWane, APausedShotKeepsItsPlaceAndOneMadeInThePauseIsShownOnlyAfte
 // ---------------------------------------------------------------------------
 // The fireball blaster's ball
 
-constexpr double kWeak = game::sprite::spr_1553;
+constexpr double kWeak = game::sprite::s_fireball_weak;
 constexpr int32_t kSmoke = game::object::o_smoke;
 
 // The ball's rest and stage, and its look: "own" until it dims to 1553.

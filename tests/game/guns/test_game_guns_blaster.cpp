@@ -34,7 +34,8 @@ constexpr int32_t kSpark = game::object::o_blaster_spark;
 constexpr int32_t kRock = game::object::o_swamp_solid_rock_00;            // a wall, 16 px from its corner
 constexpr int32_t kRoots = game::object::o_swamp_roots;           // a prop that breaks, 16 px from its corner
 constexpr int32_t kSwampBoss = game::object::o_swamp_boss;     // an o_Boss
-constexpr double kShotSound = game::sound::snd_429, kWallSound = game::sound::snd_430;
+constexpr double kShotSound = game::sound::snd_purple_s_blaster_hit,
+                 kWallSound = game::sound::snd_purple_s_blaster_wall;
 constexpr double kPurpleSBlaster = 9;  // weapon id
 
 // ---------------------------------------------------------------------------

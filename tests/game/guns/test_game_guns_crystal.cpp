@@ -37,7 +37,7 @@ constexpr int32_t kBlueSpark = game::object::o_blue_spark;
 constexpr int32_t kBlueExplosion = game::object::o_blue_explosion;
 constexpr int32_t kEndSpark = game::object::o_crystal_end_spark;
 constexpr double kWallMask = game::sprite::s_swamp_wall_00;        // for a statue without a picture
-constexpr double kHitSound = game::sound::snd_435, kWallSound = game::sound::snd_437;
+constexpr double kHitSound = game::sound::snd_crystal_m_gun_hit, kWallSound = game::sound::snd_crystal_s_gun_wall;
 constexpr double kOriginX = 100, kOriginY = 150;
 
 inline std::string N(double d) {

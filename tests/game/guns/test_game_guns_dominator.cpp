@@ -27,7 +27,7 @@ constexpr int32_t kBeam = game::object::o_bullet_dominator;
 constexpr int32_t kBeginning = game::object::o_bullet_daminator_beginning;
 constexpr int32_t kEnd = game::object::o_bullet_daminator_end;
 constexpr int32_t kSpark = game::object::o_bullet_dominator_part;
-constexpr double kSound = game::sound::snd_518;  // the dominator's hit sound
+constexpr double kSound = game::sound::snd_dominator_shot;  // the dominator's hit sound
 constexpr int32_t kStepRow = game::event::o_bullet_dominator_Step_0;
 constexpr int32_t kSparkStepRow = game::event::o_bullet_dominator_part_Step_0;
 

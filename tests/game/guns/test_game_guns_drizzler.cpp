@@ -22,7 +22,7 @@ using framebullet::KeptOrFreed;
 using namespace framebullet::shorthand;
 
 constexpr int32_t kDrizzler = game::object::o_bullet_drizzler;
-constexpr double kSound = game::sound::snd_500;      // the drizzler's hit sound
+constexpr double kSound = game::sound::snd_drizzler_hit;  // the drizzler's hit sound
 constexpr double kWeapon = 27;      // drizzler
 constexpr double kImageSpeed = 0.4;
 constexpr double kFrames = 8;

@@ -34,7 +34,7 @@ constexpr int32_t kRoots = game::object::o_swamp_roots;             // an o_Dest
 constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
 constexpr double kListKind = 2;
 constexpr double kCompressorWeapon = 8;
-constexpr double kCompressorSound = game::sound::snd_451;
+constexpr double kCompressorSound = game::sound::snd_compressor_hit;
 
 // A number as the lines write it: four decimals at most, no negative zero.
 inline std::string N(double d) {
@@ -722,7 +722,8 @@ TEST(BulletsEffectsCompressor, ACompressorBreaksFreesAndRevealsOnItsWayThroughWa
             CInstance* roots = Make(c, kRoots, 112, 192);  // its origin at the top left
             const double rootsId = roots->id;
             CInstance* statue = Make(c, kStatue, 160, 200);
-            Set(statue, var::sprite_index, game::sprite::spr_0);  // a 32-pixel box: the object has no sprite of its own
+            Set(statue, var::sprite_index,
+                game::sprite::s_door_next);  // a 32-pixel box: the object has no sprite of its own
             Set(statue, var::x, 144);
             Set(statue, var::y, 184);
             Set(statue, var::with_ghost, 1);

@@ -20,7 +20,7 @@ constexpr int32_t kBit = game::object::o_bullet_bit;
 constexpr int32_t kWallEffect = game::object::o_bullet_bit_hit_wall;
 constexpr int32_t kGroundEffect = game::object::o_bullet_bit_hit_ground;
 constexpr int32_t kWane = game::object::o_bullet_wane;
-constexpr double kHitSound = game::sound::snd_563, kEndSound = game::sound::snd_565;
+constexpr double kHitSound = game::sound::snd_bit_shot, kEndSound = game::sound::snd_bit_wall;
 
 using PassRun = framebullet::BulletRun<game::event::o_bullet_bit_Step_0, game::event::o_bullet_wane_Step_0>;
 

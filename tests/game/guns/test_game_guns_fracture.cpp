@@ -25,8 +25,9 @@ using namespace framebullet::shorthand;
 constexpr int32_t kShard = game::object::o_bullet_fracture_gun;
 constexpr int32_t kWall = game::object::o_bullet_fracture_gun_hit_wall;
 constexpr int32_t kGround = game::object::o_bullet_fracture_gun_hit_ground;
-constexpr double kHitSound = game::sound::snd_531;
-constexpr double kEnvSound = game::sound::snd_300;  // handed over as if the gun had one: never played
+constexpr double kHitSound = game::sound::snd_fracture_gun_hit;
+constexpr double kEnvSound =
+    game::sound::snd_dungeon_boss_common_down;  // handed over as if the gun had one: never played
 constexpr double kFractureGun = 40;
 
 using ShardRun = framebullet::BulletRun<game::event::o_bullet_fracture_gun_Step_0>;

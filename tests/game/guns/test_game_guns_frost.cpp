@@ -28,8 +28,8 @@ constexpr int32_t kPolar = game::object::o_bullet_polar_mg;
 constexpr int32_t kBounce = game::object::o_bullet_icy_bounce;
 constexpr int32_t kIcePart = game::object::o_ice_soft_part;
 constexpr int32_t kSmoke = object::kSmoke;
-constexpr double kHitSound = game::sound::snd_528, kEndSound = game::sound::snd_529,
-                 kBounceSound = game::sound::snd_526;
+constexpr double kHitSound = game::sound::snd_polar_mg_hit, kEndSound = game::sound::snd_polar_mg_wall,
+                 kBounceSound = game::sound::snd_icy_bounce;
 
 using FrostRun = framebullet::BulletRun<game::event::o_bullet_frostbite_Step_0, game::event::o_bullet_icy_Step_0,
                                          game::event::o_bullet_polar_mg_Step_0>;

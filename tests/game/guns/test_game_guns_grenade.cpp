@@ -32,8 +32,8 @@ constexpr int32_t kShadow = game::object::o_bullet_granade_launcher_shadow;
 constexpr int32_t kEnemy = enemytest::kEnemy;
 constexpr int32_t kFire = game::object::o_explosion_fire;         // the mark's flames
 constexpr int32_t kLevelObject = game::object::o_LevelObject;
-constexpr double kBounceSound = game::sound::snd_466, kBlastSound = game::sound::snd_467,
-                 kFuseSound = game::sound::snd_468;
+constexpr double kBounceSound = game::sound::snd_granade_launcher_wall,
+                 kBlastSound = game::sound::snd_pinky_bullet_blast, kFuseSound = game::sound::snd_granade_launcher_stop;
 constexpr double kLauncher = 19;       // the weapon's id
 constexpr double kMoveStateRow = game::row::PlayerMoveState;
 

@@ -23,7 +23,7 @@ using namespace framebullet::shorthand;
 constexpr int32_t kHarpoon = game::object::o_bullet_harpoon;
 constexpr int32_t kHitGround = game::object::o_bullet_harpoon_hit_ground;
 constexpr int32_t kHitWall = game::object::o_bullet_harpoon_hit_wall;
-constexpr double kHitSound = game::sound::snd_505, kWallSound = game::sound::snd_506;
+constexpr double kHitSound = game::sound::snd_harpoon_hit, kWallSound = game::sound::snd_harpoon_wall;
 constexpr double kHarpoonGun = 28;
 // make_colour_rgb(165, 124, 80), red in the low byte.
 const std::string kBrown = N(165 + 124 * 256 + 80 * 65536);

@@ -28,9 +28,9 @@ constexpr int32_t kMote = game::object::o_bullet_ice_gun_particle;
 constexpr int32_t kIcePart = game::object::o_ice_soft_part;
 constexpr int32_t kIceBlock = game::object::o_ice_melting;
 constexpr int32_t kSmoke = object::kSmoke;
-constexpr double kHitSound = game::sound::snd_490, kWallSound = game::sound::snd_491;
+constexpr double kHitSound = game::sound::snd_ice_gun_hit, kWallSound = game::sound::snd_ice_gun_wall;
 constexpr double kIceGun = 15;
-constexpr double kDiscMask = game::sprite::spr_1358;  // an 8 x 8 round bullet picture with an exact mask
+constexpr double kDiscMask = game::sprite::s_guns_ice_disc_mask;  // an 8 x 8 round bullet picture with an exact mask
 
 using IceRun =
     framebullet::BulletRun<game::event::o_bullet_ice_gun_Step_0, game::event::o_bullet_ice_gun_particle_Step_0>;

@@ -31,8 +31,8 @@ constexpr int32_t kIcePart = game::object::o_ice_soft_big_part;
 constexpr int32_t kStick = game::object::o_bullet_ice_stick;
 constexpr int32_t kHeart = game::object::o_hearth;
 constexpr int32_t kEnemy = enemytest::kEnemy;
-constexpr double kWallSound = game::sound::snd_583, kBurstSound = game::sound::snd_584;
-constexpr double kStabSound = game::sound::snd_531;
+constexpr double kWallSound = game::sound::snd_iceberg_wall, kBurstSound = game::sound::snd_iceberg_burst;
+constexpr double kStabSound = game::sound::snd_fracture_gun_hit;
 constexpr double kUnheardSound = 77;  // a hit sound the block is handed and must never play
 
 using IceRun =
@@ -111,8 +111,9 @@ inline std::string BurstSeen(const Making& made, CInstance* b) {
         const bool straightAway =
             (dx == 0 && dy == 0) || std::fabs(std::remainder(Get(p, var::smoke_dir) - away, 360)) < 1e-3;
         ok = ok && std::fabs(dx) <= 10 && std::fabs(dy) <= 10 && dx == std::round(dx) && dy == std::round(dy) &&
-             (sprite == game::sprite::spr_3093 || sprite == game::sprite::spr_3094) && spd >= 0.3 && spd < 0.6 &&
-             straightAway;
+             (sprite == game::sprite::s_enemy_death_end_snow_smoke_a ||
+              sprite == game::sprite::s_enemy_death_end_snow_smoke_b) &&
+             spd >= 0.3 && spd < 0.6 && straightAway;
     }
     const size_t n = puffs.size();
     std::string text = "burst at " + R(x) + " " + R(y) + ": smokes " + (n >= 4 && n <= 6 ? "4-6" : std::to_string(n)) +

@@ -24,7 +24,7 @@ constexpr int32_t kKnife = game::object::o_bullet_knife_arbalest;
 constexpr int32_t kKnifeGround = game::object::o_bullet_knife_arbalest_ground;
 constexpr int32_t kKnifeWall = game::object::o_bullet_knife_arbalest_wall;
 constexpr int32_t kSmokeSmall = framebullet::object::kSmokeSmall;
-constexpr double kHitSound = game::sound::snd_460, kWallSound = game::sound::snd_461;
+constexpr double kHitSound = game::sound::snd_knife_arbalest_hit, kWallSound = game::sound::snd_knife_arbalest_wall;
 constexpr double kKnifeArbalest = 20;
 
 using gametest::Rad;

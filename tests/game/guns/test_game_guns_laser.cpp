@@ -20,7 +20,7 @@ using namespace framebullet::shorthand;
 constexpr int32_t kLaser = game::object::o_bullet_teeny_tiny_laser;
 constexpr int32_t kGround = game::object::o_bullet_teeny_tiny_laser_ground;
 constexpr int32_t kWall = game::object::o_bullet_teeny_tiny_laser_wall;
-constexpr double kHitSound = game::sound::snd_457, kWallSound = game::sound::snd_458;
+constexpr double kHitSound = game::sound::snd_teeny_tiny_laser_hit, kWallSound = game::sound::snd_teeny_tiny_laser_wall;
 constexpr double kWallSpeed = 0.5, kGroundSpeed = 0.3;
 
 using LaserRun = framebullet::BulletRun<game::event::o_bullet_teeny_tiny_laser_Step_0>;

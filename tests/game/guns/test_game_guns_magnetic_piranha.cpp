@@ -337,7 +337,7 @@ TEST(BulletsMagnetic, APieceDrawsItsLooksInOrderThenDriftsTurnsAndShrinksAway) {
         if (frame == 4) {
             framebullet::ForceDrawsOf({kPiece}, {framebullet::kChoose, framebullet::kRandomRange,
                                                   framebullet::kIrandom});
-            framebullet::g_draws.forced = {double(game::sprite::spr_1466), 1, 90, 5, -1, 0.05};
+            framebullet::g_draws.forced = {double(game::sprite::s_magnetic_bullet_gun_part_2), 1, 90, 5, -1, 0.05};
             piece = Made(c, kPiece, 200, 100, 7);
             run.harness.Report("draws " + framebullet::g_draws.Calls());
             run.harness.Report(framebullet::Fields(bullettest::Find(piece),
@@ -355,12 +355,14 @@ TEST(BulletsMagnetic, APieceDrawsItsLooksInOrderThenDriftsTurnsAndShrinksAway) {
             piece = -1;
         }
     };
-    EXPECT_EQ(run.Run(40), "draws [choose 1465 1466 1467][random_range 0.5 1.7][irandom 359][random_range 3 8]"
-                           "[choose -1 1][random_range 0.04 0.07]\n"
-                           "pause_started=0 sprite_index=" + N(game::sprite::spr_1466) +
-                               " spd=1 dir=90 rot=-5 scale_spd=0.05 image_xscale=1\n"
-                               "after 2: 200 98 angle -10 scale 0.9 0.9\n"
-                               "gone after 18 steps\n");
+    EXPECT_EQ(run.Run(40),
+              "draws [choose 1465 1466 1467][random_range 0.5 1.7][irandom 359][random_range 3 8]"
+              "[choose -1 1][random_range 0.04 0.07]\n"
+              "pause_started=0 sprite_index=" +
+                  N(game::sprite::s_magnetic_bullet_gun_part_2) +
+                  " spd=1 dir=90 rot=-5 scale_spd=0.05 image_xscale=1\n"
+                  "after 2: 200 98 angle -10 scale 0.9 0.9\n"
+                  "gone after 18 steps\n");
 }
 
 // ---------------------------------------------------------------------------

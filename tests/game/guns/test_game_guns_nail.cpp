@@ -26,8 +26,8 @@ constexpr int32_t kNail = game::object::o_bullet_nail_gun;
 constexpr int32_t kGround = game::object::o_bullet_nail_gun_hit_ground;
 constexpr int32_t kWall = game::object::o_bullet_nail_gun_hit_wall;
 constexpr int32_t kShadow = game::object::o_bullet_nail_gun_shadow;
-constexpr double kHitSound = game::sound::snd_481;
-constexpr double kEnvSound = game::sound::snd_300;  // handed over as the gun's, never played
+constexpr double kHitSound = game::sound::snd_nail_gun_hit;
+constexpr double kEnvSound = game::sound::snd_dungeon_boss_common_down;  // handed over as the gun's, never played
 constexpr double kNailGun = 16;
 const std::set<double> kSounds = {kHitSound, kEnvSound, 482, 483, 484};
 

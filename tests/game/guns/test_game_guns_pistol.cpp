@@ -39,7 +39,7 @@ constexpr int32_t kStatue = game::object::o_graveyard_statue_01;
 constexpr int32_t kBoss = game::object::o_Boss;
 constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;
 constexpr double kSquare = game::sprite::s_dungeon_wall_00;        // a mask for the maskless objects
-constexpr double kHitSound = game::sound::snd_423, kWallSound = game::sound::snd_424;
+constexpr double kHitSound = game::sound::snd_pistol_hit, kWallSound = game::sound::snd_pistol_wall;
 
 inline std::string V(CInstance* i, const VariableRefEntry& v, int32_t element = NoArrayIndex) {
     script::Value value;

@@ -26,8 +26,8 @@ constexpr int32_t kGround = game::object::o_bullet_plasma_gun_hit_ground;
 constexpr int32_t kWallFx = game::object::o_bullet_plasma_gun_hit_wall;
 constexpr int32_t kParticle = game::object::o_bullet_plasma_gun_particle;
 constexpr int32_t kEnemy = enemytest::kEnemy;
-constexpr double kHitSound = game::sound::snd_493, kEndSound = game::sound::snd_494,
-                 kBounceSound = game::sound::snd_495;
+constexpr double kHitSound = game::sound::snd_plasma_gun_hit, kEndSound = game::sound::snd_plasma_gun_wall,
+                 kBounceSound = game::sound::snd_plasma_gun_bounce;
 constexpr double kSparks[] = {5278, 5279};  // the sparks' two sprites
 constexpr double kPlasmaGun = 30;           // the weapon's id
 

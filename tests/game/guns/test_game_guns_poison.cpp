@@ -26,7 +26,8 @@ using namespace framebullet::shorthand;
 constexpr int32_t kPoison = game::object::o_bullet_poison_gun;
 constexpr int32_t kDrop = game::object::o_bullet_poison_gun_particles;
 constexpr int32_t kCloud = framebullet::object::kToxicCloud;
-constexpr double kHitSound = game::sound::snd_463, kWallSound = game::sound::snd_464;  // the poison gun's own
+constexpr double kHitSound = game::sound::snd_poison_gun_hit,
+                 kWallSound = game::sound::snd_poison_gun_wall;  // the poison gun's own
 constexpr double kStartX = 150, kStartY = 150;
 
 // The poison gun's shot as its weapon row gives it (speed 3, range 200,

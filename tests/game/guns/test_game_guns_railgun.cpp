@@ -30,7 +30,7 @@ constexpr int32_t kExplosion = game::object::o_railgun_explosion;
 constexpr int32_t kWall = game::object::o_swamp_wall_00;         // a level object 16 x 16 from its corner
 constexpr int32_t kProp = game::object::o_swamp_roots;         // a breakable 16 x 16 from its corner
 constexpr double kRailgun = 14;      // the weapon
-constexpr double kHitSound = game::sound::snd_439, kWallSound = game::sound::snd_440;
+constexpr double kHitSound = game::sound::snd_railgun_hit, kWallSound = game::sound::snd_railgun_wall;
 
 // A number as the lines show it: up to eight digits, no negative zero.
 inline std::string N(double d) {

@@ -29,9 +29,9 @@ using namespace framebullet::shorthand;
 
 constexpr int32_t kRocket = game::object::o_bullet_rocket_launcher;
 constexpr int32_t kExplosionFire = game::object::o_explosion_fire;  // the mark's flames
-constexpr double kBlastSound = game::sound::snd_470;
+constexpr double kBlastSound = game::sound::snd_rocket_launcher_blast;
 // Sounds the firing code hands the rocket, which it must never play.
-constexpr double kHitSound = game::sound::snd_423, kWallSound = game::sound::snd_424;
+constexpr double kHitSound = game::sound::snd_pistol_hit, kWallSound = game::sound::snd_pistol_wall;
 const std::string kBlast = "sound=470 priority=12 loop=0 pitch=-1\n";
 
 using RocketRun = framebullet::BulletRun<game::event::o_bullet_rocket_launcher_Step_0>;

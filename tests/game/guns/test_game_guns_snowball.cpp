@@ -26,7 +26,7 @@ constexpr int32_t kSnowball = game::object::o_bullet_snowball_cannon;
 constexpr int32_t kGround = game::object::o_bullet_snowball_cannon_hit_ground;
 constexpr int32_t kWall = game::object::o_bullet_snowball_cannon_hit_wall;
 constexpr int32_t kChunk = game::object::o_snowball_cannon_part;
-constexpr double kHitSound = game::sound::snd_508, kWallSound = game::sound::snd_509;
+constexpr double kHitSound = game::sound::snd_snowball_cannon_hit, kWallSound = game::sound::snd_snowball_cannon_wall;
 constexpr double kSnowballCannon = 29;
 constexpr double kEffectSpeed = 0.3;
 

@@ -26,10 +26,10 @@ using namespace framebullet::shorthand;
 constexpr int32_t kSpool = game::object::o_bullet_spool;
 constexpr int32_t kGround = game::object::o_bullet_spool_hit_ground;
 constexpr int32_t kWall = game::object::o_bullet_spool_hit_wall;
-constexpr double kFireSound = game::sound::snd_532;  // the gun's, played by the player as it fires
-constexpr double kHitSound = game::sound::snd_533, kWallSound = game::sound::snd_534;
-constexpr double kSpinSound = game::sound::snd_535;
-constexpr double kFlight = game::sprite::spr_1418;
+constexpr double kFireSound = game::sound::snd_spool_shot;  // the gun's, played by the player as it fires
+constexpr double kHitSound = game::sound::snd_spool_hit, kWallSound = game::sound::snd_spool_wall;
+constexpr double kSpinSound = game::sound::snd_spool_spin;
+constexpr double kFlight = game::sprite::s_spool_flight;
 constexpr double kOwnSprite = game::sprite::s_bullet_spool;
 constexpr double kSpoolGun = 41;
 

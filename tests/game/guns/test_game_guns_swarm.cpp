@@ -25,7 +25,7 @@ using namespace framebullet::shorthand;
 
 constexpr int32_t kSwarm = game::object::o_bullet_swarm_gun;
 constexpr int32_t kHit = game::object::o_bullet_swarm_gun_hit;
-constexpr double kHitSound = game::sound::snd_537, kEnvSound = game::sound::snd_538;
+constexpr double kHitSound = game::sound::snd_swarm_gun_hit, kEnvSound = game::sound::snd_swarm_gun_wall;
 constexpr double kSwarmGun = 42;
 
 using SwarmRun = framebullet::BulletRun<game::event::o_bullet_swarm_gun_Step_0>;

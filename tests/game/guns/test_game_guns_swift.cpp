@@ -22,7 +22,7 @@ using namespace framebullet::shorthand;
 constexpr int32_t kSwift = game::object::o_bullet_swift;
 constexpr int32_t kGround = game::object::o_bullet_swift_hit_ground;
 constexpr int32_t kWall = game::object::o_bullet_swift_hit_wall;
-constexpr double kHitSound = game::sound::snd_497, kWallSound = game::sound::snd_498;
+constexpr double kHitSound = game::sound::snd_swift_hit, kWallSound = game::sound::snd_swift_wall;
 constexpr double kSwiftGun = 26;
 
 using SwiftRun = framebullet::BulletRun<game::event::o_bullet_swift_Step_0>;

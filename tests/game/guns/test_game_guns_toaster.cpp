@@ -23,7 +23,8 @@ using namespace framebullet::shorthand;
 constexpr int32_t kToaster = game::object::o_bullet_toaster;
 constexpr int32_t kGroundMark = game::object::o_bullet_toaster_hit_ground;
 constexpr int32_t kWallMark = game::object::o_bullet_toaster_hit_wall;
-constexpr double kHitSound = game::sound::snd_502, kWallSound = game::sound::snd_503;  // the toaster gun's
+constexpr double kHitSound = game::sound::snd_toaster_hit,
+                 kWallSound = game::sound::snd_toaster_wall;  // the toaster gun's
 constexpr double kToasterGun = 25;
 
 using ToasterRun = framebullet::BulletRun<game::event::o_bullet_toaster_Step_0>;

@@ -31,7 +31,7 @@ constexpr int32_t kSplit = game::object::o_bullet_blitz_split;
 constexpr int32_t kBlitzGround = game::object::o_bullet_blitz_hit_ground;
 constexpr int32_t kBlitzWall = game::object::o_bullet_blitz_hit_wall;
 constexpr double kHitSound = 80, kEndSound = 81;  // what the scenes' guns give
-constexpr double kBounceSound = game::sound::snd_542;
+constexpr double kBounceSound = game::sound::snd_void_bounce;
 
 using VoidBlitzRun =
     framebullet::BulletRun<game::event::o_bullet_void_Step_0, game::event::o_bullet_void_part_Step_0,

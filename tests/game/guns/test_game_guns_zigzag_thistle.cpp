@@ -30,8 +30,8 @@ constexpr int32_t kSecond = game::object::o_bullet_2_thistle;
 constexpr int32_t kNailWall = game::object::o_bullet_nail_gun_hit_wall;
 constexpr int32_t kNailGround = game::object::o_bullet_nail_gun_hit_ground;
 constexpr double kHitSound = 80, kEndSound = 81;  // what the scenes' guns give
-constexpr double kSecondHit = game::sound::snd_560, kSecondWall = game::sound::snd_561;
-constexpr double kBurstSound = game::sound::snd_562;
+constexpr double kSecondHit = game::sound::snd_thistle_hit, kSecondWall = game::sound::snd_thistle_wall_2;
+constexpr double kBurstSound = game::sound::snd_thistle_burst;
 
 using ZigzagRun = framebullet::BulletRun<game::event::o_bullet_zigzag_Step_0, game::event::o_bullet_zigzag_part_Step_0,
                                           game::event::o_bullet_thistle_Step_0, game::event::o_bullet_2_thistle_Step_0>;

@@ -12,6 +12,7 @@
 #include "engine/platform/Timing.h"
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/runner/RunLoop.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/hud/HudSupport.h"
 #include "tests/game/run/LoadingStateSupport.h"
 
@@ -236,7 +237,7 @@ TEST(HudPanels, TheLoadedLevelsPlayersGetTheRowsPlacesInSlotOrder) {
         for (int32_t n : {0, 2})
             if (run.generatorIds[size_t(n)] < 0 || !Eq(Get(c, *kSlotIds[n]), run.generatorIds[size_t(n)])) return;
         // The players' look at this moment, so the lines can be foretold.
-        const Shown looks[2] = {{730, 2, -1, 2, 3}, {752, 1, 1, 0, 3}};
+        const Shown looks[2] = {{game::sprite::s_duck_idle, 2, -1, 2, 3}, {game::sprite::s_bluebird_idle, 1, 1, 0, 3}};
         for (int32_t k = 0; k < 2; ++k) {
             CInstance* p = InstanceHash::Find(int32_t(run.generatorIds[size_t(2 * k)]));
             if (!p) return;

@@ -68,12 +68,24 @@ struct IconRun {
     int32_t first, last, icon;
 };
 constexpr IconRun kIconRuns[] = {
-    {0, 4, game::sprite::spr_2412},       {5, 5, game::sprite::spr_2624},       {6, 17, game::sprite::spr_2432},
-    {18, 52, game::sprite::spr_2484},     {53, 76, game::sprite::spr_2628},     {1000, 1015, game::sprite::spr_2724},
-    {1016, 1016, game::sprite::spr_2804}, {1017, 1017, game::sprite::spr_2788}, {1018, 1018, game::sprite::spr_2808},
-    {1019, 1021, game::sprite::spr_2792}, {1022, 1025, game::sprite::spr_2812}, {1026, 1026, game::sprite::spr_2840},
-    {1027, 1027, game::sprite::spr_2836}, {1028, 1029, game::sprite::spr_2828}, {1030, 1056, game::sprite::spr_2844},
-    {1057, 1062, game::sprite::spr_2955}, {1063, 1070, game::sprite::spr_2980}, {1071, 1074, game::sprite::spr_3013},
+    {0, 4, game::sprite::s_coupon_icon},
+    {5, 5, game::sprite::s_compass_icon},
+    {6, 17, game::sprite::s_reinforced_ammo_icon},
+    {18, 52, game::sprite::s_training_book_icon},
+    {53, 76, game::sprite::s_ruby_icon},
+    {1000, 1015, game::sprite::s_poison_spearhead_icon},
+    {1016, 1016, game::sprite::s_cracked_clock_icon},
+    {1017, 1017, game::sprite::s_grappling_hook_icon},
+    {1018, 1018, game::sprite::s_trap_icon},
+    {1019, 1021, game::sprite::s_toy_gun_icon},
+    {1022, 1025, game::sprite::s_bogy_bone_icon},
+    {1026, 1026, game::sprite::s_empty_box_icon},
+    {1027, 1027, game::sprite::s_token_icon},
+    {1028, 1029, game::sprite::s_ice_cube_icon},
+    {1030, 1056, game::sprite::s_bait_icon},
+    {1057, 1062, game::sprite::s_anomaly_icon},
+    {1063, 1070, game::sprite::s_radioactive_donut_icon},
+    {1071, 1074, game::sprite::s_pocket_ghost_icon},
 };
 double Icon(int32_t id) {
     for (const IconRun& r : kIconRuns)
@@ -312,13 +324,14 @@ std::string Cursor(const Layout& l, double h, double r, double shift, double nam
     const double cx = g_x + 25 + 20 * h + shift, down = r * l.lineDist;
     const double w = std::ceil(nameWidth / 2) + 3, d = std::ceil(desWidth / 2) + 4;
     const std::string black = "000000 a1 f" + N(l.small) + " h0 v0";
-    return Sprite(game::sprite::spr_3522, g_x + 15 + 20 * h + shift, g_y + l.selectionY + down, before) +
-           Sprite(game::sprite::spr_3523, cx, g_y + l.nameArrow + down, before) + "draw_rectangle " + N(cx - w) + " " +
-           N(g_y + l.nameBox1 + down) + " " + N(cx + w - 1) + " " + N(g_y + l.nameBox2 + down) + " 0 | " + black +
-           "\n" + "draw_rectangle " + N(240 - d) + " " + N(g_y + l.desBox1) + " " + N(240 + d - 1) + " " +
-           N(g_y + l.desBox2) + " 0 | " + black + "\n" + "draw_text " + N(cx) + " " + N(g_y + l.nameTextY + down) +
-           " \"" + name + "\" | " + Small(l, 1) + "\n" + "draw_text 240 " + N(g_y + l.desTextY) + " \"" + des +
-           "\" | " + Small(l, 1) + "\n";
+    return Sprite(game::sprite::s_pause_columns_cursor_frame, g_x + 15 + 20 * h + shift, g_y + l.selectionY + down,
+                  before) +
+           Sprite(game::sprite::s_pause_columns_pointer, cx, g_y + l.nameArrow + down, before) + "draw_rectangle " +
+           N(cx - w) + " " + N(g_y + l.nameBox1 + down) + " " + N(cx + w - 1) + " " + N(g_y + l.nameBox2 + down) +
+           " 0 | " + black + "\n" + "draw_rectangle " + N(240 - d) + " " + N(g_y + l.desBox1) + " " + N(240 + d - 1) +
+           " " + N(g_y + l.desBox2) + " 0 | " + black + "\n" + "draw_text " + N(cx) + " " +
+           N(g_y + l.nameTextY + down) + " \"" + name + "\" | " + Small(l, 1) + "\n" + "draw_text 240 " +
+           N(g_y + l.desTextY) + " \"" + des + "\" | " + Small(l, 1) + "\n";
 }
 
 // ---------------------------------------------------------------------------
@@ -382,7 +395,8 @@ TEST(HudPauseColumns, TheHeaderNamesThePlayerInItsColourAndLanguage) {
             rows += Sprite(slot ? ItemIcon(h.n, e) : 0, g_x + 25 + 20 * e, g_y + h.layout->itemY, Small(*h.layout));
         for (int32_t e = 0; e < 7 + h.n && e < 13; ++e)
             rows += Sprite(slot ? ArtefactIcon(h.n, e) : 0, g_x + 25 + 20 * e, g_y + 119, Small(*h.layout));
-        if (7 + h.n > 13) rows += Sprite(game::sprite::spr_3530, g_x + 277, g_y + 114, Small(*h.layout));
+        if (7 + h.n > 13)
+            rows += Sprite(game::sprite::s_pause_columns_right_arrow, g_x + 277, g_y + 114, Small(*h.layout));
         EXPECT_EQ(Joined(got[name], 1), Header(*h.layout, col) + rows + "after " + Small(*h.layout) + "\n");
     }
 }
@@ -441,10 +455,14 @@ TEST(HudPauseColumns, OnePlayersRowsShowTheirWindowAndArrows) {
             expected += Sprite(ItemIcon(0, e), g_x + 25 + 20 * (e - row.itemFrom), g_y + l.itemY, Small(l));
         for (int32_t e = row.artefactFrom; e < row.artefactTo; ++e)
             expected += Sprite(ArtefactIcon(0, e), g_x + 25 + 20 * (e - row.artefactFrom), g_y + 119, Small(l));
-        if (row.itemLeft) expected += Sprite(game::sprite::spr_3529, g_x + 8, g_y + l.arrowY, Small(l));
-        if (row.itemRight) expected += Sprite(game::sprite::spr_3530, g_x + 277, g_y + l.arrowY, Small(l));
-        if (row.artefactLeft) expected += Sprite(game::sprite::spr_3529, g_x + 8, g_y + 114, Small(l));
-        if (row.artefactRight) expected += Sprite(game::sprite::spr_3530, g_x + 277, g_y + 114, Small(l));
+        if (row.itemLeft)
+            expected += Sprite(game::sprite::s_pause_columns_left_arrow, g_x + 8, g_y + l.arrowY, Small(l));
+        if (row.itemRight)
+            expected += Sprite(game::sprite::s_pause_columns_right_arrow, g_x + 277, g_y + l.arrowY, Small(l));
+        if (row.artefactLeft)
+            expected += Sprite(game::sprite::s_pause_columns_left_arrow, g_x + 8, g_y + 114, Small(l));
+        if (row.artefactRight)
+            expected += Sprite(game::sprite::s_pause_columns_right_arrow, g_x + 277, g_y + 114, Small(l));
         EXPECT_EQ(Joined(got["case " + std::to_string(k)], 1), expected + "after " + Small(l) + "\n");
     }
 }
@@ -495,14 +513,14 @@ TEST(HudPauseColumns, SeveralPlayersStepTheirTextsBy141AndTheirIconsBy140) {
         first.artefacts = 7;
         std::string expected = Header(l, first);
         for (int32_t e = 0; e < 6; ++e) expected += Sprite(ArtefactIcon(1, e), g_x + 25 + 20 * e, g_y + 119, Small(l));
-        expected += Sprite(game::sprite::spr_3530, g_x + 137, g_y + 114, Small(l));
+        expected += Sprite(game::sprite::s_pause_columns_right_arrow, g_x + 137, g_y + 114, Small(l));
         Column second = Player(l, 1, 0, Small(l));
         second.items = 10;
         expected += Header(l, second);
         for (int32_t e = t.from; e < t.to; ++e)
             expected += Sprite(ItemIcon(0, e), g_x + 165 + 20 * (e - t.from), g_y + l.itemY, Small(l));
-        if (t.left) expected += Sprite(game::sprite::spr_3529, g_x + 148, g_y + l.arrowY, Small(l));
-        if (t.right) expected += Sprite(game::sprite::spr_3530, g_x + 277, g_y + l.arrowY, Small(l));
+        if (t.left) expected += Sprite(game::sprite::s_pause_columns_left_arrow, g_x + 148, g_y + l.arrowY, Small(l));
+        if (t.right) expected += Sprite(game::sprite::s_pause_columns_right_arrow, g_x + 277, g_y + l.arrowY, Small(l));
         if (t.players > 2) {
             Column third = Player(l, 2, 2, Small(l));
             third.items = third.artefacts = 1;
@@ -573,8 +591,9 @@ TEST(HudPauseColumns, TheOnePlayerCursorBoxesTheSelectedEntry) {
             expected += Sprite(ItemIcon(0, e), g_x + 25 + 20 * e, g_y + l.itemY, Small(l));
         for (int32_t e = 0; e < std::min<int32_t>(int32_t(t.items), 13); ++e)
             expected += Sprite(ArtefactIcon(0, e), g_x + 25 + 20 * e, g_y + 119, Small(l));
-        if (t.items > 13) expected += Sprite(game::sprite::spr_3530, g_x + 277, g_y + l.arrowY, Small(l));
-        if (t.items > 13) expected += Sprite(game::sprite::spr_3530, g_x + 277, g_y + 114, Small(l));
+        if (t.items > 13)
+            expected += Sprite(game::sprite::s_pause_columns_right_arrow, g_x + 277, g_y + l.arrowY, Small(l));
+        if (t.items > 13) expected += Sprite(game::sprite::s_pause_columns_right_arrow, g_x + 277, g_y + 114, Small(l));
         const bool cursor = t.index < 2;
         const std::string des = *t.text ? std::string(t.text) + ", described" : "";
         if (cursor) expected += Cursor(l, t.h, t.index, 0, nameWidth, desWidth, t.text, des, Small(l));
@@ -754,7 +773,7 @@ TEST(HudPauseColumns, TheColumnsShowWhatTheRealPauseLeft) {
     std::string rows;
     for (int32_t e = 2; e < 15; ++e) rows += Sprite(Icon(e), g_x + 25 + 20 * (e - 2), g_y + l.itemY, Small(l));
     for (int32_t e = 0; e < 4; ++e) rows += Sprite(Icon(1000 + e), g_x + 25 + 20 * e, g_y + 119, Small(l));
-    rows += Sprite(game::sprite::spr_3529, g_x + 8, g_y + l.arrowY, Small(l));
+    rows += Sprite(game::sprite::s_pause_columns_left_arrow, g_x + 8, g_y + l.arrowY, Small(l));
     EXPECT_EQ(Joined(open, 1), Header(l, col) + rows + "after " + Small(l) + "\n");
 
     // The artefact's texts, as the pause named them.

@@ -13,11 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "game/hud/HudParts.h"
 #include "game/settings/LanguageLayout.h"
+#include "tests/game/common/RunStateSupport.h"
 #include "tests/game/hud/HudSupport.h"
 #include "tests/game/run/PausePopupSupport.h"
-#include "tests/game/common/RunStateSupport.h"
 
 namespace pausepagetest {
 
@@ -28,7 +29,7 @@ using script::Element;
 
 constexpr int32_t kFirstCaseFrame = 5;  // the level is entered at frame 3
 constexpr double kX = 100, kY = 20;     // the panel's place in the bare cases
-constexpr double kOutline = 1600;       // + slot: the players' guns' outlines
+constexpr double kOutline = game::sprite::s_hud_pause_page_outline;  // + slot: the players' guns' outlines
 constexpr double kSkin = 3700;          // + slot: the standings' hero pictures
 
 // Numbers as the draw lines show them.

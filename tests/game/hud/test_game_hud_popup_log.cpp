@@ -30,7 +30,7 @@ using script::SetOf;
 
 constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
 constexpr double kX = 100, kY = 30;          // the stone's place in every case
-constexpr double kLogPicture = game::sprite::spr_3597;
+constexpr double kLogPicture = game::sprite::s_hud_popup_log_picture;
 constexpr double kPageRow = game::row::Col_Gen_General;  // draws one line at the page's text origin
 constexpr double kSmallFont = 2;
 

@@ -227,7 +227,7 @@ TEST(HudRunResults, TwoColumnsShowTheirOwnSlotsInTheOrderTheRunsEndListed) {
              SetGlobal(var::loop_number, 3);
              SetGlobal(var::killed_in_area_sprite, 6, 0);
              SetGlobal(var::killed_in_area_sprite, 1, 2);
-             SetGlobal(var::killed_by_sprite, 3357, 2);
+             SetGlobal(var::killed_by_sprite, game::sprite::s_killedby_graveyard_ghost, 2);
              SetText(var::killed_by_name, "Ghost", 2);
              SetText(var::killed_in_area, "Graveyard 2-1", 2);
              SetText(var::new_run_time, "0:12:34", 2);
@@ -235,9 +235,9 @@ TEST(HudRunResults, TwoColumnsShowTheirOwnSlotsInTheOrderTheRunsEndListed) {
              SetGlobal(var::coins_collected, 5, 2);
              SetGlobal(var::deals_made_counter, 2, 2);
              const double grid = GetGlobal(var::list_items, 2);
-             PutItem(c, grid, 0, 0, game::sprite::spr_1100);
-             PutItem(c, grid, 0, 1, game::sprite::spr_1101);
-             PutItem(c, grid, 1, 0, game::sprite::spr_1110);
+             PutItem(c, grid, 0, 0, game::sprite::s_railgun_20x8);
+             PutItem(c, grid, 0, 1, game::sprite::s_hud_results_test);
+             PutItem(c, grid, 1, 0, game::sprite::s_hud_results_test_2);
              SetGlobal(var::list_items_found, 3, 2);
              Write(c, var::menu_banner_seed.slot, Value("Seed 777").Get());
              r.harness.Report("width0 " + Num(MediumWidth(c, "[player] 1")));
@@ -593,7 +593,7 @@ TEST(HudRunResults, ARunLostInTheLevelEndsOnItsResultScreen) {
             WriteGlobal(var::seed.slot, Value(4242.0).Get());
             const char* killers[4] = {"Crow", "", "Ghost", ""};
             for (int32_t slot : {0, 2}) {
-                SetGlobal(var::killed_by_sprite, 3357 + slot, slot);
+                SetGlobal(var::killed_by_sprite, game::sprite::s_killedby_graveyard_ghost + slot, slot);
                 SetText(var::killed_by_name, killers[slot], slot);
                 SetText(var::killed_in_area, "Swamp 1-" + std::to_string(slot + 1), slot);
                 SetText(var::new_run_time, "0:0" + std::to_string(slot + 4) + ":00", slot);
@@ -635,7 +635,7 @@ TEST(HudRunResults, ARunLostInTheLevelEndsOnItsResultScreen) {
 
 // Where a run's column draws its pieces, with the sprites' real sizes and
 // origins: the slot's frame from (X, 22) holds the label and the hero, the
-// panel spr_3413 from (X, 47) holds the rest, and the killer's picture,
+// panel s_run_results_panel from (X, 47) holds the rest, and the killer's picture,
 // under its line, stands inside the picture of the area the run ended in.
 // One player's column at X 138, two players' at 32 and 244; a large killer
 // (the unknown one) and a small one.
@@ -682,8 +682,8 @@ TEST(HudRunResults, TheKillersPictureStandsInTheAreaPictureInsideThePanel) {
                     const auto f = drawn.find(sprite * 1000 + x + dx);
                     return f == drawn.end() ? Box{} : f->second;
                 };
-                const Box header = at(frameSprite, 0), panel = at(game::sprite::spr_3413, 0),
-                          area = at(game::sprite::spr_3414, 10), face = at(killer, 53);
+                const Box header = at(frameSprite, 0), panel = at(game::sprite::s_run_results_panel, 0),
+                          area = at(game::sprite::s_run_results_first_area, 10), face = at(killer, 53);
                 std::string told = Num(players) + " players, column " + std::to_string(n) + " at " + Num(x) + ":";
                 told += header.top == 22 ? " header" : " no header";
                 told += panel.top == 47 && panel.left == x ? " panel" : " no panel";
@@ -710,7 +710,8 @@ TEST(HudRunResults, TheKillersPictureStandsInTheAreaPictureInsideThePanel) {
             for (int32_t slot : {0, 1}) {
                 Set(c, var::story_end_player, Get(c, slot ? var::player1_id : var::player0_id), slot);
                 Set(c, var::story_end_pos, players > 1 ? (slot ? 244 : 32) : 138, slot);
-                SetGlobal(var::killed_by_sprite, slot ? 3357 : game::sprite::s_killedby_unknown, slot);
+                SetGlobal(var::killed_by_sprite,
+                          slot ? game::sprite::s_killedby_graveyard_ghost : game::sprite::s_killedby_unknown, slot);
                 SetText(var::killed_by_name, slot ? "Ghost" : "Crow", slot);
                 SetGlobal(var::killed_in_area_sprite, 0, slot);
             }

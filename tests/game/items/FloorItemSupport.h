@@ -95,9 +95,9 @@ inline double MakeItem(CInstance* creator, double number, double x, double y) {
     Value text(("about the item at " + tag).c_str());
     Write(i, var::item_des_text.slot, *text);
     // Two distinct looks, so that the outline shows.
-    Set(i, var::item_sprite, 10);
-    Set(i, var::outline_sprite, 11);
-    Set(i, var::sprite_index, game::sprite::spr_10);
+    Set(i, var::item_sprite, game::sprite::s_swamp_door_next_area_shadow);
+    Set(i, var::outline_sprite, game::sprite::s_swamp_door_area_light_top);
+    Set(i, var::sprite_index, game::sprite::s_swamp_door_next_area_shadow);
     for (const VariableRefEntry* v : {&var::kick_off, &var::spd, &var::dir}) Set(i, *v, 0);
     return id;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/code/ValueConvert.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/items/ItemSupport.h"
 #include "tests/game/run/NewRunSupport.h"
 
@@ -112,7 +113,7 @@ inline void ReadyPlayer(CInstance* p, double lives, double max) {
     Set(p, var::player_speed, 2);
     Set(p, var::player_acc, 0.4);
     Set(p, var::player_deacc, 0.15);
-    Set(p, var::killed_by_sprite, 7);
+    Set(p, var::killed_by_sprite, game::sprite::s_swamp_door_boss_shadow);
     Value name("crow");
     Write(p, var::killed_by_name.slot, *name);
     for (const VariableRefEntry* v : {&var::invincible, &var::hitpoints, &var::knockoff, &var::knockoff_dir})

@@ -13,12 +13,13 @@
 #include "engine/code/Calls.h"
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "game/weapons/WeaponTable.h"
+#include "tests/game/common/RunStateSupport.h"
 #include "tests/game/controller/ControllerStepSupport.h"
 #include "tests/game/items/ItemSupport.h"
 #include "tests/game/player/PlayerSupport.h"
-#include "tests/game/common/RunStateSupport.h"
 
 namespace items_dispatch {
 
@@ -48,9 +49,13 @@ struct AbilityRow {
     double number, cooldown, sprite, useTime;
 };
 constexpr AbilityRow kAbilities[14] = {
-    {0, 0.63, 3211, 0}, {1, 15, 3206, 5}, {2, 5, 3201, 0},  {3, 15, 3216, 0},  {4, 8, 3220, 0},
-    {5, 1, 3226, 0},    {6, 20, 3230, 3}, {7, 7, 3235, 0},  {8, 15, 3240, 3},  {9, 5, 3255, 0},
-    {10, 3, 3245, 0},   {11, 16, 3250, 0}, {12, 0.5, 3260, 0}, {13, 2, 3265, 0},
+    {0, 0.63, game::sprite::s_ability_feather_icon, 0},  {1, 15, game::sprite::s_ability_bubble_icon, 5},
+    {2, 5, game::sprite::s_ability_propeller_icon, 0},   {3, 15, game::sprite::s_ability_icicle_icon, 0},
+    {4, 8, game::sprite::s_ability_teleporter_icon, 0},  {5, 1, game::sprite::s_ability_nails_icon, 0},
+    {6, 20, game::sprite::s_ability_teddy_icon, 3},      {7, 7, game::sprite::s_ability_egg_bomb_icon, 0},
+    {8, 15, game::sprite::s_ability_iron_wings_icon, 3}, {9, 5, game::sprite::s_ability_trigger_icon, 0},
+    {10, 3, game::sprite::s_ability_fuser_icon, 0},      {11, 16, game::sprite::s_ability_absorber_icon, 0},
+    {12, 0.5, game::sprite::s_ability_assist_icon, 0},   {13, 2, game::sprite::s_ability_switch_icon, 0},
 };
 
 // What the engine's irandom gives while a case runs; -1 leaves it to the

@@ -28,7 +28,7 @@ namespace row = game::row;
 namespace builtin = game::builtin;
 using controllerstep::Num;
 
-constexpr int32_t kInert = 2;     // an object with no events: the picker and its twin
+constexpr int32_t kInert = game::object::o_swamp_roots_shadow;  // an object with no events: the picker and its twin
 constexpr double kNoLimit = 99999;
 constexpr double kItems = 0, kArtefacts = 1, kAbilities = 2;
 

@@ -749,7 +749,11 @@ TEST(GoldenSkullRoom, TheRoomIsDressedByAreaAndItsWallSinksOnceTheLevelStarts) {
 // maker asked, it starts on a whole frame from 0 to 3 and animates at 0.2 a
 // step, and a pause holds it.
 TEST(AreaColumns, EachColumnSortsByItsYStartsOnAnyFrameAndAnimatesAtAFifth) {
-    const int32_t objects[] = {47, 48, 98, 99, 154, 205, 263, 264};
+    const int32_t objects[] = {
+        game::object::o_swamp_doors_area_column_left,   game::object::o_swamp_doors_area_column_right,
+        game::object::o_graveyard_doors_area1_column,   game::object::o_graveyard_doors_area2_column,
+        game::object::o_redforest_area_column,          game::object::o_driedoutlake_area_column,
+        game::object::o_dungeon_doors_area_column_left, game::object::o_dungeon_doors_area_column_right};
     constexpr int32_t kFrom = 10, kTo = 20, kPauseFrom = 30, kPauseTo = 40;
     runstatetest::LevelRun run;
     run.level.players = 0;

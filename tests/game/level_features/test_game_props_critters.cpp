@@ -394,7 +394,7 @@ inline std::map<std::string, std::string> ChickenRun(bool halfSpeed) {
         if (seen.chickens.size() != 6) return;
         const auto walking = [](CInstance* ch, double dir) {
             Set(ch, var::idle, 0);
-            Set(ch, var::sprite_index, game::sprite::spr_718);
+            Set(ch, var::sprite_index, game::sprite::s_nest_chicken_walking);
             Set(ch, var::image_index, 0);
             Set(ch, var::dir, dir);
         };
@@ -430,7 +430,7 @@ inline std::map<std::string, std::string> ChickenRun(bool halfSpeed) {
                 Set(ch, var::image_index, 2.5);
                 Set(ch, var::dir, 45.5);
                 script::ScriptReal(ch, ch, game::row::NestChickenEnd);
-                const bool walks_on = Get(ch, var::sprite_index) == game::sprite::spr_718;
+                const bool walks_on = Get(ch, var::sprite_index) == game::sprite::s_nest_chicken_walking;
                 const double dir = Get(ch, var::dir);
                 if (walks_on) {
                     ++walks;
@@ -438,7 +438,7 @@ inline std::map<std::string, std::string> ChickenRun(bool halfSpeed) {
                     if (Get(ch, var::idle) != 0 || Get(ch, var::delta_image_speed) != 0.25) ++bad;
                     // A fresh heading only when it starts walking.
                     if (from == 717 ? dir != std::floor(dir) || dir < 0 || dir > 360 : dir != 45.5) ++bad;
-                } else if (Get(ch, var::sprite_index) != game::sprite::spr_717 || Get(ch, var::idle) != 1 ||
+                } else if (Get(ch, var::sprite_index) != game::sprite::s_nest_chicken || Get(ch, var::idle) != 1 ||
                            Get(ch, var::delta_image_speed) != 0.1 || dir != 45.5) {
                     ++bad;
                 }
@@ -571,7 +571,7 @@ inline std::map<std::string, std::string> TealtRun(const TealtCase& tc) {
             if (!t) return;
             Set(t, var::x, x);
             Set(t, var::y, y);
-            Set(t, var::sprite_index, game::sprite::spr_720);
+            Set(t, var::sprite_index, game::sprite::s_tealt);
             Set(t, var::image_index, 0);
         };
         stand(seen.t, kStartX, kY);
@@ -596,7 +596,7 @@ inline std::map<std::string, std::string> TealtRun(const TealtCase& tc) {
             seen.leaving = Find(Make(c, kChickenShadow, 1240, 150));
             if (seen.left && seen.leaving) {
                 Set(seen.left, var::follow, seen.leaving->id);
-                Set(seen.left, var::sprite_index, game::sprite::spr_721);
+                Set(seen.left, var::sprite_index, game::sprite::s_tealt_running);
                 Set(seen.left, var::can_move, 1);
             }
         }
@@ -632,7 +632,7 @@ inline std::map<std::string, std::string> TealtRun(const TealtCase& tc) {
                 ++seen.walledChecks;
                 // Dropped and taken up again in one step: its run starts over each step.
                 if (Get(seen.walled, var::follow) == Get(p, var::id) &&
-                    Get(seen.walled, var::sprite_index) == game::sprite::spr_721 &&
+                    Get(seen.walled, var::sprite_index) == game::sprite::s_tealt_running &&
                     Get(seen.walled, var::image_index) == 0 && Get(seen.walled, var::can_move) == 1)
                     ++seen.walledKept;
             }
@@ -812,13 +812,13 @@ TEST(PropsCritters, TheCrittersStandStillWhilePaused) {
         seen.tealt = Find(Make(c, kTealt, 600, 200));
         if (!seen.eagle || !seen.chicken || !seen.tealt) return;
         Set(seen.chicken, var::idle, 0);
-        Set(seen.chicken, var::sprite_index, game::sprite::spr_718);
+        Set(seen.chicken, var::sprite_index, game::sprite::s_nest_chicken_walking);
         Set(seen.chicken, var::dir, 0);
         Set(seen.chicken, var::delta_image_speed, 0.25);
         // From their first frames, so that no cycle ends during the test.
         Set(seen.chicken, var::image_index, 0);
         Set(seen.tealt, var::image_index, 0);
-        Set(seen.tealt, var::sprite_index, game::sprite::spr_721);
+        Set(seen.tealt, var::sprite_index, game::sprite::s_tealt_running);
         Set(seen.tealt, var::can_move, 1);
         Set(seen.tealt, var::dir, 0);
         Hold(run.PlayerIn(0), 376 + 200, 168);

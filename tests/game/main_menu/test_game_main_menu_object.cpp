@@ -32,7 +32,7 @@ constexpr int32_t kFigure = 433;
 constexpr int32_t kPond = game::object::o_pond_animals;
 constexpr int32_t kDuck = game::object::o_duck_mm_running;
 constexpr int32_t kDuckShadow = game::object::o_shadow_mainmenu;
-constexpr double kAmbience = game::sound::snd_197;
+constexpr double kAmbience = game::sound::snd_menu_ambience;
 
 // The scene's objects in the order the menu's object makes them, with how many.
 struct SceneObject {

@@ -487,7 +487,7 @@ TEST(MenuSceneDuck, ItsSoundsPlayOnlyInsideTheCameraBandAndAreDroppedOutside) {
                 run.harness.Report("flag " + Num(script::Get(d, var::sound_run)));
             if (frame == 6 && d) {
                 // A rest as a stop leaves it.
-                script::Set(d, var::sprite_index, game::sprite::spr_3502);
+                script::Set(d, var::sprite_index, game::sprite::s_duck_mm_running_breathe);
                 script::Set(d, var::duck_stops, 1);
                 script::Set(d, var::duck_can_run, 0);
                 script::Set(d, var::sound_breathe, 1);

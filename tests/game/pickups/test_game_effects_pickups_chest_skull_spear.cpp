@@ -91,7 +91,7 @@ void PlainChances(double loop) {
 // As the player's step opens a chest.
 void Open(CInstance* chest, double player) {
     Set(chest, var::open, 1);
-    Set(chest, var::sprite_index, game::sprite::spr_3081);
+    Set(chest, var::sprite_index, game::sprite::s_gift_chest_opening);
     Set(chest, var::delta_image_speed, 0.4);
     Set(chest, var::player, player);
 }
@@ -960,7 +960,7 @@ TEST_P(SpearFlight, FliesHurtsSticksAndIsTakenBack) {
             Set(s, var::bullet_hitpoints, 2);
             Set(s, var::player_hit_knockoff, 3);
             Set(s, var::player_hit_knockoff_fade, 0.2);
-            Set(s, var::bullet_sound, 365);
+            Set(s, var::bullet_sound, game::sound::snd_hearth_burst_1);
             Set(thrower, var::got_spear, 0);
         }
         // The thrower far off, or beside the target; the target on the way; the taker out of it.

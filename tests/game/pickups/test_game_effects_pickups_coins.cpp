@@ -362,7 +362,7 @@ TEST(CoinDrawIn, ItFliesToItsPlayerUntilTheWalletStopsIt) {
                 const double drawn = Make(c, kCoin, 200, 152), lying = Make(c, kCoin, 200, 200);
                 script::SetOf(int32_t(drawn), var::go_to_player, 1);
                 script::SetOf(int32_t(drawn), var::go_to_player_id, double(p->id));
-                const double gone = Make(c, 2, 0, 0);
+                const double gone = Make(c, game::object::o_swamp_roots_shadow, 0, 0);
                 Call(c, builtin::instance_destroy, gone);
                 *ids = {drawn, lying, gone};
             };
@@ -440,7 +440,7 @@ TEST(PickupBlast, AnArmedOrExplosiveEndMakesTheRingAndItsCompany) {
                     SetOf(i, var::blink_count, 0);
                     SetOf(i, var::delta_alarm, 1, 1);
                 } else {
-                    SetOf(i, var::sprite_index, game::sprite::spr_3060);
+                    SetOf(i, var::sprite_index, game::sprite::s_hearth_burst);
                     SetOf(i, var::image_index, 7);
                     SetOf(i, var::delta_alarm, 0, 1);
                 }
@@ -593,7 +593,7 @@ TEST(HeartEnd, ItWaitsThenBurstsIntoSmallHearts) {
             if (*state == 0 && h) {
                 if (step == 1)
                     run.Report("kick_off " + Num(script::Get(h, var::kick_off)) + "\n");
-                if (script::Get(h, var::sprite_index) == game::sprite::spr_3060) {
+                if (script::Get(h, var::sprite_index) == game::sprite::s_hearth_burst) {
                     run.Report(Num(step) + ": bursting\n");
                     *state = 1;
                 }
@@ -719,7 +719,7 @@ TEST(KeyHop, ItHopsAfterEachWaitOnceSettled) {
             script::Value r;
             const double own = script::Get(key, var::sprite_index);
             script::Script(key, key, r, game::row::KeyEnd);
-            script::Set(key, var::sprite_index, game::sprite::spr_3071);
+            script::Set(key, var::sprite_index, game::sprite::s_key_hop);
             script::Script(key, key, r, game::row::KeyEnd);
             run.Report("after a stray end: " + Num(script::Get(key, var::sprite_index)) + "\n");
             script::Set(key, var::sprite_index, own);
@@ -787,7 +787,7 @@ TEST(PickupsInALevel, TheLootDropsPickupsFlyOutAndSettle) {
         SetGlobal(var::loop_number, 1);
         SetGlobal(var::difficulty, 0);
         SetGlobal(var::challenge, 0);
-        CInstance* dropper = Find(Make(c, 2, 0, 0));
+        CInstance* dropper = Find(Make(c, game::object::o_swamp_roots_shadow, 0, 0));
         if (!dropper) return;
         ScriptReal(dropper, dropper, game::row::InitiateGenerator, 5);
         Value r;

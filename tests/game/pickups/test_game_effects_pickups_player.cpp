@@ -787,7 +787,7 @@ TEST(PlayerPickups, HeartKicksGiftChestsAndTheGoldenSkull) {
                              x.ids["chest"] = Make(x.c, kX, kY + 2, -152, kGiftChest);
                              if (CInstance* ch = x.Of("chest")) {
                                  Set(ch, var::open, g.open);
-                                 Set(ch, var::sprite_index, game::sprite::spr_5);
+                                 Set(ch, var::sprite_index, game::sprite::s_swamp_door_next_area);
                                  Set(ch, var::delta_image_speed, 0);
                                  Set(ch, var::player, -1);
                              }

@@ -31,9 +31,10 @@ constexpr int32_t kPuddle = game::object::o_acid_puddle, kBubble = game::object:
 constexpr int32_t kAcidPart = game::object::o_acid_part, kAcidPart2 = game::object::o_acid_part2,
                   kIcePart = game::object::o_ice_soft_part, kIceBigPart = game::object::o_ice_soft_big_part,
                   kIceBlock = game::object::o_ice_melting;
-constexpr double kPool = game::sprite::spr_3085;  // the 16 px pool: its mask reaches 7 px left and up, 6 right and down
+constexpr double kPool =
+    game::sprite::s_acid_puddle_pools_1;  // the 16 px pool: its mask reaches 7 px left and up, 6 right and down
 constexpr double kBoxSprite = game::sprite::s_swamp_wall_00;  // a 16 px box for the bare boss
-constexpr double kSizzle = game::sound::snd_391;
+constexpr double kSizzle = game::sound::snd_acid_puddle_sizzle;
 
 using gametest::Find;
 using gametest::Make;

@@ -30,7 +30,7 @@ constexpr int32_t kHeart = game::object::o_enemy_hp_heart, kBig = game::object::
                   kMark = game::object::o_explosion_mark, kRing = game::object::o_explosion_ring,
                   kSmoke = game::object::o_smoke, kNumber = game::object::o_hitpoints;
 constexpr int32_t kGenerator = game::object::o_LevelGenerator;
-constexpr double kThud = game::sound::snd_359, kPop = game::sound::snd_360;
+constexpr double kThud = game::sound::snd_box_thud, kPop = game::sound::snd_chest_pop;
 
 using gametest::Find;
 using gametest::Make;

@@ -33,7 +33,7 @@ constexpr int32_t kSpark = game::object::o_ability_spark, kAimRing = game::objec
                   kMarker = game::object::o_player_marker;
 constexpr int32_t kVignette = game::object::o_vinette, kDot = game::object::o_dot,
                   kValuables = game::object::o_valuable_items;
-constexpr double kComing = game::sprite::spr_3312, kBeaming = game::sprite::spr_3313;
+constexpr double kComing = game::sprite::s_end_teleport, kBeaming = game::sprite::s_end_teleport_beaming;
 constexpr double kWhite = 16777215;
 
 // The instance while it stands (not yet swept after its destruction).

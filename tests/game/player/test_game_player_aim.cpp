@@ -28,7 +28,9 @@ using script::SetGlobal;
 
 constexpr int32_t kMarker = game::object::o_player_marker;
 constexpr int32_t kShadow = game::object::o_shadow_player;
-constexpr int32_t kCrosshairs[4] = {495, 493, 494, 496};  // o_crosshair_red, _blue, _green, _yellow
+constexpr int32_t kCrosshairs[4] = {game::object::o_crosshair_red, game::object::o_crosshair_blue,
+                                    game::object::o_crosshair_green,
+                                    game::object::o_crosshair_yellow};  // o_crosshair_red, _blue, _green, _yellow
 constexpr double kMoveState = game::row::PlayerMoveState;
 constexpr int32_t kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39;
 constexpr uint16_t kBumperR = 0x200;

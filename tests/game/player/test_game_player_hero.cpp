@@ -140,7 +140,7 @@ void ReadySlots(const Context& x) {
         SetGlobal(var::add_invincibility_time, 0, n);
         SetGlobal(var::ability, 0, n);
         SetGlobal(var::ability_cooldown, 0.63, n);
-        SetGlobal(var::ability_sprite, 3211, n);
+        SetGlobal(var::ability_sprite, game::sprite::s_ability_feather_icon, n);
         SetGlobal(var::ability_use_time, 0, n);
     }
 }
@@ -486,7 +486,7 @@ constexpr double kHeroSounds[10][7] = {
     {104, 105, 106, 107, 108, 109, 110}, {97, 98, 99, 100, 101, 102, 103},    {111, 112, 113, 114, 115, 116, 117},
     {118, 119, 120, 121, 122, 123, 124}, {125, 126, 127, 128, 129, 130, 131}, {132, 133, 134, 135, 136, 137, 138},
     {139, 140, 141, 142, 143, 144, 145}};
-constexpr double kCustomSound = game::sound::snd_880;
+constexpr double kCustomSound = game::sound::snd_static_enemy_die_state_death_a_5;
 constexpr const char* kSoundSuffixes[7] = {"_snd_hit1", "_snd_hit2", "_snd_hit3", "_snd_die",
                                            "_snd_enter_through_door", "_snd_jumps_out_hatch", "_snd_landing_hatch"};
 

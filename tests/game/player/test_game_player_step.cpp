@@ -33,7 +33,7 @@ constexpr int32_t kEndTeleport = game::object::o_end_teleport;
 // Another state than the move state whose row runs no code, so that only the
 // player's step touches the gun and the prompt.
 constexpr double kOtherState = game::row::Unused1236;
-constexpr double kBeam = game::sprite::spr_3313;
+constexpr double kBeam = game::sprite::s_end_teleport_beaming;
 
 std::string Fmt(double d) {
     char text[40];

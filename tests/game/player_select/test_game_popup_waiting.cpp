@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/input/InputState.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/hud/PopupCaseSupport.h"
 
 namespace popupwait {
@@ -57,7 +58,7 @@ void Capturing(CInstance* c, double n) {
     SetGlobal(var::rebind_key_number, n);
     SetGlobal(var::waiting_key, 1);
     Set(c, var::rebind_key_frame, 0.5);
-    Set(c, var::rebind_key_sprite, 3628);
+    Set(c, var::rebind_key_sprite, game::sprite::s_popup_waiting_key_prompt);
     Set(c, var::rebind_wrong_key, 0);
     Set(c, var::popup_menu_index_count, 7);
 }

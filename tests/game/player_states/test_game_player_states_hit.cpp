@@ -37,8 +37,10 @@ constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic, kBoss = game::obje
                   kWormhole = game::object::o_teleporter_wormhole;
 constexpr int32_t kDoor = game::object::o_door, kSpark = game::object::o_hidden_door_spark,
                   kSparkRun = game::object::o_hidden_door_spark_run, kEnemy = game::object::o_Enemy;
-constexpr double kHitSprite = game::sprite::spr_3001;  // the hit pose's sprite as the hero tables would set it
-constexpr double kSounds[3] = {201, 202, 203};
+constexpr double kHitSprite =
+    game::sprite::s_barbed_wire_shop;  // the hit pose's sprite as the hero tables would set it
+constexpr double kSounds[3] = {game::sound::snd_player_states_hit_1, game::sound::snd_player_states_hit_2,
+                               game::sound::snd_player_states_hit_3};
 
 // The engine's irandom, replaced while a case runs the state: each draw is
 // logged with its bound and answers the next of the case's values (0 once
@@ -186,7 +188,7 @@ inline std::string Pose(CInstance* p) {
 inline const std::string kPose = "sprite " + N(kHitSprite) + " gun 0 tip 0 speed 0 0 blink 1";
 
 inline void ShowPoseParts(CInstance* p) {
-    Set(p, var::sprite_index, game::sprite::spr_5);
+    Set(p, var::sprite_index, game::sprite::s_swamp_door_next_area);
     Set(Of(p, var::player_gun), var::visible, 1);
     Set(Of(p, var::gun_tip), var::visible, 1);
     Set(p, var::player_speed_x, 2);

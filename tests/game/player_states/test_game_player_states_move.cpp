@@ -716,7 +716,7 @@ inline void Busy(CInstance* p) {
     Set(p, var::image_xscale, 1);
     Set(p, var::mud_mp, 0.5);
     Set(p, var::delta_image_speed, 0);
-    Set(p, var::sprite_index, game::sprite::spr_104);
+    Set(p, var::sprite_index, game::sprite::s_player_states_move_busy);
 }
 
 // Frozen, nothing happens in the step: no facing, no move (the speeds

@@ -22,7 +22,7 @@ using runstatetest::Num;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kMenuLoop = game::sound::snd_197;
+constexpr double kMenuLoop = game::sound::snd_menu_ambience;
 constexpr double kNone = -1;
 
 // A track of the music player's table by its name there.

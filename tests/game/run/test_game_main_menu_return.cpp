@@ -24,8 +24,8 @@ namespace builtin = game::builtin;
 using runstatetest::Num;
 using script::Element;
 
-constexpr double kAmbient = game::sound::snd_9;   // a level's ambient loop
-constexpr double kFillUp = game::sound::snd_197;  // a looping sound standing for the bar's fill-up
+constexpr double kAmbient = game::sound::snd_swamp_ambience;  // a level's ambient loop
+constexpr double kFillUp = game::sound::snd_menu_ambience;    // a looping sound standing for the bar's fill-up
 constexpr int32_t kFrames = 92;
 
 // A value as the reports show it: texts in quotes, numbers bare.

@@ -21,7 +21,7 @@ using runstatetest::LevelRun;
 using runstatetest::Num;
 namespace var = game::var;
 
-constexpr int32_t kMoveSound = game::sound::snd_178;
+constexpr int32_t kMoveSound = game::sound::snd_menu_back;
 constexpr int32_t kMenuInventoryItem = game::object::o_menu_inventory_item;
 constexpr int32_t kFirst = 3;                // the frame the level is entered and paused
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/run/NewRunSupport.h"
 
 namespace per_level_reset {
@@ -54,9 +55,9 @@ TEST(PerLevelReset, TheLevelLeftIsClearedAndItsPointsKept) {
             for (const VariableRefEntry* v : {&var::current_points, &var::player_pos, &var::player_pos_show}) Set(c, *v, 4, i);
         }
         // Slot 0's fill sound is stopped, slot 1 has none, slot 2 is not a bar of the reset's.
-        Set(c, var::artefact_fillup_sound, 12, 0);
+        Set(c, var::artefact_fillup_sound, game::sound::snd_swamp_trap_up_3, 0);
         Set(c, var::artefact_fillup_sound, -1, 1);
-        Set(c, var::artefact_fillup_sound, 13, 2);
+        Set(c, var::artefact_fillup_sound, game::sound::snd_swamp_trap_down_1, 2);
         Set(c, var::search_for_pos, 0);
         SetGlobal(var::artefacts_in_level, 2);
         for (const VariableRefEntry* v :

@@ -19,7 +19,7 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kTitleChime = 174;
-constexpr int32_t kAmbientSound = game::sound::snd_39;
+constexpr int32_t kAmbientSound = game::sound::snd_shop_ambience;
 constexpr int32_t kSpear = game::object::o_spear;
 constexpr int32_t kSpearShadow = game::object::o_spear_shadow;
 

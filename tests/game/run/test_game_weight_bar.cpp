@@ -17,9 +17,9 @@ using runstatetest::LevelRun;
 using runstatetest::Num;
 namespace var = game::var;
 
-constexpr int32_t kFillSound = game::sound::snd_386;
-constexpr int32_t kTitleChime = game::sound::snd_174;
-constexpr int32_t kBystanderSound = game::sound::snd_39;
+constexpr int32_t kFillSound = game::sound::snd_weight_bar_fill;
+constexpr int32_t kTitleChime = game::sound::snd_first_load_state_title_chime;
+constexpr int32_t kBystanderSound = game::sound::snd_shop_ambience;
 
 // A slot's bar as the loading or a pickup leaves it: change 1, nothing planned.
 struct Bar {

@@ -91,7 +91,7 @@ struct SettingsRun {
     SettingsRun(const SettingsRun&) = delete;
     SettingsRun& operator=(const SettingsRun&) = delete;
 
-    static constexpr double kTitleChime = game::sound::snd_174;
+    static constexpr double kTitleChime = game::sound::snd_first_load_state_title_chime;
     bool chimeSeen_ = false, chimeDropped_ = false;
     size_t chimePlay_ = 0, chimeGain_ = 0;
     void DropTheChime() {
@@ -108,7 +108,7 @@ struct SettingsRun {
     // The menu object plays its ambience loop at every start-up and the
     // controller keeps its voice's gain: its plays and every change on a
     // voice it kept are left out.
-    static constexpr double kMenuAmbience = game::sound::snd_197;
+    static constexpr double kMenuAmbience = game::sound::snd_menu_ambience;
     std::vector<double> ambienceVoices_;
     void DropTheMenuAmbience() {
         const double voice = script::GetGlobal(game::var::menu_ambient);

@@ -57,7 +57,7 @@ TEST(GameSoundEffects, PlaySoundSetsTheVolumeAndThePitchCodeAndReturnsZero) {
         std::string results = "results";
         for (double pitch : {-1.0, 0.0, 0.0, 1.2}) {
             script::Value r;
-            script::Script(self, other, r, row::PlaySound, game::sound::snd_3, 12, 0, pitch);
+            script::Script(self, other, r, row::PlaySound, game::sound::snd_graveyard_ghost_strike, 12, 0, pitch);
             results += " " + Num(r.Real());
         }
         script::Value r;
@@ -103,8 +103,8 @@ TEST(GameSoundEffects, AOneShotPlaysOnceAtItsStartVolumeAndEndsWithItsVoice) {
     int32_t shot = -1, silent = -1;
     run.each = [&](int32_t frame, CInstance* self, CInstance* other) {
         if (frame == 1) {
-            shot = int32_t(
-                script::ScriptReal(self, other, row::PlayNewSound, game::sound::snd_0, 11, -1));  // a 0.2 s tone
+            shot = int32_t(script::ScriptReal(self, other, row::PlayNewSound, game::sound::snd_short_tone, 11,
+                                              -1));  // a 0.2 s tone
             silent = int32_t(script::ScriptReal(self, other, row::PlayNewSound, -1, 10, -1));
             run.harness.Report("created " + Num(script::GetOf(shot, var::sound)) + " " +
                                Num(script::GetOf(shot, var::priority)) + " " + Num(script::GetOf(shot, var::pitch)) +
@@ -152,7 +152,9 @@ TEST(GameSoundEffects, AOneShotMadeWhilePausedStartsInTheFirstUnpausedStep) {
     run.paused = 1;
     int32_t shot = -1;
     run.each = [&](int32_t frame, CInstance* self, CInstance* other) {
-        if (frame == 1) shot = int32_t(script::ScriptReal(self, other, row::PlayNewSound, game::sound::snd_3, 12, 0));
+        if (frame == 1)
+            shot = int32_t(
+                script::ScriptReal(self, other, row::PlayNewSound, game::sound::snd_graveyard_ghost_strike, 12, 0));
         if (frame == 2)
             run.harness.Report("frozen " + Num(script::GetOf(shot, var::pause_started)) + " " +
                                Num(script::GetOf(shot, var::first_frame)));
@@ -184,7 +186,8 @@ TEST(GameSoundEffects, APausedOneShotKeepsItsVoiceAndResumesIt) {
     int32_t shot = -1;
     run.each = [&](int32_t frame, CInstance* self, CInstance* other) {
         if (frame == 1)
-            shot = int32_t(script::ScriptReal(self, other, row::PlayNewSound, game::sound::snd_883, 12, 0));  // 12 s
+            shot = int32_t(script::ScriptReal(self, other, row::PlayNewSound, game::sound::snd_played_run_test_f_12, 12,
+                                              0));  // 12 s
         if (frame == 3) script::SetGlobal(var::paused, 1);
         if (frame == 6) script::SetGlobal(var::paused, 0);
     };
@@ -222,7 +225,8 @@ TEST(GameSoundEffects, ALoopFollowsItsOwnersVolumeThePauseAndItsDestruction) {
     run.each = [&](int32_t frame, CInstance* self, CInstance* other) {
         switch (frame) {
         case 1:
-            loop = int32_t(script::ScriptReal(self, other, row::PlayNewSound, game::sound::snd_3, 14, -1));
+            loop = int32_t(
+                script::ScriptReal(self, other, row::PlayNewSound, game::sound::snd_graveyard_ghost_strike, 14, -1));
             script::SetOf(loop, var::loop, 1);
             break;
         case 4: script::SetOf(loop, var::loop_volume, 0.5); break;

@@ -399,7 +399,8 @@ inline std::map<std::string, std::string> TalkRun(bool halfSpeed, int32_t pauseS
             seen.cleared = done;
         if (pauseSteps == 0 && step == kCut) Set(bubble, var::show_text, 0);  // the move state's cut
         if (seen.changeMarked < 0 && Get(a, var::change_anim) == 1) seen.changeMarked = done;
-        if (seen.secondIdle < 0 && Get(a, var::sprite_index) == game::sprite::spr_620) seen.secondIdle = done;
+        if (seen.secondIdle < 0 && Get(a, var::sprite_index) == game::sprite::s_shop_crow_anim_2)
+            seen.secondIdle = done;
         if (seen.secondIdle < 0) seen.indexBefore = Get(a, var::image_index);
         if (frame != frames - 1) return;
         run.harness.Report("tutorial = " + seen.tutorial);

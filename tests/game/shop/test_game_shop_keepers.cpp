@@ -390,7 +390,7 @@ std::map<std::string, std::string> KeepersRun(bool halfSpeed) {
             seen.broken = true;
             seen.brokenFrame = f;
             SetGlobal(var::player_to_revive, -1);
-            Set(seen.ice, var::sprite_index, game::sprite::spr_659);
+            Set(seen.ice, var::sprite_index, game::sprite::s_move_shop_revive_empty_block);
             script::SetOf(int32_t(Get(seen.ice, var::outline)), var::visible, 0);
             seen.surface = tag ? Get(tag, var::ice_price_surf) : -1;
             DestroyAll(p0 ? p0 : c, kTag);

@@ -30,7 +30,7 @@ using script::SetGlobal;
 
 constexpr int32_t kTile = game::object::o_shop_eagle_tile;
 constexpr int32_t kEagle = game::object::o_shop_eagle;
-constexpr double kIdleSprite = game::sprite::spr_632;  // the eagle at rest; 636 a sale, 637 a theft
+constexpr double kIdleSprite = game::sprite::s_shop_eagle_anims_1;  // the eagle at rest; 636 a sale, 637 a theft
 constexpr double kOff[2] = {120, 120};  // a place in the shop away from every tile
 
 inline CInstance* Find(double id) { return flooritems::Find(id); }

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/items/FloorItemSupport.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/generator/GeneratorSupport.h"
+#include "tests/game/items/FloorItemSupport.h"
 
 namespace shop_move_machine {
 
@@ -122,7 +123,7 @@ struct MachineRun : FloorRun {
             Set(p, var::skin, 0);
             Set(p, var::player_lives_max, 3);
             Set(p, var::hitpoints, 5);
-            Set(p, var::killed_by_sprite, 7);
+            Set(p, var::killed_by_sprite, game::sprite::s_swamp_door_boss_shadow);
             script::Value name("enemy");
             script::Write(p, var::killed_by_name.slot, *name);
         }

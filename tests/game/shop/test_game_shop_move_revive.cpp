@@ -385,7 +385,7 @@ TEST(ShopMoveRevive, APaymentAsksForTheAchievementAndStopsTheHum) {
                                           if (g.hum) {
                                               script::Value r;
                                               script::Builtin(shop.p[0], shop.p[0], r, builtin::audio_play_sound,
-                                                              game::sound::snd_45, 1, 0);
+                                                              game::sound::snd_move_shop_revive_hum, 1, 0);
                                           }
                                           shop.mark = shop.run.harness.soundChanges.size();
                                           shop.Press(0);

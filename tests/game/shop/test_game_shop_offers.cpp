@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/generator/GeneratorSupport.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/TranscriptFields.h"
+#include "tests/game/generator/GeneratorSupport.h"
 
 namespace shop_offers_test {
 
@@ -408,9 +409,15 @@ TEST(ShopOffers, PoolsDrawsRefillsAndRandomOffers) {
 // The eyes in the dark
 
 constexpr double kLooks[3][8] = {
-    {588, 583, 586, 587, 589, 590, 584, 585},
-    {596, 591, 594, 595, 597, 598, 592, 593},
-    {604, 599, 602, 603, 605, 606, 600, 601},
+    {game::sprite::s_shop_eyes_looks_1, game::sprite::s_shop_eyes_looks_2, game::sprite::s_shop_eyes_looks_3,
+     game::sprite::s_shop_eyes_looks_4, game::sprite::s_shop_eyes_looks_5, game::sprite::s_shop_eyes_looks_6,
+     game::sprite::s_shop_eyes_looks_7, game::sprite::s_shop_eyes_looks_8},
+    {game::sprite::s_shop_eyes_looks_9, game::sprite::s_shop_eyes_looks_10, game::sprite::s_shop_eyes_looks_11,
+     game::sprite::s_shop_eyes_looks_12, game::sprite::s_shop_eyes_looks_13, game::sprite::s_shop_eyes_looks_14,
+     game::sprite::s_shop_eyes_looks_15, game::sprite::s_shop_eyes_looks_16},
+    {game::sprite::s_shop_eyes_looks_17, game::sprite::s_shop_eyes_looks_18, game::sprite::s_shop_eyes_looks_19,
+     game::sprite::s_shop_eyes_looks_20, game::sprite::s_shop_eyes_looks_21, game::sprite::s_shop_eyes_looks_22,
+     game::sprite::s_shop_eyes_looks_23, game::sprite::s_shop_eyes_looks_24},
 };
 
 // The engine's irandom_range with answers queued by the test; past them the

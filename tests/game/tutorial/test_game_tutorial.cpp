@@ -744,7 +744,7 @@ TEST(TutorialEagle, ItsHandlersActOnlyWhereTheirPhaseAndSpriteSaySo) {
                        Num(Get(e, var::sprite_index)));
         }
         Set(e, var::tutorial_phase, 2);
-        Set(e, var::sprite_index, game::sprite::spr_3193);
+        Set(e, var::sprite_index, game::sprite::s_tutorial_eagle_talk);
         ScriptReal(e, e, row::TutorialEagleEnd);
         CInstance* shadow = Find(Get(e, var::shadow));
         run.Report("end of 3193: phase " + Num(Get(e, var::tutorial_phase)) + " sprite " +

@@ -419,9 +419,10 @@ TEST(WeaponsGun, ThePlayersTipAndFlashTakeTheLookOfTheWeaponAndFlashesShareTheir
         CInstance* f0 = Of(run.PlayerIn(0), var::gun_flash);
         CInstance* f1 = Of(run.PlayerIn(1), var::gun_flash);
         return (f0 ? N(Get(f0, var::sprite_index)) : "none") + " " + (f1 ? N(Get(f1, var::sprite_index)) : "none") +
-               " | " + N(SpriteOrigin(game::sprite::spr_1018, true)) + " " +
-               N(SpriteOrigin(game::sprite::spr_1018, false)) + " | " + N(SpriteOrigin(game::sprite::spr_1045, true)) +
-               " " + N(SpriteOrigin(game::sprite::spr_1045, false));
+               " | " + N(SpriteOrigin(game::sprite::s_pistol_flash, true)) + " " +
+               N(SpriteOrigin(game::sprite::s_pistol_flash, false)) + " | " +
+               N(SpriteOrigin(game::sprite::s_crystal_s_gun_flash, true)) + " " +
+               N(SpriteOrigin(game::sprite::s_crystal_s_gun_flash, false));
     };
     const auto tipLine = [&](CInstance* tip) {
         return tip ? N(Get(tip, var::sprite_index)) + " " + F(Get(tip, var::delta_image_speed)) + " " +
@@ -434,7 +435,7 @@ TEST(WeaponsGun, ThePlayersTipAndFlashTakeTheLookOfTheWeaponAndFlashesShareTheir
         CInstance* tip = Of(p, var::gun_tip);
         if (!gun || !tip) return run.harness.Report("the player has no gun or tip");
         for (const TipCase& t : tips) {
-            Set(tip, var::sprite_index, game::sprite::spr_997);
+            Set(tip, var::sprite_index, game::sprite::s_pistol);
             Set(tip, var::delta_image_speed, 0);
             Set(tip, var::visible, t.visibleBefore);
             Set(gun, var::tip_object, t.tip);
@@ -444,7 +445,8 @@ TEST(WeaponsGun, ThePlayersTipAndFlashTakeTheLookOfTheWeaponAndFlashesShareTheir
         }
         Set(p, var::player_lives, 1);
         for (int32_t slot : {0, 1})
-            if (CInstance* f = Of(run.PlayerIn(slot), var::gun_flash)) Set(f, var::sprite_index, game::sprite::spr_997);
+            if (CInstance* f = Of(run.PlayerIn(slot), var::gun_flash))
+                Set(f, var::sprite_index, game::sprite::s_pistol);
         for (double sprite : {1018, 1045}) script::Builtin(c, c, r, builtin::sprite_set_offset, sprite, 1, 1);
         for (const FlashCase& f : flashes) {
             CInstance* q = run.PlayerIn(f.slot);
@@ -460,7 +462,7 @@ TEST(WeaponsGun, ThePlayersTipAndFlashTakeTheLookOfTheWeaponAndFlashesShareTheir
         CInstance* q = run.PlayerIn(1);
         if (!q) return run.harness.Report("no second player");
         if (CInstance* t = Of(q, var::gun_tip)) {
-            Set(t, var::sprite_index, game::sprite::spr_997);
+            Set(t, var::sprite_index, game::sprite::s_pistol);
             Set(t, var::visible, 1);
         }
         script::BuiltinReal(c, c, builtin::instance_destroy, Get(q, var::player_gun));

@@ -280,7 +280,7 @@ const VariableRefEntry* const kFactors[] = {&var::special_cooldown, &var::specia
 
 // What a gun field holds before a case, so a field the table left alone shows.
 constexpr double kUntouched = -77;
-constexpr double kUntouchedSprite = game::sprite::spr_5;  // a sprite no weapon uses
+constexpr double kUntouchedSprite = game::sprite::s_swamp_door_next_area;  // a sprite no weapon uses
 
 // An instance variable of the running game by its name, as a weapon's
 // variable is named; -99999 when the instance has none.
