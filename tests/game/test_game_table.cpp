@@ -1005,6 +1005,51 @@ TEST(GameTableAssetNumbers, RefusesANumberWhereAnAssetIsMeantAndPassesItsName) {
     EXPECT_EQ(error, "builtins.tsv: draw_sprite: \"picture\" is none of sprite, sound, object and -");
 }
 
+// The build's own run of the generator reads the game's and its tests'
+// sources from the checked list and stops on a number typed where an asset
+// is meant, naming the file, the line and the asset; the manifest's name passes.
+TEST_F(GameTableProgram, TheBuildRefusesANumberTypedWhereASpriteOrSoundIsMeant) {
+    // the layout of the project: the manifest in game/manifest, the paths reported from the root
+    const std::string manifest = dir_ + "/game/manifest";
+    ASSERT_EQ(std::system(("mkdir -p '" + manifest + "' '" + dir_ + "/game/x' '" + dir_ + "/tests/game'").c_str()), 0);
+    for (const char* file :
+         {"scripts.tsv", "events.tsv", "objects.tsv", "sprites.tsv", "sounds.tsv", "fixed_indices.tsv"})
+        ASSERT_EQ(std::rename((dir_ + "/" + file).c_str(), (manifest + "/" + file).c_str()), 0) << file;
+    WriteText(manifest + "/variables.tsv", "name\tasset\nhp\nsound_hit\tsound\n");
+    WriteText(manifest + "/builtins.tsv", "name\tconsole\tassets\nabs\t0\ndraw_sprite\t0\tsprite\n");
+    WriteText(manifest + "/script_calls.tsv", "# none\n");
+    const std::string code =
+        std::string("ScriptValue* tsl_Script_A") + kScriptBody + "void tsl_Object_o_A_Step_1470" + kEventBody;
+    WriteText(dir_ + "/game/x/A.cpp", code);
+    WriteText(dir_ + "/sources.txt", dir_ + "/game/x/A.cpp\n");
+    const auto run = [&](const std::string& test) {
+        WriteText(dir_ + "/tests/game/test_x.cpp", test);
+        WriteText(dir_ + "/checked.txt", dir_ + "/game/x/A.cpp\n" + dir_ + "/tests/game/test_x.cpp\n");
+        const std::string cmd = "'" + GeneratorProgram() + "' '" + manifest + "' '" + dir_ + "/Table.cpp' '" + dir_ +
+                                "/Refs.h' '" + dir_ + "/sources.txt' '" + dir_ + "/Media.h' '" + dir_ + "' '" + dir_ +
+                                "/checked.txt' 2>'" + dir_ + "/err.txt'";
+        const int status = std::system(cmd.c_str());
+        err = e2e::ReadFile(dir_ + "/err.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run("void T() {\n    Builtin(self, other, r, builtin::draw_sprite, 3, 0, 40, 30);\n"
+                  "    Set(self, var::sound_hit, 2);\n}\n"),
+              1);
+    EXPECT_EQ(
+        err,
+        "gametable: tests/game/test_x.cpp:2:51: the sprite 3 is typed by hand (draw_sprite argument 1): name it by "
+        "its manifest name (game::sprite::...)\n"
+        "gametable: tests/game/test_x.cpp:3:31: the sound 2 is typed by hand (sound_hit): name it by its manifest "
+        "name (game::sound::...)\n");
+    EXPECT_FALSE(Wrote());
+    EXPECT_EQ(run("void T() {\n    Builtin(self, other, r, builtin::draw_sprite, game::sprite::s_A, 0, 40, 30);\n"
+                  "    Set(self, var::sound_hit, game::sound::snd_A);\n}\n"),
+              0)
+        << err;
+    EXPECT_EQ(err, "");
+    EXPECT_TRUE(Wrote());
+}
+
 TEST_F(GameTableProgram, RefusesAFunctionThatNamesNoRowOrARowTwiceOrOnlyRunsItsParentsEvent) {
     struct Case {
         const char* what;
