@@ -189,23 +189,23 @@ ScriptValue* tsl_Script_RiftCrowEnd(CInstance* self, CInstance*, ScriptValue* re
     Frame frame(__func__);
     frame.Line(1);
     const double sprite = Get(self, var::sprite_index);
-    if (Eq(sprite, 2329)) {
+    if (Eq(sprite, game::sprite::s_rift_crow_wake)) {
         Set(self, var::sprite_index, game::sprite::s_rift_crow_rise);
         Set(self, var::image_index, 0);
         SetOf(ShadowOf(self), var::visible, 1);
         Set(self, var::scale_shadow, 1);
-    } else if (Eq(sprite, 2330)) {
+    } else if (Eq(sprite, game::sprite::s_rift_crow_rise)) {
         Set(self, var::sprite_index, game::sprite::s_rift_crow_stand_up);
         Set(self, var::image_index, 0);
         Set(self, var::depth, -136);
         SetLook(kSmallTeal, game::sprite::s_small_teal_crow_move, 0, 0.15);
-    } else if (Eq(sprite, 2331)) {
+    } else if (Eq(sprite, game::sprite::s_rift_crow_stand_up)) {
         Set(self, var::image_index, 5);
         Set(self, var::delta_image_speed, 0);
         Set(self, var::stood_up, 1);
-    } else if (Eq(sprite, 2332)) {
+    } else if (Eq(sprite, game::sprite::s_rift_crow_throw)) {
         SetLook(self, game::sprite::s_rift_crow_after_throw, 0, 0.08);
-    } else if (Eq(sprite, 2339)) {
+    } else if (Eq(sprite, game::sprite::s_rift_crow_ending_greet)) {
         Set(self, var::image_index, 2);
         Set(self, var::delta_image_speed, 0);
     }

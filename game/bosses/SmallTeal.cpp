@@ -239,22 +239,22 @@ ScriptValue* tsl_Script_SmallTealEnd(CInstance* self, CInstance* other, ScriptVa
     Frame frame(__func__);
     frame.Line(1);
     const double sprite = Get(self, var::sprite_index);
-    if (Eq(sprite, 2317)) {
+    if (Eq(sprite, game::sprite::s_small_teal)) {
         SetLook(self, game::sprite::s_small_teal_landed, 0, 0);
         Set(self, var::stage, 1);
-    } else if (Eq(sprite, 2318)) {
+    } else if (Eq(sprite, game::sprite::s_small_teal_landed)) {
         Set(self, var::image_index, 4);
         Set(self, var::delta_image_speed, 0);
         Set(self, var::delta_alarm, Seconds(0.6), 0);
-    } else if (Eq(sprite, 2319)) {
+    } else if (Eq(sprite, game::sprite::s_small_teal_walk_start)) {
         Set(self, var::delta_image_speed, 0.1);
         Set(self, var::spd, 0.2);
         Set(self, var::sprite_index, game::sprite::s_small_teal_walk);
         Set(self, var::image_index, 0);
-    } else if (Eq(sprite, 2321)) {
+    } else if (Eq(sprite, game::sprite::s_small_teal_arrived)) {
         Set(self, var::image_index, 4);
         Set(self, var::delta_image_speed, 0);
-    } else if (Eq(sprite, 2323)) {
+    } else if (Eq(sprite, game::sprite::s_small_teal_crow_move)) {
         SetLook(self, game::sprite::s_small_teal_wait, 0, 0.15);
         // The crow is asked for its throw only once.
         if (Eq(Get(self, var::crow_can_throw), 0)) {
@@ -262,18 +262,18 @@ ScriptValue* tsl_Script_SmallTealEnd(CInstance* self, CInstance* other, ScriptVa
             SetOf(kCrow, var::can_throw, 1);
         }
         NewSound(self, other, game::sound::snd_small_teal_end, 15);
-    } else if (Eq(sprite, 2324)) {
+    } else if (Eq(sprite, game::sprite::s_small_teal_catch_artefact)) {
         SetLook(self, game::sprite::s_small_teal_walk_with_artefact, 0, 0.15);
         const Point crow = CrowOr(self, other);
         Set(self, var::dir, Direction(self, other, Get(self, var::x), Get(self, var::y), crow.x, crow.y));
         Set(self, var::spd, 0.2);
         NewSound(self, other, game::sound::snd_small_teal_end_2, 15);
-    } else if (Eq(sprite, 2325)) {
+    } else if (Eq(sprite, game::sprite::s_small_teal_walk_with_artefact)) {
         Set(self, var::image_index, 11);
         Set(self, var::delta_image_speed, 0);
         Set(self, var::stage, 5);
         Set(self, var::delta_alarm, Seconds(0.7), 1);
-    } else if (Eq(sprite, 2326)) {
+    } else if (Eq(sprite, game::sprite::s_small_teal_mutate)) {
         Returned(self);
     }
     return result;

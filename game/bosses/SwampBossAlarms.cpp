@@ -158,25 +158,25 @@ ScriptValue* tsl_Script_SwampBossEnd(CInstance* self, CInstance* other, ScriptVa
     Frame frame(__func__);
     Value r;
     const double sprite = Get(self, var::sprite_index);
-    if (Eq(sprite, 2058)) {
+    if (Eq(sprite, game::sprite::s_swamp_boss_before_entrance)) {
         frame.Line(1);
         if (!Eq(Get(self, var::appear_sprite_on), 1)) return result;
         Show(self, game::sprite::s_swamp_boss_entrance, 0.08);
         ShowShadow(self, other, game::sprite::s_swamp_boss_shadow_entrance);
         settings::PlaySound(self, other, r,
                             {.sound = game::sound::snd_swamp_boss_alarms_end, .priority = 14, .loop = 0, .pitch = -1});
-    } else if (Eq(sprite, 2056)) {
+    } else if (Eq(sprite, game::sprite::s_swamp_boss_entrance)) {
         frame.Line(2);
         Set(self, var::delta_image_speed, 0);
         Set(self, var::image_index, 2);
         Set(self, var::delta_alarm, QfSpeed() * 0.5, 6);
-    } else if (Eq(sprite, 2057)) {
+    } else if (Eq(sprite, game::sprite::s_swamp_boss_entrance_finale)) {
         frame.Line(3);
         Set(self, var::state, game::row::SwampBossIdleState);
         Show(self, game::sprite::s_swamp_boss_idle, 0.08);
         ShowShadow(self, other, game::sprite::s_swamp_boss_fight_shadow);
         Set(self, var::delta_alarm, Round(self, other, QfSpeed() * 0.3), 0);
-    } else if (Eq(sprite, 2048)) {
+    } else if (Eq(sprite, game::sprite::s_swamp_boss_tongue_attack_mouth_open)) {
         frame.Line(4);
         Set(self, var::attack, 1);
         Set(self, var::delta_image_speed, 0);
@@ -186,7 +186,8 @@ ScriptValue* tsl_Script_SwampBossEnd(CInstance* self, CInstance* other, ScriptVa
                                                                             : game::sound::snd_swamp_boss_alarms_end_2,
                                 .priority = 14,
                                 .pitch = -1});
-    } else if (Eq(sprite, 2052) || Eq(sprite, 2053)) {
+    } else if (Eq(sprite, game::sprite::s_swamp_boss_alarms_alarm3) ||
+               Eq(sprite, game::sprite::s_swamp_boss_hit_flash)) {
         frame.Line(5);
         settings::PlayNewSound(
             self, other, r,
@@ -195,10 +196,10 @@ ScriptValue* tsl_Script_SwampBossEnd(CInstance* self, CInstance* other, ScriptVa
                              game::sound::snd_swamp_boss_alarms_end_2_2, game::sound::snd_swamp_boss_alarms_end_3_2),
              .priority = 14,
              .pitch = -1});
-    } else if (Eq(sprite, 2049)) {
+    } else if (Eq(sprite, game::sprite::s_swamp_boss_tongue_attack_mouth_close)) {
         frame.Line(6);
         AttackOver(self, other);
-    } else if (Eq(sprite, 2055)) {
+    } else if (Eq(sprite, game::sprite::s_swamp_boss_dying)) {
         frame.Line(7);
         Set(self, var::delta_image_speed, 0);
         Set(self, var::image_index, 2);

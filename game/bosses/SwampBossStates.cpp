@@ -23,7 +23,7 @@ ScriptValue* tsl_Script_SwampBossAppearState(CInstance* self, CInstance* other, 
     frame.Line(2);
     // The shadow plays the entrance in step with the body.
     const double sprite = Get(self, var::sprite_index);
-    if (Eq(sprite, 2056) || Eq(sprite, 2057))
+    if (Eq(sprite, game::sprite::s_swamp_boss_entrance) || Eq(sprite, game::sprite::s_swamp_boss_entrance_finale))
         SetOn(self, other, Get(self, var::shadow), var::image_index, Get(self, var::image_index));
     return result;
 }

@@ -247,7 +247,9 @@ void PullIn(CInstance* self, CInstance* other, script::Frame& frame, double d) {
         if (effect_common::Live(self, other, tongue)) {
             // The hit-flash forms go back to the plain ones.
             const double body = GetOf(int32_t(tongue), var::sprite_index);
-            if (Eq(body, 2031) || Eq(body, 2032) || Eq(body, 2033))
+            if (Eq(body, game::sprite::s_swamp_boss_common_tongue_to_hit_2) ||
+                Eq(body, game::sprite::s_swamp_boss_common_tongue_to_hit_4) ||
+                Eq(body, game::sprite::s_swamp_boss_common_tongue_to_hit_6))
                 SetOf(int32_t(tongue), var::sprite_index, body - 3);
         }
         PlayNew(self, other, game::sound::snd_swamp_boss_tongue_attack_pull_in, 13);

@@ -20,8 +20,8 @@ constexpr int32_t kPuffusPuddle = game::object::o_puffus_puddle;
 constexpr int32_t kPuffusBubble = game::object::o_puffus_bubble;
 constexpr double kDyingRingSprite =
     game::sprite::s_enemy_contact_dying_ring;  // kind 5 still deadly while it shows this
-constexpr double kFrogHidden1 = 1716;      // kind 8 below ground
-constexpr double kFrogHidden2 = 1717;
+constexpr double kFrogHidden1 = game::sprite::s_surface_and_fan_surfacing;  // kind 8 below ground
+constexpr double kFrogHidden2 = game::sprite::s_surface_and_fan_burrowing;
 constexpr double kBurstSprite = game::sprite::s_enemy_contact_burst;
 constexpr double kInstantDeathDamage = 999;
 

@@ -11,7 +11,9 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using namespace enemies_end_parts;
 
-constexpr double kFatFlyBurst = 1690, kSnowballBurst = 1922, kSparkle = 1974, kVanish = 1975;
+constexpr double kFatFlyBurst = game::sprite::s_enemy_contact_dying_ring,
+                 kSnowballBurst = game::sprite::s_dungeon_walker_burst,
+                 kSparkle = game::sprite::s_frozen_mirror_sparkle, kVanish = game::sprite::s_frozen_mirror_vanish;
 constexpr double kSecondDeath = game::sprite::s_enemy_death_end_second,
                  kOtherDeath = game::sprite::s_enemy_contact_burst;
 constexpr double kSnowSmokeA = game::sprite::s_enemy_death_end_snow_smoke_a,

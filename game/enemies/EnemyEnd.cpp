@@ -10,8 +10,9 @@ namespace var = game::var;
 using enemies_end_parts::Irandom;
 
 constexpr double kIdleKind = 12;
-constexpr double k1811 = game::sprite::s_enemy_end_k1811, k1812 = game::sprite::s_creeping_lunger_idle, k1813 = 1813,
-                 k1814 = game::sprite::s_enemy_end_k1814, k1815 = game::sprite::s_enemy_end_k1815;
+constexpr double kStill = game::sprite::s_creeping_lunger_still, kIdle = game::sprite::s_creeping_lunger_idle,
+                 kWalk = game::sprite::s_creeping_lunger_walk, kIdleA = game::sprite::s_creeping_lunger_idle_a,
+                 kIdleB = game::sprite::s_creeping_lunger_idle_b;
 
 inline void Pose(CInstance* self, double sprite, double speed) {
     script::Set(self, var::sprite_index, sprite);
@@ -20,23 +21,23 @@ inline void Pose(CInstance* self, double sprite, double speed) {
 }
 
 // Kind 12's idle cycle: the still poses are moved on by the roaming state;
-// the three animated ones end here. One draw per end, none after 1815.
+// the three animated ones end here. One draw per end, none after the second idle pose.
 inline void RoamEnd(CInstance* self, CInstance* other) {
     using namespace script;
     if (!Eq(Get(self, var::enemy_type), kIdleKind)) return;
     const double sprite = Get(self, var::sprite_index);
-    if (Eq(sprite, k1813)) {
+    if (Eq(sprite, kWalk)) {
         if (Ge(Irandom(self, other, 2), 1))
-            Pose(self, k1811, 0);
+            Pose(self, kStill, 0);
         else
-            Pose(self, k1814, 0.1);
-    } else if (Eq(sprite, k1814)) {
+            Pose(self, kIdleA, 0.1);
+    } else if (Eq(sprite, kIdleA)) {
         if (Ge(Irandom(self, other, 3), 1))
-            Pose(self, k1815, 0.2);
+            Pose(self, kIdleB, 0.2);
         else
-            Pose(self, k1811, 0);
-    } else if (Eq(sprite, k1815)) {
-        Pose(self, k1812, 0);
+            Pose(self, kStill, 0);
+    } else if (Eq(sprite, kIdleB)) {
+        Pose(self, kIdle, 0);
     }
 }
 

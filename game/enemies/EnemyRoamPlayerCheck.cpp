@@ -107,9 +107,10 @@ inline void NoPlayerToGoFor(CInstance* self, CInstance* other) {
         if (Lt(BuiltinReal(self, other, builtin::irandom, 99), 30)) {
             // From its still poses into the rest of its roaming cycle.
             const double sprite = Get(self, var::sprite_index);
-            const double next = Eq(sprite, 1812)   ? game::sprite::s_creeping_lunger_walk
-                                : Eq(sprite, 1811) ? game::sprite::s_enemy_end_k1815
-                                                   : -1;
+            const double next = Eq(sprite, game::sprite::s_creeping_lunger_idle) ? game::sprite::s_creeping_lunger_walk
+                                : Eq(sprite, game::sprite::s_creeping_lunger_still)
+                                    ? game::sprite::s_creeping_lunger_idle_b
+                                    : -1;
             if (next >= 0) {
                 Set(self, var::sprite_index, next);
                 Set(self, var::delta_image_speed, 0.2);

@@ -19,7 +19,8 @@ constexpr int32_t kLevelObject = game::object::o_LevelObject;
 constexpr int32_t kDirtPart = game::object::o_snapper_dirt_part;
 constexpr double kNoone = -4;
 // The kind's own surfacing and sinking sprites (its attack_go and attack_nr).
-constexpr double kSurfacing = 1830, kSinking = 1831;
+constexpr double kSurfacing = game::sprite::s_burrowing_snapper_attack,
+                 kSinking = game::sprite::s_burrowing_snapper_attack_wind_up;
 constexpr double kSurfaceSound1 = game::sound::snd_frozen_mirror_mumble_1,
                  kSurfaceSound2 = game::sound::snd_frozen_mirror_mumble_2;
 constexpr double kHardDifficulty = 2;

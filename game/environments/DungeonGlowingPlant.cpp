@@ -21,7 +21,8 @@ ScriptValue* tsl_Script_GlowingPlantCreate(CInstance* self, CInstance* other, Sc
     const int32_t glow = Create(self, other, x, y, Get(self, var::depth) - 1, kGlow);
     frame.Line(4);
     const double sprite = Get(self, var::sprite_index);
-    const bool first = Eq(sprite, 437), second = Eq(sprite, 438);
+    const bool first = Eq(sprite, game::sprite::s_dungeon_walls_glowing_plant_00),
+               second = Eq(sprite, game::sprite::s_dungeon_walls_glowing_plant_01);
     SetOf(glow, var::sprite_index,
           first    ? game::sprite::s_dungeon_glowing_plant_lamplight
           : second ? game::sprite::s_dungeon_glowing_plant_lamplight_2

@@ -1,5 +1,6 @@
 // A big block of the dungeon grown with glowing plants: its swarm gathers
 // about a point its sprite decides; it lays no glow.
+#include "game/GameMediaRefs.h"
 #include "game/environments/DungeonGlowingPlant.h"
 
 ScriptValue* tsl_Script_GlowingPlantBigCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -15,7 +16,9 @@ ScriptValue* tsl_Script_GlowingPlantBigCreate(CInstance* self, CInstance* other,
     struct Centre {
         double color, dx, dy;
     };
-    const Centre c = Eq(sprite, 454) ? Centre{0, 12, -1} : Eq(sprite, 456) ? Centre{0, 18, 4} : Centre{1, 13, 1};
+    const Centre c = Eq(sprite, game::sprite::s_dungeon_big_2x2_01_2)   ? Centre{0, 12, -1}
+                     : Eq(sprite, game::sprite::s_dungeon_big_2x2_03_2) ? Centre{0, 18, 4}
+                                                                        : Centre{1, 13, 1};
     Set(self, var::plant_color, c.color);
     Set(self, var::start_x, x + c.dx);
     Set(self, var::start_y, y + c.dy);

@@ -17,7 +17,7 @@ constexpr int32_t kSmallTeal = game::object::o_small_teal;
 constexpr double kFirstId = 100000;
 
 // The portal's looks.
-constexpr double kAppear = 490, kOpen = game::sprite::s_rift_portal_open,
+constexpr double kAppear = game::sprite::s_rift_portal, kOpen = game::sprite::s_rift_portal_open,
                  kOpening = game::sprite::s_rift_portal_opening, kClosing = game::sprite::s_rift_portal_closing;
 constexpr double kAppearHeld = 8, kClosedHeld = 5;
 constexpr double kAppearSpeed = 0.2, kOpenSpeed = 0.15, kTealSpeed = 0.5;

@@ -1,6 +1,7 @@
 // The pond creature of the menu scene: each cycle plays one animation at one
 // of eight spots of the pond; when it ends the creature moves, takes one of
 // its two looks and, half of the time, stays hidden for the next cycle.
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 namespace pond_animals {
@@ -11,7 +12,7 @@ namespace builtin = game::builtin;
 constexpr int32_t kSpots = 8;
 constexpr double kSpot[kSpots][2] = {{152, 421}, {159, 395}, {340, 370}, {364, 387},
                                      {386, 419}, {194, 370}, {237, 394}, {274, 370}};
-constexpr double kLookA = 3698, kLookB = 3699;
+constexpr double kLookA = game::sprite::s_pond_frog, kLookB = game::sprite::s_pond_fish;
 constexpr double kImageSpeed = 0.09;
 
 // The lower rows are reachable from every bound and so come up most often.

@@ -981,6 +981,11 @@ TEST(GameTableAssetNumbers, RefusesANumberWhereAnAssetIsMeantAndPassesItsName) {
          "6:26 sprite 997 (kLooks.sprite) 6:35 sound 422 (kLooks.sounds)"},
         {"a comparison", "bool F() { return Eq(Get(self, var::sprite_index), 2329) || Get(self, var::sprite_index) == 7; }\n",
          "1:52 sprite 2329 (sprite_index compared) 1:93 sprite 7 (sprite_index compared)"},
+        {"a local that holds a read",
+         "void F() {\n    const double sprite = Get(self, var::sprite_index);\n    if (Eq(sprite, 2329)) return;\n"
+         "    if (sprite == 7 || Eq(Get(self, var::image_index), 2330)) return;\n}\n"
+         "void G(double sprite) { Eq(sprite, 2331); }\n",
+         "3:20 sprite 2329 (sprite (sprite_index) compared) 4:19 sprite 7 (sprite (sprite_index) compared)"},
         {"an offset from a name",
          "void F(double d) { Builtin(self, other, r, builtin::draw_sprite, game::sprite::s_digits + 3, d, 4, 5); }\n", ""},
         {"words and texts", "// Set(self, var::sprite_index, 2330);\nconst char* k = \"builtin::draw_sprite, 997\";\n", ""},

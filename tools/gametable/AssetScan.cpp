@@ -810,6 +810,17 @@ private:
                     int start = p - 1;
                     while (Is(f, start - 1, "::") && IsIdent(f, start - 2)) start -= 2;
                     Compared(file, start, f.match[p] + 1, kind, f.t[i].text, compare);
+                    // a local that holds the read: each later use in its block is one
+                    const int end = f.match[p] + 1;
+                    if (Is(f, start - 1, "=") && IsIdent(f, start - 2) && (Is(f, end, ";") || Is(f, end, ","))) {
+                        const int block = f.parent[start - 2];
+                        const int last = block >= 0 && f.match[block] > block ? f.match[block] : n;
+                        const std::string& local = f.t[start - 2].text;
+                        for (int k = end; k < last; ++k)
+                            if (IsIdent(f, k) && f.t[k].text == local && !Is(f, k - 1, ".") && !Is(f, k - 1, "->") &&
+                                !Is(f, k - 1, "::"))
+                                Compared(file, k, k + 1, kind, local + " (" + f.t[i].text + ")", compare);
+                    }
                 }
             }
             // a typed script entry's asset parameters

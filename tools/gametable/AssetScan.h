@@ -3,7 +3,8 @@
 // a number where one is meant is refused. Where one is meant: an argument of
 // a built-in that takes one, a parameter of a typed script entry declared to
 // hold one, a value written to sprite_index, mask_index or object_index or
-// compared with what they hold, the choices of a choose given to any of
+// compared with what they hold (read there, or through a local that holds the
+// read), the choices of a choose given to any of
 // these, a constant or table entry that reaches one of them, and a constant,
 // array or table column whose type says it holds one (game::SpriteIndex,
 // game::SoundIndex, game::ObjectIndex). A negative number (-1, -4: none) and

@@ -302,13 +302,14 @@ inline std::map<std::string, std::string> FightRun(bool halfSpeed, int32_t pause
                     seen.idleMove = "moved " + Num(moved);
             }
             if (state == game::row::DriedOutLakeBossIdleState) mark("idle");
-            if (sprite == 2200) {
+            if (sprite == game::sprite::s_driedoutlake_boss_common_dive) {
                 mark("dive");
                 if (x == kCx && y == kCy) mark("dive at centre");
             }
-            if (sprite == 2200 && Get(b, var::mask_index) == game::sprite::s_driedoutlake_boss_common_under_mask)
+            if (sprite == game::sprite::s_driedoutlake_boss_common_dive &&
+                Get(b, var::mask_index) == game::sprite::s_driedoutlake_boss_common_under_mask)
                 mark("under");
-            if (sprite == 2193) mark("boss rises");
+            if (sprite == game::sprite::s_driedoutlake_boss_common_rise) mark("boss rises");
             if (state == game::row::DriedOutLakeBossAttackState) {
                 mark("attack");
                 if (Get(b, var::mask_index) == game::sprite::s_driedoutlake_boss_common_body_mask &&
@@ -339,7 +340,7 @@ inline std::map<std::string, std::string> FightRun(bool halfSpeed, int32_t pause
                 mark("cover");
                 if (seen.splashParts < 0) seen.splashParts = gametest::Count(kMudPart);
             }
-            if (ms == 2185) {
+            if (ms == game::sprite::s_driedoutlake_boss_common_mud_rise) {
                 mark("mud rises");
                 if (seen.mudAlarm < 0) {
                     seen.mudAlarm = int32_t(Get(mud, var::delta_alarm, 0));
@@ -348,16 +349,17 @@ inline std::map<std::string, std::string> FightRun(bool halfSpeed, int32_t pause
                     Set(mud, var::delta_alarm, 60, 0);
                 }
             }
-            if (ms == 2186 && lastMud != 2186) {
+            if (ms == game::sprite::s_driedoutlake_boss_common_mud_throw && lastMud != 2186) {
                 ++seen.throws;
                 mark("throw " + Num(double(seen.throws)));
             }
-            if (ms == 2188 && lastMud == 2186 && Get(mud, var::delta_alarm, 0) > 0)
+            if (ms == game::sprite::s_driedoutlake_boss_common_mud_wait && lastMud == 2186 &&
+                Get(mud, var::delta_alarm, 0) > 0)
                 Set(mud, var::delta_alarm, 12, 0);  // the next throw or the burst at a fixed wait
-            if (ms == 2187) mark("burst");
-            if (ms == 2189 && seen.at.count("burst")) mark("puddle");
+            if (ms == game::sprite::s_driedoutlake_boss_common_mud_burst) mark("burst");
+            if (ms == game::sprite::s_driedoutlake_boss_mud_2 && seen.at.count("burst")) mark("puddle");
             if (seen.at.count("puddle") && Get(mud, var::cover) == 0) mark("cover off");
-            if (ms == 2190) mark("drying");
+            if (ms == game::sprite::s_driedoutlake_boss_common_mud_dry) mark("drying");
             if (GetGlobal(var::change_music) == 1) {
                 ++seen.music;
                 mark("music");

@@ -106,7 +106,7 @@ inline std::map<std::string, std::string> EntranceRun(bool halfSpeed, int32_t pa
         if (self != boss) return;
         const double sprite = Get(self, var::sprite_index);
         const int32_t f = run.harness.FramesStarted() - 1 - made;
-        if (sprite == 2058) seen.ends2058 += Num(f) + " ";
+        if (sprite == game::sprite::s_swamp_boss_before_entrance) seen.ends2058 += Num(f) + " ";
         mark("end " + Num(sprite));
     });
     run.harness.WatchScript(game::row::SwampBossAlarm5, [&](CInstance* self, CInstance*, int, ScriptValue**) {
@@ -138,13 +138,14 @@ inline std::map<std::string, std::string> EntranceRun(bool halfSpeed, int32_t pa
         mark("sprite " + Num(sprite) + " shadow " + Num(shadow ? Get(shadow, var::sprite_index) : -1));
         if (Get(boss, var::can_appear) == 1) mark("can_appear");
         if (Get(boss, var::appear_sprite_on) == 1) mark("appear_sprite_on");
-        if (sprite == 2056 && Get(boss, var::delta_image_speed) == 0 && !seen.at.count("hold")) {
+        if (sprite == game::sprite::s_swamp_boss_entrance && Get(boss, var::delta_image_speed) == 0 &&
+            !seen.at.count("hold")) {
             mark("hold");
             seen.hold = Num(Get(boss, var::image_index)) + " alarm 6 " + Num(Get(boss, var::delta_alarm, 6));
         }
         // The appear state hands the body's frame to the shadow before the
         // frame advances: the shadow is at most one advance behind.
-        if (sprite == 2057 && shadow && Get(boss, var::image_index) > 0.5) {
+        if (sprite == game::sprite::s_swamp_boss_entrance_finale && shadow && Get(boss, var::image_index) > 0.5) {
             const double lag = Get(boss, var::image_index) - Get(shadow, var::image_index);
             if (lag < -1e-9 || lag > 0.12 * *run.dtr + 1e-9) seen.shadowLag = "behind by " + Num(lag);
         }
@@ -381,7 +382,7 @@ inline std::map<std::string, std::string> StepRun(bool halfSpeed) {
         if (barY == 0 && !seen.count("bar in at")) seen["bar in at"] = Num(f);
         // The hit flash on B3: sprite and tongue forms while it runs.
         const double sprite = Get(boss[3], var::sprite_index);
-        if (sprite == 2053 && !seen.count("flash")) {
+        if (sprite == game::sprite::s_swamp_boss_hit_flash && !seen.count("flash")) {
             seen["flash"] = Num(f) + " tongue " + Num(GetOf(int32_t(Get(boss[3], var::tongue)), var::sprite_index)) +
                             " tip " + Num(GetOf(int32_t(Get(boss[3], var::tongue_tip)), var::sprite_index)) +
                             " alarm 3 " + Num(Get(boss[3], var::delta_alarm, 3));

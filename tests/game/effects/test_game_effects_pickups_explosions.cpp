@@ -876,16 +876,16 @@ inline std::string FlameLife(int32_t pauseSteps) {
         const double sprite = Get(f, var::sprite_index);
         if (phases.empty() || phases.back().sprite != sprite) {
             phases.push_back({sprite, 0});
-            if (sprite == 3309) {
+            if (sprite == game::sprite::s_explosion_fire_burning) {
                 alarm = Get(f, var::delta_alarm, 0);
                 firstFrame = Get(f, var::image_index);
                 speed = Get(f, var::delta_image_speed);
             }
         }
         ++phases.back().steps;
-        if (sprite == 3309) ++burnStep;
+        if (sprite == game::sprite::s_explosion_fire_burning) ++burnStep;
         // The pause falls in the burning phase.
-        if (pauseSteps > 0 && sprite == 3309 && burnStep == 10) pausedAt = frame;
+        if (pauseSteps > 0 && sprite == game::sprite::s_explosion_fire_burning && burnStep == 10) pausedAt = frame;
         SetGlobal(var::paused, pausedAt >= 0 && frame >= pausedAt && frame < pausedAt + pauseSteps ? 1 : 0);
     };
     run.afterStep = [&](int32_t frame, CInstance*) {

@@ -445,7 +445,7 @@ TEST(EnemyRoam, TheCheckGoesForALonePlayerOnlyWhenEveryTestHoldsAndPacesItselfBy
          "state 616 dest -1 dir 33 check 0 alarm drawn choice last 7 sprite 1813 speed 0.2 index 0"},
         {"kind 12 out of reach: still pose 1811 moves on",
          12,
-         InPose(game::sprite::s_enemy_end_k1811, 0),
+         InPose(game::sprite::s_creeping_lunger_still, 0),
          {{"irandom", {99}}, {"irandom", {99}}, kAlarm08},
          [](const std::vector<double>& v) { return v[0] >= 5 && v[1] < 30; },
          2,

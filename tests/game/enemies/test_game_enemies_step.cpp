@@ -639,8 +639,9 @@ TEST(EnemyStatus, FreezeCarriesTheIceAndTheThawBreaksItOnce) {
             const double away =
                 script::BuiltinReal(e, e, builtin::point_direction, Get(e, var::x), Get(e, var::y), px, py);
             const double sprite = Get(p, var::sprite_index), speed = Get(p, var::smoke_spd);
-            if ((Eq(sprite, 3093) || Eq(sprite, 3094)) && Eq(Get(p, var::smoke_dir), away) && speed >= 0.3 &&
-                speed <= 0.6 && Eq(Get(p, var::depth), -py - 8))
+            if ((Eq(sprite, game::sprite::s_enemy_death_end_snow_smoke_a) ||
+                 Eq(sprite, game::sprite::s_enemy_death_end_snow_smoke_b)) &&
+                Eq(Get(p, var::smoke_dir), away) && speed >= 0.3 && speed <= 0.6 && Eq(Get(p, var::depth), -py - 8))
                 ++good;
         }
         if (puffs > 0)

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/enemies/EnemySupport.h"
 
 namespace enemy_attacks_fans {
@@ -26,7 +27,8 @@ constexpr int32_t kFrogProjectile = game::object::o_inv_frog_projectile;
 constexpr int32_t kPuffusBullet = game::object::o_puffus_bullet;
 constexpr int32_t kPeepLaser = game::object::o_peep_laser;
 constexpr int32_t kMumbleBubble = game::object::o_enemy_mumble_bubble;
-constexpr double kSurfacing = 1716, kBurrowing = 1717;
+constexpr double kSurfacing = game::sprite::s_surface_and_fan_surfacing,
+                 kBurrowing = game::sprite::s_surface_and_fan_burrowing;
 
 // The engine's heading from one point to another, in [0, 360).
 inline double Toward(double x1, double y1, double x2, double y2) {

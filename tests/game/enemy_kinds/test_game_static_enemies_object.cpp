@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/generator/GeneratorSupport.h"
-#include "tests/game/enemy_kinds/StaticEnemySupport.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/common/GameTestSupport.h"
+#include "tests/game/enemy_kinds/StaticEnemySupport.h"
+#include "tests/game/generator/GeneratorSupport.h"
 
 namespace static_enemies_object {
 
@@ -769,7 +770,9 @@ TEST(StaticEnemyStep, TheThawBreaksTheBlockIntoShardsAndPlaysTheSoundTwiceAtMost
                 const double sprite = Get(s, var::sprite_index), spd = Get(s, var::smoke_spd);
                 const double away = script::BuiltinReal(c, c, builtin::point_direction, ex, ey, sx, sy);
                 // A shard's depth is the one its place gives it as it is made.
-                ok = ok && Whole(sx - ex) && Whole(sy - ey) && (Near(sprite, 3093) || Near(sprite, 3094)) &&
+                ok = ok && Whole(sx - ex) && Whole(sy - ey) &&
+                     (Near(sprite, game::sprite::s_enemy_death_end_snow_smoke_a) ||
+                      Near(sprite, game::sprite::s_enemy_death_end_snow_smoke_b)) &&
                      Near(Get(s, var::depth), -sy - 8) && spd >= 0.3 && spd <= 0.6 &&
                      Near(Get(s, var::smoke_dir), away);
             }

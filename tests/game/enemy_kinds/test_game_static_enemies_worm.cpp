@@ -845,7 +845,8 @@ TEST(LumpLiquid, SevenDropsScatterWithTheirOwnSettingsHoldStillWhilePausedAndEnd
             const double dx = Get(d, var::x) - kX, dy = Get(d, var::y) - kY;
             near += std::abs(dx) <= 2 && std::abs(dy) <= 2 && dx == std::floor(dx) && dy == std::floor(dy);
             const double look = Get(d, var::sprite_index);
-            looks += look == 1888 || look == 1889 || look == 1890;
+            looks += look == game::sprite::s_lump_liquid_look0 || look == game::sprite::s_lump_liquid_look1 ||
+                     look == game::sprite::s_lump_liquid_look2;
             if (!Eq(Get(d, var::pause_started), 0)) seen->problems += " made frozen";
         }
         seen->made = std::to_string(seen->drops.size()) + " drops, " + std::to_string(near) + " within 2 px, " +

@@ -1422,7 +1422,11 @@ TEST(StackHit, MadeByTheSlamAttack) {
         if (!i || i->objectIndex != kGroundPart) return;
         const double sprite = Get(i, var::sprite_index), scale = Get(i, var::image_xscale);
         const double dir = Arg(argc, a, 0), spd = Arg(argc, a, 1), up = Arg(argc, a, 4), down = Arg(argc, a, 5);
-        looks->insert(std::string(sprite == 2379 || sprite == 2380 ? "debris" : Num(sprite)) + " " +
+        looks->insert(std::string(sprite == game::sprite::s_rift_ground_parts_part_4 ||
+                                          sprite == game::sprite::s_rift_ground_parts_part_5
+                                      ? "debris"
+                                      : Num(sprite)) +
+                      " " +
                       (scale >= 0.5 && scale <= 1 && scale == Get(i, var::image_yscale) ? "scale ok" : "scale off") +
                       " " + (Whole(dir, 0, 360) ? "dir ok" : "dir " + Num(dir)) + " " +
                       (spd >= 0.6 && spd <= 1 ? "spd ok" : "spd " + Num(spd)) + " bounces " + Num(Arg(argc, a, 2)) +

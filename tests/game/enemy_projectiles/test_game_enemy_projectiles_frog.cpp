@@ -1471,7 +1471,7 @@ TEST(SnowballSpiderBullet, TheSpidersDeathThrowsSixThatBurstAtTheirRange) {
             // Dying, at the end of its burst.
             Set(e, var::enemy_lives, 0);
             Set(e, var::state, game::row::EnemyDieState);
-            Set(e, var::sprite_index, game::sprite::s_enemy_projectiles_frog_test);
+            Set(e, var::sprite_index, game::sprite::s_dungeon_walker_burst);
             script::ScriptReal(e, e, game::row::EnemyEnd);
             CInstance* spider = Live(s.spider);
             for (const gameharness::InstanceRecord& r : run.harness.created) {

@@ -997,7 +997,10 @@ TEST(EnvBoulders, DungeonLevelsHoldCratesAndWallBouldersTheReaperSweepsTheCrates
                     const double x1 = Get(w, var::active_start_x), x2 = Get(w, var::active_end_x);
                     const double y1 = Get(w, var::active_start_y), y2 = Get(w, var::active_end_y);
                     // The track from the cell in front of the wall, along the way its look fires.
-                    const double dir = s == 449 ? 0 : s == 450 ? 180 : s == 451 ? 90 : 270;
+                    const double dir = s == game::sprite::s_dungeon_wall_b_left_2     ? 0
+                                       : s == game::sprite::s_dungeon_wall_b_right_2  ? 180
+                                       : s == game::sprite::s_dungeon_wall_b_bottom_2 ? 90
+                                                                                      : 270;
                     const bool along = dir == 0 ? x2 >= x1 && y1 == y2 : dir == 180 ? x2 <= x1 && y1 == y2
                                      : dir == 90 ? y2 <= y1 && x1 == x2 : y2 >= y1 && x1 == x2;
                     zoned += (x1 != 0 || y1 != 0) && along ? 1 : 0;

@@ -134,11 +134,12 @@ TEST(RedForestSpores, BuiltLevelsPlaceThemAndTheyBurstAsTheControllersStateAllow
                 placed = placed && std::fmod(x - 32, 16) == 0 && std::fmod(y - 32, 16) == 0 &&
                          script::Eq(Get(s, var::destruct_dir), 0) && script::Eq(Get(s, var::destruct_player), -1);
                 CInstance* shadow = Find(Get(s, var::spore_shadow_id));
-                shadowed =
-                    shadowed && shadow && shadow->objectIndex == kSporeShadow && Get(shadow, var::x) == x &&
-                    Get(shadow, var::y) == y && shadow->depth == 1 &&
-                    ((look == 208 && Get(shadow, var::sprite_index) == game::sprite::s_redforest_spore_shadow_2) ||
-                     (look == 210 && Get(shadow, var::sprite_index) == game::sprite::s_redforest_spore_shadow_b));
+                shadowed = shadowed && shadow && shadow->objectIndex == kSporeShadow && Get(shadow, var::x) == x &&
+                           Get(shadow, var::y) == y && shadow->depth == 1 &&
+                           ((look == game::sprite::s_redforest_spore &&
+                             Get(shadow, var::sprite_index) == game::sprite::s_redforest_spore_shadow_2) ||
+                            (look == game::sprite::s_redforest_spore_look_b &&
+                             Get(shadow, var::sprite_index) == game::sprite::s_redforest_spore_shadow_b));
             }
             // Break them by turns in play, outside play and while loading.
             for (size_t k = 0; k < here.size(); ++k) {

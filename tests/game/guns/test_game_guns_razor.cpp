@@ -817,10 +817,11 @@ TEST(BulletsRazor, SparksFlyAndSlowByTheFrameFactorAndEndOnTheirAlarmAndTheFlash
                 Set(s, var::dir, dir);
                 const double spd = Get(s, var::spd), alarm = Get(s, var::delta_alarm, 0);
                 const double sprite = Get(s, var::sprite_index);
-                made += "spark: speed within 1 .. 3.5 " + YesNo(spd >= 1 && spd <= 3.5) + ", sprite " +
-                        YesNo(sprite == 1136 || sprite == 1137) + ", alarm whole within 3 .. 18 " +
-                        YesNo(alarm == std::round(alarm) && alarm >= 3 && alarm <= 18) + ", alarms " +
-                        N(Get(s, var::delta_alarms)) + ", depth " + N(Get(s, var::depth)) + "\n";
+                made +=
+                    "spark: speed within 1 .. 3.5 " + YesNo(spd >= 1 && spd <= 3.5) + ", sprite " +
+                    YesNo(sprite == game::sprite::s_razor_gun_spark_1 || sprite == game::sprite::s_razor_gun_spark_2) +
+                    ", alarm whole within 3 .. 18 " + YesNo(alarm == std::round(alarm) && alarm >= 3 && alarm <= 18) +
+                    ", alarms " + N(Get(s, var::delta_alarms)) + ", depth " + N(Get(s, var::depth)) + "\n";
                 sparks.push_back({id, 100, 100, spd, dir, 3, int32_t(alarm)});
             }
             CInstance* f = bullettest::Find(flash);

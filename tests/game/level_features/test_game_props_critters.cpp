@@ -271,7 +271,7 @@ TEST(PropsCritters, EachLookOfTheEagleCousinLeadsToTheNextByItsOwnChances) {
                 if (kept && (Get(e, var::image_index) != 1.5 || Get(shadow, var::sprite_index) != -1)) ++bad;
                 for (const Sound& s : seen.sounds) {
                     ++calls;
-                    if (s.sound == 65 && to == 702) {
+                    if (s.sound == 65 && to == game::sprite::s_eagle_cousin_looks_3) {
                         ++loud;
                         pitches.insert(s.pitch);
                         if (s.pitch < 0.6 || s.pitch > 1.0) ++bad;

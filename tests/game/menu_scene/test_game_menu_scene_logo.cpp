@@ -221,9 +221,10 @@ TEST(GameMenuScenePond, EachEndDrawsASpotLookAndVisibilityWithTheirChances) {
             script::ScriptReal(pond, pond, game::row::PondAnimalsEnd);
             rows[PondRow(pond)] += 1;
             const double sprite = script::Get(pond, var::sprite_index);
-            look += sprite == 3698;
+            look += sprite == game::sprite::s_pond_frog;
             shown += script::Get(pond, var::visible) > 0.5;
-            other += !(sprite == 3698 || sprite == 3699) || script::Get(pond, var::image_index) != 0 ||
+            other += !(sprite == game::sprite::s_pond_frog || sprite == game::sprite::s_pond_fish) ||
+                     script::Get(pond, var::image_index) != 0 ||
                      std::fabs(script::Get(pond, var::delta_image_speed) - 0.09) > 1e-9;
         }
         std::string line;

@@ -734,17 +734,17 @@ TEST(KeyHop, ItHopsAfterEachWaitOnceSettled) {
             const double sprite = script::Get(key, var::sprite_index);
             CInstance* shadow = Find(script::Get(key, var::shadow));
             const double shadowSprite = shadow ? shadow->sprite_index : -1;
-            if (sprite == 3071 && shadow && shadow->image_index != key->image_index)
+            if (sprite == game::sprite::s_key_hop && shadow && shadow->image_index != key->image_index)
                 run.Report(Num(step) + ": shadow off the hop's frame\n");
             if (sprite == *seen) return;
             *seen = sprite;
-            if (sprite == 3071) {
+            if (sprite == game::sprite::s_key_hop) {
                 run.Report(Num(step) + ": hop, shadow " + Num(shadowSprite) + "\n");
                 // The first: the step after the wait ran out (the pause's steps added).
                 const int32_t held = k.pausedTo > 0 ? k.pausedTo - k.pausedFrom + 1 : 0;
                 if (++*hops == 1 && step != int32_t(std::ceil(*wait / k.dtr - 1e-9)) + 1 + held)
                     run.Report("first hop not right after its wait of " + Num(*wait));
-            } else if (sprite == 3072) {
+            } else if (sprite == game::sprite::s_key_rest) {
                 const double next = script::Get(key, var::delta_alarm, 0);
                 run.Report(Num(step) + ": rest, shadow " + Num(shadowSprite) + ", speed " +
                            Num(script::Get(key, var::delta_image_speed)) +

@@ -242,9 +242,12 @@ TEST(AcidBubble, EndsCountingItselfOffALivePuddleOnly) {
             if (!b) return;
             if (owner != 0) Set(b, var::puddle_id, owner);
             const double speed = Get(b, var::delta_image_speed), sprite = Get(b, var::sprite_index);
-            run.harness.Report("bubble depth " + Num(Get(b, var::depth)) + " speed " +
-                               (speed >= 0.1 && speed < 0.3 ? "ok" : "bad") + " sprite " +
-                               (sprite == 3083 || sprite == 3084 ? "a bubble" : Num(sprite)));
+            run.harness.Report(
+                "bubble depth " + Num(Get(b, var::depth)) + " speed " + (speed >= 0.1 && speed < 0.3 ? "ok" : "bad") +
+                " sprite " +
+                (sprite == game::sprite::s_acid_bubble_bubbe_1 || sprite == game::sprite::s_acid_bubble_bubbe_2
+                     ? "a bubble"
+                     : Num(sprite)));
             bubbles.push_back(b->id);
         }
         controllerstep::Call(c, "instance_destroy", {gone});

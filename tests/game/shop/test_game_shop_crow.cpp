@@ -179,7 +179,7 @@ inline std::map<std::string, std::string> DealRun(bool halfSpeed, bool goneDeale
         }
         const double sprite = Get(crow, var::sprite_index);
         seen.sprite[frame] = sprite;
-        if (seen.giveStart < 0 && sprite == 624) {
+        if (seen.giveStart < 0 && sprite == game::sprite::s_shop_crow_anim_4) {
             seen.giveStart = step - 1;
             seen.giveHand = "mp " + Num(Get(crow, var::gift_mp)) + " player " +
                             (Get(crow, var::gift_pl) == seen.dealer ? "dealer" : "other") + " dealer " +
@@ -199,7 +199,7 @@ inline std::map<std::string, std::string> DealRun(bool halfSpeed, bool goneDeale
         if (seen.interactible < 0 && step > 1 && Get(crow, var::interactible) == 1) seen.interactible = step - 1;
         if (seen.talkEnd < 0 && seen.giveStart >= 0 && bubble && Get(bubble, var::show_text) == 0)
             seen.talkEnd = step - 1;
-        if (seen.giveStart >= 0 && seen.idleAgain < 0 && sprite == 619) {
+        if (seen.giveStart >= 0 && seen.idleAgain < 0 && sprite == game::sprite::s_shop_crow_anim_1) {
             seen.idleAgain = step - 1;
             CInstance* shadow = Find(Get(crow, var::shadow));
             CInstance* outline = Find(Get(crow, var::outline));

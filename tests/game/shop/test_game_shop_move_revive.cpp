@@ -138,7 +138,10 @@ std::map<std::string, std::string> ShopRun(bool halfSpeed, const std::function<v
                 const double dx = i->x - ice->x, dy = i->y - ice->y, spd = Get(i, var::smoke_spd);
                 const double sprite = Get(i, var::sprite_index);
                 if (dx < -10 || dx > 7 || dy < -24 || dy > 0 || dx != std::round(dx) || spd < 0.4 || spd > 0.8 ||
-                    i->depth != -Get(self, var::y) - 40 || (sprite != 616 && sprite != 617 && sprite != 618))
+                    i->depth != -Get(self, var::y) - 40 ||
+                    (sprite != game::sprite::s_move_shop_revive_smoke_1 &&
+                     sprite != game::sprite::s_move_shop_revive_smoke_2 &&
+                     sprite != game::sprite::s_move_shop_revive_smoke_3))
                     ++bad;
             } else if (r.object == game::object::o_ice_part) {
                 ++parts;
