@@ -17,19 +17,22 @@ constexpr int32_t kGround = game::object::o_goldenskull_ground;
 constexpr int32_t kWall = game::object::o_goldenskull_wall;
 
 // centre, ground, wall; by area.
-constexpr double kSprites[6][3] = {
-    {game::sprite::s_swamp_golden_skull_centre, game::sprite::s_swamp_golden_skull_ground,
-     game::sprite::s_swamp_golden_skull_wall},
-    {game::sprite::s_graveyard_golden_skull_centre, game::sprite::s_graveyard_golden_skull_ground,
-     game::sprite::s_graveyard_golden_skull_wall},
-    {game::sprite::s_redforest_golden_skull_centre, game::sprite::s_redforest_golden_skull_ground,
-     game::sprite::s_redforest_golden_skull_wall},
-    {game::sprite::s_driedoutlake_golden_skull_centre, game::sprite::s_driedoutlake_golden_skull_ground,
-     game::sprite::s_driedoutlake_golden_skull_wall},
-    {game::sprite::s_dungeon_golden_skull_centre, game::sprite::s_dungeon_golden_skull_ground,
-     game::sprite::s_dungeon_golden_skull_wall},
-    {game::sprite::s_rift_golden_skull_centre, game::sprite::s_rift_golden_skull_ground,
-     game::sprite::s_rift_golden_skull_wall}};
+constexpr double kSprites[6][3] = {{game::sprite::s_swamp_golden_skull_centre,
+                                    game::sprite::s_swamp_golden_skull_ground, game::sprite::s_swamp_golden_skull_wall},
+                                      {game::sprite::s_graveyard_golden_skull_centre,
+                                       game::sprite::s_graveyard_golden_skull_ground,
+                                       game::sprite::s_graveyard_golden_skull_wall},
+                                   {game::sprite::s_redforest_golden_skull_centre,
+                                    game::sprite::s_redforest_golden_skull_ground,
+                                    game::sprite::s_redforest_golden_skull_wall},
+                                   {game::sprite::s_driedoutlake_golden_skull_centre,
+                                    game::sprite::s_driedoutlake_golden_skull_ground,
+                                    game::sprite::s_driedoutlake_golden_skull_wall},
+                                   {game::sprite::s_dungeon_golden_skull_centre,
+                                    game::sprite::s_dungeon_golden_skull_ground,
+                                    game::sprite::s_dungeon_golden_skull_wall},
+                                   {game::sprite::s_rift_golden_skull_centre, game::sprite::s_rift_golden_skull_ground,
+                                    game::sprite::s_rift_golden_skull_wall}};
 
 constexpr double kGatesDownSound = game::sound::snd_golden_skull_room_gates_down, kGatesDownPriority = 10;
 constexpr double kSinkSpeed = 0.3;

@@ -24,81 +24,31 @@ constexpr double kSoundPriority = 10;
 // The pictures of artefacts 1000-1074 in id order; they do not follow the ids
 // everywhere, so the table is the rule.
 constexpr game::SpriteIndex kSprites[] = {
-    game::sprite::s_poison_spearhead_shop,
-    game::sprite::s_infected_bandages_shop,
-    game::sprite::s_oblivion_stone_shop,
-    game::sprite::s_wooden_heart_shop,
-    game::sprite::s_eye_mask_shop,
-    game::sprite::s_torn_bag_shop,
-    game::sprite::s_black_potato_shop,
-    game::sprite::s_broken_lock_shop,
-    game::sprite::s_dagger_of_betrayal_shop,
-    game::sprite::s_enemy_eye_shop,
-    game::sprite::s_green_crystal_shop,
-    game::sprite::s_monster_heart_shop,
-    game::sprite::s_nettle_shop,
-    game::sprite::s_orb_of_spikes_shop,
-    game::sprite::s_small_wallet_shop,  // 1000-1014
-    game::sprite::s_toxic_substance_shop,
-    game::sprite::s_cracked_clock_shop,
-    game::sprite::s_grappling_hook_shop,
-    game::sprite::s_trap_shop,
-    game::sprite::s_toy_gun_shop,
-    game::sprite::s_toy_scanner_shop,
-    game::sprite::s_venom_shop,
-    game::sprite::s_bogy_bone_shop,
-    game::sprite::s_coal_shop,
-    game::sprite::s_shackle_shop,
-    game::sprite::s_handcuffs_shop,
-    game::sprite::s_empty_box_shop,
-    game::sprite::s_token_shop,
-    game::sprite::s_ice_cube_shop,
-    game::sprite::s_splinter_shop,  // 1015-1029
-    game::sprite::s_bait_shop,
-    game::sprite::s_small_spore_shop,
-    game::sprite::s_razor_blade_shop,
-    game::sprite::s_sand_shop,
-    game::sprite::s_dirty_bubble_gum_shop,
-    game::sprite::s_guts_shop,
-    game::sprite::s_horns_shop,
-    game::sprite::s_dead_slug_shop,
-    game::sprite::s_death_shop,
-    game::sprite::s_hot_coin_shop,
-    game::sprite::s_rope_loop_shop,
-    game::sprite::s_sickle_disk_shop,
-    game::sprite::s_shadow_shop,
-    game::sprite::s_cage_shop,
-    game::sprite::s_dead_bug_shop,  // 1030-1044
-    game::sprite::s_tangled_fingers_shop,
-    game::sprite::s_deadly_plant_shop,
-    game::sprite::s_invisible_key_shop,
-    game::sprite::s_newts_tongue_shop,
-    game::sprite::s_magma_shop,
-    game::sprite::s_old_slipper_shop,
-    game::sprite::s_rusted_bolt_shop,
-    game::sprite::s_leech_shop,
-    game::sprite::s_explosive_gold_shop,
-    game::sprite::s_explosive_heart_shop,
-    game::sprite::s_goblet_of_mire_shop,
-    game::sprite::s_black_matter_shop,
-    game::sprite::s_anomaly_shop,
-    game::sprite::s_crutch_shop,
-    game::sprite::s_dust_shop,  // 1045-1059
-    game::sprite::s_grease_shop,
-    game::sprite::s_paranoia_shop,
-    game::sprite::s_poop_shop,
-    game::sprite::s_radioactive_donut_shop,
-    game::sprite::s_reaper_shop,
-    game::sprite::s_red_wire_shop,
-    game::sprite::s_slime_shop,
-    game::sprite::s_dust_puff,
-    game::sprite::s_surprise_shop,
-    game::sprite::s_barbed_wire_shop,
-    game::sprite::s_greed_shop,
-    game::sprite::s_pocket_ghost_shop,
-    game::sprite::s_red_balloon_shop,
-    game::sprite::s_scrap_shop,
-    game::sprite::s_slag_shop,  // 1060-1074
+    game::sprite::s_poison_spearhead_shop, game::sprite::s_infected_bandages_shop, game::sprite::s_oblivion_stone_shop,
+    game::sprite::s_wooden_heart_shop, game::sprite::s_eye_mask_shop, game::sprite::s_torn_bag_shop,
+    game::sprite::s_black_potato_shop, game::sprite::s_broken_lock_shop, game::sprite::s_dagger_of_betrayal_shop,
+    game::sprite::s_enemy_eye_shop, game::sprite::s_green_crystal_shop, game::sprite::s_monster_heart_shop,
+    game::sprite::s_nettle_shop, game::sprite::s_orb_of_spikes_shop, game::sprite::s_small_wallet_shop,  // 1000-1014
+    game::sprite::s_toxic_substance_shop, game::sprite::s_cracked_clock_shop, game::sprite::s_grappling_hook_shop,
+    game::sprite::s_trap_shop, game::sprite::s_toy_gun_shop, game::sprite::s_toy_scanner_shop,
+    game::sprite::s_venom_shop, game::sprite::s_bogy_bone_shop, game::sprite::s_coal_shop, game::sprite::s_shackle_shop,
+    game::sprite::s_handcuffs_shop, game::sprite::s_empty_box_shop, game::sprite::s_token_shop,
+    game::sprite::s_ice_cube_shop, game::sprite::s_splinter_shop,  // 1015-1029
+    game::sprite::s_bait_shop, game::sprite::s_small_spore_shop, game::sprite::s_razor_blade_shop,
+    game::sprite::s_sand_shop, game::sprite::s_dirty_bubble_gum_shop, game::sprite::s_guts_shop,
+    game::sprite::s_horns_shop, game::sprite::s_dead_slug_shop, game::sprite::s_death_shop,
+    game::sprite::s_hot_coin_shop, game::sprite::s_rope_loop_shop, game::sprite::s_sickle_disk_shop,
+    game::sprite::s_shadow_shop, game::sprite::s_cage_shop, game::sprite::s_dead_bug_shop,  // 1030-1044
+    game::sprite::s_tangled_fingers_shop, game::sprite::s_deadly_plant_shop, game::sprite::s_invisible_key_shop,
+    game::sprite::s_newts_tongue_shop, game::sprite::s_magma_shop, game::sprite::s_old_slipper_shop,
+    game::sprite::s_rusted_bolt_shop, game::sprite::s_leech_shop, game::sprite::s_explosive_gold_shop,
+    game::sprite::s_explosive_heart_shop, game::sprite::s_goblet_of_mire_shop, game::sprite::s_black_matter_shop,
+    game::sprite::s_anomaly_shop, game::sprite::s_crutch_shop, game::sprite::s_dust_shop,  // 1045-1059
+    game::sprite::s_grease_shop, game::sprite::s_paranoia_shop, game::sprite::s_poop_shop,
+    game::sprite::s_radioactive_donut_shop, game::sprite::s_reaper_shop, game::sprite::s_red_wire_shop,
+    game::sprite::s_slime_shop, game::sprite::s_dust_puff, game::sprite::s_surprise_shop,
+    game::sprite::s_barbed_wire_shop, game::sprite::s_greed_shop, game::sprite::s_pocket_ghost_shop,
+    game::sprite::s_red_balloon_shop, game::sprite::s_scrap_shop, game::sprite::s_slag_shop,  // 1060-1074
 };
 constexpr int32_t kFirstId = 1000;
 constexpr int32_t kIds = int32_t(sizeof(kSprites) / sizeof(kSprites[0]));
@@ -133,13 +83,11 @@ inline void Land(CInstance* self, CInstance* other, script::Frame& frame) {
     SetGlobal(var::ss_f, 0.2);
     frame.Line(14);
     Value r;
-    settings::PlaySound(
-        self, other, r,
-        {.sound = BuiltinReal(self, other, builtin::choose, game::sound::snd_shop_artefact_land_1,
-                              game::sound::snd_shop_artefact_land_2, game::sound::snd_shop_artefact_land_3),
-         .priority = kSoundPriority,
-         .loop = 0,
-         .pitch = -1});
+    settings::PlaySound(self, other, r,
+                        {.sound = BuiltinReal(self, other, builtin::choose, game::sound::snd_shop_artefact_land_1,
+                                              game::sound::snd_shop_artefact_land_2,
+                                              game::sound::snd_shop_artefact_land_3), .priority = kSoundPriority,
+                         .loop = 0, .pitch = -1});
 }
 
 }  // namespace shop_artefact

@@ -254,263 +254,158 @@ inline std::string Expected(const std::vector<CheckCase>& cases) {
 TEST(EnemyRoam, TheCheckGoesForALonePlayerOnlyWhenEveryTestHoldsAndPacesItselfByAlarmOne) {
     const auto any = Want();
     const std::vector<CheckCase> cases = {
-        {"a walker in reach goes to the player",
-         0,
-         [](World& w) { w.Player(0, 50, 0); },
-         {},
-         any,
-         -1,
+        {"a walker in reach goes to the player", 0, [](World& w) { w.Player(0, 50, 0); }, {}, any, -1,
          "state 617 dest P0 dir 33 check 1 alarm -1 no choice last 7"},
-        {"between checks it does not look",
-         0,
+        {"between checks it does not look", 0,
          [](World& w) {
              w.Player(0, 50, 0);
              Set(w.e, var::check_player, 0);
          },
-         {},
-         any,
-         -1,
-         "state 616 dest -1 dir 33 check 0 alarm -1 no choice last 7"},
-        {"just inside its reach",
-         0,
-         [](World& w) { w.Player(0, 149.99, 0); },
-         {},
-         any,
-         -1,
+         {}, any, -1, "state 616 dest -1 dir 33 check 0 alarm -1 no choice last 7"},
+        {"just inside its reach", 0, [](World& w) { w.Player(0, 149.99, 0); }, {}, any, -1,
          "state 617 dest P0 dir 33 check 1 alarm -1 no choice last 7"},
-        {"at its reach it roams on",
-         0,
-         [](World& w) { w.Player(0, 150, 0); },
-         {kAlarm08, kCoin},
-         any,
-         0,
+        {"at its reach it roams on", 0, [](World& w) { w.Player(0, 150, 0); }, {kAlarm08, kCoin}, any, 0,
          "state 616 dest -1 dir 33 check 0 alarm drawn choice last 7"},
-        {"told not to go for players",
-         0,
+        {"told not to go for players", 0,
          [](World& w) {
              w.Player(0, 50, 0);
              Set(w.e, var::dont_go_to_player, 1);
          },
-         {kAlarm08, kCoin},
-         any,
-         0,
-         "state 616 dest -1 dir 33 check 0 alarm drawn choice last 7"},
-        {"held back, with no hatch in the level",
-         0,
+         {kAlarm08, kCoin}, any, 0, "state 616 dest -1 dir 33 check 0 alarm drawn choice last 7"},
+        {"held back, with no hatch in the level", 0,
          [](World& w) {
              w.Player(0, 50, 0);
              SetGlobal(var::free_enemies, 0);
          },
-         {kAlarm08, kCoin},
-         any,
-         0,
+         {kAlarm08, kCoin}, any, 0, "state 616 dest -1 dir 33 check 0 alarm drawn choice last 7"},
+        {"the lone player dying", 0, [](World& w) { w.Player(0, 50, 0, kDieState); }, {kAlarm08, kCoin}, any, 0,
          "state 616 dest -1 dir 33 check 0 alarm drawn choice last 7"},
-        {"the lone player dying",
-         0,
-         [](World& w) { w.Player(0, 50, 0, kDieState); },
-         {kAlarm08, kCoin},
-         any,
-         0,
-         "state 616 dest -1 dir 33 check 0 alarm drawn choice last 7"},
-        {"a gun cooling down",
-         0,
+        {"a gun cooling down", 0,
          [](World& w) {
              w.Player(0, 50, 0);
              Set(w.e, var::have_gun, 1);
              Set(w.e, var::shot_delay, 1);
          },
-         {kAlarm08},
-         any,
-         0,
-         "state 616 dest -1 dir 33 check 0 alarm drawn no choice last 7"},
-        {"a gun ready",
-         0,
+         {kAlarm08}, any, 0, "state 616 dest -1 dir 33 check 0 alarm drawn no choice last 7"},
+        {"a gun ready", 0,
          [](World& w) {
              w.Player(0, 50, 0);
              Set(w.e, var::have_gun, 1);
          },
-         {},
-         any,
-         -1,
-         "state 617 dest P0 dir 33 check 1 alarm -1 no choice last 7"},
-        {"kind 11, two times in three, attacks",
-         11,
+         {}, any, -1, "state 617 dest P0 dir 33 check 1 alarm -1 no choice last 7"},
+        {"kind 11, two times in three, attacks", 11,
          [](World& w) {
              w.Attacker(170);
              w.Player(0, 0, -40);
          },
-         {{"irandom", {2}}, {"random_range", {1, 2}}},
-         [](const std::vector<double>& v) { return v[0] > 0; },
-         1,
+         {{"irandom", {2}}, {"random_range", {1, 2}}}, [](const std::vector<double>& v) { return v[0] > 0; }, 1,
          "state 619 dest P0 dir 90 check 0 alarm drawn no choice last 7"},
-        {"kind 11 holds and asks a choice one time in five",
-         11,
+        {"kind 11 holds and asks a choice one time in five", 11,
          [](World& w) {
              w.Attacker(170);
              w.Player(0, 0, -40);
          },
          {{"irandom", {2}}, {"irandom", {99}}, {"random_range", {1, 2}}},
-         [](const std::vector<double>& v) { return v[0] == 0 && v[1] < 20; },
-         2,
+         [](const std::vector<double>& v) { return v[0] == 0 && v[1] < 20; }, 2,
          "state 616 dest -1 dir 33 check 0 alarm drawn choice last 7"},
-        {"kind 11 holds without a choice",
-         11,
+        {"kind 11 holds without a choice", 11,
          [](World& w) {
              w.Attacker(170);
              w.Player(0, 0, -40);
          },
          {{"irandom", {2}}, {"irandom", {99}}, {"random_range", {1, 2}}},
-         [](const std::vector<double>& v) { return v[0] == 0 && v[1] >= 20; },
-         2,
+         [](const std::vector<double>& v) { return v[0] == 0 && v[1] >= 20; }, 2,
          "state 616 dest -1 dir 33 check 0 alarm drawn no choice last 7"},
-        {"kind 12 in clear sight attacks",
-         12,
+        {"kind 12 in clear sight attacks", 12,
          [](World& w) {
              w.Attacker(100);
              Set(w.e, var::sprite_index, game::sprite::s_creeping_lunger_idle);
              Set(w.e, var::delta_image_speed, 0);
              w.Player(0, -60, 0);
          },
-         {{"random_range", {0.5, 0.8}}},
-         any,
-         0,
+         {{"random_range", {0.5, 0.8}}}, any, 0,
          "state 619 dest P0 dir 180 check 0 alarm drawn no choice last 7 sprite 1812 speed 0 index 0"},
-        {"kind 19 in clear sight attacks",
-         19,
+        {"kind 19 in clear sight attacks", 19,
          [](World& w) {
              w.Attacker(130);
              w.Player(0, 80, 0);
          },
-         {{"random_range", {0.5, 0.8}}},
-         any,
-         0,
-         "state 619 dest P0 dir 0 check 0 alarm drawn no choice last 7"},
-        {"kind 19 behind a wall looks again sooner",
-         19,
+         {{"random_range", {0.5, 0.8}}}, any, 0, "state 619 dest P0 dir 0 check 0 alarm drawn no choice last 7"},
+        {"kind 19 behind a wall looks again sooner", 19,
          [](World& w) {
              w.Attacker(130);
              w.Player(0, 80, 0);
              w.Thing(kWall, 40, 0);
          },
-         {{"random_range", {0.5, 0.8}}},
-         any,
-         0,
-         "state 616 dest -1 dir 33 check 0 alarm drawn no choice last 7"},
-        {"a near-by attacker within its stop distance turns and attacks",
-         4,
+         {{"random_range", {0.5, 0.8}}}, any, 0, "state 616 dest -1 dir 33 check 0 alarm drawn no choice last 7"},
+        {"a near-by attacker within its stop distance turns and attacks", 4,
          [](World& w) {
              w.NearBy();
              w.Player(0, 0, 40);
          },
-         {kAlarm08, kCoin},
-         any,
-         0,
-         "state 619 dest -1 dir 270 check 0 alarm drawn choice last 7"},
-        {"kind 9 attacks without turning",
-         9,
+         {kAlarm08, kCoin}, any, 0, "state 619 dest -1 dir 270 check 0 alarm drawn choice last 7"},
+        {"kind 9 attacks without turning", 9,
          [](World& w) {
              w.NearBy();
              w.Player(0, 0, 40);
          },
-         {kAlarm08, kCoin},
-         any,
-         0,
-         "state 619 dest -1 dir 33 check 0 alarm drawn choice last 7"},
-        {"a near-by attacker beyond its stop distance",
-         4,
+         {kAlarm08, kCoin}, any, 0, "state 619 dest -1 dir 33 check 0 alarm drawn choice last 7"},
+        {"a near-by attacker beyond its stop distance", 4,
          [](World& w) {
              w.NearBy();
              w.Player(0, 80, 0);
          },
-         {kAlarm08, kCoin},
-         any,
-         0,
-         "state 616 dest -1 dir 33 check 0 alarm drawn choice last 7"},
-        {"a near-by attacker that does not attack near by",
-         4,
+         {kAlarm08, kCoin}, any, 0, "state 616 dest -1 dir 33 check 0 alarm drawn choice last 7"},
+        {"a near-by attacker that does not attack near by", 4,
          [](World& w) {
              w.NearBy(80, 0);
              w.Player(0, 40, 0);
          },
-         {kAlarm08, kCoin},
-         any,
-         0,
-         "state 616 dest -1 dir 33 check 0 alarm drawn choice last 7"},
-        {"kind 12 out of reach: still pose 1812 moves on, a choice",
-         12,
+         {kAlarm08, kCoin}, any, 0, "state 616 dest -1 dir 33 check 0 alarm drawn choice last 7"},
+        {"kind 12 out of reach: still pose 1812 moves on, a choice", 12,
          InPose(game::sprite::s_creeping_lunger_idle, 0),
          {{"irandom", {99}}, {"irandom", {99}}, kAlarm08},
-         [](const std::vector<double>& v) { return v[0] < 5 && v[1] < 30; },
-         2,
+         [](const std::vector<double>& v) { return v[0] < 5 && v[1] < 30; }, 2,
          "state 616 dest -1 dir 33 check 0 alarm drawn choice last 7 sprite 1813 speed 0.2 index 0"},
-        {"kind 12 out of reach: still pose 1811 moves on",
-         12,
+        {"kind 12 out of reach: still pose 1811 moves on", 12,
          InPose(game::sprite::s_creeping_lunger_still, 0),
          {{"irandom", {99}}, {"irandom", {99}}, kAlarm08},
-         [](const std::vector<double>& v) { return v[0] >= 5 && v[1] < 30; },
-         2,
+         [](const std::vector<double>& v) { return v[0] >= 5 && v[1] < 30; }, 2,
          "state 616 dest -1 dir 33 check 0 alarm drawn no choice last 7 sprite 1815 speed 0.2 index 0"},
-        {"kind 12 out of reach keeps its pose seven times in ten",
-         12,
+        {"kind 12 out of reach keeps its pose seven times in ten", 12,
          InPose(game::sprite::s_creeping_lunger_idle, 0),
          {{"irandom", {99}}, {"irandom", {99}}, kAlarm08},
-         [](const std::vector<double>& v) { return v[0] >= 5 && v[1] >= 30; },
-         2,
+         [](const std::vector<double>& v) { return v[0] >= 5 && v[1] >= 30; }, 2,
          "state 616 dest -1 dir 33 check 0 alarm drawn no choice last 7 sprite 1812 speed 0 index 0.5"},
-        {"kind 12 out of reach in another pose keeps it",
-         12,
+        {"kind 12 out of reach in another pose keeps it", 12,
          InPose(game::sprite::s_creeping_lunger_walk, 0.2),
          {{"irandom", {99}}, {"irandom", {99}}, kAlarm08},
-         [](const std::vector<double>& v) { return v[0] >= 5 && v[1] < 30; },
-         2,
+         [](const std::vector<double>& v) { return v[0] >= 5 && v[1] < 30; }, 2,
          "state 616 dest -1 dir 33 check 0 alarm drawn no choice last 7 sprite 1813 speed 0.2 index 0.5"},
-        {"kind 11 out of reach asks no choice",
-         11,
-         [](World& w) { w.Attacker(170); },
-         {kAlarm08},
-         any,
-         0,
+        {"kind 11 out of reach asks no choice", 11, [](World& w) { w.Attacker(170); }, {kAlarm08}, any, 0,
          "state 616 dest -1 dir 33 check 0 alarm drawn no choice last 7"},
-        {"held back 99 from the hatch: straight away from it",
-         0,
+        {"held back 99 from the hatch: straight away from it", 0,
          [](World& w) {
              SetGlobal(var::free_enemies, 0);
              w.Thing(kHatch, -99, 0);
          },
-         {kAlarm08, kCoin},
-         any,
-         0,
-         "state 616 dest -1 dir 0 check 0 alarm drawn choice last 1"},
-        {"held back 100 from the hatch: heading kept",
-         0,
+         {kAlarm08, kCoin}, any, 0, "state 616 dest -1 dir 0 check 0 alarm drawn choice last 1"},
+        {"held back 100 from the hatch: heading kept", 0,
          [](World& w) {
              SetGlobal(var::free_enemies, 0);
              w.Thing(kHatch, 0, 100);
          },
-         {kAlarm08, kCoin},
-         any,
-         0,
-         "state 616 dest -1 dir 33 check 0 alarm drawn choice last 7"},
-        {"released, by the hatch: heading kept",
-         0,
-         [](World& w) { w.Thing(kHatch, 0, 30); },
-         {kAlarm08, kCoin},
-         any,
-         0,
-         "state 616 dest -1 dir 33 check 0 alarm drawn choice last 7"},
-        {"kind 11 held back by the hatch stays",
-         11,
+         {kAlarm08, kCoin}, any, 0, "state 616 dest -1 dir 33 check 0 alarm drawn choice last 7"},
+        {"released, by the hatch: heading kept", 0, [](World& w) { w.Thing(kHatch, 0, 30); }, {kAlarm08, kCoin},
+         any, 0, "state 616 dest -1 dir 33 check 0 alarm drawn choice last 7"},
+        {"kind 11 held back by the hatch stays", 11,
          [](World& w) {
              w.Attacker(170);
              SetGlobal(var::free_enemies, 0);
              w.Thing(kHatch, 0, 30);
          },
-         {kAlarm08},
-         any,
-         0,
-         "state 616 dest -1 dir 33 check 0 alarm drawn no choice last 7"},
-        {"kind 12 held back by the hatch stays",
-         12,
+         {kAlarm08}, any, 0, "state 616 dest -1 dir 33 check 0 alarm drawn no choice last 7"},
+        {"kind 12 held back by the hatch stays", 12,
          [](World& w) {
              w.Attacker(100);
              Set(w.e, var::sprite_index, game::sprite::s_creeping_lunger_dead);
@@ -519,8 +414,7 @@ TEST(EnemyRoam, TheCheckGoesForALonePlayerOnlyWhenEveryTestHoldsAndPacesItselfBy
              w.Thing(kHatch, 0, 30);
          },
          {{"irandom", {99}}, {"irandom", {99}}, kAlarm08},
-         [](const std::vector<double>& v) { return v[0] >= 5; },
-         2,
+         [](const std::vector<double>& v) { return v[0] >= 5; }, 2,
          "state 616 dest -1 dir 33 check 0 alarm drawn no choice last 7 sprite 1810 speed 0 index 0"},
     };
     EXPECT_EQ(RunChecks(1, cases), Expected(cases));
@@ -560,7 +454,8 @@ TEST(EnemyRoam, OfThreePlayersTheCheckTriesOnlyTheFirstTwoFoundNearerFirst) {
              w.Player(1, 0, -30, kDieState);
              w.Player(2, 0, 10);
          },
-         {kAlarm08, kCoin}, any, 0, "state 616 dest -1 dir 33 check 0 alarm drawn choice last 7 near P0 60 P1 30 P2 10"},
+         {kAlarm08, kCoin}, any, 0,
+         "state 616 dest -1 dir 33 check 0 alarm drawn choice last 7 near P0 60 P1 30 P2 10"},
         {"the one chosen out of reach", 0,
          [](World& w) {
              w.Player(0, 200, 0);
@@ -727,7 +622,8 @@ TEST(EnemyRoam, AWalkingStepTurnsMovesWholeOrHoldsAtAWallWithANewHeading) {
                 const double d = k.speed * std::cos(45 * M_PI / 180);
                 setup = std::string(" (x alone ") +
                         (Call(e, "place_meeting", {kX + d, kY, double(kWall)}) > 0.5 ? "meets" : "clear") +
-                        ", y alone " + (Call(e, "place_meeting", {kX, kY - d, double(kWall)}) > 0.5 ? "meets" : "clear") +
+                        ", y alone " + (Call(e, "place_meeting",
+                                             {kX, kY - d, double(kWall)}) > 0.5 ? "meets" : "clear") +
                         ")";
             }
             SetGlobal(var::dtr, k.dtr);
