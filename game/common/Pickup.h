@@ -82,6 +82,14 @@ struct Motion {
     double spd, dir;
 };
 
+// The motion as the pickup's step finds it.
+inline Motion Here(CInstance* self, CInstance* other) {
+    namespace var = game::var;
+    using script::Get;
+    return Motion{self, other, script::Dtr(), Get(self, var::x), Get(self, var::y), Get(self, var::spd),
+                  Get(self, var::dir)};
+}
+
 constexpr double kPushOutSteps = 8;
 constexpr double kBumpLoss = 0.5, kFriction = 0.1;
 constexpr double kKickOffBelow = 1;
