@@ -12,6 +12,7 @@
 #include "game/bosses/BossBar.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameText.h"
+#include "game/common/NeedleRest.h"
 
 namespace graveyard_boss {
 
@@ -324,16 +325,7 @@ ScriptValue* tsl_Script_GraveyardBoss(CInstance* self, CInstance* other, ScriptV
         NewSound(self, other, BuiltinReal(self, other, builtin::choose, 236, 237, 238), 15);
     }
     frame.Line(7);
-    if (Eq(Get(self, var::damage_alarm_on), 1) && Eq(Get(self, var::damage_alarm_start), 0)) {
-        Set(self, var::damage_alarm_start, 1);
-        Set(self, var::damage_alarm_timer, std::round(1.4 * QfSpeed()));
-    }
-    if (Gt(Get(self, var::damage_alarm_timer), 0)) {
-        Set(self, var::damage_alarm_timer, Get(self, var::damage_alarm_timer) - dtr);
-    } else if (Eq(Get(self, var::damage_alarm_start), 1)) {
-        Set(self, var::damage_alarm_start, 0);
-        Set(self, var::damage_alarm_on, 0);
-    }
+    needle_rest::Step(self, dtr);
     frame.Line(8);
     const double lives = Get(self, var::boss_lives);
     Set(self, var::boss_life_bar,

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/common/EngineParts.h"
+#include "game/common/NeedleRest.h"
 #include "game/enemy_kinds/StaticEnemyStepParts.h"
 
 namespace static_enemy_step {
@@ -20,23 +21,6 @@ inline void RunState(CInstance* self, CInstance* other) {
     if (!(index >= 0 && index < double(kGameScriptRows))) return;
     Value r;
     Script(self, other, r, static_cast<int32_t>(index));
-}
-
-// Needle hits ask for 1.4 seconds of rest; the rest ends on the step after
-// the timer has run out.
-inline void DamageCooldown(CInstance* self, CInstance* other, const static_enemies::StepLocals& s) {
-    using namespace script;
-    if (Eq(Get(self, var::damage_alarm_on), 1) && Eq(Get(self, var::damage_alarm_start), 0)) {
-        Set(self, var::damage_alarm_start, 1);
-        Set(self, var::damage_alarm_timer, BuiltinReal(self, other, builtin::round, QfSpeed() * 1.4));
-    }
-    const double left = Get(self, var::damage_alarm_timer);
-    if (Gt(left, 0)) {
-        Set(self, var::damage_alarm_timer, left - s.dtr);
-    } else if (Eq(Get(self, var::damage_alarm_start), 1)) {
-        Set(self, var::damage_alarm_start, 0);
-        Set(self, var::damage_alarm_on, 0);
-    }
 }
 
 // The label follows the four states; any other value keeps the old label.
@@ -70,7 +54,7 @@ ScriptValue* tsl_Script_EnemyStatic(CInstance* self, CInstance* other, ScriptVal
     if (!HeldByPause(self, other, frame, 3, 4)) {
         RunState(self, other);
         frame.Line(5);
-        DamageCooldown(self, other, s);
+        needle_rest::Step(self, s.dtr);
         frame.Line(6);
         static_enemies::IceAndThaw(self, other, s);
         frame.Line(7);
