@@ -194,13 +194,7 @@ inline void PartCreate(CInstance* self, CInstance* other, const char* name, cons
         Set(self, var::type, 0);
     }
     frame.Line(6);
-    const double dir = BuiltinReal(self, other, builtin::irandom, 360);
-    const double spd = BuiltinReal(self, other, builtin::random_range, 0.4, 0.8);
-    const double up = BuiltinReal(self, other, builtin::random_range, 0.87, 0.9);
-    const double down = BuiltinReal(self, other, builtin::random_range, 1.08, 1.12);
-    effects::BounceParticlesCreate(self, other, r,
-                                   {.dir = dir, .spd = spd, .bounce_max = 2, .part_y = hop, .spd_up = up,
-                                    .spd_down = down, .inst_destroy = 0, .scale_down_spd = 0.03});
+    effect_common::StartRandomBounce(self, other, {0.4, 0.8, 0.87, 0.9, 1.08, 1.12}, 2, hop, 0, 0.03);
 }
 
 // One step of the hop; the spin goes on after the piece has landed.
