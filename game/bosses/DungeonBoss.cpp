@@ -12,6 +12,7 @@
 #include "game/bosses/DungeonBossCommon.h"
 #include "game/common/GameText.h"
 #include "game/common/NeedleRest.h"
+#include "game/common/StateScript.h"
 
 namespace dungeon_boss {
 namespace {
@@ -248,13 +249,7 @@ ScriptValue* tsl_Script_DungeonBoss(CInstance* self, CInstance* other, ScriptVal
     const double d = Dtr();
     if (HeldByPauseAt(self, other, frame, 1)) return result;
     frame.Line(2);
-    {
-        const double index = std::trunc(Get(self, var::state));
-        if (index >= 0 && index < double(kGameScriptRows)) {
-            Value r;
-            Script(self, other, r, int32_t(index));
-        }
-    }
+    state_script::Run(self, other);
     frame.Line(3);
     HitFlash(self, other);
     frame.Line(4);

@@ -13,6 +13,7 @@
 #include "game/common/EffectCommon.h"
 #include "game/common/GameText.h"
 #include "game/common/NeedleRest.h"
+#include "game/common/StateScript.h"
 
 namespace graveyard_boss {
 
@@ -305,13 +306,7 @@ ScriptValue* tsl_Script_GraveyardBoss(CInstance* self, CInstance* other, ScriptV
     frame.Line(3);
     Set(self, var::depth, -Get(self, var::y) - 4);
     frame.Line(4);
-    {
-        const double index = std::trunc(Get(self, var::state));
-        if (index >= 0 && index < double(kGameScriptRows)) {
-            Value r;
-            Script(self, other, r, static_cast<int32_t>(index));
-        }
-    }
+    state_script::Run(self, other);
     frame.Line(5);
     const int32_t shadow = int32_t(Get(self, var::shadow));
     SetOf(shadow, var::x, Get(self, var::x));

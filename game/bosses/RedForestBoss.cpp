@@ -14,6 +14,7 @@
 #include "game/bosses/RedForestBossCommon.h"
 #include "game/common/GameText.h"
 #include "game/common/NeedleRest.h"
+#include "game/common/StateScript.h"
 
 namespace red_forest_boss {
 namespace {
@@ -338,13 +339,7 @@ ScriptValue* tsl_Script_RedForestBoss(CInstance* self, CInstance* other, ScriptV
     const double sprite = Get(self, var::sprite_index);
     Set(self, var::depth, -Get(self, var::y) - (Eq(sprite, kHurtSprite) || Eq(sprite, kCrystalsLoopSprite) ? 3 : 15));
     frame.Line(3);
-    {
-        const double index = std::trunc(Get(self, var::state));
-        if (index >= 0 && index < double(kGameScriptRows)) {
-            Value r;
-            Script(self, other, r, static_cast<int32_t>(index));
-        }
-    }
+    state_script::Run(self, other);
     frame.Line(4);
     const bool dyingUnshown = Eq(Get(self, var::boss_died), 1) && Eq(Get(self, var::boss_died_hit), 0);
     if (Eq(Get(self, var::start_hit), 0) && (Eq(Get(self, var::hit_on_attack), 1) || dyingUnshown)) {

@@ -2,26 +2,15 @@
 // otherwise the state script first, so that what it changes counts for the
 // rest of the step, then the needle cooldown, the ice, the ground piece and
 // the touches. The label of the state is written last, paused or not.
-#include <cmath>
-
 #include "game/common/EngineParts.h"
 #include "game/common/NeedleRest.h"
+#include "game/common/StateScript.h"
 #include "game/enemy_kinds/StaticEnemyStepParts.h"
 
 namespace static_enemy_step {
 
 namespace var = game::var;
 namespace builtin = game::builtin;
-
-// A script index held as a real: a value a hair off a whole index still
-// names it; anything outside the script table runs nothing.
-inline void RunState(CInstance* self, CInstance* other) {
-    using namespace script;
-    const double index = std::trunc(Get(self, var::state));
-    if (!(index >= 0 && index < double(kGameScriptRows))) return;
-    Value r;
-    Script(self, other, r, static_cast<int32_t>(index));
-}
 
 // The label follows the four states; any other value keeps the old label.
 inline void Label(CInstance* self) {
@@ -52,7 +41,7 @@ ScriptValue* tsl_Script_EnemyStatic(CInstance* self, CInstance* other, ScriptVal
     frame.Line(2);
     if (Lt(Get(self, var::enemy_lives), 0)) Set(self, var::enemy_lives, 0);
     if (!HeldByPause(self, other, frame, 3, 4)) {
-        RunState(self, other);
+        state_script::Run(self, other);
         frame.Line(5);
         needle_rest::Step(self, s.dtr);
         frame.Line(6);
