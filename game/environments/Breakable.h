@@ -14,10 +14,10 @@
 #include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
+#include "game/common/LevelGenerator.h"
 
 namespace breakable {
 
-constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr double kGameState = game::row::GameState;
 constexpr double kLoadingState = game::row::LoadingState;
@@ -156,10 +156,8 @@ inline void Destroy(CInstance* self, CInstance* other, const Kind& k) {
     }
     frame.Line(7);
     // No generator, or one that has no grid yet: no cell to free.
-    const double found = BuiltinReal(self, other, builtin::instance_find, kLevelGenerator, 0);
-    CInstance* generator = found >= kFirstId ? InstanceHash::Find(int32_t(found)) : nullptr;
     Value grid;
-    if (!generator || !Read(generator, var::enemy_grid.slot, *grid) || !IsNumber(*grid)) return;
+    if (!level_generator::Number(self, other, var::enemy_grid, grid)) return;
     Builtin(self, other, r, builtin::mp_grid_clear_cell, grid, Cell(x), Cell(y));
 }
 

@@ -6,6 +6,7 @@
 #include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
+#include "game/common/LevelGenerator.h"
 #include "game/shop/ShopKeeper.h"
 
 namespace shop_eagle {
@@ -13,24 +14,12 @@ namespace shop_eagle {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kTileSprites[3] = {667, 668, 669};
 // 0 idle, 1-3 the looks, 4 a gun sold, 5 every stand emptied at once.
 constexpr double kAnims[6] = {632, 633, 634, 635, 636, 637};
 constexpr double kAnimSpeeds[6] = {0.13, 0.13, 0.2, 0.2, 0.25, 0.2};
 constexpr double kStealFrames = 48, kStealSpeed = 0.2;
 constexpr shop_keeper::Keeper kKeeper{.waitMost = 6, .lookSound = game::sound::snd_46, .idleLine = 4};
-
-// A value of the level generator's, or `otherwise` without a generator or
-// before the generator has set it.
-inline double GeneratorValue(CInstance* self, CInstance* other, const VariableRefEntry& v, double otherwise) {
-    using namespace script;
-    const double id = BuiltinReal(self, other, builtin::instance_find, kLevelGenerator, 0);
-    CInstance* generator = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    Value value;
-    if (!generator || !Read(generator, v.slot, *value) || !IsNumber(*value)) return otherwise;
-    return value.Real();
-}
 
 }  // namespace shop_eagle
 
@@ -44,7 +33,7 @@ ScriptValue* tsl_Script_ShopEagleTileCreate(CInstance* self, CInstance* other, S
     event_rows::Inherited(self, other);
     frame.Line(2);
     // A tile made outside the shop's building has no number.
-    const double number = GeneratorValue(self, other, var::eagle_tile_number, -1);
+    const double number = level_generator::NumberOr(self, other, var::eagle_tile_number, -1);
     Set(self, var::tile_number, number);
     // Any other number keeps the object's own picture.
     for (int32_t k = 0; k < 3; ++k)
