@@ -11,6 +11,8 @@ PACKAGES=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libjson-c-dev libzip-dev libclang-rt-14-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri xvfb xauth libxtst-dev libx11-dev xfonts-base twm
   libfreetype-dev fonts-dejavu-core fonts-wqy-microhei
+  tesseract-ocr tesseract-ocr-eng tesseract-ocr-rus tesseract-ocr-deu tesseract-ocr-tur tesseract-ocr-por
+  tesseract-ocr-pol tesseract-ocr-spa tesseract-ocr-fra tesseract-ocr-jpn tesseract-ocr-kor tesseract-ocr-chi-sim
   libcurl4-openssl-dev
   libutf8proc-dev libpcre3-dev
   libvorbisidec-dev libvorbis-dev libmpg123-dev lame

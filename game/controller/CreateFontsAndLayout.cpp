@@ -43,7 +43,7 @@ const FirstValue kFonts[] = {
     {168, C, &var::font_hints_shadow, 9},
     {169, C, &var::font_hints_text, 8},
     {170, C, &var::font_area_num_offset, 0},
-    {171, C, &var::font_level_num_offset, 0},
+    {171, C, &var::font_level_num_offset, 1},  // as the language layout sets it, clear of the area's descenders
     {172, G, &var::font_offset_bubble, 0},
     {173, G, &var::text_bubble_top_offset, 0},
     {174, G, &var::stone_back_offset, 0},

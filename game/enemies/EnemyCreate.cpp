@@ -29,6 +29,10 @@ constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 
 constexpr double kRift = 5, kBossLevel = 1;
 constexpr double kPlusItemSprite = game::sprite::spr_963, kPlusItemSpriteOther = game::sprite::spr_964;
+// The tutorial's practice target plays as a swamp gunner but shows as a
+// bullseye on a post that holds no gun, so that a newcomer sees what to shoot.
+constexpr double kPracticeTarget = game::sprite::s_practice_target, kPracticeHit = game::sprite::s_practice_target_hit,
+                 kPracticeDead = game::sprite::s_practice_target_dead, kPracticeGun = game::sprite::s_practice_target_gun;
 
 // The collection log numbers the enemies apart from their kinds.
 constexpr int32_t kKinds = 29;
@@ -305,6 +309,10 @@ ScriptValue* tsl_Script_EnemyCreate(CInstance* self, CInstance* other, ScriptVal
     if (Eq(GetGlobal(var::tutorial), 1) && Eq(kind, 3)) {
         Set(self, var::state, game::row::EnemyTutorialState);
         Set(self, var::tutorial_mode, 1);
+        for (const VariableRefEntry* look : {&var::idle, &var::walk}) Set(self, *look, kPracticeTarget);
+        Set(self, var::hit, kPracticeHit);
+        Set(self, var::dead, kPracticeDead);
+        if (Eq(Get(self, var::have_gun), 1)) SetOf(static_cast<int32_t>(Get(self, var::enemy_gun)), var::sprite_index, kPracticeGun);
         Set(self, var::delta_image_speed, Get(self, var::enemy_img_roam_spd));
         Set(self, var::sprite_index, Get(self, var::walk));
         Set(self, var::image_index, BuiltinReal(self, other, builtin::irandom, 3));

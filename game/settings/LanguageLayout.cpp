@@ -34,7 +34,9 @@ const Metric kMetrics[] = {
     {&var::font_hints_shadow, false, 9, 16, 16, 16},
     {&var::font_hints_text, false, 8, 15, 15, 15},
     {&var::font_area_num_offset, false, 0, 2, 2, 2},
-    {&var::font_level_num_offset, false, 0, 8, 8, 8},
+    // The level's line a pixel lower under the area's: 8 apart, the small font's
+    // descenders and the shadow under them touched it.
+    {&var::font_level_num_offset, false, 1, 8, 8, 8},
     {&var::font_offset_bubble, true, 0, -10, -10, -10},
     {&var::text_bubble_top_offset, true, 0, -4, -4, -4},
     {&var::stone_back_offset, true, 0, 4, 4, 4},

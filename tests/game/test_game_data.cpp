@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/code/Constants.h"
+#include "engine/datafile/GameHeader.h"
 #include "engine/draw/BackgroundTable.h"
 #include "engine/font/Font.h"
 #include "engine/font/FontTable.h"
@@ -39,6 +40,7 @@ namespace game_data {
 // What the probe saw while the game ran.
 struct Seen {
     bool ran = false;
+    std::string displayName;  // the window's title
     std::string selfObject;
     std::vector<std::string> persistentObjects;  // names of the objects marked persistent
     std::string controllerParent;
@@ -232,6 +234,7 @@ void Probe(CInstance* self, CInstance*) {
         }
         g_seen.sprites_.push_back(seen);
     }
+    if (const char* name = GameHeader_Get().displayName) g_seen.displayName = name;
     for (int32_t i = 0; i < 6; ++i) {
         Seen::FontSeen seen;
         if (CFontTK* font = Font_Get(i)) {
@@ -322,6 +325,7 @@ TEST_F(GameData, TheGeneratedFileStartsWithItsControllerInRoomZero) {
     ASSERT_EQ(RunGenerated(), 0);
     ASSERT_TRUE(g_seen.ran) << "no event of the room's controller ran";
     EXPECT_EQ(g_seen.selfObject, "o_MainController");
+    EXPECT_EQ(g_seen.displayName, "Quillfray") << "the window's title names the game";
     // Every index the game's code uses exists: objects up to 870, sprites to 3720, sounds to 893.
     EXPECT_GE(g_seen.objects, 871);
     EXPECT_GE(g_seen.sprites, 3721);

@@ -9,9 +9,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/engine/runner/startup/EndToEndSupport.h"
@@ -51,6 +53,20 @@ protected:
     // With the system's faces, and the manifest folder as the texts' folder.
     bool DescribeWithFaces(GameDescription* desc, std::string* error) {
         return GameData_Describe({dir_, kSans, kSans, kCjk, dir_}, desc, error);
+    }
+    // Each case on a fresh manifest with `base`'s files, its own file written
+    // over them: the description fails with the case's words in the error.
+    template <typename Case>
+    void ExpectEachFails(const std::vector<Case>& cases, const std::function<void()>& base) {
+        for (const Case& c : cases) {
+            SetUp();
+            base();
+            Write(c.file, c.text);
+            GameDescription d;
+            std::string error;
+            EXPECT_FALSE(DescribeWithFaces(&d, &error)) << c.file << ": " << c.text;
+            EXPECT_NE(error.find(c.message), std::string::npos) << "wanted \"" << c.message << "\", got \"" << error << "\"";
+        }
     }
     static constexpr const char* kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";  // fonts-dejavu-core
     static constexpr const char* kCjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";   // fonts-wqy-microhei
@@ -142,8 +158,14 @@ TEST_F(Generator, BadRowsAreNamedInTheError) {
          "mask must be rect or precise"},
         {"sprites.tsv", spritesHead + "0\ts\tx\t8\t1\t0\t0\t0\t0\t7\t7\trect\thero\n",
          "width \"x\" is not a number"},
-        {"sounds.tsv", "index\tname\tkind\tseconds\tloop\n0\tsnd\tbuzz\t0.1\t0\n", "kind must be tone, noise, music, chime, whoosh_up, whoosh_down, ambience, thud, beeps_up, beeps_down, click, beep, beep_high, rise, chirp, warble or snap"},
+        {"sounds.tsv", "index\tname\tkind\tseconds\tloop\n0\tsnd\tbuzz\t0.1\t0\n", "kind must be tone, noise, music, song, chime, whoosh_up, whoosh_down, ambience, thud, beeps_up, beeps_down, click, beep, beep_high, rise, chirp, warble or snap"},
         {"sounds.tsv", "index\tname\tkind\tseconds\tloop\n0\tsnd\ttone\t0\t0\n", "seconds must be above 0"},
+        {"sounds.tsv", "index\tname\tkind\tseconds\tloop\n0\tsnd\tsong\t61\t0\n",
+         "row 1: seconds must be above 0 and at most 60 (a longer sound streams: stream 1)"},
+        {"sounds.tsv", "index\tname\tkind\tseconds\tloop\tstream\n0\tsnd\tsong\t601\t0\t1\n",
+         "row 1: seconds must be above 0 and at most 600 for a streamed sound"},
+        {"sounds.tsv", "index\tname\tkind\tseconds\tloop\tstream\n0\tsnd\tsong\t6\t0\t2\n",
+         "stream \"2\" is not a number from 0 to 1"},
         {"tilesets.tsv", "index\tname\ttiles\tcolumns\tcolour\n0\tts\t4\t2\tgreen\n", "colour must be six hex digits"},
         {"tilesets.tsv", "index\tname\ttiles\tcolumns\tcolour\tlayout\n0\tts\t4\t2\t405060\tcave\n",
          "row 1: unknown layout \"cave\""},
@@ -161,6 +183,34 @@ TEST_F(Generator, BadRowsAreNamedInTheError) {
         EXPECT_FALSE(Describe(&d, &error)) << c.file << ": " << c.text;
         EXPECT_NE(error.find(c.message), std::string::npos) << "wanted \"" << c.message << "\", got \"" << error << "\"";
     }
+}
+
+// A sound with stream 1 is described as a file stream naming its Ogg file
+// beside the data file and carries no samples; its samples, written for the
+// encoder, last its whole length (longer than the data file's own sounds may).
+TEST_F(Generator, AStreamedSoundNamesItsOggFileAndItsSamplesAreWrittenApart) {
+    Write("sounds.tsv", "index\tname\tkind\tseconds\tloop\tstream\n0\tsnd_one\ttone\t0.1\t0\t0\n"
+                        "1\tsnd_long\tsong\t90\t0\t1\n");
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(Describe(&d, &error)) << error;
+    const AudioDesc* audio = DescriptionAudio_Find(d);
+    ASSERT_NE(audio, nullptr);
+    ASSERT_EQ(audio->sounds.size(), 2u);
+    EXPECT_EQ(audio->sounds[0].kind, 0);
+    EXPECT_FALSE(audio->sounds[0].data.empty());
+    EXPECT_EQ(audio->sounds[1].kind, 100);
+    EXPECT_EQ(audio->sounds[1].fileName, "snd_long.ogg");
+    EXPECT_EQ(audio->sounds[1].extension, ".ogg");
+    EXPECT_TRUE(audio->sounds[1].data.empty()) << "the data file keeps no samples of a streamed sound";
+
+    const std::string wav = dir_ + "/snd_long.wav";
+    ASSERT_TRUE(GameData_WriteStreamedSound(dir_, "snd_long", wav, &error)) << error;
+    EXPECT_EQ(std::filesystem::file_size(wav), 44u + uint64_t(90 * 22050) * 2);
+    EXPECT_FALSE(GameData_WriteStreamedSound(dir_, "snd_one", wav, &error));
+    EXPECT_NE(error.find("snd_one is kept in the data file, not streamed"), std::string::npos) << error;
+    EXPECT_FALSE(GameData_WriteStreamedSound(dir_, "snd_none", wav, &error));
+    EXPECT_NE(error.find("no sound is named snd_none"), std::string::npos) << error;
 }
 
 const RenderedFont* FontNamed(const std::vector<RenderedFont>& fonts, const std::string& name) {
@@ -243,7 +293,7 @@ TEST_F(Generator, FontRowsThatCannotBeRenderedAreNamedInTheError) {
     const std::string head = "index\tname\tpixels\tfirst\tlast\tbold\tline_height\tface\ttexts\n";
     const std::string head2 = "index\tname\tpixels\tfirst\tlast\tbold\tline_height\tface\ttexts\traise\talso\n";
     const std::vector<BadCase> cases = {
-        {"fonts.tsv", head + "0\tf\t12\t32\t127\t0\t0\tserif\n", "face \"serif\" is neither sans nor cjk"},
+        {"fonts.tsv", head + "0\tf\t12\t32\t127\t0\t0\tserif\n", "face \"serif\" is not sans, cjk or pixel"},
         {"fonts.tsv", head + "0\tf\t12\t32\t127\t0\t0\tcjk\tnone.txt\n", "none.txt: cannot be read"},
         // The sans face has no Japanese.
         {"t.txt", "{\"a\": \"\xE6\x88\xBB\"}", "f: t.txt uses U+623B, which"},
@@ -257,16 +307,100 @@ TEST_F(Generator, FontRowsThatCannotBeRenderedAreNamedInTheError) {
         {"fonts.tsv", head2 + "0\tf\t12\t32\t127\t0\t0\tsans\t\t0\t10\n", "also \"10\" is no character code in hex"},
         {"fonts.tsv", head2 + "0\tf\t12\t32\t127\t0\t0\tsans\t\t0\t623b\n", "DejaVuSans.ttf has no glyph for U+623B"},
     };
-    for (const BadCase& c : cases) {
-        SetUp();
+    ExpectEachFails(cases, [&] {
         Write("fonts.tsv", head + "0\tf\t12\t32\t127\t0\t0\tsans\tt.txt\n");
         Write("t.txt", "{}");
-        Write(c.file, c.text);
-        GameDescription d;
-        std::string error;
-        EXPECT_FALSE(DescribeWithFaces(&d, &error)) << c.file << ": " << c.text;
-        EXPECT_NE(error.find(c.message), std::string::npos) << "wanted \"" << c.message << "\", got \"" << error << "\"";
+    });
+}
+
+// The pixel face draws the manifest's glyphs as they stand: each a pixel right
+// of the pen and a pixel before the next, the space by its own width, the bold
+// font a pixel wider with the gaps inside a stroke kept open; the line is the
+// glyphs' rows.
+const char kPixelGlyphs[] =
+    "# two strips of three rows\n# (comments at the head)\n\n"
+    "space a   \xC3\xA4\n"
+    "..    .#. #.#\n"
+    "..    #.# .#.\n"
+    "..    ### #.#\n"
+    "\n"
+    "m\n"
+    "#.#\n"
+    "#.#\n"
+    "###\n";
+
+// Each row of a glyph as drawn on the sheet, then its shift.
+std::vector<std::string> Drawn(const RenderedFont& f, uint16_t c) {
+    std::vector<std::string> rows;
+    for (const FontGlyphDesc& g : f.font.glyphs) {
+        if (g.character != c) continue;
+        for (int32_t y = 0; y < g.height; ++y) {
+            std::string row;
+            for (int32_t x = 0; x < g.width; ++x) row += f.sheet.Alpha(g.x + x, g.y + y) ? '#' : '.';
+            rows.push_back(row);
+        }
+        rows.push_back(std::to_string(g.shift));
     }
+    return rows;
+}
+
+TEST_F(Generator, APixelFontDrawsTheManifestsGlyphs) {
+    Write("pixel_glyphs.txt", kPixelGlyphs);
+    Write("t.txt", "m\xC3\xA4 ");
+    Write("fonts.tsv", "index\tname\tpixels\tfirst\tlast\tbold\tline_height\tface\ttexts\n"
+                       "0\tfont_p\t8\t97\t97\t0\t3\tpixel\tt.txt\n1\tfont_b\t8\t97\t97\t1\t0\tpixel\tt.txt\n");
+    std::vector<RenderedFont> fonts;
+    std::string error;
+    ASSERT_TRUE(GameData_Fonts({dir_, kSans, kSans, kCjk, dir_}, &fonts, &error)) << error;
+    ASSERT_EQ(fonts.size(), 2u);
+    const RenderedFont& plain = fonts[0];
+    std::vector<uint16_t> got;
+    for (const FontGlyphDesc& g : plain.font.glyphs) got.push_back(g.character);
+    EXPECT_EQ(got, (std::vector<uint16_t>{' ', 'a', 'm', 0xE4}));
+    EXPECT_EQ(plain.font.faceName, "Quillfray Pixel");
+    for (const FontGlyphDesc& g : plain.font.glyphs) {
+        EXPECT_EQ(g.height, 3) << g.character;
+        EXPECT_EQ(g.offset, g.character == ' ' ? 0 : 1) << g.character;  // a pixel right of the pen
+    }
+    using Rows = std::vector<std::string>;
+    EXPECT_EQ(Drawn(plain, ' '), (Rows{"..", "..", "..", "2"}));
+    EXPECT_EQ(Drawn(plain, 'a'), (Rows{".#.", "#.#", "###", "4"}));
+    EXPECT_EQ(Drawn(plain, 0xE4), (Rows{"#.#", ".#.", "#.#", "4"}));
+    EXPECT_EQ(Drawn(plain, 'm'), (Rows{"#.#", "#.#", "###", "4"}));
+    const RenderedFont& bold = fonts[1];
+    EXPECT_EQ(Drawn(bold, ' '), (Rows{"...", "...", "...", "3"}));
+    EXPECT_EQ(Drawn(bold, 'a'), (Rows{".##.", "#.##", "####", "5"}));
+    EXPECT_EQ(Drawn(bold, 'm'), (Rows{"#.##", "#.##", "####", "5"}));
+}
+
+TEST_F(Generator, PixelGlyphsThatAreNotWholeAreNamedInTheError) {
+    const std::string head = "index\tname\tpixels\tfirst\tlast\tbold\tline_height\tface\ttexts\n";
+    const std::vector<BadCase> cases = {
+        {"pixel_glyphs.txt", "a a\n# #\n", "pixel_glyphs.txt: line 1: \"a\" is drawn twice"},
+        {"pixel_glyphs.txt", "a\n#\n\nb a\n# #\n", "line 4: \"a\" is drawn twice"},
+        {"pixel_glyphs.txt", "ab\n#\n", "line 1: \"ab\" is not one character"},
+        {"pixel_glyphs.txt", "a b\n# # #\n", "line 2: a row of 3 glyphs under 2 characters"},
+        {"pixel_glyphs.txt", "a\n##\n#\n", "line 3: the glyph of \"a\" changes its width"},
+        {"pixel_glyphs.txt", "a\n#o\n", "line 2: \"#o\" is not drawn in # and ."},
+        {"pixel_glyphs.txt", "a\n#\n#\n\nb\n#\n", "line 5: a strip of 1 rows in a font of 2"},
+        {"pixel_glyphs.txt", "a\n", "line 1: no rows under the characters"},
+        {"pixel_glyphs.txt", "# only a comment\n", "pixel_glyphs.txt: no glyphs"},
+        {"fonts.tsv", head + "0\tf\t8\t97\t97\t0\t9\tpixel\n", "line_height 9 is not the 3 rows of the pixel glyphs"},
+        {"fonts.tsv", head + "0\tf\t8\t33\t33\t0\t0\tpixel\n", "has no glyph for U+0021 of its range"},
+        {"t.txt", "ab", "f: t.txt uses U+0062, which "}, {"t.txt", "ab", "/pixel_glyphs.txt has no glyph for"},
+    };
+    ExpectEachFails(cases, [&] {
+        Write("fonts.tsv", head + "0\tf\t8\t97\t97\t0\t0\tpixel\tt.txt\n");
+        Write("pixel_glyphs.txt", kPixelGlyphs);
+        Write("t.txt", "a");
+    });
+    // Without the file the font cannot be drawn.
+    SetUp();
+    Write("fonts.tsv", head + "0\tf\t8\t97\t97\t0\t0\tpixel\n");
+    GameDescription d;
+    std::string error;
+    EXPECT_FALSE(DescribeWithFaces(&d, &error));
+    EXPECT_NE(error.find("pixel_glyphs.txt: cannot be read"), std::string::npos) << error;
 }
 
 TEST_F(Generator, ShaderFilesPairByIndexAndRunWithoutGaps) {
@@ -465,7 +599,7 @@ TEST(GeneratorArt, SoundsAreMonoWavOfTheirLength) {
         const char* kind;
         double seconds;
     };
-    for (const Case& c : {Case{"tone", 0.2}, Case{"noise", 0.5}, Case{"music", 2.0}, Case{"chime", 1.0},
+    for (const Case& c : {Case{"tone", 0.2}, Case{"noise", 0.5}, Case{"music", 2.0}, Case{"song", 70.0}, Case{"chime", 1.0},
                           Case{"whoosh_up", 0.7}, Case{"whoosh_down", 0.7}, Case{"ambience", 6.0}, Case{"thud", 0.3},
                           Case{"beeps_up", 0.3}, Case{"beeps_down", 0.3}, Case{"click", 0.05}, Case{"beep", 0.15},
                           Case{"beep_high", 0.5}, Case{"rise", 1.2}, Case{"chirp", 0.25}, Case{"warble", 0.4}}) {
@@ -643,10 +777,12 @@ TEST(GeneratorArt, MarkersPointDownInTheirColoursAndShadowsAreEllipses) {
     EXPECT_GT(shadow.Alpha(11, 2), 0);
 }
 
-// A pickup's picture: its kind's shape in a hue of the id's own with the
-// glyph inside and a free pixel round it; the outline the same ringed in
-// white, the shadow a dark silhouette of the same shape.
-TEST(GeneratorArt, PickupPicturesDifferByIdAndGlyphAndKeepTheirShapeInOutlineAndShadow) {
+// A pickup's picture: the thing itself in colours of its own, drawn inside
+// a free pixel round it, with no letters; the outline the same ringed in
+// white, the shadow a dark silhouette of the same shape. Every item, gun,
+// ability and artefact looks unlike every other; the log's foes keep their
+// kind's shape and glyph.
+TEST(GeneratorArt, PickupPicturesShowTheirThingsAndKeepTheirShapeInOutlineAndShadow) {
     for (const char* bad : {"catalogue_0_", "catalogue__CO", "catalogue_0_ABC", "catalogue_0_CO_glow", "catalogue_0_co",
                             "catalogue_0"})
         EXPECT_FALSE(Art_IsKind(bad)) << bad;
@@ -657,19 +793,22 @@ TEST(GeneratorArt, PickupPicturesDifferByIdAndGlyphAndKeepTheirShapeInOutlineAnd
     struct Look {
         const char* kind;
         int32_t width, height;
+        bool thing;  // drawn as what it is, else as its kind's lettered shape
     };
-    const Look looks[] = {{"catalogue_0_CO", 16, 16},   {"catalogue_1_RJ", 16, 16},    {"catalogue_600_PI", 14, 7},
-                          {"catalogue_800_FE", 16, 16}, {"catalogue_1074_SL", 16, 16}, {"catalogue_0_CO", 12, 12},
-                          {"catalogue_1074_SL", 12, 12}, {"catalogue_805_NA", 28, 28},  {"catalogue_2005_EB", 28, 28},
-                          {"catalogue_2103_ML", 28, 28}, {"catalogue_2103_ML", 16, 16}};
+    const Look looks[] = {{"catalogue_0_CO", 16, 16, true},    {"catalogue_41_TP", 16, 16, true},
+                          {"catalogue_47_LB", 12, 12, true},   {"catalogue_609_PS", 14, 7, true},
+                          {"catalogue_800_FE", 16, 16, true},  {"catalogue_805_NA", 28, 28, true},
+                          {"catalogue_1000_PS", 16, 16, true}, {"catalogue_1074_SL", 12, 12, true},
+                          {"catalogue_2005_EB", 28, 28, false}, {"catalogue_2103_ML", 28, 28, false},
+                          {"catalogue_2103_ML", 16, 16, false}};
     for (const Look& l : looks) {
         const std::string kind = l.kind;
         ASSERT_TRUE(Art_IsKind(kind) && Art_IsKind(kind + "_outline") && Art_IsKind(kind + "_shadow")) << kind;
         const Picture pic = Art_Draw(kind, l.width, l.height, 0, 1, 7);
         const Picture outline = Art_Draw(kind + "_outline", l.width, l.height, 0, 1, 7);
         const Picture shadow = Art_Draw(kind + "_shadow", l.width, l.height, 0, 1, 7);
-        int32_t opaque = 0, white = 0, rim = 0;
-        std::vector<uint32_t> shades;
+        int32_t opaque = 0, ink = 0, rim = 0;
+        std::set<uint32_t> shades;
         for (int32_t y = 0; y < l.height; ++y)
             for (int32_t x = 0; x < l.width; ++x) {
                 const bool edge = x == 0 || y == 0 || x == l.width - 1 || y == l.height - 1;
@@ -680,28 +819,47 @@ TEST(GeneratorArt, PickupPicturesDifferByIdAndGlyphAndKeepTheirShapeInOutlineAnd
                 if (pic.Alpha(x, y)) {
                     ++opaque;
                     EXPECT_EQ(colourAt(outline, x, y), colourAt(pic, x, y)) << kind << " outline at " << x << "," << y;
-                    EXPECT_EQ(colourAt(shadow, x, y), colourAt(shadow, l.width / 2, l.height / 2)) << kind;
-                    if (colourAt(pic, x, y) == 0xffffff || colourAt(pic, x, y) == 0x101010) ++white;
-                    shades.push_back(colourAt(pic, x, y));
+                    if (colourAt(pic, x, y) == 0xffffff || colourAt(pic, x, y) == 0x101010) ++ink;
+                    shades.insert(colourAt(pic, x, y));
                 } else if (outline.Alpha(x, y)) {
                     EXPECT_EQ(colourAt(outline, x, y), 0xffffffu) << kind << " outline at " << x << "," << y;
                     ++rim;
+                } else {
+                    EXPECT_EQ(shadow.Alpha(x, y), 0) << kind;
                 }
             }
-        EXPECT_GT(opaque, l.width * l.height / 3) << kind;
-        EXPECT_GT(white, 4) << kind << ": the glyph shows";
+        EXPECT_GT(opaque, l.width * l.height / 6) << kind;
         EXPECT_GT(rim, l.width) << kind << ": the rim goes round";
-        EXPECT_LT(colourAt(shadow, l.width / 2, l.height / 2), 0x303030u) << kind << ": the shadow is dark";
+        std::set<uint32_t> silhouette;
+        for (int32_t y = 0; y < l.height; ++y)
+            for (int32_t x = 0; x < l.width; ++x)
+                if (shadow.Alpha(x, y)) silhouette.insert(colourAt(shadow, x, y));
+        ASSERT_EQ(silhouette.size(), 1u) << kind << ": the shadow is one colour";
+        EXPECT_LT(*silhouette.begin(), 0x303030u) << kind << ": the shadow is dark";
+        ArtLettering word;
+        if (l.thing) {
+            EXPECT_GE(shades.size(), 3u) << kind << ": a thing in shades of its own, not a badge";
+            EXPECT_FALSE(Art_Lettering(kind, l.width, l.height, &word)) << kind << " letters " << word.text;
+        } else {
+            EXPECT_GT(ink, 4) << kind << ": the glyph shows";
+            EXPECT_TRUE(Art_Lettering(kind, l.width, l.height, &word)) << kind;
+        }
     }
-    // Neighbouring ids differ in hue, one id's glyphs in their letters, the
-    // kinds in their shapes.
-    const auto body = [&](const char* kind) { return colourAt(Art_Draw(kind, 16, 16, 0, 1, 0), 3, 7); };
-    EXPECT_NE(body("catalogue_0_CO"), body("catalogue_1_CO"));
-    EXPECT_NE(body("catalogue_76_NU"), body("catalogue_600_NU"));
-    EXPECT_TRUE(Art_Draw("catalogue_5_CO", 16, 16, 0, 1, 0).rgba != Art_Draw("catalogue_5_CM", 16, 16, 0, 1, 0).rgba);
+    // Each thing's picture is its own: no two ids of the pickups look alike,
+    // and the glyph in a kind's name changes nothing (it is no longer drawn).
+    std::map<std::vector<uint8_t>, int32_t> seen;
+    for (const auto& [first, last, w, h] : {std::tuple{0, 76, 16, 16}, {600, 656, 14, 7}, {800, 813, 16, 16},
+                                            {1000, 1074, 16, 16}})
+        for (int32_t id = first; id <= last; ++id) {
+            const std::string kind = "catalogue_" + std::to_string(id) + "_AB";
+            const Picture p = Art_Draw(kind, w, h, 0, 1, 0);
+            EXPECT_EQ(p.rgba, Art_Draw("catalogue_" + std::to_string(id) + "_CD", w, h, 0, 1, 9).rgba) << id;
+            const auto [at, fresh] = seen.emplace(p.rgba, id);
+            EXPECT_TRUE(fresh) << id << " looks like " << at->second;
+        }
+    // The foes' kinds keep their shapes: an enemy's diamond, a boss's crown.
     std::vector<std::vector<uint8_t>> alphas;
-    for (const char* kind : {"catalogue_5_AB", "catalogue_605_AB", "catalogue_805_AB", "catalogue_1005_AB",
-                             "catalogue_2005_AB", "catalogue_2105_AB"}) {
+    for (const char* kind : {"catalogue_2005_AB", "catalogue_2105_AB", "catalogue_5_AB"}) {
         const Picture p = Art_Draw(kind, 16, 16, 0, 1, 0);
         std::vector<uint8_t> a;
         for (int32_t y = 0; y < 16; ++y)
@@ -875,6 +1033,52 @@ TEST(GeneratorArt, EachEnemyKindHasASilhouetteOfItsOwn) {
     EXPECT_LT(count(DrawnMask(Art_Draw("foe_04_D", 16, 16, 3, 4, 0))),
               count(DrawnMask(Art_Draw("foe_04_D", 16, 16, 0, 4, 0))));
     EXPECT_FALSE(Art_IsKind("foe_34_I"));
+}
+
+// A fallen walking foe reads as dead, not as a foe standing by: a death
+// plays once and then holds one of its later frames (the second, or the
+// fifth for two kinds), and every frame after the blow is a corpse lying
+// flat where the foe stood: in the lower half of the standing foe's box, at
+// most three fifths of its height, wider than tall, greyer, with no open
+// (white) eye left.
+TEST(GeneratorArt, AFallenFoeLiesFlatAndGreyWithItsEyesShut) {
+    struct Extent {
+        int32_t top = 99, bottom = -1, left = 99, right = -1, white = 0;
+        double saturation = 0;  // the mean over the drawn pixels
+    };
+    const auto extent = [](const Picture& p) {
+        Extent e;
+        int32_t drawn = 0;
+        for (int32_t y = 0; y < p.height; ++y)
+            for (int32_t x = 0; x < p.width; ++x) {
+                if (!p.Alpha(x, y)) continue;
+                e.top = std::min(e.top, y), e.bottom = std::max(e.bottom, y);
+                e.left = std::min(e.left, x), e.right = std::max(e.right, x);
+                const uint8_t* c = &p.rgba[(size_t(y) * size_t(p.width) + size_t(x)) * 4];
+                e.white += c[0] == 255 && c[1] == 255 && c[2] == 255;
+                e.saturation += std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
+                ++drawn;
+            }
+        if (drawn) e.saturation /= drawn;
+        return e;
+    };
+    for (int n = 0; n < 29; ++n) {
+        const std::string name = std::string("foe_") + char('0' + n / 10) + char('0' + n % 10);
+        const Extent standing = extent(Art_Draw(name + "_I", 16, 16, 0, 4, 0));
+        ASSERT_GT(standing.white, 0) << name << " stands with open eyes";
+        for (int32_t frame = 1; frame < 5; ++frame) {
+            const Extent corpse = extent(Art_Draw(name + "_D", 16, 16, frame, 5, 0));
+            const int32_t tall = corpse.bottom - corpse.top + 1, wide = corpse.right - corpse.left + 1;
+            EXPECT_LE(5 * tall, 3 * (standing.bottom - standing.top + 1)) << name << " frame " << frame;
+            EXPECT_GT(wide, tall) << name << " frame " << frame;
+            EXPECT_GE(2 * corpse.top, standing.top + standing.bottom - 2) << name << " lies where it stood, frame " << frame;
+            EXPECT_LE(corpse.bottom, standing.bottom + 1) << name << " frame " << frame;
+            EXPECT_LT(corpse.saturation, standing.saturation * 0.6) << name << " frame " << frame;
+            EXPECT_EQ(corpse.white, 0) << name << " frame " << frame;
+        }
+        // The blow itself is still the whole foe.
+        EXPECT_EQ(extent(Art_Draw(name + "_D", 16, 16, 0, 5, 0)).top, standing.top) << name;
+    }
 }
 
 // The swamp's boss is a ball filling its box, whatever its pose, so that
@@ -1332,21 +1536,6 @@ TEST(GeneratorArt, LongLabelsTakeSmallCapitalsAndTheReturnKeyIsAnArrow) {
     EXPECT_NE(key.rgba, Art_Draw("label_81C43F_E", 16, 16, 0, 1, 0).rgba);
 }
 
-// The tutorial board centres the mouse (16 x 16) at (98, 28) and the
-// labels over its buttons (9 high, centred) at y 19: the mouse's body
-// starts below the labels' last row, and it is more than a round pad.
-TEST(GeneratorArt, TheTutorialsMouseLiesBelowTheLabelsOverItsButtons) {
-    const Picture mouse = Art_Draw("mouse", 16, 16, 0, 1, 0);
-    int32_t top = 99, opaque = 0;
-    for (int32_t y = 0; y < 16; ++y)
-        for (int32_t x = 0; x < 16; ++x)
-            if (mouse.Alpha(x, y)) top = std::min(top, y), ++opaque;
-    const int32_t mouseTop = 28 - 8 + top, labelsBottom = 19 - 4 + 9 - 1;
-    EXPECT_GT(mouseTop, labelsBottom);
-    EXPECT_GT(opaque, 60);
-    EXPECT_NE(mouse.rgba, Art_Draw("button_M", 16, 16, 0, 1, 0).rgba);
-}
-
 // The shop's eyes in the dark are two small eyes in the middle of their
 // picture, in the colour, a mood apart from each other, and letter no word;
 // the vanishing pair fades over its frames.
@@ -1673,9 +1862,95 @@ TEST(GeneratorArt, TheReadyKeyIsTheEnterKeysCap) {
     EXPECT_NE(g.Draw(row, 0).rgba, Art_Draw("label_3D3832_ENTER", 39, 12, 0, 1, 0).rgba);
 }
 
+// The tutorial board's mouse lies below the signs over its buttons; the
+// board's signs are pictures, not words, so that they read in every
+// language: each a shape of its own in the board's gold over a dark edge.
+TEST(GeneratorArt, TheTutorialsMouseLiesBelowTheSignsOverItsButtonsAndTheSignsArePictures) {
+    GameRows g;
+    ASSERT_TRUE(g.Read());
+    const Picture mouse = Art_Draw("mouse", 16, 16, 0, 1, 0);
+    int32_t top = 99, opaque = 0;
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 16; ++x)
+            if (mouse.Alpha(x, y)) top = std::min(top, y), ++opaque;
+    // The signs over the buttons stand at y 19 and the mouse at y 28, both by their origins.
+    const int32_t mouseTop = 28 - 8 + top;
+    std::vector<std::vector<uint8_t>> shapes;
+    for (const char* sign : {"3181", "3182", "3183", "3184"}) {
+        const size_t row = g.spriteRow.at(sign);
+        const std::string art = g.sprites.Cell(row, "art");
+        // The ability's and the fire's signs stand over the mouse's buttons.
+        if (std::string(sign) == "3181" || std::string(sign) == "3182")
+            EXPECT_LT(19 - g.Int(row, "yorigin") + g.Int(row, "height") - 1, mouseTop) << sign << " reaches the mouse";
+        ArtLettering word;
+        EXPECT_FALSE(Art_Lettering(art, g.Int(row, "width"), g.Int(row, "height"), &word)) << sign << " letters " << word.text;
+        const Picture p = g.Draw(row, 0);
+        int32_t gold = 0, edge = 0;
+        std::vector<uint8_t> shape;
+        for (int32_t y = 0; y < p.height; ++y)
+            for (int32_t x = 0; x < p.width; ++x) {
+                shape.push_back(p.Alpha(x, y) != 0);
+                if (!p.Alpha(x, y)) continue;
+                gold += Rgb(p, x, y) == 0xffe080;
+                edge += Rgb(p, x, y) == 0x201810;
+            }
+        EXPECT_GT(gold, 12) << sign;
+        EXPECT_GT(edge, gold / 2) << sign << ": its dark edge";
+        for (const auto& other : shapes) EXPECT_NE(shape, other) << sign;
+        shapes.push_back(shape);
+    }
+    EXPECT_GT(opaque, 60);
+    EXPECT_NE(mouse.rgba, Art_Draw("button_M", 16, 16, 0, 1, 0).rgba);
+}
+
+// The hero card's state marks and the log's lock are pictures: a gold
+// padlock (apart from the grey stone it lies on) and a green tick, centred
+// across the mark's width; the card's pointers and input icons arrowheads, a
+// gamepad and a keyboard; the log's page buttons arrowheads; the results'
+// statistics a flag, a clock, a skull, a coin and a gift; the HUD's artefact counter is the artefact's gem
+// over a gauge; the pause page's gun statistics each an icon of its own.
+TEST(GeneratorArt, StateMarksCountersAndStatisticsArePicturesNotLetters) {
+    GameRows g;
+    ASSERT_TRUE(g.Read());
+    const auto centreX = [](const Picture& p) {
+        int32_t lo = p.width, hi = -1;
+        for (int32_t y = 0; y < p.height; ++y)
+            for (int32_t x = 0; x < p.width; ++x)
+                if (p.Alpha(x, y)) lo = std::min(lo, x), hi = std::max(hi, x);
+        return (lo + hi) / 2.0;
+    };
+    std::vector<std::vector<uint8_t>> pictures;
+    for (const char* n : {"3622", "3667", "3668", "3434", "3435", "3438", "3439", "3440", "3441", "3442", "3660", "3661",
+                          "3686", "3687", "3604", "3605", "3424", "3425", "3426", "3427", "3428"}) {
+        const size_t row = g.spriteRow.at(n);
+        const std::string art = g.sprites.Cell(row, "art");
+        ArtLettering word;
+        EXPECT_FALSE(Art_Lettering(art, g.Int(row, "width"), g.Int(row, "height"), &word)) << n << " letters " << word.text;
+        const Picture p = g.Draw(row, 0);
+        for (const auto& other : pictures) EXPECT_NE(p.rgba, other) << n;
+        pictures.push_back(p.rgba);
+    }
+    const Picture locked = g.Draw(g.spriteRow.at("3667"), 0), ready = g.Draw(g.spriteRow.at("3668"), 0);
+    EXPECT_NEAR(centreX(locked), (locked.width - 1) / 2.0, 1.0);
+    EXPECT_NEAR(centreX(ready), (ready.width - 1) / 2.0, 1.0);
+    int32_t gold = 0, green = 0;
+    for (int32_t y = 0; y < locked.height; ++y)
+        for (int32_t x = 0; x < locked.width; ++x) {
+            gold += locked.Alpha(x, y) && Rgb(locked, x, y) == 0xe8c040;
+            green += ready.Alpha(x, y) && Rgb(ready, x, y) == 0x81c43f;
+        }
+    EXPECT_GT(gold, 20) << "the padlock's gold body";
+    EXPECT_GT(green, 12) << "the tick";
+    // The gauge's inside is dark, so that the red bar filling it shows.
+    const Picture gauge = g.Draw(g.spriteRow.at("3435"), 0);
+    EXPECT_LT(Rgb(gauge, gauge.width / 2, gauge.height / 2), 0x404040u);
+    EXPECT_EQ(Rgb(gauge, 0, 0), 0xc83449u);
+}
+
 // The collection log's own pictures: every ability's, enemy's and boss's a
-// 28 x 28 picture held at its middle, each with an id (so a hue) and a glyph
-// of its own, an ability's the same id as its icon; the enigma's gun a grey
+// 28 x 28 picture held at its middle, each with an id of its own (an
+// ability's the same as its icon's, drawn as its thing; a foe's with a glyph
+// of its own); the enigma's gun a grey
 // gun marked "?".
 TEST(GeneratorArt, TheLogsPicturesAreCentredWithAHueAndGlyphEach) {
     GameRows g;
@@ -1703,8 +1978,12 @@ TEST(GeneratorArt, TheLogsPicturesAreCentredWithAHueAndGlyphEach) {
             EXPECT_TRUE(glyphs.insert(art.substr(art.rfind('_') + 1)).second) << n << " repeats its glyph";
         }
         ArtLettering word;
-        ASSERT_TRUE(Art_Lettering(art, 28, 28, &word)) << art;
-        EXPECT_EQ(word.glyphWidth, 5) << art << ": the large capitals";
+        if (n < 3300) {
+            EXPECT_FALSE(Art_Lettering(art, 28, 28, &word)) << art << ": an ability is drawn, not lettered";
+        } else {
+            ASSERT_TRUE(Art_Lettering(art, 28, 28, &word)) << art;
+            EXPECT_EQ(word.glyphWidth, 5) << art << ": the large capitals";
+        }
     }
     // An ability's picture bears its icon's id and glyph.
     const std::pair<int32_t, int32_t> icons[] = {{3213, 3211}, {3208, 3206}, {3203, 3201}, {3258, 3255}, {3248, 3245}};

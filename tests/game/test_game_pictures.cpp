@@ -9,7 +9,9 @@
 // graveyard, the red forest, the dried-out lake, the dungeon and the rift; the
 // graveyard's, the red forest's, the dried-out lake's and the dungeon's bosses
 // in their arenas; the rift boss's fight, its fall, its black explosion and
-// the finale; the credits of the menu and of the run's end. Each is saved by the
+// the finale; the credits of the menu and of the run's end; the tutorial's
+// control board and a swamp shop's goods with the crow's words in its bubble,
+// in English, German and Japanese. Each is saved by the
 // engine's screenshot command and copied into the build folder
 // (tests/game/pictures/<name>.png beside this program), checked from the file
 // (not blank nor of one colour; where the run saw the HUD's icons, the
@@ -1307,6 +1309,158 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
     if (Load(lines, "results", &results)) {
         EXPECT_EQ(lines.at("results"), "1 levelend 1");
         ExpectLabelsShow(lines, results, "results");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The tutorial's control board and a swamp shop with its goods, visited by a
+// player who carries no artefacts and asks the crow at its counter (it
+// refuses in its thought bubble), in English, German and Japanese: the
+// board's signs and the guns on their stands drawn, no text over another or
+// under a sprite, and the crow's words inside its bubble, which has no gap.
+
+// The boxes (room space) of a frame's draws by one instance: its sprites and
+// its filled rectangles.
+inline std::vector<SpriteBox> DrawnBoxes(gameharness::GameHarness& h, CInstance* c, int32_t instance, int32_t frame) {
+    std::vector<SpriteBox> boxes;
+    for (const gameharness::DrawCall& d : h.draws) {
+        if (d.frame != frame || d.instance != instance || d.numbers.size() < 4) continue;
+        SpriteBox b;
+        if (d.function == "draw_sprite" && BoxOf(c, d.numbers[0], d.numbers[2], d.numbers[3], 1, 1, &b))
+            boxes.push_back(b);
+        else if (d.function == "draw_rectangle")
+            boxes.push_back({std::min(d.numbers[0], d.numbers[2]), std::min(d.numbers[1], d.numbers[3]),
+                             std::max(d.numbers[0], d.numbers[2]) + 1, std::max(d.numbers[1], d.numbers[3]) + 1});
+    }
+    return boxes;
+}
+
+TEST(GamePictures, TheTutorialBoardAndAShopsGoodsInEnglishGermanAndJapanese) {
+    if (!WindowOrSkip()) GTEST_SKIP() << "no display";
+    using namespace script;
+    struct Language {
+        double index;
+        const char* code;
+    };
+    for (const Language& language : {Language{0, "en"}, Language{2, "de"}, Language{10, "ja"}}) {
+        SCOPED_TRACE(language.code);
+        LevelPictures level(kTutorial);
+        gameharness::GameHarness& h = level.run.harness;
+        level.run.beforeLoad = [language](int32_t, CInstance* c) {
+            gametest::UseLanguage(c, language.index);
+            Enter(c, kTutorial);
+            SetGlobal(var::with_keyboard, 0);
+        };
+        const std::string board = std::string("tutorial_board_") + language.code,
+                          shop = std::string("shop_goods_") + language.code;
+        int32_t phase = 0, playing = -1, asked = -1;
+        level.at = [&](int32_t k, CInstance* c) {
+            const int32_t frame = h.FramesStarted();
+            if (playing < 0 && Eq(GetGlobal(var::can_pause), 1)) playing = frame;
+            const bool settled = (playing >= 0 && frame >= playing + 120) || k >= 200;
+            if (phase == 0) {
+                if (!settled || !Shoot(h, c, board, level.passes)) return;
+                int32_t signs = 0;
+                for (int32_t id : gameharness::LiveInstances(game::object::o_tutorial_item)) {
+                    CInstance* item = InstanceHash::Find(id);
+                    const double sprite = item ? Get(item, var::sprite_index) : -1;
+                    if (!item || Get(item, var::visible) < 0.5 || sprite < 3181 || sprite > 3184) continue;
+                    ReportRoomBox(h, c, "sign " + Num(double(signs++)) + " " + board, item);
+                }
+                h.Report("signs " + board + " = " + Num(double(signs)));
+                level.Next(c, kSwampShop);
+                playing = -1;
+                ++phase;
+            } else if (phase == 1) {
+                // At the crow's counter the player asks with the action key.
+                CInstance* player = level.Player();
+                if (!settled || !player) return;
+                if (asked < 0) {
+                    Set(player, var::x, 196);
+                    Set(player, var::y, 205);
+                    const int32_t key = int32_t(GetGlobal(var::bind_key_action));
+                    h.HoldKey(frame + 2, frame + 3, key);
+                    asked = frame;
+                    return;
+                }
+                const std::vector<int32_t> bubbles = gameharness::LiveInstances(game::object::o_shop_crow_text_bubble);
+                CInstance* bubble = bubbles.empty() ? nullptr : InstanceHash::Find(bubbles[0]);
+                const bool shown = bubble && Eq(Get(bubble, var::bubble_on, 2), 1);
+                if (frame > asked + 240) {
+                    h.Report("crow " + shop + " = silent");
+                    return h.FinishAfterThisFrame();
+                }
+                if (!shown || !Shoot(h, c, shop, level.passes)) return;
+                Value said;
+                Read(bubble, var::bubble_text.slot, *said);
+                const char* text = said.Get().Kind() == kKindString ? said.Get().GetStringText() : nullptr;
+                h.Report("said " + shop + " = " + pictureprobe::Shown(text ? text : ""));
+                // The bubble's pieces on the window: their rows joined and their widest reach.
+                Mapping m;
+                m.Read(c);
+                std::vector<std::pair<int32_t, int32_t>> rows;
+                int32_t left = INT32_MAX, right = INT32_MIN;
+                for (const SpriteBox& b : DrawnBoxes(h, c, bubble->id, frame - 1)) {
+                    const std::vector<int32_t> w = Numbers(m.Room(b.x0, b.y0, b.x1, b.y1));
+                    if (w.size() != 4 || w[2] - w[0] < 40) continue;  // the trail's small bubbles
+                    rows.push_back({w[1], w[3]});
+                    left = std::min(left, w[0]);
+                    right = std::max(right, w[2]);
+                }
+                std::sort(rows.begin(), rows.end());
+                std::string spans;
+                for (size_t n = 0; n < rows.size(); ++n) {
+                    int32_t top = rows[n].first, bottom = rows[n].second;
+                    while (n + 1 < rows.size() && rows[n + 1].first <= bottom + 1) bottom = std::max(bottom, rows[++n].second);
+                    spans += (spans.empty() ? "" : " ") + Num(top) + " " + Num(bottom);
+                }
+                h.Report("bubble " + shop + " = " + Num(left) + " " + Num(right) + " " + spans);
+                int32_t goods = 0;
+                for (int32_t id : gameharness::LiveInstances(game::object::o_shop_gun))
+                    ReportRoomBox(h, c, "good " + Num(double(goods++)) + " " + shop, InstanceHash::Find(id));
+                h.Report("goods " + shop + " = " + Num(double(goods)) + " artefacts " +
+                         Num(GetGlobal(var::artefacts_found, 0)));
+                h.FinishAfterThisFrame();
+            }
+        };
+        const auto lines = RunShown(level.run, 2400);
+
+        Picture b;
+        if (Load(lines, board, &b)) {
+            ExpectReadable(lines, board);
+            ASSERT_TRUE(lines.count("signs " + board));
+            const int32_t signs = Numbers(lines.at("signs " + board)).at(0);
+            EXPECT_GE(signs, 3) << "the board's move, fire and ability signs";
+            for (int32_t n = 0; n < signs; ++n) ExpectDrawn(lines, b, "sign " + Num(double(n)) + " " + board, 0.15);
+        }
+        Picture p;
+        if (!Load(lines, shop, &p)) continue;
+        EXPECT_EQ(lines.count("crow " + shop), 0u) << "the crow did not answer the action key";
+        ExpectReadable(lines, shop);
+        ASSERT_TRUE(lines.count("goods " + shop));
+        const std::vector<int32_t> goods = Numbers(lines.at("goods " + shop));
+        ASSERT_EQ(goods.size(), 2u);
+        EXPECT_EQ(goods[0], 3) << "three stands";
+        EXPECT_EQ(goods[1], 0) << "a player without artefacts";
+        for (int32_t n = 0; n < goods[0]; ++n) ExpectDrawn(lines, p, "good " + Num(double(n)) + " " + shop, 0.15);
+        // The crow's words lie inside its bubble, whose pieces join with no gap between them.
+        ASSERT_TRUE(lines.count("said " + shop) && lines.count("bubble " + shop));
+        const std::vector<int32_t> bubble = Numbers(lines.at("bubble " + shop));
+        ASSERT_EQ(bubble.size(), 4u) << "the bubble's pieces do not join: " << lines.at("bubble " + shop);
+        const std::string said = lines.at("said " + shop);
+        bool found = false;
+        for (auto it = lines.lower_bound("label " + shop + " "); it != lines.end() && it->first.rfind("label " + shop + " ", 0) == 0; ++it) {
+            const std::vector<std::string> parts = Parts(it->second);
+            if (parts.size() != 3 || parts[0] != said) continue;
+            found = true;
+            const std::vector<int32_t> box = Numbers(parts[1]);
+            ASSERT_EQ(box.size(), 4u);
+            EXPECT_GE(box[0], bubble[0]) << "the words leave the bubble on the left: " << it->second;
+            EXPECT_LE(box[2], bubble[1]) << "the words leave the bubble on the right: " << it->second;
+            EXPECT_GE(box[1], bubble[2]) << "the words rise over the bubble: " << it->second;
+            EXPECT_LE(box[3], bubble[3]) << "the words hang below the bubble: " << it->second;
+        }
+        EXPECT_TRUE(found) << "the probe found no text \"" << said << "\"";
     }
 }
 

@@ -7,7 +7,9 @@
 #include "tools/datafile/WavImage.h"
 #include "tools/gamedata/FamilyArt.h"
 #include "tools/gamedata/KeyArt.h"
+#include "tools/gamedata/PickupArt.h"
 #include "tools/gamedata/RiftArt.h"
+#include "tools/gamedata/SignArt.h"
 #include "tools/gamedata/SceneArt.h"
 #include "tools/gamedata/ShopArt.h"
 #include "tools/gamedata/ShotArt.h"
@@ -507,6 +509,7 @@ bool InCatalogueShape(int32_t id, int32_t width, int32_t height, int32_t x, int3
 }
 
 void DrawCatalogue(Picture& pic, const CataloguePicture& c) {
+    if (PickupArt_Draw(pic, c.id, c.variant)) return;  // a thing a player carries: its own picture
     const int32_t w = pic.width, h = pic.height;
     const auto inside = [&](int32_t x, int32_t y) { return InCatalogueShape(c.id, w, h, x, y); };
     if (c.variant == 2) {
@@ -602,6 +605,14 @@ void DrawStar(Picture& pic) {
 }
 }  // namespace
 
+uint32_t Art_Mixed(uint32_t a, uint32_t b, double t) {
+    auto ch = [&](int shift) {
+        const double v = ((a >> shift) & 0xff) * (1 - t) + ((b >> shift) & 0xff) * t;
+        return uint32_t(std::clamp(int(v + 0.5), 0, 255)) << shift;
+    };
+    return ch(16) | ch(8) | ch(0);
+}
+
 int32_t Art_TextWidth(const std::string& text, int32_t scale, bool small) {
     const int32_t n = int32_t(text.size());
     return n == 0 ? 0 : ((small ? 4 : 6) * n - 1) * scale;
@@ -644,7 +655,7 @@ bool Art_IsKind(const std::string& kind) {
     HudLook hud;
     if (KeyArt_IsKind(kind)) return true;
     int32_t mood;
-    return ShotArt_IsKind(kind) || FamilyArt_IsKind(kind) || RiftArt_IsKind(kind) || ShopArt_IsKind(kind) || SceneArt_IsKind(kind) ||
+    return ShotArt_IsKind(kind) || FamilyArt_IsKind(kind) || RiftArt_IsKind(kind) || ShopArt_IsKind(kind) || SceneArt_IsKind(kind) || SignArt_IsKind(kind) ||
            HudKind(kind, hud) || PortraitInitial(kind, initial) ||
            DoorLook(kind, colour, initial) || HatchLook(kind, colour, light, opening) ||
            ArrowColour(kind, colour) || BulletHue(kind, colour) || BeamHue(kind, colour) ||
@@ -662,7 +673,7 @@ bool Art_Lettering(const std::string& kind, int32_t width, int32_t height, ArtLe
         *out = {hud.text, g.width, g.height, int32_t(hud.text.size()) * (g.width + 1) - 1, 0};
     } else if (PortraitInitial(kind, initial)) {
         *out = {std::string(1, initial), 5, 7, 5, 1};  // inside the portrait's frame
-    } else if (CatalogueKind(kind, item)) {
+    } else if (CatalogueKind(kind, item) && !PickupArt_Has(item.id)) {
         const bool large = width >= 13 && height >= 11;
         const int32_t gw = large ? 5 : 3, n = int32_t(item.glyph.size());
         *out = {item.glyph, gw, large ? 7 : 5, n * (gw + 1) - 1, 1};  // inside the shape's rim
@@ -678,6 +689,7 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
     if (ShotArt_Draw(pic, kind, frame, frames) || KeyArt_Draw(pic, kind, frame)) return pic;
     if (FamilyArt_Draw(pic, kind, frame, frames) || RiftArt_Draw(pic, kind, frame, frames)) return pic;
     if (ShopArt_Draw(pic, kind, frame, frames) || SceneArt_Draw(pic, kind, frame, frames)) return pic;
+    if (SignArt_Draw(pic, kind)) return pic;
     char initial;
     HudLook hud;
     if (HudKind(kind, hud)) {
@@ -863,12 +875,14 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
         return pic;
     }
     if (kind == "smoke") {
-        // A soft grey puff: opaque at the heart, thinning to its rim.
+        // A soft grey puff, thickest at the heart and thinning to its rim,
+        // always see-through: dust raised over a sign's words or a level's
+        // floor leaves them readable under it.
         const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0, r = std::min(width, height) / 2.0;
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x) {
                 const double d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)) / r;
-                if (d <= 1.0) pic.Set(x, y, d < 0.5 ? 0xd8d8d8 : 0xa8a8a8, uint8_t(230 - 150 * d));
+                if (d <= 1.0) pic.Set(x, y, d < 0.5 ? 0xd8d8d8 : 0xa8a8a8, uint8_t(140 - 90 * d));
             }
         return pic;
     }
@@ -973,14 +987,7 @@ uint32_t Scaled(uint32_t c, double f) {
     auto ch = [&](int shift) { return uint32_t(std::clamp(int(((c >> shift) & 0xff) * f + 0.5), 0, 255)) << shift; };
     return ch(16) | ch(8) | ch(0);
 }
-// a and b mixed, t of b.
-uint32_t Mixed(uint32_t a, uint32_t b, double t) {
-    auto ch = [&](int shift) {
-        const double v = ((a >> shift) & 0xff) * (1 - t) + ((b >> shift) & 0xff) * t;
-        return uint32_t(std::clamp(int(v + 0.5), 0, 255)) << shift;
-    };
-    return ch(16) | ch(8) | ch(0);
-}
+uint32_t Mixed(uint32_t a, uint32_t b, double t) { return Art_Mixed(a, b, t); }
 
 constexpr uint32_t kStoneGrey = 0xa0a0a8;
 constexpr uint32_t kDirtBrown = 0x7a5230;
@@ -1203,7 +1210,7 @@ const uint8_t* Art_Glyph3x5(char c) {
 Picture Art_Tile(uint32_t colour, int32_t tile) { return Art_LayoutTile("area", colour, {}, tile); }
 
 bool Art_IsSoundKind(const std::string& kind) {
-    static const char* const kKinds[] = {"tone",     "noise",      "music", "chime", "whoosh_up", "whoosh_down",
+    static const char* const kKinds[] = {"tone",     "noise",      "music", "song", "chime", "whoosh_up", "whoosh_down",
                                          "ambience", "thud",       "beeps_up", "beeps_down", "click", "beep",
                                          "beep_high", "rise", "chirp", "warble", "snap"};
     for (const char* k : kKinds)
@@ -1254,7 +1261,7 @@ void TwoBeeps(std::vector<int16_t>& samples, double f0, double ratio) {
 }  // namespace
 
 std::vector<uint8_t> Art_Sound(const std::string& kind, double seconds, uint32_t seed) {
-    const uint32_t frames = uint32_t(std::clamp(seconds, 0.01, 60.0) * kSampleRate);
+    const uint32_t frames = uint32_t(std::clamp(seconds, 0.01, 600.0) * kSampleRate);
     std::vector<int16_t> samples(frames);
     const uint32_t h = MixBits(seed + 1);
     if (kind == "tone") {
@@ -1367,6 +1374,26 @@ std::vector<uint8_t> Art_Sound(const std::string& kind, double seconds, uint32_t
             const double wobble = std::sin(2 * kPi * 14.0 * double(i) / kSampleRate);
             ph += 2 * kPi * 520.0 * (1.0 + 0.12 * wobble) / kSampleRate;
             samples[i] = int16_t(std::sin(ph) * std::min(1.0, std::min(t, 1.0 - t) * 12.0) * 8000);
+        }
+    } else if (kind == "song") {
+        // A tune for one long pass: a minor progression of four chords, two
+        // seconds each, under a melody of quarter-second notes that walks the
+        // chord's tones in a pattern of its own each bar; it fades out over
+        // its last four seconds.
+        static const double kChords[4] = {0, 8, 3, 10};   // i, VI, III, VII in semitones
+        static const double kTones[8] = {0, 3, 7, 12, 7, 3, 12, 15};
+        const double root = 110.0 * std::pow(2.0, double((seed * 7u) % 12u) / 12.0);
+        const uint32_t bar = 2 * kSampleRate, beat = kSampleRate / 4;
+        double bass = 0, lead = 0;
+        for (uint32_t i = 0; i < frames; ++i) {
+            const uint32_t b = i / bar, n = (i % bar) / beat;
+            const double chord = kChords[b % 4];
+            const uint32_t step = (n * 3 + b * 5 + (h >> 4)) % 8;
+            bass += 2 * kPi * root * std::pow(2.0, chord / 12.0) / kSampleRate;
+            lead += 2 * kPi * 2 * root * std::pow(2.0, (chord + kTones[step]) / 12.0) / kSampleRate;
+            const double pluck = std::exp(-6.0 * double(i % beat) / beat);
+            const double tail = std::min(1.0, double(frames - i) / (4.0 * kSampleRate));
+            samples[i] = int16_t((std::sin(bass) * 0.45 + std::sin(lead) * pluck * 0.45) * tail * 9000);
         }
     } else if (kind == "beeps_up" || kind == "beeps_down") {
         const double f0 = 600.0 + double(h % 200);

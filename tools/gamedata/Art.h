@@ -31,7 +31,7 @@ struct Picture {
 // "ice" a pale block that melts from the top over its frames; "lock" a
 // padlock, shut on frame 0 and open after; "star" a small bright star;
 // the later guns' shots of ShotArt.h; the shop's keeper and wares of ShopArt.h;
-// the scenes' living decor of SceneArt.h; the rift boss room's of RiftArt.h;
+// the scenes' living decor of SceneArt.h; the rift boss room's of RiftArt.h; the signs of SignArt.h;
 // the families' pictures of FamilyArt.h
 // (heroes, foes, walls, key caps, pickups, the logo); "catalogue_<id>_<XY>"
 // the picture of pickup id <id> (or, from 2000 on, of a foe of the
@@ -68,6 +68,8 @@ bool Art_AreaFloorNamed(const std::string& name, uint32_t& colour);
 // centres inside it), and the box from (x0, y0) to (x1, y1) inclusive.
 void Art_Ellipse(Picture& pic, double cx, double cy, double rx, double ry, uint32_t colour, uint8_t alpha = 255);
 void Art_Box(Picture& pic, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour, uint8_t alpha = 255);
+// The colours a and b mixed, t of b (0 to 1).
+uint32_t Art_Mixed(uint32_t a, uint32_t b, double t);
 // Six capital hex digits ("RRGGBB") as a colour; false for anything else.
 bool Art_HexColour(const std::string& text, uint32_t& colour);
 const uint8_t* Art_Glyph5x7(char c);
@@ -99,7 +101,8 @@ TileLook Art_TileLookOf(const std::string& layout, int32_t tile);
 Picture Art_LayoutTile(const std::string& layout, uint32_t colour, const std::vector<uint32_t>& areaColours,
                        int32_t tile);
 
-// Sound kinds: "tone", "noise", "music", "chime", "whoosh_up", "whoosh_down",
+// Sound kinds: "tone", "noise", "music", "song" (a tune for one long pass),
+// "chime", "whoosh_up", "whoosh_down",
 // "ambience", "thud", "beeps_up", "beeps_down", "click", "beep", "beep_high",
 // "rise", "chirp", "warble"; false for others.
 bool Art_IsSoundKind(const std::string& kind);

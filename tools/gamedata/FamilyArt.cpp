@@ -290,11 +290,38 @@ bool InBody(int shape, double u, double v) {
     }
 }
 
+// A fallen walking enemy: its body lies flat where it stood, wider than
+// tall, greyed, its eyes two dark crosses and its limbs gone, so that a
+// corpse never reads as a foe standing by.
+void DrawCorpse(Picture& pic, int shape, uint32_t colour) {
+    const double w = pic.width, h = pic.height, s = std::min(w, h);
+    const double r = 0.34 * s, flat = 0.45, wide = 1.15;
+    // Its underside stays where the standing body's was.
+    const double cx = w / 2, cy = h / 2 + 0.04 * s + r * (1.0 - flat);
+    const uint32_t grey = Mixed(colour, 0x505050, 0.6);
+    for (int32_t y = 0; y < pic.height; ++y)
+        for (int32_t x = 0; x < pic.width; ++x)
+            if (InBody(shape, (x + 0.5 - cx) / (r * wide), (y + 0.5 - cy) / (r * flat))) pic.Set(x, y, grey);
+    Rim(pic);
+    const int32_t px = std::max(1, int32_t(s / 16));
+    const int32_t ey = int32_t(cy - 1.5 * px), gap = std::max(3, int32_t(0.5 * r));
+    for (int side : {-1, 1}) {
+        const int32_t e0 = int32_t(cx) + side * gap - (side < 0 ? 2 * px : px);
+        static constexpr int32_t kCross[5][2] = {{0, 0}, {2, 0}, {1, 1}, {0, 2}, {2, 2}};
+        for (const auto& [dx, dy] : kCross)
+            Art_Box(pic, e0 + dx * px, ey + dy * px, e0 + (dx + 1) * px - 1, ey + (dy + 1) * px - 1, 0x101010);
+    }
+}
+
 // A walking enemy: a body of one of six shapes with one of five sets of
 // limbs (none, horns, spikes, legs, feelers), in the kind's hue, with white
 // eyes under an angry brow. Pose 'D' (dying) shrinks and dims frame by
 // frame, 'H' (hit) shows pale, 'A' (attack) opens a mouth; every pose bobs.
-void DrawFoe(Picture& pic, int shape, int limbs, uint32_t colour, char pose, int32_t frame, int32_t frames) {
+// With `fallen`, a dying pose's frames after its first (the blow) are the
+// corpse: a death plays once and then holds one of them.
+void DrawFoe(Picture& pic, int shape, int limbs, uint32_t colour, char pose, int32_t frame, int32_t frames,
+             bool fallen = false) {
+    if (fallen && pose == 'D' && frame >= 1) return DrawCorpse(pic, shape, colour);
     const double w = pic.width, h = pic.height, s = std::min(w, h);
     const double shrink = pose == 'D' && frames > 1 ? double(frame) / frames : 0.0;
     const double bob = pose == 'D' ? 0 : frame % 2;
@@ -607,6 +634,52 @@ void DrawTarget(Picture& pic) {
     Rim(pic);
 }
 
+// The tutorial's practice target: red and white rings on a round board over
+// a short wooden post, filling a walking enemy's square. Walking ('W') it
+// bobs a pixel on its post; hit ('H') its rings flash pale and the
+// board jolts back; dying ('D') it splits and the halves drop, smaller each
+// frame, to splinters on the ground.
+void DrawPractice(Picture& pic, char pose, int32_t frame, int32_t frames) {
+    const int32_t w = pic.width, h = pic.height;
+    const double r = std::min(w, h) * 0.38;
+    double cx = w / 2.0, cy = r + 0.5;
+    if (pose == 'W') cy += frame % 2;
+    if (pose == 'H') cy += frame % 2 ? 0.0 : 1.0;
+    const double fall = pose == 'D' && frames > 1 ? double(frame) / (frames - 1) : 0.0;
+    const uint32_t red = pose == 'H' && frame % 2 == 0 ? 0xffb0b0 : 0xe02828;
+    const uint32_t white = pose == 'H' && frame % 2 == 0 ? 0xffffff : 0xf4f0e8;
+    const int32_t postX = int32_t(std::floor(cx)) - 1;
+    if (fall < 0.99) {
+        Art_Box(pic, postX, int32_t(cy + r * 0.5), postX + 1, h - 2, 0x8a5a2e);
+        Art_Box(pic, postX - 2, h - 2, postX + 3, h - 1, 0x6a4020);
+    } else {
+        Art_Box(pic, postX - 3, h - 2, postX + 4, h - 1, 0x6a4020);
+    }
+    if (fall < 0.99) {
+        // Dying, the board's two halves part and sink as they shrink.
+        const double s = 1.0 - 0.6 * fall, part = r * fall, drop = (h - 2 - cy - r * s) * fall;
+        for (int ring = 0; ring < 4; ++ring) {
+            const double rr = r * s * (1.0 - ring * 0.25);
+            const uint32_t c = ring % 2 ? white : red;
+            if (fall == 0.0) {
+                Art_Ellipse(pic, cx, cy, rr, rr, c);
+                continue;
+            }
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x)
+                    for (const double side : {-1.0, 1.0}) {
+                        const double hx = cx + side * part, hy = cy + drop;
+                        const double dx = x + 0.5 - hx, dy = y + 0.5 - hy;
+                        if (dx * side >= 0 && dx * dx + dy * dy <= rr * rr) pic.Set(x, y, c);
+                    }
+        }
+    }
+    // Splinters on the ground once it has broken.
+    if (fall > 0.5)
+        for (const int32_t x : {2, 5, w - 6, w - 3}) pic.Set(x, h - 3, 0xe02828);
+    Rim(pic);
+}
+
 // A gold coin that turns: narrowest on the middle frame, a bright stripe on its face.
 void DrawCoin(Picture& pic, int32_t frame, int32_t frames) {
     const double turn = frames > 1 ? std::abs(std::cos(3.14159265358979 * frame / frames)) : 1.0;
@@ -776,7 +849,7 @@ bool Lettered(const std::string& kind, const char* prefix, std::string& text, bo
 }  // namespace
 
 bool FamilyArt_IsKind(const std::string& kind) {
-    if (kind == "target" || kind == "mouse" || kind == "coin" || kind == "keypickup" || kind == "heart" || kind == "chest") return true;
+    if (kind == "target" || kind == "practice_W" || kind == "practice_H" || kind == "practice_D" || kind == "mouse" || kind == "coin" || kind == "keypickup" || kind == "heart" || kind == "chest") return true;
     if (kind == "trapplate" || kind == "spikes") return true;
     if (kind == "eagle_stand" || kind == "eagle_fly" || kind == "eagle_talk") return true;
     if (kind == "hero_custom_portrait") return true;
@@ -839,7 +912,7 @@ bool FamilyArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_
         DrawEagle(pic, kind.substr(6), frame);
     } else if (const int n = FoeNumber(kind); n >= 0) {
         if (n >= kFirstPopUpFoe) DrawPopUp(pic, n - kFirstPopUpFoe, kind[7], frame, frames);
-        else DrawFoe(pic, n % 6, n / 6 % 5, HueOf(n / 29.0), kind[7], frame, frames);
+        else DrawFoe(pic, n % 6, n / 6 % 5, HueOf(n / 29.0), kind[7], frame, frames, true);
     } else if (kind.compare(0, 5, "wall_") == 0 && Art_AreaFloorNamed(kind.substr(5), colour)) {
         DrawWall(pic, colour);
     } else if (kind.compare(0, 6, "crack_") == 0 && Art_AreaFloorNamed(kind.substr(6), colour)) {
@@ -866,6 +939,8 @@ bool FamilyArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_
         DrawMouse(pic);
     } else if (kind == "target") {
         DrawTarget(pic);
+    } else if (kind == "practice_W" || kind == "practice_H" || kind == "practice_D") {
+        DrawPractice(pic, kind[9], frame, frames);
     } else if (kind == "coin") {
         DrawCoin(pic, frame, frames);
     } else if (kind == "keypickup") {

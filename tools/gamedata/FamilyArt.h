@@ -26,7 +26,7 @@
 // stays as it was); "wall_<area>" a brick wall and "crack_<area>"
 // a breakable cracked block in the area's palette (swamp, graveyard,
 // redforest, lake, dungeon, rift, shop); "button_<TEXT>" a round pad button
-// lettered TEXT (key caps are drawn with the key pictures); "target" a bullseye on a post; "mouse" the tutorial board's mouse in the picture's lower two thirds; "coin" a spinning gold
+// lettered TEXT (key caps are drawn with the key pictures); "target" a bullseye on a post; "practice_<P>" the tutorial's practice target, a bullseye on a post filling a walking enemy's square, in pose P (W walking, H hit, D dying); "mouse" the tutorial board's mouse in the picture's lower two thirds; "coin" a spinning gold
 // coin; "keypickup" a key; "heart" a beating heart; "chest" a chest whose
 // lid lifts over its frames; "trapplate" a trap's holed steel plate and
 // "spikes" its spikes growing out over the frames; "logo_<TEXT>" the title lettered TEXT (spaces as

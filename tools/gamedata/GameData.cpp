@@ -23,6 +23,7 @@
 #include "tools/datafile/WriteSounds.h"
 #include "tools/gamedata/Art.h"
 #include "tools/gamedata/Manifest.h"
+#include "tools/gamedata/PixelFont.h"
 #include "tools/gamedata/Placement.h"
 #include "tools/gametable/EventKinds.h"
 
@@ -439,7 +440,33 @@ std::string CodeName(int32_t code) {
     return name;
 }
 
-// A font row's face: the game's sans face (regular or bold), or the CJK face.
+// A glyph trimmed to its inked columns, drawn a pixel right of the pen (as
+// the face's own bearing sets most letters, so a text keeps a pixel from the
+// icon before it) and set `gap` pixels before the next one; a blank glyph
+// (the space) keeps its advance, a pixel more where the letters stand more
+// than one apart.
+void SpaceEvenly(std::vector<uint8_t>* bits, int32_t* width, int32_t rows, int32_t* left, int32_t* advance,
+                 int32_t gap) {
+    int32_t lo = *width, hi = -1;
+    for (int32_t y = 0; y < rows; ++y)
+        for (int32_t x = 0; x < *width; ++x)
+            if ((*bits)[size_t(y * *width + x)]) lo = std::min(lo, x), hi = std::max(hi, x);
+    if (hi < lo) {
+        // Letters two pixels apart need a word's space a pixel wider than the face's.
+        if (gap > 1) *advance += 1;
+        return;
+    }
+    std::vector<uint8_t> trimmed;
+    for (int32_t y = 0; y < rows; ++y)
+        for (int32_t x = lo; x <= hi; ++x) trimmed.push_back((*bits)[size_t(y * *width + x)]);
+    *bits = std::move(trimmed);
+    *width = hi - lo + 1;
+    *left = 1;
+    *advance = *width + gap;
+}
+
+// A font row's face: the game's sans face (regular or bold), the CJK face,
+// or the manifest's hand-drawn pixel glyphs.
 bool FontFace(Reader& rd, const ManifestTable& t, size_t row, const GameDataInputs& in, bool bold, std::string* path) {
     const std::string& face = t.Cell(row, "face");
     if (face.empty() || face == "sans") {
@@ -450,7 +477,11 @@ bool FontFace(Reader& rd, const ManifestTable& t, size_t row, const GameDataInpu
         *path = in.cjkFont;
         return true;
     }
-    return rd.Fail(t, row, "face \"" + face + "\" is neither sans nor cjk");
+    if (face == "pixel") {
+        *path = in.manifestDir + "/pixel_glyphs.txt";
+        return true;
+    }
+    return rd.Fail(t, row, "face \"" + face + "\" is not sans, cjk or pixel");
 }
 
 bool RenderFonts(Reader& rd, const GameDataInputs& in, std::vector<RenderedFont>* out) {
@@ -462,6 +493,7 @@ bool RenderFonts(Reader& rd, const GameDataInputs& in, std::vector<RenderedFont>
         *rd.error = "the font renderer could not start";
         return rd.ok = false;
     }
+    PixelFont pixelFont;  // read when a row first asks for it
     for (size_t i = 0; i < t.rows.size(); ++i) {
         FontDesc font;
         font.name = t.Cell(i, "name");
@@ -473,21 +505,35 @@ bool RenderFonts(Reader& rd, const GameDataInputs& in, std::vector<RenderedFont>
         if (font.name.empty()) return rd.Fail(t, i, "empty name");
         std::string path;
         if (!FontFace(rd, t, i, in, font.bold, &path)) return false;
+        const bool pixel = t.Cell(i, "face") == "pixel";
+        const bool sans = !pixel && path != in.cjkFont;
         FtFace face;
-        if (FT_New_Face(ft.lib, path.c_str(), 0, &face.face) != 0 || FT_Set_Pixel_Sizes(face.face, 0, FT_UInt(pixels)) != 0) {
+        auto setSize = [&](int32_t size) { return FT_Set_Pixel_Sizes(face.face, 0, FT_UInt(size)) == 0; };
+        if (pixel) {
+            if (pixelFont.glyphs.empty() && !PixelFont_Read(path, &pixelFont, rd.error)) return rd.ok = false;
+        } else if (FT_New_Face(ft.lib, path.c_str(), 0, &face.face) != 0 || !setSize(pixels)) {
             *rd.error = path + ": cannot be opened as a font at " + std::to_string(pixels) + " pixels";
             return rd.ok = false;
         }
+        auto hasGlyph = [&](int32_t code) {
+            return pixel ? pixelFont.glyphs.count(code) != 0 : FT_Get_Char_Index(face.face, FT_ULong(code)) != 0;
+        };
         // The characters: the row's range, and every character the texts it
         // shows use, so the glyphs follow the language files.
         std::set<int32_t> codes;
-        for (int32_t code = first; code <= last; ++code) codes.insert(code);
+        for (int32_t code = first; code <= last; ++code) {
+            if (pixel && !hasGlyph(code)) {
+                *rd.error = font.name + ": " + path + " has no glyph for " + CodeName(code) + " of its range";
+                return rd.ok = false;
+            }
+            codes.insert(code);
+        }
         std::istringstream texts(t.Cell(i, "texts"));
         for (std::string name; texts >> name;) {
             std::set<int32_t> used;
             if (!TextCharacters(in.textDir + "/" + name, &used, rd.error)) return rd.ok = false;
             for (const int32_t code : used)
-                if (FT_Get_Char_Index(face.face, FT_ULong(code)) == 0 && codes.count(code) == 0) {
+                if (!hasGlyph(code) && codes.count(code) == 0) {
                     *rd.error = font.name + ": " + name + " uses " + CodeName(code) + ", which " + path +
                                 " has no glyph for";
                     return rd.ok = false;
@@ -501,7 +547,7 @@ bool RenderFonts(Reader& rd, const GameDataInputs& in, std::vector<RenderedFont>
             const long code = std::strtol(hex.c_str(), &end, 16);
             if (end == hex.c_str() || *end != '\0' || code < 32 || code > 0xffff)
                 return rd.Fail(t, i, "also \"" + hex + "\" is no character code in hex");
-            if (FT_Get_Char_Index(face.face, FT_ULong(code)) == 0) {
+            if (!hasGlyph(int32_t(code))) {
                 *rd.error = font.name + ": " + path + " has no glyph for " + CodeName(int32_t(code));
                 return rd.ok = false;
             }
@@ -509,20 +555,31 @@ bool RenderFonts(Reader& rd, const GameDataInputs& in, std::vector<RenderedFont>
         }
         font.first = *codes.begin();
         font.last = *codes.rbegin();
-        font.faceName = face.face->family_name ? face.face->family_name : "";
+        font.faceName = pixel ? "Quillfray Pixel" : face.face->family_name ? face.face->family_name : "";
         font.size = float(pixels);
         // Drawn this many pixels above the point a draw names, where the layout
         // counts on a face that sits higher in its line.
         font.ascenderOffset = int32_t(rd.Num(t, i, "raise", 0, 32));
         if (!rd.ok) return false;
         font.antialias = 0;
-        int32_t ascender = int32_t((face.face->size->metrics.ascender + 63) / 64);
-        int32_t lineHeight = std::max<int32_t>(1, int32_t((face.face->size->metrics.height + 63) / 64));
-        // A line height the game's layout counts on: the face's line is trimmed or padded evenly.
+        // A line height the game's layout counts on: the face's line is trimmed
+        // or padded evenly; the pixel glyphs are their own line.
         const int64_t wanted = rd.Num(t, i, "line_height", 0, 128);
         if (!rd.ok) return false;
-        if (wanted > 0) {
+        int32_t ascender = 0, lineHeight = pixelFont.rows;
+        if (pixel) {
+            if (wanted > 0 && wanted != pixelFont.rows)
+                return rd.Fail(t, i, "line_height " + std::to_string(wanted) + " is not the " +
+                                         std::to_string(pixelFont.rows) + " rows of the pixel glyphs");
+        } else {
+            ascender = int32_t((face.face->size->metrics.ascender + 63) / 64);
+            lineHeight = std::max<int32_t>(1, int32_t((face.face->size->metrics.height + 63) / 64));
+        }
+        if (!pixel && wanted > 0) {
             ascender -= (lineHeight - int32_t(wanted)) / 2;
+            // The sans face keeps its descenders whole (g, p and y read as o
+            // without their tails); a capital's accent, cut above, is drawn smaller.
+            if (sans) ascender = int32_t(wanted) - int32_t((-face.face->size->metrics.descender + 63) / 64);
             lineHeight = int32_t(wanted);
         }
         // Glyphs sit side by side in rows a full line high, as many rows as the
@@ -532,20 +589,58 @@ bool RenderFonts(Reader& rd, const GameDataInputs& in, std::vector<RenderedFont>
             int32_t left, top, advance, width, rows;
             std::vector<uint8_t> bits;
         };
+        // The sans face through the auto-hinter: at the game's few pixels its
+        // own hints merge the strokes of S, w, m and the Cyrillic letters.
+        // Its letters are then set a fixed gap apart, as a pixel font's are: the
+        // face's rounded advances leave gaps that split words. The CJK face
+        // keeps its own hints and its full-width cells.
+        const FT_Int32 renderFlags = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME |
+                                     (sans ? FT_LOAD_FORCE_AUTOHINT : 0);
+        const int32_t gap = font.bold || pixels < 10 ? 1 : 2;
         std::vector<Rendered> glyphs;
+        auto render = [&](int32_t code, Rendered* g) {
+            *g = Rendered{uint16_t(code), 0, 0, 0, 0, 0, {}};
+            if (FT_Load_Char(face.face, FT_ULong(code), renderFlags) != 0) return false;
+            const FT_GlyphSlot slot = face.face->glyph;
+            g->left = slot->bitmap_left;
+            g->top = slot->bitmap_top;
+            g->advance = int32_t((slot->advance.x + 63) / 64);
+            g->width = int32_t(slot->bitmap.width);
+            g->rows = int32_t(slot->bitmap.rows);
+            for (int32_t y = 0; y < g->rows; ++y)
+                for (int32_t x = 0; x < g->width; ++x)
+                    g->bits.push_back((slot->bitmap.buffer[y * slot->bitmap.pitch + x / 8] >> (7 - x % 8)) & 1);
+            return g->rows == 0 || ascender - g->top >= 0;
+        };
         for (const int32_t code : codes) {
-            Rendered g{uint16_t(code), 0, 0, 0, 0, 0, {}};
-            if (FT_Load_Char(face.face, FT_ULong(code), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) == 0) {
-                const FT_GlyphSlot slot = face.face->glyph;
-                g.left = slot->bitmap_left;
-                g.top = slot->bitmap_top;
-                g.advance = int32_t((slot->advance.x + 63) / 64);
-                g.width = int32_t(slot->bitmap.width);
-                g.rows = int32_t(slot->bitmap.rows);
-                for (int32_t y = 0; y < g.rows; ++y)
-                    for (int32_t x = 0; x < g.width; ++x)
-                        g.bits.push_back((slot->bitmap.buffer[y * slot->bitmap.pitch + x / 8] >> (7 - x % 8)) & 1);
+            Rendered g;
+            if (pixel) {
+                // As drawn, a pixel right of the pen and a pixel before the next
+                // glyph; the space advances by its width.
+                const PixelGlyph& drawn = pixelFont.glyphs.at(code);
+                const PixelGlyph glyph = font.bold ? PixelFont_Bold(drawn) : drawn;
+                const bool blank = glyph.Blank();
+                g = Rendered{uint16_t(code), blank ? 0 : 1, 0, glyph.width + (blank ? 0 : 1), glyph.width, lineHeight,
+                             glyph.bits};
+                glyphs.push_back(std::move(g));
+                continue;
             }
+            // A sans glyph reaching above the line (a capital's accent) is drawn
+            // a pixel smaller on the same baseline rather than cut.
+            if (!render(code, &g) && sans) {
+                Rendered smaller;
+                bool fits = false;
+                for (int32_t size = pixels - 1; size >= 4 && !fits; --size) {
+                    setSize(size);
+                    fits = render(code, &smaller);
+                }
+                setSize(pixels);
+                if (fits) g = std::move(smaller);
+            }
+            // Figures stand a pixel apart in every sans font, as the face's own
+            // tabular advance sets them: a nine-digit seed fits its field.
+            const bool figure = code >= '0' && code <= '9';
+            if (sans) SpaceEvenly(&g.bits, &g.width, g.rows, &g.left, &g.advance, figure ? 1 : gap);
             glyphs.push_back(std::move(g));
         }
         constexpr int32_t kSheetWidth = kPageSize - 2 * kGap;
@@ -599,6 +694,24 @@ bool ReadFonts(Reader& rd, const GameDataInputs& in, Packer& packer, ResourceSec
     return true;
 }
 
+// A sound row's kind and length, checked: a sound kept in the data file
+// lasts at most 60 seconds, one streamed from its own file (a long track,
+// whose samples the data file need not carry) at most 600.
+bool ReadSoundRow(Reader& rd, const ManifestTable& t, size_t i, bool* streamed, double* seconds) {
+    const std::string& kind = t.Cell(i, "kind");
+    *seconds = std::atof(t.Cell(i, "seconds").c_str());
+    rd.Num(t, i, "loop", 0, 1);
+    *streamed = rd.Num(t, i, "stream", 0, 1) == 1;
+    if (!rd.ok) return false;
+    if (t.Cell(i, "name").empty()) return rd.Fail(t, i, "empty name");
+    if (!Art_IsSoundKind(kind)) return rd.Fail(t, i, "kind must be tone, noise, music, song, chime, whoosh_up, whoosh_down, ambience, thud, beeps_up, beeps_down, click, beep, beep_high, rise, chirp, warble or snap");
+    if (*streamed && !(*seconds > 0 && *seconds <= kStreamedSoundSeconds))
+        return rd.Fail(t, i, "seconds must be above 0 and at most 600 for a streamed sound");
+    if (!*streamed && !(*seconds > 0 && *seconds <= 60))
+        return rd.Fail(t, i, "seconds must be above 0 and at most 60 (a longer sound streams: stream 1)");
+    return true;
+}
+
 bool ReadSounds(Reader& rd, const std::string& dir, GameDescription* desc) {
     ManifestTable t;
     if (!Manifest_Read(dir + "/sounds.tsv", false, &t, rd.error)) return rd.ok = false;
@@ -608,18 +721,22 @@ bool ReadSounds(Reader& rd, const std::string& dir, GameDescription* desc) {
     group.name = "audiogroup_default";
     audio.groups.push_back(group);
     for (size_t i = 0; i < t.rows.size(); ++i) {
+        bool streamed = false;
+        double seconds = 0;
+        if (!ReadSoundRow(rd, t, i, &streamed, &seconds)) return false;
         SoundDesc snd;
         snd.name = t.Cell(i, "name");
-        const std::string& kind = t.Cell(i, "kind");
-        const double seconds = std::atof(t.Cell(i, "seconds").c_str());
-        rd.Num(t, i, "loop", 0, 1);
-        if (!rd.ok) return false;
-        if (snd.name.empty()) return rd.Fail(t, i, "empty name");
-        if (!Art_IsSoundKind(kind)) return rd.Fail(t, i, "kind must be tone, noise, music, chime, whoosh_up, whoosh_down, ambience, thud, beeps_up, beeps_down, click, beep, beep_high, rise, chirp, warble or snap");
-        if (!(seconds > 0 && seconds <= 60)) return rd.Fail(t, i, "seconds must be above 0 and at most 60");
-        snd.kind = 0;
-        snd.extension = ".wav";
-        snd.data = Art_Sound(kind, seconds, uint32_t(i));
+        if (streamed) {
+            // Played from its Ogg Vorbis file beside the data file, which the
+            // build writes with GameData_WriteStreamedSound and the encoder.
+            snd.kind = 100;
+            snd.extension = ".ogg";
+            snd.fileName = GameData_StreamedSoundFile(snd.name);
+        } else {
+            snd.kind = 0;
+            snd.extension = ".wav";
+            snd.data = Art_Sound(t.Cell(i, "kind"), seconds, uint32_t(i));
+        }
         audio.sounds.push_back(std::move(snd));
     }
     return true;
@@ -800,7 +917,8 @@ bool GameData_Fonts(const GameDataInputs& in, std::vector<RenderedFont>* fonts, 
 bool GameData_Describe(const GameDataInputs& in, GameDescription* desc, std::string* error) {
     Reader rd{error};
     GameDescription& d = *desc;
-    d.header.gameName = d.header.projectName = "game";
+    d.header.gameName = d.header.projectName = "game";  // also the save area's folder
+    d.header.displayName = "Quillfray";                  // the window's title
     d.options = OptionsDesc{};
     d.options->newAudio = true;  // the sound chunks go to the audio engine
     ResourceSections s;
@@ -821,4 +939,27 @@ bool GameData_Describe(const GameDataInputs& in, GameDescription* desc, std::str
     if (!ReadRoom(rd, in.manifestDir, desc, &s)) return false;
     AddResourceSections(d, s);
     return true;
+}
+
+std::string GameData_StreamedSoundFile(const std::string& name) { return name + ".ogg"; }
+
+bool GameData_WriteStreamedSound(const std::string& manifestDir, const std::string& name, const std::string& wavPath,
+                                 std::string* error) {
+    Reader rd{error};
+    ManifestTable t;
+    if (!Manifest_Read(manifestDir + "/sounds.tsv", false, &t, error)) return false;
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+        if (t.Cell(i, "name") != name) continue;
+        bool streamed = false;
+        double seconds = 0;
+        if (!ReadSoundRow(rd, t, i, &streamed, &seconds)) return false;
+        if (!streamed) return rd.Fail(t, i, name + " is kept in the data file, not streamed (stream 0)");
+        const std::vector<uint8_t> wav = Art_Sound(t.Cell(i, "kind"), seconds, uint32_t(i));
+        std::ofstream out(wavPath, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+        out.close();
+        if (!out) return *error = wavPath + ": cannot be written", false;
+        return true;
+    }
+    return *error = manifestDir + "/sounds.tsv: no sound is named " + name, false;
 }

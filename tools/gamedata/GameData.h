@@ -28,3 +28,14 @@ struct RenderedFont {
     Picture sheet;
 };
 bool GameData_Fonts(const GameDataInputs& in, std::vector<RenderedFont>* fonts, std::string* error);
+
+// A sound row with stream 1 is played from an Ogg Vorbis file of its own
+// beside the data file, up to this long; the data file names the file only.
+inline constexpr double kStreamedSoundSeconds = 600;
+// The file a streamed sound named `name` plays from.
+std::string GameData_StreamedSoundFile(const std::string& name);
+// Writes the samples of the streamed sound `name` of the manifest's
+// sounds.tsv as a 16-bit WAV file, for the encoder to turn into its Ogg
+// file; false with *error naming what is wrong.
+bool GameData_WriteStreamedSound(const std::string& manifestDir, const std::string& name, const std::string& wavPath,
+                                 std::string* error);

@@ -20,6 +20,8 @@
 #include "engine/io/LoadSavePaths.h"
 #include "engine/io/SaveAreaFile.h"
 #include "engine/object/Instance.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/sprite/SpriteTable.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "game/controller/ControllerCreateLate.h"
@@ -471,8 +473,10 @@ TEST(WeaponLogNumber, ThreeGunsMoveAndAnythingElseIsThePistolOrNoPicture) {
     EXPECT_EQ(run.Go(), "checked\n");
 }
 
-// The log's gun pictures: 24 x 12, one frame each.
-TEST(WeaponLogNumber, ThePicturesAreCentredGunsOfTheirOwnHue) {
+// The log's gun pictures: 20 x 8, one frame each, held at the middle of
+// their foot, so that a hero page's gun stands beside its name and above the
+// description in every layout.
+TEST(WeaponLogNumber, ThePicturesAreGunsHeldAtTheMiddleOfTheirFoot) {
     LogRun run;
     run.harness.beforeFrame = [&](int32_t frame) {
         if (frame != 0) return;
@@ -485,11 +489,13 @@ TEST(WeaponLogNumber, ThePicturesAreCentredGunsOfTheirOwnHue) {
             for (const auto* f : {&game::builtin::sprite_get_width, &game::builtin::sprite_get_height,
                                   &game::builtin::sprite_get_number})
                 look += " " + Num(script::BuiltinReal(c, c, *f, s));
-            if (look != " 24 12 1") wrong.push_back(Num(s) + look);
+            const CSprite* sprite = Sprite_Get(int32_t(s));
+            if (sprite) look += " " + std::to_string(sprite->xOrigin) + " " + std::to_string(sprite->yOrigin);
+            if (look != " 20 8 1 10 7") wrong.push_back(Num(s) + look);
         }
-        run.harness.Report(wrong.empty() ? "all 24 x 12" : wrong[0] + " and " + std::to_string(wrong.size() - 1) + " more");
+        run.harness.Report(wrong.empty() ? "all 20 x 8 at 10, 7" : wrong[0] + " and " + std::to_string(wrong.size() - 1) + " more");
     };
-    EXPECT_EQ(run.Go(), "all 24 x 12\n");
+    EXPECT_EQ(run.Go(), "all 20 x 8 at 10, 7\n");
 }
 
 // --- Word wrap -------------------------------------------------------------

@@ -311,10 +311,10 @@ TEST(LogStatisticsPages, CharactersEnemiesBossesAndGeneral) {
          kScreen + "Estadísticas de personajes\\n\\nDesbloqueado: 5 / 5\\n\\nPartidas jugadas\\nPato: 1\\n"
                    "Ornitorrinco: 11\\nPájaro azul: 21\\nPollo: 31\\nLoro: 41\\nVago: 91'" + kDefault + " | latch 0"},
         {"enemies es", kSpanish, row::Col_Gen_Enemies, nullptr,
-         kScreen + "Estadísticas de enemigos\\n\\nConseguidos: 17 / 34\\nBajas totales: 250\\nNémesis: Frog'" +
+         kScreen + "Estadísticas de enemigos\\n\\nConseguidos: 17 / 34\\nBajas totales: 250\\nRival: Frog'" +
              kDefault + " | latch 0"},
         {"bosses es", kSpanish, row::Col_Gen_Bosses, nullptr,
-         kScreen + "Estadísticas de jefes\\n\\nConseguidos: 2 / 6\\nBajas totales: 3\\nNémesis: Swamp'" + kDefault +
+         kScreen + "Estadísticas de jefes\\n\\nConseguidos: 2 / 6\\nBajas totales: 3\\nRival: Swamp'" + kDefault +
              " | latch 0"},
         {"general es", kSpanish, row::Col_Gen_General, nullptr,
          "draw_text 245 64 'Resumen' | f0 h0 v0 c14212319 | latch 0"},

@@ -196,7 +196,7 @@ const std::vector<Expected>& FirstValues() {
     {&var::font_hints_shadow, C, kNumber, 9},
     {&var::font_hints_text, C, kNumber, 8},
     {&var::font_area_num_offset, C, kNumber, 0},
-    {&var::font_level_num_offset, C, kNumber, 0},
+    {&var::font_level_num_offset, C, kNumber, 1},
     {&var::font_offset_bubble, G, kNumber, 0},
     {&var::text_bubble_top_offset, G, kNumber, 0},
     {&var::stone_back_offset, G, kNumber, 0},

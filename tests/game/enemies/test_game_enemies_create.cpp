@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/common/GameTestSupport.h"
@@ -389,7 +390,9 @@ TEST(EnemyCreate, AboutHalfOfTheNewEnemiesStartWalking) {
 }
 
 // Kind 3 starts in the tutorial state only in the tutorial: walking upward
-// on its walk sprite from a frame of the engine's generator.
+// from a frame of the engine's generator, shown as the practice target (a
+// bullseye on a post, hit and broken as one, its gun not shown) rather than
+// as the swamp's gunner it is elsewhere.
 TEST(EnemyCreate, OnlyKindThreeInTheTutorialStartsInTheTutorialState) {
     struct Case {
         double kind, tutorial;
@@ -410,7 +413,16 @@ TEST(EnemyCreate, OnlyKindThreeInTheTutorialStartsInTheTutorialState) {
                                Num(Get(e, var::state)) + " mode " + Num(Get(e, var::tutorial_mode)) + " up " +
                                Num(Get(e, var::tutorial_up));
             if (Near(Get(e, var::state), game::row::EnemyTutorialState))
-                line += std::string(Near(Get(e, var::sprite_index), t.walk) ? " walk" : " not walk") +
+                line += std::string(Near(Get(e, var::sprite_index), game::sprite::s_practice_target) ? " target"
+                                                                                                      : " not target") +
+                        (Near(Get(e, var::hit), game::sprite::s_practice_target_hit) &&
+                                 Near(Get(e, var::dead), game::sprite::s_practice_target_dead)
+                             ? " hit and breaks as a target"
+                             : " hit as another") +
+                        (Near(script::GetOf(int32_t(Get(e, var::enemy_gun)), var::sprite_index),
+                              game::sprite::s_practice_target_gun)
+                             ? " no gun shown"
+                             : " a gun shown") +
                         (Near(Get(e, var::delta_image_speed), t.imgRoam) ? " at roam speed" : " at other speed") +
                         " dir " + Num(Get(e, var::dir)) + (frameOk ? " frame 0-3" : " frame " + Num(frame));
             else
@@ -421,7 +433,8 @@ TEST(EnemyCreate, OnlyKindThreeInTheTutorialStartsInTheTutorialState) {
     };
     const std::string tutorial = std::to_string(game::row::EnemyTutorialState);
     const std::string roam = std::to_string(game::row::EnemyRoamState);
-    EXPECT_EQ(run.Run(4), "kind 3 tutorial 1: state " + tutorial + " mode 1 up 1 walk at roam speed dir 90 frame 0-3\n" +
+    EXPECT_EQ(run.Run(4), "kind 3 tutorial 1: state " + tutorial +
+                              " mode 1 up 1 target hit and breaks as a target no gun shown at roam speed dir 90 frame 0-3\n" +
                               "kind 3 tutorial 0: state " + roam + " mode 0 up 1 idle at idle speed\n" +
                               "kind 0 tutorial 1: state " + roam + " mode 0 up 1 idle at idle speed\n" +
                               "kind 4 tutorial 1: state " + roam + " mode 0 up 1 idle at idle speed\n");

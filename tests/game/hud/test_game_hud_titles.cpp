@@ -200,21 +200,21 @@ TEST(HudTitleCard, TheAreaAndTheLevelReadInTheLanguageWhileTheCountdownRuns) {
             "draw_text 240 " + hudtest::N(levelY) + " " + level + " | FFFFFF" + f};
     };
     const std::vector<Case> cases = {
-        // English, the first level of the swamp.
-        {0, 0, 0, 0, 0, 0, 4, 0, lines("{swamp}", "\"1-1\"", 3, 37, 45)},
+        // English, the first level of the swamp: the level's line 9 under the area's.
+        {0, 0, 0, 0, 0, 0, 4, 0, lines("{swamp}", "\"1-1\"", 3, 37, 46)},
         // Russian, the graveyard's shop.
-        {1, 1, 2, 2, 0, 0, 4, 0, lines("{graveyard}", "{shop}", 3, 37, 45)},
+        {1, 1, 2, 2, 0, 0, 4, 0, lines("{graveyard}", "{shop}", 3, 37, 46)},
         // Chinese: its own font, the lines 2 and 8 pixels lower.
         {6, 4, 1, 1, 0, 0, 2, 0, lines("{dungeon}", "{boss}", 5, 39, 53)},
         // A language without a file of its own reads English; a kind of level
         // that is none of the special ones is numbered.
-        {11, 5, 2, 7, 0, 0, 4, 0, lines("{rift}", "\"6-3\"", 3, 37, 45)},
+        {11, 5, 2, 7, 0, 0, 4, 0, lines("{rift}", "\"6-3\"", 3, 37, 46)},
         // The tutorial whatever level_hidden holds; no area outside the six.
-        {0, 6, 0, 3, 1, 1, 4, 0, lines("\" \"", "{tutorial}", 3, 37, 45)},
-        {0, 2, 0, 3, 0, 0, 4, 0, lines("{red_forest}", "{locked_level}", 3, 37, 45)},
-        {0, 3, 0, 3, 0, 1, 4, 0, lines("{dry_lakes}", "{secret_level}", 3, 37, 45)},
+        {0, 6, 0, 3, 1, 1, 4, 0, lines("\" \"", "{tutorial}", 3, 37, 46)},
+        {0, 2, 0, 3, 0, 0, 4, 0, lines("{red_forest}", "{locked_level}", 3, 37, 46)},
+        {0, 3, 0, 3, 0, 1, 4, 0, lines("{dry_lakes}", "{secret_level}", 3, 37, 46)},
         // The last moment of the countdown still shows it whole; at 0 it is gone.
-        {0, 0, 1, 0, 0, 0, 0.01, 0, lines("{swamp}", "\"1-2\"", 3, 37, 45)},
+        {0, 0, 1, 0, 0, 0, 0.01, 0, lines("{swamp}", "\"1-2\"", 3, 37, 46)},
         {0, 0, 1, 0, 0, 0, 0, 0, {}},
         // A tournament round has its own intro instead.
         {0, 0, 1, 0, 0, 0, 4, 1, {}},
@@ -347,17 +347,18 @@ TEST(HudBossBar, TheNameAndTheLevelSkullsAreCentredTogetherOverTheLifeLine) {
         return out;
     };
     const std::vector<Case> cases = {
-        // Level 0: the row is 9 wide, 4.5 rounds to 4; the skull 22 + 5 right of the name's centre.
-        {0, 0, 1, 0, 0, 0, bar(3429, 3430, 1, 0, 236, 252, {263}, 257, 3)},
+        // Level 0: the row is 9 wide, 4.5 rounds to 4; the skull 28 + 5 right of the name's centre (the
+        // name is 55 wide in the HUD font, 27.5 rounds to 28).
+        {0, 0, 1, 0, 0, 0, bar(3429, 3430, 1, 0, 236, 252, {269}, 257, 3)},
         // Levels 1 to 3: 7.5 rounds to 8, 10.5 to 10, 13.5 to 14.
-        {0, 1, 0.5, 0, 0, 0, bar(3429, 3430, 0.5, 0, 232, 252, {259, 265}, 257, 3)},
-        {0, 2, 0.25, 0, 0, 0, bar(3429, 3430, 0.25, 0, 230, 252, {257, 263, 269}, 257, 3)},
-        {1, 3, 0, 0, 0, 0, bar(3429, 3430, 0, 0, 226, 252, {253, 259, 265, 271}, 257, 3)},
+        {0, 1, 0.5, 0, 0, 0, bar(3429, 3430, 0.5, 0, 232, 252, {265, 271}, 257, 3)},
+        {0, 2, 0.25, 0, 0, 0, bar(3429, 3430, 0.25, 0, 230, 252, {263, 269, 275}, 257, 3)},
+        {1, 3, 0, 0, 0, 0, bar(3429, 3430, 0, 0, 226, 252, {259, 265, 271, 277}, 257, 3)},
         // The boss's offset moves the whole bar; a level below 0 has no skull.
-        {11, 0, 1, 20, 0, 0, bar(3429, 3430, 1, 20, 236, 252, {263}, 257, 3)},
+        {11, 0, 1, 20, 0, 0, bar(3429, 3430, 1, 20, 236, 252, {269}, 257, 3)},
         {0, -1, 1, 0, 0, 0, bar(3429, 3430, 1, 0, 238, 252, {}, 257, 3)},
         // An area's boss is an o_Boss.
-        {0, 1, 0.75, 0, 0, 0, bar(3429, 3430, 0.75, 0, 232, 252, {259, 265}, 257, 3), kSwampBoss},
+        {0, 1, 0.75, 0, 0, 0, bar(3429, 3430, 0.75, 0, 232, 252, {265, 271}, 257, 3), kSwampBoss},
         // Chinese: its own bar sprites, rows and font.
         {6, 0, 1, 0, 0, 0, bar(3431, 3432, 1, 0, 236, 254, {277}, 259, 5)},
         // A boss whose creation has not set its bar up yet has none.
@@ -411,35 +412,35 @@ TEST(HudItemDescriptions, EveryPlayerWithSomethingToTakeGetsARowInTheirColour) {
         std::vector<std::string> lines;
     };
     const std::string f0 = " a1 f0 h1 v2", f5 = " a1 f5 h1 v2";
-    // Widths in the English small font: "Pistol" 19, "Golden gun" 37, "Ice cube" 28, "Old map" 29.
+    // Widths in the English small font: "Pistol" 24, "Golden gun" 47, "Ice cube" 37, "Old map" 34.
     const std::vector<Case> cases = {
         // One player: the box and white text on the bottom row.
         {0, 1, {{0, {true, false, "Pistol"}}}, 0, 0,
-         {"draw_rectangle 226 256 254 270 0 | 000000" + f0, "draw_text 240 268 \"Pistol\" | FFFFFF" + f0}},
+         {"draw_rectangle 224 256 256 270 0 | 000000" + f0, "draw_text 240 268 \"Pistol\" | FFFFFF" + f0}},
         // The only player in slot 1, its prompt hidden but its gun asked for: the same row, white.
         {0, 1, {{1, {false, true, "Golden gun"}}}, 0, 0,
-         {"draw_rectangle 217 256 263 270 0 | 000000" + f0, "draw_text 240 268 \"Golden gun\" | FFFFFF" + f0}},
+         {"draw_rectangle 212 256 268 270 0 | 000000" + f0, "draw_text 240 268 \"Golden gun\" | FFFFFF" + f0}},
         // An empty text: a box 8 wide.
         {0, 1, {{0, {true, false, ""}}}, 0, 0,
          {"draw_rectangle 236 256 244 270 0 | 000000" + f0, "draw_text 240 268 \"\" | FFFFFF" + f0}},
         // Two players, slots 0 and 2: the boxes first, the second qualifying slot on row 1.
         {0, 2, {{0, {true, false, "Pistol"}}, {2, {true, false, "Ice cube"}}}, 0, 0,
-         {"draw_rectangle 226 256 254 270 0 | 000000" + f0, "draw_rectangle 222 247 258 259 0 | 000000" + f0,
+         {"draw_rectangle 224 256 256 270 0 | 000000" + f0, "draw_rectangle 217 247 263 259 0 | 000000" + f0,
           "draw_text 240 268 \"Pistol\" | 693BFA" + f0, "draw_text 240 259 \"Ice cube\" | 48E094" + f0}},
         // Only slot 3 qualifies: row 0, in yellow.
         {0, 2, {{1, {false, false, "Pistol"}}, {3, {false, true, "Old map"}}}, 0, 0,
-         {"draw_rectangle 221 256 259 270 0 | 000000" + f0, "draw_text 240 268 \"Old map\" | 3DE5FF" + f0}},
+         {"draw_rectangle 219 256 261 270 0 | 000000" + f0, "draw_text 240 268 \"Old map\" | 3DE5FF" + f0}},
         // Three players, the middle one at nothing: it takes no row.
         {1, 3, {{0, {true, true, "Pistol"}}, {1, {false, false, "Golden gun"}}, {2, {false, true, "Old map"}}}, 0, 0,
-         {"draw_rectangle 226 256 254 270 0 | 000000" + f0, "draw_rectangle 221 247 259 259 0 | 000000" + f0,
+         {"draw_rectangle 224 256 256 270 0 | 000000" + f0, "draw_rectangle 219 247 261 259 0 | 000000" + f0,
           "draw_text 240 268 \"Pistol\" | 693BFA" + f0, "draw_text 240 259 \"Old map\" | 48E094" + f0}},
         // Four players, all at something: four rows, the upper two past their boxes' tops.
         {11, 4,
          {{0, {true, false, "Pistol"}}, {1, {true, false, "Golden gun"}}, {2, {true, false, "Ice cube"}},
           {3, {true, false, "Old map"}}},
          0, 0,
-         {"draw_rectangle 226 256 254 270 0 | 000000" + f0, "draw_rectangle 217 247 263 259 0 | 000000" + f0,
-          "draw_rectangle 222 238 258 248 0 | 000000" + f0, "draw_rectangle 221 229 259 237 0 | 000000" + f0,
+         {"draw_rectangle 224 256 256 270 0 | 000000" + f0, "draw_rectangle 212 247 268 259 0 | 000000" + f0,
+          "draw_rectangle 217 238 263 248 0 | 000000" + f0, "draw_rectangle 219 229 261 237 0 | 000000" + f0,
           "draw_text 240 268 \"Pistol\" | 693BFA" + f0, "draw_text 240 259 \"Golden gun\" | F2A44E" + f0,
           "draw_text 240 250 \"Ice cube\" | 48E094" + f0, "draw_text 240 241 \"Old map\" | 3DE5FF" + f0}},
         // Chinese: its font (30 and 62 wide) and its rows, 14 and 16 apart.
@@ -486,16 +487,16 @@ TEST(HudItemDescriptions, TheScriptTakesArgumentsOfTheWrongKindAsItsDefaults) {
     const std::string f0 = " a1 f0 h1 v2";
     const std::vector<Case> cases = {
         {2, [](CInstance* c, script::Value& r) { Script(c, c, r, row, "Pistol", "up", 1.0, 1.0); },
-         {"draw_rectangle 226 256 254 270 0 | 000000" + f0}},
+         {"draw_rectangle 224 256 256 270 0 | 000000" + f0}},
         {2, [](CInstance* c, script::Value& r) { Script(c, c, r, row, "Pistol", 1.0, 7.0, 0.0); },
          {"draw_text 240 259 \"Pistol\" | 123456" + f0}},
         {2, [](CInstance* c, script::Value& r) { Script(c, c, r, row, "Pistol", 1.0, "2", "1"); },
          {"draw_text 240 259 \"Pistol\" | 123456" + f0}},
         {2, [](CInstance* c, script::Value& r) { Script(c, c, r, row, "Pistol"); },
          {"draw_text 240 268 \"Pistol\" | 123456" + f0}},
-        // The engine writes 12.5 as "12.50", 18 wide.
+        // The engine writes 12.5 as "12.50", 21 wide.
         {1, [](CInstance* c, script::Value& r) { Script(c, c, r, row, 12.5, 3.0, 2.0, 1.0); },
-         {"draw_rectangle 227 256 253 270 0 | 000000" + f0, "draw_text 240 268 12.5 | FFFFFF" + f0}},
+         {"draw_rectangle 225 256 255 270 0 | 000000" + f0, "draw_text 240 268 12.5 | FFFFFF" + f0}},
     };
     GuiCases run(2);
     std::vector<std::vector<std::string>> expected;

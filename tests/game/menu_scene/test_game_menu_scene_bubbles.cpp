@@ -570,7 +570,8 @@ std::string ExpectedDraws(CInstance* b, const DrawCase& t) {
                " " + Num(wrap) + " '" + t.text + "' colour " + Num(ink) + " font " + Num(GetGlobal(var::font_small)) +
                "\n";
         if (t.object == kBubble2 && t.more != 0) {
-            const double m = std::round(h * 0.5) - std::round(off * 0.5);
+            // The game's round takes halves to even, as nearbyint does.
+            const double m = std::nearbyint(h * 0.5) - std::nearbyint(off * 0.5);
             const std::string at = " " + Num(y - m - 4) + "\n";
             if (t.console != 0) {
                 out += "draw_sprite 3716 0 " + Num(x + 98) + at;

@@ -105,6 +105,8 @@ std::string Played() {
 }
 
 // Lets the frames wait in real time until `done`, then reports `line()` once.
+// Each waiting frame takes 20 ms, so a run of 300 frames gives the replies six
+// seconds: a loaded machine's threads may take seconds to answer in turn.
 void ReportWhen(AlarmRun& run, std::function<bool()> done, std::function<std::string()> line) {
     run.harness.beforeFrame = [&run, done, line, reported = false](int32_t frame) mutable {
         if (reported || frame < 2 || !Controller()) return;
@@ -113,7 +115,7 @@ void ReportWhen(AlarmRun& run, std::function<bool()> done, std::function<std::st
             run.harness.Report(line());
             return;
         }
-        ::usleep(5000);
+        ::usleep(20000);
     };
 }
 

@@ -253,7 +253,9 @@ TEST(GameMusicPlayer, TheMenuKeepAliveRestartsTheTrackFromItsBeginning) {
 }
 
 // The tracks as the generated game loads them: the ten loops last 8 to 16
-// seconds, each its own length (so its own tempo), and the credits 30.
+// seconds, each its own length (so its own tempo), kept in the data file;
+// the credits track lasts the credits' 104 seconds, streamed from its own
+// Ogg Vorbis file beside the data file (the engine reads its length there).
 TEST(GameMusicPlayer, TheTracksAreLoopsOfTheirOwnLengthAndTheCreditsOneLongPass) {
     SettingsRun run;
     run.each = [&run](int32_t frame, CInstance*, CInstance*) {
@@ -261,6 +263,9 @@ TEST(GameMusicPlayer, TheTracksAreLoopsOfTheirOwnLengthAndTheCreditsOneLongPass)
         std::string text = "lengths";
         for (int32_t sound = 883; sound <= 893; ++sound) text += " " + Num(Audio_SoundLength(sound));
         run.harness.Report(text);
+        std::string kinds = "streamed";
+        for (int32_t sound = 883; sound <= 893; ++sound) kinds += " " + Num(Audio_GetType(sound));
+        run.harness.Report(kinds);
     };
     std::istringstream in(run.Run(3));
     std::string word;
@@ -277,7 +282,11 @@ TEST(GameMusicPlayer, TheTracksAreLoopsOfTheirOwnLengthAndTheCreditsOneLongPass)
     EXPECT_EQ(loops.size(), 10u);
     double credits = 0;
     ASSERT_TRUE(in >> credits);
-    EXPECT_NEAR(credits, 30.0, 0.01);
+    EXPECT_NEAR(credits, 104.0, 0.01);
+    std::string streamed;
+    std::getline(in, streamed);
+    ASSERT_TRUE(std::getline(in, streamed));
+    EXPECT_EQ(streamed, "streamed 0 0 0 0 0 0 0 0 0 0 1");
 }
 
 }  // namespace music_player

@@ -359,6 +359,32 @@ std::string Overflows(const Box& b, const std::vector<std::string>& keys,
     return problems;
 }
 
+// Every text a speech bubble says (the crow's thought bubble in the shop,
+// the menu's two chickens, the tutorial's eagle) is measured against its
+// bubble: a row whose place is a bubble names it, so a new line for a bubble
+// cannot go unmeasured.
+TEST(GameTextFit, EveryTextABubbleSaysIsMeasuredAgainstABubble) {
+    std::string errors;
+    const std::vector<Box> boxes = ReadBoxes(&errors);
+    ASSERT_EQ(errors, "");
+    const std::vector<std::string> keys = ListedKeys();
+    const char* const kSaid[] = {"crow_msg_*", "menu_msg_*", "challenge_msg_*", "tutorial_msg"};
+    for (const char* said : kSaid) {
+        int32_t named = 0;
+        for (const std::string& key : keys) {
+            if (!Matches(said, key)) continue;
+            ++named;
+            const bool measured = std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) {
+                return b.where.find("bubble") != std::string::npos &&
+                       std::any_of(b.patterns.begin(), b.patterns.end(),
+                                   [&](const std::string& p) { return Join(p).before.empty() && Matches(p, key); });
+            });
+            EXPECT_TRUE(measured) << key << " is said in a bubble that no row of text_boxes.tsv measures";
+        }
+        EXPECT_GT(named, 0) << said << " names no key the game reads";
+    }
+}
+
 // Every box's texts in every language, as the language option leaves the
 // game: its layout applied (the fonts each language draws with) and its texts
 // loaded; a text overflows by its widest line or by its lines.

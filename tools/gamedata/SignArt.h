@@ -1,0 +1,28 @@
+// The pictures that stand for a word or a count, so that a player of any
+// language reads them: the tutorial board's signs, the state marks of the
+// hero card, the artefact counter and its gauge, and the gun statistics.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tools/gamedata/Art.h"
+
+// The kinds, each centred in its picture and as large as its height allows:
+// "sign_move_RRGGBB" four arrows out from a centre (walking), "sign_aim_RRGGBB"
+// a crosshair, "sign_fire_RRGGBB" a gun with a burst at its muzzle,
+// "sign_ability_RRGGBB" a lightning bolt (a power of one's own), each in the
+// colour over a dark edge; "padlock" a shut gold padlock;
+// "tick_RRGGBB" a tick in the colour; "pointer_left_RRGGBB" and
+// "pointer_right_RRGGBB" an arrowhead pointing that way; "input_pad_RRGGBB" a
+// gamepad and "input_keyboard_RRGGBB" a keyboard's keys, in the colour with
+// their marks in dark ink; "artefact_gem" the cyan gem that
+// stands for an artefact (as in the crow's wish); "gauge_RRGGBB" a bar's
+// dark trough with a rim in the colour, which the bar fills from the left;
+// "stat_<what>_RRGGBB" a gun statistic's icon in the colour: "bullets" two
+// rounds side by side, "damage" a burst, "reload" an hourglass, "range" a
+// double arrow, "speed" two chevrons; and the results' "area" a flag, "time"
+// a clock, "kills" a skull, "coins" a coin, "deals" a gift.
+bool SignArt_IsKind(const std::string& kind);
+// Draws the kind into `pic`; false for a kind that is not one of these.
+bool SignArt_Draw(Picture& pic, const std::string& kind);
