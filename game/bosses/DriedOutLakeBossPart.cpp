@@ -2,6 +2,7 @@
 // bounce debris and is gone when it comes to rest.
 #include "game/EffectsCalls.h"
 #include "game/bosses/DriedOutLakeBossCommon.h"
+#include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_DriedOutLakeBossPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                    ScriptValue**) {
@@ -31,7 +32,6 @@ ScriptValue* tsl_Script_DriedOutLakeBossPart(CInstance* self, CInstance* other, 
     result->SetReal(0);
     Frame frame(__func__);
     if (HeldByPauseAt(self, other, frame, 1)) return result;
-    Value r;
-    effects::BounceParticles(self, other, r);
+    effect_common::Hop(self, other);
     return result;
 }

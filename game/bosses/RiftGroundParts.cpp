@@ -3,6 +3,7 @@
 // spinning, before they shrink away.
 #include "game/EffectsCalls.h"
 #include "game/bosses/RiftBossShots.h"
+#include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_RiftGroundSmallPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                   ScriptValue**) {
@@ -54,10 +55,6 @@ ScriptValue* tsl_Script_RiftGroundPart(CInstance* self, CInstance* other, Script
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPauseAt(self, other, frame, 1)) return result;
-    frame.Line(2);
-    Value r;
-    effects::BounceParticles(self, other, r);
-    frame.Line(3);
-    Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_speed) * d);
+    effect_common::HopAndSpin(self, other, frame, 2, d);
     return result;
 }

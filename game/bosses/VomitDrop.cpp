@@ -7,6 +7,7 @@
 #include "game/CombatCalls.h"
 #include "game/EffectsCalls.h"
 #include "game/bosses/RiftBossShots.h"
+#include "game/common/EffectCommon.h"
 
 namespace vomit_drop {
 
@@ -166,8 +167,7 @@ ScriptValue* tsl_Script_VomitDropPart(CInstance* self, CInstance* other, ScriptV
     result->SetReal(0.0);
     if (HeldByPauseAt(self, other, frame, 1)) return result;
     frame.Line(2);
-    Value r;
-    effects::BounceParticles(self, other, r);
+    effect_common::Hop(self, other);
     return result;
 }
 

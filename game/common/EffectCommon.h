@@ -69,6 +69,25 @@ inline void StartRandomBounce(CInstance* self, CInstance* other, const BounceDra
                               double height, double removes, double shrink) {
     StartBounce(self, other, Irandom(self, other, 360), draws, bounces, height, removes, shrink);
 }
+// One step of a piece's hop.
+inline void Hop(CInstance* self, CInstance* other) {
+    script::Value r;
+    effects::BounceParticles(self, other, r);
+}
+// A spinning piece turns by its rot_speed over the frame time `dtr` its step
+// began with.
+inline void Spin(CInstance* self, double dtr) {
+    namespace var = game::var;
+    script::Set(self, var::image_angle, script::Get(self, var::image_angle) + script::Get(self, var::rot_speed) * dtr);
+}
+// The step of a piece that spins as it hops: the hop under statement `line`,
+// the turn under the next.
+inline void HopAndSpin(CInstance* self, CInstance* other, script::Frame& frame, int32_t line, double dtr) {
+    frame.Line(line);
+    Hop(self, other);
+    frame.Line(line + 1);
+    Spin(self, dtr);
+}
 inline double Count(CInstance* self, CInstance* other, int32_t object) {
     return script::BuiltinReal(self, other, game::builtin::instance_number, object);
 }

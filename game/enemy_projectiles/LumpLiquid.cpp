@@ -42,8 +42,7 @@ ScriptValue* tsl_Script_LumpLiquid(CInstance* self, CInstance* other, ScriptValu
     result->SetReal(0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
-    Value r;
-    effects::BounceParticles(self, other, r);
+    effect_common::Hop(self, other);
     return result;
 }
 

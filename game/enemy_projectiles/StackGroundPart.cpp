@@ -46,7 +46,6 @@ ScriptValue* tsl_Script_StackGroundPart(CInstance* self, CInstance* other, Scrip
     result->SetReal(0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
-    Value r;
-    effects::BounceParticles(self, other, r);
+    effect_common::Hop(self, other);
     return result;
 }

@@ -201,11 +201,7 @@ inline void PartStep(CInstance* self, CInstance* other, const char* name) {
     Frame frame(name);
     const double dtr = Dtr();
     if (HeldByPause(self, other, frame)) return;
-    frame.Line(3);
-    Value r;
-    effects::BounceParticles(self, other, r);
-    frame.Line(4);
-    Set(self, game::var::image_angle, Get(self, game::var::image_angle) + Get(self, game::var::rot_speed) * dtr);
+    effect_common::HopAndSpin(self, other, frame, 3, dtr);
 }
 
 }  // namespace breakable

@@ -27,9 +27,8 @@ inline void Step(CInstance* self, CInstance* other, script::Frame& frame) {
     const double dtr = Dtr();
     if (HeldByPause(self, other, frame)) return;
     frame.Line(3);
-    Value r;
-    effects::BounceParticles(self, other, r);
-    Set(self, game::var::image_angle, Get(self, game::var::image_angle) + Get(self, game::var::rot_speed) * dtr);
+    effect_common::Hop(self, other);
+    effect_common::Spin(self, dtr);
 }
 
 using effect_common::ControllerState;

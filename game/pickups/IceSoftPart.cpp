@@ -26,10 +26,6 @@ ScriptValue* tsl_Script_IceSoftPart(CInstance* self, CInstance* other, ScriptVal
     result->SetReal(0.0);
     const double dtr = Dtr();
     if (HeldByPause(self, other, frame)) return result;
-    frame.Line(3);
-    Value r;
-    effects::BounceParticles(self, other, r);
-    frame.Line(4);
-    Set(self, game::var::image_angle, Get(self, game::var::image_angle) + Get(self, game::var::rot_speed) * dtr);
+    effect_common::HopAndSpin(self, other, frame, 3, dtr);
     return result;
 }

@@ -281,10 +281,6 @@ ScriptValue* tsl_Script_IcePart(CInstance* self, CInstance* other, ScriptValue* 
     result->SetReal(0.0);
     Frame frame(__func__);
     if (HeldByPause(self, other, frame)) return result;
-    frame.Line(3);
-    Value r;
-    effects::BounceParticles(self, other, r);
-    frame.Line(4);
-    Set(self, game::var::image_angle, Get(self, game::var::image_angle) + Get(self, game::var::rot_speed) * Dtr());
+    effect_common::HopAndSpin(self, other, frame, 3, Dtr());
     return result;
 }
