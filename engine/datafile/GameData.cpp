@@ -479,8 +479,8 @@ bool RunnerLoadGame() {
             (std::memcmp(g_state.image, "FORM", 4) == 0 || std::memcmp(g_state.image, "MROF", 4) == 0))
             DebugConsole_Output("IFF wad found\n");
     } else {
-        char message[sizeof path + sizeof "Unable to find game!!: "];
-        std::snprintf(message, sizeof message, "Unable to find game!!: %s", path);
+        char message[sizeof path + sizeof "Unable to find game!!: " + 128];
+        std::snprintf(message, sizeof message, "%s\nUnable to find game!!: %s", kGameFileAdvice, path);
         StopStartUp(message);
         return false;
     }

@@ -18,6 +18,12 @@
 
 class IniFile;
 
+// The first line of every message box that stops the start for a game file
+// that is missing or damaged: what a player can do about it. The engine's own
+// account of the fault follows on the lines after it.
+inline constexpr const char* kGameFileAdvice =
+    "The game's data files are missing or damaged. Please install the game again.";
+
 // What start-up hands to RunnerLoadGame (from the command line).
 struct GameDataConfig {
     const char* gamePath = nullptr;   // -game, or null

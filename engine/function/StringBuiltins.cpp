@@ -170,7 +170,8 @@ void SetCodePoint(ScriptValue& result, uint32_t c) {
     char bytes[4];
     char* end = bytes;
     if (c != 0) UTF8_EncodeChar(end, c);
-    SetBytes(result, bytes, static_cast<size_t>(end - bytes));
+    // At most four bytes: straight to a record, never the long-text path.
+    result.AdoptString(SharedString::CreateCopy(bytes, static_cast<int32_t>(end - bytes)));
 }
 
 // A number truncated toward zero; INT64_MIN for NaN and out of range.

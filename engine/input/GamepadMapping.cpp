@@ -87,7 +87,7 @@ bool ParseValue(const char* text, GamepadMappingValue* out) {
             value.kind = 3;
             break;
         default:
-            Console_Output()->Output("Unable to parse gamepad mapping value - %s", text);
+            Console_Output()->Output("Unable to parse gamepad mapping value - %s\n", text);
             return false;
     }
     *out = value;

@@ -1,9 +1,13 @@
 // The input record and playback file.
 #include "engine/input/InputRecord.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "engine/code/Console.h"
 #include "engine/input/InputState.h"
 #include "engine/system/WindowState.h"
 
@@ -69,6 +73,32 @@ bool RecordedMouse(int32_t device, int32_t* x, int32_t* y) {
     return true;
 }
 
+// The playback file open at its start, when it can hold a recording: a plain
+// file of one whole frame at least (the frames carry no mark of their own, and
+// a last frame cut short is left unplayed). Null otherwise, with the reason.
+std::FILE* OpenRecordedFrames(const char* path, const char** fault) {
+    if (!*path) {
+        *fault = "no file was named";
+        return nullptr;
+    }
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) {
+        *fault = std::strerror(errno);
+        return nullptr;
+    }
+    struct stat st;
+    if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode))
+        *fault = "it is not a file";
+    else if (st.st_size == 0)
+        *fault = "it is empty";
+    else if (st.st_size < kInputRecordFrameBytes)
+        *fault = "it is not a recording (it holds no whole frame)";
+    else
+        return f;
+    std::fclose(f);
+    return nullptr;
+}
+
 }  // namespace
 
 void IO_EncodeRecordFrame(const InputState& s, uint8_t out[kInputRecordFrameBytes]) {
@@ -120,12 +150,21 @@ void IO_DecodeRecordFrame(const uint8_t in[kInputRecordFrameBytes], InputState& 
 void IO_OpenRecording(const char* recordFile, const char* playbackFile) {
     IO_CloseRecording();
     if (playbackFile) {
+        const char* fault = nullptr;
+        g_file = OpenRecordedFrames(playbackFile, &fault);
+        if (!g_file) {
+            // Nothing is switched: the game runs on live input.
+            Console_Output()->Output("-playback: unable to play back input from \"%s\": %s\n", playbackFile, fault);
+            return;
+        }
         g_playingBack = true;
         Window_SetMouseSource(RecordedMouse);
-        g_file = std::fopen(playbackFile, "rb");
     } else if (recordFile) {
         g_file = std::fopen(recordFile, "w+b");
         g_recording = g_file != nullptr;
+        if (!g_recording)
+            Console_Output()->Output("-record: unable to record input to \"%s\": %s\n", recordFile,
+                                     *recordFile ? std::strerror(errno) : "no file was named");
     }
     // Each frame goes to the file as it is written.
     if (g_file) std::setvbuf(g_file, nullptr, _IONBF, 0);

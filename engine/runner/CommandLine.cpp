@@ -1,6 +1,7 @@
 // The command line, the launch URL and the Windows section of options.ini.
 #include "engine/runner/CommandLine.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/code/Console.h"
@@ -22,6 +23,21 @@ void ReplaceText(char** slot, const char* text) {
 }
 
 char g_token[kCommandLineTokenMax + 1];
+// Whether the last token was refused for its length (the buffer then holds "").
+bool g_tokenRefused = false;
+// Whether the last parse refused the path given with -game for its length.
+bool g_gamePathTooLong = false;
+
+// A console file (-output, -debugoutput) that cannot be written is not
+// switched to: the console says so and goes on as it was.
+bool ConsoleFileWritable(const char* option, const char* path) {
+    if (std::FILE* f = *path ? std::fopen(path, "a") : nullptr) {
+        std::fclose(f);
+        return true;
+    }
+    Console_Output()->Output("%s: unable to write to \"%s\"; the console output stays as it was\n", option, path);
+    return false;
+}
 
 // A port from 0 to 65535 written in decimal digits alone; else the server
 // stays off and the console says why.
@@ -61,8 +77,11 @@ void StoreLaunchUrl(const char* token) {
 const char* Runner_CurrentToken() { return g_token; }
 
 
+bool Runner_GamePathTooLong() { return g_gamePathTooLong; }
+
 const char* Runner_NextCommandLineToken(const char* position) {
-    const char* next = Runner_ReadCommandLineToken(position, g_token, nullptr);
+    g_tokenRefused = false;
+    const char* next = Runner_ReadCommandLineToken(position, g_token, &g_tokenRefused);
     if (!next) return position + std::strlen(position);  // only blanks were left
     Runner_AppendArgument(g_token);
     return next;
@@ -78,13 +97,18 @@ void Runner_ParseCommandLine(const char* commandLine) {
     s.inAWindow = false;
     DebugFlags = 0;
     s.codeExecution = true;
+    g_gamePathTooLong = false;
     if (!commandLine) return;
 
     Runner_ClearArguments();
     const char* p = commandLine;
     // Reads an option's value into a copy; an option at the end of the line takes "".
     auto value = [&p]() -> const char* {
+        const char* option = Runner_Argument(Runner_ArgumentCount() - 1);
         p = Runner_NextCommandLineToken(p);
+        if (g_tokenRefused)
+            Console_Output()->Output("%s: the value is longer than %d characters and is not used\n", option ? option : "",
+                                     kCommandLineTokenMax);
         return g_token;
     };
     while (*p) {
@@ -112,6 +136,7 @@ void Runner_ParseCommandLine(const char* commandLine) {
             s.inAWindow = true;
         } else if (std::strcmp(t, "-game") == 0) {
             Runner_SetDataFilePath(value());
+            g_gamePathTooLong = g_tokenRefused;
         } else if (std::strcmp(t, "-exit") == 0) {
             ReplaceText(&s.exitTarget, value());
         } else if (std::strcmp(t, "-dir") == 0) {
@@ -140,11 +165,15 @@ void Runner_ParseCommandLine(const char* commandLine) {
         } else if (std::strcmp(t, "-vanillaGFX") == 0) {
             s.vanillaGFX = true;
         } else if (std::strcmp(t, "-output") == 0) {
-            ReplaceText(&s.outputFile, value());
-            RunnerConsoles_Apply();
+            if (const char* file = value(); ConsoleFileWritable("-output", file)) {
+                ReplaceText(&s.outputFile, file);
+                RunnerConsoles_Apply();
+            }
         } else if (std::strcmp(t, "-debugoutput") == 0) {
-            ReplaceText(&s.debugOutputFile, value());
-            RunnerConsoles_Apply();
+            if (const char* file = value(); ConsoleFileWritable("-debugoutput", file)) {
+                ReplaceText(&s.debugOutputFile, file);
+                RunnerConsoles_Apply();
+            }
         } else if (std::strcmp(t, "-headless") == 0) {
             g_Headless = true;
         } else if (std::strcmp(t, "-profiledump") == 0) {

@@ -16,6 +16,9 @@ class IniFile;
 const char* Runner_NextCommandLineToken(const char* position);
 // The shared token buffer (the last token read).
 const char* Runner_CurrentToken();
+// True when the last parse met -game with a path longer than the tokenizer
+// takes (kCommandLineTokenMax characters): no path was set from it.
+bool Runner_GamePathTooLong();
 
 // Resets the per-parse settings, then applies every option of the command
 // line in order (exact, case-sensitive names; unknown tokens are ignored but

@@ -9,6 +9,7 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
 #include "engine/code/VariableNames.h"
+#include "engine/datafile/GameData.h"
 #include "engine/datafile/Options.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/platform/MemoryManager.h"
@@ -42,6 +43,13 @@ bool GameFileReadable(CodeLinkFillFn fill) {
     }
     if (g_LaunchedGame) return true;
     const char* path = Runner_DataFilePath();
+    if (Runner_GamePathTooLong()) {
+        char text[128];
+        std::snprintf(text, sizeof text, "The game file path given with -game is too long: at most %d characters.",
+                      kCommandLineTokenMax);
+        RunnerHost_Window().ShowMessageBox(text);
+        return false;
+    }
     if (!path || !*path) {
         RunnerHost_Window().ShowMessageBox(
             "No game file was given: name one with -game FILE, or put data.win beside the runner.");
@@ -50,8 +58,8 @@ bool GameFileReadable(CodeLinkFillFn fill) {
     struct stat st;
     FILE* f = (::stat(path, &st) == 0 && S_ISREG(st.st_mode)) ? std::fopen(path, "rb") : nullptr;
     if (!f) {
-        char text[PATH_MAX + 64];
-        std::snprintf(text, sizeof text, "Unable to find game!!: %s", path);
+        char text[PATH_MAX + 192];
+        std::snprintf(text, sizeof text, "%s\nUnable to find game!!: %s", kGameFileAdvice, path);
         RunnerHost_Window().ShowMessageBox(text);
         return false;
     }

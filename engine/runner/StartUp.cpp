@@ -220,8 +220,20 @@ void BindCodeSource() {
 bool PrepareStep(const char* announcement, bool (*step)(), const char* failure) {
     DebugConsole_Output("%s\n", announcement);
     if (step()) return true;
-    if (failure) RunnerHost_Window().ShowMessageBox(failure);
+    if (failure) {
+        char box[512];
+        std::snprintf(box, sizeof box, "%s\n%s", kGameFileAdvice, failure);
+        RunnerHost_Window().ShowMessageBox(box);
+    }
     return false;
+}
+
+// What a load that read its chunks still lacks for a game to run: the header
+// chunk, or a room to start in. Null when neither is missing.
+const char* MissingEssentials() {
+    if (!GameHeader_Get().present) return "The data file holds no header chunk (GEN8)";
+    if (Room_CountUsed() == 0) return "The data file holds no room (ROOM)";
+    return nullptr;
 }
 
 bool ExtensionPrepare() { return Extension_Load(); }
@@ -478,26 +490,37 @@ void InitTSLFunctions() {
     DebugConsole_Output("Fini\n");
 }
 
+void Runner_ReportDamagedGameFile(const char* what) {
+    if (!what) what = "";
+    // The console is out of a player's sight: the same lines in a box where
+    // one can show, headed by what the player can do; where none shows, that
+    // line goes to the console too.
+    char box[sizeof DataLoadStatus::message + 4400];
+    std::snprintf(box, sizeof box, "%s\nFailed to load the game\n%s", kGameFileAdvice, what);
+    if (!RunnerHost_Window().ShowBox(box, nullptr)) Console_Output()->Output("%s\n", kGameFileAdvice);
+    Console_Output()->Output("Failed to load the game\n%s\n", what);
+}
+
 bool PrepareGame() {
     Runner_SeedRandomFromClock();
     CRC32_InitTable();
     bool prepared = false;
     // Bytecode is checked once the link chunks have patched it.
-    if (!LoadGameData() || !Bytecode_CheckLoadedEntries()) {
+    const bool loaded = LoadGameData() && Bytecode_CheckLoadedEntries();
+    const char* missing = loaded ? MissingEssentials() : nullptr;
+    if (!loaded || missing) {
         // Say what is wrong: the load's first problem, or the missing image.
         char what[sizeof DataLoadStatus::message + 4200];
         const DataLoadStatus& status = GameData_LoadStatus();
-        if (status.failed && status.message[0])
+        if (missing)
+            std::snprintf(what, sizeof what, "%s", missing);
+        else if (status.failed && status.message[0])
             std::snprintf(what, sizeof what, "%s", status.message);
         else if (!GameData_Image())
             std::snprintf(what, sizeof what, "No game data was read from %s", GameData_Path());
         else
             std::snprintf(what, sizeof what, "The data file holds a chunk this runner does not know");
-        Console_Output()->Output("Failed to load the game\n%s\n", what);
-        // The console is out of a player's sight: the same lines in a box where one can show.
-        char box[sizeof what + 32];
-        std::snprintf(box, sizeof box, "Failed to load the game\n%s", what);
-        RunnerHost_Window().ShowBox(box, nullptr);
+        Runner_ReportDamagedGameFile(what);
     } else {
         Runner_AllocGlobalFlags();
         DebugConsole_Output("PrepareGame()\n");

@@ -34,6 +34,10 @@ void InitTSLFunctions();
 // Loads the game's chunks and prepares its resources, then starts it. False
 // (exit code 1) when the game cannot be loaded or prepared.
 bool PrepareGame();
+// The message box of a game file that is missing or damaged: the advice to a
+// player first, then "Failed to load the game" and what is wrong (also on the
+// console, and printed there whole where no box can show).
+void Runner_ReportDamagedGameFile(const char* what);
 // The splash, as the header's info flags ask for it (bit 16); never headless.
 void Runner_ShowSplash();
 void Runner_ShowSplash(uint32_t infoFlags);

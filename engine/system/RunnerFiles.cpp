@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -123,10 +124,11 @@ const char* Below(const char* path, const char* area) {
     return path + n;
 }
 
-}  // namespace
-
-bool Runner_IsFileWithoutLinks(const char* path) {
-    if (!path || path[0] != '/') return false;
+// Walks to the folder that holds the file at `path` as Runner_IsFileWithoutLinks
+// describes: its descriptor (the caller closes it) and the file's own name in
+// `part`; -1 when a step is a link, missing or no folder.
+int OpenParentWithoutLinks(const char* path, char (&part)[kPathMax]) {
+    if (!path || path[0] != '/') return -1;
     // The area itself is the engine's own choice; only what lies below it is walked.
     const char* area = VariableServices_Runner().SavePrefix();
     const char* rest = Below(path, area);
@@ -140,9 +142,7 @@ bool Runner_IsFileWithoutLinks(const char* path) {
         area = "/";
     }
     int current = ::open(area, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (current < 0) return false;
-    char part[kPathMax];
-    bool plain = false;
+    if (current < 0) return -1;
     for (const char* start = rest;;) {
         while (*start == '/') ++start;
         const char* end = std::strchr(start, '/');
@@ -154,9 +154,8 @@ bool Runner_IsFileWithoutLinks(const char* path) {
         const char* after = start + n;
         while (*after == '/') ++after;
         if (!*after) {
-            struct stat st;
-            plain = !end && fstatat(current, part, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
-            break;
+            if (end) break;  // a trailing '/' names a folder
+            return current;
         }
         const int next = openat(current, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0) break;
@@ -165,5 +164,50 @@ bool Runner_IsFileWithoutLinks(const char* path) {
         start = after;
     }
     close(current);
+    return -1;
+}
+
+}  // namespace
+
+bool Runner_IsFileWithoutLinks(const char* path) {
+    char part[kPathMax];
+    const int folder = OpenParentWithoutLinks(path, part);
+    if (folder < 0) return false;
+    struct stat st;
+    const bool plain = fstatat(folder, part, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+    close(folder);
     return plain;
+}
+
+uint8_t* Runner_ReadFileWithoutLinks(const char* path, int64_t* length) {
+    *length = 0;
+    char part[kPathMax];
+    const int folder = OpenParentWithoutLinks(path, part);
+    if (folder < 0) return nullptr;
+    // The file is opened as it is checked: a link put there in between does not open.
+    const int fd = openat(folder, part, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    close(folder);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    uint8_t* bytes = nullptr;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const size_t size = static_cast<size_t>(st.st_size);
+        bytes = static_cast<uint8_t*>(MM_ALLOC(size + 1, false));
+        size_t got = 0;
+        while (got < size) {
+            const ssize_t n = ::read(fd, bytes + got, size - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        if (got != size) {
+            MM_FREE(bytes);
+            bytes = nullptr;
+        } else {
+            bytes[size] = 0;
+            *length = static_cast<int64_t>(size);
+        }
+    }
+    close(fd);
+    return bytes;
 }

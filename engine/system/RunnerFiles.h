@@ -25,3 +25,8 @@ bool Runner_GameFilePath(const char* name, char* out, size_t size);
 // folder): each folder on the way is opened without following a link, the
 // way the start-up unflattening walks, and the file itself must not be one.
 bool Runner_IsFileWithoutLinks(const char* path);
+// The whole file at that path, reached and opened the same way (no link at
+// any step, the file itself included), in a memory-manager block with a
+// terminating zero byte (*length without it); null, *length 0, when it is
+// not such a file or cannot be read.
+uint8_t* Runner_ReadFileWithoutLinks(const char* path, int64_t* length);

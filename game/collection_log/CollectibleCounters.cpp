@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "game/common/CollectibleKeys.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -17,61 +18,23 @@ namespace collectible_counters {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-// The log categories whose entry counts bound the families.
-constexpr int32_t kItems = 0, kCharacters = 4, kEnemies = 5, kBosses = 6;
+using collectible_keys::Family;
+using collectible_keys::Key;
 
-struct Family {
-    const VariableRefEntry* array;
-    int32_t row;
-    const char* prefix;
-};
-
-// One family per category for the first five (by category); enemies and bosses carry four
-// rows each, visited row by row for one entry before the next entry.
-const Family kSingle[] = {
-    {&var::col_count, 0, "item_count_"},     {&var::col_count, 1, "artefact_count_"},
-    {&var::col_count, 2, "ability_count_"},  {&var::col_count, 3, "weapon_count_"},
-    {&var::col_char, 0, "char_played_"},
-};
-const Family kEnemyRows[] = {
-    {&var::col_enm, 0, "enm_encounter_"},
-    {&var::col_enm, 1, "enm_kills_"},
-    {&var::col_enm, 2, "enm_hits_"},
-    {&var::col_enm, 3, "enm_deaths_"},
-};
-const Family kBossRows[] = {
-    {&var::col_boss, 0, "boss_encounter_"},
-    {&var::col_boss, 1, "boss_kills_"},
-    {&var::col_boss, 2, "boss_hits_"},
-    {&var::col_boss, 3, "boss_deaths_"},
+// The scripts' own line numbers, on their frame.
+struct FrameLines {
+    script::Frame& frame;
+    void operator()(int32_t n) const { frame.Line(n); }
 };
 
-// Visits every counter in file order: visit(family, entry). The bound is read
-// again before each entry, as the loops of the scripts do.
 template <typename Visit>
 void EachCounter(CInstance* self, script::Frame& frame, Visit&& visit) {
-    using script::Get;
-    using script::Lt;
-    for (int32_t c = kItems; c <= kCharacters; ++c) {
-        frame.Line(1 + c);
-        for (double i = 0; Lt(i, Get(self, var::collectibles_count, c)); i += 1) visit(kSingle[c], int32_t(i));
-    }
-    frame.Line(6);
-    for (double i = 0; Lt(i, Get(self, var::collectibles_count, kEnemies)); i += 1)
-        for (const Family& f : kEnemyRows) visit(f, int32_t(i));
-    frame.Line(7);
-    for (double i = 0; Lt(i, Get(self, var::collectibles_count, kBosses)); i += 1)
-        for (const Family& f : kBossRows) visit(f, int32_t(i));
+    collectible_keys::EachCounter(self, FrameLines{frame}, visit);
 }
-
-// The general statistics after the counters: visit(index).
 template <typename Visit>
 void EachStat(CInstance* self, script::Frame& frame, Visit&& visit) {
-    frame.Line(8);
-    for (double i = 0; script::Lt(i, script::Get(self, var::other_stats)); i += 1) visit(int32_t(i));
+    collectible_keys::EachStat(self, FrameLines{frame}, visit);
 }
-
-std::string Key(const char* prefix, int32_t entry) { return prefix + std::to_string(entry); }
 
 void SaveOne(CInstance* self, CInstance* other, const char* section, const std::string& key, int32_t slot,
              int32_t element) {
@@ -139,7 +102,7 @@ ScriptValue* tsl_Script_SaveCollectibles(CInstance* self, CInstance* other, Scri
         here::SaveOne(self, other, "log", here::Key(f.prefix, i), f.array->slot, script::Element(f.row, i));
     });
     here::EachStat(self, frame, [&](int32_t i) {
-        here::SaveOne(self, other, "other", here::Key("stat_", i), game::var::other_stat.slot, i);
+        here::SaveOne(self, other, "other", here::Key(collectible_keys::kStatPrefix, i), game::var::other_stat.slot, i);
     });
     return result;
 }
@@ -153,7 +116,7 @@ ScriptValue* tsl_Script_LoadCollectibles(CInstance* self, CInstance* other, Scri
         here::LoadOne(self, other, "log", here::Key(f.prefix, i), f.array->slot, script::Element(f.row, i));
     });
     here::EachStat(self, frame, [&](int32_t i) {
-        here::LoadOne(self, other, "other", here::Key("stat_", i), game::var::other_stat.slot, i);
+        here::LoadOne(self, other, "other", here::Key(collectible_keys::kStatPrefix, i), game::var::other_stat.slot, i);
     });
     return result;
 }

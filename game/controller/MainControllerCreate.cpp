@@ -2,6 +2,7 @@
 // parent's Create it gives the run, settings, layout and pool state their
 // first values phase by phase (each overwrites what the parent set), then
 // the rest of the creation reads the save file and applies the options.
+#include "game/common/GameFiles.h"
 #include "game/common/GameScript.h"
 #include "game/controller/ControllerCreate.h"
 #include "game/controller/ControllerCreateLate.h"
@@ -10,6 +11,7 @@ ScriptValue* tsl_Script_MainControllerCreate(CInstance* self, CInstance* other, 
                                              ScriptValue**) {
     script::Frame frame(__func__);
     result->SetReal(0.0);
+    gamefiles::ClearStartStop();
     frame.Line(3);
     {
         script::Value r;
@@ -23,6 +25,8 @@ ScriptValue* tsl_Script_MainControllerCreate(CInstance* self, CInstance* other, 
     controller::CreateMenuDefaults(self, other, frame);        // lines 432 to 514
     controller::CreateLogCounts(self, other, frame);           // lines 515 to 630
     controller::CreatePools(self, other, frame);               // lines 631 to 657: the English texts, then the pools
+    // Without its texts the game cannot run: the start stops where they were missed.
+    if (gamefiles::StartStopped()) return result;
     controller::CreateMapsAndSlots(self, other, frame);        // lines 658 to 724
     controller::CreateControllerLayouts(self, other, frame);   // lines 726 to 838
     controller::CreateLoadingAndCamera(self, other, frame);    // lines 839 to 925: ends in the first state, 1209

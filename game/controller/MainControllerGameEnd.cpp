@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/ControllerCalls.h"
+#include "game/common/GameFiles.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -169,6 +170,9 @@ ScriptValue* tsl_Script_MainControllerGameEnd(CInstance* self, CInstance* other,
     frame.Line(1);
     if (!Truth(BuiltinReal(self, other, builtin::instance_exists, kMainController))) return result;
     frame.Line(2);
+    // A start stopped for a damaged game file never read the save nor made
+    // what the rest frees.
+    if (gamefiles::StartStopped()) return result;
     // The save reads the map list, the log lists and the challenges: before any freeing.
     Value r;
     controller::SaveNow(self, other, r);

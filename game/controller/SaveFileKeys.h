@@ -72,6 +72,10 @@ inline const ListKey kLogLists[] = {
 };
 inline const ListKey kDailyListKey = {"list", &game::var::daily_played_list, -1};
 
+// The other keys of section game a save writes, after the number and list keys.
+inline constexpr const char* kGameKeys[] = {"artefact_t", "create_custom_mod", "seed",     "difficulty",
+                                            "challenge",  "challenges",        "username", "iddf"};
+
 inline constexpr int32_t kLogRows = 300;  // collection-log entry ids 0 to 299
 inline constexpr double kSeedHigh = 999999999;
 

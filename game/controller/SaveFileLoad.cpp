@@ -1,17 +1,25 @@
 // Reading gamedata.sav at start, or a first run's values without it. The
-// file's bytes are checked first: a damaged file is copied aside under a
-// name of its own before anything else happens, so the next save cannot
-// lose what it held. A file with no usable section is treated as no file; a
-// file cut inside its last line is read without that line. Every value read
-// is checked and takes its default when it is not one the game can use.
+// file's bytes are read once, never through a symbolic link (a link is taken
+// as no file), and checked first: a damaged file is copied aside under a name
+// of its own before anything else happens, so the next save cannot lose what
+// it held, and the console names the file and the copy. What can be trusted
+// of a damaged file is read: every whole line but one holding a NUL (with
+// the lines of the section it may have opened) and a last line cut short. A
+// file that lacks a key every save writes was cut at a line end and is
+// damaged too. A file with no usable section is treated as no file. Every
+// value read is checked and takes its default when it is not one the game
+// can use.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "game/CollectionLogCalls.h"
 #include "game/SettingsCalls.h"
+#include "game/common/CollectibleKeys.h"
+#include "game/common/GameFiles.h"
 #include "game/common/GameScript.h"
 #include "game/controller/ControllerCreateLate.h"
 #include "game/controller/SaveFileKeys.h"
@@ -25,7 +33,6 @@ namespace save = savefile;
 using script::Builtin;
 using script::Value;
 
-constexpr double kBufferString = 11;  // buffer_string
 constexpr int32_t kFirstLine = 926;
 constexpr int32_t kLastLine = 1221;
 // Copies of damaged files tried with a number after the date text before
@@ -39,34 +46,46 @@ std::string TextOf(const Value& v) {
     return t ? t : "";
 }
 
-// What the bytes of the file say.
-enum class Bytes { kWhole, kCut, kCorrupt };
+// What can be trusted of the file's bytes.
 struct Checked {
-    Bytes bytes = Bytes::kCorrupt;
-    std::string whole;  // for a cut file: the text up to its last line end
+    bool damaged = false;  // empty, a NUL, a cut last line, or (found later) a key every save writes missing
+    std::string text;      // its whole lines but the ones dropped
 };
 
-// Empty, unreadable or holding a NUL is corrupt; a last byte that is not a
-// line end means the file was cut inside its last line.
-Checked CheckBytes(CInstance* self, CInstance* other, const std::string& name) {
+// A line that opens a section, as the ini reader sees one.
+bool IsSectionLine(std::string_view line) {
+    const size_t first = line.find_first_not_of(" \t\r");
+    return first != std::string_view::npos && line[first] == '[';
+}
+
+// Keeps every line the reader can trust. A line holding a NUL is dropped;
+// one that holds no '=' may have opened a section (a key line always holds
+// one), so the key lines after it are dropped up to the next section, where
+// they would be read into the one before. A last line without its line end
+// was cut and is dropped.
+Checked CheckBytes(const std::string& bytes) {
     Checked c;
-    Value buffer, text, r;
-    Builtin(self, other, buffer, builtin::buffer_load, name.c_str());
-    if (buffer.Real() < 0) return c;
-    const double size = script::BuiltinReal(self, other, builtin::buffer_get_size, buffer);
-    if (size > 0) Builtin(self, other, text, builtin::buffer_read, buffer, kBufferString);
-    Builtin(self, other, r, builtin::buffer_delete, buffer);
-    const char* bytes = text->GetStringText();
-    // The text ends at the first NUL: shorter than the file means one is there.
-    if (!bytes || size <= 0 || double(std::strlen(bytes)) != size) return c;
-    const std::string all(bytes);
-    if (all.back() == '\n') {
-        c.bytes = Bytes::kWhole;
-        return c;
+    c.damaged = bytes.empty();
+    bool sectionLost = false;
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t end = bytes.find('\n', at);
+        if (end == std::string::npos) {
+            c.damaged = true;
+            break;
+        }
+        const std::string_view line(bytes.data() + at, end + 1 - at);
+        at = end + 1;
+        if (line.find('\0') != std::string_view::npos) {
+            c.damaged = true;
+            sectionLost = sectionLost || line.find('=') == std::string_view::npos;
+            continue;
+        }
+        if (IsSectionLine(line))
+            sectionLost = false;
+        else if (sectionLost)
+            continue;
+        c.text.append(line);
     }
-    c.bytes = Bytes::kCut;
-    const size_t end = all.rfind('\n');
-    c.whole = end == std::string::npos ? std::string() : all.substr(0, end + 1);
     return c;
 }
 
@@ -85,23 +104,81 @@ std::string DamagedCopyStamp(CInstance* self, CInstance* other, double date) {
 
 namespace {
 
-// Copies the damaged file to "<name>.damaged-<time stamp>", never over a file
-// that is there: a number follows when that name is taken.
-void KeepDamagedCopy(CInstance* self, CInstance* other, const std::string& name) {
-    Value r;
+// A free name for a copy of the damaged file: "<name>.damaged-<time stamp>",
+// with a number after it when that name is taken; "" when none is free.
+std::string CopyName(CInstance* self, CInstance* other, const std::string& name) {
     // One reading of the clock, so the parts all belong to the same moment.
     const double now = script::BuiltinReal(self, other, builtin::date_current_datetime);
     const std::string stem = name + ".damaged-" + DamagedCopyStamp(self, other, now);
     for (int32_t n = 1; n <= kCopyNames; ++n) {
         const std::string copy = n == 1 ? stem : stem + "-" + std::to_string(n);
-        if (script::Truth(script::BuiltinReal(self, other, builtin::file_exists, copy.c_str()))) continue;
-        Builtin(self, other, r, builtin::file_copy, name.c_str(), copy.c_str());
+        if (!script::Truth(script::BuiltinReal(self, other, builtin::file_exists, copy.c_str()))) return copy;
+    }
+    return "";
+}
+
+// Keeps the bytes read of the damaged file under a copy's name (never over a
+// file that is there), and tells the player where.
+void KeepDamagedCopy(CInstance* self, CInstance* other, const std::string& name, const std::string& bytes,
+                     bool read) {
+    const std::string copy = CopyName(self, other, name);
+    const std::string file = "The save file " + gamefiles::SavePath(name) + " is damaged";
+    if (copy.empty() || !gamefiles::WriteSaveFile(copy, bytes)) {
+        gamefiles::Tell(self, other, file + ", and no copy of it could be kept in " + gamefiles::SaveFolder(name) +
+                                         (read ? "; what could be read of it is loaded" : ""));
         return;
     }
+    gamefiles::Tell(self, other, file + ": a copy of it is kept as " + gamefiles::SavePath(copy) +
+                                     (read ? ", and what could be read of it is loaded"
+                                           : "; nothing in it could be read, so the game starts from its defaults"));
+}
+
+// A file that cannot be read is moved aside under a copy's name (its bytes
+// stay whole there), so the next save does not replace it.
+void SetAsideUnreadable(CInstance* self, CInstance* other, const std::string& name) {
+    const std::string copy = CopyName(self, other, name);
+    const std::string file = "The save file " + gamefiles::SavePath(name) + " could not be read";
+    const bool moved = !copy.empty() && gamefiles::MoveSaveFile(name, copy);
+    gamefiles::Tell(self, other,
+                    file + (moved ? ": it is set aside as " + gamefiles::SavePath(copy) : ", nor set aside") +
+                        ", and the game starts from its defaults");
 }
 
 bool HasSection(CInstance* self, CInstance* other, const char* section) {
     return script::Truth(script::BuiltinReal(self, other, builtin::ini_section_exists, section));
+}
+
+bool HasKey(CInstance* self, CInstance* other, const char* section, const char* key) {
+    return script::Truth(script::BuiltinReal(self, other, builtin::ini_key_exists, section, key));
+}
+
+// Whether the open file is a whole save. The ini writer keeps no fixed order
+// of sections and keys (each save turns the order of the file it read
+// around), so a file cut at a line end is told by what it lacks: a whole save
+// holds every key a save writes (the options, every key of section game but
+// the daily runs' list, the key bindings and the collection log's counters
+// and statistics). A file that holds none of them but the daily runs' list
+// is whole too: the daily run's record is written before a first save.
+bool WholeSave(CInstance* self, CInstance* other) {
+    int32_t present = 0, keys = 0;
+    const auto count = [&](const char* section, const char* key) {
+        ++keys;
+        present += HasKey(self, other, section, key);
+    };
+    for (const save::NumberKey& k : save::kOptions) count("options", k.key);
+    for (const save::NumberKey& k : save::kTournament) count("game", k.key);
+    count("game", save::kMapsListKey.key);
+    for (const save::ListKey& k : save::kLogLists) count("game", k.key);
+    for (const char* k : save::kGameKeys) count("game", k);
+    for (const save::BindingKey& b : save::kBindings) count("keys", b.key);
+    const auto noLine = [](int32_t) {};
+    collectible_keys::EachCounter(self, noLine, [&](const collectible_keys::Family& f, int32_t entry) {
+        count("log", collectible_keys::Key(f.prefix, entry).c_str());
+    });
+    collectible_keys::EachStat(self, noLine, [&](int32_t i) {
+        count("other", collectible_keys::Key(collectible_keys::kStatPrefix, i).c_str());
+    });
+    return present == keys || (present == 0 && HasKey(self, other, "game", save::kDailyListKey.key));
 }
 
 double ReadNumber(CInstance* self, CInstance* other, const char* section, const char* key, double fallback) {
@@ -358,25 +435,23 @@ double LoadSaveFile(CInstance* self, CInstance* other, script::Frame& frame) {
     const std::string name = TextOf(directory) + save::kFileName;
 
     line();
-    bool saved = script::Truth(script::BuiltinReal(self, other, builtin::file_exists, name.c_str()));
-    if (saved) {
-        const Checked checked = CheckBytes(self, other, name);
-        if (checked.bytes != Bytes::kWhole) KeepDamagedCopy(self, other, name);
-        saved = checked.bytes != Bytes::kCorrupt;
-        if (saved) {
-            Value r;
-            if (checked.bytes == Bytes::kCut)
-                Builtin(self, other, r, builtin::ini_open_from_string, checked.whole.c_str());
-            else
-                Builtin(self, other, r, builtin::ini_open, name.c_str());
-            // Without any of its own sections the file is not a save.
-            saved = HasSection(self, other, "options") || HasSection(self, other, "game") ||
-                    HasSection(self, other, "keys");
-            if (!saved) {
-                Builtin(self, other, r, builtin::ini_close);
-                if (checked.bytes == Bytes::kWhole) KeepDamagedCopy(self, other, name);
-            }
-        }
+    if (!gamefiles::SaveFolderWritable(name))
+        gamefiles::Tell(self, other, "The save area " + gamefiles::SaveFolder(name) +
+                                         " cannot be written: nothing the game saves will be kept");
+    std::string bytes;
+    const gamefiles::Found found = gamefiles::ReadPlain(name, bytes);
+    bool saved = false;
+    if (found == gamefiles::Found::kUnreadable) {
+        SetAsideUnreadable(self, other, name);
+    } else if (found == gamefiles::Found::kRead) {
+        Checked checked = CheckBytes(bytes);
+        Value r;
+        Builtin(self, other, r, builtin::ini_open_from_string, checked.text.c_str());
+        // Without any of its own sections the file is not a save.
+        saved = HasSection(self, other, "options") || HasSection(self, other, "game") || HasSection(self, other, "keys");
+        if (!saved || !WholeSave(self, other)) checked.damaged = true;
+        if (checked.damaged) KeepDamagedCopy(self, other, name, bytes, saved);
+        if (!saved) Builtin(self, other, r, builtin::ini_close);
     }
     if (saved)
         SaveFileBranch(self, other, line);

@@ -7,6 +7,7 @@
 
 #include "game/CollectionLogCalls.h"
 #include "game/SettingsCalls.h"
+#include "game/common/GameFiles.h"
 #include "game/common/GameScript.h"
 #include "game/controller/SaveFileKeys.h"
 
@@ -52,7 +53,7 @@ ScriptValue* tsl_Script_SaveNow(CInstance* self, CInstance* other, ScriptValue* 
     script::Read(self, var::working_directory.slot, *directory);
     const char* folder = directory->GetStringText();
     const std::string name = std::string(folder ? folder : "") + save::kFileName;
-    Builtin(self, other, r, builtin::ini_open, name.c_str());
+    gamefiles::OpenSave(self, other, name);
 
     frame.Line(3);
     for (const save::NumberKey& k : save::kOptions) WriteNumber(self, other, "options", k);
@@ -101,8 +102,9 @@ ScriptValue* tsl_Script_SaveNow(CInstance* self, CInstance* other, ScriptValue* 
     frame.Line(9);
     collection_log::SaveCollectibles(self, other, r);
 
-    // 10: the engine writes the whole text here, replacing the old file at once.
+    // 10: the engine writes the whole text here, replacing the old file at
+    // once; a save that did not reach the file is named on the console.
     frame.Line(10);
-    Builtin(self, other, r, builtin::ini_close);
+    gamefiles::CloseSave(self, other, name);
     return result;
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "game/GameCodeRefs.h"
+
 class CInstance;
 
 namespace generator::spawn {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/OnlineCalls.h"
+#include "game/common/GameFiles.h"
 #include "game/online/OnlineSupport.h"
 
 ScriptValue* tsl_Script_SaveDailyRun(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -21,9 +22,9 @@ ScriptValue* tsl_Script_SaveDailyRun(CInstance* self, CInstance* other, ScriptVa
     frame.Line(3);
     Read(self, var::working_directory.slot, *directory);
     const std::string file = runtexts::TextOf(self, other, directory.Get()) + "gamedata.sav";
-    Builtin(self, other, r, builtin::ini_open, file.c_str());
+    gamefiles::OpenSave(self, other, file);
     Builtin(self, other, r, builtin::ini_write_string, "game", "list", value);
-    Builtin(self, other, r, builtin::ini_close);
+    gamefiles::CloseSave(self, other, file);
     frame.Line(4);
     if (Eq(Get(self, var::os_type), kSwitchConsole) && !Eq(Get(self, var::switch_acc), -4))
         Builtin(self, other, r, builtin::switch_save_data_commit);

@@ -1,6 +1,9 @@
 // The game's texts: lan_map, the global map every shown text is looked up in
 // by its key, filled from the language file a language index opens.
+#include <string>
+
 #include "game/SettingsCalls.h"
+#include "game/common/GameFiles.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -25,13 +28,19 @@ const char* LanguageFile(const settings::LoadTextParams& params) {
     return kEnglishFile;
 }
 
+// What was wrong with a language file; null when its texts were read.
+using Fault = const char*;
+constexpr Fault kMissing = "is missing";
+constexpr Fault kUnreadable = "could not be read";
+
 // Every text of the file's "root" into the map, over what it holds. A
 // missing file, or one whose "root" is no map (no member, text that does not
 // parse, an empty file), adds nothing: what English gave stays.
-void Overlay(CInstance* self, CInstance* other, script::Frame& frame, int32_t line, const Value& texts,
-             const char* file) {
+Fault Overlay(CInstance* self, CInstance* other, script::Frame& frame, int32_t line, const Value& texts,
+              const char* file) {
     frame.Line(line);
-    if (!script::Truth(script::BuiltinReal(self, other, builtin::file_exists, file))) return;
+    if (!script::Truth(script::BuiltinReal(self, other, builtin::file_exists, file))) return kMissing;
+    Fault fault = kUnreadable;
     frame.Line(line + 1);
     Value json;
     settings::LoadJSON(self, other, json, {.file_name = file});
@@ -40,6 +49,7 @@ void Overlay(CInstance* self, CInstance* other, script::Frame& frame, int32_t li
     Builtin(self, other, root, builtin::ds_map_find_value, json, "root");
     frame.Line(line + 3);
     if (IsNumber(*root) && script::Truth(script::BuiltinReal(self, other, builtin::ds_exists, root, kDsTypeMap))) {
+        fault = nullptr;
         Value key, text, next, r;
         Builtin(self, other, key, builtin::ds_map_find_first, root);
         while (key->Kind() != kKindUndefined && key->Kind() != kKindUnset) {
@@ -55,15 +65,26 @@ void Overlay(CInstance* self, CInstance* other, script::Frame& frame, int32_t li
     frame.Line(line + 5);
     Value r;
     Builtin(self, other, r, builtin::ds_map_destroy, json);
+    return fault;
+}
+
+// The file's place as the player finds it: beside the data file.
+std::string Where(CInstance* self, const char* file) {
+    Value folder;
+    script::Read(self, game::var::working_directory.slot, *folder);
+    const char* text = folder->GetStringText();
+    return std::string(text ? text : "") + file;
 }
 
 }  // namespace
 
 // (language index): lan_map becomes a new map holding the English texts with
 // the chosen language's over them, so a text the translation lacks (or a
-// missing or unreadable translation) reads as English rather than undefined,
-// which would end the game at the first text built from it. The map lan_map
-// held before is its caller's to destroy.
+// missing or unreadable translation, which the console names) reads as
+// English rather than undefined, which would end the game at the first text
+// built from it. Without the English texts the game cannot run: the start
+// stops with the message box of a damaged game file that names the file.
+// The map lan_map held before is its caller's to destroy.
 ScriptValue* tsl_Script_LoadText(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
     const settings::LoadTextParams params(argc, args);
     script::Frame frame(__func__);
@@ -74,7 +95,17 @@ ScriptValue* tsl_Script_LoadText(CInstance* self, CInstance* other, ScriptValue*
     script::WriteGlobal(game::var::lan_map.slot, *texts);
     frame.Line(2);
     const char* file = LanguageFile(params);
-    Overlay(self, other, frame, 3, texts, kEnglishFile);
-    if (file != kEnglishFile) Overlay(self, other, frame, 9, texts, file);
+    if (const Fault fault = Overlay(self, other, frame, 3, texts, kEnglishFile)) {
+        gamefiles::StopForDamagedGameFile(self, other,
+                                          "The language file " + Where(self, kEnglishFile) + " " + fault);
+        return result;
+    }
+    if (file == kEnglishFile) return result;
+    if (const Fault fault = Overlay(self, other, frame, 9, texts, file)) {
+        Value r;
+        const std::string line =
+            "The language file " + Where(self, file) + " " + fault + ": its texts show in English";
+        Builtin(self, other, r, builtin::show_debug_message, line.c_str());
+    }
     return result;
 }

@@ -2867,6 +2867,8 @@ private:
         }
     }
     std::vector<double> wardenAngles_;
+    // How many steps ahead the forest boss's shots are followed.
+    static constexpr int32_t kAhead = 32;
     // Every shot in flight near the bot, and the fan a hurt scarlet (kind 6)
     // fires back along the way the shot that hurt it came when its hurt look
     // ends, are followed a second ahead; the walk's keys are kept when no
@@ -2877,7 +2879,6 @@ private:
         using script::Eq;
         using script::Get;
         if (!Eq(Get(s.me, var::invincible), 0)) return;
-        constexpr int32_t kAhead = 32;
         forestShots_.clear();
         // `reach`: how near its middle comes to the player's box (or, with
         // `feet`, to the player's origin) when it hurts; `life`: its steps left.

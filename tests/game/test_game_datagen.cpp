@@ -1201,8 +1201,9 @@ TEST(GeneratorArt, TheGamesOwnSpritesDrawInTheirFamiliesStyle) {
     EXPECT_NE(t.Cell(byName.at("s_logo"), "art").find("logo_"), std::string::npos) << "the logo carries no lettering";
     for (size_t i = 0; i < t.rows.size(); ++i) {
         const std::string& name = t.Cell(i, "name");
-        if (name.compare(0, 2, "s_") == 0 && name.find("_wall_") != std::string::npos)
+        if (name.compare(0, 2, "s_") == 0 && name.find("_wall_") != std::string::npos) {
             EXPECT_EQ(t.Cell(i, "art").compare(0, 5, "wall_"), 0) << name << ": a wall not in its area's palette";
+        }
     }
 }
 
@@ -1653,7 +1654,7 @@ TEST(GeneratorArt, TheScenesDecorIsDrawnAsWhatItIs) {
         const Picture first = Art_Draw(c.kind, c.w, c.h, 0, c.frames, 1);
         const Picture later = Art_Draw(c.kind, c.w, c.h, 1, c.frames, 1);
         EXPECT_GT(drawn(first) + drawn(later), c.w * c.h / 20);
-        if (c.moves) EXPECT_NE(first.rgba, later.rgba);
+        if (c.moves) { EXPECT_NE(first.rgba, later.rgba); }
     }
     EXPECT_FALSE(Art_IsKind("butterfly_orange"));
     const std::map<int32_t, std::string> art = GameArt();
@@ -1804,7 +1805,9 @@ TEST(GeneratorArt, BossPartsAndThePistolShotKeepTheirMasksInColoursOfTheirOwn) {
         const Picture p = g.Draw(row, 0);
         const uint32_t c = Rgb(p, p.width / 2, p.height / 2);
         EXPECT_NE(c, Rgb(Art_Draw("enemy", p.width, p.height, 0, 4, uint32_t(row)), p.width / 2, p.height / 2));
-        if (std::string(swamp) != "s_swamp_boss_tongue") EXPECT_GT(c >> 8 & 0xff, c >> 16) << swamp << " is not green";
+        if (std::string(swamp) != "s_swamp_boss_tongue") {
+            EXPECT_GT(c >> 8 & 0xff, c >> 16) << swamp << " is not green";
+        }
     }
     const size_t pistol = g.spriteRow.at("s_bullet_pistol");
     const Picture shot = g.Draw(pistol, 0);
@@ -1843,7 +1846,7 @@ TEST(GeneratorArt, TheDrizzlersSprayShowsThroughTheMuzzleFlash) {
                 const uint32_t heart = Rgb(p, x, y), arm = Rgb(p, x + 1, y);
                 hearts += (heart & 0xff) + (heart >> 8 & 0xff) > (arm & 0xff) + (arm >> 8 & 0xff);
             }
-        if (f < frames - 1) EXPECT_GE(hearts, 4) << "frame " << f << " shows no drops to see";
+        if (f < frames - 1) { EXPECT_GE(hearts, 4) << "frame " << f << " shows no drops to see"; }
     }
 }
 
@@ -1880,8 +1883,9 @@ TEST(GeneratorArt, TheTutorialsMouseLiesBelowTheSignsOverItsButtonsAndTheSignsAr
         const size_t row = g.spriteRow.at(sign);
         const std::string art = g.sprites.Cell(row, "art");
         // The ability's and the fire's signs stand over the mouse's buttons.
-        if (std::string(sign) == "3181" || std::string(sign) == "3182")
+        if (std::string(sign) == "3181" || std::string(sign) == "3182") {
             EXPECT_LT(19 - g.Int(row, "yorigin") + g.Int(row, "height") - 1, mouseTop) << sign << " reaches the mouse";
+        }
         ArtLettering word;
         EXPECT_FALSE(Art_Lettering(art, g.Int(row, "width"), g.Int(row, "height"), &word)) << sign << " letters " << word.text;
         const Picture p = g.Draw(row, 0);

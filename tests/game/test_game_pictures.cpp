@@ -982,8 +982,9 @@ TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
         }
     }
     // The pages in Japanese show other texts than in English.
-    if (lines.count("label options_en 0") && lines.count("label options_jp 0"))
+    if (lines.count("label options_en 0") && lines.count("label options_jp 0")) {
         EXPECT_NE(Parts(lines.at("label options_en 0"))[0], Parts(lines.at("label options_jp 0"))[0]);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -1219,8 +1220,8 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
     EXPECT_FALSE(lines.count("cover probe_check 1"));
     EXPECT_EQ(lines.count("closing the pause"), 0u) << "the pause key did not close the pause panel";
     // The tutorial and its shop as the run's first levels make them.
-    if (lines.count("flags tutorial")) EXPECT_EQ(lines.at("flags tutorial"), "1 1 1 3");
-    if (lines.count("flags tutorial_shop")) EXPECT_EQ(lines.at("flags tutorial_shop"), "1 0 1 2");
+    if (lines.count("flags tutorial")) { EXPECT_EQ(lines.at("flags tutorial"), "1 1 1 3"); }
+    if (lines.count("flags tutorial_shop")) { EXPECT_EQ(lines.at("flags tutorial_shop"), "1 0 1 2"); }
     Picture tutorial, tutorialShop, shop;
     if (Load(lines, "tutorial", &tutorial)) ExpectDrawn(lines, tutorial, "player tutorial");
     if (Load(lines, "tutorial_shop", &tutorialShop)) ExpectDrawn(lines, tutorialShop, "player tutorial_shop");
@@ -1558,7 +1559,9 @@ TEST(GamePictures, TheCreditsPagesOfTheMenuAndOfTheEnd) {
         // Black, with the light texts on it (and the dark ones where the page has headings).
         EXPECT_EQ(p.Floor().at(0), (Rgb{0, 0, 0}));
         EXPECT_TRUE(p.Has({220, 220, 220})) << "no light text";
-        if (std::string(page) != "0" && std::string(page) != "9") EXPECT_TRUE(p.Has({136, 136, 136})) << "no dark text";
+        if (std::string(page) != "0" && std::string(page) != "9") {
+            EXPECT_TRUE(p.Has({136, 136, 136})) << "no dark text";
+        }
         ExpectReadable(lines, name);
     }
 }

@@ -1009,7 +1009,7 @@ TEST(GamePlayPaths, APersonLeavesTheTutorialShopByWhatTheScreenShows) {
     // blinking of a player who lives on, and the lives counter steps down.
     for (const std::string& hit : Reported(r, "hit ")) {
         const std::string after = hit.substr(hit.rfind(" to ") + 4), before = hit.substr(hit.find(" lives ") + 7);
-        if (after.rfind("0|", 0) != 0) EXPECT_NE(hit.find("= flash number blink"), std::string::npos) << hit;
+        if (after.rfind("0|", 0) != 0) { EXPECT_NE(hit.find("= flash number blink"), std::string::npos) << hit; }
         EXPECT_NE(before.substr(0, before.find(" to ")), after) << hit;
     }
     // The run ends only when the lives are gone, never at the level's start.

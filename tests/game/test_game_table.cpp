@@ -275,9 +275,7 @@ TEST_F(GameTableBinding, EveryBuiltinTheGameCallsIsRegisteredOutsideTheConsoleOn
     }
     std::printf("console-only built-ins not registered: %s\n", console.empty() ? "(none)" : console.c_str());
     std::printf("built-ins not registered: %s\n", missing.empty() ? "(none)" : missing.c_str());
-    // Built-ins of engine areas still to land are a known gap, not a failure.
-    if (missingCount > 0)
-        GTEST_SKIP() << "known gap: " << missingCount << " built-ins the game calls are not registered yet: " << missing;
+    EXPECT_EQ(missingCount, 0) << "built-ins the game calls that are not registered: " << missing;
 }
 
 // ---------------------------------------------------------------------------

@@ -178,7 +178,7 @@ TEST(Utf8, CopyPlainCopiesAndFindsAStopAnywhere) {
                 std::string out(length + 8, '\x55');
                 const bool plain = UTF8_CopyPlain(out.data(), source.get(), static_cast<int64_t>(length));
                 ASSERT_EQ(plain, at == length) << "length " << length << " stop " << int(stop) << " at " << at;
-                if (plain) ASSERT_EQ(out.substr(0, length), bytes) << "length " << length;
+                if (plain) { ASSERT_EQ(out.substr(0, length), bytes) << "length " << length; }
                 ASSERT_EQ(out.substr(length), std::string(8, '\x55')) << "length " << length << " at " << at;
             }
 }

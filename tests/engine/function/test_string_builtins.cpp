@@ -249,8 +249,10 @@ TEST_F(StringBuiltinsTest, DeleteAndInsertAskedAgainAboutOneTextFollowTheWalk) {
                                                      ? join(0, position - 1) + join(position - 1 + count, length)
                                                      : text;
                     checkCount(r, "delete " + where);
-                    if (plain && pass == 1 && r.str && !expected.empty() && position >= 1 && position <= length && count > 0)
+                    if (plain && pass == 1 && r.str && !expected.empty() && position >= 1 && position <= length &&
+                        count > 0) {
                         EXPECT_EQ(r.str->plainCount, expected.size()) << "delete " << where;
+                    }
                     EXPECT_EQ(builtincall::TakeText(r, "delete"), expected) << "delete " << where << ", count " << count;
                 }
                 into[2].SetReal(static_cast<double>(position));
@@ -260,7 +262,7 @@ TEST_F(StringBuiltinsTest, DeleteAndInsertAskedAgainAboutOneTextFollowTheWalk) {
                 const int64_t at = position < 1 ? 0 : position - 1;
                 const std::string expected = join(0, at) + "<>" + join(at, length);
                 checkCount(r, "insert " + where);
-                if (plain && pass == 1) EXPECT_EQ(r.str->plainCount, expected.size()) << "insert " << where;
+                if (plain && pass == 1) { EXPECT_EQ(r.str->plainCount, expected.size()) << "insert " << where; }
                 EXPECT_EQ(builtincall::TakeText(r, "insert"), expected) << "insert " << where;
             }
         }

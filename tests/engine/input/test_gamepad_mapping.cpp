@@ -69,9 +69,9 @@ TEST_F(GamepadMappingTest, ValuesOfEachKindWithTheirFlags) {
         {"dpup:h0.1", 12, 3, 0, 1, 0, ""},
         {"dpleft:h2.8", 14, 3, 2, 8, 0, ""},
         {"back:+b7", 20, 2, 7, -1, 1, ""},
-        {"guide:x3", 8, 0, -1, -1, 0, "Unable to parse gamepad mapping value - x3"},
-        {"guide:+z3", 8, 0, -1, -1, 0, "Unable to parse gamepad mapping value - +z3"},
-        {"guide:B3", 8, 0, -1, -1, 0, "Unable to parse gamepad mapping value - B3"},
+        {"guide:x3", 8, 0, -1, -1, 0, "Unable to parse gamepad mapping value - x3\n"},
+        {"guide:+z3", 8, 0, -1, -1, 0, "Unable to parse gamepad mapping value - +z3\n"},
+        {"guide:B3", 8, 0, -1, -1, 0, "Unable to parse gamepad mapping value - B3\n"},
         {"guide:b", 8, 0, -1, -1, 0, ""},                       // no number
         {"guide:b2147483648", 8, 0, -1, -1, 0, ""},             // past int range
         {"guide:b2147483647", 8, 2, 2147483647, -1, 0, ""},     // the largest there is

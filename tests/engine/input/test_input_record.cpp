@@ -1,16 +1,19 @@
 // The -record / -playback file: the frame's byte layout, a recorded run
 // played back, and untrusted files (cut short, text without a terminator,
-// missing).
+// missing, a folder, empty, no recording).
 #include "engine/input/InputRecord.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/code/Console.h"
 #include "engine/input/InputState.h"
 #include "engine/system/WindowState.h"
 
@@ -251,27 +254,78 @@ TEST_F(InputRecordTest, ATextWithoutTerminatorIsCutAt1024AndRecounted) {
     EXPECT_EQ(std::strlen(IO_GetKeyboardString()), 1024u);
 }
 
-TEST_F(InputRecordTest, FilesThatCannotBeOpened) {
+// The console's lines, as a player running the game from a terminal reads them.
+class LinesConsole final : public tagIConsole {
+public:
+    std::string text;
+    bool Query(int, int) override { return true; }
+    void OutputV(const char* fmt, va_list args) override {
+        char line[1024];
+        std::vsnprintf(line, sizeof line, fmt, args);
+        text += line;
+    }
+};
+
+// A record file that cannot be made and a playback file that holds no
+// recording (missing, a folder, empty, or less than a frame) each say so on
+// the console and switch nothing: live input and the window's pointer work.
+TEST_F(InputRecordTest, FilesThatCannotBeUsedSaySoAndSwitchNothing) {
+    LinesConsole console;
+    tagIConsole* old = Console_SetOutput(&console);
     const std::string missing = dir_ + "/no/such/file";
-    // A record file that cannot be made: recording is off, live input works.
     IO_OpenRecording(missing.c_str(), nullptr);
     EXPECT_FALSE(IO_Recording());
+    EXPECT_EQ(console.text, "-record: unable to record input to \"" + missing + "\": No such file or directory\n");
     Input_OnKeyDown(65, false);
     IO_Update();
     EXPECT_TRUE(IO_KeyIsDown(65));
-    // A playback file that cannot be read: still playback, so no input at all.
-    IO_Init();
-    IO_OpenRecording(nullptr, missing.c_str());
-    EXPECT_TRUE(IO_PlayingBack());
-    Input_OnKeyDown(65, false);
+    Input_OnKeyUp(65);
     IO_Update();
-    IO_Update();
-    EXPECT_FALSE(IO_KeyIsDown(65));
+
+    const std::string folder = dir_ + "/folder";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    struct Case {
+        const char* what;
+        std::string path;
+        std::vector<uint8_t> bytes;  // written to the path unless it is missing or the folder
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing", missing, {}, "No such file or directory"},
+        {"a folder", folder, {}, "it is not a file"},
+        {"empty", path_, {}, "it is empty"},
+        {"less than a frame", path_, std::vector<uint8_t>(kInputRecordFrameBytes - 1, 0x5a),
+         "it is not a recording (it holds no whole frame)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.path == path_) WriteFile(c.bytes);
+        console.text.clear();
+        IO_Init();
+        IO_Update();
+        IO_OpenRecording(nullptr, c.path.c_str());
+        EXPECT_FALSE(IO_PlayingBack());
+        EXPECT_EQ(console.text, "-playback: unable to play back input from \"" + c.path + "\": " + c.reason + "\n");
+        Input_OnKeyDown(65, false);
+        IO_Update();
+        EXPECT_TRUE(IO_KeyIsDown(65));
+        Input_OnKeyUp(65);
+        IO_Update();
+        // The pointer is the window's (none here: 0), not a recording's.
+        Input_OnMouseMove(12, 34);
+        IO_Update();
+        EXPECT_EQ(Window_GetMouseX(), 0);
+    }
+    ::rmdir(folder.c_str());
     // Both names: playback wins and recording stays off.
-    IO_OpenRecording(path_.c_str(), missing.c_str());
+    std::vector<uint8_t> frame(kInputRecordFrameBytes, 0);
+    WriteFile(frame);
+    console.text.clear();
+    IO_OpenRecording(missing.c_str(), path_.c_str());
     EXPECT_TRUE(IO_PlayingBack());
     EXPECT_FALSE(IO_Recording());
-    EXPECT_TRUE(FileBytes().empty());
+    EXPECT_EQ(console.text, "");
+    Console_SetOutput(old);
 }
 
 }  // namespace input_record

@@ -436,9 +436,10 @@ TEST_P(BlackExplosionTimeline, RunsItsStagesAtTheirTimes) {
     EXPECT_EQ(Text(lines, "teal back"), "at 0 0 shown 1 depth -3 faces crow 1 xscale 1; shadow 1 2 shown 1");
     // Its Alarm 2 set to 8 s, counted from the same frame's End Step: where
     // the teal counts its alarms, its ending starts then.
-    if (Text(lines, "teal alarm") != "missing")
+    if (Text(lines, "teal alarm") != "missing") {
         EXPECT_EQ(Number(lines, "teal alarm"),
                   tc.marks.at("explosion gone") + (tc.mode == Mode::kTwo ? 240 : 480) - 1);
+    }
     // The clouds reopened the portal, the escape had it close again.
     EXPECT_NE(Text(lines, "portal sprites").find("491"), std::string::npos) << Text(lines, "portal sprites");
     EXPECT_NE(Text(lines, "portal sprites").find("489"), std::string::npos) << Text(lines, "portal sprites");

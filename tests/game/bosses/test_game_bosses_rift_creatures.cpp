@@ -597,7 +597,7 @@ void CheckEnding(const TimedCase& k, double ambience) {
     // playing, is left as it was.
     const std::string voice = gametest::Text(l, "ambience");
     const bool playing = voice.substr(voice.find(" playing ") + 9) == "1";
-    if (ambience == 0) EXPECT_TRUE(playing) << voice;
+    if (ambience == 0) { EXPECT_TRUE(playing) << voice; }
     EXPECT_EQ(gametest::Text(l, "credits"), "1 at 0 0 depth -14995; black 0 0; fade 1 stage 9; ambience " +
                                                 (playing ? "-1" : voice.substr(0, voice.find(" "))) + "; patches 0")
         << s.report;

@@ -778,7 +778,7 @@ inline void ExpectLeft(const std::map<std::string, std::string>& lines, double d
             EXPECT_NEAR(x[i], sx, 2e-3) << name << " " << i;
             EXPECT_NEAR(y[i], sy, 2e-3) << name << " " << i;
             EXPECT_NEAR(scale[i], ss, 1e-5) << name << " " << i;
-            if (i > 0) EXPECT_LE(y[i], y[i - 1]) << name;
+            if (i > 0) { EXPECT_LE(y[i], y[i - 1]) << name; }
         }
         EXPECT_EQ(GoneAt(scale), i) << name;
     }

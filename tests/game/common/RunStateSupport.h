@@ -201,8 +201,10 @@ struct LevelRun : controllerstep::StepRun {
                 if (setUp) setUp(frame, c);
             }
             if (frame < enterFrame) return;
-            for (double id : playerIds) {
-                CInstance* p = id >= 0 ? InstanceHash::Find(int32_t(id)) : nullptr;
+            // Every player's presses, as the real input read clears them: a
+            // player the level made (not in playerIds) would keep them unset.
+            for (int32_t id : gameharness::LiveInstances(kPlayer)) {
+                CInstance* p = InstanceHash::Find(id);
                 if (!p) continue;
                 for (const VariableRefEntry* k : {&var::key_start, &var::key_back, &var::key_action,
                                                   &var::key_action2, &var::key_dismis})

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <set>
@@ -755,6 +757,73 @@ TEST(ControllerCreate, AnErrorInsideTheCreationNamesItsLine) {
     EXPECT_NE(out.find("the lock reset failed"), std::string::npos) << out;
     EXPECT_NE(out.find("called from - tsl_Script_MainControllerCreate (line 404)"), std::string::npos) << out;
     EXPECT_NE(out.find("tsl_Object_o_MainController_Create_0 (line 1)"), std::string::npos) << out;
+}
+
+// The game's folder copied without the files `leave` names: the data file
+// of the copy ("" when it could not be made).
+std::string FolderWithout(const std::string& into, std::initializer_list<const char*> leave) {
+    namespace fs = std::filesystem;
+    const fs::path from = fs::path(gametest::GeneratedDataFile()).parent_path();
+    std::error_code error;
+    fs::create_directories(into, error);
+    for (const auto& e : fs::directory_iterator(from, error)) {
+        const std::string name = e.path().filename().string();
+        const std::string ext = e.path().extension().string();
+        if (!e.is_regular_file() || (ext != ".win" && ext != ".txt" && ext != ".so")) continue;
+        bool left = false;
+        for (const char* l : leave) left = left || name == l;
+        if (!left) fs::copy_file(e.path(), fs::path(into) / name, error);
+    }
+    return error ? std::string() : into + "/data.win";
+}
+
+// Without the English language file, or with one that cannot be read, the
+// real start-up stops with the message box of a damaged game file that names
+// it (printed here, where no box shows) and exit code 1: no text is built of
+// nothing (no error), and no save is written. A
+// missing translation is named on the console and its texts show in English.
+TEST(ControllerCreate, TheStartStopsWithoutItsEnglishTextsAndNamesAMissingTranslation) {
+    struct Case {
+        const char* what;
+        const char* english;  // written over the copy's en.txt; null: no en.txt
+        const char* told;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, "is missing"},
+        {"not the texts' form", "[\"no root\"]", "could not be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CreateRun run;
+        const std::string game = FolderWithout(std::string(run.folder) + "/game", {"en.txt"});
+        ASSERT_FALSE(game.empty());
+        const std::string english = std::string(run.folder) + "/game/en.txt";
+        if (c.english) std::ofstream(english) << c.english;
+        const int code = run.harness.RunInChild(game, 2);
+        EXPECT_EQ(code, 1) << run.harness.output;
+        const std::string box = "The game's data files are missing or damaged. Please install the game again.\n"
+                                "Failed to load the game\nThe language file " + english + " " + c.told + "\n";
+        EXPECT_NE(run.harness.output.find(box), std::string::npos) << run.harness.output;
+        EXPECT_EQ(run.harness.output.find("ERROR"), std::string::npos) << run.harness.output;
+        EXPECT_EQ(std::system(("test -z \"$(find '" + std::string(run.folder) + "' -name gamedata.sav)\"").c_str()), 0);
+    }
+
+    CreateRun run("ru_RU.UTF-8");
+    const std::string game = FolderWithout(std::string(run.folder) + "/game", {"ru.txt"});
+    ASSERT_FALSE(game.empty());
+    run.harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 0) return;
+        script::Value texts, back;
+        script::ReadGlobal(var::lan_map.slot, *texts);
+        script::Builtin(Controller(), Controller(), back, game::builtin::ds_map_find_value, texts, "back");
+        run.harness.Report("back " + TextOf(back.Get()));
+    };
+    EXPECT_EQ(run.harness.RunInChild(game, 1), 0) << run.harness.output;
+    EXPECT_EQ(run.harness.report, "back Back\n");
+    EXPECT_NE(run.harness.output.find("The language file " + std::string(run.folder) +
+                                      "/game/ru.txt is missing: its texts show in English\n"),
+              std::string::npos)
+        << run.harness.output;
 }
 
 }  // namespace controller_create

@@ -623,7 +623,7 @@ TEST(GlowingPlants, GlowsColoursAndSwarmsBySprite) {
     for (const PlantCase& p : kPlantCases) {
         const std::string key = (p.wall ? "wall " : "big ") + Num(double(p.object)) + " " + Num(p.sprite);
         EXPECT_EQ(lines[key], p.swarm) << key;
-        if (!p.wall) EXPECT_EQ(lines[key + " centre"], Num(p.dx) + "," + Num(p.dy)) << key;
+        if (!p.wall) { EXPECT_EQ(lines[key + " centre"], Num(p.dx) + "," + Num(p.dy)) << key; }
     }
     // The objects carry the sprites their colours and glows are told by.
     EXPECT_EQ(lines["made 239"], "glow 440 colour 0 bugs 394x6");

@@ -530,7 +530,7 @@ TEST_P(EveryHero, PickedAtPlayerSelectItsGunHurtsAFoeInEachAreaAndItsAbilityWork
         const size_t g = l.find(" gun ");
         ASSERT_NE(g, std::string::npos) << l;
         const std::string gun = l.substr(g + 5, l.find(' ', g + 5) - g - 5);
-        if (hero.gun != kPickedGun) EXPECT_EQ(gun, Num(hero.gun)) << l;
+        if (hero.gun != kPickedGun) { EXPECT_EQ(gun, Num(hero.gun)) << l; }
         guns.insert(gun);
         EXPECT_NE(l.find(" hurt a foe by "), std::string::npos) << l;
         const size_t m = l.find(" moved ");
@@ -552,7 +552,7 @@ TEST_P(EveryHero, PickedAtPlayerSelectItsGunHurtsAFoeInEachAreaAndItsAbilityWork
         EXPECT_NE(l.find(" frames cooling gun away gun back"), std::string::npos) << l;
     }
     // The enigma's gun is picked anew for each level.
-    if (hero.gun == kPickedGun) EXPECT_GT(guns.size(), 1u) << h.report;
+    if (hero.gun == kPickedGun) { EXPECT_GT(guns.size(), 1u) << h.report; }
 }
 
 INSTANTIATE_TEST_SUITE_P(Heroes, EveryHero, ::testing::ValuesIn(kHeroes),

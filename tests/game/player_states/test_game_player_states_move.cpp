@@ -846,11 +846,7 @@ TEST(PlayerMoveState, TheCageAndTangledFingersBlockOnlyPartners) {
                  }});
         expected.push_back(std::string(c.name) + ": " + c.expected);
     }
-    const std::string report = run.Go();
-    // Until the firing section lands, no gate lets a shot through.
-    if (Lines(report).size() > 0 && Lines(report)[0] == "no artefact: blocked blocked")
-        GTEST_SKIP() << "the firing section does not aim yet";
-    EXPECT_EQ(report, Joined(expected));
+    EXPECT_EQ(run.Go(), Joined(expected));
 }
 
 }  // namespace player_states_move

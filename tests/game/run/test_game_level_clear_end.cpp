@@ -152,25 +152,7 @@ const ChallengeCase kChallengeCases[] = {
 
 class LevelClearChallenge : public ::testing::TestWithParam<ChallengeCase> {};
 
-// The scan belongs to the run's end records' code; a build without it leaves
-// the timer where the level started it.
-bool ChallengeScanBuilt() {
-    LevelRun run;
-    run.level.run = 3;
-    run.setUp = [](int32_t, CInstance* ctl) {
-        script::SetGlobal(var::challenge, 2);
-        script::SetGlobal(var::enemies_count, 0);
-        script::SetGlobal(var::enemies_dead, 0);
-        script::Set(ctl, var::challenge_check_timer, 5);
-    };
-    run.afterStep = [&run](int32_t frame, CInstance* ctl) {
-        if (frame == run.enterFrame + 1) run.harness.Report(Num(script::Get(ctl, var::challenge_check_timer)));
-    };
-    return run.Run(run.enterFrame + 2) != "5\n";
-}
-
 TEST_P(LevelClearChallenge, TheDoorsWaitForTheScan) {
-    if (!ChallengeScanBuilt()) GTEST_SKIP() << "the item challenge's scan is not in this build";
     const ChallengeCase& c = GetParam();
     LevelRun run;
     run.level.run = 3;
@@ -458,11 +440,7 @@ TEST(LevelEndStart, TheStoryEndTakesItsRecordsOnce) {
             }
             run.harness.Report(line);
         };
-        const std::string report = run.Run(6);
-        // Checked on the first end only, so that records missing from the
-        // second show as a failure.
-        if (setUpAlready == 0 && report.rfind("4: fade 0", 0) == 0) GTEST_SKIP() << "the run's end records are not in this build";
-        EXPECT_EQ(report, setUpAlready == 0 ? "4: fade 1 screen 1 players 2 slot1 slot3\n"
+        EXPECT_EQ(run.Run(6), setUpAlready == 0 ? "4: fade 1 screen 1 players 2 slot1 slot3\n"
                                               "5: fade 0 screen 1 players 2 slot1 slot3\n"
                                             : "4: fade 1 screen 1 players 0\n"
                                               "5: fade 0 screen 1 players 0\n")

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/object/ObjectDef.h"
+#include "game/common/GameFiles.h"
 #include "game/common/GameScript.h"
 
 namespace language_texts {
@@ -52,13 +53,15 @@ void ControllerCreate(CInstance* self, CInstance* other) {
         Script(self, other, result, game::row::LoadText, index);
         g_loaded.push_back(ReadLanMap());
     }
-    rungame::EndGame(0);
+    // A start the texts stopped ends as they ended it.
+    if (!gamefiles::StartStopped()) rungame::EndGame(0);
 }
 
 class LanguageTextsGame : public rungame::RunnerGameTest {
 protected:
     void SetUp() override {
         RunnerGameTest::SetUp();
+        gamefiles::ClearStartStop();
         g_loaded.clear();
         g_destroyBetween = false;
         rungame::g_variableRefs = g_GameVariableRefs;
@@ -107,6 +110,9 @@ TEST_F(LanguageTextsGame, EachIndexOpensItsFileAndMissingTextsAreEnglish) {
     WriteGameFile("jp.txt", std::string(R"({"root": {"swamp": "Numa"}})") + '\0' + "trailing bytes {");
     Numbers({1, 4, 9, 10});  // ko.txt is absent
     ASSERT_EQ(Run(), 0) << output;
+    EXPECT_NE(output.find("The language file " + dir_ + "/ko.txt is missing: its texts show in English\n"),
+              std::string::npos)
+        << output;
     ASSERT_EQ(g_loaded.size(), 4u);
     EXPECT_EQ(g_loaded[0], (Texts{{"back", "Nazad"}, {"options", "Nastroyki"}, {"swamp", "Boloto"}}));
     // The mark at the start is skipped; members beside "root" stay out.
@@ -144,16 +150,21 @@ TEST_F(LanguageTextsGame, AFileWithoutRootReadsAsEnglish) {
     EXPECT_EQ(g_loaded[4], (Texts{{"back", "Volver"}, {"options", "Options"}, {"swamp", "Swamp"}}));
 }
 
-// Without an English file there is nothing to stand in: the maps stay empty.
-TEST_F(LanguageTextsGame, WithoutAnEnglishFileMissingTextsStayMissing) {
+// Without an English file there is nothing to stand in, and the game cannot
+// run: the start stops with the damaged game file's message box naming the
+// file, once, exit code 1, and the maps stay empty.
+TEST_F(LanguageTextsGame, WithoutAnEnglishFileTheStartStops) {
     std::remove((dir_ + "/en.txt").c_str());
     WriteGameFile("ru.txt", R"({"root": {"back": "Nazad"}})");
     Numbers({0, 3, 1});
-    ASSERT_EQ(Run(), 0) << output;
+    ASSERT_EQ(Run(), 1) << output;
     ASSERT_EQ(g_loaded.size(), 3u);
-    EXPECT_EQ(g_loaded[0], Texts{});
-    EXPECT_EQ(g_loaded[1], Texts{});
-    EXPECT_EQ(g_loaded[2], (Texts{{"back", "Nazad"}}));
+    for (const Texts& t : g_loaded) EXPECT_EQ(t, Texts{});
+    const std::string box = "The game's data files are missing or damaged. Please install the game again.\n"
+                            "Failed to load the game\nThe language file " + dir_ + "/en.txt is missing\n";
+    const size_t at = output.find(box);
+    EXPECT_NE(at, std::string::npos) << output;
+    EXPECT_EQ(output.find(box, at + 1), std::string::npos) << output;
 }
 
 }  // namespace language_texts

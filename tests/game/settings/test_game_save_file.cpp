@@ -165,6 +165,18 @@ void RemoveCopies(CInstance* self) {
     for (const fs::path& p : DamagedCopies(self)) fs::remove(p);
 }
 
+std::string Branch() {
+    const auto& seen = g_collectibles;
+    return seen.loads == 1 && seen.creates == 0 ? "file" : seen.creates == 1 && seen.loads == 0 ? "none" : "both?";
+}
+// The damaged copies: how many, and whether the one there holds `bytes`.
+std::string CopyLine(CInstance* c, const std::string& bytes) {
+    const std::vector<fs::path> copies = DamagedCopies(c);
+    std::string t = "copies " + std::to_string(copies.size());
+    if (copies.size() == 1) t += ReadFile(copies[0]) == bytes ? " same" : " different";
+    return t;
+}
+
 // Lines of an ini text, each ended by CR LF.
 std::string Ini(std::initializer_list<const char*> lines) {
     std::string text;
@@ -365,8 +377,8 @@ TEST(SaveFile, ASaveKeepsTheDailyListAndOtherKeysAndLeavesNoTemporaryFile) {
 }
 
 // A save that fails before its new file takes the old one's name leaves the
-// old file whole and no temporary file beside it: the engine's ini writer
-// replaces the file in one step.
+// old file whole and no temporary file beside it (the engine's ini writer
+// replaces the file in one step), and the console says so.
 TEST(SaveFile, ASaveThatFailsHalfWayLeavesTheOldFileWhole) {
     SaveRun run;
     run.harness.beforeFrame = [&](int32_t frame) {
@@ -387,6 +399,12 @@ TEST(SaveFile, ASaveThatFailsHalfWayLeavesTheOldFileWhole) {
     std::vector<std::string> names;
     for (const fs::path& p : run.Files("")) names.push_back(p.filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"gamedata.sav"});
+    // The failed save, and it alone, is named on the console.
+    const std::string told = "Unable to save the game to " + run.Files("gamedata.sav")[0].string() +
+                             ": the file there stays as it was\n";
+    const size_t first = run.harness.output.find(told);
+    EXPECT_NE(first, std::string::npos) << run.harness.output;
+    EXPECT_EQ(run.harness.output.find("Unable to save", first + 1), std::string::npos) << run.harness.output;
 }
 
 // --- A restart -------------------------------------------------------------
@@ -715,7 +733,9 @@ std::vector<Case> Cases() {
 }
 
 // Each case of the format and of the reader on the controller of a running
-// game: its own file, creation's values put back before it.
+// game: its own file, creation's values put back before it. Each file lacks
+// keys that every save writes, as a save cut at a line end does, so each is
+// also kept as a copy.
 TEST(SaveFile, TheReadersCases) {
     SaveRun run;
     run.harness.beforeFrame = [&](int32_t frame) {
@@ -725,15 +745,21 @@ TEST(SaveFile, TheReadersCases) {
         const Creation creation = Capture(c);
         for (const Case& k : Cases()) {
             Restore(c, creation);
-            if (k.file)
-                WriteSave(c, k.file(c));
-            else
+            RemoveCopies(c);
+            std::string bytes;
+            if (k.file) {
+                bytes = k.file(c);
+                WriteSave(c, bytes);
+            } else {
                 RemoveSave(c);
+            }
             const double count = Load(c);
             const std::string seen = k.probe(c, count);
             if (seen != k.expected) run.harness.Report(std::string(k.name) + ": " + seen);
-            if (!DamagedCopies(c).empty()) run.harness.Report(std::string(k.name) + ": a copy was made");
+            const std::string copies = CopyLine(c, bytes);
+            if (copies != (k.file ? "copies 1 same" : "copies 0")) run.harness.Report(std::string(k.name) + ": " + copies);
         }
+        RemoveCopies(c);
         run.harness.Report("cases done");
     };
     EXPECT_EQ(run.Run(), "cases done\n");
@@ -828,42 +854,53 @@ TEST(SaveFile, ValuesOutsideTheirRangeTakeTheDefault) {
 
 // --- Damaged files ---------------------------------------------------------
 
-std::string Branch() {
-    const auto& seen = g_collectibles;
-    return seen.loads == 1 && seen.creates == 0 ? "file" : seen.creates == 1 && seen.loads == 0 ? "none" : "both?";
-}
-// The damaged copies: how many, and whether the one there holds `bytes`.
-std::string CopyLine(CInstance* c, const std::string& bytes) {
-    const std::vector<fs::path> copies = DamagedCopies(c);
-    std::string t = "copies " + std::to_string(copies.size());
-    if (copies.size() == 1) t += ReadFile(copies[0]) == bytes ? " same" : " different";
-    return t;
-}
-
 struct Damage {
     const char* name;
-    std::string bytes;
-    std::string expected;  // branch, display and sound, copies
+    std::function<std::string(const std::string& valid)> bytes;
+    std::string expected;  // branch, display, sound, hearts, copies
 };
 
-// A damaged file is copied aside with its bytes; a corrupt one (empty, a
-// NUL, none of the game's sections) is then taken as no file, a cut one is
-// read without its last line. The next save keeps the copy as it was and
-// writes a file the next start reads whole.
+// The saved file with the byte at `at` (the offset of `text` plus `into`) a NUL.
+std::string WithNul(const std::string& valid, const char* text, size_t into) {
+    std::string bytes = valid;
+    const size_t at = bytes.find(text);
+    if (at != std::string::npos) bytes[at + into] = '\0';
+    return bytes;
+}
+// The saved file without its last line (cut at a line end).
+std::string WithoutLastLine(const std::string& valid) {
+    const size_t end = valid.rfind('\n', valid.size() - 2);
+    return valid.substr(0, end == std::string::npos ? 0 : end + 1);
+}
+
+// A damaged file is copied aside with its bytes and what can be trusted of it
+// is read: the lines before and after a NUL's line (and a section's, when the
+// NUL took the line that opened it), every whole line of a cut file. A file
+// that lacks a key every save writes was cut at a line end; one with none of
+// the game's sections is taken as no file. A whole save, and the daily runs'
+// list written before any save, are read as they are. The next save keeps
+// the copy as it was and writes a file the next start reads whole. The saved
+// file puts display last (the first save on an empty save area).
 TEST(SaveFile, ADamagedFileIsCopiedAsideBeforeItIsReadOrPassedOver) {
-    const std::string valid = Ini({"[options]", "display=\"4.000000\"", "sound=\"5.000000\""});
-    std::string withNul = valid;
-    withNul[12] = '\0';
     const std::vector<Damage> damages = {
-        {"whole", valid, "file 4 5 copies 0"},
-        {"empty", "", "none 0 20 copies 1 same"},
-        {"a NUL", withNul, "none 0 20 copies 1 same"},
-        {"none of its sections", "[log]\r\nY291bnRz=\"Nw==\"\r\n", "none 0 20 copies 1 same"},
-        {"plain text", "hello\r\nworld\r\n", "none 0 20 copies 1 same"},
-        {"one cut line", "[options]", "none 0 20 copies 1 same"},
-        {"cut in the last line", valid.substr(0, valid.size() - 7), "file 4 20 copies 1 same"},
-        {"cut in a line end", valid.substr(0, valid.size() - 1), "file 4 20 copies 1 same"},
-        {"cut in a header", valid + "[ga", "file 4 5 copies 1 same"},
+        {"whole", [](const std::string& v) { return v; }, "file 3 7 5 copies 0"},
+        {"the daily runs' list alone", [](const std::string&) { return Ini({"[game]", "list=\"kept\""}); },
+         "file 0 20 3 copies 0"},
+        {"empty", [](const std::string&) { return std::string(); }, "none 0 20 3 copies 1 same"},
+        {"a NUL in a value", [](const std::string& v) { return WithNul(v, "sound=\"7", 8); }, "file 3 20 5 copies 1 same"},
+        {"a NUL in a key's name", [](const std::string& v) { return WithNul(v, "sound=\"7", 2); },
+         "file 3 20 5 copies 1 same"},
+        {"a NUL in the line that opens a section", [](const std::string& v) { return WithNul(v, "[options]", 0); },
+         "file 0 20 5 copies 1 same"},
+        {"none of its sections", [](const std::string&) { return std::string("[log]\r\nY291bnRz=\"Nw==\"\r\n"); },
+         "none 0 20 3 copies 1 same"},
+        {"plain text", [](const std::string&) { return std::string("hello\r\nworld\r\n"); }, "none 0 20 3 copies 1 same"},
+        {"one cut line", [](const std::string&) { return std::string("[options]"); }, "none 0 20 3 copies 1 same"},
+        {"cut in the last line", [](const std::string& v) { return v.substr(0, v.size() - 7); },
+         "file 0 7 5 copies 1 same"},
+        {"cut in a line end", [](const std::string& v) { return v.substr(0, v.size() - 1); }, "file 0 7 5 copies 1 same"},
+        {"cut at a line end", WithoutLastLine, "file 0 7 5 copies 1 same"},
+        {"cut in a header", [](const std::string& v) { return v + "[ga"; }, "file 3 7 5 copies 1 same"},
     };
     SaveRun run;
     run.harness.beforeFrame = [&](int32_t frame) {
@@ -871,23 +908,34 @@ TEST(SaveFile, ADamagedFileIsCopiedAsideBeforeItIsReadOrPassedOver) {
         CInstance* c = Controller();
         if (!c) return run.harness.Report("no controller");
         const Creation creation = Capture(c);
-        SetSeedUse(c);
+        SetSavedValues(c);
+        RemoveSave(c);
+        SaveNow(c);
+        const std::string valid = ReadFile(SavePath(c));
+        if (valid.size() < 20 || valid.substr(valid.size() - 20) != "display=\"3.000000\"\r\n")
+            return run.harness.Report("the first save does not end with display");
         for (const Damage& d : damages) {
+            const std::string bytes = d.bytes(valid);
             Restore(c, creation);
             RemoveCopies(c);
-            WriteSave(c, d.bytes);
+            WriteSave(c, bytes);
             Load(c);
-            const std::string seen = Branch() + " " + Global(var::menu_general_index, 0) + " " +
-                                     Global(var::menu_general_index, 3) + " " + CopyLine(c, d.bytes);
-            if (seen != d.expected) run.harness.Report(std::string(d.name) + ": " + seen);
+            const auto seen = [&]() {
+                return Branch() + " " + Global(var::menu_general_index, 0) + " " + Global(var::menu_general_index, 3) +
+                       " " + Global(var::settings_hearts) + " " + CopyLine(c, bytes);
+            };
+            const std::string loaded = seen();
+            if (loaded != d.expected) run.harness.Report(std::string(d.name) + ": " + loaded);
+            SetSeedUse(c);
             SaveNow(c);
-            const std::string afterSave = CopyLine(c, d.bytes);
+            const std::string afterSave = CopyLine(c, bytes);
             Restore(c, creation);
             Load(c);
-            const std::string reread = Branch() + " " + Global(var::menu_general_index, 0) + " " + CopyLine(c, d.bytes);
+            const std::string reread = seen();
             const std::string copies = d.expected.substr(d.expected.find("copies"));
-            const std::string display = d.expected.substr(5, d.expected.find(' ', 5) - 5);
-            if (afterSave != copies || reread != "file " + display + " " + copies)
+            if (afterSave != copies || reread.substr(0, reread.find("copies")) !=
+                                           "file " + loaded.substr(5, loaded.find("copies") - 5) ||
+                reread.substr(reread.find("copies")) != copies)
                 run.harness.Report(std::string(d.name) + " after a save: " + afterSave + ", then " + reread);
         }
         RemoveCopies(c);
@@ -1006,14 +1054,10 @@ std::vector<std::string> State(CInstance* c, double count) {
     return s;
 }
 
-// Whether the reader takes the bytes whole: no NUL, a last line end and one of
-// the game's sections.
-bool ReadWhole(const std::string& bytes) {
-    if (bytes.empty() || bytes.find('\0') != std::string::npos || bytes.back() != '\n') return false;
-    for (const char* section : {"[options]", "[game]", "[keys]"})
-        if (bytes.find(section) != std::string::npos) return true;
-    return false;
-}
+// Whether the reader takes the bytes whole: the saved file itself. Every part
+// of it cut off, a NUL or garbage in its place is damage; a garbage line put
+// in may also leave every key readable (then either answer holds).
+enum class Whole { kYes, kNo, kEither };
 
 // Every prefix of a saved file, that file with garbage lines put in or a NUL,
 // and plain garbage: each loads without an error, every value is the saved
@@ -1054,7 +1098,7 @@ TEST(SaveFile, EveryPrefixAndSeededGarbageLoadToSavedOrDefaultValues) {
         const auto fail = [&](const std::string& what, const std::string& line) {
             if (++reported <= 12) h.Report(what + ": " + line);
         };
-        const auto tryBytes = [&](const std::string& what, const std::string& bytes) {
+        const auto tryBytes = [&](const std::string& what, const std::string& bytes, Whole whole) {
             ++tried;
             const std::vector<std::string> seen = loadOf(&bytes);
             for (size_t i = 0; i < seen.size(); ++i)
@@ -1063,7 +1107,8 @@ TEST(SaveFile, EveryPrefixAndSeededGarbageLoadToSavedOrDefaultValues) {
             const std::string seed = SeedLine();
             if (seed.rfind("int64 ", 0) != 0) fail(what, seed);
             const std::string copies = CopyLine(c, bytes);
-            const std::string expected = ReadWhole(bytes) ? "copies 0" : "copies 1 same";
+            const std::string expected =
+                whole == Whole::kYes || (whole == Whole::kEither && copies == "copies 0") ? "copies 0" : "copies 1 same";
             if (copies != expected) fail(what, copies);
             if (expected == "copies 0") return;
             SaveNow(c);
@@ -1079,7 +1124,7 @@ TEST(SaveFile, EveryPrefixAndSeededGarbageLoadToSavedOrDefaultValues) {
         };
         for (size_t n = 0; n <= valid.size(); ++n)
             if (logFrom == std::string::npos || n <= logFrom + 1 || nearLineEnd(n))
-                tryBytes("prefix " + std::to_string(n), valid.substr(0, n));
+                tryBytes("prefix " + std::to_string(n), valid.substr(0, n), n == valid.size() ? Whole::kYes : Whole::kNo);
 
         std::mt19937 random(66);
         const auto below = [&](uint32_t n) { return uint32_t(random() % n); };
@@ -1089,7 +1134,7 @@ TEST(SaveFile, EveryPrefixAndSeededGarbageLoadToSavedOrDefaultValues) {
         for (int32_t k = 0; k < 30; ++k) {
             std::string bytes(below(400) + 1, '\0');
             for (char& b : bytes) b = char(below(256));
-            tryBytes("garbage " + std::to_string(k), bytes);
+            tryBytes("garbage " + std::to_string(k), bytes, Whole::kNo);
         }
         for (int32_t k = 0; k < 30; ++k) {
             std::string bytes = valid;
@@ -1105,12 +1150,13 @@ TEST(SaveFile, EveryPrefixAndSeededGarbageLoadToSavedOrDefaultValues) {
                 if (line[0] == '[') line[0] = 'y';
                 bytes.insert(place, line + "\r\n");
             }
-            tryBytes("garbage lines " + std::to_string(k), bytes);
+            tryBytes("garbage lines " + std::to_string(k), bytes,
+                     bytes.find('\0') != std::string::npos ? Whole::kNo : Whole::kEither);
         }
         for (int32_t k = 0; k < 20; ++k) {
             std::string bytes = valid;
             bytes.insert(below(uint32_t(bytes.size())), 1, '\0');
-            tryBytes("a NUL " + std::to_string(k), bytes);
+            tryBytes("a NUL " + std::to_string(k), bytes, Whole::kNo);
         }
         RemoveCopies(c);
         h.Report("tried " + std::to_string(tried) + " of " + std::to_string(valid.size() + 81) + ", " +
@@ -1123,56 +1169,133 @@ TEST(SaveFile, EveryPrefixAndSeededGarbageLoadToSavedOrDefaultValues) {
 
 // --- Damaged files through the start-up ------------------------------------
 
-// A saved file cut in its last line (display, the last key written) and then
-// one with a NUL, each met by a real start-up: the cut one is read without its
-// last line, the other taken as no file; both are copied aside with their
-// bytes, and the copy stays as it is after the next save.
-TEST(SaveFile, TheStartUpCopiesADamagedFileAsideAndReadsWhatItCan) {
-    SaveRun run;
-    // The bytes of one save, which puts display last, kept before the game
-    // end saves them again in the other order.
-    const std::string firstSave = run.folder + "/first_save_bytes";
+// A start-up that saves the saved values once; the bytes of that save, which
+// puts display last, kept at `keepAs` before the game end saves them again
+// in the other order.
+std::string FirstSave(SaveRun& run, const std::string& keepAs) {
     run.harness.beforeFrame = [&](int32_t frame) {
         if (frame != 0) return;
         CInstance* c = Controller();
         if (!c) return run.harness.Report("no controller");
         SetSavedValues(c);
         SaveNow(c);
-        KeepBytes(c, firstSave);
+        KeepBytes(c, keepAs);
     };
     EXPECT_EQ(run.Run(), "");
+    return ReadFile(keepAs);
+}
+
+// Whether the start-up reads the file as a whole save: no copy of it is made.
+bool ReadWhole(SaveRun& run) {
+    for (const fs::path& p : run.Files(kDamaged)) fs::remove(p);
+    run.harness.beforeFrame = [&](int32_t frame) {
+        if (frame == 0) run.harness.Report(Controller() ? CopyLine(Controller(), "") : "no controller");
+    };
+    return run.Run() == "copies 0\n";
+}
+
+// A saved file met by a real start-up, damaged each way a player's file was
+// found: cut in its last line (display, the last key written), cut at a line
+// end (its last line gone whole) and with a NUL in the middle (in a counter
+// of the collection log's). Each is copied aside with its bytes, what can be
+// trusted of it is loaded, the console names the file and the copy, and the
+// copy stays as it is after the next save, which writes a file read whole.
+TEST(SaveFile, TheStartUpCopiesADamagedFileAsideAndReadsWhatItCan) {
+    SaveRun run;
+    const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
     const std::vector<fs::path> saves = run.Files("gamedata.sav");
     ASSERT_EQ(saves.size(), 1u);
     const fs::path save = saves[0];
-    const std::string whole = ReadFile(firstSave);
     ASSERT_EQ(whole.substr(whole.size() - 20), "display=\"3.000000\"\r\n");
-    const std::string cut = whole.substr(0, whole.size() - 2);
     std::string withNul = whole;
     withNul[withNul.size() / 2] = '\0';
-
-    for (const std::string* damaged : std::initializer_list<const std::string*>{&cut, &withNul}) {
-        SCOPED_TRACE(damaged == &cut ? "cut" : "a NUL");
+    const size_t nulLine = whole.rfind('\n', whole.size() / 2) + 1;
+    ASSERT_EQ(whole.compare(whole.rfind("\n[", nulLine) + 1, 6, "[log]\r"), 0) << whole.substr(nulLine, 40);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* loaded;
+    };
+    const Case cases[] = {
+        {"cut in its last line", whole.substr(0, whole.size() - 2), "display 0 sound 7 hearts 5 maps [\"A\",\"C\"]"},
+        {"cut at a line end", WithoutLastLine(whole), "display 0 sound 7 hearts 5 maps [\"A\",\"C\"]"},
+        {"a NUL", withNul, "display 3 sound 7 hearts 5 maps [\"A\",\"C\"]"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
         for (const fs::path& p : run.Files(kDamaged)) fs::remove(p);
-        { std::ofstream(save, std::ios::binary | std::ios::trunc) << *damaged; }
+        { std::ofstream(save, std::ios::binary | std::ios::trunc) << k.bytes; }
         run.harness.beforeFrame = [&](int32_t frame) {
             if (frame != 0) return;
             CInstance* c = Controller();
             if (!c) return run.harness.Report("no controller");
             run.harness.Report(Branch() + " display " + Global(var::menu_general_index, 0) + " sound " +
                                Global(var::menu_general_index, 3) + " hearts " + Global(var::settings_hearts) +
-                               " maps " + ListText(var::maps_list) + " " + CopyLine(c, *damaged));
+                               " maps " + ListText(var::maps_list) + " " + CopyLine(c, k.bytes));
             SetSeedUse(c);
             SaveNow(c);
-            run.harness.Report("after the save " + CopyLine(c, *damaged));
+            run.harness.Report("after the save " + CopyLine(c, k.bytes));
         };
-        const std::string expected = damaged == &cut
-                                         ? "file display 0 sound 7 hearts 5 maps [\"A\",\"C\"] copies 1 same\n"
-                                         : "none display 0 sound 20 hearts 3 maps [\"A\"] copies 1 same\n";
-        EXPECT_EQ(run.Run(), expected + "after the save copies 1 same\n");
-        EXPECT_EQ(run.Files(kDamaged).size(), 1u);
-        const std::string next = ReadFile(save);
-        EXPECT_TRUE(ReadWhole(next)) << next;
+        EXPECT_EQ(run.Run(), "file " + std::string(k.loaded) + " copies 1 same\nafter the save copies 1 same\n");
+        const std::vector<fs::path> copies = run.Files(kDamaged);
+        ASSERT_EQ(copies.size(), 1u);
+        const std::string told = "The save file " + save.string() + " is damaged: a copy of it is kept as " +
+                                 copies[0].string() + ", and what could be read of it is loaded\n";
+        EXPECT_NE(run.harness.output.find(told), std::string::npos) << run.harness.output;
+        EXPECT_TRUE(ReadWhole(run)) << ReadFile(save);
     }
+}
+
+// A save that is a symbolic link is taken as no file: it is not read and
+// nothing it points at is copied into the save area; the next save puts a
+// file of its own in its place and leaves the target as it was.
+TEST(SaveFile, ASaveThatIsASymbolicLinkIsTakenAsNoFile) {
+    SaveRun run;
+    const std::string target = run.folder + "/target";
+    const std::string targetBytes = FirstSave(run, target);
+    const std::vector<fs::path> saves = run.Files("gamedata.sav");
+    ASSERT_EQ(saves.size(), 1u);
+    fs::remove(saves[0]);
+    fs::create_symlink(target, saves[0]);
+    run.harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        run.harness.Report(Branch() + " display " + Global(var::menu_general_index, 0) + " " + CopyLine(c, ""));
+        SaveNow(c);
+    };
+    EXPECT_EQ(run.Run(), "none display 0 copies 0\n");
+    EXPECT_EQ(ReadFile(target), targetBytes);
+    EXPECT_FALSE(fs::is_symlink(saves[0]));
+    EXPECT_TRUE(fs::is_regular_file(saves[0]));
+    EXPECT_EQ(ReadFile(saves[0]).find("display=\"3.000000\""), std::string::npos);
+}
+
+// A save area that cannot be written (here a file stands where its folder
+// would be made) is named on the console at start, and every save that does
+// not reach the file says so, naming the file.
+TEST(SaveFile, AnUnwritableSaveAreaAndAFailedSaveAreNamedOnTheConsole) {
+    SaveRun run;
+    const std::string blocked = run.folder + "/blocked";
+    { std::ofstream(blocked) << "a file, not a folder"; }
+    EnvSetting dataHome{"XDG_DATA_HOME", blocked};
+    run.harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        run.harness.Report(SavePath(c));
+        SaveNow(c);
+    };
+    const std::string report = run.Run();
+    const std::string savePath = report.substr(0, report.find('\n'));
+    ASSERT_EQ(savePath.rfind(blocked + "/", 0), 0u) << report;
+    const std::string area = savePath.substr(0, savePath.rfind('/') + 1);
+    EXPECT_NE(run.harness.output.find("The save area " + area + " cannot be written: nothing the game saves will be kept\n"),
+              std::string::npos)
+        << run.harness.output;
+    EXPECT_NE(run.harness.output.find("Unable to save the game to " + savePath + ": no save file is there\n"),
+              std::string::npos)
+        << run.harness.output;
 }
 
 }  // namespace savefiletest

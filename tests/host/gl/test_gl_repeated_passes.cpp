@@ -137,7 +137,7 @@ TEST_F(GLRepeatedPassTest, RepeatedSurfacePassIsLeftOutAndItsPixelsStay) {
     // shows the unchanged surface, as well.
     for (int32_t frame = 1; frame <= 6; ++frame) {
         Frame(kRed);
-        if (LeavesOut()) EXPECT_EQ(frame < 3 ? 0 : 2 * (frame - 2), LeftOut()) << "frame " << frame;
+        if (LeavesOut()) { EXPECT_EQ(frame < 3 ? 0 : 2 * (frame - 2), LeftOut()) << "frame " << frame; }
     }
     ExpectPass(kRed, "after six frames");
     for (int32_t frame = 0; frame < 3; ++frame) Frame(kRed);
@@ -209,7 +209,7 @@ TEST_F(GLRepeatedPassTest, WritesBetweenRepeatedPassesDrawThePassAgain) {
         c.write();
         SurfacePass(kRed);
         ScreenPass();
-        if (LeavesOut()) EXPECT_EQ(before, LeftOut());
+        if (LeavesOut()) { EXPECT_EQ(before, LeftOut()); }
         ExpectPass(c.inside, c.name);
     }
 }
@@ -229,14 +229,14 @@ TEST_F(GLRepeatedPassTest, ChangedOrUnclearedPassesAreDrawn) {
         const std::vector<uint8_t> s = ReadBack(surface, kSide, kSide);
         EXPECT_EQ(kBlue, PixelAt(s, kSide, 8, 8)) << "a new blend state";
     }
-    if (LeavesOut()) EXPECT_EQ(before, LeftOut());
+    if (LeavesOut()) { EXPECT_EQ(before, LeftOut()); }
     for (int32_t frame = 0; frame < 3; ++frame) {
         SCOPED_TRACE(frame);
         Bind(surfaceTarget, nullptr, kSide, kSide);
         Quad(0, 0, 1, 1, Rgba(0, 0, 0, 255));
         ScreenPass();
     }
-    if (LeavesOut()) EXPECT_EQ(before, LeftOut());
+    if (LeavesOut()) { EXPECT_EQ(before, LeftOut()); }
     const std::vector<uint8_t> s = ReadBack(surface, kSide, kSide);
     EXPECT_EQ(Rgba(0, 0, 0, 255), PixelAt(s, kSide, 0, 0));
 }

@@ -265,6 +265,9 @@ protected:
     std::string cutMessage;
 };
 
+// The first line of each such box.
+const std::string kAdvice = "The game's data files are missing or damaged. Please install the game again.\n";
+
 TEST_F(StartUpBoxTest, AMissingOrCutGameShowsItsBoxWhereADisplayIsAndPrintsItElsewhere) {
     const std::string missing = dir_ + "/absent/data.win";
     const std::string cut = CutGame();
@@ -291,14 +294,17 @@ TEST_F(StartUpBoxTest, AMissingOrCutGameShowsItsBoxWhereADisplayIsAndPrintsItEls
         EXPECT_EQ(1, RunFile(c.path, c.extra, c.headless)) << output;
         if (c.boxed) {
             ASSERT_EQ(1u, gltest::g_shownBoxes.size());
-            EXPECT_EQ(c.message, gltest::g_shownBoxes[0].text);
+            // What a player can do comes first.
+            EXPECT_EQ(kAdvice + c.message, gltest::g_shownBoxes[0].text);
             EXPECT_EQ(std::vector<int>{1}, gltest::g_shownBoxes[0].buttons);
         } else {
             EXPECT_TRUE(gltest::g_shownBoxes.empty());
         }
-        // The load's failure is on the console as well; the missing game only where no box showed.
+        // The load's failure is on the console as well; the missing game and
+        // the player's line only where no box showed.
         const bool printed = !c.boxed || c.path == cut;
         EXPECT_EQ(printed, output.find(c.message + "\n") != std::string::npos) << output;
+        EXPECT_EQ(!c.boxed, output.find(kAdvice) != std::string::npos) << output;
     }
 }
 

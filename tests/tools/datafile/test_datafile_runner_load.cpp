@@ -184,9 +184,10 @@ TEST_F(RunnerLoadGameTest, AMissingGameStopsWithItsMessage) {
     EXPECT_FALSE(RunnerLoadGame());
     EXPECT_TRUE(OutputHas("FAILED to load File " + game + "\n"));  // the normal console
     EXPECT_FALSE(ConsoleHas("FAILED to load File"));
-    EXPECT_EQ(s_box, "Unable to find game!!: " + game);
+    const std::string told = std::string(kGameFileAdvice) + "\nUnable to find game!!: " + game;
+    EXPECT_EQ(s_box, told);
     ASSERT_EQ(g_fatals.size(), 1u);
-    EXPECT_EQ(g_fatals[0], "Unable to find game!!: " + game);
+    EXPECT_EQ(g_fatals[0], told);
 }
 
 TEST_F(RunnerLoadGameTest, AMissingGameInARestartEndsTheGameWithExitCodeZero) {

@@ -216,9 +216,39 @@ TEST_F(RunnerProgramTest, TheDemoGameRunsRoomByRoomFrameByFrame) {
                                 "Goodbye after 0 frames.\n"}));
 }
 
+// The line a player reads first in every box that stops the start for a game file.
+constexpr const char* kAdvice = "The game's data files are missing or damaged. Please install the game again.\n";
+
+// A container of the given chunks.
+std::string Container(const std::string& chunks) {
+    const uint32_t n = uint32_t(chunks.size());
+    const char length[4] = {char(n & 0xff), char(n >> 8 & 0xff), char(n >> 16 & 0xff), char(n >> 24 & 0xff)};
+    return "FORM" + std::string(length, 4) + chunks;
+}
+// The file's chunk with that tag, its head and its data; "" when it has none.
+std::string Chunk(const std::string& file, const char* tag) {
+    for (size_t at = 8; at + 8 <= file.size();) {
+        const auto byte = [&](size_t i) { return uint32_t(uint8_t(file[at + 4 + i])); };
+        const size_t n = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+        if (file.compare(at, 4, tag) == 0) return file.substr(at, 8 + n);
+        at += 8 + n;
+    }
+    return "";
+}
+
+// The file with its room chunk passed over as a chunk of no use to the runner
+// (its place kept, so every offset into the file still holds).
+std::string WithoutRooms(const std::string& file) {
+    std::string bytes = file;
+    const size_t at = bytes.find(Chunk(file, "ROOM"));
+    if (at != std::string::npos) bytes.replace(at, 4, "DAFL");
+    return bytes;
+}
+
 TEST_F(RunnerProgramTest, ABadDataFileStopsWithAClearMessageAndExitCode1) {
     const std::string good = Game(OneRoom("good", {kDemoHello}, kDemoEndGame));
     const std::string bytes = ReadFile(good);
+    ASSERT_FALSE(Chunk(bytes, "ROOM").empty());
     struct Case {
         const char* what;
         std::string content;
@@ -228,6 +258,8 @@ TEST_F(RunnerProgramTest, ABadDataFileStopsWithAClearMessageAndExitCode1) {
         {"cut short", bytes.substr(0, bytes.size() - 9), "Data file chunk FORM: the container length"},
         {"not a container", "this is not a game\n", "Data file chunk FORM: "},
         {"empty", "", "Data file chunk FORM: the file is 0 bytes, too short for a container"},
+        {"a container of no chunks", Container(""), "The data file holds no header chunk (GEN8)\n"},
+        {"no room", WithoutRooms(bytes), "The data file holds no room (ROOM)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,7 +268,8 @@ TEST_F(RunnerProgramTest, ABadDataFileStopsWithAClearMessageAndExitCode1) {
         for (const bool headless : {false, true}) {
             const RunResult r = headless ? Run({"-headless", "-game", path}) : Run({"-game", path});
             EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-            EXPECT_TRUE(InOrder(r.out, {"Failed to load the game\n", c.message}));
+            // No box shows here: the player's line is printed first.
+            EXPECT_TRUE(InOrder(r.out, {kAdvice, "Failed to load the game\n", c.message})) << r.out;
             // Printed once: no box stood in for the lines, and none printed them again.
             EXPECT_EQ(r.out.find("Failed to load the game", r.out.find("Failed to load the game") + 1),
                       std::string::npos)
@@ -288,13 +321,18 @@ TEST_F(RunnerProgramTest, AMissingGameOrABadArgumentStopsWithExitCode1) {
         char* const* environment;
         std::string printed;
     };
+    const std::string missing = std::string(kAdvice) + "Unable to find game!!: " + absent + "\n";
+    const std::string tooLong = dir_ + "/" + std::string(4100 - dir_.size(), 'a') + ".win";
     const Case cases[] = {
-        {"no display", {"-game", absent}, ::e2e::WindowlessEnvironment(), "Unable to find game!!: " + absent + "\n"},
-        {"headless", {"-headless", "-game", absent}, ::e2e::WindowlessEnvironment(),
-         "Unable to find game!!: " + absent + "\n"},
-        {"errors hidden", {"-noerrors", "-game", absent}, dead.Get(), "Unable to find game!!: " + absent + "\n"},
-        {"a display that never answers", {"-game", absent}, dead.Get(), "Unable to find game!!: " + absent + "\n"},
-        {"a folder", {"-game", dir_}, ::e2e::WindowlessEnvironment(), "Unable to find game!!: " + dir_ + "\n"},
+        {"no display", {"-game", absent}, ::e2e::WindowlessEnvironment(), missing},
+        {"headless", {"-headless", "-game", absent}, ::e2e::WindowlessEnvironment(), missing},
+        {"errors hidden", {"-noerrors", "-game", absent}, dead.Get(), missing},
+        {"a display that never answers", {"-game", absent}, dead.Get(), missing},
+        {"a folder", {"-game", dir_}, ::e2e::WindowlessEnvironment(),
+         std::string(kAdvice) + "Unable to find game!!: " + dir_ + "\n"},
+        {"a path too long", {"-game", tooLong}, ::e2e::WindowlessEnvironment(),
+         "-game: the value is longer than 4095 characters and is not used\n"
+         "The game file path given with -game is too long: at most 4095 characters.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -313,6 +351,42 @@ TEST_F(RunnerProgramTest, AMissingGameOrABadArgumentStopsWithExitCode1) {
     const RunResult quoted = Run({"-game", dir_ + "/a\"b.win"});
     EXPECT_EQ(quoted.exitCode, 1);
     EXPECT_NE(quoted.err.find("double quote"), std::string::npos);
+}
+
+// -playback of a file that holds no recording and -record or -output to a
+// file that cannot be written are console errors: the game runs as it would
+// without them.
+TEST_F(RunnerProgramTest, InputAndOutputFilesThatCannotBeUsedAreConsoleErrors) {
+    const std::string game = Game(OneRoom("good", {kDemoHello}, kDemoEndGame));
+    const std::string unwritable = dir_ + "/no/such/folder/file";
+    const std::string empty = dir_ + "/empty.rec";
+    { std::ofstream(empty, std::ios::binary); }
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"a missing playback file", {"-playback", unwritable},
+         "-playback: unable to play back input from \"" + unwritable + "\": No such file or directory\n"},
+        {"an empty playback file", {"-playback", empty},
+         "-playback: unable to play back input from \"" + empty + "\": it is empty\n"},
+        {"a folder to play back", {"-playback", dir_},
+         "-playback: unable to play back input from \"" + dir_ + "\": it is not a file\n"},
+        {"a record file that cannot be made", {"-record", unwritable},
+         "-record: unable to record input to \"" + unwritable + "\": No such file or directory\n"},
+        {"an output file that cannot be made", {"-output", unwritable},
+         "-output: unable to write to \"" + unwritable + "\"; the console output stays as it was\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"-game", game};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult r = Run(args);
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        EXPECT_TRUE(InOrder(r.out, {c.told, "Hello from good!\n"})) << r.out;
+    }
+    EXPECT_FALSE(FileExists(dir_ + "/no"));
 }
 
 TEST_F(RunnerProgramTest, ExitRestartsTheRunnerWithTheReturnTarget) {

@@ -1,0 +1,75 @@
+// The collection log's counters as the save file holds them: the families
+// of section "log" (a key prefix, the counter array and its row) and the
+// statistics of section "other", walked in one order by the log's saver and
+// loader and by the save reader that checks the file is whole.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/GameCodeRefs.h"
+#include "game/common/ScriptSupport.h"
+
+namespace collectible_keys {
+
+// The log categories whose entry counts bound the families.
+inline constexpr int32_t kItems = 0, kCharacters = 4, kEnemies = 5, kBosses = 6;
+
+struct Family {
+    const VariableRefEntry* array;
+    int32_t row;
+    const char* prefix;
+};
+
+// One family per category for the first five (by category); enemies and bosses carry four
+// rows each, visited row by row for one entry before the next entry.
+inline const Family kSingle[] = {
+    {&game::var::col_count, 0, "item_count_"},     {&game::var::col_count, 1, "artefact_count_"},
+    {&game::var::col_count, 2, "ability_count_"},  {&game::var::col_count, 3, "weapon_count_"},
+    {&game::var::col_char, 0, "char_played_"},
+};
+inline const Family kEnemyRows[] = {
+    {&game::var::col_enm, 0, "enm_encounter_"},
+    {&game::var::col_enm, 1, "enm_kills_"},
+    {&game::var::col_enm, 2, "enm_hits_"},
+    {&game::var::col_enm, 3, "enm_deaths_"},
+};
+inline const Family kBossRows[] = {
+    {&game::var::col_boss, 0, "boss_encounter_"},
+    {&game::var::col_boss, 1, "boss_kills_"},
+    {&game::var::col_boss, 2, "boss_hits_"},
+    {&game::var::col_boss, 3, "boss_deaths_"},
+};
+
+// Visits every counter of the controller `self` in file order: line(n) before
+// each part (the scripts' line numbers), visit(family, entry). The bound is
+// read again before each entry, as the loops of the scripts do.
+template <typename Line, typename Visit>
+void EachCounter(CInstance* self, Line&& line, Visit&& visit) {
+    using script::Get;
+    using script::Lt;
+    namespace var = game::var;
+    for (int32_t c = kItems; c <= kCharacters; ++c) {
+        line(1 + c);
+        for (double i = 0; Lt(i, Get(self, var::collectibles_count, c)); i += 1) visit(kSingle[c], int32_t(i));
+    }
+    line(6);
+    for (double i = 0; Lt(i, Get(self, var::collectibles_count, kEnemies)); i += 1)
+        for (const Family& f : kEnemyRows) visit(f, int32_t(i));
+    line(7);
+    for (double i = 0; Lt(i, Get(self, var::collectibles_count, kBosses)); i += 1)
+        for (const Family& f : kBossRows) visit(f, int32_t(i));
+}
+
+// The general statistics after the counters: line(8), then visit(index).
+template <typename Line, typename Visit>
+void EachStat(CInstance* self, Line&& line, Visit&& visit) {
+    line(8);
+    for (double i = 0; script::Lt(i, script::Get(self, game::var::other_stats)); i += 1) visit(int32_t(i));
+}
+
+// A counter's key: the family's prefix and the entry's number.
+inline std::string Key(const char* prefix, int32_t entry) { return prefix + std::to_string(entry); }
+inline constexpr const char* kStatPrefix = "stat_";
+
+}  // namespace collectible_keys

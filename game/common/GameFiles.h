@@ -1,0 +1,60 @@
+// The game's own files as the engine finds them, where the script built-ins
+// do not reach far enough: the save file read without following a link, its
+// place in the save area for what the player is told, and the stop of the
+// start when a file the game cannot run without is missing or damaged.
+#pragma once
+
+#include <string>
+
+class CInstance;
+
+namespace gamefiles {
+
+// How a file the readers would open was found.
+enum class Found {
+    kAbsent,      // no file by that name
+    kNotPlain,    // a symbolic link (at the file or on its way), a folder or the like: taken as absent
+    kUnreadable,  // a plain file whose bytes could not be read
+    kRead,        // its bytes are in `bytes`
+};
+// Reads the file a game file name opens (the save area's, else the game
+// folder's) without following a link anywhere below its area.
+Found ReadPlain(const std::string& name, std::string& bytes);
+
+// Where a name is written in the save area; "" when it is refused.
+std::string SavePath(const std::string& name);
+// The folder that holds it.
+std::string SaveFolder(const std::string& name);
+// Whether a file can be written there: the folder, or the nearest folder
+// above it that exists (the writer makes the missing ones), takes new files.
+bool SaveFolderWritable(const std::string& name);
+// Writes the bytes as the whole file at the name's save path (replaced
+// atomically, never written through a link); false when not written.
+bool WriteSaveFile(const std::string& name, const std::string& bytes);
+// Renames a file of the save area, never over a file that is there; false
+// when it was not moved.
+bool MoveSaveFile(const std::string& from, const std::string& to);
+
+// One line on the console, where a player running the game from a terminal
+// (or its -output file) reads what happened to the files.
+void Tell(CInstance* self, CInstance* other, const std::string& line);
+
+// The save file opened for a save (ini_open): a symbolic link in its place is
+// taken as no file (removed, never read through), as the reader takes it.
+void OpenSave(CInstance* self, CInstance* other, const std::string& name);
+// ini_close of that save, then whether the file now holds what it wrote; when
+// it does not, the console says so, naming the file and what is left of it.
+// True when the save was written.
+bool CloseSave(CInstance* self, CInstance* other, const std::string& name);
+
+// A game file the game cannot run without is missing or damaged: the message
+// box of a damaged game file with `what` (printed where no box shows), and
+// the game ends with exit code 1 at the end of this step.
+void StopForDamagedGameFile(CInstance* self, CInstance* other, const std::string& what);
+// Whether this start was stopped so: its creation goes no further and its end
+// saves nothing, since the saved values were never read. Cleared by the
+// controller's next creation.
+bool StartStopped();
+void ClearStartStop();
+
+}  // namespace gamefiles
