@@ -6,9 +6,17 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
+
+// True in the test command's check that a program still runs (BENCH_CHECK=1):
+// a program whose benchmarks fix their own length of seconds shortens it there.
+inline bool BenchCheckRun() {
+    const char* check = std::getenv("BENCH_CHECK");
+    return check && check[0] == '1';
+}
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:

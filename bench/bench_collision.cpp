@@ -169,9 +169,10 @@ void BruteForcePass(World& w, std::vector<FlatBox>& boxes) {
 // --- the plain tree ------------------------------------------------------------------------
 
 // The tree as a textbook gives it: nodes from new, recursive insertion and
-// removal, a removal that searches for its entry by the entry's box, the
-// quadratic split, and underfull nodes cut out and their branches inserted
-// again. Same branch counts, same tie rules as the engine's.
+// removal, a removal that goes down to its entry by the box the entry was
+// stored with (the branches that cover that box), the quadratic split, and
+// underfull nodes cut out and their branches inserted again. Same branch
+// counts, same tie rules as the engine's.
 class PlainRTree {
 public:
     struct Rect {
@@ -190,7 +191,7 @@ public:
         b.data = data;
         InsertAt(b, 0);
     }
-    // False when no leaf overlapping the rectangle holds the data.
+    // False when no leaf under branches that cover the rectangle holds the data.
     bool Remove(const Rect& rect, CInstance* data) {
         m_cut.clear();
         if (!RemoveFrom(rect, data, m_root)) return false;
@@ -205,7 +206,6 @@ public:
         }
         return true;
     }
-    Rect Cover() const { return m_root->count ? NodeCover(m_root) : Rect{}; }
     void Search(const Rect& rect, Callback callback, void* context) const { SearchIn(m_root, rect, callback, context); }
 
 private:
@@ -232,6 +232,11 @@ private:
     }
     static bool Overlap(const Rect& a, const Rect& b) {
         return a.min[0] <= b.max[0] && b.min[0] <= a.max[0] && a.min[1] <= b.max[1] && b.min[1] <= a.max[1];
+    }
+    // Whether outer covers inner whole: a branch holds an entry only then.
+    static bool Covers(const Rect& outer, const Rect& inner) {
+        return outer.min[0] <= inner.min[0] && outer.min[1] <= inner.min[1] && inner.max[0] <= outer.max[0] &&
+               inner.max[1] <= outer.max[1];
     }
     static Rect NodeCover(const Node* node) {
         Rect r = node->branch[0].rect;
@@ -367,7 +372,7 @@ private:
             return false;
         }
         for (int i = 0; i < node->count; ++i) {
-            if (!Overlap(rect, node->branch[i].rect)) continue;
+            if (!Covers(node->branch[i].rect, rect)) continue;
             Node* child = node->branch[i].child;
             if (!RemoveFrom(rect, data, child)) continue;
             if (child->count >= kMin) {
@@ -399,8 +404,8 @@ PlainRTree::Rect BoxRect(const InstanceBBox& b) {
 }
 
 // The frame over the plain tree: every moved instance's box refreshed and
-// its entry moved (removed by its old box, or by the whole tree's cover when
-// that misses), then the pass as the engine's: each instance searches with
+// its entry moved (removed by the box it was stored with, then stored with
+// the new one), then the pass as the engine's: each instance searches with
 // its box, a pair is kept once (the found one has not searched yet) when one
 // of the two objects has a collision event with the other, and the pairs get
 // the same precise test and events.
@@ -410,6 +415,7 @@ struct PlainTreeFrame {
     std::vector<CollisionInstancePair> pairs;
     int32_t stamp = 0;
     CInstance* searching = nullptr;
+    int64_t lost = 0;  // removals that did not find their entry: a fault of the tree
 
     explicit PlainTreeFrame(World& w) {
         for (CInstance* i : w.instances) {
@@ -434,7 +440,7 @@ struct PlainTreeFrame {
             if (now.min[0] == was.min[0] && now.min[1] == was.min[1] && now.max[0] == was.max[0] &&
                 now.max[1] == was.max[1])
                 continue;
-            if (!tree.Remove(was, i)) tree.Remove(tree.Cover(), i);
+            if (!tree.Remove(was, i)) ++lost;
             tree.Insert(now, i);
             was = now;
         }
@@ -480,6 +486,7 @@ void BM_PlainTreeCollisionFrame(benchmark::State& state) {
         w.Move();
         frame.Pass(w);
     }
+    if (frame.lost) state.SkipWithError("the plain tree lost entries");
     state.counters["events"] = benchmark::Counter(static_cast<double>(w.events.performed), benchmark::Counter::kAvgIterations);
 }
 

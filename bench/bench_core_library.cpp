@@ -1,9 +1,12 @@
 // The core library's hot built-ins against plain library code in the same
 // run: the direction and length-direction entry points against atan2f and
-// cosf over the same points, and string_pos, string_copy and
-// string_replace_all on 1 KB and 64 KB texts, plain ASCII and mixed UTF-8,
-// against std::string doing the same work in bytes and against the same work
-// counting characters as the built-ins do.
+// cosf over the same points, and the string built-ins on 1 KB and 64 KB
+// texts, plain ASCII and mixed UTF-8, against std::string doing the same work
+// in bytes and against the same work counting characters as the built-ins do.
+// Each string built-in runs twice: on a fresh text every call, as the game
+// calls them (a text it has just made: nothing is known of its bytes yet),
+// and on one text again and again, where what an earlier call learnt of it
+// (how far it is plain ASCII) is kept on its record.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -149,6 +152,16 @@ public:
     StringCalls(const StringCalls&) = delete;
     StringCalls& operator=(const StringCalls&) = delete;
 
+    // The texts as fresh ones: what a call counted of their bytes is forgotten,
+    // as a text just made knows nothing of them.
+    void Forget() {
+        for (ScriptValue* block : {posArgs_, copyArgs_, replaceArgs_, lengthArgs_, charAtArgs_, deleteArgs_,
+                                   insertArgs_, countArgs_})
+            for (int i = 0; i < 3; ++i)
+                if (block[i].Kind() == kKindString && block[i].str && !SharedString_IsPermanent(block[i].str))
+                    __atomic_store_n(&block[i].str->plainCount, 0u, __ATOMIC_RELAXED);
+    }
+
     bool Ready() const { return pos_ && copy_ && replace_ && length_ && charAt_ && delete_ && insert_ && count_; }
     void Pos(ScriptValue& r) { pos_(r, nullptr, nullptr, 2, posArgs_); }
     void Copy(ScriptValue& r) { copy_(r, nullptr, nullptr, 3, copyArgs_); }
@@ -168,7 +181,8 @@ private:
                 deleteArgs_[3] = {}, insertArgs_[3] = {}, countArgs_[3] = {};
 };
 
-template <void (StringCalls::*Call)(ScriptValue&)>
+// One text again and again (kFresh false), or a fresh text every call.
+template <void (StringCalls::*Call)(ScriptValue&), bool kFresh>
 void RunBuiltin(benchmark::State& state) {
     StringCalls calls(static_cast<size_t>(state.range(0)), state.range(1) != 0);
     if (!calls.Ready()) {
@@ -176,6 +190,7 @@ void RunBuiltin(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
+        if (kFresh) calls.Forget();
         ScriptValue r{};
         r.SetUndefined();
         (calls.*Call)(r);
@@ -185,24 +200,30 @@ void RunBuiltin(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-void BM_StringPos(benchmark::State& state) { RunBuiltin<&StringCalls::Pos>(state); }
-void BM_StringCopy(benchmark::State& state) { RunBuiltin<&StringCalls::Copy>(state); }
-void BM_StringReplaceAll(benchmark::State& state) { RunBuiltin<&StringCalls::Replace>(state); }
-void BM_StringLength(benchmark::State& state) { RunBuiltin<&StringCalls::Length>(state); }
-void BM_StringCharAt(benchmark::State& state) { RunBuiltin<&StringCalls::CharAt>(state); }
-void BM_StringDelete(benchmark::State& state) { RunBuiltin<&StringCalls::Delete>(state); }
-void BM_StringInsert(benchmark::State& state) { RunBuiltin<&StringCalls::Insert>(state); }
-void BM_StringCount(benchmark::State& state) { RunBuiltin<&StringCalls::Count>(state); }
+#define STRING_BUILTIN(name, call)                                                                     \
+    void BM_String##name(benchmark::State& state) { RunBuiltin<&StringCalls::call, true>(state); }     \
+    void BM_String##name##Repeated(benchmark::State& state) { RunBuiltin<&StringCalls::call, false>(state); }
+STRING_BUILTIN(Pos, Pos)
+STRING_BUILTIN(Copy, Copy)
+STRING_BUILTIN(ReplaceAll, Replace)
+STRING_BUILTIN(Length, Length)
+STRING_BUILTIN(CharAt, CharAt)
+STRING_BUILTIN(Delete, Delete)
+STRING_BUILTIN(Insert, Insert)
+STRING_BUILTIN(Count, Count)
 // Arguments: the text's bytes, then 1 for plain ASCII, 0 for mixed UTF-8.
 #define STRING_BENCH(name) BENCHMARK(name)->ArgsProduct({{1024, 65536}, {1, 0}})
-STRING_BENCH(BM_StringPos);
-STRING_BENCH(BM_StringCopy);
-STRING_BENCH(BM_StringReplaceAll);
-STRING_BENCH(BM_StringLength);
-STRING_BENCH(BM_StringCharAt);
-STRING_BENCH(BM_StringDelete);
-STRING_BENCH(BM_StringInsert);
-STRING_BENCH(BM_StringCount);
+#define STRING_BENCHES(name) \
+    STRING_BENCH(BM_String##name); \
+    STRING_BENCH(BM_String##name##Repeated)
+STRING_BENCHES(Pos);
+STRING_BENCHES(Copy);
+STRING_BENCHES(ReplaceAll);
+STRING_BENCHES(Length);
+STRING_BENCHES(CharAt);
+STRING_BENCHES(Delete);
+STRING_BENCHES(Insert);
+STRING_BENCHES(Count);
 
 // Characters before `to`, counted as the built-ins count them: one per byte
 // that does not continue a sequence.
@@ -405,12 +426,16 @@ int main(int argc, char** argv) {
                             {"string_count", "BM_StringCount", "find from every hit", "BM_StdCount"}};
                 for (const auto& row : rows) {
                     const std::string counted = std::string("BM_Counted") + (row.counted + 6);
+                    const std::string repeated = std::string(row.builtin) + "Repeated";
                     // string_pos has its own goal in bytes per second, below.
                     const bool isPos = std::string(row.builtin) == "BM_StringPos";
+                    // The goal holds for fresh texts, as the game calls the built-ins.
                     r.PrintRatio(std::string(row.label) + " / " + row.bytes + what, row.builtin + s, row.counted + s,
                                  isPos ? 0.0 : goal);
                     r.PrintRatio(std::string(row.label) + " / counted " + row.bytes + what, row.builtin + s,
                                  counted + s);
+                    r.PrintRatio(std::string(row.label) + " on a repeated text / " + row.bytes + what, repeated + s,
+                                 row.counted + s);
                 }
                 // string_pos scans the whole text: at least 1 GB/s on ASCII.
                 const double t = r.Time("BM_StringPos" + s);

@@ -142,8 +142,12 @@ struct Peaks {
 int main(int argc, char** argv) {
     MemoryManager::Init();
     std::map<int, Peaks> peaks;
-    for (int mb : kSizesMb) Document(mb);
+    // A check that the program runs measures the smallest document only.
+    const auto measured = [](int mb) { return !BenchCheckRun() || mb == kSizesMb[0]; };
+    for (int mb : kSizesMb)
+        if (measured(mb)) Document(mb);
     for (int mb : kSizesMb) {
+        if (!measured(mb)) continue;
         peaks[mb].decode = PeakRiseKb(DecodeAndFree, Document(mb));
         peaks[mb].jsonc = PeakRiseKb(ParseAndFree, Document(mb));
     }
@@ -154,6 +158,7 @@ int main(int argc, char** argv) {
                          "BM_JsonC" + arg, kTimeGoal);
         }
         for (int mb : kSizesMb) {
+            if (!peaks.count(mb)) continue;
             const Peaks& p = peaks[mb];
             if (p.decode < 0 || p.jsonc <= 0) {
                 std::printf("ratio json_decode/json-c peak memory, %d MB: not measured\n", mb);

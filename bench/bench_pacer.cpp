@@ -29,7 +29,9 @@
 
 namespace {
 
-constexpr int kFrames = 600;
+constexpr int kFullFrames = 600;
+// Six frames, a tenth of a second, when the program is only checked.
+int Frames() { return BenchCheckRun() ? 6 : kFullFrames; }
 constexpr int32_t kRate = 60;
 
 // The system's clock without a wait on it: the sleep spins its margin, as it did.
@@ -123,10 +125,11 @@ void Measure(benchmark::State& state, int which, Pass pass) {
         pass();
         const double wall0 = Seconds(CLOCK_MONOTONIC);
         const double cpu0 = Seconds(CLOCK_PROCESS_CPUTIME_ID);
-        for (int frame = 0; frame < kFrames; ++frame) pass();
+        const int frames = Frames();
+        for (int frame = 0; frame < frames; ++frame) pass();
         const double wall = Seconds(CLOCK_MONOTONIC) - wall0;
         figures.cpuShare = (Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0) / wall;
-        figures.fps = kFrames / wall;
+        figures.fps = frames / wall;
     }
     EndGame();
     g_figures[which][loaded ? 1 : 0] = figures;

@@ -1,19 +1,29 @@
 // What the game in a window costs a player: the process CPU time per second
 // (every thread's, the GL driver's included) of the generated game through
 // the real start-up, in a real window at 60 frames a second on the runner's
-// own pacer and the system's clock, against an SDL2 program in a window of
-// the same size drawing a full-window background and 60 turned sprites with
-// a present at 60 frames a second, measured in the same run.
+// own pacer and the system's clock, against an SDL2 program drawing the
+// picture of the game's main menu in a window of the same size, paced the
+// same, measured in the same run.
 //
-// Four game cases: the main menu and a generated swamp level (the first level
+// Four game cases: the main menu as a player finds it once it takes input
+// (its sign risen and at rest), and a generated swamp level (the first level
 // of a seeded story run for one player on a pad, started as the main menu's
 // seeded entry leaves it and loaded through the loading state), each in the
 // game's own windowed display modes of scale 1 (480 x 270) and 2 (960 x 540),
-// chosen through the display option at the main menu. Every run is a child
-// process, so its CPU time is its own: the times of the frames after a warm
-// stretch, over the wall time they took. The figure reported as an
-// iteration's time is cores (CPU seconds per second), so lower is better and
-// the ratio printed at the end is the game's over the SDL program's.
+// chosen through the display option at the main menu. The SDL2 program draws
+// what an SDL2 program would draw for the menu's picture, in one pass into
+// the window: a full-window background of the game's size scaled up, as many
+// turned sprites as the menu draws vertices outside its GUI (six vertices a
+// sprite), and as many plain sprites as the menu's GUI draws; the counts are
+// the menu's own at that size, taken from the menu's run just before. Every
+// run is a child process, so its CPU time is its own: the times of the frames
+// after a warm stretch, over the wall time they took. The figure reported as
+// an iteration's time is cores (CPU seconds per second), so lower is better
+// and the ratio printed at the end is the game's over the SDL program's.
+// Beside it, what each program's frame asked of the GL driver: passes (runs
+// of work into one target, each of which the driver carries out apart),
+// clears, draws and pixels (cleared, copied and drawn; the drawn ones counted
+// over frames after the timed ones, as counting costs time).
 // Without a display the program says so and runs nothing.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -22,6 +32,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +40,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/RatioReporter.h"
@@ -56,8 +68,12 @@ constexpr int32_t kWarmFrames = 120;  // after the screen is reached: the window
 constexpr int32_t kTimedFrames = 300;
 constexpr int32_t kMostFrames = 20000;  // a run that gets stuck ends here
 constexpr int32_t kBaseW = 480, kBaseH = 270;
-constexpr int32_t kSprites = 60;
-constexpr int32_t kSpriteSize = 32;
+// The menu's picture is its background and about 170k pixels of sprites and
+// tablets over the window's 130k at scale 1, with most of its vertices in
+// dust motes of a pixel or two: sprites of 20 x 20 at the menu's count give
+// the same pixels. Its GUI is text: small sprites.
+constexpr int32_t kSpriteSize = 20;
+constexpr int32_t kGuiSpriteSize = 8;
 
 // CPU seconds of every thread of this process, and the monotonic clock.
 double ProcessCpuSeconds() {
@@ -71,30 +87,48 @@ double WallSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+constexpr int32_t kCountedFrames = 30;  // after the timed ones: the fragments drawn
+
 // The CPU and wall time of the timed frames and, for the game, what its GL
-// device did in them.
+// device did in them and in the counted frames after them.
 struct Span {
     double cpu0 = 0, wall0 = 0, cpu = 0, wall = 0;
-    GLDeviceCounts gl0, gl;
-    bool counted = false;
+    GLDeviceCounts gl0, gl, counted0, counted;
+    bool counting = false;
     void Start() {
         cpu0 = ProcessCpuSeconds();
         wall0 = WallSeconds();
-        counted = GLGPUDevice_ReadCounts(Graphics_Device(), &gl0);
+        counting = GLGPUDevice_ReadCounts(Graphics_Device(), &gl0);
     }
     void Stop() {
         cpu = ProcessCpuSeconds() - cpu0;
         wall = WallSeconds() - wall0;
-        counted = counted && GLGPUDevice_ReadCounts(Graphics_Device(), &gl);
+        counting = counting && GLGPUDevice_ReadCounts(Graphics_Device(), &gl);
+    }
+    void StartCounting() {
+        counting = counting && GLGPUDevice_ReadCounts(Graphics_Device(), &counted0) &&
+                   GLGPUDevice_CountFragments(Graphics_Device(), true);
+    }
+    void StopCounting() {
+        counting = counting && GLGPUDevice_CountFragments(Graphics_Device(), false) &&
+                   GLGPUDevice_ReadCounts(Graphics_Device(), &counted);
     }
     std::string Lines() const {
-        char text[256];
+        char text[512];
         std::snprintf(text, sizeof text, "cpu = %.6f\nwall = %.6f\n", cpu, wall);
         std::string lines = text;
-        if (counted) {
-            std::snprintf(text, sizeof text, "switches = %.3f\nleft_out = %.3f\n",
-                          double(gl.targetChanges - gl0.targetChanges) / kTimedFrames,
-                          double(gl.passesLeftOut - gl0.passesLeftOut) / kTimedFrames);
+        if (counting) {
+            auto per = [](int64_t a, int64_t b, int32_t frames) { return double(a - b) / frames; };
+            const double pixels = per(gl.clearPixels + gl.copyPixels, gl0.clearPixels + gl0.copyPixels, kTimedFrames) +
+                                  per(counted.fragments, counted0.fragments, kCountedFrames);
+            std::snprintf(text, sizeof text,
+                          "passes = %.3f\nclears = %.3f\ndraws = %.3f\npixels = %.0f\nleft_out = %.3f\n"
+                          "vertices = %.1f\nback_vertices = %.1f\n",
+                          per(gl.passes, gl0.passes, kTimedFrames),
+                          per(gl.clears, gl0.clears, kTimedFrames), per(gl.draws, gl0.draws, kTimedFrames), pixels,
+                          per(gl.passesLeftOut, gl0.passesLeftOut, kTimedFrames),
+                          per(gl.vertices, gl0.vertices, kTimedFrames),
+                          per(gl.backBufferVertices, gl0.backBufferVertices, kTimedFrames));
             lines += text;
         }
         return lines;
@@ -111,8 +145,18 @@ std::map<std::string, double> Numbers(const std::string& report) {
     return lines;
 }
 
+// What a frame asked of the GL driver, by the name of its line.
+constexpr const char* kFrameFigures[] = {"passes", "clears", "draws", "pixels", "left_out", "vertices"};
+
+// Each run's figures, by benchmark name, for the ratios' lines.
+std::map<std::string, std::map<std::string, double>> g_figures;
+// The menu's vertices a frame outside and inside the back buffer, by scale:
+// the SDL program draws as many.
+std::map<int32_t, std::pair<double, double>> g_menuVertices;
+
 // Reports a child's figures as the iteration's time (cores) and counters.
-bool Report(benchmark::State& state, const std::map<std::string, double>& n, const std::string& failure) {
+bool Report(benchmark::State& state, const std::string& name, const std::map<std::string, double>& n,
+            const std::string& failure) {
     if (!failure.empty() || !n.count("cpu") || !n.count("wall") || n.at("wall") <= 0) {
         state.SkipWithError(failure.empty() ? "the child timed no frames" : failure.c_str());
         return false;
@@ -121,11 +165,11 @@ bool Report(benchmark::State& state, const std::map<std::string, double>& n, con
     state.SetIterationTime(cores);
     state.counters["cores"] = cores;
     state.counters["fps"] = double(kTimedFrames) / n.at("wall");
-    // A frame's changes of the framebuffer drawn into, and its surface passes left out.
-    if (n.count("switches")) state.counters["switches"] = n.at("switches");
-    if (n.count("left_out")) state.counters["left_out"] = n.at("left_out");
+    for (const char* key : kFrameFigures)
+        if (n.count(key)) state.counters[key] = n.at(key);
     if (n.count("width")) state.counters["width"] = n.at("width");
     if (n.count("height")) state.counters["height"] = n.at("height");
+    g_figures[name] = n;
     return true;
 }
 
@@ -155,7 +199,7 @@ public:
     }
 
 private:
-    enum class Phase { kToMenu, kToLevel, kWarm, kTiming, kDone };
+    enum class Phase { kToMenu, kToLevel, kWarm, kTiming, kCounting, kDone };
 
     // The display option of the windowed mode of the scale, as the options
     // page applies it.
@@ -187,6 +231,12 @@ private:
         Set(c, var::start_loading, 1);
         Set(c, var::load_type, 1);
         Set(c, var::state, row::LoadingState);
+    }
+    // The logo gone, and the sign risen after it and at rest: the menu takes input.
+    static bool MenuSettled(CInstance* c) {
+        using namespace script;
+        return gameharness::LiveInstances(game::object::o_logo).empty() && Eq(GetGlobal(var::menu_lock), 0) &&
+               Eq(Get(c, var::stone_go), 0);
     }
     static bool InLevel(CInstance* c) {
         using namespace script;
@@ -224,14 +274,22 @@ private:
             phase_ = Phase::kWarm;
             return;
         case Phase::kWarm:
-            if (frames_ < kWarmFrames) return;
+            // The menu once it takes input: its sign has come to rest.
+            if (frames_ < kWarmFrames || (!level_ && !MenuSettled(c))) return;
             frames_ = 0;
             phase_ = Phase::kTiming;
             span_.Start();
             return;
-        case Phase::kTiming: {
+        case Phase::kTiming:
             if (frames_ <= kTimedFrames) return;
             span_.Stop();
+            frames_ = 0;
+            phase_ = Phase::kCounting;
+            span_.StartCounting();
+            return;
+        case Phase::kCounting: {
+            if (frames_ <= kCountedFrames) return;
+            span_.StopCounting();
             const double state = Get(c, var::state);
             if (!Eq(state, level_ ? row::GameState : row::MainMenuState))
                 return Fail("the screen changed while timed (state " + std::to_string(state) + ")");
@@ -256,6 +314,11 @@ private:
     Span span_;
 };
 
+// A benchmark's name at a scale: the family and the window's size.
+std::string Key(const char* family, int32_t scale) {
+    return std::string(family) + "/" + std::to_string(kBaseW * scale) + "x" + std::to_string(kBaseH * scale);
+}
+
 void BM_Game(benchmark::State& state, bool level) {
     const int32_t scale = int32_t(state.range(0));
     for (auto _ : state) {
@@ -268,7 +331,9 @@ void BM_Game(benchmark::State& state, bool level) {
         else if (n.count("width") && (n.at("width") != kBaseW * scale || n.at("height") != kBaseH * scale))
             failure = "the window is " + std::to_string(int(n.at("width"))) + " x " +
                       std::to_string(int(n.at("height")));
-        if (!Report(state, n, failure)) return;
+        if (!Report(state, Key(level ? "BM_GameSwampLevel" : "BM_GameMainMenu", scale), n, failure)) return;
+        if (!level && n.count("vertices") && n.count("back_vertices"))
+            g_menuVertices[scale] = {n.at("vertices") - n.at("back_vertices"), n.at("back_vertices")};
     }
 }
 void BM_GameMainMenu(benchmark::State& state) { BM_Game(state, false); }
@@ -276,6 +341,10 @@ void BM_GameSwampLevel(benchmark::State& state) { BM_Game(state, true); }
 
 // ---------------------------------------------------------------------------
 // SDL2's renderer
+
+// The menu's vertices when its run is left out: what it drew when this was
+// written (outside its GUI, and its GUI with the application surface's quad).
+constexpr double kMenuSceneVertices = 2583, kMenuGuiVertices = 66;
 
 // The background: a full-window picture of the game's size, scaled up.
 std::vector<uint8_t> BackgroundPixels() {
@@ -306,14 +375,49 @@ std::vector<uint8_t> SpritePixels() {
     return p;
 }
 
-// The SDL program's frames, run in this (child) process.
-std::string RunSDL(int32_t scale) {
+// The fragments the window's draws wrote while counted, through the
+// renderer's own GL context (an occlusion query, as the game's device counts).
+struct FragmentQuery {
+    using Gen = void (*)(int, unsigned*);
+    using Begin = void (*)(unsigned, unsigned);
+    using End = void (*)(unsigned);
+    using Result = void (*)(unsigned, unsigned, uint64_t*);
+    static constexpr unsigned kSamplesPassed = 0x8914, kResult = 0x8866;
+    Gen gen = nullptr;
+    Begin begin = nullptr;
+    End end = nullptr;
+    Result result = nullptr;
+    unsigned query = 0;
+    bool Load() {
+        gen = reinterpret_cast<Gen>(SDL_GL_GetProcAddress("glGenQueries"));
+        begin = reinterpret_cast<Begin>(SDL_GL_GetProcAddress("glBeginQuery"));
+        end = reinterpret_cast<End>(SDL_GL_GetProcAddress("glEndQuery"));
+        result = reinterpret_cast<Result>(SDL_GL_GetProcAddress("glGetQueryObjectui64v"));
+        return gen && begin && end && result && SDL_GL_GetCurrentContext();
+    }
+    void Start() {
+        gen(1, &query);
+        begin(kSamplesPassed, query);
+    }
+    uint64_t Stop() {
+        end(kSamplesPassed);
+        uint64_t n = 0;
+        result(query, kResult, &n);
+        return n;
+    }
+};
+
+// The SDL program's frames, run in this (child) process: one pass into the
+// window a frame, the background, the turned sprites and the GUI's sprites.
+std::string RunSDL(int32_t scale, int32_t sprites, int32_t guiSprites) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("error = ") + SDL_GetError();
     const int32_t w = kBaseW * scale, h = kBaseH * scale;
     SDL_Window* window = SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                           SDL_WINDOW_SHOWN);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (!renderer) return std::string("error = ") + SDL_GetError();
+    // The game's picture is 480 x 270 scaled to the window; so is this one.
+    SDL_RenderSetScale(renderer, float(scale), float(scale));
     SDL_Texture* back = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kBaseW, kBaseH);
     SDL_Texture* sprite =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kSpriteSize, kSpriteSize);
@@ -322,19 +426,32 @@ std::string RunSDL(int32_t scale) {
     SDL_UpdateTexture(back, nullptr, backPixels.data(), kBaseW * 4);
     SDL_UpdateTexture(sprite, nullptr, spritePixels.data(), kSpriteSize * 4);
     SDL_SetTextureBlendMode(sprite, SDL_BLENDMODE_BLEND);
+    FragmentQuery fragments;
+    uint64_t drawn = 0;
     Span span;
     const double frameTime = 1.0 / 60.0;
     double due = WallSeconds();
-    for (int32_t f = 0; f <= kWarmFrames + kTimedFrames; ++f) {
+    const int32_t counted = kWarmFrames + kTimedFrames;
+    for (int32_t f = 0; f <= counted + kCountedFrames; ++f) {
         if (f == kWarmFrames) span.Start();
+        if (f == counted) {
+            span.Stop();
+            if (!fragments.Load()) return "error = no occlusion query";
+            fragments.Start();
+        }
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
         }
         SDL_RenderCopy(renderer, back, nullptr, nullptr);
-        for (int32_t i = 0; i < kSprites; ++i) {
-            const SDL_Rect at = {(i * 97 + f) % (w - kSpriteSize), (i * 53 + f / 2) % (h - kSpriteSize), kSpriteSize,
-                                 kSpriteSize};
+        for (int32_t i = 0; i < sprites; ++i) {
+            const SDL_Rect at = {(i * 97 + f) % (kBaseW - kSpriteSize), (i * 53 + f / 2) % (kBaseH - kSpriteSize),
+                                 kSpriteSize, kSpriteSize};
             SDL_RenderCopyEx(renderer, sprite, nullptr, &at, double((i * 37 + f * 3) % 360), nullptr, SDL_FLIP_NONE);
+        }
+        for (int32_t i = 0; i < guiSprites; ++i) {
+            const SDL_Rect at = {8 + (i * 61) % (kBaseW - 16 - kGuiSpriteSize), 8 + (i / 7) * kGuiSpriteSize,
+                                 kGuiSpriteSize, kGuiSpriteSize};
+            SDL_RenderCopy(renderer, sprite, nullptr, &at);
         }
         SDL_RenderPresent(renderer);
         // Paced as a game paces: the next frame is due a frame time after this one was.
@@ -345,7 +462,8 @@ std::string RunSDL(int32_t scale) {
         else
             due = WallSeconds();
     }
-    span.Stop();
+    SDL_RenderFlush(renderer);
+    drawn = fragments.Stop();
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
     SDL_DestroyTexture(sprite);
@@ -353,12 +471,23 @@ std::string RunSDL(int32_t scale) {
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return span.Lines() + "width = " + std::to_string(w) + "\nheight = " + std::to_string(h) + "\nrenderer " +
-           (info.name ? info.name : "") + "\n";
+    // Its frame: the window's one pass (the present), no clear, a draw a copy.
+    char figures[256];
+    std::snprintf(figures, sizeof figures,
+                  "passes = 1\nclears = 0\ndraws = %d\npixels = %.0f\nvertices = %d\nsprites = %d\ngui_sprites = %d\n",
+                  1 + sprites + guiSprites, double(drawn) / kCountedFrames, 6 * (1 + sprites + guiSprites), sprites,
+                  guiSprites);
+    return span.Lines() + figures + "width = " + std::to_string(w) + "\nheight = " + std::to_string(h) +
+           "\nrenderer " + (info.name ? info.name : "") + "\n";
 }
 
-void BM_SDLSprites(benchmark::State& state) {
+void BM_SDLMenuPicture(benchmark::State& state) {
     const int32_t scale = int32_t(state.range(0));
+    const auto menu = g_menuVertices.count(scale) ? g_menuVertices.at(scale)
+                                                  : std::pair<double, double>{kMenuSceneVertices, kMenuGuiVertices};
+    // The GUI's vertices less the application surface's quad.
+    const int32_t sprites = int32_t(std::lround(menu.first / 6.0));
+    const int32_t guiSprites = std::max(0, int32_t(std::lround((menu.second - 6.0) / 6.0)));
     for (auto _ : state) {
         int fds[2];
         if (::pipe(fds) != 0) {
@@ -369,7 +498,7 @@ void BM_SDLSprites(benchmark::State& state) {
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(fds[0]);
-            const std::string out = RunSDL(scale);
+            const std::string out = RunSDL(scale, sprites, guiSprites);
             (void)!::write(fds[1], out.data(), out.size());
             ::close(fds[1]);
             ::_exit(0);
@@ -383,8 +512,24 @@ void BM_SDLSprites(benchmark::State& state) {
         ::waitpid(pid, &status, 0);
         const size_t r = report.find("renderer ");
         if (r != std::string::npos) state.SetLabel(report.substr(r + 9, report.find('\n', r) - r - 9));
-        if (!Report(state, Numbers(report), report.rfind("error", 0) == 0 ? report : "")) return;
+        if (!Report(state, Key("BM_SDLMenuPicture", scale), Numbers(report),
+                    report.rfind("error", 0) == 0 ? report : ""))
+            return;
+        state.counters["sprites"] = sprites;
+        state.counters["gui_sprites"] = guiSprites;
     }
+}
+
+// One line of a run's frame figures.
+std::string FrameLine(const std::string& name) {
+    auto it = g_figures.find(name);
+    if (it == g_figures.end()) return "";
+    const auto& n = it->second;
+    auto get = [&](const char* key) { return n.count(key) ? n.at(key) : 0.0; };
+    char text[256];
+    std::snprintf(text, sizeof text, "passes %.2f, clears %.2f, draws %.1f, pixels %.0f", get("passes"),
+                  get("clears"), get("draws"), get("pixels"));
+    return text;
 }
 
 }  // namespace
@@ -396,30 +541,30 @@ int main(int argc, char** argv) {
     }
     for (int32_t scale : {1, 2}) {
         const std::string size = std::to_string(kBaseW * scale) + "x" + std::to_string(kBaseH * scale);
-        benchmark::RegisterBenchmark(("BM_SDLSprites/" + size).c_str(), BM_SDLSprites)
-            ->Arg(scale)
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_GameMainMenu/" + size).c_str(), BM_GameMainMenu)
-            ->Arg(scale)
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_GameSwampLevel/" + size).c_str(), BM_GameSwampLevel)
-            ->Arg(scale)
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        // The menu first: the SDL program draws as much as it did.
+        using Fn = void (*)(benchmark::State&);
+        const std::pair<const char*, Fn> runs[] = {{"BM_GameMainMenu/", BM_GameMainMenu},
+                                                   {"BM_SDLMenuPicture/", BM_SDLMenuPicture},
+                                                   {"BM_GameSwampLevel/", BM_GameSwampLevel}};
+        for (auto [name, fn] : runs) {
+            benchmark::RegisterBenchmark((name + size).c_str(), fn)
+                ->Arg(scale)
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     return RunBenchmarks(argc, argv, [](const RatioReporter& r) {
         for (const char* size : {"480x270", "960x540"}) {
-            const double sdl = r.FamilyTime(std::string("BM_SDLSprites/") + size);
+            const std::string peer = std::string("BM_SDLMenuPicture/") + size;
+            const double sdl = r.FamilyTime(peer);
             for (const char* game : {"BM_GameMainMenu/", "BM_GameSwampLevel/"}) {
-                const double t = r.FamilyTime(game + std::string(size));
+                const std::string name = game + std::string(size);
+                const double t = r.FamilyTime(name);
                 if (t <= 0 || sdl <= 0) continue;
-                std::printf("ratio %s%s cores / SDL's = %.3f (goal <= 1.50%s)\n", game + 3, size, t / sdl,
-                            t / sdl <= 1.5 ? "" : ", missed");
+                std::printf("ratio %s%s cores / SDL's = %.3f (goal <= 1.50%s); frame: %s; SDL's: %s\n", game + 3,
+                            size, t / sdl, t / sdl <= 1.5 ? "" : ", missed", FrameLine(name).c_str(),
+                            FrameLine(peer).c_str());
             }
         }
     });

@@ -473,52 +473,6 @@ void GUI_BeginDraw() {
     GUI_SetupProjection();
 }
 
-namespace {
-
-// Whether the transform takes the pixel rectangle (0, 0)-(w, h) exactly onto
-// the whole clip square, top row at the top, with z moving nothing.
-bool MapsPixelsOntoClip(float w, float h) {
-    Matrix all;
-    GR_3D_GetMatrix(kMatrix_WorldViewProjection, all);
-    const float* m = all.m;
-    if (m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f || m[8] != 0.0f || m[9] != 0.0f) return false;
-    const float points[3][4] = {{0.0f, 0.0f, -1.0f, 1.0f}, {w, 0.0f, 1.0f, 1.0f}, {0.0f, h, -1.0f, -1.0f}};
-    for (const auto& p : points) {
-        const float cx = p[0] * m[0] + p[1] * m[4] + m[12];
-        const float cy = p[0] * m[1] + p[1] * m[5] + m[13];
-        if (std::fabs(cx - p[2]) > 1e-5f || std::fabs(cy - p[3]) > 1e-5f) return false;
-    }
-    return true;
-}
-
-// A surface drawn plainly at its own size over the whole of the window's
-// frame, texel on pixel, with no shader, fog, stencil or write mask to change
-// it, arrives unchanged: a copy gives the same pixels without a pass over
-// the frame.
-bool CopySurfaceOntoFrame(const Surface* s, float x, float y, float w, float h) {
-    IGPUDevice* device = Graphics_Device();
-    GPUTexture* frame = Texture_ScreenTexture();
-    GPUTexture* source = Texture_GetHandle(s->texture);
-    if (!device || !frame || !source || source == frame || !frame->d3d || !source->d3d) return false;
-    if (!frame->d3d->texture || !source->d3d->texture || frame->d3d->msTexture || source->d3d->msTexture) return false;
-    if (RenderTarget_Get(0) != frame) return false;
-    for (int32_t slot = 1; slot < kRenderTargetSlots; ++slot)
-        if (RenderTarget_Get(slot)) return false;
-    if (x != 0.0f || y != 0.0f || w != float(frame->width) || h != float(frame->height)) return false;
-    if (source->width != frame->width || source->height != frame->height) return false;
-    if (s->width != frame->width || s->height != frame->height) return false;
-    const StateManagerCache& states = StateManager_Get().cache;
-    if (Shader_CurrentDevice() || states.colourWriteMask != 15 || states.fogEnable || states.stencilEnable ||
-        states.blendEnable || states.alphaTestEnable)
-        return false;
-    int32_t vx = 0, vy = 0, vw = 0, vh = 0;
-    Graphics_GetViewport(&vx, &vy, &vw, &vh);
-    if (vx != 0 || vy != 0 || vw != frame->width || vh != frame->height || !MapsPixelsOntoClip(w, h)) return false;
-    return device->CopyTexels(frame->d3d->texture, source->d3d->texture);
-}
-
-}  // namespace
-
 void AppSurface_DrawToWindow(int32_t surface, int32_t x, int32_t y, int32_t width, int32_t height, bool keepAspect,
                              bool interpolation, bool plainState) {
     Batch_Flush();
@@ -545,10 +499,6 @@ void AppSurface_DrawToWindow(int32_t surface, int32_t x, int32_t y, int32_t widt
             dx += (dw - w) / 2.0f;
             dw = w;
         }
-    }
-    if (plainState && CopySurfaceOntoFrame(s, dx, dy, dw, dh)) {
-        GPUState_ForceApply();
-        return;
     }
     const bool savedInterpolation = Texture_GetInterpolation();
     Texture_SetInterpolation(interpolation);

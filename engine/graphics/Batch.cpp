@@ -8,8 +8,11 @@
 #include "engine/code/Console.h"
 #include "engine/graphics/DisplayDevice.h"
 #include "engine/graphics/GPUState.h"
+#include "engine/graphics/OpaqueQuad.h"
+#include "engine/graphics/ScreenClear.h"
 #include "engine/graphics/Shader.h"
 #include "engine/graphics/StateManager.h"
+#include "engine/graphics/TargetContent.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/Transform.h"
 #include "engine/platform/MemoryManager.h"
@@ -627,6 +630,15 @@ void Batch_ReturnVertices(int32_t n) {
 
 void Batch_Flush() {
     if (g_batch.type != -1) {
+        const Batcher& b = g_batch;
+        // A surface laid texel for texel over its whole target is copied there.
+        if (OpaqueQuad_CopyInstead(b.type, b.texture, b.staging, b.count, b.format)) {
+            ResetPending();
+            GPUState_Apply();
+            return;
+        }
+        if (ScreenClear_Pending()) ScreenClear_BeforeBatch(b.type, b.staging, b.count, b.format);
+        TargetContent_NoteBatch(b.type, b.staging, b.count, b.format, Shader_CurrentDevice() != nullptr);
         SubmitPending();
         ResetPending();
     }
@@ -713,6 +725,7 @@ void Batch_DrawBuffer(int32_t type, int32_t count, uint32_t offset, int32_t form
         Console_Debug()->Output("Draw failed due to invalid input layout\n");
         return;
     }
+    if (ScreenClear_Pending()) ScreenClear_BeforeDraw();
     dev->IASetVertexBuffer(buffer, static_cast<uint32_t>(stride), offset);
     dev->IASetPrimitiveTopology(Topology(type));
     dev->IASetInputLayout(layout);
@@ -731,6 +744,7 @@ void Batch_DrawVertexBuffer(int32_t type, int32_t count, uint32_t offset, int32_
                             VertexBufferChunk* chunk) {
     if (!chunk) return;
     Batch_Flush();
+    TargetContent_UnknownTargets();
     Texture_SetStage(Shader_BaseTextureStage(), texture);
     Batch_DrawBuffer(type, count, offset, format, chunk->buffer);
     ++g_batch.stats.drawCalls;

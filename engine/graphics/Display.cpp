@@ -96,6 +96,7 @@ void ReleaseDevice(DisplayDevice& d) {
     RenderTarget_Reset();
     d.device->OMSetRenderTargets(0, nullptr, nullptr);
     d.device->Flush();
+    if (Texture_ScreenIsBackBuffer()) Texture_DeleteScreenTexture();
     ReleaseBackBuffer(d);
     d.device->ReleaseSwapChain();
     ReleaseDeviceObjects();
@@ -248,6 +249,9 @@ void D3D_CreateSwapChain(void* window, int32_t width, int32_t height, uint32_t f
         Console_Debug()->Output("Resizing swap chain...");
         d.resizing = true;
         dev->OMSetRenderTargets(0, nullptr, nullptr);
+        // A screen texture that is the back buffer holds it too; the caller
+        // makes the screen texture again for the new buffers.
+        if (Texture_ScreenIsBackBuffer()) Texture_DeleteScreenTexture();
         ReleaseBackBuffer(d);
         GPUResult r = dev->ResizeBuffers(width, height);
         if (d.fullscreenWanted) {

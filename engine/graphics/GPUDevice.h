@@ -446,6 +446,11 @@ public:
     // Output merger and rasterizer
     virtual void OMSetRenderTargets(int32_t count, DevTargetView* const* views, DevDepthView* depth) = 0;
     virtual void ClearRenderTargetView(DevTargetView* view, const float rgba[4]) = 0;
+    // Clears rectangles of a colour target (left and top included, right and
+    // bottom excluded, clipped to the target); the texels outside them keep
+    // theirs. Like ClearRenderTargetView it ignores the scissor and the write mask.
+    virtual void ClearRenderTargetRects(DevTargetView* view, const float rgba[4], const GPURect* rects,
+                                        int32_t count) = 0;
     virtual void ClearDepthStencilView(DevDepthView* view, uint32_t flags, float depth, uint8_t stencil) = 0;
     virtual void OMSetBlendState(DevBlendState* state, const float blendFactor[4], uint32_t sampleMask) = 0;
     virtual void OMSetDepthStencilState(DevDepthStencilState* state, uint32_t stencilRef) = 0;

@@ -846,6 +846,26 @@ void NullGPUDevice::ClearRenderTargetView(DevTargetView* view, const float rgba[
     DeferFill(texture->levels[0], unit, bytes);
 }
 
+void NullGPUDevice::ClearRenderTargetRects(DevTargetView* view, const float rgba[4], const GPURect* rects,
+                                           int32_t count) {
+    if (!view || !rgba || !rects) return;
+    NullTexture* texture = static_cast<NullTargetView*>(view)->texture;
+    if (UnitSide(texture->desc.format) != 1) return;
+    uint8_t unit[16];
+    const uint32_t bytes = EncodeClear(texture->desc.format, rgba, unit);
+    Level& level = Written(texture->levels[0]);
+    if (!level.texels || bytes == 0) return;
+    for (int32_t i = 0; i < count; ++i) {
+        const int64_t left = std::max<int64_t>(rects[i].left, 0), top = std::max<int64_t>(rects[i].top, 0);
+        const int64_t right = std::min<int64_t>(rects[i].right, level.width);
+        const int64_t bottom = std::min<int64_t>(rects[i].bottom, level.height);
+        for (int64_t y = top; y < bottom; ++y)
+            for (int64_t x = left; x < right; ++x)
+                std::memcpy(level.texels + static_cast<size_t>(y) * level.rowPitch + static_cast<size_t>(x) * bytes,
+                            unit, bytes);
+    }
+}
+
 void NullGPUDevice::ClearDepthStencilView(DevDepthView* view, uint32_t flags, float depth, uint8_t stencil) {
     if (!view) return;
     NullTexture* texture = static_cast<NullDepthView*>(view)->texture;

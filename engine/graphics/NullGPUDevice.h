@@ -114,6 +114,8 @@ public:
 
     void OMSetRenderTargets(int32_t count, DevTargetView* const* views, DevDepthView* depth) override;
     void ClearRenderTargetView(DevTargetView* view, const float rgba[4]) override;
+    void ClearRenderTargetRects(DevTargetView* view, const float rgba[4], const GPURect* rects,
+                                int32_t count) override;
     void ClearDepthStencilView(DevDepthView* view, uint32_t flags, float depth, uint8_t stencil) override;
     void OMSetBlendState(DevBlendState* state, const float blendFactor[4], uint32_t sampleMask) override;
     void OMSetDepthStencilState(DevDepthStencilState* state, uint32_t stencilRef) override;

@@ -5,6 +5,7 @@
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/Display.h"
 #include "engine/graphics/DisplayDevice.h"
+#include "engine/graphics/ScreenClear.h"
 #include "engine/graphics/Texture.h"
 #include "engine/platform/Timing.h"
 
@@ -82,6 +83,8 @@ bool Display_PresentFrame() {
     DisplayDevice& d = Graphics_Display();
     const DisplayHost& host = Display_Host();
     if (!d.windowShown) d.windowShown = !host.revealWindow || host.revealWindow();
+    // What the window shows: the screen's clear if nothing came after it.
+    ScreenClear_Resolve();
     if (host.blitFrame) host.blitFrame();
     Display_Present();
     // The compositor's rate and the window's monitor cannot be read on this

@@ -7,6 +7,7 @@
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/DrawState.h"
+#include "engine/graphics/TargetContent.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/Transform.h"
 #include "engine/graphics/ViewBounds.h"
@@ -174,8 +175,13 @@ bool Graphics_DrawTexture(int32_t slot, float xOrigin, float yOrigin, float x, f
     if (!s) return false;
     const float w = float(s->width), h = float(s->height);
     const float left = -xOrigin * xScale, top = -yOrigin * yScale;
-    const Corners c = Place(x, y, left, top, w * xScale + left, h * yScale + top, angle, kTurnThreshold);
     const float uv[4] = {0.0f, 0.0f, w * s->texelWidth, h * s->texelHeight};
+    // A surface drawn into here and there since its clear: its touched parts alone.
+    if (s->texture && s->texture->content && std::fabs(angle) < kTurnThreshold &&
+        TargetContent_DrawTouchedParts(s->texture, x + left, y + top, w * xScale, h * yScale, uv[2], uv[3],
+                                       Colour_WithAlpha(colour, alpha)))
+        return true;
+    const Corners c = Place(x, y, left, top, w * xScale + left, h * yScale + top, angle, kTurnThreshold);
     uint32_t colours[4];
     Fill4(Colour_WithAlpha(colour, alpha), colours);
     return Submit(s->texture, c, uv, colours);
@@ -270,8 +276,11 @@ bool Graphics_DrawTextureSimple(int32_t slot, float x, float y) {
     TextureSlot* s = UsableSlot(slot);
     if (!s) return false;
     const float w = float(s->width), h = float(s->height);
-    const Corners c = Place(x, y, 0.0f, 0.0f, w, h, 0.0f, kTurnThreshold);
     const float uv[4] = {0.0f, 0.0f, w * s->texelWidth, h * s->texelHeight};
+    if (s->texture && s->texture->content &&
+        TargetContent_DrawTouchedParts(s->texture, x, y, w, h, uv[2], uv[3], WhiteWithDrawAlpha()))
+        return true;
+    const Corners c = Place(x, y, 0.0f, 0.0f, w, h, 0.0f, kTurnThreshold);
     uint32_t colours[4];
     Fill4(WhiteWithDrawAlpha(), colours);
     return Submit(s->texture, c, uv, colours);

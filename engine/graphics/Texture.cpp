@@ -17,8 +17,10 @@
 #include "engine/graphics/GPUState.h"
 #include "engine/graphics/PngFile.h"
 #include "engine/graphics/Matrix.h"
+#include "engine/graphics/ScreenClear.h"
 #include "engine/graphics/StateManager.h"
 #include "engine/graphics/Surface.h"
+#include "engine/graphics/TargetContent.h"
 #include "engine/graphics/Transform.h"
 #include "engine/platform/MemoryManager.h"
 
@@ -227,6 +229,7 @@ bool DeleteTexture(GPUTexture* t) {
     RemoveFromTargets(t);
     ForgetStages(t);
     Texture_ReleaseD3D(t);
+    TargetContent_Free(t);
     // Built-in images are compiled in: never freed, whatever the flags say.
     if ((t->flags & kTexFlag_OwnsSource) && t->source && !BuiltinImage_Contains(t->source))
         MM_FREE(const_cast<uint8_t*>(t->source));
@@ -752,6 +755,7 @@ void Texture_Flush(GPUTexture* t) {
 
 void Texture_ReleaseD3D(GPUTexture* t) {
     if (!t) return;
+    TargetContent_Unknown(t);  // the texels go with the device texture
     if (t->flags & kTexFlag_OnGPU) {
         t->flags &= ~kTexFlag_OnGPU;
         DebugLine(t, "flushed");
@@ -787,6 +791,7 @@ void Texture_BindStage(int32_t stage, GPUTexture* t, bool force) {
     }
     IGPUDevice* dev = Graphics_Device();
     if (!dev) return;
+    if (t && t == g_screen) ScreenClear_Resolve();
     if (!g_stages[stage] && t) StateManager_MarkSamplerDirty(stage);
     const int32_t mode = MipMode(stage);
     if (t && Texture_Prepare(t, true, mode)) {
@@ -816,6 +821,8 @@ bool Texture_UpdateRect(GPUTexture* t, int32_t x, int32_t y, int32_t w, int32_t 
     if (x1 <= x0 || y1 <= y0) return false;
     // Not on the GPU yet: the whole copy goes up when it is made.
     if (!t->d3d || !Graphics_Device()) return true;
+    if (t == g_screen) ScreenClear_Resolve();
+    TargetContent_Unknown(t);
     GPUBox box;
     box.left = static_cast<uint32_t>(x0);
     box.top = static_cast<uint32_t>(y0);
@@ -828,6 +835,7 @@ bool Texture_UpdateRect(GPUTexture* t, int32_t x, int32_t y, int32_t w, int32_t 
 
 uint8_t* Texture_ReadPixels(GPUTexture* t, int32_t x, int32_t y, int32_t w, int32_t h) {
     Batch_Flush();
+    if (t && t == g_screen) ScreenClear_Resolve();
     IGPUDevice* dev = Graphics_Device();
     if (!t || !dev || w <= 0 || h <= 0) return nullptr;
     const int64_t x0 = std::max(x, 0), y0 = std::max(y, 0);
@@ -839,7 +847,10 @@ uint8_t* Texture_ReadPixels(GPUTexture* t, int32_t x, int32_t y, int32_t w, int3
     GPUTextureDesc desc;
     desc.width = static_cast<uint32_t>(w);
     desc.height = static_cast<uint32_t>(h);
-    desc.format = kFormat_R8G8B8A8_UNORM;
+    // A target in the blue-first order (the back buffer) is copied as it is
+    // and read red first below.
+    const bool blueFirst = t->d3d->desc.format == kFormat_B8G8R8A8_UNORM;
+    desc.format = blueFirst ? kFormat_B8G8R8A8_UNORM : kFormat_R8G8B8A8_UNORM;
     desc.usage = kUsage_Staging;
     desc.cpuAccess = kCpuAccess_Read;
     DevTexture2D* staging = nullptr;
@@ -867,7 +878,10 @@ uint8_t* Texture_ReadPixels(GPUTexture* t, int32_t x, int32_t y, int32_t w, int3
     for (int64_t row = dy; row < dy + (y1 - y0); ++row) {
         const uint8_t* src = static_cast<const uint8_t*>(mapped.data) + static_cast<size_t>(row) * mapped.rowPitch +
                              static_cast<size_t>(dx) * 4;
-        std::memcpy(out + static_cast<size_t>(row) * rowBytes + static_cast<size_t>(dx) * 4, src, copyBytes);
+        uint8_t* to = out + static_cast<size_t>(row) * rowBytes + static_cast<size_t>(dx) * 4;
+        std::memcpy(to, src, copyBytes);
+        if (blueFirst)
+            for (size_t i = 0; i < copyBytes; i += 4) std::swap(to[i], to[i + 2]);
     }
     dev->UnmapTexture(staging);
     staging->Release();
@@ -883,8 +897,25 @@ void Texture_WritePixels(const void* pixels, GPUTexture* t, int32_t x, int32_t y
     if (x1 <= x0 || y1 <= y0) return;
     // A part written over an image not yet unpacked would lose the rest of it.
     if (!Texture_Prepare(t, false, -1) || !UnpackPending(t)) return;
+    if (t == g_screen) ScreenClear_Resolve();
+    TargetContent_Unknown(t);
     const auto* src = static_cast<const uint8_t*>(pixels);
     const uint32_t pitch = static_cast<uint32_t>(w) * 4;
+    // A target in the blue-first order (the back buffer) takes the red-first
+    // pixels turned round.
+    uint8_t* turned = nullptr;
+    if (t->d3d->desc.format == kFormat_B8G8R8A8_UNORM) {
+        const size_t bytes = static_cast<size_t>(pitch) * static_cast<size_t>(h);
+        turned = static_cast<uint8_t*>(MM_ALLOC(bytes, false));
+        if (!turned) return;
+        std::memcpy(turned, src, bytes);
+        for (size_t i = 0; i < bytes; i += 4) std::swap(turned[i], turned[i + 2]);
+        src = turned;
+    }
+    struct Release {
+        uint8_t* block;
+        ~Release() { MM_FREE(block); }
+    } release{turned};
     GPUBox box;
     box.left = static_cast<uint32_t>(x0);
     box.right = static_cast<uint32_t>(x1);
@@ -923,6 +954,8 @@ void Texture_UploadPixels(GPUTexture* t, int32_t w, int32_t h, const void* pixel
     // The device copy, when there is one; otherwise the CPU copy goes up when it is made.
     IGPUDevice* dev = Graphics_Device();
     if (dev && t->d3d && t->d3d->texture && t->pixels) {
+        if (t == g_screen) ScreenClear_Resolve();
+        TargetContent_Unknown(t);
         t->d3d->state &= ~kTexD3D_TexelsPending;  // the whole image is replaced
         dev->UpdateSubresource(t->d3d->texture, 0, nullptr, t->pixels, static_cast<uint32_t>(t->width) * 4);
         if (t->d3d->desc.mipLevels > 1) {
@@ -985,18 +1018,68 @@ void Texture_CreateBuiltins() {
     Texture_CreateScreenTexture();
 }
 
+namespace {
+
+// The frame drawn straight into the swap chain's back buffer: the screen
+// texture holds the back buffer and views of its own, and no storage. Not
+// with anti-aliasing (the back buffer has one sample) nor while the back
+// buffer has another size than the window.
+GPUTexture* WrapBackBuffer(int32_t w, int32_t h) {
+    const DisplayDevice& display = Graphics_Display();
+    IGPUDevice* dev = display.device;
+    if (!dev || !display.backBuffer || display.antialiasLevel > 0 || display.swapWidth != w ||
+        display.swapHeight != h)
+        return nullptr;
+    DevTexture2D* back = nullptr;
+    if (GPU_Failed(dev->GetBackBuffer(&back)) || !back) return nullptr;
+    DevTargetView* view = nullptr;
+    if (GPU_Failed(dev->CreateRenderTargetView(back, &view)) || !view) {
+        back->Release();
+        return nullptr;
+    }
+    GPUTexture* t = NewTexture(kTexFormat_RGBA8);
+    t->flags |= kTexFlag_RenderTarget | kTexFlag_NoFlush | kTexFlag_OnGPU;
+    t->width = w;
+    t->height = h;
+    auto* d = static_cast<GPUTextureD3D*>(MM_ALLOC(sizeof(GPUTextureD3D), true));
+    d->desc = GPUTextureDesc_BackBuffer(w, h);
+    d->texture = back;
+    d->targetView = view;
+    // Sampled (a device that lets the back buffer be read so) like any other target.
+    if (GPU_Failed(dev->CreateShaderResourceView(back, &d->view))) d->view = nullptr;
+    t->d3d = d;
+    return t;
+}
+
+}  // namespace
+
 void Texture_CreateScreenTexture() {
+    ScreenClear_Drop();
     if (g_screen) {
         DeleteTexture(g_screen);
         g_screen = nullptr;
     }
     const DisplayDevice& display = Graphics_Display();
     const int32_t w = std::max(display.windowWidth, 1), h = std::max(display.windowHeight, 1);
+    g_screen = WrapBackBuffer(w, h);
+    if (g_screen) return;
     g_screen = Texture_CreateEmpty(w, h, 0, kTexCreate_RenderTarget | kTexCreate_NoFlush, kTexFormat_RGBA8);
     Texture_Prepare(g_screen, true, -1);
 }
 
+bool Texture_ScreenIsBackBuffer() {
+    const DevTexture2D* back = Graphics_Display().backBuffer;
+    return g_screen && g_screen->d3d && back && g_screen->d3d->texture == back;
+}
+
+void Texture_DeleteScreenTexture() {
+    ScreenClear_Drop();
+    if (g_screen) DeleteTexture(g_screen);
+    g_screen = nullptr;
+}
+
 void Texture_DeleteBuiltins() {
+    ScreenClear_Drop();
     if (g_screen) DeleteTexture(g_screen);
     if (g_white) DeleteTexture(g_white);
     g_screen = nullptr;

@@ -90,6 +90,8 @@ struct GPUTextureD3D {
     uint32_t state;
 };
 
+struct TargetContent;
+
 struct GPUTexture {
     int32_t format;
     int32_t width;
@@ -98,6 +100,7 @@ struct GPUTexture {
     int32_t slot;    // owning slot, -1 when none
     uint32_t flags;
     GPUTextureD3D* d3d;
+    TargetContent* content;  // a render target's touched tiles (TargetContent.h), or null
     uint32_t* pixels;  // CPU copy: width x height texels plus 16 bytes, or null
     const uint8_t* source;
     uint64_t sourceSize;
@@ -218,7 +221,15 @@ GPUTexture* Texture_ListHead();
 // Built-in textures
 
 void Texture_CreateBuiltins();
+// The frame's texture, of the window's size: the swap chain's back buffer
+// itself where the frame can be drawn there (one sample, the window's size),
+// else a render target of its own that the present copies to the back buffer.
 void Texture_CreateScreenTexture();
+// Whether the screen texture is the back buffer (then nothing is copied at the present).
+bool Texture_ScreenIsBackBuffer();
+// Frees the screen texture (the swap chain lets go of its buffers only when
+// nothing else holds them).
+void Texture_DeleteScreenTexture();
 void Texture_DeleteBuiltins();
 GPUTexture* Texture_ScreenTexture();
 GPUTexture* Texture_WhiteTexture();

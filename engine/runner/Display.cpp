@@ -37,6 +37,16 @@ bool Display_RevealWhenSettled(uint32_t infoFlags, int32_t resetCountdown) {
 
 void Display_BlitFrame() {
     IRunnerGraphics& gr = RunnerHost_Graphics();
+    // A frame drawn into the back buffer itself, or one a plain copy takes
+    // there, needs no pass of its own; it leaves what the pass would: blending
+    // on and the window's viewport.
+    if (gr.CopyFrameToBackBuffer()) {
+        gr.SetState(12, 1);
+        int32_t appWidth = 0, appHeight = 0;
+        gr.ApplicationSize(&appWidth, &appHeight);
+        gr.SetViewport(0, 0, appWidth, appHeight);
+        return;
+    }
     gr.RenderTargetPush();
     for (int32_t slot = 0; slot < 4; ++slot) gr.RenderTargetSet(slot, 0);
 
@@ -64,10 +74,7 @@ void Display_BlitFrame() {
     gr.SetViewport(0, 0, backWidth, backHeight);
 
     // Clip-space corners: the texture's top row lands at the top.
-    void* memory = gr.CopyFrameToBackBuffer()
-                       ? nullptr
-                       : gr.AllocVertices(kPrimitiveTriangleStrip, gr.FrameTexture(), sizeof(BlitVertex), 4);
-    if (memory) {
+    if (void* memory = gr.AllocVertices(kPrimitiveTriangleStrip, gr.FrameTexture(), sizeof(BlitVertex), 4)) {
         BlitVertex* v = static_cast<BlitVertex*>(memory);
         v[0] = BlitVertex{0.0f, 1.0f, 0xffffffffu, -1.0f, -1.0f, 0.0f};
         v[1] = BlitVertex{0.0f, 0.0f, 0xffffffffu, -1.0f, 1.0f, 0.0f};

@@ -16,6 +16,7 @@
 #include "engine/graphics/Matrix.h"
 #include "engine/graphics/Present.h"
 #include "engine/graphics/Primitives.h"
+#include "engine/graphics/ScreenClear.h"
 #include "engine/graphics/Shader.h"
 #include "engine/graphics/StateManager.h"
 #include "engine/graphics/Surface.h"
@@ -179,6 +180,8 @@ public:
     // back buffer's size arrives unchanged, so a copy gives the same pixels
     // without a pass over the whole frame.
     bool CopyFrameToBackBuffer() override {
+        // A frame drawn into the back buffer itself is there already.
+        if (Texture_ScreenIsBackBuffer()) return true;
         const DisplayDevice& d = Graphics_Display();
         const GPUTexture* screen = Texture_ScreenTexture();
         if (!d.device || !d.backBuffer || !screen || !screen->d3d || !screen->d3d->texture || screen->d3d->msTexture)
@@ -187,6 +190,7 @@ public:
         const StateManagerCache& states = StateManager_Get().cache;
         if (Shader_CurrentDevice() || states.fogEnable || states.stencilEnable) return false;
         Batch_Flush();
+        ScreenClear_Resolve();
         return d.device->CopyTexels(d.backBuffer, screen->d3d->texture);
     }
 

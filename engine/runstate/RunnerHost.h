@@ -199,8 +199,9 @@ public:
         *height = 0;
     }
     virtual int32_t FrameTexture() { return 0; }
-    // The final blit as a copy of the frame texture onto the back buffer,
-    // where that gives the same pixels as the draw; false: draw it.
+    // True when the frame is in the back buffer without the final blit's
+    // quad: drawn there already, or copied there now where a copy gives the
+    // quad's pixels; false: draw it.
     virtual bool CopyFrameToBackBuffer() { return false; }
 
     // Screen_ReadPixels: the width x height rectangle at (x, y) of what the

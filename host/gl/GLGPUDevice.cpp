@@ -486,7 +486,18 @@ public:
             if (!strcmp(e, "GL_EXT_texture_compression_s3tc")) m_s3tc = true;
             if (!strcmp(e, "GL_EXT_texture_filter_anisotropic") || !strcmp(e, "GL_ARB_texture_filter_anisotropic"))
                 m_anisotropic = true;
+            if (!strcmp(e, "GL_ARB_clip_control")) m_clipControl = true;
         }
+        // The context's first viewport and scissor box (the window's), as
+        // rectangles to place again whenever the framebuffer turns over.
+        GLint box[4] = {};
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        m_scissor = GPURect{box[0], box[1], box[0] + box[2], box[1] + box[3]};
+        glGetIntegerv(GL_VIEWPORT, box);
+        m_viewport.x = float(box[0]);
+        m_viewport.y = float(box[1]);
+        m_viewport.width = float(box[2]);
+        m_viewport.height = float(box[3]);
         glGenFramebuffers(1, &m_drawFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -517,6 +528,24 @@ public:
 
     const char* Renderer() const { return m_renderer; }
     const GLDeviceCounts& Counts() const { return m_counts; }
+    bool BackBufferInWindow() const { return m_backWindow; }
+    // The fragments drawn while the count is on (an occlusion query over every draw).
+    bool CountFragments(bool on) {
+        Interrupt();
+        if (on == (m_fragmentQuery != 0)) return false;
+        if (on) {
+            glGenQueries(1, &m_fragmentQuery);
+            glBeginQuery(GL_SAMPLES_PASSED, m_fragmentQuery);
+            return true;
+        }
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint64 samples = 0;
+        glGetQueryObjectui64v(m_fragmentQuery, GL_QUERY_RESULT, &samples);
+        glDeleteQueries(1, &m_fragmentQuery);
+        m_fragmentQuery = 0;
+        m_counts.fragments += static_cast<int64_t>(samples);
+        return true;
+    }
 
     uint32_t FeatureLevel() override { return m_level; }
     uint32_t DriverType() override { return m_driver; }
@@ -872,6 +901,8 @@ public:
             return;
         }
         if (t->target != GL_TEXTURE_2D) return;
+        // The window takes no upload: the back buffer goes back to its texture first.
+        if (t == m_backBuffer) LeaveWindow();
         Settle(t);
         glBindTexture(GL_TEXTURE_2D, t->name);
         if (f.blockBytes) {
@@ -995,14 +1026,23 @@ public:
             // longer bound for drawing, and the read need not wait for it.
             glFinish();
             glBindFramebuffer(GL_READ_FRAMEBUFFER, FboOf(s));
-            glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(d->desc.width));
-            glReadPixels(static_cast<GLint>(left), static_cast<GLint>(top), static_cast<GLsizei>(w),
-                         static_cast<GLsizei>(h), d->info->transfer, d->info->type,
-                         d->cpu + (static_cast<size_t>(dstY) * d->desc.width + dstX) * d->info->bytes);
-            glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+            uint8_t* to = d->cpu + (static_cast<size_t>(dstY) * d->desc.width + dstX) * d->info->bytes;
+            if (IsWindow(s)) {
+                // The window's rows run bottom to top: each row into its place.
+                const size_t pitch = static_cast<size_t>(d->desc.width) * d->info->bytes;
+                for (uint32_t row = 0; row < h; ++row)
+                    glReadPixels(static_cast<GLint>(left), WindowRow(top + row) - 1, static_cast<GLsizei>(w), 1,
+                                 d->info->transfer, d->info->type, to + row * pitch);
+            } else {
+                glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(d->desc.width));
+                glReadPixels(static_cast<GLint>(left), static_cast<GLint>(top), static_cast<GLsizei>(w),
+                             static_cast<GLsizei>(h), d->info->transfer, d->info->type, to);
+                glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+            }
             glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
         } else if (s->cpu) {
             if (d->IsDepth()) return;
+            if (d == m_backBuffer) LeaveWindow();
             Settle(d);
             glBindTexture(GL_TEXTURE_2D, d->name);
             glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(s->desc.width));
@@ -1047,7 +1087,7 @@ public:
             SetClear(d, s->clearColour);
             return true;
         }
-        if (d == m_backBuffer && m_software) {
+        if (d == m_backBuffer && m_software && !m_backWindow) {
             // The whole back buffer is replaced: what it stood for before goes.
             if (s != m_backFrom) Settle(s);
             m_backFrom = s;
@@ -1102,6 +1142,30 @@ public:
             return;
         }
         ExecClear(t, rgba);
+    }
+
+    // Carried out at once: only a clear of the whole texture can wait.
+    void ClearRenderTargetRects(DevTargetView* view, const float rgba[4], const GPURect* rects,
+                                int32_t count) override {
+        GLTargetView* v = static_cast<GLTargetView*>(view);
+        if (!v || !rgba || !rects || count <= 0) return;
+        GLTexture* t = v->texture;
+        if (t->info->blockBytes) return;
+        Interrupt();
+        t->version = NewStamp();
+        Settle(t);
+        const GLint buffer = BeginClear(t, true);
+        const int32_t tw = static_cast<int32_t>(t->desc.width), th = static_cast<int32_t>(t->desc.height);
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t left = std::max(rects[i].left, 0), top = std::max(rects[i].top, 0);
+            const int32_t right = std::min(rects[i].right, tw), bottom = std::min(rects[i].bottom, th);
+            if (left >= right || top >= bottom) continue;
+            glScissor(left, IsWindow(t) ? WindowRow(bottom) : top, right - left, bottom - top);
+            glClearBufferfv(GL_COLOR, buffer, rgba);
+            CountClear(t, static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top));
+        }
+        ExecScissor(m_scissor);
+        EndClear(t);
     }
 
     void ClearDepthStencilView(DevDepthView* view, uint32_t flags, float depth, uint8_t stencil) override {
@@ -1233,6 +1297,11 @@ public:
         if (stage >= kStages) return;
         GLShaderView* v = static_cast<GLShaderView*>(view);
         GLTexture* t = v ? v->texture : nullptr;
+        // The window's buffer cannot be sampled: the back buffer goes back to its texture.
+        if (IsWindow(t)) {
+            Interrupt();
+            LeaveWindow();
+        }
         m_set.stage[stage] = t;
         if (Recording()) {
             Command& c = Record(kOpStage);
@@ -1290,6 +1359,7 @@ public:
         GPUResult r = CreateTexture2D(GPUTextureDesc_BackBuffer(width, height), nullptr, &t);
         if (GPU_Failed(r)) return r;
         m_backBuffer = static_cast<GLTexture*>(t);
+        ChooseBackBufferHome();
         if (fullscreen) return SetFullscreenState(true);
         return kGPU_OK;
     }
@@ -1312,6 +1382,7 @@ public:
         RebindStageTexture(GL_TEXTURE_2D);
         m_backBuffer->desc.width = static_cast<uint32_t>(width);
         m_backBuffer->desc.height = static_cast<uint32_t>(height);
+        ChooseBackBufferHome();
         return kGPU_OK;
     }
 
@@ -1327,6 +1398,12 @@ public:
         Interrupt();
         m_backFrom = nullptr;
         m_backInWindow = false;
+        if (m_toWindow) {
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+            m_toWindow = false;
+            ApplyOrientation();
+        }
+        m_backWindow = false;
         if (m_backBuffer) m_backBuffer->Release();
         m_backBuffer = nullptr;
     }
@@ -1351,13 +1428,18 @@ public:
         SDL_GL_GetDrawableSize(m_window, &w, &h);
         GLint bw = static_cast<GLint>(m_backBuffer->desc.width), bh = static_cast<GLint>(m_backBuffer->desc.height);
         GLTexture* from = nullptr;
-        if (m_backBuffer->clearPending && bw == w && bh == h) {
+        if (m_backWindow) {
+            // The frame was drawn into the window itself: only a clear that
+            // is all it holds is still to be carried out.
+            if (m_backBuffer->clearPending) ClearNow(m_backBuffer);
+        } else if (m_backBuffer->clearPending && bw == w && bh == h) {
             // A back buffer that holds a clear alone: the window is cleared
             // and the back buffer's clear waits as before.
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
             glDisable(GL_SCISSOR_TEST);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             glClearBufferfv(GL_COLOR, 0, m_backBuffer->clearColour);
+            CountClear(m_backBuffer, w, h);
             m_dirty |= kDirtyBlend;
         } else {
             // A frame waiting to be copied into the back buffer goes to the
@@ -1375,12 +1457,18 @@ public:
             glDisable(GL_SCISSOR_TEST);
             glBlitFramebuffer(0, 0, bw, bh, 0, h, w, 0, GL_COLOR_BUFFER_BIT,
                               bw == w && bh == h ? GL_NEAREST : GL_LINEAR);
+            m_counts.copyPixels += int64_t(w) * h;
+            NotePass(m_backBuffer);
         }
         SDL_GL_SwapWindow(m_window);
-        m_backInWindow = from != nullptr;
+        m_lastPass = nullptr;  // the next frame's first work starts a pass
+        if (!m_backWindow) m_backInWindow = from != nullptr;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, CurrentDrawFbo());
         m_dirty |= kDirtyRaster;
+        // The window may have taken another size meanwhile: the next frame
+        // goes where the window shows it.
+        ChooseBackBufferHome();
         return kGPU_OK;
     }
 
@@ -1427,6 +1515,12 @@ public:
             --m_pendingClears;
         }
         ReplaceWhole(t);
+        if (m_lastPass == t) m_lastPass = nullptr;
+        for (GLTexture*& c : m_target)
+            if (c == t) c = nullptr;
+        if (m_targetDepth == t) m_targetDepth = nullptr;
+        // The attachments are the drawing framebuffer's, also while the window is drawn into.
+        if (m_toWindow) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
         for (int32_t i = 0; i < kMaxTargets; ++i)
             if (m_colour[i] == t) {
                 glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i),
@@ -1437,9 +1531,17 @@ public:
             glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
             m_depth = nullptr;
         }
+        if (m_backBuffer == t && m_toWindow) {
+            m_toWindow = false;
+            ApplyOrientation();
+        }
+        if (m_toWindow) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         for (uint32_t s = 0; s < kStages; ++s)
             if (m_stageTexture[s] == t) m_stageTexture[s] = nullptr;
-        if (m_backBuffer == t) m_backBuffer = nullptr;
+        if (m_backBuffer == t) {
+            m_backBuffer = nullptr;
+            m_backWindow = false;
+        }
     }
     // State objects and samplers a recording names are kept until it is
     // carried out, so they go only when nothing recorded names them.
@@ -1518,10 +1620,34 @@ private:
 
     // --- what the calls do -------------------------------------------------
     void ExecTargets(GLTexture* const* colour, GLTexture* dt) {
+        for (int32_t i = 0; i < kMaxTargets; ++i) m_target[i] = colour[i];
+        m_targetDepth = dt;
+        if (colour[0] && colour[0] == m_backBuffer && m_backWindow) {
+            // The window's framebuffer has no room for more targets or a
+            // depth texture beside it: with them the back buffer goes back
+            // to its texture for the rest of the frame.
+            bool alone = !dt;
+            for (int32_t i = 1; i < kMaxTargets; ++i) alone = alone && !colour[i];
+            if (alone) {
+                if (!m_toWindow) {
+                    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+                    m_toWindow = true;
+                    ++m_counts.targetChanges;
+                    ApplyOrientation();
+                }
+                return;
+            }
+            LeaveWindow();
+        }
         GLenum buffers[kMaxTargets];
-        bool changed = dt != m_depth;
+        bool changed = dt != m_depth || m_toWindow;
         for (int32_t i = 0; i < kMaxTargets; ++i) changed = changed || colour[i] != m_colour[i];
         if (changed) ++m_counts.targetChanges;
+        if (m_toWindow) {
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+            m_toWindow = false;
+            ApplyOrientation();
+        }
         for (int32_t i = 0; i < kMaxTargets; ++i) {
             GLTexture* t = colour[i];
             if (t != m_colour[i]) {
@@ -1567,16 +1693,79 @@ private:
         m_raster = state;
         m_dirty |= kDirtyRaster;
     }
-    static void ExecViewport(const GPUViewport& v) {
-        // Row 0 is the top of every target, so the top-left rectangle applies as it is.
-        glViewport(static_cast<GLint>(v.x), static_cast<GLint>(v.y), static_cast<GLsizei>(v.width),
-                   static_cast<GLsizei>(v.height));
+    void ExecViewport(const GPUViewport& v) {
+        m_viewport = v;
+        // Row 0 is the top of every texture, so the top-left rectangle applies
+        // as it is; the window's rows count from its bottom.
+        const GLint w = static_cast<GLint>(v.width), h = static_cast<GLint>(v.height);
+        const GLint y = static_cast<GLint>(v.y);
+        glViewport(static_cast<GLint>(v.x), m_toWindow ? WindowRow(y) - h : y, w, h);
         glDepthRange(v.minDepth, v.maxDepth);
     }
-    static void ExecScissor(const GPURect& r) {
+    void ExecScissor(const GPURect& r) {
+        m_scissor = r;
         GLsizei w = r.right > r.left ? r.right - r.left : 0;
         GLsizei h = r.bottom > r.top ? r.bottom - r.top : 0;
-        glScissor(r.left, r.top, w, h);
+        glScissor(r.left, m_toWindow ? WindowRow(r.top) - h : r.top, w, h);
+    }
+    // Drawing into the window: Direct3D's rows are turned over by the clip
+    // control rather than by the draws, so that a triangle covers the same
+    // pixels in the window as in a texture (the rasterizer's rule for edges
+    // through pixel centres follows the clip origin). The viewport and the
+    // scissor are placed again in the window's rows, and the window's own
+    // depth buffer is not used (the back buffer has none).
+    void ApplyOrientation() {
+        if (m_clipControl) glClipControl(m_toWindow ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+        ExecViewport(m_viewport);
+        ExecScissor(m_scissor);
+        m_dirty |= kDirtyDepth;
+    }
+    // The window's row of a texture row's top edge.
+    GLint WindowRow(GLint y) const {
+        return (m_backBuffer ? static_cast<GLint>(m_backBuffer->desc.height) : 0) - y;
+    }
+    bool IsWindow(const GLTexture* t) const { return t && t == m_backBuffer && m_backWindow; }
+    GLuint CurrentDrawFbo() const { return m_toWindow ? 0 : m_drawFbo; }
+    // The textures drawn into now.
+    GLTexture* DrawColour(int32_t i) const { return m_toWindow ? (i == 0 ? m_backBuffer : nullptr) : m_colour[i]; }
+    GLTexture* DrawDepth() const { return m_toWindow ? nullptr : m_depth; }
+
+    // On software rasterizers the back buffer is the window's own buffer
+    // whenever the window has its size: the frame is drawn there and the
+    // present only swaps. Otherwise (another size, a renderer without the
+    // clip control) it is a texture that the present copies into the window.
+    void ChooseBackBufferHome() {
+        if (!m_backBuffer) return;
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(m_window, &w, &h);
+        const bool fits = m_software && m_clipControl && static_cast<uint32_t>(w) == m_backBuffer->desc.width &&
+                          static_cast<uint32_t>(h) == m_backBuffer->desc.height;
+        if (fits == m_backWindow) return;
+        if (!fits) {
+            LeaveWindow();
+            return;
+        }
+        // The storage is new, or the present has just put the frame in the
+        // window: the window holds what the back buffer stands for (a clear
+        // that is all it holds stays waiting).
+        m_backFrom = nullptr;
+        m_backInWindow = false;
+        m_backWindow = true;
+        if (m_target[0] == m_backBuffer) ExecTargets(m_target, m_targetDepth);
+    }
+    // The back buffer becomes its texture again: what the window holds is
+    // copied into it when it is next used, unless a clear is all it holds.
+    void LeaveWindow() {
+        if (!m_backWindow) return;
+        m_backWindow = false;
+        m_backFrom = nullptr;
+        m_backInWindow = !m_backBuffer->clearPending;
+        if (m_toWindow) {
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+            m_toWindow = false;
+            ApplyOrientation();
+            ExecTargets(m_target, m_targetDepth);
+        }
     }
     void ExecVertexBuffer(GLBuffer* buffer, uint32_t stride, uint32_t offset) {
         m_vertexBuffer = buffer;
@@ -1625,8 +1814,11 @@ private:
         if (m_backFrom || m_backInWindow || m_pendingClears) SettleForDraw();
         if (!ApplyState()) return;
         for (int32_t i = 0; i < kMaxTargets; ++i)
-            if (m_colour[i]) m_colour[i]->version = NewStamp();
-        if (m_depth) m_depth->version = NewStamp();
+            if (GLTexture* t = DrawColour(i)) t->version = NewStamp();
+        if (GLTexture* t = DrawDepth()) t->version = NewStamp();
+        m_counts.vertices += vertexCount;
+        if (DrawColour(0) == m_backBuffer) m_counts.backBufferVertices += vertexCount;
+        NotePass(DrawColour(0) ? DrawColour(0) : DrawDepth());
         // A software rasterizer shades a draw's vertices in segments and, each
         // time its small output buffer fills, walks every vertex of the segment
         // again: on long lists that walk costs more than the shading. Lists are
@@ -1639,10 +1831,12 @@ private:
             for (uint32_t done = 0; done < vertexCount; done += kListRun) {
                 const uint32_t n = std::min(kListRun, vertexCount - done);
                 glDrawArrays(m_topology, static_cast<GLint>(startVertex + done), static_cast<GLsizei>(n));
+                ++m_counts.draws;
             }
             return;
         }
         glDrawArrays(m_topology, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
+        ++m_counts.draws;
     }
 
     // --- passes ---------------------------------------------------------------
@@ -1935,6 +2129,7 @@ private:
     }
 
     GLuint FboOf(GLTexture* t) {
+        if (IsWindow(t)) return 0;
         if (!t->fbo) {
             glGenFramebuffers(1, &t->fbo);
             glBindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
@@ -1971,11 +2166,12 @@ private:
         // Through the draw framebuffer when the texture is its depth: a
         // software rasterizer ends its batch of work at every change of
         // framebuffer, and wakes all its threads for each batch.
-        const bool attached = t == m_depth;
+        const bool attached = t == DrawDepth();
         if (!attached) {
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FboOf(t));
             ++m_counts.targetChanges;
         }
+        CountClear(t, t->desc.width, t->desc.height);
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
         glStencilMask(0xFF);
@@ -1986,7 +2182,7 @@ private:
             glClearBufferfv(GL_DEPTH, 0, &t->clearDepth);
         else
             glClearBufferiv(GL_STENCIL, 0, &stencil);
-        if (!attached) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+        if (!attached) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, CurrentDrawFbo());
         m_dirty |= kDirtyDepth | kDirtyRaster;
     }
     void SetClear(GLTexture* t, const float rgba[4]) {
@@ -2001,19 +2197,35 @@ private:
     }
     void ClearNow(GLTexture* t) {
         DropClear(t);
-        // A texture that is one of the draw framebuffer's targets is cleared
-        // there, as its draw buffer: no change of framebuffer (see ClearDepthNow).
+        const GLint buffer = BeginClear(t, false);
+        glClearBufferfv(GL_COLOR, buffer, t->clearColour);
+        CountClear(t, t->desc.width, t->desc.height);
+        EndClear(t);
+    }
+    // The draw buffer a colour clear of t goes to, all channels written and
+    // the scissor test as asked. A texture that is one of the draw
+    // framebuffer's targets is cleared there: no change of framebuffer (see
+    // ClearDepthNow); any other through a framebuffer of its own, bound until
+    // EndClear.
+    GLint BeginClear(GLTexture* t, bool scissored) {
         GLint buffer = -1;
         for (int32_t i = 0; i < kMaxTargets && buffer < 0; ++i)
-            if (m_colour[i] == t) buffer = i;
+            if (DrawColour(i) == t) buffer = i;
         if (buffer < 0) {
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FboOf(t));
             ++m_counts.targetChanges;
         }
-        glDisable(GL_SCISSOR_TEST);
+        if (scissored)
+            glEnable(GL_SCISSOR_TEST);
+        else
+            glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearBufferfv(GL_COLOR, buffer < 0 ? 0 : buffer, t->clearColour);
-        if (buffer < 0) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+        return buffer < 0 ? 0 : buffer;
+    }
+    void EndClear(const GLTexture* t) {
+        bool attached = false;
+        for (int32_t i = 0; i < kMaxTargets; ++i) attached = attached || DrawColour(i) == t;
+        if (!attached) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, CurrentDrawFbo());
         m_dirty |= kDirtyBlend | kDirtyRaster;
     }
     // Whether a clear of one format stores what a copy of it into the other
@@ -2044,19 +2256,22 @@ private:
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, backFbo);
             glDisable(GL_SCISSOR_TEST);
             glBlitFramebuffer(0, bh, bw, 0, 0, 0, bw, bh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            m_counts.copyPixels += int64_t(bw) * bh;
+            NotePass(b);
             glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, CurrentDrawFbo());
             m_dirty |= kDirtyRaster;
         }
     }
     // Before a draw: its targets and the textures it samples.
     void SettleForDraw() {
-        for (int32_t i = 0; i < kMaxTargets; ++i) Settle(m_colour[i]);
+        for (int32_t i = 0; i < kMaxTargets; ++i) Settle(DrawColour(i));
         for (uint32_t i = 0; i < kStages; ++i) Settle(m_stageTexture[i]);
         // A depth texture no test reads is left as it is.
-        if (m_depth && m_depth->depthClearFlags) {
+        GLTexture* depth = DrawDepth();
+        if (depth && depth->depthClearFlags) {
             const GPUDepthStencilDesc* d = m_depthState ? &m_depthState->desc : nullptr;
-            if (!d || d->depthEnable || d->stencilEnable) ClearDepthNow(m_depth);
+            if (!d || d->depthEnable || d->stencilEnable) ClearDepthNow(depth);
         }
     }
 
@@ -2074,11 +2289,18 @@ private:
         glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFbo);
         glDisable(GL_SCISSOR_TEST);
-        glBlitFramebuffer(static_cast<GLint>(sx0), static_cast<GLint>(sy0), static_cast<GLint>(sx1),
-                          static_cast<GLint>(sy1), static_cast<GLint>(dx0), static_cast<GLint>(dy0),
-                          static_cast<GLint>(dx1), static_cast<GLint>(dy1), mask, GL_NEAREST);
+        // The window's rows count from its bottom: its rectangle is turned
+        // over, which the blit carries out as a plain copy.
+        auto row = [this](const GLTexture* t, uint32_t y) {
+            return IsWindow(t) ? WindowRow(static_cast<GLint>(y)) : static_cast<GLint>(y);
+        };
+        glBlitFramebuffer(static_cast<GLint>(sx0), row(s, sy0), static_cast<GLint>(sx1), row(s, sy1),
+                          static_cast<GLint>(dx0), row(d, dy0), static_cast<GLint>(dx1), row(d, dy1), mask,
+                          GL_NEAREST);
+        m_counts.copyPixels += int64_t(dx1 - dx0) * int64_t(dy1 - dy0);
+        NotePass(d);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, CurrentDrawFbo());
         m_dirty |= kDirtyRaster;
     }
 
@@ -2339,6 +2561,9 @@ private:
         }
         if (m_dirty & kDirtyDepth) {
             GPUDepthStencilDesc d = m_depthState ? m_depthState->desc : GPUDepthStencilDesc{};
+            // The window's own depth and stencil buffers stand for nothing:
+            // drawn into without a depth texture, every test passes.
+            if (m_toWindow) d.depthEnable = d.stencilEnable = false;
             if (d.depthEnable) {
                 glEnable(GL_DEPTH_TEST);
                 glDepthFunc(CompareFunc(d.depthFunc));
@@ -2393,6 +2618,19 @@ private:
         return true;
     }
 
+    void CountClear(const GLTexture* t, uint32_t w, uint32_t h) {
+        ++m_counts.clears;
+        m_counts.clearPixels += int64_t(w) * h;
+        NotePass(t);
+    }
+    // A pass: what is drawn, cleared or copied goes into another target than
+    // the last such work did (or is the frame's first after a present).
+    void NotePass(const GLTexture* t) {
+        if (t == m_lastPass) return;
+        m_lastPass = t;
+        ++m_counts.passes;
+    }
+
     SDL_Window* m_window;
     bool m_ownsWindow;
     SDL_GLContext m_context;
@@ -2406,7 +2644,9 @@ private:
     GLint m_maxDepthSamples = 1;
     bool m_s3tc = false;
     bool m_anisotropic = false;
+    bool m_clipControl = false;
     GLuint m_drawFbo = 0;
+    GLuint m_fragmentQuery = 0;
 
     GLTexture* m_colour[kMaxTargets] = {};
     GLTexture* m_depth = nullptr;
@@ -2419,6 +2659,17 @@ private:
     // rasterizers keep the presented frame in the window's back buffer).
     GLTexture* m_backFrom = nullptr;
     bool m_backInWindow = false;
+    // The back buffer is the window's own buffer now (see ChooseBackBufferHome),
+    // and the draws go into the window's framebuffer rather than m_drawFbo.
+    bool m_backWindow = false;
+    bool m_toWindow = false;
+    // The targets as last carried out, and the viewport and scissor in
+    // Direct3D's rows (placed again when the framebuffer turns over).
+    GLTexture* m_target[kMaxTargets] = {};
+    GLTexture* m_targetDepth = nullptr;
+    GPUViewport m_viewport;
+    GPURect m_scissor;
+    const GLTexture* m_lastPass = nullptr;  // the target of the last work (NotePass)
     // Colour clears wait until their textures are next used, so that a copy
     // over the whole texture makes one unneeded; a whole copy of a texture
     // that holds a clear alone passes the clear on. Depth-stencil clears wait
@@ -2609,6 +2860,16 @@ GPUResult GLGPUDevice_Factory(uint32_t driverType, const uint32_t* levels, int32
 bool GLGPUDevice_ReadWindow(IGPUDevice* device, int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out) {
     GLDevice* d = dynamic_cast<GLDevice*>(device);
     return d && d->ReadWindow(x, y, width, height, out);
+}
+
+bool GLGPUDevice_CountFragments(IGPUDevice* device, bool on) {
+    GLDevice* d = dynamic_cast<GLDevice*>(device);
+    return d && d->CountFragments(on);
+}
+
+bool GLGPUDevice_BackBufferInWindow(IGPUDevice* device) {
+    GLDevice* d = dynamic_cast<GLDevice*>(device);
+    return d && d->BackBufferInWindow();
 }
 
 bool GLGPUDevice_ReadCounts(IGPUDevice* device, GLDeviceCounts* out) {

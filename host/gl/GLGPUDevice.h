@@ -15,9 +15,17 @@
 //   binding list (vertex slot n is binding n, pixel slot n binding 8 + n),
 //   samplers named in the list bound to texture unit = stage; a vertex and a
 //   pixel shader are linked into one program, so their block names differ.
-// - The swap chain's back buffer is a texture; Present blits it flipped to
-//   the window and swaps. On software rasterizers a copy of a whole texture
-//   into the back buffer is left to Present, which blits from that texture
+// - On software rasterizers the swap chain's back buffer is the window's own
+//   buffer while the window has the back buffer's size: the frame is drawn
+//   straight into the window and Present only swaps. Draws there turn
+//   Direct3D's rows over with the clip control (not the vertex shader), so
+//   that they cover the same pixels as in a texture; the window has no depth
+//   buffer of its own for them and no alpha a read-back could give. Bound
+//   with other targets or a depth texture, given an upload, or at another
+//   size than the window's, the back buffer is a texture (as on every other
+//   renderer) that Present blits flipped to the window.
+// - Where the back buffer is a texture, a copy of a whole texture into it is
+//   left to Present on software rasterizers, which blits from that texture
 //   instead; the back buffer gets the pixels only if it is used before.
 // - On software rasterizers the 8-bit colour textures keep the window's byte
 //   order (blue first), so that copies between them and into the window are
@@ -76,14 +84,36 @@ void GLGPUDevice_UseSoftwarePaths(bool on);
 
 // What a GL device did so far: the passes into a surface it left out (each
 // the same as the last pass into that surface, which still holds what it
-// drew), and the changes of the framebuffer it drew into (clears and copies
-// into a texture not bound for drawing, and the window at a present, count).
+// drew), the changes of the framebuffer it drew into (clears and copies
+// into a texture not bound for drawing, and the window at a present, count),
+// the passes (runs of draws, clears and copies into one target: a change of
+// target with nothing done in it is none, and a present ends one), the
+// clears and draws it handed to GL with the vertices of the draws (and of
+// those into the back buffer), the pixels its clears and copies wrote (the
+// present's copy into the window too), and the fragments its draws wrote
+// while they were counted.
 struct GLDeviceCounts {
     int64_t passesLeftOut = 0;
     int64_t targetChanges = 0;
+    int64_t passes = 0;
+    int64_t clears = 0;
+    int64_t draws = 0;
+    int64_t vertices = 0;
+    int64_t backBufferVertices = 0;
+    int64_t clearPixels = 0;
+    int64_t copyPixels = 0;
+    int64_t fragments = 0;
 };
 // False for a device that is not a GL device.
 bool GLGPUDevice_ReadCounts(IGPUDevice* device, GLDeviceCounts* out);
+// Starts (on) or ends counting the fragments the draws write; counting costs
+// the rasterizer time of its own, so it is not done while time is measured.
+// False for a device that is not a GL device, or when the count is already
+// in that state.
+bool GLGPUDevice_CountFragments(IGPUDevice* device, bool on);
+// Whether the back buffer is the window's own buffer now (false for a device
+// that is not a GL device).
+bool GLGPUDevice_BackBufferInWindow(IGPUDevice* device);
 
 // The GL_RENDERER text of the device ("" for another device).
 const char* GLGPUDevice_Renderer(IGPUDevice* device);

@@ -366,6 +366,19 @@ void RecordingGPUDevice::ClearRenderTargetView(DevTargetView* view, const float 
     NullGPUDevice::ClearRenderTargetView(view, rgba);
 }
 
+void RecordingGPUDevice::ClearRenderTargetRects(DevTargetView* view, const float rgba[4], const GPURect* rects,
+                                                int32_t count) {
+    for (int32_t i = 0; rects && i < count; ++i) {
+        if (GPURecord* r = Add(GPURecordKind::ClearTargetRects)) {
+            r->object = view;
+            r->other = TargetTexture(view);
+            if (rgba) std::memcpy(r->values, rgba, sizeof r->values);
+            r->rect = rects[i];
+        }
+    }
+    NullGPUDevice::ClearRenderTargetRects(view, rgba, rects, count);
+}
+
 void RecordingGPUDevice::ClearDepthStencilView(DevDepthView* view, uint32_t flags, float depth, uint8_t stencil) {
     if (GPURecord* r = Add(GPURecordKind::ClearDepthStencil)) {
         r->object = view;

@@ -5,6 +5,7 @@
 // while on the stack, drawing a surface, and grabbing its pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -16,8 +17,12 @@
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Display.h"
 #include "engine/graphics/DrawState.h"
+#include "engine/graphics/GPUState.h"
+#include "engine/graphics/Matrix.h"
+#include "engine/graphics/Primitives.h"
 #include "engine/graphics/Surface.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/Transform.h"
 #include "engine/platform/Fatal.h"
 #include "tests/engine/graphics/GraphicsModulesTestSupport.h"
 #include "tests/engine/graphics/TextureTestSupport.h"
@@ -614,6 +619,82 @@ TEST_F(SurfaceDrawTest, EachFormDrawsTheSurfaceTextureWhereItsArgumentsSay) {
         EXPECT_TRUE(k.draw(id));
         ExpectCorners(Drawn(), k.corners);
         EXPECT_EQ(drawnTexture, Texture_GetDeviceTexture(TextureOf(id)));
+    }
+}
+
+// The surface (32 x 16: two tiles of 16 side by side) cleared and drawn into
+// at (2, 2) - (4, 4) alone, then drawn at (10, 20) of a target in pixels:
+// over its first tile only where its other texels change nothing there
+// (cleared transparent, blended by their alpha, nearest texels, whole pixels
+// a texel and no pixel centre on a texel edge, its texels known since the
+// clear, the most of its tiles untouched); else the whole of it.
+TEST_F(SurfaceDrawTest, ASurfaceDrawnIntoInOnePlaceIsDrawnOverThatPlaceWhereTheRestChangesNothing) {
+    auto pixels = [](int32_t w, int32_t h) {
+        Matrix identity, projection;
+        Matrix_Identity(identity);
+        Matrix_Identity(projection);
+        projection.m[0] = 2.0f / float(w);
+        projection.m[5] = -2.0f / float(h);
+        projection.m[12] = -1.0f;
+        projection.m[13] = 1.0f;
+        GR_3D_SetMatrices(&identity, &identity, &projection);
+    };
+    GPUTexture* white = Texture_WhiteTexture();
+    auto quad = [&](float x0, float y0, float x1, float y1) {
+        const float corners[8] = {x0, y0, x1, y0, x1, y1, x0, y1}, uv[4] = {0, 0, 1, 1};
+        const uint32_t colours[4] = {0xC0FFFFFFu, 0xC0FFFFFFu, 0xC0FFFFFFu, 0xC0FFFFFFu};
+        Graphics_WriteQuad4(white, corners, uv, colours);
+    };
+    enum Change { kNone, kNothingDrawn, kOpaque, kBlendOff, kAdded, kFiltered, kWrittenInto, kOverHalf };
+    const struct Case {
+        const char* what;
+        Change change;
+        float x, scale, angle;
+        int32_t vertices;
+        float left, right;  // of what is drawn
+    } cases[] = {
+        {"its first tile", kNone, 10, 1, 0, 6, 10, 26},
+        {"two pixels a texel", kNone, 10, 2, 0, 6, 10, 42},
+        {"added by its alpha", kAdded, 10, 1, 0, 6, 10, 26},
+        {"nothing drawn into it", kNothingDrawn, 10, 1, 0, 0, 0, 0},
+        {"cleared opaque", kOpaque, 10, 1, 0, 6, 10, 42},
+        {"blending off", kBlendOff, 10, 1, 0, 6, 10, 42},
+        {"filtered", kFiltered, 10, 1, 0, 6, 10, 42},
+        {"a pixel and a half a texel", kNone, 10, 1.5f, 0, 6, 10, 58},
+        {"pixel centres on texel edges", kNone, 10.5f, 1, 0, 6, 10.5f, 42.5f},
+        {"turned", kNone, 10, 1, 180, 6, -22, 10},
+        {"written into after its clear", kWrittenInto, 10, 1, 0, 6, 10, 42},
+        {"drawn into over half its tiles", kOverHalf, 10, 1, 0, 6, 10, 42},
+    };
+    Texture_SetInterpolation(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Surface_SetTarget(0, id));
+        pixels(32, 16);
+        Draw_ClearAlpha(0xFFFFFF, c.change == kOpaque ? 1.0f : 0.0f);
+        if (c.change != kNothingDrawn) quad(2, 2, c.change == kOverHalf ? 20.0f : 4.0f, 4);
+        Batch_Flush();
+        if (c.change == kWrittenInto) {
+            const uint32_t texel = 0;
+            Texture_WritePixels(&texel, TextureOf(id), 30, 14, 1, 1);
+        }
+        ASSERT_TRUE(Surface_ResetTarget());
+        pixels(64, 48);
+        if (c.change == kBlendOff) GPUState_SetRenderState(12, 0);
+        if (c.change == kAdded) Draw_SetBlendMode(1);
+        if (c.change == kFiltered) Texture_SetInterpolation(true);
+        dev->ClearRecords();
+        EXPECT_TRUE(Surface_DrawExt(id, c.x, 20, c.scale, c.scale, c.angle, 0xFFFFFF, 1));
+        const std::vector<BatchVertex> v = Drawn();
+        Draw_SetBlendMode(0);
+        GPUState_SetRenderState(12, 1);
+        Texture_SetInterpolation(false);
+        ASSERT_EQ(int32_t(v.size()), c.vertices);
+        if (v.empty()) continue;
+        float left = v[0].x, right = v[0].x;
+        for (const BatchVertex& b : v) left = std::min(left, b.x), right = std::max(right, b.x);
+        EXPECT_NEAR(left, c.left, 1e-3);
+        EXPECT_NEAR(right, c.right, 1e-3);
     }
 }
 

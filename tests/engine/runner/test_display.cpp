@@ -172,20 +172,13 @@ TEST_F(DisplayTest, TheBlitCopiesTheFrameOntoTheWholeBackBufferAndPutsEverything
     }
 }
 
-TEST_F(DisplayTest, GraphicsThatCopyTheFrameTakeTheCopyForTheQuadAndPutEverythingBackAlike) {
+// Graphics whose frame is in the back buffer already (drawn there, or copied
+// now) take no pass: blending is on and the viewport the window's afterwards,
+// as after the quad.
+TEST_F(DisplayTest, AFrameInTheBackBufferAlreadyTakesNoPassAndLeavesWhatThePassWould) {
     graphics_.copies = true;
     Display_BlitFrame();
-    const std::vector<std::string> expected = {
-        "push",       "target 0=0",  "target 1=0",  "target 2=0",  "target 3=0",
-        "get 2",      "get 0",       "get 1",
-        "set 2 identity", "invalidate", "set 0 identity", "invalidate", "set 1 identity", "invalidate",
-        "state 12=0", "backup",      "state 24=15", "state 5=0",   "state 8=0",   "state 1=0",
-        "viewport 0,0,1920,1080",
-        "copy",
-        "set 2 201",  "invalidate",  "set 0 1",     "invalidate",  "set 1 101",   "invalidate",
-        "restore",    "state 12=1",  "viewport 0,0,800,480", "pop",
-    };
-    EXPECT_EQ(g_calls, expected);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"copy", "state 12=1", "viewport 0,0,800,480"}));
 }
 
 TEST_F(DisplayTest, TheNullDeviceTakesTheBlitWithoutHarm) {

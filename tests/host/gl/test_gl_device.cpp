@@ -27,6 +27,22 @@ protected:
         GLDeviceTest::TearDown();
         GLGPUDevice_UseSoftwarePaths(true);
     }
+    // What the window shows (its back buffer as the last present left it).
+    std::vector<uint8_t> WindowPixels() {
+        std::vector<uint8_t> px(size_t(kWindowW) * kWindowH * 4);
+        EXPECT_TRUE(GLGPUDevice_ReadWindow(dev, 0, 0, kWindowW, kWindowH, px.data()));
+        return px;
+    }
+    // A swap chain of the window's size and a view of its back buffer (*back).
+    DevTargetView* SwapChainView(DevTexture2D** back) {
+        DevTargetView* view = nullptr;
+        EXPECT_EQ(kGPU_OK, dev->CreateSwapChain(kWindowW, kWindowH, false));
+        EXPECT_EQ(kGPU_OK, dev->GetBackBuffer(back));
+        if (!*back) return nullptr;
+        Keep(*back);
+        EXPECT_EQ(kGPU_OK, dev->CreateRenderTargetView(*back, &view));
+        return view ? Keep(view) : nullptr;
+    }
 };
 std::string PathsName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "SoftwarePaths" : "GeneralPaths"; }
 
@@ -1013,6 +1029,179 @@ TEST_P(GLDevicePathsTest, ClearsOfTargetsBoundTogetherStayTheirs) {
     EXPECT_EQ(Rgba(0, 255, 0, 255), PixelAt(b, 16, 0, 0));
     EXPECT_EQ(Rgba(0, 255, 0, 255), PixelAt(b, 16, 15, 15));
     EXPECT_EQ(Rgba(0, 0, 255, 255), PixelAt(c, 16, 5, 5));
+}
+
+// On software rasterizers the back buffer of the window's size is the
+// window's own buffer: the present then copies nothing; at another size, or
+// on the general paths, it is a texture that the present copies. Either way
+// the window shows the frame.
+TEST_P(GLDevicePathsTest, TheBackBufferIsTheWindowWhileItHasTheWindowsSize) {
+    DevTexture2D* back = nullptr;
+    target = SwapChainView(&back);
+    ASSERT_NE(target, nullptr);
+    const bool software = GetParam() && dev->DriverType() == kDriver_Warp;
+    const uint32_t red = Rgba(255, 0, 0, 255);
+    struct Case {
+        int32_t w, h;
+        bool window;  // on the software paths
+    };
+    for (const Case& c : {Case{kWindowW, kWindowH, true}, Case{20, 10, false}, Case{kWindowW, kWindowH, true}}) {
+        SCOPED_TRACE(c.w);
+        ASSERT_EQ(kGPU_OK, dev->ResizeBuffers(c.w, c.h));
+        EXPECT_EQ(software && c.window, GLGPUDevice_BackBufferInWindow(dev));
+        Bind(target, nullptr, uint32_t(c.w), uint32_t(c.h));
+        Clear(target, 0, 0, 0, 1);
+        DrawQuad(0, 0, 4, 4, red);
+        GLDeviceCounts before, after;
+        ASSERT_TRUE(GLGPUDevice_ReadCounts(dev, &before));
+        ASSERT_EQ(kGPU_OK, dev->Present(0, 0));
+        ASSERT_TRUE(GLGPUDevice_ReadCounts(dev, &after));
+        EXPECT_EQ(software && c.window, after.copyPixels == before.copyPixels);
+        if (!c.window) continue;  // another size is stretched to the window
+        const std::vector<uint8_t> window = WindowPixels();
+        EXPECT_EQ(red & 0xFFFFFFu, PixelAt(window, kWindowW, 3, 3) & 0xFFFFFFu);
+        EXPECT_EQ(0u, PixelAt(window, kWindowW, 4, 4) & 0xFFFFFFu);
+    }
+}
+
+// Edges through pixel centres, a texture sampled at its texels' edges and
+// culling cover the same pixels drawn into the window as into a texture.
+TEST_P(GLDevicePathsTest, DrawsIntoTheWindowCoverWhatTheyCoverInATexture) {
+    DevTexture2D* back = nullptr;
+    DevTargetView* backView = SwapChainView(&back);
+    ASSERT_NE(backView, nullptr);
+    DevTexture2D* texture = MakeTarget(kWindowW, kWindowH, kFormat_B8G8R8A8_UNORM);
+    DevTargetView* textureView = target;
+    uint32_t texels[7 * 5];
+    for (uint32_t i = 0; i < 7 * 5; ++i) texels[i] = Rgba(uint8_t(i * 7), uint8_t(255 - i * 5), uint8_t(i * 31), 255);
+    DevShaderView* pattern = MakeTextureView(7, 5, texels);
+    GPURasterizerDesc rd;
+    rd.cullMode = kCull_Back;
+    DevRasterizerState* culling = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateRasterizerState(rd, &culling));
+    Keep(culling);
+    const uint32_t white = Rgba(255, 255, 255, 255);
+    auto draw = [&](DevTargetView* view) {
+        Bind(view, nullptr, kWindowW, kWindowH);
+        Clear(view, 0, 0, 0, 1);
+        dev->PSSetShaderResource(0, pattern);
+        DrawQuad(2.5f, 1.5f, 13.5f, 9.5f, 0xFFFFFFFFu, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+        dev->PSSetShaderResource(0, whiteView);
+        // A clockwise triangle is kept and a counter-clockwise one culled.
+        dev->RSSetState(culling);
+        Vertex tris[6] = {{0, 0, white, 16.5f, 2, 0}, {0, 0, white, 24, 2, 0},   {0, 0, white, 24, 10.5f, 0},
+                          {0, 0, white, 16, 12, 0},   {0, 0, white, 16, 15, 0}, {0, 0, white, 20, 15, 0}};
+        Draw(tris, 6);
+        dev->RSSetState(nullptr);
+        return ReadBack(view == backView ? back : texture, kWindowW, kWindowH);
+    };
+    const std::vector<uint8_t> inTexture = draw(textureView), inWindow = draw(backView);
+    ASSERT_EQ(inTexture.size(), inWindow.size());
+    for (uint32_t y = 0; y < uint32_t(kWindowH); ++y)
+        for (uint32_t x = 0; x < uint32_t(kWindowW); ++x)
+            ASSERT_EQ(PixelAt(inTexture, kWindowW, x, y) & 0xFFFFFFu, PixelAt(inWindow, kWindowW, x, y) & 0xFFFFFFu)
+                << x << "," << y;
+    EXPECT_EQ(white & 0xFFFFFFu, PixelAt(inWindow, kWindowW, 22, 4) & 0xFFFFFFu);
+    EXPECT_EQ(0u, PixelAt(inWindow, kWindowW, 17, 14) & 0xFFFFFFu);
+}
+
+// Bound with a depth texture, or with another target, the back buffer goes
+// back to its texture for the rest of the frame, keeping what was drawn into
+// the window before; the present then shows both.
+TEST_P(GLDevicePathsTest, TheBackBufferWithADepthTextureOrASecondTargetKeepsWhatTheWindowHeld) {
+    DevTexture2D* back = nullptr;
+    DevTargetView* backView = SwapChainView(&back);
+    ASSERT_NE(backView, nullptr);
+    MakeTarget(kWindowW, kWindowH);
+    DevTargetView* secondView = target;
+    GPUTextureDesc dd = TextureDesc(kWindowW, kWindowH, kBind_DepthStencil, kFormat_D24_UNORM_S8_UINT);
+    DevTexture2D* depth = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateTexture2D(dd, nullptr, &depth));
+    Keep(depth);
+    DevDepthView* depthView = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateDepthStencilView(depth, &depthView));
+    Keep(depthView);
+    const uint32_t red = Rgba(255, 0, 0, 255), green = Rgba(0, 255, 0, 255);
+    for (int with = 0; with < 2; ++with) {
+        SCOPED_TRACE(with == 0 ? "a depth texture" : "a second target");
+        Bind(backView, nullptr, kWindowW, kWindowH);
+        Clear(backView, 0, 0, 0, 1);
+        DrawQuad(0, 0, 4, 4, red);
+        DevTargetView* both[2] = {backView, secondView};
+        dev->OMSetRenderTargets(with == 0 ? 1 : 2, both, with == 0 ? depthView : nullptr);
+        if (with == 0) dev->ClearDepthStencilView(depthView, kClear_Depth | kClear_Stencil, 1.0f, 0);
+        DrawQuad(8, 8, 12, 12, green);
+        EXPECT_FALSE(GLGPUDevice_BackBufferInWindow(dev));
+        std::vector<uint8_t> px = ReadBack(back, kWindowW, kWindowH);
+        EXPECT_EQ(red, PixelAt(px, kWindowW, 1, 1));
+        EXPECT_EQ(green, PixelAt(px, kWindowW, 9, 9));
+        ASSERT_EQ(kGPU_OK, dev->Present(0, 0));
+        const std::vector<uint8_t> window = WindowPixels();
+        EXPECT_EQ(red & 0xFFFFFFu, PixelAt(window, kWindowW, 1, 1) & 0xFFFFFFu);
+        EXPECT_EQ(green & 0xFFFFFFu, PixelAt(window, kWindowW, 9, 9) & 0xFFFFFFu);
+        // Bound alone again, the frame after the next present goes into the window.
+        Bind(backView, nullptr, kWindowW, kWindowH);
+        px = ReadBack(back, kWindowW, kWindowH);
+        EXPECT_EQ(green, PixelAt(px, kWindowW, 9, 9));
+        ASSERT_EQ(kGPU_OK, dev->Present(0, 0));
+        EXPECT_EQ(GetParam() && dev->DriverType() == kDriver_Warp, GLGPUDevice_BackBufferInWindow(dev));
+    }
+}
+
+// A clear of rectangles leaves the rest of the target as it was, in a texture
+// and in the back buffer, over a whole clear still waiting.
+TEST_P(GLDevicePathsTest, RectangleClearsKeepTheRest) {
+    DevTexture2D* back = nullptr;
+    DevTargetView* backView = SwapChainView(&back);
+    ASSERT_NE(backView, nullptr);
+    DevTexture2D* texture = MakeTarget(kWindowW, kWindowH);
+    const GPURect rects[2] = {{0, 0, kWindowW, 3}, {50, 5, 80, 9}};  // the second runs off the right edge
+    const float blue[4] = {0, 0, 1, 1};
+    auto inRects = [&](uint32_t x, uint32_t y) { return y < 3 || (x >= 50 && y >= 5 && y < 9); };
+    for (DevTargetView* view : {target, backView}) {
+        SCOPED_TRACE(view == backView ? "back buffer" : "texture");
+        Bind(view, nullptr, kWindowW, kWindowH);
+        Clear(view, 1, 0, 0, 1);
+        dev->ClearRenderTargetRects(view, blue, rects, 2);
+        DrawQuad(0, kWindowH - 2, 2, kWindowH, Rgba(0, 255, 0, 255));
+        const std::vector<uint8_t> px = ReadBack(view == backView ? back : texture, kWindowW, kWindowH);
+        for (uint32_t y = 0; y < uint32_t(kWindowH - 2); ++y)
+            for (uint32_t x = 0; x < uint32_t(kWindowW); ++x)
+                ASSERT_EQ(inRects(x, y) ? Rgba(0, 0, 255, 255) : Rgba(255, 0, 0, 255), PixelAt(px, kWindowW, x, y))
+                    << x << "," << y;
+        EXPECT_EQ(Rgba(0, 255, 0, 255), PixelAt(px, kWindowW, 1, kWindowH - 1));
+    }
+}
+
+// The fragments drawn while counted (a 5 x 3 quad), and the passes: work
+// into another target starts one, a target bound with nothing done in it is
+// none.
+TEST_F(GLDeviceTest, CountedFragmentsAreThePixelsDrawnAndPassesTheRunsOfWorkIntoATarget) {
+    MakeTarget(16, 8);
+    DevTargetView* first = target;
+    MakeTarget(16, 8);
+    DevTargetView* second = target;
+    MakeTarget(16, 8);
+    DevTargetView* unused = target;
+    GLDeviceCounts before, after;
+    Bind(first, nullptr, 16, 8);
+    ASSERT_TRUE(GLGPUDevice_ReadCounts(dev, &before));
+    EXPECT_TRUE(GLGPUDevice_CountFragments(dev, true));
+    EXPECT_FALSE(GLGPUDevice_CountFragments(dev, true));  // already counting
+    DrawQuad(2, 1, 7, 4, Rgba(255, 255, 255, 255));
+    EXPECT_TRUE(GLGPUDevice_CountFragments(dev, false));
+    Bind(unused, nullptr, 16, 8);
+    Bind(second, nullptr, 16, 8);
+    Clear(second, 0, 0, 0, 1);
+    DrawQuad(0, 0, 1, 1, Rgba(255, 255, 255, 255));
+    Bind(first, nullptr, 16, 8);
+    DrawQuad(0, 0, 1, 1, Rgba(255, 255, 255, 255));
+    ASSERT_TRUE(GLGPUDevice_ReadCounts(dev, &after));
+    EXPECT_EQ(after.fragments - before.fragments, 15);
+    EXPECT_EQ(after.draws - before.draws, 3);
+    EXPECT_EQ(after.vertices - before.vertices, 18);
+    EXPECT_EQ(after.clears - before.clears, 1);
+    EXPECT_EQ(after.passes - before.passes, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, GLDevicePathsTest, ::testing::Bool(), PathsName);

@@ -12,6 +12,9 @@
 #include "engine/graphics/GPUState.h"
 #include "engine/graphics/Matrix.h"
 #include "engine/graphics/Present.h"
+#include "engine/graphics/Primitives.h"
+#include "engine/graphics/QuadWriters.h"
+#include "engine/graphics/TargetContent.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/Transform.h"
 #include "host/gl/GLGPUDevice.h"
@@ -120,11 +123,18 @@ TEST_F(GLEngineTest, BlendPresetsWithTheDefaultShaders) {
     }
 }
 
+// Into a surface, which keeps the alpha drawn (the window's picture has none).
 TEST_F(GLEngineTest, AlphaTestDiscardsWithTheDefaultShaders) {
     GPUTexture* white = Texture_GetHandle(Graphics_WhitePixelSlot());
     ASSERT_NE(nullptr, white);
+    const int32_t surfaceSlot = Texture_CreateRenderTarget(16, 8, true, false, 0);
+    ASSERT_GE(surfaceSlot, 0);
+    GPUTexture* surface = Texture_GetHandle(surfaceSlot);
     ASSERT_TRUE(Graphics_StartFrame());
-    SetPixelProjection(kW, kH);
+    ASSERT_TRUE(RenderTarget_Push());
+    ASSERT_TRUE(RenderTarget_Set(0, surface));
+    SetPixelProjection(16, 8);
+    D3D_SetViewportRect(0, 0, 16, 8);
     GPUState_SetRenderState(12, 0);  // blending off: what is drawn replaces
     Quad(white, 0, 0, 16, 8, Rgba(0, 0, 0, 255));
     Draw_SetAlphaTest(true);
@@ -132,13 +142,16 @@ TEST_F(GLEngineTest, AlphaTestDiscardsWithTheDefaultShaders) {
     Quad(white, 0, 0, 8, 8, Rgba(255, 0, 0, 100));   // at or below the reference: discarded
     Quad(white, 8, 0, 16, 8, Rgba(0, 255, 0, 200));  // above: drawn
     Batch_Flush();
-    std::vector<uint32_t> px = Read(Texture_ScreenTexture(), 16, 8);
+    std::vector<uint32_t> px = Read(surface, 16, 8);
     ASSERT_FALSE(px.empty());
     EXPECT_EQ(Rgba(0, 0, 0, 255), px[4 * 16 + 4]);
     EXPECT_EQ(Rgba(0, 255, 0, 200), px[4 * 16 + 12]);
     Draw_SetAlphaTest(false);
     GPUState_SetRenderState(12, 1);
+    ASSERT_TRUE(RenderTarget_Pop());
+    D3D_SetViewportRect(0, 0, kW, kH);
     Graphics_EndFrame(false);
+    Texture_Free(surfaceSlot);
 }
 
 // A surface pushed on the target stack takes the drawing; popped, the
@@ -178,6 +191,76 @@ TEST_F(GLEngineTest, TargetStackDrawsIntoTheSurface) {
     GPUState_SetRenderState(12, 1);
     Graphics_EndFrame(false);
     Texture_Free(surfaceSlot);
+}
+
+// A surface cleared transparent and drawn into at a few places is drawn over
+// its touched tiles alone: placed at whole pixels or between them, at one or
+// two pixels a texel, over a background, it gives the target every byte the
+// whole image gives, with fewer pixels drawn.
+TEST_F(GLEngineTest, ASurfaceDrawnOverItsTouchedTilesGivesThePixelsOfTheWholeImage) {
+    const int32_t layerSlot = Texture_CreateRenderTarget(48, 40, true, false, 0);
+    const int32_t targetSlot = Texture_CreateRenderTarget(112, 96, true, false, 0);
+    ASSERT_GE(layerSlot, 0);
+    ASSERT_GE(targetSlot, 0);
+    GPUTexture* layer = Texture_GetHandle(layerSlot);
+    GPUTexture* target = Texture_GetHandle(targetSlot);
+    GPUTexture* white = Texture_GetHandle(Graphics_WhitePixelSlot());
+    std::vector<uint32_t> image(16 * 16);
+    for (uint32_t i = 0; i < image.size(); ++i) image[i] = Rgba(uint8_t(i), uint8_t(255 - i), uint8_t(i * 7), 255);
+    const int32_t backdrop = Texture_CreateFromPixels(16, 16, image.data(), image.size() * 4);
+    ASSERT_GE(backdrop, 0);
+    Texture_SetInterpolation(false);
+    ASSERT_TRUE(Graphics_StartFrame());
+    auto into = [&](GPUTexture* t, int32_t w, int32_t h) {
+        RenderTarget_Set(0, t);
+        SetPixelProjection(w, h);
+        Graphics_SetViewport(0, 0, w, h);
+    };
+    // The layer: translucent motes of a few pixels, far apart.
+    auto paintLayer = [&] {
+        into(layer, 48, 40);
+        Draw_ClearAlpha(0xFFFFFF, 0.0f);
+        Quad(white, 3, 4, 6, 6, Rgba(255, 230, 120, 190));
+        Quad(white, 30, 21, 32, 24, Rgba(40, 200, 255, 160));
+        Quad(white, 44, 35, 47, 39, Rgba(255, 255, 255, 255));
+    };
+    struct Case {
+        float x, y, scale;
+    };
+    for (const Case& c : {Case{5, 7, 1}, Case{3.25f, 9.75f, 1}, Case{10, 4, 2}, Case{1.3f, 2.2f, 2}}) {
+        SCOPED_TRACE(c.x * 100 + c.y);
+        std::vector<uint32_t> pictures[2];
+        int64_t fragments[2] = {};
+        for (int whole = 0; whole < 2; ++whole) {
+            paintLayer();
+            if (whole) TargetContent_Unknown(layer);
+            into(target, 112, 96);
+            GPUState_SetRenderState(12, 0);
+            Quad(Texture_GetHandle(backdrop), 0, 0, 112, 96, 0xFFFFFFFFu);
+            Batch_Flush();
+            GPUState_SetRenderState(12, 1);
+            GLDeviceCounts before, after;
+            ASSERT_TRUE(GLGPUDevice_ReadCounts(Graphics_Device(), &before));
+            ASSERT_TRUE(GLGPUDevice_CountFragments(Graphics_Device(), true));
+            Graphics_DrawTexture(layerSlot, 0, 0, c.x, c.y, c.scale, c.scale, 0, 0xFFFFFF, 1);
+            Batch_Flush();
+            ASSERT_TRUE(GLGPUDevice_CountFragments(Graphics_Device(), false));
+            ASSERT_TRUE(GLGPUDevice_ReadCounts(Graphics_Device(), &after));
+            fragments[whole] = after.fragments - before.fragments;
+            pictures[whole] = Read(target, 112, 96);
+            ASSERT_FALSE(pictures[whole].empty());
+        }
+        EXPECT_EQ(fragments[1], int64_t(48 * 40 * c.scale * c.scale));
+        EXPECT_LT(fragments[0], fragments[1] / 2);
+        for (size_t i = 0; i < pictures[0].size(); ++i)
+            ASSERT_EQ(pictures[1][i], pictures[0][i]) << i % 112 << "," << i / 112;
+    }
+    RenderTarget_Set(0, Texture_ScreenTexture());
+    Graphics_SetViewport(0, 0, kW, kH);
+    Graphics_EndFrame(false);
+    Texture_Free(backdrop);
+    Texture_Free(targetSlot);
+    Texture_Free(layerSlot);
 }
 
 }  // namespace test_gl_engine

@@ -1,7 +1,8 @@
 // The graphics device through the real start-up: a headless game gets the
 // null device, its texture pages become texture slots of the right sizes,
-// each frame is opened, closed and presented with the screen texture drawn
-// onto the back buffer, and shut-down releases every device object.
+// each frame is opened, drawn into the back buffer itself, closed and
+// presented with nothing copied onto it, and shut-down releases every device
+// object.
 #include "tests/engine/runner/startup/RunnerGame.h"
 
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/graphics/DisplayDevice.h"
 #include "engine/graphics/DrawState.h"
 #include "engine/graphics/Present.h"
+#include "engine/graphics/Surface.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureGroups.h"
 #include "engine/graphics/NullGPUDevice.h"
@@ -39,9 +41,47 @@ struct FrameSeen {
 std::vector<PageSeen> g_pages;
 std::vector<int32_t> g_groupTextures;  // of the group "grp_tall" as the game sees them
 std::vector<FrameSeen> g_frames;
-std::vector<BatchVertex> g_blit;  // the last draw before the third frame's step
-uint32_t g_blitTopology = 0;
-bool g_blitUsedScreen = false;
+
+// What the device did between the first two presents before the third frame's step.
+struct PresentedFrame {
+    bool screenIsBackBuffer = false;
+    int32_t drawsIntoBack = 0;    // draws whose target is the back buffer
+    int32_t drawsOfBack = 0;      // draws that sample it
+    int32_t copiesIntoBack = 0;   // texel copies, region copies and resolves into it
+    int32_t drawsOfApplication = 0;  // draws into it that sample the application surface
+};
+PresentedFrame g_presented;
+
+void SeePresentedFrame(RecordingGPUDevice& device) {
+    DevTexture2D* back = Graphics_Display().backBuffer;
+    const std::vector<GPURecord>& records = device.Records();
+    std::vector<size_t> presents;
+    for (size_t i = 0; i < records.size(); ++i)
+        if (records[i].kind == GPURecordKind::Present) presents.push_back(i);
+    if (presents.size() < 2) return;
+    const GPUTexture* app = Texture_GetHandle(Surface_GetTexture(Surface_GetApplicationSurface()));
+    PresentedFrame seen;
+    seen.screenIsBackBuffer = Texture_ScreenIsBackBuffer();
+    for (size_t i = presents[presents.size() - 2] + 1; i < presents.back(); ++i) {
+        const GPURecord& r = records[i];
+        if ((r.kind == GPURecordKind::CopyTexels || r.kind == GPURecordKind::CopySubresourceRegion ||
+             r.kind == GPURecordKind::ResolveSubresource) &&
+            r.object == back)
+            ++seen.copiesIntoBack;
+        if (r.kind != GPURecordKind::Draw) continue;
+        bool intoBack = false, ofBack = false, ofApp = false;
+        for (int32_t t = 0; t < r.draw.targetCount; ++t)
+            intoBack = intoBack || (r.draw.targets[t] && NullGPUDevice::TargetTexture(r.draw.targets[t]) == back);
+        for (DevTexture2D* sampled : r.draw.textures) {
+            ofBack = ofBack || (sampled && sampled == back);
+            ofApp = ofApp || (sampled && app && app->d3d && sampled == app->d3d->texture);
+        }
+        seen.drawsIntoBack += intoBack ? 1 : 0;
+        seen.drawsOfBack += ofBack ? 1 : 0;
+        seen.drawsOfApplication += intoBack && ofApp ? 1 : 0;
+    }
+    g_presented = seen;
+}
 
 void Look(CInstance*, CInstance*) {
     if (g_pages.empty()) {
@@ -58,13 +98,7 @@ void Look(CInstance*, CInstance*) {
     g_frames.push_back({Graphics_Device() != nullptr && Graphics_Device() == device, recording != nullptr,
                         device ? device->PresentCount() : -1, device ? device->DrawCalls() : -1,
                         Graphics_Display().sceneDepth});
-    if (g_frames.size() == 3 && recording && recording->DrawCount() > 0) {
-        const int32_t last = recording->DrawCount() - 1;
-        g_blit = recording->DrawVertices<BatchVertex>(last);
-        g_blitTopology = recording->DrawAt(last).draw.topology;
-        GPUTexture* screen = Texture_ScreenTexture();
-        g_blitUsedScreen = screen && recording->DrawTexture(last, 0) == Texture_GetDeviceTexture(screen);
-    }
+    if (g_frames.size() == 3 && recording) SeePresentedFrame(*recording);
     if (g_frames.size() == 3) rungame::EndGame(0);
 }
 
@@ -75,9 +109,7 @@ protected:
         g_pages.clear();
         g_groupTextures.clear();
         g_frames.clear();
-        g_blit.clear();
-        g_blitTopology = 0;
-        g_blitUsedScreen = false;
+        g_presented = PresentedFrame{};
         liveBefore_ = NullGPUDevice_LiveObjects();
         NullGPUDevice_ResetFactoryRules();
     }
@@ -134,26 +166,19 @@ TEST_F(GraphicsWiring, AHeadlessGameRunsOnTheNullDeviceWithItsPagesAsSlots) {
     EXPECT_EQ(Texture_Exists(g_pages[0].slot), false);
 }
 
-TEST_F(GraphicsWiring, ThePresentDrawsTheScreenTextureOntoTheBackBufferAsOneStrip) {
+// The application surface is drawn into the back buffer itself; between two
+// presents nothing samples the back buffer or copies a window's worth onto it.
+TEST_F(GraphicsWiring, TheFrameIsDrawnIntoTheBackBufferAndThePresentCopiesNothing) {
     GPUDevice_SetFactory(RecordingGPUDevice_Factory);
     AddGame();
     ASSERT_EQ(Run(), 0) << output;
     ASSERT_EQ(g_frames.size(), 3u);
     EXPECT_TRUE(g_frames[2].recording);
-    EXPECT_TRUE(g_blitUsedScreen);
-    EXPECT_EQ(g_blitTopology, uint32_t(kTopology_TriangleStrip));
-    ASSERT_EQ(g_blit.size(), 4u);
-    struct Corner {
-        float x, y, u, v;
-    };
-    const Corner corners[4] = {{-1, -1, 0, 1}, {-1, 1, 0, 0}, {1, -1, 1, 1}, {1, 1, 1, 0}};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(g_blit[i].x, corners[i].x) << i;
-        EXPECT_EQ(g_blit[i].y, corners[i].y) << i;
-        EXPECT_EQ(g_blit[i].u, corners[i].u) << i;
-        EXPECT_EQ(g_blit[i].v, corners[i].v) << i;
-        EXPECT_EQ(g_blit[i].colour, 0xFFFFFFFFu) << i;
-    }
+    EXPECT_TRUE(g_presented.screenIsBackBuffer);
+    EXPECT_GE(g_presented.drawsIntoBack, 1);
+    EXPECT_EQ(g_presented.drawsOfApplication, 1);
+    EXPECT_EQ(g_presented.drawsOfBack, 0);
+    EXPECT_EQ(g_presented.copiesIntoBack, 0);
     // The factory the test installed stays; the device went with shut-down.
     EXPECT_EQ(GPUDevice_Factory(), &RecordingGPUDevice_Factory);
     EXPECT_EQ(RecordingGPUDevice_Last(), nullptr);
