@@ -4,6 +4,7 @@
 #include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/bosses/RiftCreatures.h"
+#include "game/common/EffectCommon.h"
 
 namespace rift_pile_parts {
 
@@ -31,11 +32,7 @@ void StepChunk(CInstance* self, CInstance* other, script::Frame& frame) {
     using namespace script;
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return;
-    frame.Line(2);
-    Value r;
-    effects::BounceParticles(self, other, r);
-    frame.Line(3);
-    Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_speed) * d);
+    effect_common::HopAndSpin(self, other, frame, 2, d);
 }
 
 }  // namespace rift_pile_parts

@@ -4,7 +4,7 @@
 // numbers, so each object's two scripts hand their row of the table below to
 // one Create and one Step.
 #include "game/EffectsCalls.h"
-#include "game/GameMediaRefs.h"
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
 namespace enemy_debris {
@@ -19,7 +19,7 @@ struct Part {
     double xLow, xHigh, yLow, yHigh;
     bool spins;
     int32_t looks;  // how many of `sprites` it picks from
-    game::SpriteIndex sprites[5];
+    double sprites[5];
     double spdLow, spdHigh;
     double bounces, hopHeight;
     double riseLow, riseHigh;
@@ -48,59 +48,33 @@ enum Member : int32_t {
 
 constexpr Part kParts[] = {
     {"tsl_Script_ZitEggPartCreate", "tsl_Script_ZitEggPart", true, -6, 6, -6, 6, true,
-     4,
-     {game::sprite::s_enemy_debris_parts_bullet_white_1, game::sprite::s_enemy_debris_parts_bullet_white_2,
-      game::sprite::s_enemy_debris_parts_bullet_white_3, game::sprite::s_enemy_debris_parts_bullet_white_4}, 0.2, 0.4,
-     2, 28, 0.9, 0.92, 0, 0.03, 0.03},
+     4, {1671, 1672, 1673, 1674}, 0.2, 0.4, 2, 28, 0.9, 0.92, 0, 0.03, 0.03},
     {"tsl_Script_JutExplosionPartCreate", "tsl_Script_JutExplosionPart", true, -6, 6, -6, 6, true,
-     4,
-     {game::sprite::s_enemy_debris_parts_bullet_orange_5, game::sprite::s_enemy_debris_parts_bullet_orange_6,
-      game::sprite::s_enemy_debris_parts_bullet_orange_7, game::sprite::s_enemy_debris_parts_bullet_orange_8}, 0.2, 0.4,
-     2, 28, 0.9, 0.92, 0, 0.03, 0.03},
+     4, {1732, 1733, 1734, 1735}, 0.2, 0.4, 2, 28, 0.9, 0.92, 0, 0.03, 0.03},
     {"tsl_Script_PinPartCreate", "tsl_Script_PinPart", true, -5, 5, -5, 5, true,
-     4,
-     {game::sprite::s_enemy_debris_parts_bullet_blue_9, game::sprite::s_enemy_debris_parts_bullet_blue_10,
-      game::sprite::s_enemy_debris_parts_bullet_blue_11, game::sprite::s_enemy_debris_parts_bullet_blue_12}, 0.2, 0.4,
-     2, 28, 0.9, 0.92, 0, 0.03, 0.03},
+     4, {1833, 1834, 1835, 1836}, 0.2, 0.4, 2, 28, 0.9, 0.92, 0, 0.03, 0.03},
     {"tsl_Script_FatFlyPartCreate", "tsl_Script_FatFlyPart", true, -6, 6, -6, 6, true,
-     5,
-     {game::sprite::s_enemy_debris_parts_bullet_green_13, game::sprite::s_enemy_debris_parts_bullet_green_14,
-      game::sprite::s_enemy_debris_parts_bullet_green_15, game::sprite::s_enemy_debris_parts_bullet_green_16,
-      game::sprite::s_enemy_debris_parts_bullet_green_17}, 0.2, 0.4, 2, 28, 0.9, 0.92, 0, 0.03, 0.03},
+     5, {1692, 1693, 1694, 1695, 1696}, 0.2, 0.4, 2, 28, 0.9, 0.92, 0, 0.03, 0.03},
     {"tsl_Script_SnapperBodyPartCreate", "tsl_Script_SnapperBodyPart", true, -5, 5, -5, 5, true,
-     3,
-     {game::sprite::s_enemy_debris_parts_bullet_red_18, game::sprite::s_enemy_debris_parts_bullet_red_19,
-      game::sprite::s_enemy_debris_parts_bullet_red_20}, 0.2, 0.4, 2, 28, 0.9, 0.92, 0, 0.03, 0.03},
+     3, {1821, 1822, 1823}, 0.2, 0.4, 2, 28, 0.9, 0.92, 0, 0.03, 0.03},
     {"tsl_Script_MuckFlyPartCreate", "tsl_Script_MuckFlyPart", false, 0, 0, 0, 0, true,
-     3,
-     {game::sprite::s_enemy_debris_parts_bullet_black_21, game::sprite::s_enemy_debris_parts_bullet_black_22,
-      game::sprite::s_enemy_debris_parts_bullet_black_23}, 0.4, 0.6, 1, 20, 0.9, 0.92, 1, 0.02, 0.02},
+     3, {1876, 1877, 1878}, 0.4, 0.6, 1, 20, 0.9, 0.92, 1, 0.02, 0.02},
     {"tsl_Script_WormProjectilePartCreate", "tsl_Script_WormProjectilePart", true, -2, 2, -2, 2, false,
-     2, {game::sprite::s_enemy_debris_parts_mud_24, game::sprite::s_enemy_debris_parts_mud_25}, 0.3, 0.8, 1, 14, 0.9,
-     0.92, 1, 0.02, 0.03},
+     2, {1747, 1748}, 0.3, 0.8, 1, 14, 0.9, 0.92, 1, 0.02, 0.03},
     {"tsl_Script_WormProjectilePuddlePartCreate", "tsl_Script_WormProjectilePuddlePart", true, -6, 6, -6, 6, false,
-     2, {game::sprite::s_enemy_debris_parts_mud_24, game::sprite::s_enemy_debris_parts_mud_25}, 0.2, 0.4, 1, 21, 0.9,
-     0.92, 1, 0.02, 0.02},
+     2, {1747, 1748}, 0.2, 0.4, 1, 21, 0.9, 0.92, 1, 0.02, 0.02},
     {"tsl_Script_PuffusBubbleCreate", "tsl_Script_PuffusBubble", true, -6, 6, -6, 6, false,
-     2, {game::sprite::s_enemy_debris_parts_bullet_cyan_26, game::sprite::s_enemy_debris_parts_bullet_cyan_27}, 0.2,
-     0.9, 1, 21, 0.9, 0.95, 1, 0.02, 0.02},
+     2, {1787, 1788}, 0.2, 0.9, 1, 21, 0.9, 0.95, 1, 0.02, 0.02},
     // Thrown up out of a worm's hole: more of them fly up than down.
     {"tsl_Script_WormExplosionPartCreate", "tsl_Script_WormExplosionPart", true, -6, 6, -8, 4, false,
-     2, {game::sprite::s_enemy_debris_parts_bullet_pink_28, game::sprite::s_enemy_debris_parts_bullet_pink_29}, 0.5,
-     0.9, 1, 28, 0.9, 0.94, 1, 0.012, 0.02},
+     2, {1757, 1758}, 0.5, 0.9, 1, 28, 0.9, 0.94, 1, 0.012, 0.02},
     {"tsl_Script_SnapperDropCreate", "tsl_Script_SnapperDrop", true, -5, 5, -5, 5, false,
-     3,
-     {game::sprite::s_enemy_debris_parts_bullet_purple_30, game::sprite::s_enemy_debris_parts_bullet_purple_31,
-      game::sprite::s_enemy_debris_parts_bullet_purple_32}, 0.5, 0.9, 1, 28, 0.9, 0.94, 1, 0.012, 0.02},
+     3, {1824, 1825, 1826}, 0.5, 0.9, 1, 28, 0.9, 0.94, 1, 0.012, 0.02},
     // Ground clods: one low hop, then they lie shrinking until they are gone.
     {"tsl_Script_WormGroundPartCreate", "tsl_Script_WormGroundPart", true, -5, 5, -5, 5, false,
-     3,
-     {game::sprite::s_enemy_debris_parts_dust_swamp_33, game::sprite::s_enemy_debris_parts_dust_swamp_34,
-      game::sprite::s_enemy_debris_parts_dust_swamp_35}, 0.5, 0.9, 1, 3.5, 0.96, 0.98, 0, 0.02, 0.02},
+     3, {1754, 1755, 1756}, 0.5, 0.9, 1, 3.5, 0.96, 0.98, 0, 0.02, 0.02},
     {"tsl_Script_SnapperDritPartCreate", "tsl_Script_SnapperDritPart", true, -5, 5, -5, 5, false,
-     3,
-     {game::sprite::s_enemy_debris_parts_dust_lake_36, game::sprite::s_enemy_debris_parts_dust_lake_37,
-      game::sprite::s_enemy_debris_parts_dust_lake_38}, 0.5, 0.9, 1, 3.5, 0.96, 0.98, 0, 0.02, 0.02},
+     3, {1818, 1819, 1820}, 0.5, 0.9, 1, 3.5, 0.96, 0.98, 0, 0.02, 0.02},
 };
 static_assert(sizeof(kParts) / sizeof(kParts[0]) == kSnapperDirt + 1, "one row per kind, in the kinds' order");
 
@@ -181,19 +155,15 @@ inline ScriptValue* Step(Member member, CInstance* self, CInstance* other, Scrip
     if (!part.spins) {
         if (HeldByPause(self, other, frame)) return result;
         frame.Line(3);
-        Value r;
-        effects::BounceParticles(self, other, r);
+        effect_common::Hop(self, other);
         return result;
     }
     frame.Line(1);
     const double dt = Dtr();  // the frame's time as the step began, whatever the hop does to it
     if (HeldByPause(self, other, frame, 2, 3)) return result;
-    frame.Line(4);
-    Value r;
-    effects::BounceParticles(self, other, r);
-    // Also in the step whose hop has just removed the piece: it is not drawn again.
-    frame.Line(5);
-    Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_speed) * dt);
+    // The turn comes also in the step whose hop has just removed the piece:
+    // it is not drawn again.
+    effect_common::HopAndSpin(self, other, frame, 4, dt);
     return result;
 }
 
