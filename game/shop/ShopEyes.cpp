@@ -22,15 +22,15 @@ constexpr int32_t kIdle = 0, kVanish = 6, kAppear = 7, kSprites = 8;
 
 // The sprites of each look, by element: idle, five faces, vanish, appear.
 constexpr game::SpriteIndex kLooks[3][kSprites] = {
-    {game::sprite::s_shop_eyes_looks_1, game::sprite::s_shop_eyes_looks_2, game::sprite::s_shop_eyes_looks_3,
-     game::sprite::s_shop_eyes_looks_4, game::sprite::s_shop_eyes_looks_5, game::sprite::s_shop_eyes_looks_6,
-     game::sprite::s_shop_eyes_looks_7, game::sprite::s_shop_eyes_looks_8},
-    {game::sprite::s_shop_eyes_looks_9, game::sprite::s_shop_eyes_looks_10, game::sprite::s_shop_eyes_looks_11,
-     game::sprite::s_shop_eyes_looks_12, game::sprite::s_shop_eyes_looks_13, game::sprite::s_shop_eyes_looks_14,
-     game::sprite::s_shop_eyes_looks_15, game::sprite::s_shop_eyes_looks_16},
-    {game::sprite::s_shop_eyes_looks_17, game::sprite::s_shop_eyes_looks_18, game::sprite::s_shop_eyes_looks_19,
-     game::sprite::s_shop_eyes_looks_20, game::sprite::s_shop_eyes_looks_21, game::sprite::s_shop_eyes_looks_22,
-     game::sprite::s_shop_eyes_looks_23, game::sprite::s_shop_eyes_looks_24},
+    {game::sprite::s_shop_eyes_1_idle, game::sprite::s_shop_eyes_1_face_1, game::sprite::s_shop_eyes_1_face_2,
+     game::sprite::s_shop_eyes_1_face_3, game::sprite::s_shop_eyes_1_face_4, game::sprite::s_shop_eyes_1_face_5,
+     game::sprite::s_shop_eyes_1_vanish, game::sprite::s_shop_eyes_1_appear},
+    {game::sprite::s_shop_eyes_2_idle, game::sprite::s_shop_eyes_2_face_1, game::sprite::s_shop_eyes_2_face_2,
+     game::sprite::s_shop_eyes_2_face_3, game::sprite::s_shop_eyes_2_face_4, game::sprite::s_shop_eyes_2_face_5,
+     game::sprite::s_shop_eyes_2_vanish, game::sprite::s_shop_eyes_2_appear},
+    {game::sprite::s_shop_eyes_3_idle, game::sprite::s_shop_eyes_3_face_1, game::sprite::s_shop_eyes_3_face_2,
+     game::sprite::s_shop_eyes_3_face_3, game::sprite::s_shop_eyes_3_face_4, game::sprite::s_shop_eyes_3_face_5,
+     game::sprite::s_shop_eyes_3_vanish, game::sprite::s_shop_eyes_3_appear},
 };
 
 // The lit middle of the room, where no corner may lie.

@@ -149,7 +149,7 @@ TEST(EnemyAttackVolley, ATargetGoneEndsTheAttackAndTheEnemyRoams) {
 constexpr int32_t kTongue = game::object::o_hoax_tongue;
 constexpr double kRoots = game::object::o_swamp_roots;           // a breakable
 constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
-constexpr double kTipMask = game::sprite::s_doors_hidden_rock_create_rubble_1;  // a 4 x 4 box about its origin
+constexpr double kTipMask = game::sprite::s_swamp_door_rock_rubble_1;  // a 4 x 4 box about its origin
 
 // What a tongue attack did, step by step from the attack's start.
 struct TongueSeen {

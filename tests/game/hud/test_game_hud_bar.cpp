@@ -378,7 +378,7 @@ TEST(StatusBar, DrawsEveryElementOfItsColumnsInOrder) {
         SCOPED_TRACE(players);
         Case k;
         k.players = players;
-        k.slots[0] = Busy(100, game::sprite::s_doors_hidden_rock_create_rubble_7);
+        k.slots[0] = Busy(100, game::sprite::s_graveyard_door_rock_rubble_2);
         k.slots[1] = plain;
         k.slots[2] = third;
         k.name = players == 1 ? "one player" : players == 2 ? "two players" : "three players";
