@@ -13,11 +13,14 @@ namespace builtin = game::builtin;
 using namespace enemies_end_parts;
 
 constexpr double kMumbleKind = 9;
-constexpr double kKind8Start = 1716, kKind8Leave = 1717;
-constexpr double kKind11End = 1794;
-constexpr double kKind13First = 1801, kKind13Second = 1802;
-constexpr double kKind14First = 1830, kKind14Second = 1831;
-constexpr double kKind26Shot = 1966;
+constexpr double kKind8Start = game::sprite::s_surface_and_fan_surfacing,
+                 kKind8Leave = game::sprite::s_surface_and_fan_burrowing;
+constexpr double kKind11End = game::sprite::s_arc_jump_landing;
+constexpr double kKind13First = game::sprite::s_roll_and_shoot_curl_up,
+                 kKind13Second = game::sprite::s_roll_and_shoot_uncurl;
+constexpr double kKind14First = game::sprite::s_burrowing_snapper_attack,
+                 kKind14Second = game::sprite::s_burrowing_snapper_attack_wind_up;
+constexpr double kKind26Shot = game::sprite::s_rift_volley_shooter_attack;
 constexpr double kHardDifficulty = 2;
 // One mumble in this many out of a hundred attack ends.
 constexpr double kMumbleChance = 8;

@@ -1193,11 +1193,11 @@ TEST(GeneratorArt, TheGamesOwnSpritesDrawInTheirFamiliesStyle) {
                   {"s_rift_bush", "s_rift_wall_00"},
                   // The looks the swamp's roots, the red forest's and the lake's plants choose from at creation.
                   {"s_abilities_partner_mark", "s_swamp_wall_00"},
-                  {"s_datagen_test", "s_swamp_wall_00"},
-                  {"s_datagen_test_2", "s_redforest_wall_00"},
-                  {"s_datagen_test_3", "s_redforest_wall_00"},
-                  {"s_datagen_test_4", "s_driedoutlake_wall_00"},
-                  {"s_datagen_test_5", "s_driedoutlake_wall_00"}};
+                  {"s_swamp_decor", "s_swamp_wall_00"},
+                  {"s_redforest_decor_1", "s_redforest_wall_00"},
+                  {"s_redforest_decor_2", "s_redforest_wall_00"},
+                  {"s_driedoutlake_decor_1", "s_driedoutlake_wall_00"},
+                  {"s_driedoutlake_decor_3", "s_driedoutlake_wall_00"}};
     for (const auto& a : kAreas) {
         EXPECT_NE(DrawnMask(draw(a.breakable)), DrawnMask(draw(a.wall))) << a.breakable;
         EXPECT_NE(MainColour(draw(a.breakable)), MainColour(draw(a.wall))) << a.breakable;

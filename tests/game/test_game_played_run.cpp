@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "engine/sound/AudioMain.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/PlayedRunSupport.h"
 #include "tests/game/RunDigest.h"
 
@@ -495,21 +496,18 @@ const std::string kPistolShot = "snd_pistol_shot", kPistolBulletHit = "snd_pisto
 // The bluebird's hit sounds.
 const Names kBluebirdHit = {"snd_bluebird_hit1", "snd_bluebird_hit2", "snd_bluebird_hit3"};
 // Pickups: touched coins, keys and hearts; taken items, guns, abilities, artefacts.
-const Names kCoin = {"snd_played_run_test_f", "snd_played_run_test_f_2", "snd_played_run_test_f_3"},
-            kKey = {"snd_played_run_test_f_4", "snd_played_run_test_f_5"},
-            kHeart = {"snd_additional_hp_a", "snd_additional_hp_b"};
-const Names kItem = {"snd_played_run_test_f_6", "snd_played_run_test_f_7", "snd_played_run_test_f_8"},
-            kGun = {"snd_move_floor_item_take_gun"}, kAbility = {"snd_move_floor_item_take_ability"},
-            kArtefact = {"snd_played_run_test_f_9", "snd_played_run_test_f_10", "snd_played_run_test_f_11"};
+const Names kCoin = {"snd_coin_touch_1", "snd_coin_touch_2", "snd_coin_touch_3"},
+            kKey = {"snd_key_touch_1", "snd_key_touch_2"}, kHeart = {"snd_additional_hp_a", "snd_additional_hp_b"};
+const Names kItem = {"snd_item_take_1", "snd_item_take_2", "snd_item_take_3"}, kGun = {"snd_move_floor_item_take_gun"},
+            kAbility = {"snd_move_floor_item_take_ability"},
+            kArtefact = {"snd_artefact_take_1", "snd_artefact_take_2", "snd_artefact_take_3"};
 // The music player's tracks: the menu's, the boss's, the shop's, the six
 // areas' (the swamp's first, the graveyard's second) and the last boss's.
-const std::string kMenuMusic = "snd_played_run_test_f_12", kBossMusic = "snd_played_run_test_f_13",
-                  kShopMusic = "snd_played_run_test_f_14", kSwampMusic = "snd_played_run_test_f_15",
-                  kGraveyardMusic = "snd_played_run_test_f_16";
-const Names kMusic = {"snd_played_run_test_f_12", "snd_played_run_test_f_13", "snd_played_run_test_f_14",
-                      "snd_played_run_test_f_15", "snd_played_run_test_f_16", "snd_played_run_test_f_17",
-                      "snd_played_run_test_f_18", "snd_played_run_test_f_19", "snd_played_run_test_f_20",
-                      "snd_played_run_test_f_21"};
+const std::string kMenuMusic = "snd_music_menu", kBossMusic = "snd_music_boss", kShopMusic = "snd_music_shop",
+                  kSwampMusic = "snd_music_swamp", kGraveyardMusic = "snd_music_graveyard";
+const Names kMusic = {"snd_music_menu",      "snd_music_boss",      "snd_music_shop",         "snd_music_swamp",
+                      "snd_music_graveyard", "snd_music_redforest", "snd_music_driedoutlake", "snd_music_dungeon",
+                      "snd_music_rift",      "snd_music_last_boss"};
 }  // namespace snd
 
 // A note of the recorded run ("<kind> <frame> <rest>"): its frame and the rest.
@@ -802,7 +800,7 @@ struct AreaVisit {
             if (area_ == 4 && in(467, 470) && me && d.numbers.size() >= 4 &&
                 std::hypot(d.numbers[2] - script::Get(me, var::x), d.numbers[3] - script::Get(me, var::y)) < 24)
                 ++counts["lit"];
-            if (area_ == 5 && sprite == 492) ++counts["drop drawn"];
+            if (area_ == 5 && sprite == game::sprite::s_rift_rain_drop) ++counts["drop drawn"];
             if (area_ == 5 && in(494, 497)) ++counts["cloud drawn"];
             if (area_ == 5 && in(559, 563)) ++counts["patch drawn"];
         }
@@ -985,14 +983,13 @@ struct BossVisit {
         for (; soundsSeen_ < h.sounds.size(); ++soundsSeen_) {
             const gameharness::SoundStart& s = h.sounds[soundsSeen_];
             const char* n = Audio_GetName(s.sound);
-            if (n && std::string(n) == "snd_played_run_test_f_13") h.Report("boss music at " + std::to_string(s.frame));
+            if (n && std::string(n) == "snd_music_boss") h.Report("boss music at " + std::to_string(s.frame));
         }
         for (; changesSeen_ < h.soundChanges.size(); ++changesSeen_) {
             const gameharness::BuiltinCall& c = h.soundChanges[changesSeen_];
             if ((c.function != "audio_pause_sound" && c.function != "audio_stop_sound") || c.numbers.empty()) continue;
             const char* n = c.numbers[0] >= 0 && c.numbers[0] < kAudioBufferSoundBase ? Audio_GetName(int32_t(c.numbers[0])) : nullptr;
-            if (n && std::string(n) == "snd_played_run_test_f_13")
-                h.Report("boss music off at " + std::to_string(c.frame));
+            if (n && std::string(n) == "snd_music_boss") h.Report("boss music off at " + std::to_string(c.frame));
         }
     }
 

@@ -952,7 +952,8 @@ TEST(GameTableAssetNumbers, RefusesANumberWhereAnAssetIsMeantAndPassesItsName) {
          "2:34 sprite 2330 (sprite_index)"},
         {"its name", "void F() {\n    Set(self, var::sprite_index, game::sprite::s_rift_crow_idle);\n}\n", ""},
         {"none", "void F() { SetOf(p, var::mask_index, -1); Set(self, var::object_index, 0); }\n", ""},
-        {"a choice", "void F() { Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 3304.0, s_b)); }\n",
+        {"a choice",
+         "void F() { Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 3304.0, s_b)); }\n",
          "1:83 sprite 3304.0 (sprite_index (choose))"},
         {"a built-in's argument",
          "void F() { BuiltinReal(self, other, builtin::instance_create_depth, 40, 30, 0, 123);\n"
@@ -979,16 +980,23 @@ TEST(GameTableAssetNumbers, RefusesANumberWhereAnAssetIsMeantAndPassesItsName) {
          "const Looks kLooks[] = {{997, 3, {422, game::sound::snd_pistol_hit}}, {.sprite = game::sprite::s_pistol, "
          ".speed = 2}};\n",
          "6:26 sprite 997 (kLooks.sprite) 6:35 sound 422 (kLooks.sounds)"},
-        {"a comparison", "bool F() { return Eq(Get(self, var::sprite_index), 2329) || Get(self, var::sprite_index) == 7; }\n",
+        {"a comparison",
+         "bool F() { return Eq(Get(self, var::sprite_index), 2329) || Get(self, var::sprite_index) == 7; }\n",
          "1:52 sprite 2329 (sprite_index compared) 1:93 sprite 7 (sprite_index compared)"},
+        {"a variable or field named for what it holds",
+         "void F(const Start& s, double hitSprite, double sounds) {\n"
+         "    if (s.sound == 369 || Eq(hitSprite, 3309) || s.count == 4 || Eq(sounds, 5)) return;\n}\n",
+         "2:20 sound 369 (sound compared) 2:41 sprite 3309 (hitSprite compared)"},
         {"a local that holds a read",
          "void F() {\n    const double sprite = Get(self, var::sprite_index);\n    if (Eq(sprite, 2329)) return;\n"
          "    if (sprite == 7 || Eq(Get(self, var::image_index), 2330)) return;\n}\n"
-         "void G(double sprite) { Eq(sprite, 2331); }\n",
+         "void G(double frame) { Eq(frame, 2331); }\n",
          "3:20 sprite 2329 (sprite (sprite_index) compared) 4:19 sprite 7 (sprite (sprite_index) compared)"},
         {"an offset from a name",
-         "void F(double d) { Builtin(self, other, r, builtin::draw_sprite, game::sprite::s_digits + 3, d, 4, 5); }\n", ""},
-        {"words and texts", "// Set(self, var::sprite_index, 2330);\nconst char* k = \"builtin::draw_sprite, 997\";\n", ""},
+         "void F(double d) { Builtin(self, other, r, builtin::draw_sprite, game::sprite::s_digits + 3, d, 4, 5); }\n",
+         ""},
+        {"words and texts", "// Set(self, var::sprite_index, 2330);\nconst char* k = \"builtin::draw_sprite, 997\";\n",
+         ""},
     };
     for (const auto& c : cases) {
         std::string refused;

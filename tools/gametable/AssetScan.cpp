@@ -823,6 +823,15 @@ private:
                     }
                 }
             }
+            // a variable or field named for what it holds (sprite, sound, hitSprite, ...) compared with a value
+            if (IsIdent(f, i) && !Is(f, i + 1, "(") && !Is(f, i + 1, "[") && !Is(f, i - 1, "::")) {
+                const AssetKind named = NamedKind(f.t[i].text);
+                if (named != AssetKind::None) {
+                    int start = i;
+                    while ((Is(f, start - 1, ".") || Is(f, start - 1, "->")) && IsIdent(f, start - 2)) start -= 2;
+                    Compared(file, start, i + 1, named, f.t[i].text, compare);
+                }
+            }
             // a typed script entry's asset parameters
             if (IsIdent(f, i) && Is(f, i + 1, "(") && !Is(f, i - 1, ".") && !Is(f, i - 1, "->")) {
                 const auto it = rules_.scriptParameters.find(f.t[i].text);
@@ -847,6 +856,17 @@ private:
                 }
             }
         }
+    }
+
+    // What a name says its variable holds: `sprite` or a name ending in `Sprite`, `sound` or one ending in `Sound`.
+    static AssetKind NamedKind(const std::string& name) {
+        const auto ends = [&](const char* word) {
+            const size_t n = std::char_traits<char>::length(word);
+            return name.size() > n && name.compare(name.size() - n, n, word) == 0;
+        };
+        if (name == "sprite" || ends("Sprite")) return AssetKind::Sprite;
+        if (name == "sound" || ends("Sound")) return AssetKind::Sound;
+        return AssetKind::None;
     }
 
     // A read of an asset variable compared with a value: Eq(read, x), read == x, x != read.

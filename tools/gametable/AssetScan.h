@@ -4,7 +4,8 @@
 // a built-in that takes one, a parameter of a typed script entry declared to
 // hold one, a value written to sprite_index, mask_index or object_index or
 // compared with what they hold (read there, or through a local that holds the
-// read), the choices of a choose given to any of
+// read), a variable or field whose name says it holds a sprite or a sound
+// (sprite, sound, hitSprite, ...) compared with a value, the choices of a choose given to any of
 // these, a constant or table entry that reaches one of them, and a constant,
 // array or table column whose type says it holds one (game::SpriteIndex,
 // game::SoundIndex, game::ObjectIndex). A negative number (-1, -4: none) and

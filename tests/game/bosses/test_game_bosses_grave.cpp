@@ -216,7 +216,8 @@ inline std::map<std::string, std::string> EntranceRun(bool halfSpeed) {
         run.harness.Report("arrival = " + Num(seen.arrived - kTeleport + 1) + " destroyed " +
                            Num(destroyedAt - seen.arrived) + " gone " + (gone ? "yes" : "no") + " speed " +
                            Num(seen.speedAtArrival));
-        run.harness.Report("sound 241 = " + Sounds(seen.sounds, 241, seen.arrived));
+        run.harness.Report("sound 241 = " +
+                           Sounds(seen.sounds, game::sound::snd_graveyard_boss_states_emerge, seen.arrived));
         run.harness.Report("out = " + Num(seen.out - seen.arrived) + " music " + Num(seen.musicFlag) + " asked " +
                            Num(seen.musicAsked - seen.out) + " amp " + Num(seen.amp));
         run.harness.Report("idle = " + Num(seen.idle - seen.out) + " sprite " + Num(seen.idleSprite) + " index " +
@@ -544,7 +545,9 @@ inline std::map<std::string, std::string> BossRun() {
         run.harness.Report("bar out = " + (seen.invisible < 0 ? std::string("none") : Num(seen.invisible - kDying)) + " " + Num(seen.lastAlive - kDying) + " " + Num(std::round(seen.barY[seen.lastAlive] * 1000) / 1000));
         std::string sounds;
         for (const Sound& s : seen.sounds)
-            if (s.frame <= run.enterFrame && (s.sound == 242 || s.sound == 255)) sounds += Num(s.sound) + " " + Num(s.priority) + ";";
+            if (s.frame <= run.enterFrame &&
+                (s.sound == game::sound::snd_graveyard_boss_bump || s.sound == game::sound::snd_graveyard_boss_roll))
+                sounds += Num(s.sound) + " " + Num(s.priority) + ";";
         run.harness.Report("create sounds = " + sounds);
     };
     run.beforeStep = [&run, &seen, Reports](int32_t frame, CInstance* c) {
@@ -660,8 +663,9 @@ inline std::map<std::string, std::string> BossRun() {
                                 Num(Get(g, var::delta_image_speed)) + " " + Num(Get(g, var::image_index)) + "|" +
                                 Num(Get(g, var::attack_cycle)) + " " + Num(Get(g, var::can_take_damage)) + "|";
                 const double a0 = Get(g, var::delta_alarm, 0);
-                t += (e.state == 683 && e.sprite == 2103 && e.died == 0 ? (a0 >= 18 && a0 <= 30 && a0 == std::round(a0) ? std::string("r") : Num(a0))
-                                                                        : Num(a0)) +
+                t += (e.state == 683 && e.sprite == game::sprite::s_graveyard_boss_close && e.died == 0
+                          ? (a0 >= 18 && a0 <= 30 && a0 == std::round(a0) ? std::string("r") : Num(a0))
+                          : Num(a0)) +
                      " " + Num(Get(g, var::delta_alarm, 1)) + " " + Num(Get(g, var::delta_alarm, 2)) + "|" +
                      Num(Get(g, var::start_hit)) + " " + Num(Get(g, var::hit_on_attack)) + "|" +
                      Num(Get(g, var::bone_emitted)) + " " + Num(Get(g, var::attack)) + " " +
@@ -784,10 +788,11 @@ TEST_F(GraveyardBoss, EachAnimationEndLeadsToTheNextAnimationOrState) {
     const auto& lines = *lines_;
     for (size_t k = 0; k < std::size(kEndCases); ++k) {
         std::string expected = kEndCases[k].expected;
-        if (kEndCases[k].bone == 1) expected += kEndCases[k].state == 683 && kEndCases[k].sprite == 2103 &&
-                                                         kEndCases[k].died == 1
-                                                     ? " bone 1"
-                                                     : " bone 0";
+        if (kEndCases[k].bone == 1)
+            expected += kEndCases[k].state == 683 && kEndCases[k].sprite == game::sprite::s_graveyard_boss_close &&
+                                kEndCases[k].died == 1
+                            ? " bone 1"
+                            : " bone 0";
         EXPECT_EQ(Text(lines, "end " + Num(double(k))), expected) << "case " << k;
     }
 }

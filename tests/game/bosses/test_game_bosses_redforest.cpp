@@ -704,7 +704,8 @@ inline std::map<std::string, std::string> AttackRun(double dtr, int32_t pauseLen
         if (!boss || !Live(boss->id)) return;
         const Snap s = Take(run.harness, boss, frame);
         const Snap* before = snaps.count(frame - 1) ? &snaps[frame - 1] : nullptr;
-        if (before && before->sprite != 2175 && s.sprite == 2175) {
+        if (before && before->sprite != game::sprite::s_redforest_boss_common_crystals_open &&
+            s.sprite == game::sprite::s_redforest_boss_common_crystals_open) {
             // The lines: one at the player (4 px below its origin), never line 0.
             CInstance* p = run.PlayerIn(0);
             const double to = script::BuiltinReal(c, c, builtin::point_direction, kBossX, kBossY, Get(p, var::x),
@@ -740,16 +741,20 @@ inline std::map<std::string, std::string> AttackRun(double dtr, int32_t pauseLen
                 if (test(it->second)) return it->first;
             return -1;
         };
-        const int32_t chosen = firstWhere(0, [](const Snap& s) { return s.sprite == 2175; });
-        const int32_t out = firstWhere(chosen, [](const Snap& s) { return s.sprite == 2176; });
+        const int32_t chosen = firstWhere(
+            0, [](const Snap& s) { return s.sprite == game::sprite::s_redforest_boss_common_crystals_open; });
+        const int32_t out = firstWhere(
+            chosen, [](const Snap& s) { return s.sprite == game::sprite::s_redforest_boss_common_crystals_loop; });
         const int32_t spin = firstWhere(out, [](const Snap& s) { return s.cycle == 2; });
         const int32_t slow = firstWhere(spin, [](const Snap& s) { return s.cycle == 3; });
         const int32_t back = firstWhere(slow, [](const Snap& s) { return s.back == 1; });
         const int32_t ended = firstWhere(back, [](const Snap& s) { return s.end == 1; });
         const int32_t idle = firstWhere(ended, [](const Snap& s) { return s.state == kIdle; });
         const int32_t thrown = firstWhere(idle, [](const Snap& s) { return s.state == kAttack; });
-        const int32_t loops = firstWhere(thrown, [](const Snap& s) { return s.sprite == 2179; });
-        const int32_t closing = firstWhere(loops, [](const Snap& s) { return s.sprite == 2180; });
+        const int32_t loops =
+            firstWhere(thrown, [](const Snap& s) { return s.sprite == game::sprite::s_redforest_boss_common_throw; });
+        const int32_t closing = firstWhere(
+            loops, [](const Snap& s) { return s.sprite == game::sprite::s_redforest_boss_common_throw_close; });
         const int32_t idle2 = firstWhere(closing, [](const Snap& s) { return s.state == kIdle; });
         const int32_t next = firstWhere(idle2, [](const Snap& s) { return s.state == kAttack; });
         lines["phases"] = Num(chosen > 0) + Num(out > chosen) + Num(spin > out) + Num(slow > spin) + Num(back > slow) +
@@ -1337,7 +1342,9 @@ TEST(RedForestBossAttack, ACrystalHurtsAFreePlayerItMeetsBelowTheTopEightPixels)
             on = true;
             RunAttackState(b);
             on = false;
-            const bool sound = sounds.size() == 1 && sounds[0].sound == 280 && sounds[0].priority == 13;
+            const bool sound = sounds.size() == 1 &&
+                               sounds[0].sound == game::sound::snd_redforest_boss_attack_state_crystal_hit &&
+                               sounds[0].priority == 13;
             run.harness.Report(std::string(cs.name) + " = " +
                                (hits.size() == 1 ? hits[0] + (sound ? " sound" : " nosound")
                                 : hits.empty()   ? (sounds.empty() ? "none" : "sound only")
@@ -1420,7 +1427,7 @@ TEST(RedForestBoss, EachAnimationsEndMovesTheFightOn) {
                 for (double share : {1.0, 0.75, 0.5})
                     if (wait >= std::round(60 * 1.9 * share) && wait <= std::round(60 * 2.2 * share)) f = share;
                 line += " | " + Num(f);
-            } else if (cs.state == kAttack && (cs.sprite == 2177)) {
+            } else if (cs.state == kAttack && (cs.sprite == game::sprite::s_redforest_boss_common_close)) {
                 line += " | " + (wait == -1 ? std::string("none") : Num(wait));
             } else if (cs.state == kDie) {
                 line += " | held " + Num(Get(b, var::image_index)) + " " + Num(Get(b, var::delta_alarm, 3));
@@ -1428,7 +1435,7 @@ TEST(RedForestBoss, EachAnimationsEndMovesTheFightOn) {
             if (st == kIdle && cs.state == kAttack)
                 line += Num(Get(b, var::start_hit) + Get(b, var::hit_on_attack) + Get(b, var::attack_end) +
                             Get(b, var::attack_type_selected)) == "0" ? "" : " not reset";
-            if (cs.sprite == 2181)
+            if (cs.sprite == game::sprite::s_redforest_boss_common_hurt)
                 line += Get(b, var::start_hit) == 0 && Get(b, var::hit_on_attack) == 0 &&
                                 Get(b, var::can_take_damage) == 1
                             ? ""

@@ -692,7 +692,11 @@ std::map<std::string, std::string> FallRun(double dt, Shot shot, double fallDir 
     // The crushed pile's own sound, one of two.
     br.run.harness.WatchScript(game::row::PlayNewSound, [&s](CInstance* self, CInstance*, int argc, ScriptValue** args) {
         const double sound = Arg(argc, args, 0);
-        if (self && self->objectIndex == kPile && (sound == 334 || sound == 335) && Arg(argc, args, 1) == 12) ++s.crushSounds;
+        if (self && self->objectIndex == kPile &&
+            (sound == game::sound::snd_evil_teal_attack_state_burst_pile ||
+             sound == game::sound::snd_evil_teal_attack_state_burst_pile_2) &&
+            Arg(argc, args, 1) == 12)
+            ++s.crushSounds;
     });
     br.run.harness.WatchScript(game::row::AchievementSetAce, [&s](CInstance*, CInstance*, int, ScriptValue**) { ++s.ace; });
     br.run.harness.WatchScript(game::row::AchievementSetBerserk, [&s](CInstance*, CInstance*, int, ScriptValue**) { ++s.berserk; });

@@ -389,7 +389,9 @@ inline void ExpectRing(const std::map<std::string, std::string>& lines, double d
     std::string word;
     double sprite = 0, dir = 0, depth = 0, spd = 0, scale = 0, rot = 0;
     part >> sprite >> word >> dir >> word >> depth >> word >> spd >> word >> scale >> word >> rot;
-    EXPECT_TRUE(sprite == 2311 || sprite == 2312 || sprite == 2313) << sprite;
+    EXPECT_TRUE(sprite == game::sprite::s_rift_boss_bit_1 || sprite == game::sprite::s_rift_boss_bit_2 ||
+                sprite == game::sprite::s_rift_boss_bit_3)
+        << sprite;
     EXPECT_LE(std::fabs(dir), 15);
     EXPECT_EQ(depth, 0);
     EXPECT_TRUE(spd >= 0.4 && spd < 0.8) << spd;
@@ -454,7 +456,7 @@ inline void ExpectRing(const std::map<std::string, std::string>& lines, double d
     int32_t hitSounds = 0, burstSounds = 0;
     for (std::string w; heard >> w;) {
         const double sound = std::stod(w.substr(w.find(':') + 1));
-        hitSounds += sound == 336;
+        hitSounds += sound == game::sound::snd_rift_boss_projectile;
         burstSounds += sound >= 337 && sound <= 339;
     }
     EXPECT_EQ(hitSounds, 2) << Text(lines, "sounds");
@@ -617,8 +619,8 @@ inline void ExpectClods(const std::map<std::string, std::string>& lines, double 
     int32_t hitSounds = 0, burstSounds = 0;
     for (std::string w; heard >> w;) {
         const double sound = std::stod(w.substr(w.find(':') + 1));
-        hitSounds += sound == 340;
-        burstSounds += sound == 304;
+        hitSounds += sound == game::sound::snd_rift_ground_projectile;
+        burstSounds += sound == game::sound::snd_dungeon_boss_projectile_bounce_sound_2;
     }
     EXPECT_EQ(hitSounds, 1) << Text(lines, "sounds");
     EXPECT_EQ(burstSounds, 1) << Text(lines, "sounds");

@@ -11,10 +11,11 @@
 #include "engine/input/Gamepad.h"
 #include "engine/system/AsyncEvents.h"
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
-#include "tests/game/settings/SettingsGameSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/player/PlayerSupport.h"
+#include "tests/game/settings/SettingsGameSupport.h"
 
 namespace controller_pads {
 
@@ -100,7 +101,8 @@ TEST(GameControllerPads, EachNewPadGetsAWatcherThePlaceInOrderAndTheConnectSound
     run.harness.beforeFrame = [&run](int32_t frame) {
         if (frame != run.harness.Frames()) return;
         int32_t played = 0;
-        for (const gameharness::SoundStart& s : run.harness.sounds) played += s.sound == 412 ? 1 : 0;
+        for (const gameharness::SoundStart& s : run.harness.sounds)
+            played += s.sound == game::sound::snd_main_controller_system_connect ? 1 : 0;
         run.harness.Report(PadsText() + "\nplayed " + std::to_string(played));
     };
     EXPECT_EQ(run.Run(5),

@@ -3,7 +3,6 @@
 // filter, a mods folder that is never written over, the counts the mods
 // enlarge, and the second step's logo, chime and main menu.
 #include <gtest/gtest.h>
-
 #include <limits.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include "engine/io/LoadSavePaths.h"
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/GameTestSupport.h"
@@ -223,7 +223,7 @@ TEST(GameFirstLoadState, TheSecondStepShowsTheLogoPlaysTheChimeAndGoesToTheMainM
             run.harness.Report(line + ", state " + Num(script::Get(ctrl, var::state)) + ", loaded" + ModLoads());
             std::string plays;
             for (const gameharness::SoundStart& s : run.harness.sounds)
-                if (s.sound == 174)
+                if (s.sound == game::sound::snd_first_load_state_title_chime)
                     plays += " " + std::to_string(s.frame) + ":" + Num(s.priority) + (s.loop ? " loop" : "");
             run.harness.Report("plays of 174" + plays);
         };

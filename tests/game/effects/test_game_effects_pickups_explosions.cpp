@@ -893,10 +893,12 @@ inline std::string FlameLife(int32_t pauseSteps) {
         std::string s;
         for (const Phase& p : phases) {
             int32_t steps = p.steps;
-            if (p.sprite == 3309) steps -= int32_t(alarm) + pauseSteps;  // against the alarm it was given
+            if (p.sprite == game::sprite::s_explosion_fire_burning)
+                steps -= int32_t(alarm) + pauseSteps;  // against the alarm it was given
             s += " " + Num(p.sprite) +
-                 (p.sprite == 3309 ? " alarm" + std::string(steps >= 0 ? "+" : "") + std::to_string(steps)
-                                   : " " + std::to_string(steps));
+                 (p.sprite == game::sprite::s_explosion_fire_burning
+                      ? " alarm" + std::string(steps >= 0 ? "+" : "") + std::to_string(steps)
+                      : " " + std::to_string(steps));
         }
         const bool alarmOk = alarm >= 90 && alarm <= 360 && alarm == std::floor(alarm);
         const bool frameOk = firstFrame >= 0 && firstFrame <= 4 && firstFrame == std::floor(firstFrame);
@@ -946,7 +948,7 @@ TEST(ExplosionRing, AnEggsBurstHurtsThePlayerOnceWithItsLayersValues) {
         Set(layer, var::enemy_knockoff_fade, 0.25);
         script::Value name("Layer");
         script::Write(layer, var::show_name.slot, *name);
-        Set(layer, var::show_sprite, game::sprite::s_effects_pickups_explosions_test);
+        Set(layer, var::show_sprite, game::sprite::s_spare_effect);
         Set(p, var::x, 230);
         Set(p, var::y, 146);
         Set(p, var::player_lives, 99);

@@ -435,7 +435,9 @@ TEST(EnemyDeath, AcidSoundsPerStepAndPuddles) {
         if (frame == 7) {
             for (int32_t f : {5, 6}) {
                 int n = 0;
-                for (const gameharness::SoundStart& s : run.harness.sounds) n += s.frame == f && (s.sound == 668 || s.sound == 669);
+                for (const gameharness::SoundStart& s : run.harness.sounds)
+                    n += s.frame == f && (s.sound == game::sound::snd_twin_walker_death_1 ||
+                                          s.sound == game::sound::snd_twin_walker_death_2);
                 run.harness.Report("frame " + std::to_string(f - 5) + ": " + std::to_string(n) + " acid sounds");
             }
         }
@@ -1338,7 +1340,10 @@ TEST(EnemyDeath, CorpsesThatRemoveThemselves) {
                             ++smoke;
                             CInstance* sm = Find(r.id);
                             const double sprite = sm ? Get(sm, var::sprite_index) : -1, spd = sm ? Get(sm, var::smoke_spd) : -1;
-                            look = look && (sprite == 2407 || sprite == 2408) && spd >= 0.2 && spd <= 0.3;
+                            look = look &&
+                                   (sprite == game::sprite::s_enemy_die_state_boss_level_removal_1 ||
+                                    sprite == game::sprite::s_enemy_die_state_boss_level_removal_2) &&
+                                   spd >= 0.2 && spd <= 0.3;
                         }
                         const auto& plays = run.Calls(game::row::PlaySound, id);
                         line += ", smoke " + std::to_string(smoke) + (look ? "" : " wrong") + ", drops " +

@@ -1117,8 +1117,11 @@ TEST(EnemyContact, AKind10CorpseBurstsUnderPlayersOnce) {
         if (argc < 4 || !self || self->objectIndex != enemytest::kEnemy) return;
         const double sound = ScriptValue_ToReal(*args[0]);
         run.harness.Report("PlaySound by " + run.Name(self) + ": " +
-                           (Eq(sound, 726) || Eq(sound, 727) ? std::string("splash") : Num(sound)) + " " +
-                           ArgText(args[1]) + " " + ArgText(args[2]) + " " + ArgText(args[3]));
+                           (Eq(sound, game::sound::snd_enemy_contact_burst_debris_1) ||
+                                    Eq(sound, game::sound::snd_enemy_contact_burst_debris_2)
+                                ? std::string("splash")
+                                : Num(sound)) +
+                           " " + ArgText(args[1]) + " " + ArgText(args[2]) + " " + ArgText(args[3]));
     });
     run.afterEnemy = [&run](int32_t frame, CInstance* e) {
         auto at = run.caseOf.find(e->id);

@@ -869,7 +869,7 @@ TEST(EnemyAttackBurrow, SnapsAtOverlappingPlayersWhileVulnerableAndSinksSafe) {
             CInstance* shadow = enemytest::Find(Get(e, var::enemy_shadow));
             // Set up as the surfacing and the animation end leave it; the
             // values a case must not touch stand at what it would change.
-            const bool sinking = k.sprite == kSinking || k.sprite == 1700;
+            const bool sinking = k.sprite == kSinking || k.sprite == game::sprite::s_fan_spitter_walk;
             const bool safe = k.stage >= 1 && !sinking;
             Set(e, var::attack_wait, 0);
             Set(e, var::attack_now, 1);

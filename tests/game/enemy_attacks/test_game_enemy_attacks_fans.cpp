@@ -601,7 +601,8 @@ TEST(EnemyAttackFans, SoundsOfSurfacingAndTheRingSpray) {
                 (i == 1 && (script::Eq(sound, Get(self, var::sound_fire3)) || script::Eq(sound, Get(self, var::sound_fire4)))))
                 name = "fire";
             // A mumble comes by chance; it is not what this test follows.
-            else if (!script::Eq(sound, 877) && !script::Eq(sound, 878))
+            else if (!script::Eq(sound, game::sound::snd_loop_charger_mumble_2) &&
+                     !script::Eq(sound, game::sound::snd_loop_charger_mumble_3))
                 continue;
             std::string& h = (*heard)[i];
             h += (h.empty() ? "" : " ") + name + "/" + Num(ScriptValue_ToReal(*args[1])) + "/" +

@@ -517,8 +517,12 @@ TEST(EnemyArcJump, LeapsToItsMarkerOnAnArcAndCrushesThePlayersNearTheSpot) {
             const double sound = ScriptValue_ToReal(*args[0]);
             for (Watch& w : watches) {
                 if (other != w.e && !(w.e && other && other->id == w.e->id)) continue;
-                std::string what = sound == 733 || sound == 734 ? "take-off" : sound == 735 ? "crush"
-                                   : sound >= 736 && sound <= 738 ? "land" : "other " + Num(sound);
+                std::string what =
+                    sound == game::sound::snd_arc_jump_take_off_1 || sound == game::sound::snd_arc_jump_take_off_2
+                        ? "take-off"
+                    : sound == game::sound::snd_arc_jump_crush ? "crush"
+                    : sound >= 736 && sound <= 738             ? "land"
+                                                               : "other " + Num(sound);
                 w.line += " sound " + what + " " + Num(ScriptValue_ToReal(*args[1]));
             }
         });

@@ -378,9 +378,13 @@ TEST(Charge, RushesFromItsFirstStepUntilAWallAndIsOnlyHurtableMeanwhile) {
         run.harness.WatchScript(game::row::PlayNewSound, [keep, calls](CInstance* self, CInstance*, int argc, ScriptValue** a) {
             if (!self || self->objectIndex != enemytest::kEnemy || argc < 3) return;
             const double sound = ScriptValue_ToReal(*a[0]);
-            const bool charge = sound == 755 || sound == 777 || sound == 810;
-            const std::string line = "PlayNewSound " + (charge ? std::string("charge") : sound == 827 ? "contact" : Num(sound)) + " " + Num(ScriptValue_ToReal(*a[1])) +
-                               " " + Num(ScriptValue_ToReal(*a[2]));
+            const bool charge = sound == game::sound::snd_charge_1 || sound == game::sound::snd_charge_2 ||
+                                sound == game::sound::snd_charge_3;
+            const std::string line = "PlayNewSound " +
+                                     (charge                                     ? std::string("charge")
+                                      : sound == game::sound::snd_charge_contact ? "contact"
+                                                                                 : Num(sound)) +
+                                     " " + Num(ScriptValue_ToReal(*a[1])) + " " + Num(ScriptValue_ToReal(*a[2]));
             // Each start sounds once: those are all kept.
             if (charge)
                 calls->push_back(line);

@@ -353,7 +353,8 @@ TEST(EnemyAttackTongue, ATongueMeetingTheLevelBreaksAndShowsWhatItTouchesAndTurn
             // the smashed breakable throws of its own.
             int32_t puffs = 0, right = 0, wallSounds = 0, contact = -1;
             for (const gameharness::SoundStart& w : *sounds)
-                if (w.sound == 838 || w.sound == 839) {
+                if (w.sound == game::sound::snd_steered_tongue_wall_1 ||
+                    w.sound == game::sound::snd_steered_tongue_wall_2) {
                     ++wallSounds;
                     contact = w.frame;
                 }

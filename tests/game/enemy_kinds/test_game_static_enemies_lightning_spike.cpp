@@ -33,7 +33,7 @@ constexpr int32_t kPinSpike = game::object::o_pin_spike;
 constexpr int32_t kLevelObject = game::object::o_LevelObject;
 constexpr int32_t kWall = game::object::o_shop_wall_00;          // a 16 x 16 wall from its top-left corner
 constexpr double kJut = 2, kPin = 3;
-constexpr double kCrackle = 711, kGlow = 1745, kWhite = 16777215;
+constexpr double kCrackle = game::sound::snd_jut_lightning_crackle, kGlow = 1745, kWhite = 16777215;
 constexpr double kBox = game::sprite::s_Enemy;  // a 12 x 12 box about its origin
 constexpr double kWait = game::sprite::s_pin_spike;
 

@@ -52,7 +52,7 @@ inline CInstance* MakeWorm(CInstance* c, double x, double y) {
     Set(w, var::enemy_depth, -6);
     Value name("enemy_name_9");
     Write(w, var::show_name.slot, *name);
-    Set(w, var::show_sprite, game::sprite::s_effects_pickups_explosions_test);
+    Set(w, var::show_sprite, game::sprite::s_spare_effect);
     return w;
 }
 
@@ -944,7 +944,8 @@ TEST(WormProjectile, AWormsThrowThroughTheRealStartUpHurtsThePlayerItWasAimedAt)
         using namespace script;
         if (seen->landed < 0 || frame != seen->landed + 2) return;
         bool heard = false;
-        for (const gameharness::SoundStart& s : run.harness.sounds) heard |= s.sound == 697 && s.frame >= seen->landed;
+        for (const gameharness::SoundStart& s : run.harness.sounds)
+            heard |= s.sound == game::sound::snd_worm_projectile_hit && s.frame >= seen->landed;
         run.harness.Report(seen->made + "; hit " + seen->hit + "; " + seen->shake + "; lives " + seen->lives +
                            "; the splash " + (heard ? "heard" : "silent") + "; shot and shadow " +
                            (Alive(seen->shot) ? "left" : "gone"));

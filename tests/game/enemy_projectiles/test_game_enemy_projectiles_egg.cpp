@@ -1252,7 +1252,7 @@ TEST(StackHit, HitsOnceInItsRadiusThenFades) {
             *owner = e->id;
             script::Value name("enemy_name_24");
             script::Write(e, var::show_name.slot, *name);
-            Set(e, var::show_sprite, game::sprite::s_effects_pickups_explosions_test);
+            Set(e, var::show_sprite, game::sprite::s_spare_effect);
         }
         *hit = Create(c, kX, kY, 2, game::object::o_stack_hit);
         script::SetOf(int32_t(*hit), var::owner, *owner);

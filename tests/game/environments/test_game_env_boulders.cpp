@@ -927,7 +927,9 @@ TEST(EnvBoulders, TheWoodCrateBreaksAsTheOtherSmallDecorDoes) {
             std::string one = "-";
             for (size_t k = sounds; k < run.harness.sounds.size(); ++k) {
                 const gameharness::SoundStart& st = run.harness.sounds[k];
-                one = (st.sound == 25 || st.sound == 26 ? "wood" : "other " + std::to_string(st.sound)) +
+                one = (st.sound == game::sound::snd_wood_break_1 || st.sound == game::sound::snd_wood_break_2
+                           ? "wood"
+                           : "other " + std::to_string(st.sound)) +
                       (st.priority == 11 && !st.loop ? "" : "(priority)");
             }
             heard += one + " ";
@@ -1019,7 +1021,8 @@ TEST(EnvBoulders, DungeonLevelsHoldCratesAndWallBouldersTheReaperSweepsTheCrates
         int32_t parts = 0, woodSounds = 0;
         for (size_t i = made; i < run.harness.created.size(); ++i) parts += run.harness.created[i].object == kWoodPart;
         for (size_t i = heard; i < run.harness.sounds.size(); ++i)
-            woodSounds += run.harness.sounds[i].sound == 25 || run.harness.sounds[i].sound == 26;
+            woodSounds += run.harness.sounds[i].sound == game::sound::snd_wood_break_1 ||
+                          run.harness.sounds[i].sound == game::sound::snd_wood_break_2;
         run.Report("reaper = crates " + std::to_string(gentest::Live(kWood).size()) + " shadows " +
                    std::to_string(gentest::Live(kWoodShadow).size()) + " parts " + std::to_string(parts) +
                    " sounds " + std::to_string(woodSounds));

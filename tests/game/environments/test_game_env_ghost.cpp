@@ -219,7 +219,7 @@ struct TimelineRun : runstatetest::LevelRun {
         // up; A once its flame burns.
         std::vector<double> struck;
         if (frame == enterFrame + 1) struck = {statueB, statueC};
-        if (releaseFrame < 0 && Eq(s.fireSprite, 123)) {
+        if (releaseFrame < 0 && Eq(s.fireSprite, game::sprite::s_graveyard_statue_burning)) {
             releaseFrame = frame;
             struck.push_back(statueA);
         }
@@ -238,7 +238,8 @@ struct TimelineRun : runstatetest::LevelRun {
             Set(a, var::release_ghost, 1);
         }
         // Once the flame rests, the cooldown is brought near its end.
-        if (!shortened && askedInCooldown && f && Eq(s.fireSprite, 122) && Eq(s.fireSpeed, 0) && frame > askedFrame) {
+        if (!shortened && askedInCooldown && f && Eq(s.fireSprite, game::sprite::s_graveyard_statue_going_out) &&
+            Eq(s.fireSpeed, 0) && frame > askedFrame) {
             shortened = true;
             alarmSeen = s.alarm;
             alarmBeforeShortening = frame;
@@ -312,12 +313,12 @@ void Analyse(TimelineRun& run, double d) {
         }
         if (k > at && N(q.depth) != N(-q.gy + 2)) error("depth", q.frame);
         if (N(q.alpha) != "1") error("alpha", q.frame);
-        if (q.gSprite == 124) {
+        if (q.gSprite == game::sprite::s_graveyard_ghost_rising) {
             ++rising;
             if (q.appeared != 0) error("appeared while rising", q.frame);
             if (q.shadowScale < lastShadow || N(std::fmod(q.shadowScale, 0.25)) != "0") error("rising shadow", q.frame);
             lastShadow = q.shadowScale;
-        } else if (q.gSprite == 127) {
+        } else if (q.gSprite == game::sprite::s_graveyard_ghost_hovering) {
             if (q.appeared != 1 || q.shadowScale != 1) error("hover", q.frame);
             if (q.target >= 0 && targetFrame < 0) targetFrame = q.frame;
             if (q.target >= 0) {
@@ -326,9 +327,9 @@ void Analyse(TimelineRun& run, double d) {
                     error("chase", q.frame);
                 lastX = q.gx;
             }
-        } else if (q.gSprite == 125) {
+        } else if (q.gSprite == game::sprite::s_graveyard_ghost_striking) {
             if (strikeFrame < 0) strikeFrame = q.frame, strikeDistance = 225 - q.gx;
-        } else if (q.gSprite == 126) {
+        } else if (q.gSprite == game::sprite::s_graveyard_ghost_sinking) {
             // The shadow shrinks by a fifth a frame of the sinking.
             if (strikeEnd < 0) strikeEnd = q.frame, lastShadow = 1;
             if (q.shadowScale > lastShadow || N(std::fmod(q.shadowScale + 1e-9, 0.2)) != "0")

@@ -43,7 +43,8 @@ constexpr int32_t kBush = game::object::o_rift_bush, kBushShadow = game::object:
 constexpr int32_t kWood = game::object::o_dungeon_wood;
 constexpr int32_t kCoin = game::object::o_coin, kKey = game::object::o_key, kHeart = game::object::o_hearth;
 constexpr double kGameState = game::row::GameState, kLoadingState = game::row::LoadingState;
-constexpr double kAppear = 490, kOpen = 488, kOpening = 491, kClosing = 489;
+constexpr double kAppear = game::sprite::s_rift_portal, kOpen = 488, kOpening = 491,
+                 kClosing = game::sprite::s_rift_portal_closing;
 
 inline bool Exists(CInstance* by, double id) {
     return script::Truth(script::BuiltinReal(by, by, builtin::instance_exists, id));
@@ -146,7 +147,8 @@ std::string RunPortal(const PortalCase& k, int32_t frames) {
         };
         for (; seen->sounds < run.harness.sounds.size(); ++seen->sounds) {
             const gameharness::SoundStart& s = run.harness.sounds[seen->sounds];
-            if (s.sound == 350 || s.sound == 351 || s.sound == 317 || s.sound == 352)
+            if (s.sound == game::sound::snd_rift_portal_appear || s.sound == game::sound::snd_rift_portal_opening ||
+                s.sound == game::sound::snd_rift_portal_teal || s.sound == game::sound::snd_rift_portal_closing)
                 // Its frame counts from 1.
                 note(s.frame - kBuild - 1, "sound " + std::to_string(s.sound) + " " + Num(s.priority));
         }

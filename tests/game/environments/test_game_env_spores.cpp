@@ -174,7 +174,10 @@ TEST(RedForestSpores, BuiltLevelsPlaceThemAndTheyBurstAsTheControllersStateAllow
                     for (size_t n = soundsBefore; n < run.harness.sounds.size(); ++n) {
                         const gameharness::SoundStart& st = run.harness.sounds[n];
                         ++sounds;
-                        if ((st.sound == 19 || st.sound == 20) && st.priority == 11 && !st.loop) ++soundsRight;
+                        if ((st.sound == game::sound::snd_redforest_spore_burst_a ||
+                             st.sound == game::sound::snd_redforest_spore_burst_b) &&
+                            st.priority == 11 && !st.loop)
+                            ++soundsRight;
                     }
                 } else {
                     ++quietCount;

@@ -34,7 +34,8 @@ constexpr int32_t kPuff = game::object::o_smoke_small;
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr double kHitSound = 560, kWallSound = 561;  // the guns' own, as the scenes give them
 constexpr double kStopSound = 581;                   // the vengeance shot's stop on its way out
-constexpr double kBreakSounds[] = {569, 570, 571};
+constexpr double kBreakSounds[] = {game::sound::snd_crag_slow_down, game::sound::snd_crag_slow_down_2,
+                                   game::sound::snd_crag_slow_down_3};
 
 using ShotRun = framebullet::BulletRun<game::event::o_bullet_crag_Step_0, game::event::o_crag_part_Step_0,
                                           game::event::o_bullet_vengeance_gun_Step_0>;

@@ -1037,7 +1037,8 @@ TEST(BulletsCrystal, APlayersCrystalGunHitsTheEnemyOnItsAimAndArcsToTheOthers) {
             for (const std::string& w : arcs) a += " " + w;
             run.harness.Report(a);
             bool hitSound = false;
-            for (const gameharness::SoundStart& s : run.harness.sounds) hitSound = hitSound || s.sound == 436;
+            for (const gameharness::SoundStart& s : run.harness.sounds)
+                hitSound = hitSound || s.sound == game::sound::snd_crystal_gun_hit;
             run.harness.Report(std::string("hit sound ") + (hitSound ? "yes" : "no"));
         }
         if (frame == kPress + 22)

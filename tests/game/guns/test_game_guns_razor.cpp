@@ -33,7 +33,7 @@ constexpr int32_t kWall = game::object::o_dungeon_wall_00;      // 16 x 16 right
 constexpr int32_t kWood = game::object::o_dungeon_wood;      // a breakable, 16 x 16 from its origin
 constexpr int32_t kBoss = game::object::o_dungeon_boss;
 constexpr double kRazorGun = 13;    // the weapon's id
-constexpr double kEnvironment = 454, kHit = 453, kEnd = 455;
+constexpr double kEnvironment = game::sound::snd_razor_gun_wall, kHit = 453, kEnd = game::sound::snd_razor_gun_end;
 
 inline std::string N(double v) { return playerstatestest::N(v); }
 using gametest::Count;

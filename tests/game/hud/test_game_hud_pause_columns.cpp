@@ -94,7 +94,9 @@ double Icon(int32_t id) {
     return 0;
 }
 // The built-in heroes' standing and dead sprites by skin, as the game's look-ups give them.
-constexpr double kStanding[4] = {730, 741, 752, 763}, kDeadHero[4] = {732, 743, 754, 765};
+constexpr double kStanding[4] = {game::sprite::s_duck_idle, game::sprite::s_platypus_idle,
+                                 game::sprite::s_bluebird_idle, game::sprite::s_chicken_idle},
+                 kDeadHero[4] = {732, 743, 754, 765};
 
 // Player number n's k-th entry in the grids: item 20n + k, artefact
 // 1000 + 20n + k, for 20 entries (15 for number 3, where the ids end).

@@ -7,14 +7,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/hud/HudSupport.h"
 #include "tests/game/hud/PopupCaseSupport.h"
 #include "tests/game/hud/PopupDrawSupport.h"
@@ -115,7 +116,9 @@ struct DrawCaseRun : popupdraw::DrawRun {
     }
 };
 
-bool IsTableSprite(double sprite) { return sprite == 3598 || (sprite >= 3600 && sprite <= 3603); }
+bool IsTableSprite(double sprite) {
+    return sprite == game::sprite::s_popup_board_table || (sprite >= 3600 && sprite <= 3603);
+}
 
 // A text as "draw_text x y value | colour hH vV", a sprite as its call.
 std::string Show(const hudtest::Statement& s) {

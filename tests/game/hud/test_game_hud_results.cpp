@@ -236,8 +236,8 @@ TEST(HudRunResults, TwoColumnsShowTheirOwnSlotsInTheOrderTheRunsEndListed) {
              SetGlobal(var::deals_made_counter, 2, 2);
              const double grid = GetGlobal(var::list_items, 2);
              PutItem(c, grid, 0, 0, game::sprite::s_railgun_20x8);
-             PutItem(c, grid, 0, 1, game::sprite::s_hud_results_test);
-             PutItem(c, grid, 1, 0, game::sprite::s_hud_results_test_2);
+             PutItem(c, grid, 0, 1, game::sprite::s_spare_pickup_1);
+             PutItem(c, grid, 1, 0, game::sprite::s_spare_pickup_2);
              SetGlobal(var::list_items_found, 3, 2);
              Write(c, var::menu_banner_seed.slot, Value("Seed 777").Get());
              r.harness.Report("width0 " + Num(MediumWidth(c, "[player] 1")));

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
+#include "tests/game/common/GameTestSupport.h"
+#include "tests/game/common/RunStateSupport.h"
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/player/PlayerSupport.h"
-#include "tests/game/common/RunStateSupport.h"
-#include "tests/game/common/GameTestSupport.h"
 
 namespace level_features_hatch {
 
@@ -161,8 +162,10 @@ std::string RunHatch(const HatchCase& c, int32_t frames) {
         h.Report("closed " + std::to_string(at["closed"].size()));
         std::string sounds = "sounds";
         for (const gameharness::SoundStart& s : h.sounds) {
-            if (s.sound == 73) sounds += s.frame == first("open") ? " open@open" : " open@" + std::to_string(s.frame);
-            if (s.sound == 74) sounds += s.frame == first("close") ? " close@close" : " close@" + std::to_string(s.frame);
+            if (s.sound == game::sound::snd_hatch_open)
+                sounds += s.frame == first("open") ? " open@open" : " open@" + std::to_string(s.frame);
+            if (s.sound == game::sound::snd_hatch_close)
+                sounds += s.frame == first("close") ? " close@close" : " close@" + std::to_string(s.frame);
         }
         h.Report(sounds);
         std::string smoke = "smoke";
@@ -715,7 +718,7 @@ TEST(GoldenSkullRoom, TheRoomIsDressedByAreaAndItsWallSinksOnceTheLevelStarts) {
         if (frame != 120) return;
         int32_t sounds = 0, at = -1;
         for (const gameharness::SoundStart& s : run.harness.sounds)
-            if (s.sound == 369) {
+            if (s.sound == game::sound::snd_golden_skull_room_gates_down) {
                 ++sounds;
                 at = s.frame;
             }

@@ -166,11 +166,12 @@ inline std::map<std::string, std::string> EagleRun(bool halfSpeed) {
                            Num(switched > 0 ? seen.index[switched] - seen.shadowIndex[switched] : -1));
         std::string sounds;
         for (const Sound& s : seen.sounds)
-            if (s.sound == 66) sounds += Num(s.frame - switched) + " pitch " + Num(s.pitch) + ";";
+            if (s.sound == game::sound::snd_eagle_cousin_give)
+                sounds += Num(s.frame - switched) + " pitch " + Num(s.pitch) + ";";
         run.harness.Report("sound 66 = " + sounds);
         bool pitches = true;
         for (const Sound& s : seen.sounds)
-            if (s.sound == 65 && (s.pitch < 0.6 || s.pitch > 1.0)) pitches = false;
+            if (s.sound == game::sound::snd_eagle_cousin_call && (s.pitch < 0.6 || s.pitch > 1.0)) pitches = false;
         run.harness.Report("sound 65 pitches = " + std::string(pitches ? "ok" : "wrong"));
         // The hearts: the frame they were made and the giving look's frame then.
         std::vector<int32_t> made;
@@ -271,7 +272,7 @@ TEST(PropsCritters, EachLookOfTheEagleCousinLeadsToTheNextByItsOwnChances) {
                 if (kept && (Get(e, var::image_index) != 1.5 || Get(shadow, var::sprite_index) != -1)) ++bad;
                 for (const Sound& s : seen.sounds) {
                     ++calls;
-                    if (s.sound == 65 && to == game::sprite::s_eagle_cousin_looks_3) {
+                    if (s.sound == game::sound::snd_eagle_cousin_call && to == game::sprite::s_eagle_cousin_looks_3) {
                         ++loud;
                         pitches.insert(s.pitch);
                         if (s.pitch < 0.6 || s.pitch > 1.0) ++bad;

@@ -5,18 +5,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/object/Instance.h"
-#include "tests/game/generator/GeneratorSupport.h"
-#include "tests/game/common/RunStateSupport.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/common/GameTestSupport.h"
+#include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/TranscriptFields.h"
+#include "tests/game/generator/GeneratorSupport.h"
 
 namespace props_machine {
 
@@ -599,8 +600,10 @@ struct PayRun : runstatetest::LevelRun {
                     k.throwOff = true;
             }
             std::string out;
-            if (Near(sound, 393) && puffs == 3 && coins + keys + hearts + prizes == 0) out = "miss";
-            else if (Near(sound, 394) && puffs == 0 && keys + hearts + prizes + (coins > 0) == 1)
+            if (Near(sound, game::sound::snd_machine_miss) && puffs == 3 && coins + keys + hearts + prizes == 0)
+                out = "miss";
+            else if (Near(sound, game::sound::snd_machine_win) && puffs == 0 &&
+                     keys + hearts + prizes + (coins > 0) == 1)
                 out = keys ? "key"
                       : hearts ? "heart"
                       : prizes ? (Near(GetGlobal(var::item_is), 0) ? "item" : "artefact")

@@ -14,14 +14,15 @@
 
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
 #include "game/main_menu/MainMenuStateParts.h"
-#include "tests/game/controller/ControllerStepSupport.h"
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/TranscriptFields.h"
+#include "tests/game/controller/ControllerStepSupport.h"
 
 namespace menuinput {
 
@@ -93,8 +94,9 @@ struct MenuInputRun {
         run.harness.WatchScript(game::row::PlaySound, [note](CInstance*, CInstance*, int argc, ScriptValue** a) {
             if (argc != 4) return;
             const double sound = ScriptValue_ToReal(*a[0]);
-            if ((sound == 178 || sound == 179 || sound == 180) && ScriptValue_ToReal(*a[1]) == 10 &&
-                ScriptValue_ToReal(*a[2]) == 0 && ScriptValue_ToReal(*a[3]) == -1)
+            if ((sound == game::sound::snd_menu_back || sound == game::sound::snd_menu_seed_editor_confirm_row ||
+                 sound == game::sound::snd_menu_confirm_forms_option) &&
+                ScriptValue_ToReal(*a[1]) == 10 && ScriptValue_ToReal(*a[2]) == 0 && ScriptValue_ToReal(*a[3]) == -1)
                 note("sound " + Num(sound));
         });
         run.harness.WatchScript(game::row::SwitchOptionsVars, [note](CInstance*, CInstance*, int argc, ScriptValue** a) {

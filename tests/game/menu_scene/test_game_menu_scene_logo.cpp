@@ -289,7 +289,7 @@ TEST(GameMenuScenePond, CyclesRunOnTheirOwnEndsShownOrHiddenAndRepeatForASeed) {
                 << line;
             ++lines;
             hidden += visible < 0.5;
-            EXPECT_TRUE(sprite == 3698 || sprite == 3699) << line;
+            EXPECT_TRUE(sprite == game::sprite::s_pond_frog || sprite == game::sprite::s_pond_fish) << line;
             EXPECT_GE(row, 0) << line;
             // One frame per 1 / (0.09 dtr) steps, the end falling in the step that passes the last frame.
             EXPECT_NEAR(ran, frames / (0.09 * dt), 1.01) << line;

@@ -179,7 +179,7 @@ TEST_P(GiftChestTimeline, WobblesOpensAndThrowsItsLootOnce) {
                                Num(speed) + " alarm " + Num(Get(g, var::delta_alarm, 0)));
         if (f == kEnd - 1) {
             for (const gameharness::SoundStart& s : run.harness.sounds)
-                if (s.sound == 389 || s.sound == 390)
+                if (s.sound == game::sound::snd_gift_chest_1 || s.sound == game::sound::snd_gift_chest_2)
                     run.harness.Report("sound " + Num(s.frame - kOpenAt) + " " + Num(s.priority));
         }
     };
@@ -436,7 +436,8 @@ TEST_P(GoldenSkullCarried, CountsDownHitsTheOthersAndScores) {
         run.harness.Report(points);
         std::string ticks = "ticks";
         for (const gameharness::SoundStart& s : run.harness.sounds)
-            if (s.sound == 373) ticks += " " + Num(s.frame - kTake) + "/" + Num(s.priority);
+            if (s.sound == game::sound::snd_golden_skull_countdown)
+                ticks += " " + Num(s.frame - kTake) + "/" + Num(s.priority);
         run.harness.Report(ticks);
         run.harness.Report("flames " + Num(Count(kFire)));
     };
@@ -1010,7 +1011,8 @@ TEST_P(SpearFlight, FliesHurtsSticksAndIsTakenBack) {
         if (f != end - 1) return;
         std::string sounds = "sounds";
         for (const gameharness::SoundStart& s : run.harness.sounds)
-            if (s.sound == 363 || s.sound == 364 || s.sound == 365)
+            if (s.sound == game::sound::snd_spear_bomb_hit || s.sound == game::sound::snd_spear_take ||
+                s.sound == game::sound::snd_hearth_burst_1)
                 sounds += " " + Num(s.sound) + "/" + Num(s.priority);
         run.harness.Report(sounds);
     };

@@ -601,7 +601,10 @@ TEST(HeartEnd, ItWaitsThenBurstsIntoSmallHearts) {
                 const int32_t parts = Live(c, kHearthPart);
                 int32_t sounds = 0;
                 for (const gameharness::SoundStart& snd : run.harness.sounds)
-                    if ((snd.sound == 365 || snd.sound == 366) && snd.priority == 10) ++sounds;
+                    if ((snd.sound == game::sound::snd_hearth_burst_1 ||
+                         snd.sound == game::sound::snd_hearth_burst_2) &&
+                        snd.priority == 10)
+                        ++sounds;
                 run.Report("burst after " + Num(step) + (parts >= 3 && parts <= 6 ? ": 3-6 parts" : ": parts ") +
                            (parts >= 3 && parts <= 6 ? "" : Num(parts)) + ", sounds " + Num(sounds) + ", shadow " +
                            (Find(*shadow) ? "stays" : "gone") + "\n");

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "engine/object/Instance.h"
-#include "tests/game/items/FloorItemSupport.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/common/GameTestSupport.h"
-#include "tests/game/items/ItemSupport.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/items/FloorItemSupport.h"
+#include "tests/game/items/ItemSupport.h"
 
 namespace world_effects_artefacts {
 
@@ -170,7 +171,7 @@ std::string WireStep(const WireCase& k) {
             for (double v : d.numbers) drawn += " " + P(v);
         }
         for (const gameharness::SoundStart& s : run.harness.sounds)
-            if (s.sound == 158) drawn += " sound " + R(s.priority);
+            if (s.sound == game::sound::snd_artefact_red_wire_pull) drawn += " sound " + R(s.priority);
         run.harness.Report(drawn);
         run.harness.FinishAfterThisFrame();
     };

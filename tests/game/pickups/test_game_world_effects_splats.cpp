@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "engine/object/Instance.h"
-#include "tests/game/enemies/EnemySupport.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/enemies/EnemySupport.h"
 
 namespace world_effects_splats {
 
@@ -968,7 +969,8 @@ TEST(DuplicateEnemy, TheSplittersBurstPlaysOutInARunningLevel) {
         if (live == 0 || step >= 100) {
             seen->piecesLast = step;
             bool sound = false;
-            for (const gameharness::SoundStart& s : run.harness.sounds) sound = sound || s.sound == 420;
+            for (const gameharness::SoundStart& s : run.harness.sounds)
+                sound = sound || s.sound == game::sound::snd_enemy_copy_and_bomb_make;
             run.harness.Report(seen->line + (sound ? ", sound 420" : ", no sound") + "; glow gone at step " +
                                std::to_string(seen->glowGone) + ", animation at step " +
                                std::to_string(seen->animationGone) + ", pieces " +

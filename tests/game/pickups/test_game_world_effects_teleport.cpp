@@ -593,7 +593,7 @@ TEST(EndTeleport, ComesDownBeamsAndGoesAtDtr1And2) {
         const std::string got = run.RunThen(run.enterFrame + 80, [&] {
             std::string sounds;
             for (const gameharness::SoundStart& s : run.harness.sounds)
-                if (s.sound == 410 || s.sound == 411)
+                if (s.sound == game::sound::snd_end_teleport_1 || s.sound == game::sound::snd_end_teleport_2)
                     sounds += " warp " + Num(s.priority) + (s.loop ? " looped" : "") + " in frame " +
                               std::to_string(s.frame - run.enterFrame) + ";";
             return "beams at " + std::to_string(t.beamAt) + ", gone at " + std::to_string(t.goneAt) + ", " + t.smoke +
@@ -667,7 +667,8 @@ TEST(EndTeleport, EachPlayerOfAFinishedTournamentLevelIsBeamedAway) {
                     std::to_string(s.goneAt - s.beamAt) + " later; ";
         }
         int32_t warps = 0;
-        for (const gameharness::SoundStart& s : run.harness.sounds) warps += s.sound == 410 || s.sound == 411;
+        for (const gameharness::SoundStart& s : run.harness.sounds)
+            warps += s.sound == game::sound::snd_end_teleport_1 || s.sound == game::sound::snd_end_teleport_2;
         const bool apart = seen[0].madeAt != seen[1].madeAt;
         return line + std::to_string(warps) + " warps" + (apart ? ", each at its own time" : ", together");
     });

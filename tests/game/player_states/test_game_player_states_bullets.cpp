@@ -12,10 +12,11 @@
 
 #include "engine/code/BuiltinTable.h"
 #include "engine/object/Instance.h"
+#include "game/GameMediaRefs.h"
 #include "game/player_states/MoveStateParts.h"
-#include "tests/game/player_states/PlayerStatesSupport.h"
-#include "tests/game/player/PlayerSupport.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/player/PlayerSupport.h"
+#include "tests/game/player_states/PlayerStatesSupport.h"
 
 namespace player_states_bullets {
 
@@ -585,7 +586,8 @@ TEST(PlayerStatesBullets, TheGoldenGunMarksItsOtherSoundOnlyWhileItsPlayerHasCoi
     std::vector<std::string> sounds;
     run.harness.WatchScript(game::row::PlaySound, [&](CInstance*, CInstance*, int argc, ScriptValue** args) {
         const double sound = argc > 0 ? ScriptValue_ToReal(*args[0]) : -1;
-        if (sound == 471 || sound == 476) sounds.push_back(N(sound));  // the golden gun's two
+        if (sound == game::sound::snd_golden_gun_shot || sound == game::sound::snd_golden_gun_shot2)
+            sounds.push_back(N(sound));  // the golden gun's two
     });
     int32_t shotFrame = -1;
     run.cases = [&](CInstance*) {

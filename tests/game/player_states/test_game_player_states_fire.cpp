@@ -14,10 +14,11 @@
 
 #include "engine/code/BuiltinTable.h"
 #include "engine/object/Instance.h"
+#include "game/GameMediaRefs.h"
 #include "game/player_states/MoveStateParts.h"
-#include "tests/game/player_states/PlayerStatesSupport.h"
-#include "tests/game/player/PlayerSupport.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/player/PlayerSupport.h"
+#include "tests/game/player_states/PlayerStatesSupport.h"
 
 namespace player_states_fire {
 
@@ -583,7 +584,7 @@ TEST(PlayerStatesFire, AJammedGunIsReadyAgainWhenItsReloadHasRunOutAtTheFrameTim
                 // The click's sound instance played it by itself, once.
                 int32_t clicks = 0, early = 0;
                 for (const gameharness::SoundStart& played : run.harness.sounds)
-                    if (played.sound == 416) {
+                    if (played.sound == game::sound::snd_move_firing_jam) {
                         ++clicks;
                         early += played.frame < kJamFrame;
                     }

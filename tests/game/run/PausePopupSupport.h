@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/common/RunStateSupport.h"
 
 namespace pausetest {
@@ -16,7 +17,7 @@ namespace pausetest {
 namespace var = game::var;
 using runstatetest::LevelRun;
 
-constexpr int32_t kTitleChime = 174;
+constexpr int32_t kTitleChime = game::sound::snd_first_load_state_title_chime;
 
 inline std::string Fixed(double d, int decimals = 3) {
     char text[48];

@@ -181,7 +181,9 @@ TEST(AmbienceAndMusicLoading, TheShopsLoopFollowsTheLevelsLoop) {
             // child's records); the menu's loop of the start-up plays on until the pass stops it.
             std::string loops = "loops";
             for (const gameharness::SoundStart& s : run.harness.sounds)
-                if (s.frame >= run.enterFrame && (s.sound == 9 || s.sound == 39 || s.sound == 197))
+                if (s.frame >= run.enterFrame &&
+                    (s.sound == game::sound::snd_swamp_ambience || s.sound == game::sound::snd_shop_ambience ||
+                     s.sound == game::sound::snd_menu_ambience))
                     loops += " " + Num(s.sound) + (s.loop ? " loop" : " once");
             run.harness.Report(loops);
             std::string stops = "stopped";

@@ -16,6 +16,7 @@
 
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
@@ -30,7 +31,7 @@ constexpr int32_t kCredits = game::object::o_end_credits;
 constexpr int32_t kMusic = game::object::o_music;
 constexpr int32_t kMenu = game::object::o_MainMenuGenerator;
 constexpr double kCreditsDepth = -14995;
-constexpr int32_t kCreditsTrack = 893;
+constexpr int32_t kCreditsTrack = game::sound::snd_music_credits;
 
 std::string N(double d) {
     char text[40];

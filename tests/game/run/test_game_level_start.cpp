@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/TranscriptFields.h"
 
@@ -19,7 +20,7 @@ using runstatetest::LevelRun;
 using runstatetest::Num;
 namespace var = game::var;
 
-constexpr int32_t kTitleChime = 174;
+constexpr int32_t kTitleChime = game::sound::snd_first_load_state_title_chime;
 
 struct CountdownCase {
     const char* name;

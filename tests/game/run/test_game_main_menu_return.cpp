@@ -317,7 +317,7 @@ TEST(MainMenuReturn, TheRunGoesBackToTheMenusValuesAndTheMenuIsBuilt) {
             if (s.function == "audio_stop_sound" && s.frame == passFrame && !s.numbers.empty())
                 text += "stop " + (s.numbers[0] == fillUp ? std::string("fill-up") : Num(s.numbers[0])) + "\n";
         for (const gameharness::SoundStart& s : run.harness.sounds)
-            if (s.sound == 883 && s.frame > passFrame) {
+            if (s.sound == game::sound::snd_music_menu && s.frame > passFrame) {
                 text += "menu track started\n";
                 break;
             }

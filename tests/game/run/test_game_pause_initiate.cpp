@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/common/RunStateSupport.h"
 
 namespace pause_initiate {
@@ -481,7 +482,7 @@ TEST(GamePauseInitiate, EachPausePlaysItsSoundAndOnlyTheFirstMakesTheInventoryIt
         std::string sounds = "sounds";
         // Without the title chime and the menu's loop of the start-up.
         for (const gameharness::SoundStart& s : run.harness.sounds)
-            if (s.sound != 174 && s.sound != 197)
+            if (s.sound != game::sound::snd_first_load_state_title_chime && s.sound != game::sound::snd_menu_ambience)
                 sounds += " " + std::to_string(s.frame) + ": " + std::to_string(s.sound) + " priority " +
                           Num(s.priority) + (s.loop ? " looping" : "");
         std::string made = "items made in";

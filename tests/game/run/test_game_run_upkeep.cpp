@@ -18,7 +18,7 @@ using runstatetest::Num;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kTitleChime = 174;
+constexpr int32_t kTitleChime = game::sound::snd_first_load_state_title_chime;
 constexpr int32_t kAmbientSound = game::sound::snd_shop_ambience;
 constexpr int32_t kSpear = game::object::o_spear;
 constexpr int32_t kSpearShadow = game::object::o_spear_shadow;

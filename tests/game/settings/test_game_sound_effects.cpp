@@ -186,7 +186,7 @@ TEST(GameSoundEffects, APausedOneShotKeepsItsVoiceAndResumesIt) {
     int32_t shot = -1;
     run.each = [&](int32_t frame, CInstance* self, CInstance* other) {
         if (frame == 1)
-            shot = int32_t(script::ScriptReal(self, other, row::PlayNewSound, game::sound::snd_played_run_test_f_12, 12,
+            shot = int32_t(script::ScriptReal(self, other, row::PlayNewSound, game::sound::snd_music_menu, 12,
                                               0));  // 12 s
         if (frame == 3) script::SetGlobal(var::paused, 1);
         if (frame == 6) script::SetGlobal(var::paused, 0);

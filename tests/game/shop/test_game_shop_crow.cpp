@@ -222,7 +222,7 @@ inline std::map<std::string, std::string> DealRun(bool halfSpeed, bool goneDeale
             const std::string at = Num(s.frame - deal + 1) + " p" + Num(s.priority) + " " + Num(s.pitch) + ";";
             if (s.sound >= 50 && s.sound <= 52) sends += at;
             if (s.sound >= 57 && s.sound <= 59) amazedSounds += at;
-            if (s.sound == 53 || s.sound == 54)
+            if (s.sound == game::sound::snd_shop_crow_1 || s.sound == game::sound::snd_shop_crow_2)
                 giftSounds += Num(s.frame - seen.gift) + " p" + Num(s.priority) + " " + Num(s.pitch) + ";";
         }
         run.harness.Report("send sounds = " + sends);

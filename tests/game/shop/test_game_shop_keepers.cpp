@@ -655,7 +655,7 @@ void CheckKeepers(bool halfSpeed) {
             continue;
         }
         picked.insert(l.to);
-        EXPECT_EQ(l.sound, r == 3 ? 45 : -1);
+        EXPECT_EQ(l.sound, r == 3 ? game::sound::snd_move_shop_revive_hum : -1);
         EXPECT_TRUE(l.wait >= 180 - 4 * d && l.wait <= 300) << l.wait;
     }
     EXPECT_EQ(picked.size(), 4u);
@@ -679,7 +679,7 @@ void CheckKeepers(bool halfSpeed) {
         EXPECT_EQ(l.old, l.to);
         old = l.to;
         picked.insert(l.to);
-        EXPECT_EQ(l.sound, r == 3 ? 46 : -1);
+        EXPECT_EQ(l.sound, r == 3 ? game::sound::snd_move_shop_guns_eagle_mutter : -1);
         EXPECT_TRUE(l.wait >= 180 - 4 * d && l.wait <= 360) << l.wait;
     }
     EXPECT_EQ(picked.size(), 3u);

@@ -126,7 +126,7 @@ std::map<std::string, std::string> ShopRun(bool halfSpeed, const std::function<v
         const double sound = ScriptValue_ToReal(*args[0]);
         shop.sounds += (shop.sounds.empty() ? "" : " ") + Num(sound) + "," + Num(ScriptValue_ToReal(*args[1])) + "," +
                        Num(ScriptValue_ToReal(*args[2]));
-        if (sound != 41) return;
+        if (sound != game::sound::snd_move_shop_revive_crack) return;
         // The crack is over but for its sound: what it made is as it left it.
         CInstance* ice = First(kIce);
         int32_t smokes = 0, parts = 0, bad = 0;
@@ -329,7 +329,7 @@ void CheckCounts(bool halfSpeed) {
     const std::string penguin = At(lines, "penguin");
     double sprite = 0, speed = 0, wait = 0, stop = 0;
     ASSERT_EQ(std::sscanf(penguin.c_str(), "%lf %lf wait %lf tag %lf", &sprite, &speed, &wait, &stop), 4) << penguin;
-    EXPECT_EQ(sprite, 607);
+    EXPECT_EQ(sprite, game::sprite::s_shop_penguin_anims_5);
     EXPECT_EQ(speed, 0.2);
     // 3 to 5 seconds, whole steps, one step run off since.
     const double d = halfSpeed ? 2 : 1;

@@ -92,7 +92,7 @@ TEST(TutorialButtons, EveryBindableKeyHasItsPictureAndTheRestTheBlankCap) {
         std::vector<double> seen;
         for (int32_t code = 0; code < 256; ++code) {
             const double sprite = script::ScriptReal(c, c, game::row::GetTutorialButtonSprite, code);
-            if (sprite != 3116) seen.push_back(sprite);
+            if (sprite != game::sprite::s_tutorial_key_unknown) seen.push_back(sprite);
         }
         std::sort(seen.begin(), seen.end());
         const bool distinct = std::adjacent_find(seen.begin(), seen.end()) == seen.end();
