@@ -1213,8 +1213,9 @@ TEST(GeneratorArt, KeyPicturesCarryTheirKeysName) {
 // What the game draws from the manifest, through its art column: the popup
 // stone and the results panel are opaque (the results are drawn at alpha 0.8
 // over the level, so the picture itself must not let more through); the
-// tutorial target is not a coin; each breakable of an area looks unlike the
-// area's wall; each hero's sprites are drawn in that hero's style.
+// tutorial target is not a coin; an artefact's fumes glint gold; each
+// breakable of an area looks unlike the area's wall; each hero's sprites are
+// drawn in that hero's style.
 TEST(GeneratorArt, TheGamesOwnSpritesDrawInTheirFamiliesStyle) {
     ManifestTable t;
     std::string error;
@@ -1240,6 +1241,21 @@ TEST(GeneratorArt, TheGamesOwnSpritesDrawInTheirFamiliesStyle) {
         EXPECT_LT(light / double(panel.rgba.size() / 4), 96.0) << "the results panel is too light for white text";
     }
     EXPECT_NE(MainColour(draw("s_target")), MainColour(draw("s_coin")));
+    // What rises off an artefact lying in a level glints gold on every frame,
+    // opaque: a grey see-through puff read as the thing burning, not as a
+    // treasure to take.
+    for (int32_t frame = 0; frame < 5; ++frame) {
+        const Picture fume = draw("s_artefact_fumes", frame);
+        int32_t drawn = 0, gold = 0;
+        for (size_t k = 0; k + 3 < fume.rgba.size(); k += 4) {
+            if (!fume.rgba[k + 3]) continue;
+            ++drawn;
+            gold += fume.rgba[k + 3] == 255 && fume.rgba[k] >= 0xe0 && fume.rgba[k + 1] >= 0xb0 &&
+                    fume.rgba[k] - fume.rgba[k + 2] >= 0x20;
+        }
+        EXPECT_GT(drawn, 0) << "frame " << frame;
+        EXPECT_EQ(gold, drawn) << "frame " << frame;
+    }
     const struct { const char* breakable; const char* wall; } kAreas[] = {
         {"s_swamp_roots", "s_swamp_wall_00"},         {"s_graveyard_bush_00", "s_graveyard_wall_00"},
         {"s_redforest_plant", "s_redforest_wall_00"}, {"s_driedoutlake_plant", "s_driedoutlake_wall_00"},
