@@ -128,7 +128,7 @@ inline void Mark(CInstance* p, double lives, double max) {
     Set(p, var::hitpoints, 5);
     script::Value name("a snake");
     script::Write(p, var::killed_by_name.slot, *name);
-    Set(p, var::killed_by_sprite, game::sprite::s_abilities_partner_mark);
+    Set(p, var::killed_by_sprite, game::sprite::s_swamp_roots_look_1);
 }
 inline std::string Giver(CInstance* p) {
     return "giver " + Lives(p) + " hitpoints " + F(Get(p, var::hitpoints)) + " killed by " +

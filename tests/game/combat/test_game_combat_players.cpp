@@ -324,7 +324,7 @@ TEST(CombatPlayers, KnockBackAndRecordByMode) {
             Set(p, var::knockoff_fade, 0.9);
             SetGlobal(var::t_on, k.tOn);
             Hit(c, p, 1, double(e->id), double(e->id), k.knock, k.fade, 135, "crow",
-                game::sprite::s_abilities_partner_mark);
+                game::sprite::s_swamp_roots_look_1);
             Value name;
             Read(p, var::killed_by_name.slot, *name);
             const std::string shownName =

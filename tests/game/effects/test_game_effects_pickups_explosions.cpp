@@ -463,7 +463,7 @@ TEST(ExplosionRing, HitsEachVictimOnceByMode) {
         Set(ring, var::simple_knockoff_fade, 0.1);
         script::Value boom("boom");
         script::Write(ring, var::info_name.slot, *boom);
-        Set(ring, var::info_sprite, game::sprite::s_abilities_partner_mark);
+        Set(ring, var::info_sprite, game::sprite::s_swamp_roots_look_1);
         Set(ring, var::bomb_damage, 6);
         Set(ring, var::bomb_damage_p, 4);
         Set(ring, var::bomb_knockoff, 5);

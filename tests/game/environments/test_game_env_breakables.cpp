@@ -353,7 +353,7 @@ struct DebrisRun {
                 double x = 64;
                 for (const Decor& d : kDecor) {
                     // While paused, one lake plant more.
-                    if (frame == kPauseFrom && d.sprite != game::sprite::s_driedoutlake_decor_2) continue;
+                    if (frame == kPauseFrom && d.sprite != game::sprite::s_driedoutlake_plant_look_2) continue;
                     CInstance* decor = Make(c, d.object, x, 96);
                     if (!decor) continue;
                     if (d.sprite > 0) Set(decor, var::sprite_index, d.sprite);
