@@ -52,14 +52,6 @@ inline void SlideToRest(CInstance* self, CInstance* other, double f) {
     Set(self, var::depth, -y);
 }
 
-// One step of a chunk or shard: its hop, then its spin.
-inline void HopAndSpin(CInstance* self, CInstance* other, double f) {
-    using namespace script;
-    Value r;
-    effects::BounceParticles(self, other, r);
-    Set(self, game::var::image_angle, Get(self, game::var::image_angle) + Get(self, game::var::rot_speed) * f);
-}
-
 // A drop's hop: one, gone where it lands, never shrinking.
 inline void StartDropHop(CInstance* self, CInstance* other) {
     effect_common::StartRandomBounce(self, other, {0.8, 1.8, 0.87, 0.9, 1.08, 1.12}, 1.0, 38.5, 1.0, 0.0);

@@ -9,6 +9,7 @@
 #include "game/SettingsCalls.h"
 #include "game/bosses/BossBar.h"
 #include "game/bosses/DriedOutLakeBossCommon.h"
+#include "game/common/NeedleRest.h"
 
 namespace lake_boss {
 namespace {
@@ -55,21 +56,6 @@ void FollowShadow(CInstance* self, CInstance* other) {
 void SetShadowVisible(CInstance* self, CInstance* other, double visible) {
     const double shadow = script::Get(self, var::shadow);
     if (effect_common::Live(self, other, shadow)) script::SetOf(int32_t(shadow), var::visible, visible);
-}
-
-void NeedleCooldown(CInstance* self, double d) {
-    using namespace script;
-    if (Eq(Get(self, var::damage_alarm_on), 1) && Eq(Get(self, var::damage_alarm_start), 0)) {
-        Set(self, var::damage_alarm_start, 1);
-        Set(self, var::damage_alarm_timer, std::round(1.4 * QfSpeed()));
-    }
-    const double timer = Get(self, var::damage_alarm_timer);
-    if (Gt(timer, 0)) {
-        Set(self, var::damage_alarm_timer, timer - d);
-    } else if (Eq(Get(self, var::damage_alarm_start), 1)) {
-        Set(self, var::damage_alarm_start, 0);
-        Set(self, var::damage_alarm_on, 0);
-    }
 }
 
 void LifeBar(CInstance* self, CInstance* other, double d) {
@@ -271,7 +257,7 @@ ScriptValue* tsl_Script_DriedOutLakeBoss(CInstance* self, CInstance* other, Scri
     frame.Line(7);
     HitReaction(self, other, frame);
     frame.Line(8);
-    NeedleCooldown(self, d);
+    needle_rest::Step(self, d);
     frame.Line(9);
     LifeBar(self, other, d);
     frame.Line(12);

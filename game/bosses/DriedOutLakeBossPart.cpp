@@ -2,6 +2,7 @@
 // bounce debris and is gone when it comes to rest.
 #include "game/EffectsCalls.h"
 #include "game/bosses/DriedOutLakeBossCommon.h"
+#include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_DriedOutLakeBossPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                    ScriptValue**) {
@@ -21,13 +22,7 @@ ScriptValue* tsl_Script_DriedOutLakeBossPartCreate(CInstance* self, CInstance* o
     Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 3297, 3298));
     frame.Line(5);
     const double dir = Direction(self, other, mx, my, Get(self, var::x), Get(self, var::y));
-    const double spd = effect_common::RandomRange(self, other, 1, 2.2);
-    const double up = effect_common::RandomRange(self, other, 0.9, 0.92);
-    const double down = effect_common::RandomRange(self, other, 1.08, 1.12);
-    Value r;
-    effects::BounceParticlesCreate(self, other, r,
-                                   {.dir = dir, .spd = spd, .bounce_max = 1, .part_y = 12, .spd_up = up,
-                                    .spd_down = down, .inst_destroy = 1, .scale_down_spd = 0.02});
+    effect_common::StartBounce(self, other, dir, {1, 2.2, 0.9, 0.92, 1.08, 1.12}, 1, 12, 1, 0.02);
     return result;
 }
 
@@ -37,7 +32,6 @@ ScriptValue* tsl_Script_DriedOutLakeBossPart(CInstance* self, CInstance* other, 
     result->SetReal(0);
     Frame frame(__func__);
     if (HeldByPauseAt(self, other, frame, 1)) return result;
-    Value r;
-    effects::BounceParticles(self, other, r);
+    effect_common::Hop(self, other);
     return result;
 }

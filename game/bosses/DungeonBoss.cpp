@@ -11,6 +11,8 @@
 #include "game/bosses/BossBar.h"
 #include "game/bosses/DungeonBossCommon.h"
 #include "game/common/GameText.h"
+#include "game/common/NeedleRest.h"
+#include "game/common/StateScript.h"
 
 namespace dungeon_boss {
 namespace {
@@ -82,21 +84,6 @@ void SuckSoundFades(CInstance* self, double d) {
     }
     if (Eq(Get(self, var::suck_sound_fade_in), 1) || Eq(Get(self, var::suck_sound_fade_out), 1))
         SetOf(sound, var::loop_volume, Get(self, var::suck_sound_volume));
-}
-
-void NeedleCooldown(CInstance* self, double d) {
-    using namespace script;
-    if (Eq(Get(self, var::damage_alarm_on), 1) && Eq(Get(self, var::damage_alarm_start), 0)) {
-        Set(self, var::damage_alarm_start, 1);
-        Set(self, var::damage_alarm_timer, std::round(QfSpeed() * 1.4));
-    }
-    const double timer = Get(self, var::damage_alarm_timer);
-    if (Gt(timer, 0)) {
-        Set(self, var::damage_alarm_timer, timer - d);
-    } else if (Eq(Get(self, var::damage_alarm_start), 1)) {
-        Set(self, var::damage_alarm_start, 0);
-        Set(self, var::damage_alarm_on, 0);
-    }
 }
 
 void LifeBar(CInstance* self, CInstance* other, double d) {
@@ -262,19 +249,13 @@ ScriptValue* tsl_Script_DungeonBoss(CInstance* self, CInstance* other, ScriptVal
     const double d = Dtr();
     if (HeldByPauseAt(self, other, frame, 1)) return result;
     frame.Line(2);
-    {
-        const double index = std::trunc(Get(self, var::state));
-        if (index >= 0 && index < double(kGameScriptRows)) {
-            Value r;
-            Script(self, other, r, int32_t(index));
-        }
-    }
+    state_script::Run(self, other);
     frame.Line(3);
     HitFlash(self, other);
     frame.Line(4);
     SuckSoundFades(self, d);
     frame.Line(7);
-    NeedleCooldown(self, d);
+    needle_rest::Step(self, d);
     frame.Line(8);
     LifeBar(self, other, d);
     frame.Line(11);

@@ -4,6 +4,7 @@
 #include "game/EffectsCalls.h"
 #include "game/bosses/BossRemains.h"
 #include "game/bosses/DungeonBossPieces.h"
+#include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_DungeonBossDropCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                               ScriptValue**) {
@@ -26,8 +27,7 @@ ScriptValue* tsl_Script_DungeonBossDrop(CInstance* self, CInstance* other, Scrip
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
-    Value r;
-    effects::BounceParticles(self, other, r);
+    effect_common::Hop(self, other);
     return result;
 }
 

@@ -33,6 +33,7 @@ ScriptValue* tsl_Script_DungeonBossExplosionPart(CInstance* self, CInstance* oth
     const double f = Dtr();
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
-    boss_remains::HopAndSpin(self, other, f);
+    effect_common::Hop(self, other);
+    effect_common::Spin(self, f);
     return result;
 }

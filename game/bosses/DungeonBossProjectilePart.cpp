@@ -30,6 +30,7 @@ ScriptValue* tsl_Script_DungeonBossProjectilePart(CInstance* self, CInstance* ot
     const double f = Dtr();
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
-    boss_remains::HopAndSpin(self, other, f);
+    effect_common::Hop(self, other);
+    effect_common::Spin(self, f);
     return result;
 }

@@ -5,6 +5,7 @@
 #include "game/CombatCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/bosses/DungeonBossPieces.h"
+#include "game/common/NeedleRest.h"
 
 namespace dungeon_boss_tail {
 namespace {
@@ -62,22 +63,6 @@ void HitAndSink(CInstance* self, CInstance* other, script::Frame& frame) {
     }
     frame.Line(4);
     Set(self, var::delta_alarm, QfSpeed() * 0.1, 1);
-}
-
-// A needle hits at most once in each cool-down.
-void NeedleCoolDown(CInstance* self) {
-    using namespace script;
-    if (Eq(Get(self, var::damage_alarm_on), 1) && Eq(Get(self, var::damage_alarm_start), 0)) {
-        Set(self, var::damage_alarm_start, 1);
-        Set(self, var::damage_alarm_timer, std::round(QfSpeed() * 1.4));
-    }
-    const double timer = Get(self, var::damage_alarm_timer);
-    if (Gt(timer, 0)) {
-        Set(self, var::damage_alarm_timer, timer - Dtr());
-    } else if (Eq(Get(self, var::damage_alarm_start), 1)) {
-        Set(self, var::damage_alarm_start, 0);
-        Set(self, var::damage_alarm_on, 0);
-    }
 }
 
 // While up, a touch hurts whatever the player is doing; a needle on the
@@ -194,7 +179,7 @@ ScriptValue* tsl_Script_DungeonBossTail(CInstance* self, CInstance* other, Scrip
     if (HeldByPause(self, other, frame)) return result;
     HitAndSink(self, other, frame);
     frame.Line(5);
-    NeedleCoolDown(self);
+    needle_rest::Step(self, Dtr());
     frame.Line(6);
     // The hole opens and closes with the tail's own frames.
     const double sprite = Get(self, var::sprite_index);

@@ -14,6 +14,7 @@
 #include "game/bosses/BossRewards.h"
 #include "game/bosses/EvilTealAttack.h"
 #include "game/common/EffectCommon.h"
+#include "game/common/NeedleRest.h"
 
 namespace evil_teal {
 namespace {
@@ -159,21 +160,6 @@ void HitReaction(CInstance* self, CInstance* other, script::Frame& frame) {
     if (Eq(GetGlobal(var::final_hit_scene), 0)) Set(self, var::delta_alarm, Seconds(0.1), 5);
 }
 
-void NeedleCooldown(CInstance* self, double dt) {
-    using namespace script;
-    if (Eq(Get(self, var::damage_alarm_on), 1) && Eq(Get(self, var::damage_alarm_start), 0)) {
-        Set(self, var::damage_alarm_start, 1);
-        Set(self, var::damage_alarm_timer, std::round(Seconds(1.4)));
-    }
-    const double timer = Get(self, var::damage_alarm_timer);
-    if (Gt(timer, 0)) {
-        Set(self, var::damage_alarm_timer, timer - dt);
-    } else if (Eq(Get(self, var::damage_alarm_start), 1)) {
-        Set(self, var::damage_alarm_start, 0);
-        Set(self, var::damage_alarm_on, 0);
-    }
-}
-
 // The bar's fill, its slide in (not while a level loads) and, once the boss
 // has fallen, out.
 void LifeBar(CInstance* self, CInstance* other, double dt) {
@@ -302,7 +288,7 @@ ScriptValue* tsl_Script_EvilTeal(CInstance* self, CInstance* other, ScriptValue*
     frame.Line(3);
     HitReaction(self, other, frame);
     frame.Line(4);
-    NeedleCooldown(self, dt);
+    needle_rest::Step(self, dt);
     frame.Line(5);
     LifeBar(self, other, dt);
     frame.Line(8);

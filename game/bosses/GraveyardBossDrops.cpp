@@ -2,6 +2,7 @@
 // while the level is played; and the splats, stains that stay for the room.
 #include "game/EffectsCalls.h"
 #include "game/bosses/BossRemains.h"
+#include "game/common/EffectCommon.h"
 
 namespace graveyard_boss_drops {
 namespace {
@@ -34,8 +35,7 @@ ScriptValue* tsl_Script_GraveyardBossDrop(CInstance* self, CInstance* other, Scr
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
-    Value r;
-    effects::BounceParticles(self, other, r);
+    effect_common::Hop(self, other);
     return result;
 }
 

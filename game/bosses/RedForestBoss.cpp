@@ -13,6 +13,8 @@
 #include "game/bosses/BossBar.h"
 #include "game/bosses/RedForestBossCommon.h"
 #include "game/common/GameText.h"
+#include "game/common/NeedleRest.h"
+#include "game/common/StateScript.h"
 
 namespace red_forest_boss {
 namespace {
@@ -148,20 +150,6 @@ void FadeSpin(CInstance* self, double d) {
     Set(self, var::spin_sound_volume, volume);
     if (Eq(Get(self, var::spinning_sound_fade_in), 1) || Eq(Get(self, var::spinning_sound_fade_out), 1))
         SetOf(sound, var::loop_volume, volume);
-}
-
-void NeedleLock(CInstance* self, double d) {
-    using namespace script;
-    if (Eq(Get(self, var::damage_alarm_on), 1) && Eq(Get(self, var::damage_alarm_start), 0)) {
-        Set(self, var::damage_alarm_start, 1);
-        Set(self, var::damage_alarm_timer, std::round(QfSpeed() * 1.4));
-    }
-    if (Gt(Get(self, var::damage_alarm_timer), 0)) {
-        Set(self, var::damage_alarm_timer, Get(self, var::damage_alarm_timer) - d);
-    } else if (Eq(Get(self, var::damage_alarm_start), 1)) {
-        Set(self, var::damage_alarm_start, 0);
-        Set(self, var::damage_alarm_on, 0);
-    }
 }
 
 void LifeBar(CInstance* self, CInstance* other, double d) {
@@ -351,13 +339,7 @@ ScriptValue* tsl_Script_RedForestBoss(CInstance* self, CInstance* other, ScriptV
     const double sprite = Get(self, var::sprite_index);
     Set(self, var::depth, -Get(self, var::y) - (Eq(sprite, kHurtSprite) || Eq(sprite, kCrystalsLoopSprite) ? 3 : 15));
     frame.Line(3);
-    {
-        const double index = std::trunc(Get(self, var::state));
-        if (index >= 0 && index < double(kGameScriptRows)) {
-            Value r;
-            Script(self, other, r, static_cast<int32_t>(index));
-        }
-    }
+    state_script::Run(self, other);
     frame.Line(4);
     const bool dyingUnshown = Eq(Get(self, var::boss_died), 1) && Eq(Get(self, var::boss_died_hit), 0);
     if (Eq(Get(self, var::start_hit), 0) && (Eq(Get(self, var::hit_on_attack), 1) || dyingUnshown)) {
@@ -372,7 +354,7 @@ ScriptValue* tsl_Script_RedForestBoss(CInstance* self, CInstance* other, ScriptV
     frame.Line(5);
     FadeSpin(self, d);
     frame.Line(8);
-    NeedleLock(self, d);
+    needle_rest::Step(self, d);
     frame.Line(9);
     LifeBar(self, other, d);
     frame.Line(12);

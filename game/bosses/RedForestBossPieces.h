@@ -75,11 +75,7 @@ inline void ShardStep(CInstance* self, CInstance* other, script::Frame& frame) {
     using namespace script;
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return;
-    frame.Line(3);
-    Value r;
-    effects::BounceParticles(self, other, r);
-    frame.Line(4);
-    Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_speed) * d);
+    effect_common::HopAndSpin(self, other, frame, 3, d);
 }
 
 // `count` puffs of smoke at (x, y) over everything, each as fast as drawn

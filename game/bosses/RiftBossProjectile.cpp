@@ -71,10 +71,7 @@ ScriptValue* tsl_Script_RiftBossProjectile(CInstance* self, CInstance* other, Sc
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    const double d = Dtr();
-    if (HeldByPauseAt(self, other, frame, 1)) return result;
-    frame.Line(2);
-    rift_shots::Fly(self, other, d);
+    if (!rift_shots::Flown(self, other, frame, Dtr())) return result;
     frame.Line(3);
     Set(self, var::depth, -Get(self, var::y) - 5);
     frame.Line(4);
@@ -90,17 +87,13 @@ ScriptValue* tsl_Script_RiftBossProjectilePartCreate(CInstance* self, CInstance*
                                                      ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    using effect_common::RandomRange;
     Frame frame(__func__);
     result->SetReal(0.0);
-    StartPausable(self, other, frame);
-    frame.Line(3);
-    Set(self, var::sprite_index, rift_shots::Choose(self, other, 2311, 2312, 2313));
-    Set(self, var::spd, RandomRange(self, other, 0.4, 0.8));
+    rift_shots::StartBit(self, other, frame, {2311, 2312, 2313}, 0.4, 0.8);
     Set(self, var::dir, 0);
-    Set(self, var::rot_spd, RandomRange(self, other, 0.5, 3));
+    Set(self, var::rot_spd, effect_common::RandomRange(self, other, 0.5, 3));
     Set(self, var::rot_dir, rift_shots::Choose(self, other, 1, -1));
-    Set(self, var::scale_spd, RandomRange(self, other, 0.01, 0.03));
+    Set(self, var::scale_spd, effect_common::RandomRange(self, other, 0.01, 0.03));
     return result;
 }
 
@@ -111,17 +104,11 @@ ScriptValue* tsl_Script_RiftBossProjectilePart(CInstance* self, CInstance* other
     Frame frame(__func__);
     result->SetReal(0.0);
     const double d = Dtr();
-    if (HeldByPauseAt(self, other, frame, 1)) return result;
-    frame.Line(2);
-    rift_shots::Fly(self, other, d);
+    if (!rift_shots::Flown(self, other, frame, d)) return result;
     frame.Line(3);
     Set(self, var::image_angle,
         Get(self, var::image_angle) + Get(self, var::rot_dir) * Get(self, var::rot_spd) * d);
     frame.Line(4);
-    const double by = d * Get(self, var::scale_spd);
-    if (rift_shots::CanShrink(self, by))
-        rift_shots::Shrink(self, by);
-    else
-        effect_common::Destroy(self, other);
+    rift_shots::ShrinkOrGo(self, other, d * Get(self, var::scale_spd));
     return result;
 }

@@ -1,6 +1,6 @@
 // What the rift boss's shots and the bits they and the floor shed share: the
-// straight flight, the tests at their own place, the hit on a player in the
-// boss's name, and the shrinking away.
+// straight flight and the step that begins with it, the tests at their own
+// place, the hit on a player in the boss's name, and the shrinking away.
 #pragma once
 
 #include <cstdint>
@@ -75,6 +75,53 @@ inline void Shrink(CInstance* self, double by) {
     const double scale = Get(self, var::image_xscale) - by;
     Set(self, var::image_xscale, scale);
     Set(self, var::image_yscale, scale);
+}
+
+// A bit's Create: the pause protocol's start, one of its three looks at
+// random and a speed from `spdLeast` to `spdMost`.
+inline void StartBit(CInstance* self, CInstance* other, script::Frame& frame, const double (&looks)[3],
+                     double spdLeast, double spdMost) {
+    script::StartPausable(self, other, frame);
+    frame.Line(3);
+    script::Set(self, var::sprite_index,
+                script::BuiltinReal(self, other, builtin::choose, looks[0], looks[1], looks[2]));
+    script::Set(self, var::spd, effect_common::RandomRange(self, other, spdLeast, spdMost));
+}
+
+// A step's start for a shot or a bit that flies straight: held while the
+// game is paused (false), else flown (true).
+inline bool Flown(CInstance* self, CInstance* other, script::Frame& frame, double d) {
+    if (script::HeldByPauseAt(self, other, frame, 1)) return false;
+    frame.Line(2);
+    Fly(self, other, d);
+    return true;
+}
+
+// The bit shrinks by `by`, or is gone once it has no scale left to lose.
+inline void ShrinkOrGo(CInstance* self, CInstance* other, double by) {
+    if (CanShrink(self, by))
+        Shrink(self, by);
+    else
+        effect_common::Destroy(self, other);
+}
+
+// A bit's step that flies on as it shrinks away by its scale_down, while it
+// has scale to lose (and, for one that slows, while it is faster than 0.05,
+// losing 8 % of its speed a reference step); then it is gone.
+inline void ShrinkAway(CInstance* self, CInstance* other, script::Frame& frame, bool slows) {
+    using namespace script;
+    const double d = Dtr();
+    if (HeldByPauseAt(self, other, frame, 1)) return;
+    frame.Line(2);
+    const double by = Get(self, var::scale_down) * d;
+    if (CanShrink(self, by) && (!slows || Gt(Get(self, var::spd), 0.05))) {
+        Fly(self, other, d);
+        Shrink(self, by);
+        if (slows) Set(self, var::spd, Get(self, var::spd) * BuiltinReal(self, other, builtin::power, 0.92, d));
+        return;
+    }
+    frame.Line(3);
+    effect_common::Destroy(self, other);
 }
 
 // Three or four goo splashes at about (x, y), as a landing drop and a rising

@@ -3,6 +3,7 @@
 // spinning, before they shrink away.
 #include "game/EffectsCalls.h"
 #include "game/bosses/RiftBossShots.h"
+#include "game/common/EffectCommon.h"
 
 ScriptValue* tsl_Script_RiftGroundSmallPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                   ScriptValue**) {
@@ -22,23 +23,9 @@ ScriptValue* tsl_Script_RiftGroundSmallPartCreate(CInstance* self, CInstance* ot
 
 ScriptValue* tsl_Script_RiftGroundSmallPart(CInstance* self, CInstance* other, ScriptValue* result, int,
                                             ScriptValue**) {
-    using namespace script;
-    namespace var = game::var;
-    Frame frame(__func__);
+    script::Frame frame(__func__);
     result->SetReal(0.0);
-    const double d = Dtr();
-    if (HeldByPauseAt(self, other, frame, 1)) return result;
-    frame.Line(2);
-    const double by = Get(self, var::scale_down) * d;
-    if (rift_shots::CanShrink(self, by) && Gt(Get(self, var::spd), 0.05)) {
-        rift_shots::Fly(self, other, d);
-        rift_shots::Shrink(self, by);
-        // It loses 8 % of its speed a reference step, whatever the frame time.
-        Set(self, var::spd, Get(self, var::spd) * BuiltinReal(self, other, game::builtin::power, 0.92, d));
-        return result;
-    }
-    frame.Line(3);
-    effect_common::Destroy(self, other);
+    rift_shots::ShrinkAway(self, other, frame, true);
     return result;
 }
 
@@ -68,10 +55,6 @@ ScriptValue* tsl_Script_RiftGroundPart(CInstance* self, CInstance* other, Script
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPauseAt(self, other, frame, 1)) return result;
-    frame.Line(2);
-    Value r;
-    effects::BounceParticles(self, other, r);
-    frame.Line(3);
-    Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_speed) * d);
+    effect_common::HopAndSpin(self, other, frame, 2, d);
     return result;
 }

@@ -64,10 +64,7 @@ ScriptValue* tsl_Script_RiftGroundProjectile(CInstance* self, CInstance* other, 
     using namespace script;
     Frame frame(__func__);
     result->SetReal(0.0);
-    const double d = Dtr();
-    if (HeldByPauseAt(self, other, frame, 1)) return result;
-    frame.Line(2);
-    rift_shots::Fly(self, other, d);
+    if (!rift_shots::Flown(self, other, frame, Dtr())) return result;
     frame.Line(3);
     if (!rift_ground_projectile::Burst(self, other)) {
         frame.Line(4);
@@ -82,34 +79,18 @@ ScriptValue* tsl_Script_RiftGroundProjectileHitPartCreate(CInstance* self, CInst
                                                           ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    using effect_common::RandomRange;
     Frame frame(__func__);
     result->SetReal(0.0);
-    StartPausable(self, other, frame);
-    frame.Line(3);
-    Set(self, var::sprite_index, rift_shots::Choose(self, other, 2376, 2377, 2378));
-    Set(self, var::spd, RandomRange(self, other, 1, 1.5));
+    rift_shots::StartBit(self, other, frame, {2376, 2377, 2378}, 1, 1.5);
     Set(self, var::dir, effect_common::Irandom(self, other, 359));
-    Set(self, var::scale_down, RandomRange(self, other, 0.02, 0.04));
+    Set(self, var::scale_down, effect_common::RandomRange(self, other, 0.02, 0.04));
     return result;
 }
 
 ScriptValue* tsl_Script_RiftGroundProjectileHitPart(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                     ScriptValue**) {
-    using namespace script;
-    namespace var = game::var;
-    Frame frame(__func__);
+    script::Frame frame(__func__);
     result->SetReal(0.0);
-    const double d = Dtr();
-    if (HeldByPauseAt(self, other, frame, 1)) return result;
-    frame.Line(2);
-    const double by = Get(self, var::scale_down) * d;
-    if (rift_shots::CanShrink(self, by)) {
-        rift_shots::Fly(self, other, d);
-        rift_shots::Shrink(self, by);
-        return result;
-    }
-    frame.Line(3);
-    effect_common::Destroy(self, other);
+    rift_shots::ShrinkAway(self, other, frame, false);
     return result;
 }

@@ -3,6 +3,7 @@
 // hop as debris from a crushed pile and from a burst one.
 #include "game/EffectsCalls.h"
 #include "game/bosses/RiftCreatures.h"
+#include "game/common/EffectCommon.h"
 
 namespace rift_pile_parts {
 
@@ -27,11 +28,7 @@ void StepChunk(CInstance* self, CInstance* other, script::Frame& frame) {
     using namespace script;
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return;
-    frame.Line(2);
-    Value r;
-    effects::BounceParticles(self, other, r);
-    frame.Line(3);
-    Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_speed) * d);
+    effect_common::HopAndSpin(self, other, frame, 2, d);
 }
 
 }  // namespace rift_pile_parts

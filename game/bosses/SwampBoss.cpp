@@ -11,6 +11,7 @@
 #include "game/bosses/BossBar.h"
 #include "game/bosses/SwampBossCommon.h"
 #include "game/common/EffectCommon.h"
+#include "game/common/NeedleRest.h"
 
 namespace swamp_boss {
 
@@ -115,21 +116,6 @@ void HitReaction(CInstance* self, CInstance* other) {
     Set(self, var::delta_alarm, QfSpeed() * 0.1, 3);
     SwapSprite(self, other, Get(self, var::tongue), kTongueToHit);
     SwapSprite(self, other, Get(self, var::tongue_tip), kTipToHit);
-}
-
-void NeedleCooldown(CInstance* self, double d) {
-    using namespace script;
-    if (Eq(Get(self, var::damage_alarm_on), 1) && Eq(Get(self, var::damage_alarm_start), 0)) {
-        Set(self, var::damage_alarm_start, 1);
-        Set(self, var::damage_alarm_timer, std::round(QfSpeed() * 1.4));
-    }
-    const double timer = Get(self, var::damage_alarm_timer);
-    if (Gt(timer, 0)) {
-        Set(self, var::damage_alarm_timer, timer - d);
-    } else if (Eq(Get(self, var::damage_alarm_start), 1)) {
-        Set(self, var::damage_alarm_start, 0);
-        Set(self, var::damage_alarm_on, 0);
-    }
 }
 
 // The bar's fill, and its slide in (not while a level loads) and out.
@@ -288,7 +274,7 @@ ScriptValue* tsl_Script_SwampBoss(CInstance* self, CInstance* other, ScriptValue
     frame.Line(6);
     HitReaction(self, other);
     frame.Line(7);
-    NeedleCooldown(self, d);
+    needle_rest::Step(self, d);
     frame.Line(8);
     LifeBar(self, other, d);
     frame.Line(9);

@@ -60,8 +60,7 @@ ScriptValue* tsl_Script_SwampBossDrop(CInstance* self, CInstance* other, ScriptV
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
-    Value r;
-    effects::BounceParticles(self, other, r);
+    effect_common::Hop(self, other);
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include "game/CombatCalls.h"
 #include "game/EffectsCalls.h"
 #include "game/bosses/RiftBossShots.h"
+#include "game/common/EffectCommon.h"
 
 namespace vomit_drop {
 
@@ -166,23 +167,18 @@ ScriptValue* tsl_Script_VomitDropPart(CInstance* self, CInstance* other, ScriptV
     result->SetReal(0.0);
     if (HeldByPauseAt(self, other, frame, 1)) return result;
     frame.Line(2);
-    Value r;
-    effects::BounceParticles(self, other, r);
+    effect_common::Hop(self, other);
     return result;
 }
 
 ScriptValue* tsl_Script_VomitPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     namespace var = game::var;
-    using effect_common::RandomRange;
     Frame frame(__func__);
     result->SetReal(0.0);
-    StartPausable(self, other, frame);
-    frame.Line(3);
-    Set(self, var::sprite_index, rift_shots::Choose(self, other, 2366, 2367, 2368));
-    Set(self, var::spd, RandomRange(self, other, 1, 3));
+    rift_shots::StartBit(self, other, frame, {2366, 2367, 2368}, 1, 3);
     Set(self, var::dir, 0);
-    Set(self, var::scale_spd, RandomRange(self, other, 0.02, 0.04));
+    Set(self, var::scale_spd, effect_common::RandomRange(self, other, 0.02, 0.04));
     return result;
 }
 
@@ -201,10 +197,6 @@ ScriptValue* tsl_Script_VomitPart(CInstance* self, CInstance* other, ScriptValue
     frame.Line(4);
     Set(self, var::dir, vomit_drop::TurnDown(Get(self, var::dir), d));
     frame.Line(5);
-    const double by = Get(self, var::scale_spd) * d;
-    if (rift_shots::CanShrink(self, by))
-        rift_shots::Shrink(self, by);
-    else
-        effect_common::Destroy(self, other);
+    rift_shots::ShrinkOrGo(self, other, Get(self, var::scale_spd) * d);
     return result;
 }

@@ -47,16 +47,15 @@ inline double Direction(CInstance* self, CInstance* other, double x1, double y1,
 inline double Distance(CInstance* self, CInstance* other, double x1, double y1, double x2, double y2) {
     return script::BuiltinReal(self, other, game::builtin::point_distance, x1, y1, x2, y2);
 }
-// A bounce particle started as most pieces start one: any direction, then
-// the speed and the rise's and the fall's factors from their ranges, drawn
-// in the order the motion takes them; the rest goes to BounceParticlesCreate
-// as it stands (bounces, hop height, gone at the last landing, shrink).
+// A bounce particle started as pieces start one: heading `dir`, then the
+// speed and the rise's and the fall's factors from their ranges, drawn in
+// the order the motion takes them; the rest goes to BounceParticlesCreate as
+// it stands (bounces, hop height, gone at the last landing, shrink).
 struct BounceDraws {
     double spdLo, spdHi, upLo, upHi, downLo, downHi;
 };
-inline void StartRandomBounce(CInstance* self, CInstance* other, const BounceDraws& draws, double bounces,
-                              double height, double removes, double shrink) {
-    const double dir = Irandom(self, other, 360);
+inline void StartBounce(CInstance* self, CInstance* other, double dir, const BounceDraws& draws, double bounces,
+                        double height, double removes, double shrink) {
     const double spd = RandomRange(self, other, draws.spdLo, draws.spdHi);
     const double up = RandomRange(self, other, draws.upLo, draws.upHi);
     const double down = RandomRange(self, other, draws.downLo, draws.downHi);
@@ -64,6 +63,30 @@ inline void StartRandomBounce(CInstance* self, CInstance* other, const BounceDra
     effects::BounceParticlesCreate(self, other, r,
                                    {.dir = dir, .spd = spd, .bounce_max = bounces, .part_y = height, .spd_up = up,
                                     .spd_down = down, .inst_destroy = removes, .scale_down_spd = shrink});
+}
+// The same in any direction, as most pieces start.
+inline void StartRandomBounce(CInstance* self, CInstance* other, const BounceDraws& draws, double bounces,
+                              double height, double removes, double shrink) {
+    StartBounce(self, other, Irandom(self, other, 360), draws, bounces, height, removes, shrink);
+}
+// One step of a piece's hop.
+inline void Hop(CInstance* self, CInstance* other) {
+    script::Value r;
+    effects::BounceParticles(self, other, r);
+}
+// A spinning piece turns by its rot_speed over the frame time `dtr` its step
+// began with.
+inline void Spin(CInstance* self, double dtr) {
+    namespace var = game::var;
+    script::Set(self, var::image_angle, script::Get(self, var::image_angle) + script::Get(self, var::rot_speed) * dtr);
+}
+// The step of a piece that spins as it hops: the hop under statement `line`,
+// the turn under the next.
+inline void HopAndSpin(CInstance* self, CInstance* other, script::Frame& frame, int32_t line, double dtr) {
+    frame.Line(line);
+    Hop(self, other);
+    frame.Line(line + 1);
+    Spin(self, dtr);
 }
 inline double Count(CInstance* self, CInstance* other, int32_t object) {
     return script::BuiltinReal(self, other, game::builtin::instance_number, object);

@@ -8,6 +8,7 @@
 
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
+#include "game/common/LevelGenerator.h"
 
 namespace items_pickup {
 
@@ -51,11 +52,9 @@ inline double CellOf(double v) { return double(Real_ToInt32(v - kGridOrigin) / i
 // no grid, which reads as outside it (-1, blocked).
 inline double GridCell(CInstance* self, CInstance* other, double cx, double cy) {
     using namespace script;
-    const double first = BuiltinReal(self, other, game::builtin::instance_find, kLevelGenerator, 0);
-    CInstance* generator = first >= 100000 ? InstanceHash::Find(Real_ToInt32(first)) : nullptr;
     Value grid, cell;
     // A generator that has not made its grid yet has none either.
-    if (!generator || !Read(generator, game::var::enemy_grid.slot, *grid) || !IsNumber(*grid)) return -1;
+    if (!level_generator::Number(self, other, game::var::enemy_grid, grid)) return -1;
     Builtin(self, other, cell, game::builtin::mp_grid_get_cell, grid, cx, cy);
     return IsNumber(*cell) ? cell.Real() : -1;
 }
@@ -81,6 +80,14 @@ struct Motion {
     double x, y;
     double spd, dir;
 };
+
+// The motion as the pickup's step finds it.
+inline Motion Here(CInstance* self, CInstance* other) {
+    namespace var = game::var;
+    using script::Get;
+    return Motion{self, other, script::Dtr(), Get(self, var::x), Get(self, var::y), Get(self, var::spd),
+                  Get(self, var::dir)};
+}
 
 constexpr double kPushOutSteps = 8;
 constexpr double kBumpLoss = 0.5, kFriction = 0.1;

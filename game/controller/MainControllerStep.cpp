@@ -2,12 +2,11 @@
 // by its index, with the menu, mouse, view and screenshot blocks around it.
 // A state that stores a new state runs to its end; the new one starts in the
 // next step's dispatch, while the blocks after it here already see it.
-#include <cmath>
-
 #include "game/CommonCalls.h"
 #include "game/ControllerCalls.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
+#include "game/common/StateScript.h"
 #include "game/controller/StepBlocks.h"
 
 namespace {
@@ -29,16 +28,6 @@ void PauseBookkeeping(CInstance* self, CInstance* other) {
     }
 }
 
-void DispatchState(CInstance* self, CInstance* other) {
-    using namespace script;
-    // A script index held as a real: a value a hair off a whole index still names it.
-    const double index = std::trunc(Get(self, game::var::state));
-    // The game stores only its five states; anything outside the script table runs nothing.
-    if (!(index >= 0 && index < double(kGameScriptRows))) return;
-    Value r;
-    Script(self, other, r, static_cast<int32_t>(index));
-}
-
 }  // namespace
 
 ScriptValue* tsl_Script_MainController(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -55,7 +44,7 @@ ScriptValue* tsl_Script_MainController(CInstance* self, CInstance* other, Script
     frame.Line(4);
     controller::MouseLock(self, other, locals);
     frame.Line(5);
-    DispatchState(self, other);
+    state_script::Run(self, other);
     frame.Line(6);
     if (MenuExists(self, other)) controller::MenuHintSpacing(self, other, locals);
     frame.Line(7);

@@ -28,8 +28,7 @@ ScriptValue* tsl_Script_ExplosionParticle(CInstance* self, CInstance* other, Scr
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
-    Value r;
-    effects::BounceParticles(self, other, r);
+    effect_common::Hop(self, other);
     return result;
 }
 

@@ -1,9 +1,8 @@
 // The heart over an enemy whose hit turned into healing: it pops, rises,
 // drifts off with the hit's knock-off and fades out from age 50.
-#include <cmath>
-
 #include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
+#include "game/effects/RisingPop.h"
 
 ScriptValue* tsl_Script_EnemyHPHeartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                            ScriptValue**) {
@@ -28,34 +27,14 @@ ScriptValue* tsl_Script_EnemyHPHeart(CInstance* self, CInstance* other, ScriptVa
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;
-    frame.Line(3);
     // The hit sets the drift after the Create: the first step only waits.
-    if (Eq(Get(self, var::first_time), 1)) {
-        Set(self, var::first_time, 0);
-        return result;
-    }
-    frame.Line(4);
-    Set(self, var::y, Get(self, var::y) - 0.3 * d);
-    frame.Line(5);
-    const double drift = Get(self, var::hp_x) * std::pow(0.96, d);
-    Set(self, var::hp_x, drift);
-    Set(self, var::x, Get(self, var::x) - drift * d);
-    frame.Line(6);
-    const double age = Get(self, var::frame) + d;
-    Set(self, var::frame, age);
-    frame.Line(7);
-    double size = Get(self, var::size);
-    if (Lt(age, 5))
-        size += 0.5 * d;
-    else if (Lt(size, 1.5))
-        size = 1;
-    else
-        size -= 0.15 * d;
-    Set(self, var::size, size);
-    Set(self, var::image_xscale, size);
-    Set(self, var::image_yscale, size);
+    const rising_pop::Risen risen =
+        rising_pop::Rise(self, frame, d, {.y = var::y, .drift = var::hp_x, .age = var::frame, .size = var::size});
+    if (risen.waited) return result;
+    Set(self, var::image_xscale, risen.size);
+    Set(self, var::image_yscale, risen.size);
     frame.Line(8);
-    if (!Gt(age, 50)) return result;
+    if (!Gt(risen.age, 50)) return result;
     // The fade alone ends the heart, when it would reach nothing.
     const double alpha = Get(self, var::image_alpha) - 0.1 * d;
     if (Le(alpha, 0)) {

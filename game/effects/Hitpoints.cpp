@@ -1,10 +1,9 @@
 // The number of lives a hit took, over the player it hit: it pops, rises,
 // drifts off with the hit's knock-off, fades after 50 units of age and is
 // gone after 60. Only the drawn text rises; the instance keeps its y.
-#include <cmath>
-
 #include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
+#include "game/effects/RisingPop.h"
 
 namespace hit_number {
 
@@ -39,30 +38,13 @@ ScriptValue* tsl_Script_Hitpoints(CInstance* self, CInstance* other, ScriptValue
     result->SetReal(0.0);
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;
-    frame.Line(3);
     // The creator sets the value and drift after the Create: the first step
     // only waits for them.
-    if (Eq(Get(self, var::first_time), 1)) {
-        Set(self, var::first_time, 0);
-        return result;
-    }
-    frame.Line(4);
-    Set(self, var::hitpoint_y, Get(self, var::hitpoint_y) - 0.3 * d);
-    frame.Line(5);
-    const double drift = Get(self, var::hitpoint_x) * std::pow(0.96, d);
-    Set(self, var::hitpoint_x, drift);
-    Set(self, var::x, Get(self, var::x) - drift * d);
-    frame.Line(6);
-    const double age = Get(self, var::hitpoint_frame) + d;
-    Set(self, var::hitpoint_frame, age);
-    frame.Line(7);
-    const double size = Get(self, var::hitpoint_size);
-    if (Lt(age, 5))
-        Set(self, var::hitpoint_size, size + 0.5 * d);
-    else if (Lt(size, 1.5))
-        Set(self, var::hitpoint_size, 1);
-    else
-        Set(self, var::hitpoint_size, size - 0.15 * d);
+    const rising_pop::Risen risen = rising_pop::Rise(
+        self, frame, d,
+        {.y = var::hitpoint_y, .drift = var::hitpoint_x, .age = var::hitpoint_frame, .size = var::hitpoint_size});
+    if (risen.waited) return result;
+    const double age = risen.age;
     frame.Line(8);
     if (Gt(age, 50)) Set(self, var::hitpoint_alpha, Get(self, var::hitpoint_alpha) - 0.1 * d);
     frame.Line(9);

@@ -24,7 +24,6 @@ ScriptValue* tsl_Script_MudPart(CInstance* self, CInstance* other, ScriptValue* 
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
-    Value r;
-    effects::BounceParticles(self, other, r);
+    effect_common::Hop(self, other);
     return result;
 }

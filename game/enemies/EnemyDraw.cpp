@@ -1,11 +1,11 @@
 // The enemy's Draw event: its own sprite, through the freeze shader while it
 // is frozen, and for the aiming kind its aim line from the muzzle to the
 // aimed point. Its shadow, gun, flash and ice block draw themselves.
+#include "game/common/EnemyBody.h"
 #include "game/common/GameScript.h"
 
 namespace enemies_draw {
 
-constexpr double kFreezeShader = 0;
 constexpr double kAimingKind = 15;
 // From this opacity on the aim line warns in red.
 constexpr double kRedFrom = 0.7;
@@ -22,20 +22,11 @@ ScriptValue* tsl_Script_EnemyDraw(CInstance* self, CInstance* other, ScriptValue
     Value r;
     frame.Line(1);
     // Frozen shows icy, but not while dying and not on the first frame of a
-    // hit, which flashes the plain body. An enemy showing no sprite (a kind
-    // without that animation, or one not given its kind yet) draws no body,
-    // as the default draw would, instead of stopping the game.
+    // hit, which flashes the plain body.
     const double state = Get(self, var::state);
     const bool icy = Gt(Get(self, var::freeze_time), 0) && Ne(state, game::row::EnemyDieState) &&
                      (Ne(state, game::row::EnemyHitState) || Ge(Get(self, var::image_index), 1));
-    const bool body = Truth(BuiltinReal(self, other, builtin::sprite_exists, Get(self, var::sprite_index)));
-    if (body && icy) {
-        Builtin(self, other, r, builtin::shader_set, kFreezeShader);
-        Builtin(self, other, r, builtin::draw_self);
-        Builtin(self, other, r, builtin::shader_reset);
-    } else if (body) {
-        Builtin(self, other, r, builtin::draw_self);
-    }
+    enemy_body::Draw(self, other, icy);
     frame.Line(2);
     if (!Eq(Get(self, var::enemy_type), kAimingKind) || !Eq(Get(self, var::show_guide), 1)) return result;
     const double alpha = Get(self, var::guide_a);

@@ -7,6 +7,7 @@
 #include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
+#include "game/common/NeedleRest.h"
 #include "game/enemies/EnemyStepParts.h"
 
 namespace enemies_status {
@@ -57,18 +58,7 @@ void HitOnAttackAndDamageAlarm(CInstance* self, CInstance* other, StepLocals& s)
     using namespace enemies_status;
     if (Gt(Get(self, var::hit_on_attack_timer), 0))
         Set(self, var::hit_on_attack_timer, Get(self, var::hit_on_attack_timer) - s.dtr);
-    if (Eq(Get(self, var::damage_alarm_on), 1) && Eq(Get(self, var::damage_alarm_start), 0)) {
-        Set(self, var::damage_alarm_start, 1);
-        Set(self, var::damage_alarm_timer, BuiltinReal(self, other, builtin::round, QfSpeed() * 1.4));
-    }
-    if (Le(Get(self, var::damage_alarm_timer), 0)) {
-        if (Eq(Get(self, var::damage_alarm_start), 1)) {
-            Set(self, var::damage_alarm_start, 0);
-            Set(self, var::damage_alarm_on, 0);
-        }
-    } else {
-        Set(self, var::damage_alarm_timer, Get(self, var::damage_alarm_timer) - s.dtr);
-    }
+    needle_rest::Step(self, s.dtr);
 }
 
 void FreezeAndThaw(CInstance* self, CInstance* other, StepLocals& s) {

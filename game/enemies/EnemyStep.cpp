@@ -1,25 +1,8 @@
 // The enemy's step: the pause, the depth, the state script, then the living
 // phases while it has lives, then knockback, contact and the shadow, which
 // also run while it dies. The phases live in the files EnemyStepParts.h names.
-#include <cmath>
-
+#include "game/common/StateScript.h"
 #include "game/enemies/EnemyStepParts.h"
-
-namespace enemies_step {
-
-namespace var = game::var;
-
-// A script index held as a real: a value a hair off a whole index still
-// names it; anything outside the script table runs nothing.
-inline void RunState(CInstance* self, CInstance* other) {
-    using namespace script;
-    const double index = std::trunc(Get(self, var::state));
-    if (!(index >= 0 && index < double(kGameScriptRows))) return;
-    Value r;
-    Script(self, other, r, static_cast<int32_t>(index));
-}
-
-}  // namespace enemies_step
 
 ScriptValue* tsl_Script_Enemy(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
@@ -40,7 +23,7 @@ ScriptValue* tsl_Script_Enemy(CInstance* self, CInstance* other, ScriptValue* re
     frame.Line(5);
     if (Lt(Get(self, var::enemy_lives), 0)) Set(self, var::enemy_lives, 0);
     frame.Line(6);
-    enemies_step::RunState(self, other);
+    state_script::Run(self, other);
     frame.Line(7);
     if (Gt(Get(self, var::enemy_lives), 0)) {
         HitOnAttackAndDamageAlarm(self, other, s);

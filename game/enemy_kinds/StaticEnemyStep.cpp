@@ -2,42 +2,15 @@
 // otherwise the state script first, so that what it changes counts for the
 // rest of the step, then the needle cooldown, the ice, the ground piece and
 // the touches. The label of the state is written last, paused or not.
-#include <cmath>
-
 #include "game/common/EngineParts.h"
+#include "game/common/NeedleRest.h"
+#include "game/common/StateScript.h"
 #include "game/enemy_kinds/StaticEnemyStepParts.h"
 
 namespace static_enemy_step {
 
 namespace var = game::var;
 namespace builtin = game::builtin;
-
-// A script index held as a real: a value a hair off a whole index still
-// names it; anything outside the script table runs nothing.
-inline void RunState(CInstance* self, CInstance* other) {
-    using namespace script;
-    const double index = std::trunc(Get(self, var::state));
-    if (!(index >= 0 && index < double(kGameScriptRows))) return;
-    Value r;
-    Script(self, other, r, static_cast<int32_t>(index));
-}
-
-// Needle hits ask for 1.4 seconds of rest; the rest ends on the step after
-// the timer has run out.
-inline void DamageCooldown(CInstance* self, CInstance* other, const static_enemies::StepLocals& s) {
-    using namespace script;
-    if (Eq(Get(self, var::damage_alarm_on), 1) && Eq(Get(self, var::damage_alarm_start), 0)) {
-        Set(self, var::damage_alarm_start, 1);
-        Set(self, var::damage_alarm_timer, BuiltinReal(self, other, builtin::round, QfSpeed() * 1.4));
-    }
-    const double left = Get(self, var::damage_alarm_timer);
-    if (Gt(left, 0)) {
-        Set(self, var::damage_alarm_timer, left - s.dtr);
-    } else if (Eq(Get(self, var::damage_alarm_start), 1)) {
-        Set(self, var::damage_alarm_start, 0);
-        Set(self, var::damage_alarm_on, 0);
-    }
-}
 
 // The label follows the four states; any other value keeps the old label.
 inline void Label(CInstance* self) {
@@ -68,9 +41,9 @@ ScriptValue* tsl_Script_EnemyStatic(CInstance* self, CInstance* other, ScriptVal
     frame.Line(2);
     if (Lt(Get(self, var::enemy_lives), 0)) Set(self, var::enemy_lives, 0);
     if (!HeldByPause(self, other, frame, 3, 4)) {
-        RunState(self, other);
+        state_script::Run(self, other);
         frame.Line(5);
-        DamageCooldown(self, other, s);
+        needle_rest::Step(self, s.dtr);
         frame.Line(6);
         static_enemies::IceAndThaw(self, other, s);
         frame.Line(7);

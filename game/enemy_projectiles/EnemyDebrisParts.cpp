@@ -4,6 +4,7 @@
 // numbers, so each object's two scripts hand their row of the table below to
 // one Create and one Step.
 #include "game/EffectsCalls.h"
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
 namespace enemy_debris {
@@ -154,19 +155,15 @@ inline ScriptValue* Step(Member member, CInstance* self, CInstance* other, Scrip
     if (!part.spins) {
         if (HeldByPause(self, other, frame)) return result;
         frame.Line(3);
-        Value r;
-        effects::BounceParticles(self, other, r);
+        effect_common::Hop(self, other);
         return result;
     }
     frame.Line(1);
     const double dt = Dtr();  // the frame's time as the step began, whatever the hop does to it
     if (HeldByPause(self, other, frame, 2, 3)) return result;
-    frame.Line(4);
-    Value r;
-    effects::BounceParticles(self, other, r);
-    // Also in the step whose hop has just removed the piece: it is not drawn again.
-    frame.Line(5);
-    Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_speed) * dt);
+    // The turn comes also in the step whose hop has just removed the piece:
+    // it is not drawn again.
+    effect_common::HopAndSpin(self, other, frame, 4, dt);
     return result;
 }
 

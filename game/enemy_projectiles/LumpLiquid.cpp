@@ -2,6 +2,7 @@
 // dies, hopping off in a direction of its own until it is gone.
 #include "game/EffectsCalls.h"
 #include "game/EnemyProjectilesCalls.h"
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
 namespace lump_liquid {
@@ -31,15 +32,7 @@ ScriptValue* tsl_Script_LumpLiquidCreate(CInstance* self, CInstance* other, Scri
     Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, kLook0, kLook1, kLook2));
     frame.Line(5);
     // The draws in the order the hop takes its settings.
-    const double dir = BuiltinReal(self, other, builtin::irandom, 360);
-    const double spd = BuiltinReal(self, other, builtin::random_range, kSlowest, kFastest);
-    const double rise = BuiltinReal(self, other, builtin::random_range, kRiseLeast, kRiseMost);
-    const double fall = BuiltinReal(self, other, builtin::random_range, kFallLeast, kFallMost);
-    Value r;
-    effects::BounceParticlesCreate(self, other, r,
-                                   {.dir = dir, .spd = spd, .bounce_max = kBounces, .part_y = kHopHeight,
-                                    .spd_up = rise, .spd_down = fall, .inst_destroy = kRemovesItself,
-                                    .scale_down_spd = kShrink});
+    effect_common::StartRandomBounce(self, other, {kSlowest, kFastest, kRiseLeast, kRiseMost, kFallLeast, kFallMost}, kBounces, kHopHeight, kRemovesItself, kShrink);
     return result;
 }
 
@@ -49,8 +42,7 @@ ScriptValue* tsl_Script_LumpLiquid(CInstance* self, CInstance* other, ScriptValu
     result->SetReal(0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
-    Value r;
-    effects::BounceParticles(self, other, r);
+    effect_common::Hop(self, other);
     return result;
 }
 

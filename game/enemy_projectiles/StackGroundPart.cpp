@@ -2,6 +2,7 @@
 // shrinks and is gone, by the shared hop of the debris.
 #include "game/EffectsCalls.h"
 #include "game/common/EventRows.h"
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
 namespace stack_ground_part {
@@ -35,15 +36,7 @@ ScriptValue* tsl_Script_StackGroundPartCreate(CInstance* self, CInstance* other,
     Set(self, var::image_yscale, scale);
     frame.Line(4);
     // The draws in the order the hop takes its settings.
-    const double dir = BuiltinReal(self, other, builtin::irandom, 360);
-    const double spd = BuiltinReal(self, other, builtin::random_range, kSlowest, kFastest);
-    const double rise = BuiltinReal(self, other, builtin::random_range, kRiseLeast, kRiseMost);
-    const double fall = BuiltinReal(self, other, builtin::random_range, kFallLeast, kFallMost);
-    Value r;
-    effects::BounceParticlesCreate(self, other, r,
-                                   {.dir = dir, .spd = spd, .bounce_max = kBounces, .part_y = kHopHeight,
-                                    .spd_up = rise, .spd_down = fall, .inst_destroy = kRemovesItself,
-                                    .scale_down_spd = kShrink});
+    effect_common::StartRandomBounce(self, other, {kSlowest, kFastest, kRiseLeast, kRiseMost, kFallLeast, kFallMost}, kBounces, kHopHeight, kRemovesItself, kShrink);
     return result;
 }
 
@@ -53,7 +46,6 @@ ScriptValue* tsl_Script_StackGroundPart(CInstance* self, CInstance* other, Scrip
     result->SetReal(0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
-    Value r;
-    effects::BounceParticles(self, other, r);
+    effect_common::Hop(self, other);
     return result;
 }

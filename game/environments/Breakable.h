@@ -14,10 +14,10 @@
 #include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
+#include "game/common/LevelGenerator.h"
 
 namespace breakable {
 
-constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr double kGameState = game::row::GameState;
 constexpr double kLoadingState = game::row::LoadingState;
@@ -156,10 +156,8 @@ inline void Destroy(CInstance* self, CInstance* other, const Kind& k) {
     }
     frame.Line(7);
     // No generator, or one that has no grid yet: no cell to free.
-    const double found = BuiltinReal(self, other, builtin::instance_find, kLevelGenerator, 0);
-    CInstance* generator = found >= kFirstId ? InstanceHash::Find(int32_t(found)) : nullptr;
     Value grid;
-    if (!generator || !Read(generator, var::enemy_grid.slot, *grid) || !IsNumber(*grid)) return;
+    if (!level_generator::Number(self, other, var::enemy_grid, grid)) return;
     Builtin(self, other, r, builtin::mp_grid_clear_cell, grid, Cell(x), Cell(y));
 }
 
@@ -194,13 +192,7 @@ inline void PartCreate(CInstance* self, CInstance* other, const char* name, cons
         Set(self, var::type, 0);
     }
     frame.Line(6);
-    const double dir = BuiltinReal(self, other, builtin::irandom, 360);
-    const double spd = BuiltinReal(self, other, builtin::random_range, 0.4, 0.8);
-    const double up = BuiltinReal(self, other, builtin::random_range, 0.87, 0.9);
-    const double down = BuiltinReal(self, other, builtin::random_range, 1.08, 1.12);
-    effects::BounceParticlesCreate(self, other, r,
-                                   {.dir = dir, .spd = spd, .bounce_max = 2, .part_y = hop, .spd_up = up,
-                                    .spd_down = down, .inst_destroy = 0, .scale_down_spd = 0.03});
+    effect_common::StartRandomBounce(self, other, {0.4, 0.8, 0.87, 0.9, 1.08, 1.12}, 2, hop, 0, 0.03);
 }
 
 // One step of the hop; the spin goes on after the piece has landed.
@@ -209,11 +201,7 @@ inline void PartStep(CInstance* self, CInstance* other, const char* name) {
     Frame frame(name);
     const double dtr = Dtr();
     if (HeldByPause(self, other, frame)) return;
-    frame.Line(3);
-    Value r;
-    effects::BounceParticles(self, other, r);
-    frame.Line(4);
-    Set(self, game::var::image_angle, Get(self, game::var::image_angle) + Get(self, game::var::rot_speed) * dtr);
+    effect_common::HopAndSpin(self, other, frame, 3, dtr);
 }
 
 }  // namespace breakable

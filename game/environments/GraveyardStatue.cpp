@@ -11,6 +11,7 @@
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
+#include "game/common/LevelGenerator.h"
 
 namespace graveyard_statue {
 
@@ -18,7 +19,6 @@ using namespace script;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr int32_t kFire = game::object::o_graveyard_ghost_statue_fire;
 constexpr int32_t kGhost = game::object::o_graveyard_ghost;
 constexpr double kLighting = game::sprite::spr_121, kGoingOut = game::sprite::spr_122, kBurning = game::sprite::spr_123;
@@ -31,22 +31,6 @@ constexpr int32_t kCellTries = 8;
 
 inline bool Alive(CInstance* self, CInstance* other, double id) { return effect_common::Live(self, other, id); }
 
-// The level generator, or null when the level has none.
-inline CInstance* Generator(CInstance* self, CInstance* other) {
-    const double id = BuiltinReal(self, other, builtin::instance_find, kLevelGenerator, 0);
-    return Ge(id, kFirstInstanceId) ? InstanceHash::Find(int32_t(id)) : nullptr;
-}
-
-// The generator's variable, false without a generator or a value there.
-inline bool OfGenerator(CInstance* self, CInstance* other, const VariableRefEntry& v, double& out) {
-    out = 0;
-    CInstance* gen = Generator(self, other);
-    Value value;
-    if (!gen || !Read(gen, v.slot, *value) || !IsNumber(*value)) return false;
-    out = value.Real();
-    return true;
-}
-
 // A sum as the cell search takes it: truncated to a whole number, then
 // divided by 16 toward zero.
 inline double CellOf(double sum) { return double(int64_t(std::trunc(sum)) / 16); }
@@ -55,8 +39,9 @@ inline double CellOf(double sum) { return double(int64_t(std::trunc(sum)) / 16);
 // keeps the turned value. False when none of the eight is free (or there is
 // no grid to ask).
 inline bool FindFreeCell(CInstance* self, CInstance* other, Frame& frame, double& cx, double& cy) {
-    double grid = 0;
-    if (!OfGenerator(self, other, var::enemy_grid, grid)) return false;
+    Value number;
+    if (!level_generator::Number(self, other, var::enemy_grid, number)) return false;
+    const double grid = number.Real();
     const double x = Get(self, var::x), y = Get(self, var::y);
     for (int32_t tries = 0; tries < kCellTries; ++tries) {
         frame.Line(5);
@@ -107,9 +92,7 @@ ScriptValue* tsl_Script_GraveyardStatue01Create(CInstance* self, CInstance* othe
     result->SetReal(0.0);
     script::StartPausable(self, other, frame, 1);
     frame.Line(3);
-    double marked = 0;
-    OfGenerator(self, other, var::graveyard_with_ghost, marked);
-    Set(self, var::with_ghost, marked);
+    Set(self, var::with_ghost, level_generator::NumberOr(self, other, var::graveyard_with_ghost, 0));
     frame.Line(4);
     for (const VariableRefEntry* v : {&var::release_ghost, &var::ghost_away, &var::first_dir, &var::attack_x,
                                       &var::attack_y})

@@ -7,118 +7,71 @@
 #include "game/GameMediaRefs.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
-#include "game/guns/BulletBounce.h"
-#include "game/guns/BulletFrame.h"
+#include "game/guns/ShadowedSpin.h"
 
 namespace granade_launcher {
 
 namespace var = game::var;
-namespace builtin = game::builtin;
-using script::BuiltinReal;
-using script::Eq;
 using script::Get;
 using script::Set;
-using script::SetOf;
 
-constexpr int32_t kShadow = game::object::o_bullet_granade_launcher_shadow;
-constexpr double kSlowFrom = 0.9;  // of the range
-constexpr double kSlowdown = 0.95, kStopAt = 0.2;
+constexpr double kSpinLeast = 2;
+constexpr double kSlowdown = 0.95;
 constexpr double kFuseFrame = 1, kFuseSpeed = 0.2, kBurntFrame = 6;
 constexpr double kStopSound = game::sound::snd_468, kBlastSound = game::sound::snd_467;
 
-// The grenade's own steps after the frame's, by number.
-enum Line : int32_t {
-    kLineBlast = 9,
-    kLineSlow = 10,
-    kLineFollow = 11,
-};
+// What is the grenade's own on the shadowed spin.
+struct Grenade {
+    // Once at rest it burns its fuse and stops spinning.
+    static constexpr bool kSpinsAtRest = false;
 
-inline double Shadow(CInstance* self) { return Get(self, var::shadow); }
-
-inline bool ShadowThere(CInstance* self, CInstance* other) {
-    return script::Truth(BuiltinReal(self, other, builtin::instance_exists, Shadow(self)));
-}
-
-// The first step's look at where the gun put it: inside a wall it turns away
-// from the wall's centre, breaking a breakable there; then it shows, with its
-// shadow.
-inline void Launch(CInstance* self, CInstance* other) {
-    if (player_bullet::Meets(self, other, bullet_frame::object::kLevelObject)) {
-        const double away =
-            bounce::AwayFrom(self, other, player_bullet::PlaceOf(self, other, bullet_frame::object::kLevelObject));
-        if (player_bullet::Meets(self, other, player_bullet::object::kDestruct))
-            player_bullet::Break(self, other,
-                                 int32_t(player_bullet::PlaceOf(self, other, player_bullet::object::kDestruct)),
-                                 Get(self, var::bullet_dir));
-        Set(self, var::bullet_dir, away);
+    // The first step's look at where the gun put it: inside a wall it turns
+    // away from the wall's centre, breaking a breakable there; then it shows,
+    // with its shadow.
+    static void Launch(CInstance* self, CInstance* other) {
+        if (player_bullet::Meets(self, other, bullet_frame::object::kLevelObject)) {
+            const double away = bounce::AwayFrom(
+                self, other, player_bullet::PlaceOf(self, other, bullet_frame::object::kLevelObject));
+            if (player_bullet::Meets(self, other, player_bullet::object::kDestruct))
+                player_bullet::Break(self, other,
+                                     int32_t(player_bullet::PlaceOf(self, other, player_bullet::object::kDestruct)),
+                                     Get(self, var::bullet_dir));
+            Set(self, var::bullet_dir, away);
+        }
+        bullet_frame::Show(self);
+        script::SetOf(int32_t(shadowed_spin::Shadow(self)), var::visible, 1);
     }
-    bullet_frame::Show(self);
-    SetOf(int32_t(Shadow(self)), var::visible, 1);
-}
 
-// Something it may blow up on, while it moves: the frame's find, a boss only
-// while it has lives (hurtable now or not).
-inline bool Contact(CInstance* self, CInstance* other, script::Frame& frame) {
-    if (Eq(Get(self, var::bullet_speed), 0)) return false;
-    const bullet_frame::Target t = bullet_frame::Found(self, other, frame);
-    if (t.kind == bullet_frame::Kind::Boss) return script::Gt(script::GetOf(int32_t(t.id), var::boss_lives), 0);
-    return t.kind != bullet_frame::Kind::None;
-}
+    // Something it may blow up on, while it moves: the frame's find, a boss
+    // only while it has lives (hurtable now or not).
+    static bool Touched(CInstance* self, CInstance* other, script::Frame& frame) {
+        if (script::Eq(Get(self, var::bullet_speed), 0)) return false;
+        const bullet_frame::Target t = bullet_frame::Found(self, other, frame);
+        if (t.kind == bullet_frame::Kind::Boss)
+            return script::Gt(script::GetOf(int32_t(t.id), var::boss_lives), 0);
+        return t.kind != bullet_frame::Kind::None;
+    }
 
-// The wall test made a bounce off the touched block's centre, what the
-// frame's wall does to breakables, statues and doors, and at a new contact
-// the puffs, the leg closed and the sound; a contact lasts until the point
-// just behind the grenade is clear. True when it revealed a hidden door.
-inline bool Bounce(CInstance* self, CInstance* other, script::Frame& frame) {
-    frame.Line(bullet_frame::kLineWall);
-    return bounce::OffBlockCentre(self, other, -1);
-}
+    // The blast, then the shadow and the grenade go; nothing more of a
+    // grenade that blew: no slowing after it, no fuse sound.
+    static void End(CInstance* self, CInstance* other, script::Frame& frame) {
+        frame.Line(shadowed_spin::kLineEnd);
+        bullet_frame::Explode(self, other, kBlastSound);
+        shadowed_spin::Gone(self, other);
+    }
 
-// The path flown: the finished legs and the one under way.
-inline void Flown(CInstance* self, CInstance* other, script::Frame& frame) {
-    frame.Line(bullet_frame::kLineRange);
-    Set(self, var::distance, Get(self, var::dist_bounce) + bullet_frame::FromStart(self, other));
-}
+    // It slows alike at any speed.
+    static double Slowdown(double) { return kSlowdown; }
 
-// The blast, then the shadow and the grenade go.
-inline void Detonate(CInstance* self, CInstance* other, script::Frame& frame) {
-    frame.Line(kLineBlast);
-    bullet_frame::Explode(self, other, kBlastSound);
-    CInstance* s = self;
-    CInstance* o = other;
-    script::With(s, o, int32_t(Shadow(self)), [&] { player_bullet::End(s, o); });
-    player_bullet::End(self, other);
-}
-
-// Past most of its range it slows each step, and once slow enough stops and
-// lights its fuse.
-inline void SlowDown(CInstance* self, CInstance* other, script::Frame& frame, double dtr) {
-    frame.Line(kLineSlow);
-    if (!script::Gt(Get(self, var::distance), Get(self, var::bullet_distance) * kSlowFrom) ||
-        !Eq(Get(self, var::start_tick), 0))
-        return;
-    if (script::Le(Get(self, var::bullet_speed), kStopAt)) {
-        Set(self, var::bullet_speed, 0);
+    // Slow enough, it lights its fuse, the shadow's too, with a sound.
+    static void Stopped(CInstance* self, CInstance* other) {
         Set(self, var::image_index, kFuseFrame);
         Set(self, var::delta_image_speed, kFuseSpeed);
-        Set(self, var::start_tick, 1);
-        if (ShadowThere(self, other)) SetOf(int32_t(Shadow(self)), var::image_index, kFuseFrame);
+        if (shadowed_spin::ShadowThere(self, other))
+            script::SetOf(int32_t(shadowed_spin::Shadow(self)), var::image_index, kFuseFrame);
         player_bullet::Sound(self, other, kStopSound);
-        return;
     }
-    Set(self, var::bullet_speed,
-        Get(self, var::bullet_speed) * BuiltinReal(self, other, builtin::power, kSlowdown, dtr));
-}
-
-// While it moves it spins and its shadow keeps under it.
-inline void Follow(CInstance* self, CInstance* other, script::Frame& frame, double dtr) {
-    frame.Line(kLineFollow);
-    if (!ShadowThere(self, other) || Eq(Get(self, var::bullet_speed), 0)) return;
-    Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_spd) * dtr);
-    const int32_t shadow = int32_t(Shadow(self));
-    SetOf(shadow, var::x, bullet_frame::X(self));
-    SetOf(shadow, var::y, bullet_frame::Y(self));
-}
+};
 
 }  // namespace granade_launcher
 
@@ -128,30 +81,7 @@ ScriptValue* tsl_Script_BulletGranadeLauncherCreate(CInstance* self, CInstance* 
     script::Frame frame(__func__);
     result->SetReal(0.0);
     player_bullet::StartShot(self, other, frame);
-    frame.Line(6);
-    for (const VariableRefEntry* v : {&var::angle_gap, &var::angle_half, &var::half_dir}) Set(self, *v, 0);
-    frame.Line(7);
-    bullet_frame::StartRange(self);
-    Set(self, var::dist_bounce, 0);
-    Set(self, var::hit_once, 0);
-    frame.Line(8);
-    Set(self, var::visible, 0);
-    frame.Line(9);
-    const double sign = BuiltinReal(self, other, builtin::choose, -1, 1);
-    Set(self, var::rot_spd, BuiltinReal(self, other, builtin::irandom_range, 2, 5) * sign);
-    frame.Line(10);
-    Set(self, var::start_tick, 0);
-    Set(self, var::end_tick, 0);
-    Set(self, var::delta_image_speed, 0);
-    frame.Line(11);
-    const double shadow = BuiltinReal(self, other, builtin::instance_create_depth, bullet_frame::X(self),
-                                      bullet_frame::Y(self), 0, kShadow);
-    Set(self, var::shadow, shadow);
-    SetOf(int32_t(shadow), var::delta_image_speed, 0);
-    SetOf(int32_t(shadow), var::image_index, 0);
-    SetOf(int32_t(shadow), var::visible, 0);
-    frame.Line(12);
-    Set(self, var::take_hit, 0);
+    shadowed_spin::Create(self, other, frame, kSpinLeast);
     return result;
 }
 
@@ -160,30 +90,7 @@ ScriptValue* tsl_Script_BulletGranadeLauncher(CInstance* self, CInstance* other,
     using namespace granade_launcher;
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(bullet_frame::kLinePause);
-    const double dtr = script::Dtr();
-    if (!bullet_frame::Awake(self, other, frame, 4)) return result;
-    frame.Line(bullet_frame::kLineFirstStep);
-    if (Eq(Get(self, var::first_time), 1)) {
-        player_bullet::StartHere(self);
-        Launch(self, other);
-        Set(self, var::first_time, 0);
-        return result;
-    }
-    const int32_t parts = bullet_frame::Parts(self, other, frame, dtr);
-    for (int32_t i = 0; i < parts; ++i) {
-        bullet_frame::MovePart(self, other, i);
-        bool blow = Contact(self, other, frame);
-        if (Bounce(self, other, frame)) blow = true;
-        Flown(self, other, frame);
-        if (blow || Eq(Get(self, var::end_tick), 1)) {
-            // Nothing more of a grenade that blew: no slowing after it, no fuse sound.
-            Detonate(self, other, frame);
-            return result;
-        }
-    }
-    SlowDown(self, other, frame, dtr);
-    Follow(self, other, frame, dtr);
+    shadowed_spin::Step<Grenade>(self, other, frame);
     return result;
 }
 

@@ -9,10 +9,9 @@
 #include "game/GameMediaRefs.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
-#include "game/guns/BulletBounce.h"
-#include "game/guns/BulletFrame.h"
 #include "game/guns/BulletFreeze.h"
 #include "game/guns/FlightPass.h"
+#include "game/guns/ShadowedSpin.h"
 
 namespace iceberg {
 
@@ -26,57 +25,14 @@ using script::Get;
 using script::Set;
 using script::SetOf;
 
-constexpr int32_t kShadow = game::object::o_bullet_granade_launcher_shadow;
 constexpr int32_t kRadius = game::object::o_bullet_iceberg_radius;
 constexpr int32_t kIcePart = game::object::o_ice_soft_big_part;
-constexpr double kSlowFrom = 0.9;  // of the range
-constexpr double kSlowdown = 0.95, kSlowdownSlow = 0.9, kSlow = 1, kStopAt = 0.2;
+constexpr double kSpinLeast = 1;
+constexpr double kSlowdown = 0.95, kSlowdownSlow = 0.9, kSlow = 1;
 constexpr double kSpread = 10;  // how far from the burst its smoke starts, either way
 constexpr int32_t kIceParts = 4;
 constexpr double kRadiusDepth = 1;
 constexpr double kBurstSound = game::sound::snd_584;
-constexpr double kUnchangedPitch = -1;
-
-// The block's own steps after the frame's, by number.
-enum Line : int32_t {
-    kLineBurst = 9,
-    kLineSlow = 10,
-    kLineSpin = 11,
-};
-
-inline double Shadow(CInstance* self) { return Get(self, var::shadow); }
-
-// The first step: out of a wall the gun fired it into, facing its flight,
-// shown with its shadow.
-inline void Launch(CInstance* self, CInstance* other) {
-    bounce::Spawned(self, other);
-    SetOf(int32_t(Shadow(self)), var::visible, 1);
-}
-
-// What the block touches while it moves only marks that it bursts there: in
-// a tournament a player, who is hurt at once with no sound; otherwise the
-// nearest enemy and static enemy that can be hurt, and the nearest boss with
-// lives, hurtable now or not. Each test runs whatever the others found.
-inline bool Touched(CInstance* self, CInstance* other, script::Frame& frame) {
-    frame.Line(bullet_frame::kLineTarget);
-    if (Eq(Get(self, var::bullet_speed), 0)) return false;
-    if (Eq(script::GetGlobal(var::t_on), 1)) {
-        const double p = player_bullet::PlayerMet(self, other);
-        if (Eq(p, kNoone)) return false;
-        bullet_frame::StrikePlayerHeard(
-            self, other, p, Get(self, var::bullet_hitpoints), [](CInstance*, CInstance*) {},
-            bullet_frame::Back::ToStart);
-        return true;
-    }
-    return flight_pass::TouchesTarget(self, other);
-}
-
-// The path flown: the finished legs and the one under way. Reaching the range
-// does not end the flight; it only starts the slow-down.
-inline void Flown(CInstance* self, CInstance* other, script::Frame& frame) {
-    frame.Line(bullet_frame::kLineRange);
-    Set(self, var::distance, Get(self, var::dist_bounce) + bullet_frame::FromStart(self, other));
-}
 
 // An enemy or a static enemy whose place is nearer to the burst than its
 // radius, with lives and not invincible, in a `with` on it: frozen (an enemy
@@ -107,7 +63,7 @@ inline void Caught(CInstance* e, CInstance* shot, Kind kind) {
 // against the circle, and never frozen), whatever walls lie between; a
 // shake and the burst's sound; then the shadow and the block go.
 inline void Burst(CInstance* self, CInstance* other, script::Frame& frame) {
-    frame.Line(kLineBurst);
+    frame.Line(shadowed_spin::kLineEnd);
     const double x = bullet_frame::X(self), y = bullet_frame::Y(self);
     const int32_t puffs = int32_t(BuiltinReal(self, other, builtin::irandom_range, 4, 6));
     for (int32_t k = 0; k < puffs; ++k) {
@@ -145,39 +101,49 @@ inline void Burst(CInstance* self, CInstance* other, script::Frame& frame) {
     script::SetGlobal(var::ss_amp, 1);
     script::SetGlobal(var::ss_f, 0.1);
     player_bullet::Sound(self, other, kBurstSound);
-    s = self;
-    o = other;
-    script::With(s, o, int32_t(Shadow(self)), [&] { player_bullet::End(s, o); });
-    player_bullet::End(self, other);
+    shadowed_spin::Gone(self, other);
 }
 
-// Past most of its path it slows each step, the more once below 1, and once
-// slow enough it stops, to burst at its next step.
-inline void SlowDown(CInstance* self, CInstance* other, script::Frame& frame, double dtr) {
-    frame.Line(kLineSlow);
-    if (!script::Lt(Get(self, var::bullet_distance) * kSlowFrom, Get(self, var::distance)) ||
-        !Eq(Get(self, var::start_tick), 0))
-        return;
-    const double speed = Get(self, var::bullet_speed);
-    if (!script::Gt(speed, kStopAt)) {
-        Set(self, var::bullet_speed, 0);
-        Set(self, var::start_tick, 1);
-        Set(self, var::end_tick, 1);
-        return;
+// What is the block's own on the shadowed spin.
+struct Block {
+    // While its shadow lasts it spins, at rest too.
+    static constexpr bool kSpinsAtRest = true;
+
+    // The first step: out of a wall the gun fired it into, facing its
+    // flight, shown with its shadow.
+    static void Launch(CInstance* self, CInstance* other) {
+        bounce::Spawned(self, other);
+        SetOf(int32_t(shadowed_spin::Shadow(self)), var::visible, 1);
     }
-    const double factor = script::Lt(speed, kSlow) ? kSlowdownSlow : kSlowdown;
-    Set(self, var::bullet_speed, speed * BuiltinReal(self, other, builtin::power, factor, dtr));
-}
 
-// While its shadow lasts it spins, at rest too, and the shadow keeps under it.
-inline void Spin(CInstance* self, CInstance* other, script::Frame& frame, double dtr) {
-    frame.Line(kLineSpin);
-    if (!script::Truth(BuiltinReal(self, other, builtin::instance_exists, Shadow(self)))) return;
-    Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_spd) * dtr);
-    const int32_t shadow = int32_t(Shadow(self));
-    SetOf(shadow, var::x, bullet_frame::X(self));
-    SetOf(shadow, var::y, bullet_frame::Y(self));
-}
+    // What the block touches while it moves only marks that it bursts there:
+    // in a tournament a player, who is hurt at once with no sound; otherwise
+    // the nearest enemy and static enemy that can be hurt, and the nearest
+    // boss with lives, hurtable now or not. Each test runs whatever the
+    // others found.
+    static bool Touched(CInstance* self, CInstance* other, script::Frame& frame) {
+        frame.Line(bullet_frame::kLineTarget);
+        if (Eq(Get(self, var::bullet_speed), 0)) return false;
+        if (Eq(script::GetGlobal(var::t_on), 1)) {
+            const double p = player_bullet::PlayerMet(self, other);
+            if (Eq(p, kNoone)) return false;
+            bullet_frame::StrikePlayerHeard(
+                self, other, p, Get(self, var::bullet_hitpoints), [](CInstance*, CInstance*) {},
+                bullet_frame::Back::ToStart);
+            return true;
+        }
+        return flight_pass::TouchesTarget(self, other);
+    }
+
+    // Nothing of the block is left to slow or spin: its shadow went with it.
+    static void End(CInstance* self, CInstance* other, script::Frame& frame) { Burst(self, other, frame); }
+
+    // Below 1 it slows the more.
+    static double Slowdown(double speed) { return script::Lt(speed, kSlow) ? kSlowdownSlow : kSlowdown; }
+
+    // At rest, it bursts at its next step.
+    static void Stopped(CInstance* self, CInstance*) { Set(self, var::end_tick, 1); }
+};
 
 }  // namespace iceberg
 
@@ -187,30 +153,7 @@ ScriptValue* tsl_Script_BulletIcebergCreate(CInstance* self, CInstance* other, S
     script::Frame frame(__func__);
     result->SetReal(0.0);
     player_bullet::StartShot(self, other, frame);
-    frame.Line(6);
-    for (const VariableRefEntry* v : {&var::angle_gap, &var::angle_half, &var::half_dir}) Set(self, *v, 0);
-    frame.Line(7);
-    bullet_frame::StartRange(self);
-    Set(self, var::dist_bounce, 0);
-    Set(self, var::hit_once, 0);
-    frame.Line(8);
-    Set(self, var::visible, 0);
-    frame.Line(9);
-    const double sign = BuiltinReal(self, other, builtin::choose, -1, 1);
-    Set(self, var::rot_spd, sign * BuiltinReal(self, other, builtin::irandom_range, 1, 5));
-    frame.Line(10);
-    Set(self, var::start_tick, 0);
-    Set(self, var::end_tick, 0);
-    Set(self, var::delta_image_speed, 0);
-    frame.Line(11);
-    const double shadow = BuiltinReal(self, other, builtin::instance_create_depth, bullet_frame::X(self),
-                                      bullet_frame::Y(self), 0, kShadow);
-    Set(self, var::shadow, shadow);
-    SetOf(int32_t(shadow), var::delta_image_speed, 0);
-    SetOf(int32_t(shadow), var::image_index, 0);
-    SetOf(int32_t(shadow), var::visible, 0);
-    frame.Line(12);
-    Set(self, var::take_hit, 0);
+    shadowed_spin::Create(self, other, frame, kSpinLeast);
     frame.Line(13);
     bullet_freeze::Carry(self);
     return result;
@@ -220,32 +163,7 @@ ScriptValue* tsl_Script_BulletIceberg(CInstance* self, CInstance* other, ScriptV
     using namespace iceberg;
     script::Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(bullet_frame::kLinePause);
-    const double dtr = script::Dtr();
-    if (!bullet_frame::Awake(self, other, frame, flight_pass::kDepthBehind)) return result;
-    frame.Line(bullet_frame::kLineFirstStep);
-    if (Eq(Get(self, var::first_time), 1)) {
-        player_bullet::StartHere(self);
-        Launch(self, other);
-        Set(self, var::first_time, 0);
-        return result;
-    }
-    const int32_t parts = bullet_frame::Parts(self, other, frame, dtr);
-    for (int32_t i = 0; i < parts; ++i) {
-        bullet_frame::MovePart(self, other, i);
-        bool burst = Touched(self, other, frame);
-        frame.Line(bullet_frame::kLineWall);
-        if (bounce::OffBlockCentre(self, other, kUnchangedPitch)) burst = true;
-        Flown(self, other, frame);
-        if (burst || Eq(Get(self, var::end_tick), 1)) {
-            // Nothing of the block is left to slow or spin: its shadow went
-            // with it.
-            Burst(self, other, frame);
-            return result;
-        }
-    }
-    SlowDown(self, other, frame, dtr);
-    Spin(self, other, frame, dtr);
+    shadowed_spin::Step<Block>(self, other, frame);
     return result;
 }
 

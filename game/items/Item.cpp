@@ -136,7 +136,7 @@ ScriptValue* tsl_Script_Item(CInstance* self, CInstance* other, ScriptValue* res
     Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
-    Step s{self, other, Dtr(), Get(self, var::x), Get(self, var::y), Get(self, var::spd), Get(self, var::dir)};
+    Step s = Here(self, other);
     Set(self, var::depth, -s.y - 4);
     frame.Line(3);
     if (Le(s.spd, 0))

@@ -1,6 +1,7 @@
 // One piece of a hidden door's rock: scattered from the burst point, turned
 // and spun, it hops away downwards on the shared bouncing motion.
 #include "game/EffectsCalls.h"
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_DoorsHiddenRockCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
@@ -14,7 +15,6 @@ ScriptValue* tsl_Script_DoorsHiddenRockCreate(CInstance* self, CInstance* other,
     };
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
     script::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::image_angle, BuiltinReal(self, other, builtin::irandom, 359));
@@ -40,11 +40,6 @@ ScriptValue* tsl_Script_DoorsHiddenRockCreate(CInstance* self, CInstance* other,
     // The motion's arguments are drawn in their order.
     const double dir = BuiltinReal(self, other, builtin::point_direction, Get(self, var::start_x),
                                    Get(self, var::start_y), Get(self, var::x), Get(self, var::y));
-    const double spd = BuiltinReal(self, other, builtin::random_range, 0.5, 1.1);
-    const double up = BuiltinReal(self, other, builtin::random_range, 0.87, 0.9);
-    const double down = BuiltinReal(self, other, builtin::random_range, 1.08, 1.12);
-    effects::BounceParticlesCreate(self, other, r,
-                                   {.dir = dir, .spd = spd, .bounce_max = 2, .part_y = 35, .spd_up = up,
-                                    .spd_down = down, .inst_destroy = 0, .scale_down_spd = 0.03});
+    effect_common::StartBounce(self, other, dir, {0.5, 1.1, 0.87, 0.9, 1.08, 1.12}, 2, 35, 0, 0.03);
     return result;
 }

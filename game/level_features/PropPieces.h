@@ -18,14 +18,7 @@ inline double Spin(CInstance* self, CInstance* other) {
 
 inline void Hop(CInstance* self, CInstance* other) {
     using effect_common::RandomRange;
-    const double dir = effect_common::Irandom(self, other, 360);
-    const double spd = RandomRange(self, other, 0.4, 0.8);
-    const double up = RandomRange(self, other, 0.87, 0.9);
-    const double down = RandomRange(self, other, 1.08, 1.12);
-    script::Value r;
-    effects::BounceParticlesCreate(self, other, r,
-                                   {.dir = dir, .spd = spd, .bounce_max = 2.0, .part_y = 28.0, .spd_up = up,
-                                    .spd_down = down, .inst_destroy = 0.0, .scale_down_spd = 0.03});
+    effect_common::StartRandomBounce(self, other, {0.4, 0.8, 0.87, 0.9, 1.08, 1.12}, 2.0, 28.0, 0.0, 0.03);
 }
 
 // The frame time is taken before the pause test, as the step begins.
@@ -34,9 +27,8 @@ inline void Step(CInstance* self, CInstance* other, script::Frame& frame) {
     const double dtr = Dtr();
     if (HeldByPause(self, other, frame)) return;
     frame.Line(3);
-    Value r;
-    effects::BounceParticles(self, other, r);
-    Set(self, game::var::image_angle, Get(self, game::var::image_angle) + Get(self, game::var::rot_speed) * dtr);
+    effect_common::Hop(self, other);
+    effect_common::Spin(self, dtr);
 }
 
 using effect_common::ControllerState;

@@ -1,5 +1,6 @@
-// What the three speech bubbles share: their starting state, the three
-// blocks every bubble step begins with (bob scheduling, appear scheduling,
+// What the three speech bubbles share: their Create and starting state, the
+// three blocks every bubble step begins with (and the menu bubbles' test of
+// their controller state after them) (bob scheduling, appear scheduling,
 // hiding), the bob and appear ticks, saying and hushing, and the drawing of
 // the main frame and the two small bubbles, which differ between bubbles only
 // in sprites and offsets.
@@ -34,6 +35,27 @@ inline void Start(CInstance* self, double appear) {
     Set(self, var::appear_time, 1);
     Set(self, var::appear_no, 0);
     Set(self, var::disappear, 0);
+}
+
+// A bubble's Create up to its text: the delta-time base's Create and the
+// bubble's two delta alarms.
+inline void CreateBase(CInstance* self, CInstance* other, script::Frame& frame) {
+    frame.Line(1);
+    script::Value r;
+    script::Builtin(self, other, r, builtin::event_inherited);
+    frame.Line(2);
+    script::Set(self, var::delta_alarms, 2);
+}
+
+// A menu bubble's Create: the base, a blank text and the starting state up
+// to `appear`.
+inline void CreateBlank(CInstance* self, CInstance* other, script::Frame& frame, double appear) {
+    CreateBase(self, other, frame);
+    frame.Line(3);
+    script::Value blank(" ");
+    script::Write(self, var::bubble_text.slot, *blank);
+    frame.Line(4);
+    Start(self, appear);
 }
 
 inline bool Lit(CInstance* self, int32_t piece) { return script::Eq(script::Get(self, var::bubble_on, piece), 1); }
@@ -128,6 +150,16 @@ inline void Hush(CInstance* self) {
 // bubble is lit, so a bubble still lighting up finishes its first piece.
 inline void HideWhenLit(CInstance* self) {
     if (Lit(self, 0)) script::Set(self, var::disappear, 1);
+}
+
+// A menu bubble's step head: the three blocks, then, outside the
+// controller's `state`, the hiding once lit. True while in the state.
+inline bool InState(CInstance* self, CInstance* other, script::Frame& frame, double state) {
+    Prologue(self, other, frame, 1);
+    frame.Line(4);
+    if (script::Eq(script::GetOf(game::object::o_MainController, var::state), state)) return true;
+    HideWhenLit(self);
+    return false;
 }
 
 // Where a bubble's main frame goes, relative to its x.

@@ -112,20 +112,11 @@ void Topic(CInstance* self, CInstance* other) {
 
 ScriptValue* tsl_Script_TextBubbleCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    Value r;
-    Builtin(self, other, r, game::builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::delta_alarms, 2);
-    frame.Line(3);
-    Value blank(" ");
-    Write(self, var::bubble_text.slot, *blank);
-    frame.Line(4);
-    speech_bubble::Start(self, 0);
+    speech_bubble::CreateBlank(self, other, frame, 0);
     frame.Line(5);
+    Value r;
     main_menu::MainMenuContentNum(self, other, r);
     return result;
 }
@@ -135,12 +126,7 @@ ScriptValue* tsl_Script_TextBubble(CInstance* self, CInstance* other, ScriptValu
     using namespace text_bubble;
     Frame frame(__func__);
     result->SetReal(0.0);
-    speech_bubble::Prologue(self, other, frame, 1);
-    frame.Line(4);
-    if (!Eq(GetOf(kController, var::state), kMainMenuState)) {
-        speech_bubble::HideWhenLit(self);
-        return result;
-    }
+    if (!speech_bubble::InState(self, other, frame, kMainMenuState)) return result;
     frame.Line(5);
     Topic(self, other);
     return result;

@@ -53,18 +53,9 @@ ScriptValue* tsl_Script_TextBubble2Create(CInstance* self, CInstance* other, Scr
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    Value r;
-    Builtin(self, other, r, game::builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::delta_alarms, 2);
-    frame.Line(3);
-    Value blank(" ");
-    Write(self, var::bubble_text.slot, *blank);
-    frame.Line(4);
     // This bubble starts asked to appear: it lights up once with the scene
     // and the step outside the player select hides it again.
-    speech_bubble::Start(self, 1);
+    speech_bubble::CreateBlank(self, other, frame, 1);
     frame.Line(5);
     Set(self, var::show_more_info, 0);
     return result;
@@ -75,12 +66,7 @@ ScriptValue* tsl_Script_TextBubble2(CInstance* self, CInstance* other, ScriptVal
     using namespace text_bubble2;
     Frame frame(__func__);
     result->SetReal(0.0);
-    speech_bubble::Prologue(self, other, frame, 1);
-    frame.Line(4);
-    if (!Eq(GetOf(kController, var::state), kSelectPlayersState)) {
-        speech_bubble::HideWhenLit(self);
-        return result;
-    }
+    if (!speech_bubble::InState(self, other, frame, kSelectPlayersState)) return result;
     frame.Line(5);
     const double atLeastTwo = GetOf(kController, var::at_least_two);
     if (Eq(atLeastTwo, 1) && Eq(GetGlobal(var::t_on), 1)) speech_bubble::Say(self, other, "menu_msg_17");

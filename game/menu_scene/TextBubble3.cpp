@@ -22,11 +22,7 @@ ScriptValue* tsl_Script_TextBubble3Create(CInstance* self, CInstance* other, Scr
     namespace var = game::var;
     Frame frame(__func__);
     result->SetReal(0.0);
-    frame.Line(1);
-    Value r;
-    Builtin(self, other, r, game::builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::delta_alarms, 2);
+    speech_bubble::CreateBase(self, other, frame);
     Set(self, var::pause_started, 0);
     frame.Line(3);
     Value text;

@@ -1,6 +1,7 @@
 // A drop of acid thrown out where acid splashes: it hops off in any direction
 // as bounce debris and vanishes. Its step is also the thrown-down drop's.
 #include "game/EffectsCalls.h"
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_AcidPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -9,18 +10,11 @@ ScriptValue* tsl_Script_AcidPartCreate(CInstance* self, CInstance* other, Script
     namespace builtin = game::builtin;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
     script::StartPausable(self, other, frame);
     Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 3087.0, 3088.0, 3089.0));
     frame.Line(3);
     // Drawn in the order of the set-up's arguments.
-    const double dir = BuiltinReal(self, other, builtin::irandom, 360.0);
-    const double spd = BuiltinReal(self, other, builtin::random_range, 0.2, 0.4);
-    const double up = BuiltinReal(self, other, builtin::random_range, 0.9, 0.92);
-    const double down = BuiltinReal(self, other, builtin::random_range, 1.08, 1.12);
-    effects::BounceParticlesCreate(self, other, r,
-                                   {.dir = dir, .spd = spd, .bounce_max = 1, .part_y = 28, .spd_up = up,
-                                    .spd_down = down, .inst_destroy = 1, .scale_down_spd = 0.02});
+    effect_common::StartRandomBounce(self, other, {0.2, 0.4, 0.9, 0.92, 1.08, 1.12}, 1, 28, 1, 0.02);
     return result;
 }
 
@@ -30,7 +24,6 @@ ScriptValue* tsl_Script_AcidPart(CInstance* self, CInstance* other, ScriptValue*
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
-    Value r;
-    effects::BounceParticles(self, other, r);
+    effect_common::Hop(self, other);
     return result;
 }

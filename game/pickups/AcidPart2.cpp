@@ -1,6 +1,7 @@
 // A drop of acid from the dead worm's end: bounce debris like the other
 // drops, but always thrown towards the lower right and a little lower.
 #include "game/EffectsCalls.h"
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_AcidPart2Create(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -9,16 +10,10 @@ ScriptValue* tsl_Script_AcidPart2Create(CInstance* self, CInstance* other, Scrip
     namespace builtin = game::builtin;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
     script::StartPausable(self, other, frame);
     Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 3087.0, 3088.0, 3089.0));
     frame.Line(3);
     const double dir = BuiltinReal(self, other, builtin::irandom_range, 350.0, 300.0);
-    const double spd = BuiltinReal(self, other, builtin::random_range, 0.2, 0.8);
-    const double up = BuiltinReal(self, other, builtin::random_range, 0.9, 0.92);
-    const double down = BuiltinReal(self, other, builtin::random_range, 1.08, 1.12);
-    effects::BounceParticlesCreate(self, other, r,
-                                   {.dir = dir, .spd = spd, .bounce_max = 1, .part_y = 8, .spd_up = up,
-                                    .spd_down = down, .inst_destroy = 1, .scale_down_spd = 0.02});
+    effect_common::StartBounce(self, other, dir, {0.2, 0.8, 0.9, 0.92, 1.08, 1.12}, 1, 8, 1, 0.02);
     return result;
 }

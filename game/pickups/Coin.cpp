@@ -6,6 +6,7 @@
 #include "game/GameMediaRefs.h"
 #include "game/common/Pickup.h"
 #include "game/pickups/PickupBlast.h"
+#include "game/pickups/ThrownPickup.h"
 
 namespace pickups_coin {
 
@@ -16,6 +17,7 @@ using namespace pickups_blast;
 
 constexpr int32_t kCoinShadow = game::object::o_coin_shadow;
 constexpr double kShadowSprite = game::sprite::spr_3078;
+constexpr double kLift = 3, kSpin = 0.15;
 constexpr double kRestingSeconds = 15;
 constexpr double kBlinkSeconds = 0.17;
 constexpr double kDrawInSpeed = 2.2;
@@ -35,18 +37,9 @@ ScriptValue* tsl_Script_CoinCreate(CInstance* self, CInstance* other, ScriptValu
     using namespace pickups_coin;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    const double x = Get(self, var::x), y = Get(self, var::y);
-    Set(self, var::delta_alarms, 2);
-    Set(self, var::pause_started, 0);
-    Set(self, var::depth, -y - 3);
-    Set(self, var::delta_image_speed, 0.15);
-    Set(self, var::image_index, BuiltinReal(self, other, builtin::irandom, 3));
-    const int32_t shadow = Create(self, other, x, y, 0, kCoinShadow);
-    Set(self, var::shadow, double(shadow));
-    SetOf(shadow, var::sprite_index, kShadowSprite);
+    thrown_pickup::Begin(self, other, frame, 2, kLift);
+    thrown_pickup::Animate(self, other, kSpin);
+    const int32_t shadow = thrown_pickup::MakeShadow(self, other, kCoinShadow, kShadowSprite);
     SetOf(shadow, var::image_index, Get(self, var::image_index));
     for (const VariableRefEntry* v : {&var::kick_off, &var::dir, &var::spd, &var::b_count, &var::blink,
                                       &var::ability_explode})
@@ -78,32 +71,16 @@ ScriptValue* tsl_Script_Coin(CInstance* self, CInstance* other, ScriptValue* res
     Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
-    Motion s{self, other, Dtr(), Get(self, var::x), Get(self, var::y), Get(self, var::spd), Get(self, var::dir)};
-    frame.Line(3);
-    Set(self, var::depth, -s.y - 3);
-    if (Gt(s.spd, 0)) {
-        frame.Line(4);
-        Fly(s);
-        Slow(s, true);
-    } else {
-        frame.Line(5);
-        s.spd = 0;
-        Set(self, var::spd, 0);
-        // It comes to the player only once that player's draw-in (which
-        // needs the magnet) has picked it.
+    Motion s = Here(self, other);
+    thrown_pickup::Depth(s, frame, kLift);
+    // It comes to the player only once that player's draw-in (which needs
+    // the magnet) has picked it.
+    if (thrown_pickup::Resting(s, frame)) {
         if (Eq(Get(self, var::go_to_player), 0)) {
             Settle(s);
         } else {
             frame.Line(6);
-            const double who = Get(self, var::go_to_player_id);
-            CInstance* player = who >= 100000 ? InstanceHash::Find(Real_ToInt32(who)) : nullptr;
-            if (!player || (player->instanceFlags & kInstanceMarkedForDestruction) != 0) {
-                // Its player is gone: it rests where it is.
-                Set(self, var::go_to_player, 0);
-            } else {
-                const double a = Fn4(s, builtin::point_direction, s.x, s.y, Get(player, var::x), Get(player, var::y));
-                MoveTo(s, s.x + Fn2(s, builtin::lengthdir_x, kDrawInSpeed * s.dtr, a),
-                       s.y + Fn2(s, builtin::lengthdir_y, kDrawInSpeed * s.dtr, a));
+            if (CInstance* player = thrown_pickup::DrawnIn(s, kDrawInSpeed)) {
                 const int32_t pn = PlayerSlot(Get(player, var::player_number));
                 if (pn >= 0 && Eq(GetGlobal(var::artefact_small_wallet, pn), 1)) Set(self, var::go_to_player, 0);
             }

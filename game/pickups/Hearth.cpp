@@ -6,6 +6,7 @@
 #include "game/SettingsCalls.h"
 #include "game/common/Pickup.h"
 #include "game/pickups/PickupBlast.h"
+#include "game/pickups/ThrownPickup.h"
 
 namespace pickups_hearth {
 
@@ -18,6 +19,7 @@ constexpr int32_t kHearthShadow = game::object::o_hearth_shadow;
 constexpr int32_t kHearthPart = game::object::o_hearth_part;
 constexpr double kShadowSprite = game::sprite::spr_3061, kBurstSprite = game::sprite::spr_3060;
 constexpr double kThrowSpeed = 3.3;
+constexpr double kLift = 3, kSpin = 0.17;
 constexpr double kRestingSeconds = 15, kTournamentSeconds = 1.5, kMedalSeconds = 2;
 constexpr double kDrawInSpeed = 2.2;
 constexpr double kRadius = 40;
@@ -31,18 +33,9 @@ ScriptValue* tsl_Script_HearthCreate(CInstance* self, CInstance* other, ScriptVa
     using namespace pickups_hearth;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    const double x = Get(self, var::x), y = Get(self, var::y);
-    Set(self, var::delta_alarms, 1);
-    Set(self, var::pause_started, 0);
-    Set(self, var::depth, -y - 3);
-    Set(self, var::delta_image_speed, 0.17);
-    Set(self, var::image_index, BuiltinReal(self, other, builtin::irandom, 3));
-    const int32_t shadow = Create(self, other, x, y, 0, kHearthShadow);
-    Set(self, var::shadow, double(shadow));
-    SetOf(shadow, var::sprite_index, kShadowSprite);
+    thrown_pickup::Begin(self, other, frame, 1, kLift);
+    thrown_pickup::Animate(self, other, kSpin);
+    thrown_pickup::MakeShadow(self, other, kHearthShadow, kShadowSprite);
     Set(self, var::player_id, -1);
     const bool tournament = Eq(GetGlobal(var::t_on), 1);
     Set(self, var::kick_off, tournament ? 1 : 0);
@@ -78,36 +71,17 @@ ScriptValue* tsl_Script_Hearth(CInstance* self, CInstance* other, ScriptValue* r
     Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
-    Motion s{self, other, Dtr(), Get(self, var::x), Get(self, var::y), Get(self, var::spd), Get(self, var::dir)};
-    frame.Line(3);
-    Set(self, var::depth, -s.y - 3);
+    Motion s = Here(self, other);
+    thrown_pickup::Depth(s, frame, kLift);
     if (Eq(Get(self, var::medal_of_honor_check), 1)) {
         Set(self, var::medal_of_honor_check, 0);
         if (Eq(Get(self, var::medal_of_honor), 1)) Set(self, var::delta_alarm, Seconds(kMedalSeconds), 0);
     }
-    if (Gt(s.spd, 0)) {
-        frame.Line(4);
-        Fly(s);
-        Slow(s, true);
-    } else {
-        frame.Line(5);
-        s.spd = 0;
-        Set(self, var::spd, 0);
+    if (thrown_pickup::Resting(s, frame)) {
         if (Eq(Get(self, var::go_to_player), 0)) {
             Settle(s);
-        } else {
-            const double who = Get(self, var::go_to_player_id);
-            CInstance* player = who >= 100000 ? InstanceHash::Find(Real_ToInt32(who)) : nullptr;
-            if (!player || player->IsMarked()) {
-                // Its player is gone: it rests where it is.
-                Set(self, var::go_to_player, 0);
-            } else {
-                const double a = Fn4(s, builtin::point_direction, s.x, s.y, Get(player, var::x), Get(player, var::y));
-                MoveTo(s, s.x + Fn2(s, builtin::lengthdir_x, kDrawInSpeed * s.dtr, a),
-                       s.y + Fn2(s, builtin::lengthdir_y, kDrawInSpeed * s.dtr, a));
-                if (Eq(Get(player, var::player_lives), Get(player, var::player_lives_max)))
-                    Set(self, var::go_to_player, 0);
-            }
+        } else if (CInstance* player = thrown_pickup::DrawnIn(s, kDrawInSpeed)) {
+            if (Eq(Get(player, var::player_lives), Get(player, var::player_lives_max))) Set(self, var::go_to_player, 0);
         }
     }
     frame.Line(6);

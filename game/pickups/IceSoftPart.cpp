@@ -1,6 +1,7 @@
 // A chip of soft ice where the ice gun's shot breaks: bounce debris that
 // turns as it hops, one way or the other. Its step is also the big chip's.
 #include "game/EffectsCalls.h"
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
 ScriptValue* tsl_Script_IceSoftPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -9,20 +10,13 @@ ScriptValue* tsl_Script_IceSoftPartCreate(CInstance* self, CInstance* other, Scr
     namespace builtin = game::builtin;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
     script::StartPausable(self, other, frame);
     Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 3095.0, 3096.0, 3097.0));
     frame.Line(3);
     const double turn = BuiltinReal(self, other, builtin::irandom_range, 4.0, 10.0);
     Set(self, var::rot_speed, turn * BuiltinReal(self, other, builtin::choose, -1.0, 1.0));
     frame.Line(4);
-    const double dir = BuiltinReal(self, other, builtin::irandom, 360.0);
-    const double spd = BuiltinReal(self, other, builtin::random_range, 0.2, 0.4);
-    const double up = BuiltinReal(self, other, builtin::random_range, 0.92, 0.94);
-    const double down = BuiltinReal(self, other, builtin::random_range, 1.08, 1.12);
-    effects::BounceParticlesCreate(self, other, r,
-                                   {.dir = dir, .spd = spd, .bounce_max = 1, .part_y = 14, .spd_up = up,
-                                    .spd_down = down, .inst_destroy = 1, .scale_down_spd = 0.02});
+    effect_common::StartRandomBounce(self, other, {0.2, 0.4, 0.92, 0.94, 1.08, 1.12}, 1, 14, 1, 0.02);
     return result;
 }
 
@@ -32,10 +26,6 @@ ScriptValue* tsl_Script_IceSoftPart(CInstance* self, CInstance* other, ScriptVal
     result->SetReal(0.0);
     const double dtr = Dtr();
     if (HeldByPause(self, other, frame)) return result;
-    frame.Line(3);
-    Value r;
-    effects::BounceParticles(self, other, r);
-    frame.Line(4);
-    Set(self, game::var::image_angle, Get(self, game::var::image_angle) + Get(self, game::var::rot_speed) * dtr);
+    effect_common::HopAndSpin(self, other, frame, 3, dtr);
     return result;
 }

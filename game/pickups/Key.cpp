@@ -2,7 +2,7 @@
 // then lies for good, hopping in place every one to three seconds.
 #include "game/GameMediaRefs.h"
 #include "game/common/Pickup.h"
-#include "game/pickups/PickupBlast.h"
+#include "game/pickups/ThrownPickup.h"
 
 namespace pickups_key {
 
@@ -15,6 +15,7 @@ constexpr int32_t kKeyShadow = game::object::o_key_shadow;
 constexpr double kHopSprite = game::sprite::spr_3071, kRestSprite = game::sprite::spr_3072,
                  kHopShadow = game::sprite::spr_3073, kRestShadow = game::sprite::spr_3074;
 constexpr double kHopSpeed = 0.23;
+constexpr double kLift = 2;
 
 // One to three seconds, a whole number of frames.
 inline double HopWait(CInstance* self) {
@@ -29,16 +30,8 @@ ScriptValue* tsl_Script_KeyCreate(CInstance* self, CInstance* other, ScriptValue
     using namespace pickups_key;
     Frame frame(__func__);
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    const double x = Get(self, var::x), y = Get(self, var::y);
-    Set(self, var::delta_alarms, 1);
-    Set(self, var::pause_started, 0);
-    Set(self, var::depth, -y - 2);
-    const int32_t shadow = Create(self, other, x, y, 0, kKeyShadow);
-    Set(self, var::shadow, double(shadow));
-    SetOf(shadow, var::sprite_index, kRestShadow);
+    thrown_pickup::Begin(self, other, frame, 1, kLift);
+    const int32_t shadow = thrown_pickup::MakeShadow(self, other, kKeyShadow, kRestShadow);
     SetOf(shadow, var::delta_image_speed, 0);
     for (const VariableRefEntry* v : {&var::kick_off, &var::dir, &var::spd, &var::bounce_count, &var::dir2_used,
                                       &var::b_count, &var::stop, &var::jump, &var::can_jump})
@@ -59,19 +52,9 @@ ScriptValue* tsl_Script_Key(CInstance* self, CInstance* other, ScriptValue* resu
     Frame frame(__func__);
     result->SetReal(0.0);
     if (HeldByPause(self, other, frame)) return result;
-    Motion s{self, other, Dtr(), Get(self, var::x), Get(self, var::y), Get(self, var::spd), Get(self, var::dir)};
-    frame.Line(3);
-    Set(self, var::depth, -s.y - 2);
-    if (Gt(s.spd, 0)) {
-        frame.Line(4);
-        Fly(s);
-        Slow(s, true);
-    } else {
-        frame.Line(5);
-        s.spd = 0;
-        Set(self, var::spd, 0);
-        if (!Settle(s)) Set(self, var::stop, 1);
-    }
+    Motion s = Here(self, other);
+    thrown_pickup::Depth(s, frame, kLift);
+    if (thrown_pickup::Resting(s, frame) && !Settle(s)) Set(self, var::stop, 1);
     frame.Line(6);
     const int32_t shadow = ShadowFollows(s);
     frame.Line(7);

@@ -2,24 +2,13 @@
 // then the in-level branch around its state script or the door-and-hatch
 // branch, then the interaction phase, the level's end and the black-fire
 // trail. Each phase lives in the file PlayerParts.h names.
-#include <cmath>
-
 #include "game/ControllerCalls.h"
+#include "game/common/StateScript.h"
 #include "game/player/PlayerParts.h"
 
 namespace {
 
 namespace var = game::var;
-
-// A script index held as a real: a value a hair off a whole index still
-// names it; anything outside the script table runs nothing.
-void RunState(CInstance* self, CInstance* other) {
-    using namespace script;
-    const double index = std::trunc(Get(self, var::state));
-    if (!(index >= 0 && index < double(kGameScriptRows))) return;
-    Value r;
-    Script(self, other, r, static_cast<int32_t>(index));
-}
 
 }  // namespace
 
@@ -52,7 +41,7 @@ ScriptValue* tsl_Script_Player(CInstance* self, CInstance* other, ScriptValue* r
             BodyDepthAndLives(self, other, s);
             PlaceCrosshair(self, other, s);
             GunRecoilAndAngle(self, other, s);
-            RunState(self, other);
+            state_script::Run(self, other);
             GunShadowAndMarker(self, other, s);
         } else {
             DoorAndHatch(self, other, s);

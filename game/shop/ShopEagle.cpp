@@ -3,41 +3,23 @@
 // its looks (never the same one twice running) and keeps the frame counter
 // the price tags' steal icon runs on.
 #include "game/GameMediaRefs.h"
-#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
+#include "game/common/LevelGenerator.h"
+#include "game/shop/ShopKeeper.h"
 
 namespace shop_eagle {
 
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr double kTileSprites[3] = {667, 668, 669};
 // 0 idle, 1-3 the looks, 4 a gun sold, 5 every stand emptied at once.
 constexpr double kAnims[6] = {632, 633, 634, 635, 636, 637};
 constexpr double kAnimSpeeds[6] = {0.13, 0.13, 0.2, 0.2, 0.25, 0.2};
 constexpr double kStealFrames = 48, kStealSpeed = 0.2;
-constexpr double kLookSound = game::sound::snd_46, kSoundPriority = 14;
-
-// A value of the level generator's, or `otherwise` without a generator or
-// before the generator has set it.
-inline double GeneratorValue(CInstance* self, CInstance* other, const VariableRefEntry& v, double otherwise) {
-    using namespace script;
-    const double id = BuiltinReal(self, other, builtin::instance_find, kLevelGenerator, 0);
-    CInstance* generator = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    Value value;
-    if (!generator || !Read(generator, v.slot, *value) || !IsNumber(*value)) return otherwise;
-    return value.Real();
-}
-
-// The idle wait before the next look: 3 to 6 seconds.
-inline void RestartWait(CInstance* self, CInstance* other) {
-    using namespace script;
-    const double wait = Seconds(effect_common::RandomRange(self, other, 3, 6));
-    Set(self, var::delta_alarm, BuiltinReal(self, other, builtin::round, wait), 0);
-}
+constexpr shop_keeper::Keeper kKeeper{.waitMost = 6, .lookSound = game::sound::snd_46, .idleLine = 4};
 
 }  // namespace shop_eagle
 
@@ -51,7 +33,7 @@ ScriptValue* tsl_Script_ShopEagleTileCreate(CInstance* self, CInstance* other, S
     event_rows::Inherited(self, other);
     frame.Line(2);
     // A tile made outside the shop's building has no number.
-    const double number = GeneratorValue(self, other, var::eagle_tile_number, -1);
+    const double number = level_generator::NumberOr(self, other, var::eagle_tile_number, -1);
     Set(self, var::tile_number, number);
     // Any other number keeps the object's own picture.
     for (int32_t k = 0; k < 3; ++k)
@@ -80,20 +62,8 @@ ScriptValue* tsl_Script_ShopEagleCreate(CInstance* self, CInstance* other, Scrip
     using namespace shop_eagle;
     result->SetReal(0.0);
     Frame frame(__func__);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    Set(self, var::delta_alarms, 1);
-    Set(self, var::pause_started, 0);
-    frame.Line(2);
-    for (int32_t k = 0; k < 6; ++k) {
-        Set(self, var::anim, kAnims[k], k);
-        Set(self, var::anim_speed, kAnimSpeeds[k], k);
-    }
-    frame.Line(3);
-    Set(self, var::sprite_index, kAnims[0]);
-    Set(self, var::delta_image_speed, kAnimSpeeds[0]);
-    RestartWait(self, other);
-    Set(self, var::change_anim, 0);
+    shop_keeper::Begin(self, other, frame);
+    shop_keeper::StartLooks(self, other, frame, kKeeper, kAnims, kAnimSpeeds);
     Set(self, var::old_anim, 0);
     Set(self, var::steal_anim_frame, 0);
     return result;
@@ -114,9 +84,7 @@ ScriptValue* tsl_Script_ShopEagle(CInstance* self, CInstance* other, ScriptValue
 ScriptValue* tsl_Script_ShopEagleAlarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     result->SetReal(0.0);
     script::Frame frame(__func__);
-    frame.Line(1);
-    // The change waits for the end of what is playing.
-    script::Set(self, game::var::change_anim, 1);
+    shop_keeper::ChangeDue(self, frame);
     return result;
 }
 
@@ -125,10 +93,7 @@ ScriptValue* tsl_Script_ShopEagleEnd(CInstance* self, CInstance* other, ScriptVa
     using namespace shop_eagle;
     result->SetReal(0.0);
     Frame frame(__func__);
-    frame.Line(1);
-    if (Eq(Get(self, var::change_anim), 1)) {
-        frame.Line(2);
-        Set(self, var::change_anim, 0);
+    shop_keeper::AnimationEnd(self, other, frame, kKeeper, [&] {
         // Never the idle loop, never the last look again. The three looks
         // are different sprites, so another one always comes up.
         const double old = Get(self, var::old_anim);
@@ -137,22 +102,8 @@ ScriptValue* tsl_Script_ShopEagleEnd(CInstance* self, CInstance* other, ScriptVa
             r = int32_t(effect_common::IrandomRange(self, other, 1, 3) + 0.5);
         } while (Eq(Get(self, var::anim, r), old));
         frame.Line(3);
-        const double sprite = Get(self, var::anim, r);
-        Set(self, var::sprite_index, sprite);
-        Set(self, var::delta_image_speed, Get(self, var::anim_speed, r));
-        Set(self, var::old_anim, sprite);
-        RestartWait(self, other);
-        if (r == 3) {
-            Value played;
-            settings::PlaySound(self, other, played,
-                                {.sound = kLookSound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
-        }
-        return result;
-    }
-    frame.Line(4);
-    if (Ne(Get(self, var::sprite_index), Get(self, var::anim, 0))) {
-        Set(self, var::sprite_index, Get(self, var::anim, 0));
-        Set(self, var::delta_image_speed, Get(self, var::anim_speed, 0));
-    }
+        Set(self, var::old_anim, Get(self, var::anim, r));
+        return r;
+    });
     return result;
 }

@@ -8,6 +8,7 @@
 #include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
+#include "game/common/LevelGenerator.h"
 
 namespace shop_ice {
 
@@ -15,7 +16,6 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kMainController = game::object::o_MainController;
-constexpr int32_t kLevelGenerator = game::object::o_LevelGenerator;
 constexpr int32_t kOutline = game::object::o_shop_ice_outline;
 constexpr int32_t kTag = game::object::o_shop_ice_price;
 constexpr int32_t kTagShadow = game::object::o_shop_ice_price_shadow;
@@ -42,20 +42,9 @@ inline void Call(CInstance* self, CInstance* other, const BuiltinRefEntry& f, A&
     script::Builtin(self, other, r, f, args...);
 }
 
-// A value of the level generator's, or `otherwise` without a generator or
-// before the generator has set it.
-inline double GeneratorValue(CInstance* self, CInstance* other, const VariableRefEntry& v, double otherwise) {
-    using namespace script;
-    const double id = BuiltinReal(self, other, builtin::instance_find, kLevelGenerator, 0);
-    CInstance* generator = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
-    Value value;
-    if (!generator || !Read(generator, v.slot, *value) || !IsNumber(*value)) return otherwise;
-    return value.Real();
-}
-
 // The ice cube held by a player stops the counter.
 inline bool IceCubeHeld(CInstance* self, CInstance* other) {
-    return script::Eq(GeneratorValue(self, other, var::ice_cube_working, 0), 1);
+    return script::Eq(level_generator::NumberOr(self, other, var::ice_cube_working, 0), 1);
 }
 
 inline bool FreeFor(double slot) {
@@ -221,7 +210,7 @@ ScriptValue* tsl_Script_ShopIcePriceDraw(CInstance* self, CInstance* other, Scri
     frame.Line(2);
     const double price = Get(self, var::price);
     if (!(Gt(price, 0) || Eq(Get(self, var::free), 1)) ||
-        Ne(GeneratorValue(self, other, var::ice_cube_working, 0), 0))
+        Ne(level_generator::NumberOr(self, other, var::ice_cube_working, 0), 0))
         return result;
     const double surface = Get(self, var::ice_price_surf);
     if (!Truth(BuiltinReal(self, other, builtin::surface_exists, surface))) {
@@ -292,10 +281,6 @@ ScriptValue* tsl_Script_IcePart(CInstance* self, CInstance* other, ScriptValue* 
     result->SetReal(0.0);
     Frame frame(__func__);
     if (HeldByPause(self, other, frame)) return result;
-    frame.Line(3);
-    Value r;
-    effects::BounceParticles(self, other, r);
-    frame.Line(4);
-    Set(self, game::var::image_angle, Get(self, game::var::image_angle) + Get(self, game::var::rot_speed) * Dtr());
+    effect_common::HopAndSpin(self, other, frame, 3, Dtr());
     return result;
 }

@@ -2,29 +2,21 @@
 // its looks, and while it cracks the ice it tells the buyer the moment the
 // ice breaks. Its fan beside it only turns.
 #include "game/GameMediaRefs.h"
-#include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
+#include "game/shop/ShopKeeper.h"
 
 namespace shop_penguin {
 
 namespace var = game::var;
-namespace builtin = game::builtin;
 
 // 0 idle, 1-3 the looks, 4 cracking the ice.
 constexpr double kAnims[5] = {608, 609, 610, 611, 607};
 constexpr double kAnimSpeeds[5] = {0.04, 0.15, 0.1, 0.15, 0.2};
 constexpr int32_t kCracking = 4;
 constexpr double kCrackFrame = 7;
-constexpr double kLookSound = game::sound::snd_45, kSoundPriority = 14;
-
-// The idle wait before the next look: 3 to 5 seconds.
-inline void RestartWait(CInstance* self, CInstance* other) {
-    using namespace script;
-    const double wait = Seconds(effect_common::RandomRange(self, other, 3, 5));
-    Set(self, var::delta_alarm, BuiltinReal(self, other, builtin::round, wait), 0);
-}
+constexpr shop_keeper::Keeper kKeeper{.waitMost = 5, .lookSound = game::sound::snd_45, .idleLine = 3};
 
 }  // namespace shop_penguin
 
@@ -34,22 +26,10 @@ ScriptValue* tsl_Script_ShopPenguinCreate(CInstance* self, CInstance* other, Scr
     using namespace shop_penguin;
     result->SetReal(0.0);
     Frame frame(__func__);
-    frame.Line(1);
-    event_rows::Inherited(self, other);
-    Set(self, var::delta_alarms, 1);
-    Set(self, var::pause_started, 0);
+    shop_keeper::Begin(self, other, frame);
     Set(self, var::depth, -Get(self, var::y) - 10);
-    frame.Line(2);
-    for (int32_t k = 0; k < 5; ++k) {
-        Set(self, var::anim, kAnims[k], k);
-        Set(self, var::anim_speed, kAnimSpeeds[k], k);
-    }
-    frame.Line(3);
+    shop_keeper::StartLooks(self, other, frame, kKeeper, kAnims, kAnimSpeeds);
     Set(self, var::shop_ice_crack, 0);
-    Set(self, var::sprite_index, kAnims[0]);
-    Set(self, var::delta_image_speed, kAnimSpeeds[0]);
-    RestartWait(self, other);
-    Set(self, var::change_anim, 0);
     return result;
 }
 
@@ -70,38 +50,17 @@ ScriptValue* tsl_Script_ShopPenguin(CInstance* self, CInstance* other, ScriptVal
 ScriptValue* tsl_Script_ShopPenguinAlarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     result->SetReal(0.0);
     script::Frame frame(__func__);
-    frame.Line(1);
-    // The change waits for the end of what is playing.
-    script::Set(self, game::var::change_anim, 1);
+    shop_keeper::ChangeDue(self, frame);
     return result;
 }
 
 ScriptValue* tsl_Script_ShopPenguinEnd(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    using namespace script;
     using namespace shop_penguin;
     result->SetReal(0.0);
-    Frame frame(__func__);
-    frame.Line(1);
-    if (Eq(Get(self, var::change_anim), 1)) {
-        frame.Line(2);
-        Set(self, var::change_anim, 0);
-        // The idle loop may be picked again.
-        const int32_t r = int32_t(effect_common::Irandom(self, other, 3) + 0.5);
-        Set(self, var::sprite_index, Get(self, var::anim, r));
-        Set(self, var::delta_image_speed, Get(self, var::anim_speed, r));
-        RestartWait(self, other);
-        if (r == 3) {
-            Value played;
-            settings::PlaySound(self, other, played,
-                                {.sound = kLookSound, .priority = kSoundPriority, .loop = 0, .pitch = -1});
-        }
-        return result;
-    }
-    frame.Line(3);
-    if (Ne(Get(self, var::sprite_index), Get(self, var::anim, 0))) {
-        Set(self, var::sprite_index, Get(self, var::anim, 0));
-        Set(self, var::delta_image_speed, Get(self, var::anim_speed, 0));
-    }
+    script::Frame frame(__func__);
+    // The idle loop may be picked again.
+    shop_keeper::AnimationEnd(self, other, frame, kKeeper,
+                              [&] { return int32_t(effect_common::Irandom(self, other, 3) + 0.5); });
     return result;
 }
 
