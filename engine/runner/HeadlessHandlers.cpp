@@ -50,7 +50,10 @@ void SayHex(uintptr_t value, int digits) {
     Say(text);
 }
 
-void OnReportTimeout(int) {
+// Left out of the address checker's reach: it would first find this thread's
+// stack by reading the process's map, which takes the very locks a stuck
+// report may be waiting on.
+__attribute__((no_sanitize("address"))) void OnReportTimeout(int) {
     if (g_lastWordsLength > 0) {
         const ssize_t written = ::write(2, g_lastWords, g_lastWordsLength);
         (void)written;

@@ -1102,10 +1102,66 @@ TEST(GeneratorArt, TheSwampBossIsABallFillingItsBox) {
     EXPECT_NE(Art_Draw("swampboss_I", 48, 48, 0, 4, 0).rgba, Art_Draw("swampboss_A", 48, 48, 0, 4, 0).rgba);
 }
 
+// The pixels of a breakable block's crack: inside its rim and far darker
+// than the block's own colour.
+std::vector<bool> CrackPixels(const Picture& p) {
+    const uint32_t body = MainColour(p);
+    const auto luma = [](uint32_t c) { return ((c >> 16) & 0xff) + ((c >> 8) & 0xff) + (c & 0xff); };
+    std::vector<bool> dark(size_t(p.width) * size_t(p.height), false);
+    for (int32_t y = 1; y < p.height - 1; ++y)
+        for (int32_t x = 1; x < p.width - 1; ++x) {
+            const uint8_t* c = &p.rgba[(size_t(y) * size_t(p.width) + size_t(x)) * 4];
+            const uint32_t rgb = uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+            dark[size_t(y) * size_t(p.width) + size_t(x)] = c[3] && 10 * luma(rgb) < 4 * luma(body);
+        }
+    return dark;
+}
+
+// How many of a picture's four sides the dark line through its middle comes
+// within two pixels of, following it pixel by pixel (diagonals count) from
+// the dark pixel nearest the middle; 0 when no dark pixel lies within three
+// pixels of the middle.
+int SidesReachedFromTheMiddle(const Picture& p, const std::vector<bool>& dark) {
+    const int32_t w = p.width, h = p.height;
+    int32_t start = -1;
+    double best = 3.01;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            if (dark[size_t(y * w + x)] && std::hypot(x - (w - 1) / 2.0, y - (h - 1) / 2.0) < best)
+                best = std::hypot(x - (w - 1) / 2.0, y - (h - 1) / 2.0), start = y * w + x;
+    if (start < 0) return 0;
+    std::vector<bool> seen(dark.size(), false);
+    std::vector<int32_t> todo{start};
+    seen[size_t(start)] = true;
+    bool side[4] = {};
+    while (!todo.empty()) {
+        const int32_t at = todo.back(), x = at % w, y = at / w;
+        todo.pop_back();
+        side[0] = side[0] || y <= 2, side[1] = side[1] || y >= h - 3;
+        side[2] = side[2] || x <= 2, side[3] = side[3] || x >= w - 3;
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx) {
+                const int32_t nx = x + dx, ny = y + dy;
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h || !dark[size_t(ny * w + nx)] || seen[size_t(ny * w + nx)])
+                    continue;
+                seen[size_t(ny * w + nx)] = true;
+                todo.push_back(ny * w + nx);
+            }
+    }
+    return side[0] + side[1] + side[2] + side[3];
+}
+
 // Walls take their area's palette, the same for every piece (whatever the
 // sprite), so that a wall reads as one; a breakable block is chipped and
-// cracked, unlike the area's wall; areas differ.
+// cracked, unlike the area's wall: one unbroken crack runs from near its
+// middle out to three of its sides, at the game's 16 x 16 and larger (a
+// crack of loose dots reads as dirt); areas differ.
 TEST(GeneratorArt, WallsKeepTheirAreasPaletteAndBreakablesLookCracked) {
+    for (const char* area : {"swamp", "graveyard", "redforest", "lake", "dungeon", "rift", "shop"})
+        for (const int32_t size : {16, 24, 32}) {
+            const Picture c = Art_Draw(std::string("crack_") + area, size, size, 0, 1, 5);
+            EXPECT_GE(SidesReachedFromTheMiddle(c, CrackPixels(c)), 3) << area << " at " << size;
+        }
     std::vector<uint32_t> walls;
     for (const char* area : {"swamp", "graveyard", "redforest", "lake", "dungeon", "rift", "shop"}) {
         const std::string wall = std::string("wall_") + area, crack = std::string("crack_") + area;
@@ -1157,8 +1213,9 @@ TEST(GeneratorArt, KeyPicturesCarryTheirKeysName) {
 // What the game draws from the manifest, through its art column: the popup
 // stone and the results panel are opaque (the results are drawn at alpha 0.8
 // over the level, so the picture itself must not let more through); the
-// tutorial target is not a coin; each breakable of an area looks unlike the
-// area's wall; each hero's sprites are drawn in that hero's style.
+// tutorial target is not a coin; an artefact's fumes glint gold; each
+// breakable of an area looks unlike the area's wall; each hero's sprites are
+// drawn in that hero's style.
 TEST(GeneratorArt, TheGamesOwnSpritesDrawInTheirFamiliesStyle) {
     ManifestTable t;
     std::string error;
@@ -1184,6 +1241,21 @@ TEST(GeneratorArt, TheGamesOwnSpritesDrawInTheirFamiliesStyle) {
         EXPECT_LT(light / double(panel.rgba.size() / 4), 96.0) << "the results panel is too light for white text";
     }
     EXPECT_NE(MainColour(draw("s_target")), MainColour(draw("s_coin")));
+    // What rises off an artefact lying in a level glints gold on every frame,
+    // opaque: a grey see-through puff read as the thing burning, not as a
+    // treasure to take.
+    for (int32_t frame = 0; frame < 5; ++frame) {
+        const Picture fume = draw("s_artefact_fumes", frame);
+        int32_t drawn = 0, gold = 0;
+        for (size_t k = 0; k + 3 < fume.rgba.size(); k += 4) {
+            if (!fume.rgba[k + 3]) continue;
+            ++drawn;
+            gold += fume.rgba[k + 3] == 255 && fume.rgba[k] >= 0xe0 && fume.rgba[k + 1] >= 0xb0 &&
+                    fume.rgba[k] - fume.rgba[k + 2] >= 0x20;
+        }
+        EXPECT_GT(drawn, 0) << "frame " << frame;
+        EXPECT_EQ(gold, drawn) << "frame " << frame;
+    }
     const struct { const char* breakable; const char* wall; } kAreas[] = {
         {"s_swamp_roots", "s_swamp_wall_00"},         {"s_graveyard_bush_00", "s_graveyard_wall_00"},
         {"s_redforest_plant", "s_redforest_wall_00"}, {"s_driedoutlake_plant", "s_driedoutlake_wall_00"},

@@ -603,6 +603,27 @@ void DrawStar(Picture& pic) {
             if (dx == 0 || dy == 0 || (dx == 1 && dy == 1)) pic.Set(x, y, dx + dy == 0 ? 0xffffff : 0xfff080);
         }
 }
+
+// A glint of gold rising off a treasure: on frames 0 and 1 a four-pointed
+// twinkle, on the later frames a bright mote that shrinks frame by frame,
+// opaque, so an artefact lying in a level sparkles as a thing to take rather
+// than smoking like something burning.
+void DrawGlimmer(Picture& pic, int32_t frame) {
+    const int32_t cx = (pic.width - 1) / 2, cy = (pic.height - 1) / 2;
+    if (frame < 2) {
+        const int32_t arm = std::max(1, std::min(pic.width, pic.height) / 2 - 1 - frame);
+        for (int32_t d = -arm; d <= arm; ++d) {
+            pic.Set(cx + d, cy, 0xffd84a);
+            pic.Set(cx, cy + d, 0xffd84a);
+        }
+        pic.Set(cx, cy, 0xfff0b0);
+        return;
+    }
+    const int32_t r = std::max(0, 4 - frame);  // frames 2, 3, 4: a mote of radius 2, 1, 0
+    for (int32_t y = cy - r; y <= cy + r; ++y)
+        for (int32_t x = cx - r; x <= cx + r; ++x)
+            if (std::abs(x - cx) + std::abs(y - cy) <= r) pic.Set(x, y, x == cx && y == cy ? 0xfff0b0 : 0xf2c21c);
+}
 }  // namespace
 
 uint32_t Art_Mixed(uint32_t a, uint32_t b, double t) {
@@ -644,7 +665,7 @@ bool Art_IsKind(const std::string& kind) {
     static const char* kKinds[] = {"hero", "enemy",  "bullet",      "pickup", "wall",  "tile",  "ui",
                                    "effect", "text", "shadow", "gun", "gun_outline", "gun_unknown", "gun_tip", "gun_flash", "blank",
                                    "smoke", "mud", "fog", "ice", "vignette", "light_hole", "dark_patch",
-                                   "lock", "star"};
+                                   "lock", "star", "glimmer"};
     for (const char* k : kKinds)
         if (kind == k) return true;
     char initial;
@@ -711,6 +732,10 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
     }
     if (kind == "star") {
         DrawStar(pic);
+        return pic;
+    }
+    if (kind == "glimmer") {
+        DrawGlimmer(pic, frame);
         return pic;
     }
     uint32_t eyes;

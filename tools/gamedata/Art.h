@@ -30,6 +30,8 @@ struct Picture {
 // rift, shop); "mud" a brown puddle filling the picture as an ellipse;
 // "ice" a pale block that melts from the top over its frames; "lock" a
 // padlock, shut on frame 0 and open after; "star" a small bright star;
+// "glimmer" a rising glint of gold, a twinkle on frames 0 and 1 and a
+// shrinking mote on the later ones;
 // the later guns' shots of ShotArt.h; the shop's keeper and wares of ShopArt.h;
 // the scenes' living decor of SceneArt.h; the rift boss room's of RiftArt.h; the signs of SignArt.h;
 // the families' pictures of FamilyArt.h

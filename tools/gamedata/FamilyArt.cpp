@@ -572,24 +572,57 @@ void DrawWall(Picture& pic, uint32_t area) {
         }
 }
 
+// Draws a one-pixel line from (x0, y0) to (x1, y1) with no gaps between its pixels.
+void Stroke(Picture& pic, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour) {
+    const int32_t dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    for (int32_t err = dx + dy;;) {
+        pic.Set(x0, y0, colour);
+        if (x0 == x1 && y0 == y1) return;
+        const int32_t e2 = 2 * err;
+        if (e2 >= dy) err += dy, x0 += sx;
+        if (e2 <= dx) err += dx, y0 += sy;
+    }
+}
+
 // A breakable block: the area's floor colour warmed towards straw, chipped
-// at its corners, split by dark cracks from corner to corner.
+// at its corners, lit along its top and left edges like a loose stone, and
+// split by one dark crack that runs unbroken from a blow near its middle out
+// to three of its sides, each line of the crack lit on its lower edge so it
+// reads cut into the stone. A wall is whole brick; this is the stone that
+// gives way.
 void DrawCrack(Picture& pic, uint32_t area) {
     const uint32_t body = Mixed(area, 0xe0c070, 0.45), crack = Mixed(area, 0x000000, 0.75);
+    const uint32_t lit = Mixed(body, 0xffffff, 0.35);
     const int32_t w = pic.width, h = pic.height, chip = std::max(1, std::min(w, h) / 6);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             const int32_t ix = std::min(x, w - 1 - x), iy = std::min(y, h - 1 - y);
             if (ix + iy < chip) continue;
-            pic.Set(x, y, body);
+            pic.Set(x, y, x == 1 || y == 1 ? lit : body);
         }
     Rim(pic);
-    // Two zigzag cracks crossing the block.
-    for (int32_t x = 1; x < w - 1; ++x) {
-        const int32_t y1 = x * h / w + ((x / 2) % 2 ? 1 : -1), y2 = h - 1 - x * h / w + ((x / 3) % 2 ? 1 : 0);
-        pic.Set(x, y1, crack);
-        if (x > w / 4 && x < w * 3 / 4) pic.Set(x, y2, crack);
-    }
+    // The crack's corners, as fractions of the block: the blow, then a run to
+    // the upper left, one to the lower edge and a branch to the right side.
+    struct Run {
+        double from[2], to[2];
+    };
+    static constexpr Run kRuns[] = {
+        {{0.48, 0.52}, {0.30, 0.34}}, {{0.30, 0.34}, {0.34, 0.16}}, {{0.34, 0.16}, {0.14, 0.00}},
+        {{0.48, 0.52}, {0.62, 0.70}}, {{0.62, 0.70}, {0.52, 0.84}}, {{0.52, 0.84}, {0.60, 1.00}},
+        {{0.48, 0.52}, {0.70, 0.42}}, {{0.70, 0.42}, {0.84, 0.50}}, {{0.84, 0.50}, {1.00, 0.30}},
+    };
+    const auto px = [&](double f) { return int32_t(std::lround(f * (w - 1))); };
+    const auto py = [&](double f) { return int32_t(std::lround(f * (h - 1))); };
+    Picture cut(w, h);
+    for (const Run& r : kRuns) Stroke(cut, px(r.from[0]), py(r.from[1]), px(r.to[0]), py(r.to[1]), crack);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            if (!cut.Alpha(x, y)) continue;
+            if (Filled(pic, x, y + 1) && !cut.Alpha(x, y + 1)) pic.Set(x, y + 1, lit);
+        }
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            if (cut.Alpha(x, y) && Filled(pic, x, y)) pic.Set(x, y, crack);
 }
 
 // ---------------------------------------------------------------- keys, pickups, logo

@@ -24,9 +24,10 @@ struct ChildResult {
     std::string out;
 };
 
-// Runs the body in a child whose standard output and error go to a pipe.
+// Runs the body in a child whose standard output and error go to a pipe; a
+// child still running after `limit` is killed, so a hung report fails.
 template <typename Body>
-ChildResult InChild(Body body) {
+ChildResult InChild(Body body, std::chrono::seconds limit = std::chrono::seconds(120)) {
     int fds[2];
     EXPECT_EQ(::pipe(fds), 0);
     std::fflush(nullptr);
@@ -39,6 +40,16 @@ ChildResult InChild(Body body) {
         _exit(99);  // the handlers should have ended the child first
     }
     ::close(fds[1]);
+    std::thread killer([pid, limit] {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            siginfo_t info{};
+            if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ::kill(pid, SIGKILL);
+    });
     ChildResult r;
     char buffer[4096];
     ssize_t n;
@@ -46,6 +57,7 @@ ChildResult InChild(Body body) {
     ::close(fds[0]);
     int status = 0;
     EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    killer.join();
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return r;
 }
@@ -90,6 +102,35 @@ TEST(HeadlessHandlers, AReportStuckOnTheAllocatorsLockIsCutShortWithTheFaultsLin
     EXPECT_NE(r.out.find("Exception detected during headless!"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Exception happened code=0000000b address=0x"), std::string::npos) << r.out;
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+}
+
+TEST(HeadlessHandlers, AReportStuckOnTheFileListsLockIsCutShortToo) {
+    // A fault while the C library's list of open files is locked (one thread
+    // flushes them all and waits on a file another holds): opening a file,
+    // as reading the process's map to find a thread's stack does, waits for
+    // good, and the watchdog itself must not.
+    const ChildResult r = InChild(
+        [] {
+            g_Headless = true;
+            Runner_SetCrashReportSeconds(1);
+            Runner_InstallHeadlessHandlers();
+            FILE* held = std::tmpfile();
+            if (!held) _exit(98);
+            std::fputc('x', held);
+            std::thread holder([held] {
+                ::flockfile(held);
+                for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+            });
+            holder.detach();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::thread flusher([] { std::fflush(nullptr); });
+            flusher.detach();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ::raise(SIGSEGV);
+        },
+        std::chrono::seconds(30));
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.out.find("Exception happened code=0000000b address=0x"), std::string::npos) << r.out;
 }
 
 TEST(HeadlessHandlers, EveryFaultSignalIsCaught) {
