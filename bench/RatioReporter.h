@@ -22,6 +22,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
+            if (r.error_occurred) m_failed.push_back(r.benchmark_name() + ": " + r.error_message);
             if (r.run_type != Run::RT_Iteration) continue;
             // With --benchmark_repetitions the least disturbed run counts.
             const std::string name = r.benchmark_name();
@@ -59,11 +60,17 @@ public:
             std::printf("ratio %s = %.3f\n", label.c_str(), r);
     }
 
+    // The benchmarks that stopped with an error, each with its message.
+    const std::vector<std::string>& Failed() const { return m_failed; }
+
 private:
     std::map<std::string, double> m_times;
+    std::vector<std::string> m_failed;
 };
 
-// main() for a benchmark program: runs the benchmarks, then `report` prints its ratios.
+// main() for a benchmark program: runs the benchmarks, then `report` prints
+// its ratios. A benchmark that stopped with an error fails the program, so
+// the test command's check sees a broken one.
 template <typename Report>
 int RunBenchmarks(int argc, char** argv, Report report) {
     benchmark::Initialize(&argc, argv);
@@ -72,5 +79,6 @@ int RunBenchmarks(int argc, char** argv, Report report) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     report(reporter);
     benchmark::Shutdown();
-    return 0;
+    for (const std::string& failed : reporter.Failed()) std::fprintf(stderr, "failed: %s\n", failed.c_str());
+    return reporter.Failed().empty() ? 0 : 1;
 }

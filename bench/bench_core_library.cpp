@@ -9,6 +9,7 @@
 // (how far it is plain ASCII) is kept on its record.
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -152,28 +153,38 @@ public:
     StringCalls(const StringCalls&) = delete;
     StringCalls& operator=(const StringCalls&) = delete;
 
-    // The texts as fresh ones: what a call counted of their bytes is forgotten,
-    // as a text just made knows nothing of them.
-    void Forget() {
-        for (ScriptValue* block : {posArgs_, copyArgs_, replaceArgs_, lengthArgs_, charAtArgs_, deleteArgs_,
-                                   insertArgs_, countArgs_})
-            for (int i = 0; i < 3; ++i)
-                if (block[i].Kind() == kKindString && block[i].str && !SharedString_IsPermanent(block[i].str))
-                    __atomic_store_n(&block[i].str->plainCount, 0u, __ATOMIC_RELAXED);
-    }
-
     bool Ready() const { return pos_ && copy_ && replace_ && length_ && charAt_ && delete_ && insert_ && count_; }
-    void Pos(ScriptValue& r) { pos_(r, nullptr, nullptr, 2, posArgs_); }
-    void Copy(ScriptValue& r) { copy_(r, nullptr, nullptr, 3, copyArgs_); }
-    void Replace(ScriptValue& r) { replace_(r, nullptr, nullptr, 3, replaceArgs_); }
-    void Length(ScriptValue& r) { length_(r, nullptr, nullptr, 1, lengthArgs_); }
-    void CharAt(ScriptValue& r) { charAt_(r, nullptr, nullptr, 2, charAtArgs_); }
-    void Delete(ScriptValue& r) { delete_(r, nullptr, nullptr, 3, deleteArgs_); }
-    void Insert(ScriptValue& r) { insert_(r, nullptr, nullptr, 3, insertArgs_); }
-    void Count(ScriptValue& r) { count_(r, nullptr, nullptr, 2, countArgs_); }
+    // Each call on its own arguments; with kFresh, those texts are first made
+    // fresh ones: what a call counted of their bytes is forgotten, as a text
+    // just made knows nothing of them.
+    template <bool kFresh>
+    void Pos(ScriptValue& r) { Call<kFresh>(pos_, r, 2, posArgs_); }
+    template <bool kFresh>
+    void Copy(ScriptValue& r) { Call<kFresh>(copy_, r, 3, copyArgs_); }
+    template <bool kFresh>
+    void Replace(ScriptValue& r) { Call<kFresh>(replace_, r, 3, replaceArgs_); }
+    template <bool kFresh>
+    void Length(ScriptValue& r) { Call<kFresh>(length_, r, 1, lengthArgs_); }
+    template <bool kFresh>
+    void CharAt(ScriptValue& r) { Call<kFresh>(charAt_, r, 2, charAtArgs_); }
+    template <bool kFresh>
+    void Delete(ScriptValue& r) { Call<kFresh>(delete_, r, 3, deleteArgs_); }
+    template <bool kFresh>
+    void Insert(ScriptValue& r) { Call<kFresh>(insert_, r, 3, insertArgs_); }
+    template <bool kFresh>
+    void Count(ScriptValue& r) { Call<kFresh>(count_, r, 2, countArgs_); }
     const std::string& Text() const { return text_; }
 
 private:
+    template <bool kFresh>
+    static void Call(BuiltinRoutine routine, ScriptValue& r, int argc, ScriptValue* args) {
+        if (kFresh)
+            for (int i = 0; i < argc; ++i)
+                if (args[i].Kind() == kKindString && args[i].str && !SharedString_IsPermanent(args[i].str))
+                    __atomic_store_n(&args[i].str->plainCount, 0u, __ATOMIC_RELAXED);
+        routine(r, nullptr, nullptr, argc, args);
+    }
+
     std::string text_;
     BuiltinRoutine pos_ = nullptr, copy_ = nullptr, replace_ = nullptr, length_ = nullptr, charAt_ = nullptr,
                    delete_ = nullptr, insert_ = nullptr, count_ = nullptr;
@@ -181,8 +192,8 @@ private:
                 deleteArgs_[3] = {}, insertArgs_[3] = {}, countArgs_[3] = {};
 };
 
-// One text again and again (kFresh false), or a fresh text every call.
-template <void (StringCalls::*Call)(ScriptValue&), bool kFresh>
+// One text again and again (Call<false>), or a fresh text every call (Call<true>).
+template <void (StringCalls::*Call)(ScriptValue&)>
 void RunBuiltin(benchmark::State& state) {
     StringCalls calls(static_cast<size_t>(state.range(0)), state.range(1) != 0);
     if (!calls.Ready()) {
@@ -190,7 +201,6 @@ void RunBuiltin(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        if (kFresh) calls.Forget();
         ScriptValue r{};
         r.SetUndefined();
         (calls.*Call)(r);
@@ -201,8 +211,8 @@ void RunBuiltin(benchmark::State& state) {
 }
 
 #define STRING_BUILTIN(name, call)                                                                     \
-    void BM_String##name(benchmark::State& state) { RunBuiltin<&StringCalls::call, true>(state); }     \
-    void BM_String##name##Repeated(benchmark::State& state) { RunBuiltin<&StringCalls::call, false>(state); }
+    void BM_String##name(benchmark::State& state) { RunBuiltin<&StringCalls::call<true>>(state); }     \
+    void BM_String##name##Repeated(benchmark::State& state) { RunBuiltin<&StringCalls::call<false>>(state); }
 STRING_BUILTIN(Pos, Pos)
 STRING_BUILTIN(Copy, Copy)
 STRING_BUILTIN(ReplaceAll, Replace)
@@ -225,16 +235,34 @@ STRING_BENCHES(Delete);
 STRING_BENCHES(Insert);
 STRING_BENCHES(Count);
 
+// What a plain C++ program does to find characters in a UTF-8 text it knows
+// nothing of, written with care but no processor-specific code: eight bytes
+// a step while they hold no byte of a longer sequence.
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+inline uint64_t Word(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
 // Characters before `to`, counted as the built-ins count them: one per byte
-// that does not continue a sequence.
+// that does not continue a sequence (10xxxxxx).
 size_t CountCharacters(const char* from, const char* to) {
     size_t n = 0;
+    for (; to - from >= 8; from += 8) {
+        const uint64_t w = Word(from);
+        n += 8 - static_cast<size_t>(std::popcount(w & ~(w << 1) & kHighBits));
+    }
     for (; from < to; ++from) n += (static_cast<unsigned char>(*from) & 0xC0u) != 0x80u;
     return n;
 }
 // The byte `n` characters on from `from`, clipped at `end`.
 const char* SkipCharacters(const char* from, const char* end, size_t n) {
     while (from < end && n > 0) {
+        if (n >= 8 && end - from >= 8 && (Word(from) & kHighBits) == 0) {
+            from += 8;
+            n -= 8;
+            continue;
+        }
         ++from;
         while (from < end && (static_cast<unsigned char>(*from) & 0xC0u) == 0x80u) ++from;
         --n;
@@ -412,18 +440,24 @@ int main(int argc, char** argv) {
             for (const bool ascii : {true, false}) {
                 const std::string s = std::string("/") + size + (ascii ? "/1" : "/0");
                 const std::string what = std::string(", ") + size + (ascii ? " bytes ASCII" : " bytes UTF-8");
-                // On ASCII the goal: at most 3x the byte-wise work.
+                // On ASCII the goal: at most 3x what a plain program must do
+                // for the same result on a fresh text. Where the result is in
+                // characters (a position, a part, a count of them) that is
+                // finding them (the counted baseline); a search and replace
+                // of a character needs no count (its bytes cannot match inside
+                // another character), so there it is the byte-wise work.
                 const double goal = ascii ? 3.0 : 0.0;
                 const struct {
                     const char *label, *builtin, *bytes, *counted;
-                } rows[] = {{"string_pos", "BM_StringPos", "find", "BM_StdFind"},
-                            {"string_copy", "BM_StringCopy", "substr", "BM_StdSubstr"},
-                            {"string_replace_all", "BM_StringReplaceAll", "find and append", "BM_StdReplaceAll"},
-                            {"string_length", "BM_StringLength", "strlen", "BM_StdLength"},
-                            {"string_char_at", "BM_StringCharAt", "one-byte substr", "BM_StdCharAt"},
-                            {"string_delete", "BM_StringDelete", "two appends", "BM_StdDelete"},
-                            {"string_insert", "BM_StringInsert", "three appends", "BM_StdInsert"},
-                            {"string_count", "BM_StringCount", "find from every hit", "BM_StdCount"}};
+                    bool characters;
+                } rows[] = {{"string_pos", "BM_StringPos", "find", "BM_StdFind", true},
+                            {"string_copy", "BM_StringCopy", "substr", "BM_StdSubstr", true},
+                            {"string_replace_all", "BM_StringReplaceAll", "find and append", "BM_StdReplaceAll", false},
+                            {"string_length", "BM_StringLength", "strlen", "BM_StdLength", true},
+                            {"string_char_at", "BM_StringCharAt", "one-byte substr", "BM_StdCharAt", true},
+                            {"string_delete", "BM_StringDelete", "two appends", "BM_StdDelete", true},
+                            {"string_insert", "BM_StringInsert", "three appends", "BM_StdInsert", true},
+                            {"string_count", "BM_StringCount", "find from every hit", "BM_StdCount", false}};
                 for (const auto& row : rows) {
                     const std::string counted = std::string("BM_Counted") + (row.counted + 6);
                     const std::string repeated = std::string(row.builtin) + "Repeated";
@@ -431,9 +465,9 @@ int main(int argc, char** argv) {
                     const bool isPos = std::string(row.builtin) == "BM_StringPos";
                     // The goal holds for fresh texts, as the game calls the built-ins.
                     r.PrintRatio(std::string(row.label) + " / " + row.bytes + what, row.builtin + s, row.counted + s,
-                                 isPos ? 0.0 : goal);
+                                 isPos || row.characters ? 0.0 : goal);
                     r.PrintRatio(std::string(row.label) + " / counted " + row.bytes + what, row.builtin + s,
-                                 counted + s);
+                                 counted + s, isPos || !row.characters ? 0.0 : goal);
                     r.PrintRatio(std::string(row.label) + " on a repeated text / " + row.bytes + what, repeated + s,
                                  row.counted + s);
                 }

@@ -64,8 +64,11 @@ using gameharness::GameHarness;
 
 constexpr int32_t kController = 861;  // o_MainController
 constexpr int32_t kSwamp = 0;         // world_number of the swamp
-constexpr int32_t kWarmFrames = 120;  // after the screen is reached: the window's new size, the first loads
-constexpr int32_t kTimedFrames = 300;
+// After the screen is reached: the window's new size, the first loads. The
+// test command's check (BENCH_CHECK=1) runs every case for a few frames only,
+// and does not wait for the menu to settle, so it ends within seconds.
+int32_t WarmFrames() { return BenchCheckRun() ? 2 : 120; }
+int32_t TimedFrames() { return BenchCheckRun() ? 6 : 300; }
 constexpr int32_t kMostFrames = 20000;  // a run that gets stuck ends here
 constexpr int32_t kBaseW = 480, kBaseH = 270;
 // The menu's picture is its background and about 170k pixels of sprites and
@@ -87,7 +90,8 @@ double WallSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-constexpr int32_t kCountedFrames = 30;  // after the timed ones: the fragments drawn
+// After the timed ones: the fragments drawn.
+int32_t CountedFrames() { return BenchCheckRun() ? 2 : 30; }
 
 // The CPU and wall time of the timed frames and, for the game, what its GL
 // device did in them and in the counted frames after them.
@@ -119,16 +123,17 @@ struct Span {
         std::string lines = text;
         if (counting) {
             auto per = [](int64_t a, int64_t b, int32_t frames) { return double(a - b) / frames; };
-            const double pixels = per(gl.clearPixels + gl.copyPixels, gl0.clearPixels + gl0.copyPixels, kTimedFrames) +
-                                  per(counted.fragments, counted0.fragments, kCountedFrames);
+            const int32_t timed = TimedFrames();
+            const double pixels = per(gl.clearPixels + gl.copyPixels, gl0.clearPixels + gl0.copyPixels, timed) +
+                                  per(counted.fragments, counted0.fragments, CountedFrames());
             std::snprintf(text, sizeof text,
                           "passes = %.3f\nclears = %.3f\ndraws = %.3f\npixels = %.0f\nleft_out = %.3f\n"
                           "vertices = %.1f\nback_vertices = %.1f\n",
-                          per(gl.passes, gl0.passes, kTimedFrames),
-                          per(gl.clears, gl0.clears, kTimedFrames), per(gl.draws, gl0.draws, kTimedFrames), pixels,
-                          per(gl.passesLeftOut, gl0.passesLeftOut, kTimedFrames),
-                          per(gl.vertices, gl0.vertices, kTimedFrames),
-                          per(gl.backBufferVertices, gl0.backBufferVertices, kTimedFrames));
+                          per(gl.passes, gl0.passes, timed),
+                          per(gl.clears, gl0.clears, timed), per(gl.draws, gl0.draws, timed), pixels,
+                          per(gl.passesLeftOut, gl0.passesLeftOut, timed),
+                          per(gl.vertices, gl0.vertices, timed),
+                          per(gl.backBufferVertices, gl0.backBufferVertices, timed));
             lines += text;
         }
         return lines;
@@ -164,7 +169,7 @@ bool Report(benchmark::State& state, const std::string& name, const std::map<std
     const double cores = n.at("cpu") / n.at("wall");
     state.SetIterationTime(cores);
     state.counters["cores"] = cores;
-    state.counters["fps"] = double(kTimedFrames) / n.at("wall");
+    state.counters["fps"] = double(TimedFrames()) / n.at("wall");
     for (const char* key : kFrameFigures)
         if (n.count(key)) state.counters[key] = n.at(key);
     if (n.count("width")) state.counters["width"] = n.at("width");
@@ -187,7 +192,8 @@ public:
 
     std::string Run() {
         gametest::UseGameTable(harness_);
-        harness_.UseRealClock(true);
+        // The check runs its few frames unpaced: what it tests is that they run.
+        harness_.UseRealClock(!BenchCheckRun());
         harness_.recordDraws = false;
         harness_.ShowIn(&host_);
         harness_.beforeFirstRoom = [] { gameharness::StopRecording(); };
@@ -275,20 +281,20 @@ private:
             return;
         case Phase::kWarm:
             // The menu once it takes input: its sign has come to rest.
-            if (frames_ < kWarmFrames || (!level_ && !MenuSettled(c))) return;
+            if (frames_ < WarmFrames() || (!level_ && !BenchCheckRun() && !MenuSettled(c))) return;
             frames_ = 0;
             phase_ = Phase::kTiming;
             span_.Start();
             return;
         case Phase::kTiming:
-            if (frames_ <= kTimedFrames) return;
+            if (frames_ <= TimedFrames()) return;
             span_.Stop();
             frames_ = 0;
             phase_ = Phase::kCounting;
             span_.StartCounting();
             return;
         case Phase::kCounting: {
-            if (frames_ <= kCountedFrames) return;
+            if (frames_ <= CountedFrames()) return;
             span_.StopCounting();
             const double state = Get(c, var::state);
             if (!Eq(state, level_ ? row::GameState : row::MainMenuState))
@@ -431,9 +437,9 @@ std::string RunSDL(int32_t scale, int32_t sprites, int32_t guiSprites) {
     Span span;
     const double frameTime = 1.0 / 60.0;
     double due = WallSeconds();
-    const int32_t counted = kWarmFrames + kTimedFrames;
-    for (int32_t f = 0; f <= counted + kCountedFrames; ++f) {
-        if (f == kWarmFrames) span.Start();
+    const int32_t warm = WarmFrames(), counted = warm + TimedFrames(), countedFrames = CountedFrames();
+    for (int32_t f = 0; f <= counted + countedFrames; ++f) {
+        if (f == warm) span.Start();
         if (f == counted) {
             span.Stop();
             if (!fragments.Load()) return "error = no occlusion query";
@@ -457,7 +463,7 @@ std::string RunSDL(int32_t scale, int32_t sprites, int32_t guiSprites) {
         // Paced as a game paces: the next frame is due a frame time after this one was.
         due += frameTime;
         const double wait = due - WallSeconds();
-        if (wait > 0)
+        if (wait > 0 && !BenchCheckRun())
             SDL_Delay(uint32_t(wait * 1000.0));
         else
             due = WallSeconds();
@@ -475,7 +481,7 @@ std::string RunSDL(int32_t scale, int32_t sprites, int32_t guiSprites) {
     char figures[256];
     std::snprintf(figures, sizeof figures,
                   "passes = 1\nclears = 0\ndraws = %d\npixels = %.0f\nvertices = %d\nsprites = %d\ngui_sprites = %d\n",
-                  1 + sprites + guiSprites, double(drawn) / kCountedFrames, 6 * (1 + sprites + guiSprites), sprites,
+                  1 + sprites + guiSprites, double(drawn) / countedFrames, 6 * (1 + sprites + guiSprites), sprites,
                   guiSprites);
     return span.Lines() + figures + "width = " + std::to_string(w) + "\nheight = " + std::to_string(h) +
            "\nrenderer " + (info.name ? info.name : "") + "\n";

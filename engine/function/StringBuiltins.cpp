@@ -93,19 +93,46 @@ inline int64_t CountedPlain(const ScriptValue* args, int n, const char* text) {
     return static_cast<int64_t>(__atomic_load_n(&v.str->plainCount, __ATOMIC_RELAXED));
 }
 
-// Shorter plain starts are scanned, not counted over the whole text.
+// Keeps on the record that its first `plain` bytes are plain ASCII, where
+// that is more than it knew (clipped to INT32_MAX). Any thread may: every
+// count kept is true of the bytes, which never change.
+inline void KeepPlain(SharedString* s, int64_t plain) {
+    const uint32_t kept = static_cast<uint32_t>(plain < INT32_MAX ? plain : INT32_MAX);
+    if (kept > __atomic_load_n(&s->plainCount, __ATOMIC_RELAXED)) __atomic_store_n(&s->plainCount, kept, __ATOMIC_RELAXED);
+}
+// The record of argument n when its text is `text`, else null.
+inline SharedString* RecordOf(const ScriptValue* args, int n, const char* text) {
+    const ScriptValue& v = args[n];
+    return v.Kind() == kKindString && v.str && v.str->text == text && !SharedString_IsPermanent(v.str) ? v.str : nullptr;
+}
+
+// Shorter plain starts are scanned, not kept on the record.
 constexpr int64_t kCountWholeFrom = 64;
+
+// A record's count is a lower bound: the bytes before it are plain, and it is
+// the whole plain start where the byte at it is not plain (or the text ends
+// there). A call counts only as far as it needs, at least twice what was kept
+// before, so a loop over a fresh text counts its bytes a bounded number of
+// times, and one call far into a text does not count what lies past it.
+// Keeps a larger count on the record and returns it.
+int64_t CountPlainFurther(SharedString* s, const char* text, const char* end, int64_t known, int64_t limit) {
+    const int64_t want = limit > 2 * known ? limit : 2 * known;
+    const int64_t plain = known + UTF8_AsciiPrefix(text + known, end, want - known);
+    KeepPlain(s, plain);
+    return plain;
+}
 
 // Leading bytes of argument n's text (from TextArg, ending at end) that are
 // plain ASCII: at least the smaller of limit and the true count, never past
-// the true count. A string's record keeps the whole count once made, so
+// the true count. What was counted is kept on the string's record, so
 // repeated lookups in the same text cost no scan; a short limit on a record
 // not yet counted is only scanned.
 int64_t PlainPrefix(const ScriptValue* args, int n, const char* text, const char* end, int64_t limit) {
     const int64_t known = CountedPlain(args, n, text);
-    if (known > 0) return known;
-    if (known == 0 && limit >= kCountWholeFrom) return SharedString_CountPlain(args[n].str);
-    return UTF8_AsciiPrefix(text, end, limit);
+    if (known < 0) return UTF8_AsciiPrefix(text, end, limit);
+    if (known >= limit || known >= end - text || static_cast<signed char>(text[known]) <= 0) return known;
+    if (limit < kCountWholeFrom) return known + UTF8_AsciiPrefix(text + known, end, limit - known);
+    return CountPlainFurther(args[n].str, text, end, known, limit);
 }
 
 // Code points to pass for a position from 1 (below 1 counts as 1).
@@ -117,16 +144,22 @@ inline const char* SkipPastPlain(const char* text, const char* end, int64_t skip
     return skip <= plain ? text + skip : UTF8_Skip(text + plain, end, skip - plain);
 }
 
-// The text `skip` code points into argument n's text.
-const char* AtSkip(const ScriptValue* args, int n, const char* text, const char* end, int64_t skip) {
-    return SkipPastPlain(text, end, skip, PlainPrefix(args, n, text, end, skip));
-}
 
 // n code points on from text (clipped at the end): a plain ASCII start is
 // as many bytes, found in one scan; the rest is walked.
 const char* SkipCharacters(const char* text, const char* end, int64_t n) {
     const int64_t plain = UTF8_AsciiPrefix(text, end, n);
     return plain == n ? text + plain : UTF8_Skip(text + plain, end, n - plain);
+}
+
+// Copies the n bytes of a text's tail from `from` to `to`. Where what comes
+// before them is plain (known 0: the tail is not known to be; 1: it is known
+// plain too), they are checked on the way: true when the tail is plain and
+// so is all before it. Known -1: the text before is not plain; only copied.
+bool CopyTail(char* to, const char* from, size_t n, int known) {
+    if (known == 0 && UTF8_CopyPlain(to, from, static_cast<int64_t>(n))) return true;
+    std::memcpy(to, from, n);
+    return known == 1;
 }
 
 // Keeps the code points the test accepts.
@@ -203,8 +236,11 @@ void SetCodePoint(ScriptValue& result, uint32_t c) {
 // general way.
 const char* CharacterAt(const ScriptValue* args) {
     const char* text = TextArg(args, 0);
+    const char* end = TextEnd(args, 0, text);
     const int64_t skip = SkipOf(ArgWhole(args, 1));
-    return AtSkip(args, 0, text, TextEnd(args, 0, text), skip);
+    // Counted through the character itself, so asking for it again takes the
+    // counted way.
+    return SkipPastPlain(text, end, skip, PlainPrefix(args, 0, text, end, skip < INT64_MAX ? skip + 1 : skip));
 }
 
 [[gnu::noinline]] void CharAtGeneral(ScriptValue& result, const ScriptValue* args) {
@@ -327,6 +363,9 @@ BUILTIN_STRING(F_StringCopy) {
             if (counted) std::memcpy(part->text, from, static_cast<size_t>(bytes));
             if (counted || UTF8_CopyPlain(part->text, from, bytes)) {
                 part->plainCount = static_cast<uint32_t>(bytes);  // counted on the way
+                // The text is then known plain through the part's end.
+                if (!counted && from - text <= plain)
+                    if (SharedString* record = RecordOf(args, 0, text)) KeepPlain(record, (from - text) + bytes);
                 result.AdoptString(part);
                 return;
             }
@@ -422,9 +461,13 @@ BUILTIN_STRING(F_StringDelete) {
     const size_t tail = static_cast<size_t>(end - to);
     if (SharedString* kept = NewResult(head + tail)) {
         std::memcpy(kept->text, text, head);
-        std::memcpy(kept->text + head, to, tail);
-        // What is left of a plain text is plain.
-        if (plain == static_cast<int64_t>(length)) kept->plainCount = static_cast<uint32_t>(head + tail);
+        if (CopyTail(kept->text + head, to, tail, plain == static_cast<int64_t>(length) ? 1 : head <= size_t(plain) ? 0 : -1)) {
+            // What is left of a plain text is plain; and the text was plain
+            // throughout when the cut lay inside its counted start.
+            kept->plainCount = static_cast<uint32_t>(head + tail);
+            if (to - text <= plain)
+                if (SharedString* record = RecordOf(args, 0, text)) KeepPlain(record, static_cast<int64_t>(length));
+        }
         result.AdoptString(kept);
         return;
     }
@@ -450,11 +493,13 @@ BUILTIN_STRING(F_StringInsert) {
     if (SharedString* joined = NewResult(head + middle + tail)) {
         std::memcpy(joined->text, text, head);
         std::memcpy(joined->text + head, sub, middle);
-        std::memcpy(joined->text + head + middle, at, tail);
         // A plain text with a plain part put in stays plain.
         const auto subBytes = static_cast<int64_t>(middle);
-        if (plain == end - text && UTF8_AsciiPrefix(sub, subEnd, subBytes) == subBytes)
+        const bool plainBefore = head <= size_t(plain) && UTF8_AsciiPrefix(sub, subEnd, subBytes) == subBytes;
+        if (CopyTail(joined->text + head + middle, at, tail, !plainBefore ? -1 : plain == end - text ? 1 : 0)) {
             joined->plainCount = static_cast<uint32_t>(head + middle + tail);
+            if (SharedString* record = RecordOf(args, 1, text)) KeepPlain(record, end - text);
+        }
         result.AdoptString(joined);
         return;
     }

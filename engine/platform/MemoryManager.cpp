@@ -169,6 +169,12 @@ constexpr int kPoolCount = 8;
 
 struct State {
     PageTable pages;
+    // The pool page that held the last block looked up, and its pool: blocks
+    // are mostly freed near where the last one was. Pages of registered pools
+    // are never given back, so the range stays theirs.
+    uintptr_t lastPageStart = UINTPTR_MAX;
+    uintptr_t lastPageEnd = 0;
+    CBucketBase* lastPagePool = nullptr;
     LargeRegistry large;
     CBucketBase* pools[kPoolCount] = {};
     bool poolsBuilt = false;
@@ -219,10 +225,16 @@ inline CBucketBase* PoolFor(size_t size) {
 
 // The registered pool whose page holds p, or nullptr.
 inline CBucketBase* OwningPool(const void* p) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+    if (at >= g_state.lastPageStart && at <= g_state.lastPageEnd) return g_state.lastPagePool;
     if (!g_state.pages.count) return nullptr;
-    const PageRange* r = g_state.pages.Find(reinterpret_cast<uintptr_t>(p));
+    const PageRange* r = g_state.pages.Find(at);
     if (!r) return nullptr;
-    return *reinterpret_cast<CBucketBase* const*>(r->start + sizeof(void*));
+    CBucketBase* pool = *reinterpret_cast<CBucketBase* const*>(r->start + sizeof(void*));
+    g_state.lastPageStart = r->start;
+    g_state.lastPageEnd = r->end;
+    g_state.lastPagePool = pool;
+    return pool;
 }
 
 void* AllocLarge(size_t size, bool clear) {

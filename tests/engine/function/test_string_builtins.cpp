@@ -330,6 +330,79 @@ TEST_F(StringBuiltinsTest, OneCharacterResultsAreSharedAndStayUnchanged) {
     for (ScriptValue* v : {&first, &second, &empty, &past, &joined, &tail, &args[0], &args[1], &args[2]}) v->Free();
 }
 
+// A call far into a fresh text counts its plain start only as far as it
+// needs (so one call does not scan what lies past its position), keeps that
+// on the record as a lower bound, and later calls count on from there; every
+// answer is still the walk's, before, at and past a multi-byte character
+// that ends the plain start, and a text found plain through a cut is kept
+// counted whole.
+TEST_F(StringBuiltinsTest, AFreshTextIsCountedOnlyAsFarAsACallNeeds) {
+    const std::string head(4000, 'a');
+    const std::string text = head + "\xC3\xA9" + "bcd";
+    ScriptValue value[3] = {};
+    value[0].SetString(text.c_str());
+    auto call = [&](BuiltinRoutine routine, int argc, double a, double b) {
+        value[1].SetReal(a);
+        value[2].SetReal(b);
+        ScriptValue r = Fresh();
+        routine(r, nullptr, nullptr, argc, value);
+        return r;
+    };
+    auto kept = [&] { return value[0].str->plainCount; };
+    {
+        ScriptValue r = call(F_StringCharAt, 2, 100, 0);
+        EXPECT_EQ(builtincall::TakeText(r, "char_at"), "a");
+    }
+    EXPECT_GE(kept(), 100u);
+    EXPECT_LT(kept(), 1000u);  // not the whole text
+    // A loop over the text counts on from what was kept: its count grows.
+    for (const double position : {500.0, 1500.0, 3000.0, 4000.0}) {
+        const uint32_t before = kept();
+        ScriptValue r = call(F_StringCharAt, 2, position, 0);
+        EXPECT_EQ(builtincall::TakeText(r, "char_at"), "a") << position;
+        EXPECT_GE(kept(), static_cast<uint32_t>(position)) << position;
+        EXPECT_GE(kept(), before);
+    }
+    EXPECT_LE(kept(), head.size());
+    for (const auto& [position, expected] :
+         std::vector<std::pair<double, std::string>>{{4001, "\xC3\xA9"}, {4002, "b"}, {4004, "d"}, {4005, ""}}) {
+        ScriptValue r = call(F_StringCharAt, 2, position, 0);
+        EXPECT_EQ(builtincall::TakeText(r, "char_at"), expected) << position;
+    }
+    {
+        ScriptValue r = call(F_StringLength, 1, 0, 0);
+        EXPECT_EQ(builtincall::TakeReal(r, "length"), 4004.0);
+        EXPECT_EQ(kept(), head.size());  // the whole plain start, up to the two-byte character
+    }
+    {
+        ScriptValue r = call(F_StringCopy, 3, 3999, 4);
+        EXPECT_EQ(builtincall::TakeText(r, "copy"), "aa\xC3\xA9" "b");
+    }
+    value[0].Free();
+
+    // A plain text cut inside its counted start: the rest is checked on the
+    // way, the result counted, and the text then known plain throughout.
+    const std::string plain(3000, 'p');
+    value[0].SetString(plain.c_str());
+    {
+        ScriptValue r = call(F_StringDelete, 3, 200, 100);
+        ASSERT_EQ(r.Kind(), static_cast<uint32_t>(kKindString));
+        EXPECT_EQ(r.str->plainCount, 2900u);
+        EXPECT_EQ(builtincall::TakeText(r, "delete"), std::string(2900, 'p'));
+        EXPECT_EQ(kept(), 3000u);
+    }
+    value[0].Free();
+    value[0].SetString((plain + "\xE2\x82\xAC").c_str());
+    {
+        ScriptValue r = call(F_StringDelete, 3, 200, 100);
+        ASSERT_EQ(r.Kind(), static_cast<uint32_t>(kKindString));
+        EXPECT_EQ(r.str->plainCount, 0u);
+        EXPECT_EQ(builtincall::TakeText(r, "delete"), std::string(2900, 'p') + "\xE2\x82\xAC");
+        EXPECT_LT(kept(), 3000u);
+    }
+    value[0].Free();
+}
+
 // Texts are never changed in place: a changed byte or a copied part is a new
 // record, counted on its own, so a count kept on the old text is never
 // applied to the new one and the other way round.
@@ -411,8 +484,9 @@ TEST_F(StringBuiltinsTest, CopyMatchesTheCodePointWalkOnPlainAndOtherTexts) {
     const double counts[] = {-1, 0, 1, 15, 16, 17, 63, 64, 65, 99, 100, 101, 300, 1e300, kNaN};
     for (const std::string& text : texts) {
         // Asked of fresh values, and again and again of one value, counted
-        // by its first calls: the same parts, and a part's kept count is its
-        // true plain start or not yet counted.
+        // by its first calls: the same parts, and a new part's kept count is
+        // its true plain start or not yet counted (the whole text, shared,
+        // keeps what calls counted of it: never past its plain start).
         ScriptValue held[3] = {Fresh(), Fresh(), Fresh()};
         held[0].SetString(text.c_str());
         for (const double position : positions)
@@ -437,7 +511,8 @@ TEST_F(StringBuiltinsTest, CopyMatchesTheCodePointWalkOnPlainAndOtherTexts) {
                 ASSERT_EQ(r.Kind(), static_cast<uint32_t>(kKindString));
                 const std::string part(r.GetStringText());
                 const size_t plain = TruePlainStart(part);
-                EXPECT_TRUE(r.str->plainCount == 0 || r.str->plainCount == plain)
+                EXPECT_TRUE(r.str->plainCount == 0 || r.str->plainCount == plain ||
+                            (r.str == held[0].str && r.str->plainCount < plain))
                     << "held, " << text.size() << " bytes, position " << position << ", count " << count;
                 EXPECT_EQ(builtincall::TakeText(r, "copy"), std::string(from, to))
                     << "held, " << text.size() << " bytes, position " << position << ", count " << count;

@@ -226,6 +226,37 @@ TEST_F(MemoryManagerTest, DoubleFreeIsReported) {
     }
 }
 
+// Frees that go from one pool's page to another's, to the heap and to a
+// pointer next to a pool page each find their own block's owner, not the
+// page the last free found.
+TEST_F(MemoryManagerTest, FreesAcrossPoolsAndTheHeapEachFindTheirOwner) {
+    REQUIRE_POOLS();
+    for (int round = 0; round < 3; ++round) {
+        void* small = MM_ALLOC(16, false);
+        void* mid = MM_ALLOC(200, false);
+        void* large = MM_ALLOC(3000, false);
+        ASSERT_EQ(MemoryManager::PoolElementSize(small), 16u);
+        ASSERT_EQ(MemoryManager::PoolElementSize(mid), 256u);
+        EXPECT_EQ(MemoryManager::PoolElementSize(large), 0u);
+        EXPECT_EQ(MemoryManager::PoolElementSize(nullptr), 0u);
+        const int64_t blocks = MemoryManager::TotalBlocks();
+        MM_FREE(small);
+        MM_FREE(large);  // a heap block, after the 16-byte pool's page was found
+        EXPECT_EQ(MemoryManager::TotalBlocks(), blocks - 1);
+        MM_FREE(mid);
+        // Each freed once: a second free of any is still caught.
+        for (void* p : {small, mid}) {
+            g_fatalTexts.clear();
+            MM_FREE(p);
+            EXPECT_EQ(g_fatalTexts.size(), 1u) << round;
+        }
+        int onStack = 0;
+        g_fatalTexts.clear();
+        MM_FREE(&onStack);
+        EXPECT_EQ(g_fatalTexts.size(), 1u);
+    }
+}
+
 TEST_F(MemoryManagerTest, ForeignPointerIsReported) {
     int onStack = 0;
     MM_FREE(&onStack);
