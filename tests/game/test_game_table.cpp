@@ -992,6 +992,25 @@ TEST(GameTableAssetNumbers, RefusesANumberWhereAnAssetIsMeantAndPassesItsName) {
          "    if (sprite == 7 || Eq(Get(self, var::image_index), 2330)) return;\n}\n"
          "void G(double frame) { Eq(frame, 2331); }\n",
          "3:20 sprite 2329 (sprite (sprite_index) compared) 4:19 sprite 7 (sprite (sprite_index) compared)"},
+        {"a range of assets",
+         "void F(double sprite, const Seen& s) {\n    if (sprite >= 3600 && sprite <= 3603) return;\n"
+         "    if (s.sound < 400 || 402 < s.sound || sprite > 0 || sprite < -1) return;\n}\n",
+         "2:19 sprite 3600 (sprite compared) 2:37 sprite 3603 (sprite compared) 3:19 sound 400 (sound compared) 3:26 "
+         "sound 402 (sound compared)"},
+        {"a range by name, a scale and an array's size",
+         "std::array<double, 3> sprite;\nbool F(double sprite, double k) {\n"
+         "    return (sprite >= game::sprite::s_a && sprite <= game::sprite::s_a + 3) || sprite > 3 * k;\n}\n",
+         ""},
+        {"a loop over assets", "void F() { for (int32_t sound = 883; sound <= 893; ++sound) Play(sound); }\n",
+         "1:33 sound 883 (sound from) 1:47 sound 893 (sound compared)"},
+        {"a local given one",
+         "void F() {\n    double last = -1, pick = game::sound::snd_a;\n    for (;;) {\n"
+         "        const double ms = Get(self, var::sprite_index);\n        if (last != 2186 || Eq(pick, 422)) return;\n"
+         "        last = ms;\n    }\n}\nvoid G(double last) { if (last == 2186) return; }\n",
+         "5:21 sprite 2186 (last (holds a sprite) compared) 5:38 sound 422 (pick (holds a sound) compared)"},
+        {"the game's own choice helper",
+         "void F() { Set(self, var::sprite_index, rift_shots::Choose(self, other, 2364, game::sprite::s_b)); }\n",
+         "1:73 sprite 2364 (sprite_index (Choose))"},
         {"an offset from a name",
          "void F(double d) { Builtin(self, other, r, builtin::draw_sprite, game::sprite::s_digits + 3, d, 4, 5); }\n",
          ""},

@@ -217,6 +217,7 @@ public:
     std::vector<AssetLiteral> Run() {
         helpers_.assign(files_.size(), {});
         for (size_t i = 0; i < files_.size(); ++i) ScanFile(i);
+        for (size_t i = 0; i < files_.size(); ++i) CopiedLocals(i);
         for (int pass = 0; pass < 6 && grew_; ++pass) {
             grew_ = false;
             for (size_t i = 0; i < files_.size(); ++i) HelperCalls(i);
@@ -237,6 +238,8 @@ private:
     std::vector<File> files_;
     std::map<std::string, size_t> index_;
     std::vector<AssetLiteral> found_;
+    // The locals that hold an asset, by file and function body.
+    std::map<std::pair<size_t, int>, std::map<std::string, AssetKind>> holders_;
 
     static bool Is(const File& f, int i, const char* text) {
         return i >= 0 && i < int(f.t.size()) && f.t[i].text == text && f.t[i].type != Token::Type::Text;
@@ -417,6 +420,12 @@ private:
             if (!tail.empty()) return;
             // a choice among assets: choose(...) or irandom_range(...)
             const auto args = Args(f, end);
+            // the game's own Choose(self, other, a, b, ...) helpers
+            if (f.t[end - 1].text == "Choose") {
+                for (size_t m = 2; m < args.size(); ++m)
+                    Value(file, args[m].first, args[m].second, kind, where + " (Choose)", depth);
+                return;
+            }
             for (size_t k = 0; k < args.size(); ++k) {
                 const int ne = NameEnd(f, args[k].first);
                 if (ne != args[k].second || !Is(f, ne - 3, "builtin")) continue;
@@ -816,6 +825,7 @@ private:
                         const int block = f.parent[start - 2];
                         const int last = block >= 0 && f.match[block] > block ? f.match[block] : n;
                         const std::string& local = f.t[start - 2].text;
+                        holders_[{file, FunctionBody(f, start - 2)}][local] = kind;
                         for (int k = end; k < last; ++k)
                             if (IsIdent(f, k) && f.t[k].text == local && !Is(f, k - 1, ".") && !Is(f, k - 1, "->") &&
                                 !Is(f, k - 1, "::"))
@@ -830,6 +840,10 @@ private:
                     int start = i;
                     while ((Is(f, start - 1, ".") || Is(f, start - 1, "->")) && IsIdent(f, start - 2)) start -= 2;
                     Compared(file, start, i + 1, named, f.t[i].text, compare);
+                    // a loop that runs over assets: for (int sprite = 851; sprite <= 905; ++sprite)
+                    if (start == i && Is(f, i + 1, "=") && IsIdent(f, i - 1) && Is(f, i - 2, "(") &&
+                        Is(f, i - 3, "for"))
+                        Value(file, i + 2, i + 3, named, f.t[i].text + " from");
                 }
             }
             // a typed script entry's asset parameters
@@ -856,6 +870,55 @@ private:
                 }
             }
         }
+    }
+
+    // The outermost function body (or lambda's) around token i, or -1 outside any.
+    static int FunctionBody(const File& f, int i) {
+        int body = -1;
+        for (int p = f.parent[i]; p >= 0; p = f.parent[p])
+            if (Is(f, p, "{") && (Is(f, p - 1, ")") || Is(f, p - 1, "const") || Is(f, p - 1, "override") ||
+                                  Is(f, p - 1, "noexcept") || Is(f, p - 1, "mutable")))
+                body = p;
+        return body;
+    }
+
+    // A local given a sprite or sound (a manifest name, a local that holds a
+    // read, or a variable named for one) holds it: its comparisons with
+    // numbers anywhere in its function are refused too.
+    void CopiedLocals(size_t file) {
+        const File& f = files_[file];
+        const int n = int(f.t.size());
+        static const std::set<std::string> compare = {"Eq", "Ne", "EXPECT_EQ", "ASSERT_EQ", "EXPECT_NE", "ASSERT_NE"};
+        std::set<std::pair<int, std::string>> done;
+        for (int pass = 0; pass < 3; ++pass)
+            for (int i = 0; i + 3 < n; ++i) {
+                if (!IsIdent(f, i) || !Is(f, i + 1, "=") || Is(f, i - 1, ".") || Is(f, i - 1, "->") ||
+                    Is(f, i - 1, "::") || NamedKind(f.t[i].text) != AssetKind::None)
+                    continue;
+                const int end = NameEnd(f, i + 2);
+                if (end == i + 2 || !(Is(f, end, ";") || Is(f, end, ","))) continue;
+                const int body = FunctionBody(f, i);
+                if (body < 0) continue;
+                AssetKind kind = AssetKind::None;
+                if (end - (i + 2) == 5 && Is(f, i + 2, "game") && Is(f, i + 4, "sprite")) kind = AssetKind::Sprite;
+                if (end - (i + 2) == 5 && Is(f, i + 2, "game") && Is(f, i + 4, "sound")) kind = AssetKind::Sound;
+                if (end == i + 3) {
+                    kind = NamedKind(f.t[i + 2].text);
+                    const auto scope = holders_.find({file, body});
+                    if (kind == AssetKind::None && scope != holders_.end()) {
+                        const auto it = scope->second.find(f.t[i + 2].text);
+                        if (it != scope->second.end()) kind = it->second;
+                    }
+                }
+                if (kind == AssetKind::None) continue;
+                const std::string& local = f.t[i].text;
+                holders_[{file, body}][local] = kind;
+                if (!done.insert({body, local}).second) continue;
+                for (int k = body + 1; k < f.match[body]; ++k)
+                    if (IsIdent(f, k) && f.t[k].text == local && !Is(f, k - 1, ".") && !Is(f, k - 1, "->") &&
+                        !Is(f, k - 1, "::"))
+                        Compared(file, k, k + 1, kind, local + " (holds a " + AssetWord(kind) + ")", compare);
+            }
     }
 
     // What a name says its variable holds: `sprite` or a name ending in `Sprite`, `sound` or one ending in `Sound`.
@@ -886,6 +949,16 @@ private:
             Value(file, e + 1, end > e + 1 ? end : e + 2, kind, where + " compared");
         }
         if ((Is(f, b - 1, "==") || Is(f, b - 1, "!=")) && IsNumber(f, b - 2)) Value(file, b - 2, b - 1, kind, where + " compared");
+        // a range of assets: sprite >= 3600 && sprite <= 3603
+        const auto relational = [&](int at) {
+            return Is(f, at, "<") || Is(f, at, ">") || Is(f, at, "<=") || Is(f, at, ">=");
+        };
+        const auto scaled = [&](int at) { return Is(f, at, "*") || Is(f, at, "/"); };
+        if (relational(e) && IsNumber(f, e + 1) && !scaled(e + 2)) Value(file, e + 1, e + 2, kind, where + " compared");
+        // (not a template's last argument: array<double, 3> sprite)
+        if (relational(b - 1) && IsNumber(f, b - 2) && !scaled(b - 3) &&
+            (Is(f, b - 3, "(") || Is(f, b - 3, "&&") || Is(f, b - 3, "||") || Is(f, b - 3, "!") || Is(f, b - 3, "return")))
+            Value(file, b - 2, b - 1, kind, where + " compared");
     }
 };
 

@@ -5,8 +5,10 @@
 // hold one, a value written to sprite_index, mask_index or object_index or
 // compared with what they hold (read there, or through a local that holds the
 // read), a variable or field whose name says it holds a sprite or a sound
-// (sprite, sound, hitSprite, ...) compared with a value, the choices of a choose given to any of
-// these, a constant or table entry that reaches one of them, and a constant,
+// (sprite, sound, hitSprite, ...) compared with a value or bounding a loop
+// (==, !=, <, <=, >, >=, a for loop's start), a local given a manifest name
+// or one of these and compared in its function, the choices of a choose
+// given to any of these, a constant or table entry that reaches one of them, and a constant,
 // array or table column whose type says it holds one (game::SpriteIndex,
 // game::SoundIndex, game::ObjectIndex). A negative number (-1, -4: none) and
 // 0 (a missing value) name no asset and pass, as do offsets added to a named
