@@ -350,7 +350,8 @@ ScriptValue* tsl_Script_RedForestBoss(CInstance* self, CInstance* other, ScriptV
             if (Lt(Get(self, var::attack_cycle), 3)) Set(self, var::attack_cycle, 3);
         }
         Anim(self, kHurtSprite, 0.15);
-        NewSound(self, other, BuiltinReal(self, other, builtin::choose, 260, 261, 262));
+        NewSound(self, other, BuiltinReal(self, other, builtin::choose, game::sound::snd_redforest_boss_hurt_1,
+                                       game::sound::snd_redforest_boss_hurt_2, game::sound::snd_redforest_boss_hurt_3));
     }
     frame.Line(5);
     FadeSpin(self, d);

@@ -1451,7 +1451,7 @@ TEST(GeneratorArt, KeyCapsAndPadButtonsShowWhichOneToPress) {
     const std::map<int32_t, std::string> art = GameArt();
     std::vector<std::vector<uint8_t>> caps;
     std::set<std::string> names;
-    for (int32_t sprite = 851; sprite <= 905; ++sprite) {
+    for (int32_t sprite = game::sprite::s_interact_key_0; sprite <= game::sprite::s_interact_key_tab; ++sprite) {
         SCOPED_TRACE(sprite);
         const std::string& kind = art.at(sprite);
         ASSERT_EQ(kind.rfind("key_", 0), 0u) << kind;

@@ -441,9 +441,9 @@ struct DebrisRun {
                     k.fault += "pace ";
                 if (lake && k.unpaused == 1) {
                     const double s = Get(p, var::sprite_index);
-                    const bool fits = script::Eq(k.type, 1)   ? s >= 294 && s <= 298
-                                      : script::Eq(k.type, 2) ? s >= 297 && s <= 298
-                                                              : s >= 294 && s <= 296;
+                    const bool fits = script::Eq(k.type, 1)   ? s >= game::sprite::s_driedoutlake_plant_part_dust_lake_1 && s <= game::sprite::s_driedoutlake_plant_part_dust_lake_5
+                                      : script::Eq(k.type, 2) ? s >= game::sprite::s_driedoutlake_plant_part_dust_lake_4 && s <= game::sprite::s_driedoutlake_plant_part_dust_lake_5
+                                                              : s >= game::sprite::s_driedoutlake_plant_part_dust_lake_1 && s <= game::sprite::s_driedoutlake_plant_part_dust_lake_3;
                     if (!fits || s != std::floor(s) || !script::Truth(Get(p, var::visible)))
                         k.fault += "first look " + N(s) + " ";
                     if (x != k.lastX || y != k.lastY) k.fault += "moved on its first step ";

@@ -456,7 +456,7 @@ TEST(PickupBlast, AnArmedOrExplosiveEndMakesTheRingAndItsCompany) {
         auto shake = std::make_shared<std::string>("none");
         run.harness.WatchScript(game::row::PlaySound, [shake](CInstance*, CInstance*, int argc, ScriptValue** args) {
             const double sound = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : -1;
-            if (sound >= 417 && sound <= 419)
+            if (sound >= game::sound::snd_enemy_copy_and_bomb_1 && sound <= game::sound::snd_enemy_copy_and_bomb_3)
                 *shake = Num(script::GetGlobal(var::ss_amp)) + " " + Num(script::GetGlobal(var::ss_f));
         });
         auto done = std::make_shared<bool>(false);
@@ -492,7 +492,7 @@ TEST(PickupBlast, AnArmedOrExplosiveEndMakesTheRingAndItsCompany) {
             }
             line += "; shake " + *shake + "; bangs";
             for (const gameharness::SoundStart& snd : run.harness.sounds)
-                if (snd.sound >= 417 && snd.sound <= 419) line += " " + Num(snd.priority);
+                if (snd.sound >= game::sound::snd_enemy_copy_and_bomb_1 && snd.sound <= game::sound::snd_enemy_copy_and_bomb_3) line += " " + Num(snd.priority);
             if (k.object == kHearth) line += "; parts " + std::string(Live(c, kHearthPart) >= 3 ? "3+" : "few");
             run.Report(line + "\n");
         };

@@ -261,10 +261,10 @@ TEST(GameMusicPlayer, TheTracksAreLoopsOfTheirOwnLengthAndTheCreditsOneLongPass)
     run.each = [&run](int32_t frame, CInstance*, CInstance*) {
         if (frame != 1) return;
         std::string text = "lengths";
-        for (int32_t sound = 883; sound <= 893; ++sound) text += " " + Num(Audio_SoundLength(sound));
+        for (int32_t sound = game::sound::snd_music_menu; sound <= game::sound::snd_music_credits; ++sound) text += " " + Num(Audio_SoundLength(sound));
         run.harness.Report(text);
         std::string kinds = "streamed";
-        for (int32_t sound = 883; sound <= 893; ++sound) kinds += " " + Num(Audio_GetType(sound));
+        for (int32_t sound = game::sound::snd_music_menu; sound <= game::sound::snd_music_credits; ++sound) kinds += " " + Num(Audio_GetType(sound));
         run.harness.Report(kinds);
     };
     std::istringstream in(run.Run(3));
@@ -272,7 +272,7 @@ TEST(GameMusicPlayer, TheTracksAreLoopsOfTheirOwnLengthAndTheCreditsOneLongPass)
     in >> word;
     ASSERT_EQ(word, "lengths");
     std::set<double> loops;
-    for (int32_t sound = 883; sound <= 892; ++sound) {
+    for (int32_t sound = game::sound::snd_music_menu; sound <= game::sound::snd_music_last_boss; ++sound) {
         double seconds = 0;
         ASSERT_TRUE(in >> seconds) << sound;
         EXPECT_GE(seconds, 8.0) << sound;

@@ -84,7 +84,7 @@ struct Ceremony {
         run.harness.WatchScript(game::row::PlayNewSound, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
             if (argc < 3) return;
             const double sound = ScriptValue_ToReal(*args[0]);
-            if (sound < 400 || sound > 402) return;
+            if (sound < game::sound::snd_unlock_lock || sound > game::sound::snd_unlock_lock_alarm1) return;
             run.harness.Report(Rel(run.harness.FramesStarted() - 1) + ": sound " + Num(sound) + ", " +
                                Num(ScriptValue_ToReal(*args[1])) + ", " + Num(ScriptValue_ToReal(*args[2])));
         });
