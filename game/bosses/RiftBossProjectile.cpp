@@ -42,7 +42,9 @@ inline void Burst(CInstance* self, CInstance* other) {
     const int32_t burst =
         effect_common::Create(self, other, Get(self, var::x), Get(self, var::y), Get(self, var::depth), kHitWall);
     SetOf(burst, var::delta_image_speed, 0.3);
-    settings::PlayNewSound(self, other, {.sound = Choose(self, other, game::sound::snd_rift_boss_projectile_hit_wall_1, game::sound::snd_rift_boss_projectile_hit_wall_2, game::sound::snd_rift_boss_projectile_hit_wall_3), .priority = 12, .pitch = -1});
+    settings::PlayNewSound(self, other, {.sound = Choose(self, other, game::sound::snd_rift_boss_projectile_hit_wall_1,
+        game::sound::snd_rift_boss_projectile_hit_wall_2, game::sound::snd_rift_boss_projectile_hit_wall_3),
+            .priority = 12, .pitch = -1});
     effect_common::Destroy(self, other);
 }
 

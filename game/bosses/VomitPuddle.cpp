@@ -142,7 +142,9 @@ inline void Rise(CInstance* self, CInstance* other) {
     SetOf(creature, var::image_xscale, rift_shots::Choose(self, other, -1, 1));
     rift_shots::Splash(self, other, x, y);
     settings::PlaySound(
-        self, other, {.sound = rift_shots::Choose(self, other, game::sound::snd_vomit_puddle_splash_1, game::sound::snd_vomit_puddle_splash_2, game::sound::snd_vomit_puddle_splash_3), .priority = 10, .loop = 0, .pitch = -1});
+        self, other, {.sound = rift_shots::Choose(self, other, game::sound::snd_vomit_puddle_splash_1,
+            game::sound::snd_vomit_puddle_splash_2, game::sound::snd_vomit_puddle_splash_3), .priority = 10, .loop = 0,
+                .pitch = -1});
 }
 
 // Armed, and only while the boss stands with more than one life: the wait
@@ -174,7 +176,8 @@ ScriptValue* tsl_Script_VomitPuddleCreate(CInstance* self, CInstance* other, Scr
     result->SetReal(0.0);
     StartPausable(self, other, frame, 1);
     frame.Line(3);
-    Set(self, var::sprite_index, rift_shots::Choose(self, other, game::sprite::s_vomit_puddle_1, game::sprite::s_vomit_puddle_2));
+    Set(self, var::sprite_index, rift_shots::Choose(self, other, game::sprite::s_vomit_puddle_1,
+        game::sprite::s_vomit_puddle_2));
     Set(self, var::image_xscale, 0.1);
     Set(self, var::image_yscale, Get(self, var::image_xscale));
     Set(self, var::scale_up, 1);

@@ -35,7 +35,8 @@ constexpr double kNoNotice = 0;
 constexpr double kHeartSprite = game::sprite::s_additional_hp_pop_up, kIdolSprite = game::sprite::s_idol_picture,
                  kMonsterHeartSprite = game::sprite::s_monster_heart_picture;
 constexpr double kHookSprite = game::sprite::s_grappling_hook_picture, kBasketSprite = game::sprite::s_basket_picture;
-constexpr double kHeartSoundA = game::sound::snd_additional_hp_a, kHeartSoundB = game::sound::snd_additional_hp_b, kHeartPriority = 10;
+constexpr double kHeartSoundA = game::sound::snd_additional_hp_a, kHeartSoundB = game::sound::snd_additional_hp_b,
+    kHeartPriority = 10;
 constexpr double kToxicWorld = 5;
 constexpr double kDropHearts = 2;
 constexpr double kIdolLuck = 10;   // irandom(99) at most this: 11 chances in 100

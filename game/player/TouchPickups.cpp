@@ -138,7 +138,9 @@ void Coins(CInstance* self, CInstance* other) {
         SetGlobal(var::inv_coins, GetGlobal(var::inv_coins, n) + 1, n);
         SetGlobal(var::coins_collected, GetGlobal(var::coins_collected, n) + 1, n);
         settings::PlayNewSound(self, other, r,
-                               {.sound = Choose(self, other, game::sound::snd_coin_touch_1, game::sound::snd_coin_touch_2, game::sound::snd_coin_touch_3), .priority = kPickupPriority, .pitch = -1});
+                               {.sound = Choose(self, other, game::sound::snd_coin_touch_1,
+                                   game::sound::snd_coin_touch_2, game::sound::snd_coin_touch_3),
+                                       .priority = kPickupPriority, .pitch = -1});
         return;
     }
     // The wallet's kick asks neither the coin's flag nor the player's lives.
@@ -156,7 +158,8 @@ void Keys(CInstance* self, CInstance* other) {
         const int32_t n = Number(self);
         SetGlobal(var::inv_keys, GetGlobal(var::inv_keys, n) + 1, n);
         settings::PlayNewSound(self, other, r,
-                               {.sound = Choose(self, other, game::sound::snd_key_touch_1, game::sound::snd_key_touch_2), .priority = kPickupPriority, .pitch = -1});
+                               {.sound = Choose(self, other, game::sound::snd_key_touch_1,
+                                   game::sound::snd_key_touch_2), .priority = kPickupPriority, .pitch = -1});
         if (!Gt(GetGlobal(var::inv_keys, n), kIcebergAfter)) return;
         const double grid = GetGlobal(var::log_locked), list = GetGlobal(var::unlock_now);
         if (!Eq(BuiltinReal(self, other, builtin::ds_grid_get, grid, kIcebergColumn, kIcebergRow), 1)) return;

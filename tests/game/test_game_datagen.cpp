@@ -1393,6 +1393,19 @@ std::map<int32_t, std::string> GameArt() {
     return art;
 }
 
+// The manifest's index of the sprite with this name (-1 when none has it).
+int32_t SpriteNamed(const std::string& name) {
+    ManifestTable t;
+    std::string error;
+    EXPECT_TRUE(Manifest_Read(std::string(GAME_MANIFEST_DIR) + "/sprites.tsv", false, &t, &error)) << error;
+    for (size_t r = 0; r < t.rows.size(); ++r) {
+        bool ok = true;
+        const int64_t index = t.Number(r, "index", -1, &ok);
+        if (ok && t.Cell(r, "name") == name) return int32_t(index);
+    }
+    return -1;
+}
+
 // How bright a picture's edge is, its outer `ring` pixels, on average (0 to 255).
 double EdgeBrightness(const Picture& p, int32_t ring) {
     double sum = 0;
@@ -1451,7 +1464,9 @@ TEST(GeneratorArt, KeyCapsAndPadButtonsShowWhichOneToPress) {
     const std::map<int32_t, std::string> art = GameArt();
     std::vector<std::vector<uint8_t>> caps;
     std::set<std::string> names;
-    for (int32_t sprite = game::sprite::s_interact_key_0; sprite <= game::sprite::s_interact_key_tab; ++sprite) {
+    const int32_t first = SpriteNamed("s_interact_key_0"), last = SpriteNamed("s_interact_key_tab");
+    ASSERT_EQ(last - first, 54);
+    for (int32_t sprite = first; sprite <= last; ++sprite) {
         SCOPED_TRACE(sprite);
         const std::string& kind = art.at(sprite);
         ASSERT_EQ(kind.rfind("key_", 0), 0u) << kind;

@@ -1365,7 +1365,8 @@ TEST(GamePictures, TheTutorialBoardAndAShopsGoodsInEnglishGermanAndJapanese) {
                 for (int32_t id : gameharness::LiveInstances(game::object::o_tutorial_item)) {
                     CInstance* item = InstanceHash::Find(id);
                     const double sprite = item ? Get(item, var::sprite_index) : -1;
-                    if (!item || Get(item, var::visible) < 0.5 || sprite < game::sprite::s_tutorial_controls_lay_row || sprite > game::sprite::s_tutorial_controls_lay_row_3) continue;
+                    if (!item || Get(item, var::visible) < 0.5 || sprite < game::sprite::s_tutorial_controls_lay_row ||
+                        sprite > game::sprite::s_tutorial_controls_lay_row_3) continue;
                     ReportRoomBox(h, c, "sign " + Num(double(signs++)) + " " + board, item);
                 }
                 h.Report("signs " + board + " = " + Num(double(signs)));

@@ -912,7 +912,8 @@ inline std::map<std::string, std::string> RunPieces() {
                              " reach " + Two(Distance(c, Get(i, var::start_x), Get(i, var::start_y), Get(i, var::dest_x),
                                                       Get(i, var::dest_y))) +
                              " height " + Num(Get(i, var::max_height)) + " sprite " +
-                             Num(Get(i, var::sprite_index) >= game::sprite::s_black_explosion_part_dark_shard_1 && Get(i, var::sprite_index) <= game::sprite::s_black_explosion_part_dark_shard_7);
+                             Num(Get(i, var::sprite_index) >= game::sprite::s_black_explosion_part_dark_shard_1 &&
+                                 Get(i, var::sprite_index) <= game::sprite::s_black_explosion_part_dark_shard_7);
                 } else if (name == "lightning") {
                     first += " sprite " +
                              Num(Get(i, var::sprite_index) == game::sprite::s_black_explosion_part_lightning_1 ||

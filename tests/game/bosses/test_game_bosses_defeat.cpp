@@ -635,7 +635,8 @@ inline std::map<std::string, std::string> DropRun(bool halfSpeed, bool pausedAWh
         bool sprites = true;
         for (CInstance* s : splats) {
             const double sprite = Get(s, var::sprite_index);
-            sprites = sprites && sprite >= game::sprite::s_graveyard_boss_drops_splat_1 && sprite <= game::sprite::s_graveyard_boss_drops_splat_7 && Get(s, var::depth) == 2;
+            sprites = sprites && sprite >= game::sprite::s_graveyard_boss_drops_splat_1 &&
+                sprite <= game::sprite::s_graveyard_boss_drops_splat_7 && Get(s, var::depth) == 2;
         }
         for (const auto& entry : seen.endAt) {
             if (entry.first == int32_t(seen.swept)) continue;

@@ -403,7 +403,8 @@ inline std::map<std::string, std::string> LumpFlightRun(const Timing& timing) {
             Num(Get(l, var::can_explode)) + Num(Get(l, var::set_depth)) + " alarms " +
             Num(Get(l, var::delta_alarms)) + " killer " + Num(Get(l, var::show_sprite)) + " spin " +
             (std::fabs(rot) >= 3 && std::fabs(rot) <= 5 ? "ok" : Num(rot)) + " sprite " +
-            (sprite >= game::sprite::s_dungeon_boss_projectile_2 && sprite <= game::sprite::s_dungeon_boss_projectile_4 ? "ok" : Num(sprite)) + " shadow " +
+            (sprite >= game::sprite::s_dungeon_boss_projectile_2 &&
+                sprite <= game::sprite::s_dungeon_boss_projectile_4 ? "ok" : Num(sprite)) + " shadow " +
             (sh ? Num(Get(sh, var::x) - 140) + "," + Num(Get(sh, var::y) - 100) + " depth " + Num(Get(sh, var::depth))
                 : "none"));
         seen->enemy = Make(c, kEnemy, 200, 100);
@@ -751,7 +752,8 @@ inline std::map<std::string, std::string> LeavingsRun(const Timing& timing) {
                 std::string("stone create = ") + (spd >= 0.5 && spd <= 3 ? "speed ok" : "speed " + Num(spd)) +
                 (down >= 0.03 && down <= 0.05 ? " shrink ok" : " shrink " + Num(down)) +
                 (std::fabs(rot) >= 3 && std::fabs(rot) <= 5 ? " spin ok" : " spin " + Num(rot)) +
-                (sprite >= game::sprite::s_dungeon_boss_projectile_part_6 && sprite <= game::sprite::s_dungeon_boss_small_stone_3 ? " sprite ok" : " sprite " + Num(sprite)));
+                (sprite >= game::sprite::s_dungeon_boss_projectile_part_6 &&
+                    sprite <= game::sprite::s_dungeon_boss_small_stone_3 ? " sprite ok" : " sprite " + Num(sprite)));
             seen->stone.x = 100;
             seen->stone.y = 100;
             seen->stone.angle = Get(st, var::image_angle);
@@ -880,7 +882,8 @@ inline std::map<std::string, std::string> LeavingsRun(const Timing& timing) {
             ++splats;
             CInstance* sp = Find(r.id);
             const double sprite = sp ? Get(sp, var::sprite_index) : -1;
-            splatsOk += sp && sprite >= game::sprite::s_dungeon_boss_drop_splat && sprite <= game::sprite::s_dungeon_boss_drop_splat_7 && Get(sp, var::depth) == 2 ? 1 : 0;
+            splatsOk += sp && sprite >= game::sprite::s_dungeon_boss_drop_splat &&
+                sprite <= game::sprite::s_dungeon_boss_drop_splat_7 && Get(sp, var::depth) == 2 ? 1 : 0;
         }
         run.harness.Report("chunks gone = " + Num(chunksGone));
         run.harness.Report("drops = " + Num(dropsGone) + " gone, splats " + Num(splats) + " (" + Num(splatsOk) + " ok)");

@@ -529,7 +529,9 @@ inline std::map<std::string, std::string> BossRun() {
                            " at pause " + Num(seen.sprite[kPauseTo - 1]) + " after " + Num(seen.sprite[kPauseTo]));
         std::string reactions;
         for (const Sound& s : seen.sounds)
-            if (s.sound >= game::sound::snd_graveyard_boss_1 && s.sound <= game::sound::snd_graveyard_boss_3) reactions += Num(s.frame - kTouch) + " p" + Num(s.priority) + ";";
+            if (s.sound >= game::sound::snd_graveyard_boss_1 &&
+                s.sound <= game::sound::snd_graveyard_boss_3) reactions += Num(s.frame - kTouch) + " p" +
+                    Num(s.priority) + ";";
         run.harness.Report("reaction sounds = " + reactions);
         run.harness.Report("pause depth = " + Num(seen.depth[kPauseFrom - 1]) + " " + Num(seen.depth[kPauseTo - 1]) +
                            " " + Num(seen.depth[kPauseTo]) + " bar " +

@@ -349,11 +349,13 @@ inline std::map<std::string, std::string> FightRun(bool halfSpeed, int32_t pause
                     Set(mud, var::delta_alarm, 60, 0);
                 }
             }
-            if (ms == game::sprite::s_driedoutlake_boss_common_mud_throw && lastMud != game::sprite::s_driedoutlake_boss_common_mud_throw) {
+            if (ms == game::sprite::s_driedoutlake_boss_common_mud_throw &&
+                lastMud != game::sprite::s_driedoutlake_boss_common_mud_throw) {
                 ++seen.throws;
                 mark("throw " + Num(double(seen.throws)));
             }
-            if (ms == game::sprite::s_driedoutlake_boss_common_mud_wait && lastMud == game::sprite::s_driedoutlake_boss_common_mud_throw &&
+            if (ms == game::sprite::s_driedoutlake_boss_common_mud_wait &&
+                lastMud == game::sprite::s_driedoutlake_boss_common_mud_throw &&
                 Get(mud, var::delta_alarm, 0) > 0)
                 Set(mud, var::delta_alarm, 12, 0);  // the next throw or the burst at a fixed wait
             if (ms == game::sprite::s_driedoutlake_boss_common_mud_burst) mark("burst");

@@ -474,7 +474,8 @@ inline std::map<std::string, std::string> DropRun() {
                 d.lastX = Get(i, var::x);
                 d.lastY = Get(i, var::y);
                 const double sprite = Get(i, var::sprite_index);
-                seen.checks.Expect(sprite >= game::sprite::s_swamp_boss_drop_mud_1 && sprite <= game::sprite::s_swamp_boss_drop_mud_3 && Get(i, var::bounce_max) == 1 &&
+                seen.checks.Expect(sprite >= game::sprite::s_swamp_boss_drop_mud_1 &&
+                    sprite <= game::sprite::s_swamp_boss_drop_mud_3 && Get(i, var::bounce_max) == 1 &&
                                        Get(i, var::inst_destroy) == 1,
                                    "drop", Num(sprite));
             }
@@ -546,7 +547,8 @@ inline std::map<std::string, std::string> DropRun() {
             if (d.gone >= 0 && (first < 0 || d.gone < first)) first = d.gone;
         for (const auto& [f, sound] : seen.sounds)
             sounds += (f == first ? std::string("first") : f == seen.late ? "late" : Num(f)) +
-                      (sound >= game::sound::snd_swamp_boss_drop_destroy_1 && sound <= game::sound::snd_swamp_boss_drop_destroy_3 ? "" : " " + Num(sound)) + "; ";
+                      (sound >= game::sound::snd_swamp_boss_drop_destroy_1 &&
+                          sound <= game::sound::snd_swamp_boss_drop_destroy_3 ? "" : " " + Num(sound)) + "; ";
         run.harness.Report("drop sounds = " + sounds + (seen.soundArgs ? "at 13 0 -1" : "other arguments"));
         std::string light, dark;
         for (double sp : seen.light) light += Num(sp) + " ";
@@ -676,8 +678,10 @@ inline std::map<std::string, std::string> GraveRun(const Timing& timing) {
             const double ox = Get(i, var::x) - 100, oy = Get(i, var::y) - 200, rot = std::fabs(Get(i, var::rot_speed));
             const double sprite = Get(i, var::sprite_index);
             scatter = scatter && ox >= -20 && ox <= 20 && ox == std::round(ox) && oy >= -40 && oy <= -5 &&
-                      oy == std::round(oy) && rot >= 4 && rot <= 10 && rot == std::round(rot) && sprite >= game::sprite::s_graveyard_boss_part_explosion_1 &&
-                      sprite <= game::sprite::s_graveyard_boss_part_explosion_5 && Get(i, var::bounce_max) == 2 && Get(i, var::inst_destroy) == 0 &&
+                      oy == std::round(oy) && rot >= 4 && rot <= 10 && rot == std::round(rot) &&
+                          sprite >= game::sprite::s_graveyard_boss_part_explosion_1 &&
+                      sprite <= game::sprite::s_graveyard_boss_part_explosion_5 && Get(i, var::bounce_max) == 2 &&
+                          Get(i, var::inst_destroy) == 0 &&
                       Near(Get(i, var::scale_down_spd), 0.03) && Get(i, var::spd) >= 0.3 && Get(i, var::spd) <= 1 &&
                       Get(i, var::start_y) == oy + 210;
             seen.shards.push_back(id);

@@ -846,7 +846,9 @@ inline std::map<std::string, std::string> AttackRun(double dtr, int32_t pauseLen
         }
         lines["rocks"] = Num(made) + ": " + rocks + "puffs " + Num(puffsOk) + " sounds " +
                          Num(double(std::count_if(sounds.begin(), sounds.end(), [&](const Sound& s) {
-                             return s.frame >= thrown && s.frame <= idle2 && s.sound >= game::sound::snd_redforest_boss_attack_state && s.sound <= game::sound::snd_redforest_boss_attack_state_3 &&
+                             return s.frame >= thrown && s.frame <= idle2 &&
+                                 s.sound >= game::sound::snd_redforest_boss_attack_state &&
+                                     s.sound <= game::sound::snd_redforest_boss_attack_state_3 &&
                                     s.priority == 14;
                          })));
         // After a throw at full lives the wait is 1.9 to 2.2 s; then crystals again.
@@ -968,7 +970,8 @@ inline std::map<std::string, std::string> KillRun(double dtr, int32_t pauseLen) 
         // The hurt sounds, by the frame from the first hit.
         std::string hurts;
         for (const Sound& so : sounds)
-            if (so.sound >= game::sound::snd_redforest_boss_hurt_1 && so.sound <= game::sound::snd_redforest_boss_hurt_3)
+            if (so.sound >= game::sound::snd_redforest_boss_hurt_1 &&
+                so.sound <= game::sound::snd_redforest_boss_hurt_3)
                 hurts += Num(so.frame - firstHit) + (so.priority == 15 ? "" : "prio") + " ";
         const Snap &one = snaps[firstHit], &two = snaps[secondHit], &kill = snaps[hitAt];
         lines["survived"] = "sprite " + Num(one.sprite) + " lives " + Num(one.lives) + " then " + Num(two.lives) +
@@ -976,7 +979,8 @@ inline std::map<std::string, std::string> KillRun(double dtr, int32_t pauseLen) 
         // The frame before the kill's flash, and that flash.
         int32_t shown = -1;
         for (const Sound& so : sounds)
-            if (so.sound >= game::sound::snd_redforest_boss_hurt_1 && so.sound <= game::sound::snd_redforest_boss_hurt_3 && so.frame > firstHit) shown = so.frame;
+            if (so.sound >= game::sound::snd_redforest_boss_hurt_1 &&
+                so.sound <= game::sound::snd_redforest_boss_hurt_3 && so.frame > firstHit) shown = so.frame;
         const Snap& flash = snaps[shown];
         const Snap& before = snaps[shown - 1];
         lines["kill"] = "died " + Num(kill.died) + " lives " + Num(kill.lives) + " cycle " + Num(kill.cycle) +

@@ -573,7 +573,9 @@ inline std::map<std::string, std::string> RockRun(const Timing& timing) {
                                (rock == &seen.onPlayer ? (parts >= 4 && parts <= 6 ? "4-6" : Num(parts)) : Num(parts)) +
                                " smokes " + (l.smokes >= lo && l.smokes <= hi && l.smokeSpeeds ? "ok" : Num(l.smokes)) +
                                " stumps " + Num(l.stumps) + " shake " + Num(l.shake) + "/" + Num(l.fade) + " sound " +
-                               (l.sound >= game::sound::snd_redforest_boss_projectile_stick && l.sound <= game::sound::snd_redforest_boss_projectile_stick_3 ? "273-275" : Num(l.sound)) + " " + Num(l.priority) +
+                               (l.sound >= game::sound::snd_redforest_boss_projectile_stick &&
+                                   l.sound <= game::sound::snd_redforest_boss_projectile_stick_3 ? "273-275" :
+                                       Num(l.sound)) + " " + Num(l.priority) +
                                " " + Num(l.pitch) + " at landing " + Num(l.frame == goneAt[rock->id] ? 1 : 0));
             run.harness.Report(name + " stump = " + l.stump);
             std::string hits;

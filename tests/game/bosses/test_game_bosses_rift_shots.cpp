@@ -457,7 +457,8 @@ inline void ExpectRing(const std::map<std::string, std::string>& lines, double d
     for (std::string w; heard >> w;) {
         const double sound = std::stod(w.substr(w.find(':') + 1));
         hitSounds += sound == game::sound::snd_rift_boss_projectile;
-        burstSounds += sound >= game::sound::snd_rift_boss_projectile_hit_wall_1 && sound <= game::sound::snd_rift_boss_projectile_hit_wall_3;
+        burstSounds += sound >= game::sound::snd_rift_boss_projectile_hit_wall_1 &&
+            sound <= game::sound::snd_rift_boss_projectile_hit_wall_3;
     }
     EXPECT_EQ(hitSounds, 2) << Text(lines, "sounds");
     EXPECT_EQ(burstSounds, 3) << Text(lines, "sounds");
@@ -1256,7 +1257,9 @@ TEST(RiftShots, APuddlesOneRollRaisesACreatureByTheCrowdTheRisenTheBossAndThePla
     auto sounds = std::make_shared<std::string>();
     run.harness.WatchScript(game::row::PlaySound, [sounds](CInstance*, CInstance*, int argc, ScriptValue** args) {
         const double sound = Arg(argc, args, 0);
-        *sounds += (sound >= game::sound::snd_vomit_puddle_splash_1 && sound <= game::sound::snd_vomit_puddle_splash_3 ? "342-344" : Num(sound)) + " " + Num(Arg(argc, args, 1)) + " " +
+        *sounds += (sound >= game::sound::snd_vomit_puddle_splash_1 &&
+            sound <= game::sound::snd_vomit_puddle_splash_3 ? "342-344" : Num(sound)) + " " + Num(Arg(argc, args, 1)) +
+                " " +
                    Num(Arg(argc, args, 2)) + " " + Num(Arg(argc, args, 3));
     });
     run.harness.beforeFirstRoom = [] { controllerstep::Replace("irandom", Roll, &g_irandom); };

@@ -805,7 +805,9 @@ TEST(ExplosionMark, FlamesByHowManyBurnSeeded) {
                 const std::set<int32_t> before = Live(kFire);
                 const double mark = Make(c, kMark, 200, 150, 3);
                 const double sprite = Find(mark) ? Get(Find(mark), var::sprite_index) : -1;
-                if (sprite < game::sprite::s_explosion_mark_shadow_1 || sprite > game::sprite::s_explosion_mark_shadow_6 || sprite != std::floor(sprite)) bad += " mark " + Num(sprite);
+                if (sprite < game::sprite::s_explosion_mark_shadow_1 ||
+                    sprite > game::sprite::s_explosion_mark_shadow_6 || sprite != std::floor(sprite)) bad += " mark " +
+                        Num(sprite);
                 const std::vector<CInstance*> made = MadeSince(before, kFire);
                 least = std::min(least, int32_t(made.size()));
                 most = std::max(most, int32_t(made.size()));

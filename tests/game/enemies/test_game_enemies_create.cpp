@@ -673,7 +673,9 @@ TEST(EnemyCreate, TheLoopingSoundsOfKindsTwelveAndTwentyFiveAreSilentUntilTheirV
         }
         if (frame != kRaise + 2) return;
         for (const gameharness::SoundStart& s : run.harness.sounds)
-            if ((s.sound >= game::sound::snd_enemy_create_kind_set_up_1 && s.sound <= game::sound::snd_enemy_create_kind_set_up_3) || s.sound == game::sound::snd_enemy_create_kind_set_up_1_2 ||
+            if ((s.sound >= game::sound::snd_enemy_create_kind_set_up_1 &&
+                s.sound <= game::sound::snd_enemy_create_kind_set_up_3) ||
+                    s.sound == game::sound::snd_enemy_create_kind_set_up_1_2 ||
                 s.sound == game::sound::snd_enemy_create_kind_set_up_2_2)
                 run.Say("sound " + std::to_string(s.sound) + (s.frame >= kRaise ? " after" : " before") +
                         (s.loop ? " looping" : " once"));

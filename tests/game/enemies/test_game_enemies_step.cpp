@@ -1155,7 +1155,8 @@ TEST(EnemyContact, AKind10CorpseBurstsUnderPlayersOnce) {
             } else if (r.object == kPuffusPuddle) {
                 ++puddles;
                 const double sprite = Get(d, var::sprite_index);
-                wrong += !(Eq(depth, 1) && sprite >= game::sprite::s_enemy_contact_burst_debris_1 && sprite <= game::sprite::s_enemy_contact_burst_debris_3 && Eq(Get(d, var::delta_image_speed), 0));
+                wrong += !(Eq(depth, 1) && sprite >= game::sprite::s_enemy_contact_burst_debris_1 &&
+                    sprite <= game::sprite::s_enemy_contact_burst_debris_3 && Eq(Get(d, var::delta_image_speed), 0));
             } else if (r.object == kPuffusBubble) {
                 ++bubbles;
                 // Made within a pixel of the corpse; the bubble then jitters itself.

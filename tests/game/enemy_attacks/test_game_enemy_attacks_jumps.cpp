@@ -521,7 +521,8 @@ TEST(EnemyArcJump, LeapsToItsMarkerOnAnArcAndCrushesThePlayersNearTheSpot) {
                     sound == game::sound::snd_arc_jump_take_off_1 || sound == game::sound::snd_arc_jump_take_off_2
                         ? "take-off"
                     : sound == game::sound::snd_arc_jump_crush ? "crush"
-                    : sound >= game::sound::snd_arc_jump_land_1 && sound <= game::sound::snd_arc_jump_land_3             ? "land"
+                    : sound >= game::sound::snd_arc_jump_land_1 &&
+                        sound <= game::sound::snd_arc_jump_land_3             ? "land"
                                                                : "other " + Num(sound);
                 w.line += " sound " + what + " " + Num(ScriptValue_ToReal(*args[1]));
             }

@@ -159,7 +159,8 @@ inline std::string RunFlights(double dtr, const std::vector<FlightCase>& cases) 
             s.landY = script::Get(self, var::y);
             s.landLoc = script::Get(self, var::loc);
             const double sound = Arg(argc, a, 0);
-            s.sound = sound >= game::sound::snd_worm_projectile_splash_sound0 && sound <= game::sound::snd_worm_projectile_splash_sound2 ? "a splash" : Num(sound);
+            s.sound = sound >= game::sound::snd_worm_projectile_splash_sound0 &&
+                sound <= game::sound::snd_worm_projectile_splash_sound2 ? "a splash" : Num(sound);
         }
     });
     run.beforeStep = [seen, cases](int32_t frame, CInstance* c) {
@@ -382,7 +383,9 @@ inline std::string RunLandings(double world, const std::vector<LandingCase>& cas
                                 if (!s) return;
                                 s->extra = Extra(cases[size_t(s - seen->data())].thing, *s);
                                 const double sound = Arg(argc, a, 0);
-                                s->sound = (sound >= game::sound::snd_worm_projectile_splash_sound0 && sound <= game::sound::snd_worm_projectile_splash_sound2 ? std::string("a splash") : Num(sound)) +
+                                s->sound = (sound >= game::sound::snd_worm_projectile_splash_sound0 &&
+                                    sound <= game::sound::snd_worm_projectile_splash_sound2 ? std::string("a splash") :
+                                        Num(sound)) +
                                            " at " + Num(Arg(argc, a, 1)) + " " + Num(Arg(argc, a, 2));
                                 s->landFrame = run.harness.FramesStarted() - 1;
                             });
@@ -747,7 +750,9 @@ inline std::string RunPuddle(double dtr, bool paused, int32_t extra) {
         const int32_t lies = seen->shrinkFrom - seen->fullAt;
         const bool liesAlarm = lies == int32_t(std::ceil(seen->alarm / dtr - 1e-9));
         run.harness.Report(std::string("sprite ") +
-                           (seen->sprite >= game::sprite::s_worm_projectile_puddle_look0 && seen->sprite <= game::sprite::s_worm_projectile_puddle_look3 ? "a puddle" : Num(seen->sprite)) + "; grows" +
+                           (seen->sprite >= game::sprite::s_worm_projectile_puddle_look0 &&
+                               seen->sprite <= game::sprite::s_worm_projectile_puddle_look3 ? "a puddle" :
+                                   Num(seen->sprite)) + "; grows" +
                            seen->grows + "; lies " +
                            (liesAlarm ? "its alarm" : std::to_string(lies) + " steps for " + Num(seen->alarm)) + ", " +
                            (alarmOk ? "42 to 150" : Num(seen->alarm)) + " steps at dtr 1; shrinks away in " +

@@ -163,7 +163,8 @@ std::map<std::string, std::string> RunLake(const LakeCase& k) {
                 const double sprite = Get(f, var::sprite_index), alpha = Get(f, var::image_alpha);
                 // Until its age passes 10 a flake keeps the alpha it was made with.
                 const bool fresh = Get(f, var::frame) <= 10;
-                if (!FlakeFromAGoodDraw(Get(f, var::x), Get(f, var::y)) || sprite < game::sprite::s_driedoutlake_flake_1 || sprite > game::sprite::s_driedoutlake_flake_6 ||
+                if (!FlakeFromAGoodDraw(Get(f, var::x), Get(f, var::y)) ||
+                    sprite < game::sprite::s_driedoutlake_flake_1 || sprite > game::sprite::s_driedoutlake_flake_6 ||
                     (fresh && alpha < 0.1 - 1e-5) || alpha > 0.4 + 1e-5 || Get(f, var::image_speed) != 0)
                     bad += " " + Num(Get(f, var::x)) + "," + Num(Get(f, var::y)) + " s" + Num(sprite) + " a" +
                            Num(alpha);

@@ -248,7 +248,8 @@ struct ContactRun : enemytest::EnemyRun {
         harness.WatchScript(game::row::DungeonBoulder, [this](CInstance*, CInstance*, int, ScriptValue**) { Hold(); });
         harness.WatchScript(game::row::PlayNewSound, [this](CInstance*, CInstance*, int argc, ScriptValue** a) {
             const double sound = argc == 3 ? ScriptValue_ToReal(*a[0]) : -1;
-            if (sound < game::sound::snd_dungeon_boulder_hit_1 || sound > game::sound::snd_dungeon_boulder_hit_3) return;
+            if (sound < game::sound::snd_dungeon_boulder_hit_1 ||
+                sound > game::sound::snd_dungeon_boulder_hit_3) return;
             hitSounds.push_back(Relative());
             hitSoundCalls = hitSoundCalls && Text(*a[1]) == "12" && Text(*a[2]) == "-1";
         });
@@ -494,7 +495,9 @@ TEST(EnvBoulders, LevelObjectsBreakABoulderClearOfItsWallUnlessItSmashesABreakab
                 CInstance* p = Find(id);
                 if (!p) continue;
                 const double s = Get(p, var::sprite_index), spin = Get(p, var::rot_speed);
-                if (s < game::sprite::s_dungeon_boulder_part_dust_1 || s > game::sprite::s_dungeon_boulder_part_dust_5 || s != std::floor(s)) fault += "sprite " + N(s) + " ";
+                if (s < game::sprite::s_dungeon_boulder_part_dust_1 ||
+                    s > game::sprite::s_dungeon_boulder_part_dust_5 || s != std::floor(s)) fault += "sprite " + N(s) +
+                        " ";
                 if (std::fabs(spin) < 4 || std::fabs(spin) > 10 || spin != std::floor(spin)) fault += "spin ";
                 // Made a pixel off the boulder at most, at its depth.
                 if (std::fabs(Get(p, var::xstart) - seen->x) > 1 || std::fabs(Get(p, var::ystart) - seen->y) > 1)
@@ -659,7 +662,8 @@ TEST_P(WallCycle, ItRumblesReleasesStaysEmptyReloadsAndFiresAgain) {
     });
     run.harness.WatchScript(game::row::PlaySound, [&run, seen, e](CInstance*, CInstance*, int argc, ScriptValue** a) {
         const double sound = argc > 0 ? ScriptValue_ToReal(*a[0]) : -1;
-        if (sound < game::sound::snd_dungeon_wall_boulder_rumble_1 || sound > game::sound::snd_dungeon_wall_boulder_rumble_3) return;
+        if (sound < game::sound::snd_dungeon_wall_boulder_rumble_1 ||
+            sound > game::sound::snd_dungeon_wall_boulder_rumble_3) return;
         seen->rumbles.push_back(run.harness.FramesStarted() - 1 - e);
         if (Text(*a[1]) + " " + Text(*a[2]) + " " + Text(*a[3]) != "11 0 -1") seen->fault += "rumble call ";
     });
@@ -857,7 +861,8 @@ TEST_P(WallTrigger, ALivingPlayerOrEnemyInTheWidenedZoneSetsItOff) {
     });
     run.harness.WatchScript(game::row::PlaySound, [rumbled](CInstance* self, CInstance*, int argc, ScriptValue** a) {
         const double sound = argc > 0 ? ScriptValue_ToReal(*a[0]) : -1;
-        if (sound >= game::sound::snd_dungeon_wall_boulder_rumble_1 && sound <= game::sound::snd_dungeon_wall_boulder_rumble_3 && self) rumbled->insert(self);
+        if (sound >= game::sound::snd_dungeon_wall_boulder_rumble_1 &&
+            sound <= game::sound::snd_dungeon_wall_boulder_rumble_3 && self) rumbled->insert(self);
     });
     // As the fourth step after the one that set it off left it.
     run.beforeStep = [g, hold, &run, walls, rumbled](int32_t frame, CInstance*) {
@@ -940,7 +945,8 @@ TEST(EnvBoulders, TheWoodCrateBreaksAsTheOtherSmallDecorDoes) {
                 CInstance* p = Find(run.harness.created[k].id);
                 if (!p) continue;
                 const double sp = Get(p, var::sprite_index), y = Get(p, var::max_y);
-                if (sp < game::sprite::s_dungeon_wood_part_dust_1 || sp > game::sprite::s_dungeon_wood_part_dust_5 || sp != std::floor(sp)) debris += "sprite " + N(sp) + " ";
+                if (sp < game::sprite::s_dungeon_wood_part_dust_1 || sp > game::sprite::s_dungeon_wood_part_dust_5 ||
+                    sp != std::floor(sp)) debris += "sprite " + N(sp) + " ";
                 if (y < 8.4 - 1e-3 || y > 47.6 + 1e-3 || !script::Eq(Get(p, var::bounce_max), 2)) debris += "hop ";
             }
             if (parts != 6) debris += "parts " + std::to_string(parts) + " ";
@@ -995,7 +1001,8 @@ TEST(EnvBoulders, DungeonLevelsHoldCratesAndWallBouldersTheReaperSweepsTheCrates
                 for (CInstance* w : gentest::Live(object)) {
                     ++walls;
                     const double s = Get(w, var::sprite_index);
-                    looks += s >= game::sprite::s_dungeon_wall_b_left_2 && s <= game::sprite::s_dungeon_wall_b_top_2 && script::Eq(Get(w, var::image_index), 4) ? 1 : 0;
+                    looks += s >= game::sprite::s_dungeon_wall_b_left_2 && s <= game::sprite::s_dungeon_wall_b_top_2 &&
+                        script::Eq(Get(w, var::image_index), 4) ? 1 : 0;
                     const double x1 = Get(w, var::active_start_x), x2 = Get(w, var::active_end_x);
                     const double y1 = Get(w, var::active_start_y), y2 = Get(w, var::active_end_y);
                     // The track from the cell in front of the wall, along the way its look fires.

@@ -441,8 +441,12 @@ struct DebrisRun {
                     k.fault += "pace ";
                 if (lake && k.unpaused == 1) {
                     const double s = Get(p, var::sprite_index);
-                    const bool fits = script::Eq(k.type, 1)   ? s >= game::sprite::s_driedoutlake_plant_part_dust_lake_1 && s <= game::sprite::s_driedoutlake_plant_part_dust_lake_5
-                                      : script::Eq(k.type, 2) ? s >= game::sprite::s_driedoutlake_plant_part_dust_lake_4 && s <= game::sprite::s_driedoutlake_plant_part_dust_lake_5
+                    const bool fits = script::Eq(k.type, 1)   ?
+                        s >= game::sprite::s_driedoutlake_plant_part_dust_lake_1 &&
+                            s <= game::sprite::s_driedoutlake_plant_part_dust_lake_5
+                                      : script::Eq(k.type, 2) ?
+                                          s >= game::sprite::s_driedoutlake_plant_part_dust_lake_4 &&
+                                              s <= game::sprite::s_driedoutlake_plant_part_dust_lake_5
                                                               : s >= game::sprite::s_driedoutlake_plant_part_dust_lake_1 && s <= game::sprite::s_driedoutlake_plant_part_dust_lake_3;
                     if (!fits || s != std::floor(s) || !script::Truth(Get(p, var::visible)))
                         k.fault += "first look " + N(s) + " ";

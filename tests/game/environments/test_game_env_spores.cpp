@@ -120,7 +120,9 @@ TEST(RedForestSpores, BuiltLevelsPlaceThemAndTheyBurstAsTheControllersStateAllow
                     const double x = Get(s, var::x), y = Get(s, var::y), look = Get(s, var::sprite_index);
                     const double a = Get(s, var::image_alpha), appear = Get(s, var::appear);
                     sunlightRight = sunlightRight && x >= 70 && x <= 540 && y >= -70 && y <= 0 && y == std::trunc(y) &&
-                                    look >= game::sprite::s_redforest_sunlight_part_2 && look <= game::sprite::s_redforest_sunlight_part_4 && a >= 0 && a <= 1 && (appear == 0 || appear == 1) &&
+                                    look >= game::sprite::s_redforest_sunlight_part_2 &&
+                                        look <= game::sprite::s_redforest_sunlight_part_4 && a >= 0 && a <= 1 &&
+                                            (appear == 0 || appear == 1) &&
                                     s->depth == l->depth && x == Get(l, var::sunlight_x_pos, i);
                     for (int32_t j = 0; j < i; ++j)
                         shaftsApart = shaftsApart && std::fabs(x - Get(l, var::sunlight_x_pos, j)) > 100;

@@ -208,7 +208,8 @@ struct TrapRun : enemytest::EnemyRun {
             if (plateUp != script::Eq(spikes, 2)) s.plateUpWithSpikes = false;
         }
         for (const gameharness::SoundStart& st : harness.sounds)
-            if (st.frame == frame && st.sound >= game::sound::snd_swamp_trap_up_1 && st.sound <= game::sound::snd_swamp_trap_down_3)
+            if (st.frame == frame && st.sound >= game::sound::snd_swamp_trap_up_1 &&
+                st.sound <= game::sound::snd_swamp_trap_down_3)
                 sounds.push_back(std::to_string(st.frame) + ":" + std::to_string(st.sound) + ":" + Num(st.priority));
     }
     void Report() {
@@ -358,7 +359,8 @@ TEST_P(Ambience, ButterfliesCurveAndTurnBackOnceFogBandsDriftAndWrap) {
             count("band missing", !band);
             if (!band) continue;
             const double x = Get(band, var::x), y = Get(band, var::y), s = Get(band, var::sprite_index);
-            count("band made out of place", x < -350 || x > 300 || y < 41 || y > 330 || s < game::sprite::s_graveyard_fog_looks_1 || s > game::sprite::s_graveyard_fog_looks_3 ||
+            count("band made out of place", x < -350 || x > 300 || y < 41 || y > 330 ||
+                s < game::sprite::s_graveyard_fog_looks_1 || s > game::sprite::s_graveyard_fog_looks_3 ||
                                                 band->depth != float(kAmbienceDepth) ||
                                                 !script::Eq(Get(fog, var::fog_y_pos, i), y));
             const double spd = Get(fog, var::fog_spd, i);
@@ -499,8 +501,10 @@ TEST(SwampAndGraveyardLevels, SwampLevelsGetButterfliesAndSpikedPlatesTheGraveya
                 script::Read(t, var::show_name.slot, *shown);
                 const double plate = Get(t, var::sprite_index);
                 good += sp && sp->objectIndex == kSpikes && sp->x == t->x && sp->y == t->y &&
-                                sp->depth == float(8 - t->y) && Get(sp, var::image_index) == 0 && plate >= game::sprite::s_swamp_trap_plates_1 &&
-                                plate <= game::sprite::s_swamp_trap_plates_4 && Get(t, var::show_sprite) == game::sprite::s_killedby_trap &&
+                                sp->depth == float(8 - t->y) && Get(sp, var::image_index) == 0 &&
+                                    plate >= game::sprite::s_swamp_trap_plates_1 &&
+                                plate <= game::sprite::s_swamp_trap_plates_4 &&
+                                    Get(t, var::show_sprite) == game::sprite::s_killedby_trap &&
                                 Text(*shown) == name && Get(t, var::spikes_set) == 0 && Get(t, var::delta_alarms) == 2
                             ? 1
                             : 0;

@@ -569,7 +569,8 @@ TEST(BulletsNail, ARealPlayersVolleyFansOutHurtsAnEnemyOnItsLineAndIsHeardOnce) 
     int32_t impacts = 0, grounds = 0, within = 0;
     run.harness.WatchScript(game::row::PlaySound, [&](CInstance*, CInstance*, int n, ScriptValue** a) {
         const double sound = n > 1 ? ScriptValue_ToReal(*a[0]) : -1;
-        if (n > 1 && sound >= game::sound::snd_nail_gun_wall && sound <= game::sound::snd_nail_gun_impacts_3 && sound == std::round(sound) && ScriptValue_ToReal(*a[1]) == 10)
+        if (n > 1 && sound >= game::sound::snd_nail_gun_wall && sound <= game::sound::snd_nail_gun_impacts_3 &&
+            sound == std::round(sound) && ScriptValue_ToReal(*a[1]) == 10)
             ++impacts;
     });
     double startX = 0, startY = 0;

@@ -157,7 +157,8 @@ inline std::string Burst(const framebullet::Names& names, double owner) {
         const double out = std::atan2(-m.dy, m.dx) * 180 / M_PI;
         const double sprite = Get(d, var::sprite_index);
         drops = Whole(len) && len > 6.5 && len < 11.5 && std::fabs(Get(d, var::depth) + m.y + 8) < 1 &&
-                std::fabs(std::remainder(Get(d, var::smoke_dir) - out, 360)) < 0.01 && sprite >= game::sprite::s_poison_gun_bullet_particles_1 &&
+                std::fabs(std::remainder(Get(d, var::smoke_dir) - out, 360)) < 0.01 &&
+                    sprite >= game::sprite::s_poison_gun_bullet_particles_1 &&
                 sprite <= game::sprite::s_poison_gun_bullet_particles_4 && Whole(sprite);
     }
     text += drops ? "; 5 or 6 drops 7 to 11 px out, flying outwards"

@@ -117,7 +117,8 @@ struct DrawCaseRun : popupdraw::DrawRun {
 };
 
 bool IsTableSprite(double sprite) {
-    return sprite == game::sprite::s_popup_board_table || (sprite >= game::sprite::s_popup_board_lit_left && sprite <= game::sprite::s_popup_board_dull_right);
+    return sprite == game::sprite::s_popup_board_table || (sprite >= game::sprite::s_popup_board_lit_left &&
+        sprite <= game::sprite::s_popup_board_dull_right);
 }
 
 // A text as "draw_text x y value | colour hH vV", a sprite as its call.

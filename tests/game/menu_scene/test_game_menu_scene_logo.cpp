@@ -327,7 +327,8 @@ TEST(GameMenuSceneShimmer, AfterTheFirstCycleEachGlintKeepsToItsOwnSpots) {
             CInstance* g = InstanceHash::Find(id);
             const int32_t n = int32_t(script::Get(g, var::shimmer_number));
             const double speed = script::Get(g, var::delta_image_speed), sprite = script::Get(g, var::sprite_index);
-            if (!(speed >= 0.06 && speed < 0.08) || sprite < game::sprite::s_water_shimmer_new_look_speed_1 || sprite > game::sprite::s_water_shimmer_new_look_speed_4) wrong += "look ";
+            if (!(speed >= 0.06 && speed < 0.08) || sprite < game::sprite::s_water_shimmer_new_look_speed_1 ||
+                sprite > game::sprite::s_water_shimmer_new_look_speed_4) wrong += "look ";
             // The glint the last frame numbers outside the runs is read on its own below.
             if (ends[id] == 0 || n < 0 || n >= int32_t(std::size(kShimmerRun))) continue;
             const int32_t r = int32_t(script::Get(g, var::shimmer_random));

@@ -492,7 +492,8 @@ TEST(PickupBlast, AnArmedOrExplosiveEndMakesTheRingAndItsCompany) {
             }
             line += "; shake " + *shake + "; bangs";
             for (const gameharness::SoundStart& snd : run.harness.sounds)
-                if (snd.sound >= game::sound::snd_enemy_copy_and_bomb_1 && snd.sound <= game::sound::snd_enemy_copy_and_bomb_3) line += " " + Num(snd.priority);
+                if (snd.sound >= game::sound::snd_enemy_copy_and_bomb_1 &&
+                    snd.sound <= game::sound::snd_enemy_copy_and_bomb_3) line += " " + Num(snd.priority);
             if (k.object == kHearth) line += "; parts " + std::string(Live(c, kHearthPart) >= 3 ? "3+" : "few");
             run.Report(line + "\n");
         };

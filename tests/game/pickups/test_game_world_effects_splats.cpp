@@ -200,7 +200,8 @@ TEST(EnemiesHitSplat, CreateDrawsItsPictureSpinAndShrinkRate) {
             if (!s) return run.harness.Report("no splat");
             const double sprite = G(s, var::sprite_index), dis = G(s, var::dis_scale), rot = G(s, var::rot_spd);
             sprites.insert(sprite);
-            if (sprite < game::sprite::s_enemies_hit_splat_bullet_red_1 || sprite > game::sprite::s_enemies_hit_splat_bullet_purple_4) bad += " sprite " + Num(sprite);
+            if (sprite < game::sprite::s_enemies_hit_splat_bullet_red_1 ||
+                sprite > game::sprite::s_enemies_hit_splat_bullet_purple_4) bad += " sprite " + Num(sprite);
             if (dis < 0.03 || dis > 0.05) bad += " dis_scale " + Num(dis);
             if (rot < -15 || rot > 15) bad += " rot_spd " + Num(rot);
             if (G(s, var::dir) != 0 || G(s, var::spd) != 0) bad += " flight set";
@@ -1049,7 +1050,8 @@ TEST(InfectionPart, ShowsOnItsFirstStepThenDriftsUpAndShrinksAway) {
                     return;
                 }
                 const double sprite = G(p, var::sprite_index);
-                const bool infection = sprite >= game::sprite::s_infection_part_bullet_yellow_1 && sprite <= game::sprite::s_infection_part_bullet_black_4;
+                const bool infection = sprite >= game::sprite::s_infection_part_bullet_yellow_1 &&
+                    sprite <= game::sprite::s_infection_part_bullet_black_4;
                 sp->log += std::string("; ") + (visible ? "shown" : "hidden") + ", " +
                            (infection ? "infection picture" : sprite == sp->own ? "own picture" : Num(sprite));
                 if (p->x != sp->x || p->y != sp->y) sp->bad += " moved on its first step";

@@ -261,10 +261,12 @@ TEST(GameMusicPlayer, TheTracksAreLoopsOfTheirOwnLengthAndTheCreditsOneLongPass)
     run.each = [&run](int32_t frame, CInstance*, CInstance*) {
         if (frame != 1) return;
         std::string text = "lengths";
-        for (int32_t sound = game::sound::snd_music_menu; sound <= game::sound::snd_music_credits; ++sound) text += " " + Num(Audio_SoundLength(sound));
+        for (int32_t sound = game::sound::snd_music_menu; sound <= game::sound::snd_music_credits; ++sound)
+            text += " " + Num(Audio_SoundLength(sound));
         run.harness.Report(text);
         std::string kinds = "streamed";
-        for (int32_t sound = game::sound::snd_music_menu; sound <= game::sound::snd_music_credits; ++sound) kinds += " " + Num(Audio_GetType(sound));
+        for (int32_t sound = game::sound::snd_music_menu; sound <= game::sound::snd_music_credits; ++sound)
+            kinds += " " + Num(Audio_GetType(sound));
         run.harness.Report(kinds);
     };
     std::istringstream in(run.Run(3));

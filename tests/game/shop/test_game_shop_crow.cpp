@@ -220,8 +220,10 @@ inline std::map<std::string, std::string> DealRun(bool halfSpeed, bool goneDeale
         std::string sends, amazedSounds, giftSounds;
         for (const Sound& s : seen.sounds) {
             const std::string at = Num(s.frame - deal + 1) + " p" + Num(s.priority) + " " + Num(s.pitch) + ";";
-            if (s.sound >= game::sound::snd_move_machine_throw_in_1 && s.sound <= game::sound::snd_move_machine_throw_in_3) sends += at;
-            if (s.sound >= game::sound::snd_shop_crow_1_2 && s.sound <= game::sound::snd_shop_crow_3) amazedSounds += at;
+            if (s.sound >= game::sound::snd_move_machine_throw_in_1 &&
+                s.sound <= game::sound::snd_move_machine_throw_in_3) sends += at;
+            if (s.sound >= game::sound::snd_shop_crow_1_2 &&
+                s.sound <= game::sound::snd_shop_crow_3) amazedSounds += at;
             if (s.sound == game::sound::snd_shop_crow_1 || s.sound == game::sound::snd_shop_crow_2)
                 giftSounds += Num(s.frame - seen.gift) + " p" + Num(s.priority) + " " + Num(s.pitch) + ";";
         }

@@ -617,7 +617,8 @@ void CheckKeepers(bool halfSpeed) {
         ASSERT_EQ(std::sscanf(shards.c_str() + at, "%lf,%lf,%lf,%lf", &dx, &dy, &sprite, &spin), 4) << shards;
         EXPECT_TRUE(dx >= -6 && dx <= 6 && dy >= -6 && dy <= 6 && dx == std::round(dx) && dy == std::round(dy))
             << shards;
-        EXPECT_TRUE(sprite >= game::sprite::s_shop_ice_shards_1 && sprite <= game::sprite::s_shop_ice_shards_4) << shards;
+        EXPECT_TRUE(sprite >= game::sprite::s_shop_ice_shards_1 && sprite <= game::sprite::s_shop_ice_shards_4) <<
+            shards;
         EXPECT_TRUE(std::fabs(spin) >= 4 && std::fabs(spin) <= 10 && spin == std::round(spin)) << shards;
         ++count;
         const size_t next = shards.find(' ', at);
