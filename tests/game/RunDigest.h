@@ -384,6 +384,7 @@ struct Replay {
     Run recorded;
     std::vector<Run> playbacks;
     std::string recording;  // the input file
+    std::string folder;     // the scratch folder the replay made for it, removed with it
     size_t recordingBytes = 0;
 };
 
@@ -421,6 +422,17 @@ inline Run RunOnce(int32_t frames, const std::vector<std::string>& options,
                    const std::function<void(gameharness::GameHarness&)>& drive, const char* tag, bool playback) {
     Run run;
     run.dumps = ScratchFolder(tag);
+    run.saves = ScratchFolder("saves");
+    if (run.dumps.empty() || run.saves.empty()) {
+        // Without its own save area the run would write into the user's.
+        ADD_FAILURE() << "no scratch folder under /tmp for the run";
+        std::error_code ignored;
+        for (const std::string& made : {run.dumps, run.saves})
+            if (!made.empty()) std::filesystem::remove_all(made, ignored);
+        run.dumps.clear();
+        run.saves.clear();
+        return run;
+    }
     gameharness::GameHarness h;
     gametest::UseGameTable(h);
     if (both) both(h);
@@ -446,7 +458,6 @@ inline Run RunOnce(int32_t frames, const std::vector<std::string>& options,
         if (inner) inner(frame);
         if (h.Stopped() || frame >= h.Frames()) h.Report("frames " + std::to_string(frame));
     };
-    run.saves = ScratchFolder("saves");
     {
         const gametest::EnvSetting saveArea("XDG_DATA_HOME", run.saves);
         run.code = h.RunInChild(gametest::GeneratedDataFile(), frames, options);
@@ -487,6 +498,11 @@ inline Replay RecordAndPlayBack(int32_t frames, const std::function<void(gamehar
                                 const std::function<void(gameharness::GameHarness&)>& both = {}, int playbacks = 2) {
     Replay replay;
     const std::string folder = detail::ScratchFolder("input");
+    if (folder.empty()) {
+        ADD_FAILURE() << "no scratch folder for the recording under /tmp";
+        return replay;
+    }
+    replay.folder = folder;
     replay.recording = folder + "/run.rec";
     replay.recorded = Record(frames, replay.recording, drive, both);
     {
@@ -529,8 +545,9 @@ inline void CleanUp(const Run& run) {
 }
 inline void CleanUp(const Replay& replay) {
     std::error_code ignored;
-    if (!replay.recording.empty())
-        std::filesystem::remove_all(std::filesystem::path(replay.recording).parent_path(), ignored);
+    // Only the folder the replay made: a recording named by hand may lie
+    // anywhere, and a folder taken from its path could be the root.
+    if (!replay.folder.empty()) std::filesystem::remove_all(replay.folder, ignored);
     CleanUp(replay.recorded);
     for (const Run& run : replay.playbacks) CleanUp(run);
 }

@@ -10,7 +10,7 @@ set -u
 cxx=$1
 generated=$2
 root=$3
-dir=$(mktemp -d)
+dir=$(mktemp -d) || { echo "FAILED: no scratch folder"; exit 1; }
 trap 'rm -rf "$dir"' EXIT
 passed=0
 failed=0

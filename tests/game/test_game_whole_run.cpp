@@ -174,11 +174,13 @@ inline void CheckWholeRun(const rundigest::Run& run, bool lake) {
 // A seed's run recorded, then played back; every check on it.
 inline void RecordPlayBackAndCheck(int32_t seed, bool lake, bool whole) {
     const std::string folder = rundigest::detail::ScratchFolder("whole_input");
+    ASSERT_FALSE(folder.empty()) << "no scratch folder for the recording under /tmp";
     const std::string recording = folder + "/run.rec";
     std::unique_ptr<WholeRun> played;
     auto start = std::chrono::steady_clock::now();
     rundigest::Replay replay;
     replay.recording = recording;
+    replay.folder = folder;
     replay.recorded = rundigest::Record(kFrameBudget, recording, [&](gameharness::GameHarness& h) {
         h.recordDraws = false;
         played = std::make_unique<WholeRun>(h, seed, lake);

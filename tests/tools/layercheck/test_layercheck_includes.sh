@@ -20,7 +20,7 @@
 #   test_layercheck_includes.sh LAYERCHECK
 set -u
 check=$1
-dir=$(mktemp -d)
+dir=$(mktemp -d) || { echo "FAILED: no scratch folder"; exit 1; }
 trap 'rm -rf "$dir"' EXIT
 mkdir -p "$dir/engine/low" "$dir/engine/high" "$dir/host/back"
 printf '#pragma once\n' >"$dir/engine/low/Low.h"
