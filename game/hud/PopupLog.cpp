@@ -35,20 +35,26 @@ int32_t Index(double v) { return static_cast<int32_t>(std::trunc(v)); }
 
 // The glyphs of the previous-page and next-page buttons for the input in use.
 struct PageGlyphs {
-    double previous, next;
+    game::SpriteIndex previous, next;
 };
 
 PageGlyphs Glyphs(CInstance* self) {
     using namespace script;
+    namespace sprite = game::sprite;
     if (Eq(GetGlobal(var::os_console), 0))
-        return Eq(GetGlobal(var::menu_gamepad), 1) ? PageGlyphs{3607, 3615} : PageGlyphs{3606, 3614};
+        return Eq(GetGlobal(var::menu_gamepad), 1)
+                   ? PageGlyphs{sprite::s_log_page_previous_pad, sprite::s_log_page_next_pad}
+                   : PageGlyphs{sprite::s_log_page_previous_key, sprite::s_log_page_next_key};
     const double os = Get(self, var::os_type);
-    if (Eq(os, kPlayStation)) return {3610, 3618};
+    if (Eq(os, kPlayStation)) return {sprite::s_log_page_previous_playstation, sprite::s_log_page_next_playstation};
     if (Eq(os, kSwitchConsole)) {
-        if (!Eq(GetGlobal(var::switch_gamepad_half), 1)) return {3611, 3619};
-        return Eq(GetGlobal(var::switch_gamepad_full), 1) ? PageGlyphs{3612, 3620} : PageGlyphs{3613, 3621};
+        if (!Eq(GetGlobal(var::switch_gamepad_half), 1))
+            return {sprite::s_log_page_previous_switch_pair, sprite::s_log_page_next_switch_pair};
+        return Eq(GetGlobal(var::switch_gamepad_full), 1)
+                   ? PageGlyphs{sprite::s_log_page_previous_switch_full, sprite::s_log_page_next_switch_full}
+                   : PageGlyphs{sprite::s_log_page_previous_switch_half, sprite::s_log_page_next_switch_half};
     }
-    return {3609, 3617};
+    return {sprite::s_log_page_previous_console, sprite::s_log_page_next_console};
 }
 
 // Weapons the log always shows as found, whatever their count.

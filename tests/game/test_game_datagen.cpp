@@ -1477,12 +1477,20 @@ TEST(GeneratorArt, KeyCapsAndPadButtonsShowWhichOneToPress) {
         for (const std::vector<uint8_t>& c : caps) EXPECT_TRUE(c != plain.rgba);
         caps.push_back(plain.rgba);
     }
-    const std::pair<int32_t, const char*> kHints[] = {{3445, "key_ENTER"}, {3448, "key_ESCAPE"}, {3450, "key_X"},
-                                                      {3449, "key_K"},     {3451, "pad_1"},      {3454, "pad_2"},
-                                                      {3456, "pad_3"},     {3455, "pad_4"},      {906, "pad_1"},
-                                                      {3719, "key_I"},     {3606, "key_V"},      {3614, "key_B"},
-                                                      {3607, "pad_lt"},    {3615, "pad_rt"},     {3716, "pad_start"}};
-    for (const auto& [sprite, kind] : kHints) EXPECT_EQ(art.at(sprite), kind) << sprite;
+    const std::pair<const char*, const char*> kHints[] = {
+        {"s_hint_key_enter", "key_ENTER"},   {"s_hint_key_escape", "key_ESCAPE"},
+        {"s_hint_key_x", "key_X"},           {"s_hint_key_k", "key_K"},
+        {"s_hint_pad_1", "pad_1"},           {"s_hint_pad_2", "pad_2"},
+        {"s_hint_pad_3", "pad_3"},           {"s_hint_pad_4", "pad_4"},
+        {"s_attachments_pad_prompt", "pad_1"}, {"s_text_bubble2_key", "key_I"},
+        {"s_log_page_previous_key", "key_V"}, {"s_log_page_next_key", "key_B"},
+        {"s_log_page_previous_pad", "pad_lt"}, {"s_log_page_next_pad", "pad_rt"},
+        {"s_text_bubble2_pad_button", "pad_start"}};
+    for (const auto& [name, kind] : kHints) {
+        const int32_t sprite = SpriteNamed(name);
+        ASSERT_GE(sprite, 0) << name;
+        EXPECT_EQ(art.at(sprite), kind) << name;
+    }
     std::vector<std::vector<uint8_t>> pads;
     for (const char* pad : {"pad_1", "pad_2", "pad_3", "pad_4", "pad_lt", "pad_rt", "pad_start"}) {
         const Picture p = Art_Draw(pad, 16, 16, 0, 1, 1);
