@@ -1,6 +1,7 @@
 // The console test, the menu numbering for the platform, the button prompts
 // and controller scheme per platform, the popup stone and cursors, the
 // countdown and the row of menu hints.
+#include "game/GameMediaRefs.h"
 #include "game/MainMenuCalls.h"
 #include "game/controller/ControllerCreateLate.h"
 
@@ -8,17 +9,28 @@ namespace controller {
 
 namespace {
 
+namespace sprite = game::sprite;
+
 struct Layout {
-    double button1, button2, button3, button4, scheme, schemeX, schemeY;
+    game::SpriteIndex button1, button2, button3, button4, scheme;
+    double schemeX, schemeY;
     double layX[2];
     double layY[3];
-    double logPageDown;
+    game::SpriteIndex logPageDown;
 };
 // The PC, os_type 14, os_type 21 and the other console (15).
-constexpr Layout kPc = {3451, 3454, 3456, 3455, 3594, 144, 74, {106, 184}, {80, 104, 128}, 3631};
-constexpr Layout kConsole14 = {3457, 3460, 3461, 3462, 3595, 144, 74, {106, 184}, {80, 104, 128}, 3632};
-constexpr Layout kConsole21 = {3463, 3466, 3467, 3468, 3596, 144, 52, {85, 205}, {83, 113, 137}, 3634};
-constexpr Layout kOtherConsole = {3451, 3454, 3456, 3455, 3594, 144, 74, {106, 184}, {80, 104, 128}, 3633};
+constexpr Layout kPc = {sprite::s_hint_pad_1, sprite::s_hint_pad_2, sprite::s_hint_pad_3,
+    sprite::s_hint_pad_4, sprite::s_controller_scheme_pc,
+    144, 74, {106, 184}, {80, 104, 128}, sprite::s_log_page_down_pc};
+constexpr Layout kConsole14 = {sprite::s_hint_playstation_1, sprite::s_hint_playstation_2, sprite::s_hint_playstation_3,
+    sprite::s_hint_playstation_4, sprite::s_controller_scheme_playstation,
+    144, 74, {106, 184}, {80, 104, 128}, sprite::s_log_page_down_playstation};
+constexpr Layout kConsole21 = {sprite::s_hint_switch_1, sprite::s_hint_switch_2, sprite::s_hint_switch_3,
+    sprite::s_hint_switch_4, sprite::s_controller_scheme_switch,
+    144, 52, {85, 205}, {83, 113, 137}, sprite::s_log_page_down_switch};
+constexpr Layout kOtherConsole = {sprite::s_hint_pad_1, sprite::s_hint_pad_2, sprite::s_hint_pad_3,
+    sprite::s_hint_pad_4, sprite::s_controller_scheme_pc,
+    144, 74, {106, 184}, {80, 104, 128}, sprite::s_log_page_down_console};
 
 void WriteLayout(CInstance* self, late::Lines& line, const Layout& l) {
     using namespace script;

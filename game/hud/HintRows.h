@@ -3,6 +3,7 @@
 // themselves only choose hints, slots and glyph forms.
 #pragma once
 
+#include "game/GameMediaRefs.h"
 #include "game/HudCalls.h"
 #include "game/common/GameText.h"
 
@@ -11,23 +12,33 @@ namespace hud::hints {
 struct Hint {
     const char* key;                 // lan_map key of the label
     const VariableRefEntry* glyph;   // the controller's gamepad glyph (btn_button1..4)
-    double keyGlyph;                 // the keyboard's glyph on the PC
-    double consoleGlyph;             // the console's glyph (-4: none)
+    game::SpriteIndex keyGlyph;      // the keyboard's glyph on the PC
+    game::SpriteIndex consoleGlyph;  // the console's glyph (-4: none)
     double a, b, c;                  // passed along, never read by the hint
 };
 
 inline constexpr double kNoSprite = -4;
 
-inline const Hint kContinue{"continue", &game::var::btn_button1, 3445, 3469, 22, 40, 18};
-inline const Hint kRetry{"retry", &game::var::btn_button1, 3445, 3469, 22, 40, 18};
-inline const Hint kSkip{"skip", &game::var::btn_button1, 3445, 3469, 22, 40, 18};
-inline const Hint kAccept{"accept", &game::var::btn_button1, 3445, 3469, 22, 40, 18};
-inline const Hint kQuit{"quit", &game::var::btn_button2, 3448, 3472, 23, 41, 19};
-inline const Hint kBack{"back", &game::var::btn_button2, 3448, 3472, 23, 41, 19};
-inline const Hint kLeaderboard{"leaderboard", &game::var::btn_button3, 3450, 3473, 23, 41, 19};
-inline const Hint kLeave{"leave", &game::var::btn_button3, 3450, 3473, 23, 40, 18};
-inline const Hint kChangeInput{"change_input", &game::var::btn_button4, 3449, kNoSprite, 23, 40, 18};
-inline const Hint kChangeGrip{"change_grip", &game::var::btn_button4, kNoSprite, 3474, 23, 40, 18};
+inline const Hint kContinue{"continue", &game::var::btn_button1,
+    game::sprite::s_hint_key_enter, game::sprite::s_hint_console_1, 22, 40, 18};
+inline const Hint kRetry{"retry", &game::var::btn_button1,
+    game::sprite::s_hint_key_enter, game::sprite::s_hint_console_1, 22, 40, 18};
+inline const Hint kSkip{"skip", &game::var::btn_button1,
+    game::sprite::s_hint_key_enter, game::sprite::s_hint_console_1, 22, 40, 18};
+inline const Hint kAccept{"accept", &game::var::btn_button1,
+    game::sprite::s_hint_key_enter, game::sprite::s_hint_console_1, 22, 40, 18};
+inline const Hint kQuit{"quit", &game::var::btn_button2,
+    game::sprite::s_hint_key_escape, game::sprite::s_hint_console_2, 23, 41, 19};
+inline const Hint kBack{"back", &game::var::btn_button2,
+    game::sprite::s_hint_key_escape, game::sprite::s_hint_console_2, 23, 41, 19};
+inline const Hint kLeaderboard{"leaderboard", &game::var::btn_button3,
+    game::sprite::s_hint_key_x, game::sprite::s_hint_console_3, 23, 41, 19};
+inline const Hint kLeave{"leave", &game::var::btn_button3,
+    game::sprite::s_hint_key_x, game::sprite::s_hint_console_3, 23, 40, 18};
+inline const Hint kChangeInput{"change_input", &game::var::btn_button4,
+    game::sprite::s_hint_key_k, kNoSprite, 23, 40, 18};
+inline const Hint kChangeGrip{"change_grip", &game::var::btn_button4,
+    kNoSprite, game::sprite::s_hint_console_4, 23, 40, 18};
 
 // One hint in the given form and slot, with `second` as its second glyph.
 inline void Draw(CInstance* self, CInstance* other, const Hint& h, double form, double second, double slot) {

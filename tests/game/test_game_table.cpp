@@ -980,6 +980,11 @@ TEST(GameTableAssetNumbers, RefusesANumberWhereAnAssetIsMeantAndPassesItsName) {
          "const Looks kLooks[] = {{997, 3, {422, game::sound::snd_pistol_hit}}, {.sprite = game::sprite::s_pistol, "
          ".speed = 2}};\n",
          "6:26 sprite 997 (kLooks.sprite) 6:35 sound 422 (kLooks.sounds)"},
+        {"a field whose type says it holds one, in braces after the name",
+         "struct Hint {\n    const char* key;\n    game::SpriteIndex glyph, console;\n    double a;\n};\n"
+         "inline const Hint kGo{\"go\", 3445, game::sprite::s_hint_key_k, 22};\n"
+         "inline const Hint kNone{\"none\", -4, 0, 3469};\n",
+         "6:29 sprite 3445 (kGo.glyph)"},
         {"a comparison",
          "bool F() { return Eq(Get(self, var::sprite_index), 2329) || Get(self, var::sprite_index) == 7; }\n",
          "1:52 sprite 2329 (sprite_index compared) 1:93 sprite 7 (sprite_index compared)"},
