@@ -37,11 +37,15 @@ constexpr double kWinSound = game::sound::snd_machine_win, kMissSound = game::so
 
 // What a kind looks like and where its chimney is, relative to the machine.
 struct Looks {
-    double sprite, shadow, outline, smokeDx, smokeDy, smokeDepth;
+    game::SpriteIndex sprite, shadow, outline;
+    double smokeDx, smokeDy, smokeDepth;
 };
-constexpr Looks kCoinLooks = {3106, 3109, 3112, -19, -26, 1};
-constexpr Looks kHealthLooks = {3107, 3110, 3113, 10, -33, -2};
-constexpr Looks kKeyLooks = {3108, 3111, 3114, 21, -28, -2};
+constexpr Looks kCoinLooks = {game::sprite::s_machine_collider_mask, game::sprite::s_machine_coin_shadow,
+                              game::sprite::s_machine_coin_outline, -19, -26, 1};
+constexpr Looks kHealthLooks = {game::sprite::s_machine_health, game::sprite::s_machine_health_shadow,
+                                game::sprite::s_machine_health_outline, 10, -33, -2};
+constexpr Looks kKeyLooks = {game::sprite::s_machine_key, game::sprite::s_machine_key_shadow,
+                             game::sprite::s_machine_key_outline, 21, -28, -2};
 
 // Any kind the machine does not know is a coin machine.
 inline const Looks& LooksOf(double kind) {
