@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/AimingCalls.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 
 namespace ingame_button_text {
@@ -28,10 +29,14 @@ constexpr Colours kArtefactColours{Rgb(30, 30, 30), Rgb(235, 234, 233)};
 // The layout a language gets when the label is made: the tall scripts need
 // a taller box.
 struct Layout {
-    double nh, textLeft, textRight, textY, surfY, itemRight, artefactRight, itemLeft, artefactLeft;
+    double nh, textLeft, textRight, textY, surfY;
+    game::SpriteIndex itemRight, artefactRight, itemLeft, artefactLeft;  // the box's end caps
 };
-constexpr Layout kTallLayout{14, 4, 2, 13, 7, 918, 920, 917, 919};
-constexpr Layout kPlainLayout{9, 4, 3, 4, 5, 914, 916, 913, 915};
+namespace label = game::sprite;
+constexpr Layout kTallLayout{14, 4, 2, 13, 7, label::s_item_label_right_tall, label::s_artefact_label_right_tall,
+                             label::s_item_label_left_tall, label::s_artefact_label_left_tall};
+constexpr Layout kPlainLayout{9, 4, 3, 4, 5, label::s_item_label_right, label::s_artefact_label_right,
+                              label::s_item_label_left, label::s_artefact_label_left};
 
 bool TallScript(double language) {
     return script::Eq(language, 6) || script::Eq(language, 9) || script::Eq(language, 10);

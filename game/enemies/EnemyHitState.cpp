@@ -5,6 +5,7 @@
 // nothing: the knock-back and the animation end carry the state on.
 #include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
+#include "game/enemies/EnemyStackLooks.h"
 
 namespace enemies_hit_state {
 
@@ -45,28 +46,13 @@ inline void StopChargeSound(CInstance* self, CInstance* other) {
     Set(self, var::fire_ready_sound, kNoone);
 }
 
-// What one part of the stack looks like and hits with.
-struct StackLook {
-    double damage, knockoff, idle, walk, hit, attackGo, attackNr, y1, mumbleDist;
-};
-constexpr StackLook kTwoParts = {2, 2.5, 1940, 1941, game::sprite::s_enemy_hit_state_two_parts, 1943, 1943, -12, 18};
-constexpr StackLook kOnePart = {1, 2, 1944, 1945, game::sprite::s_enemy_hit_state_one_part, 1947, 1947, -7, 13};
-
 // Kind 24 loses a part of its stack at two thirds and at one third of its lives.
 inline void ShrinkStack(CInstance* self) {
     using namespace script;
     const double lives = Get(self, var::enemy_lives), part = Get(self, var::stack_part_lives);
     if (Gt(lives, 2 * part)) return;
-    const StackLook& look = Gt(lives, part) ? kTwoParts : kOnePart;
-    Set(self, var::enemy_damage, look.damage);
-    Set(self, var::enemy_knockoff, look.knockoff);
-    Set(self, var::idle, look.idle);
-    Set(self, var::walk, look.walk);
-    Set(self, var::hit, look.hit);
-    Set(self, var::attack_go, look.attackGo);
-    Set(self, var::attack_nr, look.attackNr);
-    Set(self, var::y1, look.y1);
-    Set(self, var::mumble_dist, look.mumbleDist);
+    const enemies::StackLook& look = Gt(lives, part) ? enemies::kTwoParts : enemies::kOnePart;
+    enemies::WearStack(self, look);
     Set(self, var::sprite_index, look.hit);
 }
 

@@ -5,6 +5,7 @@
 #include "game/SettingsCalls.h"
 #include "game/common/EnemyMumble.h"
 #include "game/enemies/EnemyRoamStateParts.h"
+#include "game/enemies/EnemyStackLooks.h"
 
 namespace enemies_roam_wandering {
 
@@ -39,24 +40,10 @@ inline void Mumble(CInstance* self, CInstance* other, enemies::RoamLocals& s) {
 
 inline bool NoBubble(CInstance* self) { return Eq(Get(self, var::mumble_bubble), -1); }
 
-// What a stack of parts shows and deals, stored in this column order.
-struct StackRow {
-    double damage, knockoff, idle, walk, hit, attackGo, attackNr, y1, mumbleDist;
-};
-constexpr StackRow kThreeParts = {3, 3, 1935, 1936, 1937, 1939, 1939, -18, 24};
-constexpr StackRow kTwoParts = {2, 2.5, 1940, 1941, 1942, 1943, 1943, -12, 18};
-
-inline void StoreRow(CInstance* self, const StackRow& row) {
-    Set(self, var::enemy_damage, row.damage);
-    Set(self, var::enemy_knockoff, row.knockoff);
-    Set(self, var::idle, row.idle);
-    Set(self, var::walk, row.walk);
-    Set(self, var::hit, row.hit);
-    Set(self, var::attack_go, row.attackGo);
-    Set(self, var::attack_nr, row.attackNr);
-    Set(self, var::y1, row.y1);
-    Set(self, var::mumble_dist, row.mumbleDist);
-    Set(self, var::sprite_index, row.idle);
+// A part grown back: the taller stack's look, standing.
+inline void Grow(CInstance* self, const enemies::StackLook& look) {
+    enemies::WearStack(self, look);
+    Set(self, var::sprite_index, look.idle);
 }
 
 inline void Walk(CInstance* self, CInstance* other, enemies::RoamLocals& s) {
@@ -103,9 +90,9 @@ inline void Regrow(CInstance* self, enemies::RoamLocals& s) {
     const double lives = Get(self, var::enemy_lives), part = Get(self, var::stack_part_lives);
     const double idle = Get(self, var::idle);
     if (Lt(2 * part, lives)) {
-        if (!Eq(idle, kThreeParts.idle)) StoreRow(self, kThreeParts);
-    } else if (Lt(part, lives) && !Eq(idle, kTwoParts.idle)) {
-        StoreRow(self, kTwoParts);
+        if (!Eq(idle, enemies::kThreeParts.idle)) Grow(self, enemies::kThreeParts);
+    } else if (Lt(part, lives) && !Eq(idle, enemies::kTwoParts.idle)) {
+        Grow(self, enemies::kTwoParts);
     }
 }
 

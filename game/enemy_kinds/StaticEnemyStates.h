@@ -30,15 +30,15 @@ constexpr double kGroundEmergingSprite = game::sprite::s_static_enemy_states_gro
 constexpr double kGroundSinkingSprite = game::sprite::s_static_enemy_states_ground_sinking;
 
 // Sounds, by type and moment.
-constexpr double kEmergerAppearSounds[2] = {618, 625};
-constexpr double kEmergerSinkSounds[2] = {692, 693};
+constexpr double kEmergerAppearSounds[2] = {game::sound::snd_swamp_gunner_fire_2, game::sound::snd_swamp_gunner_mumble_1};
+constexpr double kEmergerSinkSounds[2] = {game::sound::snd_ground_emerger_sink_1, game::sound::snd_ground_emerger_sink_2};
 constexpr double kCasterStartSounds[3] = {game::sound::snd_grave_gunner_mumble_2,
                                           game::sound::snd_grave_gunner_mumble_3,
                                           game::sound::snd_swamp_gunner_death_1};
 constexpr double kLightningHitSound = game::sound::snd_swamp_gunner_mumble_2;
 constexpr double kSpikerAppearSound = game::sound::snd_static_enemy_states_spiker_appear;
 constexpr double kSpikerSinkSound = game::sound::snd_static_enemy_end_spiker_sink;
-constexpr double kSpawnerSounds[2] = {705, 706};
+constexpr double kSpawnerSounds[2] = {game::sound::snd_spawner_spawn_1, game::sound::snd_spawner_spawn_2};
 
 // One step of a state: the instance, the other of its step, and the frame
 // factor read once at the state's start.

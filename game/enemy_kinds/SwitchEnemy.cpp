@@ -134,7 +134,7 @@ constexpr Kind kTable[kKinds] = {
 constexpr double kRandomDelay = -2;
 struct Shooter {
     int kind;
-    int bullet;  // object index
+    game::ObjectIndex bullet;
     double delaySeconds;  // kNo: not written
     double multiCount;
     bool volley;  // shot_multi starts equal to shot_multi_count
@@ -143,16 +143,16 @@ struct Shooter {
     double angle;  // kNo: not written
 };
 constexpr Shooter kShooters[] = {
-    {2, 608, 2, 0, true, 0, false, kNo},                 // o_fake_penguin_bullet
-    {3, 811, 3, 3, true, 0.3, true, kNo},                // o_turnip_bullet
-    {4, 498, kNo, 8, false, kNo, false, 360},            // o_crystal_snail_bullet
-    {6, 759, kNo, 3, false, kNo, false, 40},             // o_scarlet_bullet
-    {8, 643, kNo, 3, false, kNo, false, 40},             // o_inv_frog_projectile
-    {10, 704, 2, 12, true, 0.1, true, kNo},              // o_puffus_bullet
-    {13, 778, kRandomDelay, 2, true, 0.2, false, kNo},   // o_spur_bullet
-    {15, 500, 2, 0, true, 0, false, kNo},                // o_dart_bullet
-    {16, 696, 3, 0, true, 0, false, kNo},                // o_pinky_bullet
-    {20, 708, 3, 0, true, 0, false, kNo},                // o_rat_bullet
+    {2, game::object::o_fake_penguin_bullet, 2, 0, true, 0, false, kNo},
+    {3, game::object::o_turnip_bullet, 3, 3, true, 0.3, true, kNo},
+    {4, game::object::o_crystal_snail_bullet, kNo, 8, false, kNo, false, 360},
+    {6, game::object::o_scarlet_bullet, kNo, 3, false, kNo, false, 40},
+    {8, game::object::o_inv_frog_projectile, kNo, 3, false, kNo, false, 40},
+    {10, game::object::o_puffus_bullet, 2, 12, true, 0.1, true, kNo},
+    {13, game::object::o_spur_bullet, kRandomDelay, 2, true, 0.2, false, kNo},
+    {15, game::object::o_dart_bullet, 2, 0, true, 0, false, kNo},
+    {16, game::object::o_pinky_bullet, 3, 0, true, 0, false, kNo},
+    {20, game::object::o_rat_bullet, 3, 0, true, 0, false, kNo},
 };
 
 // Held guns and firing sounds (kNo: a sound or column not written).

@@ -14,8 +14,8 @@ constexpr BulletKind kCrystalSnail{
     .spd = 2,
     .imageSpeed = 0.4,
     .wall = {.object = kWall, .speed = 0.5},
-    .wallSound = {{641, 642, 643}, 3},
-    .hitSound = 640,
+    .wallSound = {{game::sound::snd_crystal_snail_bullet_wall_1, game::sound::snd_crystal_snail_bullet_wall_2, game::sound::snd_crystal_snail_bullet_wall_3}, 3},
+    .hitSound = game::sound::snd_crystal_snail_bullet_hit,
 };
 
 }  // namespace crystal_snail_bullet

@@ -18,8 +18,8 @@ constexpr BulletKind kDart{
     .first = FirstStep::kTurn,
     .parts = true,
     .wall = {.object = kWall, .speed = 0.3, .angle = EffectAngle::kBack, .ahead = 3},
-    .wallSound = {{778}, 1},
-    .hitSound = 624,
+    .wallSound = {{game::sound::snd_dart_bullet_wall}, 1},
+    .hitSound = game::sound::snd_enemy_bullet_hit,
 };
 
 }  // namespace dart_bullet

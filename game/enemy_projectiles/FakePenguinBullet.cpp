@@ -15,8 +15,8 @@ constexpr BulletKind kFakePenguin{
     .imageSpeed = 0.2,
     .statues = true,
     .wall = {.object = kWall, .speed = 0.4},
-    .wallSound = {{610}, 1},
-    .hitSound = 611,
+    .wallSound = {{game::sound::snd_fake_penguin_bullet_wall}, 1},
+    .hitSound = game::sound::snd_fake_penguin_bullet_hit,
 };
 
 }  // namespace fake_penguin_bullet

@@ -16,8 +16,8 @@ constexpr BulletKind kMoss{
     .depthOffset = 8,
     .singlePrecision = true,
     .wall = {.object = kWall, .speed = 0.5},
-    .wallSound = {{865, 866, 867}, 3},
-    .hitSound = 864,
+    .wallSound = {{game::sound::snd_moss_projectile_wall, game::sound::snd_aimed_spark_shot_charge, game::sound::snd_aimed_spark_shot}, 3},
+    .hitSound = game::sound::snd_moss_projectile_hit,
 };
 
 }  // namespace moss_projectile

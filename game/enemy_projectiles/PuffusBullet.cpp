@@ -27,9 +27,9 @@ constexpr BulletKind kPuffus{
     .backWrapped = false,
     .wall = {.object = kHitWall, .speed = 0.3, .angle = EffectAngle::kDir, .ahead = 5},
     .rangeEnd = {.object = kHit, .speed = 0.3},
-    .wallSound = {{722, 723, 724}, 3},
-    .rangeSound = 725,
-    .hitSound = 624,
+    .wallSound = {{game::sound::snd_straight_dash_cry_b, game::sound::snd_straight_dash_hit, game::sound::snd_puffus_bullet_wall}, 3},
+    .rangeSound = game::sound::snd_puffus_bullet_range_end,
+    .hitSound = game::sound::snd_enemy_bullet_hit,
 };
 
 }  // namespace puffus_bullet

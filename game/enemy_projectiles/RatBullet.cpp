@@ -21,9 +21,9 @@ constexpr BulletKind kRat{
     .statues = true,
     .wall = {.object = kWall, .speed = 0.4, .angle = EffectAngle::kBack},
     .rangeEnd = {.object = kGround, .speed = 0.4},
-    .wallSound = {{811}, 1},
-    .rangeSound = 811,
-    .hitSound = 810,
+    .wallSound = {{game::sound::snd_rat_bullet_wall}, 1},
+    .rangeSound = game::sound::snd_rat_bullet_wall,
+    .hitSound = game::sound::snd_charge_3,
 };
 
 }  // namespace rat_bullet

@@ -14,8 +14,8 @@ constexpr BulletKind kScarlet{
     .spd = 3,
     .imageSpeed = 0.4,
     .wall = {.object = kWall, .speed = 0.5, .depthZero = true},
-    .wallSound = {{665, 666, 667}, 3},
-    .hitSound = 664,
+    .wallSound = {{game::sound::snd_scarlet_bullet_wall_1, game::sound::snd_scarlet_bullet_wall_2, game::sound::snd_scarlet_bullet_wall_3}, 3},
+    .hitSound = game::sound::snd_scarlet_bullet_hit,
 };
 
 }  // namespace scarlet_bullet

@@ -14,8 +14,8 @@ constexpr BulletKind kSparkSlug{
     .spd = 1.5,
     .imageSpeed = 0.3,
     .wall = {.object = kWall, .speed = 0.3},
-    .wallSound = {{817}, 1},
-    .hitSound = 816,
+    .wallSound = {{game::sound::snd_spark_slug_bullet_wall}, 1},
+    .hitSound = game::sound::snd_spark_slug_bullet_hit,
 };
 
 }  // namespace spark_slug_bullet

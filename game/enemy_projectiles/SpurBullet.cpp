@@ -17,8 +17,8 @@ constexpr BulletKind kSpur{
     .depthBeforeTurn = true,
     .statues = true,
     .wall = {.object = kHit, .speed = 0.4, .angle = EffectAngle::kDir, .ahead = 7},
-    .wallSound = {{756}, 1},
-    .hitSound = 755,
+    .wallSound = {{game::sound::snd_spur_bullet_wall}, 1},
+    .hitSound = game::sound::snd_charge_1,
 };
 
 }  // namespace spur_bullet

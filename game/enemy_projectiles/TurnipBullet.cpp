@@ -16,8 +16,8 @@ constexpr BulletKind kTurnip{
     .turnsInCreate = true,
     .first = FirstStep::kTurn,
     .wall = {.object = kWall, .speed = 0.4, .angle = EffectAngle::kDir, .ahead = 3},
-    .wallSound = {{621, 622, 623}, 3},
-    .hitSound = 624,
+    .wallSound = {{game::sound::snd_turnip_bullet_wall_1, game::sound::snd_turnip_bullet_wall_2, game::sound::snd_turnip_bullet_wall_3}, 3},
+    .hitSound = game::sound::snd_enemy_bullet_hit,
 };
 
 }  // namespace turnip_bullet

@@ -42,9 +42,9 @@ struct Solid {
     int32_t object;
 };
 constexpr Solid kSolids[3] = {
-    {30, 3},  // o_swamp_solid_rock_01
+    {30, game::object::o_swamp_solid_rock_01},  // o_swamp_solid_rock_01
     {31, 0},  // o_swamp_solid_rock_00
-    {32, 4},  // o_swamp_solid_stomp
+    {32, game::object::o_swamp_solid_stomp},  // o_swamp_solid_stomp
 };
 
 // t_big_00 to t_big_10.

@@ -137,7 +137,7 @@ ScriptValue* tsl_Script_TextBubbleDraw(CInstance* self, CInstance* other, Script
     Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    static constexpr speech_bubble::FrameLook kFrame{3705, 3704, 0, -105, 37, -101, 136};
+    static constexpr speech_bubble::FrameLook kFrame{game::sprite::s_text_bubble_bottom, game::sprite::s_text_bubble_top, 0, -105, 37, -101, 136};
     if (speech_bubble::Lit(self, 2)) speech_bubble::DrawMainFrame(self, other, frame, kFrame);
     speech_bubble::DrawSmallBubbles(self, other, frame, 7, {-2, 9, -5, 3});
     return result;

@@ -110,7 +110,7 @@ ScriptValue* tsl_Script_TextBubble2Draw(CInstance* self, CInstance* other, Scrip
     frame.Line(1);
     if (speech_bubble::Lit(self, 2)) {
         const bool button = !Eq(Get(self, var::show_more_info), 0);
-        const speech_bubble::FrameLook look{3707, 3706, 0, -30, 112, -26, button ? kButtonWrap : kWideWrap};
+        const speech_bubble::FrameLook look{game::sprite::s_text_bubble3_bottom, game::sprite::s_text_bubble3_2, 0, -30, 112, -26, button ? kButtonWrap : kWideWrap};
         const double h = speech_bubble::DrawMainFrame(self, other, frame, look);
         frame.Line(7);
         if (button) DrawButton(self, other, h);

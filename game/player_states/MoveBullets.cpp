@@ -32,7 +32,7 @@ int32_t Index(CInstance* self) { return Real_ToInt32(script::Get(self, var::play
 // single shot are the same statements at lines of their own.
 struct Lines {
     int32_t create, count, owner, meleeTest, meleeSpeed, speed, dir, range, spread, number, bulletCount, knockoff,
-        knockoffFade, hitpointsStatic, bookTest, bookHitpoints, bookFlag, hitpoints, sound, environmentSound, fired,
+        knockoffFade, hitpointsStatic, bookTest, bookHitpoints, bookFlag, hitpoints, soundLine, environmentSoundLine, fired,
         golden;
 };
 constexpr Lines kVolleyLines = {257, 258, 259, 260, 261, 263, 265, 266, 267, 268, 269,
@@ -136,9 +136,9 @@ void MakeBullet(CInstance* self, CInstance* other, int32_t gun, MoveLocals& m, c
         MoveLine(at.hitpoints);
         SetOf(b, var::bullet_hitpoints, Damage(self, gun, m, p, 1));
     }
-    MoveLine(at.sound);
+    MoveLine(at.soundLine);
     HandOver(gun, b, var::bullet_sound, held);
-    MoveLine(at.environmentSound);
+    MoveLine(at.environmentSoundLine);
     HandOver(gun, b, var::bullet_environment_sound, held);
     MoveLine(at.fired);
     SetOf(gun, volley ? var::fire : var::fire_multi, 1);

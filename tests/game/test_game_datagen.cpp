@@ -1428,22 +1428,29 @@ double EdgeBrightness(const Picture& p, int32_t ring) {
 TEST(GeneratorArt, TheTournamentCellsShowTheirChoiceAndTheSelectedOneStandsOut) {
     const std::map<int32_t, std::string> art = GameArt();
     struct Cell {
-        int32_t sprite;
+        const char* sprite;  // by its manifest name
         const char* art;
     };
     const Cell kCells[] = {
-        {3477, "cell_hearts_1"},  {3478, "cell_hearts_3"},  {3479, "cell_hearts_5"},  {3480, "cell_hearts_10"},
-        {3481, "cell_hearts_25"}, {3482, "cell_hearts_50"}, {3483, "cell_hearts_99"}, {3494, "cell_rounds_1"},
-        {3495, "cell_rounds_2"},  {3496, "cell_rounds_3"},  {3497, "cell_rounds_5"},  {3498, "cell_rounds_10"},
-        {3489, "cell_area_0"},    {3488, "cell_area_1"},    {3487, "cell_area_2"},    {3486, "cell_area_3"},
-        {3485, "cell_area_4"},    {3484, "cell_area_5"},    {3490, "cell_area_any"},  {3491, "cell_mode_0"},
-        {3492, "cell_mode_1"},    {3476, "cell_mode_2"},    {3499, "cell_mode_3"},    {3500, "cell_mode_4"},
-        {3493, "cell_mode_any"}};
+        {"s_main_menu_generator_hearts_1", "cell_hearts_1"}, {"s_main_menu_generator_hearts_2", "cell_hearts_3"},
+        {"s_main_menu_generator_hearts_3", "cell_hearts_5"}, {"s_main_menu_generator_hearts_4", "cell_hearts_10"},
+        {"s_main_menu_generator_hearts_5", "cell_hearts_25"}, {"s_main_menu_generator_hearts_6", "cell_hearts_50"},
+        {"s_main_menu_generator_hearts_7", "cell_hearts_99"}, {"s_main_menu_generator_rounds_1", "cell_rounds_1"},
+        {"s_main_menu_generator_rounds_2", "cell_rounds_2"}, {"s_main_menu_generator_rounds_3", "cell_rounds_3"},
+        {"s_main_menu_generator_rounds_4", "cell_rounds_5"}, {"s_main_menu_generator_rounds_5", "cell_rounds_10"},
+        {"s_main_menu_generator_areas_1", "cell_area_0"}, {"s_main_menu_generator_areas_2", "cell_area_1"},
+        {"s_main_menu_generator_areas_3", "cell_area_2"}, {"s_main_menu_generator_areas_4", "cell_area_3"},
+        {"s_main_menu_generator_areas_5", "cell_area_4"}, {"s_main_menu_generator_areas_6", "cell_area_5"},
+        {"s_main_menu_generator_areas_7", "cell_area_any"}, {"s_main_menu_sign_fixed_cells_1", "cell_mode_0"},
+        {"s_main_menu_sign_fixed_cells_2", "cell_mode_1"}, {"s_main_menu_sign_fixed_cells_3", "cell_mode_2"},
+        {"s_main_menu_sign_fixed_cells_4", "cell_mode_3"}, {"s_main_menu_sign_fixed_cells_5", "cell_mode_4"},
+        {"s_main_menu_sign_fixed_cells_6", "cell_mode_any"}};
     std::vector<std::vector<uint8_t>> seen;
     for (const Cell& c : kCells) {
         SCOPED_TRACE(c.sprite);
-        ASSERT_TRUE(art.count(c.sprite));
-        EXPECT_EQ(art.at(c.sprite), c.art);
+        const int32_t sprite = SpriteNamed(c.sprite);
+        ASSERT_TRUE(art.count(sprite));
+        EXPECT_EQ(art.at(sprite), c.art);
         ASSERT_TRUE(Art_IsKind(c.art));
         const Picture selected = Art_Draw(c.art, 34, 25, 0, 2, 1), other = Art_Draw(c.art, 34, 25, 1, 2, 1);
         EXPECT_GT(EdgeBrightness(selected, 2), EdgeBrightness(other, 2) + 30);

@@ -985,6 +985,21 @@ TEST(GameTableAssetNumbers, RefusesANumberWhereAnAssetIsMeantAndPassesItsName) {
          "inline const Hint kGo{\"go\", 3445, game::sprite::s_hint_key_k, 22};\n"
          "inline const Hint kNone{\"none\", -4, 0, 3469};\n",
          "6:29 sprite 3445 (kGo.glyph)"},
+        {"a field named for what it holds, in a list of rows",
+         "struct Row {\n    const char* name;\n    std::function<void(int)> act;\n    double hitSound, count;\n"
+         "    int32_t object, soundLine;\n};\n"
+         "const std::vector<Row> kRows = {{\"a\", {}, 624, 3, 811, 281}, {\"b\", {}, -1, 4, 0, 7}};\n",
+         "7:43 sound 624 (kRows.hitSound) 7:51 object 811 (kRows.object)"},
+        {"a designated field after fields given in braces and a nested type",
+         "struct Effect {\n    double speed;\n};\nstruct Kind {\n    Effect wall{}, end{};\n"
+         "    struct Part {\n        double x;\n    };\n    Part part;\n    double hitSound = -1;\n};\n"
+         "constexpr Kind kKind{.wall = {.speed = 2}, .part = {3}, .hitSound = 640};\n",
+         "12:69 sound 640 (kKind.hitSound)"},
+        {"a helper called without its defaulted parameter",
+         "inline void Hiss(CInstance* self, double sound, double priority = 15) {\n"
+         "    settings::PlaySound(self, other, r, {.sound = sound, .priority = priority});\n}\n"
+         "void F() { Hiss(self, 603); Hiss(self, 604, 2); }\n",
+         "4:23 sound 603 (Hiss argument 2) 4:40 sound 604 (Hiss argument 2)"},
         {"a comparison",
          "bool F() { return Eq(Get(self, var::sprite_index), 2329) || Get(self, var::sprite_index) == 7; }\n",
          "1:52 sprite 2329 (sprite_index compared) 1:93 sprite 7 (sprite_index compared)"},

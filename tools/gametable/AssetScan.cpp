@@ -182,6 +182,43 @@ struct File {
     std::vector<std::string> includes;
 };
 
+// The type named by the tokens [b, e) of a declaration, and how many
+// containers (std::vector, std::array, ...) hold it: `std::vector<Case>` is
+// Case one level down, so its initializer's braces are walked as a list.
+struct NamedType {
+    std::string name;
+    int containers = 0;
+};
+
+bool IsKeyword(const std::string& s);
+
+NamedType TypeNamed(const File& f, int b, int e) {
+    NamedType type;
+    const auto is = [&](int k, const char* text) { return k < e && f.t[size_t(k)].text == text; };
+    for (int k = b; k < e; ++k) {
+        const Token& t = f.t[size_t(k)];
+        if (!(std::isalpha(static_cast<unsigned char>(t.text[0])) || t.text[0] == '_') || IsKeyword(t.text)) continue;
+        const bool container = t.text == "vector" || t.text == "array" || t.text == "initializer_list" || t.text == "span";
+        if (!container || !is(k + 1, "<")) {
+            type.name = t.text;
+            continue;
+        }
+        // the element type: the template's first argument
+        int depth = 1, m = k + 2, comma = -1;
+        for (; m < e && depth > 0; ++m) {
+            if (is(m, "<")) ++depth;
+            if (is(m, ">")) --depth;
+            if (is(m, ">>")) depth -= 2;
+            if (is(m, ",") && depth == 1 && comma < 0) comma = m;
+        }
+        const NamedType element = TypeNamed(f, k + 2, comma >= 0 ? comma : m - 1);
+        type.name = element.name;
+        type.containers = element.containers + 1;
+        k = m - 1;
+    }
+    return type;
+}
+
 AssetKind AliasKind(const std::string& name) {
     if (name == "SpriteIndex") return AssetKind::Sprite;
     if (name == "SoundIndex") return AssetKind::Sound;
@@ -489,7 +526,7 @@ private:
     // callers' argument is meant too. Found as the scan goes; the calls are
     // checked once no more are found.
     struct Helper {
-        size_t arity = 0;
+        size_t arity = 0, required = 0;  // its parameters, and those without a default
         std::vector<std::string> space;  // the namespaces it is defined in
         std::map<size_t, AssetKind> assets;
     };
@@ -531,6 +568,12 @@ private:
                 if (last < 0 || f.t[last].text != f.t[use].text) continue;
                 Helper& h = helpers_[file][f.t[open - 1].text];
                 h.arity = params.size();
+                h.required = 0;
+                for (const auto& [pb, pe] : params) {
+                    bool defaulted = false;
+                    for (int i = pb; i < pe; ++i) defaulted = defaulted || (f.parent[i] == f.parent[pb] && Is(f, i, "="));
+                    if (!defaulted) ++h.required;
+                }
                 h.space = Namespaces(f, open - 1);
                 if (h.assets.emplace(k, kind).second) grew_ = true;
                 return;
@@ -568,7 +611,7 @@ private:
                 const auto it = helpers_[v].find(f.t[i].text);
                 if (it == helpers_[v].end()) continue;
                 const auto args = Args(f, i + 1);
-                if (args.size() != it->second.arity) continue;
+                if (args.size() > it->second.arity || args.size() < it->second.required) continue;
                 const std::vector<std::string>& space = it->second.space;
                 bool named = qualifier.empty()
                                        ? space.size() <= here.size() && std::equal(space.begin(), space.end(), here.begin())
@@ -581,7 +624,8 @@ private:
                                       joined.compare(joined.size() - u.size(), u.size(), u) == 0);
                 if (!named) continue;
                 for (const auto& [k, kind] : it->second.assets)
-                    Value(file, args[k].first, args[k].second, kind, f.t[i].text + " argument " + std::to_string(k + 1));
+                    if (k < args.size())  // a defaulted parameter the call leaves out
+                        Value(file, args[k].first, args[k].second, kind, f.t[i].text + " argument " + std::to_string(k + 1));
                 break;
             }
         }
@@ -633,7 +677,10 @@ private:
                     if ((*fields)[m].name == f.t[eb + 1].text) k = m;
                 vb = eb + 3;
             }
-            if (k >= fields->size()) return;
+            if (k >= fields->size()) {
+                if (vb != eb) continue;  // a designated field this scan does not know: the others still count
+                return;
+            }
             const Field& field = (*fields)[k];
             std::vector<std::string> at = path;
             at.push_back(field.name);
@@ -658,8 +705,13 @@ private:
                     start = j + 1;
                     continue;
                 }
-                if (Is(f, j, "}")) {  // a member function's body ends a statement too
-                    start = j + 1;
+                if (Is(f, j, "}")) {  // a member function's or a nested type's body ends a statement too
+                    const int o = f.match[j];
+                    const bool body = o > 0 && (Is(f, o - 1, ")") || Is(f, o - 1, "const") || Is(f, o - 1, "override") ||
+                                                Is(f, o - 1, "noexcept") || Is(f, o - 1, "final"));
+                    const bool type = Is(f, start, "struct") || Is(f, start, "class") || Is(f, start, "enum") ||
+                                      Is(f, start, "union");
+                    if (body || type) start = j + 1;  // else a field's brace initializer: `Effect wall{};`
                     continue;
                 }
                 if (!Is(f, j, ";")) continue;
@@ -674,8 +726,13 @@ private:
         if (b >= e || Is(f, b, "using") || Is(f, b, "static") || Is(f, b, "friend") || Is(f, b, "enum") ||
             Is(f, b, "typedef") || Is(f, b, "template"))
             return;
-        for (int i = b; i < e; ++i)
-            if (f.parent[i] == f.parent[b] && Is(f, i, "(")) return;  // a member function
+        for (int i = b, angles = 0; i < e; ++i) {  // a member function; std::function<void(T)> is a field
+            if (f.parent[i] != f.parent[b]) continue;
+            if (Is(f, i, "<")) ++angles;
+            if (Is(f, i, ">")) --angles;
+            if (Is(f, i, ">>")) angles -= 2;
+            if (Is(f, i, "(") && angles <= 0) return;
+        }
         // the declarators, apart by the statement's own commas
         std::vector<std::pair<int, int>> parts;
         int start = b;
@@ -686,6 +743,7 @@ private:
             }
         parts.emplace_back(start, e);
         std::string type;
+        int containers = 0;
         AssetKind asset = AssetKind::None;
         for (size_t k = 0; k < parts.size(); ++k) {
             int nameAt = -1;
@@ -696,16 +754,17 @@ private:
             }
             if (nameAt < 0) return;
             if (k == 0) {
-                for (int i = parts[0].first; i < nameAt; ++i) {
-                    if (!IsIdent(f, i) || IsKeyword(f.t[i].text)) continue;
-                    type = f.t[i].text;
-                    if (AliasKind(type) != AssetKind::None) asset = AliasKind(type);
-                }
+                const NamedType named = TypeNamed(f, parts[0].first, nameAt);
+                type = named.name;
+                containers = named.containers;
+                if (AliasKind(type) != AssetKind::None) asset = AliasKind(type);
             }
             Field field;
             field.name = f.t[nameAt].text;
             field.type = type;
-            field.asset = asset;
+            // a field whose name says what it holds is checked like one typed for it
+            field.asset = asset != AssetKind::None ? asset : FieldKind(field.name);
+            field.dims = containers;
             for (int i = nameAt + 1; Is(f, i, "[") && f.match[i] > 0; i = f.match[i] + 1) ++field.dims;
             fields.push_back(field);
         }
@@ -736,14 +795,11 @@ private:
                 if (IsIdent(f, k)) first = k;
             }
             if (first < 0) first = i;
-            bool typed = false;
-            for (int k = s + 1; k < first; ++k) {
-                if (!IsIdent(f, k) || IsKeyword(f.t[k].text)) continue;
-                d.type = f.t[k].text;
-                typed = true;
-                if (AliasKind(d.type) != AssetKind::None) d.asset = AliasKind(d.type);
-            }
-            d.dims = dims;
+            const NamedType named = TypeNamed(f, s + 1, first);
+            const bool typed = !named.name.empty();
+            d.type = named.name;
+            if (AliasKind(d.type) != AssetKind::None) d.asset = AliasKind(d.type);
+            d.dims = dims + named.containers;
             if (Is(f, j, "=") && !Is(f, j + 1, "=")) {
                 d.begin = j + 1;
             } else if (Is(f, j, "{") && (typed || dims > 0) && f.match[j] > 0) {
@@ -919,6 +975,14 @@ private:
                         !Is(f, k - 1, "::"))
                         Compared(file, k, k + 1, kind, local + " (holds a " + AssetWord(kind) + ")", compare);
             }
+    }
+
+    // What a field's name says it holds: as a variable's, or `object` or a name ending in `Object`.
+    static AssetKind FieldKind(const std::string& name) {
+        const AssetKind named = NamedKind(name);
+        if (named != AssetKind::None) return named;
+        const bool object = name == "object" || (name.size() > 6 && name.compare(name.size() - 6, 6, "Object") == 0);
+        return object ? AssetKind::Object : AssetKind::None;
     }
 
     // What a name says its variable holds: `sprite` or a name ending in `Sprite`, `sound` or one ending in `Sound`.

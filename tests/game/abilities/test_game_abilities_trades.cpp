@@ -312,7 +312,7 @@ TEST(Fuser, AnArtefactAndAMissingLifeTradeEveryArtefactForOneLifeElseTheXShows) 
 TEST(Fuser, TheGaugeOfThePlayersSlotEmptiesAndAFillUnderWayStopsWithItsSound) {
     struct GaugeCase {
         const char* name;
-        double story, change, sound;
+        double story, change, playing;  // the playing fill sound's id
         // Each slot's entries of the gauge's variables (in the order of `gauge`
         // below), then its artefacts_weight_change; the sound stopped.
         const char* expected;
@@ -349,7 +349,7 @@ TEST(Fuser, TheGaugeOfThePlayersSlotEmptiesAndAFillUnderWayStopsWithItsSound) {
             }
             if (k.story < 2) {
                 Set(c, var::artefacts_weight_change, k.change, int32_t(k.story));
-                Set(c, var::artefact_fillup_sound, k.sound, int32_t(k.story));
+                Set(c, var::artefact_fillup_sound, k.playing, int32_t(k.story));
             }
             Ready(p, kFuser);
             Set(p, var::story_id, k.story);

@@ -1381,20 +1381,20 @@ TEST(RedForestBoss, EachAnimationsEndMovesTheFightOn) {
         const char* want;
     };
     const Case cases[] = {
-        {"throw wind-up", kAttack, 2178, 3, 0, 100, 0, "attack 2179 0.15 1 0"},
-        {"a throw, rocks left", kAttack, 2179, 2, 0, 100, 0, "attack 2179 0.5 7 1"},
-        {"the last throw", kAttack, 2179, 0, 0, 100, 0, "attack 2180 0.15 7 0"},
-        {"flash, crystals out", kAttack, 2181, 3, 0, 100, 0, "attack 2176 0.17 7 0"},
-        {"flash, crystals back", kAttack, 2181, 3, 1, 100, 0, "attack 2177 0.15 7 0"},
-        {"throws closed, full", kAttack, 2180, 0, 0, 61, 0, "idle 2173 0.1 0 1 | 1"},
-        {"throws closed, 60 %", kAttack, 2180, 0, 0, 60, 0, "idle 2173 0.1 0 1 | 0.75"},
-        {"throws closed, 31 %", kAttack, 2180, 0, 0, 31, 0, "idle 2173 0.1 0 1 | 0.75"},
-        {"throws closed, 30 %", kAttack, 2180, 0, 0, 30, 0, "idle 2173 0.1 0 1 | 0.5"},
-        {"throws closed, dead", kAttack, 2180, 0, 0, 0, 1, "idle 2173 0.1 0 1 | 0.5"},
-        {"crystals closed", kAttack, 2177, 0, 1, 50, 0, "idle 2173 0.1 0 1 | 18"},
-        {"crystals closed, dead", kAttack, 2177, 0, 1, 0, 1, "die 2182 0.1 0 1 | none"},
-        {"idle", kIdle, 2173, 3, 0, 100, 0, "idle 2173 0.5 7 0"},
-        {"dying", kDie, 2182, 3, 0, 0, 1, "die 2182 0 7 0 | held 3 30"},
+        {"throw wind-up", kAttack, game::sprite::s_redforest_boss_common_throw_open, 3, 0, 100, 0, "attack 2179 0.15 1 0"},
+        {"a throw, rocks left", kAttack, game::sprite::s_redforest_boss_common_throw, 2, 0, 100, 0, "attack 2179 0.5 7 1"},
+        {"the last throw", kAttack, game::sprite::s_redforest_boss_common_throw, 0, 0, 100, 0, "attack 2180 0.15 7 0"},
+        {"flash, crystals out", kAttack, game::sprite::s_redforest_boss_common_hurt, 3, 0, 100, 0, "attack 2176 0.17 7 0"},
+        {"flash, crystals back", kAttack, game::sprite::s_redforest_boss_common_hurt, 3, 1, 100, 0, "attack 2177 0.15 7 0"},
+        {"throws closed, full", kAttack, game::sprite::s_redforest_boss_common_throw_close, 0, 0, 61, 0, "idle 2173 0.1 0 1 | 1"},
+        {"throws closed, 60 %", kAttack, game::sprite::s_redforest_boss_common_throw_close, 0, 0, 60, 0, "idle 2173 0.1 0 1 | 0.75"},
+        {"throws closed, 31 %", kAttack, game::sprite::s_redforest_boss_common_throw_close, 0, 0, 31, 0, "idle 2173 0.1 0 1 | 0.75"},
+        {"throws closed, 30 %", kAttack, game::sprite::s_redforest_boss_common_throw_close, 0, 0, 30, 0, "idle 2173 0.1 0 1 | 0.5"},
+        {"throws closed, dead", kAttack, game::sprite::s_redforest_boss_common_throw_close, 0, 0, 0, 1, "idle 2173 0.1 0 1 | 0.5"},
+        {"crystals closed", kAttack, game::sprite::s_redforest_boss_common_close, 0, 1, 50, 0, "idle 2173 0.1 0 1 | 18"},
+        {"crystals closed, dead", kAttack, game::sprite::s_redforest_boss_common_close, 0, 1, 0, 1, "die 2182 0.1 0 1 | none"},
+        {"idle", kIdle, game::sprite::s_redforest_boss_common_idle, 3, 0, 100, 0, "idle 2173 0.5 7 0"},
+        {"dying", kDie, game::sprite::s_redforest_boss_common_dying, 3, 0, 0, 1, "die 2182 0 7 0 | held 3 30"},
     };
     std::vector<Sound> sounds;
     WatchSounds(run, sounds);

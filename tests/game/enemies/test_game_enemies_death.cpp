@@ -20,7 +20,7 @@ namespace builtin = game::builtin;
 using controllerstep::Num;
 
 constexpr double kDieState = game::row::EnemyDieState;
-constexpr int32_t kInert = 2;  // an object with no events: stands for what an enemy holds
+constexpr int32_t kInert = game::object::o_swamp_roots_shadow;  // an object with no events: stands for what an enemy holds
 constexpr int32_t kSmoke = game::object::o_smoke, kSmokeSmall = game::object::o_smoke_small,
                   kAcidPuddle = game::object::o_acid_puddle, kAcidPart = game::object::o_acid_part,
                   kPuffusPuddle = game::object::o_puffus_puddle, kPuffusBubble = game::object::o_puffus_bubble,

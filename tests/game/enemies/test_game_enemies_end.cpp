@@ -30,8 +30,13 @@ constexpr double kRoam = game::row::EnemyRoamState, kGoTo = game::row::EnemyGoTo
                  kRunaway = game::row::EnemyRunawayState, kAttack = game::row::EnemyAttackState,
                  kHit = game::row::EnemyHitState, kDie = game::row::EnemyDieState,
                  kTutorial = game::row::EnemyTutorialState;
-// The kind's own sprites and speeds, set apart so the report can name them.
-constexpr double kWalk = 100, kIdle = 101, kHitSprite = 102, kDead = 103, kAttackNr = 104, kAttackGo = 105;
+// The kind's own sprites and speeds, set apart so the report can name them:
+// stand-ins that no kind's rules look for.
+namespace stand_in = game::sprite;
+constexpr double kWalk = stand_in::s_graveyard_door_workshop_shadow, kIdle = stand_in::s_graveyard_door_next_area_shadow,
+                 kHitSprite = stand_in::s_graveyard_door_area_light_top,
+                 kDead = stand_in::s_graveyard_door_area_light_bottom, kAttackNr = stand_in::s_player_states_move_busy,
+                 kAttackGo = stand_in::s_graveyard_door_next_shadow;
 constexpr double kWalkSpd = 0.11, kIdleSpd = 0.12, kRoamSpd = 0.13, kAttackNrSpd = 0.14;
 constexpr double kShadowSprite = game::sprite::s_redforest_hatch_open_glow;
 // A value no branch writes, so that every write shows in the report.
@@ -112,11 +117,21 @@ struct Made {
     int32_t object;
 };
 inline const Made kMade[] = {
-    {"o_fat_fly_part", 610},   {"o_smoke", 830},         {"o_explosion_big", 602},
-    {"o_explosion_fire", 603}, {"o_explosion_ring", 607}, {"o_snowball_spider_bullet", 768},
-    {"o_spark", 771},          {"o_coin", 780},           {"o_enemy_mumble_bubble", 597},
-    {"o_stack_hit", 788},      {"o_stack_hit_fx", 789},   {"o_stack_ground_part", 781},
-    {"o_moss_projectile", 658}, {"o_Enemy", enemytest::kEnemy}, {"o_Enemy_shadow", enemytest::kEnemyShadow},
+    {"o_fat_fly_part", game::object::o_fat_fly_part},
+    {"o_smoke", game::object::o_smoke},
+    {"o_explosion_big", game::object::o_explosion_big},
+    {"o_explosion_fire", game::object::o_explosion_fire},
+    {"o_explosion_ring", game::object::o_explosion_ring},
+    {"o_snowball_spider_bullet", game::object::o_snowball_spider_bullet},
+    {"o_spark", game::object::o_spark},
+    {"o_coin", game::object::o_coin},
+    {"o_enemy_mumble_bubble", game::object::o_enemy_mumble_bubble},
+    {"o_stack_hit", game::object::o_stack_hit},
+    {"o_stack_hit_fx", game::object::o_stack_hit_fx},
+    {"o_stack_ground_part", game::object::o_stack_ground_part},
+    {"o_moss_projectile", game::object::o_moss_projectile},
+    {"o_Enemy", enemytest::kEnemy},
+    {"o_Enemy_shadow", enemytest::kEnemyShadow},
 };
 
 inline std::string Name(double v, const char* what) {
@@ -500,7 +515,7 @@ TEST(EnemyEnd, DeathSpritesPlayingOutHandOnThroughTheEnginesAnimationEnd) {
     // tenth of a frame over.
     const Playing cases[] = {
         {"kind 3 stops on its corpse frame", 3, -1, 12, "end in @4 -> dead image 1 speed 0\n"},
-        {"kind 5 bursts, then its dead sprite plays once", 5, 1690, 45,
+        {"kind 5 bursts, then its dead sprite plays once", 5, game::sprite::s_enemy_contact_dying_ring, 45,
          "end in @4 -> dead image 0 speed 0.15\nend in @38 -> dead image 1 speed 0\n"},
         {"kind 10 chains 1773, which repeats unchanged", 10, -1, 90,
          "end in @4 -> 1773 image 0 speed 0.1\nend in @45 -> 1773 image 0.1 speed 0.1\n"
@@ -551,15 +566,15 @@ TEST(EnemyEnd, DeathSpritesPlayingOutHandOnThroughTheEnginesAnimationEnd) {
 
 TEST(EnemyEnd, OnlyHitDeathAttackAndKind12RoamingEndsChangeAnything) {
     const std::vector<Case> cases = {
-        {"go-to-player", kGoTo, 12, 1813, {}, {}, "nothing"},
-        {"run away", kRunaway, 12, 1813, {}, {}, "nothing"},
-        {"tutorial", kTutorial, 12, 1813, {}, {}, "nothing"},
-        {"no state script", 0, 12, 1813, {}, {}, "nothing"},
-        {"roaming kind 3", kRoam, 3, 1813, {}, {}, "nothing"},
-        {"roaming kind 12 still 1811", kRoam, 12, 1811, {}, {}, "nothing"},
-        {"roaming kind 12 still 1812", kRoam, 12, 1812, {}, {}, "nothing"},
+        {"go-to-player", kGoTo, 12, game::sprite::s_creeping_lunger_walk, {}, {}, "nothing"},
+        {"run away", kRunaway, 12, game::sprite::s_creeping_lunger_walk, {}, {}, "nothing"},
+        {"tutorial", kTutorial, 12, game::sprite::s_creeping_lunger_walk, {}, {}, "nothing"},
+        {"no state script", 0, 12, game::sprite::s_creeping_lunger_walk, {}, {}, "nothing"},
+        {"roaming kind 3", kRoam, 3, game::sprite::s_creeping_lunger_walk, {}, {}, "nothing"},
+        {"roaming kind 12 still 1811", kRoam, 12, game::sprite::s_creeping_lunger_still, {}, {}, "nothing"},
+        {"roaming kind 12 still 1812", kRoam, 12, game::sprite::s_creeping_lunger_idle, {}, {}, "nothing"},
         {"roaming kind 12 walk sprite", kRoam, 12, kWalk, {}, {}, "nothing"},
-        {"roaming kind 12 after 1815", kRoam, 12, 1815, {}, {}, "sprite=1812 speed=0 image=0"},
+        {"roaming kind 12 after 1815", kRoam, 12, game::sprite::s_creeping_lunger_idle_b, {}, {}, "sprite=1812 speed=0 image=0"},
     };
     RunCases(cases);
 }
@@ -574,10 +589,13 @@ TEST(EnemyEnd, Kind12RoamingPicksItsNextPoseWithOneDraw) {
         const char* want;
     };
     const Outcome outcomes[] = {
-        {1813, 2, 0, "sprite=1814 speed=0.1 image=0"}, {1813, 2, 1, "sprite=1811 speed=0 image=0"},
-        {1813, 2, 2, "sprite=1811 speed=0 image=0"},   {1814, 3, 0, "sprite=1811 speed=0 image=0"},
-        {1814, 3, 1, "sprite=1815 speed=0.2 image=0"}, {1814, 3, 2, "sprite=1815 speed=0.2 image=0"},
-        {1814, 3, 3, "sprite=1815 speed=0.2 image=0"},
+        {game::sprite::s_creeping_lunger_walk, 2, 0, "sprite=1814 speed=0.1 image=0"},
+        {game::sprite::s_creeping_lunger_walk, 2, 1, "sprite=1811 speed=0 image=0"},
+        {game::sprite::s_creeping_lunger_walk, 2, 2, "sprite=1811 speed=0 image=0"},
+        {game::sprite::s_creeping_lunger_idle_a, 3, 0, "sprite=1811 speed=0 image=0"},
+        {game::sprite::s_creeping_lunger_idle_a, 3, 1, "sprite=1815 speed=0.2 image=0"},
+        {game::sprite::s_creeping_lunger_idle_a, 3, 2, "sprite=1815 speed=0.2 image=0"},
+        {game::sprite::s_creeping_lunger_idle_a, 3, 3, "sprite=1815 speed=0.2 image=0"},
     };
     enemytest::EnemyRun run;
     run.beforeStep = [&run, &outcomes](int32_t frame, CInstance* c) {
@@ -763,8 +781,8 @@ TEST(EnemyEnd, ADeathEndsOnItsCorpseFrameOrChainsTheNextSprite) {
         {"kind 5 after its burst", kDie, 5, kDead, {}, {}, "speed=0 image=1"},
         {"kind 22 after its burst", kDie, 22, kDead, {}, {}, "speed=0 image=1"},
         {"kind 10 on its dead sprite", kDie, 10, kDead, {}, {}, "sprite=1773 speed=0.1 image=0"},
-        {"kind 10 on 1774", kDie, 10, 1774, {}, {}, "speed=0 image=1"},
-        {"kind 10 on 1773", kDie, 10, 1773, {}, {}, "nothing"},
+        {"kind 10 on 1774", kDie, 10, game::sprite::s_enemy_contact_burst, {}, {}, "speed=0 image=1"},
+        {"kind 10 on 1773", kDie, 10, game::sprite::s_enemy_death_end_second, {}, {}, "nothing"},
         {"kind 10 on another sprite", kDie, 10, kHitSprite, {}, {}, "nothing"},
         {"kind 27 on its dead sprite", kDie, 27, kDead, {}, {}, "nothing"},
     };
@@ -864,19 +882,19 @@ TEST(EnemyEnd, KindsFive22And27BurstAtTheirDeathsEnd) {
     const V smokeSpeed = {{"x", &var::x}, {"y", &var::y}, {"depth", &var::depth}, {"smoke_spd", &var::smoke_spd}};
 
     const std::vector<Case> cases = {
-        {"kind 5 among ten fires", kDie, 5, 1690, {}, fatFly, fatFlyWant,
+        {"kind 5 among ten fires", kDie, 5, game::sprite::s_enemy_contact_dying_ring, {}, fatFly, fatFlyWant,
          {{"o_explosion_big", 602, at}, {"o_explosion_ring", 607, ring}}},
         // Seeded for no new fire, a count the burst among fewer never gives.
-        {"kind 5 among eleven fires", kDie, 5, 1690, {}, fatFlyCrowded, fatFlyWant,
+        {"kind 5 among eleven fires", kDie, 5, game::sprite::s_enemy_contact_dying_ring, {}, fatFlyCrowded, fatFlyWant,
          {{"o_explosion_big", 602, at}, {"o_explosion_ring", 607, ring}, {"o_explosion_fire", 603, {}}}, -1, -1,
          "fires", 0},
-        {"kind 22", kDie, 22, 1922, {}, snowball, snowballWant,
+        {"kind 22", kDie, 22, game::sprite::s_dungeon_walker_burst, {}, snowball, snowballWant,
          {{"o_snowball_spider_bullet", 768, bullet}, {"o_smoke", 830, smoke}}},
-        {"kind 22 from 359 degrees", kDie, 22, 1922, {}, snowball, snowballWant,
+        {"kind 22 from 359 degrees", kDie, 22, game::sprite::s_dungeon_walker_burst, {}, snowball, snowballWant,
          {{"o_snowball_spider_bullet", 768, bullet}, {"o_smoke", 830, smoke}}, 359, 359},
-        {"kind 27 sparkles", kDie, 27, 1974, {S(var::depth, -50)}, sparkle, sparkleWant,
+        {"kind 27 sparkles", kDie, 27, game::sprite::s_frozen_mirror_sparkle, {S(var::depth, -50)}, sparkle, sparkleWant,
          {{"o_spark", 771, spark}}},
-        {"kind 27 vanishes", kDie, 27, 1975, {}, vanish, vanishWant,
+        {"kind 27 vanishes", kDie, 27, game::sprite::s_frozen_mirror_vanish, {}, vanish, vanishWant,
          {{"o_smoke", 830, smokeSpeed}, {"o_coin", 780, at}}},
     };
     // The fires already burning: ten, then eleven.
@@ -967,20 +985,20 @@ TEST(EnemyEnd, AnAttackEndsOrGoesOnByKindAndSprite) {
          {{"o_enemy_mumble_bubble", 597, bubble}}, 99, 7},
         {"kind 9 with a bubble up", kAttack, 9, kAttackGo, voicesWithBubble, kind9Quiet,
          runOff + "120 attack_wait=1", {}, 99, 0},
-        {"kind 8 after 1716", kAttack, 8, 1716, {}, {}, "sprite=attack_nr speed=attack_nr_spd image=0 alarm7=45"},
+        {"kind 8 after 1716", kAttack, 8, game::sprite::s_surface_and_fan_surfacing, {}, {}, "sprite=attack_nr speed=attack_nr_spd image=0 alarm7=45"},
         {"kind 8 after attack_go", kAttack, 8, kAttackGo, {}, {}, "sprite=idle speed=idle_spd image=0 alarm7=60"},
-        {"kind 8 after 1717", kAttack, 8, 1717, {}, {},
+        {"kind 8 after 1717", kAttack, 8, game::sprite::s_surface_and_fan_burrowing, {}, {},
          "state=618 sprite=idle speed=idle_spd visible=0 runaway=1 alarm5=120 attack_wait=1 stage=0 shadow.visible=0"},
         {"kind 8 after another", kAttack, 8, kAttackNr, {}, {}, "nothing"},
-        {"kind 11 after 1794", kAttack, 11, 1794, {}, {},
+        {"kind 11 after 1794", kAttack, 11, game::sprite::s_arc_jump_landing, {}, {},
          "state=616 sprite=idle speed=idle_spd image=0 attack_wait=1 switch_attack_frame=1 jump_loc=0 jump_down_on=0"},
         {"kind 11 after another", kAttack, 11, kAttackGo, {}, {}, "nothing"},
-        {"kind 13 after 1801", kAttack, 13, 1801, {}, {}, "sprite=attack_nr image=0"},
-        {"kind 13 after 1802", kAttack, 13, 1802, {}, {{'i', 3}}, "sprite=idle speed=idle_spd image=$0"},
+        {"kind 13 after 1801", kAttack, 13, game::sprite::s_roll_and_shoot_curl_up, {}, {}, "sprite=attack_nr image=0"},
+        {"kind 13 after 1802", kAttack, 13, game::sprite::s_roll_and_shoot_uncurl, {}, {{'i', 3}}, "sprite=idle speed=idle_spd image=$0"},
         {"kind 13 after another", kAttack, 13, kAttackGo, {}, {}, "nothing"},
-        {"kind 14 after 1830", kAttack, 14, 1830, {}, {}, "sprite=attack_nr image=0"},
-        {"kind 14 after 1831", kAttack, 14, 1831, {}, {{'i', 3}}, run14 + "72 attack_wait=1 attack_stage=0"},
-        {"kind 14 after 1831, hard", kAttack, 14, 1831, {S(var::difficulty, 2)}, {{'i', 3}},
+        {"kind 14 after 1830", kAttack, 14, game::sprite::s_burrowing_snapper_attack, {}, {}, "sprite=attack_nr image=0"},
+        {"kind 14 after 1831", kAttack, 14, game::sprite::s_burrowing_snapper_attack_wind_up, {}, {{'i', 3}}, run14 + "72 attack_wait=1 attack_stage=0"},
+        {"kind 14 after 1831, hard", kAttack, 14, game::sprite::s_burrowing_snapper_attack_wind_up, {S(var::difficulty, 2)}, {{'i', 3}},
          run14 + "42 attack_wait=1 attack_stage=0"},
         {"kind 21 after attack_nr", kAttack, 21, kAttackNr, {}, {}, "attack_now=1"},
         {"kind 21 after attack_go", kAttack, 21, kAttackGo, {}, {}, "state=616 sprite=walk speed=roam_spd image=0 walking=1"},
@@ -988,9 +1006,9 @@ TEST(EnemyEnd, AnAttackEndsOrGoesOnByKindAndSprite) {
         {"kind 24 slams", kAttack, 24, kAttackGo, {}, stackerDraws, stacker,
          {{"o_stack_hit", 788, hit}, {"o_stack_hit_fx", 789, fx}, {"o_stack_ground_part", 781, at}}},
         {"kind 24 after another", kAttack, 24, kAttackNr, {}, {}, "nothing"},
-        {"kind 26 shoots", kAttack, 26, 1966, {S(var::dir, 90), S(var::image_xscale, -1)}, mossDraws, moss,
+        {"kind 26 shoots", kAttack, 26, game::sprite::s_rift_volley_shooter_attack, {S(var::dir, 90), S(var::image_xscale, -1)}, mossDraws, moss,
          {{"o_moss_projectile", 658, shot}}},
-        {"kind 26 after its last shot", kAttack, 26, 1966, {S(var::moss_bullets_num, 2)}, {},
+        {"kind 26 after its last shot", kAttack, 26, game::sprite::s_rift_volley_shooter_attack, {S(var::moss_bullets_num, 2)}, {},
          "state=618 sprite=walk speed=walk_spd image=0 runaway=1 alarm5=36 attack_wait=1 attack_now=0"},
         {"kind 26 after another", kAttack, 26, kAttackGo, {}, {}, "nothing"},
     };

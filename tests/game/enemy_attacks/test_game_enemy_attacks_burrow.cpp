@@ -153,7 +153,7 @@ TEST(EnemyAttackFlee, FleesFromTheNearerOfTheFirstTwoPlayersThatIsNotDying) {
                 Set(e, var::dir, 33);
                 Set(e, var::dir_set, 0);
                 Set(e, var::runaway, 0);
-                Set(e, var::walk, 1700);
+                Set(e, var::walk, game::sprite::s_fan_spitter_walk);
                 Set(e, var::sprite_index, game::sprite::s_fan_spitter_attack);
                 Set(e, var::enemy_img_walk_spd, 0.35);
                 Set(e, var::delta_image_speed, 0.9);
@@ -290,8 +290,8 @@ TEST(EnemyAttackSparkShot, OneSlugPerWindUpAimedWhereThePlayerIsAtTheShot) {
                 continue;
             }
             Set(e, var::enemy_lives, 10);
-            Set(e, var::attack_nr, 1700);
-            Set(e, var::attack_go, 1701);
+            Set(e, var::attack_nr, game::sprite::s_fan_spitter_walk);
+            Set(e, var::attack_go, game::sprite::s_fan_spitter_attack);
             Set(e, var::enemy_img_attack_nr_spd, 0.11);
             Set(e, var::enemy_img_attack_spd, 0.2);
             Set(e, var::enemy_damage, 2);
@@ -391,7 +391,7 @@ TEST(EnemyAttackSparkShot, PicksARandomPlayerAndFiresNothingWithoutOne) {
                 Place(run.PlayerIn(0), 300, 135);
                 Place(run.PlayerIn(1), 240, 35);
                 if (CInstance* p1 = run.PlayerIn(1)) Set(p1, var::player_lives, k.lives1);
-                Set(e, var::attack_go, 1701);
+                Set(e, var::attack_go, game::sprite::s_fan_spitter_attack);
                 Set(e, var::state, kAttack);
                 Set(e, var::attack_wait, 0);
                 Set(e, var::attack_now, 1);
@@ -572,7 +572,7 @@ constexpr double kSurfaceSound1 = game::sound::snd_frozen_mirror_mumble_1,
                  kSurfaceSound2 = game::sound::snd_frozen_mirror_mumble_2;
 constexpr int32_t kDirtPart = game::object::o_snapper_dirt_part;
 constexpr int32_t kWall = game::object::o_shop_wall_00;         // a 16 x 16 wall from its top-left corner
-constexpr double kBurrowWalk = 1700, kBurrowWalkSpd = 0.31;
+constexpr double kBurrowWalk = game::sprite::s_fan_spitter_walk, kBurrowWalkSpd = 0.31;
 
 // A kind 14 set up for the case: standing at the test's place, its own walk
 // look set apart, its speed the case's.
@@ -848,7 +848,7 @@ TEST(EnemyAttackBurrow, SnapsAtOverlappingPlayersWhileVulnerableAndSinksSafe) {
          "invincible=1 shadow=0 stage=2 hits: none ss_amp=0"},
         {"sinking at frame 1, already safe", kSinking, 1, 2, {240, 130}, 1, 0, false, false,
          "invincible=0 shadow=1 stage=2 hits: none ss_amp=0"},
-        {"another sprite", 1700, 4, 0, {240, 130}, 1, 0, false, false,
+        {"another sprite", game::sprite::s_fan_spitter_walk, 4, 0, {240, 130}, 1, 0, false, false,
          "invincible=0 shadow=1 stage=0 hits: none ss_amp=0"},
     };
     enemytest::EnemyRun run;

@@ -40,7 +40,7 @@ constexpr int32_t kEnemy = game::object::o_Enemy, kSmoke = game::object::o_smoke
                   kAcidPuddle = game::object::o_acid_puddle, kCritical = game::object::o_ability_critical,
                   kWall = game::object::o_swamp_wall_00, kCoin = game::object::o_coin, kKey = game::object::o_key,
                   kHearth = game::object::o_hearth, kItem = game::object::o_item;
-constexpr int32_t kInert = 2;  // an object with no events: stands for a companion or a non-player
+constexpr int32_t kInert = game::object::o_swamp_roots_shadow;  // an object with no events: stands for a companion or a non-player
 
 using gametest::Find;
 inline bool Exists(double id) { return Find(id) != nullptr && !Find(id)->IsMarked(); }

@@ -74,43 +74,43 @@ struct Kind {
     bool rangeBeforeDepth = false;
 };
 
-const Kind kTurnip{"turnip", 811, game::event::o_turnip_bullet_Step_0, 812, 1.8, {621, 622, 623}, 624,
+const Kind kTurnip{"turnip", game::object::o_turnip_bullet, game::event::o_turnip_bullet_Step_0, 812, 1.8, {621, 622, 623}, game::sound::snd_enemy_bullet_hit,
                    First::kTurnsAndFlies, 0, 3, Angle::kDir, 0.4, false, 4, false, false, true,
                    "spd 1.8 dir 0 first 1 damage 0 knock 0 0 owner -1 paused 0 image speed 0 angle 0 range unset"};
-const Kind kFakePenguin{"fake penguin", 608, game::event::o_fake_penguin_bullet_Step_0, 609, 1.5, {610}, 611,
+const Kind kFakePenguin{"fake penguin", game::object::o_fake_penguin_bullet, game::event::o_fake_penguin_bullet_Step_0, 609, 1.5, {610}, game::sound::snd_fake_penguin_bullet_hit,
                         First::kNothing, 0, 0, Angle::kAsMade, 0.4, false, 4, true, false, true,
                         "spd 1.5 dir 0 first unset damage 0 knock 0 0 owner -1 paused 0 image speed 0.2 angle 0 "
                         "range unset"};
-const Kind kCrystalSnail{"crystal snail", 498, game::event::o_crystal_snail_bullet_Step_0, 499, 2, {641, 642, 643},
-                         640, First::kNothing, 0, 0, Angle::kAsMade, 0.5, false, 4, false, false, true,
+const Kind kCrystalSnail{"crystal snail", game::object::o_crystal_snail_bullet, game::event::o_crystal_snail_bullet_Step_0, 499, 2, {641, 642, 643},
+                         game::sound::snd_crystal_snail_bullet_hit, First::kNothing, 0, 0, Angle::kAsMade, 0.5, false, 4, false, false, true,
                          "spd 2 dir 0 first unset damage 0 knock 0 0 owner -1 paused 0 image speed 0.4 angle 0 "
                          "range unset"};
-const Kind kScarlet{"scarlet", 759, game::event::o_scarlet_bullet_Step_0, 760, 3, {665, 666, 667}, 664,
+const Kind kScarlet{"scarlet", game::object::o_scarlet_bullet, game::event::o_scarlet_bullet_Step_0, 760, 3, {665, 666, 667}, game::sound::snd_scarlet_bullet_hit,
                     First::kNothing, 0, 0, Angle::kAsMade, 0.5, true, 4, false, false, true,
                     "spd 3 dir 0 first unset damage 0 knock 0 0 owner -1 paused 0 image speed 0.4 angle 0 "
                     "range unset"};
-const Kind kSpur{"spur", 778, game::event::o_spur_bullet_Step_0, 779, 1.7, {756}, 755, First::kOnlyTurns, 0, 7,
+const Kind kSpur{"spur", game::object::o_spur_bullet, game::event::o_spur_bullet_Step_0, 779, 1.7, {756}, game::sound::snd_charge_1, First::kOnlyTurns, 0, 7,
                  Angle::kDir, 0.4, false, 4, true, false, true,
                  "spd 1.7 dir 0 first 1 damage 0 knock 0 0 owner -1 paused 0 image speed 0 angle 0 range unset"};
-const Kind kMoss{"moss", 658, game::event::o_moss_projectile_Step_0, 659, 1.1, {865, 866, 867}, 864,
+const Kind kMoss{"moss", game::object::o_moss_projectile, game::event::o_moss_projectile_Step_0, 659, 1.1, {865, 866, 867}, game::sound::snd_moss_projectile_hit,
                  First::kNothing, 0, 0, Angle::kAsMade, 0.5, false, 8, false, false, true,
                  "spd 1.1 dir 0 first unset damage 0 knock 0 0 owner -1 paused 0 image speed 0.3 angle 0 "
                  "range unset"};
-const Kind kSparkSlug{"spark slug", 772, game::event::o_spark_slug_bullet_Step_0, 774, 1.5, {817}, 816,
+const Kind kSparkSlug{"spark slug", game::object::o_spark_slug_bullet, game::event::o_spark_slug_bullet_Step_0, 774, 1.5, {817}, game::sound::snd_spark_slug_bullet_hit,
                       First::kNothing, 0, 0, Angle::kAsMade, 0.3, false, 4, false, false, true,
                       "spd 1.5 dir 0 first unset damage 0 knock 0 0 owner -1 paused 0 image speed 0.3 angle 0 "
                       "range unset"};
-const Kind kRat{"rat", 708, game::event::o_rat_bullet_Step_0, 710, 1.5, {811}, 810, First::kNothing, 0, 0,
+const Kind kRat{"rat", game::object::o_rat_bullet, game::event::o_rat_bullet_Step_0, 710, 1.5, {811}, game::sound::snd_charge_3, First::kNothing, 0, 0,
                 Angle::kBack, 0.4, false, 4, true, false, true,
                 "spd 1.5 dir 0 first unset damage 0 knock 0 0 owner -1 paused 0 image speed 0.2 angle 0 range 200",
-                200, 709, 0.4, 811, true};
-const Kind kDart{"dart", 500, game::event::o_dart_bullet_Step_0, 501, 7, {778}, 624, First::kTurnsAndFlies, 0, 3,
+                200, 709, 0.4, game::sound::snd_rat_bullet_wall, true};
+const Kind kDart{"dart", game::object::o_dart_bullet, game::event::o_dart_bullet_Step_0, 501, 7, {778}, game::sound::snd_enemy_bullet_hit, First::kTurnsAndFlies, 0, 3,
                  Angle::kBack, 0.3, false, 4, false, true, true,
                  "spd 7 dir 0 first 1 damage 0 knock 0 0 owner -1 paused 0 image speed 0 angle 0 range unset"};
-const Kind kPuffus{"puffus", 704, game::event::o_puffus_bullet_Step_0, 706, 4, {722, 723, 724}, 624,
+const Kind kPuffus{"puffus", game::object::o_puffus_bullet, game::event::o_puffus_bullet_Step_0, 706, 4, {722, 723, 724}, game::sound::snd_enemy_bullet_hit,
                    First::kOnlyTurns, 180, 5, Angle::kDir, 0.3, false, 4, true, false, false,
                    "spd 4 dir 0 first 1 damage 0 knock 1 0.1 owner -1 paused 0 image speed 0.5 angle 0 range 100",
-                   100, 705, 0.3, 725, false};
+                   100, 705, 0.3, game::sound::snd_puffus_bullet_range_end, false};
 
 inline std::string V(CInstance* i, const VariableRefEntry& v, int32_t element = NoArrayIndex) {
     script::Value value;

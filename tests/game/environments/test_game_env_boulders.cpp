@@ -264,7 +264,7 @@ struct ContactRun : enemytest::EnemyRun {
         CInstance* far = QuietWall(c, game::sprite::s_dungeon_wall_b_left_2, 500, 300);
         int32_t slot = 0;
         for (int32_t i = 0; i < kContactCases; ++i) {
-            boulders[i] = Boulder(c, far, 0, 398, LaneX(i) - 1, LaneY(i));
+            boulders[i] = Boulder(c, far, 0, game::sprite::s_dungeon_walls_boulder_facings_emerging_1, LaneX(i) - 1, LaneY(i));
             const Who w = kContacts[i].who;
             if (IsPlayer(w)) {
                 CInstance* p = PlayerIn(slot++);
@@ -285,7 +285,7 @@ struct ContactRun : enemytest::EnemyRun {
         }
         // No owner: it neither moves nor hurts the player standing on it.
         CInstance* p = PlayerIn(slot);
-        inert = Boulder(c, nullptr, 0, 398, LaneX(kContactCases), LaneY(kContactCases));
+        inert = Boulder(c, nullptr, 0, game::sprite::s_dungeon_walls_boulder_facings_emerging_1, LaneX(kContactCases), LaneY(kContactCases));
         if (p && inert) {
             runstatetest::AtRestInMoveState(p, LaneX(kContactCases), LaneY(kContactCases));
             Set(p, var::player_lives, 100);
@@ -452,22 +452,22 @@ TEST(EnvBoulders, LevelObjectsBreakABoulderClearOfItsWallUnlessItSmashesABreakab
             Lane lane;
             const std::string n = k.name;
             if (n == "pair") {
-                lane.boulders = {Boulder(c, far, 0, 398, x, y), Boulder(c, far, 180, 396, x + 12, y)};
+                lane.boulders = {Boulder(c, far, 0, game::sprite::s_dungeon_walls_boulder_facings_emerging_1, x, y), Boulder(c, far, 180, game::sprite::s_dungeon_walls_boulder_facings_emerging_3, x + 12, y)};
             } else if (n == "stone wall") {
                 Make(c, kStoneWall, x - 8, y - 8);
-                lane.boulders = {Boulder(c, far, 0, 398, x - 1, y)};
+                lane.boulders = {Boulder(c, far, 0, game::sprite::s_dungeon_walls_boulder_facings_emerging_1, x - 1, y)};
             } else if (n == "own wall and a stone wall") {
                 CInstance* own = QuietWall(c, game::sprite::s_dungeon_wall_b_left_2, x - 8, y - 8);
                 Make(c, kStoneWall, x - 8, y - 8);
-                lane.boulders = {Boulder(c, own, 0, 398, x - 1, y)};
+                lane.boulders = {Boulder(c, own, 0, game::sprite::s_dungeon_walls_boulder_facings_emerging_1, x - 1, y)};
             } else if (n == "crate") {
                 lane.crates = {Id(Make(c, kWood, x - 8, y - 8))};
-                lane.boulders = {Boulder(c, far, 90, 402, x, y + 1)};
+                lane.boulders = {Boulder(c, far, 90, game::sprite::s_dungeon_walls_boulder_facings_emerging_2, x, y + 1)};
             } else if (n == "two crates") {
                 lane.crates = {Id(Make(c, kWood, x - 8, y - 8)), Id(Make(c, kWood, x - 8, y - 8))};
-                lane.boulders = {Boulder(c, far, 0, 398, x - 1, y)};
+                lane.boulders = {Boulder(c, far, 0, game::sprite::s_dungeon_walls_boulder_facings_emerging_1, x - 1, y)};
             } else {
-                lane.boulders = {Boulder(c, far, 0, 398, x - 1, y)};
+                lane.boulders = {Boulder(c, far, 0, game::sprite::s_dungeon_walls_boulder_facings_emerging_1, x - 1, y)};
             }
             for (CInstance* b : lane.boulders) lane.ids.push_back(b ? double(b->id) : -1);
             lanes->push_back(lane);

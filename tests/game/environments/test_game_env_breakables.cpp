@@ -346,7 +346,9 @@ struct DebrisRun {
             double sprite;  // 0: as its Create chose
         };
         static const Decor kDecor[] = {{kRoots, 0},      {kBush, 0},        {kForestPlant, 0},
-                                       {kLakePlant, 338}, {kLakePlant, 339}, {kLakePlant, 340}};
+                                       {kLakePlant, game::sprite::s_driedoutlake_plant_look_1},
+                                       {kLakePlant, game::sprite::s_driedoutlake_plant_look_2},
+                                       {kLakePlant, game::sprite::s_driedoutlake_plant_look_3}};
         run.beforeStep = [this](int32_t frame, CInstance* c) {
             SetGlobal(var::paused, frame >= kPauseFrom && frame < kPauseTo ? 1 : 0);
             if (frame == kBreak || frame == kPauseFrom) {

@@ -376,7 +376,9 @@ TEST(EnvironmentCatalogue, TheAnimatedDecorStartsOnARandomFrameAndAnimatesAtItsS
         double speed;
         double lastFrame;
     };
-    const std::vector<Kind> kinds = {{81, 0.25, 40}, {88, 0.25, 3}, {34, 0.17, 3}};
+    const std::vector<Kind> kinds = {{game::object::o_graveyard_wall_skeleton, 0.25, 40},
+                                     {game::object::o_graveyard_big_4x2_00, 0.25, 3},
+                                     {game::object::o_swamp_big_2x2_02, 0.17, 3}};
     constexpr int32_t kCopies = 12;
     runstatetest::LevelRun run;
     std::map<int32_t, std::vector<double>> ids;

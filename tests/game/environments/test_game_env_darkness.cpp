@@ -54,18 +54,18 @@ struct Source {
     double sprite, dx, dy;
 };
 constexpr Source kSources[] = {
-    {object::o_Player, 470, 0, 0},
-    {object::o_dungeon_wall_glowing_plant_00, 467, 5, 0},
-    {object::o_dungeon_wall_glowing_plant_01, 467, 8, 2},
-    {object::o_dungeon_wall_glowing_plant_02, 467, 8, 0},
-    {object::o_dungeon_big_2x2_01, 467, 12, -2},
-    {object::o_dungeon_big_2x2_02, 467, 13, 1},
-    {object::o_dungeon_big_2x2_03, 467, 19, 4},
-    {object::o_door, 468, 16, 16},
-    {object::o_explosion_ring, 469, 0, 0},
-    {object::o_duplicate_enemy_glow, 469, 0, 0},
-    {object::o_dungeon_boss_hole, 469, 0, 0},
-    {object::o_dungeon_boss_tail, 467, 0, -12},
+    {object::o_Player, game::sprite::s_dungeon_dark_player_hole, 0, 0},
+    {object::o_dungeon_wall_glowing_plant_00, game::sprite::s_dungeon_dark_plant_hole, 5, 0},
+    {object::o_dungeon_wall_glowing_plant_01, game::sprite::s_dungeon_dark_plant_hole, 8, 2},
+    {object::o_dungeon_wall_glowing_plant_02, game::sprite::s_dungeon_dark_plant_hole, 8, 0},
+    {object::o_dungeon_big_2x2_01, game::sprite::s_dungeon_dark_plant_hole, 12, -2},
+    {object::o_dungeon_big_2x2_02, game::sprite::s_dungeon_dark_plant_hole, 13, 1},
+    {object::o_dungeon_big_2x2_03, game::sprite::s_dungeon_dark_plant_hole, 19, 4},
+    {object::o_door, game::sprite::s_dungeon_dark_door_hole, 16, 16},
+    {object::o_explosion_ring, game::sprite::s_dungeon_dark_blast_hole, 0, 0},
+    {object::o_duplicate_enemy_glow, game::sprite::s_dungeon_dark_blast_hole, 0, 0},
+    {object::o_dungeon_boss_hole, game::sprite::s_dungeon_dark_blast_hole, 0, 0},
+    {object::o_dungeon_boss_tail, game::sprite::s_dungeon_dark_plant_hole, 0, -12},
 };
 
 inline std::string Row(double x, double y, double sprite, double scale) {
@@ -415,14 +415,14 @@ struct PlantCase {
     double dx, dy;  // where a big plant's bugs gather from its origin
 };
 constexpr PlantCase kPlantCases[] = {
-    {object::o_dungeon_wall_glowing_plant_00, true, 437, "glow 440 colour 0 bugs 394x6 stages ok placed ok", 8, 0},
-    {object::o_dungeon_wall_glowing_plant_01, true, 438, "glow 441 colour 0 bugs 394x6 stages ok placed ok", 8, 0},
-    {object::o_dungeon_wall_glowing_plant_02, true, 439, "glow 442 colour 1 bugs 393x6 stages ok placed ok", 8, 0},
-    {object::o_dungeon_wall_glowing_plant_00, true, 454, "glow 442 colour 1 bugs 393x6 stages ok placed ok", 8, 0},
-    {object::o_dungeon_big_2x2_01, false, 454, "glow none colour 0 bugs 394x6 stages ok placed ok", 12, -1},
-    {object::o_dungeon_big_2x2_02, false, 455, "glow none colour 1 bugs 393x6 stages ok placed ok", 13, 1},
-    {object::o_dungeon_big_2x2_03, false, 456, "glow none colour 0 bugs 394x6 stages ok placed ok", 18, 4},
-    {object::o_dungeon_big_2x2_01, false, 437, "glow none colour 1 bugs 393x6 stages ok placed ok", 13, 1},
+    {object::o_dungeon_wall_glowing_plant_00, true, game::sprite::s_dungeon_walls_glowing_plant_00, "glow 440 colour 0 bugs 394x6 stages ok placed ok", 8, 0},
+    {object::o_dungeon_wall_glowing_plant_01, true, game::sprite::s_dungeon_walls_glowing_plant_01, "glow 441 colour 0 bugs 394x6 stages ok placed ok", 8, 0},
+    {object::o_dungeon_wall_glowing_plant_02, true, game::sprite::s_dungeon_walls_glowing_plant_02, "glow 442 colour 1 bugs 393x6 stages ok placed ok", 8, 0},
+    {object::o_dungeon_wall_glowing_plant_00, true, game::sprite::s_dungeon_big_2x2_01_2, "glow 442 colour 1 bugs 393x6 stages ok placed ok", 8, 0},
+    {object::o_dungeon_big_2x2_01, false, game::sprite::s_dungeon_big_2x2_01_2, "glow none colour 0 bugs 394x6 stages ok placed ok", 12, -1},
+    {object::o_dungeon_big_2x2_02, false, game::sprite::s_dungeon_big_2x2_02_2, "glow none colour 1 bugs 393x6 stages ok placed ok", 13, 1},
+    {object::o_dungeon_big_2x2_03, false, game::sprite::s_dungeon_big_2x2_03_2, "glow none colour 0 bugs 394x6 stages ok placed ok", 18, 4},
+    {object::o_dungeon_big_2x2_01, false, game::sprite::s_dungeon_walls_glowing_plant_00, "glow none colour 1 bugs 393x6 stages ok placed ok", 13, 1},
 };
 
 // A bug's life: its sub-image's changes as (steps after it was sent out,

@@ -43,7 +43,7 @@ constexpr int32_t kBush = game::object::o_rift_bush, kBushShadow = game::object:
 constexpr int32_t kWood = game::object::o_dungeon_wood;
 constexpr int32_t kCoin = game::object::o_coin, kKey = game::object::o_key, kHeart = game::object::o_hearth;
 constexpr double kGameState = game::row::GameState, kLoadingState = game::row::LoadingState;
-constexpr double kAppear = game::sprite::s_rift_portal, kOpen = 488, kOpening = 491,
+constexpr double kAppear = game::sprite::s_rift_portal, kOpen = game::sprite::s_rift_portal_open, kOpening = 491,
                  kClosing = game::sprite::s_rift_portal_closing;
 
 inline bool Exists(CInstance* by, double id) {
@@ -382,8 +382,8 @@ TEST(RiftPortal, OtherStagesAndSpritesChangeNothing) {
             {"alarm stage 5", kOpen, 5, 0, game::row::RiftPortalAlarm0},
             {"alarm stage -1", kOpen, -1, 0, game::row::RiftPortalAlarm0},
             {"alarm stage 2.5", kOpen, 2.5, 0, game::row::RiftPortalAlarm0},
-            {"end sprite 487", 487, 4, 1, game::row::RiftPortalEnd},
-            {"end sprite 492", 492, 4, 1, game::row::RiftPortalEnd},
+            {"end sprite 487", game::sprite::s_rift_door_area_light_bottom, 4, 1, game::row::RiftPortalEnd},
+            {"end sprite 492", game::sprite::s_rift_rain_drop, 4, 1, game::row::RiftPortalEnd},
             {"end open not closing", kOpen, 4, 0, game::row::RiftPortalEnd},
             {"alarm stage 4", kOpen, 4, 0, game::row::RiftPortalAlarm0},
         };

@@ -24,7 +24,7 @@ using namespace framebullet::shorthand;
 constexpr int32_t kBit = game::object::o_bullet_bit;
 constexpr int32_t kWane = game::object::o_bullet_wane;
 constexpr int32_t kFireball = game::object::o_bullet_fireball_blaster;
-constexpr double kHitSound = 80, kEnvSound = 81;  // what the scenes' guns give
+constexpr double kHitSound = game::sound::snd_duck_enter_through_door, kEnvSound = game::sound::snd_duck_jumps_out_hatch;  // what the scenes' guns give
 const std::string kHeard = "sound=80 priority=12 loop=0 pitch=-1\n";
 const std::string kEnv = "sound=81 priority=12 loop=0 pitch=-1\n";
 

@@ -25,8 +25,8 @@ constexpr int32_t kGolden = game::object::o_bullet_golden_gun;
 constexpr int32_t kHit = game::object::o_bullet_golden_gun_hit;
 constexpr int32_t kParticle = game::object::o_bullet_golden_gun_particle;
 constexpr int32_t kWallPiece = game::object::o_bullet_golden_gun_wall;
-constexpr double kGunHit = 472, kGunStop = 473;    // the golden gun's own bullet sounds
-constexpr double kCoinHit = 474, kCoinStop = 475;  // a coin bullet's
+constexpr double kGunHit = 472, kGunStop = game::sound::snd_golden_gun_wall;    // the golden gun's own bullet sounds
+constexpr double kCoinHit = 474, kCoinStop = game::sound::snd_golden_gun_coin_stop;  // a coin bullet's
 constexpr double kGoldSprite = game::sprite::s_golden_gun_coin;
 
 inline void Coins(CInstance* p, double n) { SetGlobal(var::inv_coins, n, int32_t(Get(p, var::player_number))); }

@@ -525,12 +525,12 @@ struct Weapon {
 // before its first step: it runs 13 steps, moving in the last 12.
 TEST(BulletsMelee, ARealPlayersSwingOfEachMeleeWeaponMovesHurtsAnEnemyOnItsLineOnceAndEndsWithItsAnimation) {
     const Weapon weapons[] = {
-        {"crowbar", 31, kCrowbar, game::event::o_bullet_crowbar_Step_0, game::event::o_bullet_crowbar_Destroy_0, 511, 2,
+        {"crowbar", 31, kCrowbar, game::event::o_bullet_crowbar_Step_0, game::event::o_bullet_crowbar_Destroy_0, game::sound::snd_crowbar_hit, 2,
          4},
-        {"pickaxe", 32, kPickaxe, game::event::o_bullet_pickaxe_Step_0, game::event::o_bullet_pickaxe_Destroy_0, 513, 6,
+        {"pickaxe", 32, kPickaxe, game::event::o_bullet_pickaxe_Step_0, game::event::o_bullet_pickaxe_Destroy_0, game::sound::snd_pickaxe_hit, 6,
          5},
-        {"chain", 33, kChain, game::event::o_bullet_chain_Step_0, game::event::o_bullet_chain_Destroy_0, 515, 2, 3.5},
-        {"mace", 34, kMace, game::event::o_bullet_mace_Step_0, game::event::o_bullet_mace_Destroy_0, 517, 8, 5},
+        {"chain", 33, kChain, game::event::o_bullet_chain_Step_0, game::event::o_bullet_chain_Destroy_0, game::sound::snd_chain_hit, 2, 3.5},
+        {"mace", 34, kMace, game::event::o_bullet_mace_Step_0, game::event::o_bullet_mace_Destroy_0, game::sound::snd_mace_hit, 8, 5},
     };
     constexpr int32_t kFirstPress = 5, kEach = 30;
     MeleeRun run;

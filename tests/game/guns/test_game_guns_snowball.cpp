@@ -96,7 +96,10 @@ TEST(BulletsSnowball, ANewChunkDrawsItsSpriteDirectionAndSpinAndStandsStillAtIts
     struct ChunkCase {
         double sprite, dir, sign, spin;
     };
-    const ChunkCase cases[] = {{5280, 0, 1, 2}, {5282, 17, -1, 2.5}, {5283, 359, 1, 3.99}, {5281, 200, -1, 3}};
+    const ChunkCase cases[] = {{game::sprite::s_snowball_cannon_chunk_0, 0, 1, 2},
+                               {game::sprite::s_snowball_cannon_chunk_2, 17, -1, 2.5},
+                               {game::sprite::s_snowball_cannon_chunk_3, 359, 1, 3.99},
+                               {game::sprite::s_snowball_cannon_chunk_1, 200, -1, 3}};
     const framebullet::FieldList fields = {&var::pause_started, &var::sprite_index, &var::spd,
                                             &var::dir,           &var::rot_spd,      &var::s_spd,
                                             &var::image_xscale,  &var::image_yscale, &var::image_angle};
@@ -252,10 +255,10 @@ TEST(BulletsSnowball, ASnowballShedsAChunkEachStepItStartsBeyondPartDistFromTheL
     struct ChunkDraws {
         double dx, dy, sprite, dir, sign, spin, next;
     };
-    const ChunkDraws chunks[] = {{-3, 3, 5281, 90, -1, 2.5, 8},
-                                 {0, -2, 5282, 180, 1, 3.5, 15},
-                                 {3, 0, 5283, 0, 1, 2, 12},
-                                 {1, 1, 5280, 359, -1, 3.9, 9}};
+    const ChunkDraws chunks[] = {{-3, 3, game::sprite::s_snowball_cannon_chunk_1, 90, -1, 2.5, 8},
+                                 {0, -2, game::sprite::s_snowball_cannon_chunk_2, 180, 1, 3.5, 15},
+                                 {3, 0, game::sprite::s_snowball_cannon_chunk_3, 0, 1, 2, 12},
+                                 {1, 1, game::sprite::s_snowball_cannon_chunk_0, 359, -1, 3.9, 9}};
     SnowRun run;
     int32_t steps = 0;
     double id = -1;

@@ -30,7 +30,7 @@ constexpr int32_t kSpark = game::object::o_bullet_blitz_part;
 constexpr int32_t kSplit = game::object::o_bullet_blitz_split;
 constexpr int32_t kBlitzGround = game::object::o_bullet_blitz_hit_ground;
 constexpr int32_t kBlitzWall = game::object::o_bullet_blitz_hit_wall;
-constexpr double kHitSound = 80, kEndSound = 81;  // what the scenes' guns give
+constexpr double kHitSound = game::sound::snd_duck_enter_through_door, kEndSound = game::sound::snd_duck_jumps_out_hatch;  // what the scenes' guns give
 constexpr double kBounceSound = game::sound::snd_void_bounce;
 
 using VoidBlitzRun =

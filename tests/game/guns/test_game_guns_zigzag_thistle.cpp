@@ -29,7 +29,7 @@ constexpr int32_t kShadow = game::object::o_bullet_thistle_shadow;
 constexpr int32_t kSecond = game::object::o_bullet_2_thistle;
 constexpr int32_t kNailWall = game::object::o_bullet_nail_gun_hit_wall;
 constexpr int32_t kNailGround = game::object::o_bullet_nail_gun_hit_ground;
-constexpr double kHitSound = 80, kEndSound = 81;  // what the scenes' guns give
+constexpr double kHitSound = game::sound::snd_duck_enter_through_door, kEndSound = game::sound::snd_duck_jumps_out_hatch;  // what the scenes' guns give
 constexpr double kSecondHit = game::sound::snd_thistle_hit, kSecondWall = game::sound::snd_thistle_wall_2;
 constexpr double kBurstSound = game::sound::snd_thistle_burst;
 

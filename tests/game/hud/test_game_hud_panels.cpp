@@ -82,7 +82,7 @@ struct PanelCase {
 };
 
 std::vector<PanelCase> PanelCases() {
-    const Shown alive{730, 1, 1, 3, 4};
+    const Shown alive{game::sprite::s_duck_idle, 1, 1, 3, 4};
     std::vector<PanelCase> cases;
     cases.push_back({"slots 0 and 2, the second dead and facing left",
                      {true, false, true, false},

@@ -420,18 +420,18 @@ TEST(HudRunResults, TheFateLineFollowsTheRecordTheEndAndTheLanguage) {
     const FateCase fates[] = {
         {"en unknown", 0, -1, 0, 1, 1},
         {"en unknown at the end", 0, -1, 1, 1, 1},
-        {"en killed", 0, 3357, 0, 0, 2},
-        {"en won", 0, 3436, 1, 1, 1},
-        {"en dead at the end", 0, 3357, 1, 0, 1},
+        {"en killed", 0, game::sprite::s_killedby_graveyard_ghost, 0, 0, 2},
+        {"en won", 0, game::sprite::s_win_state_winner, 1, 1, 1},
+        {"en dead at the end", 0, game::sprite::s_killedby_graveyard_ghost, 1, 0, 1},
         {"tr unknown", 3, -1, 0, 1, 1},
-        {"tr killed", 3, 3357, 0, 0, 3},
-        {"tr won", 3, 3436, 1, 2, 1},
-        {"tr dead at the end", 3, 3357, 1, 0, 1},
+        {"tr killed", 3, game::sprite::s_killedby_graveyard_ghost, 0, 0, 3},
+        {"tr won", 3, game::sprite::s_win_state_winner, 1, 2, 1},
+        {"tr dead at the end", 3, game::sprite::s_killedby_graveyard_ghost, 1, 0, 1},
         {"zh unknown", 6, -1, 0, 1, 1},
-        {"zh killed", 6, 3357, 0, 0, 3},
-        {"zh won", 6, 3436, 1, 1, 1},
-        {"zh dead at the end", 6, 3357, 1, 0, 1},
-        {"en won but gone", 0, 3436, 1, 1, 1, true},  // last: the game does not go on without its player
+        {"zh killed", 6, game::sprite::s_killedby_graveyard_ghost, 0, 0, 3},
+        {"zh won", 6, game::sprite::s_win_state_winner, 1, 1, 1},
+        {"zh dead at the end", 6, game::sprite::s_killedby_graveyard_ghost, 1, 0, 1},
+        {"en won but gone", 0, game::sprite::s_win_state_winner, 1, 1, 1, true},  // last: the game does not go on without its player
     };
     LevelRun run;
     run.level.players = 1;

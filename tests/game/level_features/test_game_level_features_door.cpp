@@ -667,10 +667,10 @@ TEST(LevelDoor, UncoveringBurstsTheRockAndClearsSparksAndHints) {
             std::vector<double> rubble;
             int32_t id = -4;
         };
-        std::vector<Case> cases = {{"swamp", 0, 10, 6, {17, 18, 19, 20, 21}},
-                                   {"lake", 3, 20, 279, {286, 287, 288, 289, 290}},
-                                   {"rift", 5, 26, 476, {481, 482, 483, 484, 485}},
-                                   {"covered", 1, -1, 728, {}}};
+        std::vector<Case> cases = {{"swamp", 0, 10, game::sprite::s_swamp_door_hidden_uncovered, {17, 18, 19, 20, 21}},
+                                   {"lake", 3, 20, game::sprite::s_driedoutlake_door_hidden_uncovered, {286, 287, 288, 289, 290}},
+                                   {"rift", 5, 26, game::sprite::s_rift_door_hidden_uncovered, {481, 482, 483, 484, 485}},
+                                   {"covered", 1, -1, game::sprite::s_door_create_covered, {}}};
         constexpr int32_t kPause = 40, kLoose = 60, kFrames = 70;
         std::vector<int32_t> looseRocks;
         std::map<int32_t, std::vector<double>> atPause;  // rock id -> x, y, image_angle, image_xscale

@@ -766,9 +766,12 @@ TEST(PropsCritters, ATealtsCycleEndDecidesWhetherItRunsOrStands) {
             double reached, sprite, follow, canMove;
         };
         const Case cases[] = {
-            {"settled running", 1, 721, kNoone, 1},  {"settled standing", 1, 720, player, 0},
-            {"running alone", 0, 721, kNoone, 1},    {"running after", 0, 721, player, 1},
-            {"waiting", 0, 720, player, 0},           {"after one who left", 0, 721, goneId, 1},
+            {"settled running", 1, game::sprite::s_tealt_running, kNoone, 1},
+            {"settled standing", 1, game::sprite::s_tealt, player, 0},
+            {"running alone", 0, game::sprite::s_tealt_running, kNoone, 1},
+            {"running after", 0, game::sprite::s_tealt_running, player, 1},
+            {"waiting", 0, game::sprite::s_tealt, player, 0},
+            {"after one who left", 0, game::sprite::s_tealt_running, goneId, 1},
         };
         for (const Case& k : cases)
             run.harness.Report(std::string(k.name) + " = " + end(k.reached, k.sprite, k.follow, k.canMove));

@@ -39,8 +39,18 @@ struct SceneObject {
     int32_t object;
     int32_t count;
 };
-constexpr SceneObject kScene[] = {{859, 1}, {846, 1}, {847, 1}, {848, 17}, {858, 1}, {850, 1},
-                                  {851, 1}, {855, 1}, {852, 1}, {856, 1},  {854, 1}, {433, 4}};
+constexpr SceneObject kScene[] = {{game::object::o_main_menu_background, 1},
+                                  {game::object::o_main_menu_stone_bottom, 1},
+                                  {game::object::o_pond_animals, 1},
+                                  {game::object::o_water_shimmer, 17},
+                                  {game::object::o_fisher_mm, 1},
+                                  {game::object::o_duck_mm_running, 1},
+                                  {game::object::o_chicken1_mm, 1},
+                                  {game::object::o_text_bubble, 1},
+                                  {game::object::o_chicken2_mm, 1},
+                                  {game::object::o_text_bubble2, 1},
+                                  {game::object::o_menu_world_dust, 1},
+                                  {game::object::o_PlayerMenu, 4}};
 
 // The scene as a person placing it would list it: every live instance of the
 // scene's objects with its place and depth, what its creator set on it, and

@@ -150,9 +150,21 @@ struct ChoiceCase {
     int32_t look;   // offset from the chicken's first sprite: blink 0 ... idle 7
     int32_t sound;  // -1: none
 };
-constexpr ChoiceCase kChoices[] = {{199, 7, -1}, {40, 7, -1}, {39, 0, -1}, {25, 0, -1}, {24, 1, 201},
-                                   {20, 1, 201}, {19, 2, 202}, {15, 2, 202}, {14, 3, 203}, {10, 3, 203},
-                                   {9, 4, 204},  {6, 4, 204},  {5, 5, -1},  {3, 5, -1},  {2, 6, -1},
+constexpr ChoiceCase kChoices[] = {{199, 7, -1},
+                                   {40, 7, -1},
+                                   {39, 0, -1},
+                                   {25, 0, -1},
+                                   {24, 1, game::sound::snd_player_states_hit_1},
+                                   {20, 1, game::sound::snd_player_states_hit_1},
+                                   {19, 2, game::sound::snd_player_states_hit_2},
+                                   {15, 2, game::sound::snd_player_states_hit_2},
+                                   {14, 3, game::sound::snd_player_states_hit_3},
+                                   {10, 3, game::sound::snd_player_states_hit_3},
+                                   {9, 4, game::sound::snd_menu_chicken_yawn},
+                                   {6, 4, game::sound::snd_menu_chicken_yawn},
+                                   {5, 5, -1},
+                                   {3, 5, -1},
+                                   {2, 6, -1},
                                    {0, 6, -1}};
 
 std::string SoundsSince(const gameharness::GameHarness& h, size_t from) {

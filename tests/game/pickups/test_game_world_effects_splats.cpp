@@ -445,9 +445,15 @@ TEST(MudPuddle, StartsABubbleWhenItsDrawBeatsTheFrameFactor) {
         const char* expected;
     };
     const BubbleCase cases[] = {
-        {3293, 1, 0.9901, 2, "bubble"},  {3293, 1, 0.99, 2, "none"},     {3293, 1, 0.990005, 2, "none"},
-        {3294, 1, 1, 0, "none"},         {3295, 1, 1, 1, "bubble"},      {3294, 2, 0.9802, 1, "bubble"},
-        {3294, 2, 0.9801, 1, "none"},    {3293, 2, 0.99, 3, "bubble"},     {3293, 0, 1, 3, "none"},
+        {game::sprite::s_mud_puddle_large, 1, 0.9901, 2, "bubble"},
+        {game::sprite::s_mud_puddle_large, 1, 0.99, 2, "none"},
+        {game::sprite::s_mud_puddle_large, 1, 0.990005, 2, "none"},
+        {game::sprite::s_mud_puddle_middle, 1, 1, 0, "none"},
+        {game::sprite::s_mud_puddle_small, 1, 1, 1, "bubble"},
+        {game::sprite::s_mud_puddle_middle, 2, 0.9802, 1, "bubble"},
+        {game::sprite::s_mud_puddle_middle, 2, 0.9801, 1, "none"},
+        {game::sprite::s_mud_puddle_large, 2, 0.99, 3, "bubble"},
+        {game::sprite::s_mud_puddle_large, 0, 1, 3, "none"},
     };
     // Frame time 0 stands for a paused game (at frame time 1).
     const auto at = [](double dtr) { return dtr == 0 ? std::string("paused") : "at " + Num(dtr); };

@@ -717,7 +717,7 @@ TEST(PlayerGunTip, TheTipAndFlashSitAtTheMuzzleAndTheMeterShowsTheCooldown) {
     struct Case {
         const char* name;
         double aim;                    // crosshair_dir (and fire_dir)
-        double ready, tipObject, gunVisible, multi, bullets;
+        double ready, tipOn, gunVisible, multi, bullets;
         double state;
         bool fire;
         double tipBefore, flashBefore;  // visible before the step (flash angle 33)
@@ -789,7 +789,7 @@ TEST(PlayerGunTip, TheTipAndFlashSitAtTheMuzzleAndTheMeterShowsTheCooldown) {
         Set(p, var::gun_reload_time, 0.25);
         Set(p, var::gun_reload_ini, c.ini);
         Set(gun, var::cooldown_end, c.ready);
-        Set(gun, var::tip_object, c.tipObject);
+        Set(gun, var::tip_object, c.tipOn);
         Set(gun, var::visible, c.gunVisible);
         Set(gun, var::bullet_multi, c.multi);
         Set(gun, var::bullets, c.bullets);

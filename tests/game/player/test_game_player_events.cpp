@@ -714,7 +714,8 @@ TEST(PlayerEvents, TheSweepKeepsEachPlayersGunAndAbilityForTheNextLevel) {
         int32_t slot;
         double gun, ability, cooldown, sprite, recharge;  // recharge: delta_alarm[2]
     };
-    const Carried kept[] = {{0, 12, 3, 240, 1700, 37.5}, {2, 27, 9, 180, 1709, 0}};
+    const Carried kept[] = {{0, 12, 3, 240, game::sprite::s_fan_spitter_walk, 37.5},
+                            {2, 27, 9, 180, game::sprite::s_twin_walker_walk, 0}};
     gentest::GeneratorRun run;
     struct Seen {
         std::string atFree;

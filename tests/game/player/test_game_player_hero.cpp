@@ -749,10 +749,10 @@ struct AbilityCase {
 
 TEST(StartGun, TheAbilityComesFromTheSlotsGlobalsWithItsIconAtRest) {
     const AbilityCase cases[] = {
-        {"a run's reset", 0, 0.63, 3211, 0, 0, "ability 0 cooldown 0.63 sprite 3211 use 0"},
-        {"the bubble carried", 1, 0.8, 3300, 2.5, 0, "ability 1 cooldown 0.8 sprite 3300 use 2.5"},
-        {"the developer's cooldown", 1, 0.8, 3300, 2.5, 1, "ability 1 cooldown 0.5 sprite 3300 use 2.5"},
-        {"any developer's value but 0", 13, 2, 3310, 4, -1, "ability 13 cooldown 0.5 sprite 3310 use 4"},
+        {"a run's reset", 0, 0.63, game::sprite::s_ability_feather_icon, 0, 0, "ability 0 cooldown 0.63 sprite 3211 use 0"},
+        {"the bubble carried", 1, 0.8, game::sprite::s_ability_assist, 2.5, 0, "ability 1 cooldown 0.8 sprite 983 use 2.5"},
+        {"the developer's cooldown", 1, 0.8, game::sprite::s_ability_assist, 2.5, 1, "ability 1 cooldown 0.5 sprite 983 use 2.5"},
+        {"any developer's value but 0", 13, 2, game::sprite::s_explosion_fire_dying_out, 4, -1, "ability 13 cooldown 0.5 sprite 3310 use 4"},
     };
     HeroRun run;
     run.cases = [&](CInstance* c, CInstance* gen) {

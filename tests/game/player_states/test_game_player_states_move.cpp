@@ -568,8 +568,14 @@ TEST(PlayerMoveState, RunDustTakesTheSpriteOfItsArea) {
         double world, location;
         double sprite;  // -1: the puff's own
     };
-    const std::vector<AreaCase> cases = {{0, 0, 3285}, {1, 0, 3286}, {2, 1, 3287}, {3, 0, 3290},
-                                         {4, 0, 3291}, {5, 0, 3292}, {1, 2, 3289}, {6, 0, -1}};
+    const std::vector<AreaCase> cases = {{0, 0, game::sprite::s_move_animation_area_dust_1},
+                                         {1, 0, game::sprite::s_move_animation_area_dust_2},
+                                         {2, 1, game::sprite::s_move_animation_area_dust_3},
+                                         {3, 0, game::sprite::s_move_animation_area_dust_4},
+                                         {4, 0, game::sprite::s_move_animation_area_dust_5},
+                                         {5, 0, game::sprite::s_move_animation_area_dust_6},
+                                         {1, 2, game::sprite::s_move_animation_shop_dust},
+                                         {6, 0, -1}};
     MoveRun run;
     auto saved = std::make_shared<std::pair<double, double>>(0, 0);
     std::vector<std::string> expected;

@@ -62,12 +62,12 @@ struct Hop {
     double x, y, id, sprite;
 };
 constexpr Hop kHops[] = {
-    {"from above left, clock", 120, 150, 1016, 2801},
-    {"from below right, anomaly", 300, 250, 1057, 2952},
-    {"straight above, slag", 196, 150, 1074, 3022},
-    {"straight below, spearhead", 196, 230, 1000, 2721},
-    {"on the line, none set", 60, 199, 0, 2721},
-    {"on the line, outside the table", 250, 199, 1075, 2721},
+    {"from above left, clock", 120, 150, 1016, game::sprite::s_cracked_clock_shop},
+    {"from below right, anomaly", 300, 250, 1057, game::sprite::s_anomaly_shop},
+    {"straight above, slag", 196, 150, 1074, game::sprite::s_slag_shop},
+    {"straight below, spearhead", 196, 230, 1000, game::sprite::s_poison_spearhead_shop},
+    {"on the line, none set", 60, 199, 0, game::sprite::s_poison_spearhead_shop},
+    {"on the line, outside the table", 250, 199, 1075, game::sprite::s_poison_spearhead_shop},
 };
 constexpr int32_t kHopCount = int32_t(std::size(kHops));
 

@@ -127,17 +127,17 @@ TEST(WeaponsGun, AMarkedShotSoundsInTheGunsNextStepOnceWhetherSingleOrBurst) {
     // Frames 3 and 4 are paused for every gun.
     const std::vector<MarkCase> cases = {
         {"silent shot", -1, -4, {{1, 1, 1, 0}}, "| 0 1 0"},
-        {"plain shot", 422, -4, {{1, 1, 0, 0}}, "PlaySound 422 13 0 -1 @1 | 0 0 0"},
-        {"second sound once, then the first", 471, 476, {{1, 1, 1, 0}, {2, 1, -1, 0}},
+        {"plain shot", game::sound::snd_pistol_shot, -4, {{1, 1, 0, 0}}, "PlaySound 422 13 0 -1 @1 | 0 0 0"},
+        {"second sound once, then the first", game::sound::snd_golden_gun_shot, game::sound::snd_golden_gun_shot2, {{1, 1, 1, 0}, {2, 1, -1, 0}},
          "PlaySound 476 13 0 -1 @1, PlaySound 471 13 0 -1 @2 | 0 0 0"},
-        {"burst shot", 428, -4, {{1, 0, 1, 1}}, "PlayNewSound 428 13 -1 @1 | 0 1 0"},
+        {"burst shot", game::sound::snd_purple_s_blaster_shot, -4, {{1, 0, 1, 1}}, "PlayNewSound 428 13 -1 @1 | 0 1 0"},
         {"silent burst shot", -1, -4, {{1, 0, 0, 1}}, "| 0 0 0"},
-        {"both marks in one step", 422, -4, {{1, 1, 0, 1}}, "PlaySound 422 13 0 -1 @1, PlayNewSound 422 13 -1 @1 | 0 0 0"},
-        {"both marks with the second sound", 471, 476, {{1, 1, 1, 1}},
+        {"both marks in one step", game::sound::snd_pistol_shot, -4, {{1, 1, 0, 1}}, "PlaySound 422 13 0 -1 @1, PlayNewSound 422 13 -1 @1 | 0 0 0"},
+        {"both marks with the second sound", game::sound::snd_golden_gun_shot, game::sound::snd_golden_gun_shot2, {{1, 1, 1, 1}},
          "PlaySound 476 13 0 -1 @1, PlayNewSound 471 13 -1 @1 | 0 0 0"},
-        {"marked while paused", 422, -4, {{3, 1, 0, 1}},
+        {"marked while paused", game::sound::snd_pistol_shot, -4, {{3, 1, 0, 1}},
          "PlaySound 422 13 0 -1 @5, PlayNewSound 422 13 -1 @5 | 0 0 0"},
-        {"unmarked", 422, 476, {}, "| 0 0 0"},
+        {"unmarked", game::sound::snd_pistol_shot, game::sound::snd_golden_gun_shot2, {}, "| 0 0 0"},
     };
     GameRun run;
     std::vector<double> guns(cases.size(), -1);
@@ -326,17 +326,17 @@ struct AnimationCase {
 TEST(WeaponsGun, TheFlashHidesAtItsAnimationEndAndTheReloadIndicatorOpensOnceThenLoops) {
     const AnimationCase cases[] = {
         // 3 frames at 0.35 a step: the ninth step passes the last.
-        {"flash", kGunFlash, 1018, 1, 0, 0, 12, "end @9: 1018 0\n"},
+        {"flash", kGunFlash, game::sprite::s_pistol_flash, 1, 0, 0, 12, "end @9: 1018 0\n"},
         // At 0.7 a step it ends in the fifth and, hidden, again in the ninth.
-        {"flash at dtr 2", kGunFlash, 1018, 2, 0, 0, 12, "end @5: 1018 0\nend @9: 1018 0\n"},
+        {"flash at dtr 2", kGunFlash, game::sprite::s_pistol_flash, 2, 0, 0, 12, "end @5: 1018 0\nend @9: 1018 0\n"},
         // 4 frames at 0.3 a step: 14 steps, then 13 more from what was left over.
-        {"indicator", kGunReload, 988, 1, 0, 0, 30, "end @14: 987 1\nend @27: 987 1\n"},
-        {"indicator at dtr 2", kGunReload, 988, 2, 0, 0, 20, "end @7: 987 1\nend @14: 987 1\n"},
+        {"indicator", kGunReload, game::sprite::s_gun_reload_2, 1, 0, 0, 30, "end @14: 987 1\nend @27: 987 1\n"},
+        {"indicator at dtr 2", kGunReload, game::sprite::s_gun_reload_2, 2, 0, 0, 20, "end @7: 987 1\nend @14: 987 1\n"},
         // Frozen from the fifth step (whose start still advanced it) until the
         // step after the pause has put its speed back; it does not start over.
-        {"indicator paused for frames 5 to 9", kGunReload, 988, 1, 5, 9, 30, "end @19: 987 1\n"},
-        {"indicator already looping", kGunReload, 987, 1, 0, 0, 30, "end @14: 987 1\nend @27: 987 1\n"},
-        {"indicator on another sprite", kGunReload, 1014, 1, 0, 0, 30, "end @14: 1014 1\nend @27: 1014 1\n"},
+        {"indicator paused for frames 5 to 9", kGunReload, game::sprite::s_gun_reload_2, 1, 5, 9, 30, "end @19: 987 1\n"},
+        {"indicator already looping", kGunReload, game::sprite::s_gun_reload_loop, 1, 0, 0, 30, "end @14: 987 1\nend @27: 987 1\n"},
+        {"indicator on another sprite", kGunReload, game::sprite::s_pistol_tip, 1, 0, 0, 30, "end @14: 1014 1\nend @27: 1014 1\n"},
     };
     for (const AnimationCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -600,20 +600,20 @@ TEST(WeaponsGun, TheWeaponsSpritesHaveTheSizesFramesAndOriginsTheirUseNeeds) {
         const char* expected;  // width, height, frames, origin
     };
     const Shape shapes[] = {
-        {"the pistol's gun, held at its grip", 997, "14 7 1 10 3"},
-        {"the pistol's outline", 998, "14 7 1 10 3"},
-        {"the golden gun", 1181, "14 7 1 10 3"},
-        {"the pistol's tip", 1014, "3 3 4 1 1"},
-        {"the pistols' flash, room for the shotgun's 18 by 8", 1018, "19 16 3 18 8"},
-        {"the compressor's flash", 1121, "47 54 3 46 27"},
-        {"the thistle's flash, shared with the grenade launcher's 25 by 14", 1199, "26 28 3 25 14"},
-        {"nothing to see", 3322, "3 3 1 1 1"},
-        {"the spear", 3064, "20 5 1 14 2"},
-        {"the spear's outline", 3065, "20 5 1 14 2"},
-        {"a crosshair", 921, "11 11 1 5 5"},
-        {"the last crosshair", 962, "11 11 1 5 5"},
-        {"the reload indicator's opening", 988, "12 12 4 6 6"},
-        {"the reload indicator's loop", 987, "12 12 4 6 6"},
+        {"the pistol's gun, held at its grip", game::sprite::s_pistol, "14 7 1 10 3"},
+        {"the pistol's outline", game::sprite::s_pistol_outline, "14 7 1 10 3"},
+        {"the golden gun", game::sprite::s_golden_gun, "14 7 1 10 3"},
+        {"the pistol's tip", game::sprite::s_pistol_tip, "3 3 4 1 1"},
+        {"the pistols' flash, room for the shotgun's 18 by 8", game::sprite::s_pistol_flash, "19 16 3 18 8"},
+        {"the compressor's flash", game::sprite::s_compressor_flash, "47 54 3 46 27"},
+        {"the thistle's flash, shared with the grenade launcher's 25 by 14", game::sprite::s_granade_launcher_flash, "26 28 3 25 14"},
+        {"nothing to see", game::sprite::s_crowbar_tip, "3 3 1 1 1"},
+        {"the spear", game::sprite::s_spear_2, "20 5 1 14 2"},
+        {"the spear's outline", game::sprite::s_spear_outline, "20 5 1 14 2"},
+        {"a crosshair", game::sprite::s_crosshair_1_blue, "11 11 1 5 5"},
+        {"the last crosshair", game::sprite::s_crosshair_8_white, "11 11 1 5 5"},
+        {"the reload indicator's opening", game::sprite::s_gun_reload_2, "12 12 4 6 6"},
+        {"the reload indicator's loop", game::sprite::s_gun_reload_loop, "12 12 4 6 6"},
     };
     GameRun run;
     run.harness.beforeFrame = [&](int32_t frame) {
