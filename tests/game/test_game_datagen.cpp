@@ -1393,17 +1393,23 @@ std::map<int32_t, std::string> GameArt() {
     return art;
 }
 
-// The manifest's index of the sprite with this name (-1 when none has it).
+// The manifest's index of the sprite with this name (-1 when none has it);
+// the manifest is read once for all the tests that ask.
 int32_t SpriteNamed(const std::string& name) {
-    ManifestTable t;
-    std::string error;
-    EXPECT_TRUE(Manifest_Read(std::string(GAME_MANIFEST_DIR) + "/sprites.tsv", false, &t, &error)) << error;
-    for (size_t r = 0; r < t.rows.size(); ++r) {
-        bool ok = true;
-        const int64_t index = t.Number(r, "index", -1, &ok);
-        if (ok && t.Cell(r, "name") == name) return int32_t(index);
-    }
-    return -1;
+    static const std::map<std::string, int32_t> indices = [] {
+        std::map<std::string, int32_t> out;
+        ManifestTable t;
+        std::string error;
+        EXPECT_TRUE(Manifest_Read(std::string(GAME_MANIFEST_DIR) + "/sprites.tsv", false, &t, &error)) << error;
+        for (size_t r = 0; r < t.rows.size(); ++r) {
+            bool ok = true;
+            const int64_t index = t.Number(r, "index", -1, &ok);
+            if (ok) out.emplace(t.Cell(r, "name"), int32_t(index));
+        }
+        return out;
+    }();
+    const auto it = indices.find(name);
+    return it == indices.end() ? -1 : it->second;
 }
 
 // How bright a picture's edge is, its outer `ring` pixels, on average (0 to 255).
