@@ -8,9 +8,12 @@
 // (sprite, sound, hitSprite, ...) compared with a value or bounding a loop
 // (==, !=, <, <=, >, >=, a for loop's start), a local given a manifest name
 // or one of these and compared in its function, the choices of a choose
-// given to any of these, a constant or table entry that reaches one of them, and a constant,
+// given to any of these, a constant or table entry that reaches one of them, a constant,
 // array or table column whose type says it holds one (game::SpriteIndex,
-// game::SoundIndex, game::ObjectIndex). A negative number (-1, -4: none) and
+// game::SoundIndex, game::ObjectIndex) or whose name does (sprite, hitSound,
+// object, ...; rows held in std::vector, std::array or a list count as a
+// table), and the argument of a helper whose parameter reaches one of these,
+// its defaulted parameters left out or not. A negative number (-1, -4: none) and
 // 0 (a missing value) name no asset and pass, as do offsets added to a named
 // asset.
 #pragma once
