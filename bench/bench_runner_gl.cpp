@@ -37,6 +37,7 @@
 #include "engine/runner/GraphicsDevice.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerMain.h"
+#include "engine/system/RunnerPaths.h"
 #include "host/gl/GLGPUDevice.h"
 #include "host/gl/SDLPlatformQueries.h"
 #include "host/gl/SDLRunnerWindow.h"
@@ -354,8 +355,8 @@ void BM_SDLEmpty(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    char folder[] = "/tmp/bench_runner_gl.XXXXXX";
-    if (!::mkdtemp(folder)) {
+    std::string folder = std::string(Platform_FindTempFolder()) + "/bench_runner_gl.XXXXXX";
+    if (!::mkdtemp(folder.data())) {
         std::perror("mkdtemp");
         return 1;
     }

@@ -173,14 +173,11 @@ inline void CheckWholeRun(const rundigest::Run& run, bool lake) {
 
 // A seed's run recorded, then played back; every check on it.
 inline void RecordPlayBackAndCheck(int32_t seed, bool lake, bool whole) {
-    const std::string folder = rundigest::detail::ScratchFolder("whole_input");
-    ASSERT_FALSE(folder.empty()) << "no scratch folder for the recording under /tmp";
-    const std::string recording = folder + "/run.rec";
+    rundigest::Replay replay;
+    ASSERT_TRUE(rundigest::MakeReplayFolder(replay, "whole_input"));
+    const std::string recording = replay.recording;
     std::unique_ptr<WholeRun> played;
     auto start = std::chrono::steady_clock::now();
-    rundigest::Replay replay;
-    replay.recording = recording;
-    replay.folder = folder;
     replay.recorded = rundigest::Record(kFrameBudget, recording, [&](gameharness::GameHarness& h) {
         h.recordDraws = false;
         played = std::make_unique<WholeRun>(h, seed, lake);
@@ -216,7 +213,6 @@ inline void RecordPlayBackAndCheck(int32_t seed, bool lake, bool whole) {
         EXPECT_EQ(back.digests, run.digests) << rundigest::Differences(run, back);
         EXPECT_EQ(rundigest::SavedFiles(back), rundigest::SavedFiles(run));
     }
-    rundigest::CleanUp(replay);
 }
 
 // The fixed seeds: the first run goes through the red forest, the second

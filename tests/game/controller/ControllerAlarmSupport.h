@@ -111,8 +111,8 @@ private:
 
 // A run of the generated game in a child, in an empty save area of its own.
 struct AlarmRun {
-    char folder[64] = "/tmp/controller_alarms_XXXXXX";
-    bool made = ::mkdtemp(folder) != nullptr;
+    std::string folder = gameharness::NewScratchFolder("controller_alarms");
+    bool made = !folder.empty();
     EnvSetting dataHome{"XDG_DATA_HOME", folder};
     GameHarness harness;
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/graphics/DisplayDevice.h"
+#include "engine/system/RunnerPaths.h"
 #include "engine/system/WindowState.h"
 #include "engine/runner/MainWindow.h"
 #include "host/gl/SDLRunnerWindow.h"
@@ -224,8 +225,8 @@ int RunAgain(const std::string& run, std::string* printed) {
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return -1;
     self[n] = '\0';
-    char path[] = "/tmp/window_place_XXXXXX";
-    const int fd = ::mkstemp(path);
+    std::string path = std::string(Platform_FindTempFolder()) + "/window_place_XXXXXX";
+    const int fd = ::mkstemp(path.data());
     if (fd < 0) return -1;
     std::fflush(nullptr);
     const pid_t pid = ::fork();
@@ -242,7 +243,7 @@ int RunAgain(const std::string& run, std::string* printed) {
     const bool waited = pid > 0 && ::waitpid(pid, &status, 0) == pid;
     ::close(fd);
     *printed = e2e::ReadFile(path);
-    ::unlink(path);
+    ::unlink(path.c_str());
     if (!waited) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
