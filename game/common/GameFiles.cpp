@@ -73,8 +73,10 @@ Found ReadSave(const std::string& name, std::string& bytes) {
     const std::string path = SavePath(name);
     struct stat st;
     if (path.empty() || ::lstat(path.c_str(), &st) != 0) {
-        // Nothing there: the readers' own order (the game folder's file).
-        if (path.empty() || errno == ENOENT || errno == ENOTDIR) return ReadPlain(name, bytes);
+        // Nothing there: the readers' own order, the game folder's file, which
+        // no save writes, so one that does not read is as none.
+        if (path.empty() || errno == ENOENT || errno == ENOTDIR)
+            return ReadPlain(name, bytes) == Found::kRead ? Found::kRead : Found::kAbsent;
         return Found::kUnreadable;  // it may be there: not known to be absent
     }
     if (S_ISLNK(st.st_mode)) return Found::kLink;

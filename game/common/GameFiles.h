@@ -27,7 +27,7 @@ Found ReadPlain(const std::string& name, std::string& bytes);
 // file reached through no link (no permission, a folder, a pipe, a link on
 // the way) is kUnreadable, never absent, so it is not taken for a first
 // start and saved over. Only with nothing there is the game folder's file
-// read, as ReadPlain reads it.
+// read, as ReadPlain reads it (absent when it does not read: no save writes it).
 Found ReadSave(const std::string& name, std::string& bytes);
 
 // The save area's root folder, ending in '/'; "" when there is none.

@@ -178,8 +178,8 @@ bool KeepDamagedCopy(CInstance* self, CInstance* other, const std::string& name,
     const std::string file = "The save file " + gamefiles::SavePath(name) + " is damaged";
     if (copy.empty() || !gamefiles::WriteSaveFile(copy, bytes)) {
         gamefiles::Tell(self, other, file + ", and no copy of it could be kept in " + gamefiles::SaveFolder(name) +
-                                         (read ? "; what could be read of it is loaded" : "") +
-                                         ", and nothing is saved in this run, so the file stays as it is");
+                                         (read ? ": what could be read of it is loaded" : "") +
+                                         "; nothing is saved in this run, so the file stays as it is");
         return false;
     }
     gamefiles::Tell(self, other, file + ": a copy of it is kept as " + gamefiles::SavePath(copy) +
@@ -557,7 +557,7 @@ double LoadSaveFile(CInstance* self, CInstance* other, script::Frame& frame) {
                                          " is a symbolic link, which the game does not follow: what it points to "
                                          "was not read, the game starts from its defaults, and the next save puts "
                                          "a file of its own in the link's place");
-    } else if (found == gamefiles::Found::kUnreadable || found == gamefiles::Found::kNotPlain) {
+    } else if (found == gamefiles::Found::kUnreadable) {
         if (!SetAsideUnreadable(self, other, name)) mode = gamefiles::SaveMode::kHeld;
     } else if (found == gamefiles::Found::kRead) {
         std::unordered_map<std::string, const char*> sections;

@@ -1504,8 +1504,8 @@ TEST(SaveFile, ASaveThatCannotBeKeptElsewhereIsNeverSavedOver) {
          " could not be read, nor set aside: the game starts from its defaults and saves nothing in this run, so the "
          "file stays as it is\n"},
         {"damaged, with no copy written", false,
-         " is damaged, and no copy of it could be kept in %s; what could be read of it is loaded, and nothing is "
-         "saved in this run, so the file stays as it is\n"},
+         " is damaged, and no copy of it could be kept in %s: what could be read of it is loaded; nothing is saved "
+         "in this run, so the file stays as it is\n"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
