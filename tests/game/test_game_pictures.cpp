@@ -18,6 +18,11 @@
 // players, an enemy and the boss drawn, something other than the floor
 // shows), and probed from its draw records: no two texts overlap and no
 // opaque sprite drawn later hides a text, but for the known faults listed.
+// Things a player could take for one another are shot side by side, and each
+// pair must differ where it tells them apart: the tutorial's and its shop's
+// doors shut and open (the doorway), the hero card of the chosen hero and of a
+// locked one (its brightness), and the key lying beside a coin, and the HUD's
+// key icon beside its coin icon (their shapes).
 // PICTURES_LANGUAGE=<language index> takes them in another language.
 #include <gtest/gtest.h>
 
