@@ -3,20 +3,16 @@
 // sound, released slots, and mp3 music: its volume, numbers, stop and loop,
 // MIDI names, files that do not open or decode, paths that are no regular
 // file, and a play after a stop its worker was slow to carry out.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +29,7 @@
 #include "engine/sound/ZNOpenAL.h"
 #include "tests/engine/sound/AudioEngineTestSupport.h"
 #include "tests/engine/sound/Mp3ToneSupport.h"
+#include "tests/engine/sound/MusicStreamSupport.h"
 #include "tests/engine/sound/SoundTestSupport.h"
 
 namespace legacyhardwaretest {
@@ -42,34 +39,6 @@ std::string g_console;
 using soundtest::WaitFor;
 
 int32_t SixtyFps() { return 60; }
-
-// Holds the music's worker inside a pass, holding the record it plays, until
-// released: long enough for a play's wait for the stop to give up.
-struct ParkedWorker {
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool armed = false, parked = false, released = false;
-    const CSoundAsset* held = nullptr;
-};
-ParkedWorker g_park;
-
-void ParkWorker(const CSoundAsset* sound) {
-    std::unique_lock<std::mutex> lock(g_park.mutex);
-    if (!g_park.armed) return;
-    g_park.armed = false;
-    g_park.held = sound;
-    g_park.parked = true;
-    g_park.cv.notify_all();
-    g_park.cv.wait_for(lock, std::chrono::seconds(10), [] { return g_park.released; });
-}
-
-void ReleaseWorker() {
-    COggAudio_SetPassHook(nullptr);
-    std::lock_guard<std::mutex> lock(g_park.mutex);
-    g_park.armed = false;
-    g_park.released = true;
-    g_park.cv.notify_all();
-}
 
 class LegacyHardware : public ::testing::Test {
 protected:
@@ -86,7 +55,7 @@ protected:
         ASSERT_TRUE(ZNOpenAL_IsOpen());
     }
     void TearDown() override {
-        ReleaseWorker();
+        soundtest::ReleaseWorker();
         Wave_Clear();
         Sound_QuitHardware();
         SoundHardware_SetFrameRateSource(nullptr);
@@ -298,40 +267,6 @@ TEST_F(LegacyHardware, MissingAndUndecodableFilesPrintThePlayersLineAndPlayNothi
     EXPECT_EQ(g_console.find("error playing"), std::string::npos) << g_console;
 }
 
-// Opens a FIFO for writing (which ends a reader's wait in its open) unless
-// cancelled within the time given: a test of an open that must not wait
-// then fails instead of hanging.
-class PipeWriterLater {
-public:
-    PipeWriterLater(std::string path, std::chrono::milliseconds after)
-        : thread_([this, path = std::move(path), after] {
-              std::unique_lock<std::mutex> lock(mutex_);
-              if (cv_.wait_for(lock, after, [this] { return cancelled_; })) return;
-              for (int i = 0; i < 200 && !cancelled_; ++i) {
-                  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
-                  if (fd >= 0) {
-                      ::close(fd);
-                      return;
-                  }
-                  cv_.wait_for(lock, std::chrono::milliseconds(10), [this] { return cancelled_; });
-              }
-          }) {}
-    ~PipeWriterLater() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            cancelled_ = true;
-        }
-        cv_.notify_all();
-        thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool cancelled_ = false;
-    std::thread thread_;
-};
-
 // A pipe would keep the open waiting for a writer for ever: a music path
 // that is no regular file is refused at once, with the player's line.
 TEST_F(LegacyHardware, AMusicPathThatIsNoRegularFileIsRefusedAtOnce) {
@@ -346,7 +281,7 @@ TEST_F(LegacyHardware, AMusicPathThatIsNoRegularFileIsRefusedAtOnce) {
         g_console.clear();
         std::chrono::steady_clock::duration took{};
         {
-            PipeWriterLater writer(folder + "pipe.mp3", std::chrono::seconds(3));
+            soundtest::PipeWriterLater writer(folder + "pipe.mp3", std::chrono::seconds(3));
             const auto start = std::chrono::steady_clock::now();
             MP3_Play(name, false);
             took = std::chrono::steady_clock::now() - start;
@@ -369,34 +304,19 @@ TEST_F(LegacyHardware, APlayAfterAStopThatTimedOutLeavesTheWorkersRecordAlone) {
     const std::string first = soundtest::ScratchBundle::Path() + "first.mp3";
     MP3_Play("first.mp3", true);
     ASSERT_TRUE(MusicSourcePlaying());
-    {
-        std::lock_guard<std::mutex> lock(g_park.mutex);
-        g_park.parked = g_park.released = false;
-        g_park.held = nullptr;
-        g_park.armed = true;
-    }
-    COggAudio_SetPassHook(ParkWorker);
-    {
-        std::unique_lock<std::mutex> lock(g_park.mutex);
-        const bool parked = g_park.cv.wait_for(lock, std::chrono::seconds(5), [] { return g_park.parked; });
-        if (!parked) {
-            lock.unlock();
-            ReleaseWorker();
-            FAIL() << "the worker never came by";
-        }
-    }
-    ASSERT_NE(g_park.held, nullptr);
-    ASSERT_STREQ(g_park.held->resolvedPath, first.c_str());
+    ASSERT_TRUE(soundtest::HoldWorker()) << "the worker never came by";
+    ASSERT_NE(soundtest::g_park.held, nullptr);
+    ASSERT_STREQ(soundtest::g_park.held->resolvedPath, first.c_str());
 
     const auto start = std::chrono::steady_clock::now();
     MP3_Play("second.mp3", false);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900)) << "the wait gave up";
     EXPECT_EQ(MP3_Alias(), 2);
     // The worker's record still names the file it plays.
-    EXPECT_STREQ(g_park.held->resolvedPath, first.c_str());
-    EXPECT_STREQ(g_park.held->name, "music");
+    EXPECT_STREQ(soundtest::g_park.held->resolvedPath, first.c_str());
+    EXPECT_STREQ(soundtest::g_park.held->name, "music");
 
-    ReleaseWorker();
+    soundtest::ReleaseWorker();
     // The worker takes the new play on its next pass.
     ASSERT_TRUE(WaitFor([] { return MP3_StreamPasses() > 0 && MP3_IsPlaying() && State(MP3_Source()) == AL_PLAYING; }));
     const uint64_t seen = MP3_StreamPasses();
