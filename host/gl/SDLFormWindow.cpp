@@ -192,6 +192,9 @@ FormWindow::~FormWindow() {
 
 bool FormWindow::Open(const char* caption, const SDL_Rect& rect, SDL_Window* owner) {
     if (!m_video || m_window) return false;
+    // The canvas is copied in software: a renderer for it would make the
+    // window anew, with a GL context of its own beside the game's.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The place is asked of a window manager as the user's own, which it keeps.
     m_window = SDL_CreateWindow(caption ? caption : "", rect.x, rect.y, rect.w, rect.h,
                                 SDL_WINDOW_SHOWN | SDL_WINDOW_ALWAYS_ON_TOP);
