@@ -215,22 +215,54 @@ TEST(UnlockCeremony, AtDtrThreeEachStageEndsOnItsBoundInFewerSteps) {
     EXPECT_EQ(report.substr(expected.size(), next.size()), next);
 }
 
-// The run's last unlock stays up, opened and at rest, until the panel is
-// closed: no swell, no vanishing, and the controller never turns to the
-// scores by itself.
-TEST(UnlockCeremony, TheLastMessageStaysUntilThePanelIsClosed) {
+// The run's last unlock goes the way every lock goes: sound 402 four
+// seconds after it came to rest, the swell and the vanishing; then the
+// controller's alarm 6 finds the list empty and turns from the unlocks to
+// the scores, with the thud and the shake, and makes no other lock.
+TEST(UnlockCeremony, TheLastMessageVanishesByItselfAndTheScoresFollowWithTheirShake) {
     Ceremony c(1, {"the only one"});
-    c.run.afterStep = [&c](int32_t frame, CInstance* controller) {
+    auto panels = std::make_shared<std::string>();
+    c.run.harness.WatchScript(game::row::PlaySound, [&c](CInstance*, CInstance*, int argc, ScriptValue** args) {
+        if (argc > 0 && ScriptValue_ToReal(*args[0]) == game::sound::snd_main_controller_alarms_thud)
+            c.run.harness.Report(c.Rel(c.run.harness.FramesStarted() - 1) + ": thud");
+    });
+    c.run.harness.At(2, [] {
+        script::SetGlobal(var::show_unlocks, 1);
+        script::SetGlobal(var::show_scores, 0);
+    });
+    c.run.afterStep = [&c, panels](int32_t frame, CInstance* controller) {
         c.Sample(frame, controller);
-        if (*c.made >= 0 && frame - *c.made == 600)
-            c.run.harness.Report("after 10 s: scores " + Num(script::GetGlobal(var::show_scores)));
+        const std::string now = "unlocks " + Num(script::GetGlobal(var::show_unlocks)) + " scores " +
+                                Num(script::GetGlobal(var::show_scores));
+        if (*c.made < 0 || now == *panels) return;
+        c.run.harness.Report(c.Rel(frame) + ": " + now);
+        *panels = now;
     };
-    c.run.harness.At(640, [&c] { c.run.harness.FinishAfterThisFrame(); });
-    const std::string report = c.run.Run(650);
-    // The lock opens as every lock does and then only its text moves, to rest.
-    const std::string rest = "+58: lock 4 size 1 scale 1,1 frame 1 alpha 1; text 2 y+40 alpha 1\n";
-    ASSERT_NE(report.find(rest), std::string::npos) << report;
-    EXPECT_EQ(report.substr(report.find(rest) + rest.size()), "after 10 s: scores 0\n");
+    c.run.harness.At(360, [&c] { c.run.harness.FinishAfterThisFrame(); });
+    const std::string report = c.run.Run(370);
+    const std::string sq = " frame 1 alpha 1";
+    const std::string rest = "+58: lock 4 size 1 scale 1,1" + sq + "; text 2 y+40 alpha 1\n";
+    const size_t at = report.find(rest);
+    ASSERT_NE(at, std::string::npos) << report;
+    EXPECT_EQ(report.substr(0, report.find('\n') + 1), "+0: lock made, 1 waiting\n");
+    EXPECT_NE(report.find("+1: unlocks 1 scores 0\n"), std::string::npos) << report;
+    std::string expected = rest +
+        "+291: sound 402, 12, -1\n"
+        "+292: lock 4 size 1.04 scale 1.04,1.04" + sq + "; text 2 y+40 alpha 0.9\n";
+    const std::string vanish =
+        "+304: lock 5 size 0.3 scale 0.3,0.3 frame 1 alpha 0.3\n"
+        "+305: lock 5 size 0.1 scale 0.1,0.1 frame 1 alpha 0.1\n"
+        "+306: no lock, alarm 6 at 12\n";
+    std::string scores;
+    for (int32_t k = 1; k <= 11; ++k)
+        scores += "+" + std::to_string(306 + k) + ": no lock, alarm 6 at " + std::to_string(12 - k) + "\n";
+    // The alarm runs out after the step of +317; the shake is seen in the next.
+    scores += "+317: thud\n+318: shake 4 0.2\n+318: no lock, alarm 6 at 0\n+318: unlocks 0 scores 1\n";
+    const std::string after = report.substr(at);
+    EXPECT_EQ(after.substr(0, expected.size()), expected) << after;
+    const size_t gone = after.find(vanish);
+    ASSERT_NE(gone, std::string::npos) << after;
+    EXPECT_EQ(after.substr(gone), vanish + scores) << after;
 }
 
 // While paused nothing of the ceremony moves and its alarm waits: five paused
