@@ -187,7 +187,8 @@ struct LostRun {
 };
 
 // Losing every life in the swamp: the results come up, Escape leaves them,
-// and the main menu is back; the run ends without a runtime error.
+// and the main menu is back; the run ends without a runtime error, and no
+// hit on the way wrote a line to the console.
 TEST(GamePlayPaths, LosingAllLivesShowsTheResultsAndReturnsToTheMainMenu) {
     LostRun run;
     const int code = run.h.RunInChild(gametest::GeneratedDataFile(), 24000);
@@ -204,6 +205,8 @@ TEST(GamePlayPaths, LosingAllLivesShowsTheResultsAndReturnsToTheMainMenu) {
     EXPECT_EQ(lives.back().substr(0, lives.back().find(' ')), "0") << r;
     ASSERT_GT(results, still) << r;
     EXPECT_EQ(lines.at("lives at results"), "0");
+    // The hits that took them said nothing on the console.
+    EXPECT_EQ(run.h.output.find(" hit for "), std::string::npos) << run.h.output;
     EXPECT_EQ(lines.at("scores"), "1 state " + Num(kGameState));
     ASSERT_GT(back, results) << r;
     ASSERT_GT(menu, back) << r;
