@@ -798,58 +798,51 @@ std::string Damaged(const char* file, bool cut) {
 // its texts show in English, with no runtime error either.
 TEST(ControllerCreate, TheStartStopsWithoutItsEnglishTextsAndNamesAMissingTranslation) {
     struct Case {
+        const char* file;
         const char* what;
         std::string text;  // written over the copy's file; empty: no file
         const char* told;
     };
-    const Case english[] = {
-        {"missing", "", "is missing"},
-        {"not the texts' form", "[\"no root\"]", "could not be read"},
-        {"cut", Damaged("en.txt", true), "could not be read"},
-        {"garbled", Damaged("en.txt", false), "could not be read"},
+    const Case cases[] = {
+        {"en.txt", "missing", "", "is missing"},
+        {"en.txt", "not the texts' form", "[\"no root\"]", "could not be read"},
+        {"en.txt", "cut", Damaged("en.txt", true), "could not be read"},
+        {"en.txt", "garbled", Damaged("en.txt", false), "could not be read"},
+        {"ru.txt", "missing", "", "is missing"},
+        {"ru.txt", "cut", Damaged("ru.txt", true), "could not be read"},
+        {"ru.txt", "garbled", Damaged("ru.txt", false), "could not be read"},
     };
-    for (const Case& c : english) {
-        SCOPED_TRACE(c.what);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.what);
         ASSERT_TRUE(c.what == std::string("missing") || !c.text.empty());
-        CreateRun run;
-        const std::string game = FolderWithout(std::string(run.folder) + "/game", {"en.txt"});
+        const bool english = c.file == std::string("en.txt");
+        CreateRun run(english ? "C" : "ru_RU.UTF-8");
+        const std::string game = FolderWithout(std::string(run.folder) + "/game", {c.file});
         ASSERT_FALSE(game.empty());
-        const std::string file = std::string(run.folder) + "/game/en.txt";
+        const std::string file = std::string(run.folder) + "/game/" + c.file;
         if (!c.text.empty()) std::ofstream(file, std::ios::binary) << c.text;
-        const int code = run.harness.RunInChild(game, 2);
-        EXPECT_EQ(code, 1) << run.harness.output;
-        const std::string box = "The game's data files are missing or damaged. Please install the game again.\n"
-                                "Failed to load the game\nThe language file " + file + " " + c.told + "\n";
-        EXPECT_NE(run.harness.output.find(box), std::string::npos) << run.harness.output;
-        EXPECT_EQ(run.harness.output.find("ERROR"), std::string::npos) << run.harness.output;
-        EXPECT_EQ(std::system(("test -z \"$(find '" + std::string(run.folder) + "' -name gamedata.sav)\"").c_str()), 0);
-    }
-
-    const Case translation[] = {
-        {"missing translation", "", "is missing"},
-        {"cut translation", Damaged("ru.txt", true), "could not be read"},
-        {"garbled translation", Damaged("ru.txt", false), "could not be read"},
-    };
-    for (const Case& c : translation) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(c.what == std::string("missing translation") || !c.text.empty());
-        CreateRun run("ru_RU.UTF-8");
-        const std::string game = FolderWithout(std::string(run.folder) + "/game", {"ru.txt"});
-        ASSERT_FALSE(game.empty());
-        const std::string file = std::string(run.folder) + "/game/ru.txt";
-        if (!c.text.empty()) std::ofstream(file, std::ios::binary) << c.text;
-        run.harness.beforeFrame = [&](int32_t frame) {
-            if (frame != 0) return;
-            script::Value texts, back;
-            script::ReadGlobal(var::lan_map.slot, *texts);
-            script::Builtin(Controller(), Controller(), back, game::builtin::ds_map_find_value, texts, "back");
-            run.harness.Report("language " + Num(script::GetGlobal(var::lan_number)) + ", back " + TextOf(back.Get()));
-        };
-        EXPECT_EQ(run.harness.RunInChild(game, 1), 0) << run.harness.output;
-        EXPECT_EQ(run.harness.report, "language 1, back Back\n");
-        EXPECT_NE(run.harness.output.find("The language file " + file + " " + c.told + ": its texts show in English\n"),
-                  std::string::npos)
-            << run.harness.output;
+        if (english) {
+            EXPECT_EQ(run.harness.RunInChild(game, 2), 1) << run.harness.output;
+            const std::string box = "The game's data files are missing or damaged. Please install the game again.\n"
+                                    "Failed to load the game\nThe language file " + file + " " + c.told + "\n";
+            EXPECT_NE(run.harness.output.find(box), std::string::npos) << run.harness.output;
+            EXPECT_EQ(std::system(("test -z \"$(find '" + std::string(run.folder) + "' -name gamedata.sav)\"").c_str()),
+                      0);
+        } else {
+            run.harness.beforeFrame = [&](int32_t frame) {
+                if (frame != 0) return;
+                script::Value texts, back;
+                script::ReadGlobal(var::lan_map.slot, *texts);
+                script::Builtin(Controller(), Controller(), back, game::builtin::ds_map_find_value, texts, "back");
+                run.harness.Report("language " + Num(script::GetGlobal(var::lan_number)) + ", back " +
+                                   TextOf(back.Get()));
+            };
+            EXPECT_EQ(run.harness.RunInChild(game, 1), 0) << run.harness.output;
+            EXPECT_EQ(run.harness.report, "language 1, back Back\n");
+            EXPECT_NE(run.harness.output.find("The language file " + file + " " + c.told + ": its texts show in English\n"),
+                      std::string::npos)
+                << run.harness.output;
+        }
         EXPECT_EQ(run.harness.output.find("ERROR"), std::string::npos) << run.harness.output;
     }
 }
