@@ -121,18 +121,14 @@ struct Ceremony {
     }
 };
 
-// At dtr 1: three steps to 1.2, two to settle, 0.7 s, the squash over two
-// steps up and four back, 4 s, eight steps to 1.3 and six to nothing; the
-// text drops in seven steps, rises in four and fades in ten. The controller
-// gets the next message round(0.2 s) later.
-TEST(UnlockCeremony, OneMessageRunsThroughEveryStageAndHandsTheNextToTheControllerAtDtrOne) {
-    Ceremony c(1, {"The title egg##unlocked", "second"});
-    // The second lock comes 12 steps after the first is gone.
-    c.run.harness.At(330, [&c] { c.run.harness.FinishAfterThisFrame(); });
-    const std::string report = c.run.Run(340);
+// A lock's whole life at dtr 1, made with `waiting` messages in the list,
+// to the step after it is gone: three steps to 1.2, two to settle, 0.7 s,
+// the squash over two steps up and four back, 4 s, eight steps to 1.3 and
+// six to nothing; the text drops in seven steps, rises in four and fades in
+// ten.
+std::string OneLockAtDtrOne(int32_t waiting) {
     const std::string sq = " frame 1 alpha 1";
-    std::string expected =
-        "+0: lock made, 2 waiting\n"
+    return "+0: lock made, " + std::to_string(waiting) + " waiting\n"
         "+0: sound 400, 12, -1\n"
         "+1: lock 0 size 0.6 scale 0.6,0.6 frame 0 alpha 1\n"
         "+2: lock 0 size 1 scale 1,1 frame 0 alpha 1\n"
@@ -170,12 +166,28 @@ TEST(UnlockCeremony, OneMessageRunsThroughEveryStageAndHandsTheNextToTheControll
         "+304: lock 5 size 0.3 scale 0.3,0.3 frame 1 alpha 0.3\n"
         "+305: lock 5 size 0.1 scale 0.1,0.1 frame 1 alpha 0.1\n"
         "+306: no lock, alarm 6 at 12\n";
-    // The controller's alarm counts down and makes the second lock.
-    std::string handOver;
+}
+
+// The controller's alarm 6 counting down the round(0.2 s) after the lock
+// at dtr 1 is gone, to its last step.
+std::string AlarmSixCountdown() {
+    std::string lines;
     for (int32_t k = 1; k <= 11; ++k)
-        handOver += "+" + std::to_string(306 + k) + ": no lock, alarm 6 at " + std::to_string(12 - k) + "\n";
-    expected += handOver + "+317: lock made, 1 waiting\n+317: sound 400, 12, -1\n"
-                "+318: lock 0 size 0.6 scale 0.6,0.6 frame 0 alpha 1\n";
+        lines += "+" + std::to_string(306 + k) + ": no lock, alarm 6 at " + std::to_string(12 - k) + "\n";
+    return lines;
+}
+
+// At dtr 1 one lock runs through every stage, and the controller gets the
+// next message round(0.2 s) later.
+TEST(UnlockCeremony, OneMessageRunsThroughEveryStageAndHandsTheNextToTheControllerAtDtrOne) {
+    Ceremony c(1, {"The title egg##unlocked", "second"});
+    // The second lock comes 12 steps after the first is gone.
+    c.run.harness.At(330, [&c] { c.run.harness.FinishAfterThisFrame(); });
+    const std::string report = c.run.Run(340);
+    // The controller's alarm counts down and makes the second lock.
+    const std::string expected = OneLockAtDtrOne(2) + AlarmSixCountdown() +
+                                 "+317: lock made, 1 waiting\n+317: sound 400, 12, -1\n"
+                                 "+318: lock 0 size 0.6 scale 0.6,0.6 frame 0 alpha 1\n";
     // What follows the second lock's first step is the same again.
     EXPECT_EQ(report.substr(0, expected.size()), expected);
 }
@@ -221,7 +233,6 @@ TEST(UnlockCeremony, AtDtrThreeEachStageEndsOnItsBoundInFewerSteps) {
 // the scores, with the thud and the shake, and makes no other lock.
 TEST(UnlockCeremony, TheLastMessageVanishesByItselfAndTheScoresFollowWithTheirShake) {
     Ceremony c(1, {"the only one"});
-    auto panels = std::make_shared<std::string>();
     c.run.harness.WatchScript(game::row::PlaySound, [&c](CInstance*, CInstance*, int argc, ScriptValue** args) {
         if (argc > 0 && ScriptValue_ToReal(*args[0]) == game::sound::snd_main_controller_alarms_thud)
             c.run.harness.Report(c.Rel(c.run.harness.FramesStarted() - 1) + ": thud");
@@ -230,39 +241,19 @@ TEST(UnlockCeremony, TheLastMessageVanishesByItselfAndTheScoresFollowWithTheirSh
         script::SetGlobal(var::show_unlocks, 1);
         script::SetGlobal(var::show_scores, 0);
     });
-    c.run.afterStep = [&c, panels](int32_t frame, CInstance* controller) {
+    // The panels in the alarm's last step and in the next.
+    c.run.afterStep = [&c](int32_t frame, CInstance* controller) {
         c.Sample(frame, controller);
-        const std::string now = "unlocks " + Num(script::GetGlobal(var::show_unlocks)) + " scores " +
-                                Num(script::GetGlobal(var::show_scores));
-        if (*c.made < 0 || now == *panels) return;
-        c.run.harness.Report(c.Rel(frame) + ": " + now);
-        *panels = now;
+        if (*c.made >= 0 && (frame - *c.made == 317 || frame - *c.made == 318))
+            c.run.harness.Report(c.Rel(frame) + ": unlocks " + Num(script::GetGlobal(var::show_unlocks)) +
+                                 " scores " + Num(script::GetGlobal(var::show_scores)));
     };
     c.run.harness.At(360, [&c] { c.run.harness.FinishAfterThisFrame(); });
-    const std::string report = c.run.Run(370);
-    const std::string sq = " frame 1 alpha 1";
-    const std::string rest = "+58: lock 4 size 1 scale 1,1" + sq + "; text 2 y+40 alpha 1\n";
-    const size_t at = report.find(rest);
-    ASSERT_NE(at, std::string::npos) << report;
-    EXPECT_EQ(report.substr(0, report.find('\n') + 1), "+0: lock made, 1 waiting\n");
-    EXPECT_NE(report.find("+1: unlocks 1 scores 0\n"), std::string::npos) << report;
-    std::string expected = rest +
-        "+291: sound 402, 12, -1\n"
-        "+292: lock 4 size 1.04 scale 1.04,1.04" + sq + "; text 2 y+40 alpha 0.9\n";
-    const std::string vanish =
-        "+304: lock 5 size 0.3 scale 0.3,0.3 frame 1 alpha 0.3\n"
-        "+305: lock 5 size 0.1 scale 0.1,0.1 frame 1 alpha 0.1\n"
-        "+306: no lock, alarm 6 at 12\n";
-    std::string scores;
-    for (int32_t k = 1; k <= 11; ++k)
-        scores += "+" + std::to_string(306 + k) + ": no lock, alarm 6 at " + std::to_string(12 - k) + "\n";
-    // The alarm runs out after the step of +317; the shake is seen in the next.
-    scores += "+317: thud\n+318: shake 4 0.2\n+318: no lock, alarm 6 at 0\n+318: unlocks 0 scores 1\n";
-    const std::string after = report.substr(at);
-    EXPECT_EQ(after.substr(0, expected.size()), expected) << after;
-    const size_t gone = after.find(vanish);
-    ASSERT_NE(gone, std::string::npos) << after;
-    EXPECT_EQ(after.substr(gone), vanish + scores) << after;
+    // The alarm runs out after the step of +317; the shake is seen in the
+    // next. Nothing more: no other lock.
+    EXPECT_EQ(c.run.Run(370), OneLockAtDtrOne(1) + AlarmSixCountdown() +
+                                  "+317: unlocks 1 scores 0\n+317: thud\n+318: shake 4 0.2\n"
+                                  "+318: no lock, alarm 6 at 0\n+318: unlocks 0 scores 1\n");
 }
 
 // While paused nothing of the ceremony moves and its alarm waits: five paused
