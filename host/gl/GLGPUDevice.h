@@ -35,6 +35,10 @@
 //   texture that holds a clear alone is that clear, and a back buffer that
 //   holds one is presented by clearing the window. A depth-stencil clear
 //   waits for the next draw that tests against the texture, or a copy.
+// - On software rasterizers a frame drawn into the window that is a clear
+//   alone, the same clear as the frame presented last with nothing written
+//   into the window since, is presented without clearing: the window's
+//   buffer holds that picture still.
 // - Blend, depth-stencil and rasterizer state objects are descriptions,
 //   applied to the context at the next draw.
 // - On software rasterizers a pass into one colour target that clears it
