@@ -972,6 +972,7 @@ public:
         void* p = glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, b->desc.byteWidth, access);
         glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
         if (!p) return kGPU_E_FAIL;
+        ++m_counts.maps;
         m_mapped = b;
         out->data = p;
         out->rowPitch = b->desc.byteWidth;

@@ -94,8 +94,8 @@ void GLGPUDevice_UseSoftwarePaths(bool on);
 // target with nothing done in it is none, and a present ends one), the
 // clears and draws it handed to GL with the vertices of the draws (and of
 // those into the back buffer), the pixels its clears and copies wrote (the
-// present's copy into the window too), and the fragments its draws wrote
-// while they were counted.
+// present's copy into the window too), the fragments its draws wrote while
+// they were counted, and the buffers it mapped.
 struct GLDeviceCounts {
     int64_t passesLeftOut = 0;
     int64_t targetChanges = 0;
@@ -107,6 +107,7 @@ struct GLDeviceCounts {
     int64_t clearPixels = 0;
     int64_t copyPixels = 0;
     int64_t fragments = 0;
+    int64_t maps = 0;
 };
 // False for a device that is not a GL device.
 bool GLGPUDevice_ReadCounts(IGPUDevice* device, GLDeviceCounts* out);

@@ -1233,9 +1233,9 @@ TEST_P(GLDevicePathsTest, RectangleClearsKeepTheRest) {
     }
 }
 
-// The fragments drawn while counted (a 5 x 3 quad), and the passes: work
-// into another target starts one, a target bound with nothing done in it is
-// none.
+// The fragments drawn while counted (a 5 x 3 quad), the passes (work into
+// another target starts one, a target bound with nothing done in it is
+// none) and the buffer maps (one a draw here).
 TEST_F(GLDeviceTest, CountedFragmentsAreThePixelsDrawnAndPassesTheRunsOfWorkIntoATarget) {
     MakeTarget(16, 8);
     DevTargetView* first = target;
@@ -1262,6 +1262,7 @@ TEST_F(GLDeviceTest, CountedFragmentsAreThePixelsDrawnAndPassesTheRunsOfWorkInto
     EXPECT_EQ(after.vertices - before.vertices, 18);
     EXPECT_EQ(after.clears - before.clears, 1);
     EXPECT_EQ(after.passes - before.passes, 3);
+    EXPECT_EQ(after.maps - before.maps, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, GLDevicePathsTest, ::testing::Bool(), PathsName);
