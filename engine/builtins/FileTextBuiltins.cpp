@@ -14,6 +14,7 @@
 #include "engine/code/ScriptValue.h"
 #include "engine/io/FileSupport.h"
 #include "engine/io/LoadSavePaths.h"
+#include "engine/io/SaveAreaWalk.h"
 #include "engine/platform/MemoryManager.h"
 
 namespace {
@@ -164,8 +165,9 @@ void OpenTextForSaving(ScriptValue& result, ScriptValue* args, const char* mode)
         Console_Debug()->Output(kFailedToOpen, name);
         return;
     }
-    File_CreatePathDirectories(path);
-    LoadSaveFile* handle = LoadSave_FOpen(name, mode);
+    // Folders that cannot be made (a file or a link in the way) could never
+    // hold the file either.
+    LoadSaveFile* handle = File_CreatePathDirectories(path) ? LoadSave_FOpen(name, mode) : nullptr;
     if (!handle) {
         Console_Debug()->Output(kFailedToOpen, path);
         return;
@@ -332,8 +334,8 @@ void F_FileBinOpen(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue
     if (id < 0) return;
     char path[kPathSize];
     if (!ResolveExisting(name, path)) LoadSave_ResolveSavePath(path, sizeof path, name);
-    if (mode != 0) File_CreatePathDirectories(path);
-    LoadSaveFile* handle = path[0] ? LoadSave_FOpen(name, mode == 0 ? "rb" : mode == 1 ? "wb" : "rw") : nullptr;
+    const bool placed = path[0] && (mode == 0 || File_CreatePathDirectories(path));
+    LoadSaveFile* handle = placed ? LoadSave_FOpen(name, mode == 0 ? "rb" : mode == 1 ? "wb" : "rw") : nullptr;
     if (!handle) {
         Console_Debug()->Output("Error opening binary file %s\n", name);
         return;
@@ -443,7 +445,7 @@ void LegacyPut(const char* text) {
 
 void OpenLegacyForWriting(const char* name, const char* mode, const char* error) {
     CloseLegacy();
-    FILE* stream = std::fopen(name, mode);
+    FILE* stream = SaveArea_FOpen(name, mode);
     if (!stream) {
         ReportError(error);
         return;
@@ -463,7 +465,7 @@ void F_FileOpenRead(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args
     const char* name = Arg_GetString(args, 0);
     CloseLegacy();
     if (!File_Exists(name)) return;  // nothing open, nothing said
-    FILE* stream = std::fopen(name, "r");
+    FILE* stream = SaveArea_FOpen(name, "r");
     if (!stream) return;
     g_legacy.name = String_Duplicate(name);
     g_legacy.stream = stream;

@@ -1,13 +1,19 @@
 // The file system and archive built-ins through the real start-up, by name:
 // a game tests and makes folders of its save area, copies a file of its own
 // folder there, finds files of both places once each, loads a CSV file into
-// a grid and unpacks an archive of its folder into the save area.
+// a grid and unpacks an archive of its folder into the save area; and a game
+// whose save area holds a link to a folder outside it (and whose data folder
+// is itself a link) reaches nothing through that link.
 #include "tests/engine/runner/startup/RunnerGame.h"
 
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 
@@ -126,6 +132,120 @@ TEST_F(FileSystemWiring, AGameWorksWithTheFilesOfItsFolderAndItsSaveArea) {
     EXPECT_EQ(g_seen.cell, "b");
     EXPECT_EQ(g_seen.unzipped, 2);
     EXPECT_EQ(e2e::ReadFile(saveArea_ + "unpacked/sub/file.txt"), "inside");
+}
+
+// ---------------------------------------------------------------------------
+// A link in the save area
+
+enum LinkRef {
+    kLinkFileDelete,
+    kLinkDirectoryDestroy,
+    kLinkDirectoryCreate,
+    kLinkFileExists,
+    kLinkTextOpenWrite,
+    kLinkTextWriteString,
+    kLinkTextClose,
+    kLinkRefCount
+};
+BuiltinRefEntry g_linkRefs[kLinkRefCount] = {
+    {"file_delete", -7},          {"directory_destroy", -7},       {"directory_create", -7}, {"file_exists", -7},
+    {"file_text_open_write", -7}, {"file_text_write_string", -7}, {"file_text_close", -7},
+};
+
+// Everything below a folder with its bytes or "<folder>", links not followed.
+std::map<std::string, std::string> Tree(const std::string& folder) {
+    std::map<std::string, std::string> out;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return out;
+    while (dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string path = folder + "/" + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0) continue;
+        out[name] = S_ISDIR(st.st_mode) ? "<folder>" : S_ISLNK(st.st_mode) ? "<link>" : e2e::ReadFile(path);
+        if (S_ISDIR(st.st_mode))
+            for (const auto& [below, what] : Tree(path)) out[name + "/" + below] = what;
+    }
+    ::closedir(dir);
+    return out;
+}
+
+struct LinkSeen {
+    std::string area, outside;
+    std::map<std::string, std::string> before;
+    std::vector<std::string> results, touched;  // each call's result; the calls after which the outside changed
+};
+LinkSeen g_link;
+
+double LinkCall(LinkRef ref, CInstance* self, const std::vector<builtincall::Arg>& args) {
+    const double result = rungame::CallBoundReal(g_linkRefs[ref], self, args);
+    const std::string name = g_linkRefs[ref].name;
+    g_link.results.push_back(name + "=" + std::to_string(static_cast<int>(result)));
+    if (Tree(g_link.outside) != g_link.before) g_link.touched.push_back(name);
+    return result;
+}
+
+void LinkStep(CInstance* self, CInstance*) {
+    LinkCall(kLinkFileDelete, self, {"outlink/f.txt"});
+    LinkCall(kLinkFileDelete, self, {g_link.area + "outlink/f2.txt"});
+    LinkCall(kLinkDirectoryDestroy, self, {"outlink/sub"});
+    LinkCall(kLinkDirectoryCreate, self, {"outlink/sub/made"});
+    LinkCall(kLinkFileExists, self, {"outlink/f.txt"});
+    const double id = LinkCall(kLinkTextOpenWrite, self, {"outlink/sub/new/x.txt"});
+    if (id >= 0) {
+        LinkCall(kLinkTextWriteString, self, {id, "planted"});
+        LinkCall(kLinkTextClose, self, {id});
+    }
+    // Beside the link the area works.
+    LinkCall(kLinkDirectoryCreate, self, {"mods/maps"});
+    const double plain = LinkCall(kLinkTextOpenWrite, self, {"mods/maps/a.txt"});
+    LinkCall(kLinkTextWriteString, self, {plain, "saved"});
+    LinkCall(kLinkTextClose, self, {plain});
+    LinkCall(kLinkFileExists, self, {"mods/maps/a.txt"});
+    rungame::EndGame(0);
+}
+
+TEST_F(FileSystemWiring, NoBuiltinReachesThroughALinkInTheSaveArea) {
+    // The user's data folder is a link; the game's save area under it holds
+    // a link to a folder outside.
+    const std::string home = dir_ + "/home";
+    const std::string outside = dir_ + "/outside";
+    ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(home.c_str(), (dir_ + "/home_link").c_str()), 0);
+    rungame::DataHomeOverride dataHome;
+    dataHome.Set(dir_ + "/home_link");
+    g_link = LinkSeen{};
+    g_link.area = dir_ + "/home_link/wiring/";
+    g_link.outside = outside;
+    ASSERT_EQ(::mkdir((home + "/wiring").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(outside.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((outside + "/sub").c_str(), 0700), 0);
+    std::ofstream(outside + "/f.txt") << "canary";
+    std::ofstream(outside + "/f2.txt") << "canary two";
+    std::ofstream(outside + "/sub/inner.txt") << "inner";
+    ASSERT_EQ(::symlink(outside.c_str(), (home + "/wiring/outlink").c_str()), 0);
+    g_link.before = Tree(outside);
+    rungame::BindBuiltinRefs(g_linkRefs);
+
+    AddObject("o_links", {{kEventStep, 0, LinkStep}});
+    Place(AddRoom("rm_links"), "o_links", 0, 0);
+    desc.header.lastInstanceId += 1;
+    ASSERT_EQ(Run(), 0) << output;
+    for (const BuiltinRefEntry& ref : g_linkRefs) EXPECT_GE(ref.index, 0) << ref.name;
+
+    EXPECT_EQ(g_link.results,
+              (std::vector<std::string>{"file_delete=0", "file_delete=0", "directory_destroy=-99", "directory_create=0",
+                                        "file_exists=0", "file_text_open_write=-1", "directory_create=1",
+                                        "file_text_open_write=1", "file_text_write_string=-99", "file_text_close=-99",
+                                        "file_exists=1"}));
+    EXPECT_EQ(g_link.touched, std::vector<std::string>{});
+    EXPECT_EQ(Tree(outside), g_link.before);
+    EXPECT_EQ(e2e::ReadFile(home + "/wiring/mods/maps/a.txt"), "saved");
+    EXPECT_NE(output.find("Error! not allowing file operation through a symbolic link in '" + g_link.area +
+                          "outlink/f.txt'."),
+              std::string::npos)
+        << output;
 }
 
 }  // namespace wiring_file_system
