@@ -11,6 +11,7 @@
 #include <zip.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -45,8 +46,8 @@ const char* SaveText() { return g_save.c_str(); }
 
 void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-// Everything below a folder, links not followed: each path with its bytes,
-// "<folder>" or "<link>".
+// Everything below a folder, links not followed: each path with its bytes
+// (their count when many), "<folder>" or "<link>".
 std::map<std::string, std::string> Tree(const std::string& folder) {
     std::map<std::string, std::string> out;
     DIR* dir = ::opendir(folder.c_str());
@@ -60,8 +61,11 @@ std::map<std::string, std::string> Tree(const std::string& folder) {
         if (S_ISDIR(st.st_mode)) {
             out[name] = "<folder>";
             for (const auto& [below, what] : Tree(path)) out[name + "/" + below] = what;
+        } else if (S_ISLNK(st.st_mode)) {
+            out[name] = "<link>";
         } else {
-            out[name] = S_ISLNK(st.st_mode) ? "<link>" : ReadFile(path);
+            const std::string bytes = ReadFile(path);
+            out[name] = bytes.size() <= 40 ? bytes : "<" + std::to_string(bytes.size()) + " bytes>";
         }
     }
     ::closedir(dir);
@@ -121,20 +125,6 @@ protected:
         ASSERT_TRUE(folder_.Made());
         dir_ = folder_.Path();
         outside_ = dir_ + "/outside";
-        ASSERT_EQ(::mkdir(outside_.c_str(), 0755), 0);
-        ASSERT_EQ(::mkdir((outside_ + "/sub").c_str(), 0755), 0);
-        Write(outside_ + "/f.txt", "canary");
-        Write(outside_ + "/f2.txt", "canary two");
-        Write(outside_ + "/sub/inner.txt", "inner");
-        Write(outside_ + "/x.ini", "[s]\r\nk=\"outside\"\r\n");
-        Write(outside_ + "/b.bin", "outside bytes");
-        int error = 0;
-        zip_t* archive = zip_open((outside_ + "/pack.zip").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-        ASSERT_NE(archive, nullptr);
-        static const char kData[] = "packed";
-        zip_source_t* source = zip_source_buffer(archive, kData, sizeof kData - 1, 0);
-        ASSERT_GE(zip_file_add(archive, "p.txt", source, ZIP_FL_ENC_UTF_8), 0);
-        ASSERT_EQ(zip_close(archive), 0);
         g_game = dir_ + "/game/";
         ASSERT_EQ(::mkdir(g_game.c_str(), 0755), 0);
         char cwd[4096];
@@ -178,14 +168,36 @@ protected:
         ASSERT_EQ(::symlink(outside_.c_str(), (g_save + "outlink").c_str()), 0);
     }
 
-    // Runs each row and checks after it that nothing outside changed.
-    void RunRows(const Row* rows, size_t count, const std::string& watched) {
-        const std::map<std::string, std::string> before = Tree(watched);
-        ASSERT_FALSE(before.empty());
+    // The folder outside, made anew: canary files and a folder, an ini file,
+    // bytes for a buffer and an archive.
+    void MakeOutside() {
+        std::filesystem::remove_all(outside_);
+        ASSERT_EQ(::mkdir(outside_.c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir((outside_ + "/sub").c_str(), 0755), 0);
+        Write(outside_ + "/f.txt", "canary");
+        Write(outside_ + "/f2.txt", "canary two");
+        Write(outside_ + "/sub/inner.txt", "inner");
+        Write(outside_ + "/x.ini", "[s]\r\nk=\"outside\"\r\n");
+        Write(outside_ + "/b.bin", "outside bytes");
+        int error = 0;
+        zip_t* archive = zip_open((outside_ + "/pack.zip").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_NE(archive, nullptr);
+        static const char kData[] = "packed";
+        zip_source_t* source = zip_source_buffer(archive, kData, sizeof kData - 1, 0);
+        ASSERT_GE(zip_file_add(archive, "p.txt", source, ZIP_FL_ENC_UTF_8), 0);
+        ASSERT_EQ(zip_close(archive), 0);
+    }
+
+    // Runs each row on a fresh folder outside (after `prepare`, when given)
+    // and checks after it that nothing there changed.
+    void RunRows(const Row* rows, size_t count, const std::function<void()>& prepare = nullptr) {
         for (size_t i = 0; i < count; ++i) {
             SCOPED_TRACE(rows[i].what);
+            MakeOutside();
+            if (prepare) prepare();
+            const std::map<std::string, std::string> before = Tree(outside_);
             EXPECT_EQ(rows[i].call(), rows[i].expected);
-            EXPECT_EQ(Tree(watched), before);
+            EXPECT_EQ(Tree(outside_), before);
         }
     }
 
@@ -200,7 +212,6 @@ private:
 
 TEST_F(SaveAreaLinksTest, NoBuiltinReachesThroughAFolderLinkInTheSaveArea) {
     UseSaveArea(dir_ + "/save/", true);
-    Write(g_save + "plain.txt", "plain");
     ASSERT_EQ(::mkdir((g_save + "folder").c_str(), 0755), 0);
     const std::string area = g_save;
     const Row rows[] = {
@@ -267,7 +278,7 @@ TEST_F(SaveAreaLinksTest, NoBuiltinReachesThroughAFolderLinkInTheSaveArea) {
          },
          "done"},
     };
-    RunRows(rows, std::size(rows), outside_);
+    RunRows(rows, std::size(rows), [&] { Write(area + "plain.txt", "plain"); });
     // Nothing of what lies outside was brought in either.
     EXPECT_FALSE(Exists(g_save + "stolen.txt"));
     EXPECT_FALSE(Exists(g_save + "copied.txt"));
@@ -323,7 +334,7 @@ TEST_F(SaveAreaLinksTest, PlainFilesAndFoldersBesideTheLinkStillWork) {
          },
          "0"},
     };
-    RunRows(rows, std::size(rows), outside_);
+    RunRows(rows, std::size(rows));
     EXPECT_FALSE(Exists(g_save + "outlink"));
     EXPECT_EQ(ReadFile(g_save + "dir/d.bin"), "A");
 }
@@ -350,7 +361,7 @@ TEST_F(SaveAreaLinksTest, ASaveAreaWhoseDataFolderIsALinkStillWorks) {
          },
          "0"},
     };
-    RunRows(rows, std::size(rows), outside_);
+    RunRows(rows, std::size(rows));
     EXPECT_TRUE(Exists(dir_ + "/home/game"));
     EXPECT_FALSE(Exists(dir_ + "/home/game/mods"));
 }

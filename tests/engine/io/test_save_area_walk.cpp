@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -56,10 +57,7 @@ protected:
         ASSERT_TRUE(mapped_.Use(dir_, true, false));
         save_ = filetest::MappedFolders::save;
         outside_ = dir_ + "/outside";
-        ASSERT_EQ(::mkdir(outside_.c_str(), 0755), 0);
-        ASSERT_EQ(::mkdir((outside_ + "/sub").c_str(), 0755), 0);
-        Write(outside_ + "/f.txt", "canary");
-        Write(outside_ + "/sub/inner.txt", "inner");
+        MakeOutside();
         ASSERT_EQ(::symlink(outside_.c_str(), (save_ + "outlink").c_str()), 0);
         ASSERT_EQ(::symlink((outside_ + "/f.txt").c_str(), (save_ + "filelink.txt").c_str()), 0);
         ASSERT_EQ(::mkdir((save_ + "folder").c_str(), 0755), 0);
@@ -71,6 +69,15 @@ protected:
         LoadSave_SetParentAppWorkingDir(nullptr);
         mapped_.Restore();
         EXPECT_TRUE(folder_.Remove()) << dir_;
+    }
+
+    // The folder the links point at, made anew: a canary file and folder.
+    void MakeOutside() {
+        std::filesystem::remove_all(outside_);
+        ASSERT_EQ(::mkdir(outside_.c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir((outside_ + "/sub").c_str(), 0755), 0);
+        Write(outside_ + "/f.txt", "canary");
+        Write(outside_ + "/sub/inner.txt", "inner");
     }
 
     filetest::TempFolder folder_{"save_area_walk"};
@@ -154,9 +161,10 @@ TEST_F(SaveAreaWalkTest, NoOperationInTheSaveAreaGoesThroughALink) {
         {"a plain folder made", [&] { return File_CreateDirectoryTree((save_ + "folder/a/b").c_str()); }, true},
         {"a plain folder removed", [&] { return File_DeleteDirectoryTree((save_ + "folder/a").c_str()); }, true},
     };
-    const std::map<std::string, std::string> before = Tree(outside_);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
+        MakeOutside();
+        const std::map<std::string, std::string> before = Tree(outside_);
         EXPECT_EQ(row.call(), row.expected);
         EXPECT_EQ(Tree(outside_), before);
     }

@@ -17,6 +17,8 @@
 #include <set>
 #include <string>
 
+#include "tests/engine/io/FileTestSupport.h"
+
 namespace wiring_file_system {
 
 enum Ref {
@@ -173,8 +175,8 @@ std::map<std::string, std::string> Tree(const std::string& folder) {
 
 struct LinkSeen {
     std::string area, outside;
-    std::map<std::string, std::string> before;
-    std::vector<std::string> results, touched;  // each call's result; the calls after which the outside changed
+    std::map<std::string, std::string> before, last;
+    std::vector<std::string> results, touched;  // each call's result; the calls that changed the outside
 };
 LinkSeen g_link;
 
@@ -182,21 +184,23 @@ double LinkCall(LinkRef ref, CInstance* self, const std::vector<builtincall::Arg
     const double result = rungame::CallBoundReal(g_linkRefs[ref], self, args);
     const std::string name = g_linkRefs[ref].name;
     g_link.results.push_back(name + "=" + std::to_string(static_cast<int>(result)));
-    if (Tree(g_link.outside) != g_link.before) g_link.touched.push_back(name);
+    std::map<std::string, std::string> now = Tree(g_link.outside);
+    if (now != g_link.last) g_link.touched.push_back(name);
+    g_link.last = std::move(now);
     return result;
 }
 
 void LinkStep(CInstance* self, CInstance*) {
-    LinkCall(kLinkFileDelete, self, {"outlink/f.txt"});
-    LinkCall(kLinkFileDelete, self, {g_link.area + "outlink/f2.txt"});
-    LinkCall(kLinkDirectoryDestroy, self, {"outlink/sub"});
-    LinkCall(kLinkDirectoryCreate, self, {"outlink/sub/made"});
     LinkCall(kLinkFileExists, self, {"outlink/f.txt"});
+    LinkCall(kLinkDirectoryCreate, self, {"outlink/sub/made"});
     const double id = LinkCall(kLinkTextOpenWrite, self, {"outlink/sub/new/x.txt"});
     if (id >= 0) {
         LinkCall(kLinkTextWriteString, self, {id, "planted"});
         LinkCall(kLinkTextClose, self, {id});
     }
+    LinkCall(kLinkFileDelete, self, {"outlink/f.txt"});
+    LinkCall(kLinkFileDelete, self, {g_link.area + "outlink/f2.txt"});
+    LinkCall(kLinkDirectoryDestroy, self, {"outlink/sub"});
     // Beside the link the area works.
     LinkCall(kLinkDirectoryCreate, self, {"mods/maps"});
     const double plain = LinkCall(kLinkTextOpenWrite, self, {"mods/maps/a.txt"});
@@ -208,15 +212,18 @@ void LinkStep(CInstance* self, CInstance*) {
 
 TEST_F(FileSystemWiring, NoBuiltinReachesThroughALinkInTheSaveArea) {
     // The user's data folder is a link; the game's save area under it holds
-    // a link to a folder outside.
-    const std::string home = dir_ + "/home";
-    const std::string outside = dir_ + "/outside";
+    // a link to a folder outside. Both lie outside the game's folder, so a
+    // full path names the save area itself.
+    filetest::TempFolder user("wiring_links");
+    ASSERT_TRUE(user.Made());
+    const std::string home = user.Path() + "/home";
+    const std::string outside = user.Path() + "/outside";
     ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
-    ASSERT_EQ(::symlink(home.c_str(), (dir_ + "/home_link").c_str()), 0);
+    ASSERT_EQ(::symlink(home.c_str(), (user.Path() + "/home_link").c_str()), 0);
     rungame::DataHomeOverride dataHome;
-    dataHome.Set(dir_ + "/home_link");
+    dataHome.Set(user.Path() + "/home_link");
     g_link = LinkSeen{};
-    g_link.area = dir_ + "/home_link/wiring/";
+    g_link.area = user.Path() + "/home_link/wiring/";
     g_link.outside = outside;
     ASSERT_EQ(::mkdir((home + "/wiring").c_str(), 0700), 0);
     ASSERT_EQ(::mkdir(outside.c_str(), 0700), 0);
@@ -225,7 +232,7 @@ TEST_F(FileSystemWiring, NoBuiltinReachesThroughALinkInTheSaveArea) {
     std::ofstream(outside + "/f2.txt") << "canary two";
     std::ofstream(outside + "/sub/inner.txt") << "inner";
     ASSERT_EQ(::symlink(outside.c_str(), (home + "/wiring/outlink").c_str()), 0);
-    g_link.before = Tree(outside);
+    g_link.before = g_link.last = Tree(outside);
     rungame::BindBuiltinRefs(g_linkRefs);
 
     AddObject("o_links", {{kEventStep, 0, LinkStep}});
@@ -235,8 +242,8 @@ TEST_F(FileSystemWiring, NoBuiltinReachesThroughALinkInTheSaveArea) {
     for (const BuiltinRefEntry& ref : g_linkRefs) EXPECT_GE(ref.index, 0) << ref.name;
 
     EXPECT_EQ(g_link.results,
-              (std::vector<std::string>{"file_delete=0", "file_delete=0", "directory_destroy=-99", "directory_create=0",
-                                        "file_exists=0", "file_text_open_write=-1", "directory_create=1",
+              (std::vector<std::string>{"file_exists=0", "directory_create=0", "file_text_open_write=-1",
+                                        "file_delete=0", "file_delete=0", "directory_destroy=-99", "directory_create=1",
                                         "file_text_open_write=1", "file_text_write_string=-99", "file_text_close=-99",
                                         "file_exists=1"}));
     EXPECT_EQ(g_link.touched, std::vector<std::string>{});
