@@ -165,9 +165,10 @@ void OpenTextForSaving(ScriptValue& result, ScriptValue* args, const char* mode)
         Console_Debug()->Output(kFailedToOpen, name);
         return;
     }
-    // Folders that cannot be made (a file or a link in the way) could never
-    // hold the file either.
-    LoadSaveFile* handle = File_CreatePathDirectories(path) ? LoadSave_FOpen(name, mode) : nullptr;
+    // Folders that cannot be made (a file or a link in the way) fail the
+    // write at close, which says so; the id is the game's either way.
+    File_CreatePathDirectories(path);
+    LoadSaveFile* handle = LoadSave_FOpen(name, mode);
     if (!handle) {
         Console_Debug()->Output(kFailedToOpen, path);
         return;
@@ -334,8 +335,8 @@ void F_FileBinOpen(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue
     if (id < 0) return;
     char path[kPathSize];
     if (!ResolveExisting(name, path)) LoadSave_ResolveSavePath(path, sizeof path, name);
-    const bool placed = path[0] && (mode == 0 || File_CreatePathDirectories(path));
-    LoadSaveFile* handle = placed ? LoadSave_FOpen(name, mode == 0 ? "rb" : mode == 1 ? "wb" : "rw") : nullptr;
+    if (mode != 0) File_CreatePathDirectories(path);
+    LoadSaveFile* handle = path[0] ? LoadSave_FOpen(name, mode == 0 ? "rb" : mode == 1 ? "wb" : "rw") : nullptr;
     if (!handle) {
         Console_Debug()->Output("Error opening binary file %s\n", name);
         return;

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr mode_t kFolderMode = 0755;
+constexpr size_t kRootMax = 4096;  // a root's text, as the system's paths go
 
 // Makes a root with its parents, as the system finds them (links above the
 // root are the user's own).
@@ -154,8 +155,14 @@ SavePlace::SavePlace(const char* path, bool make, bool quiet) : path_(path ? pat
     guarded_ = true;
     namesFolder_ = path_[std::strlen(path_) - 1] == '/';
     const size_t n = SaveArea_RootLength(path_);
-    const std::string root(path_, n);
-    folder_ = SaveWalk_OpenParent(root.c_str(), path_ + n, make, part_);
+    char root[kRootMax];
+    if (n >= sizeof root) {
+        errno = ENAMETOOLONG;
+        return;
+    }
+    std::memcpy(root, path_, n);
+    root[n] = '\0';
+    folder_ = SaveWalk_OpenParent(root, path_ + n, make, part_);
     reached_ = folder_ >= 0;
     leaf_ = part_;
     if (!reached_ && errno == ELOOP) SayLink(path_, quiet_);
@@ -241,8 +248,9 @@ bool SaveArea_MakeFolders(const char* path) {
     if (n == 0) return false;
     struct stat st;
     if (!SaveArea_Holds(path)) {
+        // The root itself, made as the system finds its folders.
         const std::string root(path, n);
-        MakeRoot(root.c_str());
+        if (::stat(root.c_str(), &st) != 0) MakeRoot(root.c_str());
         return ::stat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
     SavePlace place(path, true);

@@ -226,11 +226,26 @@ TEST_F(SaveAreaLinksTest, NoBuiltinReachesThroughAFolderLinkInTheSaveArea) {
         {"directory_create", [] { return N(Real("directory_create", {"outlink/made/deeper"})); }, "0"},
         {"directory_create in a folder behind the link", [] { return N(Real("directory_create", {"outlink/sub/made"})); },
          "0"},
-        {"file_text_open_write of a nested new path", [] { return WriteText("outlink/new/x.txt", "planted"); }, "-1"},
+        // The write opens (the id is the game's) and is refused at close.
+        {"file_text_open_write of a nested new path", [] { return WriteText("outlink/new/x.txt", "planted"); }, "1"},
         {"file_text_open_write in a folder behind the link",
-         [] { return WriteText("outlink/sub/new/x.txt", "planted"); }, "-1"},
-        {"file_text_open_append", [] { return N(Real("file_text_open_append", {"outlink/f.txt"})); }, "-1"},
-        {"file_bin_open to write", [] { return N(Real("file_bin_open", {"outlink/new.bin", 1})); }, "-1"},
+         [] { return WriteText("outlink/sub/new/x.txt", "planted"); }, "1"},
+        {"file_text_open_append, nothing read through the link",
+         [] {
+             const double id = Real("file_text_open_append", {"outlink/f.txt"});
+             builtincall::Call("file_text_write_string", {id, "planted"}).Free();
+             builtincall::Call("file_text_close", {id}).Free();
+             return N(id) + " " + ReadText("outlink/f.txt");
+         },
+         "1 -1"},
+        {"file_bin_open to write",
+         [] {
+             const double id = Real("file_bin_open", {"outlink/new.bin", 1});
+             builtincall::Call("file_bin_write_byte", {id, 65}).Free();
+             builtincall::Call("file_bin_close", {id}).Free();
+             return N(id);
+         },
+         "1"},
         {"file_bin_open to read", [] { return N(Real("file_bin_open", {"outlink/b.bin", 0})); }, "-1"},
         {"file_rename from behind the link", [] { return N(Real("file_rename", {"outlink/f.txt", "stolen.txt"})); },
          "0"},

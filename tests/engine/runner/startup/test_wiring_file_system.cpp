@@ -242,8 +242,9 @@ TEST_F(FileSystemWiring, NoBuiltinReachesThroughALinkInTheSaveArea) {
     for (const BuiltinRefEntry& ref : g_linkRefs) EXPECT_GE(ref.index, 0) << ref.name;
 
     EXPECT_EQ(g_link.results,
-              (std::vector<std::string>{"file_exists=0", "directory_create=0", "file_text_open_write=-1",
-                                        "file_delete=0", "file_delete=0", "directory_destroy=-99", "directory_create=1",
+              (std::vector<std::string>{"file_exists=0", "directory_create=0", "file_text_open_write=1",
+                                        "file_text_write_string=-99", "file_text_close=-99", "file_delete=0",
+                                        "file_delete=0", "directory_destroy=-99", "directory_create=1",
                                         "file_text_open_write=1", "file_text_write_string=-99", "file_text_close=-99",
                                         "file_exists=1"}));
     EXPECT_EQ(g_link.touched, std::vector<std::string>{});
