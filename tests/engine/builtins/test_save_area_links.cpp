@@ -5,7 +5,6 @@
 // folders of the same area still work, and so does a save area whose own
 // data folder is reached through a link.
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -39,38 +38,13 @@ using builtincall::Real;
 using builtincall::Text;
 using filetest::Exists;
 using filetest::ReadFile;
+using filetest::Tree;
 
 std::string g_game, g_save;
 const char* GameText() { return g_game.c_str(); }
 const char* SaveText() { return g_save.c_str(); }
 
 void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-// Everything below a folder, links not followed: each path with its bytes
-// (their count when many), "<folder>" or "<link>".
-std::map<std::string, std::string> Tree(const std::string& folder) {
-    std::map<std::string, std::string> out;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return out;
-    while (dirent* e = ::readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        const std::string path = folder + "/" + name;
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode)) {
-            out[name] = "<folder>";
-            for (const auto& [below, what] : Tree(path)) out[name + "/" + below] = what;
-        } else if (S_ISLNK(st.st_mode)) {
-            out[name] = "<link>";
-        } else {
-            const std::string bytes = ReadFile(path);
-            out[name] = bytes.size() <= 40 ? bytes : "<" + std::to_string(bytes.size()) + " bytes>";
-        }
-    }
-    ::closedir(dir);
-    return out;
-}
 
 std::string N(double value) {
     char text[32];

@@ -5,7 +5,6 @@
 #include "engine/io/SaveAreaWalk.h"
 
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,27 +25,9 @@ namespace save_area_walk {
 
 using filetest::Exists;
 using filetest::ReadFile;
+using filetest::Tree;
 
 void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-// Every path below a folder with its bytes, "<folder>" or "<link>", links not followed.
-std::map<std::string, std::string> Tree(const std::string& folder) {
-    std::map<std::string, std::string> out;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return out;
-    while (dirent* e = ::readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        const std::string path = folder + "/" + name;
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0) continue;
-        out[name] = S_ISDIR(st.st_mode) ? "<folder>" : S_ISLNK(st.st_mode) ? "<link>" : ReadFile(path);
-        if (S_ISDIR(st.st_mode))
-            for (const auto& [below, what] : Tree(path)) out[name + "/" + below] = what;
-    }
-    ::closedir(dir);
-    return out;
-}
 
 class SaveAreaWalkTest : public ::testing::Test {
 protected:

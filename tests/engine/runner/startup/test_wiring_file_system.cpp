@@ -7,10 +7,8 @@
 #include "tests/engine/runner/startup/RunnerGame.h"
 
 #include <sys/stat.h>
-#include <zip.h>
-
-#include <dirent.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <fstream>
 #include <map>
@@ -154,25 +152,6 @@ BuiltinRefEntry g_linkRefs[kLinkRefCount] = {
     {"file_text_open_write", -7}, {"file_text_write_string", -7}, {"file_text_close", -7},
 };
 
-// Everything below a folder with its bytes or "<folder>", links not followed.
-std::map<std::string, std::string> Tree(const std::string& folder) {
-    std::map<std::string, std::string> out;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return out;
-    while (dirent* e = ::readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        const std::string path = folder + "/" + name;
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0) continue;
-        out[name] = S_ISDIR(st.st_mode) ? "<folder>" : S_ISLNK(st.st_mode) ? "<link>" : e2e::ReadFile(path);
-        if (S_ISDIR(st.st_mode))
-            for (const auto& [below, what] : Tree(path)) out[name + "/" + below] = what;
-    }
-    ::closedir(dir);
-    return out;
-}
-
 struct LinkSeen {
     std::string area, outside;
     std::map<std::string, std::string> before, last;
@@ -184,7 +163,7 @@ double LinkCall(LinkRef ref, CInstance* self, const std::vector<builtincall::Arg
     const double result = rungame::CallBoundReal(g_linkRefs[ref], self, args);
     const std::string name = g_linkRefs[ref].name;
     g_link.results.push_back(name + "=" + std::to_string(static_cast<int>(result)));
-    std::map<std::string, std::string> now = Tree(g_link.outside);
+    std::map<std::string, std::string> now = filetest::Tree(g_link.outside);
     if (now != g_link.last) g_link.touched.push_back(name);
     g_link.last = std::move(now);
     return result;
@@ -232,7 +211,7 @@ TEST_F(FileSystemWiring, NoBuiltinReachesThroughALinkInTheSaveArea) {
     std::ofstream(outside + "/f2.txt") << "canary two";
     std::ofstream(outside + "/sub/inner.txt") << "inner";
     ASSERT_EQ(::symlink(outside.c_str(), (home + "/wiring/outlink").c_str()), 0);
-    g_link.before = g_link.last = Tree(outside);
+    g_link.before = g_link.last = filetest::Tree(outside);
     rungame::BindBuiltinRefs(g_linkRefs);
 
     AddObject("o_links", {{kEventStep, 0, LinkStep}});
@@ -248,7 +227,7 @@ TEST_F(FileSystemWiring, NoBuiltinReachesThroughALinkInTheSaveArea) {
                                         "file_text_open_write=1", "file_text_write_string=-99", "file_text_close=-99",
                                         "file_exists=1"}));
     EXPECT_EQ(g_link.touched, std::vector<std::string>{});
-    EXPECT_EQ(Tree(outside), g_link.before);
+    EXPECT_EQ(filetest::Tree(outside), g_link.before);
     EXPECT_EQ(e2e::ReadFile(home + "/wiring/mods/maps/a.txt"), "saved");
     EXPECT_NE(output.find("Error! not allowing file operation through a symbolic link in '" + g_link.area +
                           "outlink/f.txt'."),
