@@ -217,6 +217,16 @@ TEST_F(SaveAreaWalkTest, EveryRootIsReachedAsTheSystemFindsItAndWalkedBelow) {
     EXPECT_TRUE(File_CreateDirectoryTree(fresh.c_str()));  // the root itself, already there
     EXPECT_TRUE(File_DeleteDirectoryTree((fresh + "a").c_str()));
     EXPECT_FALSE(Exists(dir_ + "/fresh/save/a"));
+
+    // A root that is itself a link (a game folder the user moved elsewhere).
+    ASSERT_EQ(::symlink((dir_ + "/fresh/save").c_str(), (dir_ + "/moved").c_str()), 0);
+    filetest::MappedFolders::save = dir_ + "/moved/";
+    EXPECT_TRUE(File_CreateDirectoryTree((dir_ + "/moved/b").c_str()));
+    Write(dir_ + "/moved/b/c.txt", "c");
+    EXPECT_TRUE(File_Exists((dir_ + "/moved/b/c.txt").c_str()));
+    EXPECT_TRUE(LoadSave_FileExists((dir_ + "/moved/b/c.txt").c_str()));
+    EXPECT_TRUE(File_DeleteDirectoryTree((dir_ + "/moved/b").c_str()));
+    EXPECT_FALSE(Exists(dir_ + "/fresh/save/b"));
 }
 
 }  // namespace save_area_walk
