@@ -11,6 +11,7 @@
 #include <new>
 
 #include "engine/io/LoadSavePaths.h"
+#include "engine/io/SaveAreaWalk.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/platform/Mutex.h"
@@ -87,7 +88,8 @@ void SOggStreamThread_ReportError(SOggStreamThread* worker, const char* format, 
 
 bool OggFile_Open(const char* path, SOggChannel* channel, SOggStreamThread* worker) {
     if (!path || !channel) return false;
-    FILE* file = std::fopen(path, "rb");
+    // The stream thread reports a refused file in its own words.
+    FILE* file = SaveArea_FOpen(path, "rb", worker != nullptr);
     if (!file) {
         SOggStreamThread_ReportError(worker, "Could not open Ogg file %s\n", path);
         return false;
