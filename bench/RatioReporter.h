@@ -1,13 +1,17 @@
 // Shared by the benchmark programs: console output as usual, plus each
 // benchmark's best time per iteration (and, over repetitions, its median), so
-// a program can print its time against a baseline measured in the same run.
+// a program can print its time against a baseline measured in the same run; and for the programs that
+// run their cases several times over, interleaved, the rounds asked for and
+// the spread of a figure over them.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +21,39 @@
 inline bool BenchCheckRun() {
     const char* check = std::getenv("BENCH_CHECK");
     return check && check[0] == '1';
+}
+
+// The least, the median and the greatest of some figures (all 0 for none).
+struct Spread {
+    double min = 0, median = 0, max = 0;
+};
+inline Spread SpreadOf(std::vector<double> v) {
+    Spread s;
+    if (v.empty()) return s;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    s.min = v.front();
+    s.max = v.back();
+    s.median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    return s;
+}
+
+// The program's own --rounds=N (how many times its cases run, interleaved),
+// taken out of the arguments before the library reads them; `fallback`
+// without it, 1 in the test command's check.
+inline int32_t TakeRounds(int* argc, char** argv, int32_t fallback) {
+    int32_t rounds = BenchCheckRun() ? 1 : fallback;
+    int kept = 1;
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
+            rounds = std::max(1, std::atoi(argv[i] + 9));
+            continue;
+        }
+        argv[kept++] = argv[i];
+    }
+    *argc = kept;
+    argv[kept] = nullptr;
+    return rounds;
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -50,11 +87,7 @@ public:
     // without them); 0 when it did not run.
     double Median(const std::string& name) const {
         auto it = m_all.find(name);
-        if (it == m_all.end() || it->second.empty()) return 0.0;
-        std::vector<double> times = it->second;
-        std::sort(times.begin(), times.end());
-        const size_t n = times.size();
-        return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+        return it == m_all.end() ? 0.0 : SpreadOf(it->second).median;
     }
     // name's time over baseline's; 0 when either did not run.
     double Ratio(const std::string& name, const std::string& baseline) const {

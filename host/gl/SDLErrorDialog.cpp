@@ -1,5 +1,5 @@
-// The error dialog and message boxes over SDL's message box, never blocking
-// where none can be shown.
+// The error dialog and message boxes over the host's box window, never
+// blocking where none can be shown.
 #include "host/gl/SDLErrorDialog.h"
 
 #include <SDL.h>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/code/RunState.h"
+#include "host/gl/SDLMessageBox.h"
 #include "host/gl/SDLRunnerWindow.h"
 
 namespace {
@@ -54,7 +55,13 @@ SDLMessageBoxRunner SDLMessageBox_SetRunner(SDLMessageBoxRunner runner) {
 }
 
 int SDLMessageBox_Show(const SDL_MessageBoxData* data, int* buttonId) {
-    return g_runner ? g_runner(data, buttonId) : SDL_ShowMessageBox(data, buttonId);
+    if (g_runner) return g_runner(data, buttonId);
+    if (SDLMessageBox_RunWindow(data, buttonId) == 0) return 0;
+    // Without the box's own window (no font, say), SDL's box, placed over
+    // the display: over a window it would be shifted by the window's place.
+    SDL_MessageBoxData unowned = *data;
+    unowned.window = nullptr;
+    return SDL_ShowMessageBox(&unowned, buttonId);
 }
 
 int SDLErrorDialog::Run(const ErrorForm& form) {

@@ -1364,7 +1364,7 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
                 ++phase;
                 return;
             }
-            // The run's unlocks stay up until Enter closes them.
+            // The run's unlocks closed by Enter, before they go by themselves.
             if (Eq(GetGlobal(var::show_unlocks), 1)) {
                 if (frame % 90 == 0) {
                     h.KeyDown(frame + 1, kEnter);
