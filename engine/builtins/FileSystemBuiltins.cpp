@@ -96,13 +96,14 @@ long long ReadCopyBlock(void* context, void* data, size_t size) {
     }
 }
 
-// Opens a plain file for reading; a folder does not count as one.
+// Opens a plain file for reading; a folder, a pipe or a device does not
+// count as one (a pipe's read could wait for ever).
 int OpenPlainFile(const char* path) {
     if (!path || !*path) return -1;
     const int fd = SaveArea_Open(path, O_RDONLY);
     if (fd < 0) return -1;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return -1;
     }

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr mode_t kFolderMode = 0755;
-constexpr size_t kRootMax = 4096;  // a root's text, as the system's paths go
 
 // Makes a root with its parents, as the system finds them (links above the
 // root are the user's own).
@@ -75,6 +74,43 @@ const char* RootText(int which) {
     return root ? root : "";
 }
 
+// `path` as one full text in `out`: a relative one taken from the current
+// folder, doubled '/' and "." steps dropped, ".." steps folded (one at the
+// file system's root stays there), a trailing '/' kept. False when it does
+// not fit or the current folder cannot be read.
+bool Fold(const char* path, char* out, size_t size) {
+    size_t n = 0;
+    if (path[0] != '/') {
+        if (!::getcwd(out, size)) return false;
+        n = std::strlen(out);
+        if (n == 1) n = 0;  // the file system's root: every step adds its own '/'
+    }
+    for (const char* at = path; *at;) {
+        while (*at == '/') ++at;
+        const char* end = at;
+        while (*end && *end != '/') ++end;
+        const size_t length = size_t(end - at);
+        if (length == 2 && at[0] == '.' && at[1] == '.') {
+            while (n > 0 && out[n - 1] != '/') --n;
+            if (n > 0) --n;
+        } else if (length > 0 && !(length == 1 && at[0] == '.')) {
+            if (n + 1 + length + 1 > size) return false;
+            out[n++] = '/';
+            std::memcpy(out + n, at, length);
+            n += length;
+        }
+        at = end;
+    }
+    if (n == 0) out[n++] = '/';
+    const size_t given = std::strlen(path);
+    if (given > 0 && path[given - 1] == '/' && n > 1) {
+        if (n + 2 > size) return false;
+        out[n++] = '/';
+    }
+    out[n] = '\0';
+    return true;
+}
+
 // The length of `root` without its trailing '/' when it holds the full path
 // (at a '/' boundary, or the whole path), else 0.
 size_t Holding(const char* path, const char* root) {
@@ -123,6 +159,27 @@ int SaveWalk_OpenParent(const char* root, const char* rest, bool make, char (&le
     }
 }
 
+namespace {
+
+// The length of the folded root that holds a folded path (the deeper of the
+// two), 0 when none does or the path is a root itself.
+size_t FoldedRootBelow(const char* path) {
+    size_t best = 0;
+    for (int which = 0; which < 2; ++which) {
+        const char* root = RootText(which);
+        char folded[kSavePathMax];
+        if (root[0] != '/' || !Fold(root, folded, sizeof folded)) continue;
+        const size_t n = Holding(path, folded);
+        if (n > best) best = n;
+    }
+    if (best == 0) return 0;
+    const char* rest = path + best;
+    while (*rest == '/') ++rest;
+    return *rest ? best : 0;
+}
+
+}  // namespace
+
 size_t SaveArea_RootLength(const char* path) {
     if (!path || path[0] != '/') return 0;
     // The deeper root wins when both hold the path.
@@ -140,13 +197,20 @@ bool SaveArea_Holds(const char* path, bool rootItself) {
     return *rest != '\0';
 }
 
-SavePlace::SavePlace(const char* path, bool make, bool quiet) : path_(path ? path : ""), quiet_(quiet) {
+SavePlace::SavePlace(const char* path, bool make, bool quiet) : quiet_(quiet) {
     part_[0] = '\0';
-    if (!*path_) {
+    full_[0] = '\0';
+    if (!path || !*path) {
         errno = ENOENT;
         return;
     }
-    if (!SaveArea_Holds(path_)) {
+    if (!Fold(path, full_, sizeof full_)) {
+        full_[0] = '\0';
+        errno = ENAMETOOLONG;
+        return;
+    }
+    const size_t n = FoldedRootBelow(full_);
+    if (n == 0) {
         folder_ = AT_FDCWD;
         leaf_ = path_;
         reached_ = true;
@@ -154,12 +218,7 @@ SavePlace::SavePlace(const char* path, bool make, bool quiet) : path_(path ? pat
     }
     guarded_ = true;
     namesFolder_ = path_[std::strlen(path_) - 1] == '/';
-    const size_t n = SaveArea_RootLength(path_);
-    char root[kRootMax];
-    if (n >= sizeof root) {
-        errno = ENAMETOOLONG;
-        return;
-    }
+    char root[kSavePathMax];
     std::memcpy(root, path_, n);
     root[n] = '\0';
     folder_ = SaveWalk_OpenParent(root, path_ + n, make, part_);
@@ -180,8 +239,29 @@ int SaveArea_Open(const char* path, int flags, mode_t mode, bool quiet) {
     SavePlace place(path, false, quiet);
     if (!place.Reached()) return -1;
     if (place.NamesFolder()) flags |= O_DIRECTORY;
-    const int fd = ::openat(place.Folder(), place.Leaf(), flags | place.OpenFlags() | O_CLOEXEC, mode);
-    if (fd < 0) place.SayIfLink();
+    // Below a root a file is cut to nothing only once it is known to be one
+    // that may be written in place.
+    const bool writes = (flags & O_ACCMODE) != O_RDONLY;
+    const int truncate = place.Guarded() ? flags & O_TRUNC : 0;
+    const int fd = ::openat(place.Folder(), place.Leaf(),
+                            (flags & ~truncate) | O_NONBLOCK | place.OpenFlags() | O_CLOEXEC, mode);
+    if (fd < 0) {
+        place.SayIfLink();
+        return -1;
+    }
+    struct stat st;
+    if (place.Guarded()) {
+        if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) return Fail(fd, ENXIO);
+        // A file that has another name (a hard link) is never changed in
+        // place, or its bytes would change under that name too: the
+        // whole-file writers give the area's name a new file instead.
+        if (writes && S_ISREG(st.st_mode) && st.st_nlink > 1) return Fail(fd, EMLINK);
+        if (truncate && ::ftruncate(fd, 0) != 0) return Fail(fd, errno);
+    }
+    if (!(flags & O_NONBLOCK)) {
+        const int status = ::fcntl(fd, F_GETFL);
+        if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) return Fail(fd, errno);
+    }
     return fd;
 }
 

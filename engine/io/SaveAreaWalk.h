@@ -43,11 +43,18 @@ size_t SaveArea_RootLength(const char* path);
 // root counts too.
 bool SaveArea_Holds(const char* path, bool rootItself = false);
 
+// The longest full path a file operation takes, with its terminator.
+inline constexpr size_t kSavePathMax = 4096;
+
 // The folder that holds a path's last part: walked as above when the path
 // lies below a save area's root, else the system's own lookup (the current
-// folder's descriptor and the whole path). A link on the way has been named
-// on the console when it is not reached, unless `quiet` (for threads other
-// than the main one, which report in their own way).
+// folder's descriptor and the whole path). The path is first taken as one
+// full text (a relative one from the current folder, doubled separators and
+// "." steps dropped, ".." steps folded, as the roots are), so no other
+// spelling of a path below a root reaches it as the system finds it. A link
+// on the way has been named on the console when it is not reached, unless
+// `quiet` (for threads other than the main one, which report in their own
+// way).
 class SavePlace {
 public:
     explicit SavePlace(const char* path, bool make = false, bool quiet = false);
@@ -68,7 +75,8 @@ public:
     void SayIfLink() const;
 
 private:
-    const char* path_;
+    char full_[kSavePathMax];
+    const char* path_ = full_;
     bool quiet_;
     const char* leaf_ = "";
     char part_[kSaveWalkPartMax];
@@ -78,8 +86,13 @@ private:
     bool namesFolder_ = false;
 };
 
-// open(2) on a path, never through a link below a save area's root.
-// -1 with errno set.
+// open(2) on a path, never through a link below a save area's root. The open
+// itself never waits (a pipe with no one at its other end would hold it for
+// ever); the caller's own O_NONBLOCK choice holds for what follows. Below a
+// root only a plain file or a folder opens: a pipe or a device there is no
+// file of the game's, and a read of one could wait as long as its writer
+// wished; nor is a file that has another name (a hard link) opened for
+// writing, which would change it under that name too. -1 with errno set.
 int SaveArea_Open(const char* path, int flags, mode_t mode = 0, bool quiet = false);
 // fopen on SaveArea_Open: "r", "w" or "a", with "+"; "b" and "t" change
 // nothing. Null with errno set.

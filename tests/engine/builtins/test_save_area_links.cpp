@@ -1,21 +1,29 @@
 // The file built-ins never go through a symbolic link below the save area's
-// root: with a link "outlink" in the save area to a folder outside it, no
-// built-in reads, writes, makes, renames, lists or removes anything there,
-// and what lies outside is compared after every call; plain files and
-// folders of the same area still work, and so does a save area whose own
-// data folder is reached through a link.
+// root: with a link "outlink" in the save area to a folder outside it (and
+// links in a middle folder and as a path's last part), no built-in reads,
+// writes, makes, renames, lists or removes anything there, whatever the
+// spelling of the path, and what lies outside is compared after every call;
+// plain files and folders of the same area still work, and so does a save
+// area whose own data folder is reached through a link. An archive's entries
+// stay where they are unpacked, a hard link's other name keeps its bytes, and
+// a named pipe holds no built-in.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "engine/buffer/BufferBuiltins.h"
 #include "engine/buffer/BufferTable.h"
@@ -82,6 +90,17 @@ std::string ReadText(const std::string& name) {
     std::string line = Text("file_text_read_string", {id});
     builtincall::Call("file_text_close", {id}).Free();
     return line;
+}
+
+// The first line of a legacy file opened for reading (a full path, taken as
+// it stands), or "not open".
+std::string LegacyRead(const std::string& path) {
+    builtincall::Call("file_open_read", {path.c_str()}).Free();
+    ScriptValue line = builtincall::Call("file_read_string", {});
+    std::string text = line.Kind() == kKindString && line.GetStringText() ? line.GetStringText() : "not open";
+    line.Free();
+    builtincall::Call("file_close", {}).Free();
+    return text;
 }
 
 struct Row {
@@ -353,6 +372,316 @@ TEST_F(SaveAreaLinksTest, ASaveAreaWhoseDataFolderIsALinkStillWorks) {
     RunRows(rows, std::size(rows));
     EXPECT_TRUE(Exists(dir_ + "/home/game"));
     EXPECT_FALSE(Exists(dir_ + "/home/game/mods"));
+}
+
+// A link in any part of a path below the root: the area's first folder
+// (above), a folder in the middle, the last part itself (a file and a
+// folder), and the target of a rename, a copy or an archive's unpacking.
+// Paths that name the area in another spelling (a doubled separator, "."
+// and ".." steps above the root), which the built-ins that take a name as
+// it stands get too, are walked as the area's own. Nothing behind a link is
+// read, written, made, renamed or removed.
+TEST_F(SaveAreaLinksTest, NoBuiltinGoesThroughALinkInAnyPartOfThePath) {
+    UseSaveArea(dir_ + "/save/", true);
+    const std::string area = g_save;
+    ASSERT_EQ(::mkdir((area + "mid").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink(outside_.c_str(), (area + "mid/inlink").c_str()), 0);
+    ASSERT_EQ(::symlink((outside_ + "/f.txt").c_str(), (area + "flink.txt").c_str()), 0);
+    ASSERT_EQ(::symlink((outside_ + "/sub").c_str(), (area + "dlink").c_str()), 0);
+    ASSERT_EQ(::symlink((outside_ + "/pack.zip").c_str(), (area + "zlink.zip").c_str()), 0);
+    ASSERT_EQ(::symlink((outside_ + "/x.ini").c_str(), (area + "ilink.ini").c_str()), 0);
+    ASSERT_EQ(::symlink((outside_ + "/b.bin").c_str(), (area + "blink.bin").c_str()), 0);
+    const std::string doubled = "/" + area + "outlink/";                           // //tmp/...
+    const std::string dotted = dir_ + "/./save/outlink/";                         // a "." above the root
+    const std::string climbed = dir_ + "/game/../save/outlink/";                  // a ".." above the root
+    const std::string inside = area + "mid/../outlink/";                          // a ".." below it
+    const auto legacyWrite = [](const char* open, const std::string& path) {
+        builtincall::Call(open, {path.c_str()}).Free();
+        builtincall::Call("file_write_string", {"planted"}).Free();
+        builtincall::Call("file_close", {}).Free();
+        return std::string("done");
+    };
+    const Row rows[] = {
+        {"a middle folder: file_delete", [] { return N(Real("file_delete", {"mid/inlink/f.txt"})); }, "0"},
+        {"a middle folder: file_exists", [] { return N(Real("file_exists", {"mid/inlink/f.txt"})); }, "0"},
+        {"a middle folder: file_text_open_read", [] { return ReadText("mid/inlink/f.txt"); }, "-1"},
+        {"a middle folder: file_text_open_write", [] { return WriteText("mid/inlink/new/x.txt", "planted"); }, "1"},
+        {"a middle folder: directory_create", [] { return N(Real("directory_create", {"mid/inlink/made"})); }, "0"},
+        {"a middle folder: directory_destroy",
+         [] {
+             builtincall::Call("directory_destroy", {"mid/inlink/sub"}).Free();
+             return std::string("done");
+         },
+         "done"},
+        {"a middle folder: file_find_first", [] { return FindAll("mid/inlink/*", 16) + "|" + FindAll("mid/*", 16); },
+         "|"},
+        {"the last part: file_exists", [] { return N(Real("file_exists", {"flink.txt"})); }, "0"},
+        {"the last part: file_text_open_read", [] { return ReadText("flink.txt"); }, "-1"},
+        {"the last part: file_text_open_write", [] { return WriteText("flink.txt", "planted"); }, "1"},
+        {"the last part: file_text_open_append",
+         [] {
+             const double id = Real("file_text_open_append", {"flink.txt"});
+             builtincall::Call("file_text_write_string", {id, "planted"}).Free();
+             builtincall::Call("file_text_close", {id}).Free();
+             return N(id);
+         },
+         "1"},
+        {"the last part: file_bin_open to read and write",
+         [] {
+             const double id = Real("file_bin_open", {"blink.bin", 2});
+             const double size = Real("file_bin_size", {id});
+             builtincall::Call("file_bin_write_byte", {id, 65}).Free();
+             builtincall::Call("file_bin_close", {id}).Free();
+             return N(id) + " " + N(size);
+         },
+         "1 0"},
+        {"the last part: file_bin_open to read", [] { return N(Real("file_bin_open", {"blink.bin", 0})); }, "-1"},
+        {"the last part: ini_open",
+         [] {
+             builtincall::Call("ini_open", {"ilink.ini"}).Free();
+             std::string value = Text("ini_read_string", {"s", "k", "none"});
+             builtincall::Call("ini_write_string", {"s", "k", "planted"}).Free();
+             builtincall::Call("ini_close", {}).Free();
+             return value;
+         },
+         "none"},
+        {"the last part: buffer_load", [] { return N(Real("buffer_load", {"blink.bin"})); }, "-1"},
+        {"the last part and a folder link as a target: buffer_save",
+         [] {
+             const double buffer = Real("buffer_create", {8, 1, 1});
+             builtincall::Call("buffer_write", {buffer, 1, 65}).Free();
+             builtincall::Call("buffer_save", {buffer, "blink.bin"}).Free();
+             builtincall::Call("buffer_save", {buffer, "dlink/n.bin"}).Free();
+             builtincall::Call("buffer_delete", {buffer}).Free();
+             return std::string("done");
+         },
+         "done"},
+        {"the last part: load_csv", [] { return N(Real("load_csv", {"flink.txt"})); }, "-1"},
+        {"the last part: file_rename of the link", [] { return N(Real("file_rename", {"flink.txt", "moved.txt"})); },
+         "0"},
+        {"a rename's target: the link", [] { return N(Real("file_rename", {"plain.txt", "flink.txt"})); }, "0"},
+        {"a rename's target: behind a folder link", [] { return N(Real("file_rename", {"plain.txt", "dlink/x.txt"})); },
+         "0"},
+        {"a copy's target: the link", [] { return N(Real("file_copy", {"plain.txt", "flink.txt"})); }, "-1"},
+        {"a copy's target: behind a folder link", [] { return N(Real("file_copy", {"plain.txt", "dlink/c.txt"})); },
+         "-1"},
+        {"a copy's source: the link", [] { return N(Real("file_copy", {"flink.txt", "c.txt"})); }, "-1"},
+        {"zip_unzip of an archive that is a link", [] { return N(Real("zip_unzip", {"zlink.zip", "un"})); }, "0"},
+        {"zip_unzip into a folder link",
+         [&] {
+             Write(area + "pack.zip", ReadFile(outside_ + "/pack.zip"));
+             return N(Real("zip_unzip", {"pack.zip", "dlink"})) + N(Real("zip_unzip", {"pack.zip", "mid/inlink"}));
+         },
+         "11"},
+        {"directory_destroy of a folder link", [] {
+             builtincall::Call("directory_destroy", {"dlink"}).Free();
+             return N(Real("directory_exists", {"dlink"}));
+         }, "0"},
+        {"file_open_read, a doubled separator", [&] { return LegacyRead(doubled + "f.txt"); }, "not open"},
+        {"file_open_read, a \".\" above the root", [&] { return LegacyRead(dotted + "f.txt"); }, "not open"},
+        {"file_open_read, a \"..\" above the root", [&] { return LegacyRead(climbed + "f.txt"); }, "not open"},
+        {"file_open_write, a doubled separator", [&] { return legacyWrite("file_open_write", doubled + "new.txt"); },
+         "done"},
+        {"file_open_append, a \".\" above the root", [&] { return legacyWrite("file_open_append", dotted + "f.txt"); },
+         "done"},
+        {"file_open_write, a \"..\" above the root",
+         [&] { return legacyWrite("file_open_write", climbed + "new.txt"); }, "done"},
+        {"file_open_write, a \"..\" below the root", [&] { return legacyWrite("file_open_write", inside + "new.txt"); },
+         "done"},
+        {"file_delete, a doubled separator", [&] { return N(Real("file_delete", {(doubled + "f.txt").c_str()})); },
+         "0"},
+        {"file_exists, a \"..\" below the root", [&] { return N(Real("file_exists", {(inside + "f.txt").c_str()})); },
+         "0"},
+        // Removing the link itself touches nothing behind it.
+        {"file_delete of the link itself", [] { return N(Real("file_delete", {"flink.txt"})); }, "1"},
+    };
+    RunRows(rows, std::size(rows), [&] {
+        Write(area + "plain.txt", "plain");
+        std::filesystem::remove_all(area + "un");
+    });
+    EXPECT_FALSE(Exists(g_save + "moved.txt"));
+    EXPECT_FALSE(Exists(g_save + "c.txt"));
+    EXPECT_FALSE(Exists(g_save + "un/p.txt"));
+    EXPECT_EQ(ReadFile(g_save + "plain.txt"), "plain");
+}
+
+// An archive's entries never leave the folder they are unpacked to: a ".."
+// step (in either separator), an absolute name, a symbolic link entry and a
+// name under a link in the area are passed over; the plain entry lands.
+TEST_F(SaveAreaLinksTest, AnArchivesEntriesStayInTheFolderTheyAreUnpackedTo) {
+    UseSaveArea(dir_ + "/save/", true);
+    const std::string area = g_save;
+    ASSERT_EQ(::mkdir((area + "un").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink(outside_.c_str(), (area + "un/inlink").c_str()), 0);
+    const auto makeArchive = [&] {
+        int error = 0;
+        zip_t* archive = zip_open((area + "hostile.zip").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_NE(archive, nullptr);
+        static const char kData[] = "planted";
+        const char* names[] = {"../up.txt",   "../../up2.txt", "a/../../up3.txt", "..\\up4.txt",
+                               "/abs.txt",    "outlink/in.txt", "inlink/in2.txt", "sl",
+                               "ok/plain.txt"};
+        for (const char* name : names) {
+            zip_source_t* source = zip_source_buffer(archive, kData, sizeof kData - 1, 0);
+            const zip_int64_t index = zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8);
+            ASSERT_GE(index, 0) << name;
+            if (std::string(name) == "sl")
+                ASSERT_EQ(zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                                           zip_uint32_t(S_IFLNK | 0777) << 16),
+                          0);
+        }
+        ASSERT_EQ(zip_close(archive), 0);
+    };
+    const std::map<std::string, std::string> above = Tree(dir_ + "/game");
+    const Row rows[] = {
+        {"into a folder of the area", [] { return N(Real("zip_unzip", {"hostile.zip", "un"})); }, "9"},
+        {"into the area itself", [] { return N(Real("zip_unzip", {"hostile.zip", ""})); }, "9"},
+    };
+    RunRows(rows, std::size(rows), makeArchive);
+    EXPECT_EQ(ReadFile(area + "un/ok/plain.txt"), "planted");
+    EXPECT_EQ(ReadFile(area + "ok/plain.txt"), "planted");
+    EXPECT_FALSE(Exists(area + "un/sl"));
+    EXPECT_FALSE(Exists(area + "sl"));
+    EXPECT_FALSE(Exists(area + "up.txt"));
+    EXPECT_FALSE(Exists(dir_ + "/up.txt"));
+    EXPECT_FALSE(Exists(dir_ + "/up2.txt"));
+    EXPECT_FALSE(Exists(dir_ + "/up3.txt"));
+    EXPECT_FALSE(Exists("/abs.txt"));
+    EXPECT_EQ(Tree(dir_ + "/game"), above);
+}
+
+// A hard link in the area is a name of the file there, not a way elsewhere:
+// it reads as the file it is. Every writer that replaces a file whole gives
+// the area's name a new file, and the file's other name keeps its bytes; a
+// writer that would change the file in place (the legacy streams) does not
+// open a file that has another name, and a delete removes the area's name
+// alone.
+TEST_F(SaveAreaLinksTest, AHardLinkReadsAsItsFileAndNoWriteReachesItsOtherName) {
+    UseSaveArea(dir_ + "/save/", true);
+    const std::string area = g_save;
+    const std::string hard = area + "hard.txt";
+    const auto legacyWrite = [&](const char* open) {
+        builtincall::Call(open, {hard.c_str()}).Free();
+        builtincall::Call("file_write_string", {"planted"}).Free();
+        builtincall::Call("file_close", {}).Free();
+        return ReadFile(hard);
+    };
+    const Row rows[] = {
+        {"file_text_open_read", [] { return ReadText("hard.txt"); }, "canary"},
+        {"file_text_open_append",
+         [] {
+             const double id = Real("file_text_open_append", {"hard.txt"});
+             builtincall::Call("file_text_write_string", {id, " more"}).Free();
+             builtincall::Call("file_text_close", {id}).Free();
+             return ReadText("hard.txt");
+         },
+         "canary more"},
+        {"file_bin_open to read and write",
+         [] {
+             const double id = Real("file_bin_open", {"hard.txt", 2});
+             builtincall::Call("file_bin_write_byte", {id, 67}).Free();
+             builtincall::Call("file_bin_close", {id}).Free();
+             return ReadText("hard.txt");
+         },
+         "Canary"},
+        {"buffer_save",
+         [] {
+             const double buffer = Real("buffer_create", {8, 1, 1});
+             builtincall::Call("buffer_write", {buffer, 1, 65}).Free();
+             builtincall::Call("buffer_save", {buffer, "hard.txt"}).Free();
+             builtincall::Call("buffer_delete", {buffer}).Free();
+             return ReadText("hard.txt");
+         },
+         "A"},
+        {"file_copy onto it", [] { return N(Real("file_copy", {"plain.txt", "hard.txt"})) + ReadText("hard.txt"); },
+         "0plain"},
+        {"file_open_write", [&] { return legacyWrite("file_open_write"); }, "canary"},
+        {"file_open_append", [&] { return legacyWrite("file_open_append"); }, "canary"},
+        {"file_delete", [] { return N(Real("file_delete", {"hard.txt"})) + N(Real("file_exists", {"hard.txt"})); },
+         "10"},
+    };
+    RunRows(rows, std::size(rows), [&] {
+        Write(area + "plain.txt", "plain");
+        ::unlink(hard.c_str());
+        ASSERT_EQ(::link((outside_ + "/f.txt").c_str(), hard.c_str()), 0);
+    });
+}
+
+// Runs `call`; a watchdog opens both ends of the pipe when the call has not
+// come back after a while, so a call held by the pipe returns; "held" then.
+std::string NotHeldBy(const std::string& pipe, const std::function<std::string()>& call) {
+    std::mutex lock;
+    std::condition_variable returned;
+    bool done = false, held = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> guard(lock);
+        if (returned.wait_for(guard, std::chrono::seconds(2), [&] { return done; })) return;
+        held = true;
+        while (!done) {
+            guard.unlock();
+            const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+            const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+            if (reader >= 0) ::close(reader);
+            guard.lock();
+            returned.wait_for(guard, std::chrono::milliseconds(20), [&] { return done; });
+        }
+    });
+    std::string out = call();
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        done = true;
+    }
+    returned.notify_all();
+    watchdog.join();
+    return held ? "held" : out;
+}
+
+// A named pipe in the save area (or in the game's folder) holds no built-in:
+// opening one never waits for its other end, and no reader takes it for a
+// file, nor a writer that would write into it; it stays as it is.
+TEST_F(SaveAreaLinksTest, APipeHoldsNoBuiltin) {
+    UseSaveArea(dir_ + "/save/", true);
+    const std::string pipe = g_save + "pipe.txt";
+    const std::string bundlePipe = g_game + "bundle_pipe.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(bundlePipe.c_str(), 0600), 0);
+    const auto legacyWrite = [&](const char* open) {
+        builtincall::Call(open, {pipe.c_str()}).Free();
+        builtincall::Call("file_write_string", {"x"}).Free();
+        builtincall::Call("file_close", {}).Free();
+        return std::string("done");
+    };
+    const Row rows[] = {
+        {"file_copy", [] { return N(Real("file_copy", {"pipe.txt", "c.txt"})); }, "-1"},
+        {"file_copy from the game's folder", [] { return N(Real("file_copy", {"bundle_pipe.txt", "c.txt"})); }, "-1"},
+        {"zip_unzip", [] { return N(Real("zip_unzip", {"pipe.txt", "un"})); }, "0"},
+        {"file_open_read", [&] { return LegacyRead(pipe); }, "not open"},
+        {"file_open_write", [&] { return legacyWrite("file_open_write"); }, "done"},
+        {"file_open_append", [&] { return legacyWrite("file_open_append"); }, "done"},
+        {"file_text_open_read", [] { return ReadText("pipe.txt") + ReadText("bundle_pipe.txt"); }, "-1-1"},
+        {"file_text_open_write", [] { return WriteText("pipe.txt", "x"); }, "1"},
+        {"file_text_open_append", [] { return WriteText("pipe.txt", "x"); }, "1"},
+        {"file_bin_open to read", [] { return N(Real("file_bin_open", {"pipe.txt", 0})); }, "-1"},
+        {"buffer_load", [] { return N(Real("buffer_load", {"pipe.txt"})); }, "-1"},
+        {"load_csv", [] { return N(Real("load_csv", {"pipe.txt"})); }, "-1"},
+        {"file_exists", [] { return N(Real("file_exists", {"pipe.txt"})); }, "0"},
+        {"ini_open",
+         [] {
+             builtincall::Call("ini_open", {"pipe.txt"}).Free();
+             builtincall::Call("ini_write_string", {"s", "k", "v"}).Free();
+             builtincall::Call("ini_close", {}).Free();
+             return std::string("done");
+         },
+         "done"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(NotHeldBy(pipe, [&] { return NotHeldBy(bundlePipe, row.call); }), row.expected);
+        EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(pipe)));
+        EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(bundlePipe)));
+    }
+    EXPECT_FALSE(Exists(g_save + "c.txt"));
 }
 
 }  // namespace test_save_area_links

@@ -229,4 +229,37 @@ TEST_F(SaveAreaWalkTest, EveryRootIsReachedAsTheSystemFindsItAndWalkedBelow) {
     EXPECT_FALSE(Exists(dir_ + "/fresh/save/b"));
 }
 
+// A root and a path below it are taken as full texts, doubled separators and
+// "." and ".." steps folded: a root that the environment spells so, and any
+// other spelling of a path below a root, is walked as the area's own, and
+// the plain files there still work in every spelling.
+TEST_F(SaveAreaWalkTest, EverySpellingOfAPathBelowARootIsWalked) {
+    ASSERT_EQ(::mkdir((dir_ + "/spelled").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((dir_ + "/spelled/save").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink(outside_.c_str(), (dir_ + "/spelled/save/outlink").c_str()), 0);
+    Write(dir_ + "/spelled/save/plain.txt", "plain");
+    filetest::MappedFolders::save = dir_ + "//spelled/./save/";
+    const std::string spellings[] = {
+        dir_ + "//spelled/./save/",       // the root's own spelling
+        dir_ + "/spelled/save/",          // folded
+        "/" + dir_ + "/spelled/save//",   // doubled
+        dir_ + "/outside/../spelled/save/",
+    };
+    for (const std::string& root : spellings) {
+        SCOPED_TRACE(root);
+        MakeOutside();
+        const std::map<std::string, std::string> before = Tree(outside_);
+        EXPECT_FALSE(File_Exists((root + "outlink/f.txt").c_str()));
+        FILE* f = SaveArea_FOpen((root + "outlink/planted.txt").c_str(), "w");
+        if (f) std::fclose(f);
+        EXPECT_EQ(f, nullptr);
+        EXPECT_FALSE(SaveArea_Unlink((root + "outlink/f.txt").c_str()));
+        EXPECT_FALSE(File_CreateDirectory((root + "outlink/made").c_str()));
+        EXPECT_EQ(Tree(outside_), before);
+        EXPECT_TRUE(File_Exists((root + "plain.txt").c_str()));
+    }
+    EXPECT_FALSE(LoadSave_SaveFileExists("outlink/f.txt"));
+    EXPECT_TRUE(LoadSave_SaveFileExists("plain.txt"));
+}
+
 }  // namespace save_area_walk
