@@ -140,6 +140,12 @@ bool SavePathTaken(const std::string& name) {
     return !path.empty() && (::lstat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR));
 }
 
+long long SaveFileSize(const std::string& name) {
+    const std::string path = SavePath(name);
+    struct stat st;
+    return !path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : -1;
+}
+
 void Tell(CInstance* self, CInstance* other, const std::string& line) {
     script::Value r;
     script::Builtin(self, other, r, game::builtin::show_debug_message, line.c_str());

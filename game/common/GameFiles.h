@@ -48,6 +48,9 @@ bool WriteSaveFile(const std::string& name, const std::string& bytes);
 bool MoveSaveFile(const std::string& from, const std::string& to);
 // Whether anything (a link included) is at the name's save path.
 bool SavePathTaken(const std::string& name);
+// The size of the plain file at the name's save path; -1 when there is none
+// (nothing, a link, a folder, ...).
+long long SaveFileSize(const std::string& name);
 
 // One line on the console, where a player running the game from a terminal
 // (or its -output file) reads what happened to the files.

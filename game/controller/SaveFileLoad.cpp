@@ -5,14 +5,17 @@
 // next save cannot lose what it held, and the console names the file and the
 // copy; the saves of the run then start from what was loaded, not from the
 // damaged file. What can be trusted of a damaged file is read: every whole
-// line but one holding a NUL and a last line cut short; the whole lines under
-// a section head that was lost to a NUL are read into the sections their
-// keys belong to, and the lines that are no key of the game's are left to the
-// copy. A file that lacks a key every save writes was cut at a line end and
-// is damaged too. A file with no usable section is treated as no file. A
-// save that is there but cannot be read is set aside, or, where it cannot be,
-// nothing is saved in the run, so it is never saved over. Every value read is
-// checked and takes its default when it is not one the game can use.
+// line but one holding a NUL, one the reader would misread (it would join it
+// to the next) and a last line cut short; the whole lines after a dropped
+// line, up to the next section head, are read into the sections their keys
+// belong to, and the lines that are no key of the game's are left to the
+// copy; a section or key given twice is read once. A file that lacks a key
+// every save writes was cut at a line end and is damaged too. A file with no
+// usable section is treated as no file. A save that is there but cannot be
+// read, or that is far larger than any save, is set aside, or, where it
+// cannot be, nothing is saved in the run, so it is never saved over. Every
+// value read is checked and takes its default when it is not one the game
+// can use.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -46,6 +49,9 @@ constexpr int32_t kLastLine = 1221;
 // Copies of damaged files tried with a number after the date text before
 // giving up (all taken within the same second).
 constexpr int32_t kCopyNames = 1000;
+// The largest file taken for a save: hundreds of times what the game writes
+// (a save with every counter and years of daily runs is far below it).
+constexpr long long kMostSaveBytes = 4LL * 1024 * 1024;
 
 bool Within(double v, double low, double high) { return v >= low && v <= high; }  // false for NaN
 
@@ -56,86 +62,141 @@ std::string TextOf(const Value& v) {
 
 // What can be trusted of the file's bytes.
 struct Checked {
-    bool damaged = false;  // empty, a NUL, a cut last line, or (found later) a key every save writes missing
-    std::string text;      // its whole lines but the ones dropped
+    bool damaged = false;  // empty, a NUL, a cut last line, a line the reader would misread, a key or
+                           // section twice, or (found later) a key every save writes missing
+    std::string text;      // its whole lines but the ones dropped, each section and key once
 };
 
-// A line that opens a section, as the ini reader sees one.
-bool IsSectionLine(std::string_view line) {
-    const size_t first = line.find_first_not_of(" \t\r");
-    return first != std::string_view::npos && line[first] == '[';
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimmedFront(std::string_view text) {
+    size_t first = 0;
+    while (first < text.size() && IsBlank(text[first])) ++first;
+    return text.substr(first);
 }
 
-// The name of the key a line holds as the ini reader takes it; "" for a
-// line that holds none (a comment, a section head, no '=').
+// The name of the key a line holds as the ini reader takes it: the text
+// before its '=', blanks around it dropped.
 std::string_view KeyOf(std::string_view line) {
-    const size_t first = line.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos || std::strchr("#;[", line[first])) return {};
-    const size_t equals = line.find('=', first);
-    if (equals == std::string_view::npos) return {};
-    size_t end = equals;
-    while (end > first && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
-    return line.substr(first, end - first);
+    line = TrimmedFront(line);
+    size_t end = line.find('=');
+    while (end > 0 && IsBlank(line[end - 1])) --end;
+    return line.substr(0, end);
 }
 
-// The name a section line opens; "" when its ']' is not on the line.
-std::string_view SectionName(std::string_view line) {
-    const size_t open = line.find('[');
-    const size_t close = line.find(']', open);
-    return close == std::string_view::npos ? std::string_view() : line.substr(open + 1, close - open - 1);
-}
+// A line of the file: where its text lies in the bytes (its line end apart)
+// and the line end it had, "\r\n" or "\n" (a CR alone is written "\r\n").
+struct Line {
+    size_t at = 0;
+    size_t length = 0;
+    bool crlf = true;
+};
 
-// Keeps every line the reader can trust. A line holding a NUL is dropped;
-// one that holds no '=' may have opened a section (a key line always holds
-// one), so the key lines after it, up to the next section, would be read into
-// the one before: each is put under the head of the section its key belongs
-// to (`sectionOf` names it, null for a key that is not the game's, which is
-// left out). A last line without its line end was cut and is dropped.
+// A section as the text gives it: its head line (none when its lines were
+// put there by their keys and no head of its own came), its lines in order,
+// and where each key's line is among them.
+struct Section {
+    std::string_view name;
+    bool hasHead = false;
+    Line head;
+    std::vector<Line> lines;
+    std::unordered_map<std::string_view, size_t> keys;
+};
+
+constexpr size_t kNoSection = ~size_t(0);
+
+// Keeps every line the reader can trust, so that it reads each line as a
+// line of its own: a line holding a NUL is dropped, and so is one the reader
+// would join to the next (no '=' in it, a section head without its ']' or
+// with more after it, a key with no name); a CR alone ends a line, as the
+// reader takes it; a last line without its line end was cut and is dropped.
+// After a dropped line the section the next lines belong to is not known (it
+// may have been the one the dropped line opened), so up to the next section
+// head each key line is put under the section its key belongs to
+// (`sectionOf` names it, null for a key that is not the game's, which is
+// left out), as are key lines before any head. A section or a key given
+// twice is kept once, where it first stood, with the key's later value, the
+// one the reader reads. A whole file written by the game comes out as it is.
 template <typename SectionOf>
 Checked CheckBytes(const std::string& bytes, SectionOf&& sectionOf) {
     Checked c;
     c.damaged = bytes.empty();
-    bool sectionLost = false;
-    // Where the last head of each section ends in the text (the reader finds
-    // a name's last section), and the lines of lost sections by section.
-    std::map<std::string_view, size_t> heads;
-    std::vector<std::pair<std::string_view, std::string>> moved;
-    for (size_t at = 0; at < bytes.size();) {
-        const size_t end = bytes.find('\n', at);
-        if (end == std::string::npos) {
-            c.damaged = true;
+    std::vector<Section> sections;
+    std::unordered_map<std::string_view, size_t> byName;
+    const auto named = [&](std::string_view name) {
+        const auto [place, fresh] = byName.emplace(name, sections.size());
+        if (fresh) sections.push_back(Section{name, false, {}, {}, {}});
+        return place->second;
+    };
+    size_t current = kNoSection;  // not known
+    size_t at = 0;
+    // The reader skips a byte-order mark at the start.
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) at = 3;
+    while (at < bytes.size()) {
+        const size_t end = bytes.find_first_of("\r\n", at);
+        if (end == std::string::npos || (bytes[end] == '\r' && end + 1 == bytes.size())) {
+            c.damaged = true;  // cut
             break;
         }
-        const std::string_view line(bytes.data() + at, end + 1 - at);
-        at = end + 1;
-        if (line.find('\0') != std::string_view::npos) {
+        const Line line{at, end - at, bytes[end] == '\r'};
+        const bool crAlone = line.crlf && bytes[end + 1] != '\n';
+        c.damaged = c.damaged || crAlone;
+        at = end + (line.crlf && !crAlone ? 2 : 1);
+        const std::string_view text(bytes.data() + line.at, line.length);
+        const std::string_view body = TrimmedFront(text);
+        if (text.find('\0') != std::string_view::npos) {
             c.damaged = true;
-            sectionLost = sectionLost || line.find('=') == std::string_view::npos;
+            current = kNoSection;
             continue;
         }
-        if (IsSectionLine(line)) {
-            sectionLost = false;
-            c.text.append(line);
-            if (const std::string_view name = SectionName(line); !name.empty()) heads[name] = c.text.size();
-        } else if (!sectionLost) {
-            c.text.append(line);
-        } else if (const char* section = sectionOf(KeyOf(line))) {
-            auto bucket = std::find_if(moved.begin(), moved.end(), [&](const auto& b) { return b.first == section; });
-            if (bucket == moved.end()) bucket = moved.insert(moved.end(), {section, std::string()});
-            bucket->second.append(line);
+        if (body.empty() || body[0] == '#' || body[0] == ';') {
+            if (current != kNoSection) sections[current].lines.push_back(line);
+            continue;
+        }
+        if (body[0] == '[') {
+            const size_t close = body.find(']');
+            const std::string_view rest = close == std::string_view::npos ? body : TrimmedFront(body.substr(close + 1));
+            if (close == std::string_view::npos || close == 1 || (!rest.empty() && rest[0] != '#' && rest[0] != ';')) {
+                c.damaged = true;  // the reader would take the lines after it into its name or a key's
+                current = kNoSection;
+                continue;
+            }
+            current = named(body.substr(1, close - 1));
+            Section& s = sections[current];
+            c.damaged = c.damaged || s.hasHead;
+            if (!s.hasHead) s.head = line;
+            s.hasHead = true;
+            continue;
+        }
+        const std::string_view key = body.find('=') == std::string_view::npos ? std::string_view() : KeyOf(body);
+        if (key.empty()) {
+            c.damaged = true;
+            current = kNoSection;
+            continue;
+        }
+        size_t section = current;
+        if (section == kNoSection) {
+            c.damaged = true;
+            const char* home = sectionOf(key);
+            if (!home) continue;
+            section = named(home);
+        }
+        Section& s = sections[section];
+        const auto [place, fresh] = s.keys.emplace(key, s.lines.size());
+        if (fresh) {
+            s.lines.push_back(line);
+        } else {
+            c.damaged = true;
+            s.lines[place->second] = line;
         }
     }
-    // Under a head already there, from the last place in the text to the
-    // first so each place still holds; else under a head of their own.
-    std::stable_sort(moved.begin(), moved.end(), [&](const auto& a, const auto& b) {
-        const auto ha = heads.find(a.first), hb = heads.find(b.first);
-        return (ha == heads.end() ? c.text.size() + 1 : ha->second) > (hb == heads.end() ? c.text.size() + 1 : hb->second);
-    });
-    for (const auto& [section, lines] : moved) {
-        if (const auto head = heads.find(section); head != heads.end())
-            c.text.insert(head->second, lines);
+    const auto put = [&](const Line& l) { c.text.append(bytes, l.at, l.length).append(l.crlf ? "\r\n" : "\n"); };
+    for (const Section& s : sections) {
+        if (s.hasHead)
+            put(s.head);
         else
-            c.text += "[" + std::string(section) + "]\r\n" + lines;
+            c.text.append("[").append(s.name).append("]\r\n");
+        for (const Line& l : s.lines) put(l);
     }
     return c;
 }
@@ -163,7 +224,8 @@ std::string CopyName(CInstance* self, CInstance* other, const std::string& name)
     const std::string stem = name + ".damaged-" + DamagedCopyStamp(self, other, now);
     for (int32_t n = 1; n <= kCopyNames; ++n) {
         const std::string copy = n == 1 ? stem : stem + "-" + std::to_string(n);
-        if (!script::Truth(script::BuiltinReal(self, other, builtin::file_exists, copy.c_str()))) return copy;
+        // Anything there (a folder, a link that points nowhere) takes the name.
+        if (!gamefiles::SavePathTaken(copy)) return copy;
     }
     return "";
 }
@@ -188,12 +250,13 @@ bool KeepDamagedCopy(CInstance* self, CInstance* other, const std::string& name,
     return true;
 }
 
-// A file that cannot be read is moved aside under a copy's name (its bytes
-// stay whole there), so the next save does not replace it; where it cannot
-// be moved, nothing is saved in this run. Whether it was moved.
-bool SetAsideUnreadable(CInstance* self, CInstance* other, const std::string& name) {
+// A file that cannot be read (`why` says how it is) is moved aside under a
+// copy's name (its bytes stay whole there), so the next save does not
+// replace it; where it cannot be moved, nothing is saved in this run.
+// Whether it was moved.
+bool SetAsideUnreadable(CInstance* self, CInstance* other, const std::string& name, const std::string& why) {
     const std::string copy = CopyName(self, other, name);
-    const std::string file = "The save file " + gamefiles::SavePath(name) + " could not be read";
+    const std::string file = "The save file " + gamefiles::SavePath(name) + why;
     const bool moved = !copy.empty() && gamefiles::MoveSaveFile(name, copy);
     gamefiles::Tell(self, other,
                     file + (moved ? ": it is set aside as " + gamefiles::SavePath(copy) +
@@ -547,7 +610,11 @@ double LoadSaveFile(CInstance* self, CInstance* other, script::Frame& frame) {
         gamefiles::Tell(self, other, "The save area " + gamefiles::SaveFolder(name) +
                                          " cannot be written: nothing the game saves will be kept");
     std::string bytes;
-    const gamefiles::Found found = gamefiles::ReadSave(name, bytes);
+    // A file far larger than a save is not read at all: it is no save, and
+    // reading and copying it whole could take all the memory and disk.
+    const long long size = gamefiles::SaveFileSize(name);
+    const bool tooLarge = size > kMostSaveBytes;
+    const gamefiles::Found found = tooLarge ? gamefiles::Found::kUnreadable : gamefiles::ReadSave(name, bytes);
     bool saved = false;
     // What the run's saves do with the file there; from a damaged file, what was loaded.
     gamefiles::SaveMode mode = gamefiles::SaveMode::kFile;
@@ -558,7 +625,9 @@ double LoadSaveFile(CInstance* self, CInstance* other, script::Frame& frame) {
                                          "was not read, the game starts from its defaults, and the next save puts "
                                          "a file of its own in the link's place");
     } else if (found == gamefiles::Found::kUnreadable) {
-        if (!SetAsideUnreadable(self, other, name)) mode = gamefiles::SaveMode::kHeld;
+        const std::string why =
+            tooLarge ? " is " + std::to_string(size) + " bytes, more than any save holds" : " could not be read";
+        if (!SetAsideUnreadable(self, other, name, why)) mode = gamefiles::SaveMode::kHeld;
     } else if (found == gamefiles::Found::kRead) {
         std::unordered_map<std::string, const char*> sections;
         Checked checked = CheckBytes(bytes, [&](std::string_view key) -> const char* {

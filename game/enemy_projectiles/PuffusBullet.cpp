@@ -1,6 +1,7 @@
 // The puffus's short shot: it leaves fast, slows to a floor speed and
 // fizzles with a puff 100 pixels from where it was made; its first step only
 // turns its sprite to face back along the flight.
+#include "game/GameMediaRefs.h"
 #include "game/enemy_projectiles/EnemyBulletStep.h"
 
 namespace puffus_bullet {

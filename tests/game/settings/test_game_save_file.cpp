@@ -999,8 +999,9 @@ TEST(SaveFile, TheCopyOfADamagedFileIsNamedWithTheFullDateAndTime) {
     EXPECT_EQ(run.Run(), "the moment, full width\n");
 }
 
-// The copy never replaces a file: names already taken for this second are
-// passed over, and what they hold stays.
+// The copy never replaces anything: names already taken for this second (by
+// a file, a folder or a link, one that points nowhere too) are passed over,
+// and what stands there stays.
 TEST(SaveFile, TheCopyOfADamagedFileNeverReplacesAFile) {
     SaveRun run;
     run.harness.beforeFrame = [&](int32_t frame) {
@@ -1013,23 +1014,32 @@ TEST(SaveFile, TheCopyOfADamagedFileNeverReplacesAFile) {
             const std::string stem = SaveName(c) + ".damaged-" + Stamp(t);
             for (const std::string& name : {stem, stem + "-2"})
                 if (!LoadSave_WriteSaveFile(name.c_str(), "older", 5)) run.harness.Report("could not write " + name);
+            const fs::path folder = fs::path(SavePath(c)).parent_path();
+            const std::string taken = fs::path(stem).filename().string();
+            std::error_code error;
+            fs::create_directory(folder / (taken + "-3"), error);
+            fs::create_symlink(folder / "nowhere", folder / (taken + "-4"), error);
         }
         WriteSave(c, "cut");
         Load(c);
-        int32_t older = 0, copies = 0;
+        int32_t older = 0, copies = 0, others = 0;
         std::string copyName;
         for (const fs::path& p : DamagedCopies(c)) {
+            if (!fs::is_regular_file(fs::symlink_status(p))) {
+                ++others;
+                continue;
+            }
             const std::string bytes = ReadFile(p);
             older += bytes == "older";
             copies += bytes == "cut";
             if (bytes == "cut") copyName = p.filename().string();
         }
-        const bool third = copyName.size() > 2 && copyName.compare(copyName.size() - 2, 2, "-3") == 0;
-        run.harness.Report("older " + std::to_string(older) + ", copies " + std::to_string(copies) +
-                           (third ? ", the third name" : ", named " + copyName));
-        RemoveCopies(c);
+        const bool fifth = copyName.size() > 2 && copyName.compare(copyName.size() - 2, 2, "-5") == 0;
+        run.harness.Report("older " + std::to_string(older) + ", others " + std::to_string(others) + ", copies " +
+                           std::to_string(copies) + (fifth ? ", the fifth name" : ", named " + copyName));
+        for (const fs::path& p : DamagedCopies(c)) fs::remove_all(p);
     };
-    EXPECT_EQ(run.Run(), "older 4, copies 1, the third name\n");
+    EXPECT_EQ(run.Run(), "older 4, others 4, copies 1, the fifth name\n");
 }
 
 // --- Every prefix and seeded garbage ---------------------------------------
@@ -1207,35 +1217,63 @@ constexpr const char* kSavedProgress =
     "log [1,2][][4,7][0][299] seed 999999999 user \"Bird_of_the_marsh_who_sings_at_dawn\" tutorial 0 count 7";
 
 // What in a save's bytes is not a save's own: a NUL, a line not ended by CR
-// LF, a section that is none of the game's, a key with no name or the key
-// `mine` (which no save writes); "clean" when there is none of it.
+// LF (or a CR within one), a section that is none of the game's or that opens
+// twice, a key with no name, the key `mine` (which no save writes) or a key
+// twice in its section; "clean" when there is none of it.
 std::string NotASavesOwn(const std::string& bytes) {
     if (bytes.find('\0') != std::string::npos) return "a NUL";
     const std::vector<std::string> sections = {"[options]", "[game]", "[keys]", "[log]", "[other]"};
+    std::vector<std::string> seen;  // heads, and keys with their section
+    std::string section;
     for (size_t at = 0; at < bytes.size();) {
         const size_t end = bytes.find("\r\n", at);
         if (end == std::string::npos) return "a line not ended: " + bytes.substr(at);
         const std::string line = bytes.substr(at, end - at);
         at = end + 2;
+        if (line.find('\r') != std::string::npos) return "a CR in the line " + line;
         const bool head = std::find(sections.begin(), sections.end(), line) != sections.end();
         const size_t equals = line.find("=\"");
         if (!head && (equals == std::string::npos || equals == 0 || line.back() != '"' || line.rfind("mine=", 0) == 0))
             return "the line " + line;
+        if (head) section = line;
+        const std::string entry = head ? line : section + line.substr(0, equals);
+        if (std::find(seen.begin(), seen.end(), entry) != seen.end()) return "twice: " + entry;
+        seen.push_back(entry);
     }
     return "clean";
+}
+
+// The bytes with every CR LF a CR alone, as an old editor writes line ends.
+std::string CrLineEnds(const std::string& bytes) {
+    std::string out;
+    for (char ch : bytes)
+        if (ch != '\n') out += ch;
+    return out;
+}
+
+// The bytes with the first `text` in them replaced by `with`.
+std::string Replaced(const std::string& bytes, const std::string& text, const std::string& with) {
+    std::string out = bytes;
+    const size_t at = out.find(text);
+    if (at != std::string::npos) out.replace(at, text.size(), with);
+    return out;
 }
 
 // A saved file met by a real start-up, damaged each way a player's file was
 // found: cut in its last line (display, the last key written), cut at a line
 // end (its last line gone whole), with a NUL in the middle (in a counter of
-// the collection log's), at the start of a key of the log's, or in the line
+// the collection log's), at the start of a key of the log's, in the line
 // that opens section game (under which a key that is no key of the game's
-// stands) or section log. Each is copied aside with its bytes, what can be trusted of it
-// is loaded (the whole lines of a section whose head was lost in the
-// sections their keys belong to, but the key that is not the game's), the
-// console names the file and the copy, and the copy stays as it is after the
-// next save, which writes what was loaded and nothing of the damage: a file
-// read whole.
+// stands) or section log, or in the line end before or after a section's
+// head; and each way an edited file may be: a key or a section twice (the
+// later value wins, as the reader reads it), a line that is no key, a key
+// with no name, a section head that lost its ']' or has more after it, a CR
+// alone inside a line or ending every line. Each is copied aside with its
+// bytes, what can be trusted of it is loaded (the whole lines of a section
+// whose head was lost in the sections their keys belong to, but the key that
+// is not the game's), the console names the file and the copy, and the copy
+// stays as it is after the next save, which writes what was loaded and
+// nothing of the damage, each section and key once: a file read whole.
 TEST(SaveFile, TheStartUpCopiesADamagedFileAsideAndReadsWhatItCan) {
     SaveRun run;
     const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
@@ -1265,6 +1303,22 @@ TEST(SaveFile, TheStartUpCopiesADamagedFileAsideAndReadsWhatItCan) {
         {"a NUL that leaves a key of the log's no name", WithNul(whole, "boss_hits_5=", 0), settings + kSavedProgress},
         {"a NUL in the line that opens game", WithNul(withMine, "[game]", 3), settings + kSavedProgress},
         {"a NUL in the line that opens log", WithNul(whole, "[log]", 2), settings + kSavedProgress},
+        {"a NUL in the line end before the line that opens game", WithNul(whole, "\r\n[game]", 1),
+         settings + kSavedProgress},
+        {"a NUL in the line end after the line that opens game", WithNul(withMine, "[game]\r\n", 7),
+         settings + kSavedProgress},
+        {"a key twice, the earlier value first", Replaced(whole, "[options]\r\n", "[options]\r\ndisplay=\"1.000000\"\r\n"),
+         settings + kSavedProgress},
+        {"a section twice", whole + "[options]\r\ndisplay=\"1.000000\"\r\n",
+         "display 1 sound 7 hearts 5 maps [\"A\",\"C\"] " + std::string(kSavedProgress)},
+        {"a line that is no key", Replaced(whole, "[game]\r\n", "[game]\r\nnot a key\r\n"), settings + kSavedProgress},
+        {"a key with no name", Replaced(whole, "[log]\r\n", "[log]\r\n=\"MA==\"\r\n"), settings + kSavedProgress},
+        {"a section head that lost its ]", Replaced(whole, "[game]\r\n", "[game\r\n"), settings + kSavedProgress},
+        {"more after a section head", Replaced(whole, "[game]\r\n", "[game] hearts\r\n"), settings + kSavedProgress},
+        {"a CR alone in a line", Replaced(whole, "hearts=\"5.000000\"\r\n", "hearts=\"5.000000\"\rnot a key\r\n"),
+         settings + kSavedProgress},
+        {"line ends of a CR alone", CrLineEnds(whole),
+         "display 0 sound 7 hearts 5 maps [\"A\",\"C\"] " + std::string(kSavedProgress)},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -1283,7 +1337,8 @@ TEST(SaveFile, TheStartUpCopiesADamagedFileAsideAndReadsWhatItCan) {
         };
         EXPECT_EQ(run.Run(), "file " + k.loaded + " copies 1 same\nafter the save copies 1 same, clean\n");
         const std::vector<fs::path> copies = run.Files(kDamaged);
-        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(copies.size(), 1u);
+        if (copies.size() != 1) continue;
         const std::string told = "The save file " + save.string() + " is damaged: a copy of it is kept as " +
                                  copies[0].string() + ", and what could be read of it is loaded\n";
         EXPECT_NE(run.harness.output.find(told), std::string::npos) << run.harness.output;
@@ -1483,6 +1538,45 @@ TEST(SaveFile, ASaveThatDoesNotOpenIsSetAsideNeverSavedOver) {
                                  ", and the game starts from its defaults\n";
         EXPECT_NE(run.harness.output.find(told), std::string::npos) << run.harness.output;
     }
+}
+
+// A file far larger than any save (here a sparse one of NULs, as a broken
+// disk or a prank leaves) is not read into memory nor copied: it is moved
+// aside whole under a copy's name, the console says so, the game starts from
+// its defaults and the first save makes a clean file of its own beside it.
+TEST(SaveFile, AFileLargerThanAnySaveIsSetAsideUnread) {
+    SaveRun run;
+    FirstSave(run, run.folder + "/first");
+    fs::remove(run.folder + "/first");
+    const std::vector<fs::path> saves = run.Files("gamedata.sav");
+    ASSERT_EQ(saves.size(), 1u);
+    const fs::path save = saves[0];
+    constexpr uintmax_t kSize = 4 * 1024 * 1024 + 1;
+    fs::resize_file(save, 0);
+    fs::resize_file(save, kSize);
+    struct stat before {};
+    ASSERT_EQ(::stat(save.c_str(), &before), 0);
+    run.harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        run.harness.Report(Branch() + " hearts " + Global(var::settings_hearts));
+        SaveNow(c);
+    };
+    EXPECT_EQ(run.Run(), "none hearts 3\n");
+    std::string copy;
+    for (const auto& e : fs::directory_iterator(save.parent_path()))
+        if (e.path().filename().string().rfind(kDamaged, 0) == 0) copy = e.path().string();
+    ASSERT_FALSE(copy.empty()) << Area(save.parent_path());
+    struct stat moved {};
+    ASSERT_EQ(::stat(copy.c_str(), &moved), 0);
+    EXPECT_EQ(moved.st_ino, before.st_ino);
+    EXPECT_EQ(uintmax_t(moved.st_size), kSize);
+    EXPECT_EQ(NotASavesOwn(ReadFile(save)), "clean");
+    const std::string told = "The save file " + save.string() + " is " + std::to_string(kSize) +
+                             " bytes, more than any save holds: it is set aside as " + copy +
+                             ", and the game starts from its defaults\n";
+    EXPECT_NE(run.harness.output.find(told), std::string::npos) << run.harness.output;
 }
 
 // Where the save there can be neither read nor kept elsewhere, nothing is
