@@ -109,7 +109,8 @@ bool SaveFolderWritable(const std::string& name) {
         while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
         struct stat st;
         if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode) && ::access(folder.c_str(), W_OK | X_OK) == 0;
-        if (errno != ENOENT) return false;
+        // A link that points nowhere stands where the folder would be made.
+        if (errno != ENOENT || ::lstat(folder.c_str(), &st) == 0) return false;
         const size_t slash = folder.rfind('/');
         if (slash == std::string::npos || folder == "/") return false;
         folder.resize(slash + 1);

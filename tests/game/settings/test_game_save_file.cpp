@@ -1375,34 +1375,48 @@ TEST(SaveFile, ASaveThatIsASymbolicLinkIsTakenAsNoFile) {
     EXPECT_EQ(ReadFile(saves[0]).find("display=\"3.000000\""), std::string::npos);
 }
 
-// A save area that cannot be written (here a file stands where its folder
-// would be made) is named on the console at start, and every save that does
-// not reach the file says so, naming the file.
+// A save area that cannot be written (a file stands where its folder would
+// be made, or a link that points nowhere is its folder) is named on the
+// console at start, and every save that does not reach the file says so,
+// naming the file.
 TEST(SaveFile, AnUnwritableSaveAreaAndAFailedSaveAreNamedOnTheConsole) {
-    SaveRun run;
-    const std::string blocked = run.folder + "/blocked";
-    { std::ofstream(blocked) << "a file, not a folder"; }
-    EnvSetting dataHome{"XDG_DATA_HOME", blocked};
-    run.harness.beforeFrame = [&](int32_t frame) {
-        if (frame != 0) return;
-        CInstance* c = Controller();
-        if (!c) return run.harness.Report("no controller");
-        run.harness.Report(SavePath(c));
-        SaveNow(c);
-        SaveNow(c);
+    struct Case {
+        const char* name;
+        bool dangling;  // else a file where the data folder would be
     };
-    const std::string report = run.Run();
-    const std::string savePath = report.substr(0, report.find('\n'));
-    ASSERT_EQ(savePath.rfind(blocked + "/", 0), 0u) << report;
-    const std::string area = savePath.substr(0, savePath.rfind('/') + 1);
-    EXPECT_NE(run.harness.output.find("The save area " + area + " cannot be written: nothing the game saves will be kept\n"),
-              std::string::npos)
-        << run.harness.output;
-    // Said once, though the game's end saves again.
-    const std::string failed = "Unable to save the game to " + savePath + ": no save file is there\n";
-    const size_t first = run.harness.output.find(failed);
-    EXPECT_NE(first, std::string::npos) << run.harness.output;
-    EXPECT_EQ(run.harness.output.find("Unable to save", first + 1), std::string::npos) << run.harness.output;
+    for (const Case k : {Case{"a file in the way", false}, Case{"a link that points nowhere", true}}) {
+        SCOPED_TRACE(k.name);
+        SaveRun run;
+        const std::string blocked = run.folder + "/blocked";
+        if (k.dangling) {
+            fs::create_directory(blocked);
+            fs::create_symlink(run.folder + "/nowhere", blocked + "/game");
+        } else {
+            std::ofstream(blocked) << "a file, not a folder";
+        }
+        EnvSetting dataHome{"XDG_DATA_HOME", blocked};
+        run.harness.beforeFrame = [&](int32_t frame) {
+            if (frame != 0) return;
+            CInstance* c = Controller();
+            if (!c) return run.harness.Report("no controller");
+            run.harness.Report(SavePath(c));
+            SaveNow(c);
+            SaveNow(c);
+        };
+        const std::string report = run.Run();
+        const std::string savePath = report.substr(0, report.find('\n'));
+        ASSERT_EQ(savePath.rfind(blocked + "/", 0), 0u) << report;
+        const std::string area = savePath.substr(0, savePath.rfind('/') + 1);
+        EXPECT_NE(run.harness.output.find("The save area " + area + " cannot be written: nothing the game saves will be kept\n"),
+                  std::string::npos)
+            << run.harness.output;
+        // Said once, though the game's end saves again.
+        const std::string failed = "Unable to save the game to " + savePath + ": no save file is there\n";
+        const size_t first = run.harness.output.find(failed);
+        EXPECT_NE(first, std::string::npos) << run.harness.output;
+        EXPECT_EQ(run.harness.output.find("Unable to save", first + 1), std::string::npos) << run.harness.output;
+        EXPECT_FALSE(fs::exists(run.folder + "/nowhere"));
+    }
 }
 
 // --- Saves that cannot be read ---------------------------------------------
@@ -1652,19 +1666,24 @@ TEST(SaveFile, ASaveThatCannotBeKeptElsewhereIsNeverSavedOver) {
 // game's own folder moves such a save to the area's root when none is there,
 // and reads it; with a save at both places, or one reached through a link,
 // each stays where it is, the game reads the root's, and the console says so.
+// A path to the nested place that leads nowhere (a link to itself) holds no
+// save, and nothing is said of one.
 TEST(SaveFile, ASaveLeftByAStartFromTheProjectsRootMovesToTheAreasRoot) {
+    enum class Nested { kPlain, kThroughLink, kNowhere };
     struct Case {
         const char* name;
         bool atRoot;
-        bool throughLink;
+        Nested nested;
         const char* loaded;  // hearts
-        const char* told;
+        const char* told;    // null: nothing said of a nested save
     };
     const Case cases[] = {
-        {"at the nested place alone", false, false, "file hearts 5", " is moved to %r, where the game reads it\n"},
-        {"at both places", true, false, "file hearts 2",
+        {"at the nested place alone", false, Nested::kPlain, "file hearts 5", " is moved to %r, where the game reads it\n"},
+        {"at both places", true, Nested::kPlain, "file hearts 2",
          " is left where it is, since the save file %r is there too: the game reads that one\n"},
-        {"reached through a link", false, true, "none hearts 3", " could not be moved to %r, and is left where it is\n"},
+        {"reached through a link", false, Nested::kThroughLink, "none hearts 3",
+         " could not be moved to %r, and is left where it is\n"},
+        {"a path there that leads nowhere", true, Nested::kNowhere, "file hearts 2", nullptr},
     };
     const std::string nested = Ini({"[game]", "list=\"\"", "hearts=\"5.000000\""});
     const std::string rooted = Ini({"[game]", "list=\"\"", "hearts=\"2.000000\""});
@@ -1684,21 +1703,30 @@ TEST(SaveFile, ASaveLeftByAStartFromTheProjectsRootMovesToTheAreasRoot) {
         else
             fs::remove(save);
         const fs::path elsewhere = run.folder + "/elsewhere";
-        const fs::path nestedFolder = (k.throughLink ? elsewhere : root) / "build/release/game";
-        fs::create_directories(nestedFolder);
-        { std::ofstream(nestedFolder / "gamedata.sav", std::ios::binary) << nested; }
-        if (k.throughLink) fs::create_directory_symlink(elsewhere / "build", root / "build");
+        const fs::path nestedFolder = (k.nested == Nested::kThroughLink ? elsewhere : root) / "build/release/game";
+        if (k.nested == Nested::kNowhere) {
+            fs::create_symlink("build", root / "build");
+        } else {
+            fs::create_directories(nestedFolder);
+            std::ofstream(nestedFolder / "gamedata.sav", std::ios::binary) << nested;
+        }
+        if (k.nested == Nested::kThroughLink) fs::create_directory_symlink(elsewhere / "build", root / "build");
         const fs::path left = root / "build/release/game/gamedata.sav";
         run.harness.beforeFrame = [&](int32_t frame) {
             if (frame == 0) run.harness.Report(Branch() + " hearts " + Global(var::settings_hearts));
         };
         EXPECT_EQ(run.Run(), std::string(k.loaded) + "\n");
+        if (!k.told) {
+            EXPECT_EQ(run.harness.output.find("of a start from another folder"), std::string::npos)
+                << run.harness.output;
+            continue;
+        }
         std::string told = k.told;
         told.replace(told.find("%r"), 2, save.string());
         EXPECT_NE(run.harness.output.find("The save file " + left.string() + " of a start from another folder" + told),
                   std::string::npos)
             << run.harness.output;
-        if (k.throughLink) {
+        if (k.nested == Nested::kThroughLink) {
             EXPECT_EQ(ReadFile(nestedFolder / "gamedata.sav"), nested);
             EXPECT_TRUE(fs::is_symlink(root / "build"));
         } else if (k.atRoot) {
