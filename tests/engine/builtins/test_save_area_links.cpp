@@ -525,10 +525,11 @@ TEST_F(SaveAreaLinksTest, AnArchivesEntriesStayInTheFolderTheyAreUnpackedTo) {
             zip_source_t* source = zip_source_buffer(archive, kData, sizeof kData - 1, 0);
             const zip_int64_t index = zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8);
             ASSERT_GE(index, 0) << name;
-            if (std::string(name) == "sl")
+            if (std::string(name) == "sl") {
                 ASSERT_EQ(zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
                                                            zip_uint32_t(S_IFLNK | 0777) << 16),
                           0);
+            }
         }
         ASSERT_EQ(zip_close(archive), 0);
     };

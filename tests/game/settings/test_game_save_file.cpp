@@ -1547,7 +1547,9 @@ TEST(SaveFile, ASaveThatDoesNotOpenIsSetAsideNeverSavedOver) {
         std::string copy;
         for (const auto& e : fs::directory_iterator(save.parent_path()))
             if (e.path().filename().string().rfind(kDamaged, 0) == 0) copy = e.path().string();
-        if (std::string(k.copy) == "f 27") EXPECT_EQ(ReadFile(copy), bytes);
+        if (std::string(k.copy) == "f 27") {
+            EXPECT_EQ(ReadFile(copy), bytes);
+        }
         const std::string told = "The save file " + save.string() + " could not be read: it is set aside as " + copy +
                                  ", and the game starts from its defaults\n";
         EXPECT_NE(run.harness.output.find(told), std::string::npos) << run.harness.output;
@@ -1652,9 +1654,10 @@ TEST(SaveFile, ASaveThatCannotBeKeptElsewhereIsNeverSavedOver) {
         if (const size_t at = told.find("%s"); at != std::string::npos) told.replace(at, 2, folder);
         EXPECT_NE(run.harness.output.find("The save file " + save.string() + told), std::string::npos)
             << run.harness.output;
-        if (k.unreadable)
+        if (k.unreadable) {
             EXPECT_NE(run.harness.output.find("The save area " + folder + " cannot be written"), std::string::npos)
                 << run.harness.output;
+        }
         EXPECT_EQ(run.harness.output.find("Unable to save"), std::string::npos) << run.harness.output;
     }
 }
