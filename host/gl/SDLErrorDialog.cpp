@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "engine/code/RunState.h"
@@ -16,14 +15,10 @@ namespace {
 
 SDLMessageBoxRunner g_runner = nullptr;
 
-bool OffscreenDriver(const char* driver) {
-    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-}
-
 // Before SDL's video starts, a box goes straight to the display the
 // environment names, unless SDL is told to draw off screen.
 bool NamedDisplay() {
-    if (OffscreenDriver(std::getenv("SDL_VIDEODRIVER"))) return false;
+    if (SDLForm_OffscreenDriver(std::getenv("SDL_VIDEODRIVER"))) return false;
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
@@ -44,7 +39,7 @@ bool SDLDialog_MayBlock() {
     if (g_Headless || !g_ErrorsShown) return false;
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return NamedDisplay();
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || OffscreenDriver(driver)) return false;
+    if (!driver || SDLForm_OffscreenDriver(driver)) return false;
     return SDL_GetNumVideoDisplays() > 0;
 }
 

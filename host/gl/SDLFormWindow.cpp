@@ -5,6 +5,8 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/code/Utf8.h"
 
@@ -173,7 +175,30 @@ uint32_t FormEventWindow(const SDL_Event& e) {
 // ---------------------------------------------------------------------------
 // Window
 
-FormWindow::FormWindow() { m_video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
+bool SDLForm_OffscreenDriver(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+FormWindow::FormWindow() {
+    // Before the game's window starts SDL's video, a box goes to the display
+    // the environment names and nowhere else: SDL's own search would, on a
+    // display that does not answer, probe further drivers (and print their
+    // complaints) and end on one that draws off screen.
+    const char* named = nullptr;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+        const char* x11 = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        named = x11 && *x11 ? "x11" : wayland && *wayland ? "wayland" : nullptr;
+        if (named) SDL_SetHint(SDL_HINT_VIDEODRIVER, named);
+    }
+    m_video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (named) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    // Where no box can be seen the caller prints its text instead.
+    if (m_video && SDLForm_OffscreenDriver(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        m_video = false;
+    }
+}
 
 FormWindow::~FormWindow() {
     if (m_canvas) {

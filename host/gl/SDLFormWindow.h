@@ -32,6 +32,10 @@ SDL_Rect SDLForm_FitRect(const SDL_Rect& area, int width, int height);
 // video subsystem must be up.
 SDL_Rect SDLForm_Area(SDL_Window* owner);
 
+// Whether an SDL video driver draws nowhere a person sees ("offscreen",
+// "dummy"): a box there would wait for ever for a press nobody can make.
+bool SDLForm_OffscreenDriver(const char* driver);
+
 // A prompt's or a message's lines: split at LF (a CR before it dropped).
 std::vector<std::string> SDLForm_SplitLines(const std::string& text);
 

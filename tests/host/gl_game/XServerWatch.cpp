@@ -318,8 +318,9 @@ int RunThisProgram(const std::string& filter, std::string* printed) {
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return -1;
     self[n] = '\0';
-    char path[] = "/tmp/x_server_run_XXXXXX";
-    const int fd = ::mkstemp(path);
+    const char* tmp = std::getenv("TMPDIR");
+    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/x_server_run_XXXXXX";
+    const int fd = ::mkstemp(path.data());
     if (fd < 0) return -1;
     std::fflush(nullptr);
     const pid_t pid = ::fork();
@@ -353,7 +354,7 @@ int RunThisProgram(const std::string& filter, std::string* printed) {
     ::close(fd);
     std::ifstream file(path, std::ios::binary);
     printed->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    ::unlink(path);
+    ::unlink(path.c_str());
     if (killed) *printed += "\n(ended after two minutes)\n";
     if (!waited) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
