@@ -139,6 +139,11 @@ struct GLTexture final : DevTexture2D, GLAlloc {
     uint64_t passVersion = 0;
     uint64_t passDepthUid = 0;
     uint64_t passDepthVersion = 0;
+    // A pass drawn over what the target held (no clear first): how many
+    // times in a row it came again the same, and whether one run of it was
+    // seen to leave every texel as it found them (see EndPass).
+    uint32_t passRepeats = 0;
+    bool passFixed = false;
     bool IsDepth() const { return desc.format == kFormat_D24_UNORM_S8_UINT; }
     void AddRef() { ++refs; }
     void Release() override;
@@ -515,6 +520,7 @@ public:
         if (m_commands) MM_FREE(m_commands);
         if (m_updates) MM_FREE(m_updates);
         if (m_scratch) MM_FREE(m_scratch);
+        if (m_checked) MM_FREE(m_checked);
         for (int32_t i = 0; i < m_programCount; ++i) glDeleteProgram(m_programs[i].program);
         if (m_programs) MM_FREE(m_programs);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -527,7 +533,11 @@ public:
     }
 
     const char* Renderer() const { return m_renderer; }
-    const GLDeviceCounts& Counts() const { return m_counts; }
+    // What is recorded is carried out first, so that it is counted.
+    const GLDeviceCounts& Counts() {
+        Interrupt();
+        return m_counts;
+    }
     bool BackBufferInWindow() const { return m_backWindow; }
     // The fragments drawn while the count is on (an occlusion query over every draw).
     bool CountFragments(bool on) {
@@ -1330,10 +1340,14 @@ public:
         if (m_pass.target && !m_pass.drawn) {
             m_pass.drawn = true;
             m_pass.clearFirst = m_pass.colourCleared && (!m_pass.depth || m_pass.depthCleared);
-            // Only a pass that begins by clearing can be left out: one drawn
-            // over what it had would change it again.
-            if (m_pass.recording && !m_pass.clearFirst) StopRecording();
+            // A pass drawn over what its target had can be left out only
+            // once a run of it is seen to change no texel (see EndPass): that
+            // is checked on small colour targets alone.
+            if (m_pass.recording && !m_pass.clearFirst && !Checkable(m_pass.target)) StopRecording();
         }
+        // The check compares colours: a pass over what it had that writes
+        // depth or stencil is drawn every time.
+        if (m_pass.recording && !m_pass.clearFirst && m_pass.depth && WritesDepthOrStencil()) StopRecording();
         if (m_pass.recording && !HashDraw(vertexCount, startVertex)) StopRecording();
         if (Recording()) {
             Command& c = Record(kOpDraw);
@@ -1894,6 +1908,8 @@ private:
     static constexpr int32_t kMostCommands = 4096;
     static constexpr size_t kMostUpdateBytes = 256 * 1024;
     static constexpr size_t kMostHashedBytes = 1024 * 1024;
+    static constexpr uint64_t kMostCheckedTexels = 256 * 256;
+    static constexpr uint32_t kFirstCheckedRepeat = 4;
 
     struct Pass {
         GLTexture* target = nullptr;  // the one colour target (null: no pass is followed)
@@ -1916,9 +1932,10 @@ private:
         GLTexture* d = m_set.depth;
         m_pass.target = t;
         m_pass.depth = d;
-        // Recorded when the last pass into the target began with its clears
-        // and left what the target holds now.
-        const bool intact = t->passClearFirst && t->passVersion == t->version &&
+        // Recorded when the last pass into the target left what the target
+        // holds now, and began with its clears or is one whose repeats are
+        // checked.
+        const bool intact = (t->passClearFirst || Checkable(t)) && t->passVersion == t->version &&
                             t->passDepthUid == (d ? d->uid : 0) && t->passDepthVersion == (d ? d->version : 0);
         if (!intact || !Reserve()) return;
         m_pass.recording = true;
@@ -1936,18 +1953,82 @@ private:
             m_pass.drawn ? m_pass.clearFirst : m_pass.colourCleared && (!d || m_pass.depthCleared);
         const bool whole = clearFirst && !m_pass.broken;
         if (m_pass.recording) {
-            const bool leave = whole && t->passHash != 0 && t->passHash == m_pass.hash;
-            Replay(!leave);
+            // Still recorded at its end: nothing came between its commands.
+            const bool same = t->passHash != 0 && t->passHash == m_pass.hash;
+            bool leave = whole && same;
+            bool check = false;
+            if (!whole) {
+                // Drawn over what the target had: the same commands over the
+                // same texels give the same texels, so once a run of the pass
+                // is seen to leave every texel as it was, each repeat onto
+                // what that run left is left out. The check waits for the
+                // rasterizer twice, so it is made at the 4th, 8th, 16th, ...
+                // repeat in a row only.
+                t->passRepeats = same ? t->passRepeats + 1 : 0;
+                if (!same) t->passFixed = false;
+                leave = same && t->passFixed;
+                check = same && !t->passFixed && t->passRepeats >= kFirstCheckedRepeat &&
+                        (t->passRepeats & (t->passRepeats - 1)) == 0;
+            }
+            if (check) {
+                t->passFixed = ReplayChecked(t);
+            } else {
+                Replay(!leave);
+            }
             if (leave) ++m_counts.passesLeftOut;
-            t->passHash = whole ? m_pass.hash : 0;
+            t->passHash = m_pass.hash;
         } else {
             t->passHash = 0;
+            t->passRepeats = 0;
+            t->passFixed = false;
         }
         t->passClearFirst = whole;
         t->passVersion = t->version;
         t->passDepthUid = d ? d->uid : 0;
         t->passDepthVersion = d ? d->version : 0;
         m_pass = Pass{};
+    }
+
+    // The targets whose passes over what they held are checked for
+    // changing nothing: single-sampled 8-bit colour textures small enough
+    // that reading them back twice costs little.
+    bool Checkable(const GLTexture* t) const {
+        return t && t->target == GL_TEXTURE_2D && t != m_backBuffer &&
+               (t->info->format == kFormat_R8G8B8A8_UNORM || t->info->format == kFormat_B8G8R8A8_UNORM) &&
+               uint64_t(t->desc.width) * t->desc.height <= kMostCheckedTexels;
+    }
+    // Whether the next draw may write the depth texture or the stencil.
+    bool WritesDepthOrStencil() const {
+        const GPUDepthStencilDesc d = m_set.depthState ? m_set.depthState->desc : GPUDepthStencilDesc{};
+        return (d.depthEnable && d.depthWriteMask == kDepthWrite_All) || d.stencilEnable;
+    }
+    // Carries out the recorded pass into t in full, and tells whether it
+    // left every texel of t as it found it.
+    bool ReplayChecked(GLTexture* t) {
+        const size_t bytes = size_t(t->desc.width) * t->desc.height * 4;
+        if (2 * bytes > m_checkedBytes) {
+            void* grown = MM_REALLOC(m_checked, 2 * bytes);
+            if (!grown) {
+                Replay(true);
+                return false;
+            }
+            m_checked = static_cast<uint8_t*>(grown);
+            m_checkedBytes = 2 * bytes;
+        }
+        ReadTexels(t, m_checked);
+        Replay(true);
+        ReadTexels(t, m_checked + bytes);
+        return memcmp(m_checked, m_checked + bytes, bytes) == 0;
+    }
+    // The texels of an 8-bit colour texture as they are stored.
+    void ReadTexels(GLTexture* t, uint8_t* out) {
+        Settle(t);
+        // The rasterizer may still be drawing into it (see CopySubresourceRegion).
+        glFinish();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, FboOf(t));
+        glReadPixels(0, 0, static_cast<GLsizei>(t->desc.width), static_cast<GLsizei>(t->desc.height), GL_BGRA,
+                     GL_UNSIGNED_BYTE, out);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
     }
 
     // Carries out what is recorded; the rest of the pass is carried out as it comes.
@@ -2706,6 +2787,8 @@ private:
     size_t m_updateBytes = 0;
     uint8_t* m_scratch = nullptr;  // vertices read back for a hash
     size_t m_scratchBytes = 0;
+    uint8_t* m_checked = nullptr;  // a target's texels before and after a checked pass
+    size_t m_checkedBytes = 0;
     uint32_t m_recordSerial = 0;
     GLDeviceCounts m_counts;
 
