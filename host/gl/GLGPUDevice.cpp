@@ -2049,10 +2049,7 @@ private:
             // Still recorded at its end: nothing came between its commands.
             const bool ahead = m_waiting.active && next[0] == m_waiting.pass.target &&
                                nextDepth == m_waiting.pass.depth && Recordable(next) && CanGoAhead();
-            if (ahead)
-                StartAhead();
-            else
-                FlushWaiting();
+            if (!ahead) FlushWaiting();
             const bool hashed = m_pass.hashed && !m_pass.merged;
             const bool same = hashed && t->passHash != 0 && t->passHash == m_pass.hash;
             bool leave = whole && same;
@@ -2075,9 +2072,16 @@ private:
                 Wait();
                 return;
             }
-            if (check) {
+            if (ahead) KeepFirstContents();
+            if (ahead && leave) {
+                // Nothing of it is carried out: the waiting pass goes on from
+                // the state and contents the pass left, as its junction sets them.
+                DropRecording();
+            } else if (check) {
+                if (ahead) StartAhead();
                 t->passFixed = ReplayChecked(t);
             } else {
+                if (ahead) StartAhead();
                 Replay(!leave);
             }
             if (leave) ++m_counts.passesLeftOut;
@@ -2192,17 +2196,21 @@ private:
     }
     // Before the recording pass is carried out ahead of the waiting one: the
     // state and contents its commands start from (the waiting pass's
-    // commands, which came first, are not carried out yet), and the first
-    // contents of the buffers it writes kept for the waiting pass, which
-    // then begins from them again.
+    // commands, which came first, are not carried out yet).
     void StartAhead() {
         ExecSet(m_pass.begin);
-        Pass& w = m_waiting.pass;
+        const Pass& w = m_waiting.pass;
         for (int32_t i = 0; i < w.writtenCount; ++i) {
             GLBuffer* b = w.written[i].buffer;
             const int32_t k = FindWritten(m_pass, b);
             ExecUpdate(b, k >= 0 ? m_updates + m_pass.written[k].begin : b->shadow);
         }
+    }
+    // The first contents of the buffers the recording pass writes, which
+    // the waiting pass did not, are kept for the waiting pass: it begins
+    // from them again, and its junction gives them their later contents.
+    void KeepFirstContents() {
+        Pass& w = m_waiting.pass;
         for (int32_t i = 0; i < m_pass.writtenCount; ++i) {
             GLBuffer* b = m_pass.written[i].buffer;
             if (FindWritten(w, b) >= 0) continue;

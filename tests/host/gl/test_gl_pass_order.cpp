@@ -275,4 +275,46 @@ TEST_F(GLPassOrderTest, EveryDrawReadsWhatItWouldAsTheCallsCame) {
     }
 }
 
+// A layer whose pass repeats the last one is left out between the scene's
+// draws; the scene's later draws still find the state and constants the
+// layer's calls set, frame after frame.
+TEST_F(GLPassOrderTest, ALayerPassLeftOutBetweenTheScenesDrawsLeavesTheSceneItsState) {
+    Run fast, inOrder;
+    for (Run* r : {&fast, &inOrder}) MakeRun(r);
+    const uint32_t red = kRed;
+    DevShaderView* redView = MakeTextureView(1, 1, &red);
+    GLDeviceCounts before, after;
+    ASSERT_TRUE(GLGPUDevice_ReadCounts(dev, &before));
+    for (int32_t frame = 0; frame < 5; ++frame) {
+        for (Run* r : {&fast, &inOrder}) {
+            auto between = [&] {
+                if (r == &inOrder) dev->Flush();
+            };
+            Bind(r->sceneTarget, nullptr, kSceneW, kSceneH);
+            Clear(r->sceneTarget, 0, 0, 0, 1);
+            Quad(float(frame), 8, float(frame + 4), 12, kGreen);
+            between();
+            Bind(r->layerTarget, nullptr, kLayerW, kLayerH);
+            Clear(r->layerTarget, 0, 0, 1, 1);
+            dev->PSSetShaderResource(0, redView);
+            Quad(2, 2, 6, 6, kWhite);
+            between();
+            Target(r->sceneTarget, kSceneW, kSceneH);
+            Quad(8, 0, 12, 4, kWhite);  // red, in the layer's units: the scene's pixels 16..24 x 0..8
+            dev->PSSetShaderResource(0, r->layerView);
+            Quad(0, 0, 4, 4, kWhite);
+            dev->PSSetShaderResource(0, whiteView);
+            Bind(idle, nullptr, 1, 1);
+        }
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(ReadBack(fast.scene, kSceneW, kSceneH), ReadBack(inOrder.scene, kSceneW, kSceneH));
+        EXPECT_EQ(ReadBack(fast.layer, kLayerW, kLayerH), ReadBack(inOrder.layer, kLayerW, kLayerH));
+    }
+    const std::vector<uint8_t> scene = ReadBack(fast.scene, kSceneW, kSceneH);
+    EXPECT_EQ(kRed, PixelAt(scene, kSceneW, 20, 4));
+    EXPECT_EQ(kRed, PixelAt(scene, kSceneW, 2, 3));  // the layer's red square, its width halved
+    ASSERT_TRUE(GLGPUDevice_ReadCounts(dev, &after));
+    if (Reorders()) { EXPECT_GT(after.passesLeftOut, before.passesLeftOut); }
+}
+
 }  // namespace test_gl_pass_order
