@@ -11,8 +11,11 @@ bash scripts/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build/release -j "$(nproc)" --target runner game_data game_lang
-game=build/release/game/data.win
-args=(-game "$game" -debugoutput build/release/runner-debug.log "$@")
+# The game runs in its own folder, so its save lies at the save area's root
+# (a path below the current folder maps to the same path below that root).
+# Paths among the extra arguments are taken from there.
+args=(-game data.win -debugoutput ../runner-debug.log "$@")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then args+=(-headless); fi
 rm -f build/release/runner-debug.log
-exec build/release/game/runner "${args[@]}"
+cd build/release/game
+exec ./runner "${args[@]}"

@@ -3,7 +3,6 @@
 // are worked out and taken, a survivor enters the hit state, and the hit
 // (and a death) is counted in the collection log against its causer's kind.
 #include <cstdint>
-#include <cstdio>
 
 #include "game/CombatCalls.h"
 #include "game/EffectsCalls.h"
@@ -115,24 +114,6 @@ inline void TakeMaximum(CInstance* v, double hitpoints) {
     using namespace script;
     const double max = Get(v, var::player_lives_max);
     Set(v, var::player_lives_max, Le(max - hitpoints, 1) ? 1 : max - hitpoints);
-}
-
-// Each hit goes to the debug output, so a death that comes quickly can be
-// read back hit by hit: the damage asked, the lives it took, what is left,
-// and the object that dealt it.
-void LogHit(CInstance* v, CInstance* other, double damage, double source) {
-    using namespace script;
-    const char* by = "nothing";
-    Value name;
-    if (source >= 0) {
-        Builtin(v, other, name, builtin::object_get_name, GetOf(int32_t(source), var::object_index));
-        if (name->Kind() == kKindString && name->GetStringText()) by = name->GetStringText();
-    }
-    char text[192];
-    std::snprintf(text, sizeof text, "Player %.0f hit for %g, took %g: lives %g|%g, by %s", Get(v, var::player_number),
-                  damage, Get(v, var::hitpoints), Get(v, var::player_lives), Get(v, var::player_lives_max), by);
-    Value r;
-    Builtin(v, other, r, builtin::show_debug_message, text);
 }
 
 struct Hit {
@@ -433,7 +414,6 @@ ScriptValue* tsl_Script_HitPlayer(CInstance* self, CInstance* other, ScriptValue
     } else {
         Write(v, var::hit_by_player.slot, *a[5]);
     }
-    LogHit(v, other, arg(1), source);
     frame.Line(19);
     if (normal) CollectionLog(v, other, hit, source);
     return result;

@@ -13,6 +13,7 @@
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/StartUp.h"
 #include "engine/system/RunnerFiles.h"
+#include "engine/system/RunnerPaths.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/ScriptSupport.h"
 
@@ -21,6 +22,34 @@ namespace gamefiles {
 namespace {
 constexpr size_t kPathSize = 4096;
 bool g_startStopped = false;
+SaveMode g_saveMode = SaveMode::kFile;
+std::string g_loadedText;   // what a kFromText save starts from
+bool g_lastSaveFailed = false;  // so saves that fail one after another are named once
+
+// The folder that holds `path` (a full path in the save area), opened without
+// following a link at any step below the area's root (the root is the
+// engine's own choice): its descriptor, which the caller closes, and the
+// file's own name in `leaf`; -1 when a step is a link, missing or no folder.
+int OpenSaveParent(const std::string& path, std::string& leaf) {
+    const std::string root = SaveAreaRoot();
+    if (root.empty() || root.back() != '/' || path.compare(0, root.size(), root) != 0) return -1;
+    int current = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (size_t at = root.size(); current >= 0;) {
+        const size_t slash = path.find('/', at);
+        const std::string part = path.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+        if (part.empty() || part == "." || part == "..") break;
+        if (slash == std::string::npos) {
+            leaf = part;
+            return current;
+        }
+        const int next = ::openat(current, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(current);
+        current = next;
+        at = slash + 1;
+    }
+    if (current >= 0) ::close(current);
+    return -1;
+}
 }  // namespace
 
 Found ReadPlain(const std::string& name, std::string& bytes) {
@@ -38,6 +67,28 @@ Found ReadPlain(const std::string& name, std::string& bytes) {
     MM_FREE(block);
     return Found::kRead;
 }
+
+Found ReadSave(const std::string& name, std::string& bytes) {
+    bytes.clear();
+    const std::string path = SavePath(name);
+    struct stat st;
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0) {
+        // Nothing there: the readers' own order, the game folder's file, which
+        // no save writes, so one that does not read is as none.
+        if (path.empty() || errno == ENOENT || errno == ENOTDIR)
+            return ReadPlain(name, bytes) == Found::kRead ? Found::kRead : Found::kAbsent;
+        return Found::kUnreadable;  // it may be there: not known to be absent
+    }
+    if (S_ISLNK(st.st_mode)) return Found::kLink;
+    int64_t length = 0;
+    uint8_t* block = Runner_ReadFileWithoutLinks(path.c_str(), &length);
+    if (!block) return Found::kUnreadable;
+    bytes.assign(reinterpret_cast<const char*>(block), static_cast<size_t>(length));
+    MM_FREE(block);
+    return Found::kRead;
+}
+
+std::string SaveAreaRoot() { return GetSavePrePend(); }
 
 std::string SavePath(const std::string& name) {
     char path[kPathSize];
@@ -71,9 +122,22 @@ bool WriteSaveFile(const std::string& name, const std::string& bytes) {
 }
 
 bool MoveSaveFile(const std::string& from, const std::string& to) {
-    const std::string source = SavePath(from), target = SavePath(to);
-    return !source.empty() && !target.empty() &&
-           ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
+    std::string sourceLeaf, targetLeaf;
+    const int source = OpenSaveParent(SavePath(from), sourceLeaf);
+    const int target = source < 0 ? -1 : OpenSaveParent(SavePath(to), targetLeaf);
+    struct stat st;
+    const bool moved = target >= 0 && ::fstatat(source, sourceLeaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       !S_ISLNK(st.st_mode) &&
+                       ::renameat2(source, sourceLeaf.c_str(), target, targetLeaf.c_str(), RENAME_NOREPLACE) == 0;
+    if (target >= 0) ::close(target);
+    if (source >= 0) ::close(source);
+    return moved;
+}
+
+bool SavePathTaken(const std::string& name) {
+    const std::string path = SavePath(name);
+    struct stat st;
+    return !path.empty() && (::lstat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR));
 }
 
 void Tell(CInstance* self, CInstance* other, const std::string& line) {
@@ -81,25 +145,45 @@ void Tell(CInstance* self, CInstance* other, const std::string& line) {
     script::Builtin(self, other, r, game::builtin::show_debug_message, line.c_str());
 }
 
+void SetSaveMode(SaveMode mode, const std::string& loaded) {
+    g_saveMode = mode;
+    g_loadedText = mode == SaveMode::kFromText ? loaded : std::string();
+    g_lastSaveFailed = false;
+}
+
 void OpenSave(CInstance* self, CInstance* other, const std::string& name) {
+    script::Value r;
+    if (g_saveMode != SaveMode::kFile) {
+        // The ini text has no name, so closing it writes nothing by itself.
+        script::Builtin(self, other, r, game::builtin::ini_open_from_string, g_loadedText.c_str());
+        return;
+    }
     const std::string path = SavePath(name);
     struct stat st;
     if (!path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
         LoadSave_DeleteSaveFile(name.c_str());
-    script::Value r;
     script::Builtin(self, other, r, game::builtin::ini_open, name.c_str());
 }
 
 bool CloseSave(CInstance* self, CInstance* other, const std::string& name) {
     script::Value text;
     script::Builtin(self, other, text, game::builtin::ini_close);
+    if (g_saveMode == SaveMode::kHeld) return false;
     const char* wrote = text->Kind() == kKindString ? text->GetStringText() : nullptr;
+    if (g_saveMode == SaveMode::kFromText && wrote) {
+        // The next save starts from this one, whether or not it reaches the file.
+        g_loadedText = wrote;
+        WriteSaveFile(name, g_loadedText);
+    }
     std::string there;
     const Found found = ReadPlain(name, there);
-    if (found == Found::kRead && wrote && there == wrote) return true;
-    Tell(self, other, "Unable to save the game to " + SavePath(name) +
-                          (found == Found::kAbsent ? ": no save file is there" : ": the file there stays as it was"));
-    return false;
+    const bool saved = found == Found::kRead && wrote && there == wrote;
+    if (saved && g_saveMode == SaveMode::kFromText) SetSaveMode(SaveMode::kFile);
+    if (!saved && !g_lastSaveFailed)
+        Tell(self, other, "Unable to save the game to " + SavePath(name) +
+                              (found == Found::kAbsent ? ": no save file is there" : ": the file there stays as it was"));
+    g_lastSaveFailed = !saved;
+    return saved;
 }
 
 bool StartStopped() { return g_startStopped; }

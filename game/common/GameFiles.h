@@ -1,7 +1,8 @@
 // The game's own files as the engine finds them, where the script built-ins
 // do not reach far enough: the save file read without following a link, its
-// place in the save area for what the player is told, and the stop of the
-// start when a file the game cannot run without is missing or damaged.
+// place in the save area for what the player is told, the saves of a run
+// that must not touch the file there, and the stop of the start when a file
+// the game cannot run without is missing or damaged.
 #pragma once
 
 #include <string>
@@ -16,11 +17,21 @@ enum class Found {
     kNotPlain,    // a symbolic link (at the file or on its way), a folder or the like: taken as absent
     kUnreadable,  // a plain file whose bytes could not be read
     kRead,        // its bytes are in `bytes`
+    kLink,        // (ReadSave) the save path is a symbolic link, not followed
 };
 // Reads the file a game file name opens (the save area's, else the game
 // folder's) without following a link anywhere below its area.
 Found ReadPlain(const std::string& name, std::string& bytes);
+// Reads the save file. Something at its save path (whatever it is) is the
+// save: a link there is kLink, and anything that does not read as a plain
+// file reached through no link (no permission, a folder, a pipe, a link on
+// the way) is kUnreadable, never absent, so it is not taken for a first
+// start and saved over. Only with nothing there is the game folder's file
+// read, as ReadPlain reads it (absent when it does not read: no save writes it).
+Found ReadSave(const std::string& name, std::string& bytes);
 
+// The save area's root folder, ending in '/'; "" when there is none.
+std::string SaveAreaRoot();
 // Where a name is written in the save area; "" when it is refused.
 std::string SavePath(const std::string& name);
 // The folder that holds it.
@@ -31,20 +42,39 @@ bool SaveFolderWritable(const std::string& name);
 // Writes the bytes as the whole file at the name's save path (replaced
 // atomically, never written through a link); false when not written.
 bool WriteSaveFile(const std::string& name, const std::string& bytes);
-// Renames a file of the save area, never over a file that is there; false
-// when it was not moved.
+// Renames a file of the save area, never over a file that is there, never a
+// link and never through one below the area's root; false when it was not
+// moved.
 bool MoveSaveFile(const std::string& from, const std::string& to);
+// Whether anything (a link included) is at the name's save path.
+bool SavePathTaken(const std::string& name);
 
 // One line on the console, where a player running the game from a terminal
 // (or its -output file) reads what happened to the files.
 void Tell(CInstance* self, CInstance* other, const std::string& line);
 
-// The save file opened for a save (ini_open): a symbolic link in its place is
-// taken as no file (removed, never read through), as the reader takes it.
+// What the saves of this run do with the save file, as its load at start
+// found it. Each load starts from kFile.
+enum class SaveMode {
+    kFile,      // a save opens the file there (ini_open) and writes it back whole
+    kFromText,  // a damaged file was loaded: a save starts from what was loaded
+                // (the text given), not from the file, so none of its damage
+                // lives on; after one save reaches the file, kFile again
+    kHeld,      // the file there could be neither read nor kept elsewhere:
+                // nothing is saved in this run, so it stays as it is
+};
+void SetSaveMode(SaveMode mode, const std::string& loaded = std::string());
+
+// The save file opened for a save, as the save mode says: the file (a
+// symbolic link in its place is taken as no file, removed and never read
+// through, as the reader takes it), the loaded text, or an empty text that is
+// never written.
 void OpenSave(CInstance* self, CInstance* other, const std::string& name);
-// ini_close of that save, then whether the file now holds what it wrote; when
-// it does not, the console says so, naming the file and what is left of it.
-// True when the save was written.
+// ini_close of that save (writing it where the mode lets it), then whether
+// the file now holds what it wrote; when it does not, the console says so,
+// naming the file and what is left of it, once for saves that fail one after
+// another. True when the save was written; false, and no word, while saves
+// are held.
 bool CloseSave(CInstance* self, CInstance* other, const std::string& name);
 
 // A game file the game cannot run without is missing or damaged: the message

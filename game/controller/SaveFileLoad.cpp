@@ -1,20 +1,28 @@
 // Reading gamedata.sav at start, or a first run's values without it. The
 // file's bytes are read once, never through a symbolic link (a link is taken
-// as no file), and checked first: a damaged file is copied aside under a name
-// of its own before anything else happens, so the next save cannot lose what
-// it held, and the console names the file and the copy. What can be trusted
-// of a damaged file is read: every whole line but one holding a NUL (with
-// the lines of the section it may have opened) and a last line cut short. A
-// file that lacks a key every save writes was cut at a line end and is
-// damaged too. A file with no usable section is treated as no file. Every
-// value read is checked and takes its default when it is not one the game
-// can use.
+// as no file, and the console says so), and checked first: a damaged file is
+// copied aside under a name of its own before anything else happens, so the
+// next save cannot lose what it held, and the console names the file and the
+// copy; the saves of the run then start from what was loaded, not from the
+// damaged file. What can be trusted of a damaged file is read: every whole
+// line but one holding a NUL and a last line cut short; the whole lines under
+// a section head that was lost to a NUL are read into the sections their
+// keys belong to, and the lines that are no key of the game's are left to the
+// copy. A file that lacks a key every save writes was cut at a line end and
+// is damaged too. A file with no usable section is treated as no file. A
+// save that is there but cannot be read is set aside, or, where it cannot be,
+// nothing is saved in the run, so it is never saved over. Every value read is
+// checked and takes its default when it is not one the game can use.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "game/CollectionLogCalls.h"
 #include "game/SettingsCalls.h"
@@ -58,15 +66,40 @@ bool IsSectionLine(std::string_view line) {
     return first != std::string_view::npos && line[first] == '[';
 }
 
+// The name of the key a line holds as the ini reader takes it; "" for a
+// line that holds none (a comment, a section head, no '=').
+std::string_view KeyOf(std::string_view line) {
+    const size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos || std::strchr("#;[", line[first])) return {};
+    const size_t equals = line.find('=', first);
+    if (equals == std::string_view::npos) return {};
+    size_t end = equals;
+    while (end > first && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+    return line.substr(first, end - first);
+}
+
+// The name a section line opens; "" when its ']' is not on the line.
+std::string_view SectionName(std::string_view line) {
+    const size_t open = line.find('[');
+    const size_t close = line.find(']', open);
+    return close == std::string_view::npos ? std::string_view() : line.substr(open + 1, close - open - 1);
+}
+
 // Keeps every line the reader can trust. A line holding a NUL is dropped;
 // one that holds no '=' may have opened a section (a key line always holds
-// one), so the key lines after it are dropped up to the next section, where
-// they would be read into the one before. A last line without its line end
-// was cut and is dropped.
-Checked CheckBytes(const std::string& bytes) {
+// one), so the key lines after it, up to the next section, would be read into
+// the one before: each is put under the head of the section its key belongs
+// to (`sectionOf` names it, null for a key that is not the game's, which is
+// left out). A last line without its line end was cut and is dropped.
+template <typename SectionOf>
+Checked CheckBytes(const std::string& bytes, SectionOf&& sectionOf) {
     Checked c;
     c.damaged = bytes.empty();
     bool sectionLost = false;
+    // Where the last head of each section ends in the text (the reader finds
+    // a name's last section), and the lines of lost sections by section.
+    std::map<std::string_view, size_t> heads;
+    std::vector<std::pair<std::string_view, std::string>> moved;
     for (size_t at = 0; at < bytes.size();) {
         const size_t end = bytes.find('\n', at);
         if (end == std::string::npos) {
@@ -80,11 +113,29 @@ Checked CheckBytes(const std::string& bytes) {
             sectionLost = sectionLost || line.find('=') == std::string_view::npos;
             continue;
         }
-        if (IsSectionLine(line))
+        if (IsSectionLine(line)) {
             sectionLost = false;
-        else if (sectionLost)
-            continue;
-        c.text.append(line);
+            c.text.append(line);
+            if (const std::string_view name = SectionName(line); !name.empty()) heads[name] = c.text.size();
+        } else if (!sectionLost) {
+            c.text.append(line);
+        } else if (const char* section = sectionOf(KeyOf(line))) {
+            auto bucket = std::find_if(moved.begin(), moved.end(), [&](const auto& b) { return b.first == section; });
+            if (bucket == moved.end()) bucket = moved.insert(moved.end(), {section, std::string()});
+            bucket->second.append(line);
+        }
+    }
+    // Under a head already there, from the last place in the text to the
+    // first so each place still holds; else under a head of their own.
+    std::stable_sort(moved.begin(), moved.end(), [&](const auto& a, const auto& b) {
+        const auto ha = heads.find(a.first), hb = heads.find(b.first);
+        return (ha == heads.end() ? c.text.size() + 1 : ha->second) > (hb == heads.end() ? c.text.size() + 1 : hb->second);
+    });
+    for (const auto& [section, lines] : moved) {
+        if (const auto head = heads.find(section); head != heads.end())
+            c.text.insert(head->second, lines);
+        else
+            c.text += "[" + std::string(section) + "]\r\n" + lines;
     }
     return c;
 }
@@ -118,30 +169,38 @@ std::string CopyName(CInstance* self, CInstance* other, const std::string& name)
 }
 
 // Keeps the bytes read of the damaged file under a copy's name (never over a
-// file that is there), and tells the player where.
-void KeepDamagedCopy(CInstance* self, CInstance* other, const std::string& name, const std::string& bytes,
+// file that is there), and tells the player where. Without a copy the file is
+// the only place that holds all of it, so nothing is saved over it in this
+// run. Whether the copy was kept.
+bool KeepDamagedCopy(CInstance* self, CInstance* other, const std::string& name, const std::string& bytes,
                      bool read) {
     const std::string copy = CopyName(self, other, name);
     const std::string file = "The save file " + gamefiles::SavePath(name) + " is damaged";
     if (copy.empty() || !gamefiles::WriteSaveFile(copy, bytes)) {
         gamefiles::Tell(self, other, file + ", and no copy of it could be kept in " + gamefiles::SaveFolder(name) +
-                                         (read ? "; what could be read of it is loaded" : ""));
-        return;
+                                         (read ? ": what could be read of it is loaded" : "") +
+                                         "; nothing is saved in this run, so the file stays as it is");
+        return false;
     }
     gamefiles::Tell(self, other, file + ": a copy of it is kept as " + gamefiles::SavePath(copy) +
                                      (read ? ", and what could be read of it is loaded"
                                            : "; nothing in it could be read, so the game starts from its defaults"));
+    return true;
 }
 
 // A file that cannot be read is moved aside under a copy's name (its bytes
-// stay whole there), so the next save does not replace it.
-void SetAsideUnreadable(CInstance* self, CInstance* other, const std::string& name) {
+// stay whole there), so the next save does not replace it; where it cannot
+// be moved, nothing is saved in this run. Whether it was moved.
+bool SetAsideUnreadable(CInstance* self, CInstance* other, const std::string& name) {
     const std::string copy = CopyName(self, other, name);
     const std::string file = "The save file " + gamefiles::SavePath(name) + " could not be read";
     const bool moved = !copy.empty() && gamefiles::MoveSaveFile(name, copy);
     gamefiles::Tell(self, other,
-                    file + (moved ? ": it is set aside as " + gamefiles::SavePath(copy) : ", nor set aside") +
-                        ", and the game starts from its defaults");
+                    file + (moved ? ": it is set aside as " + gamefiles::SavePath(copy) +
+                                        ", and the game starts from its defaults"
+                                  : ", nor set aside: the game starts from its defaults and saves nothing in this "
+                                    "run, so the file stays as it is"));
+    return moved;
 }
 
 bool HasSection(CInstance* self, CInstance* other, const char* section) {
@@ -152,31 +211,46 @@ bool HasKey(CInstance* self, CInstance* other, const char* section, const char* 
     return script::Truth(script::BuiltinReal(self, other, builtin::ini_key_exists, section, key));
 }
 
+// Visits every key a save writes with its section: the options, every key
+// of section game but the daily runs' list, the key bindings and the
+// collection log's counters and statistics.
+template <typename Visit>
+void EachSavedKey(CInstance* self, Visit&& visit) {
+    for (const save::NumberKey& k : save::kOptions) visit("options", k.key);
+    for (const save::NumberKey& k : save::kTournament) visit("game", k.key);
+    visit("game", save::kMapsListKey.key);
+    for (const save::ListKey& k : save::kLogLists) visit("game", k.key);
+    for (const char* k : save::kGameKeys) visit("game", k);
+    for (const save::BindingKey& b : save::kBindings) visit("keys", b.key);
+    const auto noLine = [](int32_t) {};
+    collectible_keys::EachCounter(self, noLine, [&](const collectible_keys::Family& f, int32_t entry) {
+        visit("log", collectible_keys::Key(f.prefix, entry));
+    });
+    collectible_keys::EachStat(self, noLine, [&](int32_t i) {
+        visit("other", collectible_keys::Key(collectible_keys::kStatPrefix, i));
+    });
+}
+
+// The section of each key of the game's: every key a save writes, and the
+// daily runs' list.
+std::unordered_map<std::string, const char*> KeySections(CInstance* self) {
+    std::unordered_map<std::string, const char*> sections;
+    EachSavedKey(self, [&](const char* section, const std::string& key) { sections.emplace(key, section); });
+    sections.emplace(save::kDailyListKey.key, "game");
+    return sections;
+}
+
 // Whether the open file is a whole save. The ini writer keeps no fixed order
 // of sections and keys (each save turns the order of the file it read
 // around), so a file cut at a line end is told by what it lacks: a whole save
-// holds every key a save writes (the options, every key of section game but
-// the daily runs' list, the key bindings and the collection log's counters
-// and statistics). A file that holds none of them but the daily runs' list
-// is whole too: the daily run's record is written before a first save.
+// holds every key a save writes. A file that holds none of them but the daily
+// runs' list is whole too: the daily run's record is written before a first
+// save.
 bool WholeSave(CInstance* self, CInstance* other) {
     int32_t present = 0, keys = 0;
-    const auto count = [&](const char* section, const char* key) {
+    EachSavedKey(self, [&](const char* section, const std::string& key) {
         ++keys;
-        present += HasKey(self, other, section, key);
-    };
-    for (const save::NumberKey& k : save::kOptions) count("options", k.key);
-    for (const save::NumberKey& k : save::kTournament) count("game", k.key);
-    count("game", save::kMapsListKey.key);
-    for (const save::ListKey& k : save::kLogLists) count("game", k.key);
-    for (const char* k : save::kGameKeys) count("game", k);
-    for (const save::BindingKey& b : save::kBindings) count("keys", b.key);
-    const auto noLine = [](int32_t) {};
-    collectible_keys::EachCounter(self, noLine, [&](const collectible_keys::Family& f, int32_t entry) {
-        count("log", collectible_keys::Key(f.prefix, entry).c_str());
-    });
-    collectible_keys::EachStat(self, noLine, [&](int32_t i) {
-        count("other", collectible_keys::Key(collectible_keys::kStatPrefix, i).c_str());
+        present += HasKey(self, other, section, key.c_str());
     });
     return present == keys || (present == 0 && HasKey(self, other, "game", save::kDailyListKey.key));
 }
@@ -258,7 +332,8 @@ void SetSeed(CInstance* self, CInstance* other, double n) {
     script::WriteGlobal(var::seed.slot, *seed);
 }
 
-void SaveFileBranch(CInstance* self, CInstance* other, late::Lines& line) {
+// `loaded` gets the text of the file as it was read (what ini_close gives).
+void SaveFileBranch(CInstance* self, CInstance* other, late::Lines& line, std::string& loaded) {
     Value r;
     line();
     for (const save::NumberKey& k : save::kOptions) ReadNumberKey(self, other, "options", k);
@@ -353,7 +428,11 @@ void SaveFileBranch(CInstance* self, CInstance* other, late::Lines& line) {
     }
 
     line();
-    Builtin(self, other, r, builtin::ini_close);
+    {
+        Value text;
+        Builtin(self, other, text, builtin::ini_close);
+        loaded = TextOf(text);
+    }
 
     line();
     if (script::Eq(script::GetGlobal(var::tutorial), 0)) {
@@ -425,6 +504,34 @@ double DeriveTournamentMaps(CInstance* self, CInstance* other, late::Lines& line
     return count;
 }
 
+// Where a start from the project's root (as its play script once started
+// the game) put the save: the save area maps a path below the current folder
+// to the same path below its root, so the game's folder, three folders down
+// from there, gave a save three folders down in the area.
+constexpr const char* kRootStartFolder = "build/release/game/";
+
+// A save left at that place is moved to the save area's root, where a start
+// from the game's own folder reads it, when the root has none; with a save
+// at both, each stays where it is and the console says so. Only from a start
+// whose save is at the root, never a link, never over a file.
+void MoveRootStartSave(CInstance* self, CInstance* other, const std::string& folder, const std::string& name) {
+    const std::string tail = std::string("/") + kRootStartFolder;
+    if (folder.size() < tail.size() || folder.compare(folder.size() - tail.size(), tail.size(), tail) != 0) return;
+    const std::string root = gamefiles::SaveAreaRoot();
+    if (root.empty() || gamefiles::SavePath(name) != root + save::kFileName) return;
+    const std::string left = folder + kRootStartFolder + save::kFileName;
+    if (!gamefiles::SavePathTaken(left)) return;
+    const std::string from = gamefiles::SavePath(left), to = gamefiles::SavePath(name);
+    const std::string earlier = "The save file " + from + " of a start from another folder";
+    if (gamefiles::SavePathTaken(name))
+        gamefiles::Tell(self, other, earlier + " is left where it is, since the save file " + to +
+                                         " is there too: the game reads that one");
+    else if (gamefiles::MoveSaveFile(left, name))
+        gamefiles::Tell(self, other, earlier + " is moved to " + to + ", where the game reads it");
+    else
+        gamefiles::Tell(self, other, earlier + " could not be moved to " + to + ", and is left where it is");
+}
+
 }  // namespace
 
 double LoadSaveFile(CInstance* self, CInstance* other, script::Frame& frame) {
@@ -435,28 +542,45 @@ double LoadSaveFile(CInstance* self, CInstance* other, script::Frame& frame) {
     const std::string name = TextOf(directory) + save::kFileName;
 
     line();
+    MoveRootStartSave(self, other, TextOf(directory), name);
     if (!gamefiles::SaveFolderWritable(name))
         gamefiles::Tell(self, other, "The save area " + gamefiles::SaveFolder(name) +
                                          " cannot be written: nothing the game saves will be kept");
     std::string bytes;
-    const gamefiles::Found found = gamefiles::ReadPlain(name, bytes);
+    const gamefiles::Found found = gamefiles::ReadSave(name, bytes);
     bool saved = false;
-    if (found == gamefiles::Found::kUnreadable) {
-        SetAsideUnreadable(self, other, name);
+    // What the run's saves do with the file there; from a damaged file, what was loaded.
+    gamefiles::SaveMode mode = gamefiles::SaveMode::kFile;
+    std::string loaded;
+    if (found == gamefiles::Found::kLink) {
+        gamefiles::Tell(self, other, "The save file " + gamefiles::SavePath(name) +
+                                         " is a symbolic link, which the game does not follow: what it points to "
+                                         "was not read, the game starts from its defaults, and the next save puts "
+                                         "a file of its own in the link's place");
+    } else if (found == gamefiles::Found::kUnreadable) {
+        if (!SetAsideUnreadable(self, other, name)) mode = gamefiles::SaveMode::kHeld;
     } else if (found == gamefiles::Found::kRead) {
-        Checked checked = CheckBytes(bytes);
+        std::unordered_map<std::string, const char*> sections;
+        Checked checked = CheckBytes(bytes, [&](std::string_view key) -> const char* {
+            if (sections.empty()) sections = KeySections(self);
+            const auto s = sections.find(std::string(key));
+            return s == sections.end() ? nullptr : s->second;
+        });
         Value r;
         Builtin(self, other, r, builtin::ini_open_from_string, checked.text.c_str());
         // Without any of its own sections the file is not a save.
         saved = HasSection(self, other, "options") || HasSection(self, other, "game") || HasSection(self, other, "keys");
-        if (!saved || !WholeSave(self, other)) checked.damaged = true;
-        if (checked.damaged) KeepDamagedCopy(self, other, name, bytes, saved);
+        if (checked.damaged || !saved || !WholeSave(self, other))
+            mode = KeepDamagedCopy(self, other, name, bytes, saved) ? gamefiles::SaveMode::kFromText
+                                                                    : gamefiles::SaveMode::kHeld;
         if (!saved) Builtin(self, other, r, builtin::ini_close);
     }
+    // A damaged file with no section of a save gives the next save nothing to start from.
     if (saved)
-        SaveFileBranch(self, other, line);
+        SaveFileBranch(self, other, line, loaded);
     else
         NoFileBranch(self, other, line);
+    gamefiles::SetSaveMode(mode, loaded);
     return DeriveTournamentMaps(self, other, line);
 }
 

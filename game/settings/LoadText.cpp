@@ -33,9 +33,14 @@ using Fault = const char*;
 constexpr Fault kMissing = "is missing";
 constexpr Fault kUnreadable = "could not be read";
 
+bool IsMap(CInstance* self, CInstance* other, const Value& handle) {
+    return IsNumber(handle.Get()) && script::Truth(script::BuiltinReal(self, other, builtin::ds_exists, handle, kDsTypeMap));
+}
+
 // Every text of the file's "root" into the map, over what it holds. A
-// missing file, or one whose "root" is no map (no member, text that does not
-// parse, an empty file), adds nothing: what English gave stays.
+// missing file, or one whose "root" is no map (no member, an empty file,
+// text that json_decode wraps or cannot decode at all, as a cut or garbled
+// file), adds nothing: what English gave stays.
 Fault Overlay(CInstance* self, CInstance* other, script::Frame& frame, int32_t line, const Value& texts,
               const char* file) {
     frame.Line(line);
@@ -44,11 +49,13 @@ Fault Overlay(CInstance* self, CInstance* other, script::Frame& frame, int32_t l
     frame.Line(line + 1);
     Value json;
     settings::LoadJSON(self, other, json, {.file_name = file});
+    // Text that decodes to no map at all leaves no map to read or free.
+    if (!IsMap(self, other, json)) return kUnreadable;
     frame.Line(line + 2);
     Value root;
     Builtin(self, other, root, builtin::ds_map_find_value, json, "root");
     frame.Line(line + 3);
-    if (IsNumber(*root) && script::Truth(script::BuiltinReal(self, other, builtin::ds_exists, root, kDsTypeMap))) {
+    if (IsMap(self, other, root)) {
         fault = nullptr;
         Value key, text, next, r;
         Builtin(self, other, key, builtin::ds_map_find_first, root);

@@ -1,7 +1,6 @@
 // The lock that shows one unlock message: it pops up, settles, waits, springs
 // open with sparks while its text drops out, waits again, swells and shrinks
-// away, and then asks the controller for the next message; the last one
-// waits for the key that closes the panel.
+// away, and then asks the controller for the next message.
 #include "game/GameMediaRefs.h"
 #include "game/unlocks/UnlockCommon.h"
 
@@ -212,12 +211,6 @@ ScriptValue* tsl_Script_UnlockLockAlarm1(CInstance* self, CInstance* other, Scri
     using namespace script;
     Frame frame(__func__);
     result->SetReal(0.0);
-    // The run's last unlock stays up until a player's action key closes the
-    // panel: going by itself, it gave way to the scores while a player was
-    // still reading it, and the press meant for it retried the run.
-    Value unlocked;
-    ReadGlobal(game::var::end_unlocked.slot, *unlocked);
-    if (Eq(BuiltinReal(self, other, game::builtin::ds_list_size, unlocked), 0)) return result;
     frame.Line(1);
     Set(self, game::var::can_disappear, 1);
     frame.Line(2);

@@ -2,7 +2,8 @@
 // the box each text covers on the window (its font's glyphs laid out as the
 // text draw lays them, through the surfaces it was drawn into), the texts
 // that overlap one another and the opaque sprites drawn over a text later
-// (their pixels read from the data file's texture pages), reported as lines.
+// (their pixels read from the data file's texture pages), reported as lines;
+// and the shape of a sprite's frame, to tell two pictures apart by it.
 #pragma once
 
 #include <algorithm>
@@ -142,6 +143,57 @@ private:
     std::map<int32_t, Page> pages_;
 };
 
+// The shape of a sprite's frame as the data file holds it: its opaque pixels
+// (alpha 128 and over) inside their bounding box.
+struct Silhouette {
+    int32_t w = 0, h = 0;
+    std::vector<uint8_t> inked;  // w x h, row by row
+    bool Empty() const { return w <= 0 || h <= 0; }
+    // How many times wider than tall its inked box is.
+    double Aspect() const { return Empty() ? 0 : double(w) / double(h); }
+    // Whether the point (u, v) of the unit square, the box stretched over it, is inked.
+    bool At(double u, double v) const {
+        const int32_t x = std::min(w - 1, int32_t(u * w)), y = std::min(h - 1, int32_t(v * h));
+        return inked[size_t(y) * size_t(w) + size_t(x)] != 0;
+    }
+};
+inline Silhouette SilhouetteOf(PagePixels& pixels, int32_t sprite, int32_t frame) {
+    Silhouette out;
+    CSprite* s = Sprite_Get(sprite);
+    if (!s || s->width <= 0 || s->height <= 0) return out;
+    int32_t x0 = s->width, y0 = s->height, x1 = -1, y1 = -1;
+    std::vector<uint8_t> all(size_t(s->width) * size_t(s->height), 0);
+    for (int32_t y = 0; y < s->height; ++y)
+        for (int32_t x = 0; x < s->width; ++x) {
+            if (pixels.Alpha(sprite, frame, x, y) < 128) continue;
+            all[size_t(y) * size_t(s->width) + size_t(x)] = 1;
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    if (x1 < 0) return out;
+    out.w = x1 - x0 + 1;
+    out.h = y1 - y0 + 1;
+    out.inked.resize(size_t(out.w) * size_t(out.h));
+    for (int32_t y = 0; y < out.h; ++y)
+        for (int32_t x = 0; x < out.w; ++x)
+            out.inked[size_t(y) * size_t(out.w) + size_t(x)] = all[size_t(y0 + y) * size_t(s->width) + size_t(x0 + x)];
+    return out;
+}
+// How unlike two shapes are, each stretched over the same square: the share of
+// the cells either inks that the other leaves clear (0 alike, 1 apart).
+inline double ShapesUnlike(const Silhouette& a, const Silhouette& b) {
+    if (a.Empty() || b.Empty()) return 1;
+    constexpr int32_t kCells = 24;
+    int32_t either = 0, one = 0;
+    for (int32_t y = 0; y < kCells; ++y)
+        for (int32_t x = 0; x < kCells; ++x) {
+            const double u = (x + 0.5) / kCells, v = (y + 0.5) / kCells;
+            const bool ia = a.At(u, v), ib = b.At(u, v);
+            either += ia || ib;
+            one += ia != ib;
+        }
+    return either ? double(one) / either : 0;
+}
+
 // A text as drawn (its copies at one place taken together: an engraved
 // label's light and dark draws, an outline's draws), its lines' boxes on
 // the window, and where it lies in the drawing order.
@@ -231,6 +283,9 @@ public:
     static constexpr double kCoverShare = 0.15;
     // A rectangle over this share of the game area dims what was drawn before it: a popup's backdrop.
     static constexpr double kDimShare = 0.8;
+
+    // The data file's texture pages as read once for every probe.
+    static PagePixels& Pixels() { return pixels_; }
 
 private:
     void ReadMappings() {

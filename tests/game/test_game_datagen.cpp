@@ -1979,6 +1979,62 @@ TEST(GeneratorArt, TheReadyKeyIsTheEnterKeysCap) {
     EXPECT_NE(g.Draw(row, 0).rgba, Art_Draw("label_3D3832_ENTER", 39, 12, 0, 1, 0).rgba);
 }
 
+// What a new player could take for something else draws as what it is: a
+// shut door's doorway (frame 0) is barred, much of it plainly unlike the open
+// one (its last frame), in every area; the key, lying and on the HUD, is long
+// and thin (its bow and bit along its shaft) where the coin beside it is
+// round; and a hero's card is lit: the stone's frame leaves the picture
+// beneath it clear and the plate under the hero is bright, while a locked
+// hero's card is dim.
+TEST(GeneratorArt, WhatANewPlayerCouldMistakeDrawsAsWhatItIs) {
+    GameRows g;
+    ASSERT_TRUE(g.Read());
+    const auto draw = [&g](const std::string& name, int32_t frame) { return g.Draw(g.spriteRow.at(name), frame); };
+    const auto light = [](const Picture& p, int32_t x, int32_t y) {
+        const uint32_t c = Rgb(p, x, y);
+        return int32_t((c >> 16) & 0xff) + int32_t((c >> 8) & 0xff) + int32_t(c & 0xff);
+    };
+    for (const char* door : {"s_swamp_door_workshop", "s_swamp_door_next_shop", "s_graveyard_door_next",
+                             "s_redforest_door_boss", "s_driedoutlake_door_secret_locked", "s_dungeon_door_next_area",
+                             "s_rift_door_secret"}) {
+        const Picture shut = draw(door, 0), open = draw(door, 4);
+        int32_t differ = 0, all = 0;
+        for (int32_t y = 13; y < 31; ++y)
+            for (int32_t x = 8; x < 24; ++x, ++all) differ += std::abs(light(shut, x, y) - light(open, x, y)) > 96;
+        EXPECT_GE(differ * 4, all) << door << ": only " << differ << " of " << all << " doorway pixels tell shut from open";
+    }
+    // The inked box's width over its height.
+    const auto aspect = [](const Picture& p) {
+        int32_t x0 = p.width, y0 = p.height, x1 = -1, y1 = -1;
+        for (int32_t y = 0; y < p.height; ++y)
+            for (int32_t x = 0; x < p.width; ++x)
+                if (p.Alpha(x, y) >= 128) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        return x1 < 0 ? 0.0 : double(x1 - x0 + 1) / double(y1 - y0 + 1);
+    };
+    for (const auto& [key, coin] : {std::pair<const char*, const char*>{"s_key_rest", "s_coin"},
+                                    {"s_key_hop", "s_coin"}, {"s_key", "s_coin"},
+                                    {"s_status_bar_key_icon", "s_status_bar_coin_icon"}}) {
+        EXPECT_GE(aspect(draw(key, 0)), 1.5) << key << " is no longer than tall, as a key is";
+        EXPECT_LE(aspect(draw(coin, 0)), 1.2) << coin;
+    }
+    // The card: the frame's window over the hero (x 1 to 39, y 1 to 38) is clear.
+    const Picture frame = draw("s_main_menu_player_stones_desktop_frame", 0);
+    int32_t covered = 0;
+    for (int32_t y = 1; y <= 38; ++y)
+        for (int32_t x = 1; x <= 39; ++x) covered += frame.Alpha(x, y) != 0;
+    EXPECT_EQ(covered, 0) << "the stone's frame dims the hero's picture";
+    const auto inside = [&light](const Picture& p) {
+        double sum = 0;
+        int32_t n = 0;
+        for (int32_t y = 3; y < p.height - 3; ++y)
+            for (int32_t x = 3; x < p.width - 3; ++x, ++n) sum += p.Alpha(x, y) ? light(p, x, y) / 3.0 : 0;
+        return sum / n;
+    };
+    for (int32_t n = 1; n <= 4; ++n)
+        EXPECT_GE(inside(draw("s_main_menu_player_stones_number_plate_" + std::to_string(n), 0)), 150) << "plate " << n;
+    EXPECT_LE(inside(draw("s_duck_stone_locked", 0)), 80) << "a locked hero's card is lit";
+}
+
 // The tutorial board's mouse lies below the signs over its buttons; the
 // board's signs are pictures, not words, so that they read in every
 // language: each a shape of its own in the board's gold over a dark edge.

@@ -18,6 +18,11 @@
 // players, an enemy and the boss drawn, something other than the floor
 // shows), and probed from its draw records: no two texts overlap and no
 // opaque sprite drawn later hides a text, but for the known faults listed.
+// Things a player could take for one another are shot side by side, and each
+// pair must differ where it tells them apart: the tutorial's and its shop's
+// doors shut and open (the doorway), the hero card of the chosen hero and of a
+// locked one (its brightness), and the key lying beside a coin, and the HUD's
+// key icon beside its coin icon (their shapes).
 // PICTURES_LANGUAGE=<language index> takes them in another language.
 #include <gtest/gtest.h>
 
@@ -685,6 +690,42 @@ inline void ReportLogCells(gameharness::GameHarness& h, CInstance* c, const std:
     }
 }
 
+// The hero's picture on a joined player's stone (the card a player picks a
+// hero on) as the frame drew it: its box on the window, through the stone's
+// surface, and whether it is a locked hero's.
+inline void ReportHeroCard(gameharness::GameHarness& h, CInstance* c, const std::string& screen, int32_t frame) {
+    constexpr double kFirstCard = game::sprite::s_bluebird_stone, kLastCard = game::sprite::s_slacker_stone_locked,
+                     kFirstLocked = game::sprite::s_penguin_stone_locked;
+    Mapping m;
+    m.Read(c);
+    for (size_t k = 0; k < h.draws.size(); ++k) {
+        const gameharness::DrawCall& d = h.draws[k];
+        if (d.frame != frame || d.function != "draw_sprite" || d.numbers.size() < 4) continue;
+        if (d.numbers[0] < kFirstCard || d.numbers[0] > kLastCard) continue;
+        for (size_t j = k + 1; j < h.draws.size() && h.draws[j].frame == frame; ++j) {
+            const gameharness::DrawCall& on = h.draws[j];
+            if (on.function != "draw_surface" || on.numbers.size() < 3 || on.numbers[0] != d.target) continue;
+            SpriteBox b;
+            if (!BoxOf(c, d.numbers[0], on.numbers[1] + d.numbers[2], on.numbers[2] + d.numbers[3], 1, 1, &b)) break;
+            h.Report("card " + screen + " = " + m.Room(b.x0, b.y0, b.x1, b.y1) + " | " +
+                     (d.numbers[0] >= kFirstLocked ? "locked" : "unlocked"));
+            return;
+        }
+    }
+    h.Report("card " + screen + " = none");
+}
+// The mean brightness (0-255) of a window box's pixels, a few pixels in from its edges.
+inline double Brightness(const Picture& p, const std::vector<int32_t>& box, int32_t inset) {
+    double sum = 0;
+    int32_t n = 0;
+    for (int32_t y = std::max(0, box[1] + inset); y < std::min(int32_t(p.png.height), box[3] - inset); ++y)
+        for (int32_t x = std::max(0, box[0] + inset); x < std::min(int32_t(p.png.width), box[2] - inset); ++x, ++n) {
+            const Rgb at = p.At(x, y);
+            sum += 0.299 * at.r + 0.587 * at.g + 0.114 * at.b;
+        }
+    return n ? sum / n : 0;
+}
+
 TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
     if (!WindowOrSkip()) GTEST_SKIP() << "no display";
     controllerstep::StepRun run;
@@ -870,6 +911,27 @@ TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
         // The speech bubble's text and the button hints.
         ReportTextColours(h, {kTextBubble, controllerstep::kController}, "texts player_select", tour.Frame() - 1);
         ReportFigures(h, c, "player_select");
+        ReportHeroCard(h, c, "player_select", tour.Frame() - 1);
+        return true;
+    });
+    // The keyboard's player browses on, right key by right key, to a hero
+    // the log still locks.
+    int32_t browsed = 0;
+    s.push_back([&](CInstance*) {
+        if (!tour.Quiet(25)) return false;
+        for (int32_t id : gameharness::LiveInstances(kPlayerMenu))
+            if (CInstance* f = InstanceHash::Find(id); f && Get(f, var::active) > 0.5 && Eq(Get(f, var::locked), 1))
+                return true;
+        if (++browsed > 12) {
+            h.Report("browsed = no locked hero");
+            return true;
+        }
+        tour.Press(kRight);
+        return false;
+    });
+    s.push_back([&](CInstance* c) {
+        if (!tour.Quiet(40) || !tour.Shot(c, "player_select_locked")) return false;
+        ReportHeroCard(h, c, "player_select_locked", tour.Frame() - 1);
         return true;
     });
     run.before = [&](int32_t frame) { tour.Tick(frame); };
@@ -878,7 +940,7 @@ TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
     const std::vector<std::string> screens = {"logo",        "main_menu",     "tournament_page", "player_select_four",
                                               "log",         "log_entry",     "log_filled",    "log_hero",        "options_en",    "video_audio",     "controls",
                                               "game_settings", "game_settings_jp", "options_jp",   "credits",
-                                              "play_mode",   "challenges",    "player_select"};
+                                              "play_mode",   "challenges",    "player_select", "player_select_locked"};
     for (const std::string& name : screens) {
         Picture p;
         // The logo's screen is the menu's ground, the logo and a few scene figures.
@@ -912,6 +974,28 @@ TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
         EXPECT_EQ(lines.at("joined player_select"), "1 state 1224 t_on 0");
         ExpectDrawn(lines, select, "figure player_select 0");
         ExpectTextColours(lines, select, "texts player_select");
+    }
+    // The hero card of the chosen hero beside the same card on a locked
+    // hero: the chosen one is lit, plainly brighter than the locked one,
+    // which must not be taken for it.
+    Picture lockedCard;
+    EXPECT_EQ(lines.count("browsed"), 0u) << "browsing never came to a locked hero";
+    if (select.png.width > 0 && Load(lines, "player_select_locked", &lockedCard)) {
+        ASSERT_EQ(lines.count("card player_select"), 1u);
+        ASSERT_EQ(lines.count("card player_select_locked"), 1u);
+        const std::vector<std::string> chosen = Parts(lines.at("card player_select")),
+                                       locked = Parts(lines.at("card player_select_locked"));
+        ASSERT_EQ(chosen.size(), 2u) << lines.at("card player_select");
+        ASSERT_EQ(locked.size(), 2u) << lines.at("card player_select_locked");
+        EXPECT_EQ(chosen[1], "unlocked");
+        EXPECT_EQ(locked[1], "locked");
+        const std::vector<int32_t> a = Numbers(chosen[0]), b = Numbers(locked[0]);
+        ASSERT_EQ(a.size(), 4u);
+        ASSERT_EQ(b.size(), 4u);
+        const double lit = Brightness(select, a, 3), dim = Brightness(lockedCard, b, 3);
+        EXPECT_GE(lit, 120) << "the chosen hero's card is not lit: brightness " << lit;
+        EXPECT_GE(lit - dim, 64) << "the chosen hero's card (brightness " << lit << ") is hardly brighter than a "
+                                 << "locked hero's (" << dim << ")";
     }
     // The log's page with its entries found: each found entry's picture shows
     // its own colours in its cell, each entry not found a dark silhouette.
@@ -1077,6 +1161,75 @@ struct LevelPictures {
     }
 };
 
+// The level's doors in view, each by its id with its doorway (the opening
+// under the lintel, a bar or a lock across it while shut) as a box on the
+// window, and the frame it shows.
+inline void ReportDoors(gameharness::GameHarness& h, CInstance* c, const std::string& screen) {
+    Mapping m;
+    m.Read(c);
+    for (int32_t id : gameharness::LiveInstances(game::object::o_door)) {
+        CInstance* door = InstanceHash::Find(id);
+        SpriteBox b;
+        if (!door || !InstanceBox(c, door, &b) || b.x0 < m.viewX || b.y0 < m.viewY || b.x1 > m.viewX + m.viewW ||
+            b.y1 > m.viewY + m.viewH)
+            continue;
+        const double w = b.x1 - b.x0, hh = b.y1 - b.y0;
+        h.Report("door " + screen + " " + Num(double(id)) + " = " +
+                 m.Room(b.x0 + 0.25 * w, b.y0 + 0.4 * hh, b.x0 + 0.75 * w, b.y0 + 0.95 * hh) + " | frame " +
+                 Num(std::floor(script::Get(door, var::image_index))));
+    }
+}
+// Every door in view is open: it has played its opening to its last frame.
+inline bool DoorsOpen() {
+    for (int32_t id : gameharness::LiveInstances(game::object::o_door)) {
+        CInstance* door = InstanceHash::Find(id);
+        if (door && (script::Eq(script::Get(door, var::closed), 1) || script::Get(door, var::image_index) < 4))
+            return false;
+    }
+    return true;
+}
+// The looks (sprite and frame) the run drew a thing in, gathered frame by
+// frame from the draw records: a pickup by its instance, a HUD icon by its sprite.
+struct Looks {
+    std::set<std::pair<int32_t, int32_t>> key, coin, hudKey, hudCoin;
+    int32_t keyId = -1, coinId = -1;
+    size_t scanned = 0;
+    void Scan(const gameharness::GameHarness& h) {
+        for (; scanned < h.draws.size(); ++scanned) {
+            const gameharness::DrawCall& d = h.draws[scanned];
+            if (d.numbers.size() < 2 || (d.function != "draw_self" && d.function != "draw_sprite")) continue;
+            const int32_t sprite = int32_t(d.numbers[0]);
+            CSprite* s = Sprite_Get(sprite);
+            if (!s || s->frameCount <= 0) continue;
+            double at = d.numbers[1];
+            if (at < 0 && d.instance >= 0)
+                if (CInstance* by = InstanceHash::Find(d.instance)) at = script::Get(by, var::image_index);
+            const std::pair<int32_t, int32_t> look{sprite, int32_t(std::floor(std::max(0.0, at))) % s->frameCount};
+            if (d.instance == keyId && d.function == "draw_self") key.insert(look);
+            else if (d.instance == coinId && d.function == "draw_self") coin.insert(look);
+            else if (sprite == game::sprite::s_status_bar_key_icon) hudKey.insert(look);
+            else if (sprite == game::sprite::s_status_bar_coin_icon) hudCoin.insert(look);
+        }
+    }
+    // Of every look of a key: the least that it is wider than tall (a key's
+    // bow and bit lie along its shaft) and the least that its shape is
+    // unlike a coin's, of every look of the coin beside it.
+    static void Report(gameharness::GameHarness& h, const std::string& name,
+                       const std::set<std::pair<int32_t, int32_t>>& keys,
+                       const std::set<std::pair<int32_t, int32_t>>& coins) {
+        pictureprobe::PagePixels& pixels = pictureprobe::Probe::Pixels();
+        double aspect = 1e9, unlike = 1e9;
+        for (const auto& [sprite, frame] : keys) {
+            const pictureprobe::Silhouette k = pictureprobe::SilhouetteOf(pixels, sprite, frame);
+            aspect = std::min(aspect, k.Aspect());
+            for (const auto& [coinSprite, coinFrame] : coins)
+                unlike = std::min(unlike, pictureprobe::ShapesUnlike(k, pictureprobe::SilhouetteOf(pixels, coinSprite, coinFrame)));
+        }
+        h.Report("shape " + name + " = " + Num(double(keys.size())) + " " + Num(double(coins.size())) + " | " +
+                 Num(std::round(aspect * 100) / 100) + " | " + Num(std::round(unlike * 100) / 100));
+    }
+};
+
 TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
     if (!WindowOrSkip()) GTEST_SKIP() << "no display";
     LevelPictures level(kTutorial);
@@ -1086,7 +1239,8 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
     // player pause from then on), the enemies walk and the player is out of
     // the hatch.
     constexpr int32_t kOut = 120;
-    int32_t phase = 0, playing = -1, pressed = -1, prompted = -1, hit = -1;
+    int32_t phase = 0, playing = -1, pressed = -1, prompted = -1, hit = -1, opened = -1;
+    Looks looks;
     const auto settled = [&](int32_t frame) {
         if (playing < 0 && Eq(GetGlobal(var::can_pause), 1)) playing = frame;
         return playing >= 0 && frame >= playing + kOut;
@@ -1098,15 +1252,46 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
     };
     level.at = [&](int32_t k, CInstance* c) {
         const int32_t frame = h.FramesStarted();
+        looks.Scan(h);
         if (phase == 0 || phase == 1) {
-            // The tutorial and its shop: a countdown may not come, so a while after the start too.
-            if (!settled(frame) && k < 200) return;
             const std::string name = phase == 0 ? "tutorial" : "tutorial_shop";
-            if (!Shoot(h, c, name, level.passes)) return;
-            ReportRoomBox(h, c, "player " + name, level.Player());
-            h.Report("flags " + name + " = " + Num(GetGlobal(var::tutorial)) + " " +
-                     Num(GetGlobal(var::tutorial_level)) + " " + Num(GetGlobal(var::tutorial_shop)) + " " +
-                     Num(GetGlobal(var::level_location)));
+            if (opened < 0) {
+                // The tutorial and its shop: a countdown may not come, so a while after the start too.
+                if (!settled(frame) && k < 200) return;
+                if (!Shoot(h, c, name, level.passes)) return;
+                ReportRoomBox(h, c, "player " + name, level.Player());
+                h.Report("flags " + name + " = " + Num(GetGlobal(var::tutorial)) + " " +
+                         Num(GetGlobal(var::tutorial_level)) + " " + Num(GetGlobal(var::tutorial_shop)) + " " +
+                         Num(GetGlobal(var::level_location)));
+                ReportDoors(h, c, name);
+                // A key and a coin lie beside the player, out of its reach.
+                if (CInstance* player = level.Player(); player && phase == 0) {
+                    const double x = Get(player, var::x), y = Get(player, var::y);
+                    looks.keyId = int32_t(BuiltinReal(c, c, game::builtin::instance_create_depth, x + 48, y, 0,
+                                                      game::object::o_key));
+                    looks.coinId = int32_t(BuiltinReal(c, c, game::builtin::instance_create_depth, x + 72, y, 0,
+                                                       game::object::o_coin));
+                }
+                // The level is cleared, as its end's check marks it: its doors open by themselves.
+                SetGlobal(var::all_doors_open, 1);
+                opened = frame;
+                return;
+            }
+            // Shot again once the doors are open and their smoke has gone, and
+            // in the tutorial once the key has hopped and come to rest.
+            CInstance* key = phase == 0 ? InstanceHash::Find(looks.keyId) : nullptr;
+            const bool rested = phase != 0 || (key && Eq(Get(key, var::sprite_index), game::sprite::s_key_rest));
+            const bool done =
+                DoorsOpen() && gameharness::LiveInstances(game::object::o_smoke_small).empty() && rested;
+            if (!done && frame < opened + 420) return;
+            if (!Shoot(h, c, name + "_open", level.passes)) return;
+            ReportDoors(h, c, name + "_open");
+            if (phase == 0) {
+                h.Report("key rested = " + Num(rested ? 1 : 0));
+                Looks::Report(h, "key", looks.key, looks.coin);
+                Looks::Report(h, "hud_key", looks.hudKey, looks.hudCoin);
+            }
+            opened = -1;
             next(c, phase == 0 ? kTutorialShop : kSwampLevel);
         } else if (phase == 2) {
             if (pressed < 0) {
@@ -1179,7 +1364,7 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
                 ++phase;
                 return;
             }
-            // The run's unlocks stay up until Enter closes them.
+            // The run's unlocks closed by Enter, before they go by themselves.
             if (Eq(GetGlobal(var::show_unlocks), 1)) {
                 if (frame % 90 == 0) {
                     h.KeyDown(frame + 1, kEnter);
@@ -1225,6 +1410,53 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
     Picture tutorial, tutorialShop, shop;
     if (Load(lines, "tutorial", &tutorial)) ExpectDrawn(lines, tutorial, "player tutorial");
     if (Load(lines, "tutorial_shop", &tutorialShop)) ExpectDrawn(lines, tutorialShop, "player tutorial_shop");
+    // The tutorial's and its shop's doors shut and open: a shut doorway is
+    // barred, so that much of it plainly differs from the open one, which is
+    // dark through.
+    for (const std::string name : {"tutorial", "tutorial_shop"}) {
+        Picture shut, open;
+        if (!Load(lines, name, &shut) || !Load(lines, name + "_open", &open)) continue;
+        int32_t doors = 0;
+        const std::string prefix = "door " + name + " ";
+        for (auto it = lines.lower_bound(prefix); it != lines.end() && it->first.rfind(prefix, 0) == 0; ++it) {
+            const std::string id = it->first.substr(prefix.size());
+            const auto later = lines.find("door " + name + "_open " + id);
+            if (later == lines.end()) continue;
+            const std::vector<std::string> was = Parts(it->second), now = Parts(later->second);
+            ASSERT_EQ(was.size(), 2u) << it->second;
+            ASSERT_EQ(now.size(), 2u) << later->second;
+            EXPECT_EQ(was[1], "frame 0") << name << " door " << id << " was not shut";
+            EXPECT_EQ(now[1], "frame 4") << name << " door " << id << " did not open";
+            const std::vector<int32_t> a = Numbers(was[0]), b = Numbers(now[0]);
+            ASSERT_EQ(a.size(), 4u);
+            ASSERT_EQ(b.size(), 4u);
+            int32_t differ = 0, all = 0;
+            for (int32_t y = 0; y < std::min(a[3] - a[1], b[3] - b[1]); ++y)
+                for (int32_t x = 0; x < std::min(a[2] - a[0], b[2] - b[0]); ++x, ++all)
+                    differ += Distance(shut.At(a[0] + x, a[1] + y), open.At(b[0] + x, b[1] + y)) > 96;
+            ++doors;
+            EXPECT_GT(all, 100) << name << " door " << id;
+            EXPECT_GE(differ * 4, all) << name << ": the shut door " << id << " looks open: only " << differ << " of "
+                                       << all << " doorway pixels differ from the open one";
+        }
+        EXPECT_GT(doors, 0) << name << ": no door in view shut and open";
+    }
+    // The key lying in the tutorial beside a coin, and the HUD's key icon
+    // beside its coin icon, in every look the run drew them: each key is a
+    // key, its bow and bit along its shaft, not a disc as the coin is.
+    EXPECT_EQ(lines.count("key rested") ? lines.at("key rested") : "", "1") << "the key never came to rest";
+    for (const char* name : {"key", "hud_key"}) {
+        const auto shape = lines.find(std::string("shape ") + name);
+        ASSERT_NE(shape, lines.end()) << name;
+        const std::vector<std::string> p = Parts(shape->second);
+        ASSERT_EQ(p.size(), 3u) << shape->second;
+        const std::vector<int32_t> counts = Numbers(p[0]);
+        ASSERT_EQ(counts.size(), 2u) << shape->second;
+        EXPECT_GT(counts[0], 0) << name << " was not drawn";
+        EXPECT_GT(counts[1], 0) << name << "'s coin was not drawn";
+        EXPECT_GE(std::atof(p[1].c_str()), 1.5) << name << " is not longer than tall, as a key is: " << shape->second;
+        EXPECT_GE(std::atof(p[2].c_str()), 0.3) << name << " has a coin's shape: " << shape->second;
+    }
     if (Load(lines, "shop", &shop)) ExpectDrawn(lines, shop, "player shop");
 
     Picture swamp;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMediaRefs.h"
 #include "tests/game/PlayedRunSupport.h"
 
 namespace play_paths_test {
@@ -47,32 +48,74 @@ struct LostRun {
     LostRun() {
         gametest::UseGameTable(h);
         h.beforeFrame = [this](int32_t frame) { Tick(frame); };
+        WatchTheCeremony();
     }
     void Press(int32_t frame, int32_t key) {
         h.KeyDown(frame + 1, key);
         h.KeyUp(frame + 2, key);
     }
-    // When above 0: the frames a person spends reading the unlocks before
-    // pressing Enter once; a second Enter a while after that.
-    int32_t readUnlocks = 0, firstPress = -1, secondPress = -1;
-    void ReadTheUnlocks(int32_t frame, double state) {
+    // How a person meets the unlocks at the run's end, where the test adds
+    // one: Skip, Enter every 40 frames; Read, no key but one Escape until
+    // the scores have come by themselves, then Enter; Close, Enter once while
+    // the first lock is up, and once more a while after.
+    enum class Unlocks { Skip, Read, Close } unlocks = Unlocks::Skip;
+    int32_t lockAt = -1, scoresAt = -1, firstPress = -1, secondPress = -1;
+    double lastShake = 0;
+    // What the ceremony and the panels did from the first lock on, a line
+    // each with its frame.
+    void WatchTheCeremony() {
+        const auto note = [this](const std::string& what) {
+            if (unlocks != Unlocks::Skip && lockAt >= 0)
+                h.Report("seen " + what + " at " + std::to_string(h.FramesStarted() - 1));
+        };
+        h.WatchEvent(game::event::o_unlock_lock_Create_0, [this, note](CInstance*, CInstance*) {
+            if (lockAt < 0) lockAt = h.FramesStarted() - 1;
+            note("lock");
+        });
+        h.WatchScript(game::row::PlayNewSound, [note](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            if (argc > 0 && ScriptValue_ToReal(*args[0]) == game::sound::snd_unlock_lock_alarm1) note("sound 402");
+        });
+        h.WatchScript(game::row::PlaySound, [note](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            if (argc > 0 && ScriptValue_ToReal(*args[0]) == game::sound::snd_main_controller_alarms_thud) note("thud");
+        });
+        // A shake started, seen before the controller's shake lowers it.
+        h.WatchScript(game::row::ScreenShake, [this, note](CInstance*, CInstance*, int, ScriptValue**) {
+            const double shake = script::GetGlobal(var::ss_amp);
+            if (shake > lastShake + 1e-6) note("shake " + Num(shake));
+            lastShake = shake;
+        });
+    }
+    std::string Panels(double state) const {
         using namespace script;
-        const std::string panels = "unlocks " + Num(GetGlobal(var::show_unlocks)) + " scores " +
-                                   Num(GetGlobal(var::show_scores)) + " state " + Num(state);
-        // Escape while reading: no pause over the results, and no way back either.
-        if (frame - resultsAt == readUnlocks / 2) Press(frame, kEscape);
-        if (frame - resultsAt == readUnlocks / 2 + 20)
-            h.Report("escape = paused " + Num(GetGlobal(var::paused)) + " " + panels);
-        if (firstPress < 0 && frame - resultsAt == readUnlocks) {
-            h.Report("read = " + panels);
+        return "unlocks " + Num(GetGlobal(var::show_unlocks)) + " scores " + Num(GetGlobal(var::show_scores)) +
+               " locks " + std::to_string(gameharness::LiveInstances(game::object::o_unlock_lock).size()) + "/" +
+               std::to_string(gameharness::LiveInstances(game::object::o_unlock_lock_text).size()) + " state " +
+               Num(state);
+    }
+    void MeetTheUnlocks(int32_t frame, double state) {
+        using namespace script;
+        if (scoresAt < 0 && Eq(GetGlobal(var::show_scores), 1)) {
+            scoresAt = frame;
+            h.Report("seen scores at " + std::to_string(frame));
+        }
+        if (unlocks == Unlocks::Read) {
+            // Escape while reading: no pause over the results, and no way back either.
+            if (frame - resultsAt == 60) Press(frame, kEscape);
+            if (frame - resultsAt == 80) h.Report("escape = paused " + Num(GetGlobal(var::paused)) + " " + Panels(state));
+        }
+        const bool now = firstPress < 0 && (unlocks == Unlocks::Read ? scoresAt >= 0 && frame - scoresAt == 90
+                                                                      : lockAt >= 0 && frame - lockAt == 120);
+        if (now) {
+            h.Report("before the first press = " + Panels(state));
+            h.Report("first press at " + std::to_string(frame));
             firstPress = frame;
             Press(frame, kEnter);
-        } else if (firstPress >= 0 && secondPress < 0 && frame - firstPress == 90) {
-            h.Report("after one press = " + panels);
+        } else if (unlocks == Unlocks::Close && firstPress >= 0 && secondPress < 0 && frame - firstPress == 90) {
+            h.Report("after one press = " + Panels(state));
             secondPress = frame;
             Press(frame, kEnter);
-        } else if (secondPress >= 0 && !Eq(state, kGameState)) {
-            h.Report("after two presses = " + Num(state));
+        } else if (firstPress >= 0 && !Eq(state, kGameState)) {
+            h.Report("after the last press = " + Num(state));
             h.FinishAfterThisFrame();
         }
     }
@@ -83,7 +126,7 @@ struct LostRun {
         const double state = Get(c, var::state);
         if (!Eq(state, lastState)) h.Report("passed " + Num(state) + " at " + std::to_string(frame));
         lastState = state;
-        if (readUnlocks > 0 && resultsAt >= 0) return ReadTheUnlocks(frame, state);
+        if (unlocks != Unlocks::Skip && resultsAt >= 0) return MeetTheUnlocks(frame, state);
         if (backAt >= 0) {
             // Back on the main menu: a moment there, then done.
             if (Eq(state, kMainMenuState) && menuAt < 0) {
@@ -100,7 +143,7 @@ struct LostRun {
                 resultsAt = frame;
                 h.Report("results at " + std::to_string(frame));
             }
-            if (readUnlocks > 0) return ReadTheUnlocks(frame, state);
+            if (unlocks != Unlocks::Skip) return MeetTheUnlocks(frame, state);
             // The unlocks' panel first gives way to the scores.
             if (Eq(GetGlobal(var::show_unlocks), 1)) {
                 if ((frame - resultsAt) % 40 == 39) Press(frame, kEnter);
@@ -129,7 +172,7 @@ struct LostRun {
             bot.Release(frame);
             bot.unarmed = true;
             // Something this run unlocked, to be shown at its end.
-            if (readUnlocks > 0) {
+            if (unlocks != Unlocks::Skip) {
                 Value r;
                 Builtin(c, c, r, game::builtin::ds_list_add, GetGlobal(var::end_unlocked), "Item: Helmet unlocked");
             }
@@ -144,7 +187,8 @@ struct LostRun {
 };
 
 // Losing every life in the swamp: the results come up, Escape leaves them,
-// and the main menu is back; the run ends without a runtime error.
+// and the main menu is back; the run ends without a runtime error, and no
+// hit on the way wrote a line to the console.
 TEST(GamePlayPaths, LosingAllLivesShowsTheResultsAndReturnsToTheMainMenu) {
     LostRun run;
     const int code = run.h.RunInChild(gametest::GeneratedDataFile(), 24000);
@@ -161,6 +205,8 @@ TEST(GamePlayPaths, LosingAllLivesShowsTheResultsAndReturnsToTheMainMenu) {
     EXPECT_EQ(lives.back().substr(0, lives.back().find(' ')), "0") << r;
     ASSERT_GT(results, still) << r;
     EXPECT_EQ(lines.at("lives at results"), "0");
+    // The hits that took them said nothing on the console.
+    EXPECT_EQ(run.h.output.find(" hit for "), std::string::npos) << run.h.output;
     EXPECT_EQ(lines.at("scores"), "1 state " + Num(kGameState));
     ASSERT_GT(back, results) << r;
     ASSERT_GT(menu, back) << r;
@@ -179,21 +225,53 @@ TEST(GamePlayPaths, LosingAllLivesShowsTheResultsAndReturnsToTheMainMenu) {
                 states.c_str());
 }
 
-// A person who reads the unlocks at the end of the run for a long while:
-// the last one stays up until Enter, which brings the scores and no more;
-// only the next Enter retries the run (the loading state). Escape meanwhile
-// neither pauses nor leaves.
-TEST(GamePlayPaths, TheUnlocksWaitForEnterWhichBringsTheScoresAndOnlyTheNextRetries) {
-    LostRun run;
-    run.readUnlocks = 20 * 60;
-    const int code = run.h.RunInChild(gametest::GeneratedDataFile(), 24000);
-    EXPECT_EQ(code, 0) << run.h.output;
-    const auto lines = controllerstep::Lines(run.h.report);
-    ASSERT_TRUE(lines.count("read")) << run.h.report;
-    EXPECT_EQ(lines.at("escape"), "paused 0 unlocks 1 scores 0 state " + Num(kGameState));
-    EXPECT_EQ(lines.at("read"), "unlocks 1 scores 0 state " + Num(kGameState));
-    EXPECT_EQ(lines.at("after one press"), "unlocks 0 scores 1 state " + Num(kGameState));
-    EXPECT_EQ(lines.at("after two presses"), Num(kLoadingState));
+// The unlocks at the end of a lost run. A person who only reads them: each
+// lock goes by itself, the last one too, with its sound; then the scores
+// come with the thud and the shake, and only then does Enter retry the run
+// (the loading state); Escape meanwhile neither pauses nor leaves. A person
+// who presses Enter while a lock is up: the panel closes at once, its lock
+// and text gone, for the scores with the thud and the shake; no lock sound
+// comes after, and only the next Enter retries.
+TEST(GamePlayPaths, TheUnlocksGoByThemselvesToTheScoresOrEnterClosesThem) {
+    for (const LostRun::Unlocks way : {LostRun::Unlocks::Read, LostRun::Unlocks::Close}) {
+        const bool reads = way == LostRun::Unlocks::Read;
+        SCOPED_TRACE(reads ? "read" : "closed");
+        LostRun run;
+        run.unlocks = way;
+        const int code = run.h.RunInChild(gametest::GeneratedDataFile(), 24000);
+        EXPECT_EQ(code, 0) << run.h.output;
+        const std::string& r = run.h.report;
+        const auto lines = controllerstep::Lines(r);
+        ASSERT_TRUE(lines.count("before the first press")) << r;
+        // What was seen from the first lock on, in order.
+        std::string seen;
+        int32_t lastLock = -1, scores = -1;
+        for (const std::string& s : Reported(r, "seen ")) {
+            const int32_t at = std::stoi(s.substr(s.rfind(' ') + 1));
+            const std::string what = s.substr(0, s.find(" at "));
+            if (what == "lock") lastLock = at;
+            if (what == "scores") scores = at;
+            seen += what + ", ";
+        }
+        ASSERT_GE(lastLock, 0) << r;
+        ASSERT_GT(scores, lastLock) << r;
+        if (reads) {
+            EXPECT_EQ(lines.at("escape"), "paused 0 unlocks 1 scores 0 locks 1/1 state " + Num(kGameState));
+            // The last lock's own sound, then the scores.
+            EXPECT_EQ(seen.substr(seen.rfind("lock")), "lock, shake 2, shake 3, sound 402, thud, scores, shake 4, ")
+                << r;
+            // Made, opened, rested four seconds, swelled, gone; 0.2 s later the scores.
+            EXPECT_GT(scores - lastLock, 300) << r;
+            EXPECT_LT(scores - lastLock, 330) << r;
+            EXPECT_EQ(lines.at("before the first press"), "unlocks 0 scores 1 locks 0/0 state " + Num(kGameState));
+        } else {
+            EXPECT_EQ(lines.at("before the first press"), "unlocks 1 scores 0 locks 1/1 state " + Num(kGameState));
+            EXPECT_EQ(seen, "lock, shake 2, shake 3, thud, scores, shake 4, ") << r;
+            EXPECT_LE(scores - FrameOf(r, "first press at "), 3) << r;
+            EXPECT_EQ(lines.at("after one press"), "unlocks 0 scores 1 locks 0/0 state " + Num(kGameState));
+        }
+        EXPECT_EQ(lines.at("after the last press"), Num(kLoadingState));
+    }
 }
 
 // XInput's buttons: A, and the right bumper (fire).

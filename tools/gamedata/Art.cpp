@@ -158,20 +158,30 @@ const uint8_t kSmallCapitals[26][5] = {
 // "tophalf_RRGGBB" (the top half filled, the bottom half empty: a mask that
 // cuts what slides below its middle) and "edges_RRGGBB" (the colour at the
 // top and bottom rows, thinning to nothing a quarter of the way in: a mask
-// that fades what scrolls past the edges and leaves the middle as it is).
+// that fades what scrolls past the edges and leaves the middle as it is),
+// "plate_RRGGBB" (a lit plate: a pale tint of the colour ringed in it two
+// pixels wide, for a picture shown in its own colours on it) and
+// "window_RRGGBB_H" (a frame in the colour over a picture drawn beneath it:
+// the top H rows inside the rim a clear window that leaves the picture as
+// bright as it is, a rim row under them, and a dark see-through panel below).
 struct HudLook {
-    int32_t shape = 0;  // 0 fill, 1 panel, 2 label, 3 frame, 4 top half, 5 edges
+    int32_t shape = 0;  // 0 fill, 1 panel, 2 label, 3 frame, 4 top half, 5 edges, 6 plate, 7 window
     uint32_t colour = 0;
     std::string text;
+    int32_t window = 0;  // a window's rows
 };
 bool HudKind(const std::string& kind, HudLook& out) {
-    static const char* const kShapes[] = {"fill_", "panel_", "label_", "frame_", "tophalf_", "edges_"};
-    for (int32_t shape = 0; shape < 6; ++shape) {
+    static const char* const kShapes[] = {"fill_", "panel_", "label_", "frame_", "tophalf_", "edges_", "plate_", "window_"};
+    for (int32_t shape = 0; shape < 8; ++shape) {
         const std::string prefix = kShapes[shape];
         if (kind.compare(0, prefix.size(), prefix) != 0) continue;
         if (kind.size() < prefix.size() + 6 || !Art_HexColour(kind.substr(prefix.size(), 6), out.colour)) return false;
         const std::string rest = kind.substr(prefix.size() + 6);
-        if (shape != 2) {
+        if (shape == 7) {
+            if (rest.size() < 2 || rest.size() > 4 || rest[0] != '_') return false;
+            if (!std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+            out.window = std::stoi(rest.substr(1));
+        } else if (shape != 2) {
             if (!rest.empty()) return false;
         } else {
             if (rest.size() < 2 || rest[0] != '_') return false;
@@ -222,6 +232,24 @@ void DrawHud(Picture& pic, const HudLook& look) {
         const int32_t rows = look.shape == 0 ? pic.height : pic.height / 2;
         for (int32_t y = 0; y < rows; ++y)
             for (int32_t x = 0; x < pic.width; ++x) pic.Set(x, y, look.colour);
+        return;
+    }
+    if (look.shape == 6) {
+        const uint32_t face = Art_Mixed(look.colour, 0xffffff, 0.6);
+        for (int32_t y = 0; y < pic.height; ++y)
+            for (int32_t x = 0; x < pic.width; ++x) {
+                const bool rim = x < 2 || y < 2 || x >= pic.width - 2 || y >= pic.height - 2;
+                pic.Set(x, y, rim ? look.colour : face);
+            }
+        return;
+    }
+    if (look.shape == 7) {
+        for (int32_t y = 0; y < pic.height; ++y)
+            for (int32_t x = 0; x < pic.width; ++x) {
+                const bool rim = x == 0 || y == 0 || x == pic.width - 1 || y == pic.height - 1 || y == look.window + 1;
+                if (rim) pic.Set(x, y, look.colour);
+                else if (y > look.window) pic.Set(x, y, Darker(Darker(look.colour)), 160);
+            }
         return;
     }
     if (look.shape == 1 || look.shape == 3) {
@@ -299,8 +327,10 @@ bool DustColour(const std::string& kind, uint32_t& colour) {
 }
 
 // "door_<area>_<mark>": a level door of area 0 to 5 (6 the shop) in the
-// area's floor colour, a capital marking its kind above the opening; frame by
-// frame its panel lifts, the last frame open. "door_rock": the rock cover.
+// area's floor colour, a capital marking its kind above the opening; shut on
+// frame 0, barred by an iron gate with a padlock; frame by frame the gate and
+// its panel lift (the padlock gone), the last frame open and dark. "door_rock":
+// the rock cover.
 bool DoorLook(const std::string& kind, uint32_t& colour, char& mark) {
     if (kind == "door_rock") {
         colour = 0x7a6e62;
@@ -373,13 +403,48 @@ void DrawDoor(Picture& pic, uint32_t colour, char mark, int32_t frame, int32_t f
     }
     const int32_t left = w / 5, right = w - 1 - w / 5, top = h / 3;
     const double open = frames > 1 ? double(frame) / (frames - 1) : 0.0;
-    const int32_t panelBottom = h - 1 - int32_t(open * (h - 1 - top));
+    const int32_t lift = int32_t(open * (h - 1 - top)), panelBottom = h - 1 - lift;
+    // A shut doorway is barred: an iron gate of bars and rails over a dark
+    // panel, which lifts with the panel as the door opens, so that an open
+    // doorway (all dark) never reads as a shut one.
+    constexpr uint32_t kGateIron = 0xb4b8c0, kGateShade = 0x5a5e68;
+    const int32_t inLeft = left + 1, inRight = right - 1, span = inRight - inLeft + 1;
+    const int32_t bars = std::max(2, span / 5), pitch = span / bars;
+    const auto gate = [&](int32_t x, int32_t gy) {  // gy: rows from the doorway's top, as the gate hangs
+        const int32_t bx = (x - inLeft) % pitch, first = (pitch - 2) / 2;
+        const bool bar = (bx == first || bx == first + 1) && (x - inLeft) / pitch < bars;
+        const int32_t rows = h - 1 - top;
+        const bool rail = gy == rows / 5 || gy == rows / 5 + 1 || gy == rows - rows / 5 || gy == rows - rows / 5 - 1;
+        if (rail) return gy == rows / 5 + 1 || gy == rows - rows / 5 ? kGateShade : kGateIron;
+        if (bar) return bx == first ? kGateIron : kGateShade;
+        return uint32_t(0);
+    };
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             const bool inside = x > left && x < right && y > top;
-            if (!inside) pic.Set(x, y, (x == 0 || y == 0 || x == w - 1) ? Darker(colour) : colour);
-            else pic.Set(x, y, y <= panelBottom ? Darker(Darker(colour)) : 0x080808);
+            if (!inside) {
+                pic.Set(x, y, (x == 0 || y == 0 || x == w - 1) ? Darker(colour) : colour);
+            } else if (y > panelBottom) {
+                pic.Set(x, y, 0x080808);
+            } else {
+                const uint32_t iron = gate(x, y - top - 1 + lift);
+                pic.Set(x, y, iron ? iron : Darker(Darker(colour)));
+            }
         }
+    // Shut fast, a padlock hangs on the gate's middle; it is gone once the gate lifts.
+    if (frame == 0) {
+        constexpr uint32_t kLockGold = 0xe8c040, kLockRim = 0x6a4810, kLockSteel = 0xd0d0d8;
+        const int32_t lw = std::max(5, span / 3) | 1, lh = std::max(4, lw * 4 / 5);
+        const int32_t lx = (w - lw) / 2, ly = top + 2 + (h - 1 - top) / 2 - lh / 2;  // its shackle clear of the rail
+        for (int32_t y = ly - lh / 2; y < ly; ++y)  // the shackle
+            for (int32_t x = lx + 1; x < lx + lw - 1; ++x)
+                if (x == lx + 1 || x == lx + lw - 2 || y == ly - lh / 2) pic.Set(x, y, kLockSteel);
+        for (int32_t y = ly; y < ly + lh; ++y)
+            for (int32_t x = lx; x < lx + lw; ++x)
+                pic.Set(x, y, x == lx || x == lx + lw - 1 || y == ly || y == ly + lh - 1 ? kLockRim : kLockGold);
+        pic.Set(lx + lw / 2, ly + lh / 2, kLockRim);
+        pic.Set(lx + lw / 2, ly + lh / 2 + 1, kLockRim);
+    }
     const uint8_t* glyph = kCapitals[mark - 'A'];
     const int32_t gx = (w - 5) / 2, gy = std::max(1, (top - 7) / 2);
     for (int32_t row = 0; row < 7; ++row)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -722,24 +723,39 @@ void DrawCoin(Picture& pic, int32_t frame, int32_t frames) {
     for (int32_t y = int32_t(cy - r / 2); y <= int32_t(cy + r / 2 - 1); ++y) pic.Set(int32_t(cx), y, 0xfff4b0);
 }
 
-// A key: a ring bow on the left and a toothed bit to the right, in gold
-// over its own dark shadow a pixel down and right.
-void DrawKeyPickup(Picture& pic) {
-    const int32_t w = pic.width, h = pic.height;
-    const double r = std::max(2.0, h / 3.2), bx = r + 0.5, by = h / 2.0 - 0.5;
-    const int32_t mid = int32_t(by), tooth = std::max(1, h / 6);
-    const auto inside = [&](int32_t x, int32_t y) {
-        const double d = std::hypot(x + 0.5 - bx, y + 0.5 - by);
-        if (d <= r) return d > r * 0.45;
-        if (x >= int32_t(2 * r) - 1 && x <= w - 2 && y >= mid && y <= mid + tooth - 1) return true;
-        return y > mid && y <= mid + 2 * tooth && (x == w - 2 || x == w - 3 || x == w - 5);
+// A key lying on its side: a round bow with a hole on the left, a shaft to
+// the right and a bit of two teeth below its end, in gold over its own dark
+// shadow a pixel down and right (so it reads on any floor), long and thin,
+// never a coin's round disc. Drawn
+// pixel by pixel, in a small and a large cut, as large as the picture takes.
+// Over the frames of a hop it rises and falls two pixels and a glint runs
+// along the shaft.
+void DrawKeyPickup(Picture& pic, int32_t frame, int32_t frames) {
+    // 'G' gold, 'o' the bow's hole (clear, and no shadow falls in it).
+    static const std::vector<const char*> kKeySmall = {".GG.....", "GooG....", "GooGGGGG", ".GG..G.G"};
+    static const std::vector<const char*> kKeyLarge = {".GGG......", "GoooG.....", "GoooGGGGGG", "GoooG..G.G",
+                                                       ".GGG...G.G"};
+    const std::vector<const char*>& rows = pic.width >= 12 && pic.height >= 9 ? kKeyLarge : kKeySmall;
+    const int32_t rw = int32_t(std::char_traits<char>::length(rows[0])), rh = int32_t(rows.size());
+    const int32_t hop = frames > 1 ? int32_t(std::lround(2 * std::sin(3.14159265358979 * frame / (frames - 1)))) : 0;
+    const int32_t left = std::max(0, (pic.width - rw - 1) / 2), top = std::max(0, (pic.height - rh - 1) / 2 - hop);
+    const auto at = [&](int32_t x, int32_t y) {
+        const int32_t cx = x - left, cy = y - top;
+        return cx >= 0 && cy >= 0 && cx < rw && cy < rh ? rows[size_t(cy)][cx] : '.';
     };
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x)
-            if (inside(x - 1, y - 1)) pic.Set(x, y, 0x403010);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x)
-            if (inside(x, y)) pic.Set(x, y, 0xf0c830);
+    const auto gold = [&](int32_t x, int32_t y) { return at(x, y) == 'G'; };
+    constexpr uint32_t kKeyGold = 0xf0c830, kKeyShadow = 0x3a2808, kKeyShine = 0xfff4b0;
+    for (int32_t y = 0; y < pic.height; ++y)
+        for (int32_t x = 0; x < pic.width; ++x) {
+            if (gold(x, y)) pic.Set(x, y, kKeyGold);
+            else if (at(x, y) != 'o' && (gold(x - 1, y - 1) || gold(x - 1, y) || gold(x, y - 1)))
+                pic.Set(x, y, kKeyShadow);
+        }
+    // The glint: on the bow's top at rest, stepping along the shaft as it hops.
+    const int32_t shaft = rh / 2;
+    const int32_t gx = frames > 1 ? left + rw / 2 - 1 + frame % (rw / 2 + 1) : left + 1;
+    if (gold(gx, top + shaft)) pic.Set(gx, top + shaft, kKeyShine);
+    else if (gold(left + 1, top)) pic.Set(left + 1, top, kKeyShine);
 }
 
 // A red heart that beats: a pixel smaller on odd frames.
@@ -885,7 +901,7 @@ bool FamilyArt_IsKind(const std::string& kind) {
     if (kind == "target" || kind == "practice_W" || kind == "practice_H" || kind == "practice_D" || kind == "mouse" || kind == "coin" || kind == "keypickup" || kind == "heart" || kind == "chest") return true;
     if (kind == "trapplate" || kind == "spikes") return true;
     if (kind == "eagle_stand" || kind == "eagle_fly" || kind == "eagle_talk") return true;
-    if (kind == "hero_custom_portrait") return true;
+    if (kind == "hero_custom_portrait" || kind == "hero_locked_card") return true;
     BirdLook bird;
     uint32_t colour;
     std::string text;
@@ -918,6 +934,17 @@ bool FamilyArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_
         for (int32_t y = 0; y < inner.height; ++y)
             std::copy_n(&inner.rgba[size_t(y) * size_t(inner.width) * 4], size_t(inner.width) * 4,
                         &pic.rgba[size_t(y) * size_t(pic.width) * 4]);
+        return true;
+    }
+    if (kind == "hero_locked_card") {
+        // A hero not yet to be had, on player select: the card unlit, a dim
+        // slate face with the eyeless bird's shape dark on it, so that it
+        // never reads as a chosen hero, whose card is lit. Its outer two
+        // pixels stay clear, so the player's colour round it still shows.
+        Picture bird(pic.width, pic.height);
+        FamilyArt_Draw(bird, "hero_locked", frame, frames);
+        for (int32_t y = 2; y < pic.height - 2; ++y)
+            for (int32_t x = 2; x < pic.width - 2; ++x) pic.Set(x, y, bird.Alpha(x, y) ? 0x18171c : 0x3c3b44);
         return true;
     }
     BirdLook bird;
@@ -977,7 +1004,7 @@ bool FamilyArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_
     } else if (kind == "coin") {
         DrawCoin(pic, frame, frames);
     } else if (kind == "keypickup") {
-        DrawKeyPickup(pic);
+        DrawKeyPickup(pic, frame, frames);
     } else if (kind == "trapplate") {
         DrawTrapPlate(pic, frame);
     } else if (kind == "spikes") {

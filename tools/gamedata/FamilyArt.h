@@ -27,7 +27,8 @@
 // a breakable cracked block in the area's palette (swamp, graveyard,
 // redforest, lake, dungeon, rift, shop); "button_<TEXT>" a round pad button
 // lettered TEXT (key caps are drawn with the key pictures); "target" a bullseye on a post; "practice_<P>" the tutorial's practice target, a bullseye on a post filling a walking enemy's square, in pose P (W walking, H hit, D dying); "mouse" the tutorial board's mouse in the picture's lower two thirds; "coin" a spinning gold
-// coin; "keypickup" a key; "heart" a beating heart; "chest" a chest whose
+// coin; "keypickup" a key with its bow and bit, hopping over its frames;
+// "hero_locked_card" a locked hero's unlit card on player select; "heart" a beating heart; "chest" a chest whose
 // lid lifts over its frames; "trapplate" a trap's holed steel plate and
 // "spikes" its spikes growing out over the frames; "logo_<TEXT>" the title lettered TEXT (spaces as
 // "_"), its letters dropping in over the first frames; "foot_RRGGBB" such a slab whose top two rows stay

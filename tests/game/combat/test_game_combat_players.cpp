@@ -273,27 +273,36 @@ TEST(CombatPlayers, PlayerStepTakesOverAfterTheHit) {
     EXPECT_EQ(run.Run(6), "slot 0 state " + Num(kDieState) + " lives 0\nslot 1 state " + Num(kHitState) + " lives 1\n");
 }
 
-// Every hit is written to the game's debug output: the damage asked, the
-// lives it took, what is left of them and the causer's object; one that
-// kills and one that is taken by no one's hand alike.
-TEST(CombatPlayers, EachHitIsWrittenToTheDebugOutput) {
+// Each hit is told by the player's own variables, and the console hears
+// nothing of it: the lives it took, what is left of them and of the most,
+// and who dealt it; one that kills and one taken by no one's hand alike.
+TEST(CombatPlayers, EachHitIsToldByThePlayersVariablesAndNotOnTheConsole) {
     HitRun run;
     run.setUp = [&run](int32_t, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return run.harness.Report("no player");
+        const auto told = [&run, c, p] {
+            using script::Get;
+            const double by = Get(p, var::hit_by);
+            script::Value name;
+            if (CInstance* i = by >= 0 ? InstanceHash::Find(int32_t(by)) : nullptr)
+                script::Builtin(c, c, name, builtin::object_get_name, double(i->objectIndex));
+            run.harness.Report("took " + Num(Get(p, var::hitpoints)) + ", lives " + Num(Get(p, var::player_lives)) +
+                               "|" + Num(Get(p, var::player_lives_max)) + ", by " +
+                               (name->Kind() == kKindString ? name->GetStringText() : "nothing"));
+        };
         Fresh(p, 3, 4);
         CInstance* e = Enemy(c, 0, 200, 200);
         Hit(c, p, 1, double(e->id), double(e->id));
+        told();
         Hit(c, p, 3, -1, -1);
+        told();
         Fresh(p, 2, 4);
         Hit(c, p, 999, double(e->id), double(e->id));
+        told();
     };
-    EXPECT_EQ(run.Run(3), "");
-    const std::string& out = run.harness.output;
-    for (const char* line : {"Player 0 hit for 1, took 1: lives 2|4, by o_Enemy\n",
-                             "Player 0 hit for 3, took 2: lives 0|4, by nothing\n",
-                             "Player 0 hit for 999, took 2: lives 0|4, by o_Enemy\n"})
-        EXPECT_NE(out.find(line), std::string::npos) << line << " not in:\n" << out;
+    EXPECT_EQ(run.Run(3), "took 1, lives 2|4, by o_Enemy\ntook 2, lives 0|4, by nothing\ntook 2, lives 0|4, by o_Enemy\n");
+    EXPECT_EQ(run.harness.output.find(" hit for "), std::string::npos) << run.harness.output;
 }
 
 // ---------------------------------------------------------------------------

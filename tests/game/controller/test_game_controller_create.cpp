@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -777,53 +778,73 @@ std::string FolderWithout(const std::string& into, std::initializer_list<const c
     return error ? std::string() : into + "/data.win";
 }
 
-// Without the English language file, or with one that cannot be read, the
-// real start-up stops with the message box of a damaged game file that names
-// it (printed here, where no box shows) and exit code 1: no text is built of
-// nothing (no error), and no save is written. A
-// missing translation is named on the console and its texts show in English.
+// A language file of the game's folder damaged: cut in half, or with a
+// stretch of its middle garbled; "" when it cannot be read.
+std::string Damaged(const char* file, bool cut) {
+    std::ifstream in(std::filesystem::path(gametest::GeneratedDataFile()).parent_path() / file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.size() < 256) return "";
+    if (cut) return text.substr(0, text.size() / 2);
+    text.replace(text.size() / 2, 8, "\x01\xff\"{[:,\x7f");
+    return text;
+}
+
+// Without the English language file, or with one that cannot be read (not
+// the texts' form, cut short, garbled), the real start-up stops with the
+// message box of a damaged game file that names it (printed here, where no
+// box shows) and exit code 1: no runtime error comes before it (none of a
+// text built of nothing, none of a file that decodes to no map), and no save
+// is written. A missing or damaged translation is named on the console and
+// its texts show in English, with no runtime error either.
 TEST(ControllerCreate, TheStartStopsWithoutItsEnglishTextsAndNamesAMissingTranslation) {
     struct Case {
+        const char* file;
         const char* what;
-        const char* english;  // written over the copy's en.txt; null: no en.txt
+        std::string text;  // written over the copy's file; empty: no file
         const char* told;
     };
     const Case cases[] = {
-        {"missing", nullptr, "is missing"},
-        {"not the texts' form", "[\"no root\"]", "could not be read"},
+        {"en.txt", "missing", "", "is missing"},
+        {"en.txt", "not the texts' form", "[\"no root\"]", "could not be read"},
+        {"en.txt", "cut", Damaged("en.txt", true), "could not be read"},
+        {"en.txt", "garbled", Damaged("en.txt", false), "could not be read"},
+        {"ru.txt", "missing", "", "is missing"},
+        {"ru.txt", "cut", Damaged("ru.txt", true), "could not be read"},
+        {"ru.txt", "garbled", Damaged("ru.txt", false), "could not be read"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        CreateRun run;
-        const std::string game = FolderWithout(std::string(run.folder) + "/game", {"en.txt"});
+        SCOPED_TRACE(std::string(c.file) + " " + c.what);
+        ASSERT_TRUE(c.what == std::string("missing") || !c.text.empty());
+        const bool english = c.file == std::string("en.txt");
+        CreateRun run(english ? "C" : "ru_RU.UTF-8");
+        const std::string game = FolderWithout(std::string(run.folder) + "/game", {c.file});
         ASSERT_FALSE(game.empty());
-        const std::string english = std::string(run.folder) + "/game/en.txt";
-        if (c.english) std::ofstream(english) << c.english;
-        const int code = run.harness.RunInChild(game, 2);
-        EXPECT_EQ(code, 1) << run.harness.output;
-        const std::string box = "The game's data files are missing or damaged. Please install the game again.\n"
-                                "Failed to load the game\nThe language file " + english + " " + c.told + "\n";
-        EXPECT_NE(run.harness.output.find(box), std::string::npos) << run.harness.output;
+        const std::string file = std::string(run.folder) + "/game/" + c.file;
+        if (!c.text.empty()) std::ofstream(file, std::ios::binary) << c.text;
+        if (english) {
+            EXPECT_EQ(run.harness.RunInChild(game, 2), 1) << run.harness.output;
+            const std::string box = "The game's data files are missing or damaged. Please install the game again.\n"
+                                    "Failed to load the game\nThe language file " + file + " " + c.told + "\n";
+            EXPECT_NE(run.harness.output.find(box), std::string::npos) << run.harness.output;
+            EXPECT_EQ(std::system(("test -z \"$(find '" + std::string(run.folder) + "' -name gamedata.sav)\"").c_str()),
+                      0);
+        } else {
+            run.harness.beforeFrame = [&](int32_t frame) {
+                if (frame != 0) return;
+                script::Value texts, back;
+                script::ReadGlobal(var::lan_map.slot, *texts);
+                script::Builtin(Controller(), Controller(), back, game::builtin::ds_map_find_value, texts, "back");
+                run.harness.Report("language " + Num(script::GetGlobal(var::lan_number)) + ", back " +
+                                   TextOf(back.Get()));
+            };
+            EXPECT_EQ(run.harness.RunInChild(game, 1), 0) << run.harness.output;
+            EXPECT_EQ(run.harness.report, "language 1, back Back\n");
+            EXPECT_NE(run.harness.output.find("The language file " + file + " " + c.told + ": its texts show in English\n"),
+                      std::string::npos)
+                << run.harness.output;
+        }
         EXPECT_EQ(run.harness.output.find("ERROR"), std::string::npos) << run.harness.output;
-        EXPECT_EQ(std::system(("test -z \"$(find '" + std::string(run.folder) + "' -name gamedata.sav)\"").c_str()), 0);
     }
-
-    CreateRun run("ru_RU.UTF-8");
-    const std::string game = FolderWithout(std::string(run.folder) + "/game", {"ru.txt"});
-    ASSERT_FALSE(game.empty());
-    run.harness.beforeFrame = [&](int32_t frame) {
-        if (frame != 0) return;
-        script::Value texts, back;
-        script::ReadGlobal(var::lan_map.slot, *texts);
-        script::Builtin(Controller(), Controller(), back, game::builtin::ds_map_find_value, texts, "back");
-        run.harness.Report("back " + TextOf(back.Get()));
-    };
-    EXPECT_EQ(run.harness.RunInChild(game, 1), 0) << run.harness.output;
-    EXPECT_EQ(run.harness.report, "back Back\n");
-    EXPECT_NE(run.harness.output.find("The language file " + std::string(run.folder) +
-                                      "/game/ru.txt is missing: its texts show in English\n"),
-              std::string::npos)
-        << run.harness.output;
 }
 
 }  // namespace controller_create

@@ -136,18 +136,23 @@ TEST_F(LanguageTextsGame, ASecondLanguageHoldsOnlyItsOwnTextsAndEnglish) {
 }
 
 // A file that is not one JSON object with "root" holding an object gives
-// no texts of its own: every text reads as English, and the game goes on.
+// no texts of its own: every text reads as English, and the game goes on,
+// with no runtime error also for a file cut short or garbled, which decodes
+// to no map at all.
 TEST_F(LanguageTextsGame, AFileWithoutRootReadsAsEnglish) {
     WriteGameFile("ru.txt", "not json at all");
     WriteGameFile("de.txt", "");
     WriteGameFile("tr.txt", R"({"texts": {"back": "Geri"}})");
     WriteGameFile("pl.txt", R"({"root": "Wstecz"})");
+    WriteGameFile("fr.txt", R"({"root": {"back": "Reto)");
+    WriteGameFile("ko.txt", R"({"root": {"back" "Dwi", "options": ]})");
     WriteGameFile("es.txt", R"({"root": {"back": "Volver"}})");
-    Numbers({1, 2, 3, 5, 7});
+    Numbers({1, 2, 3, 5, 8, 9, 7});
     ASSERT_EQ(Run(), 0) << output;
-    ASSERT_EQ(g_loaded.size(), 5u);
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(g_loaded[i], kEnglish) << "call " << i;
-    EXPECT_EQ(g_loaded[4], (Texts{{"back", "Volver"}, {"options", "Options"}, {"swamp", "Swamp"}}));
+    EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
+    ASSERT_EQ(g_loaded.size(), 7u);
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(g_loaded[i], kEnglish) << "call " << i;
+    EXPECT_EQ(g_loaded[6], (Texts{{"back", "Volver"}, {"options", "Options"}, {"swamp", "Swamp"}}));
 }
 
 // Without an English file there is nothing to stand in, and the game cannot

@@ -5,6 +5,9 @@
 // seeded garbage loading to saved or default values.
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -891,7 +894,9 @@ TEST(SaveFile, ADamagedFileIsCopiedAsideBeforeItIsReadOrPassedOver) {
         {"a NUL in a key's name", [](const std::string& v) { return WithNul(v, "sound=\"7", 2); },
          "file 3 20 5 copies 1 same"},
         {"a NUL in the line that opens a section", [](const std::string& v) { return WithNul(v, "[options]", 0); },
-         "file 0 20 5 copies 1 same"},
+         "file 3 7 5 copies 1 same"},
+        {"a NUL in the line that opens game", [](const std::string& v) { return WithNul(v, "[game]", 3); },
+         "file 3 7 5 copies 1 same"},
         {"none of its sections", [](const std::string&) { return std::string("[log]\r\nY291bnRz=\"Nw==\"\r\n"); },
          "none 0 20 3 copies 1 same"},
         {"plain text", [](const std::string&) { return std::string("hello\r\nworld\r\n"); }, "none 0 20 3 copies 1 same"},
@@ -1194,12 +1199,46 @@ bool ReadWhole(SaveRun& run) {
     return run.Run() == "copies 0\n";
 }
 
+// The progress a save holds beyond the settings, as the controller has it.
+std::string Progress(CInstance* c) {
+    return "log " + ListText(var::log_unlocked_items) + ListText(var::log_unlocked_artefacts) +
+           ListText(var::log_unlocked_abilities) + ListText(var::log_unlocked_weapons) +
+           ListText(var::log_unlocked_characters) + " seed " + Global(var::seed) + " user " + Own(c, var::user_name) +
+           " tutorial " + Global(var::tutorial) + " count " + ItemCount(c);
+}
+constexpr const char* kSavedProgress =
+    "log [1,2][][4,7][0][299] seed 999999999 user \"Bird_of_the_marsh_who_sings_at_dawn\" tutorial 0 count 7";
+
+// What in a save's bytes is not a save's own: a NUL, a line not ended by CR
+// LF, a section that is none of the game's, a key with no name or the key
+// `mine` (which no save writes); "clean" when there is none of it.
+std::string NotASavesOwn(const std::string& bytes) {
+    if (bytes.find('\0') != std::string::npos) return "a NUL";
+    const std::vector<std::string> sections = {"[options]", "[game]", "[keys]", "[log]", "[other]"};
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t end = bytes.find("\r\n", at);
+        if (end == std::string::npos) return "a line not ended: " + bytes.substr(at);
+        const std::string line = bytes.substr(at, end - at);
+        at = end + 2;
+        const bool head = std::find(sections.begin(), sections.end(), line) != sections.end();
+        const size_t equals = line.find("=\"");
+        if (!head && (equals == std::string::npos || equals == 0 || line.back() != '"' || line.rfind("mine=", 0) == 0))
+            return "the line " + line;
+    }
+    return "clean";
+}
+
 // A saved file met by a real start-up, damaged each way a player's file was
 // found: cut in its last line (display, the last key written), cut at a line
-// end (its last line gone whole) and with a NUL in the middle (in a counter
-// of the collection log's). Each is copied aside with its bytes, what can be
-// trusted of it is loaded, the console names the file and the copy, and the
-// copy stays as it is after the next save, which writes a file read whole.
+// end (its last line gone whole), with a NUL in the middle (in a counter of
+// the collection log's), at the start of a key of the log's, or in the line
+// that opens section game (under which a key that is no key of the game's
+// stands) or section log. Each is copied aside with its bytes, what can be trusted of it
+// is loaded (the whole lines of a section whose head was lost in the
+// sections their keys belong to, but the key that is not the game's), the
+// console names the file and the copy, and the copy stays as it is after the
+// next save, which writes what was loaded and nothing of the damage: a file
+// read whole.
 TEST(SaveFile, TheStartUpCopiesADamagedFileAsideAndReadsWhatItCan) {
     SaveRun run;
     const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
@@ -1211,15 +1250,24 @@ TEST(SaveFile, TheStartUpCopiesADamagedFileAsideAndReadsWhatItCan) {
     withNul[withNul.size() / 2] = '\0';
     const size_t nulLine = whole.rfind('\n', whole.size() / 2) + 1;
     ASSERT_EQ(whole.compare(whole.rfind("\n[", nulLine) + 1, 6, "[log]\r"), 0) << whole.substr(nulLine, 40);
+    std::string withMine = whole;
+    ASSERT_NE(withMine.find("[game]\r\n"), std::string::npos);
+    withMine.insert(withMine.find("[game]\r\n") + 8, "mine=\"1\"\r\n");
+    const std::string settings = "display 3 sound 7 hearts 5 maps [\"A\",\"C\"] ";
     struct Case {
         const char* name;
         std::string bytes;
-        const char* loaded;
+        std::string loaded;
     };
     const Case cases[] = {
-        {"cut in its last line", whole.substr(0, whole.size() - 2), "display 0 sound 7 hearts 5 maps [\"A\",\"C\"]"},
-        {"cut at a line end", WithoutLastLine(whole), "display 0 sound 7 hearts 5 maps [\"A\",\"C\"]"},
-        {"a NUL", withNul, "display 3 sound 7 hearts 5 maps [\"A\",\"C\"]"},
+        {"cut in its last line", whole.substr(0, whole.size() - 2),
+         "display 0 sound 7 hearts 5 maps [\"A\",\"C\"] " + std::string(kSavedProgress)},
+        {"cut at a line end", WithoutLastLine(whole),
+         "display 0 sound 7 hearts 5 maps [\"A\",\"C\"] " + std::string(kSavedProgress)},
+        {"a NUL", withNul, settings + kSavedProgress},
+        {"a NUL that leaves a key of the log's no name", WithNul(whole, "boss_hits_5=", 0), settings + kSavedProgress},
+        {"a NUL in the line that opens game", WithNul(withMine, "[game]", 3), settings + kSavedProgress},
+        {"a NUL in the line that opens log", WithNul(whole, "[log]", 2), settings + kSavedProgress},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -1231,12 +1279,12 @@ TEST(SaveFile, TheStartUpCopiesADamagedFileAsideAndReadsWhatItCan) {
             if (!c) return run.harness.Report("no controller");
             run.harness.Report(Branch() + " display " + Global(var::menu_general_index, 0) + " sound " +
                                Global(var::menu_general_index, 3) + " hearts " + Global(var::settings_hearts) +
-                               " maps " + ListText(var::maps_list) + " " + CopyLine(c, k.bytes));
+                               " maps " + ListText(var::maps_list) + " " + Progress(c) + " " + CopyLine(c, k.bytes));
             SetSeedUse(c);
             SaveNow(c);
-            run.harness.Report("after the save " + CopyLine(c, k.bytes));
+            run.harness.Report("after the save " + CopyLine(c, k.bytes) + ", " + NotASavesOwn(ReadFile(SavePath(c))));
         };
-        EXPECT_EQ(run.Run(), "file " + std::string(k.loaded) + " copies 1 same\nafter the save copies 1 same\n");
+        EXPECT_EQ(run.Run(), "file " + k.loaded + " copies 1 same\nafter the save copies 1 same, clean\n");
         const std::vector<fs::path> copies = run.Files(kDamaged);
         ASSERT_EQ(copies.size(), 1u);
         const std::string told = "The save file " + save.string() + " is damaged: a copy of it is kept as " +
@@ -1265,6 +1313,10 @@ TEST(SaveFile, ASaveThatIsASymbolicLinkIsTakenAsNoFile) {
         SaveNow(c);
     };
     EXPECT_EQ(run.Run(), "none display 0 copies 0\n");
+    const std::string told = "The save file " + saves[0].string() +
+                             " is a symbolic link, which the game does not follow: what it points to was not read, the "
+                             "game starts from its defaults, and the next save puts a file of its own in the link's place\n";
+    EXPECT_NE(run.harness.output.find(told), std::string::npos) << run.harness.output;
     EXPECT_EQ(ReadFile(target), targetBytes);
     EXPECT_FALSE(fs::is_symlink(saves[0]));
     EXPECT_TRUE(fs::is_regular_file(saves[0]));
@@ -1285,6 +1337,7 @@ TEST(SaveFile, AnUnwritableSaveAreaAndAFailedSaveAreNamedOnTheConsole) {
         if (!c) return run.harness.Report("no controller");
         run.harness.Report(SavePath(c));
         SaveNow(c);
+        SaveNow(c);
     };
     const std::string report = run.Run();
     const std::string savePath = report.substr(0, report.find('\n'));
@@ -1293,9 +1346,276 @@ TEST(SaveFile, AnUnwritableSaveAreaAndAFailedSaveAreNamedOnTheConsole) {
     EXPECT_NE(run.harness.output.find("The save area " + area + " cannot be written: nothing the game saves will be kept\n"),
               std::string::npos)
         << run.harness.output;
-    EXPECT_NE(run.harness.output.find("Unable to save the game to " + savePath + ": no save file is there\n"),
-              std::string::npos)
-        << run.harness.output;
+    // Said once, though the game's end saves again.
+    const std::string failed = "Unable to save the game to " + savePath + ": no save file is there\n";
+    const size_t first = run.harness.output.find(failed);
+    EXPECT_NE(first, std::string::npos) << run.harness.output;
+    EXPECT_EQ(run.harness.output.find("Unable to save", first + 1), std::string::npos) << run.harness.output;
+}
+
+// --- Saves that cannot be read ---------------------------------------------
+
+// Makes this process (a run's child) meet the files' permissions as any user
+// does: the superuser's overrides of them are dropped, so a file it may not
+// read does not open. False when they could not be dropped.
+bool MeetPermissions() {
+    if (::geteuid() != 0) return true;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0) return false;
+    // From the permitted set too, which the permission checks of access() use.
+    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+        data[cap / 32].effective &= ~(1u << (cap % 32));
+        data[cap / 32].permitted &= ~(1u << (cap % 32));
+    }
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+// What stands in a folder under names that begin with `prefix`: "f" a plain
+// file with its size, "d" a folder with its own entries, "p" a pipe, "l" a
+// link.
+std::string Entries(const fs::path& folder, const std::string& prefix = "") {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& e : fs::directory_iterator(folder, error)) {
+        const fs::path p = e.path();
+        if (p.filename().string().rfind(prefix, 0) != 0) continue;
+        const fs::file_status st = fs::symlink_status(p);
+        std::string t = p.filename().string() + ":";
+        if (fs::is_symlink(st))
+            t += "l";
+        else if (fs::is_directory(st))
+            t += "d(" + Entries(p) + ")";
+        else if (fs::is_fifo(st))
+            t += "p";
+        else
+            t += "f " + std::to_string(ReadFile(p).size());
+        names.push_back(t);
+    }
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (const std::string& n : names) text += (text.empty() ? "" : " ") + n;
+    return text;
+}
+
+// The save files and copies of a save area, the copies' stamps left out.
+std::string Area(const fs::path& folder) {
+    std::string text = Entries(folder, "gamedata.sav");
+    for (size_t at; (at = text.find(kDamaged)) != std::string::npos;) {
+        const size_t end = text.find(':', at);
+        text.replace(at, end - at, "copy");
+    }
+    return text;
+}
+
+// A save that is there but does not open is not taken for a first start: it
+// is set aside under a copy's name with all it holds, the console says so,
+// the game starts from its defaults and the first save makes a file of its
+// own beside the copy. Each way a save fails to open: no permission to read
+// it (the superuser meets the permissions as a player does), another user's
+// file (a game once started as the superuser), a folder and a pipe in its
+// place.
+TEST(SaveFile, ASaveThatDoesNotOpenIsSetAsideNeverSavedOver) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& save)> make;
+        const char* copy;  // what the copy is, as Area shows it
+        bool onlyAsSuperuser;
+    };
+    const Case cases[] = {
+        {"no permission to read it", [](const fs::path& save) { ::chmod(save.c_str(), 0); }, "f 27", false},
+        {"another user's",
+         [](const fs::path& save) {
+             if (::chown(save.c_str(), 65534, 65534) != 0 || ::chmod(save.c_str(), 0600) != 0) ADD_FAILURE() << "chown";
+         },
+         "f 27", true},
+        {"a folder",
+         [](const fs::path& save) {
+             fs::remove(save);
+             fs::create_directory(save);
+             std::ofstream(save / "inside") << "kept";
+         },
+         "d(inside:f 4)", false},
+        {"a pipe",
+         [](const fs::path& save) {
+             fs::remove(save);
+             if (::mkfifo(save.c_str(), 0600) != 0) ADD_FAILURE() << "mkfifo";
+         },
+         "p", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (k.onlyAsSuperuser && ::geteuid() != 0) {
+            std::printf("[ SKIPPED ] %s: only the superuser can give a file to another user\n", k.name);
+            continue;
+        }
+        SaveRun run;
+        FirstSave(run, run.folder + "/first");
+        const std::vector<fs::path> saves = run.Files("gamedata.sav");
+        ASSERT_EQ(saves.size(), 1u);
+        const fs::path save = saves[0];
+        const std::string bytes = Ini({"[game]", "hearts=\"5.000000\""});  // 27 bytes
+        { std::ofstream(save, std::ios::binary | std::ios::trunc) << bytes; }
+        fs::remove(run.folder + "/first");
+        k.make(save);
+        run.harness.beforeFirstRoom = [&] {
+            if (!MeetPermissions()) run.harness.Report("the permissions' overrides stay");
+        };
+        run.harness.beforeFrame = [&](int32_t frame) {
+            if (frame != 0) return;
+            CInstance* c = Controller();
+            if (!c) return run.harness.Report("no controller");
+            run.harness.Report(Branch() + " hearts " + Global(var::settings_hearts));
+            SaveNow(c);
+        };
+        EXPECT_EQ(run.Run(), "none hearts 3\n");
+        ::chmod(save.c_str(), 0600);
+        for (const auto& e : fs::directory_iterator(save.parent_path())) ::chmod(e.path().c_str(), 0700);
+        // The save a plain file (never opened as anything else here: a pipe would wait).
+        if (!fs::is_regular_file(fs::symlink_status(save))) {
+            ADD_FAILURE() << Area(save.parent_path());
+            continue;
+        }
+        EXPECT_EQ(Area(save.parent_path()), "copy:" + std::string(k.copy) + " gamedata.sav:f " +
+                                                std::to_string(ReadFile(save).size()));
+        std::string copy;
+        for (const auto& e : fs::directory_iterator(save.parent_path()))
+            if (e.path().filename().string().rfind(kDamaged, 0) == 0) copy = e.path().string();
+        if (std::string(k.copy) == "f 27") EXPECT_EQ(ReadFile(copy), bytes);
+        const std::string told = "The save file " + save.string() + " could not be read: it is set aside as " + copy +
+                                 ", and the game starts from its defaults\n";
+        EXPECT_NE(run.harness.output.find(told), std::string::npos) << run.harness.output;
+    }
+}
+
+// Where the save there can be neither read nor kept elsewhere, nothing is
+// saved in the run, through either writer (the save and the daily runs'
+// record): the file stays as it is, and the console says so once, at start.
+// A save that does not open in a save area that cannot be written (the area's
+// own line is said too), and a damaged save whose copy could not be written.
+TEST(SaveFile, ASaveThatCannotBeKeptElsewhereIsNeverSavedOver) {
+    struct Case {
+        const char* name;
+        bool unreadable;  // else damaged
+        const char* told;
+    };
+    const Case cases[] = {
+        {"unreadable, in an area that cannot be written", true,
+         " could not be read, nor set aside: the game starts from its defaults and saves nothing in this run, so the "
+         "file stays as it is\n"},
+        {"damaged, with no copy written", false,
+         " is damaged, and no copy of it could be kept in %s: what could be read of it is loaded; nothing is saved "
+         "in this run, so the file stays as it is\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SaveRun run;
+        const std::string whole = FirstSave(run, run.folder + "/first");
+        fs::remove(run.folder + "/first");
+        const std::vector<fs::path> saves = run.Files("gamedata.sav");
+        ASSERT_EQ(saves.size(), 1u);
+        const fs::path save = saves[0];
+        const std::string folder = save.parent_path().string() + "/";
+        const std::string bytes = k.unreadable ? whole : WithoutLastLine(whole);
+        { std::ofstream(save, std::ios::binary | std::ios::trunc) << bytes; }
+        if (k.unreadable) {
+            ::chmod(save.c_str(), 0);
+            ::chmod(folder.c_str(), 0500);
+        }
+        run.harness.beforeFirstRoom = [&] {
+            if (!MeetPermissions()) run.harness.Report("the permissions' overrides stay");
+            // The copy of the damaged file fails as it is written.
+            if (!k.unreadable) LoadSave_SetBeforeCommitHook([] { return false; });
+        };
+        run.harness.beforeFrame = [&](int32_t frame) {
+            if (frame != 0) return;
+            CInstance* c = Controller();
+            if (!c) return run.harness.Report("no controller");
+            LoadSave_SetBeforeCommitHook(nullptr);
+            run.harness.Report(Branch() + " hearts " + Global(var::settings_hearts));
+            SaveNow(c);
+            script::Value r;
+            script::Script(c, c, r, game::row::SaveDailyRun);
+            SaveNow(c);
+        };
+        EXPECT_EQ(run.Run(), k.unreadable ? "none hearts 3\n" : "file hearts 5\n");
+        ::chmod(folder.c_str(), 0700);
+        ::chmod(save.c_str(), 0600);
+        EXPECT_EQ(ReadFile(save), bytes);
+        EXPECT_EQ(Entries(folder, "gamedata.sav"), "gamedata.sav:f " + std::to_string(bytes.size()));
+        std::string told = k.told;
+        if (const size_t at = told.find("%s"); at != std::string::npos) told.replace(at, 2, folder);
+        EXPECT_NE(run.harness.output.find("The save file " + save.string() + told), std::string::npos)
+            << run.harness.output;
+        if (k.unreadable)
+            EXPECT_NE(run.harness.output.find("The save area " + folder + " cannot be written"), std::string::npos)
+                << run.harness.output;
+        EXPECT_EQ(run.harness.output.find("Unable to save"), std::string::npos) << run.harness.output;
+    }
+}
+
+// --- A save left by a start from another folder ----------------------------
+
+// A start from the project's root put the save three folders down in the
+// save area (where the game's folder lies below that root). A start from the
+// game's own folder moves such a save to the area's root when none is there,
+// and reads it; with a save at both places, or one reached through a link,
+// each stays where it is, the game reads the root's, and the console says so.
+TEST(SaveFile, ASaveLeftByAStartFromTheProjectsRootMovesToTheAreasRoot) {
+    struct Case {
+        const char* name;
+        bool atRoot;
+        bool throughLink;
+        const char* loaded;  // hearts
+        const char* told;
+    };
+    const Case cases[] = {
+        {"at the nested place alone", false, false, "file hearts 5", " is moved to %r, where the game reads it\n"},
+        {"at both places", true, false, "file hearts 2",
+         " is left where it is, since the save file %r is there too: the game reads that one\n"},
+        {"reached through a link", false, true, "none hearts 3", " could not be moved to %r, and is left where it is\n"},
+    };
+    const std::string nested = Ini({"[game]", "list=\"\"", "hearts=\"5.000000\""});
+    const std::string rooted = Ini({"[game]", "list=\"\"", "hearts=\"2.000000\""});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SaveRun run;
+        FirstSave(run, run.folder + "/first");
+        fs::remove(run.folder + "/first");
+        const std::vector<fs::path> saves = run.Files("gamedata.sav");
+        ASSERT_EQ(saves.size(), 1u);
+        const fs::path root = saves[0].parent_path();
+        const fs::path save = saves[0];
+        ASSERT_EQ(gametest::GeneratedDataFile().substr(gametest::GeneratedDataFile().size() - 28),
+                  "/build/release/game/data.win");
+        if (k.atRoot)
+            std::ofstream(save, std::ios::binary | std::ios::trunc) << rooted;
+        else
+            fs::remove(save);
+        const fs::path elsewhere = run.folder + "/elsewhere";
+        const fs::path nestedFolder = (k.throughLink ? elsewhere : root) / "build/release/game";
+        fs::create_directories(nestedFolder);
+        { std::ofstream(nestedFolder / "gamedata.sav", std::ios::binary) << nested; }
+        if (k.throughLink) fs::create_directory_symlink(elsewhere / "build", root / "build");
+        const fs::path left = root / "build/release/game/gamedata.sav";
+        run.harness.beforeFrame = [&](int32_t frame) {
+            if (frame == 0) run.harness.Report(Branch() + " hearts " + Global(var::settings_hearts));
+        };
+        EXPECT_EQ(run.Run(), std::string(k.loaded) + "\n");
+        std::string told = k.told;
+        told.replace(told.find("%r"), 2, save.string());
+        EXPECT_NE(run.harness.output.find("The save file " + left.string() + " of a start from another folder" + told),
+                  std::string::npos)
+            << run.harness.output;
+        if (k.throughLink) {
+            EXPECT_EQ(ReadFile(nestedFolder / "gamedata.sav"), nested);
+            EXPECT_TRUE(fs::is_symlink(root / "build"));
+        } else if (k.atRoot) {
+            EXPECT_EQ(ReadFile(left), nested);
+        } else {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(left)));
+        }
+    }
 }
 
 }  // namespace savefiletest

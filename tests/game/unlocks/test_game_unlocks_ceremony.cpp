@@ -121,18 +121,14 @@ struct Ceremony {
     }
 };
 
-// At dtr 1: three steps to 1.2, two to settle, 0.7 s, the squash over two
-// steps up and four back, 4 s, eight steps to 1.3 and six to nothing; the
-// text drops in seven steps, rises in four and fades in ten. The controller
-// gets the next message round(0.2 s) later.
-TEST(UnlockCeremony, OneMessageRunsThroughEveryStageAndHandsTheNextToTheControllerAtDtrOne) {
-    Ceremony c(1, {"The title egg##unlocked", "second"});
-    // The second lock comes 12 steps after the first is gone.
-    c.run.harness.At(330, [&c] { c.run.harness.FinishAfterThisFrame(); });
-    const std::string report = c.run.Run(340);
+// A lock's whole life at dtr 1, made with `waiting` messages in the list,
+// to the step after it is gone: three steps to 1.2, two to settle, 0.7 s,
+// the squash over two steps up and four back, 4 s, eight steps to 1.3 and
+// six to nothing; the text drops in seven steps, rises in four and fades in
+// ten.
+std::string OneLockAtDtrOne(int32_t waiting) {
     const std::string sq = " frame 1 alpha 1";
-    std::string expected =
-        "+0: lock made, 2 waiting\n"
+    return "+0: lock made, " + std::to_string(waiting) + " waiting\n"
         "+0: sound 400, 12, -1\n"
         "+1: lock 0 size 0.6 scale 0.6,0.6 frame 0 alpha 1\n"
         "+2: lock 0 size 1 scale 1,1 frame 0 alpha 1\n"
@@ -170,12 +166,28 @@ TEST(UnlockCeremony, OneMessageRunsThroughEveryStageAndHandsTheNextToTheControll
         "+304: lock 5 size 0.3 scale 0.3,0.3 frame 1 alpha 0.3\n"
         "+305: lock 5 size 0.1 scale 0.1,0.1 frame 1 alpha 0.1\n"
         "+306: no lock, alarm 6 at 12\n";
-    // The controller's alarm counts down and makes the second lock.
-    std::string handOver;
+}
+
+// The controller's alarm 6 counting down the round(0.2 s) after the lock
+// at dtr 1 is gone, to its last step.
+std::string AlarmSixCountdown() {
+    std::string lines;
     for (int32_t k = 1; k <= 11; ++k)
-        handOver += "+" + std::to_string(306 + k) + ": no lock, alarm 6 at " + std::to_string(12 - k) + "\n";
-    expected += handOver + "+317: lock made, 1 waiting\n+317: sound 400, 12, -1\n"
-                "+318: lock 0 size 0.6 scale 0.6,0.6 frame 0 alpha 1\n";
+        lines += "+" + std::to_string(306 + k) + ": no lock, alarm 6 at " + std::to_string(12 - k) + "\n";
+    return lines;
+}
+
+// At dtr 1 one lock runs through every stage, and the controller gets the
+// next message round(0.2 s) later.
+TEST(UnlockCeremony, OneMessageRunsThroughEveryStageAndHandsTheNextToTheControllerAtDtrOne) {
+    Ceremony c(1, {"The title egg##unlocked", "second"});
+    // The second lock comes 12 steps after the first is gone.
+    c.run.harness.At(330, [&c] { c.run.harness.FinishAfterThisFrame(); });
+    const std::string report = c.run.Run(340);
+    // The controller's alarm counts down and makes the second lock.
+    const std::string expected = OneLockAtDtrOne(2) + AlarmSixCountdown() +
+                                 "+317: lock made, 1 waiting\n+317: sound 400, 12, -1\n"
+                                 "+318: lock 0 size 0.6 scale 0.6,0.6 frame 0 alpha 1\n";
     // What follows the second lock's first step is the same again.
     EXPECT_EQ(report.substr(0, expected.size()), expected);
 }
@@ -215,22 +227,33 @@ TEST(UnlockCeremony, AtDtrThreeEachStageEndsOnItsBoundInFewerSteps) {
     EXPECT_EQ(report.substr(expected.size(), next.size()), next);
 }
 
-// The run's last unlock stays up, opened and at rest, until the panel is
-// closed: no swell, no vanishing, and the controller never turns to the
-// scores by itself.
-TEST(UnlockCeremony, TheLastMessageStaysUntilThePanelIsClosed) {
+// The run's last unlock goes the way every lock goes: sound 402 four
+// seconds after it came to rest, the swell and the vanishing; then the
+// controller's alarm 6 finds the list empty and turns from the unlocks to
+// the scores, with the thud and the shake, and makes no other lock.
+TEST(UnlockCeremony, TheLastMessageVanishesByItselfAndTheScoresFollowWithTheirShake) {
     Ceremony c(1, {"the only one"});
+    c.run.harness.WatchScript(game::row::PlaySound, [&c](CInstance*, CInstance*, int argc, ScriptValue** args) {
+        if (argc > 0 && ScriptValue_ToReal(*args[0]) == game::sound::snd_main_controller_alarms_thud)
+            c.run.harness.Report(c.Rel(c.run.harness.FramesStarted() - 1) + ": thud");
+    });
+    c.run.harness.At(2, [] {
+        script::SetGlobal(var::show_unlocks, 1);
+        script::SetGlobal(var::show_scores, 0);
+    });
+    // The panels in the alarm's last step and in the next.
     c.run.afterStep = [&c](int32_t frame, CInstance* controller) {
         c.Sample(frame, controller);
-        if (*c.made >= 0 && frame - *c.made == 600)
-            c.run.harness.Report("after 10 s: scores " + Num(script::GetGlobal(var::show_scores)));
+        if (*c.made >= 0 && (frame - *c.made == 317 || frame - *c.made == 318))
+            c.run.harness.Report(c.Rel(frame) + ": unlocks " + Num(script::GetGlobal(var::show_unlocks)) +
+                                 " scores " + Num(script::GetGlobal(var::show_scores)));
     };
-    c.run.harness.At(640, [&c] { c.run.harness.FinishAfterThisFrame(); });
-    const std::string report = c.run.Run(650);
-    // The lock opens as every lock does and then only its text moves, to rest.
-    const std::string rest = "+58: lock 4 size 1 scale 1,1 frame 1 alpha 1; text 2 y+40 alpha 1\n";
-    ASSERT_NE(report.find(rest), std::string::npos) << report;
-    EXPECT_EQ(report.substr(report.find(rest) + rest.size()), "after 10 s: scores 0\n");
+    c.run.harness.At(360, [&c] { c.run.harness.FinishAfterThisFrame(); });
+    // The alarm runs out after the step of +317; the shake is seen in the
+    // next. Nothing more: no other lock.
+    EXPECT_EQ(c.run.Run(370), OneLockAtDtrOne(1) + AlarmSixCountdown() +
+                                  "+317: unlocks 1 scores 0\n+317: thud\n+318: shake 4 0.2\n"
+                                  "+318: no lock, alarm 6 at 0\n+318: unlocks 0 scores 1\n");
 }
 
 // While paused nothing of the ceremony moves and its alarm waits: five paused
