@@ -2239,19 +2239,19 @@ private:
     }
 
     // The state objects a kept state names stay while it is kept.
-    static void HoldSet(const Set& s) {
-        if (s.blend) s.blend->AddRef();
-        if (s.depthState) s.depthState->AddRef();
-        if (s.raster) s.raster->AddRef();
+    template <typename Fn>
+    static void EachStateObject(const Set& s, Fn fn) {
+        if (s.blend) fn(s.blend);
+        if (s.depthState) fn(s.depthState);
+        if (s.raster) fn(s.raster);
         for (GLSampler* k : s.sampler)
-            if (k) k->AddRef();
+            if (k) fn(k);
+    }
+    static void HoldSet(const Set& s) {
+        EachStateObject(s, [](auto* o) { o->AddRef(); });
     }
     static void ReleaseSet(const Set& s) {
-        if (s.blend) s.blend->Release();
-        if (s.depthState) s.depthState->Release();
-        if (s.raster) s.raster->Release();
-        for (GLSampler* k : s.sampler)
-            if (k) k->Release();
+        EachStateObject(s, [](auto* o) { o->Release(); });
     }
     // Carries out a kept state (all but the targets).
     void ExecSet(const Set& s) {
