@@ -317,4 +317,47 @@ TEST_F(GLPassOrderTest, ALayerPassLeftOutBetweenTheScenesDrawsLeavesTheSceneItsS
     if (Reorders()) { EXPECT_GT(after.passesLeftOut, before.passesLeftOut); }
 }
 
+// A scene read back, or let go, while its draws wait for the layer's pass:
+// the read gets them, and letting go of it leaves the layer's pass whole.
+TEST_F(GLPassOrderTest, ASceneReadOrReleasedWhileItsDrawsWaitIsWhole) {
+    Run r;
+    MakeRun(&r);
+    Bind(r.sceneTarget, nullptr, kSceneW, kSceneH);
+    Clear(r.sceneTarget, 0, 0, 0, 1);
+    Quad(0, 0, 16, 16, kRed);
+    Bind(r.layerTarget, nullptr, kLayerW, kLayerH);
+    Clear(r.layerTarget, 0, 0, 1, 1);
+    Quad(2, 2, 6, 6, kGreen);
+    const std::vector<uint8_t> scene = ReadBack(r.scene, kSceneW, kSceneH);
+    EXPECT_EQ(kRed, PixelAt(scene, kSceneW, 3, 3));
+    EXPECT_EQ(Rgba(0, 0, 0, 255), PixelAt(scene, kSceneW, 20, 3));
+    Quad(6, 2, 8, 4, kGreen);
+    Bind(r.sceneTarget, nullptr, kSceneW, kSceneH);
+    Quad(16, 0, 32, 16, kBlue);
+    // Another scene, let go of while its draws wait for the layer's pass.
+    DevTexture2D* gone = nullptr;
+    DevTargetView* goneTarget = nullptr;
+    const GPUTextureDesc d = TextureDesc(kSceneW, kSceneH, kBind_RenderTarget | kBind_ShaderResource);
+    ASSERT_EQ(kGPU_OK, dev->CreateTexture2D(d, nullptr, &gone));
+    ASSERT_EQ(kGPU_OK, dev->CreateRenderTargetView(gone, &goneTarget));
+    Bind(goneTarget, nullptr, kSceneW, kSceneH);
+    Clear(goneTarget, 0, 0, 0, 1);
+    Quad(0, 0, 4, 4, kWhite);
+    Bind(r.layerTarget, nullptr, kLayerW, kLayerH);
+    Quad(0, 0, 1, 1, kRed);
+    goneTarget->Release();
+    gone->Release();
+    Quad(1, 0, 2, 1, kRed);
+    Bind(idle, nullptr, 1, 1);
+    const std::vector<uint8_t> scene2 = ReadBack(r.scene, kSceneW, kSceneH);
+    EXPECT_EQ(kRed, PixelAt(scene2, kSceneW, 3, 3));
+    EXPECT_EQ(kBlue, PixelAt(scene2, kSceneW, 20, 3));
+    const std::vector<uint8_t> layer = ReadBack(r.layer, kLayerW, kLayerH);
+    EXPECT_EQ(kRed, PixelAt(layer, kLayerW, 0, 0));
+    EXPECT_EQ(kRed, PixelAt(layer, kLayerW, 1, 0));
+    EXPECT_EQ(kGreen, PixelAt(layer, kLayerW, 3, 3));
+    EXPECT_EQ(kGreen, PixelAt(layer, kLayerW, 7, 3));
+    EXPECT_EQ(kBlue, PixelAt(layer, kLayerW, 12, 6));
+}
+
 }  // namespace test_gl_pass_order
