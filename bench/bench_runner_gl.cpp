@@ -11,8 +11,16 @@
 // start-up; one instance without a sprite counts the frames at its Begin
 // Step, so an iteration is one whole pass of the frame loop, from one frame's
 // start through its present to the next frame's start. Its game speed is
-// high enough that the pacer never waits. Without a display the program
-// says so and runs nothing.
+// high enough that the pacer never waits. The six run in rounds
+// (--rounds=N, 3 unless given; one in the test command's check), each round
+// all six once, and each frame rate printed at the end is the median of the
+// rounds' with their least and greatest beside it, followed by what a frame
+// of the runner's asked of the GL device: passes (runs of work into one
+// target), clears, draws, the pixels its clears and copies wrote, buffer
+// maps and framebuffer binds (changes of the framebuffer drawn into, the
+// present's included). The software rasterizer's thread count is the
+// driver's own unless LP_NUM_THREADS sets it; the output names it. Without
+// a display the program says so and runs nothing.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -24,6 +32,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <system_error>
 #include <string>
 #include <vector>
@@ -33,10 +42,12 @@
 #include "engine/code/CodeEntry.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/datafile/CodeLink.h"
+#include "engine/graphics/DisplayDevice.h"
 #include "engine/room/Room.h"
 #include "engine/runner/GraphicsDevice.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerMain.h"
+#include "engine/system/RunnerPaths.h"
 #include "host/gl/GLGPUDevice.h"
 #include "host/gl/SDLPlatformQueries.h"
 #include "host/gl/SDLRunnerWindow.h"
@@ -77,6 +88,16 @@ std::vector<uint8_t> SpritePixels() {
 
 benchmark::State* g_state = nullptr;
 int32_t g_warm = 0;
+// What the GL device did over the timed frames of a run, by benchmark name.
+struct FrameCounts {
+    GLDeviceCounts start, end;
+    int64_t frames = 0;
+    double Per(int64_t GLDeviceCounts::*field) const {
+        return frames > 0 ? double(end.*field - start.*field) / double(frames) : 0.0;
+    }
+};
+std::map<std::string, FrameCounts> g_counts;
+FrameCounts* g_counting = nullptr;
 
 void EndGame() {
     ScriptValue code;
@@ -89,10 +110,13 @@ void EndGame() {
 // The clock's Begin Step: after the warm frames, one iteration a frame.
 void ClockBeginStep(CInstance*, CInstance*) {
     if (g_warm > 0) {
-        --g_warm;
+        if (--g_warm == 0) GLGPUDevice_ReadCounts(Graphics_Device(), &g_counting->start);
         return;
     }
-    if (!g_state->KeepRunning()) EndGame();
+    if (g_state->KeepRunning()) return;
+    GLGPUDevice_ReadCounts(Graphics_Device(), &g_counting->end);
+    g_counting->frames = g_state->iterations();
+    EndGame();
 }
 
 const ScriptTableEntry kRows[] = {{"tsl_Object_o_clock_Step_1", nullptr, ClockBeginStep}};
@@ -190,7 +214,8 @@ bool WriteGame(const std::string& path, bool sprites) {
 }
 
 // Runs the game in an SDL window on the GL device until the iterations are done.
-void RunGame(benchmark::State& state, bool sprites) {
+// `name`: the benchmark's, which keys what the device did (g_counts).
+void RunGame(benchmark::State& state, bool sprites, const std::string& name) {
     const std::string path = g_folder + (sprites ? "/sprites.win" : "/empty.win");
     if (!WriteGame(path, sprites)) {
         state.SkipWithError("the game could not be written");
@@ -206,6 +231,7 @@ void RunGame(benchmark::State& state, bool sprites) {
 
     g_state = &state;
     g_warm = kWarmFrames;
+    g_counting = &g_counts[name];
     const std::string debugLog = g_folder + "/debug.log";
     std::vector<std::string> args = {"runner", "-game", path, "-debugoutput", debugLog};
     std::vector<char*> argv;
@@ -222,6 +248,7 @@ void RunGame(benchmark::State& state, bool sprites) {
     ::dup2(savedOut, 1);
     ::close(savedOut);
     g_state = nullptr;
+    g_counting = nullptr;
 
     Runner_SetDisplayPlatform(nullptr);
     SDLPlatform_InstallQueries(false);
@@ -229,13 +256,13 @@ void RunGame(benchmark::State& state, bool sprites) {
     if (code != 0 || state.iterations() == 0) state.SkipWithError("the game did not run its frames");
 }
 
-void BM_RunnerSprites(benchmark::State& state) { RunGame(state, true); }
-void BM_RunnerSpritesGeneral(benchmark::State& state) {
+void BM_RunnerSprites(benchmark::State& state, const std::string& name) { RunGame(state, true, name); }
+void BM_RunnerSpritesGeneral(benchmark::State& state, const std::string& name) {
     GLGPUDevice_UseSoftwarePaths(false);
-    RunGame(state, true);
+    RunGame(state, true, name);
     GLGPUDevice_UseSoftwarePaths(true);
 }
-void BM_RunnerEmpty(benchmark::State& state) { RunGame(state, false); }
+void BM_RunnerEmpty(benchmark::State& state, const std::string& name) { RunGame(state, false, name); }
 
 // ---------------------------------------------------------------------------
 // SDL's renderer
@@ -350,12 +377,30 @@ void BM_SDLEmpty(benchmark::State& state) {
     state.SetLabel(w.Name());
 }
 
+// The six in the order they run within a round, each runner case before its baseline.
+struct Case {
+    const char* name;
+    int32_t frames;
+    void (*runner)(benchmark::State&, const std::string&);
+    void (*sdl)(benchmark::State&);
+};
+const Case kCases[] = {
+    {"BM_RunnerSprites", kSpriteFrames, BM_RunnerSprites, nullptr},
+    {"BM_SDLRenderGeometry", kSpriteFrames, nullptr, BM_SDLRenderGeometry},
+    {"BM_RunnerSpritesGeneral", kSpriteFrames, BM_RunnerSpritesGeneral, nullptr},
+    {"BM_SDLRenderGeometry128", kSpriteFrames, nullptr, BM_SDLRenderGeometry128},
+    {"BM_RunnerEmpty", kEmptyFrames, BM_RunnerEmpty, nullptr},
+    {"BM_SDLEmpty", kEmptyFrames, nullptr, BM_SDLEmpty},
+};
+
+std::string RoundName(const char* name, int32_t round) { return std::string(name) + "/round:" + std::to_string(round); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    char folder[] = "/tmp/bench_runner_gl.XXXXXX";
-    if (!::mkdtemp(folder)) {
+    const int32_t rounds = TakeRounds(&argc, argv, 3);
+    std::string folder = std::string(Platform_FindTempFolder()) + "/bench_runner_gl.XXXXXX";
+    if (!::mkdtemp(folder.data())) {
         std::perror("mkdtemp");
         return 1;
     }
@@ -364,32 +409,55 @@ int main(int argc, char** argv) {
     // window finds the driver loaded.
     const bool display = benchgl::CanOpenGlWindow(true);
     if (display) {
-        benchmark::RegisterBenchmark("BM_RunnerSprites", BM_RunnerSprites)
-            ->Iterations(kSpriteFrames)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("BM_SDLRenderGeometry", BM_SDLRenderGeometry)
-            ->Iterations(kSpriteFrames)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("BM_RunnerSpritesGeneral", BM_RunnerSpritesGeneral)
-            ->Iterations(kSpriteFrames)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("BM_SDLRenderGeometry128", BM_SDLRenderGeometry128)
-            ->Iterations(kSpriteFrames)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("BM_RunnerEmpty", BM_RunnerEmpty)
-            ->Iterations(kEmptyFrames)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("BM_SDLEmpty", BM_SDLEmpty)->Iterations(kEmptyFrames)->Unit(benchmark::kMicrosecond);
+        for (int32_t round = 1; round <= rounds; ++round)
+            for (const Case& c : kCases) {
+                const std::string name = RoundName(c.name, round);
+                benchmark::internal::Benchmark* b =
+                    c.runner ? benchmark::RegisterBenchmark(name.c_str(),
+                                                            [c, name](benchmark::State& s) { c.runner(s, name); })
+                             : benchmark::RegisterBenchmark(name.c_str(), c.sdl);
+                b->Iterations(c.frames)->Unit(benchmark::kMicrosecond);
+            }
     } else {
         std::printf("nothing run: no display with GL 3.3 core could be opened (%s)\n", SDL_GetError());
     }
-    const int rc = RunBenchmarks(argc, argv, [](const RatioReporter& r) {
-        // Frame rates: the baseline's frame time over ours, so above 1 is faster.
-        const auto rate = [&r](const char* label, const char* ours, const char* theirs, double goal) {
-            const double t = r.FamilyTime(ours), baseline = r.FamilyTime(theirs);
-            if (t <= 0 || baseline <= 0) return;
-            const double x = baseline / t;
-            std::printf("frame rate %s = %.3f (goal >= %.2f%s)\n", label, x, goal, x >= goal ? "" : ", missed");
+    const int rc = RunBenchmarks(argc, argv, [rounds](const RatioReporter& r) {
+        const char* threads = std::getenv("LP_NUM_THREADS");
+        std::printf("\nThe software rasterizer's threads: %s; %d round%s.\n",
+                    threads && *threads ? threads : "the driver's own count (LP_NUM_THREADS unset)", rounds,
+                    rounds == 1 ? "" : "s");
+        // Frame rates: the baseline's frame time over ours, round by round,
+        // so above 1 is faster.
+        const auto rate = [&r, rounds](const char* label, const char* ours, const char* theirs, double goal) {
+            std::vector<double> rates;
+            for (int32_t round = 1; round <= rounds; ++round) {
+                const double t = r.FamilyTime(RoundName(ours, round));
+                const double baseline = r.FamilyTime(RoundName(theirs, round));
+                if (t > 0 && baseline > 0) rates.push_back(baseline / t);
+            }
+            if (rates.empty()) return;
+            const Spread x = SpreadOf(rates);
+            // What the runner's frame asked of the device, in the median round's run.
+            std::vector<const FrameCounts*> frames;
+            for (int32_t round = 1; round <= rounds; ++round) {
+                auto it = g_counts.find(RoundName(ours, round));
+                if (it != g_counts.end() && it->second.frames > 0) frames.push_back(&it->second);
+            }
+            std::string device;
+            if (!frames.empty()) {
+                const FrameCounts& f = *frames[frames.size() / 2];
+                char text[256];
+                std::snprintf(text, sizeof text,
+                              "; a runner frame: passes %.2f, clears %.2f, draws %.1f, pixels %.0f, maps %.1f, "
+                              "binds %.2f",
+                              f.Per(&GLDeviceCounts::passes), f.Per(&GLDeviceCounts::clears),
+                              f.Per(&GLDeviceCounts::draws),
+                              f.Per(&GLDeviceCounts::clearPixels) + f.Per(&GLDeviceCounts::copyPixels),
+                              f.Per(&GLDeviceCounts::maps), f.Per(&GLDeviceCounts::targetChanges));
+                device = text;
+            }
+            std::printf("frame rate %s = %.3f (least %.3f, greatest %.3f; goal >= %.2f%s)%s\n", label, x.median, x.min,
+                        x.max, goal, x.median >= goal ? "" : ", missed", device.c_str());
         };
         rate("10,000 sprites, runner / SDL_RenderGeometry", "BM_RunnerSprites", "BM_SDLRenderGeometry", 1.0);
         rate("10,000 sprites on the general paths, runner / SDL_RenderGeometry in 128-quad calls",

@@ -2,29 +2,42 @@
 // (every thread's, the GL driver's included) of the generated game through
 // the real start-up, in a real window at 60 frames a second on the runner's
 // own pacer and the system's clock, against an SDL2 program drawing the
-// picture of the game's main menu in a window of the same size, paced the
-// same, measured in the same run.
+// same window's picture in a window of the same size, paced the same.
 //
-// Four game cases: the main menu as a player finds it once it takes input
+// Two game cases: the main menu as a player finds it once it takes input
 // (its sign risen and at rest), and a generated swamp level (the first level
 // of a seeded story run for one player on a pad, started as the main menu's
-// seeded entry leaves it and loaded through the loading state), each in the
-// game's own windowed display modes of scale 1 (480 x 270) and 2 (960 x 540),
-// chosen through the display option at the main menu. The SDL2 program draws
-// what an SDL2 program would draw for the menu's picture, in one pass into
-// the window: a full-window background of the game's size scaled up, as many
-// turned sprites as the menu draws vertices outside its GUI (six vertices a
-// sprite), and as many plain sprites as the menu's GUI draws; the counts are
-// the menu's own at that size, taken from the menu's run just before. Every
-// run is a child process, so its CPU time is its own: the times of the frames
-// after a warm stretch, over the wall time they took. The figure reported as
-// an iteration's time is cores (CPU seconds per second), so lower is better
-// and the ratio printed at the end is the game's over the SDL program's.
-// Beside it, what each program's frame asked of the GL driver: passes (runs
-// of work into one target, each of which the driver carries out apart),
-// clears, draws and pixels (cleared, copied and drawn; the drawn ones counted
-// over frames after the timed ones, as counting costs time).
-// Without a display the program says so and runs nothing.
+// seeded entry leaves it and loaded through the loading state). Each runs in
+// the game's own windowed display modes of scale 1 (480 x 270) and 2
+// (960 x 540), chosen through the display option at the main menu, and with
+// the software rasterizer's thread count (LP_NUM_THREADS, set for each child
+// process, game and SDL program alike) at 2 and at 15, whatever the
+// machine's own count of cores: the rasterizer starts that many threads, and
+// every pass wakes them all. Each game case has its own SDL2 program, run
+// right after it: it draws what an SDL2 program would draw for that case's
+// picture, in one pass into the window: a full-window background of the
+// game's size scaled up, as many turned sprites as the case drew vertices
+// outside its GUI (six vertices a sprite), and as many plain sprites as its
+// GUI drew; the counts are the case's own at that size and thread count,
+// taken from its run just before. The cases run in rounds (--rounds=N, 3
+// unless given), each round every case and its SDL program once, so the
+// pairs are measured close together in time and a busy spell of the machine
+// spoils a round rather than one side. Every run is a child process, so its
+// CPU time is its own: the times of the frames after a warm stretch, over
+// the wall time they took. The figure reported as an iteration's time is
+// cores (CPU seconds per second), so lower is better; the table printed at
+// the end gives each case's cores and its SDL program's (the medians over
+// the rounds) and the game's over the SDL program's, round by round, as
+// least / median / greatest. Beside them, what the game's frame asked of the
+// GL driver: passes (runs of work into one target, each of which the driver
+// carries out apart), clears, draws, pixels (cleared, copied and drawn; the
+// drawn ones counted over frames after the timed ones, as counting costs
+// time), buffer maps, framebuffer binds (changes of the framebuffer drawn
+// into, the present's included) and passes left out (repeats of the last
+// pass into an untouched surface); and the SDL program's draws and pixels.
+// The test command's check (BENCH_CHECK=1) runs one round at 2 threads, a
+// few frames a case. Without a display the program says so and runs
+// nothing.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -70,11 +83,16 @@ constexpr int32_t kSwamp = 0;         // world_number of the swamp
 int32_t WarmFrames() { return BenchCheckRun() ? 2 : 120; }
 int32_t TimedFrames() { return BenchCheckRun() ? 6 : 300; }
 constexpr int32_t kMostFrames = 20000;  // a run that gets stuck ends here
+// The rasterizer's thread counts: 15 is the measuring machine's core count.
+std::vector<int32_t> ThreadCounts() {
+    return BenchCheckRun() ? std::vector<int32_t>{2} : std::vector<int32_t>{2, 15};
+}
 constexpr int32_t kBaseW = 480, kBaseH = 270;
 // The menu's picture is its background and about 170k pixels of sprites and
 // tablets over the window's 130k at scale 1, with most of its vertices in
 // dust motes of a pixel or two: sprites of 20 x 20 at the menu's count give
-// the same pixels. Its GUI is text: small sprites.
+// the same pixels; the SDL program draws the swamp's sprites at that size
+// too (the table shows both sides' pixels). A GUI is text: small sprites.
 constexpr int32_t kSpriteSize = 20;
 constexpr int32_t kGuiSpriteSize = 8;
 
@@ -128,12 +146,13 @@ struct Span {
                                   per(counted.fragments, counted0.fragments, CountedFrames());
             std::snprintf(text, sizeof text,
                           "passes = %.3f\nclears = %.3f\ndraws = %.3f\npixels = %.0f\nleft_out = %.3f\n"
-                          "vertices = %.1f\nback_vertices = %.1f\n",
+                          "vertices = %.1f\nback_vertices = %.1f\nmaps = %.3f\nbinds = %.3f\n",
                           per(gl.passes, gl0.passes, timed),
                           per(gl.clears, gl0.clears, timed), per(gl.draws, gl0.draws, timed), pixels,
                           per(gl.passesLeftOut, gl0.passesLeftOut, timed),
                           per(gl.vertices, gl0.vertices, timed),
-                          per(gl.backBufferVertices, gl0.backBufferVertices, timed));
+                          per(gl.backBufferVertices, gl0.backBufferVertices, timed), per(gl.maps, gl0.maps, timed),
+                          per(gl.targetChanges, gl0.targetChanges, timed));
             lines += text;
         }
         return lines;
@@ -151,17 +170,49 @@ std::map<std::string, double> Numbers(const std::string& report) {
 }
 
 // What a frame asked of the GL driver, by the name of its line.
-constexpr const char* kFrameFigures[] = {"passes", "clears", "draws", "pixels", "left_out", "vertices"};
+constexpr const char* kFrameFigures[] = {"passes", "clears", "draws",    "pixels",
+                                         "maps",   "binds",  "left_out", "vertices"};
 
-// Each run's figures, by benchmark name, for the ratios' lines.
-std::map<std::string, std::map<std::string, double>> g_figures;
-// The menu's vertices a frame outside and inside the back buffer, by scale:
-// the SDL program draws as many.
-std::map<int32_t, std::pair<double, double>> g_menuVertices;
+using Figures = std::map<std::string, double>;
+// Each case's figures (see Key), round by round, for the table.
+std::map<std::string, std::vector<Figures>> g_runs;
+// A game case's vertices a frame outside and inside the back buffer in its
+// latest run, by its key: its SDL program draws as many.
+std::map<std::string, std::pair<double, double>> g_pictures;
+
+// A case's name: the family, the window's size and the rasterizer's threads.
+std::string Key(const char* family, int32_t scale, int32_t threads) {
+    return std::string(family) + "/" + std::to_string(kBaseW * scale) + "x" + std::to_string(kBaseH * scale) +
+           "/threads:" + std::to_string(threads);
+}
+
+// The rasterizer's thread count for the child processes started while it
+// lives; what the variable was before comes back after.
+class ChildThreads {
+public:
+    explicit ChildThreads(int32_t threads) {
+        const char* old = std::getenv(kName);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        ::setenv(kName, std::to_string(threads).c_str(), 1);
+    }
+    ~ChildThreads() {
+        if (had_)
+            ::setenv(kName, old_.c_str(), 1);
+        else
+            ::unsetenv(kName);
+    }
+    ChildThreads(const ChildThreads&) = delete;
+    ChildThreads& operator=(const ChildThreads&) = delete;
+
+private:
+    static constexpr const char* kName = "LP_NUM_THREADS";
+    bool had_ = false;
+    std::string old_;
+};
 
 // Reports a child's figures as the iteration's time (cores) and counters.
-bool Report(benchmark::State& state, const std::string& name, const std::map<std::string, double>& n,
-            const std::string& failure) {
+bool Report(benchmark::State& state, const std::string& name, const Figures& n, const std::string& failure) {
     if (!failure.empty() || !n.count("cpu") || !n.count("wall") || n.at("wall") <= 0) {
         state.SkipWithError(failure.empty() ? "the child timed no frames" : failure.c_str());
         return false;
@@ -174,7 +225,7 @@ bool Report(benchmark::State& state, const std::string& name, const std::map<std
         if (n.count(key)) state.counters[key] = n.at(key);
     if (n.count("width")) state.counters["width"] = n.at("width");
     if (n.count("height")) state.counters["height"] = n.at("height");
-    g_figures[name] = n;
+    g_runs[name].push_back(n);
     return true;
 }
 
@@ -320,37 +371,36 @@ private:
     Span span_;
 };
 
-// A benchmark's name at a scale: the family and the window's size.
-std::string Key(const char* family, int32_t scale) {
-    return std::string(family) + "/" + std::to_string(kBaseW * scale) + "x" + std::to_string(kBaseH * scale);
-}
+const char* GameFamily(bool level) { return level ? "GameSwampLevel" : "GameMainMenu"; }
+const char* SDLFamily(bool level) { return level ? "SDLSwampPicture" : "SDLMenuPicture"; }
 
-void BM_Game(benchmark::State& state, bool level) {
-    const int32_t scale = int32_t(state.range(0));
+void BM_Game(benchmark::State& state, bool level, int32_t scale, int32_t threads, int32_t round) {
+    const std::string key = Key(GameFamily(level), scale, threads);
     for (auto _ : state) {
+        ChildThreads childThreads(threads);
         GameRun run(level, scale);
         const std::string report = run.Run();
-        const auto n = Numbers(report);
+        auto n = Numbers(report);
+        n["round"] = round;
         std::string failure;
         if (report.rfind("error", 0) == 0 || report.find("\nerror = ") != std::string::npos)
             failure = report.substr(0, 400);
         else if (n.count("width") && (n.at("width") != kBaseW * scale || n.at("height") != kBaseH * scale))
             failure = "the window is " + std::to_string(int(n.at("width"))) + " x " +
                       std::to_string(int(n.at("height")));
-        if (!Report(state, Key(level ? "BM_GameSwampLevel" : "BM_GameMainMenu", scale), n, failure)) return;
-        if (!level && n.count("vertices") && n.count("back_vertices"))
-            g_menuVertices[scale] = {n.at("vertices") - n.at("back_vertices"), n.at("back_vertices")};
+        if (!Report(state, key, n, failure)) return;
+        if (n.count("vertices") && n.count("back_vertices"))
+            g_pictures[key] = {n.at("vertices") - n.at("back_vertices"), n.at("back_vertices")};
     }
 }
-void BM_GameMainMenu(benchmark::State& state) { BM_Game(state, false); }
-void BM_GameSwampLevel(benchmark::State& state) { BM_Game(state, true); }
 
 // ---------------------------------------------------------------------------
 // SDL2's renderer
 
-// The menu's vertices when its run is left out: what it drew when this was
-// written (outside its GUI, and its GUI with the application surface's quad).
-constexpr double kMenuSceneVertices = 2583, kMenuGuiVertices = 66;
+// A game case's vertices when its run is left out: what it drew when this
+// was written (outside its GUI, and its GUI with the application surface's
+// quad).
+constexpr std::pair<double, double> kMenuVertices{2583, 66}, kSwampVertices{1512, 174};
 
 // The background: a full-window picture of the game's size, scaled up.
 std::vector<uint8_t> BackgroundPixels() {
@@ -487,14 +537,14 @@ std::string RunSDL(int32_t scale, int32_t sprites, int32_t guiSprites) {
            "\nrenderer " + (info.name ? info.name : "") + "\n";
 }
 
-void BM_SDLMenuPicture(benchmark::State& state) {
-    const int32_t scale = int32_t(state.range(0));
-    const auto menu = g_menuVertices.count(scale) ? g_menuVertices.at(scale)
-                                                  : std::pair<double, double>{kMenuSceneVertices, kMenuGuiVertices};
+void BM_SDLPicture(benchmark::State& state, bool level, int32_t scale, int32_t threads, int32_t round) {
+    const std::string game = Key(GameFamily(level), scale, threads);
+    const auto picture = g_pictures.count(game) ? g_pictures.at(game) : level ? kSwampVertices : kMenuVertices;
     // The GUI's vertices less the application surface's quad.
-    const int32_t sprites = int32_t(std::lround(menu.first / 6.0));
-    const int32_t guiSprites = std::max(0, int32_t(std::lround((menu.second - 6.0) / 6.0)));
+    const int32_t sprites = int32_t(std::lround(picture.first / 6.0));
+    const int32_t guiSprites = std::max(0, int32_t(std::lround((picture.second - 6.0) / 6.0)));
     for (auto _ : state) {
+        ChildThreads childThreads(threads);
         int fds[2];
         if (::pipe(fds) != 0) {
             state.SkipWithError("no pipe");
@@ -518,60 +568,86 @@ void BM_SDLMenuPicture(benchmark::State& state) {
         ::waitpid(pid, &status, 0);
         const size_t r = report.find("renderer ");
         if (r != std::string::npos) state.SetLabel(report.substr(r + 9, report.find('\n', r) - r - 9));
-        if (!Report(state, Key("BM_SDLMenuPicture", scale), Numbers(report),
-                    report.rfind("error", 0) == 0 ? report : ""))
+        auto n = Numbers(report);
+        n["round"] = round;
+        if (!Report(state, Key(SDLFamily(level), scale, threads), n, report.rfind("error", 0) == 0 ? report : ""))
             return;
         state.counters["sprites"] = sprites;
         state.counters["gui_sprites"] = guiSprites;
     }
 }
 
-// One line of a run's frame figures.
-std::string FrameLine(const std::string& name) {
-    auto it = g_figures.find(name);
-    if (it == g_figures.end()) return "";
-    const auto& n = it->second;
-    auto get = [&](const char* key) { return n.count(key) ? n.at(key) : 0.0; };
-    char text[256];
-    std::snprintf(text, sizeof text, "passes %.2f, clears %.2f, draws %.1f, pixels %.0f", get("passes"),
-                  get("clears"), get("draws"), get("pixels"));
-    return text;
+// The median of a figure over a case's rounds (0 when it has none).
+double Median(const std::vector<Figures>& runs, const char* key) {
+    std::vector<double> v;
+    for (const Figures& n : runs)
+        if (n.count(key)) v.push_back(n.at(key));
+    return SpreadOf(std::move(v)).median;
+}
+double Cores(const Figures& n) { return n.at("cpu") / n.at("wall"); }
+
+// The table: a row a case, size and thread count.
+void PrintTable(int32_t rounds) {
+    std::printf(
+        "\nThe game in a window against an SDL2 program drawing the same window's picture, both at 60 frames a\n"
+        "second in windows of the same size. Cores: CPU seconds a second, every thread's (medians over %d\n"
+        "interleaved round%s). Ratio: ours over the SDL program's, round by round, least / median / greatest\n"
+        "(lower is better); goal <= 1.50, met in every round, in the median one, or missed. Then a game frame's\n"
+        "passes, clears, draws, pixels, buffer maps, framebuffer binds and passes left out, and the SDL\n"
+        "program's draws and pixels.\n",
+        rounds, rounds == 1 ? "" : "s");
+    std::printf("%-12s %-8s %7s %7s %7s  %-22s %-7s %6s %6s %6s %9s %6s %6s %6s %8s %9s\n", "case", "size",
+                "threads", "ours", "SDL", "ratio min / med / max", "goal", "passes", "clears", "draws", "pixels",
+                "maps", "binds", "left", "SDL draws", "SDL pixels");
+    for (int32_t scale : {1, 2})
+        for (int32_t threads : ThreadCounts())
+            for (bool level : {false, true}) {
+                const auto game = g_runs.find(Key(GameFamily(level), scale, threads));
+                const auto sdl = g_runs.find(Key(SDLFamily(level), scale, threads));
+                if (game == g_runs.end() || sdl == g_runs.end()) continue;
+                // The ratios of the rounds that ran both.
+                std::vector<double> ours, theirs, ratios;
+                for (const Figures& n : game->second) ours.push_back(Cores(n));
+                for (const Figures& n : sdl->second) theirs.push_back(Cores(n));
+                for (const Figures& n : game->second)
+                    for (const Figures& m : sdl->second)
+                        if (m.at("round") == n.at("round")) ratios.push_back(Cores(n) / Cores(m));
+                const Spread r = SpreadOf(ratios);
+                char size[16], ratio[48];
+                std::snprintf(size, sizeof size, "%dx%d", kBaseW * scale, kBaseH * scale);
+                std::snprintf(ratio, sizeof ratio, "%.2f / %.2f / %.2f", r.min, r.median, r.max);
+                const auto& g = game->second;
+                const char* goal = r.max <= 1.5 ? "met" : r.median <= 1.5 ? "median" : "missed";
+                std::printf(
+                    "%-12s %-8s %7d %7.3f %7.3f  %-22s %-7s %6.2f %6.2f %6.1f %9.0f %6.1f %6.2f %6.2f %8.0f %9.0f\n",
+                    level ? "swamp level" : "main menu", size, threads, SpreadOf(ours).median, SpreadOf(theirs).median,
+                    ratio, goal, Median(g, "passes"), Median(g, "clears"), Median(g, "draws"), Median(g, "pixels"),
+                    Median(g, "maps"), Median(g, "binds"), Median(g, "left_out"), Median(sdl->second, "draws"),
+                    Median(sdl->second, "pixels"));
+            }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const int32_t rounds = TakeRounds(&argc, argv, 3);
     if (!windowrun::DisplayNamed()) {
         std::printf("nothing run: no display is named\n");
         return 0;
     }
-    for (int32_t scale : {1, 2}) {
-        const std::string size = std::to_string(kBaseW * scale) + "x" + std::to_string(kBaseH * scale);
-        // The menu first: the SDL program draws as much as it did.
-        using Fn = void (*)(benchmark::State&);
-        const std::pair<const char*, Fn> runs[] = {{"BM_GameMainMenu/", BM_GameMainMenu},
-                                                   {"BM_SDLMenuPicture/", BM_SDLMenuPicture},
-                                                   {"BM_GameSwampLevel/", BM_GameSwampLevel}};
-        for (auto [name, fn] : runs) {
-            benchmark::RegisterBenchmark((name + size).c_str(), fn)
-                ->Arg(scale)
-                ->Iterations(1)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
-        }
-    }
-    return RunBenchmarks(argc, argv, [](const RatioReporter& r) {
-        for (const char* size : {"480x270", "960x540"}) {
-            const std::string peer = std::string("BM_SDLMenuPicture/") + size;
-            const double sdl = r.FamilyTime(peer);
-            for (const char* game : {"BM_GameMainMenu/", "BM_GameSwampLevel/"}) {
-                const std::string name = game + std::string(size);
-                const double t = r.FamilyTime(name);
-                if (t <= 0 || sdl <= 0) continue;
-                std::printf("ratio %s%s cores / SDL's = %.3f (goal <= 1.50%s); frame: %s; SDL's: %s\n", game + 3,
-                            size, t / sdl, t / sdl <= 1.5 ? "" : ", missed", FrameLine(name).c_str(),
-                            FrameLine(peer).c_str());
-            }
-        }
-    });
+    // Round by round, each game case and then the SDL program drawing its picture.
+    const auto add = [](const std::string& name, auto run) {
+        benchmark::RegisterBenchmark(name.c_str(), run)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    };
+    for (int32_t round = 1; round <= rounds; ++round)
+        for (int32_t scale : {1, 2})
+            for (int32_t threads : ThreadCounts())
+                for (bool level : {false, true}) {
+                    const std::string suffix = "/round:" + std::to_string(round);
+                    add("BM_" + Key(GameFamily(level), scale, threads) + suffix,
+                        [=](benchmark::State& s) { BM_Game(s, level, scale, threads, round); });
+                    add("BM_" + Key(SDLFamily(level), scale, threads) + suffix,
+                        [=](benchmark::State& s) { BM_SDLPicture(s, level, scale, threads, round); });
+                }
+    return RunBenchmarks(argc, argv, [rounds](const RatioReporter&) { PrintTable(rounds); });
 }

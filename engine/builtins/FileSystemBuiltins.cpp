@@ -26,6 +26,7 @@
 #include "engine/code/RuntimeError.h"
 #include "engine/io/FileSupport.h"
 #include "engine/io/LoadSavePaths.h"
+#include "engine/io/SaveAreaWalk.h"
 #include "engine/io/CsvReader.h"
 #include "engine/io/TextAndNumberHelpers.h"
 #include "engine/platform/MemoryManager.h"
@@ -98,7 +99,7 @@ long long ReadCopyBlock(void* context, void* data, size_t size) {
 // Opens a plain file for reading; a folder does not count as one.
 int OpenPlainFile(const char* path) {
     if (!path || !*path) return -1;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = SaveArea_Open(path, O_RDONLY);
     if (fd < 0) return -1;
     struct stat st;
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -257,7 +258,9 @@ void F_FileExistsNoLink(ScriptValue& result, CInstance*, CInstance*, int argc, S
 
 void F_FileDelete(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
     const char* name = TextArg(argc, args, 0);
-    result.SetReal(name && LoadSave_SaveFileExists(name) && LoadSave_DeleteSaveFile(name) ? 1.0 : 0.0);
+    // Only what stands in the save area goes (a link there itself, never what
+    // it points at); a name found only in the bundle gives 0.
+    result.SetReal(name && LoadSave_DeleteSaveFile(name) ? 1.0 : 0.0);
 }
 
 void F_FileRename(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
@@ -270,7 +273,7 @@ void F_FileRename(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptV
     LoadSave_ResolveSavePath(newPath, sizeof newPath, to);
     if (!oldPath[0] || !newPath[0]) return;
     // Never over an existing file: that one would be lost.
-    if (::renameat2(AT_FDCWD, oldPath, AT_FDCWD, newPath, RENAME_NOREPLACE) == 0) result.SetReal(1.0);
+    if (SaveArea_Rename(oldPath, newPath, RENAME_NOREPLACE)) result.SetReal(1.0);
 }
 
 void F_FileCopy(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {

@@ -14,6 +14,7 @@
 #include "engine/code/ScriptValue.h"
 #include "engine/io/FileSupport.h"
 #include "engine/io/LoadSavePaths.h"
+#include "engine/io/SaveAreaWalk.h"
 #include "engine/platform/MemoryManager.h"
 
 namespace {
@@ -164,6 +165,8 @@ void OpenTextForSaving(ScriptValue& result, ScriptValue* args, const char* mode)
         Console_Debug()->Output(kFailedToOpen, name);
         return;
     }
+    // Folders that cannot be made (a file or a link in the way) fail the
+    // write at close, which says so; the id is the game's either way.
     File_CreatePathDirectories(path);
     LoadSaveFile* handle = LoadSave_FOpen(name, mode);
     if (!handle) {
@@ -443,7 +446,7 @@ void LegacyPut(const char* text) {
 
 void OpenLegacyForWriting(const char* name, const char* mode, const char* error) {
     CloseLegacy();
-    FILE* stream = std::fopen(name, mode);
+    FILE* stream = SaveArea_FOpen(name, mode);
     if (!stream) {
         ReportError(error);
         return;
@@ -463,7 +466,7 @@ void F_FileOpenRead(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args
     const char* name = Arg_GetString(args, 0);
     CloseLegacy();
     if (!File_Exists(name)) return;  // nothing open, nothing said
-    FILE* stream = std::fopen(name, "r");
+    FILE* stream = SaveArea_FOpen(name, "r");
     if (!stream) return;
     g_legacy.name = String_Duplicate(name);
     g_legacy.stream = stream;

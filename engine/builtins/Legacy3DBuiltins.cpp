@@ -20,6 +20,7 @@
 #include "engine/graphics/ViewBounds.h"
 #include "engine/io/FileSupport.h"
 #include "engine/io/LoadSavePaths.h"
+#include "engine/io/SaveAreaWalk.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/sprite/Sprite.h"
@@ -315,7 +316,7 @@ void F_D3dModelSave(NO_RESULT) {
     LoadSave_ResolveSavePath(path, sizeof path, name);
     if (path[0] == 0) return;
     File_CreatePathDirectories(path);
-    FILE* file = std::fopen(path, "w");
+    FILE* file = SaveArea_FOpen(path, "w");
     if (!file) return;
     model->WriteText(true, WriteFileLine, file);
     std::fclose(file);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "engine/code/ScriptValue.h"
+#include "engine/io/SaveAreaWalk.h"
 #include "engine/platform/MemoryManager.h"
 
 namespace {
@@ -44,12 +45,12 @@ char* JoinPath(const char* folder, const char* name) {
 
 bool IsRegularFile(const char* path) {
     struct stat st{};
-    return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+    return SaveArea_Stat(path, &st) && S_ISREG(st.st_mode);
 }
 
 // Reads the whole file; the line counts of the reader are 32-bit, so larger files are refused.
 char* ReadWholeFile(const char* path, size_t* size) {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = SaveArea_Open(path, O_RDONLY);
     if (fd < 0) return nullptr;
     struct stat st{};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 || st.st_size >= INT32_MAX) {

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/io/SaveAreaWalk.h"
+
 namespace {
 
 // '*' and '?' matching over the whole name; `maskEnd` bounds the mask.
@@ -35,10 +37,15 @@ bool Match(const char* mask, const char* maskEnd, const char* name) {
 
 bool HasWildcard(const char* mask) { return std::strpbrk(mask, "*?") != nullptr; }
 
-// The entry's bits; -1 when it is gone.
-int32_t EntryBits(int folder, const char* name) {
+// The entry's bits; -1 when it is gone. In the save area a link is passed
+// over: nothing may be learnt through it of what lies behind.
+int32_t EntryBits(int folder, const char* name, bool inSaveArea) {
     struct stat st;
-    if (::fstatat(folder, name, &st, 0) != 0 && ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+    if (inSaveArea) {
+        if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode)) return -1;
+    } else if (::fstatat(folder, name, &st, 0) != 0 && ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return -1;
+    }
     int32_t bits = 0;
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) bits |= kFileAttrReadOnly;
     if (name[0] == '.') bits |= kFileAttrHidden;
@@ -65,10 +72,11 @@ void Search(const char* pattern, Visit visit) {
         std::memcpy(folderPath, pattern, n);
         folderPath[n] = '\0';
     }
-    const int folder = ::open(folderPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = SaveArea_OpenFolder(folderPath);
     if (folder < 0) return;
+    const bool inSaveArea = SaveArea_Holds(folderPath, true);
     if (!HasWildcard(mask)) {
-        const int32_t bits = EntryBits(folder, mask);
+        const int32_t bits = EntryBits(folder, mask, inSaveArea);
         if (bits >= 0) visit(mask, bits);
         ::close(folder);
         return;
@@ -86,7 +94,7 @@ void Search(const char* pattern, Visit visit) {
         const char* name = e->d_name;
         if (!Match(mask, mask + maskLength, name) && !(dotStar && Match(mask, mask + maskLength - 2, name)))
             continue;
-        const int32_t bits = EntryBits(folder, name);
+        const int32_t bits = EntryBits(folder, name, inSaveArea);
         if (bits >= 0 && !visit(name, bits)) break;
     }
     ::closedir(dir);

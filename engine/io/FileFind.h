@@ -48,9 +48,12 @@ bool FileFind_PassesFilter(int32_t entryBits, int32_t request);
 // The wildcard search of each pattern (a folder path whose last part is the
 // mask; null or empty patterns are skipped): the save-area pattern first,
 // then the bundle's, adding every matching entry that passes the filter, so a
-// name found in both places is listed once. Returns the number of names added.
+// name found in both places is listed once. In the save area no link is gone
+// through to the folder and none is listed (SaveAreaWalk.h). Returns the
+// number of names added.
 int32_t FileFind_Collect(FileFindList* list, const char* savePattern, const char* bundlePattern, int32_t attributes);
 
 // The bits of the first entry a wildcard search of the path finds (masked
-// with kFileAttrMask), 0 when it finds none. A link counts as what it points at.
+// with kFileAttrMask), 0 when it finds none. A link counts as what it points
+// at, but in the save area it is not found.
 int32_t File_GetAttributes(const char* path);

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "engine/code/Utf8.h"
+#include "engine/io/SaveAreaWalk.h"
 #include "engine/platform/MemoryManager.h"
 
 namespace {
@@ -61,19 +62,24 @@ bool EmptyFolder(int fd) {
 
 bool File_Exists(const char* name) {
     struct stat st;
-    if (!name || ::stat(name, &st) != 0) return false;
+    if (!name || !SaveArea_Stat(name, &st)) return false;
     return !S_ISDIR(st.st_mode) && !S_ISCHR(st.st_mode) && !S_ISBLK(st.st_mode);
 }
 
 bool File_DirectoryExists(const char* name) {
     struct stat st;
-    return name && ::stat(name, &st) == 0 && S_ISDIR(st.st_mode);
+    return name && SaveArea_Stat(name, &st) && S_ISDIR(st.st_mode);
 }
 
-bool File_CreateDirectory(const char* name) { return name && ::mkdir(name, 0755) == 0; }
+bool File_CreateDirectory(const char* name) {
+    SavePlace place(name);
+    return place.Reached() && ::mkdirat(place.Folder(), place.Leaf(), 0755) == 0;
+}
 
 bool File_CreateDirectoryTree(const char* name) {
     if (!name || !*name) return false;
+    // In the save area every folder below the root is walked, never through a link.
+    if (SaveArea_Holds(name, true)) return SaveArea_MakeFolders(name);
     char* folder = Copy(name, std::strlen(name));
     File_StripTrailingSeparator(folder);
     struct stat st;
@@ -106,9 +112,14 @@ bool File_CreatePathDirectories(const char* path) {
 
 bool File_DeleteDirectoryTree(const char* name) {
     if (!name || !*name) return false;
-    const int fd = ::open(name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    return EmptyFolder(fd) && ::rmdir(name) == 0;
+    SavePlace place(name);
+    if (!place.Reached()) return false;
+    const int fd = ::openat(place.Folder(), place.Leaf(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        place.SayIfLink();
+        return false;
+    }
+    return EmptyFolder(fd) && ::unlinkat(place.Folder(), place.Leaf(), AT_REMOVEDIR) == 0;
 }
 
 void File_StripTrailingSeparator(char* name) {

@@ -2,6 +2,9 @@
 // folders made and removed without following symbolic links, and the parts of
 // a name. Names are UTF-8; '/' and '\' both count as separators when a name
 // is split. New texts are memory-manager blocks the caller frees with MM_FREE.
+// Below the save area's root no link is followed by any of them, the last
+// part of a name included (SaveAreaWalk.h); elsewhere links count as what
+// they point at unless said otherwise.
 #pragma once
 
 // True when the name exists and is neither a folder nor a device.
@@ -11,8 +14,10 @@ bool File_DirectoryExists(const char* name);
 // Makes one folder; true on success.
 bool File_CreateDirectory(const char* name);
 // Makes a folder and its missing parents. A symbolic link on the way counts
-// as in the way, never as a folder to go through. True when the folder is
-// there at the end (the root, or a folder that already existed, included).
+// as in the way, never as a folder to go through; in the save area the
+// folders above its root are taken as the system finds them. True when the
+// folder is there at the end (the root, or a folder that already existed,
+// included).
 bool File_CreateDirectoryTree(const char* name);
 // Makes the folder a file path lies in, with its missing parents: the path
 // up to its last separator. A path without one makes nothing. True when that

@@ -14,6 +14,7 @@
 
 #include "engine/code/Console.h"
 #include "engine/io/SaveAreaFile.h"
+#include "engine/io/SaveAreaWalk.h"
 #include "engine/platform/MemoryManager.h"
 
 AllowListEntry* BundleAllowList = nullptr;
@@ -121,6 +122,8 @@ LoadSavePathSources LoadSave_SetPathSources(const LoadSavePathSources& sources) 
     return old;
 }
 
+const char* LoadSave_SaveRoot() { return Text(g_sources.saveRoot); }
+
 void LoadSave_SetParentAppWorkingDir(const char* folder) {
     MM_FREE(g_parentAppWorkingDir);
     g_parentAppWorkingDir = nullptr;
@@ -205,7 +208,7 @@ int LoadSave_ResolveReadPath(char* destination, size_t size, const char* name) {
 bool LoadSave_FileExists(const char* path) {
     if (!path || !*path) return false;
     // Non-blocking, so a named pipe does not wait for a writer.
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = SaveArea_Open(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0) return false;
     const bool folder = IsFolder(fd);
     ::close(fd);
@@ -215,7 +218,7 @@ bool LoadSave_FileExists(const char* path) {
 char* LoadSave_ReadWholeFile(const char* path, size_t* length) {
     if (length) *length = 0;
     if (!path || !*path) return nullptr;
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = SaveArea_Open(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0) return nullptr;
     struct stat st;
     // Only a plain file has a size to read up to.
@@ -266,11 +269,10 @@ namespace {
 
 bool WriteMapped(const char* path, SaveWriteSource source, void* context) {
     const std::string full = path;
-    const char* root = Text(g_sources.saveRoot);
-    // Inside the save area the root's own folders may be links (it is the
+    // Inside a save area the root's own folders may be links (it is the
     // runner's path); below it, and elsewhere below the file's folder, none may.
-    if (*root && full[0] == '/' && After(full, root) != std::string::npos)
-        return LoadSave_WriteSaveFileStream(root, path, source, context);
+    if (const size_t root = SaveArea_RootLength(path))
+        return LoadSave_WriteSaveFileStream(full.substr(0, root).c_str(), path, source, context);
     if (full[0] != '/') return LoadSave_WriteSaveFileStream("", path, source, context);
     const size_t slash = full.find_last_of('/');
     const std::string folder = slash == 0 ? std::string("/") : full.substr(0, slash);
@@ -300,5 +302,5 @@ bool LoadSave_StreamSaveFile(const char* name, SaveWriteSource source, void* con
 bool LoadSave_DeleteSaveFile(const char* name) {
     char path[kWholeFilePath];
     LoadSave_ResolveSavePath(path, sizeof path, name);
-    return path[0] && ::unlink(path) == 0;
+    return path[0] && SaveArea_Unlink(path);
 }

@@ -20,6 +20,8 @@ struct LoadSavePathSources {
 };
 // Installs the sources; returns the ones replaced.
 LoadSavePathSources LoadSave_SetPathSources(const LoadSavePathSources& sources);
+// The save-area root the sources give now; "" when none.
+const char* LoadSave_SaveRoot();
 
 // Files and folders outside the areas the game was given leave to read
 // (BundleAllowList) or write (SaveAllowList).
@@ -68,6 +70,7 @@ bool LoadSave_StreamSaveFile(const char* name, SaveWriteSource source, void* con
 // points at; never a folder). True when it was removed.
 bool LoadSave_DeleteSaveFile(const char* name);
 
-// The same on full paths, no mapping.
+// The same on full paths, no mapping. Below the save area's root no
+// symbolic link is followed, the file's own name included (SaveAreaWalk.h).
 char* LoadSave_ReadWholeFile(const char* path, size_t* length);
 bool LoadSave_FileExists(const char* path);

@@ -9,28 +9,10 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <vector>
+
+#include "engine/io/SaveAreaWalk.h"
 
 namespace {
-
-// Makes the save area's folder with its parents (the save area itself is the
-// runner's own path, so links in it are followed).
-void MakeFolders(const std::string& folder) {
-    for (size_t at = folder.find('/', 1); at != std::string::npos; at = folder.find('/', at + 1))
-        ::mkdir(folder.substr(0, at).c_str(), 0755);
-    ::mkdir(folder.c_str(), 0755);
-}
-
-// Opens the folder `name` in `parent`, making it when missing, never through
-// a symbolic link. -1 on failure.
-int OpenSubFolder(int parent, const char* name) {
-    int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-        if (::mkdirat(parent, name, 0755) != 0 && errno != EEXIST) return -1;
-        fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    }
-    return fd;
-}
 
 bool WriteAll(int fd, const unsigned char* data, size_t size) {
     while (size > 0) {
@@ -121,47 +103,27 @@ bool LoadSave_WriteSaveFile(const char* saveArea, const char* path, const void* 
 bool LoadSave_WriteSaveFileStream(const char* saveArea, const char* path, SaveWriteSource source, void* context) {
     if (!path || !source) return false;
     std::string relative = path;
-    int base = -1;
+    std::string base;
     if (saveArea && *saveArea) {
-        std::string area = saveArea;
-        while (area.size() > 1 && area.back() == '/') area.pop_back();
+        base = saveArea;
+        while (base.size() > 1 && base.back() == '/') base.pop_back();
         // A path given with the save area's own folder in front is inside it already.
-        if (relative.compare(0, area.size(), area) == 0 &&
-            (relative.size() == area.size() || relative[area.size()] == '/'))
-            relative.erase(0, area.size());
-        MakeFolders(area);
-        base = ::open(area.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (relative.compare(0, base.size(), base) == 0 &&
+            (relative.size() == base.size() || relative[base.size()] == '/'))
+            relative.erase(0, base.size());
     } else {
-        base = ::open(!relative.empty() && relative[0] == '/' ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        base = !relative.empty() && relative[0] == '/' ? "/" : ".";
     }
-    if (base < 0) return false;
-
-    // Every step below the base is checked; none may climb out of it.
-    std::vector<std::string> parts;
-    for (size_t at = 0; at <= relative.size();) {
-        size_t end = relative.find('/', at);
-        if (end == std::string::npos) end = relative.size();
-        std::string part = relative.substr(at, end - at);
-        at = end + 1;
-        if (part.empty() || part == ".") continue;
-        if (part == "..") {
-            ::close(base);
-            return false;
-        }
-        parts.push_back(std::move(part));
-    }
-    if (parts.empty()) {
-        ::close(base);
-        return false;
-    }
-    int folder = base;
-    for (size_t i = 0; i + 1 < parts.size(); ++i) {
-        const int next = OpenSubFolder(folder, parts[i].c_str());
-        ::close(folder);
-        if (next < 0) return false;
-        folder = next;
-    }
-    const bool ok = WriteNewFile(folder, parts.back().c_str(), source, context);
+    // "." steps stay where they are; every other step below the base is
+    // checked, none may climb out of it, and the missing folders (the save
+    // area's own included) are made on the way.
+    for (size_t at = 0; (at = relative.find("/./", at)) != std::string::npos;) relative.erase(at, 2);
+    if (relative.compare(0, 2, "./") == 0) relative.erase(0, 2);
+    if (relative.size() >= 2 && relative.compare(relative.size() - 2, 2, "/.") == 0) relative.resize(relative.size() - 2);
+    char leaf[kSaveWalkPartMax];
+    const int folder = SaveWalk_OpenParent(base.c_str(), relative.c_str(), true, leaf);
+    if (folder < 0) return false;
+    const bool ok = WriteNewFile(folder, leaf, source, context);
     ::close(folder);
     return ok;
 }

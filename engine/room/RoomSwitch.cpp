@@ -1,7 +1,9 @@
 // Room switching, the room and game commands, and the room working copies.
 #include "engine/room/RoomSwitch.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <cctype>
@@ -14,6 +16,7 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/io/SaveAreaFile.h"
+#include "engine/io/SaveAreaWalk.h"
 #include "engine/object/InstanceCaches.h"
 #include "engine/object/ObjectInstances.h"
 #include "engine/platform/MemoryManager.h"
@@ -288,7 +291,12 @@ int64_t Command_Unzip(const char* archivePath, const char* targetFolder, int32_t
     if (!archivePath) archivePath = "";
     if (!targetFolder) targetFolder = "";
     int error = 0;
-    zip_t* archive = *archivePath ? zip_open(archivePath, ZIP_RDONLY, &error) : nullptr;
+    // Opened as the other readers open the save area's files: never through a link there.
+    zip_t* archive = nullptr;
+    if (*archivePath) {
+        const int fd = SaveArea_Open(archivePath, O_RDONLY);
+        if (fd >= 0 && !(archive = zip_fdopen(fd, 0, &error))) ::close(fd);
+    }
     if (!archive) {
         Console_Debug()->Output("Unable to open %s for decompression\n", archivePath);
         return 0;

@@ -14,15 +14,47 @@
 
 namespace {
 
+// One play's record, streamed from its path. The stream's worker reads it
+// for as long as it holds it, which may outlast a stop that timed out: a
+// later play makes a record of its own, and an earlier one is freed only once
+// the worker has let it go.
+struct MusicTrack {
+    CSoundAsset sound;
+    char path[1024] = {};
+    MusicTrack* next = nullptr;      // on the list of records let go of
+};
+
 struct MusicPlayer {
     int32_t alias = 0;               // 0: no music open
     int32_t source = 0;
     SOggStreamThread* stream = nullptr;
-    CSoundAsset sound;               // the open file, streamed from its path
-    char path[1024] = {};
+    MusicTrack* track = nullptr;     // the last play handed to the stream
+    MusicTrack* retired = nullptr;   // earlier plays the worker may still read
 };
 
 MusicPlayer g_music;
+
+// The last play's record joins the ones let go of.
+void RetireTrack() {
+    if (!g_music.track) return;
+    g_music.track->next = g_music.retired;
+    g_music.retired = g_music.track;
+    g_music.track = nullptr;
+}
+
+// Frees the earlier plays' records that the worker no longer holds (all of
+// them once the stream is gone).
+void FreeRetiredTracks() {
+    for (MusicTrack** at = &g_music.retired; *at;) {
+        MusicTrack* track = *at;
+        if (g_music.stream && COggAudio_SoloHolds(g_music.stream, &track->sound)) {
+            at = &track->next;
+            continue;
+        }
+        *at = track->next;
+        delete track;
+    }
+}
 
 // The full path of a music name inside the game's bundle; false (an empty
 // path) when refused.
@@ -64,7 +96,8 @@ int32_t SourceState() {
 }
 
 // Stops a music the stream still holds. The worker takes the stop within a
-// pass; the sound record is reused by the next play, so wait until it has.
+// pass: wait for it (for a while), so that a play refused next leaves
+// nothing sounding.
 void StopStream() {
     if (!COggAudio_SoloActive(g_music.stream)) return;
     COggAudio_SoloStop(g_music.stream);
@@ -76,12 +109,17 @@ void StopStream() {
 
 void MP3_Init() {}
 
-void MP3_Tick() { COggAudio_SoloFlushErrors(g_music.stream); }
+void MP3_Tick() {
+    COggAudio_SoloFlushErrors(g_music.stream);
+    FreeRetiredTracks();
+}
 
 void MP3_Quit() {
     MP3_Stop();
     COggAudio_DestroySoloStream(g_music.stream);
     g_music.stream = nullptr;
+    RetireTrack();
+    FreeRetiredTracks();
     if (g_music.source != 0) alDeleteSources(1, &g_music.source);
     g_music.source = 0;
     g_music.alias = 0;
@@ -101,12 +139,16 @@ void MP3_Play(const char* path, bool loop) {
         DebugConsole_Output("error playing file for %s - %s\n", full, "the music stream could not be started");
         return;
     }
-    std::memcpy(g_music.path, full, sizeof g_music.path);
-    g_music.sound = CSoundAsset{};
-    g_music.sound.name = "music";
-    g_music.sound.streamFromFile = 1;
-    g_music.sound.resolvedPath = g_music.path;
-    COggAudio_SoloPlay(g_music.stream, &g_music.sound, loop);
+    // The record the stream had stays as it is for as long as its worker reads it.
+    auto* track = new MusicTrack();
+    std::memcpy(track->path, full, sizeof track->path);
+    track->sound.name = "music";
+    track->sound.streamFromFile = 1;
+    track->sound.resolvedPath = track->path;
+    RetireTrack();
+    g_music.track = track;
+    COggAudio_SoloPlay(g_music.stream, &track->sound, loop);
+    FreeRetiredTracks();
     MP3_SetVolume(SoundHardware_MusicVolume());
 }
 

@@ -15,7 +15,8 @@ void MP3_Quit();
 // Opens the file (a path beginning with '/' or '\' as it is, else in the
 // game folder; either way only inside the game's bundle) under the next
 // number and plays it, looping when asked, at the layer's music volume. A
-// music still playing is replaced. A file that does not open or holds no
+// music still playing is replaced. A file that does not open, is no regular
+// file (refused at once: a pipe would keep the open waiting) or holds no
 // MPEG audio prints "error opening mp3 file %s - %s\n" and plays nothing.
 void MP3_Play(const char* path, bool loop);
 // Nothing while no music is open; else the gain is the volume in whole

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "engine/io/LoadSavePaths.h"
+#include "engine/io/SaveAreaWalk.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/platform/Mutex.h"
@@ -41,7 +42,11 @@ const ov_callbacks kMemoryCallbacks = {OggMem_Read, SeekAdapter, OggMem_Close, O
 
 constexpr int32_t kSleepMilliseconds = 16;
 
+std::atomic<OggPassHook> g_passHook{nullptr};
+
 }  // namespace
+
+void COggAudio_SetPassHook(OggPassHook hook) { g_passHook.store(hook, std::memory_order_release); }
 
 // ---------------------------------------------------------------------------
 // Worker errors: formatted here, printed by the main thread's tick.
@@ -83,7 +88,8 @@ void SOggStreamThread_ReportError(SOggStreamThread* worker, const char* format, 
 
 bool OggFile_Open(const char* path, SOggChannel* channel, SOggStreamThread* worker) {
     if (!path || !channel) return false;
-    FILE* file = std::fopen(path, "rb");
+    // The stream thread reports a refused file in its own words.
+    FILE* file = SaveArea_FOpen(path, "rb", worker != nullptr);
     if (!file) {
         SOggStreamThread_ReportError(worker, "Could not open Ogg file %s\n", path);
         return false;
@@ -134,6 +140,7 @@ void SOggChannel_Stop(SOggChannel* channel) {
     else
         ov_clear(&channel->vf);
     channel->decoderState = kOggClosed;
+    channel->failed = false;
     channel->info = nullptr;
     channel->blocks.store(0, std::memory_order_relaxed);
 }
@@ -165,6 +172,8 @@ const char* SoundPath(const SOggChannel* channel) {
 // Decodes up to one block into the current half and hands it to `buffer`;
 // the bytes decoded.
 int32_t SOggChannel_FillBuffer(SOggStreamThread* worker, SOggChannel* channel, int32_t buffer, bool loop) {
+    // A read error ended the stream with the block that met it.
+    if (channel->failed) return 0;
     char* half = channel->scratch + (channel->half ? kOggBlockBytes : 0);
     OggDecodeErrors errors;
     const int32_t got = OggChannel_DecodeBlock(channel, half, loop, &errors);
@@ -175,10 +184,8 @@ int32_t SOggChannel_FillBuffer(SOggStreamThread* worker, SOggChannel* channel, i
         if (errors.seek != 0) SOggStreamThread_ReportError(worker, "ov_raw_seek error %d\n", errors.seek);
         if (errors.read != 0) SOggStreamThread_ReportError(worker, "ov_read error: %d\n", errors.read);
     }
-    if (errors.read != 0) {
-        channel->half ^= 1;
-        return 0;
-    }
+    // What decoded before a read error still plays; nothing is read after it.
+    if (errors.read != 0) channel->failed = true;
     if (got > 0) {
         const int32_t channels = channel->mpegAudio ? channel->mpeg.channels : channel->info->channels;
         const int32_t rate = channel->mpegAudio ? channel->mpeg.rate : static_cast<int32_t>(channel->info->rate);
@@ -223,7 +230,7 @@ int32_t DecodeMpegBlock(SOggChannel* channel, char* dest, bool loop, OggDecodeEr
         }
         if (n < 0) {
             errors->read = -1;
-            return 0;
+            break;
         }
         rewoundEmpty = false;
         got += n;
@@ -254,7 +261,7 @@ int32_t OggChannel_DecodeBlock(SOggChannel* channel, char* dest, bool loop, OggD
         }
         if (n < 0) {
             errors->read = static_cast<int>(n);
-            return 0;
+            break;
         }
         rewoundEmpty = false;
         got += static_cast<int32_t>(n);
@@ -367,6 +374,8 @@ void SOggChannel_Seek(SOggStreamThread* worker, SOggChannel* channel, int32_t mi
     alSourceStop(channel->source);
     OggSource_UnqueueAll(channel->source);
     channel->blocks.store(0, std::memory_order_relaxed);
+    // From the new place the decoder may read on.
+    channel->failed = false;
     SeekTo(channel, milliseconds);
     const bool loop = channel->decoderState == kOggOpenLooping;
     if (!SOggChannel_Prime(worker, channel, loop)) return;
@@ -403,6 +412,8 @@ uint32_t SOggStreamThread_Main(Thread* thread) {
                 SOggChannel* c = &worker->channels[i];
                 const uint32_t command = static_cast<uint32_t>(worker->snapshot[i]);
                 if (command == 0 && c->decoderState == kOggClosed) continue;
+                if (c->sound)
+                    if (const OggPassHook hook = g_passHook.load(std::memory_order_acquire)) hook(c->sound);
                 const bool play = (command & kOggCommandPlay) != 0;
                 if (play || command == kOggCommandStop) {
                     SOggChannel_Stop(c);
@@ -582,6 +593,15 @@ bool COggAudio_SoloActive(SOggStreamThread* stream) {
     if (!stream || !stream->channels) return false;
     MutexLock lock(stream->lock);
     return stream->channels[0].active;
+}
+
+bool COggAudio_SoloHolds(SOggStreamThread* stream, const CSoundAsset* sound) {
+    if (!stream || !stream->channels || !sound) return false;
+    MutexLock lock(stream->lock);
+    // The worker takes `requested` into `sound` under this lock at the start
+    // of a pass and reads only `sound` after it.
+    const SOggChannel& c = stream->channels[0];
+    return c.sound == sound || c.requested == sound;
 }
 
 uint64_t COggAudio_SoloPasses(SOggStreamThread* stream) {

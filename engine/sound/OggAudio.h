@@ -92,6 +92,13 @@ uint64_t COggAudio_SoloPasses(SOggStreamThread* stream);
 void COggAudio_SoloFlushErrors(SOggStreamThread* stream);
 // Stops the thread (waiting for it) and frees the stream; the source stays.
 void COggAudio_DestroySoloStream(SOggStreamThread* stream);
+// True while the stream's channel holds the sound record or has been asked
+// to play it: its worker may still read it.
+bool COggAudio_SoloHolds(SOggStreamThread* stream, const CSoundAsset* sound);
+// For tests: called on a worker's thread in each pass, for each channel
+// holding a sound that it is about to serve, with that sound's record.
+using OggPassHook = void (*)(const CSoundAsset* sound);
+void COggAudio_SetPassHook(OggPassHook hook);
 // Stops and frees every worker (and sync group).
 void COggAudio_Shutdown();
 // Once per frame from the audio tick: prints worker errors, releases voices

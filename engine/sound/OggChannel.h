@@ -33,6 +33,7 @@ struct SOggChannel {
     CSoundAsset* sound = nullptr;            // the sound being played (worker side)
     SOggMemorySource memory;                 // the compressed bytes and the read position
     int32_t decoderState = kOggClosed;
+    bool failed = false;                     // a read error ended the decoder: no block after it
     bool buffersMade = false;
     bool active = false;                     // under the worker lock
     uint32_t command = 0;                    // under the worker lock
@@ -82,13 +83,13 @@ bool OggChannel_OpenSound(SOggChannel* channel, CSoundAsset* sound);
 
 // What went wrong while decoding a block (0: nothing).
 struct OggDecodeErrors {
-    int read = 0;   // a negative ov_read result: the block is dropped
+    int read = 0;   // a negative ov_read result: the block ends there
     int seek = 0;   // a failed rewind: the block ends there
     const char* text = nullptr;  // MPEG audio: the decoder's text for either
 };
 // Decodes up to one block (16 KiB) into dest, a looping stream rewinding at
-// its end; the bytes decoded (0 after a read error): 16-bit frames at the
-// open stream's rate and channel count.
+// its end; the bytes decoded (after a read error, those decoded before it):
+// 16-bit frames at the open stream's rate and channel count.
 int32_t OggChannel_DecodeBlock(SOggChannel* channel, char* dest, bool loop, OggDecodeErrors* errors);
 
 // A channel's two buffers (named after the worker's errors: "SOggChannel

@@ -6,6 +6,7 @@
 
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/ScriptValue.h"
+#include "engine/io/SaveAreaWalk.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/steam/SteamCallbacks.h"
@@ -209,7 +210,7 @@ void F_SteamFileWriteFile(ScriptValue& result, CInstance*, CInstance*, int, Scri
         DebugConsole_Output("Failed to find local file %s\n", localName);
         return;
     }
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = SaveArea_FOpen(path, "rb");
     if (!f) {
         DebugConsole_Output("ERROR!!! :: Failed to open file: %s\n", path);
         return;

@@ -12,6 +12,7 @@
 
 #include "engine/io/ByteStream.h"
 #include "engine/io/LoadSavePaths.h"
+#include "engine/io/SaveAreaWalk.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/system/RunnerPaths.h"
 #include "engine/variable/VariableServices.h"
@@ -79,11 +80,11 @@ void Runner_InstallFileSource(bool on) {
 
 bool Runner_IsFile(const char* path) {
     struct stat st;
-    return path && *path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+    return path && *path && SaveArea_Stat(path, &st) && S_ISREG(st.st_mode);
 }
 
 uint8_t* Runner_ReadWholeFile(const char* path, int64_t* length) {
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = SaveArea_FOpen(path, "rb");
     if (!f) return nullptr;
     uint8_t* bytes = nullptr;
     long size = -1;
@@ -127,8 +128,10 @@ const char* Below(const char* path, const char* area) {
 // Walks to the folder that holds the file at `path` as Runner_IsFileWithoutLinks
 // describes: its descriptor (the caller closes it) and the file's own name in
 // `part`; -1 when a step is a link, missing or no folder.
-int OpenParentWithoutLinks(const char* path, char (&part)[kPathMax]) {
+int OpenParentWithoutLinks(const char* path, char (&part)[kSaveWalkPartMax]) {
     if (!path || path[0] != '/') return -1;
+    const size_t n = std::strlen(path);
+    if (path[n - 1] == '/') return -1;  // a trailing '/' names a folder
     // The area itself is the engine's own choice; only what lies below it is walked.
     const char* area = VariableServices_Runner().SavePrefix();
     const char* rest = Below(path, area);
@@ -141,36 +144,13 @@ int OpenParentWithoutLinks(const char* path, char (&part)[kPathMax]) {
         rest = path;
         area = "/";
     }
-    int current = ::open(area, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (current < 0) return -1;
-    for (const char* start = rest;;) {
-        while (*start == '/') ++start;
-        const char* end = std::strchr(start, '/');
-        const size_t n = end ? size_t(end - start) : std::strlen(start);
-        if (n == 0 || n >= sizeof part) break;  // a folder's own name, or too long a part
-        std::memcpy(part, start, n);
-        part[n] = 0;
-        if (std::strcmp(part, ".") == 0 || std::strcmp(part, "..") == 0) break;
-        const char* after = start + n;
-        while (*after == '/') ++after;
-        if (!*after) {
-            if (end) break;  // a trailing '/' names a folder
-            return current;
-        }
-        const int next = openat(current, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next < 0) break;
-        close(current);
-        current = next;
-        start = after;
-    }
-    close(current);
-    return -1;
+    return SaveWalk_OpenParent(area, rest, false, part);
 }
 
 }  // namespace
 
 bool Runner_IsFileWithoutLinks(const char* path) {
-    char part[kPathMax];
+    char part[kSaveWalkPartMax];
     const int folder = OpenParentWithoutLinks(path, part);
     if (folder < 0) return false;
     struct stat st;
@@ -181,7 +161,7 @@ bool Runner_IsFileWithoutLinks(const char* path) {
 
 uint8_t* Runner_ReadFileWithoutLinks(const char* path, int64_t* length) {
     *length = 0;
-    char part[kPathMax];
+    char part[kSaveWalkPartMax];
     const int folder = OpenParentWithoutLinks(path, part);
     if (folder < 0) return nullptr;
     // The file is opened as it is checked: a link put there in between does not open.

@@ -126,6 +126,9 @@ struct GLTexture final : DevTexture2D, GLAlloc {
     // A colour clear not carried out yet: the texture holds that colour alone.
     bool clearPending = false;
     float clearColour[4] = {};
+    // The version whose pixels the texture still holds under that clear
+    // (0: not known).
+    uint64_t clearOver = 0;
     // Depth textures: the parts of a depth-stencil clear not carried out yet.
     uint32_t depthClearFlags = 0;
     float clearDepth = 0.0f;
@@ -1001,6 +1004,7 @@ public:
         void* p = glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, b->desc.byteWidth, access);
         glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
         if (!p) return kGPU_E_FAIL;
+        ++m_counts.maps;
         m_mapped = b;
         out->data = p;
         out->rowPitch = b->desc.byteWidth;
@@ -1111,12 +1115,14 @@ public:
         if (d->info->blockBytes || s->info->blockBytes) return false;
         if (d->desc.width != s->desc.width || d->desc.height != s->desc.height) return false;
         Interrupt();
+        const uint64_t over = d->clearPending ? d->clearOver : d->version;
         d->version = NewStamp();
         DropClear(d);  // every texel is replaced
         if (s->clearPending && SameClearValues(*d->info, *s->info)) {
             // A copy of a texture that holds a clear alone is that clear.
             ReplaceWhole(d);
             SetClear(d, s->clearColour);
+            d->clearOver = over;
             return true;
         }
         if (d == m_backBuffer && m_software && !m_backWindow) {
@@ -1468,10 +1474,22 @@ public:
         SDL_GL_GetDrawableSize(m_window, &w, &h);
         GLint bw = static_cast<GLint>(m_backBuffer->desc.width), bh = static_cast<GLint>(m_backBuffer->desc.height);
         GLTexture* from = nullptr;
+        uint64_t shownClear = 0;
         if (m_backWindow) {
             // The frame was drawn into the window itself: only a clear that
-            // is all it holds is still to be carried out.
-            if (m_backBuffer->clearPending) ClearNow(m_backBuffer);
+            // is all it holds is still to be carried out, unless the window
+            // shows that clear already (the last frame was the same clear
+            // alone, and nothing was written into the window since).
+            GLTexture* b = m_backBuffer;
+            if (b->clearPending) {
+                if (m_shownClear != 0 && b->clearOver == m_shownClear && bw == w && bh == h &&
+                    std::equal(b->clearColour, b->clearColour + 4, m_shownClearColour))
+                    DropClear(b);
+                else
+                    ClearNow(b);
+                shownClear = b->version;
+                std::copy(b->clearColour, b->clearColour + 4, m_shownClearColour);
+            }
         } else if (m_backBuffer->clearPending && bw == w && bh == h) {
             // A back buffer that holds a clear alone: the window is cleared
             // and the back buffer's clear waits as before.
@@ -1501,6 +1519,7 @@ public:
             NotePass(m_backBuffer);
         }
         SDL_GL_SwapWindow(m_window);
+        m_shownClear = shownClear;
         m_lastPass = nullptr;  // the next frame's first work starts a pass
         if (!m_backWindow) m_backInWindow = from != nullptr;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
@@ -1705,10 +1724,12 @@ private:
         }
     }
     void ExecClear(GLTexture* t, const float rgba[4]) {
+        const uint64_t over = t->clearPending ? t->clearOver : t->version;
         t->version = NewStamp();
         ReplaceWhole(t);
         // Clears ignore the scissor rectangle and the write masks.
         SetClear(t, rgba);
+        t->clearOver = over;
     }
     void ExecClearDepth(GLTexture* t, uint32_t flags, float depth, uint8_t stencil) {
         t->version = NewStamp();
@@ -1781,6 +1802,7 @@ private:
         const bool fits = m_software && m_clipControl && static_cast<uint32_t>(w) == m_backBuffer->desc.width &&
                           static_cast<uint32_t>(h) == m_backBuffer->desc.height;
         if (fits == m_backWindow) return;
+        m_shownClear = 0;
         if (!fits) {
             LeaveWindow();
             return;
@@ -1798,6 +1820,7 @@ private:
     void LeaveWindow() {
         if (!m_backWindow) return;
         m_backWindow = false;
+        m_shownClear = 0;
         m_backFrom = nullptr;
         m_backInWindow = !m_backBuffer->clearPending;
         if (m_toWindow) {
@@ -2587,6 +2610,7 @@ private:
     void SetClear(GLTexture* t, const float rgba[4]) {
         if (!t->clearPending) ++m_pendingClears;
         t->clearPending = true;
+        t->clearOver = 0;
         for (int i = 0; i < 4; ++i) t->clearColour[i] = rgba[i];
     }
     void DropClear(GLTexture* t) {
@@ -3062,6 +3086,12 @@ private:
     // and the draws go into the window's framebuffer rather than m_drawFbo.
     bool m_backWindow = false;
     bool m_toWindow = false;
+    // On software rasterizers the window's buffer keeps the presented frame:
+    // after a present of a frame that was a clear alone into the window, the
+    // back buffer's version then and the clear's colour (0: the window shows
+    // no such clear), so that the next frame's same clear alone is left out.
+    uint64_t m_shownClear = 0;
+    float m_shownClearColour[4] = {};
     // The targets as last carried out, and the viewport and scissor in
     // Direct3D's rows (placed again when the framebuffer turns over).
     GLTexture* m_target[kMaxTargets] = {};

@@ -35,6 +35,10 @@
 //   texture that holds a clear alone is that clear, and a back buffer that
 //   holds one is presented by clearing the window. A depth-stencil clear
 //   waits for the next draw that tests against the texture, or a copy.
+// - On software rasterizers a frame drawn into the window that is a clear
+//   alone, the same clear as the frame presented last with nothing written
+//   into the window since, is presented without clearing: the window's
+//   buffer holds that picture still.
 // - Blend, depth-stencil and rasterizer state objects are descriptions,
 //   applied to the context at the next draw.
 // - On software rasterizers a pass into one colour target that clears it
@@ -104,8 +108,8 @@ void GLGPUDevice_UseSoftwarePaths(bool on);
 // target with nothing done in it is none, and a present ends one), the
 // clears and draws it handed to GL with the vertices of the draws (and of
 // those into the back buffer), the pixels its clears and copies wrote (the
-// present's copy into the window too), and the fragments its draws wrote
-// while they were counted.
+// present's copy into the window too), the fragments its draws wrote while
+// they were counted, and the buffers it mapped.
 struct GLDeviceCounts {
     int64_t passesLeftOut = 0;
     int64_t targetChanges = 0;
@@ -117,6 +121,7 @@ struct GLDeviceCounts {
     int64_t clearPixels = 0;
     int64_t copyPixels = 0;
     int64_t fragments = 0;
+    int64_t maps = 0;
 };
 // False for a device that is not a GL device.
 bool GLGPUDevice_ReadCounts(IGPUDevice* device, GLDeviceCounts* out);

@@ -1,9 +1,7 @@
-// The dialog forms: SDL message boxes and a small FreeType-drawn form window.
+// The dialog forms: message boxes and a small FreeType-drawn form window.
 #include "host/gl/SDLDialogForms.h"
 
 #include <SDL.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +11,7 @@
 #include "engine/code/Utf8Cut.h"
 #include "host/gl/SDLErrorDialog.h"
 #include "host/gl/SDLFileDialog.h"
+#include "host/gl/SDLFormWindow.h"
 #include "host/gl/SDLRunnerWindow.h"
 
 // ---------------------------------------------------------------------------
@@ -95,124 +94,38 @@ DialogFormEdits::State DialogFormEdits::HandleEvent(const SDL_Event& event) {
 namespace {
 
 constexpr int kWidth = 440;
-constexpr int kPad = 12;
-constexpr int kFontPixels = 14;
-constexpr int kTextLine = 20;
 constexpr int kEditHeight = 26;
-constexpr int kButtonWidth = 84;
-constexpr int kButtonHeight = 28;
 
-// One FreeType face for the time of a form.
-class FormFont {
-public:
-    FormFont() {
-        if (FT_Init_FreeType(&m_library) != 0) {
-            m_library = nullptr;
-            return;
-        }
-        if (FT_New_Face(m_library, SDLDialogForms_FontPath(), 0, &m_face) != 0 ||
-            FT_Set_Pixel_Sizes(m_face, 0, kFontPixels) != 0) {
-            if (m_face) FT_Done_Face(m_face);
-            m_face = nullptr;
-        }
-    }
-    ~FormFont() {
-        if (m_face) FT_Done_Face(m_face);
-        if (m_library) FT_Done_FreeType(m_library);
-    }
-    FormFont(const FormFont&) = delete;
-    FormFont& operator=(const FormFont&) = delete;
-    bool Ok() const { return m_face != nullptr; }
-
-    // The pixels the text's pen advances over.
-    int Width(const std::string& text) {
-        int width = 0;
-        for (const char* p = text.c_str(); *p;) {
-            const uint32_t c = UTF8_DecodeChar(p);
-            if (FT_Load_Char(m_face, c, FT_LOAD_DEFAULT) == 0) width += int(m_face->glyph->advance.x >> 6);
-        }
-        return width;
-    }
-
-    // Draws the text with its baseline kFontPixels below y; returns the pen's end.
-    int Draw(SDL_Surface* canvas, int x, int y, const std::string& text, uint32_t rgb, int right) {
-        const char* p = text.c_str();
-        while (*p) {
-            const uint32_t c = UTF8_DecodeChar(p);
-            if (FT_Load_Char(m_face, c, FT_LOAD_RENDER) != 0) continue;
-            const FT_GlyphSlot g = m_face->glyph;
-            if (x + int(g->advance.x >> 6) > right) break;
-            Blend(canvas, x + g->bitmap_left, y + kFontPixels - g->bitmap_top, g->bitmap, rgb);
-            x += int(g->advance.x >> 6);
-        }
-        return x;
-    }
-
-private:
-    static void Blend(SDL_Surface* canvas, int x0, int y0, const FT_Bitmap& bitmap, uint32_t rgb) {
-        uint32_t* pixels = static_cast<uint32_t*>(canvas->pixels);
-        const int pitch = canvas->pitch / 4;
-        for (unsigned row = 0; row < bitmap.rows; ++row) {
-            const int y = y0 + int(row);
-            if (y < 0 || y >= canvas->h) continue;
-            for (unsigned col = 0; col < bitmap.width; ++col) {
-                const int x = x0 + int(col);
-                if (x < 0 || x >= canvas->w) continue;
-                const uint32_t a = bitmap.buffer[row * unsigned(bitmap.pitch) + col];
-                if (a == 0) continue;
-                uint32_t& d = pixels[y * pitch + x];
-                uint32_t out = 0xFF000000u;
-                for (int shift = 0; shift < 24; shift += 8) {
-                    const uint32_t s = (rgb >> shift) & 0xFF, b = (d >> shift) & 0xFF;
-                    out |= ((s * a + b * (255 - a)) / 255) << shift;
-                }
-                d = out;
-            }
-        }
-    }
-
-    FT_Library m_library = nullptr;
-    FT_Face m_face = nullptr;
+// The prompt's lines in view: all of them, unless the form would not fit
+// the screen, when the prompt scrolls (the wheel, Page Up and Page Down).
+struct PromptView {
+    int rows = 0;  // lines shown
+    int top = 0;   // first line shown
+    int total = 0;
+    void Scroll(int lines) { top = std::clamp(top + lines, 0, std::max(0, total - rows)); }
 };
 
-void Fill(SDL_Surface* canvas, const DialogFormEdits::Rect& r, uint32_t rgb) {
-    SDL_Rect rect{r.x, r.y, r.w, r.h};
-    SDL_FillRect(canvas, &rect, 0xFF000000u | rgb);
-}
-
-void Frame(SDL_Surface* canvas, const DialogFormEdits::Rect& r, uint32_t rgb) {
-    Fill(canvas, {r.x, r.y, r.w, 1}, rgb);
-    Fill(canvas, {r.x, r.y + r.h - 1, r.w, 1}, rgb);
-    Fill(canvas, {r.x, r.y, 1, r.h}, rgb);
-    Fill(canvas, {r.x + r.w - 1, r.y, 1, r.h}, rgb);
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t at = 0;
-    for (;;) {
-        const size_t end = text.find('\n', at);
-        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        if (end == std::string::npos) break;
-        at = end + 1;
-    }
-    return lines;
-}
-
-// The form's layout: each label's lines, its edit below; the buttons last.
-int Layout(const std::vector<std::vector<std::string>>& labels, DialogFormEdits* edits) {
-    int y = kPad;
+// The form's layout within `maxHeight`: each label's lines, its edit below;
+// the buttons last. The first label (the prompt) gives up lines, in view,
+// until the form fits. Returns the form's height.
+int Layout(const std::vector<std::vector<std::string>>& labels, int maxHeight, DialogFormEdits* edits,
+           PromptView* prompt) {
+    int fixed = kFormPad + kFormButtonHeight + kFormPad;
+    for (size_t i = 0; i < labels.size(); ++i)
+        fixed += (i == 0 ? 0 : int(labels[i].size()) * kFormTextLine) + kEditHeight + kFormPad;
+    prompt->total = labels.empty() ? 0 : int(labels[0].size());
+    prompt->rows = std::clamp((maxHeight - fixed) / kFormTextLine, std::min(1, prompt->total), prompt->total);
+    prompt->Scroll(0);
+    int y = kFormPad;
     edits->lineRects.clear();
-    for (const auto& label : labels) {
-        y += int(label.size()) * kTextLine;
-        edits->lineRects.push_back({kPad, y, kWidth - 2 * kPad, kEditHeight});
-        y += kEditHeight + kPad;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        y += (i == 0 ? prompt->rows : int(labels[i].size())) * kFormTextLine;
+        edits->lineRects.push_back({kFormPad, y, kWidth - 2 * kFormPad, kEditHeight});
+        y += kEditHeight + kFormPad;
     }
-    edits->cancelRect = {kWidth - kPad - kButtonWidth, y, kButtonWidth, kButtonHeight};
-    edits->okRect = {kWidth - 2 * kPad - 2 * kButtonWidth, y, kButtonWidth, kButtonHeight};
-    return y + kButtonHeight + kPad;
+    edits->cancelRect = {kWidth - kFormPad - kFormButtonWidth, y, kFormButtonWidth, kFormButtonHeight};
+    edits->okRect = {kWidth - 2 * kFormPad - 2 * kFormButtonWidth, y, kFormButtonWidth, kFormButtonHeight};
+    return y + kFormButtonHeight + kFormPad;
 }
 
 // The end of a text that fits the width (what matters of a long path or
@@ -236,48 +149,44 @@ std::string TailThatFits(FormFont& font, const std::string& text, int width) {
 
 void DrawButtons(SDL_Surface* canvas, FormFont& font, const DialogFormEdits::Rect& ok,
                  const DialogFormEdits::Rect& cancel) {
-    for (const auto* button : {&ok, &cancel}) {
-        Fill(canvas, *button, 0xE0E0E0);
-        Frame(canvas, *button, 0x707070);
-        const char* label = button == &ok ? "OK" : "Cancel";
-        font.Draw(canvas, button->x + 10, button->y + 6, label, 0x000000, button->x + button->w);
-    }
+    FormButton(canvas, font, ok, "OK", false);
+    FormButton(canvas, font, cancel, "Cancel", false);
 }
 
 void DrawFileForm(SDL_Surface* canvas, FormFont& font, const FileDialogBrowser& form) {
     using Focus = FileDialogBrowser::Focus;
-    Fill(canvas, {0, 0, canvas->w, canvas->h}, 0xF0F0F0);
+    FormFill(canvas, {0, 0, canvas->w, canvas->h}, 0xF0F0F0);
     const DialogFormEdits::Rect& folder = form.folderRect;
     font.Draw(canvas, folder.x, folder.y, TailThatFits(font, form.Folder(), folder.w), 0x000000, folder.x + folder.w);
 
     const DialogFormEdits::Rect& list = form.listRect;
-    Fill(canvas, list, 0xFFFFFF);
-    Frame(canvas, list, form.CurrentFocus() == Focus::kList ? 0x3060C0 : 0x808080);
+    FormFill(canvas, list, 0xFFFFFF);
+    FormFrame(canvas, list, form.CurrentFocus() == Focus::kList ? 0x3060C0 : 0x808080);
     const auto& entries = form.Entries();
-    for (int row = 0; row < FileDialogBrowser::kRows; ++row) {
+    for (int row = 0; row < form.Rows(); ++row) {
         const int index = form.Top() + row;
         if (index >= static_cast<int>(entries.size())) break;
         const FileDialogBrowser::Entry& entry = entries[size_t(index)];
         const int y = list.y + 2 + row * FileDialogBrowser::kRowHeight;
         const bool selected = index == form.Selected();
-        if (selected) Fill(canvas, {list.x + 2, y, list.w - 4, FileDialogBrowser::kRowHeight}, 0x3060C0);
+        if (selected) FormFill(canvas, {list.x + 2, y, list.w - 4, FileDialogBrowser::kRowHeight}, 0x3060C0);
         const std::string shown = entry.folder && entry.name != ".." ? entry.name + "/" : entry.name;
         font.Draw(canvas, list.x + 6, y + 1, shown, selected ? 0xFFFFFF : (entry.folder ? 0x204080 : 0x000000),
                   list.x + list.w - 4);
     }
 
     const DialogFormEdits::Rect& name = form.nameRect;
-    font.Draw(canvas, kPad, name.y + 5, "Name", 0x000000, name.x);
-    Fill(canvas, name, 0xFFFFFF);
-    Frame(canvas, name, form.CurrentFocus() == Focus::kName ? 0x3060C0 : 0x808080);
+    font.Draw(canvas, kFormPad, name.y + 5, "Name", 0x000000, name.x);
+    FormFill(canvas, name, 0xFFFFFF);
+    FormFrame(canvas, name, form.CurrentFocus() == Focus::kName ? 0x3060C0 : 0x808080);
     const int end = font.Draw(canvas, name.x + 4, name.y + 4, TailThatFits(font, form.Name(), name.w - 12), 0x000000,
                               name.x + name.w - 4);
-    if (form.CurrentFocus() == Focus::kName) Fill(canvas, {end + 1, name.y + 4, 1, name.h - 8}, 0x000000);
+    if (form.CurrentFocus() == Focus::kName) FormFill(canvas, {end + 1, name.y + 4, 1, name.h - 8}, 0x000000);
 
     const DialogFormEdits::Rect& filter = form.filterRect;
-    font.Draw(canvas, kPad, filter.y + 5, "Type", 0x000000, filter.x);
-    Fill(canvas, filter, 0xE8E8E8);
-    Frame(canvas, filter, 0x808080);
+    font.Draw(canvas, kFormPad, filter.y + 5, "Type", 0x000000, filter.x);
+    FormFill(canvas, filter, 0xE8E8E8);
+    FormFrame(canvas, filter, 0x808080);
     font.Draw(canvas, filter.x + 4, filter.y + 4, form.FilterText(), 0x000000, filter.x + filter.w - 4);
 
     const DialogFormEdits::Rect& status = form.statusRect;
@@ -285,111 +194,59 @@ void DrawFileForm(SDL_Surface* canvas, FormFont& font, const FileDialogBrowser& 
     DrawButtons(canvas, font, form.okRect, form.cancelRect);
 }
 
-void Draw(SDL_Surface* canvas, FormFont& font,
-          const std::vector<std::vector<std::string>>& labels, const DialogFormEdits& edits) {
-    Fill(canvas, {0, 0, canvas->w, canvas->h}, 0xF0F0F0);
+void Draw(SDL_Surface* canvas, FormFont& font, const std::vector<std::vector<std::string>>& labels,
+          const PromptView& prompt, const DialogFormEdits& edits) {
+    FormFill(canvas, {0, 0, canvas->w, canvas->h}, 0xF0F0F0);
     for (size_t i = 0; i < labels.size(); ++i) {
         const DialogFormEdits::Rect& r = edits.lineRects[i];
-        int y = r.y - int(labels[i].size()) * kTextLine;
-        for (const std::string& line : labels[i]) {
-            font.Draw(canvas, kPad, y + 2, line, 0x000000, kWidth - kPad);
-            y += kTextLine;
+        const size_t first = i == 0 ? size_t(prompt.top) : 0;
+        const size_t count = i == 0 ? size_t(prompt.rows) : labels[i].size();
+        const bool scrolls = i == 0 && prompt.rows < prompt.total;
+        const int right = kWidth - kFormPad - (scrolls ? 16 : 0);
+        int y = r.y - int(count) * kFormTextLine;
+        if (scrolls) FormScrollBar(canvas, {right + 4, y, 12, int(count) * kFormTextLine}, prompt.top, prompt.rows,
+                                   prompt.total);
+        for (size_t line = first; line < first + count && line < labels[i].size(); ++line) {
+            font.Draw(canvas, kFormPad, y + 2, labels[i][line], 0x000000, right);
+            y += kFormTextLine;
         }
-        Fill(canvas, r, 0xFFFFFF);
-        Frame(canvas, r, i == edits.Focus() ? 0x3060C0 : 0x808080);
+        FormFill(canvas, r, 0xFFFFFF);
+        FormFrame(canvas, r, i == edits.Focus() ? 0x3060C0 : 0x808080);
         std::string shown = edits.Shown(i);
         // The end of a long line stays in view.
-        while (shown.size() > 1 && int(shown.size()) * kFontPixels / 2 > r.w - 12) {
+        while (shown.size() > 1 && int(shown.size()) * kFormFontPixels / 2 > r.w - 12) {
             size_t cut = 1;
             while (cut < shown.size() && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) ++cut;
             shown.erase(0, cut);
         }
         const int end = font.Draw(canvas, r.x + 4, r.y + 4, shown, 0x000000, r.x + r.w - 4);
-        if (i == edits.Focus()) Fill(canvas, {end + 1, r.y + 4, 1, kEditHeight - 8}, 0x000000);
+        if (i == edits.Focus()) FormFill(canvas, {end + 1, r.y + 4, 1, kEditHeight - 8}, 0x000000);
     }
     DrawButtons(canvas, font, edits.okRect, edits.cancelRect);
 }
 
-// The window an event belongs to; 0 for events of no window.
-uint32_t EventWindow(const SDL_Event& e) {
-    switch (e.type) {
-        case SDL_WINDOWEVENT: return e.window.windowID;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: return e.key.windowID;
-        case SDL_TEXTINPUT: return e.text.windowID;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: return e.button.windowID;
-        default: return 0;
+// Scrolls a prompt that does not fit by the wheel and the page keys, which
+// the edit lines leave alone; true when the event was taken.
+bool ScrollPrompt(const SDL_Event& e, PromptView* prompt) {
+    if (prompt->rows >= prompt->total) return false;
+    if (e.type == SDL_MOUSEWHEEL) {
+        const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        prompt->Scroll(-notches * 3);
+        return true;
     }
+    if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_PAGEUP || e.key.keysym.sym == SDLK_PAGEDOWN)) {
+        prompt->Scroll(e.key.keysym.sym == SDLK_PAGEUP ? -prompt->rows : prompt->rows);
+        return true;
+    }
+    return false;
 }
-
-// A form's own window: modal over the game's, drawn from a canvas, fed by
-// SDL's text input. The video subsystem is held for its lifetime.
-class FormWindow {
-public:
-    FormWindow(const char* caption, int width, int height, SDLRunnerWindow* owner) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-        m_video = true;
-        m_window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                    SDL_WINDOW_SHOWN | SDL_WINDOW_ALWAYS_ON_TOP);
-        if (!m_window) return;
-        m_canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!m_canvas) return;
-        if (owner && owner->Handle()) SDL_SetWindowModalFor(m_window, owner->Handle());
-        m_id = SDL_GetWindowID(m_window);
-        m_textWasOn = SDL_IsTextInputActive();
-        SDL_StartTextInput();
-    }
-    ~FormWindow() {
-        if (m_canvas) {
-            if (!m_textWasOn) SDL_StopTextInput();
-            SDL_FreeSurface(m_canvas);
-        }
-        if (m_window) SDL_DestroyWindow(m_window);
-        if (m_video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        if (m_quit) {
-            // The game still has to see that it was asked to close.
-            SDL_Event again{};
-            again.type = SDL_QUIT;
-            SDL_PushEvent(&again);
-        }
-    }
-    FormWindow(const FormWindow&) = delete;
-    FormWindow& operator=(const FormWindow&) = delete;
-
-    bool Ok() const { return m_canvas != nullptr; }
-    SDL_Surface* Canvas() const { return m_canvas; }
-    // The next event of this window; false when the game was asked to close.
-    bool Next(SDL_Event* e) {
-        for (;;) {
-            if (!SDL_WaitEventTimeout(e, 250)) continue;
-            if (e->type == SDL_QUIT) {
-                m_quit = true;
-                return false;
-            }
-            if (EventWindow(*e) == m_id) return true;  // the game's window waits while the form is up
-        }
-    }
-    void Present() {
-        if (SDL_Surface* target = SDL_GetWindowSurface(m_window)) {
-            SDL_BlitSurface(m_canvas, nullptr, target, nullptr);
-            SDL_UpdateWindowSurface(m_window);
-        }
-    }
-
-private:
-    bool m_video = false, m_textWasOn = false, m_quit = false;
-    SDL_Window* m_window = nullptr;
-    SDL_Surface* m_canvas = nullptr;
-    uint32_t m_id = 0;
-};
 
 }  // namespace
 
 std::vector<std::string> SDLDialog_WrapText(const std::string& text, int width,
                                             const std::function<int(const std::string&)>& measure) {
     std::vector<std::string> out;
-    for (const std::string& line : SplitLines(text)) {
+    for (const std::string& line : SDLForm_SplitLines(text)) {
         std::string current;
         bool first = true;
         for (size_t at = 0; at < line.size();) {
@@ -427,27 +284,32 @@ std::vector<std::string> SDLDialog_WrapText(const std::string& text, int width,
     return out;
 }
 
-const char* SDLDialogForms_FontPath() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
-
 DialogAnswer SDLDialogForms::RunForm(const char* caption, const std::vector<std::string>& labels,
                                      DialogFormEdits* edits) {
     if (!SDLDialog_MayBlock()) return DialogAnswer::kNotShown;
     FormFont font;
     if (!font.Ok()) return DialogAnswer::kNotShown;
+    FormWindow window;
+    if (!window.VideoUp()) return DialogAnswer::kNotShown;
+    SDL_Window* owner = m_window ? m_window->Handle() : nullptr;
+    const SDL_Rect area = SDLForm_Area(owner);
+    const SDL_Rect room = SDLForm_Room(area);
     std::vector<std::vector<std::string>> labelLines;
     const auto measure = [&font](const std::string& text) { return font.Width(text); };
-    for (const std::string& label : labels) labelLines.push_back(SDLDialog_WrapText(label, kWidth - 2 * kPad, measure));
-    const int height = Layout(labelLines, edits);
-    FormWindow window(caption, kWidth, height, m_window);
-    if (!window.Ok()) return DialogAnswer::kNotShown;
+    // Wrapped short of a scroll bar's width, which a prompt taller than the room shows.
+    for (size_t i = 0; i < labels.size(); ++i)
+        labelLines.push_back(SDLDialog_WrapText(labels[i], kWidth - 2 * kFormPad - (i == 0 ? 16 : 0), measure));
+    PromptView prompt;
+    const int height = Layout(labelLines, room.h, edits, &prompt);
+    if (!window.Open(caption, SDLForm_FitRect(area, kWidth, height), owner)) return DialogAnswer::kNotShown;
     DialogFormEdits::State state = DialogFormEdits::State::kOpen;
-    Draw(window.Canvas(), font, labelLines, *edits);
+    Draw(window.Canvas(), font, labelLines, prompt, *edits);
     window.Present();
     SDL_Event e;
     while (state == DialogFormEdits::State::kOpen) {
         if (!window.Next(&e)) return DialogAnswer::kCancel;
-        state = edits->HandleEvent(e);
-        Draw(window.Canvas(), font, labelLines, *edits);
+        if (!ScrollPrompt(e, &prompt)) state = edits->HandleEvent(e);
+        Draw(window.Canvas(), font, labelLines, prompt, *edits);
         window.Present();
     }
     return state == DialogFormEdits::State::kOk ? DialogAnswer::kOk : DialogAnswer::kCancel;
@@ -501,10 +363,15 @@ DialogAnswer SDLDialogForms::File(const FileDialogRequest& request, std::string*
     if (!SDLDialog_MayBlock()) return DialogAnswer::kNotShown;
     FormFont font;
     if (!font.Ok()) return DialogAnswer::kNotShown;
-    FileDialogBrowser form(request);
+    FormWindow window;
+    if (!window.VideoUp()) return DialogAnswer::kNotShown;
+    SDL_Window* owner = m_window ? m_window->Handle() : nullptr;
+    const SDL_Rect area = SDLForm_Area(owner);
+    // The list shows fewer rows where the whole form would not fit the screen.
+    FileDialogBrowser form(request, SDLForm_Room(area).h);
     const char* caption = request.title && *request.title ? request.title : (request.save ? "Save" : "Open");
-    FormWindow window(caption, FileDialogBrowser::kWidth, form.height, m_window);
-    if (!window.Ok()) return DialogAnswer::kNotShown;
+    if (!window.Open(caption, SDLForm_FitRect(area, FileDialogBrowser::kWidth, form.height), owner))
+        return DialogAnswer::kNotShown;
     FileDialogBrowser::State state = FileDialogBrowser::State::kOpen;
     DrawFileForm(window.Canvas(), font, form);
     window.Present();

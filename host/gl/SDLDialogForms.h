@@ -1,10 +1,11 @@
-// The dialog forms over SDL: messages and questions are SDL message boxes;
-// the input, login and file forms, which need edit lines SDL's boxes lack,
-// are a small modal window of their own (prompt, edit lines, a masked
-// password, a folder's list, OK and Cancel) drawn with FreeType from a system
-// font and fed by SDL's text input. Nothing is shown, and nothing blocks,
-// when SDLDialog_MayBlock says no box may be shown (errors hidden, headless,
-// no display).
+// The dialog forms over SDL: messages and questions are message boxes
+// (SDLMessageBox_Show); the input, login and file forms are a small modal
+// window of their own (prompt, edit lines, a masked password, a folder's
+// list, OK and Cancel) drawn with FreeType from a system font and fed by
+// SDL's text input, each wholly on the screen it opens on (a prompt too long
+// for it scrolls, a folder's list shows fewer rows). Nothing is shown, and
+// nothing blocks, when SDLDialog_MayBlock says no box may be shown (errors
+// hidden, headless, no display).
 #pragma once
 
 #include <SDL_events.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "engine/system/Dialogs.h"
+#include "host/gl/SDLFormWindow.h"
 
 class SDLRunnerWindow;
 
@@ -45,10 +47,7 @@ public:
     std::string Shown(size_t line) const;
 
     // Where things are drawn and clicked (window pixels).
-    struct Rect {
-        int x, y, w, h;
-        bool Contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
-    };
+    using Rect = FormRect;
     std::vector<Rect> lineRects;
     Rect okRect{0, 0, 0, 0}, cancelRect{0, 0, 0, 0};
 
@@ -82,6 +81,3 @@ private:
     DialogAnswer RunForm(const char* caption, const std::vector<std::string>& labels, DialogFormEdits* edits);
     SDLRunnerWindow* m_window;
 };
-
-// The font file the forms draw with ("DejaVu Sans" from the system's fonts).
-const char* SDLDialogForms_FontPath();

@@ -1,28 +1,24 @@
-// The error dialog and message boxes over SDL's message box, never blocking
-// where none can be shown.
+// The error dialog and message boxes over the host's box window, never
+// blocking where none can be shown.
 #include "host/gl/SDLErrorDialog.h"
 
 #include <SDL.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "engine/code/RunState.h"
+#include "host/gl/SDLMessageBox.h"
 #include "host/gl/SDLRunnerWindow.h"
 
 namespace {
 
 SDLMessageBoxRunner g_runner = nullptr;
 
-bool OffscreenDriver(const char* driver) {
-    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-}
-
 // Before SDL's video starts, a box goes straight to the display the
 // environment names, unless SDL is told to draw off screen.
 bool NamedDisplay() {
-    if (OffscreenDriver(std::getenv("SDL_VIDEODRIVER"))) return false;
+    if (SDLForm_OffscreenDriver(std::getenv("SDL_VIDEODRIVER"))) return false;
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
@@ -43,7 +39,7 @@ bool SDLDialog_MayBlock() {
     if (g_Headless || !g_ErrorsShown) return false;
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return NamedDisplay();
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || OffscreenDriver(driver)) return false;
+    if (!driver || SDLForm_OffscreenDriver(driver)) return false;
     return SDL_GetNumVideoDisplays() > 0;
 }
 
@@ -54,7 +50,13 @@ SDLMessageBoxRunner SDLMessageBox_SetRunner(SDLMessageBoxRunner runner) {
 }
 
 int SDLMessageBox_Show(const SDL_MessageBoxData* data, int* buttonId) {
-    return g_runner ? g_runner(data, buttonId) : SDL_ShowMessageBox(data, buttonId);
+    if (g_runner) return g_runner(data, buttonId);
+    if (SDLMessageBox_RunWindow(data, buttonId) == 0) return 0;
+    // Without the box's own window (no font, say), SDL's box, placed over
+    // the display: over a window it would be shifted by the window's place.
+    SDL_MessageBoxData unowned = *data;
+    unowned.window = nullptr;
+    return SDL_ShowMessageBox(&unowned, buttonId);
 }
 
 int SDLErrorDialog::Run(const ErrorForm& form) {

@@ -1,6 +1,7 @@
-// The error dialog and message boxes over SDL's message box. Neither ever
-// blocks when errors are hidden (-noerrors), in a headless run, or when there
-// is no display to show a box on.
+// The error dialog and message boxes over the host's box window
+// (SDLMessageBox.h), which lies wholly on the screen it opens on. Neither
+// ever blocks when errors are hidden (-noerrors), in a headless run, or when
+// there is no display to show a box on.
 #pragma once
 
 #include <SDL_messagebox.h>
@@ -17,7 +18,8 @@ bool SDLDialog_MayBlock();
 // below 0 when no box could be shown, else 0 with the chosen button's id
 // (-1 when the box was closed without one). Tests answer through it.
 using SDLMessageBoxRunner = int (*)(const SDL_MessageBoxData* data, int* buttonId);
-// Null puts SDL_ShowMessageBox back; returns the previous runner.
+// Null puts the box window back (SDL's own box where that cannot open);
+// returns the previous runner.
 SDLMessageBoxRunner SDLMessageBox_SetRunner(SDLMessageBoxRunner runner);
 int SDLMessageBox_Show(const SDL_MessageBoxData* data, int* buttonId);
 

@@ -158,14 +158,18 @@ bool FileDialog_PatternMatches(const std::string& pattern, const std::string& na
     return *p == '\0';
 }
 
-FileDialogBrowser::FileDialogBrowser(const FileDialogRequest& request)
+FileDialogBrowser::FileDialogBrowser(const FileDialogRequest& request, int maxHeight)
     : m_save(request.save),
       m_extension(request.save && request.defaultExtension ? request.defaultExtension : ""),
       m_filters(ParseFilters(request.filter)) {
+    // Everything but the list's rows: the folder line, the name, type and
+    // status lines, the buttons and the gaps between them.
+    constexpr int kAround = kPad + 24 + 4 + 10 + kLineHeight + 8 + kLineHeight + 6 + 26 + kButtonHeight + kPad;
+    m_rows = std::clamp((maxHeight - kAround) / kRowHeight, kLeastRows, kRows);
     int y = kPad;
     folderRect = {kPad, y, kWidth - 2 * kPad, 20};
     y += 24;
-    listRect = {kPad, y, kWidth - 2 * kPad, kRows * kRowHeight + 4};
+    listRect = {kPad, y, kWidth - 2 * kPad, m_rows * kRowHeight + 4};
     y += listRect.h + 10;
     nameRect = {kPad + kLabelWidth, y, kWidth - 2 * kPad - kLabelWidth, kLineHeight};
     y += kLineHeight + 8;
@@ -295,14 +299,14 @@ void FileDialogBrowser::Move(int rows) {
 }
 
 void FileDialogBrowser::Scroll(int rows) {
-    const int most = std::max(0, static_cast<int>(m_entries.size()) - kRows);
+    const int most = std::max(0, static_cast<int>(m_entries.size()) - m_rows);
     m_top = std::clamp(m_top + rows, 0, most);
 }
 
 void FileDialogBrowser::KeepSelectionInView() {
     if (m_selected < 0) return;
     if (m_selected < m_top) m_top = m_selected;
-    if (m_selected >= m_top + kRows) m_top = m_selected - kRows + 1;
+    if (m_selected >= m_top + m_rows) m_top = m_selected - m_rows + 1;
 }
 
 std::string FileDialogBrowser::Resolve(const std::string& typed) const {
@@ -411,8 +415,8 @@ FileDialogBrowser::State FileDialogBrowser::HandleEvent(const SDL_Event& event) 
                     break;
                 case SDLK_UP: Move(-1); break;
                 case SDLK_DOWN: Move(1); break;
-                case SDLK_PAGEUP: Move(-kRows); break;
-                case SDLK_PAGEDOWN: Move(kRows); break;
+                case SDLK_PAGEUP: Move(-m_rows); break;
+                case SDLK_PAGEDOWN: Move(m_rows); break;
                 case SDLK_HOME:
                     if (m_focus == Focus::kList) Select(0);
                     break;

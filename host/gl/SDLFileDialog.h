@@ -34,13 +34,15 @@ public:
 
     // The longest answer, in bytes.
     static constexpr size_t kPathMax = 4095;
-    // The list's rows in view.
+    // The list's rows in view where the screen has the room; fewer (down
+    // to kLeastRows) where the form would be taller than `maxHeight`.
     static constexpr int kRows = 12;
+    static constexpr int kLeastRows = 3;
 
     // Starts in the request's folder when it is one, else in the folder of
     // a default name that has one, else in the current folder; the default
     // name's last part is the typed name.
-    explicit FileDialogBrowser(const FileDialogRequest& request);
+    explicit FileDialogBrowser(const FileDialogRequest& request, int maxHeight = 1 << 20);
 
     State HandleEvent(const SDL_Event& event);
     // A left click (clicks: 2 for a double click).
@@ -70,6 +72,7 @@ public:
     // What the filter line shows: the chosen filter's text, or a typed pattern.
     std::string FilterText() const;
     Focus CurrentFocus() const { return m_focus; }
+    int Rows() const { return m_rows; }
     bool Saving() const { return m_save; }
     // The chosen full path once the form ended with OK.
     const std::string& Answer() const { return m_answer; }
@@ -87,6 +90,7 @@ private:
     // The typed text as a path: absolute, or under the folder shown; "." and ".." parts taken out.
     std::string Resolve(const std::string& typed) const;
 
+    int m_rows = kRows;
     bool m_save;
     std::string m_extension;
     std::vector<Filter> m_filters;

@@ -156,8 +156,8 @@ TEST_F(FileSystemTest, FileExistsFindsFilesInEitherPlaceButNeverFolders) {
         const char* name;
         double exists;
     } cases[] = {
-        {"bundled.txt", 1}, {"saved.txt", 1}, {"link.txt", 1},       {"missing.txt", 0},
-        {"bundle_folder", 0}, {"save_folder", 0}, {"", 0},
+        {"bundled.txt", 1}, {"saved.txt", 1}, {"missing.txt", 0}, {"bundle_folder", 0}, {"save_folder", 0}, {"", 0},
+        {"link.txt", 0},  // a link in the save area is not followed, not even to the bundle's file
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

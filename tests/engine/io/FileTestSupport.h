@@ -1,8 +1,10 @@
 // Shared by tests that work on real files: whether a path exists, a file's
-// whole content, a fresh folder under /tmp removed with all it holds, and a
-// game folder with a save area installed as the file mapping's sources.
+// whole content, everything below a folder, a fresh folder under /tmp
+// removed with all it holds, and a game folder with a save area installed as
+// the file mapping's sources.
 #pragma once
 
+#include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <system_error>
 
@@ -27,6 +30,32 @@ inline bool Exists(const std::string& path) {
 inline std::string ReadFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// Everything below a folder, links not followed: each path (relative to the
+// folder) with its bytes (their count when many), "<folder>" or "<link>".
+inline std::map<std::string, std::string> Tree(const std::string& folder) {
+    std::map<std::string, std::string> out;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return out;
+    while (dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string path = folder + "/" + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            out[name] = "<folder>";
+            for (const auto& [below, what] : Tree(path)) out[name + "/" + below] = what;
+        } else if (S_ISLNK(st.st_mode)) {
+            out[name] = "<link>";
+        } else {
+            const std::string bytes = ReadFile(path);
+            out[name] = bytes.size() <= 40 ? bytes : "<" + std::to_string(bytes.size()) + " bytes>";
+        }
+    }
+    ::closedir(dir);
+    return out;
 }
 
 // A new folder /tmp/<stem>_XXXXXX. Remove() (or, failing that, the destructor)

@@ -1,8 +1,10 @@
 // The legacy sound layer's hardware on the library's null device: wave slots
 // played on four sources in turn, fades counted in frames, slots without a
 // sound, released slots, and mp3 music: its volume, numbers, stop and loop,
-// MIDI names, and files that do not open or decode.
+// MIDI names, files that do not open or decode, paths that are no regular
+// file, and a play after a stop its worker was slow to carry out.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdint>
@@ -22,10 +24,12 @@
 #include "engine/sound/AudioMain.h"
 #include "engine/sound/LegacyWaves.h"
 #include "engine/sound/MciMusic.h"
+#include "engine/sound/OggAudio.h"
 #include "engine/sound/SoundHardware.h"
 #include "engine/sound/ZNOpenAL.h"
 #include "tests/engine/sound/AudioEngineTestSupport.h"
 #include "tests/engine/sound/Mp3ToneSupport.h"
+#include "tests/engine/sound/MusicStreamSupport.h"
 #include "tests/engine/sound/SoundTestSupport.h"
 
 namespace legacyhardwaretest {
@@ -51,6 +55,7 @@ protected:
         ASSERT_TRUE(ZNOpenAL_IsOpen());
     }
     void TearDown() override {
+        soundtest::ReleaseWorker();
         Wave_Clear();
         Sound_QuitHardware();
         SoundHardware_SetFrameRateSource(nullptr);
@@ -260,6 +265,65 @@ TEST_F(LegacyHardware, MissingAndUndecodableFilesPrintThePlayersLineAndPlayNothi
     }
     MP3_Tick();
     EXPECT_EQ(g_console.find("error playing"), std::string::npos) << g_console;
+}
+
+// A pipe would keep the open waiting for a writer for ever: a music path
+// that is no regular file is refused at once, with the player's line.
+TEST_F(LegacyHardware, AMusicPathThatIsNoRegularFileIsRefusedAtOnce) {
+    WriteFile("theme.mp3", soundtest::Mp3Tone(22050, 1, 300, 22050 * 4));
+    const std::string folder = soundtest::ScratchBundle::Path();
+    ASSERT_EQ(::mkfifo((folder + "pipe.mp3").c_str(), 0600), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder + "folder.mp3"));
+    for (const char* name : {"pipe.mp3", "folder.mp3"}) {
+        SCOPED_TRACE(name);
+        Wave_Play("theme.mp3", -1, true);
+        ASSERT_TRUE(MusicSourcePlaying());
+        g_console.clear();
+        std::chrono::steady_clock::duration took{};
+        {
+            soundtest::PipeWriterLater writer(folder + "pipe.mp3", std::chrono::seconds(3));
+            const auto start = std::chrono::steady_clock::now();
+            MP3_Play(name, false);
+            took = std::chrono::steady_clock::now() - start;
+        }
+        EXPECT_LT(took, std::chrono::milliseconds(900));
+        EXPECT_EQ(g_console, "error opening mp3 file " + folder + name + " - not a regular file\n");
+        EXPECT_FALSE(MP3_IsPlaying());
+        EXPECT_NE(State(MP3_Source()), AL_PLAYING);
+    }
+    MP3_Tick();
+    EXPECT_EQ(g_console.find("error playing"), std::string::npos) << g_console;
+}
+
+// A play whose wait for the worker to stop the music gives up must not
+// change the record the worker still reads: the next play has its own, and
+// the old one is freed once the worker lets it go.
+TEST_F(LegacyHardware, APlayAfterAStopThatTimedOutLeavesTheWorkersRecordAlone) {
+    WriteFile("first.mp3", soundtest::Mp3Tone(22050, 1, 300, 22050 * 4));
+    WriteFile("second.mp3", soundtest::Mp3Tone(22050, 1, 500, 22050 * 4));
+    const std::string first = soundtest::ScratchBundle::Path() + "first.mp3";
+    MP3_Play("first.mp3", true);
+    ASSERT_TRUE(MusicSourcePlaying());
+    ASSERT_TRUE(soundtest::HoldWorker()) << "the worker never came by";
+    ASSERT_NE(soundtest::g_park.held, nullptr);
+    ASSERT_STREQ(soundtest::g_park.held->resolvedPath, first.c_str());
+
+    const auto start = std::chrono::steady_clock::now();
+    MP3_Play("second.mp3", false);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900)) << "the wait gave up";
+    EXPECT_EQ(MP3_Alias(), 2);
+    // The worker's record still names the file it plays.
+    EXPECT_STREQ(soundtest::g_park.held->resolvedPath, first.c_str());
+    EXPECT_STREQ(soundtest::g_park.held->name, "music");
+
+    soundtest::ReleaseWorker();
+    // The worker takes the new play on its next pass.
+    ASSERT_TRUE(WaitFor([] { return MP3_StreamPasses() > 0 && MP3_IsPlaying() && State(MP3_Source()) == AL_PLAYING; }));
+    const uint64_t seen = MP3_StreamPasses();
+    ASSERT_TRUE(WaitFor([seen] { return MP3_StreamPasses() >= seen + 2; }));
+    MP3_Tick();  // frees the first play's record
+    EXPECT_TRUE(MP3_IsPlaying());
+    EXPECT_EQ(g_console, "");
 }
 
 TEST_F(LegacyHardware, AMusicThatEndedStaysOpenSoTheNextPlayTakesTheNextNumber) {

@@ -25,8 +25,10 @@
 #include "engine/sound/ALDevice.h"
 #include "engine/sound/ALMixer.h"
 #include "engine/sound/AudioMain.h"
+#include "engine/sound/MpegDecode.h"
 #include "engine/sound/OggAudio.h"
 #include "engine/sound/ZNOpenAL.h"
+#include "tests/engine/sound/Mp3ToneSupport.h"
 #include "tests/engine/sound/OggToneSupport.h"
 #include "tests/engine/sound/SoundTestSupport.h"
 
@@ -504,6 +506,132 @@ TEST_F(OggStream, ADamagedPageEndsTheStreamWithAReadError) {
     COggAudio_Tick();
     EXPECT_EQ(g_console, "(0): ov_read error: -3\n");
     EXPECT_EQ(voice->inUse, 0);
+}
+
+// The granule position (frames decoded by its end) of each page of an image.
+std::vector<int64_t> PageGranules(const std::vector<uint8_t>& image, std::vector<size_t>* starts) {
+    std::vector<int64_t> granules;
+    for (size_t i = 0; i + 14 <= image.size(); ++i) {
+        if (std::memcmp(&image[i], "OggS", 4) != 0) continue;
+        int64_t g = 0;
+        for (int b = 7; b >= 0; --b) g = (g << 8) | image[i + 6 + size_t(b)];
+        granules.push_back(g);
+        starts->push_back(i);
+    }
+    return granules;
+}
+
+// A stream that meets a read error partway through a block plays the
+// frames decoded before it, sample for sample as the intact stream does, and
+// ends there: the block is not dropped.
+TEST_F(OggStream, AReadErrorPartwayThroughABlockPlaysWhatDecodedBeforeIt) {
+    const std::vector<uint8_t>& whole = soundtest::OggTone(kRate, 1, 250, 20.0);
+    ASSERT_FALSE(whole.empty());
+    std::vector<size_t> starts;
+    const std::vector<int64_t> granules = PageGranules(whole, &starts);
+    // The first page whose end does not fall on a block's end is followed by a damaged one.
+    const int64_t blockFrames = kOggBlockBytes / 2;
+    size_t good = 0;
+    for (size_t p = 0; p + 1 < granules.size(); ++p)
+        if (granules[p] > 0 && granules[p] % blockFrames != 0) {
+            good = p;
+            break;
+        }
+    ASSERT_GT(good, 0u);
+    const int64_t before = granules[good];
+    std::vector<uint8_t> damaged = whole;
+    damaged[starts[good + 1] + 200] ^= 0x55;
+
+    // The intact stream a little past that frame.
+    CSoundVoice* voice = Play(MemorySound(whole), false);
+    ASSERT_NE(voice, nullptr);
+    PlayOut(voice->sourceIndex, before + 4000);
+    COggAudio_StopChannel(voice->sourceIndex);
+    Sync(voice->sourceIndex);
+    COggAudio_Tick();
+    const std::vector<int16_t> intact = output;
+    output.clear();
+    voice = Play(MemorySound(damaged), false);
+    ASSERT_NE(voice, nullptr);
+    PlayOut(voice->sourceIndex, 22 * kRate);
+    COggAudio_Tick();
+    EXPECT_EQ(g_console, "(0): ov_read error: -3\n");
+    EXPECT_EQ(voice->inUse, 0);
+
+    // Silent after its last decoded frame, the same as the intact play up to it.
+    EXPECT_NEAR(static_cast<double>(LastSoundingFrame()), static_cast<double>(before), 2.0);
+    ASSERT_GE(intact.size(), size_t(before) * 2);
+    ASSERT_GE(output.size(), size_t(before) * 2);
+    EXPECT_TRUE(std::equal(output.begin(), output.begin() + before * 2, intact.begin()));
+}
+
+// The music's MPEG audio stream: a file that turns to garbage within its
+// first block plays the frames decoded before it, as the intact file plays
+// them, and then ends with the player's line.
+TEST_F(OggStream, AnMp3ThatTurnsCorruptWithinItsFirstBlockPlaysItsGoodStart) {
+    const std::vector<uint8_t>& tone = soundtest::Mp3Tone(kRate, 1, 250, 2 * kRate);
+    ASSERT_FALSE(tone.empty()) << "the lame encoder (package lame) is needed";
+    std::vector<uint8_t> corrupt = tone;
+    for (size_t i = corrupt.size() / 4; i < corrupt.size(); ++i) corrupt[i] = static_cast<uint8_t>(i * 131 + 7);
+    const auto write = [](const std::string& path, const std::vector<uint8_t>& bytes) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    const std::string intactPath = g_folder + "intact.mp3", corruptPath = g_folder + "corrupt.mp3";
+    write(intactPath, tone);
+    write(corruptPath, corrupt);
+
+    // What the decoder gives before its error: less than a block.
+    int64_t decoded = 0;
+    {
+        SMpegDecoder decoder;
+        ASSERT_TRUE(MpegDecoder_Open(&decoder, corruptPath.c_str(), nullptr));
+        ASSERT_EQ(decoder.rate, kRate);
+        std::vector<char> chunk(4096);
+        int32_t n;
+        while ((n = MpegDecoder_Read(&decoder, chunk.data(), int32_t(chunk.size()), nullptr)) > 0) decoded += n / 2;
+        MpegDecoder_Close(&decoder);
+        ASSERT_EQ(n, -1) << "the garbage is a read error";
+    }
+    ASSERT_GT(decoded, kRate / 10);
+    ASSERT_LT(decoded, kOggBlockBytes / 2);
+
+    int32_t source = 0;
+    alGenSources(1, &source);
+    ASSERT_NE(source, 0);
+    SOggStreamThread* stream = COggAudio_CreateSoloStream(source);
+    ASSERT_NE(stream, nullptr);
+    // Plays a file on the stream to its end (or for three seconds).
+    const auto playOut = [&](const std::string& path) {
+        CSoundAsset& sound = sounds.emplace_back();
+        sound.name = "music";
+        sound.streamFromFile = 1;
+        sound.resolvedPath = new char[path.size() + 1];
+        std::memcpy(sound.resolvedPath, path.c_str(), path.size() + 1);
+        COggAudio_SoloPlay(stream, &sound, false);
+        for (int i = 0; i < 3 * kRate / 2000 && COggAudio_SoloActive(stream); ++i) {
+            const uint64_t seen = COggAudio_SoloPasses(stream);
+            ASSERT_TRUE(WaitFor([&] { return COggAudio_SoloPasses(stream) >= seen + 2; }));
+            Mix(2000);
+        }
+        EXPECT_FALSE(COggAudio_SoloActive(stream)) << path << " ended";
+    };
+    playOut(intactPath);
+    const std::vector<int16_t> intact = output;
+    output.clear();
+    COggAudio_SoloFlushErrors(stream);
+    EXPECT_EQ(g_console, "");
+    playOut(corruptPath);
+    COggAudio_SoloFlushErrors(stream);
+    COggAudio_DestroySoloStream(stream);
+    alDeleteSources(1, &source);
+    EXPECT_EQ(g_console.rfind("error playing file for " + corruptPath + " - ", 0), 0u) << g_console;
+    EXPECT_NEAR(static_cast<double>(LastSoundingFrame()), static_cast<double>(decoded), 2.0);
+    // The frames before the damaged one sound as the intact file's do.
+    const size_t same = static_cast<size_t>(decoded - 576) * 2;
+    ASSERT_GE(output.size(), same);
+    ASSERT_GE(intact.size(), same);
+    EXPECT_TRUE(std::equal(output.begin(), output.begin() + static_cast<std::ptrdiff_t>(same), intact.begin()));
 }
 
 TEST_F(OggStream, AStarvedSourcePlaysAgain) {

@@ -1064,6 +1064,66 @@ TEST_P(GLDevicePathsTest, TheBackBufferIsTheWindowWhileItHasTheWindowsSize) {
     }
 }
 
+// On software rasterizers a frame that is the window's clear alone, the
+// same clear as the frame shown before it with nothing written into the
+// window since, is shown without clearing the window again: its buffer still
+// holds that picture. A clear passed on by a copy of a cleared texture counts
+// as the same clear; one of another colour, a frame drawn over, a frame after
+// a drawn one and a clear over what was drawn since are carried out. The
+// window shows every frame either way.
+TEST_P(GLDevicePathsTest, AWindowShowingTheSameClearIsNotClearedAgain) {
+    DevTexture2D* back = nullptr;
+    DevTargetView* backView = SwapChainView(&back);
+    ASSERT_NE(backView, nullptr);
+    DevTexture2D* frame = MakeTarget(kWindowW, kWindowH);
+    DevTargetView* frameView = target;
+    const bool leftOut = GetParam() && dev->DriverType() == kDriver_Warp;
+    const uint32_t red = Rgba(255, 0, 0, 255), blue = Rgba(0, 0, 255, 255), white = Rgba(255, 255, 255, 255);
+    enum Quad { kNone, kAfterClear, kBeforeClear };
+    struct Step {
+        const char* what;
+        uint32_t colour;
+        bool copied;     // the clear is a cleared texture's, copied whole
+        Quad quad;       // a white quad at (0, 0) drawn into the window
+        bool leftOut;    // on the software paths the frame clears nothing
+    };
+    const Step steps[] = {
+        {"the first red", red, false, kNone, false},
+        {"red again", red, false, kNone, true},
+        {"red passed on by a copy", red, true, kNone, true},
+        {"red drawn over", red, false, kAfterClear, false},
+        {"red after the drawn frame", red, false, kNone, false},
+        {"red over a quad drawn before it", red, false, kBeforeClear, false},
+        {"red once more", red, false, kNone, true},
+        {"blue", blue, true, kNone, false},
+        {"blue again", blue, false, kNone, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        GLDeviceCounts before, after;
+        ASSERT_TRUE(GLGPUDevice_ReadCounts(dev, &before));
+        Bind(backView, nullptr, kWindowW, kWindowH);
+        if (s.quad == kBeforeClear) DrawQuad(0, 0, 4, 4, white);
+        const float r = float(s.colour & 0xFF) / 255.0f, b = float((s.colour >> 16) & 0xFF) / 255.0f;
+        if (s.copied) {
+            Clear(frameView, r, 0, b, 1);
+            ASSERT_TRUE(dev->CopyTexels(back, frame));
+        } else {
+            Clear(backView, r, 0, b, 1);
+        }
+        if (s.quad == kAfterClear) DrawQuad(0, 0, 4, 4, white);
+        ASSERT_EQ(kGPU_OK, dev->Present(0, 0));
+        ASSERT_TRUE(GLGPUDevice_ReadCounts(dev, &after));
+        EXPECT_EQ(leftOut && s.leftOut, after.clears == before.clears);
+        const std::vector<uint8_t> window = WindowPixels();
+        for (uint32_t y = 0; y < uint32_t(kWindowH); ++y)
+            for (uint32_t x = 0; x < uint32_t(kWindowW); ++x)
+                ASSERT_EQ((s.quad == kAfterClear && x < 4 && y < 4 ? white : s.colour) & 0xFFFFFFu,
+                          PixelAt(window, kWindowW, x, y) & 0xFFFFFFu)
+                    << x << "," << y;
+    }
+}
+
 // Edges through pixel centres, a texture sampled at its texels' edges and
 // culling cover the same pixels drawn into the window as into a texture.
 TEST_P(GLDevicePathsTest, DrawsIntoTheWindowCoverWhatTheyCoverInATexture) {
@@ -1173,9 +1233,9 @@ TEST_P(GLDevicePathsTest, RectangleClearsKeepTheRest) {
     }
 }
 
-// The fragments drawn while counted (a 5 x 3 quad), and the passes: work
-// into another target starts one, a target bound with nothing done in it is
-// none.
+// The fragments drawn while counted (a 5 x 3 quad), the passes (work into
+// another target starts one, a target bound with nothing done in it is
+// none) and the buffer maps (one a draw here).
 TEST_F(GLDeviceTest, CountedFragmentsAreThePixelsDrawnAndPassesTheRunsOfWorkIntoATarget) {
     MakeTarget(16, 8);
     DevTargetView* first = target;
@@ -1202,6 +1262,7 @@ TEST_F(GLDeviceTest, CountedFragmentsAreThePixelsDrawnAndPassesTheRunsOfWorkInto
     EXPECT_EQ(after.vertices - before.vertices, 18);
     EXPECT_EQ(after.clears - before.clears, 1);
     EXPECT_EQ(after.passes - before.passes, 3);
+    EXPECT_EQ(after.maps - before.maps, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, GLDevicePathsTest, ::testing::Bool(), PathsName);

@@ -1,5 +1,6 @@
-// The X server's own view of a window for the tests, over Xlib, and the
-// private servers the runs with and without a window manager use.
+// The X server's own view of a window for the tests, over Xlib, the closing
+// of a box the way a manager's close button does it, and the private servers
+// the runs with and without a window manager use.
 #include "tests/host/gl_game/XServerWatch.h"
 
 #include <SDL_syswm.h>
@@ -10,8 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 // After SDL's headers, which bring Xlib's own.
@@ -201,7 +207,160 @@ void Finish(pid_t* pid) {
 
 }  // namespace
 
-bool PrivateServer::Start(bool withManager) {
+namespace {
+
+// The first viewable window named `title` at or below `w`; 0 when none.
+Window FindNamed(Display* d, Window w, const std::string& title) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) {
+        XTextProperty name{};
+        if (XGetWMName(d, w, &name) && name.value) {
+            const bool same = std::string(reinterpret_cast<const char*>(name.value), name.nitems) == title;
+            XFree(name.value);
+            if (same) return w;
+        }
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) found = FindNamed(d, children[i], title);
+    if (children) XFree(children);
+    return found;
+}
+
+// The window's rectangle on the screen, and the one of the top-level window holding it.
+bool Rects(Display* d, Window w, int32_t window[4], int32_t frame[4]) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a)) return false;
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, w, a.root, 0, 0, &x, &y, &child);
+    window[0] = x;
+    window[1] = y;
+    window[2] = a.width;
+    window[3] = a.height;
+    Window top = w;
+    for (;;) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, top, &root, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        if (parent == root || parent == 0) break;
+        top = parent;
+    }
+    XWindowAttributes t;
+    if (!XGetWindowAttributes(d, top, &t)) return false;
+    frame[0] = t.x;
+    frame[1] = t.y;
+    frame[2] = t.width + 2 * t.border_width;
+    frame[3] = t.height + 2 * t.border_width;
+    return true;
+}
+
+// A failed request about a window that went meanwhile is no error here.
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+BoxSeen CloseBoxNamed(const std::string& title, int timeoutMs) {
+    BoxSeen seen;
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return seen;
+    XErrorHandler old = XSetErrorHandler(IgnoreErrors);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    // Where it settles: the same window at the same place twice running. A
+    // manager may move a window once it has framed it, and SDL makes a
+    // window's X window anew when it first draws into it.
+    Window box = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        int32_t window[4] = {}, frame[4] = {};
+        const Window found = FindNamed(d, DefaultRootWindow(d), title);
+        if (!found || !Rects(d, found, window, frame)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        const bool settled = found == box && std::equal(window, window + 4, seen.window) &&
+                             std::equal(frame, frame + 4, seen.frame);
+        box = found;
+        std::copy(window, window + 4, seen.window);
+        std::copy(frame, frame + 4, seen.frame);
+        seen.found = true;
+        if (settled) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+    const Atom remove = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    for (int i = 0; seen.found && i < 200; ++i) {
+        const Window up = FindNamed(d, DefaultRootWindow(d), title);
+        if (!up) break;
+        if (i % 25 == 0) {
+            XEvent e{};
+            e.xclient.type = ClientMessage;
+            e.xclient.window = up;
+            e.xclient.message_type = protocols;
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = static_cast<long>(remove);
+            e.xclient.data.l[1] = CurrentTime;
+            XSendEvent(d, up, False, NoEventMask, &e);
+            XFlush(d);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    XSync(d, False);
+    XSetErrorHandler(old);
+    XCloseDisplay(d);
+    return seen;
+}
+
+int RunThisProgram(const std::string& filter, std::string* printed) {
+    char self[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return -1;
+    self[n] = '\0';
+    const char* tmp = std::getenv("TMPDIR");
+    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/x_server_run_XXXXXX";
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0) return -1;
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+        std::string only = "--gtest_filter=" + filter;
+        char disabled[] = "--gtest_also_run_disabled_tests";
+        char* argv[] = {self, only.data(), disabled, nullptr};
+        ::execv(self, argv);
+        ::_exit(127);
+    }
+    // A run that hangs (a box nobody closes) is ended rather than waited for.
+    int status = 0;
+    bool waited = false, killed = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (pid > 0 && !waited) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            waited = true;
+        } else if (done < 0) {
+            break;
+        } else if (std::chrono::steady_clock::now() > until) {
+            ::kill(pid, SIGKILL);
+            waited = ::waitpid(pid, &status, 0) == pid;
+            killed = true;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    ::close(fd);
+    std::ifstream file(path, std::ios::binary);
+    printed->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    ::unlink(path.c_str());
+    if (killed) *printed += "\n(ended after two minutes)\n";
+    if (!waited) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool PrivateServer::Start(bool withManager, int32_t width, int32_t height) {
     if (!Installed("Xvfb")) {
         failure = "Xvfb is not installed";
         return false;
@@ -217,8 +376,8 @@ bool PrivateServer::Start(bool withManager) {
     }
     // The server writes its display number to the pipe once it takes connections.
     server_ = Spawn("Xvfb",
-                    {"-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-                     "-noreset"},
+                    {"-displayfd", std::to_string(fds[1]), "-screen", "0",
+                     std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp", "-noreset"},
                     false);
     ::close(fds[1]);
     std::string number;

@@ -1,6 +1,7 @@
 // What the X server itself holds of a window, over a connection of the
 // test's own (not SDL's): its sizes until first mapped, its rectangle, the
-// screen's pixels; and private X servers with or without a window manager.
+// screen's pixels, a box's place before it is closed; and private X servers
+// with or without a window manager.
 #pragma once
 
 #include <SDL.h>
@@ -51,13 +52,34 @@ bool ServerRect(uint64_t window, int32_t rect[4], bool* viewable);
 bool GrabScreen(int32_t x, int32_t y, int32_t w, int32_t h, std::vector<uint8_t>* rgb);
 bool ScreenSize(int32_t* width, int32_t* height);
 
-// An X server of the test's own (1920 x 1080), optionally with twm on it; the
-// process's DISPLAY names it while it runs and the old one again after.
+// What the server held of a box while it was up: the box's own window and
+// the top-level window that holds it (a manager's frame, or the box itself
+// where no manager runs), each as x, y, width, height on the screen.
+struct BoxSeen {
+    bool found = false;
+    int32_t window[4] = {};
+    int32_t frame[4] = {};
+};
+// Waits (at most `timeoutMs`) for a viewable window named `title` on the
+// display, notes where it settled, then asks it to close as a manager's
+// close button does, and waits for it to go. Over a connection of its own,
+// so it may run on a thread of its own while the box waits for its answer.
+BoxSeen CloseBoxNamed(const std::string& title, int timeoutMs);
+
+// This test program again, with only the (disabled) tests `filter` names,
+// on the display DISPLAY names now: its exit code (128 + the signal that
+// ended it; one still running after two minutes is killed), and what it
+// printed in `printed`.
+int RunThisProgram(const std::string& filter, std::string* printed);
+
+// An X server of the test's own (1920 x 1080 unless told), optionally with
+// twm on it; the process's DISPLAY names it while it runs and the old one
+// again after.
 class PrivateServer {
 public:
     ~PrivateServer() { Stop(); }
     // False with why in `failure` (the server or twm is not installed, or did not start).
-    bool Start(bool withManager);
+    bool Start(bool withManager, int32_t width = 1920, int32_t height = 1080);
     void Stop();
     std::string failure;
 

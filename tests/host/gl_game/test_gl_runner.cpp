@@ -147,4 +147,67 @@ TEST_F(GLRunnerTest, AGameWithADisplayRunsOnGLAndPresentsItsFrames) {
     EXPECT_EQ(nullptr, Graphics_Device());
 }
 
+// An empty room's frames, through the real start-up and frame: each shows
+// the room's colour alone. The first is cleared into the window; the ones
+// after it clear nothing on software rasterizers, whose window keeps the
+// last frame; one that draws a square shows it, and the next empty frame is
+// cleared again and shows the colour alone.
+struct EmptyFrame {
+    int64_t clears;  // the device's count when the step ran
+    gltest::Frame window;
+};
+std::vector<EmptyFrame> g_empty;
+constexpr int32_t kSquareFrame = 4;
+
+void LookAtEmptyFrame(CInstance*, CInstance*) {
+    IGPUDevice* device = Graphics_Device();
+    g_warp = device && device->DriverType() == kDriver_Warp;
+    GLDeviceCounts counts;
+    EmptyFrame seen{GLGPUDevice_ReadCounts(device, &counts) ? counts.clears : -1, {}};
+    gltest::ReadWindow(&seen.window);
+    g_empty.push_back(std::move(seen));
+    if (g_empty.size() == 8) rungame::EndGame(0);
+}
+
+void SquareInOneFrame(CInstance*, CInstance*) {
+    if (int32_t(g_empty.size()) != kSquareFrame) return;
+    GPUTexture* screen = Texture_ScreenTexture();
+    DrawMarker(screen ? screen->width : 1, screen ? screen->height : 1);
+}
+
+TEST_F(GLRunnerTest, AnEmptyRoomClearsTheWindowOnlyWhenItHoldsAnotherPicture) {
+    g_empty.clear();
+    constexpr gltest::Rgb kColour{0x30, 0x90, 0xD0}, kWhite{0xFF, 0xFF, 0xFF};
+    desc.header.windowWidth = kRoomW;
+    desc.header.windowHeight = kRoomH;
+    ObjectDesc& look = AddObject("o_look", {{kEventStep, 0, LookAtEmptyFrame}});
+    On(look, 8, 64, Event("tsl_Object_o_look_Draw_64", SquareInOneFrame));
+    RoomDesc& room = AddRoom("rm_empty", kRoomW, kRoomH);
+    room.roomFormat = 2;
+    room.flags = kRoomFlagClearDisplayBuffer;
+    room.colour = gltest::Word(kColour);
+    Place(room, "o_look", 0, 0);
+    ASSERT_EQ(Run({}, false), 0) << output;
+
+    ASSERT_EQ(g_empty.size(), 8u);
+    // Frame k's step reads what frame k - 1 left (counting from 1): entry k
+    // holds frame k's picture and, less the one before it, frame k's clears.
+    for (size_t k = 2; k < g_empty.size(); ++k) {
+        SCOPED_TRACE(k);
+        const gltest::Frame& f = g_empty[k].window;
+        ASSERT_EQ(f.pixels.size(), size_t(kRoomW) * kRoomH * 4);
+        const bool square = k == size_t(kSquareFrame);
+        for (int32_t y = 0; y < kRoomH; ++y)
+            for (int32_t x = 0; x < kRoomW; ++x)
+                ASSERT_EQ(square && x < 4 && y < 4 ? kWhite : kColour, f.At(x, y))
+                    << x << ", " << y;
+        // The frames after the first and after the square clear nothing.
+        const int64_t cleared = g_empty[k].clears - g_empty[k - 1].clears;
+        const bool again = k != size_t(kSquareFrame) && k != size_t(kSquareFrame) + 1;
+        if (g_warp) {
+            EXPECT_EQ(again, cleared == 0) << cleared;
+        }
+    }
+}
+
 }  // namespace test_gl_runner

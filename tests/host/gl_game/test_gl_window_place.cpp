@@ -3,13 +3,8 @@
 // out for, in fullscreen and in a window twice the game's size.
 #include "tests/host/gl_game/GLRunnerGameTest.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -217,36 +212,6 @@ TEST_F(WindowPlaceRun, DISABLED_LeavingFullscreen) {
     EXPECT_EQ(run.back.bottomRight, kGreen);
 }
 
-// This program again on the test's server with only the named run; its exit
-// code, and what it printed in `printed`.
-int RunAgain(const std::string& run, std::string* printed) {
-    char self[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return -1;
-    self[n] = '\0';
-    char path[] = "/tmp/window_place_XXXXXX";
-    const int fd = ::mkstemp(path);
-    if (fd < 0) return -1;
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(fd, 1);
-        ::dup2(fd, 2);
-        std::string filter = "--gtest_filter=WindowPlaceRun.DISABLED_" + run;
-        char disabled[] = "--gtest_also_run_disabled_tests";
-        char* argv[] = {self, filter.data(), disabled, nullptr};
-        ::execv(self, argv);
-        ::_exit(127);
-    }
-    int status = 0;
-    const bool waited = pid > 0 && ::waitpid(pid, &status, 0) == pid;
-    ::close(fd);
-    *printed = e2e::ReadFile(path);
-    ::unlink(path);
-    if (!waited) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 class GLWindowPlaceTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(GLWindowPlaceTest, EachDisplayModeShowsTheWholeFrameFromItsFirstShownFrame) {
@@ -257,7 +222,7 @@ TEST_P(GLWindowPlaceTest, EachDisplayModeShowsTheWholeFrameFromItsFirstShownFram
     }
     for (const char* run : {"Fullscreen", "FullscreenFromTheStart", "TwiceTheSize", "LeavingFullscreen"}) {
         std::string printed;
-        EXPECT_EQ(RunAgain(run, &printed), 0) << run << ":\n" << printed;
+        EXPECT_EQ(xwatch::RunThisProgram(std::string("WindowPlaceRun.DISABLED_") + run, &printed), 0) << run << ":\n" << printed;
         EXPECT_NE(printed.find("[  PASSED  ] 1 test"), std::string::npos) << run << " ran:\n" << printed;
     }
 }

@@ -3,10 +3,14 @@
 // new-audio option: a WAV sound of the SOND chunk plays on its wave slot's
 // sources and fades; an mp3 file plays as music and stops, and reaches SDL's
 // disk output for its length, under its .mp3 name and a .mid one, and on and
-// on when looped; a file that holds no mp3 is refused; the host's CD back-end
+// on when looped; a file that holds no mp3 is refused, and so, at once, is a
+// pipe; a file that turns corrupt sounds its good start; a play after a stop
+// the worker was slow to carry out leaves its record alone; the host's CD back-end
 // has no disc; the debug switches write the overlay word the overlay draws
 // from; -noaudio loads and plays nothing.
 #include "tests/engine/runner/startup/RunnerGame.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,9 +28,12 @@
 #include "engine/sound/LegacySoundTable.h"
 #include "engine/sound/LegacyWaves.h"
 #include "engine/sound/MciMusic.h"
+#include "engine/sound/MpegDecode.h"
+#include "engine/sound/OggAudio.h"
 #include "engine/sound/SoundHardware.h"
 #include "engine/sound/ZNOpenAL.h"
 #include "tests/engine/sound/Mp3ToneSupport.h"
+#include "tests/engine/sound/MusicStreamSupport.h"
 #include "tests/host/audio/DiskAudioSupport.h"
 #include "tools/datafile/WavImage.h"
 #include "tools/datafile/WriteSounds.h"
@@ -285,6 +292,145 @@ TEST_F(LegacyDiskAudioWiring, Mp3MusicReachesTheDeviceForItsLengthUnderBothNames
     // The loop sounded on without a break until the stop, three lengths on.
     EXPECT_GT(double(stretches[2].Frames()), 2.5 * length);
     EXPECT_GT(stretches[2].peak, 0.2);
+    ExpectShutDown();
+}
+
+// The time a built-in call took.
+template <typename F>
+std::chrono::steady_clock::duration Timed(F&& call) {
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    return std::chrono::steady_clock::now() - start;
+}
+
+// A music file that turns to garbage within its first block: the frames
+// decoded before the garbage reach the device, then the player's line.
+TEST_F(LegacyDiskAudioWiring, AnMp3ThatTurnsCorruptSoundsItsGoodStart) {
+    constexpr int kRate = 44100;
+    std::vector<uint8_t> tone = soundtest::Mp3Tone(kRate, 1, 440, kRate);
+    ASSERT_FALSE(tone.empty()) << "the lame encoder (package lame) is needed";
+    for (size_t i = tone.size() / 8; i < tone.size(); ++i) tone[i] = static_cast<uint8_t>(i * 131 + 7);
+    WriteGameFile("broken.mp3", std::string(tone.begin(), tone.end()));
+    // The decoder's frames before its error.
+    int64_t decoded = 0;
+    {
+        SMpegDecoder decoder;
+        ASSERT_TRUE(MpegDecoder_Open(&decoder, (dir_ + "/broken.mp3").c_str(), nullptr));
+        std::vector<char> chunk(4096);
+        int32_t n;
+        while ((n = MpegDecoder_Read(&decoder, chunk.data(), int32_t(chunk.size()), nullptr)) > 0) decoded += n / 2;
+        MpegDecoder_Close(&decoder);
+    }
+    ASSERT_GT(decoded, kRate / 20);
+    ASSERT_LT(decoded, kOggBlockBytes / 2) << "within the first block";
+    const int32_t broken = AddSound("mus_broken", 1, "broken.mp3", {});
+
+    int phase = 0;
+    auto since = std::chrono::steady_clock::now();
+    rungame::g_frameScript = [&](CInstance* self, int) {
+        const auto now = std::chrono::steady_clock::now();
+        switch (phase) {
+            case 0:
+                Call(kPlay, self, {broken});
+                ++phase;
+                return false;
+            case 1:
+                if (Call(kIsPlaying, self, {broken}) != 0 && now - since < std::chrono::seconds(5)) return false;
+                since = now;
+                ++phase;
+                return false;
+            default: return now - since >= std::chrono::milliseconds(200);
+        }
+    };
+    ASSERT_EQ(Run(), 0) << output;
+    EXPECT_NE(debugLog.find("error playing file for " + dir_ + "/broken.mp3 - "), std::string::npos) << debugLog;
+    const std::vector<Stretch> stretches = Stretches(audiotest::ReadDiskAudio(file_), kALDefaultFrequency);
+    ASSERT_EQ(stretches.size(), 1u) << "the good start sounds";
+    EXPECT_NEAR(double(stretches[0].Frames()), double(decoded) * kALDefaultFrequency / kRate,
+                0.002 * kALDefaultFrequency);
+    EXPECT_GT(stretches[0].peak, 0.2);
+    ExpectShutDown();
+}
+
+TEST_F(LegacyAudioWiring, AMusicThatIsAPipeIsRefusedAtOnceAndTheGameGoesOn) {
+    const int32_t pipe = AddSound("mus_pipe", 1, "pipe.mp3", {});
+    const int32_t theme = AddSound("mus_theme", 1, "theme.mp3", {});
+    const std::vector<uint8_t>& tone = soundtest::Mp3Tone(22050, 1, 330, 22050 * 3);
+    ASSERT_FALSE(tone.empty()) << "the lame encoder (package lame) is needed";
+    WriteGameFile("theme.mp3", std::string(tone.begin(), tone.end()));
+    ASSERT_EQ(::mkfifo((dir_ + "/pipe.mp3").c_str(), 0600), 0);
+
+    std::chrono::steady_clock::duration took{};
+    double pipePlaying = -9, themePlaying = -9;
+    rungame::g_frameScript = [&](CInstance* self, int frame) {
+        if (frame == 1) {
+            // Should the open wait after all, a writer comes after three seconds and ends it.
+            soundtest::PipeWriterLater writer(dir_ + "/pipe.mp3", std::chrono::seconds(3));
+            took = Timed([&] { Call(kPlay, self, {pipe}); });
+            pipePlaying = Call(kIsPlaying, self, {pipe});
+            Call(kPlay, self, {theme});
+            return false;
+        }
+        themePlaying = Call(kIsPlaying, self, {theme});
+        return themePlaying == 1 || frame > 2000;
+    };
+    ASSERT_EQ(Run(), 0) << output;
+    EXPECT_LT(took, std::chrono::milliseconds(900));
+    EXPECT_EQ(pipePlaying, 0);
+    EXPECT_EQ(themePlaying, 1) << "the next music plays";
+    EXPECT_NE(debugLog.find("error opening mp3 file " + dir_ + "/pipe.mp3 - not a regular file\n"), std::string::npos)
+        << debugLog;
+    EXPECT_EQ(debugLog.find("error playing"), std::string::npos) << debugLog;
+    ExpectShutDown();
+}
+
+// The music's worker held inside a pass while the game plays the next
+// music: the play's wait for the stop gives up, and the record the worker
+// reads still names the music it was playing.
+TEST_F(LegacyAudioWiring, APlayAfterAStopTheWorkerWasSlowToCarryOutLeavesItsRecordAlone) {
+    const int32_t first = AddSound("mus_first", 1, "first.mp3", {});
+    const int32_t second = AddSound("mus_second", 1, "second.mp3", {});
+    for (const char* name : {"first.mp3", "second.mp3"}) {
+        const std::vector<uint8_t>& tone = soundtest::Mp3Tone(22050, 1, 330, 22050 * 3);
+        ASSERT_FALSE(tone.empty()) << "the lame encoder (package lame) is needed";
+        WriteGameFile(name, std::string(tone.begin(), tone.end()));
+    }
+    bool held = false;
+    std::string heldBefore = "?", heldAfter = "?";
+    std::chrono::steady_clock::duration took{};
+    double secondPlaying = -9;
+    int phase = 0;
+    rungame::g_frameScript = [&](CInstance* self, int frame) {
+        switch (phase) {
+            case 0:
+                Call(kLoop, self, {first});
+                ++phase;
+                return false;
+            case 1:
+                if (Call(kIsPlaying, self, {first}) != 1 && frame < 2000) return false;
+                held = soundtest::HoldWorker();
+                if (held) {
+                    heldBefore = soundtest::g_park.held->resolvedPath;
+                    took = Timed([&] { Call(kPlay, self, {second}); });
+                    heldAfter = soundtest::g_park.held->resolvedPath;
+                }
+                soundtest::ReleaseWorker();
+                ++phase;
+                return false;
+            default:
+                secondPlaying = Call(kIsPlaying, self, {second});
+                return secondPlaying == 1 || frame > 4000;
+        }
+    };
+    const int code = Run();
+    soundtest::ReleaseWorker();
+    ASSERT_EQ(code, 0) << output;
+    ASSERT_TRUE(held) << "the worker never came by";
+    EXPECT_GE(took, std::chrono::milliseconds(900)) << "the wait for the stop gave up";
+    EXPECT_EQ(heldBefore, dir_ + "/first.mp3");
+    EXPECT_EQ(heldAfter, dir_ + "/first.mp3");
+    EXPECT_EQ(secondPlaying, 1);
+    EXPECT_EQ(debugLog.find("error"), std::string::npos) << debugLog;
     ExpectShutDown();
 }
 

@@ -1,15 +1,21 @@
 // The file system and archive built-ins through the real start-up, by name:
 // a game tests and makes folders of its save area, copies a file of its own
 // folder there, finds files of both places once each, loads a CSV file into
-// a grid and unpacks an archive of its folder into the save area.
+// a grid and unpacks an archive of its folder into the save area; and a game
+// whose save area holds a link to a folder outside it (and whose data folder
+// is itself a link) reaches nothing through that link.
 #include "tests/engine/runner/startup/RunnerGame.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
+
+#include "tests/engine/io/FileTestSupport.h"
 
 namespace wiring_file_system {
 
@@ -126,6 +132,107 @@ TEST_F(FileSystemWiring, AGameWorksWithTheFilesOfItsFolderAndItsSaveArea) {
     EXPECT_EQ(g_seen.cell, "b");
     EXPECT_EQ(g_seen.unzipped, 2);
     EXPECT_EQ(e2e::ReadFile(saveArea_ + "unpacked/sub/file.txt"), "inside");
+}
+
+// ---------------------------------------------------------------------------
+// A link in the save area
+
+enum LinkRef {
+    kLinkFileDelete,
+    kLinkDirectoryDestroy,
+    kLinkDirectoryCreate,
+    kLinkFileExists,
+    kLinkTextOpenWrite,
+    kLinkTextWriteString,
+    kLinkTextClose,
+    kLinkRefCount
+};
+BuiltinRefEntry g_linkRefs[kLinkRefCount] = {
+    {"file_delete", -7},          {"directory_destroy", -7},       {"directory_create", -7}, {"file_exists", -7},
+    {"file_text_open_write", -7}, {"file_text_write_string", -7}, {"file_text_close", -7},
+};
+
+struct LinkSeen {
+    std::string area, outside;
+    std::map<std::string, std::string> before, last;
+    std::vector<std::string> results, touched;  // each call's result; the calls that changed the outside
+};
+LinkSeen g_link;
+
+double LinkCall(LinkRef ref, CInstance* self, const std::vector<builtincall::Arg>& args) {
+    const double result = rungame::CallBoundReal(g_linkRefs[ref], self, args);
+    const std::string name = g_linkRefs[ref].name;
+    g_link.results.push_back(name + "=" + std::to_string(static_cast<int>(result)));
+    std::map<std::string, std::string> now = filetest::Tree(g_link.outside);
+    if (now != g_link.last) g_link.touched.push_back(name);
+    g_link.last = std::move(now);
+    return result;
+}
+
+void LinkStep(CInstance* self, CInstance*) {
+    LinkCall(kLinkFileExists, self, {"outlink/f.txt"});
+    LinkCall(kLinkDirectoryCreate, self, {"outlink/sub/made"});
+    const double id = LinkCall(kLinkTextOpenWrite, self, {"outlink/sub/new/x.txt"});
+    if (id >= 0) {
+        LinkCall(kLinkTextWriteString, self, {id, "planted"});
+        LinkCall(kLinkTextClose, self, {id});
+    }
+    LinkCall(kLinkFileDelete, self, {"outlink/f.txt"});
+    LinkCall(kLinkFileDelete, self, {g_link.area + "outlink/f2.txt"});
+    LinkCall(kLinkDirectoryDestroy, self, {"outlink/sub"});
+    // Beside the link the area works.
+    LinkCall(kLinkDirectoryCreate, self, {"mods/maps"});
+    const double plain = LinkCall(kLinkTextOpenWrite, self, {"mods/maps/a.txt"});
+    LinkCall(kLinkTextWriteString, self, {plain, "saved"});
+    LinkCall(kLinkTextClose, self, {plain});
+    LinkCall(kLinkFileExists, self, {"mods/maps/a.txt"});
+    rungame::EndGame(0);
+}
+
+TEST_F(FileSystemWiring, NoBuiltinReachesThroughALinkInTheSaveArea) {
+    // The user's data folder is a link; the game's save area under it holds
+    // a link to a folder outside. Both lie outside the game's folder, so a
+    // full path names the save area itself.
+    filetest::TempFolder user("wiring_links");
+    ASSERT_TRUE(user.Made());
+    const std::string home = user.Path() + "/home";
+    const std::string outside = user.Path() + "/outside";
+    ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(home.c_str(), (user.Path() + "/home_link").c_str()), 0);
+    rungame::DataHomeOverride dataHome;
+    dataHome.Set(user.Path() + "/home_link");
+    g_link = LinkSeen{};
+    g_link.area = user.Path() + "/home_link/wiring/";
+    g_link.outside = outside;
+    ASSERT_EQ(::mkdir((home + "/wiring").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(outside.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((outside + "/sub").c_str(), 0700), 0);
+    std::ofstream(outside + "/f.txt") << "canary";
+    std::ofstream(outside + "/f2.txt") << "canary two";
+    std::ofstream(outside + "/sub/inner.txt") << "inner";
+    ASSERT_EQ(::symlink(outside.c_str(), (home + "/wiring/outlink").c_str()), 0);
+    g_link.before = g_link.last = filetest::Tree(outside);
+    rungame::BindBuiltinRefs(g_linkRefs);
+
+    AddObject("o_links", {{kEventStep, 0, LinkStep}});
+    Place(AddRoom("rm_links"), "o_links", 0, 0);
+    desc.header.lastInstanceId += 1;
+    ASSERT_EQ(Run(), 0) << output;
+    for (const BuiltinRefEntry& ref : g_linkRefs) EXPECT_GE(ref.index, 0) << ref.name;
+
+    EXPECT_EQ(g_link.results,
+              (std::vector<std::string>{"file_exists=0", "directory_create=0", "file_text_open_write=1",
+                                        "file_text_write_string=-99", "file_text_close=-99", "file_delete=0",
+                                        "file_delete=0", "directory_destroy=-99", "directory_create=1",
+                                        "file_text_open_write=1", "file_text_write_string=-99", "file_text_close=-99",
+                                        "file_exists=1"}));
+    EXPECT_EQ(g_link.touched, std::vector<std::string>{});
+    EXPECT_EQ(filetest::Tree(outside), g_link.before);
+    EXPECT_EQ(e2e::ReadFile(home + "/wiring/mods/maps/a.txt"), "saved");
+    EXPECT_NE(output.find("Error! not allowing file operation through a symbolic link in '" + g_link.area +
+                          "outlink/f.txt'."),
+              std::string::npos)
+        << output;
 }
 
 }  // namespace wiring_file_system

@@ -1,0 +1,262 @@
+// The descriptor walk below the save areas' roots, and the file operations
+// done through it.
+#include "engine/io/SaveAreaWalk.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "engine/code/Console.h"
+#include "engine/io/LoadSavePaths.h"
+
+namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr mode_t kFolderMode = 0755;
+constexpr size_t kRootMax = 4096;  // a root's text, as the system's paths go
+
+// Makes a root with its parents, as the system finds them (links above the
+// root are the user's own).
+void MakeRoot(const char* root) {
+    const std::string folder = root;
+    for (size_t at = folder.find('/', 1); at != std::string::npos; at = folder.find('/', at + 1))
+        ::mkdir(folder.substr(0, at).c_str(), kFolderMode);
+    ::mkdir(folder.c_str(), kFolderMode);
+}
+
+int OpenRoot(const char* root, bool make) {
+    int fd = ::open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT && make) {
+        MakeRoot(root);
+        fd = ::open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    return fd;
+}
+
+bool IsLink(int folder, const char* name) {
+    const int error = errno;
+    struct stat st;
+    const bool link = ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+    errno = error;
+    return link;
+}
+
+// The refusal's console line; errno is kept.
+void SayLink(const char* path, bool quiet) {
+    if (quiet) return;
+    const int error = errno;
+    Console_Debug()->Output("Error! not allowing file operation through a symbolic link in '%s'.\n", path);
+    errno = error;
+}
+
+// Opens the folder `name` in `parent` without following a link, making it
+// when missing and `make`. -1 with errno set (ELOOP for a link).
+int OpenStep(int parent, const char* name, bool make) {
+    int fd = ::openat(parent, name, kFolderFlags);
+    if (fd < 0 && errno == ENOENT && make) {
+        if (::mkdirat(parent, name, kFolderMode) != 0 && errno != EEXIST) return -1;
+        fd = ::openat(parent, name, kFolderFlags);
+    }
+    if (fd < 0 && IsLink(parent, name)) errno = ELOOP;
+    return fd;
+}
+
+int Fail(int fd, int error) {
+    if (fd >= 0) ::close(fd);
+    errno = error;
+    return -1;
+}
+
+// The save areas' roots: the game's and the launching game's ("" when unset).
+const char* RootText(int which) {
+    const char* root = which == 0 ? LoadSave_SaveRoot() : LoadSave_ParentAppWorkingDir();
+    return root ? root : "";
+}
+
+// The length of `root` without its trailing '/' when it holds the full path
+// (at a '/' boundary, or the whole path), else 0.
+size_t Holding(const char* path, const char* root) {
+    if (root[0] != '/') return 0;  // no root, or none a full path could lie in
+    size_t n = std::strlen(root);
+    while (n > 1 && root[n - 1] == '/') --n;
+    if (n == 1) return 0;  // the file system's root is no save area
+    if (std::strncmp(path, root, n) != 0 || (path[n] != '/' && path[n] != '\0')) return 0;
+    return n;
+}
+
+}  // namespace
+
+int SaveWalk_OpenParent(const char* root, const char* rest, bool make, char (&leaf)[kSaveWalkPartMax]) {
+    leaf[0] = '\0';
+    if (!root || !*root || !rest) return Fail(-1, EINVAL);
+    int folder = OpenRoot(root, make);
+    if (folder < 0) return -1;
+    for (const char* at = rest;;) {
+        while (*at == '/') ++at;
+        const char* end = std::strchr(at, '/');
+        const size_t n = end ? size_t(end - at) : std::strlen(at);
+        const char* next = at + n;
+        while (*next == '/') ++next;
+        int error = 0;
+        if (n == 0 || (n == 1 && at[0] == '.') || (n == 2 && at[0] == '.' && at[1] == '.'))
+            error = EINVAL;  // nothing below the root, or a step that stays or climbs
+        else if (n >= sizeof leaf)
+            error = ENAMETOOLONG;
+        if (error != 0) {
+            leaf[0] = '\0';
+            return Fail(folder, error);
+        }
+        std::memcpy(leaf, at, n);
+        leaf[n] = '\0';
+        if (!*next) return folder;  // the last part, left to the caller
+        const int sub = OpenStep(folder, leaf, make);
+        error = errno;
+        ::close(folder);
+        if (sub < 0) {
+            leaf[0] = '\0';
+            return Fail(-1, error);
+        }
+        folder = sub;
+        at = next;
+    }
+}
+
+size_t SaveArea_RootLength(const char* path) {
+    if (!path || path[0] != '/') return 0;
+    // The deeper root wins when both hold the path.
+    const size_t game = Holding(path, RootText(0));
+    const size_t parent = Holding(path, RootText(1));
+    return game > parent ? game : parent;
+}
+
+bool SaveArea_Holds(const char* path, bool rootItself) {
+    const size_t n = SaveArea_RootLength(path);
+    if (n == 0) return false;
+    if (rootItself) return true;
+    const char* rest = path + n;
+    while (*rest == '/') ++rest;
+    return *rest != '\0';
+}
+
+SavePlace::SavePlace(const char* path, bool make, bool quiet) : path_(path ? path : ""), quiet_(quiet) {
+    part_[0] = '\0';
+    if (!*path_) {
+        errno = ENOENT;
+        return;
+    }
+    if (!SaveArea_Holds(path_)) {
+        folder_ = AT_FDCWD;
+        leaf_ = path_;
+        reached_ = true;
+        return;
+    }
+    guarded_ = true;
+    namesFolder_ = path_[std::strlen(path_) - 1] == '/';
+    const size_t n = SaveArea_RootLength(path_);
+    char root[kRootMax];
+    if (n >= sizeof root) {
+        errno = ENAMETOOLONG;
+        return;
+    }
+    std::memcpy(root, path_, n);
+    root[n] = '\0';
+    folder_ = SaveWalk_OpenParent(root, path_ + n, make, part_);
+    reached_ = folder_ >= 0;
+    leaf_ = part_;
+    if (!reached_ && errno == ELOOP) SayLink(path_, quiet_);
+}
+
+SavePlace::~SavePlace() {
+    if (guarded_ && folder_ >= 0) ::close(folder_);
+}
+
+void SavePlace::SayIfLink() const {
+    if (guarded_ && reached_ && IsLink(folder_, leaf_)) SayLink(path_, quiet_);
+}
+
+int SaveArea_Open(const char* path, int flags, mode_t mode, bool quiet) {
+    SavePlace place(path, false, quiet);
+    if (!place.Reached()) return -1;
+    if (place.NamesFolder()) flags |= O_DIRECTORY;
+    const int fd = ::openat(place.Folder(), place.Leaf(), flags | place.OpenFlags() | O_CLOEXEC, mode);
+    if (fd < 0) place.SayIfLink();
+    return fd;
+}
+
+FILE* SaveArea_FOpen(const char* path, const char* mode, bool quiet) {
+    if (!mode) return nullptr;
+    const bool update = std::strchr(mode, '+') != nullptr;
+    int flags;
+    const char* streamMode;
+    switch (mode[0]) {
+        case 'r':
+            flags = update ? O_RDWR : O_RDONLY;
+            streamMode = update ? "r+" : "r";
+            break;
+        case 'w':
+            flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+            streamMode = update ? "w+" : "w";
+            break;
+        case 'a':
+            flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+            streamMode = update ? "a+" : "a";
+            break;
+        default:
+            errno = EINVAL;
+            return nullptr;
+    }
+    const int fd = SaveArea_Open(path, flags, 0666, quiet);
+    if (fd < 0) return nullptr;
+    FILE* stream = ::fdopen(fd, streamMode);
+    if (!stream) ::close(fd);
+    return stream;
+}
+
+int SaveArea_OpenFolder(const char* path) { return SaveArea_Open(path, O_RDONLY | O_DIRECTORY); }
+
+bool SaveArea_Stat(const char* path, struct stat* st) {
+    SavePlace place(path);
+    if (!place.Reached() || ::fstatat(place.Folder(), place.Leaf(), st, place.StatFlags()) != 0) return false;
+    if (place.Guarded() && S_ISLNK(st->st_mode)) {
+        place.SayIfLink();
+        errno = ELOOP;
+        return false;
+    }
+    if (place.NamesFolder() && !S_ISDIR(st->st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+bool SaveArea_Unlink(const char* path) {
+    SavePlace place(path);
+    return place.Reached() && !place.NamesFolder() && ::unlinkat(place.Folder(), place.Leaf(), 0) == 0;
+}
+
+bool SaveArea_Rename(const char* from, const char* to, unsigned flags) {
+    SavePlace source(from);
+    SavePlace destination(to);
+    return source.Reached() && destination.Reached() &&
+           ::renameat2(source.Folder(), source.Leaf(), destination.Folder(), destination.Leaf(), flags) == 0;
+}
+
+bool SaveArea_MakeFolders(const char* path) {
+    const size_t n = SaveArea_RootLength(path);
+    if (n == 0) return false;
+    struct stat st;
+    if (!SaveArea_Holds(path)) {
+        // The root itself, made as the system finds its folders.
+        const std::string root(path, n);
+        if (::stat(root.c_str(), &st) != 0) MakeRoot(root.c_str());
+        return ::stat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+    SavePlace place(path, true);
+    if (!place.Reached()) return false;
+    if (::mkdirat(place.Folder(), place.Leaf(), kFolderMode) != 0 && errno != EEXIST) return false;
+    if (::fstatat(place.Folder(), place.Leaf(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (S_ISLNK(st.st_mode)) place.SayIfLink();
+    return S_ISDIR(st.st_mode);
+}

@@ -1,0 +1,254 @@
+// The boxes' and forms' place on the screen, face, parts and window.
+#include "host/gl/SDLFormWindow.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/code/Utf8.h"
+
+// ---------------------------------------------------------------------------
+// Place
+
+namespace {
+
+// Below this the frame's room is not kept: a window takes the whole area.
+constexpr int kLeastRoom = 120;
+
+}  // namespace
+
+SDL_Rect SDLForm_Room(const SDL_Rect& area) {
+    const SDL_Rect room{area.x + kFormFrameSide, area.y + kFormFrameTop, area.w - 2 * kFormFrameSide,
+                        area.h - 2 * kFormFrameTop};
+    return room.w < kLeastRoom || room.h < kLeastRoom ? area : room;
+}
+
+SDL_Rect SDLForm_FitRect(const SDL_Rect& area, int width, int height) {
+    const SDL_Rect room = SDLForm_Room(area);
+    const int w = std::clamp(width, 1, std::max(1, room.w));
+    const int h = std::clamp(height, 1, std::max(1, room.h));
+    return {room.x + (room.w - w) / 2, room.y + (room.h - h) / 2, w, h};
+}
+
+SDL_Rect SDLForm_Area(SDL_Window* owner) {
+    int index = owner ? SDL_GetWindowDisplayIndex(owner) : 0;
+    if (index < 0 || index >= SDL_GetNumVideoDisplays()) index = 0;
+    SDL_Rect area{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(index, &area) != 0 || area.w <= 0 || area.h <= 0) {
+        if (SDL_GetDisplayBounds(index, &area) != 0) area = SDL_Rect{0, 0, 640, 480};
+    }
+    return area;
+}
+
+std::vector<std::string> SDLForm_SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    for (;;) {
+        const size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return lines;
+}
+
+// ---------------------------------------------------------------------------
+// Face
+
+FormFont::FormFont() {
+    if (FT_Init_FreeType(&m_library) != 0) {
+        m_library = nullptr;
+        return;
+    }
+    if (FT_New_Face(m_library, SDLDialogForms_FontPath(), 0, &m_face) != 0 ||
+        FT_Set_Pixel_Sizes(m_face, 0, kFormFontPixels) != 0) {
+        if (m_face) FT_Done_Face(m_face);
+        m_face = nullptr;
+    }
+}
+
+FormFont::~FormFont() {
+    if (m_face) FT_Done_Face(m_face);
+    if (m_library) FT_Done_FreeType(m_library);
+}
+
+int FormFont::Width(const std::string& text) {
+    int width = 0;
+    for (const char* p = text.c_str(); *p;) {
+        const uint32_t c = UTF8_DecodeChar(p);
+        if (FT_Load_Char(m_face, c, FT_LOAD_DEFAULT) == 0) width += int(m_face->glyph->advance.x >> 6);
+    }
+    return width;
+}
+
+namespace {
+
+void Blend(SDL_Surface* canvas, int x0, int y0, const FT_Bitmap& bitmap, uint32_t rgb) {
+    uint32_t* pixels = static_cast<uint32_t*>(canvas->pixels);
+    const int pitch = canvas->pitch / 4;
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+        const int y = y0 + int(row);
+        if (y < 0 || y >= canvas->h) continue;
+        for (unsigned col = 0; col < bitmap.width; ++col) {
+            const int x = x0 + int(col);
+            if (x < 0 || x >= canvas->w) continue;
+            const uint32_t a = bitmap.buffer[row * unsigned(bitmap.pitch) + col];
+            if (a == 0) continue;
+            uint32_t& d = pixels[y * pitch + x];
+            uint32_t out = 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const uint32_t s = (rgb >> shift) & 0xFF, b = (d >> shift) & 0xFF;
+                out |= ((s * a + b * (255 - a)) / 255) << shift;
+            }
+            d = out;
+        }
+    }
+}
+
+}  // namespace
+
+int FormFont::Draw(SDL_Surface* canvas, int x, int y, const std::string& text, uint32_t rgb, int right) {
+    const char* p = text.c_str();
+    while (*p) {
+        const uint32_t c = UTF8_DecodeChar(p);
+        if (FT_Load_Char(m_face, c, FT_LOAD_RENDER) != 0) continue;
+        const FT_GlyphSlot g = m_face->glyph;
+        if (x + int(g->advance.x >> 6) > right) break;
+        Blend(canvas, x + g->bitmap_left, y + kFormFontPixels - g->bitmap_top, g->bitmap, rgb);
+        x += int(g->advance.x >> 6);
+    }
+    return x;
+}
+
+// ---------------------------------------------------------------------------
+// Parts
+
+void FormFill(SDL_Surface* canvas, const FormRect& r, uint32_t rgb) {
+    SDL_Rect rect{r.x, r.y, r.w, r.h};
+    SDL_FillRect(canvas, &rect, 0xFF000000u | rgb);
+}
+
+void FormFrame(SDL_Surface* canvas, const FormRect& r, uint32_t rgb) {
+    FormFill(canvas, {r.x, r.y, r.w, 1}, rgb);
+    FormFill(canvas, {r.x, r.y + r.h - 1, r.w, 1}, rgb);
+    FormFill(canvas, {r.x, r.y, 1, r.h}, rgb);
+    FormFill(canvas, {r.x + r.w - 1, r.y, 1, r.h}, rgb);
+}
+
+void FormButton(SDL_Surface* canvas, FormFont& font, const FormRect& r, const std::string& label, bool focused) {
+    FormFill(canvas, r, 0xE0E0E0);
+    FormFrame(canvas, r, focused ? 0x3060C0 : 0x707070);
+    if (focused) FormFrame(canvas, {r.x + 1, r.y + 1, r.w - 2, r.h - 2}, 0x3060C0);
+    // Centred when it fits, else from the left edge as far as it goes.
+    const int width = font.Width(label);
+    const int x = width + 8 <= r.w ? r.x + (r.w - width) / 2 : r.x + 4;
+    font.Draw(canvas, x, r.y + 6, label, 0x000000, r.x + r.w - 2);
+}
+
+void FormScrollBar(SDL_Surface* canvas, const FormRect& track, int top, int shown, int total) {
+    FormFill(canvas, track, 0xE0E0E0);
+    if (total <= 0 || shown >= total) return;
+    const int length = std::max(12, track.h * shown / total);
+    const int most = std::max(1, total - shown);
+    const int y = track.y + (track.h - length) * std::clamp(top, 0, most) / most;
+    FormFill(canvas, {track.x + 2, y, track.w - 4, length}, 0x909090);
+}
+
+uint32_t FormEventWindow(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_WINDOWEVENT: return e.window.windowID;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: return e.key.windowID;
+        case SDL_TEXTINPUT: return e.text.windowID;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return e.button.windowID;
+        case SDL_MOUSEWHEEL: return e.wheel.windowID;
+        default: return 0;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Window
+
+bool SDLForm_OffscreenDriver(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+FormWindow::FormWindow() {
+    // Before the game's window starts SDL's video, a box goes to the display
+    // the environment names and nowhere else: SDL's own search would, on a
+    // display that does not answer, probe further drivers (and print their
+    // complaints) and end on one that draws off screen.
+    const char* named = nullptr;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+        const char* x11 = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        named = x11 && *x11 ? "x11" : wayland && *wayland ? "wayland" : nullptr;
+        if (named) SDL_SetHint(SDL_HINT_VIDEODRIVER, named);
+    }
+    m_video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (named) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    // Where no box can be seen the caller prints its text instead.
+    if (m_video && SDLForm_OffscreenDriver(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        m_video = false;
+    }
+}
+
+FormWindow::~FormWindow() {
+    if (m_canvas) {
+        if (!m_textWasOn) SDL_StopTextInput();
+        SDL_FreeSurface(m_canvas);
+    }
+    if (m_window) SDL_DestroyWindow(m_window);
+    if (m_video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (m_quit) {
+        // The game still has to see that it was asked to close.
+        SDL_Event again{};
+        again.type = SDL_QUIT;
+        SDL_PushEvent(&again);
+    }
+}
+
+bool FormWindow::Open(const char* caption, const SDL_Rect& rect, SDL_Window* owner) {
+    if (!m_video || m_window) return false;
+    // The canvas is copied in software: a renderer for it would make the
+    // window anew, with a GL context of its own beside the game's.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The place is asked of a window manager as the user's own, which it keeps.
+    m_window = SDL_CreateWindow(caption ? caption : "", rect.x, rect.y, rect.w, rect.h,
+                                SDL_WINDOW_SHOWN | SDL_WINDOW_ALWAYS_ON_TOP);
+    if (!m_window) return false;
+    m_canvas = SDL_CreateRGBSurfaceWithFormat(0, rect.w, rect.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!m_canvas) return false;
+    if (owner) SDL_SetWindowModalFor(m_window, owner);
+    m_id = SDL_GetWindowID(m_window);
+    m_textWasOn = SDL_IsTextInputActive();
+    SDL_StartTextInput();
+    return true;
+}
+
+bool FormWindow::Next(SDL_Event* e) {
+    for (;;) {
+        if (!SDL_WaitEventTimeout(e, 250)) continue;
+        if (e->type == SDL_QUIT) {
+            m_quit = true;
+            return false;
+        }
+        if (FormEventWindow(*e) == m_id) return true;  // the game's window waits while the form is up
+    }
+}
+
+void FormWindow::Present() {
+    if (SDL_Surface* target = SDL_GetWindowSurface(m_window)) {
+        SDL_BlitSurface(m_canvas, nullptr, target, nullptr);
+        SDL_UpdateWindowSurface(m_window);
+    }
+}
+
+const char* SDLDialogForms_FontPath() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }

@@ -1,0 +1,104 @@
+// What the host's own boxes and forms share: their place on the screen (the
+// whole window on the display it opens on, with room left for a window
+// manager's frame), the FreeType face they draw with, the drawing of their
+// parts, and the modal window itself.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Sizes shared by the boxes and forms (window pixels).
+inline constexpr int kFormPad = 12;
+inline constexpr int kFormFontPixels = 14;
+inline constexpr int kFormTextLine = 20;
+inline constexpr int kFormButtonWidth = 84;
+inline constexpr int kFormButtonHeight = 28;
+
+// Room kept free beside and above and below a window, so that a manager's
+// frame around it (its borders, its title) still lies on the screen whether
+// the manager puts the frame or the window itself where the window asked.
+inline constexpr int kFormFrameSide = 8;
+inline constexpr int kFormFrameTop = 32;
+
+// The part of a display's usable area a window may take: the area less the
+// frame's room, or the whole area where that would leave too little.
+SDL_Rect SDLForm_Room(const SDL_Rect& area);
+// A window of the size asked for, shrunk to the room where larger, centred in it.
+SDL_Rect SDLForm_FitRect(const SDL_Rect& area, int width, int height);
+// The usable area of the display of `owner` (display 0 without one); the
+// video subsystem must be up.
+SDL_Rect SDLForm_Area(SDL_Window* owner);
+
+// Whether an SDL video driver draws nowhere a person sees ("offscreen",
+// "dummy"): a box there would wait for ever for a press nobody can make.
+bool SDLForm_OffscreenDriver(const char* driver);
+
+// A prompt's or a message's lines: split at LF (a CR before it dropped).
+std::vector<std::string> SDLForm_SplitLines(const std::string& text);
+
+struct FT_LibraryRec_;
+struct FT_FaceRec_;
+
+// One FreeType face for the time of a box or form.
+class FormFont {
+public:
+    FormFont();
+    ~FormFont();
+    FormFont(const FormFont&) = delete;
+    FormFont& operator=(const FormFont&) = delete;
+    bool Ok() const { return m_face != nullptr; }
+    // The pixels the text's pen advances over.
+    int Width(const std::string& text);
+    // Draws the text with its baseline kFormFontPixels below y, no further
+    // right than `right`; returns the pen's end.
+    int Draw(SDL_Surface* canvas, int x, int y, const std::string& text, uint32_t rgb, int right);
+
+private:
+    FT_LibraryRec_* m_library = nullptr;
+    FT_FaceRec_* m_face = nullptr;
+};
+
+struct FormRect {
+    int x, y, w, h;
+    bool Contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+};
+void FormFill(SDL_Surface* canvas, const FormRect& r, uint32_t rgb);
+void FormFrame(SDL_Surface* canvas, const FormRect& r, uint32_t rgb);
+// A push button with its label; a focused one is framed in the focus colour.
+void FormButton(SDL_Surface* canvas, FormFont& font, const FormRect& r, const std::string& label, bool focused);
+// A scroll bar down `track` for `shown` of `total` lines from line `top`.
+void FormScrollBar(SDL_Surface* canvas, const FormRect& track, int top, int shown, int total);
+
+// The window an event belongs to; 0 for events of no window.
+uint32_t FormEventWindow(const SDL_Event& e);
+
+// A box's or form's own window: modal over the owner, drawn from a canvas,
+// fed by SDL's text input. The video subsystem is held for its lifetime.
+class FormWindow {
+public:
+    FormWindow();
+    ~FormWindow();
+    FormWindow(const FormWindow&) = delete;
+    FormWindow& operator=(const FormWindow&) = delete;
+
+    // Whether the video subsystem came up (the display's area can be asked).
+    bool VideoUp() const { return m_video; }
+    // Opens the window at `rect` (placed by SDLForm_FitRect); false when it cannot.
+    bool Open(const char* caption, const SDL_Rect& rect, SDL_Window* owner);
+    SDL_Surface* Canvas() const { return m_canvas; }
+    // The next event of this window; false when the game was asked to close.
+    bool Next(SDL_Event* e);
+    void Present();
+
+private:
+    bool m_video = false, m_textWasOn = false, m_quit = false;
+    SDL_Window* m_window = nullptr;
+    SDL_Surface* m_canvas = nullptr;
+    uint32_t m_id = 0;
+};
+
+// The font file the boxes and forms draw with ("DejaVu Sans" from the system's fonts).
+const char* SDLDialogForms_FontPath();
