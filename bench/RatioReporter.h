@@ -1,6 +1,6 @@
 // Shared by the benchmark programs: console output as usual, plus each
-// benchmark's best time per iteration, so a program can print its time
-// against a baseline measured in the same run; and for the programs that
+// benchmark's best time per iteration (and, over repetitions, its median), so
+// a program can print its time against a baseline measured in the same run; and for the programs that
 // run their cases several times over, interleaved, the rounds asked for and
 // the spread of a figure over them.
 #pragma once
@@ -67,6 +67,7 @@ public:
             const double t = r.GetAdjustedRealTime();
             auto it = m_times.find(name);
             if (it == m_times.end() || t < it->second) m_times[name] = t;
+            m_all[name].push_back(t);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -82,6 +83,12 @@ public:
             if (name == family || name.rfind(family + "/", 0) == 0) return t;
         return 0.0;
     }
+    // The median of the benchmark's times over its repetitions (its one time
+    // without them); 0 when it did not run.
+    double Median(const std::string& name) const {
+        auto it = m_all.find(name);
+        return it == m_all.end() ? 0.0 : SpreadOf(it->second).median;
+    }
     // name's time over baseline's; 0 when either did not run.
     double Ratio(const std::string& name, const std::string& baseline) const {
         const double b = Time(baseline);
@@ -91,18 +98,31 @@ public:
     void PrintRatio(const std::string& label, const std::string& name, const std::string& baseline,
                     double goal = 0) const {
         if (!Has(name) || !Has(baseline)) return;
-        const double r = Ratio(name, baseline);
-        if (goal > 0)
-            std::printf("ratio %s = %.3f (goal <= %.2f%s)\n", label.c_str(), r, goal, r <= goal ? "" : ", missed");
-        else
-            std::printf("ratio %s = %.3f\n", label.c_str(), r);
+        PrintLine(label, Ratio(name, baseline), goal);
+    }
+
+    // One line "ratio <label>, medians = x.xxx": the same comparison by the
+    // median repetition of each side, beside the least disturbed one's.
+    void PrintMedianRatio(const std::string& label, const std::string& name, const std::string& baseline,
+                          double goal = 0) const {
+        const double b = Median(baseline);
+        if (!Has(name) || b <= 0) return;
+        PrintLine(label + ", medians", Median(name) / b, goal);
     }
 
     // The benchmarks that stopped with an error, each with its message.
     const std::vector<std::string>& Failed() const { return m_failed; }
 
 private:
+    static void PrintLine(const std::string& label, double r, double goal) {
+        if (goal > 0)
+            std::printf("ratio %s = %.3f (goal <= %.2f%s)\n", label.c_str(), r, goal, r <= goal ? "" : ", missed");
+        else
+            std::printf("ratio %s = %.3f\n", label.c_str(), r);
+    }
+
     std::map<std::string, double> m_times;
+    std::map<std::string, std::vector<double>> m_all;
     std::vector<std::string> m_failed;
 };
 

@@ -30,6 +30,7 @@
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/sprite/SpriteTable.h"
+#include "engine/system/RunnerPaths.h"
 #include "tools/datafile/GameDescription.h"
 #include "tools/datafile/PngImage.h"
 #include "tools/datafile/WriteResources.h"
@@ -118,8 +119,8 @@ struct BenchFile {
         }
         AddResourceSections(d, s);
 
-        char tmpl[] = "/tmp/bench_datafile_XXXXXX";
-        const int fd = mkstemp(tmpl);
+        std::string tmpl = std::string(Platform_FindTempFolder()) + "/bench_datafile_XXXXXX";
+        const int fd = mkstemp(tmpl.data());
         if (fd < 0) std::abort();
         close(fd);
         path = tmpl;

@@ -36,8 +36,8 @@ int32_t g_id = -1;
 std::string g_folder;
 
 bool Prepare() {
-    char pattern[] = "/tmp/bench_dll_XXXXXX";
-    if (!::mkdtemp(pattern)) return false;
+    std::string pattern = std::string(Platform_FindTempFolder()) + "/bench_dll_XXXXXX";
+    if (!::mkdtemp(pattern.data())) return false;
     g_folder = pattern;
     const std::string library = g_folder + "/libbench.so";
     if (FILE* f = std::fopen(library.c_str(), "wb")) std::fclose(f);

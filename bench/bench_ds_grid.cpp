@@ -1,9 +1,10 @@
 // Grid region operations (set, add, multiply over a rectangle; sum, maximum
 // and mean over a rectangle) against a plain std::vector<double> loop doing
-// the same work on a grid of the same size. The statistics visit cells in the
-// grid's own order (column by column), as their results depend on it. The
-// changes are also measured against plain loops over cells of the grid's own
-// 16-byte size.
+// the same work on a grid of the same size. The grid's statistics visit its
+// cells column by column, as their results depend on that order; the plain
+// loops walk their row-major array in its own storage order, row by row, as
+// a plain loop over such an array would. The changes are also measured
+// against plain loops over cells of the grid's own 16-byte size.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -43,8 +44,8 @@ CDS_Grid2D* NewGrid() {
 
 std::vector<double> NewPlain() {
     std::vector<double> cells(static_cast<size_t>(kSize) * kSize);
-    for (int x = 0; x < kSize; ++x)
-        for (int y = 0; y < kSize; ++y) cells[static_cast<size_t>(x) + static_cast<size_t>(y) * kSize] = (x * 7 + y * 3) % 101;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) cells[static_cast<size_t>(x) + static_cast<size_t>(y) * kSize] = (x * 7 + y * 3) % 101;
     return cells;
 }
 
@@ -115,7 +116,7 @@ void BM_PlainMultiplyRegion(benchmark::State& state) {
 }
 
 // ---------------------------------------------------------------------------
-// Statistics over a rectangle (x outer, y inner on both sides)
+// Statistics over a rectangle (the grid column by column, the plain array row by row)
 
 void BM_GridGetSum(benchmark::State& state) {
     CDS_Grid2D* g = NewGrid();
@@ -132,8 +133,8 @@ void BM_PlainGetSum(benchmark::State& state) {
     std::vector<double> c = NewPlain();
     for (auto _ : state) {
         double total = 0;
-        for (int x = kX1; x <= kX2; ++x)
-            for (int y = kY1; y <= kY2; ++y) total += c[static_cast<size_t>(x) + static_cast<size_t>(y) * kSize];
+        for (int y = kY1; y <= kY2; ++y)
+            for (int x = kX1; x <= kX2; ++x) total += c[static_cast<size_t>(x) + static_cast<size_t>(y) * kSize];
         benchmark::DoNotOptimize(total);
     }
     state.SetItemsProcessed(state.iterations() * kRegionCells);
@@ -155,8 +156,8 @@ void BM_PlainGetMax(benchmark::State& state) {
     for (auto _ : state) {
         // The first of equal cells stays the best, as in the grid.
         const double* best = nullptr;
-        for (int x = kX1; x <= kX2; ++x)
-            for (int y = kY1; y <= kY2; ++y) {
+        for (int y = kY1; y <= kY2; ++y)
+            for (int x = kX1; x <= kX2; ++x) {
                 const double* p = &c[static_cast<size_t>(x) + static_cast<size_t>(y) * kSize];
                 if (!best || *best < *p) best = p;
             }
@@ -181,8 +182,8 @@ void BM_PlainGetMean(benchmark::State& state) {
     for (auto _ : state) {
         double total = 0;
         int64_t n = 0;
-        for (int x = kX1; x <= kX2; ++x)
-            for (int y = kY1; y <= kY2; ++y) {
+        for (int y = kY1; y <= kY2; ++y)
+            for (int x = kX1; x <= kX2; ++x) {
                 total += c[static_cast<size_t>(x) + static_cast<size_t>(y) * kSize];
                 ++n;
             }
@@ -196,8 +197,8 @@ void BM_PlainGetMean(benchmark::State& state) {
 // memory any grid of script values must move.
 std::vector<ScriptValue> NewCells() {
     std::vector<ScriptValue> cells(static_cast<size_t>(kSize) * kSize, Number(0));
-    for (int x = 0; x < kSize; ++x)
-        for (int y = 0; y < kSize; ++y) cells[static_cast<size_t>(x) + static_cast<size_t>(y) * kSize].real = (x * 7 + y * 3) % 101;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) cells[static_cast<size_t>(x) + static_cast<size_t>(y) * kSize].real = (x * 7 + y * 3) % 101;
     return cells;
 }
 

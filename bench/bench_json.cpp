@@ -86,7 +86,8 @@ void BM_JsonC(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(doc.size()));
 }
 
-// Three repetitions: the least disturbed one of each side is compared.
+// Three repetitions: the least disturbed one of each side is compared, and
+// the median one of each beside it.
 BENCHMARK(BM_JsonDecode)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 BENCHMARK(BM_JsonC)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 
@@ -154,8 +155,9 @@ int main(int argc, char** argv) {
     return RunBenchmarks(argc, argv, [&peaks](const RatioReporter& r) {
         for (int mb : kSizesMb) {
             const std::string arg = "/" + std::to_string(mb) + "/repeats:3/real_time";
-            r.PrintRatio("json_decode/json-c time, " + std::to_string(mb) + " MB", "BM_JsonDecode" + arg,
-                         "BM_JsonC" + arg, kTimeGoal);
+            const std::string label = "json_decode/json-c time, " + std::to_string(mb) + " MB";
+            r.PrintRatio(label, "BM_JsonDecode" + arg, "BM_JsonC" + arg, kTimeGoal);
+            r.PrintMedianRatio(label, "BM_JsonDecode" + arg, "BM_JsonC" + arg, kTimeGoal);
         }
         for (int mb : kSizesMb) {
             if (!peaks.count(mb)) continue;

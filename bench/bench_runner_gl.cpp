@@ -47,6 +47,7 @@
 #include "engine/runner/GraphicsDevice.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerMain.h"
+#include "engine/system/RunnerPaths.h"
 #include "host/gl/GLGPUDevice.h"
 #include "host/gl/SDLPlatformQueries.h"
 #include "host/gl/SDLRunnerWindow.h"
@@ -398,8 +399,8 @@ std::string RoundName(const char* name, int32_t round) { return std::string(name
 
 int main(int argc, char** argv) {
     const int32_t rounds = TakeRounds(&argc, argv, 3);
-    char folder[] = "/tmp/bench_runner_gl.XXXXXX";
-    if (!::mkdtemp(folder)) {
+    std::string folder = std::string(Platform_FindTempFolder()) + "/bench_runner_gl.XXXXXX";
+    if (!::mkdtemp(folder.data())) {
         std::perror("mkdtemp");
         return 1;
     }

@@ -33,4 +33,24 @@ inline constexpr int64_t kScoreReplyMostBytes = 1 << 20;
 // the reply bounded to kScoreReplyMostBytes; the request id, or -1.
 double PostToScoreServer(CInstance* self, CInstance* other, const std::string& url, const std::string& body);
 
+// The longest reply taken from a seed server: its seed text is 29 characters,
+// 40 in base64; the rest leaves room for what a server writes after them,
+// which is not read. A longer reply is no seed: it fails unread, and the
+// failure is handled as any failed seed reply.
+inline constexpr int64_t kSeedReplyMostBytes = 4096;
+
+// Asks the seed server at `url` (http_get) with the reply bounded to
+// kSeedReplyMostBytes; the request id, or -1.
+double AskSeedServer(CInstance* self, CInstance* other, const char* url);
+
+// The longest reply taken from the statistics server. Its reply is never
+// read, but a bound of nothing would fail every report the server answers at
+// all, with an error line for a report that arrived; a short answer passes,
+// and a longer one is cut at its first piece.
+inline constexpr int64_t kStatisticsReplyMostBytes = 4096;
+
+// Posts the run-statistics form `body` to `url` (http_post_string) with the
+// reply bounded to kStatisticsReplyMostBytes; the request id, or -1.
+double PostToStatisticsServer(CInstance* self, CInstance* other, const std::string& url, const std::string& body);
+
 }  // namespace serversettings

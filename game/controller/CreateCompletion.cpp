@@ -98,7 +98,7 @@ void CompleteCreation(CInstance* self, CInstance* other, script::Frame& frame, d
         late::SetGlobalText(var::seed_server_url, first.c_str());
         late::SetGlobalText(var::seed_server_second_url, second.c_str());
         double id = -1;
-        if (!first.empty()) id = BuiltinReal(self, other, builtin::http_get, first.c_str());
+        if (!first.empty()) id = serversettings::AskSeedServer(self, other, first.c_str());
         Set(self, var::server_seed_map, id);
         Set(self, var::server_seed_waiting, id >= 0 ? 1 : 0);
     }

@@ -77,8 +77,7 @@ std::string ReportBody(CInstance* self, CInstance* other, int32_t pid, double ru
 
 // Sent and forgotten: the request id is not kept and no reply is read.
 void PostReport(CInstance* self, CInstance* other, const std::string& url, const std::string& body) {
-    script::Value r;
-    script::Builtin(self, other, r, builtin::http_post_string, url.c_str(), body.c_str());
+    serversettings::PostToStatisticsServer(self, other, url, body);
 }
 
 void TournamentEnd(CInstance* self, CInstance* other, script::Frame& frame) {

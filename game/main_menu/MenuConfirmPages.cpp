@@ -7,6 +7,7 @@
 #include "game/MainMenuCalls.h"
 #include "game/ModsCalls.h"
 #include "game/SettingsCalls.h"
+#include "game/common/ServerSettings.h"
 #include "game/main_menu/MainMenuStateParts.h"
 #include "game/main_menu/MenuConfirmForms.h"
 
@@ -34,10 +35,9 @@ void RequestNewDailySeed(CInstance* self, CInstance* other) {
     ReadGlobal(var::seed_server_url.slot, *url);
     const char* text = url->Kind() == kKindString ? url->GetStringText() : nullptr;
     if (!text || !*text) return;
-    Value id;
-    Builtin(self, other, id, builtin::http_get, text);
-    Write(self, var::server_seed_map.slot, *id);
-    Set(self, var::server_seed_waiting, id.Real() >= 0 ? 1 : 0);
+    const double id = serversettings::AskSeedServer(self, other, text);
+    Set(self, var::server_seed_map, id);
+    Set(self, var::server_seed_waiting, id >= 0 ? 1 : 0);
 }
 
 void OpenCollectionLog(CInstance* self, CInstance* other) {

@@ -76,7 +76,7 @@ void SeedFailed(CInstance* self, CInstance* other) {
     ReadGlobal(var::seed_server_second_url.slot, *url);
     const char* text = url->Kind() == kKindString ? url->GetStringText() : nullptr;
     double id = -1;
-    if (text && *text) id = BuiltinReal(self, other, builtin::http_get, text);
+    if (text && *text) id = serversettings::AskSeedServer(self, other, text);
     Set(self, var::server_seed_map, id);
     Set(self, var::server_seed_waiting, id >= 0 ? 1 : 0);
 }

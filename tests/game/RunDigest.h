@@ -39,6 +39,8 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "engine/code/ScriptValue.h"
@@ -356,7 +358,35 @@ inline std::vector<Digest> FromReport(const std::string& report) {
 
 // --- Record and play back ---------------------------------------------------
 
-// What a run in a child gave back.
+// The owner of scratch folders: it removes them, with all they hold, when it
+// goes, so a test that an assertion ends early leaves none behind. A move
+// hands them over.
+class ScratchOwner {
+public:
+    ScratchOwner() = default;
+    ScratchOwner(ScratchOwner&& other) noexcept : folders_(std::exchange(other.folders_, {})) {}
+    ScratchOwner& operator=(ScratchOwner&& other) noexcept {
+        if (this != &other) {
+            RemoveAll();
+            folders_ = std::exchange(other.folders_, {});
+        }
+        return *this;
+    }
+    ~ScratchOwner() { RemoveAll(); }
+    void Own(const std::string& folder) {
+        if (!folder.empty()) folders_.push_back(folder);
+    }
+
+private:
+    void RemoveAll() {
+        std::error_code ignored;
+        for (const std::string& folder : folders_) std::filesystem::remove_all(folder, ignored);
+        folders_.clear();
+    }
+    std::vector<std::string> folders_;
+};
+
+// What a run in a child gave back. Its folders go with it.
 struct Run {
     int code = -1;
     int32_t frames = 0;  // frames the run went through
@@ -364,6 +394,7 @@ struct Run {
     std::string report, output;
     std::string dumps;  // the folder its digests' lines went to
     std::string saves;  // its save area, empty at its start
+    ScratchOwner scratch;  // owns dumps and saves
 };
 
 // The files a run left in its save area, by their path inside it, with their bytes.
@@ -380,19 +411,21 @@ inline std::map<std::string, std::string> SavedFiles(const Run& run) {
     return files;
 }
 
+// A recording and its runs; its folder and theirs go with it.
 struct Replay {
     Run recorded;
     std::vector<Run> playbacks;
     std::string recording;  // the input file
-    std::string folder;     // the scratch folder the replay made for it, removed with it
+    // The scratch folder the replay made for it. Only that one is removed:
+    // a recording named by hand may lie anywhere, and a folder taken from
+    // its path could be the root.
+    std::string folder;
     size_t recordingBytes = 0;
+    ScratchOwner scratch;  // owns folder
 };
 
 namespace detail {
-inline std::string ScratchFolder(const char* tag) {
-    std::string pattern = std::string("/tmp/game_replay_") + tag + "_XXXXXX";
-    return ::mkdtemp(pattern.data()) ? pattern : std::string();
-}
+inline std::string ScratchFolder(const char* tag) { return gameharness::NewScratchFolder(std::string("game_replay_") + tag); }
 // With RUN_DIGEST_OUT naming a folder, each run leaves there a file of its
 // digests and of its save files' sizes and hashes, named after the test and
 // the run's place in it, so two builds' runs can be compared by hand.
@@ -423,12 +456,12 @@ inline Run RunOnce(int32_t frames, const std::vector<std::string>& options,
     Run run;
     run.dumps = ScratchFolder(tag);
     run.saves = ScratchFolder("saves");
+    run.scratch.Own(run.dumps);
+    run.scratch.Own(run.saves);
     if (run.dumps.empty() || run.saves.empty()) {
         // Without its own save area the run would write into the user's.
-        ADD_FAILURE() << "no scratch folder under /tmp for the run";
-        std::error_code ignored;
-        for (const std::string& made : {run.dumps, run.saves})
-            if (!made.empty()) std::filesystem::remove_all(made, ignored);
+        ADD_FAILURE() << "no scratch folder for the run";
+        run.scratch = ScratchOwner();
         run.dumps.clear();
         run.saves.clear();
         return run;
@@ -474,6 +507,19 @@ inline Run RunOnce(int32_t frames, const std::vector<std::string>& options,
 }
 }  // namespace detail
 
+// Makes the replay's scratch folder, owned by it, and names its recording
+// there; false (with a failure added) when no folder could be made.
+inline bool MakeReplayFolder(Replay& replay, const char* tag) {
+    replay.folder = detail::ScratchFolder(tag);
+    if (replay.folder.empty()) {
+        ADD_FAILURE() << "no scratch folder for the recording";
+        return false;
+    }
+    replay.scratch.Own(replay.folder);
+    replay.recording = replay.folder + "/run.rec";
+    return true;
+}
+
 // A run of `frames` frames recorded into `recording`, driven by `drive`
 // (its input and any early end: it is set on the harness before the run);
 // `both` (settings, step time: what every run of the same game gets) first.
@@ -497,13 +543,7 @@ inline Run PlayBack(int32_t frames, const std::string& recording,
 inline Replay RecordAndPlayBack(int32_t frames, const std::function<void(gameharness::GameHarness&)>& drive,
                                 const std::function<void(gameharness::GameHarness&)>& both = {}, int playbacks = 2) {
     Replay replay;
-    const std::string folder = detail::ScratchFolder("input");
-    if (folder.empty()) {
-        ADD_FAILURE() << "no scratch folder for the recording under /tmp";
-        return replay;
-    }
-    replay.folder = folder;
-    replay.recording = folder + "/run.rec";
+    if (!MakeReplayFolder(replay, "input")) return replay;
     replay.recorded = Record(frames, replay.recording, drive, both);
     {
         std::ifstream in(replay.recording, std::ios::binary | std::ios::ate);
@@ -535,21 +575,6 @@ inline std::string Differences(const Run& a, const Run& b) {
     }
     if (a.digests.size() != b.digests.size()) out += "the runs took a different number of digests\n";
     return out;
-}
-
-// Removes the runs' scratch folders.
-inline void CleanUp(const Run& run) {
-    std::error_code ignored;
-    if (!run.dumps.empty()) std::filesystem::remove_all(run.dumps, ignored);
-    if (!run.saves.empty()) std::filesystem::remove_all(run.saves, ignored);
-}
-inline void CleanUp(const Replay& replay) {
-    std::error_code ignored;
-    // Only the folder the replay made: a recording named by hand may lie
-    // anywhere, and a folder taken from its path could be the root.
-    if (!replay.folder.empty()) std::filesystem::remove_all(replay.folder, ignored);
-    CleanUp(replay.recorded);
-    for (const Run& run : replay.playbacks) CleanUp(run);
 }
 
 }  // namespace rundigest

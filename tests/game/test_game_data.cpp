@@ -662,8 +662,8 @@ TEST(GameOnADisplay, AWindowedRunWhoseDisplayServerDiesEnds) {
             if (std::getenv("ENGINE_REQUIRE_GL")) FAIL() << "no X server could be started";
             GTEST_SKIP() << "no Xvfb to run a window on";
         }
-        char folder[] = "/tmp/game_display_XXXXXX";
-        ASSERT_NE(::mkdtemp(folder), nullptr);
+        const std::string folder = gameharness::NewScratchFolder("game_display");
+        ASSERT_FALSE(folder.empty());
         const std::string log = std::string(folder) + "/debug.log";
         std::vector<std::string> kept;
         for (char** e = environ; *e; ++e)

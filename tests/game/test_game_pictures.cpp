@@ -2000,8 +2000,8 @@ TEST(GamePictures, TheGraveyardRedForestLakeAndDungeonBossesInTheirArenas) {
 // placeholder pictures, the grey bird marked "?".
 TEST(GamePictures, AModsHeroAtPlayerSelect) {
     if (!WindowOrSkip()) GTEST_SKIP() << "no display";
-    char folder[] = "/tmp/pictures_mod_XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string folder = gameharness::NewScratchFolder("pictures_mod");
+    ASSERT_FALSE(folder.empty());
     gametest::EnvSetting dataHome{"XDG_DATA_HOME", folder};
     controllerstep::StepRun run;
     gameharness::GameHarness& h = run.harness;

@@ -354,10 +354,8 @@ public:
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (std::getenv("PLAYED_RUN_TRACE")) std::printf("%s\n", replay_->recorded.report.c_str());
     }
-    static void TearDownTestSuite() {
-        if (replay_) rundigest::CleanUp(*replay_);
-        replay_.reset();
-    }
+    // The replay's scratch folders go with it.
+    static void TearDownTestSuite() { replay_.reset(); }
     static const rundigest::Replay& Replay() { return *replay_; }
     static const rundigest::Run& Recorded() { return replay_->recorded; }
 

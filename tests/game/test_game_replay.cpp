@@ -245,7 +245,6 @@ TEST(GameReplay, TheRecordedRunPlaysBackTwiceToTheSameDigestsInTheSameFrames) {
             << "recorded:\n" << Digests(recorded) << "played back:\n" << Digests(played)
             << rundigest::Differences(recorded, played);
     }
-    rundigest::CleanUp(replay);
 }
 
 // The playback follows the file: a recording cut short a while into the
@@ -276,8 +275,32 @@ TEST(GameReplay, ARecordingCutShortPartsFromTheRecordedRun) {
     EXPECT_EQ(played.digests.size(), 2u);
     EXPECT_NE(played.digests.back().hash, recorded.digests.back().hash);
     EXPECT_NE(rundigest::Differences(recorded, played), "");
-    rundigest::CleanUp(played);
-    rundigest::CleanUp(replay);
+}
+
+// A replay's scratch folders lie under TMPDIR where it is set, and go with
+// the replay whatever ends the test: here a return half-way, as a failed
+// assertion's. Nothing is left under TMPDIR.
+TEST(GameReplay, AReplaysScratchFoldersLieUnderTmpdirAndGoWithIt) {
+    std::string tmp = std::filesystem::temp_directory_path().string() + "/replay_tmpdir_XXXXXX";
+    ASSERT_NE(::mkdtemp(tmp.data()), nullptr);
+    std::vector<std::string> made;
+    {
+        const gametest::EnvSetting tmpdir("TMPDIR", tmp);
+        [&made] {
+            const rundigest::Replay replay = rundigest::RecordAndPlayBack(5, {}, {}, 1);
+            made = {replay.folder, replay.recorded.dumps, replay.recorded.saves};
+            for (const rundigest::Run& run : replay.playbacks) made.insert(made.end(), {run.dumps, run.saves});
+            ASSERT_EQ(made.size(), 5u);
+            return;  // before any clean-up a test could name
+        }();
+    }
+    for (const std::string& folder : made) {
+        EXPECT_EQ(folder.rfind(tmp + "/", 0), 0u) << folder;
+        EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+    }
+    std::error_code ignored;
+    EXPECT_TRUE(std::filesystem::is_empty(tmp, ignored));
+    std::filesystem::remove_all(tmp, ignored);
 }
 
 // The digest at the first level's start of the real run sees a change of a

@@ -642,9 +642,8 @@ struct SaveArea {
 constexpr int32_t kTutorialBudget = 4000;
 
 void PlayTheTutorial(SaveArea& area) {
-    std::string pattern = "/tmp/game_soak_saves_XXXXXX";
-    if (!::mkdtemp(pattern.data())) return;
-    area.folder = pattern;
+    area.folder = gameharness::NewScratchFolder("game_soak_saves");
+    if (area.folder.empty()) return;
     GameHarness h;
     gametest::UseGameTable(h);
     h.SetSeed(kSeed);

@@ -173,14 +173,11 @@ inline void CheckWholeRun(const rundigest::Run& run, bool lake) {
 
 // A seed's run recorded, then played back; every check on it.
 inline void RecordPlayBackAndCheck(int32_t seed, bool lake, bool whole) {
-    const std::string folder = rundigest::detail::ScratchFolder("whole_input");
-    ASSERT_FALSE(folder.empty()) << "no scratch folder for the recording under /tmp";
-    const std::string recording = folder + "/run.rec";
+    rundigest::Replay replay;
+    ASSERT_TRUE(rundigest::MakeReplayFolder(replay, "whole_input"));
+    const std::string recording = replay.recording;
     std::unique_ptr<WholeRun> played;
     auto start = std::chrono::steady_clock::now();
-    rundigest::Replay replay;
-    replay.recording = recording;
-    replay.folder = folder;
     replay.recorded = rundigest::Record(kFrameBudget, recording, [&](gameharness::GameHarness& h) {
         h.recordDraws = false;
         played = std::make_unique<WholeRun>(h, seed, lake);
@@ -216,7 +213,6 @@ inline void RecordPlayBackAndCheck(int32_t seed, bool lake, bool whole) {
         EXPECT_EQ(back.digests, run.digests) << rundigest::Differences(run, back);
         EXPECT_EQ(rundigest::SavedFiles(back), rundigest::SavedFiles(run));
     }
-    rundigest::CleanUp(replay);
 }
 
 // The fixed seeds: the first run goes through the red forest, the second
@@ -232,8 +228,11 @@ TEST(GameWholeRun, ALostRunThroughTheRedForestBackToTheMainMenuPlaysBackTheSame)
 TEST(GameWholeRun, ALostRunThroughTheDriedOutLakeBackToTheMainMenuPlaysBackTheSame) { RecordPlayBackAndCheck(4243, true, false); }
 
 // WHOLE_RUN_SEEDS (seeds apart by spaces or commas; a seed followed by
-// "lake" takes the lake's door): each played once, by hand, and how far
-// each got printed. WHOLE_RUN_TRACE adds a line a second of what the bot saw.
+// "lake" takes the lake's door): each played once, by hand, how far each got
+// printed, and each checked as every whole run is at its end: no runtime
+// error, no level that held the bot, the results and then the main menu
+// within the frames a run may take. WHOLE_RUN_TRACE adds a line a second of
+// what the bot saw. Without seeds it is skipped, so it costs the CI nothing.
 TEST(GameWholeRun, SeedsByHand) {
     const char* list = std::getenv("WHOLE_RUN_SEEDS");
     if (!list) GTEST_SKIP() << "WHOLE_RUN_SEEDS not set";
@@ -247,7 +246,9 @@ TEST(GameWholeRun, SeedsByHand) {
         if (word == "lake" && !seeds.empty()) seeds.back().second = true;
         else seeds.push_back({std::atoi(word.c_str()), false});
     }
+    ASSERT_FALSE(seeds.empty()) << "no seed in WHOLE_RUN_SEEDS";
     for (const auto& [seed, lake] : seeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + (lake ? " lake" : ""));
         const auto start = std::chrono::steady_clock::now();
         gameharness::GameHarness h;
         gametest::UseGameTable(h);
@@ -258,7 +259,11 @@ TEST(GameWholeRun, SeedsByHand) {
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
                     HowFar(h.report).c_str());
         if (std::getenv("WHOLE_RUN_REPORT")) std::printf("%s\n", h.report.c_str());
-        if (code != 0) std::printf("%s\n", h.output.c_str());
+        EXPECT_EQ(code, 0) << h.output;
+        EXPECT_TRUE(Reported(h.report, "stuck ").empty()) << HowFar(h.report);
+        const int32_t results = At(h.report, "results"), menu = At(h.report, "main menu");
+        EXPECT_GE(results, 0) << HowFar(h.report);
+        EXPECT_GT(menu, results) << HowFar(h.report);
     }
 }
 

@@ -35,10 +35,7 @@ using gameharness::GameHarness;
 namespace var = game::var;
 namespace fs = std::filesystem;
 
-std::string ScratchFolder() {
-    std::string pattern = (::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/log_counters_XXXXXX");
-    return ::mkdtemp(pattern.data()) ? pattern : std::string();
-}
+std::string ScratchFolder() { return gameharness::NewScratchFolder("log_counters", true); }
 
 using gametest::FixturePath;
 using gametest::ReadFile;

@@ -121,6 +121,17 @@ inline std::vector<int32_t> LiveInstances(int32_t object) {
     return ids;
 }
 
+// A new scratch folder <stem>_XXXXXX: under $TMPDIR where it is set, else
+// under /dev/shm when `inMemory` asks for it and it may be written there,
+// else under /tmp. Empty when it could not be made.
+inline std::string NewScratchFolder(const std::string& stem, bool inMemory = false) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string root = tmp && *tmp ? tmp : inMemory && ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    std::string pattern = root + "/" + stem + "_XXXXXX";
+    return ::mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
 namespace detail {
 // The save area of a harness run: from the process's start the save area
 // (XDG_DATA_HOME) is a scratch folder of the process's own, so no test reads
@@ -129,11 +140,8 @@ namespace detail {
 class ScratchSaveRoot {
 public:
     ScratchSaveRoot() {
-        std::string pattern = (::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/game_saves_XXXXXX");
-        if (::mkdtemp(pattern.data())) {
-            root_ = pattern;
-            setenv("XDG_DATA_HOME", root_.c_str(), 1);
-        }
+        root_ = NewScratchFolder("game_saves", true);
+        if (!root_.empty()) setenv("XDG_DATA_HOME", root_.c_str(), 1);
     }
     ~ScratchSaveRoot() {
         std::error_code ignored;
@@ -494,8 +502,8 @@ public:
     // exit code, or 128 + the signal that ended it. What the test's callbacks
     // wrote into `report` in the child, and the run's output, come back.
     int RunInChild(const std::string& dataFile, int32_t frames, std::vector<std::string> extra = {}) {
-        char folder[] = "/tmp/game_harness_XXXXXX";
-        if (!::mkdtemp(folder)) {
+        const std::string folder = NewScratchFolder("game_harness");
+        if (folder.empty()) {
             ADD_FAILURE() << "no scratch folder for the child's report";
             return -1;
         }
@@ -523,7 +531,7 @@ public:
         output = ReadAll(outputPath);
         std::remove(reportPath.c_str());
         std::remove(outputPath.c_str());
-        ::rmdir(folder);
+        ::rmdir(folder.c_str());
         if (!waited) {
             ADD_FAILURE() << "the child process could not be run";
             return -1;

@@ -11,6 +11,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,10 +82,37 @@ inline double UnlockedCount() {
     return script::BuiltinReal(c, c, game::builtin::ds_list_size, list);
 }
 
+// How far the process's peak memory (its resident set) has risen above a
+// mark: Mark() lowers the peak to what is held now, where the system lets it,
+// and keeps that as the mark.
+class PeakMemory {
+public:
+    void Mark() {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        mark_ = StatusKb("VmHWM:");
+    }
+    // "under N MB" while the peak stayed within `mostMb` above the mark, else
+    // how far it rose: a line that is the same in every passing run.
+    std::string Grown(int64_t mostMb) const {
+        const int64_t grown = (StatusKb("VmHWM:") - mark_) / 1024;
+        return grown < mostMb ? "under " + std::to_string(mostMb) + " MB" : std::to_string(grown) + " MB";
+    }
+
+private:
+    static int64_t StatusKb(const char* key) {
+        std::ifstream in("/proc/self/status");
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind(key, 0) == 0) return std::atoll(line.c_str() + std::strlen(key));
+        return 0;
+    }
+    int64_t mark_ = 0;
+};
+
 // A run of the generated game in a child, in an empty save area of its own.
 struct AlarmRun {
-    char folder[64] = "/tmp/controller_alarms_XXXXXX";
-    bool made = ::mkdtemp(folder) != nullptr;
+    std::string folder = gameharness::NewScratchFolder("controller_alarms");
+    bool made = !folder.empty();
     EnvSetting dataHome{"XDG_DATA_HOME", folder};
     GameHarness harness;
 
@@ -97,6 +127,9 @@ struct AlarmRun {
     }
     AlarmRun(const AlarmRun&) = delete;
     AlarmRun& operator=(const AlarmRun&) = delete;
+
+    // Runs in the child once the last frame's requests have ended.
+    std::function<void()> afterRequests;
 
     int32_t FrameNow() const { return harness.FramesStarted() - 1; }
 
@@ -120,11 +153,12 @@ struct AlarmRun {
     // Runs `frames` frames in a child; after the last, the requests the game
     // started are seen to their end, so a server has them all.
     std::string Run(int32_t frames) {
-        harness.At(frames, [] {
+        harness.At(frames, [this] {
             for (int32_t wait = 0; wait < 500 && HTTP_RunningCount() + HTTP_WaitingCount() > 0; ++wait) {
                 HTTP_Tick();
                 ::usleep(10000);
             }
+            if (afterRequests) afterRequests();
         });
         const int code = harness.RunInChild(gametest::GeneratedDataFile(), frames);
         EXPECT_EQ(code, 0) << harness.output;

@@ -92,8 +92,8 @@ using gametest::Controller;
 // game's folder, and their bytes) are put there before the first room; the
 // mod loads are noted as they are asked for.
 struct FirstLoadRun {
-    char folder[64] = "/tmp/first_load_XXXXXX";
-    bool made = ::mkdtemp(folder) != nullptr;
+    std::string folder = gameharness::NewScratchFolder("first_load");
+    bool made = !folder.empty();
     EnvSetting dataHome{"XDG_DATA_HOME", folder};
     EnvSetting noSeedServer{"QUILLFRAY_SEED_SERVER", nullptr};
     EnvSetting page;

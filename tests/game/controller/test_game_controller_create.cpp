@@ -46,8 +46,8 @@ using gametest::EnvSetting;
 
 // An empty save area of the test's own, and the system's locale.
 struct CreateRun {
-    char folder[64] = "/tmp/controller_create_XXXXXX";
-    bool made = ::mkdtemp(folder) != nullptr;
+    std::string folder = gameharness::NewScratchFolder("controller_create");
+    bool made = !folder.empty();
     EnvSetting dataHome{"XDG_DATA_HOME", folder};
     EnvSetting locale;
     GameHarness harness;

@@ -189,8 +189,7 @@ void ObserveSave(gameharness::GameHarness& harness) {
 class SaveArea {
 public:
     SaveArea() {
-        char folder[] = "/tmp/game_end_save_XXXXXX";
-        if (::mkdtemp(folder)) path_ = folder;
+        path_ = gameharness::NewScratchFolder("game_end_save");
         const char* old = std::getenv("XDG_DATA_HOME");
         hadOld_ = old != nullptr;
         if (old) old_ = old;

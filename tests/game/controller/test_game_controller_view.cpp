@@ -332,14 +332,14 @@ void FakeSend(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue
 
 // An empty save area of the test's own for the screenshots.
 struct SaveArea {
-    char folder[64] = "/tmp/controller_view_XXXXXX";
-    bool made = ::mkdtemp(folder) != nullptr;
+    std::string folder = gameharness::NewScratchFolder("controller_view");
+    bool made = !folder.empty();
     std::string old;
     bool hadOld = false;
     SaveArea() {
         EXPECT_TRUE(made);
         if (const char* o = std::getenv("XDG_DATA_HOME")) old = o, hadOld = true;
-        setenv("XDG_DATA_HOME", folder, 1);
+        setenv("XDG_DATA_HOME", folder.c_str(), 1);
     }
     ~SaveArea() {
         if (hadOld)

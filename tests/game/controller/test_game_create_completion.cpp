@@ -55,8 +55,8 @@ public:
 
 // A start in a save area of the test's own, with the seed servers set as given.
 struct CompletionRun {
-    char folder[64] = "/tmp/create_completion_XXXXXX";
-    bool made = ::mkdtemp(folder) != nullptr;
+    std::string folder = gameharness::NewScratchFolder("create_completion");
+    bool made = !folder.empty();
     EnvSetting dataHome{"XDG_DATA_HOME", folder};
     EnvSetting first, second;
     GameHarness harness;

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/platform/Fatal.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "host/http/CurlHttpTransport.h"
@@ -367,6 +369,68 @@ TEST_F(LevelEndReport, TheLevelEndArmedForASecondReportsASecondLater) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].target, kReportTarget);
     EXPECT_EQ(got[0].body, Body(end, 0, kFirst, "1", kFirst.name, end.difficulty));
+}
+
+// The debug console's lines, kept from when the hook is set.
+std::string g_consoleLines;
+void KeepConsoleLine(const char* text) { g_consoleLines += text; }
+
+// The statistics server's reply is never read, and is bounded to 4 KiB: a
+// longer one, with its length stated or not, is cut at its first piece (the
+// console names the bound) and never buffered (the peak memory of the run
+// stays where it was); the report has reached the server all the same. A
+// short reply, or one of exactly 4 KiB, ends the request with no word.
+TEST_F(LevelEndReport, AReportsLongReplyIsCutAtItsBoundUnbuffered) {
+    constexpr size_t kMegabyte = 1 << 20;
+    struct Case {
+        const char* name;
+        size_t bytes;
+        httptest::ResponseMode mode;
+        bool cutShort;
+    };
+    const Case cases[] = {
+        {"a short reply", 2, httptest::ResponseMode::kFixed, false},
+        {"4 KiB", 4096, httptest::ResponseMode::kFixed, false},
+        {"32 MB", 32 * kMegabyte, httptest::ResponseMode::kFixed, true},
+        {"32 MB, no length stated", 32 * kMegabyte, httptest::ResponseMode::kNoLength, true},
+    };
+    EnvSetting address(kServerSetting, Address().c_str());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        httptest::ScriptedResponse reply;
+        reply.mode = c.mode;
+        reply.body = std::string(c.bytes, 'k');
+        server_.Respond("/qf/", reply);
+        const size_t before = server_.RequestCount();
+        AlarmRun run;
+        run.harness.recordDraws = false;
+        alarmtest::PeakMemory peak;
+        RunEnd end;
+        // The level's state reaches the alarm right before its code runs, as in RunLevelEnd.
+        run.harness.WatchScript(game::row::MainControllerAlarm4,
+                                [&](CInstance*, CInstance*, int, ScriptValue**) { SetCtl(var::state, end.state); });
+        run.harness.At(2, [&] {
+            g_consoleLines.clear();
+            DebugOutput_SetHook(KeepConsoleLine);
+            peak.Mark();
+            Store(end, false);
+            SetCtl(var::delta_alarm, 1, 4);
+        });
+        run.afterRequests = [&] {
+            run.harness.Report("peak memory grew " + peak.Grown(16));
+            std::istringstream lines(g_consoleLines);
+            for (std::string line; std::getline(lines, line);)
+                if (line.rfind("HttpError:", 0) == 0) run.harness.Report(line);
+        };
+        EXPECT_EQ(run.Run(8), std::string("peak memory grew under 16 MB\n") +
+                                  (c.cutShort ? "HttpError:InternetReadFile: the response is longer than 4096 bytes\n"
+                                              : ""));
+        ASSERT_TRUE(server_.WaitForRequests(before + 1, 2000));
+        const std::vector<httptest::ReceivedRequest> got = server_.Requests();
+        ASSERT_EQ(got.size(), before + 1);
+        EXPECT_EQ(got.back().target, kReportTarget);
+        EXPECT_EQ(got.back().body, Body(end, 0, kFirst, "1", kFirst.name, end.difficulty));
+    }
 }
 
 }  // namespace level_end_report

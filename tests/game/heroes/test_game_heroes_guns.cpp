@@ -79,9 +79,8 @@ std::string Locks(CInstance* c) {
 const HeroSave& EveryHeroSave() {
     static const std::unique_ptr<HeroSave> save = [] {
         auto s = std::make_unique<HeroSave>();
-        std::string pattern = "/tmp/game_heroes_saves_XXXXXX";
-        if (!::mkdtemp(pattern.data())) return s;
-        s->folder = pattern;
+        s->folder = gameharness::NewScratchFolder("game_heroes_saves");
+        if (s->folder.empty()) return s;
         gameharness::GameHarness h;
         gametest::UseGameTable(h);
         h.recordDraws = false;

@@ -28,6 +28,7 @@
 #include "engine/system/HttpClient.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
+#include "game/main_menu/MainMenuStateParts.h"
 #include "game/online/ScoreCheckLetters.h"
 #include "host/http/CurlHttpTransport.h"
 #include "tests/game/controller/ControllerAlarmSupport.h"
@@ -239,6 +240,95 @@ TEST_F(OnlineRuns, AFailedSeedIsAskedOnceOfTheSecondServer) {
         EXPECT_EQ(second_.Requests().back().method, "GET");
         EXPECT_EQ(second_.Requests().back().target, "/seed.php");
     }
+}
+
+// A seed reply of `bytes` bytes of base64 (a multiple of 4): the day's text
+// of 29 characters, then dots, which are not read.
+std::string SeedReplyOfSize(const std::string& text, size_t bytes) {
+    return Base64(text + std::string(bytes / 4 * 3 - text.size(), '.'));
+}
+
+// A seed server's reply is bounded to 4 KiB: a longer one, with its length
+// stated or not, or one whose server holds back all but its first 64 KiB,
+// fails without being read whole (the peak memory of the run stays where it
+// was), and the second server is asked; a reply of exactly 4 KiB, as a
+// proper one, gives the first server's seed.
+TEST_F(OnlineRuns, ASeedReplyPastItsBoundFailsUnreadAndTheSecondServerIsAsked) {
+    constexpr size_t kKiB = 1024, kMegabyte = 1 << 20;
+    const std::string day = "59::23|123456789|||3020201231";
+    const std::string big = SeedReplyOfSize(day, 32 * kMegabyte);
+    struct Case {
+        const char* name;
+        std::string body;
+        httptest::ResponseMode mode;
+        bool secondAsked;
+    };
+    const Case cases[] = {
+        {"a proper seed", Base64(day), httptest::ResponseMode::kFixed, false},
+        {"4 KiB", SeedReplyOfSize(day, 4 * kKiB), httptest::ResponseMode::kFixed, false},
+        {"4 KiB and 4 bytes", SeedReplyOfSize(day, 4 * kKiB + 4), httptest::ResponseMode::kFixed, true},
+        {"32 MB", big, httptest::ResponseMode::kFixed, true},
+        {"32 MB, no length stated", big, httptest::ResponseMode::kNoLength, true},
+        // Never released: only a reply cut at its bound ends.
+        {"32 MB, all but the first 64 KiB held back", big, httptest::ResponseMode::kHoldBody, true},
+    };
+    second_.Respond("/seed.php", Reply(Base64("30::12|000777000|||4520261219")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        httptest::ScriptedResponse reply = Reply(c.body);
+        reply.mode = c.mode;
+        reply.chunkBytes = 64 * kKiB;
+        first_.Respond("/seed.php", reply);
+        const size_t before1 = first_.RequestCount(), before2 = second_.RequestCount();
+        EnvSetting seed(kSeedSetting, first_.Url("").c_str()), secondSeed(kSecondSeedSetting, second_.Url("").c_str());
+        AlarmRun run;
+        run.harness.recordDraws = false;
+        alarmtest::PeakMemory peak;
+        // After the data file's load, before the controller asks for the seed.
+        run.harness.beforeFirstRoom = [&peak] { peak.Mark(); };
+        ReportWhen(run, [] { return Ctl(var::server_seed) != -1 && Ctl(var::server_seed_waiting) == 0; },
+                   [] { return "seed " + Num(Ctl(var::server_seed)); });
+        run.afterRequests = [&] { run.harness.Report("peak memory grew " + peak.Grown(16)); };
+        EXPECT_EQ(run.Run(400), std::string(c.secondAsked ? "seed 777000" : "seed 123456789") +
+                                    "\npeak memory grew under 16 MB\n");
+        EXPECT_EQ(first_.RequestCount() - before1, 1u);
+        EXPECT_EQ(second_.RequestCount() - before2, c.secondAsked ? 1u : 0u);
+    }
+}
+
+// The next day's seed, asked on the way into the play mode page after a
+// played day, is bounded as the first: a 32 MB reply is a failure, which
+// lowers the held seed by one and asks no other server.
+TEST_F(OnlineRuns, TheNextDaysSeedReplyPastItsBoundIsAFailure) {
+    first_.Respond("/seed.php", Reply(SeedReplyOfSize("59::23|123456789|||3020201231", 32 << 20)));
+    second_.Respond("/seed.php", Reply(Base64("30::12|000777000|||4520261219")));
+    EnvSetting seed(kSeedSetting, nullptr), secondSeed(kSecondSeedSetting, second_.Url("").c_str());
+    AlarmRun run;
+    run.harness.recordDraws = false;
+    const std::string url = first_.Url("/seed.php");
+    run.harness.At(2, [&url] {
+        using namespace script;
+        CInstance* c = Controller();
+        // A day known and played, its countdown run out.
+        Value address;
+        address->SetString(url.c_str());
+        WriteGlobal(var::seed_server_url.slot, *address);
+        Set(c, var::server_seed, 5000);
+        Set(c, var::server_received, 1);
+        Set(c, var::daily_played, 1);
+        Set(c, var::server_seed_waiting, 0);
+        Set(c, var::current_time_now, BuiltinReal(c, c, builtin::get_timer));
+        Set(c, var::server_new_daily_in, 0);
+        SetGlobal(var::menu_content, 0);
+        SetGlobal(var::menu_index, Get(c, var::menu_main_story));
+        main_menu_state::StateLocals locals;
+        main_menu_state::ConfirmMainPage(c, c, locals);
+    });
+    ReportWhen(run, [] { return Ctl(var::server_seed) != 5000 && Ctl(var::server_seed_waiting) == 0; },
+               [] { return "seed " + Num(Ctl(var::server_seed)) + ", received " + Num(Ctl(var::server_received)); });
+    EXPECT_EQ(run.Run(400), "seed 4999, received 1\n");
+    EXPECT_EQ(first_.RequestCount(), 1u);
+    EXPECT_EQ(second_.RequestCount(), 0u);
 }
 
 // ---------------------------------------------------------------------------

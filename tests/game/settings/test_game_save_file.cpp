@@ -62,10 +62,7 @@ CollectiblesSeen g_collectibles;
 
 // A scratch save area: in memory where the system has such a folder, since
 // every save and copy is synced to the disk.
-std::string ScratchFolder() {
-    std::string pattern = (::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/save_file_XXXXXX");
-    return ::mkdtemp(pattern.data()) ? pattern : std::string();
-}
+std::string ScratchFolder() { return gameharness::NewScratchFolder("save_file", true); }
 
 struct SaveRun {
     std::string folder = ScratchFolder();
