@@ -83,9 +83,12 @@ cmake --build build/sanitize -j "$JOBS"
 # The leak checker does not follow the dynamic thread-local blocks of
 # dlopened libraries (the GL driver's): reading them, it now and then meets a
 # garbage entry and dies at exit. Only a block referenced from there alone
-# could be misreported as a leak; no real leak is hidden.
+# could be misreported as a leak; no real leak is hidden. The list of
+# suppressions used is not printed: it went to the standard error of every
+# child program that starts SDL's video (its session bus), which the tests
+# of what a program prints read.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  LSAN_OPTIONS=suppressions="$PWD/scripts/lsan-gl.supp" ctest --test-dir build/sanitize -j "$JOBS" --timeout 1200
+  LSAN_OPTIONS=suppressions="$PWD/scripts/lsan-gl.supp":print_suppressions=0 ctest --test-dir build/sanitize -j "$JOBS" --timeout 1200
 
 # A bounded fuzzing run: its last lines when it passes, the report when it fails.
 fuzz() {

@@ -296,14 +296,22 @@ FILE* SaveArea_FOpen(const char* path, const char* mode, bool quiet) {
 
 int SaveArea_OpenFolder(const char* path) { return SaveArea_Open(path, O_RDONLY | O_DIRECTORY); }
 
-bool SaveArea_Stat(const char* path, struct stat* st) {
-    SavePlace place(path);
-    if (!place.Reached() || ::fstatat(place.Folder(), place.Leaf(), st, place.StatFlags()) != 0) return false;
-    if (place.Guarded() && S_ISLNK(st->st_mode)) {
-        place.SayIfLink();
-        errno = ELOOP;
-        return false;
-    }
+namespace {
+
+// Whether a link stands at the last part below a root (named on the console);
+// errno is ELOOP then.
+bool RefusedLink(const SavePlace& place, const struct stat& st) {
+    if (!place.Guarded() || !S_ISLNK(st.st_mode)) return false;
+    place.SayIfLink();
+    errno = ELOOP;
+    return true;
+}
+
+// fstatat(2) of a path's last part in the folder the walk reached, a link
+// there refused unless `link`; a path that ends in '/' names a folder only.
+bool StatLeaf(const SavePlace& place, struct stat* st, int flags, bool link) {
+    if (!place.Reached() || ::fstatat(place.Folder(), place.Leaf(), st, flags) != 0) return false;
+    if (!link && RefusedLink(place, *st)) return false;
     if (place.NamesFolder() && !S_ISDIR(st->st_mode)) {
         errno = ENOTDIR;
         return false;
@@ -311,16 +319,29 @@ bool SaveArea_Stat(const char* path, struct stat* st) {
     return true;
 }
 
+}  // namespace
+
+bool SaveArea_Stat(const char* path, struct stat* st, bool quiet) {
+    SavePlace place(path, false, quiet);
+    return StatLeaf(place, st, place.StatFlags(), false);
+}
+
+bool SaveArea_LStat(const char* path, struct stat* st, bool quiet) {
+    SavePlace place(path, false, quiet);
+    return StatLeaf(place, st, AT_SYMLINK_NOFOLLOW, true);
+}
+
 bool SaveArea_Unlink(const char* path) {
     SavePlace place(path);
     return place.Reached() && !place.NamesFolder() && ::unlinkat(place.Folder(), place.Leaf(), 0) == 0;
 }
 
-bool SaveArea_Rename(const char* from, const char* to, unsigned flags) {
-    SavePlace source(from);
-    SavePlace destination(to);
-    return source.Reached() && destination.Reached() &&
-           ::renameat2(source.Folder(), source.Leaf(), destination.Folder(), destination.Leaf(), flags) == 0;
+bool SaveArea_Rename(const char* from, const char* to, unsigned flags, bool quiet) {
+    SavePlace source(from, false, quiet);
+    SavePlace destination(to, false, quiet);
+    struct stat st;
+    if (!destination.Reached() || !StatLeaf(source, &st, AT_SYMLINK_NOFOLLOW, false)) return false;
+    return ::renameat2(source.Folder(), source.Leaf(), destination.Folder(), destination.Leaf(), flags) == 0;
 }
 
 bool SaveArea_MakeFolders(const char* path) {

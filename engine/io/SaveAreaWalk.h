@@ -53,8 +53,8 @@ inline constexpr size_t kSavePathMax = 4096;
 // "." steps dropped, ".." steps folded, as the roots are), so no other
 // spelling of a path below a root reaches it as the system finds it. A link
 // on the way has been named on the console when it is not reached, unless
-// `quiet` (for threads other than the main one, which report in their own
-// way).
+// `quiet` (for callers that report in their own words: threads other than
+// the main one, the game's save file).
 class SavePlace {
 public:
     explicit SavePlace(const char* path, bool make = false, bool quiet = false);
@@ -100,13 +100,20 @@ FILE* SaveArea_FOpen(const char* path, const char* mode, bool quiet = false);
 // A folder opened for listing (its descriptor, O_RDONLY); below a root it may
 // not be a link either. -1 with errno set.
 int SaveArea_OpenFolder(const char* path);
-// stat(2); below a root a link is not followed and counts as nothing there.
-bool SaveArea_Stat(const char* path, struct stat* st);
+// stat(2); below a root a link is not followed and counts as nothing there
+// (ELOOP).
+bool SaveArea_Stat(const char* path, struct stat* st, bool quiet = false);
+// lstat(2): what stands at the path itself, a link there included (so a link
+// is told from a file that does not open), reached through no link below a
+// root; a link on the way fails it with ELOOP.
+bool SaveArea_LStat(const char* path, struct stat* st, bool quiet = false);
 // unlink(2) of a file (never a folder); below a root a link itself goes,
 // never what it points at.
 bool SaveArea_Unlink(const char* path);
-// renameat2(2) with its flags.
-bool SaveArea_Rename(const char* from, const char* to, unsigned flags);
+// renameat2(2) with its flags (RENAME_NOREPLACE: never over what is there).
+// Below a root a link at `from` is not moved: it counts as nothing there
+// (ELOOP).
+bool SaveArea_Rename(const char* from, const char* to, unsigned flags, bool quiet = false);
 // Makes a folder and its missing parents below a save area's root, never
 // through a link; the root itself (a path equal to it included) is made as
 // the system finds its folders. True when the folder is there at the end.

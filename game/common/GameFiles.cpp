@@ -1,7 +1,7 @@
-// The game's files through the engine's save-area mapping and its no-link reads.
+// The game's files through the engine's save-area mapping and its walk below the
+// area's root, which follows no link.
 #include "game/common/GameFiles.h"
 
-#include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/io/LoadSavePaths.h"
+#include "engine/io/SaveAreaWalk.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/StartUp.h"
 #include "engine/system/RunnerFiles.h"
@@ -25,31 +26,6 @@ bool g_startStopped = false;
 SaveMode g_saveMode = SaveMode::kFile;
 std::string g_loadedText;   // what a kFromText save starts from
 bool g_lastSaveFailed = false;  // so saves that fail one after another are named once
-
-// The folder that holds `path` (a full path in the save area), opened without
-// following a link at any step below the area's root (the root is the
-// engine's own choice): its descriptor, which the caller closes, and the
-// file's own name in `leaf`; -1 when a step is a link, missing or no folder.
-int OpenSaveParent(const std::string& path, std::string& leaf) {
-    const std::string root = SaveAreaRoot();
-    if (root.empty() || root.back() != '/' || path.compare(0, root.size(), root) != 0) return -1;
-    int current = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (size_t at = root.size(); current >= 0;) {
-        const size_t slash = path.find('/', at);
-        const std::string part = path.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
-        if (part.empty() || part == "." || part == "..") break;
-        if (slash == std::string::npos) {
-            leaf = part;
-            return current;
-        }
-        const int next = ::openat(current, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        ::close(current);
-        current = next;
-        at = slash + 1;
-    }
-    if (current >= 0) ::close(current);
-    return -1;
-}
 }  // namespace
 
 Found ReadPlain(const std::string& name, std::string& bytes) {
@@ -58,7 +34,8 @@ Found ReadPlain(const std::string& name, std::string& bytes) {
     path[0] = 0;
     LoadSave_ResolveReadPath(path, sizeof path, name.c_str());
     struct stat st;
-    if (!path[0] || ::lstat(path, &st) != 0) return Found::kAbsent;
+    if (!path[0]) return Found::kAbsent;
+    if (!SaveArea_LStat(path, &st, true)) return errno == ELOOP ? Found::kNotPlain : Found::kAbsent;
     if (!Runner_IsFileWithoutLinks(path)) return Found::kNotPlain;
     int64_t length = 0;
     uint8_t* block = Runner_ReadFileWithoutLinks(path, &length);
@@ -72,7 +49,7 @@ Found ReadSave(const std::string& name, std::string& bytes) {
     bytes.clear();
     const std::string path = SavePath(name);
     struct stat st;
-    if (path.empty() || ::lstat(path.c_str(), &st) != 0) {
+    if (path.empty() || !SaveArea_LStat(path.c_str(), &st, true)) {
         // Nothing there: the readers' own order, the game folder's file, which
         // no save writes, so one that does not read is as none.
         if (path.empty() || errno == ENOENT || errno == ENOTDIR)
@@ -108,9 +85,10 @@ bool SaveFolderWritable(const std::string& name) {
     while (!folder.empty()) {
         while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
         struct stat st;
-        if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+        if (SaveArea_Stat(folder.c_str(), &st, true))
+            return S_ISDIR(st.st_mode) && ::access(folder.c_str(), W_OK | X_OK) == 0;
         // A link that points nowhere stands where the folder would be made.
-        if (errno != ENOENT || ::lstat(folder.c_str(), &st) == 0) return false;
+        if (errno != ENOENT || SaveArea_LStat(folder.c_str(), &st, true)) return false;
         const size_t slash = folder.rfind('/');
         if (slash == std::string::npos || folder == "/") return false;
         folder.resize(slash + 1);
@@ -123,28 +101,20 @@ bool WriteSaveFile(const std::string& name, const std::string& bytes) {
 }
 
 bool MoveSaveFile(const std::string& from, const std::string& to) {
-    std::string sourceLeaf, targetLeaf;
-    const int source = OpenSaveParent(SavePath(from), sourceLeaf);
-    const int target = source < 0 ? -1 : OpenSaveParent(SavePath(to), targetLeaf);
-    struct stat st;
-    const bool moved = target >= 0 && ::fstatat(source, sourceLeaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                       !S_ISLNK(st.st_mode) &&
-                       ::renameat2(source, sourceLeaf.c_str(), target, targetLeaf.c_str(), RENAME_NOREPLACE) == 0;
-    if (target >= 0) ::close(target);
-    if (source >= 0) ::close(source);
-    return moved;
+    // The game's own lines say what became of a save: the walk stays quiet.
+    return SaveArea_Rename(SavePath(from).c_str(), SavePath(to).c_str(), RENAME_NOREPLACE, true);
 }
 
 bool SavePathTaken(const std::string& name) {
     const std::string path = SavePath(name);
     struct stat st;
-    return !path.empty() && (::lstat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR));
+    return !path.empty() && (SaveArea_LStat(path.c_str(), &st, true) || (errno != ENOENT && errno != ENOTDIR));
 }
 
 long long SaveFileSize(const std::string& name) {
     const std::string path = SavePath(name);
     struct stat st;
-    return !path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : -1;
+    return !path.empty() && SaveArea_LStat(path.c_str(), &st, true) && S_ISREG(st.st_mode) ? st.st_size : -1;
 }
 
 void Tell(CInstance* self, CInstance* other, const std::string& line) {
@@ -167,7 +137,7 @@ void OpenSave(CInstance* self, CInstance* other, const std::string& name) {
     }
     const std::string path = SavePath(name);
     struct stat st;
-    if (!path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    if (!path.empty() && SaveArea_LStat(path.c_str(), &st, true) && S_ISLNK(st.st_mode))
         LoadSave_DeleteSaveFile(name.c_str());
     script::Builtin(self, other, r, game::builtin::ini_open, name.c_str());
 }

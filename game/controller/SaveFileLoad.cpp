@@ -583,7 +583,7 @@ void MoveRootStartSave(CInstance* self, CInstance* other, const std::string& fol
     const std::string root = gamefiles::SaveAreaRoot();
     if (root.empty() || gamefiles::SavePath(name) != root + save::kFileName) return;
     const std::string left = folder + kRootStartFolder + save::kFileName;
-    if (gamefiles::SaveFileSize(left) < 0) return;  // no save there (a path that does not lead there neither)
+    if (!gamefiles::SavePathTaken(left)) return;
     const std::string from = gamefiles::SavePath(left), to = gamefiles::SavePath(name);
     const std::string earlier = "The save file " + from + " of a start from another folder";
     if (gamefiles::SavePathTaken(name))

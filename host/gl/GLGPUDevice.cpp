@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
@@ -142,6 +143,11 @@ struct GLTexture final : DevTexture2D, GLAlloc {
     uint64_t passVersion = 0;
     uint64_t passDepthUid = 0;
     uint64_t passDepthVersion = 0;
+    // A pass drawn over what the target held (no clear first): how many
+    // times in a row it came again the same, and whether one run of it was
+    // seen to leave every texel as it found them (see EndPass).
+    uint32_t passRepeats = 0;
+    bool passFixed = false;
     bool IsDepth() const { return desc.format == kFormat_D24_UNORM_S8_UINT; }
     void AddRef() { ++refs; }
     void Release() override;
@@ -177,6 +183,10 @@ struct GLBuffer final : DevBuffer, GLAlloc {
     // The recording whose draws read this buffer, and the one holding an update of it.
     uint32_t drawRef = 0;
     uint32_t updateRef = 0;
+    // Small constant buffers: their contents as the last update left them
+    // (null for any other buffer, or once a mapping wrote bytes the device
+    // does not see), so that passes can be carried out out of their order.
+    uint8_t* shadow = nullptr;
     void Release() override;
 };
 
@@ -511,13 +521,20 @@ public:
 
     ~GLDevice() override {
         // What is recorded goes with the device.
-        m_pass = Pass{};
-        ReleaseHeld(m_commandCount);
-        m_commandCount = 0;
+        if (m_waiting.active) {
+            SwapWaiting();
+            DropRecording();
+            SwapWaiting();
+            m_waiting.active = false;
+        }
+        DropRecording();
+        if (m_waiting.commands) MM_FREE(m_waiting.commands);
+        if (m_waiting.updates) MM_FREE(m_waiting.updates);
         ReleaseSwapChain();
         if (m_commands) MM_FREE(m_commands);
         if (m_updates) MM_FREE(m_updates);
         if (m_scratch) MM_FREE(m_scratch);
+        if (m_checked) MM_FREE(m_checked);
         for (int32_t i = 0; i < m_programCount; ++i) glDeleteProgram(m_programs[i].program);
         if (m_programs) MM_FREE(m_programs);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -530,7 +547,11 @@ public:
     }
 
     const char* Renderer() const { return m_renderer; }
-    const GLDeviceCounts& Counts() const { return m_counts; }
+    // What is recorded is carried out first, so that it is counted.
+    const GLDeviceCounts& Counts() {
+        Interrupt();
+        return m_counts;
+    }
     bool BackBufferInWindow() const { return m_backWindow; }
     // The fragments drawn while the count is on (an occlusion query over every draw).
     bool CountFragments(bool on) {
@@ -702,6 +723,10 @@ public:
         if (initial) {
             b->contentHash = MixBytes(4, initial, d.byteWidth);
             b->contentKnown = true;
+        }
+        if (m_software && (d.bindFlags & kBind_ConstantBuffer) && d.byteWidth <= kMostShadowBytes) {
+            b->shadow = static_cast<uint8_t*>(MM_ALLOC(d.byteWidth, true));
+            if (b->shadow && initial) memcpy(b->shadow, initial, d.byteWidth);
         }
         glGenBuffers(1, &b->name);
         glBindBuffer(GL_COPY_WRITE_BUFFER, b->name);
@@ -931,6 +956,8 @@ public:
             b->contentHash = MixBytes(4, data, b->desc.byteWidth);
             b->contentKnown = true;
         }
+        if (Recording()) NoteWritten(b);
+        if (b->shadow) memcpy(b->shadow, data, b->desc.byteWidth);
         if (Recording()) {
             const size_t bytes = b->desc.byteWidth;
             memcpy(m_updates + m_updateBytes, data, bytes);
@@ -950,12 +977,17 @@ public:
         *out = GPUMapped{};
         // Recorded draws read the buffer later: a mapping may only add to it,
         // and must come after any recorded update.
-        if (m_pass.recording && (b->updateRef == m_recordSerial ||
-                                 (mapType != kMap_WriteNoOverwrite && mapType != kMap_Read && b->drawRef == m_recordSerial)))
+        const bool replaces = mapType != kMap_WriteNoOverwrite && mapType != kMap_Read;
+        if ((m_pass.recording && (b->updateRef == m_recordSerial || (replaces && b->drawRef == m_recordSerial))) ||
+            (m_waiting.active && (b->updateRef == m_waiting.serial || (replaces && b->drawRef == m_waiting.serial))))
             StopRecording();
         if (mapType != kMap_Read) {
             b->contentHash = NewStamp();
             b->contentKnown = false;
+            if (b->shadow) {
+                MM_FREE(b->shadow);
+                b->shadow = nullptr;
+            }
         }
         GLbitfield access = 0;
         switch (mapType) {
@@ -1123,7 +1155,7 @@ public:
             if (!m_pass.recording) ExecTargets(colour, dt);
             return;
         }
-        EndPass();
+        EndPass(colour, dt);
         for (int32_t i = 0; i < kMaxTargets; ++i) m_set.colour[i] = colour[i];
         m_set.depth = dt;
         BeginPass();
@@ -1333,14 +1365,22 @@ public:
 
     void Draw(uint32_t vertexCount, uint32_t startVertex) override {
         if (!m_set.vs || !m_set.ps || !m_set.layout || !m_set.vertexBuffer || vertexCount == 0) return;
+        // A draw that samples what the waiting pass draws comes after that pass.
+        if (m_waiting.active)
+            for (const GLTexture* k : m_set.stage)
+                if (k && (k == m_waiting.pass.target || k == m_waiting.pass.depth)) FlushWaiting();
         if (m_pass.target && !m_pass.drawn) {
             m_pass.drawn = true;
             m_pass.clearFirst = m_pass.colourCleared && (!m_pass.depth || m_pass.depthCleared);
-            // Only a pass that begins by clearing can be left out: one drawn
-            // over what it had would change it again.
-            if (m_pass.recording && !m_pass.clearFirst) StopRecording();
+            // A pass drawn over what its target had can be left out only
+            // once a run of it is seen to change no texel (see EndPass): that
+            // is checked on small colour targets alone.
+            if (!m_pass.clearFirst && !Checkable(m_pass.target)) m_pass.hashed = false;
         }
-        if (m_pass.recording && !HashDraw(vertexCount, startVertex)) StopRecording();
+        // The check compares colours: a pass over what it had that writes
+        // depth or stencil is drawn every time.
+        if (m_pass.hashed && !m_pass.clearFirst && m_pass.depth && WritesDepthOrStencil()) m_pass.hashed = false;
+        if (m_pass.recording && m_pass.hashed && !HashDraw(vertexCount, startVertex)) m_pass.hashed = false;
         if (Recording()) {
             Command& c = Record(kOpDraw);
             c.a = vertexCount;
@@ -1893,6 +1933,7 @@ private:
         kOpClear,
         kOpClearDepth,
         kOpDraw,
+        kOpSetState,  // a kept state (its bytes at a in the update bytes)
     };
     struct Command {
         Op op;
@@ -1917,71 +1958,400 @@ private:
     static constexpr int32_t kMostCommands = 4096;
     static constexpr size_t kMostUpdateBytes = 256 * 1024;
     static constexpr size_t kMostHashedBytes = 1024 * 1024;
+    static constexpr uint64_t kMostCheckedTexels = 256 * 256;
+    static constexpr uint32_t kFirstCheckedRepeat = 4;
+    static constexpr uint32_t kMostShadowBytes = 4096;
+
+    // A buffer that a recorded pass's commands write, and where its contents
+    // as they were when the pass began are kept (in the pass's update bytes).
+    struct Written {
+        GLBuffer* buffer;
+        size_t begin;
+    };
+    static constexpr int32_t kMostWritten = 16;
 
     struct Pass {
         GLTexture* target = nullptr;  // the one colour target (null: no pass is followed)
         GLTexture* depth = nullptr;
         bool recording = false;
+        // Its hash tells whether it repeats the last pass into the target
+        // (false: it is recorded only so that it can wait, see EndPass).
+        bool hashed = true;
         bool broken = false;  // something else came between its commands
         bool colourCleared = false, depthCleared = false;
         bool drawn = false;
         bool clearFirst = false;  // valid once drawn
+        // A pass was carried out ahead of part of it: it begins again from
+        // its own first state and contents when carried out.
+        bool merged = false;
+        // It wrote a buffer whose contents the device does not keep, or
+        // more buffers than it follows: nothing is carried out ahead of it.
+        bool unfollowed = false;
         uint64_t hash = 0;
         size_t hashedBytes = 0;
+        Set begin;  // the state its commands start from
+        bool beginHeld = false;  // its state objects referenced (while recorded)
+        Written written[kMostWritten];
+        int32_t writtenCount = 0;
     };
 
-    void BeginPass() {
-        m_pass = Pass{};
-        GLTexture* t = m_set.colour[0];
-        if (!m_software || !t || t == m_backBuffer || t->target != GL_TEXTURE_2D) return;
+    // A recorded pass whose commands wait while the next pass is recorded:
+    // when the pass after that returns to its target, and the two passes read
+    // nothing the other draws, the next pass is carried out first and the
+    // waiting one goes on, so that its work before and after goes to the
+    // rasterizer as one pass (the menu's dust layer, drawn into a surface of
+    // its own between the scene's draws into the application surface).
+    struct WaitingPass {
+        bool active = false;
+        Pass pass;
+        Command* commands = nullptr;
+        int32_t count = 0;
+        uint8_t* updates = nullptr;
+        size_t updateBytes = 0;
+        uint32_t serial = 0;
+    };
+
+    // Whether draws into these targets are recorded: one colour texture of
+    // the software paths, not the back buffer.
+    bool Recordable(GLTexture* const* colour) const {
+        const GLTexture* t = colour[0];
+        if (!m_software || !t || t == m_backBuffer || t->target != GL_TEXTURE_2D) return false;
         for (int32_t i = 1; i < kMaxTargets; ++i)
-            if (m_set.colour[i]) return;
+            if (colour[i]) return false;
+        return true;
+    }
+
+    void BeginPass() {
+        if (m_resume) {
+            // The waiting pass goes on; the pass carried out ahead of it left
+            // the state and contents its next commands start from.
+            m_resume = false;
+            SwapWaiting();
+            m_waiting.active = false;
+            RecordJunction();
+            return;
+        }
+        m_pass = Pass{};
+        if (!Recordable(m_set.colour)) {
+            FlushWaiting();
+            return;
+        }
+        GLTexture* t = m_set.colour[0];
         GLTexture* d = m_set.depth;
+        // A pass into what the waiting pass draws comes after it: what it
+        // finds there is what that pass leaves.
+        const Pass& w = m_waiting.pass;
+        if (m_waiting.active && (t == w.depth || (d && (d == w.depth || d == w.target)))) FlushWaiting();
         m_pass.target = t;
         m_pass.depth = d;
-        // Recorded when the last pass into the target began with its clears
-        // and left what the target holds now.
-        const bool intact = t->passClearFirst && t->passVersion == t->version &&
-                            t->passDepthUid == (d ? d->uid : 0) && t->passDepthVersion == (d ? d->version : 0);
-        if (!intact || !Reserve()) return;
+        if (!Reserve()) {
+            FlushWaiting();
+            return;
+        }
+        // Hashed when the last pass into the target left what the target
+        // holds now, and began with its clears or is one whose repeats are
+        // checked.
+        m_pass.hashed = (t->passClearFirst || Checkable(t)) && t->passVersion == t->version &&
+                        t->passDepthUid == (d ? d->uid : 0) && t->passDepthVersion == (d ? d->version : 0);
         m_pass.recording = true;
         m_pass.hash = Mix(Mix(5, t->uid), d ? d->uid : 0);
-        ++m_recordSerial;
+        m_pass.begin = m_set;
+        HoldSet(m_pass.begin);
+        m_pass.beginHeld = true;
+        m_recordSerial = ++m_serials;
         m_commandCount = 0;
         m_updateBytes = 0;
     }
 
-    void EndPass() {
+    // The pass ends; the next one goes into the targets given.
+    void EndPass(GLTexture* const* next, const GLTexture* nextDepth) {
         GLTexture* t = m_pass.target;
         if (!t) return;
-        GLTexture* d = m_pass.depth;
-        const bool clearFirst =
-            m_pass.drawn ? m_pass.clearFirst : m_pass.colourCleared && (!d || m_pass.depthCleared);
-        const bool whole = clearFirst && !m_pass.broken;
+        const bool whole = Whole(m_pass);
         if (m_pass.recording) {
-            const bool leave = whole && t->passHash != 0 && t->passHash == m_pass.hash;
-            Replay(!leave);
+            // Still recorded at its end: nothing came between its commands.
+            const bool ahead = m_waiting.active && next[0] == m_waiting.pass.target &&
+                               nextDepth == m_waiting.pass.depth && Recordable(next) && CanGoAhead();
+            if (!ahead) FlushWaiting();
+            const bool hashed = m_pass.hashed && !m_pass.merged;
+            const bool same = hashed && t->passHash != 0 && t->passHash == m_pass.hash;
+            bool leave = whole && same;
+            bool check = false;
+            if (!whole) {
+                // Drawn over what the target had: the same commands over the
+                // same texels give the same texels, so once a run of the pass
+                // is seen to leave every texel as it was, each repeat onto
+                // what that run left is left out. The check waits for the
+                // rasterizer twice, so it is made at the 4th, 8th, 16th, ...
+                // repeat in a row only.
+                t->passRepeats = same ? t->passRepeats + 1 : 0;
+                if (!same) t->passFixed = false;
+                leave = same && t->passFixed;
+                check = same && !t->passFixed && t->passRepeats >= kFirstCheckedRepeat &&
+                        (t->passRepeats & (t->passRepeats - 1)) == 0;
+            }
+            if (!ahead && !leave && !check && Recordable(next) && next[0] != t) {
+                // It waits: the next pass may be carried out ahead of it.
+                Wait();
+                return;
+            }
+            if (ahead) KeepFirstContents();
+            if (ahead && leave) {
+                // Nothing of it is carried out: the waiting pass goes on from
+                // the state and contents the pass left, as its junction sets them.
+                DropRecording();
+            } else if (check) {
+                if (ahead) StartAhead();
+                t->passFixed = ReplayChecked(t);
+            } else {
+                if (ahead) StartAhead();
+                Replay(!leave);
+            }
             if (leave) ++m_counts.passesLeftOut;
-            t->passHash = whole ? m_pass.hash : 0;
+            Remember(m_pass, whole, hashed);
+            if (ahead) {
+                m_waiting.pass.merged = true;
+                m_waiting.pass.hashed = false;
+                m_resume = true;
+            }
         } else {
-            t->passHash = 0;
+            t->passRepeats = 0;
+            t->passFixed = false;
+            Remember(m_pass, whole, false);
         }
+        m_pass = Pass{};
+    }
+    // Whether the pass began by clearing every target it has, with nothing
+    // else between its commands.
+    static bool Whole(const Pass& p) {
+        const bool clearFirst = p.drawn ? p.clearFirst : p.colourCleared && (!p.depth || p.depthCleared);
+        return clearFirst && !p.broken;
+    }
+    // What the pass that ended left in its target, for the next pass into it.
+    static void Remember(const Pass& p, bool whole, bool hashed) {
+        GLTexture* t = p.target;
+        GLTexture* d = p.depth;
+        t->passHash = hashed ? p.hash : 0;
         t->passClearFirst = whole;
         t->passVersion = t->version;
         t->passDepthUid = d ? d->uid : 0;
         t->passDepthVersion = d ? d->version : 0;
-        m_pass = Pass{};
     }
 
-    // Carries out what is recorded; the rest of the pass is carried out as it comes.
+    // The recording pass and the waiting one trade places.
+    void SwapWaiting() {
+        std::swap(m_pass, m_waiting.pass);
+        std::swap(m_commands, m_waiting.commands);
+        std::swap(m_commandCount, m_waiting.count);
+        std::swap(m_updates, m_waiting.updates);
+        std::swap(m_updateBytes, m_waiting.updateBytes);
+        std::swap(m_recordSerial, m_waiting.serial);
+    }
+    // The recording pass waits; the next one is recorded in the other room.
+    void Wait() {
+        m_waiting.active = true;
+        SwapWaiting();
+        m_pass = Pass{};
+        m_commandCount = 0;
+        m_updateBytes = 0;
+    }
+    // The waiting pass is carried out now, before anything after it.
+    void FlushWaiting() {
+        if (!m_waiting.active) return;
+        m_waiting.active = false;
+        m_resume = false;
+        SwapWaiting();
+        Replay(true);
+        Remember(m_pass, Whole(m_pass), m_pass.hashed && !m_pass.merged);
+        SwapWaiting();
+    }
+
+    // Where a recorded pass's first contents of a buffer it wrote are kept,
+    // in the recording room now in use; -1 when it did not write it.
+    static int32_t FindWritten(const Pass& p, const GLBuffer* b) {
+        for (int32_t i = 0; i < p.writtenCount; ++i)
+            if (p.written[i].buffer == b) return i;
+        return -1;
+    }
+    // Before the recording pass's first update of b: what b holds then.
+    void NoteWritten(GLBuffer* b) {
+        if (FindWritten(m_pass, b) >= 0) return;
+        const size_t bytes = b->desc.byteWidth;
+        if (!b->shadow || m_pass.writtenCount == kMostWritten || m_updateBytes + 2 * bytes > kMostUpdateBytes) {
+            m_pass.unfollowed = true;
+            return;
+        }
+        m_pass.written[m_pass.writtenCount++] = Written{b, m_updateBytes};
+        memcpy(m_updates + m_updateBytes, b->shadow, bytes);
+        m_updateBytes += bytes;
+    }
+    // Whether the recording pass can be carried out ahead of the waiting
+    // one: neither samples what the other draws, their depth textures are
+    // their own, every buffer either writes is followed, and the waiting
+    // pass has room for what it must keep.
+    bool CanGoAhead() const {
+        const Pass& w = m_waiting.pass;
+        const Pass& p = m_pass;
+        if (w.unfollowed || p.unfollowed) return false;
+        if (p.target == w.depth || (p.depth && (p.depth == w.depth || p.depth == w.target))) return false;
+        for (const GLTexture* s : w.begin.stage)
+            if (s && (s == p.target || s == p.depth)) return false;
+        for (int32_t i = 0; i < m_waiting.count; ++i) {
+            const Command& c = m_waiting.commands[i];
+            if (c.op == kOpStage && c.texture && (c.texture == p.target || c.texture == p.depth)) return false;
+        }
+        int32_t n = w.writtenCount;
+        size_t bytes = 0;
+        for (int32_t i = 0; i < w.writtenCount; ++i) {
+            if (!w.written[i].buffer->shadow) return false;
+            bytes += w.written[i].buffer->desc.byteWidth;
+        }
+        for (int32_t i = 0; i < p.writtenCount; ++i) {
+            const GLBuffer* b = p.written[i].buffer;
+            if (!b->shadow) return false;
+            if (FindWritten(w, b) < 0) {
+                ++n;
+                bytes += 2 * b->desc.byteWidth;
+            }
+        }
+        return n <= kMostWritten && m_waiting.updateBytes + sizeof(Set) + bytes <= kMostUpdateBytes &&
+               m_waiting.count + n + 1 <= kMostCommands;
+    }
+    // Before the recording pass is carried out ahead of the waiting one: the
+    // state and contents its commands start from (the waiting pass's
+    // commands, which came first, are not carried out yet).
+    void StartAhead() {
+        ExecSet(m_pass.begin);
+        const Pass& w = m_waiting.pass;
+        for (int32_t i = 0; i < w.writtenCount; ++i) {
+            GLBuffer* b = w.written[i].buffer;
+            const int32_t k = FindWritten(m_pass, b);
+            ExecUpdate(b, k >= 0 ? m_updates + m_pass.written[k].begin : b->shadow);
+        }
+    }
+    // The first contents of the buffers the recording pass writes, which
+    // the waiting pass did not, are kept for the waiting pass: it begins
+    // from them again, and its junction gives them their later contents.
+    void KeepFirstContents() {
+        Pass& w = m_waiting.pass;
+        for (int32_t i = 0; i < m_pass.writtenCount; ++i) {
+            GLBuffer* b = m_pass.written[i].buffer;
+            if (FindWritten(w, b) >= 0) continue;
+            w.written[w.writtenCount++] = Written{b, m_waiting.updateBytes};
+            memcpy(m_waiting.updates + m_waiting.updateBytes, m_updates + m_pass.written[i].begin, b->desc.byteWidth);
+            m_waiting.updateBytes += b->desc.byteWidth;
+        }
+    }
+    // Where the waiting pass goes on: from here its commands start from the
+    // state and the buffer contents as they are now.
+    void RecordJunction() {
+        Command& c = Record(kOpSetState);
+        c.a = static_cast<uint32_t>(m_updateBytes);
+        memcpy(m_updates + m_updateBytes, &m_set, sizeof(Set));
+        m_updateBytes += sizeof(Set);
+        HoldSet(m_set);
+        for (int32_t i = 0; i < m_pass.writtenCount; ++i) {
+            GLBuffer* b = m_pass.written[i].buffer;
+            Command& u = Record(kOpUpdate);
+            u.buffer = b;
+            u.a = static_cast<uint32_t>(m_updateBytes);
+            memcpy(m_updates + m_updateBytes, b->shadow, b->desc.byteWidth);
+            m_updateBytes += b->desc.byteWidth;
+            b->updateRef = m_recordSerial;
+        }
+    }
+
+    // The state objects a kept state names stay while it is kept.
+    template <typename Fn>
+    static void EachStateObject(const Set& s, Fn fn) {
+        if (s.blend) fn(s.blend);
+        if (s.depthState) fn(s.depthState);
+        if (s.raster) fn(s.raster);
+        for (GLSampler* k : s.sampler)
+            if (k) fn(k);
+    }
+    static void HoldSet(const Set& s) {
+        EachStateObject(s, [](auto* o) { o->AddRef(); });
+    }
+    static void ReleaseSet(const Set& s) {
+        EachStateObject(s, [](auto* o) { o->Release(); });
+    }
+    // Carries out a kept state (all but the targets).
+    void ExecSet(const Set& s) {
+        ExecBlend(s.blend, s.blendFactor, s.sampleMask);
+        ExecDepthState(s.depthState, s.stencilRef);
+        ExecRaster(s.raster);
+        ExecViewport(s.viewport);
+        ExecScissor(s.scissor);
+        ExecVertexBuffer(s.vertexBuffer, s.stride, s.offset);
+        m_topology = Topology(s.topology);
+        ExecLayout(s.layout);
+        ExecVertexShader(s.vs);
+        ExecPixelShader(s.ps);
+        for (uint32_t i = 0; i < 2 * kMaxBindings; ++i)
+            glBindBufferBase(GL_UNIFORM_BUFFER, i, s.constants[i] ? s.constants[i]->name : 0);
+        for (uint32_t i = 0; i < kStages; ++i) {
+            ExecStage(i, s.stage[i]);
+            glBindSampler(i, s.sampler[i] ? s.sampler[i]->name : 0);
+        }
+    }
+
+    // The targets whose passes over what they held are checked for
+    // changing nothing: single-sampled 8-bit colour textures small enough
+    // that reading them back twice costs little.
+    bool Checkable(const GLTexture* t) const {
+        return t && t->target == GL_TEXTURE_2D && t != m_backBuffer &&
+               (t->info->format == kFormat_R8G8B8A8_UNORM || t->info->format == kFormat_B8G8R8A8_UNORM) &&
+               uint64_t(t->desc.width) * t->desc.height <= kMostCheckedTexels;
+    }
+    // Whether the next draw may write the depth texture or the stencil.
+    bool WritesDepthOrStencil() const {
+        const GPUDepthStencilDesc d = m_set.depthState ? m_set.depthState->desc : GPUDepthStencilDesc{};
+        return (d.depthEnable && d.depthWriteMask == kDepthWrite_All) || d.stencilEnable;
+    }
+    // Carries out the recorded pass into t in full, and tells whether it
+    // left every texel of t as it found it.
+    bool ReplayChecked(GLTexture* t) {
+        const size_t bytes = size_t(t->desc.width) * t->desc.height * 4;
+        if (2 * bytes > m_checkedBytes) {
+            void* grown = MM_REALLOC(m_checked, 2 * bytes);
+            if (!grown) {
+                Replay(true);
+                return false;
+            }
+            m_checked = static_cast<uint8_t*>(grown);
+            m_checkedBytes = 2 * bytes;
+        }
+        ReadTexels(t, m_checked);
+        Replay(true);
+        ReadTexels(t, m_checked + bytes);
+        return memcmp(m_checked, m_checked + bytes, bytes) == 0;
+    }
+    // The texels of an 8-bit colour texture as they are stored.
+    void ReadTexels(GLTexture* t, uint8_t* out) {
+        Settle(t);
+        // The rasterizer may still be drawing into it (see CopySubresourceRegion).
+        glFinish();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, FboOf(t));
+        glReadPixels(0, 0, static_cast<GLsizei>(t->desc.width), static_cast<GLsizei>(t->desc.height), GL_BGRA,
+                     GL_UNSIGNED_BYTE, out);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
+    }
+
+    // Carries out what is recorded (what waits first); the rest of the pass
+    // is carried out as it comes.
     void StopRecording() {
+        FlushWaiting();
         if (!m_pass.recording) return;
         Replay(true);
         m_pass.broken = true;
     }
     // A call outside a pass's commands.
     void Interrupt() {
-        if (!m_pass.target) return;
+        if (!m_pass.target) {
+            FlushWaiting();
+            return;
+        }
         StopRecording();
         m_pass.broken = true;
     }
@@ -1991,11 +2361,14 @@ private:
         if (m_pass.recording && m_commandCount >= kMostCommands) StopRecording();
         return m_pass.recording;
     }
-    // Room for the longest recording, made once.
+    // Room for the longest recordings (the recording pass's and the waiting
+    // one's), made once.
     bool Reserve() {
-        if (!m_commands) m_commands = static_cast<Command*>(MM_ALLOC(sizeof(Command) * kMostCommands, false));
-        if (!m_updates) m_updates = static_cast<uint8_t*>(MM_ALLOC(kMostUpdateBytes, false));
-        return m_commands && m_updates;
+        for (Command** c : {&m_commands, &m_waiting.commands})
+            if (!*c) *c = static_cast<Command*>(MM_ALLOC(sizeof(Command) * kMostCommands, false));
+        for (uint8_t** u : {&m_updates, &m_waiting.updates})
+            if (!*u) *u = static_cast<uint8_t*>(MM_ALLOC(kMostUpdateBytes, false));
+        return m_commands && m_updates && m_waiting.commands && m_waiting.updates;
     }
     Command& Record(Op op) {
         Command& c = m_commands[m_commandCount++];
@@ -2005,12 +2378,18 @@ private:
     }
 
     // Carries out the recorded commands: all of them into the pass's target,
-    // or (whole false) those that change no texels.
+    // or (whole false) those that change no texels. A merged pass first goes
+    // back to the state and contents it began with.
     void Replay(bool whole) {
         m_pass.recording = false;
         if (whole) {
             GLTexture* colour[kMaxTargets] = {m_pass.target};
             ExecTargets(colour, m_pass.depth);
+        }
+        if (m_pass.merged) {
+            ExecSet(m_pass.begin);
+            for (int32_t i = 0; i < m_pass.writtenCount; ++i)
+                ExecUpdate(m_pass.written[i].buffer, m_updates + m_pass.written[i].begin);
         }
         for (int32_t i = 0; i < m_commandCount; ++i) {
             const Command& c = m_commands[i];
@@ -2029,6 +2408,12 @@ private:
                 case kOpStage: ExecStage(c.a, c.texture); break;
                 case kOpSampler: glBindSampler(c.a, c.sampler ? c.sampler->name : 0); break;
                 case kOpUpdate: ExecUpdate(c.buffer, m_updates + c.a); break;
+                case kOpSetState: {
+                    Set kept;
+                    memcpy(&kept, m_updates + c.a, sizeof kept);
+                    ExecSet(kept);
+                    break;
+                }
                 case kOpClear:
                     if (whole) ExecClear(c.texture, c.f);
                     break;
@@ -2040,15 +2425,29 @@ private:
                     break;
             }
         }
-        // The recording's references go last: what they free is no longer set.
+        DropRecording();
+    }
+    // The recording's references go last: what they free is no longer set.
+    void DropRecording() {
         const int32_t count = m_commandCount;
         m_commandCount = 0;
         m_updateBytes = 0;
+        m_pass.recording = false;
         ReleaseHeld(count);
+        if (m_pass.beginHeld) {
+            m_pass.beginHeld = false;
+            ReleaseSet(m_pass.begin);
+        }
     }
     void ReleaseHeld(int32_t count) {
         for (int32_t i = 0; i < count; ++i) {
             const Command& c = m_commands[i];
+            if (c.op == kOpSetState) {
+                Set kept;
+                memcpy(&kept, m_updates + c.a, sizeof kept);
+                ReleaseSet(kept);
+                continue;
+            }
             GPUObject* held = c.op == kOpBlend        ? static_cast<GPUObject*>(c.blend)
                               : c.op == kOpDepthState ? static_cast<GPUObject*>(c.depthState)
                               : c.op == kOpRaster     ? static_cast<GPUObject*>(c.raster)
@@ -2730,12 +3129,17 @@ private:
 
     Set m_set;
     Pass m_pass;
+    WaitingPass m_waiting;
+    bool m_resume = false;  // the next pass is the waiting one going on
+    uint32_t m_serials = 0;
     Command* m_commands = nullptr;
     int32_t m_commandCount = 0;
     uint8_t* m_updates = nullptr;  // the data of the recorded buffer updates
     size_t m_updateBytes = 0;
     uint8_t* m_scratch = nullptr;  // vertices read back for a hash
     size_t m_scratchBytes = 0;
+    uint8_t* m_checked = nullptr;  // a target's texels before and after a checked pass
+    size_t m_checkedBytes = 0;
     uint32_t m_recordSerial = 0;
     GLDeviceCounts m_counts;
 
@@ -2777,6 +3181,7 @@ void GLBuffer::Release() {
         device->ForgetBuffer(this);
         glDeleteBuffers(1, &name);
     }
+    if (shadow) MM_FREE(shadow);
     delete this;
 }
 

@@ -46,7 +46,21 @@
 //   from the same vertices, constants, states and texture contents, with the
 //   target not written since, is left out: the target holds its pixels
 //   already, and no change of framebuffer is made for it. Such passes are
-//   recorded until they end; the state they set is kept either way.
+//   recorded until they end; the state they set is kept either way. A pass
+//   into a small 8-bit colour target that draws over what the target holds
+//   (no clear first, no depth or stencil written) and repeats the last one
+//   into it is left out too, once a run of it has been seen to leave every
+//   texel as it was: the same commands over the same texels give the same
+//   texels. That is checked by reading the target back before and after a
+//   run, at the 4th, 8th, 16th, ... repeat in a row.
+// - On software rasterizers the draws into one colour texture are recorded
+//   until their pass ends, and a pass into another such texture that comes
+//   between two of them (a layer drawn into a surface of its own amid a
+//   scene's draws) is carried out first when neither pass samples what the
+//   other draws, they share no depth texture and every buffer either pass
+//   updates is a small constant buffer (whose contents the device keeps):
+//   the texture's draws before and after it then go to the rasterizer as one
+//   pass. Each pass starts from the state and contents it was recorded on.
 // - Staging textures live in CPU memory; copies into them read back with
 //   glReadPixels.
 //

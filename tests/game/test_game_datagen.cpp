@@ -1977,6 +1977,33 @@ TEST(GeneratorArt, TheReadyKeyIsTheEnterKeysCap) {
     EXPECT_EQ(word.text, "ENTER");
     EXPECT_EQ(art.compare(0, 4, "key_"), 0) << art << " is not a key cap";
     EXPECT_NE(g.Draw(row, 0).rgba, Art_Draw("label_3D3832_ENTER", 39, 12, 0, 1, 0).rgba);
+    // A free slot's join prompts blink between their two phases: the Enter
+    // key's cap up and pressed, the pad's bottom button lit and pressed; each
+    // phase a cap or a button, on a face that shows on the menu's green.
+    for (const auto& [up, down, name] : {std::tuple<const char*, const char*, const char*>{"3446", "3447", "ENTER"},
+                                         {"3452", "3453", ""}}) {
+        std::vector<std::vector<uint8_t>> phases;
+        for (const char* n : {up, down}) {
+            const size_t r = g.spriteRow.at(n);
+            const std::string a = g.sprites.Cell(r, "art");
+            const Picture p = g.Draw(r, 0);
+            int32_t solid = 0;
+            for (int32_t y = 0; y < p.height; ++y)
+                for (int32_t x = 0; x < p.width; ++x) solid += p.Alpha(x, y) == 255;
+            if (*name) {
+                ArtLettering w;
+                ASSERT_TRUE(Art_Lettering(a, p.width, p.height, &w)) << n << " " << a;
+                EXPECT_EQ(w.text, name) << n;
+                EXPECT_GE(solid * 10, p.width * p.height * 9) << n << " " << a << " is no key cap";
+            } else {
+                ArtLettering w;
+                EXPECT_FALSE(Art_Lettering(a, p.width, p.height, &w)) << n << " letters " << w.text << ", no pad button";
+                EXPECT_GE(solid, 20) << n << " " << a << " is no pad button";
+            }
+            phases.push_back(p.rgba);
+        }
+        EXPECT_NE(phases[0], phases[1]) << up << " and " << down << " do not blink";
+    }
 }
 
 // What a new player could take for something else draws as what it is: a
@@ -2075,6 +2102,112 @@ TEST(GeneratorArt, TheTutorialsMouseLiesBelowTheSignsOverItsButtonsAndTheSignsAr
     }
     EXPECT_GT(opaque, 60);
     EXPECT_NE(mouse.rgba, Art_Draw("button_M", 16, 16, 0, 1, 0).rgba);
+    // Its two buttons, left of its middle for the fire's sign and right of it
+    // for the ability's, are lit in the signs' gold: the buttons to press.
+    int32_t left = 0, right = 0;
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 16; ++x)
+            if (mouse.Alpha(x, y) && Rgb(mouse, x, y) == 0xffe080) (x < 8 ? left : right) += 1;
+    EXPECT_GE(left, 6) << "the fire's button";
+    EXPECT_GE(right, 6) << "the ability's button";
+}
+
+// The collection log's small pictures drawn where the log's page puts them:
+// the category switcher's arrowheads (drawn 4 pixels off the title's two
+// ends, by their origins) point out and keep 2 pixels clear of the title;
+// the page turns' arrowheads lie clear of the key marks drawn over them
+// (at 3 right of and 7 above the previous page's origin, 3 left of and 7
+// above the next page's); and a custom hero's origin badges, drawn at 8 right
+// of and 9 below the cell's middle, keep inside the 34 pixel cell (to 16
+// right and below its middle), under the hero's picture.
+TEST(GeneratorArt, TheLogsArrowsAndBadgesKeepClearOfTheTitleTheKeysAndTheCell) {
+    GameRows g;
+    ASSERT_TRUE(g.Read());
+    const auto box = [](const Picture& p, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) {
+        x0 = p.width, y0 = p.height, x1 = -1, y1 = -1;
+        for (int32_t y = 0; y < p.height; ++y)
+            for (int32_t x = 0; x < p.width; ++x)
+                if (p.Alpha(x, y)) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    };
+    for (const char* n : {"3600", "3601", "3602", "3603"}) {
+        const size_t row = g.spriteRow.at(n);
+        const bool left = std::string(n) == "3600" || std::string(n) == "3601";
+        const Picture p = g.Draw(row, 0);
+        int32_t x0, y0, x1, y1;
+        box(p, x0, y0, x1, y1);
+        ASSERT_GE(x1, 0) << n << " draws nothing";
+        const int32_t origin = g.Int(row, "xorigin");
+        // Drawn 4 before the title's first pixel (4 after the point the title ends 1 before).
+        if (left) EXPECT_LE(x1 - origin, 4 - 3) << n << " reaches within 2 pixels of the title";
+        else EXPECT_GE(x0 - origin, -4 + 3) << n << " reaches within 2 pixels of the title";
+        const auto column = [&p](int32_t x) {
+            int32_t c = 0;
+            for (int32_t y = 0; y < p.height; ++y) c += p.Alpha(x, y) != 0;
+            return c;
+        };
+        const int32_t tip = left ? column(x0) : column(x1), base = left ? column(x1) : column(x0);
+        EXPECT_LT(tip, base) << n << " is no arrowhead pointing out";
+    }
+    for (const auto& [n, keyLeft] : {std::pair<const char*, int32_t>{"3604", 3}, {"3605", -3}}) {
+        const size_t row = g.spriteRow.at(n);
+        const Picture p = g.Draw(row, 0);
+        int32_t covered = 0, lit = 0;
+        for (int32_t y = 0; y < p.height; ++y)
+            for (int32_t x = 0; x < p.width; ++x) {
+                if (!p.Alpha(x, y) || Rgb(p, x, y) != 0xdfdcd8) continue;
+                ++lit;
+                covered += x >= keyLeft && x < keyLeft + 12 && y < 12 - 7;
+            }
+        EXPECT_GE(lit, 12) << n;
+        EXPECT_EQ(covered, 0) << n << ": the key mark hides its arrowhead";
+    }
+    std::vector<std::vector<uint8_t>> badges;
+    for (const char* n : {"3623", "3624"}) {
+        const size_t row = g.spriteRow.at(n);
+        const Picture p = g.Draw(row, 0);
+        int32_t x0, y0, x1, y1;
+        box(p, x0, y0, x1, y1);
+        ASSERT_GE(x1, 0) << n << " draws nothing";
+        EXPECT_LE(8 + x1 - g.Int(row, "xorigin"), 16) << n << " leaves the cell";
+        EXPECT_LE(9 + y1 - g.Int(row, "yorigin"), 16) << n << " leaves the cell";
+        ArtLettering word;
+        EXPECT_FALSE(Art_Lettering(g.sprites.Cell(row, "art"), p.width, p.height, &word)) << n << " letters " << word.text;
+        badges.push_back(p.rgba);
+    }
+    EXPECT_NE(badges[0], badges[1]);
+}
+
+// A mumbling enemy's bubble (its object shows the sprite as it is) is a
+// speech bubble: a solid white body with a dark rim, a tail at the middle of
+// its foot that points down to the enemy, and dark marks inside, mumbled
+// words; none of it see-through.
+TEST(GeneratorArt, TheMumbleBubbleIsASpeechBubbleWithMumbledWordsInIt) {
+    GameRows g;
+    ASSERT_TRUE(g.Read());
+    const size_t row = g.spriteRow.at("s_enemy_mumble_bubble");
+    const Picture p = g.Draw(row, 0);
+    int32_t white = 0, ink = 0, faint = 0, foot = -1, footWidth = 0;
+    for (int32_t y = 0; y < p.height; ++y)
+        for (int32_t x = 0; x < p.width; ++x) {
+            const uint8_t a = p.Alpha(x, y);
+            if (!a) continue;
+            faint += a < 255;
+            const uint32_t c = Rgb(p, x, y);
+            white += c == 0xffffff;
+            // Dark inside the body: white on both sides of it along its row.
+            bool flanked = false;
+            for (int32_t l = x - 1; l >= 0 && !flanked; --l)
+                if (Rgb(p, l, y) == 0xffffff && p.Alpha(l, y))
+                    for (int32_t r = x + 1; r < p.width && !flanked; ++r) flanked = Rgb(p, r, y) == 0xffffff && p.Alpha(r, y);
+            ink += c != 0xffffff && (c & 0xff) < 0x80 && flanked;
+            if (y == p.height - 1) foot = foot < 0 ? x : foot, ++footWidth;
+        }
+    EXPECT_EQ(faint, 0) << "the bubble is see-through";
+    EXPECT_GE(white * 3, p.width * p.height) << "the bubble's body is not white";
+    EXPECT_GE(ink, 20) << "nothing is said in the bubble";
+    ASSERT_GE(foot, 0) << "no tail reaches the bubble's foot";
+    EXPECT_LE(footWidth, 4) << "the foot is no tail's point";
+    EXPECT_NEAR(foot + (footWidth - 1) / 2.0, g.Int(row, "xorigin") - 0.5, 1.5) << "the tail is off the middle";
 }
 
 // The hero card's state marks and the log's lock are pictures: a gold

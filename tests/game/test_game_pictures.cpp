@@ -1192,7 +1192,7 @@ inline bool DoorsOpen() {
 // frame from the draw records: a pickup by its instance, a HUD icon by its sprite.
 struct Looks {
     std::set<std::pair<int32_t, int32_t>> key, coin, hudKey, hudCoin;
-    int32_t keyId = -1, coinId = -1;
+    int32_t keyId = -1, coinId = -1, bubbleId = -1;
     size_t scanned = 0;
     void Scan(const gameharness::GameHarness& h) {
         for (; scanned < h.draws.size(); ++scanned) {
@@ -1271,6 +1271,9 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
                                                       game::object::o_key));
                     looks.coinId = int32_t(BuiltinReal(c, c, game::builtin::instance_create_depth, x + 72, y, 0,
                                                        game::object::o_coin));
+                    // And a mumbling enemy's bubble over the coin, made as an enemy makes it.
+                    looks.bubbleId = int32_t(BuiltinReal(c, c, game::builtin::instance_create_depth, x + 72, y - 30, -1,
+                                                         game::object::o_enemy_mumble_bubble));
                 }
                 // The level is cleared, as its end's check marks it: its doors open by themselves.
                 SetGlobal(var::all_doors_open, 1);
@@ -1287,6 +1290,7 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
             if (!Shoot(h, c, name + "_open", level.passes)) return;
             ReportDoors(h, c, name + "_open");
             if (phase == 0) {
+                ReportRoomBox(h, c, "bubble tutorial_open", InstanceHash::Find(looks.bubbleId));
                 h.Report("key rested = " + Num(rested ? 1 : 0));
                 Looks::Report(h, "key", looks.key, looks.coin);
                 Looks::Report(h, "hud_key", looks.hudKey, looks.hudCoin);
@@ -1458,6 +1462,20 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
         EXPECT_GE(std::atof(p[2].c_str()), 0.3) << name << " has a coin's shape: " << shape->second;
     }
     if (Load(lines, "shop", &shop)) ExpectDrawn(lines, shop, "player shop");
+    // The mumble bubble shows as a speech bubble, white over the floor, not
+    // an empty box the floor shows through.
+    Picture open;
+    if (Load(lines, "tutorial_open", &open)) {
+        ASSERT_TRUE(lines.count("bubble tutorial_open"));
+        const std::vector<int32_t> box = Numbers(lines.at("bubble tutorial_open"));
+        ASSERT_EQ(box.size(), 4u) << lines.at("bubble tutorial_open");
+        int32_t white = 0, all = 0;
+        for (int32_t y = box[1]; y < box[3]; ++y)
+            for (int32_t x = box[0]; x < box[2]; ++x, ++all) white += Distance(open.At(x, y), {255, 255, 255}) <= 24;
+        EXPECT_GT(all, 0);
+        EXPECT_GE(white * 3, all) << "the mumble bubble at " << lines.at("bubble tutorial_open") << " is not white: "
+                                  << white << " of " << all;
+    }
 
     Picture swamp;
     if (Load(lines, "swamp_level", &swamp)) {

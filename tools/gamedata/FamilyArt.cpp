@@ -643,7 +643,9 @@ void DrawPad(Picture& pic, const std::string& text) {
 
 // The mouse of the tutorial's board: its body in the lower two thirds of
 // the picture, so that the labels centred over its two buttons stay clear
-// of it; the buttons parted by a line and a seam under them.
+// of it; the buttons parted by a line and a seam under them, both lit in the
+// board's gold, so that each reads as the button to press for the sign over
+// it (fire over the left one, the ability over the right one).
 void DrawMouse(Picture& pic) {
     const int32_t w = pic.width, h = pic.height;
     const double top = h / 3.0 - 1, cx = w / 2.0, rx = std::max(2.0, w * 0.32), ry = (h - top) / 2.0;
@@ -651,9 +653,14 @@ void DrawMouse(Picture& pic) {
     Art_Ellipse(pic, cx, cy, rx, ry, 0xa0d0ff);
     Art_Ellipse(pic, cx, cy, rx - 1, ry - 1, 0x283040);
     const int32_t seam = int32_t(top + ry * 0.8);
+    Picture buttons(w, h);
+    Art_Ellipse(buttons, cx, cy, rx - 1, ry - 1, 0xffe080);
+    for (int32_t y = 0; y < seam; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            if (buttons.Alpha(x, y) != 0) pic.Set(x, y, 0xffe080);
     for (int32_t x = int32_t(cx - rx) + 1; x < int32_t(cx + rx); ++x)
         if (pic.Alpha(x, seam) != 0) pic.Set(x, seam, 0xa0d0ff);
-    for (int32_t y = int32_t(top) + 1; y < seam; ++y) pic.Set(int32_t(cx), y, 0xa0d0ff);
+    for (int32_t y = int32_t(top) + 1; y < seam; ++y) pic.Set(int32_t(cx), y, 0x283040);
 }
 
 // A practice target: red and white rings on a round board standing on a

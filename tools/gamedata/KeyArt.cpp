@@ -85,33 +85,34 @@ const std::vector<const char*>* KeyPicture(const std::string& name) {
 }
 
 // A light cap on a darker base, its top corners cut; the lit frame glows warm.
-void DrawKey(Picture& pic, const std::string& name, int32_t frame) {
-    const uint32_t face = frame == 0 ? 0xe8e4d8 : 0xfff0a0, base = 0x8c887c, ink = 0x202020;
-    const int32_t w = pic.width, h = pic.height, faceH = h - 1;
-    for (int32_t y = 0; y < h; ++y)
+// Pressed, the cap sinks a pixel onto its base, a shade darker.
+void DrawKey(Picture& pic, const std::string& name, int32_t frame, bool pressed = false) {
+    const uint32_t face = pressed ? 0xc4c0b4 : frame == 0 ? 0xe8e4d8 : 0xfff0a0, base = 0x8c887c, ink = 0x202020;
+    const int32_t w = pic.width, h = pic.height, faceH = h - 1, sink = pressed ? 1 : 0;
+    for (int32_t y = sink; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
-            const bool corner = (y == 0 || y == h - 1) && (x == 0 || x == w - 1);
-            if (!corner) pic.Set(x, y, y < faceH ? face : base);
+            const bool corner = (y == sink || y == h - 1) && (x == 0 || x == w - 1);
+            if (!corner) pic.Set(x, y, y < faceH + sink ? face : base);
         }
     if (const auto* rows = KeyPicture(name)) {
         const int32_t pw = BitmapWidth(*rows), ph = int32_t(rows->size());
-        Bitmap(pic, *rows, (w - pw) / 2, (faceH - ph) / 2);
+        Bitmap(pic, *rows, (w - pw) / 2, (faceH - ph) / 2 + sink);
         return;
     }
     if (name.size() == 1) {
-        Art_Text(pic, name, (w - 5) / 2, (faceH - 7) / 2, 1, false, ink);
+        Art_Text(pic, name, (w - 5) / 2, (faceH - 7) / 2 + sink, 1, false, ink);
         return;
     }
     if (BigLegend(name, w, faceH)) {
         const int32_t left = (w - (int32_t(name.size()) * 6 - 1)) / 2;
-        Art_Text(pic, name, left, (faceH - 7) / 2, 1, false, ink);
+        Art_Text(pic, name, left, (faceH - 7) / 2 + sink, 1, false, ink);
         return;
     }
     const std::vector<std::string> lines = Legend(name);
     const int32_t height = int32_t(lines.size()) * 6 - 1;
     for (size_t i = 0; i < lines.size(); ++i) {
         const int32_t width = int32_t(lines[i].size()) * 4 - 1;
-        Art_Text(pic, lines[i], (w - width + 1) / 2, (faceH - height) / 2 + int32_t(i) * 6, 1, true, ink);
+        Art_Text(pic, lines[i], (w - width + 1) / 2, (faceH - height) / 2 + int32_t(i) * 6 + sink, 1, true, ink);
     }
 }
 
@@ -305,10 +306,12 @@ void DrawPlaque(Picture& pic, int32_t look, int32_t frame) {
 
 bool KeyArt_IsKind(const std::string& kind) {
     if (kind.compare(0, 4, "key_") == 0) return KeyName(kind.substr(4));
+    if (kind.compare(0, 8, "keydown_") == 0) return KeyName(kind.substr(8));
     if (kind == "pad_lt" || kind == "pad_rt" || kind == "pad_start") return true;
     int32_t look;
     if (PlaqueLook(kind, look)) return true;
     if (kind.size() == 5 && kind.compare(0, 4, "pad_") == 0) return kind[4] >= '1' && kind[4] <= '4';
+    if (kind.size() == 9 && kind.compare(0, 8, "paddown_") == 0) return kind[8] >= '1' && kind[8] <= '4';
     Cell cell;
     return CellKind(kind, cell);
 }
@@ -320,6 +323,10 @@ bool KeyArt_Draw(Picture& pic, const std::string& kind, int32_t frame) {
         DrawPlaque(pic, look, frame);
     } else if (kind.compare(0, 4, "key_") == 0) {
         DrawKey(pic, kind.substr(4), frame);
+    } else if (kind.compare(0, 8, "keydown_") == 0) {
+        DrawKey(pic, kind.substr(8), frame, true);
+    } else if (kind.compare(0, 8, "paddown_") == 0) {
+        DrawPad(pic, kind[8] - '0', 1);
     } else if (kind == "pad_lt" || kind == "pad_rt" || kind == "pad_start") {
         DrawPadPart(pic, kind[4], frame);
     } else if (kind.compare(0, 4, "pad_") == 0) {
@@ -333,8 +340,9 @@ bool KeyArt_Draw(Picture& pic, const std::string& kind, int32_t frame) {
 }
 
 bool KeyArt_Lettering(const std::string& kind, int32_t width, int32_t height, ArtLettering* out) {
-    if (kind.compare(0, 4, "key_") != 0 || !KeyArt_IsKind(kind)) return false;
-    const std::string name = kind.substr(4);
+    const size_t prefix = kind.compare(0, 4, "key_") == 0 ? 4 : kind.compare(0, 8, "keydown_") == 0 ? 8 : 0;
+    if (prefix == 0 || !KeyArt_IsKind(kind)) return false;
+    const std::string name = kind.substr(prefix);
     if (const auto* rows = KeyPicture(name)) {
         *out = {name, BitmapWidth(*rows), int32_t(rows->size()), BitmapWidth(*rows), 1};
     } else if (name.size() == 1) {

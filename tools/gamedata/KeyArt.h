@@ -11,9 +11,12 @@
 // has it ("W", "7", "SPACE", "ALT-L", "PGDOWN"; "ENTER", "ESCAPE" and "?" for
 // keys the table does not name, or a board's own short legend of two to four
 // capitals, "SHFT"), arrows and Space, Enter and Shift drawn as
-// their pictures; frame 1 on is the cap lit, so an animated prompt blinks.
+// their pictures; frame 1 on is the cap lit, so an animated prompt blinks;
+// "keydown_<NAME>" the same cap pressed onto its base, so that a prompt that
+// swaps the two shows the key being pressed.
 // "pad_<1-4>": the pad's four face buttons, the first to fourth one lit
-// (bottom, right, left, top); "pad_lt", "pad_rt" the pad with its left or
+// (bottom, right, left, top), "paddown_<1-4>" the same button pressed (lit
+// gold); "pad_lt", "pad_rt" the pad with its left or
 // right trigger lit; "pad_start" its start button. "cell_<choice>": a cell of the tournament
 // page, frame 0 selected (a bright stone ringed in gold) and frame 1 not (a
 // dim stone): "cell_hearts_<n>" n hearts, "cell_rounds_<n>" n rounds,

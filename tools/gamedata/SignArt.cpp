@@ -46,13 +46,67 @@ const Rows kKills = {".XXXX.", "XXXXXX", "XoXXoX", "XXXXXX", ".XXXX.", ".X.X.."}
 const Rows kCoins = {".XXXX.", "XXXoXX", "XXXoXX", "XXXoXX", "XXXoXX", ".XXXX."};
 const Rows kDeals = {".X..X.", "..XX..", "XXooXX", "XXooXX", "XXooXX", "XXooXX"};
 
+// The origin badges of a custom hero in the log, each 8 x 8 in the top left
+// corner of its picture, so that at the cell's lower right corner it stays
+// inside the cell: a hero from the local mods folder (a folder) and a
+// subscribed item (a download's arrow on a disc). 'Y' gold, 'B' blue, 'W' white, 'o' dark ink.
+const Rows kModFolder = {"oooo....", "oYYYoooo", "oYYYYYYo", "oYYYYYYo", "oYYYYYYo", "oYYYYYYo", "oooooooo"};
+const Rows kModDownload = {"..oooo..", ".oBBBBo.", "oBBWWBBo", "oBBWWBBo", "oWWWWWWo", "oBWWWWBo", ".oBWWBo.", "..oooo.."};
+
 int32_t RowsWidth(const Rows& rows) { return int32_t(std::strlen(*rows.begin())); }
+
+// The rows at (left, top), unscaled: 'X' the colour, 'Y' gold, 'B' blue, 'W' white, 'o' dark ink.
+void Place(Picture& pic, const Rows& rows, int32_t left, int32_t top, uint32_t colour) {
+    int32_t y = top;
+    for (const char* row : rows) {
+        for (int32_t c = 0; row[c]; ++c) {
+            const char k = row[c];
+            if (k == '.') continue;
+            pic.Set(left + c, y, k == 'X' ? colour : k == 'Y' ? 0xe8c040 : k == 'B' ? 0x4fa3e0 : k == 'W' ? 0xf4f4f4 : kEdge);
+        }
+        ++y;
+    }
+}
+
+// The log's category switcher: an arrowhead 3 wide and 5 tall, pointing
+// out, in the columns beside the picture's middle on its outer side, so that
+// drawn four pixels off the title's ends it keeps three clear of them.
+void DrawSwitch(Picture& pic, bool left, uint32_t colour) {
+    const int32_t x0 = left ? pic.width / 2 - 2 : pic.width / 2, top = (pic.height - 5) / 2;
+    Place(pic, left ? kPointerLeft : kPointerRight, x0, top, colour);
+}
+
+// A mumbling enemy's speech bubble: a white bubble with a dark rim, its tail
+// pointing down from the middle of its foot to the enemy under it, and in
+// it a dark scribble of loops, words too mumbled to read.
+void DrawMumble(Picture& pic) {
+    constexpr uint32_t kRim = 0x303038, kInk = 0x404048;
+    const int32_t w = pic.width, h = pic.height, tail = std::max(2, h / 4), body = h - tail;
+    const double mid = (w - 1) / 2.0;
+    const auto inside = [&](int32_t x, int32_t y) {
+        if (x < 0 || y < 0 || x >= w || y >= h) return false;
+        if (y >= body) return std::abs(x - mid) <= double(h - 1 - y) + 0.5;  // the tail
+        const int32_t r = std::min(3, body / 3), dx = std::max({r - x, x - (w - 1 - r), 0}),
+                      dy = std::max({r - y, y - (body - 1 - r), 0});
+        return dx * dx + dy * dy <= r * r;
+    };
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            if (!inside(x, y)) continue;
+            const bool rim = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+            pic.Set(x, y, rim ? kRim : 0xffffff);
+        }
+    // The scribble: two rows of waves across the bubble, as of words run together.
+    static constexpr int32_t kWave[6] = {0, -1, -1, 0, 1, 1};
+    for (int32_t line = 0; line < 2; ++line) {
+        const int32_t y = body / 3 + line * (body / 3) + (line == 0 ? 0 : 1), from = line == 0 ? 5 : 7;
+        for (int32_t x = from; x < w - 5 - (line == 0 ? 0 : 4); ++x) pic.Set(x, y + kWave[(x - from) % 6], kInk);
+    }
+}
 
 // The bitmap centred in the picture, each of its pixels `scale` wide, with a
 // dark edge round it (every clear pixel touching the shape, corners too).
-void Stamp(Picture& pic, const Rows& rows, uint32_t colour, int32_t scale = 1) {
-    const int32_t w = RowsWidth(rows) * scale, h = int32_t(rows.size()) * scale;
-    const int32_t left = (pic.width - w) / 2, top = (pic.height - h) / 2;
+void StampAt(Picture& pic, const Rows& rows, uint32_t colour, int32_t scale, int32_t left, int32_t top) {
     std::vector<int8_t> ink(size_t(pic.width) * size_t(pic.height), 0);  // 0 clear, 1 colour, 2 dark ink
     int32_t r = 0;
     for (const char* row : rows) {
@@ -82,6 +136,22 @@ void Stamp(Picture& pic, const Rows& rows, uint32_t colour, int32_t scale = 1) {
                 if (near) pic.Set(x, y, kEdge);
             }
         }
+}
+
+void Stamp(Picture& pic, const Rows& rows, uint32_t colour, int32_t scale = 1) {
+    const int32_t w = RowsWidth(rows) * scale, h = int32_t(rows.size()) * scale;
+    StampAt(pic, rows, colour, scale, (pic.width - w) / 2, (pic.height - h) / 2);
+}
+
+// The log's page turns: an arrowhead 4 wide and 7 tall over its dark edge,
+// on the side it points to and down in the picture's last rows, so that the
+// key mark drawn over the picture's top (a little in from its outer side)
+// leaves it seen, the key over the arrow it turns.
+const Rows kTurnLeft = {"...X", "..XX", ".XXX", "XXXX", ".XXX", "..XX", "...X"};
+const Rows kTurnRight = {"X...", "XX..", "XXX.", "XXXX", "XXX.", "XX..", "X..."};
+void DrawPageTurn(Picture& pic, bool left, uint32_t colour) {
+    const Rows& rows = left ? kTurnLeft : kTurnRight;
+    StampAt(pic, rows, colour, 1, left ? 1 : pic.width - 1 - RowsWidth(rows), pic.height - int32_t(rows.size()));
 }
 
 // The largest whole scale at which the bitmap and its edge fit the picture.
@@ -185,7 +255,10 @@ bool IsKind(const std::string& kind) {
     const Rows* rows;
     for (const Sign& s : kSigns)
         if (Coloured(kind, s.prefix, colour)) return true;
-    return kind == "padlock" || kind == "artefact_gem" || Coloured(kind, "gauge_", colour) ||
+    return kind == "padlock" || kind == "artefact_gem" || kind == "mumble_bubble" || kind == "modbadge_local" ||
+           kind == "modbadge_item" || Coloured(kind, "switch_left_", colour) || Coloured(kind, "switch_right_", colour) ||
+           Coloured(kind, "pageturn_left_", colour) || Coloured(kind, "pageturn_right_", colour) ||
+           Coloured(kind, "gauge_", colour) ||
            StatKind(kind, rows, colour);
 }
 
@@ -202,6 +275,13 @@ bool Draw(Picture& pic, const std::string& kind) {
         return true;
     }
     if (kind == "padlock") DrawPadlock(pic);
+    else if (kind == "mumble_bubble") DrawMumble(pic);
+    else if (kind == "modbadge_local") Place(pic, kModFolder, 0, 0, 0);
+    else if (kind == "modbadge_item") Place(pic, kModDownload, 0, 0, 0);
+    else if (Coloured(kind, "switch_left_", colour)) DrawSwitch(pic, true, colour);
+    else if (Coloured(kind, "switch_right_", colour)) DrawSwitch(pic, false, colour);
+    else if (Coloured(kind, "pageturn_left_", colour)) DrawPageTurn(pic, true, colour);
+    else if (Coloured(kind, "pageturn_right_", colour)) DrawPageTurn(pic, false, colour);
     else if (kind == "artefact_gem") DrawGem(pic);
     else if (Coloured(kind, "gauge_", colour)) DrawGauge(pic, colour);
     else return false;

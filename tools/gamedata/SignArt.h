@@ -22,7 +22,15 @@
 // "stat_<what>_RRGGBB" a gun statistic's icon in the colour: "bullets" two
 // rounds side by side, "damage" a burst, "reload" an hourglass, "range" a
 // double arrow, "speed" two chevrons; and the results' "area" a flag, "time"
-// a clock, "kills" a skull, "coins" a coin, "deals" a gift.
+// a clock, "kills" a skull, "coins" a coin, "deals" a gift;
+// "switch_left_RRGGBB" and "switch_right_RRGGBB" the log's category
+// switcher, an arrowhead in the colour beside the picture's middle on the
+// side it points to; "pageturn_left_RRGGBB" and "pageturn_right_RRGGBB" its
+// page turns, an arrowhead over a dark edge in the picture's last rows on
+// the side it points to, clear of the key mark over its top; "modbadge_local" (a folder) and "modbadge_item" (a
+// download) a custom hero's origin in the log, in the picture's top left
+// 8 x 8; "mumble_bubble" a mumbling enemy's speech bubble, its tail down
+// and a scribble of mumbled words in it.
 bool SignArt_IsKind(const std::string& kind);
 // Draws the kind into `pic`; false for a kind that is not one of these.
 bool SignArt_Draw(Picture& pic, const std::string& kind);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -137,6 +138,20 @@ TEST_F(SaveAreaWalkTest, NoOperationInTheSaveAreaGoesThroughALink) {
          false},
         {"SaveArea_Rename out of the area",
          [&] { return SaveArea_Rename((save_ + "plain.txt").c_str(), (in + "planted.txt").c_str(), 0); }, false},
+        {"SaveArea_Rename of a file link",
+         [&] { return SaveArea_Rename((save_ + "filelink.txt").c_str(), (save_ + "moved.txt").c_str(), 0); }, false},
+        {"SaveArea_Stat behind the link",
+         [&] {
+             struct stat st;
+             return SaveArea_Stat((in + "f.txt").c_str(), &st);
+         },
+         false},
+        {"SaveArea_LStat behind the link",
+         [&] {
+             struct stat st;
+             return SaveArea_LStat((in + "f.txt").c_str(), &st);
+         },
+         false},
         // Beside the link the area works as before.
         {"a plain file", [&] { return File_Exists((save_ + "plain.txt").c_str()); }, true},
         {"a plain folder made", [&] { return File_CreateDirectoryTree((save_ + "folder/a/b").c_str()); }, true},
@@ -151,6 +166,9 @@ TEST_F(SaveAreaWalkTest, NoOperationInTheSaveAreaGoesThroughALink) {
     }
     EXPECT_EQ(ReadFile(save_ + "plain.txt"), "plain");
     EXPECT_FALSE(Exists(save_ + "folder/a"));
+    struct stat st;
+    EXPECT_TRUE(::lstat((save_ + "filelink.txt").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+    EXPECT_FALSE(Exists(save_ + "moved.txt"));
     EXPECT_NE(debug_.text.find("Error! not allowing file operation through a symbolic link in '" + in + "f.txt'."),
               std::string::npos)
         << debug_.text;
@@ -185,6 +203,55 @@ TEST_F(SaveAreaWalkTest, TheWalkSaysWhyItStopped) {
     EXPECT_TRUE(Exists(save_ + "new/deeper"));
     EXPECT_LT(SaveWalk_OpenParent(save_.c_str(), "outlink/sub/new/x.txt", true, leaf), 0);
     EXPECT_FALSE(Exists(outside_ + "/sub/new"));
+}
+
+// What stands at a path itself: a link there is told from a file that does
+// not open (a mode-000 file, a folder), a link on the way stops the walk, and
+// a quiet caller, which says what happened in its own words, gets no console
+// line from the walk.
+TEST_F(SaveAreaWalkTest, TheEntryItselfIsToldWithoutFollowingALink) {
+    Write(save_ + "shut.txt", "shut");
+    ASSERT_EQ(::chmod((save_ + "shut.txt").c_str(), 0), 0);
+    struct Row {
+        std::string path;
+        int error;  // 0: found
+        mode_t kind;
+    };
+    const Row rows[] = {
+        {save_ + "plain.txt", 0, S_IFREG},   {save_ + "shut.txt", 0, S_IFREG},
+        {save_ + "filelink.txt", 0, S_IFLNK}, {save_ + "outlink", 0, S_IFLNK},
+        {save_ + "folder", 0, S_IFDIR},      {save_ + "outlink/f.txt", ELOOP, 0},
+        {save_ + "missing", ENOENT, 0},      {save_ + "plain.txt/x", ENOTDIR, 0},
+        {outside_ + "/f.txt", 0, S_IFREG},  // outside the area, as the system finds it
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        struct stat st;
+        errno = 0;
+        const bool found = SaveArea_LStat(row.path.c_str(), &st, true);
+        EXPECT_EQ(found ? 0 : errno, row.error);
+        if (found) EXPECT_EQ(st.st_mode & S_IFMT, row.kind);
+    }
+    // A no-replace rename moves a plain file, never over one, never a link.
+    const std::string moved = save_ + "folder/moved.txt";
+    EXPECT_TRUE(SaveArea_Rename((save_ + "plain.txt").c_str(), moved.c_str(), RENAME_NOREPLACE, true));
+    Write(save_ + "plain.txt", "again");
+    EXPECT_FALSE(SaveArea_Rename((save_ + "plain.txt").c_str(), moved.c_str(), RENAME_NOREPLACE, true));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(ReadFile(moved), "plain");
+    EXPECT_FALSE(SaveArea_Rename((save_ + "outlink").c_str(), (save_ + "folder/link").c_str(), 0, true));
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_FALSE(Exists(save_ + "folder/link"));
+    struct stat st;
+    EXPECT_FALSE(SaveArea_Stat((save_ + "outlink/f.txt").c_str(), &st, true));
+    EXPECT_EQ(debug_.text, "");
+    // The same calls, not quiet, name the link.
+    EXPECT_FALSE(SaveArea_LStat((save_ + "outlink/f.txt").c_str(), &st));
+    EXPECT_FALSE(SaveArea_Rename((save_ + "outlink").c_str(), (save_ + "folder/link").c_str(), 0));
+    EXPECT_EQ(debug_.text, "Error! not allowing file operation through a symbolic link in '" + save_ +
+                               "outlink/f.txt'.\nError! not allowing file operation through a symbolic link in '" +
+                               save_ + "outlink'.\n");
+    ::chmod((save_ + "shut.txt").c_str(), 0600);
 }
 
 TEST_F(SaveAreaWalkTest, EveryRootIsReachedAsTheSystemFindsItAndWalkedBelow) {

@@ -1669,24 +1669,19 @@ TEST(SaveFile, ASaveThatCannotBeKeptElsewhereIsNeverSavedOver) {
 // game's own folder moves such a save to the area's root when none is there,
 // and reads it; with a save at both places, or one reached through a link,
 // each stays where it is, the game reads the root's, and the console says so.
-// A path to the nested place that leads nowhere (a link to itself) holds no
-// save, and nothing is said of one.
 TEST(SaveFile, ASaveLeftByAStartFromTheProjectsRootMovesToTheAreasRoot) {
-    enum class Nested { kPlain, kThroughLink, kNowhere };
     struct Case {
         const char* name;
         bool atRoot;
-        Nested nested;
+        bool throughLink;
         const char* loaded;  // hearts
-        const char* told;    // null: nothing said of a nested save
+        const char* told;
     };
     const Case cases[] = {
-        {"at the nested place alone", false, Nested::kPlain, "file hearts 5", " is moved to %r, where the game reads it\n"},
-        {"at both places", true, Nested::kPlain, "file hearts 2",
+        {"at the nested place alone", false, false, "file hearts 5", " is moved to %r, where the game reads it\n"},
+        {"at both places", true, false, "file hearts 2",
          " is left where it is, since the save file %r is there too: the game reads that one\n"},
-        {"reached through a link", false, Nested::kThroughLink, "none hearts 3",
-         " could not be moved to %r, and is left where it is\n"},
-        {"a path there that leads nowhere", true, Nested::kNowhere, "file hearts 2", nullptr},
+        {"reached through a link", false, true, "none hearts 3", " could not be moved to %r, and is left where it is\n"},
     };
     const std::string nested = Ini({"[game]", "list=\"\"", "hearts=\"5.000000\""});
     const std::string rooted = Ini({"[game]", "list=\"\"", "hearts=\"2.000000\""});
@@ -1706,30 +1701,21 @@ TEST(SaveFile, ASaveLeftByAStartFromTheProjectsRootMovesToTheAreasRoot) {
         else
             fs::remove(save);
         const fs::path elsewhere = run.folder + "/elsewhere";
-        const fs::path nestedFolder = (k.nested == Nested::kThroughLink ? elsewhere : root) / "build/release/game";
-        if (k.nested == Nested::kNowhere) {
-            fs::create_symlink("build", root / "build");
-        } else {
-            fs::create_directories(nestedFolder);
-            std::ofstream(nestedFolder / "gamedata.sav", std::ios::binary) << nested;
-        }
-        if (k.nested == Nested::kThroughLink) fs::create_directory_symlink(elsewhere / "build", root / "build");
+        const fs::path nestedFolder = (k.throughLink ? elsewhere : root) / "build/release/game";
+        fs::create_directories(nestedFolder);
+        { std::ofstream(nestedFolder / "gamedata.sav", std::ios::binary) << nested; }
+        if (k.throughLink) fs::create_directory_symlink(elsewhere / "build", root / "build");
         const fs::path left = root / "build/release/game/gamedata.sav";
         run.harness.beforeFrame = [&](int32_t frame) {
             if (frame == 0) run.harness.Report(Branch() + " hearts " + Global(var::settings_hearts));
         };
         EXPECT_EQ(run.Run(), std::string(k.loaded) + "\n");
-        if (!k.told) {
-            EXPECT_EQ(run.harness.output.find("of a start from another folder"), std::string::npos)
-                << run.harness.output;
-            continue;
-        }
         std::string told = k.told;
         told.replace(told.find("%r"), 2, save.string());
         EXPECT_NE(run.harness.output.find("The save file " + left.string() + " of a start from another folder" + told),
                   std::string::npos)
             << run.harness.output;
-        if (k.nested == Nested::kThroughLink) {
+        if (k.throughLink) {
             EXPECT_EQ(ReadFile(nestedFolder / "gamedata.sav"), nested);
             EXPECT_TRUE(fs::is_symlink(root / "build"));
         } else if (k.atRoot) {

@@ -237,6 +237,37 @@ TEST(GameTextFiles, EveryFileWritesEveryKeyInItsOwnWords) {
     EXPECT_EQ(report, "ok\n");
 }
 
+// Texts that once read wrongly hold the words that mend them: the
+// platypus's hero page says who kills the carriers of a coin or a key (an
+// "it" there read as the key, and the German pronoun followed the key
+// alone).
+TEST(GameTextFiles, TextsThatOnceReadWronglyHoldTheirMendedWords) {
+    const struct {
+        const char* file;
+        const char* key;
+        const char* words;
+    } kCases[] = {
+        {"en.txt", "platypus_des_1", "drop it when the platypus kills them"},
+        {"de.txt", "platypus_des_1", "fallen, wenn das Schnabeltier sie tötet"},
+    };
+    const std::string report = AtFirstFrame([&](CInstance* controller) {
+        std::string problems;
+        for (const auto& c : kCases) {
+            Texts texts;
+            std::string why;
+            if (!ReadFile(controller, c.file, &texts, &why)) {
+                problems += std::string(c.file) + " " + why + "\n";
+                continue;
+            }
+            const std::string text = texts.count(c.key) ? texts.at(c.key) : "";
+            if (text.find(c.words) == std::string::npos)
+                problems += std::string(c.file) + " " + c.key + " reads \"" + text + "\"\n";
+        }
+        return problems;
+    });
+    EXPECT_EQ(report, "ok\n");
+}
+
 // The stand-in and sharing rules themselves, on texts of the test's own.
 TEST(GameTextFiles, StandInsAreTheFamilyWordsWithTheKeysNumberOrTheKeysOwnWords) {
     const struct {

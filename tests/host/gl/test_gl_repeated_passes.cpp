@@ -241,4 +241,61 @@ TEST_F(GLRepeatedPassTest, ChangedOrUnclearedPassesAreDrawn) {
     EXPECT_EQ(Rgba(0, 0, 0, 255), PixelAt(s, kSide, 0, 0));
 }
 
+// A pass drawn over what the surface holds (here it halves every texel,
+// so the surface fades until a frame changes it no more) reads, frame for
+// frame, as its twin whose pass is drawn every time (a transparent quad that
+// moves each frame makes its pass new); once the fade is over its repeats
+// are left out, and a write into the surface between them (an upload, a
+// changed pass) makes the next one draw again, as the twin shows.
+TEST_F(GLRepeatedPassTest, RepeatedPassOverItsOwnTexelsIsLeftOutOnceItChangesNothing) {
+    DevTexture2D* twin = MakeTarget(kSide, kSide);
+    DevTargetView* twinTarget = target;
+    const uint32_t half = Rgba(255, 255, 255, 128);
+    int32_t frame = 0;
+    // The fade into the surface, then into the twin with its moving clear quad first.
+    auto fade = [&](uint32_t colour) {
+        SetBlend(true, kBlend_Zero, kBlend_SrcAlpha, kBlend_Zero, kBlend_SrcAlpha);
+        Bind(surfaceTarget, nullptr, kSide, kSide);
+        dev->PSSetShaderResource(0, sampled);
+        Quad(0, 0, kSide, kSide, colour);
+        Bind(twinTarget, nullptr, kSide, kSide);
+        SetBlend(true, kBlend_SrcAlpha, kBlend_InvSrcAlpha, kBlend_SrcAlpha, kBlend_InvSrcAlpha);
+        Quad(float(frame % 8), 0, float(frame % 8 + 1), 1, Rgba(0, 0, 0, 0));
+        SetBlend(true, kBlend_Zero, kBlend_SrcAlpha, kBlend_Zero, kBlend_SrcAlpha);
+        Quad(0, 0, kSide, kSide, colour);
+        ++frame;
+    };
+    auto expectTwins = [&](const std::string& when) {
+        EXPECT_EQ(ReadBack(twin, kSide, kSide), ReadBack(surface, kSide, kSide)) << when << ", frame " << frame;
+    };
+    for (DevTargetView* t : {surfaceTarget, twinTarget}) {
+        Bind(t, nullptr, kSide, kSide);
+        Clear(t, 0, 0, 1, 1);
+    }
+    const int64_t before = LeftOut();
+    for (int32_t i = 0; i < 40; ++i) {
+        fade(half);
+        expectTwins("fading");
+    }
+    const std::vector<uint8_t> faded = ReadBack(surface, kSide, kSide);
+    EXPECT_NE(kBlue, PixelAt(faded, kSide, 8, 8));
+    const int64_t leftOut = LeftOut();
+    if (LeavesOut()) { EXPECT_GT(leftOut, before); }
+    // An upload into both: the surface's next pass fades it again.
+    const uint32_t texel = kRed;
+    GPUBox box{2, 2, 0, 3, 3, 1};
+    for (DevTexture2D* t : {surface, twin}) dev->UpdateSubresource(t, 0, &box, &texel, 4);
+    for (int32_t i = 0; i < 3; ++i) {
+        fade(half);
+        expectTwins("after an upload");
+    }
+    EXPECT_NE(faded, ReadBack(surface, kSide, kSide));
+    // Another pass: drawn, and read the same as the twin.
+    for (int32_t i = 0; i < 20; ++i) {
+        fade(Rgba(255, 255, 255, 200));
+        expectTwins("a new pass");
+    }
+    if (LeavesOut()) { EXPECT_GT(LeftOut(), leftOut); }
+}
+
 }  // namespace test_gl_repeated_passes

@@ -261,6 +261,24 @@ bool Rects(Display* d, Window w, int32_t window[4], int32_t frame[4]) {
 // A failed request about a window that went meanwhile is no error here.
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
+// The server held while windows are looked at and spoken to, so none can go
+// between a look and a request about it: the error handler above is the
+// process's, and SDL puts back the one it found when its video stops, which
+// may be the one that ends the process.
+class ServerHeld {
+public:
+    explicit ServerHeld(Display* d) : m_d(d) { XGrabServer(m_d); }
+    ~ServerHeld() {
+        XUngrabServer(m_d);
+        XSync(m_d, False);
+    }
+    ServerHeld(const ServerHeld&) = delete;
+    ServerHeld& operator=(const ServerHeld&) = delete;
+
+private:
+    Display* m_d;
+};
+
 }  // namespace
 
 BoxSeen CloseBoxNamed(const std::string& title, int timeoutMs) {
@@ -275,8 +293,14 @@ BoxSeen CloseBoxNamed(const std::string& title, int timeoutMs) {
     Window box = 0;
     while (std::chrono::steady_clock::now() < until) {
         int32_t window[4] = {}, frame[4] = {};
-        const Window found = FindNamed(d, DefaultRootWindow(d), title);
-        if (!found || !Rects(d, found, window, frame)) {
+        Window found = 0;
+        bool measured = false;
+        {
+            ServerHeld held(d);
+            found = FindNamed(d, DefaultRootWindow(d), title);
+            measured = found && Rects(d, found, window, frame);
+        }
+        if (!measured) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             continue;
         }
@@ -292,18 +316,20 @@ BoxSeen CloseBoxNamed(const std::string& title, int timeoutMs) {
     const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
     const Atom remove = XInternAtom(d, "WM_DELETE_WINDOW", False);
     for (int i = 0; seen.found && i < 200; ++i) {
-        const Window up = FindNamed(d, DefaultRootWindow(d), title);
-        if (!up) break;
-        if (i % 25 == 0) {
-            XEvent e{};
-            e.xclient.type = ClientMessage;
-            e.xclient.window = up;
-            e.xclient.message_type = protocols;
-            e.xclient.format = 32;
-            e.xclient.data.l[0] = static_cast<long>(remove);
-            e.xclient.data.l[1] = CurrentTime;
-            XSendEvent(d, up, False, NoEventMask, &e);
-            XFlush(d);
+        {
+            ServerHeld held(d);
+            const Window up = FindNamed(d, DefaultRootWindow(d), title);
+            if (!up) break;
+            if (i % 25 == 0) {
+                XEvent e{};
+                e.xclient.type = ClientMessage;
+                e.xclient.window = up;
+                e.xclient.message_type = protocols;
+                e.xclient.format = 32;
+                e.xclient.data.l[0] = static_cast<long>(remove);
+                e.xclient.data.l[1] = CurrentTime;
+                XSendEvent(d, up, False, NoEventMask, &e);
+            }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
