@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <set>
@@ -90,6 +91,25 @@ std::string ReadText(const std::string& name) {
     std::string line = Text("file_text_read_string", {id});
     builtincall::Call("file_text_close", {id}).Free();
     return line;
+}
+
+// Opens an ini file, reads s/k (the default "none") and writes it anew; the
+// value read.
+std::string IniReadThenWrite(const char* name) {
+    builtincall::Call("ini_open", {name}).Free();
+    std::string value = Text("ini_read_string", {"s", "k", "none"});
+    builtincall::Call("ini_write_string", {"s", "k", "planted"}).Free();
+    builtincall::Call("ini_close", {}).Free();
+    return value;
+}
+
+// Saves a buffer of the one byte 'A' under each name.
+std::string SaveBuffer(std::initializer_list<const char*> names) {
+    const double buffer = Real("buffer_create", {8, 1, 1});
+    builtincall::Call("buffer_write", {buffer, 1, 65}).Free();
+    for (const char* name : names) builtincall::Call("buffer_save", {buffer, name}).Free();
+    builtincall::Call("buffer_delete", {buffer}).Free();
+    return "done";
 }
 
 // The first line of a legacy file opened for reading (a full path, taken as
@@ -256,25 +276,9 @@ TEST_F(SaveAreaLinksTest, NoBuiltinReachesThroughAFolderLinkInTheSaveArea) {
         {"file_text_open_read", [] { return ReadText("outlink/f.txt"); }, "-1"},
         {"file_find_first behind the link", [] { return FindAll("outlink/*", 16); }, ""},
         {"file_find_first lists no link", [] { return FindAll("*", 16); }, "folder plain.txt"},
-        {"ini_open reads nothing through the link",
-         [] {
-             builtincall::Call("ini_open", {"outlink/x.ini"}).Free();
-             std::string value = Text("ini_read_string", {"s", "k", "none"});
-             builtincall::Call("ini_write_string", {"s", "k", "planted"}).Free();
-             builtincall::Call("ini_close", {}).Free();
-             return value;
-         },
-         "none"},
+        {"ini_open reads nothing through the link", [] { return IniReadThenWrite("outlink/x.ini"); }, "none"},
         {"buffer_load", [] { return N(Real("buffer_load", {"outlink/b.bin"})); }, "-1"},
-        {"buffer_save",
-         [] {
-             const double buffer = Real("buffer_create", {8, 1, 1});
-             builtincall::Call("buffer_write", {buffer, 1, 65}).Free();
-             builtincall::Call("buffer_save", {buffer, "outlink/new.bin"}).Free();
-             builtincall::Call("buffer_delete", {buffer}).Free();
-             return std::string("done");
-         },
-         "done"},
+        {"buffer_save", [] { return SaveBuffer({"outlink/new.bin"}); }, "done"},
         {"zip_unzip of an archive behind the link", [] { return N(Real("zip_unzip", {"outlink/pack.zip", "un"})); },
          "0"},
         {"file_open_write of a full path through the link",
@@ -436,26 +440,10 @@ TEST_F(SaveAreaLinksTest, NoBuiltinGoesThroughALinkInAnyPartOfThePath) {
          },
          "1 0"},
         {"the last part: file_bin_open to read", [] { return N(Real("file_bin_open", {"blink.bin", 0})); }, "-1"},
-        {"the last part: ini_open",
-         [] {
-             builtincall::Call("ini_open", {"ilink.ini"}).Free();
-             std::string value = Text("ini_read_string", {"s", "k", "none"});
-             builtincall::Call("ini_write_string", {"s", "k", "planted"}).Free();
-             builtincall::Call("ini_close", {}).Free();
-             return value;
-         },
-         "none"},
+        {"the last part: ini_open", [] { return IniReadThenWrite("ilink.ini"); }, "none"},
         {"the last part: buffer_load", [] { return N(Real("buffer_load", {"blink.bin"})); }, "-1"},
         {"the last part and a folder link as a target: buffer_save",
-         [] {
-             const double buffer = Real("buffer_create", {8, 1, 1});
-             builtincall::Call("buffer_write", {buffer, 1, 65}).Free();
-             builtincall::Call("buffer_save", {buffer, "blink.bin"}).Free();
-             builtincall::Call("buffer_save", {buffer, "dlink/n.bin"}).Free();
-             builtincall::Call("buffer_delete", {buffer}).Free();
-             return std::string("done");
-         },
-         "done"},
+         [] { return SaveBuffer({"blink.bin", "dlink/n.bin"}); }, "done"},
         {"the last part: load_csv", [] { return N(Real("load_csv", {"flink.txt"})); }, "-1"},
         {"the last part: file_rename of the link", [] { return N(Real("file_rename", {"flink.txt", "moved.txt"})); },
          "0"},
@@ -541,13 +529,9 @@ TEST_F(SaveAreaLinksTest, AnArchivesEntriesStayInTheFolderTheyAreUnpackedTo) {
     RunRows(rows, std::size(rows), makeArchive);
     EXPECT_EQ(ReadFile(area + "un/ok/plain.txt"), "planted");
     EXPECT_EQ(ReadFile(area + "ok/plain.txt"), "planted");
-    EXPECT_FALSE(Exists(area + "un/sl"));
-    EXPECT_FALSE(Exists(area + "sl"));
-    EXPECT_FALSE(Exists(area + "up.txt"));
-    EXPECT_FALSE(Exists(dir_ + "/up.txt"));
-    EXPECT_FALSE(Exists(dir_ + "/up2.txt"));
-    EXPECT_FALSE(Exists(dir_ + "/up3.txt"));
-    EXPECT_FALSE(Exists("/abs.txt"));
+    for (const std::string& passedOver : {area + "un/sl", area + "sl", area + "up.txt", dir_ + "/up.txt",
+                                          dir_ + "/up2.txt", dir_ + "/up3.txt", std::string("/abs.txt")})
+        EXPECT_FALSE(Exists(passedOver)) << passedOver;
     EXPECT_EQ(Tree(dir_ + "/game"), above);
 }
 
@@ -585,15 +569,7 @@ TEST_F(SaveAreaLinksTest, AHardLinkReadsAsItsFileAndNoWriteReachesItsOtherName) 
              return ReadText("hard.txt");
          },
          "Canary"},
-        {"buffer_save",
-         [] {
-             const double buffer = Real("buffer_create", {8, 1, 1});
-             builtincall::Call("buffer_write", {buffer, 1, 65}).Free();
-             builtincall::Call("buffer_save", {buffer, "hard.txt"}).Free();
-             builtincall::Call("buffer_delete", {buffer}).Free();
-             return ReadText("hard.txt");
-         },
-         "A"},
+        {"buffer_save", [] { return SaveBuffer({"hard.txt"}) + " " + ReadText("hard.txt"); }, "done A"},
         {"file_copy onto it", [] { return N(Real("file_copy", {"plain.txt", "hard.txt"})) + ReadText("hard.txt"); },
          "0plain"},
         {"file_open_write", [&] { return legacyWrite("file_open_write"); }, "canary"},
@@ -667,14 +643,7 @@ TEST_F(SaveAreaLinksTest, APipeHoldsNoBuiltin) {
         {"buffer_load", [] { return N(Real("buffer_load", {"pipe.txt"})); }, "-1"},
         {"load_csv", [] { return N(Real("load_csv", {"pipe.txt"})); }, "-1"},
         {"file_exists", [] { return N(Real("file_exists", {"pipe.txt"})); }, "0"},
-        {"ini_open",
-         [] {
-             builtincall::Call("ini_open", {"pipe.txt"}).Free();
-             builtincall::Call("ini_write_string", {"s", "k", "v"}).Free();
-             builtincall::Call("ini_close", {}).Free();
-             return std::string("done");
-         },
-         "done"},
+        {"ini_open", [] { return IniReadThenWrite("pipe.txt"); }, "none"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

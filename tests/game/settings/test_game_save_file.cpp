@@ -1474,6 +1474,26 @@ std::string Area(const fs::path& folder) {
     return text;
 }
 
+// At the first frame: the branch the load took and the hearts it left, then
+// one save.
+void ReportLoadThenSave(SaveRun& run) {
+    run.harness.beforeFrame = [&run](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        run.harness.Report(Branch() + " hearts " + Global(var::settings_hearts));
+        SaveNow(c);
+    };
+}
+
+// The copy that stands beside a save; "" when there is none.
+std::string CopyBeside(const fs::path& save) {
+    std::string copy;
+    for (const auto& e : fs::directory_iterator(save.parent_path()))
+        if (e.path().filename().string().rfind(kDamaged, 0) == 0) copy = e.path().string();
+    return copy;
+}
+
 // A save that is there but does not open is not taken for a first start: it
 // is set aside under a copy's name with all it holds, the console says so,
 // the game starts from its defaults and the first save makes a file of its
@@ -1527,13 +1547,7 @@ TEST(SaveFile, ASaveThatDoesNotOpenIsSetAsideNeverSavedOver) {
         run.harness.beforeFirstRoom = [&] {
             if (!MeetPermissions()) run.harness.Report("the permissions' overrides stay");
         };
-        run.harness.beforeFrame = [&](int32_t frame) {
-            if (frame != 0) return;
-            CInstance* c = Controller();
-            if (!c) return run.harness.Report("no controller");
-            run.harness.Report(Branch() + " hearts " + Global(var::settings_hearts));
-            SaveNow(c);
-        };
+        ReportLoadThenSave(run);
         EXPECT_EQ(run.Run(), "none hearts 3\n");
         ::chmod(save.c_str(), 0600);
         for (const auto& e : fs::directory_iterator(save.parent_path())) ::chmod(e.path().c_str(), 0700);
@@ -1544,9 +1558,7 @@ TEST(SaveFile, ASaveThatDoesNotOpenIsSetAsideNeverSavedOver) {
         }
         EXPECT_EQ(Area(save.parent_path()), "copy:" + std::string(k.copy) + " gamedata.sav:f " +
                                                 std::to_string(ReadFile(save).size()));
-        std::string copy;
-        for (const auto& e : fs::directory_iterator(save.parent_path()))
-            if (e.path().filename().string().rfind(kDamaged, 0) == 0) copy = e.path().string();
+        const std::string copy = CopyBeside(save);
         if (std::string(k.copy) == "f 27") {
             EXPECT_EQ(ReadFile(copy), bytes);
         }
@@ -1572,17 +1584,9 @@ TEST(SaveFile, AFileLargerThanAnySaveIsSetAsideUnread) {
     fs::resize_file(save, kSize);
     struct stat before {};
     ASSERT_EQ(::stat(save.c_str(), &before), 0);
-    run.harness.beforeFrame = [&](int32_t frame) {
-        if (frame != 0) return;
-        CInstance* c = Controller();
-        if (!c) return run.harness.Report("no controller");
-        run.harness.Report(Branch() + " hearts " + Global(var::settings_hearts));
-        SaveNow(c);
-    };
+    ReportLoadThenSave(run);
     EXPECT_EQ(run.Run(), "none hearts 3\n");
-    std::string copy;
-    for (const auto& e : fs::directory_iterator(save.parent_path()))
-        if (e.path().filename().string().rfind(kDamaged, 0) == 0) copy = e.path().string();
+    const std::string copy = CopyBeside(save);
     ASSERT_FALSE(copy.empty()) << Area(save.parent_path());
     struct stat moved {};
     ASSERT_EQ(::stat(copy.c_str(), &moved), 0);
