@@ -61,6 +61,17 @@
 //   updates is a small constant buffer (whose contents the device keeps):
 //   the texture's draws before and after it then go to the rasterizer as one
 //   pass. Each pass starts from the state and contents it was recorded on.
+// - On software rasterizers a whole pass (cleared first) into an 8-bit
+//   colour texture of the window's size, followed by the window's pass that
+//   copies that texture whole into the window before it draws or clears
+//   anything, is carried out into the window instead when its draws give
+//   the window's colour what they give the texture's (no depth or stencil
+//   test, no blend factor reading the target's alpha, filled triangles
+//   without culling): the frame's application surface is then drawn where it
+//   is shown, and the copy is no pass of its own. The texture owes its
+//   pixels: the pass is kept, and draws them into it from what it read when
+//   anything reads the texture, writes it in part, or changes what the pass
+//   reads, unless a whole clear or copy replaces them first.
 // - Staging textures live in CPU memory; copies into them read back with
 //   glReadPixels.
 //
