@@ -1920,7 +1920,7 @@ private:
             if (GLTexture* t = DrawColour(i)) t->version = NewStamp();
         if (GLTexture* t = DrawDepth()) t->version = NewStamp();
         m_counts.vertices += vertexCount;
-        if (DrawColour(0) == m_backBuffer) m_counts.backBufferVertices += vertexCount;
+        if (DrawColour(0) == m_backBuffer && !m_inPlaceOf) m_counts.backBufferVertices += vertexCount;
         NotePass(DrawColour(0) ? DrawColour(0) : DrawDepth());
         // A software rasterizer shades a draw's vertices in segments and, each
         // time its small output buffer fills, walks every vertex of the segment
@@ -2301,7 +2301,9 @@ private:
         // its kept inputs make the pass start from its own state and
         // contents whenever it is carried out.
         m_pass.merged = true;
+        m_inPlaceOf = t;
         Replay(true, m_backBuffer, true);
+        m_inPlaceOf = nullptr;
         DropClear(t);
         ReplaceWhole(t);
         t->version = NewStamp();
@@ -3424,6 +3426,8 @@ private:
     int32_t m_owedBufferCount = 0;
     // The window's colour buffer has 8 bits a channel, as the colour targets do.
     bool m_window8 = false;
+    // The texture whose pass is being drawn into the window in its place.
+    const GLTexture* m_inPlaceOf = nullptr;
     bool m_resume = false;  // the next pass is the waiting one going on
     uint32_t m_serials = 0;
     Command* m_commands = nullptr;

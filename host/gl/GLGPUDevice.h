@@ -118,9 +118,10 @@ void GLGPUDevice_UseSoftwarePaths(bool on);
 // the passes (runs of draws, clears and copies into one target: a change of
 // target with nothing done in it is none, and a present ends one), the
 // clears and draws it handed to GL with the vertices of the draws (and of
-// those into the back buffer), the pixels its clears and copies wrote (the
-// present's copy into the window too), the fragments its draws wrote while
-// they were counted, and the buffers it mapped.
+// those into the back buffer, less a texture's drawn there in its place),
+// the pixels its clears and copies wrote (the present's copy into the window
+// too), the fragments its draws wrote while they were counted, and the
+// buffers it mapped.
 struct GLDeviceCounts {
     int64_t passesLeftOut = 0;
     int64_t targetChanges = 0;

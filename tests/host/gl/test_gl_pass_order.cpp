@@ -407,8 +407,8 @@ protected:
         DevShaderView* spriteView = nullptr;
         DevTexture2D* other = nullptr;
         DevTargetView* otherTarget = nullptr;
-        std::vector<std::vector<uint8_t>> windows;
         int64_t passes = 0;
+        int64_t backVertices = 0;  // the window's own
         ~Scene() {
             if (spriteView) spriteView->Release();
             if (sprite) sprite->Release();
@@ -488,19 +488,21 @@ protected:
     }
     // Frame n on both scenes, the fast one's as the calls come and the
     // other's flushed before the window's pass: the same window, and each
-    // frame's passes.
+    // frame's passes and the vertices of the window's own draws.
     void FrameBothWays(int32_t n, Scene& fast, Scene& inOrder, const std::function<void()>& tweak = {},
                        const std::function<void()>& inWindow = {}, DevDepthView* depth = nullptr) {
         std::vector<uint8_t> windows[2];
         for (Scene* s : {&fast, &inOrder}) {
-            const int64_t before = Counts().passes;
+            const GLDeviceCounts before = Counts();
             Frame(
                 *s, n,
                 [&] {
                     if (s == &inOrder) dev->Flush();
                 },
                 tweak, inWindow, depth);
-            s->passes = Counts().passes - before;
+            const GLDeviceCounts after = Counts();
+            s->passes = after.passes - before.passes;
+            s->backVertices = after.backBufferVertices - before.backBufferVertices;
             windows[s == &inOrder] = Window();
         }
         EXPECT_EQ(windows[0], windows[1]);
@@ -513,9 +515,10 @@ protected:
 };
 
 // Frame after frame the window shows what the surface drawn and copied
-// shows, in one pass a frame; a frame that repeats the one before is drawn
-// into the surface, so that the repeats after it leave the surface's pass
-// out and only copy it; the surface read back afterwards holds its frame.
+// shows, in one pass a frame, whose vertices in the window are still the
+// GUI's alone; a frame that repeats the one before is drawn into the
+// surface, so that the repeats after it leave the surface's pass out and
+// only copy it; the surface read back afterwards holds its frame.
 TEST_F(GLWindowPassTest, ASurfaceCopiedWholeIntoTheWindowIsDrawnThereWithTheSamePixels) {
     Scene fast, inOrder;
     MakeScene(&fast);
@@ -530,6 +533,8 @@ TEST_F(GLWindowPassTest, ASurfaceCopiedWholeIntoTheWindowIsDrawnThereWithTheSame
         FrameBothWays(step.n, fast, inOrder);
         EXPECT_EQ(2, inOrder.passes);
         if (Reorders()) { EXPECT_EQ(step.passes, fast.passes); }
+        EXPECT_EQ(6, inOrder.backVertices);  // the GUI's sprite
+        EXPECT_EQ(6, fast.backVertices);
     }
     EXPECT_EQ(ReadBack(fast.surface, kWindowW, kWindowH), ReadBack(inOrder.surface, kWindowW, kWindowH));
 }
