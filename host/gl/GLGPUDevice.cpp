@@ -148,6 +148,9 @@ struct GLTexture final : DevTexture2D, GLAlloc {
     // seen to leave every texel as it found them (see EndPass).
     uint32_t passRepeats = 0;
     bool passFixed = false;
+    // The last pass was drawn into the window in place of this texture's
+    // pixels (see TakeIntoWindow): a repeat of it is drawn here again.
+    bool passInWindow = false;
     bool IsDepth() const { return desc.format == kFormat_D24_UNORM_S8_UINT; }
     void AddRef() { ++refs; }
     void Release() override;
@@ -511,6 +514,13 @@ public:
         m_viewport.y = float(box[1]);
         m_viewport.width = float(box[2]);
         m_viewport.height = float(box[3]);
+        const GLenum sizes[3] = {GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE,
+                                 GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE};
+        GLint bits[3] = {};
+        for (int i = 0; i < 3; ++i)
+            glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_BACK_LEFT, sizes[i], &bits[i]);
+        m_window8 = bits[0] == 8 && bits[1] == 8 && bits[2] == 8;
+        (void)glGetError();  // a window without a back buffer answers with an error
         glGenFramebuffers(1, &m_drawFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -521,6 +531,7 @@ public:
 
     ~GLDevice() override {
         // What is recorded goes with the device.
+        DropOwed();
         if (m_waiting.active) {
             SwapWaiting();
             DropRecording();
@@ -530,6 +541,8 @@ public:
         DropRecording();
         if (m_waiting.commands) MM_FREE(m_waiting.commands);
         if (m_waiting.updates) MM_FREE(m_waiting.updates);
+        if (m_owed.commands) MM_FREE(m_owed.commands);
+        if (m_owed.updates) MM_FREE(m_owed.updates);
         ReleaseSwapChain();
         if (m_commands) MM_FREE(m_commands);
         if (m_updates) MM_FREE(m_updates);
@@ -907,6 +920,7 @@ public:
                            uint32_t rowPitch) override {
         GLTexture* t = static_cast<GLTexture*>(texture);
         if (!t || !data || mipLevel >= t->desc.mipLevels || t->IsDepth()) return;
+        BeforeWrite(t, false);
         Interrupt();
         t->version = NewStamp();
         uint32_t w = t->desc.width >> mipLevel ? t->desc.width >> mipLevel : 1;
@@ -951,6 +965,7 @@ public:
     void UpdateBuffer(DevBuffer* buffer, const void* data) override {
         GLBuffer* b = static_cast<GLBuffer*>(buffer);
         if (!b || !data) return;
+        BeforeBufferChange(b, true, false);
         if (m_pass.recording && m_updateBytes + b->desc.byteWidth > kMostUpdateBytes) StopRecording();
         if (m_software) {
             b->contentHash = MixBytes(4, data, b->desc.byteWidth);
@@ -978,6 +993,7 @@ public:
         // Recorded draws read the buffer later: a mapping may only add to it,
         // and must come after any recorded update.
         const bool replaces = mapType != kMap_WriteNoOverwrite && mapType != kMap_Read;
+        if (mapType != kMap_Read) BeforeBufferChange(b, false, !replaces);
         if ((m_pass.recording && (b->updateRef == m_recordSerial || (replaces && b->drawRef == m_recordSerial))) ||
             (m_waiting.active && (b->updateRef == m_waiting.serial || (replaces && b->drawRef == m_waiting.serial))))
             StopRecording();
@@ -1045,6 +1061,8 @@ public:
         uint32_t w = right - left, h = bottom - top;
         if (w > d->desc.width - dstX) w = d->desc.width - dstX;
         if (h > d->desc.height - dstY) h = d->desc.height - dstY;
+        BeforeRead(s);
+        BeforeWrite(d, false);
         Interrupt();
         d->version = NewStamp();
 
@@ -1099,6 +1117,8 @@ public:
         GLTexture* s = static_cast<GLTexture*>(source);
         if (!d || !s || !d->name || !s->name || d->desc.sampleCount != 1) return;
         if (d->desc.width != s->desc.width || d->desc.height != s->desc.height || s->IsDepth() || d->IsDepth()) return;
+        BeforeRead(s);
+        BeforeWrite(d, false);
         Interrupt();
         d->version = NewStamp();
         Blit(s, 0, 0, s->desc.width, s->desc.height, d, 0, 0, d->desc.width, d->desc.height, GL_COLOR_BUFFER_BIT);
@@ -1114,6 +1134,10 @@ public:
         if (d->desc.sampleCount > 1 || s->desc.sampleCount > 1 || d->IsDepth() || s->IsDepth()) return false;
         if (d->info->blockBytes || s->info->blockBytes) return false;
         if (d->desc.width != s->desc.width || d->desc.height != s->desc.height) return false;
+        if (d == m_backBuffer && m_waiting.active && m_waiting.window && s == m_waiting.pass.target && TakeIntoWindow())
+            return true;
+        BeforeRead(s);
+        BeforeWrite(d, true);
         Interrupt();
         const uint64_t over = d->clearPending ? d->clearOver : d->version;
         d->version = NewStamp();
@@ -1166,6 +1190,7 @@ public:
         GLTargetView* v = static_cast<GLTargetView*>(view);
         if (!v || !rgba) return;
         GLTexture* t = v->texture;
+        BeforeWrite(t, true);
         if (t == m_pass.target && !m_pass.drawn) m_pass.colourCleared = true;
         if (m_pass.recording && t != m_pass.target) StopRecording();
         if (Recording()) {
@@ -1189,6 +1214,7 @@ public:
         if (!v || !rgba || !rects || count <= 0) return;
         GLTexture* t = v->texture;
         if (t->info->blockBytes) return;
+        BeforeWrite(t, false);
         Interrupt();
         t->version = NewStamp();
         Settle(t);
@@ -1365,6 +1391,14 @@ public:
 
     void Draw(uint32_t vertexCount, uint32_t startVertex) override {
         if (!m_set.vs || !m_set.ps || !m_set.layout || !m_set.vertexBuffer || vertexCount == 0) return;
+        if (m_owed.active) {
+            for (GLTexture* t : m_set.colour)
+                if (t) BeforeWrite(t, false);
+            for (const GLTexture* t : m_set.stage)
+                if (t) BeforeRead(t);
+        }
+        // The window's own draws are carried out as they come.
+        if (m_pass.recording && m_pass.target == m_backBuffer) StopRecording();
         // A draw that samples what the waiting pass draws comes after that pass.
         if (m_waiting.active)
             for (const GLTexture* k : m_set.stage)
@@ -1381,6 +1415,7 @@ public:
         // depth or stencil is drawn every time.
         if (m_pass.hashed && !m_pass.clearFirst && m_pass.depth && WritesDepthOrStencil()) m_pass.hashed = false;
         if (m_pass.recording && m_pass.hashed && !HashDraw(vertexCount, startVertex)) m_pass.hashed = false;
+        if (m_pass.recording && m_pass.windowSafe && !SameInWindow()) m_pass.windowSafe = false;
         if (Recording()) {
             Command& c = Record(kOpDraw);
             c.a = vertexCount;
@@ -1561,6 +1596,8 @@ public:
 
     // --- object bookkeeping ---------------------------------------------
     void ForgetTexture(GLTexture* t) {
+        BeforeWrite(t, true);
+        if (m_owed.active && m_owed.pass.depth == t) m_owed.pass.depth = nullptr;
         StopRecording();
         if (m_pass.target == t || m_pass.depth == t) m_pass = Pass{};
         for (GLTexture*& c : m_set.colour)
@@ -1609,6 +1646,7 @@ public:
             if (k == s) k = nullptr;
     }
     void ForgetBuffer(GLBuffer* b) {
+        BeforeBufferChange(b, false, false);
         StopRecording();
         if (m_set.vertexBuffer == b) m_set.vertexBuffer = nullptr;
         for (GLBuffer*& c : m_set.constants)
@@ -1625,6 +1663,7 @@ public:
         if (m_raster == s) m_raster = nullptr, m_dirty |= kDirtyRaster;
     }
     void ForgetLayout(GLInputLayout* l) {
+        PayOwed();
         StopRecording();
         if (m_set.layout == l) m_set.layout = nullptr;
         if (m_layout == l) m_layout = nullptr;
@@ -1632,6 +1671,7 @@ public:
         m_dirty |= kDirtyLayout;
     }
     void ForgetShader(const void* shader) {
+        PayOwed();
         StopRecording();
         if (m_set.vs == shader) m_set.vs = nullptr;
         if (m_set.ps == shader) m_set.ps = nullptr;
@@ -1880,7 +1920,7 @@ private:
             if (GLTexture* t = DrawColour(i)) t->version = NewStamp();
         if (GLTexture* t = DrawDepth()) t->version = NewStamp();
         m_counts.vertices += vertexCount;
-        if (DrawColour(0) == m_backBuffer) m_counts.backBufferVertices += vertexCount;
+        if (DrawColour(0) == m_backBuffer && !m_inPlaceOf) m_counts.backBufferVertices += vertexCount;
         NotePass(DrawColour(0) ? DrawColour(0) : DrawDepth());
         // A software rasterizer shades a draw's vertices in segments and, each
         // time its small output buffer fills, walks every vertex of the segment
@@ -1987,6 +2027,9 @@ private:
         // It wrote a buffer whose contents the device does not keep, or
         // more buffers than it follows: nothing is carried out ahead of it.
         bool unfollowed = false;
+        // Every draw so far gives the window's pixels what it gives the
+        // target's colour (see SameInWindow).
+        bool windowSafe = true;
         uint64_t hash = 0;
         size_t hashedBytes = 0;
         Set begin;  // the state its commands start from
@@ -2009,6 +2052,9 @@ private:
         uint8_t* updates = nullptr;
         size_t updateBytes = 0;
         uint32_t serial = 0;
+        // It waits for the window's pass, which may copy the whole of its
+        // target into the window next (see TakeIntoWindow).
+        bool window = false;
     };
 
     // Whether draws into these targets are recorded: one colour texture of
@@ -2032,7 +2078,10 @@ private:
             return;
         }
         m_pass = Pass{};
-        if (!Recordable(m_set.colour)) {
+        // The window's pass after a surface's pass that waits for it is
+        // recorded too, until it copies that surface or does anything else.
+        const bool window = WindowAfterWaiting();
+        if (!window && !Recordable(m_set.colour)) {
             FlushWaiting();
             return;
         }
@@ -2051,7 +2100,7 @@ private:
         // Hashed when the last pass into the target left what the target
         // holds now, and began with its clears or is one whose repeats are
         // checked.
-        m_pass.hashed = (t->passClearFirst || Checkable(t)) && t->passVersion == t->version &&
+        m_pass.hashed = !window && (t->passClearFirst || Checkable(t)) && t->passVersion == t->version &&
                         t->passDepthUid == (d ? d->uid : 0) && t->passDepthVersion == (d ? d->version : 0);
         m_pass.recording = true;
         m_pass.hash = Mix(Mix(5, t->uid), d ? d->uid : 0);
@@ -2070,12 +2119,14 @@ private:
         const bool whole = Whole(m_pass);
         if (m_pass.recording) {
             // Still recorded at its end: nothing came between its commands.
-            const bool ahead = m_waiting.active && next[0] == m_waiting.pass.target &&
+            const bool ahead = m_waiting.active && t != m_backBuffer && next[0] == m_waiting.pass.target &&
                                nextDepth == m_waiting.pass.depth && Recordable(next) && CanGoAhead();
             if (!ahead) FlushWaiting();
             const bool hashed = m_pass.hashed && !m_pass.merged;
             const bool same = hashed && t->passHash != 0 && t->passHash == m_pass.hash;
-            bool leave = whole && same;
+            // A repeat of a pass that went into the window is drawn into the
+            // target, which then holds its pixels for the repeats after it.
+            bool leave = whole && same && !t->passInWindow;
             bool check = false;
             if (!whole) {
                 // Drawn over what the target had: the same commands over the
@@ -2090,9 +2141,17 @@ private:
                 check = same && !t->passFixed && t->passRepeats >= kFirstCheckedRepeat &&
                         (t->passRepeats & (t->passRepeats - 1)) == 0;
             }
-            if (!ahead && !leave && !check && Recordable(next) && next[0] != t) {
+            if (!ahead && !leave && !check && t != m_backBuffer && Recordable(next) && next[0] != t) {
                 // It waits: the next pass may be carried out ahead of it.
                 Wait();
+                return;
+            }
+            if (!ahead && whole && !same && m_pass.windowSafe && !m_pass.unfollowed &&
+                WindowComesNext(t, next, nextDepth)) {
+                // It waits for the window's pass, which may copy its target
+                // into the window whole (see TakeIntoWindow).
+                Wait();
+                m_waiting.window = true;
                 return;
             }
             if (ahead) KeepFirstContents();
@@ -2121,6 +2180,55 @@ private:
         }
         m_pass = Pass{};
     }
+    // On software rasterizers the application surface of a game whose window
+    // has the surface's size is drawn, then copied whole into the window,
+    // and then not read again before the next frame clears it: a pass into
+    // the surface and a copy over the window each frame, where one pass into
+    // the window shows the same picture. So a whole pass into a colour
+    // texture of the window's size whose draws give the window's pixels what
+    // they give the texture's colour, followed by the window's pass, waits;
+    // the window's pass is recorded too. When the window's pass, with no draw
+    // or clear of its own yet, copies that texture whole into the window, the
+    // texture's pass is carried out into the window instead and kept: the
+    // texture owes its pixels, which that pass draws into it when anything
+    // reads it or writes it in part, or changes what the pass reads, before a
+    // whole clear or copy replaces them (see PayOwed). Anything else carries
+    // the waiting pass out into its texture as it came.
+    bool WindowAfterWaiting() const {
+        if (!m_waiting.active || !m_waiting.window || !m_backWindow || m_set.colour[0] != m_backBuffer || m_set.depth)
+            return false;
+        for (int32_t i = 1; i < kMaxTargets; ++i)
+            if (m_set.colour[i]) return false;
+        return true;
+    }
+    // Whether the window's pass comes after the pass into t, and the window
+    // would take t's pixels texel for texel and channel for channel.
+    bool WindowComesNext(const GLTexture* t, GLTexture* const* next, const GLTexture* nextDepth) const {
+        if (!m_backWindow || !m_window8 || m_owed.active || next[0] != m_backBuffer || nextDepth) return false;
+        for (int32_t i = 1; i < kMaxTargets; ++i)
+            if (next[i]) return false;
+        return t->target == GL_TEXTURE_2D && t->desc.sampleCount == 1 && t->desc.width == m_backBuffer->desc.width &&
+               t->desc.height == m_backBuffer->desc.height && StoredAsWindow(*t->info, t->desc.bindFlags);
+    }
+    // Whether the next draw gives the window's pixels what it gives the
+    // colour of a texture it draws into instead: it tests no depth or
+    // stencil (the window has none of the texture's), no blend factor reads
+    // the target's alpha (the window keeps none), and it fills triangles
+    // without culling (which the window's turned rows keep alike).
+    bool SameInWindow() const {
+        const GPUDepthStencilDesc ds = m_set.depthState ? m_set.depthState->desc : GPUDepthStencilDesc{};
+        if (m_set.depth && (ds.depthEnable || ds.stencilEnable)) return false;
+        const GPUBlendDesc bd = m_set.blend ? m_set.blend->desc : GPUBlendDesc{};
+        auto readsAlpha = [](uint32_t f) {
+            return f == kBlend_DestAlpha || f == kBlend_InvDestAlpha || f == kBlend_SrcAlphaSat;
+        };
+        const GPUTargetBlendDesc& b = bd.target;
+        if (bd.alphaToCoverage || (b.blendEnable && (readsAlpha(b.srcBlend) || readsAlpha(b.destBlend)))) return false;
+        const GPURasterizerDesc rd = m_set.raster ? m_set.raster->desc : GPURasterizerDesc{};
+        return rd.fillMode == kFill_Solid && rd.cullMode == kCull_None &&
+               (m_set.topology == kTopology_TriangleList || m_set.topology == kTopology_TriangleStrip);
+    }
+
     // Whether the pass began by clearing every target it has, with nothing
     // else between its commands.
     static bool Whole(const Pass& p) {
@@ -2133,19 +2241,22 @@ private:
         GLTexture* d = p.depth;
         t->passHash = hashed ? p.hash : 0;
         t->passClearFirst = whole;
+        t->passInWindow = false;
         t->passVersion = t->version;
         t->passDepthUid = d ? d->uid : 0;
         t->passDepthVersion = d ? d->version : 0;
     }
 
     // The recording pass and the waiting one trade places.
-    void SwapWaiting() {
-        std::swap(m_pass, m_waiting.pass);
-        std::swap(m_commands, m_waiting.commands);
-        std::swap(m_commandCount, m_waiting.count);
-        std::swap(m_updates, m_waiting.updates);
-        std::swap(m_updateBytes, m_waiting.updateBytes);
-        std::swap(m_recordSerial, m_waiting.serial);
+    void SwapWaiting() { SwapRoom(m_waiting); }
+    // The recording pass and the one kept in the room trade places.
+    void SwapRoom(WaitingPass& room) {
+        std::swap(m_pass, room.pass);
+        std::swap(m_commands, room.commands);
+        std::swap(m_commandCount, room.count);
+        std::swap(m_updates, room.updates);
+        std::swap(m_updateBytes, room.updateBytes);
+        std::swap(m_recordSerial, room.serial);
     }
     // The recording pass waits; the next one is recorded in the other room.
     void Wait() {
@@ -2159,11 +2270,172 @@ private:
     void FlushWaiting() {
         if (!m_waiting.active) return;
         m_waiting.active = false;
+        m_waiting.window = false;
         m_resume = false;
         SwapWaiting();
         Replay(true);
         Remember(m_pass, Whole(m_pass), m_pass.hashed && !m_pass.merged);
         SwapWaiting();
+    }
+
+    // The waiting pass, whose target the window's pass copies whole into the
+    // window, is carried out into the window instead (see WindowAfterWaiting)
+    // and kept as what its target owes; the window's pass goes on from the
+    // state it left. False, with nothing done, when the window's pass did
+    // more than set state, or what the pass reads cannot be kept.
+    bool TakeIntoWindow() {
+        if (!m_pass.recording || m_pass.target != m_backBuffer || m_owed.active || !Reserve()) return false;
+        for (int32_t i = 0; i < m_commandCount; ++i) {
+            const Op op = m_commands[i].op;
+            if (op == kOpClear || op == kOpClearDepth || op == kOpDraw) return false;
+        }
+        SwapWaiting();
+        if (!KeepInputs()) {
+            SwapWaiting();
+            return false;
+        }
+        GLTexture* t = m_pass.target;
+        const bool hashed = m_pass.hashed && !m_pass.merged;
+        // The pass's clear of its target, before its first draw, replaces the
+        // window whole (and is all the window holds when nothing is drawn);
+        // its kept inputs make the pass start from its own state and
+        // contents whenever it is carried out.
+        m_pass.merged = true;
+        m_inPlaceOf = t;
+        Replay(true, m_backBuffer, true);
+        m_inPlaceOf = nullptr;
+        DropClear(t);
+        ReplaceWhole(t);
+        t->version = NewStamp();
+        Remember(m_pass, true, hashed);
+        t->passInWindow = true;
+        SwapRoom(m_owed);
+        m_owed.active = true;
+        SwapWaiting();
+        m_waiting.active = false;
+        m_waiting.window = false;
+        Replay(true);
+        m_pass.broken = true;
+        return true;
+    }
+    // Before the recording pass is kept as what its target owes: the
+    // textures it samples and the buffers it reads, and the contents as it
+    // began of every constant buffer it reads and did not write (from the
+    // waiting room's first contents where the window's pass wrote them).
+    // False when there are more than are followed, or one is not kept.
+    bool KeepInputs() {
+        m_owedTextureCount = 0;
+        m_owedBufferCount = 0;
+        bool fits = true;
+        auto texture = [&](GLTexture* t) {
+            if (!t) return;
+            for (int32_t i = 0; i < m_owedTextureCount; ++i)
+                if (m_owedTextures[i] == t) return;
+            if (m_owedTextureCount == kMostOwed) fits = false;
+            else m_owedTextures[m_owedTextureCount++] = t;
+        };
+        auto buffer = [&](GLBuffer* b, bool constants) {
+            if (!b) return;
+            for (int32_t i = 0; i < m_owedBufferCount; ++i) {
+                OwedBuffer& o = m_owedBuffers[i];
+                if (o.buffer != b) continue;
+                (constants ? o.constants : o.vertices) = true;
+                return;
+            }
+            if (m_owedBufferCount == kMostOwed) fits = false;
+            else m_owedBuffers[m_owedBufferCount++] = OwedBuffer{b, constants, !constants};
+        };
+        const Set& begin = m_pass.begin;
+        for (GLTexture* t : begin.stage) texture(t);
+        for (GLBuffer* b : begin.constants) buffer(b, true);
+        buffer(begin.vertexBuffer, false);
+        for (int32_t i = 0; i < m_commandCount; ++i) {
+            const Command& c = m_commands[i];
+            if (c.op == kOpStage) texture(c.texture);
+            if (c.op == kOpConstants || c.op == kOpUpdate) buffer(c.buffer, true);
+            if (c.op == kOpVertexBuffer) buffer(c.buffer, false);
+            if (c.op == kOpSetState) {
+                Set kept;
+                memcpy(&kept, m_updates + c.a, sizeof kept);
+                for (GLTexture* t : kept.stage) texture(t);
+                for (GLBuffer* b : kept.constants) buffer(b, true);
+                buffer(kept.vertexBuffer, false);
+            }
+        }
+        if (!fits) return false;
+        for (int32_t i = 0; i < m_owedBufferCount; ++i) {
+            GLBuffer* b = m_owedBuffers[i].buffer;
+            if (!m_owedBuffers[i].constants || FindWritten(m_pass, b) >= 0) continue;
+            const int32_t w = FindWritten(m_waiting.pass, b);
+            const uint8_t* first = w >= 0 ? m_waiting.updates + m_waiting.pass.written[w].begin : b->shadow;
+            const size_t bytes = b->desc.byteWidth;
+            if (!b->shadow || m_pass.writtenCount == kMostWritten || m_updateBytes + bytes > kMostUpdateBytes)
+                return false;
+            m_pass.written[m_pass.writtenCount++] = Written{b, m_updateBytes};
+            memcpy(m_updates + m_updateBytes, first, bytes);
+            m_updateBytes += bytes;
+        }
+        return true;
+    }
+    // The owed pass draws into its target (without its depth texture, whose
+    // clears were carried out with it), and the context goes back to the
+    // state callers set and the buffers to their contents.
+    void PayOwed() {
+        if (!m_owed.active) return;
+        Interrupt();
+        GLTexture* targets[kMaxTargets];
+        std::copy(m_target, m_target + kMaxTargets, targets);
+        GLTexture* depth = m_targetDepth;
+        m_owed.active = false;
+        SwapRoom(m_owed);
+        GLTexture* t = m_pass.target;
+        Replay(true, t, false);
+        t->passInWindow = false;
+        const int32_t written = m_pass.writtenCount;
+        SwapRoom(m_owed);
+        ExecSet(m_set);
+        for (int32_t i = 0; i < written; ++i) {
+            GLBuffer* b = m_owed.pass.written[i].buffer;
+            if (b->shadow) ExecUpdate(b, b->shadow);
+        }
+        ExecTargets(targets, depth);
+    }
+    // What the target owes is replaced whole, or goes with it.
+    void DropOwed() {
+        if (!m_owed.active) return;
+        m_owed.active = false;
+        SwapRoom(m_owed);
+        DropRecording();
+        SwapRoom(m_owed);
+    }
+    // Before t's texels change: a whole change replaces what t owes; a change
+    // in part, or of a texture the owed pass samples, has that pass drawn first.
+    void BeforeWrite(const GLTexture* t, bool whole) {
+        if (!m_owed.active) return;
+        if (t == m_owed.pass.target) {
+            if (whole)
+                DropOwed();
+            else
+                PayOwed();
+            return;
+        }
+        for (int32_t i = 0; i < m_owedTextureCount; ++i)
+            if (m_owedTextures[i] == t) return PayOwed();
+    }
+    void BeforeRead(const GLTexture* t) {
+        if (m_owed.active && t == m_owed.pass.target) PayOwed();
+    }
+    // Before b's contents change (an update of them all, a mapping that only
+    // adds to them, or any other): the owed pass keeps the constants it read,
+    // but not across a mapping (the device keeps no copy of constants after
+    // one), and draws from the vertices it found, which only an added range
+    // leaves as they are.
+    void BeforeBufferChange(const GLBuffer* b, bool update, bool adds) {
+        if (!m_owed.active) return;
+        for (int32_t i = 0; i < m_owedBufferCount; ++i) {
+            const OwedBuffer& o = m_owedBuffers[i];
+            if (o.buffer == b && ((o.constants && !update) || (o.vertices && !adds))) return PayOwed();
+        }
     }
 
     // Where a recorded pass's first contents of a buffer it wrote are kept,
@@ -2361,14 +2633,15 @@ private:
         if (m_pass.recording && m_commandCount >= kMostCommands) StopRecording();
         return m_pass.recording;
     }
-    // Room for the longest recordings (the recording pass's and the waiting
-    // one's), made once.
+    // Room for the longest recordings (the recording pass's, the waiting
+    // one's and the one a target owes), made once.
     bool Reserve() {
-        for (Command** c : {&m_commands, &m_waiting.commands})
+        for (Command** c : {&m_commands, &m_waiting.commands, &m_owed.commands})
             if (!*c) *c = static_cast<Command*>(MM_ALLOC(sizeof(Command) * kMostCommands, false));
-        for (uint8_t** u : {&m_updates, &m_waiting.updates})
+        for (uint8_t** u : {&m_updates, &m_waiting.updates, &m_owed.updates})
             if (!*u) *u = static_cast<uint8_t*>(MM_ALLOC(kMostUpdateBytes, false));
-        return m_commands && m_updates && m_waiting.commands && m_waiting.updates;
+        return m_commands && m_updates && m_waiting.commands && m_waiting.updates && m_owed.commands &&
+               m_owed.updates;
     }
     Command& Record(Op op) {
         Command& c = m_commands[m_commandCount++];
@@ -2379,12 +2652,17 @@ private:
 
     // Carries out the recorded commands: all of them into the pass's target,
     // or (whole false) those that change no texels. A merged pass first goes
-    // back to the state and contents it began with.
-    void Replay(bool whole) {
+    // back to the state and contents it began with. With into, the draws and
+    // the clears of the pass's colour target go there instead, with no depth
+    // texture bound (the draws test none), and the clears of the depth
+    // texture are carried out unless into is the colour target itself (the
+    // pass drawn again for the pixels its target owes, its depth cleared
+    // already); keep leaves the recording as it is.
+    void Replay(bool whole, GLTexture* into = nullptr, bool keep = false) {
         m_pass.recording = false;
         if (whole) {
-            GLTexture* colour[kMaxTargets] = {m_pass.target};
-            ExecTargets(colour, m_pass.depth);
+            GLTexture* colour[kMaxTargets] = {into ? into : m_pass.target};
+            ExecTargets(colour, into ? nullptr : m_pass.depth);
         }
         if (m_pass.merged) {
             ExecSet(m_pass.begin);
@@ -2415,17 +2693,18 @@ private:
                     break;
                 }
                 case kOpClear:
-                    if (whole) ExecClear(c.texture, c.f);
+                    if (whole) ExecClear(into && c.texture == m_pass.target ? into : c.texture, c.f);
                     break;
                 case kOpClearDepth:
-                    if (whole) ExecClearDepth(c.texture, c.a, c.f[0], static_cast<uint8_t>(c.b));
+                    if (whole && (!into || into != m_pass.target))
+                        ExecClearDepth(c.texture, c.a, c.f[0], static_cast<uint8_t>(c.b));
                     break;
                 case kOpDraw:
                     if (whole) ExecDraw(c.a, c.b);
                     break;
             }
         }
-        DropRecording();
+        if (!keep) DropRecording();
     }
     // The recording's references go last: what they free is no longer set.
     void DropRecording() {
@@ -3130,6 +3409,25 @@ private:
     Set m_set;
     Pass m_pass;
     WaitingPass m_waiting;
+    // The pass whose draws went into the window in place of its target's
+    // pixels, which its target owes until they are drawn there or replaced
+    // (see TakeIntoWindow), and what it reads: the textures it samples and
+    // the buffers it draws from or reads constants from.
+    WaitingPass m_owed;
+    struct OwedBuffer {
+        GLBuffer* buffer;
+        bool constants;  // read as constants: its contents as the pass began are kept beside it
+        bool vertices;   // drawn from
+    };
+    static constexpr int32_t kMostOwed = 16;
+    GLTexture* m_owedTextures[kMostOwed] = {};
+    int32_t m_owedTextureCount = 0;
+    OwedBuffer m_owedBuffers[kMostOwed] = {};
+    int32_t m_owedBufferCount = 0;
+    // The window's colour buffer has 8 bits a channel, as the colour targets do.
+    bool m_window8 = false;
+    // The texture whose pass is being drawn into the window in its place.
+    const GLTexture* m_inPlaceOf = nullptr;
     bool m_resume = false;  // the next pass is the waiting one going on
     uint32_t m_serials = 0;
     Command* m_commands = nullptr;

@@ -61,6 +61,17 @@
 //   updates is a small constant buffer (whose contents the device keeps):
 //   the texture's draws before and after it then go to the rasterizer as one
 //   pass. Each pass starts from the state and contents it was recorded on.
+// - On software rasterizers a whole pass (cleared first) into an 8-bit
+//   colour texture of the window's size, followed by the window's pass that
+//   copies that texture whole into the window before it draws or clears
+//   anything, is carried out into the window instead when its draws give
+//   the window's colour what they give the texture's (no depth or stencil
+//   test, no blend factor reading the target's alpha, filled triangles
+//   without culling): the frame's application surface is then drawn where it
+//   is shown, and the copy is no pass of its own. The texture owes its
+//   pixels: the pass is kept, and draws them into it from what it read when
+//   anything reads the texture, writes it in part, or changes what the pass
+//   reads, unless a whole clear or copy replaces them first.
 // - Staging textures live in CPU memory; copies into them read back with
 //   glReadPixels.
 //
@@ -107,9 +118,10 @@ void GLGPUDevice_UseSoftwarePaths(bool on);
 // the passes (runs of draws, clears and copies into one target: a change of
 // target with nothing done in it is none, and a present ends one), the
 // clears and draws it handed to GL with the vertices of the draws (and of
-// those into the back buffer), the pixels its clears and copies wrote (the
-// present's copy into the window too), the fragments its draws wrote while
-// they were counted, and the buffers it mapped.
+// those into the back buffer, less a texture's drawn there in its place),
+// the pixels its clears and copies wrote (the present's copy into the window
+// too), the fragments its draws wrote while they were counted, and the
+// buffers it mapped.
 struct GLDeviceCounts {
     int64_t passesLeftOut = 0;
     int64_t targetChanges = 0;
