@@ -289,6 +289,20 @@ protected:
         q[0] = a, q[1] = b, q[2] = c, q[3] = a, q[4] = c, q[5] = d;
     }
 
+    // Appends a quad's vertices to a ring of `bytes` at `used` and draws them,
+    // as the engine's batches do: each draw's vertices where no draw still
+    // waiting to be carried out reads.
+    void DrawInRing(DevBuffer* ring, size_t& used, size_t bytes, const Vertex (&q)[6]) {
+        GPUMapped m;
+        ASSERT_EQ(kGPU_OK, dev->MapBuffer(ring, used ? kMap_WriteNoOverwrite : kMap_WriteDiscard, &m));
+        ASSERT_LE(used + sizeof q, bytes);
+        std::memcpy(static_cast<uint8_t*>(m.data) + used, q, sizeof q);
+        dev->UnmapBuffer(ring);
+        dev->IASetVertexBuffer(ring, sizeof(Vertex), static_cast<uint32_t>(used));
+        dev->Draw(6, 0);
+        used += sizeof q;
+    }
+
     // Writes the vertices at the start of the vertex buffer (discarding) and draws them.
     void Draw(const Vertex* v, uint32_t count) {
         GPUMapped m;

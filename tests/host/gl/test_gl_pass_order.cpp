@@ -64,14 +64,7 @@ protected:
     void Quad(float x0, float y0, float x1, float y1, uint32_t colour) {
         Vertex q[6];
         GLDeviceTest::Quad(q, x0, y0, x1, y1, colour);
-        GPUMapped m;
-        ASSERT_EQ(kGPU_OK, dev->MapBuffer(ring, used ? kMap_WriteNoOverwrite : kMap_WriteDiscard, &m));
-        ASSERT_LE(used + sizeof q, size_t(sizeof(Vertex) * 6 * 400));
-        std::memcpy(static_cast<uint8_t*>(m.data) + used, q, sizeof q);
-        dev->UnmapBuffer(ring);
-        dev->IASetVertexBuffer(ring, sizeof(Vertex), static_cast<uint32_t>(used));
-        dev->Draw(6, 0);
-        used += sizeof q;
+        DrawInRing(ring, used, size_t(sizeof(Vertex) * 6 * 400), q);
     }
     // The pixel-to-clip transform of a w x h target, into the constant buffer.
     void Transform(uint32_t w, uint32_t h) {
@@ -437,14 +430,7 @@ protected:
     void Sprite(float x0, float y0, float x1, float y1, uint32_t colour, float u0, float v0, float u1, float v1) {
         Vertex q[6];
         GLDeviceTest::Quad(q, x0, y0, x1, y1, colour, 0.0f, u0, v0, u1, v1);
-        GPUMapped m;
-        ASSERT_EQ(kGPU_OK, dev->MapBuffer(ring, used ? kMap_WriteNoOverwrite : kMap_WriteDiscard, &m));
-        ASSERT_LE(used + sizeof q, size_t(sizeof(Vertex) * 6 * 400));
-        std::memcpy(static_cast<uint8_t*>(m.data) + used, q, sizeof q);
-        dev->UnmapBuffer(ring);
-        dev->IASetVertexBuffer(ring, sizeof(Vertex), static_cast<uint32_t>(used));
-        dev->Draw(6, 0);
-        used += sizeof q;
+        DrawInRing(ring, used, size_t(sizeof(Vertex) * 6 * 400), q);
     }
 
     // The application surface's frame n: the surface (with the depth view

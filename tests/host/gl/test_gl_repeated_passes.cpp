@@ -62,14 +62,7 @@ protected:
     void Quad(float x0, float y0, float x1, float y1, uint32_t colour) {
         Vertex q[6];
         GLDeviceTest::Quad(q, x0, y0, x1, y1, colour);
-        GPUMapped m;
-        ASSERT_EQ(kGPU_OK, dev->MapBuffer(ring, used ? kMap_WriteNoOverwrite : kMap_WriteDiscard, &m));
-        ASSERT_LT(used + sizeof q, size_t(sizeof(Vertex) * 6 * 1000));
-        std::memcpy(static_cast<uint8_t*>(m.data) + used, q, sizeof q);
-        dev->UnmapBuffer(ring);
-        dev->IASetVertexBuffer(ring, sizeof(Vertex), static_cast<uint32_t>(used));
-        dev->Draw(6, 0);
-        used += sizeof q;
+        DrawInRing(ring, used, size_t(sizeof(Vertex) * 6 * 1000), q);
     }
 
     // Leaving is out of reach of the general paths and of hardware.
