@@ -333,21 +333,24 @@ uint32_t EncodeClear(uint32_t format, const float rgba[4], uint8_t out[16]) {
     }
 }
 
-// Clears run every frame on full-size targets: the first row is filled by
-// doubling what is already written, the others are copies of it.
-void FillLevel(Level& level, const uint8_t* unit, uint32_t unitBytes) {
-    if (!level.texels || unitBytes == 0 || level.rows == 0) return;
-    const size_t used = static_cast<size_t>(level.rowPitch / unitBytes) * unitBytes;
-    if (used == 0) return;
-    uint8_t* first = level.texels;
-    std::memcpy(first, unit, std::min<size_t>(unitBytes, used));
-    for (size_t filled = unitBytes; filled < used;) {
-        const size_t n = std::min(filled, used - filled);
+// Clears run every frame on full-size targets: the first row of a block is
+// filled by doubling what is already written, the others are copies of it.
+void FillBlock(uint8_t* first, size_t rowPitch, size_t rows, size_t rowBytes, const uint8_t* unit,
+               uint32_t unitBytes) {
+    if (rows == 0 || rowBytes == 0) return;
+    std::memcpy(first, unit, std::min<size_t>(unitBytes, rowBytes));
+    for (size_t filled = unitBytes; filled < rowBytes;) {
+        const size_t n = std::min(filled, rowBytes - filled);
         std::memcpy(first + filled, first, n);
         filled += n;
     }
-    for (uint32_t y = 1; y < level.rows; ++y)
-        std::memcpy(level.texels + static_cast<size_t>(y) * level.rowPitch, first, used);
+    for (size_t y = 1; y < rows; ++y) std::memcpy(first + y * rowPitch, first, rowBytes);
+}
+
+void FillLevel(Level& level, const uint8_t* unit, uint32_t unitBytes) {
+    if (!level.texels || unitBytes == 0) return;
+    const size_t used = static_cast<size_t>(level.rowPitch / unitBytes) * unitBytes;
+    FillBlock(level.texels, level.rowPitch, level.rows, used, unit, unitBytes);
 }
 
 void DeferFill(Level& level, const uint8_t* unit, uint32_t unitBytes) {
@@ -859,10 +862,10 @@ void NullGPUDevice::ClearRenderTargetRects(DevTargetView* view, const float rgba
         const int64_t left = std::max<int64_t>(rects[i].left, 0), top = std::max<int64_t>(rects[i].top, 0);
         const int64_t right = std::min<int64_t>(rects[i].right, level.width);
         const int64_t bottom = std::min<int64_t>(rects[i].bottom, level.height);
-        for (int64_t y = top; y < bottom; ++y)
-            for (int64_t x = left; x < right; ++x)
-                std::memcpy(level.texels + static_cast<size_t>(y) * level.rowPitch + static_cast<size_t>(x) * bytes,
-                            unit, bytes);
+        if (left >= right || top >= bottom) continue;
+        FillBlock(level.texels + static_cast<size_t>(top) * level.rowPitch + static_cast<size_t>(left) * bytes,
+                  level.rowPitch, static_cast<size_t>(bottom - top), static_cast<size_t>(right - left) * bytes, unit,
+                  bytes);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "engine/graphics/NullGPUDevice.h"
@@ -274,6 +275,52 @@ TEST_F(NullDeviceTest, AClearIsSeenByWhateverReadsOrChangesTheTargetNext) {
     EXPECT_EQ(last, kBlue);
     sourceView->Release();
     source->Release();
+    view->Release();
+    target->Release();
+}
+
+// The screen's bars around the game's picture are cleared by rectangles:
+// each writes its texels alone, clipped to the target, over what the
+// target held (a clear not yet written out, or drawn texels).
+TEST_F(NullDeviceTest, ARectangleClearWritesItsTexelsAloneClippedToTheTarget) {
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    const uint32_t kRed = 0xFF0000FFu, kBlue = 0xFFFF0000u;
+    const uint32_t w = 37, h = 9;
+    DevTexture2D* target = MakeTexture(w, h, kUsage_Default, kBind_RenderTarget | kBind_ShaderResource);
+    DevTargetView* view = nullptr;
+    ASSERT_EQ(device->CreateRenderTargetView(target, &view), kGPU_OK);
+    const GPURect rects[] = {
+        {0, 0, 37, 2},     // a band across the top
+        {-5, 3, 3, 20},    // past the left and bottom edges
+        {30, 4, 99, 6},    // past the right edge
+        {10, 5, 10, 8},    // empty
+        {12, 7, 13, 8},    // one texel
+    };
+    auto inside = [&](uint32_t x, uint32_t y) {
+        for (const GPURect& r : rects)
+            if (int32_t(x) >= r.left && int32_t(x) < r.right && int32_t(y) >= r.top && int32_t(y) < r.bottom)
+                return true;
+        return false;
+    };
+    const std::vector<uint32_t> drawn = Pattern(w * h, 5);
+    for (const bool cleared : {true, false}) {
+        SCOPED_TRACE(cleared ? "over a clear" : "over drawn texels");
+        if (cleared) {
+            device->ClearRenderTargetView(view, red);
+        } else {
+            GPUBox box;
+            box.right = w;
+            box.bottom = h;
+            device->UpdateSubresource(target, 0, &box, drawn.data(), w * 4);
+        }
+        device->ClearRenderTargetRects(view, blue, rects, int32_t(std::size(rects)));
+        std::vector<uint32_t> expected(w * h);
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+                expected[y * w + x] = inside(x, y) ? kBlue : cleared ? kRed : drawn[y * w + x];
+        EXPECT_EQ(ReadBack(device, target, w, h), expected);
+    }
     view->Release();
     target->Release();
 }
