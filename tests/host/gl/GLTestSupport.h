@@ -289,6 +289,17 @@ protected:
         q[0] = a, q[1] = b, q[2] = c, q[3] = a, q[4] = c, q[5] = d;
     }
 
+    // A dynamic vertex buffer of `quads` quads, for DrawInRing to append to.
+    void MakeRing(uint32_t quads, DevBuffer** ring) {
+        GPUBufferDesc vb;
+        vb.byteWidth = uint32_t(sizeof(Vertex)) * 6 * quads;
+        vb.usage = kUsage_Dynamic;
+        vb.bindFlags = kBind_VertexBuffer;
+        vb.cpuAccess = kCpuAccess_Write;
+        ASSERT_EQ(kGPU_OK, dev->CreateBuffer(vb, nullptr, ring));
+        Keep(*ring);
+    }
+
     // Appends a quad's vertices to a ring of `bytes` at `used` and draws them,
     // as the engine's batches do: each draw's vertices where no draw still
     // waiting to be carried out reads.

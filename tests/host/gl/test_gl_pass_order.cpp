@@ -26,13 +26,8 @@ protected:
     void SetUp() override {
         GLDeviceTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        GPUBufferDesc vb;
-        vb.byteWidth = sizeof(Vertex) * 6 * 400;
-        vb.usage = kUsage_Dynamic;
-        vb.bindFlags = kBind_VertexBuffer;
-        vb.cpuAccess = kCpuAccess_Write;
-        ASSERT_EQ(kGPU_OK, dev->CreateBuffer(vb, nullptr, &ring));
-        Keep(ring);
+        MakeRing(400, &ring);
+        if (HasFatalFailure()) return;
         MakeTarget(1, 1);
         idle = target;
     }

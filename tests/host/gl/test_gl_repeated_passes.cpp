@@ -34,13 +34,8 @@ protected:
         Keep(depthTexture);
         ASSERT_EQ(kGPU_OK, dev->CreateDepthStencilView(depthTexture, &depth));
         Keep(depth);
-        GPUBufferDesc vb;
-        vb.byteWidth = sizeof(Vertex) * 6 * 1000;
-        vb.usage = kUsage_Dynamic;
-        vb.bindFlags = kBind_VertexBuffer;
-        vb.cpuAccess = kCpuAccess_Write;
-        ASSERT_EQ(kGPU_OK, dev->CreateBuffer(vb, nullptr, &ring));
-        Keep(ring);
+        MakeRing(1000, &ring);
+        if (HasFatalFailure()) return;
         MakeTarget(1, 1);
         idleView = target;
         Bind(screenView, nullptr, kSide, kSide);
