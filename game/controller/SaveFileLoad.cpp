@@ -16,12 +16,10 @@
 // cannot be, nothing is saved in the run, so it is never saved over. Every
 // value read is checked and takes its default when it is not one the game
 // can use.
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
