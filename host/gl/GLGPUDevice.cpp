@@ -1059,6 +1059,7 @@ public:
         if (bottom > s->desc.height) bottom = s->desc.height;
         if (left >= right || top >= bottom || dstX >= d->desc.width || dstY >= d->desc.height) return;
         uint32_t w = right - left, h = bottom - top;
+        if (s == m_backBuffer || d == m_backBuffer) FollowWindowSize();
         if (w > d->desc.width - dstX) w = d->desc.width - dstX;
         if (h > d->desc.height - dstY) h = d->desc.height - dstY;
         BeforeRead(s);
@@ -1134,6 +1135,7 @@ public:
         if (d->desc.sampleCount > 1 || s->desc.sampleCount > 1 || d->IsDepth() || s->IsDepth()) return false;
         if (d->info->blockBytes || s->info->blockBytes) return false;
         if (d->desc.width != s->desc.width || d->desc.height != s->desc.height) return false;
+        if (d == m_backBuffer) FollowWindowSize();
         if (d == m_backBuffer && m_waiting.active && m_waiting.window && s == m_waiting.pass.target && TakeIntoWindow())
             return true;
         BeforeRead(s);
@@ -1214,6 +1216,7 @@ public:
         if (!v || !rgba || !rects || count <= 0) return;
         GLTexture* t = v->texture;
         if (t->info->blockBytes) return;
+        if (t == m_backBuffer) FollowWindowSize();
         BeforeWrite(t, false);
         Interrupt();
         t->version = NewStamp();
@@ -1721,6 +1724,7 @@ private:
     void ExecTargets(GLTexture* const* colour, GLTexture* dt) {
         for (int32_t i = 0; i < kMaxTargets; ++i) m_target[i] = colour[i];
         m_targetDepth = dt;
+        if (colour[0] && colour[0] == m_backBuffer) FollowWindowSize();
         if (colour[0] && colour[0] == m_backBuffer && m_backWindow) {
             // The window's framebuffer has no room for more targets or a
             // depth texture beside it: with them the back buffer goes back
@@ -1854,6 +1858,18 @@ private:
         m_backInWindow = false;
         m_backWindow = true;
         if (m_target[0] == m_backBuffer) ExecTargets(m_target, m_targetDepth);
+    }
+    // The window takes a new size at once (a script's window_set_size)
+    // while the back buffer keeps its own until the display is reset: from
+    // then on the back buffer is a texture that the present stretches over
+    // the window, as on every other renderer.
+    void FollowWindowSize() {
+        if (!m_backWindow) return;
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(m_window, &w, &h);
+        if (static_cast<uint32_t>(w) != m_backBuffer->desc.width ||
+            static_cast<uint32_t>(h) != m_backBuffer->desc.height)
+            LeaveWindow();
     }
     // The back buffer becomes its texture again: what the window holds is
     // copied into it when it is next used, unless a clear is all it holds.

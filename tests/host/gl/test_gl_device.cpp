@@ -1208,6 +1208,69 @@ TEST_P(GLDevicePathsTest, TheBackBufferWithADepthTextureOrASecondTargetKeepsWhat
     }
 }
 
+// The window takes a new size at once (a script's window_set_size) while
+// the swap chain keeps its own until the display is reset: each frame drawn
+// into the back buffer in between is stretched whole over the window, and
+// so is one after the window shrank again below the reset buffers. The
+// frame's top-left quarter is one colour and the rest another; the middle
+// of each quarter of the window shows them.
+TEST_P(GLDevicePathsTest, AFrameAfterTheWindowTookAnotherSizeShowsWholeOverIt) {
+    DevTexture2D* back = nullptr;
+    DevTargetView* backView = SwapChainView(&back);
+    ASSERT_NE(backView, nullptr);
+    auto sizeWindow = [&](int w, int h) {
+        SDL_SetWindowSize(m_window, w, h);
+        for (int i = 0; i < 200; ++i) {
+            SDL_PumpEvents();
+            int dw = 0, dh = 0;
+            SDL_GL_GetDrawableSize(m_window, &dw, &dh);
+            if (dw == w && dh == h) return;
+            SDL_Delay(5);
+        }
+        FAIL() << "the window did not take " << w << " x " << h;
+    };
+    struct Frame {
+        const char* what;
+        int windowW, windowH;  // the window's size before the frame
+        int buffersW, buffersH;
+    };
+    const Frame frames[] = {
+        {"at the window's size", kWindowW, kWindowH, kWindowW, kWindowH},
+        {"the window grown", 2 * kWindowW, 2 * kWindowH, kWindowW, kWindowH},
+        {"the window grown, the next frame", 2 * kWindowW, 2 * kWindowH, kWindowW, kWindowH},
+        {"the buffers grown too", 2 * kWindowW, 2 * kWindowH, 2 * kWindowW, 2 * kWindowH},
+        {"the window shrunk", kWindowW, kWindowH, 2 * kWindowW, 2 * kWindowH},
+        {"the buffers shrunk too", kWindowW, kWindowH, kWindowW, kWindowH},
+    };
+    const uint32_t colours[][2] = {{Rgba(255, 0, 0, 255), Rgba(0, 0, 255, 255)},
+                                   {Rgba(0, 255, 0, 255), Rgba(255, 0, 255, 255)}};
+    int n = 0, buffersW = kWindowW;
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.what);
+        sizeWindow(f.windowW, f.windowH);
+        if (f.buffersW != buffersW) ASSERT_EQ(kGPU_OK, dev->ResizeBuffers(f.buffersW, f.buffersH));
+        buffersW = f.buffersW;
+        const uint32_t rest = colours[n % 2][0], corner = colours[n % 2][1];
+        ++n;
+        Bind(backView, nullptr, uint32_t(f.buffersW), uint32_t(f.buffersH));
+        Clear(backView, float(rest & 0xFF) / 255.0f, float((rest >> 8) & 0xFF) / 255.0f,
+              float((rest >> 16) & 0xFF) / 255.0f, 1);
+        DrawQuad(0, 0, float(f.buffersW / 2), float(f.buffersH / 2), corner);
+        ASSERT_EQ(kGPU_OK, dev->Present(0, 0));
+        std::vector<uint8_t> px(size_t(f.windowW) * size_t(f.windowH) * 4);
+        ASSERT_TRUE(GLGPUDevice_ReadWindow(dev, 0, 0, f.windowW, f.windowH, px.data()));
+        const uint32_t w = uint32_t(f.windowW), h = uint32_t(f.windowH);
+        EXPECT_EQ(corner & 0xFFFFFFu, PixelAt(px, w, w / 4, h / 4) & 0xFFFFFFu) << "top-left";
+        EXPECT_EQ(rest & 0xFFFFFFu, PixelAt(px, w, 3 * w / 4, h / 4) & 0xFFFFFFu) << "top-right";
+        EXPECT_EQ(rest & 0xFFFFFFu, PixelAt(px, w, w / 4, 3 * h / 4) & 0xFFFFFFu) << "bottom-left";
+        EXPECT_EQ(rest & 0xFFFFFFu, PixelAt(px, w, 3 * w / 4, 3 * h / 4) & 0xFFFFFFu) << "bottom-right";
+        // The window's buffer takes a new size at its first use after a
+        // swap, and the read above was one: the window is presented once
+        // more, as the next frame of a run would be before it is resized.
+        ASSERT_EQ(kGPU_OK, dev->Present(0, 0));
+    }
+}
+
 // A clear of rectangles leaves the rest of the target as it was, in a texture
 // and in the back buffer, over a whole clear still waiting.
 TEST_P(GLDevicePathsTest, RectangleClearsKeepTheRest) {
