@@ -124,9 +124,10 @@ bool ServerRect(uint64_t window, int32_t rect[4], bool* viewable) {
     return ok;
 }
 
-bool GrabScreen(int32_t x, int32_t y, int32_t w, int32_t h, std::vector<uint8_t>* rgb) {
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return false;
+namespace {
+
+// The root window's pixels in a rectangle, over a connection of the caller's.
+bool GrabRoot(Display* d, int32_t x, int32_t y, int32_t w, int32_t h, std::vector<uint8_t>* rgb) {
     XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(w), static_cast<unsigned>(h),
                               AllPlanes, ZPixmap);
     if (image) {
@@ -142,8 +143,34 @@ bool GrabScreen(int32_t x, int32_t y, int32_t w, int32_t h, std::vector<uint8_t>
         }
         XDestroyImage(image);
     }
-    XCloseDisplay(d);
     return image != nullptr;
+}
+
+}  // namespace
+
+bool GrabScreen(int32_t x, int32_t y, int32_t w, int32_t h, std::vector<uint8_t>* rgb) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    const bool ok = GrabRoot(d, x, y, w, h, rgb);
+    XCloseDisplay(d);
+    return ok;
+}
+
+bool GrabWindow(uint64_t window, int32_t* width, int32_t* height, std::vector<uint8_t>* rgb) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    XWindowAttributes a;
+    bool ok = XGetWindowAttributes(d, static_cast<Window>(window), &a) != 0;
+    if (ok) {
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(d, static_cast<Window>(window), a.root, 0, 0, &x, &y, &child);
+        *width = a.width;
+        *height = a.height;
+        ok = GrabRoot(d, x, y, a.width, a.height, rgb);
+    }
+    XCloseDisplay(d);
+    return ok;
 }
 
 bool ScreenSize(int32_t* width, int32_t* height) {

@@ -51,6 +51,9 @@ bool ServerRect(uint64_t window, int32_t rect[4], bool* viewable);
 // The screen's pixels in a rectangle, 3 bytes (red, green, blue) a pixel.
 bool GrabScreen(int32_t x, int32_t y, int32_t w, int32_t h, std::vector<uint8_t>* rgb);
 bool ScreenSize(int32_t* width, int32_t* height);
+// What the screen shows of a window: its size and the screen's pixels over
+// it, 3 bytes (red, green, blue) a pixel, over one connection.
+bool GrabWindow(uint64_t window, int32_t* width, int32_t* height, std::vector<uint8_t>* rgb);
 
 // What the server held of a box while it was up: the box's own window and
 // the top-level window that holds it (a manager's frame, or the box itself

@@ -1,0 +1,566 @@
+// What the window shows, whatever the scripts do: a writer-made game run
+// through the real start-up in a window, every frame read back right after
+// its present and compared pixel for pixel with the same frames drawn with
+// the device's software paths off (the general paths every renderer takes).
+// One case a row: the window resized from a script and every frame up to and
+// past its display reset, the application surface read in each event that
+// can read it, saved and copied, switched off and on, the room changing, the
+// game paused (its objects at rest, so every frame draws the same picture)
+// and the engine's own pause of drawing (draw_enable_drawevent off, so no
+// frame is drawn or presented, then on again). What the scripts read and the
+// files they save must be alike both ways too. A row also fails when a run
+// reports an error or a present fails.
+//
+// The picture is what the screen shows of the window (the X server's pixels
+// over it), not the window's GL buffer: after a resize that buffer is made
+// anew at the swap, and no longer holds what was shown. So that no other
+// program's window lies over it, each row runs in this program started again
+// on an X server of the test's own (the rows themselves are left out of a
+// plain run: disabled).
+#include "tests/host/gl_game/GLRunnerGameTest.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/Display.h"
+#include "engine/graphics/GPUDevice.h"
+#include "engine/graphics/QuadWriters.h"
+#include "engine/variable/VariableServices.h"
+#include "host/gl/GLGPUDevice.h"
+#include "host/gl/SDLPlatformQueries.h"
+#include "tests/engine/graphics/PngTestSupport.h"
+#include "tests/host/gl_game/XServerWatch.h"
+
+namespace test_gl_window_frames {
+
+using gltest::Rgb;
+using gltest::Word;
+
+constexpr Rgb kFill{0x20, 0x60, 0xA0};        // the first room
+constexpr Rgb kOtherFill{0x70, 0x30, 0x10};   // the room gone to
+constexpr Rgb kMover{0xE0, 0xC0, 0x10};       // a square that moves each frame
+constexpr Rgb kGui{0xF0, 0x20, 0x80};         // the GUI's square
+constexpr Rgb kWindowColour{0x40, 0x80, 0x40};
+constexpr int32_t kRoomW = 64, kRoomH = 48;
+
+// Where the scripts act.
+enum class At { kBeginStep, kStep, kEndStep, kDraw, kPostDraw, kGui };
+const char* AtName(At at) {
+    switch (at) {
+    case At::kBeginStep: return "BeginStep";
+    case At::kStep: return "Step";
+    case At::kEndStep: return "EndStep";
+    case At::kDraw: return "Draw";
+    case At::kPostDraw: return "PostDraw";
+    case At::kGui: return "DrawGUI";
+    }
+    return "?";
+}
+
+// What they do there.
+enum class Action {
+    kResize,          // window_set_size at frame 2
+    kRead,            // surface_getpixel of the application surface, every frame
+    kSave,            // surface_save of it, every frame
+    kCopy,            // surface_copy of it into a surface the GUI shows, every frame
+    kSurfaceOffOn,    // application_surface_enable off at frame 3, on at frame 6
+    kRoomChange,      // room_goto_next at frame 4
+    kPause,           // the game paused from frame 4 on: the same picture each frame
+    kDrawEventsOffOn  // draw_enable_drawevent off at frame 3, on at frame 7
+};
+
+struct Case {
+    const char* name;
+    Action act;
+    At at;
+    int32_t frames;             // frames run; each one presented is compared
+    int32_t windowW = kRoomW;   // the window the game starts in
+    int32_t windowH = kRoomH;
+    int32_t sizeW = 0, sizeH = 0;  // what window_set_size asks for
+};
+
+const Case kCases[] = {
+    // The display reset comes ten frames after the call.
+    {"WindowSetSizeUp", Action::kResize, At::kStep, 16, kRoomW, kRoomH, 2 * kRoomW, 2 * kRoomH},
+    {"WindowSetSizeDown", Action::kResize, At::kStep, 16, 2 * kRoomW, 2 * kRoomH, kRoomW, kRoomH},
+    {"ReadInBeginStep", Action::kRead, At::kBeginStep, 8},
+    {"ReadInStep", Action::kRead, At::kStep, 8},
+    {"ReadInEndStep", Action::kRead, At::kEndStep, 8},
+    {"ReadInDraw", Action::kRead, At::kDraw, 8},
+    {"ReadInPostDraw", Action::kRead, At::kPostDraw, 8},
+    {"ReadInDrawGUI", Action::kRead, At::kGui, 8},
+    {"SaveInStep", Action::kSave, At::kStep, 6},
+    {"SaveInDrawGUI", Action::kSave, At::kGui, 6},
+    {"CopyInStep", Action::kCopy, At::kStep, 6},
+    {"CopyInDrawGUI", Action::kCopy, At::kGui, 6},
+    {"ApplicationSurfaceOffAndOn", Action::kSurfaceOffOn, At::kStep, 9},
+    {"RoomChange", Action::kRoomChange, At::kStep, 8},
+    // The 4th, 8th and later repeats of a pass are where the device checks it.
+    {"PausedSamePictureEachFrame", Action::kPause, At::kStep, 14},
+    {"DrawEventsOffAndOn", Action::kDrawEventsOffOn, At::kStep, 10},
+};
+
+enum Ref {
+    kGetPixel,
+    kSurfaceSave,
+    kSurfaceCopy,
+    kSurfaceCreate,
+    kSurfaceExists,
+    kDrawSurfaceExt,
+    kAppSurfaceEnable,
+    kWindowSetSize,
+    kDrawEnableDrawEvent,
+    kRoomGotoNext,
+    kSetTarget,
+    kResetTarget,
+    kDrawClearAlpha,
+    kDrawSurface,
+    kDrawSprite,
+    kRefCount
+};
+BuiltinRefEntry g_refs[kRefCount] = {
+    {"surface_getpixel", -7},      {"surface_save", -7},         {"surface_copy", -7},
+    {"surface_create", -7},        {"surface_exists", -7},       {"draw_surface_ext", -7},
+    {"application_surface_enable", -7}, {"window_set_size", -7}, {"draw_enable_drawevent", -7},
+    {"room_goto_next", -7},        {"surface_set_target", -7},   {"surface_reset_target", -7},
+    {"draw_clear_alpha", -7},      {"draw_surface", -7},         {"draw_sprite", -7},
+};
+
+// A window's picture as a present left it.
+struct Shown {
+    int32_t frame = 0;
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> pixels;  // RGB, rows top to bottom
+};
+// What one run showed, read and saved, and what went wrong in it.
+struct Seen {
+    std::vector<Shown> frames;
+    std::vector<std::string> reads;
+    std::vector<std::string> faults;
+};
+
+Seen g_seen;
+const Case* g_case = nullptr;
+int32_t g_frame = 0;        // the frame running, from 1 (counted at Begin Step)
+int32_t g_copy = -1;        // the surface surface_copy fills
+int32_t g_layer = -1;       // a layer of motes drawn into a surface of its own amid the scene
+bool g_done = false;        // the game's end is asked: its last present shows no frame of the case
+std::string g_savePrefix;   // where surface_save writes
+
+// The device the runner makes, with every present watched: what the screen
+// shows of the window is read right after it, and a failed one is a fault.
+class WatchedDevice final : public IGPUDevice {
+public:
+    explicit WatchedDevice(IGPUDevice* inner) : in_(inner) {}
+    ~WatchedDevice() override { delete in_; }
+    WatchedDevice(const WatchedDevice&) = delete;
+    WatchedDevice& operator=(const WatchedDevice&) = delete;
+
+    uint32_t FeatureLevel() override { return in_->FeatureLevel(); }
+    uint32_t DriverType() override { return in_->DriverType(); }
+    GPUResult GetDeviceRemovedReason() override { return in_->GetDeviceRemovedReason(); }
+    bool ShowsPixels() override { return in_->ShowsPixels(); }
+    GPUResult CreateTexture2D(const GPUTextureDesc& d, const GPUSubresourceData* i, DevTexture2D** o) override {
+        return in_->CreateTexture2D(d, i, o);
+    }
+    GPUResult CreateShaderResourceView(DevTexture2D* t, DevShaderView** o) override {
+        return in_->CreateShaderResourceView(t, o);
+    }
+    GPUResult CreateRenderTargetView(DevTexture2D* t, DevTargetView** o) override {
+        return in_->CreateRenderTargetView(t, o);
+    }
+    GPUResult CreateDepthStencilView(DevTexture2D* t, DevDepthView** o) override {
+        return in_->CreateDepthStencilView(t, o);
+    }
+    GPUResult CreateBuffer(const GPUBufferDesc& d, const void* i, DevBuffer** o) override {
+        return in_->CreateBuffer(d, i, o);
+    }
+    GPUResult CreateBlendState(const GPUBlendDesc& d, DevBlendState** o) override {
+        return in_->CreateBlendState(d, o);
+    }
+    GPUResult CreateDepthStencilState(const GPUDepthStencilDesc& d, DevDepthStencilState** o) override {
+        return in_->CreateDepthStencilState(d, o);
+    }
+    GPUResult CreateRasterizerState(const GPURasterizerDesc& d, DevRasterizerState** o) override {
+        return in_->CreateRasterizerState(d, o);
+    }
+    GPUResult CreateSamplerState(const GPUSamplerDesc& d, DevSamplerState** o) override {
+        return in_->CreateSamplerState(d, o);
+    }
+    GPUResult CreateVertexShader(const GPUShaderSource& s, DevVertexShader** o) override {
+        return in_->CreateVertexShader(s, o);
+    }
+    GPUResult CreatePixelShader(const GPUShaderSource& s, DevPixelShader** o) override {
+        return in_->CreatePixelShader(s, o);
+    }
+    GPUResult LinkShaders(DevVertexShader* v, DevPixelShader* p) override { return in_->LinkShaders(v, p); }
+    GPUResult CreateInputLayout(const GPUInputElement* e, int32_t n, DevVertexShader* s, DevInputLayout** o) override {
+        return in_->CreateInputLayout(e, n, s, o);
+    }
+    GPUResult CheckMultisampleQualityLevels(uint32_t f, uint32_t n, uint32_t* levels) override {
+        return in_->CheckMultisampleQualityLevels(f, n, levels);
+    }
+    void UpdateSubresource(DevTexture2D* t, uint32_t mip, const GPUBox* b, const void* d, uint32_t pitch) override {
+        in_->UpdateSubresource(t, mip, b, d, pitch);
+    }
+    void UpdateBuffer(DevBuffer* b, const void* d) override { in_->UpdateBuffer(b, d); }
+    GPUResult MapBuffer(DevBuffer* b, uint32_t type, GPUMapped* o) override { return in_->MapBuffer(b, type, o); }
+    void UnmapBuffer(DevBuffer* b) override { in_->UnmapBuffer(b); }
+    GPUResult MapTexture(DevTexture2D* t, uint32_t type, GPUMapped* o) override { return in_->MapTexture(t, type, o); }
+    void UnmapTexture(DevTexture2D* t) override { in_->UnmapTexture(t); }
+    void CopySubresourceRegion(DevTexture2D* d, uint32_t x, uint32_t y, DevTexture2D* s, const GPUBox* b) override {
+        in_->CopySubresourceRegion(d, x, y, s, b);
+    }
+    void ResolveSubresource(DevTexture2D* d, DevTexture2D* s, uint32_t f) override { in_->ResolveSubresource(d, s, f); }
+    bool CopyTexels(DevTexture2D* d, DevTexture2D* s) override { return in_->CopyTexels(d, s); }
+    void OMSetRenderTargets(int32_t n, DevTargetView* const* v, DevDepthView* d) override {
+        in_->OMSetRenderTargets(n, v, d);
+    }
+    void ClearRenderTargetView(DevTargetView* v, const float rgba[4]) override { in_->ClearRenderTargetView(v, rgba); }
+    void ClearRenderTargetRects(DevTargetView* v, const float rgba[4], const GPURect* r, int32_t n) override {
+        in_->ClearRenderTargetRects(v, rgba, r, n);
+    }
+    void ClearDepthStencilView(DevDepthView* v, uint32_t f, float d, uint8_t s) override {
+        in_->ClearDepthStencilView(v, f, d, s);
+    }
+    void OMSetBlendState(DevBlendState* s, const float factor[4], uint32_t mask) override {
+        in_->OMSetBlendState(s, factor, mask);
+    }
+    void OMSetDepthStencilState(DevDepthStencilState* s, uint32_t ref) override { in_->OMSetDepthStencilState(s, ref); }
+    void RSSetState(DevRasterizerState* s) override { in_->RSSetState(s); }
+    void RSSetViewport(const GPUViewport& v) override { in_->RSSetViewport(v); }
+    void RSSetScissorRect(const GPURect& r) override { in_->RSSetScissorRect(r); }
+    void IASetVertexBuffer(DevBuffer* b, uint32_t stride, uint32_t offset) override {
+        in_->IASetVertexBuffer(b, stride, offset);
+    }
+    void IASetPrimitiveTopology(uint32_t t) override { in_->IASetPrimitiveTopology(t); }
+    void IASetInputLayout(DevInputLayout* l) override { in_->IASetInputLayout(l); }
+    void VSSetShader(DevVertexShader* s) override { in_->VSSetShader(s); }
+    void PSSetShader(DevPixelShader* s) override { in_->PSSetShader(s); }
+    void VSSetConstantBuffer(uint32_t slot, DevBuffer* b) override { in_->VSSetConstantBuffer(slot, b); }
+    void PSSetConstantBuffer(uint32_t slot, DevBuffer* b) override { in_->PSSetConstantBuffer(slot, b); }
+    void PSSetShaderResource(uint32_t stage, DevShaderView* v) override { in_->PSSetShaderResource(stage, v); }
+    void PSSetSampler(uint32_t stage, DevSamplerState* s) override { in_->PSSetSampler(stage, s); }
+    void Draw(uint32_t count, uint32_t start) override { in_->Draw(count, start); }
+    void Flush() override { in_->Flush(); }
+    GPUResult CreateSwapChain(int32_t w, int32_t h, bool fullscreen) override {
+        return in_->CreateSwapChain(w, h, fullscreen);
+    }
+    GPUResult ResizeBuffers(int32_t w, int32_t h) override { return in_->ResizeBuffers(w, h); }
+    GPUResult SetFullscreenState(bool fullscreen) override { return in_->SetFullscreenState(fullscreen); }
+    void ReleaseSwapChain() override { in_->ReleaseSwapChain(); }
+    GPUResult GetBackBuffer(DevTexture2D** o) override { return in_->GetBackBuffer(o); }
+    bool GetDisplayMode(GPUDisplayMode* o) override { return in_->GetDisplayMode(o); }
+
+    GPUResult Present(uint32_t interval, uint32_t flags) override {
+        const GPUResult result = in_->Present(interval, flags);
+        if (g_done || (flags & 1)) return result;
+        if (result != kGPU_OK) {
+            char text[96];
+            std::snprintf(text, sizeof text, "the present of frame %d answered 0x%08x", g_frame, uint32_t(result));
+            g_seen.faults.push_back(text);
+            return result;
+        }
+        // What the screen shows of the window once the server has taken the frame.
+        Shown shown;
+        shown.frame = g_frame;
+        SDL_Window* window = GLGPUDevice_Window();
+        xwatch::SyncWith(window);
+        if (!xwatch::GrabWindow(xwatch::WindowOf(window), &shown.width, &shown.height, &shown.pixels))
+            g_seen.faults.push_back("the window could not be read after frame " + std::to_string(g_frame));
+        else
+            g_seen.frames.push_back(std::move(shown));
+        return result;
+    }
+
+private:
+    IGPUDevice* in_;
+};
+
+GPUResult WatchedFactory(uint32_t driverType, const uint32_t* levels, int32_t levelCount, IGPUDevice** device,
+                         uint32_t* levelOut) {
+    IGPUDevice* made = nullptr;
+    const GPUResult result = GLGPUDevice_FactoryWithAdapter(driverType, levels, levelCount, &made, levelOut);
+    *device = made ? new WatchedDevice(made) : nullptr;
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// The game's scripts
+
+double Call(Ref ref, CInstance* self, const std::vector<builtincall::Arg>& args) {
+    ScriptValue r = rungame::CallBound(g_refs[ref], self, args);
+    const double d = r.Kind() == kKindReal ? r.real : -1.0;
+    r.Free();
+    return d;
+}
+double AppSurface(CInstance* self) { return rungame::ReadBuiltIn(self, "application_surface"); }
+void Note(At at, const std::string& what) {
+    g_seen.reads.push_back("frame " + std::to_string(g_frame) + " " + AtName(at) + ": " + what);
+}
+
+// The moving square's corner at a frame; paused, it stays where frame 3 left it.
+int32_t Moved(int32_t frame) {
+    if (g_case->act == Action::kPause && frame > 3) frame = 3;
+    return (frame * 4) % (kRoomW - 8);
+}
+
+// What the case's scripts do in one event of a frame.
+void Perform(At at, CInstance* self) {
+    const Case& c = *g_case;
+    if (at != c.at) return;
+    const int32_t f = g_frame;
+    // The application surface is made by the first frame's draw: the steps
+    // of frame 1 would read a surface that does not exist yet.
+    const bool surface = f >= 2 || (at != At::kBeginStep && at != At::kStep && at != At::kEndStep);
+    switch (c.act) {
+    case Action::kResize:
+        if (f == 2) Call(kWindowSetSize, self, {c.sizeW, c.sizeH});
+        break;
+    case Action::kRead: {
+        if (!surface) break;
+        // On the square, and on the room's fill below it.
+        const double a = Call(kGetPixel, self, {AppSurface(self), Moved(f) + 2, 10});
+        const double b = Call(kGetPixel, self, {AppSurface(self), 40, 40});
+        Note(at, std::to_string(int64_t(a)) + " " + std::to_string(int64_t(b)));
+        break;
+    }
+    case Action::kSave:
+        if (!surface) break;
+        Call(kSurfaceSave, self, {AppSurface(self), "frame_" + std::to_string(f) + ".png"});
+        break;
+    case Action::kCopy:
+        if (!surface) break;
+        if (Call(kSurfaceExists, self, {g_copy}) != 1.0) g_copy = int32_t(Call(kSurfaceCreate, self, {kRoomW, kRoomH}));
+        Call(kSurfaceCopy, self, {g_copy, 0, 0, AppSurface(self)});
+        Note(at, std::to_string(int64_t(Call(kGetPixel, self, {g_copy, Moved(f) + 2, 10}))));
+        break;
+    case Action::kSurfaceOffOn:
+        if (f == 3 || f == 6) Call(kAppSurfaceEnable, self, {f == 6 ? 1 : 0});
+        break;
+    case Action::kRoomChange:
+        if (f == 4) Call(kRoomGotoNext, self, {});
+        break;
+    case Action::kPause:
+        break;
+    case Action::kDrawEventsOffOn:
+        if (f == 3 || f == 7) Call(kDrawEnableDrawEvent, self, {f == 7 ? 1 : 0});
+        break;
+    }
+}
+
+void Square(float x, float y, float size, const Rgb& colour) {
+    Graphics_DrawTexture(Graphics_WhitePixelSlot(), 0, 0, x, y, size, size, 0, Word(colour, 0xFF), 1.0f);
+}
+
+void BeginStep(CInstance* self, CInstance*) {
+    if (++g_frame == 1) g_savePrefix = VariableServices_Runner().SavePrefix();
+    if (g_frame > g_case->frames) {
+        g_done = true;
+        rungame::EndGame(0);
+        return;
+    }
+    Perform(At::kBeginStep, self);
+}
+void Step(CInstance* self, CInstance*) { Perform(At::kStep, self); }
+void EndStep(CInstance* self, CInstance*) { Perform(At::kEndStep, self); }
+void Draw(CInstance* self, CInstance*) {
+    Square(float(Moved(g_frame)), 8.0f, 8.0f, kMover);
+    // A layer drawn into a surface of its own between the scene's draws, as
+    // the game's menu draws its dust, then a sprite over it.
+    if (Call(kSurfaceExists, self, {g_layer}) != 1.0) g_layer = int32_t(Call(kSurfaceCreate, self, {kRoomW, kRoomH}));
+    Call(kSetTarget, self, {g_layer});
+    Call(kDrawClearAlpha, self, {0xFFFFFF, 0});
+    Square(float(40 + g_frame % 4), 20.0f, 2.0f, kGui);
+    Call(kResetTarget, self, {});
+    Call(kDrawSurface, self, {g_layer, 0, 0});
+    Call(kDrawSprite, self, {0, 0, 50, 34});
+    Perform(At::kDraw, self);
+}
+void PostDraw(CInstance* self, CInstance*) { Perform(At::kPostDraw, self); }
+void Gui(CInstance* self, CInstance*) {
+    Perform(At::kGui, self);
+    Square(2.0f, 30.0f, 4.0f, kGui);
+    // The copy of the application surface, at half its size in the bottom-right quarter.
+    if (g_case->act == Action::kCopy && Call(kSurfaceExists, self, {g_copy}) == 1.0)
+        Call(kDrawSurfaceExt, self, {g_copy, kRoomW / 2, kRoomH / 2, 0.5, 0.5, 0, 0xFFFFFF, 1});
+}
+
+// ---------------------------------------------------------------------------
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class GLWindowFramesRun : public gltest::GLRunnerGameTest, public ::testing::WithParamInterface<Case> {
+protected:
+    void TearDown() override {
+        GPUDevice_SetFactory(nullptr);
+        GLGPUDevice_UseSoftwarePaths(true);
+        dataHome_.Restore();
+        g_case = nullptr;
+        gltest::GLRunnerGameTest::TearDown();
+    }
+
+    void MakeGame(const Case& c) {
+        desc.header.windowWidth = c.windowW;
+        desc.header.windowHeight = c.windowH;
+        desc.header.infoFlags = 0x10;  // keep the aspect ratio
+        OptionsDesc options;
+        options.windowColour = int32_t(Word(kWindowColour));
+        desc.options = options;
+        rungame::BindBuiltinRefs(g_refs);
+        AddSprite("spr_ball", 8, 8);
+        ObjectDesc& probe =
+            AddObject("o_probe", {{kEventStep, 1, BeginStep}, {kEventStep, 0, Step}, {kEventStep, 2, EndStep}});
+        On(probe, 8, 0, Event("tsl_Object_o_probe_Draw_0", Draw));
+        On(probe, 8, 77, Event("tsl_Object_o_probe_Draw_77", PostDraw));
+        On(probe, 8, 64, Event("tsl_Object_o_probe_Draw_64", Gui));
+        for (const Rgb& fill : {kFill, kOtherFill}) {
+            RoomDesc& room = AddRoom(fill == kFill ? "rm_first" : "rm_next", kRoomW, kRoomH);
+            room.roomFormat = 2;
+            room.flags = kRoomFlagClearDisplayBuffer;
+            const int32_t id = Place(room, "o_probe", 0, 0).id;
+            room.layers = {gltest::FillLayer(1, 100, Word(fill, 0xFF)), gltest::InstanceLayer(2, {id})};
+        }
+    }
+
+    // Runs the case on the device's software paths or without them.
+    Seen RunCase(const Case& c, bool softwarePaths) {
+        g_seen = Seen{};
+        g_case = &c;
+        g_frame = 0;
+        g_copy = -1;
+        g_layer = -1;
+        g_done = false;
+        g_savePrefix.clear();
+        dataHome_.Set(dir_);
+        MakeGame(c);
+        GLGPUDevice_UseSoftwarePaths(softwarePaths);
+        GPUDevice_SetFactory(WatchedFactory);
+        const int code = Run({}, false);
+        GPUDevice_SetFactory(nullptr);
+        GLGPUDevice_UseSoftwarePaths(true);
+        Seen seen = std::move(g_seen);
+        if (code != 0) seen.faults.push_back("the run ended with " + std::to_string(code));
+        // Errors are printed as "ERROR" lines and shown in boxes.
+        for (size_t at = output.find("ERROR"); at != std::string::npos; at = output.find("ERROR", at + 200))
+            seen.faults.push_back("the run printed: " + output.substr(at, 200));
+        for (const gltest::ShownBox& box : gltest::g_shownBoxes) seen.faults.push_back("a box: " + box.text);
+        if (c.act == Action::kSave) {
+            for (int32_t f = c.at == At::kGui ? 1 : 2; f <= c.frames; ++f) {
+                pngtest::Decoded png;
+                const std::string file = "frame_" + std::to_string(f) + ".png";
+                if (!pngtest::ReadPng(g_savePrefix + file, &png)) {
+                    seen.faults.push_back("surface_save wrote no " + file);
+                    continue;
+                }
+                // The file's pixels by their hash (FNV-1a), for the comparison of the runs.
+                uint64_t hash = 14695981039346656037u;
+                for (uint8_t byte : png.rgba) hash = (hash ^ byte) * 1099511628211u;
+                seen.reads.push_back(file + ": " + std::to_string(png.width) + " x " + std::to_string(png.height) +
+                                     ", pixels " + std::to_string(hash));
+            }
+        }
+        g_case = nullptr;
+        return seen;
+    }
+
+    rungame::DataHomeOverride dataHome_;
+};
+
+// The first difference of two pictures, or "" when they are alike.
+std::string Difference(const Shown& got, const Shown& want) {
+    if (got.width != want.width || got.height != want.height)
+        return "the window is " + std::to_string(got.width) + " x " + std::to_string(got.height) + ", not " +
+               std::to_string(want.width) + " x " + std::to_string(want.height);
+    int64_t unlike = 0;
+    std::string first;
+    for (int32_t y = 0; y < got.height; ++y)
+        for (int32_t x = 0; x < got.width; ++x) {
+            const size_t i = (size_t(y) * size_t(got.width) + size_t(x)) * 3;
+            const Rgb g{got.pixels[i], got.pixels[i + 1], got.pixels[i + 2]};
+            const Rgb w{want.pixels[i], want.pixels[i + 1], want.pixels[i + 2]};
+            if (g == w) continue;
+            if (unlike++ == 0) {
+                std::ostringstream text;
+                text << "at (" << x << ", " << y << ") " << g << " where the plain paths show " << w;
+                first = text.str();
+            }
+        }
+    return unlike ? std::to_string(unlike) + " pixels differ, first " + first : "";
+}
+
+bool Holds(const Shown& s, const Rgb& colour) {
+    for (size_t i = 0; i + 2 < s.pixels.size(); i += 3)
+        if (Rgb{s.pixels[i], s.pixels[i + 1], s.pixels[i + 2]} == colour) return true;
+    return false;
+}
+
+TEST_P(GLWindowFramesRun, DISABLED_EveryFrameShowsWhatThePlainPathsShow) {
+    const Case& c = GetParam();
+    const Seen fast = RunCase(c, true);
+    if (HasFatalFailure()) return;
+    StartNewGame();
+    const Seen plain = RunCase(c, false);
+    for (const std::string& fault : fast.faults) ADD_FAILURE() << "software paths: " << fault;
+    for (const std::string& fault : plain.faults) ADD_FAILURE() << "plain paths: " << fault;
+
+    // The plain paths' frames are the picture owed: each shows the room.
+    ASSERT_FALSE(plain.frames.empty());
+    for (const Shown& s : plain.frames)
+        EXPECT_TRUE(Holds(s, kFill) || Holds(s, kOtherFill))
+            << "frame " << s.frame << " of the plain paths shows no room";
+    std::vector<int32_t> fastFrames, plainFrames;
+    for (const Shown& s : fast.frames) fastFrames.push_back(s.frame);
+    for (const Shown& s : plain.frames) plainFrames.push_back(s.frame);
+    EXPECT_EQ(fastFrames, plainFrames) << "the frames presented";
+    for (size_t i = 0; i < fast.frames.size() && i < plain.frames.size(); ++i) {
+        const std::string d = Difference(fast.frames[i], plain.frames[i]);
+        EXPECT_EQ("", d) << "frame " << fast.frames[i].frame;
+    }
+    if (c.act == Action::kRead || c.act == Action::kCopy || c.act == Action::kSave) {
+        EXPECT_FALSE(plain.reads.empty()) << "nothing was read or saved";
+    }
+    EXPECT_EQ(fast.reads, plain.reads) << "what the scripts read or saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, GLWindowFramesRun, ::testing::ValuesIn(kCases), CaseName);
+
+// Each row in this program again, on one X server of the suite's own with no
+// window manager.
+class GLWindowFramesTest : public ::testing::TestWithParam<Case> {
+protected:
+    static void SetUpTestSuite() {
+        server_ = new xwatch::PrivateServer;
+        if (!server_->Start(false, 640, 480)) failure_ = server_->failure;
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    static xwatch::PrivateServer* server_;
+    static std::string failure_;
+};
+xwatch::PrivateServer* GLWindowFramesTest::server_ = nullptr;
+std::string GLWindowFramesTest::failure_;
+
+TEST_P(GLWindowFramesTest, EveryFrameShowsWhatThePlainPathsShow) {
+    if (!failure_.empty()) {
+        if (displaytest::RequireGL()) FAIL() << failure_;
+        GTEST_SKIP() << failure_;
+    }
+    std::string printed;
+    const int code = xwatch::RunThisProgram(
+        std::string("Rows/GLWindowFramesRun.DISABLED_EveryFrameShowsWhatThePlainPathsShow/") + GetParam().name, &printed);
+    EXPECT_EQ(code, 0) << printed;
+    EXPECT_NE(printed.find("[  PASSED  ] 1 test"), std::string::npos) << "the row ran:\n" << printed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, GLWindowFramesTest, ::testing::ValuesIn(kCases), CaseName);
+
+}  // namespace test_gl_window_frames
