@@ -15,63 +15,19 @@
 //   binding list (vertex slot n is binding n, pixel slot n binding 8 + n),
 //   samplers named in the list bound to texture unit = stage; a vertex and a
 //   pixel shader are linked into one program, so their block names differ.
-// - On software rasterizers the swap chain's back buffer is the window's own
-//   buffer while the window has the back buffer's size: the frame is drawn
-//   straight into the window and Present only swaps. Draws there turn
-//   Direct3D's rows over with the clip control (not the vertex shader), so
-//   that they cover the same pixels as in a texture; the window has no depth
-//   buffer of its own for them and no alpha a read-back could give. Bound
-//   with other targets or a depth texture, given an upload, or at another
-//   size than the window's, the back buffer is a texture (as on every other
-//   renderer) that Present blits flipped to the window.
-// - Where the back buffer is a texture, a copy of a whole texture into it is
-//   left to Present on software rasterizers, which blits from that texture
-//   instead; the back buffer gets the pixels only if it is used before.
 // - On software rasterizers the 8-bit colour textures keep the window's byte
 //   order (blue first), so that copies between them and into the window are
 //   plain copies rather than passes; what callers upload and read is as ever.
-// - A colour clear is carried out when its texture is next used, and not at
-//   all when a copy over the whole texture comes first; a whole copy of a
-//   texture that holds a clear alone is that clear, and a back buffer that
-//   holds one is presented by clearing the window. A depth-stencil clear
-//   waits for the next draw that tests against the texture, or a copy.
-// - On software rasterizers a frame drawn into the window that is a clear
-//   alone, the same clear as the frame presented last with nothing written
-//   into the window since, is presented without clearing: the window's
-//   buffer holds that picture still.
 // - Blend, depth-stencil and rasterizer state objects are descriptions,
 //   applied to the context at the next draw.
-// - On software rasterizers a pass into one colour target that clears it
-//   (and its depth texture) first, and draws what the last pass into it drew
-//   from the same vertices, constants, states and texture contents, with the
-//   target not written since, is left out: the target holds its pixels
-//   already, and no change of framebuffer is made for it. Such passes are
-//   recorded until they end; the state they set is kept either way. A pass
-//   into a small 8-bit colour target that draws over what the target holds
-//   (no clear first, no depth or stencil written) and repeats the last one
-//   into it is left out too, once a run of it has been seen to leave every
-//   texel as it was: the same commands over the same texels give the same
-//   texels. That is checked by reading the target back before and after a
-//   run, at the 4th, 8th, 16th, ... repeat in a row.
-// - On software rasterizers the draws into one colour texture are recorded
-//   until their pass ends, and a pass into another such texture that comes
-//   between two of them (a layer drawn into a surface of its own amid a
-//   scene's draws) is carried out first when neither pass samples what the
-//   other draws, they share no depth texture and every buffer either pass
-//   updates is a small constant buffer (whose contents the device keeps):
-//   the texture's draws before and after it then go to the rasterizer as one
-//   pass. Each pass starts from the state and contents it was recorded on.
-// - On software rasterizers a whole pass (cleared first) into an 8-bit
-//   colour texture of the window's size, followed by the window's pass that
-//   copies that texture whole into the window before it draws or clears
-//   anything, is carried out into the window instead when its draws give
-//   the window's colour what they give the texture's (no depth or stencil
-//   test, no blend factor reading the target's alpha, filled triangles
-//   without culling): the frame's application surface is then drawn where it
-//   is shown, and the copy is no pass of its own. The texture owes its
-//   pixels: the pass is kept, and draws them into it from what it read when
-//   anything reads the texture, writes it in part, or changes what the pass
-//   reads, unless a whole clear or copy replaces them first.
+// - Which commands are carried out at once, held, left out or drawn into the
+//   window instead of their target is the device's pass plan's to decide
+//   (host/gl/GLPassPlan.h): on software rasterizers the back buffer is the
+//   window's own buffer while the window has its size, clears wait for their
+//   texture's next use, repeated passes are left out, a pass between two runs
+//   of draws into one texture is carried out first, and the application
+//   surface is drawn where it is shown. Every picture is the one the general
+//   paths give.
 // - Staging textures live in CPU memory; copies into them read back with
 //   glReadPixels.
 //

@@ -1,0 +1,1489 @@
+// The GL device's pass plan: see GLPassPlan.h for what it decides.
+#include "host/gl/GLPassPlan.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace glgpu {
+
+namespace {
+
+// The state objects a kept state names stay while it is kept.
+template <typename Fn>
+void EachStateObject(const GLSet& s, Fn fn) {
+    if (s.blend) fn(s.blend);
+    if (s.depthState) fn(s.depthState);
+    if (s.raster) fn(s.raster);
+    for (GLSampler* k : s.sampler)
+        if (k) fn(k);
+}
+
+}  // namespace
+
+GLPassPlan::GLPassPlan(GLPassGL& gl, bool software, bool clipControl, bool window8)
+    : m_gl(gl), m_software(software), m_clipControl(clipControl), m_window8(window8) {}
+
+GLPassPlan::~GLPassPlan() {
+    for (Command* c : {m_commands, m_waiting.commands, m_owed.commands})
+        if (c) MM_FREE(c);
+    for (uint8_t* u : {m_updates, m_waiting.updates, m_owed.updates})
+        if (u) MM_FREE(u);
+    if (m_scratch) MM_FREE(m_scratch);
+    if (m_checked) MM_FREE(m_checked);
+}
+
+void GLPassPlan::DropHeld() {
+    DropOwed();
+    if (m_waiting.active) {
+        SwapWaiting();
+        DropRecording();
+        SwapWaiting();
+        m_waiting.active = false;
+    }
+    DropRecording();
+}
+
+// --- objects -----------------------------------------------------------------
+
+void GLPassPlan::BufferMade(GLBuffer* b, const void* initial) {
+    const GPUBufferDesc& d = b->desc;
+    if (initial) {
+        b->plan.contentHash = MixBytes(4, initial, d.byteWidth);
+        b->plan.contentKnown = true;
+    }
+    if (m_software && (d.bindFlags & kBind_ConstantBuffer) && d.byteWidth <= kMostShadowBytes) {
+        b->plan.shadow = static_cast<uint8_t*>(MM_ALLOC(d.byteWidth, true));
+        if (b->plan.shadow && initial) memcpy(b->plan.shadow, initial, d.byteWidth);
+    }
+}
+
+void GLPassPlan::FreeBufferPlan(GLBufferPlan& p) {
+    if (p.shadow) MM_FREE(p.shadow);
+    p.shadow = nullptr;
+}
+
+void GLPassPlan::TextureGoes(GLTexture* t) {
+    BeforeWrite(t, true);
+    if (m_owed.active && m_owed.pass.depth == t) m_owed.pass.depth = nullptr;
+    StopRecording();
+    if (m_pass.target == t || m_pass.depth == t) m_pass = Pass{};
+    for (GLTexture*& c : m_set.colour)
+        if (c == t) c = nullptr;
+    if (m_set.depth == t) m_set.depth = nullptr;
+    for (GLTexture*& s : m_set.stage)
+        if (s == t) s = nullptr;
+    DropClear(t);
+    if (t->plan.depthClearFlags) {
+        t->plan.depthClearFlags = 0;
+        --m_pendingClears;
+    }
+    ReplaceWhole(t);
+    for (GLTexture*& c : m_target)
+        if (c == t) c = nullptr;
+    if (m_targetDepth == t) m_targetDepth = nullptr;
+    for (GLTexture*& s : m_carriedStage)
+        if (s == t) s = nullptr;
+    if (m_back == t) {
+        m_back = nullptr;
+        m_backWindow = false;
+        m_windowBound = false;
+    }
+}
+
+void GLPassPlan::BufferGoes(GLBuffer* b) {
+    BeforeBufferChange(b, false, false);
+    StopRecording();
+    if (m_set.vertexBuffer == b) m_set.vertexBuffer = nullptr;
+    for (GLBuffer*& c : m_set.constants)
+        if (c == b) c = nullptr;
+}
+
+// State objects and samplers a recording names are kept until it is
+// carried out, so they go only when nothing recorded names them.
+void GLPassPlan::StateGoes(const void* s) {
+    if (m_set.blend == s) m_set.blend = nullptr;
+    if (m_set.depthState == s) m_set.depthState = nullptr;
+    if (m_set.raster == s) m_set.raster = nullptr;
+    if (m_carriedDepthState == s) m_carriedDepthState = nullptr;
+}
+
+void GLPassPlan::SamplerGoes(const GLSampler* s) {
+    for (GLSampler*& k : m_set.sampler)
+        if (k == s) k = nullptr;
+}
+
+void GLPassPlan::LayoutGoes(const GLInputLayout* l) {
+    PayOwed();
+    StopRecording();
+    if (m_set.layout == l) m_set.layout = nullptr;
+}
+
+void GLPassPlan::ShaderGoes(const void* shader) {
+    PayOwed();
+    StopRecording();
+    if (m_set.vs == shader) m_set.vs = nullptr;
+    if (m_set.ps == shader) m_set.ps = nullptr;
+}
+
+// --- the swap chain ------------------------------------------------------------
+
+void GLPassPlan::BackBufferMade(GLTexture* back) {
+    m_back = back;
+    ChooseBackBufferHome();
+}
+
+void GLPassPlan::ResizeBackBuffer(int32_t width, int32_t height) {
+    Interrupt();
+    m_back->plan.version = NewStamp();
+    m_backFrom = nullptr;  // new storage: the old pixels are not kept
+    m_backInWindow = false;
+    DropClear(m_back);
+    // The storage is replaced in place, so views of the back buffer stay valid.
+    m_gl.ResizeBackBuffer(width, height);
+    ChooseBackBufferHome();
+}
+
+void GLPassPlan::BackBufferGoes() {
+    Interrupt();
+    m_backFrom = nullptr;
+    m_backInWindow = false;
+    m_gl.PlaceBackBuffer(false);
+    m_windowBound = false;
+    m_backWindow = false;
+}
+
+void GLPassPlan::Present(bool sync) {
+    Interrupt();
+    GLTexture* b = m_back;
+    int32_t w = 0, h = 0;
+    m_gl.WindowSize(&w, &h);
+    const bool fits = uint32_t(w) == b->desc.width && uint32_t(h) == b->desc.height;
+    GLTexture* from = nullptr;
+    uint64_t shownClear = 0;
+    if (m_backWindow) {
+        // The frame was drawn into the window itself: only a clear that
+        // is all it holds is still to be carried out, unless the window
+        // shows that clear already (the last frame was the same clear
+        // alone, and nothing was written into the window since).
+        if (b->plan.clearPending) {
+            if (m_shownClear != 0 && b->plan.clearOver == m_shownClear && fits &&
+                std::equal(b->plan.clearColour, b->plan.clearColour + 4, m_shownClearColour))
+                DropClear(b);
+            else
+                ClearNow(b);
+            shownClear = b->plan.version;
+            std::copy(b->plan.clearColour, b->plan.clearColour + 4, m_shownClearColour);
+        }
+    } else if (b->plan.clearPending && fits) {
+        // A back buffer that holds a clear alone: the window is cleared
+        // and the back buffer's clear waits as before.
+        m_gl.ClearWindow(b->plan.clearColour);
+    } else {
+        // A frame waiting to be copied into the back buffer goes to the
+        // window from where it is, when the window takes it pixel for pixel.
+        from = m_backFrom && fits ? m_backFrom : nullptr;
+        if (from) {
+            if (from->plan.clearPending) ClearNow(from);
+        } else {
+            SettleBackBuffer();
+        }
+        m_backFrom = nullptr;
+        m_gl.CopyIntoWindow(from ? from : b);
+    }
+    m_gl.ShowWindow(sync);
+    // Where the window keeps what it shows, its buffer holds the frame now:
+    // the same clear next is left out, and the back buffer's pixels are
+    // the window's. Elsewhere the back buffer still stands for the texture
+    // its frame came from.
+    const bool keeps = m_gl.WindowKeepsShownFrame();
+    m_shownClear = keeps ? shownClear : 0;
+    if (!m_backWindow) {
+        if (keeps)
+            m_backInWindow = from != nullptr;
+        else
+            m_backFrom = from;
+    }
+    // The window may have taken another size meanwhile: the next frame
+    // goes where the window shows it.
+    ChooseBackBufferHome();
+}
+
+// --- commands ------------------------------------------------------------------
+
+// Every call below keeps the state as callers set it (m_set) and is either
+// carried out at once or, while a pass is recorded, kept to be carried out
+// (or left out) when the pass ends.
+void GLPassPlan::Targets(GLTexture* const* colour, GLTexture* depth) {
+    bool same = depth == m_set.depth;
+    for (int32_t i = 0; i < kMaxTargets; ++i) same = same && colour[i] == m_set.colour[i];
+    if (same) {
+        if (!m_pass.recording) CarryTargets(colour, depth);
+        return;
+    }
+    EndPass(colour, depth);
+    for (int32_t i = 0; i < kMaxTargets; ++i) m_set.colour[i] = colour[i];
+    m_set.depth = depth;
+    BeginPass();
+    if (!m_pass.recording) CarryTargets(colour, depth);
+}
+
+void GLPassPlan::Clear(GLTexture* t, const float rgba[4]) {
+    BeforeWrite(t, true);
+    if (t == m_pass.target && !m_pass.drawn) m_pass.colourCleared = true;
+    if (m_pass.recording && t != m_pass.target) StopRecording();
+    if (Recording()) {
+        Command& c = Record(kOpClear);
+        c.texture = t;
+        uint64_t h = Mix(m_pass.hash, kOpClear);
+        for (int i = 0; i < 4; ++i) {
+            c.f[i] = rgba[i];
+            h = MixFloat(h, rgba[i]);
+        }
+        m_pass.hash = h;
+        return;
+    }
+    CarryClear(t, rgba);
+}
+
+// Carried out at once: only a clear of the whole texture can wait.
+void GLPassPlan::ClearRects(GLTexture* t, const float rgba[4], const GPURect* rects, int32_t count) {
+    if (t == m_back) FollowWindowSize();
+    BeforeWrite(t, false);
+    Interrupt();
+    t->plan.version = NewStamp();
+    Settle(t);
+    m_gl.ClearColourRects(t, rgba, rects, count);
+}
+
+void GLPassPlan::ClearDepth(GLTexture* t, uint32_t flags, float depth, uint8_t stencil) {
+    if (t == m_pass.depth && !m_pass.drawn && flags == (kClear_Depth | kClear_Stencil)) m_pass.depthCleared = true;
+    if (m_pass.recording && t != m_pass.depth) StopRecording();
+    if (Recording()) {
+        Command& c = Record(kOpClearDepth);
+        c.texture = t;
+        c.a = flags;
+        c.f[0] = depth;
+        c.b = stencil;
+        m_pass.hash = Mix(MixFloat(Mix(Mix(m_pass.hash, kOpClearDepth), flags), depth), stencil);
+        return;
+    }
+    CarryClearDepth(t, flags, depth, stencil);
+}
+
+void GLPassPlan::SetBlend(GLBlend* state, const float blendFactor[4], uint32_t sampleMask) {
+    m_set.blend = state;
+    for (int i = 0; i < 4; ++i) m_set.blendFactor[i] = blendFactor ? blendFactor[i] : 1.0f;
+    m_set.sampleMask = sampleMask;
+    if (Recording()) {
+        Command& c = Record(kOpBlend);
+        c.blend = m_set.blend;
+        if (c.blend) c.blend->AddRef();
+        for (int i = 0; i < 4; ++i) c.f[i] = m_set.blendFactor[i];
+        c.a = sampleMask;
+        return;
+    }
+    m_gl.Blend(m_set.blend, m_set.blendFactor, sampleMask);
+}
+
+void GLPassPlan::SetDepthState(GLDepthStencil* state, uint32_t stencilRef) {
+    m_set.depthState = state;
+    m_set.stencilRef = stencilRef;
+    if (Recording()) {
+        Command& c = Record(kOpDepthState);
+        c.depthState = state;
+        if (state) state->AddRef();
+        c.a = stencilRef;
+        return;
+    }
+    CarryDepthState(state, stencilRef);
+}
+
+void GLPassPlan::SetRaster(GLRasterizer* state) {
+    m_set.raster = state;
+    if (Recording()) {
+        Record(kOpRaster).raster = state;
+        if (state) state->AddRef();
+        return;
+    }
+    m_gl.Raster(state);
+}
+
+void GLPassPlan::SetViewport(const GPUViewport& v) {
+    m_set.viewport = v;
+    if (Recording()) {
+        Command& c = Record(kOpViewport);
+        c.f[0] = v.x, c.f[1] = v.y, c.f[2] = v.width, c.f[3] = v.height, c.f[4] = v.minDepth, c.f[5] = v.maxDepth;
+        return;
+    }
+    m_gl.Viewport(v);
+}
+
+void GLPassPlan::SetScissor(const GPURect& r) {
+    m_set.scissor = r;
+    if (Recording()) {
+        Record(kOpScissor).rect = r;
+        return;
+    }
+    m_gl.Scissor(r);
+}
+
+void GLPassPlan::SetVertexBuffer(GLBuffer* buffer, uint32_t stride, uint32_t offset) {
+    m_set.vertexBuffer = buffer;
+    m_set.stride = stride;
+    m_set.offset = offset;
+    if (Recording()) {
+        Command& c = Record(kOpVertexBuffer);
+        c.buffer = buffer;
+        c.a = stride;
+        c.b = offset;
+        return;
+    }
+    m_gl.VertexBuffer(buffer, stride, offset);
+}
+
+void GLPassPlan::SetTopology(uint32_t topology) {
+    m_set.topology = topology;
+    if (Recording()) {
+        Record(kOpTopology).a = topology;
+        return;
+    }
+    m_gl.Topology(topology);
+}
+
+void GLPassPlan::SetLayout(GLInputLayout* layout) {
+    m_set.layout = layout;
+    if (Recording()) {
+        Record(kOpLayout).layout = layout;
+        return;
+    }
+    m_gl.Layout(layout);
+}
+
+void GLPassPlan::SetVertexShader(GLVertexShader* shader) {
+    m_set.vs = shader;
+    if (Recording()) {
+        Record(kOpVertexShader).vs = shader;
+        return;
+    }
+    m_gl.VertexShader(shader);
+}
+
+void GLPassPlan::SetPixelShader(GLPixelShader* shader) {
+    m_set.ps = shader;
+    if (Recording()) {
+        Record(kOpPixelShader).ps = shader;
+        return;
+    }
+    m_gl.PixelShader(shader);
+}
+
+// Bindings 0-7 are the vertex stage's, 8-15 the pixel stage's.
+void GLPassPlan::SetConstants(uint32_t binding, GLBuffer* buffer) {
+    m_set.constants[binding] = buffer;
+    if (Recording()) {
+        Command& c = Record(kOpConstants);
+        c.a = binding;
+        c.buffer = buffer;
+        return;
+    }
+    m_gl.Constants(binding, buffer);
+}
+
+void GLPassPlan::SetStage(uint32_t stage, GLTexture* t) {
+    // The window's buffer cannot be sampled: the back buffer goes back to its texture.
+    if (t && t == m_back && m_backWindow) {
+        Interrupt();
+        LeaveWindow();
+    }
+    m_set.stage[stage] = t;
+    if (Recording()) {
+        Command& c = Record(kOpStage);
+        c.a = stage;
+        c.texture = t;
+        return;
+    }
+    CarryStage(stage, t);
+}
+
+void GLPassPlan::SetSampler(uint32_t stage, GLSampler* s) {
+    m_set.sampler[stage] = s;
+    if (Recording()) {
+        Command& c = Record(kOpSampler);
+        c.a = stage;
+        c.sampler = s;
+        if (s) s->AddRef();
+        return;
+    }
+    m_gl.Sampler(stage, s);
+}
+
+void GLPassPlan::Update(GLBuffer* b, const void* data) {
+    BeforeBufferChange(b, true, false);
+    if (m_pass.recording && m_updateBytes + b->desc.byteWidth > kMostUpdateBytes) StopRecording();
+    if (m_software) {
+        b->plan.contentHash = MixBytes(4, data, b->desc.byteWidth);
+        b->plan.contentKnown = true;
+    }
+    if (Recording()) NoteWritten(b);
+    if (b->plan.shadow) memcpy(b->plan.shadow, data, b->desc.byteWidth);
+    if (Recording()) {
+        const size_t bytes = b->desc.byteWidth;
+        memcpy(m_updates + m_updateBytes, data, bytes);
+        Command& c = Record(kOpUpdate);
+        c.buffer = b;
+        c.a = static_cast<uint32_t>(m_updateBytes);
+        m_updateBytes += bytes;
+        b->plan.updateRef = m_recordSerial;
+        return;
+    }
+    m_gl.Update(b, data);
+}
+
+void GLPassPlan::Draw(uint32_t count, uint32_t start) {
+    if (!m_set.vs || !m_set.ps || !m_set.layout || !m_set.vertexBuffer || count == 0) return;
+    if (m_owed.active) {
+        for (GLTexture* t : m_set.colour)
+            if (t) BeforeWrite(t, false);
+        for (const GLTexture* t : m_set.stage)
+            if (t) BeforeRead(t);
+    }
+    // The window's own draws are carried out as they come.
+    if (m_pass.recording && m_pass.target == m_back) StopRecording();
+    // A draw that samples what the waiting pass draws comes after that pass.
+    if (m_waiting.active)
+        for (const GLTexture* k : m_set.stage)
+            if (k && (k == m_waiting.pass.target || k == m_waiting.pass.depth)) FlushWaiting();
+    if (m_pass.target && !m_pass.drawn) {
+        m_pass.drawn = true;
+        m_pass.clearFirst = m_pass.colourCleared && (!m_pass.depth || m_pass.depthCleared);
+        // A pass drawn over what its target had can be left out only
+        // once a run of it is seen to change no texel (see EndPass): that
+        // is checked on small colour targets alone.
+        if (!m_pass.clearFirst && !Checkable(m_pass.target)) m_pass.hashed = false;
+    }
+    // The check compares colours: a pass over what it had that writes
+    // depth or stencil is drawn every time.
+    if (m_pass.hashed && !m_pass.clearFirst && m_pass.depth && WritesDepthOrStencil()) m_pass.hashed = false;
+    if (m_pass.recording && m_pass.hashed && !HashDraw(count, start)) m_pass.hashed = false;
+    if (m_pass.recording && m_pass.windowSafe && !SameInWindow()) m_pass.windowSafe = false;
+    if (Recording()) {
+        Command& c = Record(kOpDraw);
+        c.a = count;
+        c.b = start;
+        m_set.vertexBuffer->plan.drawRef = m_recordSerial;
+        return;
+    }
+    CarryDraw(count, start);
+}
+
+void GLPassPlan::CopyWhole(GLTexture* d, GLTexture* s) {
+    if (d == m_back) FollowWindowSize();
+    if (d == m_back && m_waiting.active && m_waiting.window && s == m_waiting.pass.target && TakeIntoWindow())
+        return;
+    BeforeRead(s);
+    BeforeWrite(d, true);
+    Interrupt();
+    const uint64_t over = d->plan.clearPending ? d->plan.clearOver : d->plan.version;
+    d->plan.version = NewStamp();
+    DropClear(d);  // every texel is replaced
+    if (s->plan.clearPending && SameClearValues(*d->info, *s->info)) {
+        // A copy of a texture that holds a clear alone is that clear.
+        ReplaceWhole(d);
+        SetClear(d, s->plan.clearColour);
+        d->plan.clearOver = over;
+        return;
+    }
+    if (d == m_back && m_software && !m_backWindow) {
+        // The whole back buffer is replaced: what it stood for before goes.
+        if (s != m_backFrom) Settle(s);
+        m_backFrom = s;
+        m_backInWindow = false;
+        return;
+    }
+    CarryBlit(s, d);
+}
+
+// Recorded draws read the buffer later: a mapping may only add to it, and
+// must come after any recorded update.
+void GLPassPlan::BeforeMap(GLBuffer* b, uint32_t mapType) {
+    const bool replaces = mapType != kMap_WriteNoOverwrite && mapType != kMap_Read;
+    if (mapType != kMap_Read) BeforeBufferChange(b, false, !replaces);
+    if ((m_pass.recording &&
+         (b->plan.updateRef == m_recordSerial || (replaces && b->plan.drawRef == m_recordSerial))) ||
+        (m_waiting.active &&
+         (b->plan.updateRef == m_waiting.serial || (replaces && b->plan.drawRef == m_waiting.serial))))
+        StopRecording();
+    if (mapType != kMap_Read) {
+        b->plan.contentHash = NewStamp();
+        b->plan.contentKnown = false;
+        FreeBufferPlan(b->plan);
+    }
+}
+
+void GLPassPlan::BeforeUpload(GLTexture* t) {
+    BeforeWrite(t, false);
+    Interrupt();
+    t->plan.version = NewStamp();
+    if (t->cpu || t->target != GL_TEXTURE_2D) return;
+    // The window takes no upload: the back buffer goes back to its texture first.
+    if (t == m_back) LeaveWindow();
+    Settle(t);
+}
+
+void GLPassPlan::BeforeCopy(GLTexture* d, GLTexture* s) {
+    if (s == m_back || d == m_back) FollowWindowSize();
+    BeforeRead(s);
+    BeforeWrite(d, false);
+    Interrupt();
+    d->plan.version = NewStamp();
+    if (!s->cpu) Settle(s);
+    if (d->cpu) return;
+    // The window takes no upload: the back buffer goes back to its texture first.
+    if (s->cpu && d == m_back) LeaveWindow();
+    Settle(d);
+}
+
+// --- carrying out --------------------------------------------------------------
+
+void GLPassPlan::CarryTargets(GLTexture* const* colour, GLTexture* depth) {
+    for (int32_t i = 0; i < kMaxTargets; ++i) m_target[i] = colour[i];
+    m_targetDepth = depth;
+    if (colour[0] && colour[0] == m_back) FollowWindowSize();
+    if (colour[0] && colour[0] == m_back && m_backWindow) {
+        // The window's framebuffer has no room for more targets or a depth
+        // texture beside it: with them the back buffer goes back to its
+        // texture for the rest of the frame.
+        bool alone = !depth;
+        for (int32_t i = 1; i < kMaxTargets; ++i) alone = alone && !colour[i];
+        if (alone) {
+            m_windowBound = true;
+            m_gl.BindWindow();
+            return;
+        }
+        LeaveWindow();
+    }
+    m_windowBound = false;
+    m_gl.BindTextures(colour, depth);
+}
+
+void GLPassPlan::CarryClear(GLTexture* t, const float rgba[4]) {
+    const uint64_t over = t->plan.clearPending ? t->plan.clearOver : t->plan.version;
+    t->plan.version = NewStamp();
+    ReplaceWhole(t);
+    // Clears ignore the scissor rectangle and the write masks.
+    SetClear(t, rgba);
+    t->plan.clearOver = over;
+}
+
+void GLPassPlan::CarryClearDepth(GLTexture* t, uint32_t flags, float depth, uint8_t stencil) {
+    t->plan.version = NewStamp();
+    // Carried out when the texture is next read or tested against.
+    if (!t->plan.depthClearFlags) ++m_pendingClears;
+    t->plan.depthClearFlags |= flags;
+    if (flags & kClear_Depth) t->plan.clearDepth = depth;
+    if (flags & kClear_Stencil) t->plan.clearStencil = stencil;
+}
+
+void GLPassPlan::CarryDepthState(GLDepthStencil* state, uint32_t stencilRef) {
+    m_carriedDepthState = state;
+    m_gl.DepthState(state, stencilRef);
+}
+
+void GLPassPlan::CarryStage(uint32_t stage, GLTexture* t) {
+    m_carriedStage[stage] = t;
+    m_gl.Stage(stage, t);
+}
+
+void GLPassPlan::CarryDraw(uint32_t count, uint32_t start) {
+    if (!m_gl.CanDraw() || count == 0) return;
+    if (m_backFrom || m_backInWindow || m_pendingClears) SettleForDraw();
+    if (!m_gl.DrawVertices(count, start)) return;
+    for (int32_t i = 0; i < kMaxTargets; ++i)
+        if (GLTexture* t = DrawColour(i)) t->plan.version = NewStamp();
+    if (GLTexture* t = DrawDepth()) t->plan.version = NewStamp();
+}
+
+// Carries out a kept state (all but the targets).
+void GLPassPlan::CarrySet(const GLSet& s) {
+    m_gl.Blend(s.blend, s.blendFactor, s.sampleMask);
+    CarryDepthState(s.depthState, s.stencilRef);
+    m_gl.Raster(s.raster);
+    m_gl.Viewport(s.viewport);
+    m_gl.Scissor(s.scissor);
+    m_gl.VertexBuffer(s.vertexBuffer, s.stride, s.offset);
+    m_gl.Topology(s.topology);
+    m_gl.Layout(s.layout);
+    m_gl.VertexShader(s.vs);
+    m_gl.PixelShader(s.ps);
+    for (uint32_t i = 0; i < 2 * kMaxBindings; ++i) m_gl.Constants(i, s.constants[i]);
+    for (uint32_t i = 0; i < kStages; ++i) {
+        CarryStage(i, s.stage[i]);
+        m_gl.Sampler(i, s.sampler[i]);
+    }
+}
+
+// A copy of the whole of s into d, once both hold what they stand for.
+void GLPassPlan::CarryBlit(GLTexture* s, GLTexture* d) {
+    Settle(s);
+    Settle(d);
+    GPUBox box;
+    box.right = s->desc.width;
+    box.bottom = s->desc.height;
+    m_gl.Blit(s, box, d, 0, 0, GL_COLOR_BUFFER_BIT);
+}
+
+// --- the back buffer -----------------------------------------------------------
+
+// The textures drawn into now.
+GLTexture* GLPassPlan::DrawColour(int32_t i) const {
+    if (m_windowBound) return i == 0 ? m_back : nullptr;
+    return m_target[i];
+}
+
+bool GLPassPlan::WindowFits() const {
+    int32_t w = 0, h = 0;
+    m_gl.WindowSize(&w, &h);
+    return uint32_t(w) == m_back->desc.width && uint32_t(h) == m_back->desc.height;
+}
+
+// On software rasterizers the back buffer is the window's own buffer
+// whenever the window has its size and keeps what was presented: the frame
+// is drawn there and the present only shows it. Otherwise (another size, a
+// renderer without the clip control, a window whose buffer may hold an
+// older frame) it is a texture that the present copies into the window.
+void GLPassPlan::ChooseBackBufferHome() {
+    if (!m_back) return;
+    const bool keeps = m_gl.WindowKeepsShownFrame();
+    const bool fits = m_software && m_clipControl && keeps && WindowFits();
+    if (fits == m_backWindow) return;
+    m_shownClear = 0;
+    if (!fits) {
+        LeaveWindow();
+        if (!keeps) m_backInWindow = false;
+        return;
+    }
+    // The storage is new, or the present has just put the frame in the
+    // window: the window holds what the back buffer stands for (a clear
+    // that is all it holds stays waiting).
+    m_backFrom = nullptr;
+    m_backInWindow = false;
+    m_backWindow = true;
+    m_gl.PlaceBackBuffer(true);
+    if (m_target[0] == m_back) CarryTargets(m_target, m_targetDepth);
+}
+
+// The window takes a new size at once (a script's window_set_size) while
+// the back buffer keeps its own until the display is reset: from then on
+// the back buffer is a texture that the present stretches over the window,
+// as on every other renderer.
+void GLPassPlan::FollowWindowSize() {
+    if (m_backWindow && !WindowFits()) LeaveWindow();
+}
+
+// The back buffer becomes its texture again: what the window holds is
+// copied into it when it is next used, unless a clear is all it holds.
+void GLPassPlan::LeaveWindow() {
+    if (!m_backWindow) return;
+    const bool bound = m_windowBound;
+    m_backWindow = false;
+    m_shownClear = 0;
+    m_backFrom = nullptr;
+    m_backInWindow = !m_back->plan.clearPending;
+    m_gl.PlaceBackBuffer(false);
+    m_windowBound = false;
+    if (bound) CarryTargets(m_target, m_targetDepth);
+}
+
+// --- waiting clears ------------------------------------------------------------
+
+// Before every pixel of t is replaced (or t goes): the back buffer forgets
+// what it stood for, and a texture its pixels still wait in hands them over
+// first.
+void GLPassPlan::ReplaceWhole(GLTexture* t) {
+    if (t == m_back) {
+        m_backFrom = nullptr;
+        m_backInWindow = false;
+    } else if (t && t == m_backFrom) {
+        SettleBackBuffer();
+    }
+}
+
+// Gives t the pixels it stands for before it is read or written: its
+// waiting clears, and the back buffer's pixels where t is the back buffer
+// or the texture they wait in.
+void GLPassPlan::Settle(GLTexture* t) {
+    if (!t) return;
+    if (t->plan.clearPending) ClearNow(t);
+    if (t->plan.depthClearFlags) ClearDepthNow(t);
+    if ((m_backFrom || m_backInWindow) && (t == m_back || t == m_backFrom)) SettleBackBuffer();
+}
+
+void GLPassPlan::SettleBackBuffer() {
+    GLTexture* b = m_back;
+    if (b && b->plan.clearPending) ClearNow(b);
+    if (GLTexture* s = m_backFrom) {
+        if (s->plan.clearPending) ClearNow(s);
+        m_backFrom = nullptr;
+        if (b) {
+            GPUBox box;
+            box.right = s->desc.width;
+            box.bottom = s->desc.height;
+            m_gl.Blit(s, box, b, 0, 0, GL_COLOR_BUFFER_BIT);
+        }
+    }
+    if (m_backInWindow) {
+        m_backInWindow = false;
+        if (b) m_gl.CopyWindowIntoBackBuffer();
+    }
+}
+
+// Before a draw: its targets and the textures it samples.
+void GLPassPlan::SettleForDraw() {
+    for (int32_t i = 0; i < kMaxTargets; ++i) Settle(DrawColour(i));
+    for (uint32_t i = 0; i < kStages; ++i) Settle(m_carriedStage[i]);
+    // A depth texture no test reads is left as it is.
+    GLTexture* depth = DrawDepth();
+    if (depth && depth->plan.depthClearFlags) {
+        const GPUDepthStencilDesc* d = m_carriedDepthState ? &m_carriedDepthState->desc : nullptr;
+        if (!d || d->depthEnable || d->stencilEnable) ClearDepthNow(depth);
+    }
+}
+
+void GLPassPlan::SetClear(GLTexture* t, const float rgba[4]) {
+    if (!t->plan.clearPending) ++m_pendingClears;
+    t->plan.clearPending = true;
+    t->plan.clearOver = 0;
+    for (int i = 0; i < 4; ++i) t->plan.clearColour[i] = rgba[i];
+}
+
+void GLPassPlan::DropClear(GLTexture* t) {
+    if (!t->plan.clearPending) return;
+    t->plan.clearPending = false;
+    --m_pendingClears;
+}
+
+void GLPassPlan::ClearNow(GLTexture* t) {
+    DropClear(t);
+    m_gl.ClearColour(t, t->plan.clearColour);
+}
+
+void GLPassPlan::ClearDepthNow(GLTexture* t) {
+    const uint32_t flags = t->plan.depthClearFlags;
+    t->plan.depthClearFlags = 0;
+    --m_pendingClears;
+    m_gl.ClearDepthStencil(t, flags, t->plan.clearDepth, t->plan.clearStencil);
+}
+
+// Whether a clear of one format stores what a copy of it into the other
+// would: the same format, or the two 8-bit colour orders.
+bool GLPassPlan::SameClearValues(const FormatInfo& a, const FormatInfo& b) {
+    auto eightBit = [](const FormatInfo& f) {
+        return f.format == kFormat_R8G8B8A8_UNORM || f.format == kFormat_B8G8R8A8_UNORM;
+    };
+    return &a == &b || (eightBit(a) && eightBit(b));
+}
+
+// --- passes ----------------------------------------------------------------------
+// On a software rasterizer every change of framebuffer ends the batch of
+// work it has gathered and wakes all its threads for it. A game that draws
+// a panel into a surface of its own each frame, the same each frame, pays
+// two such rounds a panel for nothing: so a pass into one colour target
+// (and its depth texture) that clears them first, whose commands and
+// everything its draws read (vertices, constants, textures and their
+// contents, states, viewport) hash as the last pass into that target did,
+// with the target not written since, is left out: the target already holds
+// what it would draw. Such a pass is recorded rather than carried out, and
+// at its end either carried out in full, or its state changes alone.
+// Anything else that touches textures or buffers during a recording carries
+// it out first, and the pass can no longer be left out.
+
+// Whether draws into these targets are recorded: one colour texture of the
+// software paths, not the back buffer.
+bool GLPassPlan::Recordable(GLTexture* const* colour) const {
+    const GLTexture* t = colour[0];
+    if (!m_software || !t || t == m_back || t->target != GL_TEXTURE_2D) return false;
+    for (int32_t i = 1; i < kMaxTargets; ++i)
+        if (colour[i]) return false;
+    return true;
+}
+
+void GLPassPlan::BeginPass() {
+    if (m_resume) {
+        // The waiting pass goes on; the pass carried out ahead of it left
+        // the state and contents its next commands start from.
+        m_resume = false;
+        SwapWaiting();
+        m_waiting.active = false;
+        RecordJunction();
+        return;
+    }
+    m_pass = Pass{};
+    // The window's pass after a surface's pass that waits for it is
+    // recorded too, until it copies that surface or does anything else.
+    const bool window = WindowAfterWaiting();
+    if (!window && !Recordable(m_set.colour)) {
+        FlushWaiting();
+        return;
+    }
+    GLTexture* t = m_set.colour[0];
+    GLTexture* d = m_set.depth;
+    // A pass into what the waiting pass draws comes after it: what it
+    // finds there is what that pass leaves.
+    const Pass& w = m_waiting.pass;
+    if (m_waiting.active && (t == w.depth || (d && (d == w.depth || d == w.target)))) FlushWaiting();
+    m_pass.target = t;
+    m_pass.depth = d;
+    if (!Reserve()) {
+        FlushWaiting();
+        return;
+    }
+    // Hashed when the last pass into the target left what the target
+    // holds now, and began with its clears or is one whose repeats are
+    // checked.
+    m_pass.hashed = !window && (t->plan.passClearFirst || Checkable(t)) && t->plan.passVersion == t->plan.version &&
+                    t->plan.passDepthUid == (d ? d->uid : 0) && t->plan.passDepthVersion == (d ? d->plan.version : 0);
+    m_pass.recording = true;
+    m_pass.hash = Mix(Mix(5, t->uid), d ? d->uid : 0);
+    m_pass.begin = m_set;
+    HoldSet(m_pass.begin);
+    m_pass.beginHeld = true;
+    m_recordSerial = ++m_serials;
+    m_commandCount = 0;
+    m_updateBytes = 0;
+}
+
+// The pass ends; the next one goes into the targets given.
+void GLPassPlan::EndPass(GLTexture* const* next, const GLTexture* nextDepth) {
+    GLTexture* t = m_pass.target;
+    if (!t) return;
+    const bool whole = Whole(m_pass);
+    if (m_pass.recording) {
+        // Still recorded at its end: nothing came between its commands.
+        const bool ahead = m_waiting.active && t != m_back && next[0] == m_waiting.pass.target &&
+                           nextDepth == m_waiting.pass.depth && Recordable(next) && CanGoAhead();
+        if (!ahead) FlushWaiting();
+        const bool hashed = m_pass.hashed && !m_pass.merged;
+        const bool same = hashed && t->plan.passHash != 0 && t->plan.passHash == m_pass.hash;
+        // A repeat of a pass that went into the window is drawn into the
+        // target, which then holds its pixels for the repeats after it.
+        bool leave = whole && same && !t->plan.passInWindow;
+        bool check = false;
+        if (!whole) {
+            // Drawn over what the target had: the same commands over the
+            // same texels give the same texels, so once a run of the pass
+            // is seen to leave every texel as it was, each repeat onto
+            // what that run left is left out. The check waits for the
+            // rasterizer twice, so it is made at the 4th, 8th, 16th, ...
+            // repeat in a row only.
+            t->plan.passRepeats = same ? t->plan.passRepeats + 1 : 0;
+            if (!same) t->plan.passFixed = false;
+            leave = same && t->plan.passFixed;
+            check = same && !t->plan.passFixed && t->plan.passRepeats >= kFirstCheckedRepeat &&
+                    (t->plan.passRepeats & (t->plan.passRepeats - 1)) == 0;
+        }
+        if (!ahead && !leave && !check && t != m_back && Recordable(next) && next[0] != t) {
+            // It waits: the next pass may be carried out ahead of it.
+            Wait();
+            return;
+        }
+        if (!ahead && whole && !same && m_pass.windowSafe && !m_pass.unfollowed &&
+            WindowComesNext(t, next, nextDepth)) {
+            // It waits for the window's pass, which may copy its target
+            // into the window whole (see TakeIntoWindow).
+            Wait();
+            m_waiting.window = true;
+            return;
+        }
+        if (ahead) KeepFirstContents();
+        if (ahead && leave) {
+            // Nothing of it is carried out: the waiting pass goes on from
+            // the state and contents the pass left, as its junction sets them.
+            DropRecording();
+        } else if (check) {
+            if (ahead) StartAhead();
+            t->plan.passFixed = ReplayChecked(t);
+        } else {
+            if (ahead) StartAhead();
+            Replay(!leave);
+        }
+        if (leave) ++m_passesLeftOut;
+        Remember(m_pass, whole, hashed);
+        if (ahead) {
+            m_waiting.pass.merged = true;
+            m_waiting.pass.hashed = false;
+            m_resume = true;
+        }
+    } else {
+        t->plan.passRepeats = 0;
+        t->plan.passFixed = false;
+        Remember(m_pass, whole, false);
+    }
+    m_pass = Pass{};
+}
+// On software rasterizers the application surface of a game whose window
+// has the surface's size is drawn, then copied whole into the window,
+// and then not read again before the next frame clears it: a pass into
+// the surface and a copy over the window each frame, where one pass into
+// the window shows the same picture. So a whole pass into a colour
+// texture of the window's size whose draws give the window's pixels what
+// they give the texture's colour, followed by the window's pass, waits;
+// the window's pass is recorded too. When the window's pass, with no draw
+// or clear of its own yet, copies that texture whole into the window, the
+// texture's pass is carried out into the window instead and kept: the
+// texture owes its pixels, which that pass draws into it when anything
+// reads it or writes it in part, or changes what the pass reads, before a
+// whole clear or copy replaces them (see PayOwed). Anything else carries
+// the waiting pass out into its texture as it came.
+bool GLPassPlan::WindowAfterWaiting() const {
+    if (!m_waiting.active || !m_waiting.window || !m_backWindow || m_set.colour[0] != m_back || m_set.depth)
+        return false;
+    for (int32_t i = 1; i < kMaxTargets; ++i)
+        if (m_set.colour[i]) return false;
+    return true;
+}
+// Whether the window's pass comes after the pass into t, and the window
+// would take t's pixels texel for texel and channel for channel.
+bool GLPassPlan::WindowComesNext(const GLTexture* t, GLTexture* const* next, const GLTexture* nextDepth) const {
+    if (!m_backWindow || !m_window8 || m_owed.active || next[0] != m_back || nextDepth) return false;
+    for (int32_t i = 1; i < kMaxTargets; ++i)
+        if (next[i]) return false;
+    return t->target == GL_TEXTURE_2D && t->desc.sampleCount == 1 && t->desc.width == m_back->desc.width &&
+           t->desc.height == m_back->desc.height && t->windowLayout;
+}
+// Whether the next draw gives the window's pixels what it gives the
+// colour of a texture it draws into instead: it tests no depth or
+// stencil (the window has none of the texture's), no blend factor reads
+// the target's alpha (the window keeps none), and it fills triangles
+// without culling (which the window's turned rows keep alike).
+bool GLPassPlan::SameInWindow() const {
+    const GPUDepthStencilDesc ds = m_set.depthState ? m_set.depthState->desc : GPUDepthStencilDesc{};
+    if (m_set.depth && (ds.depthEnable || ds.stencilEnable)) return false;
+    const GPUBlendDesc bd = m_set.blend ? m_set.blend->desc : GPUBlendDesc{};
+    auto readsAlpha = [](uint32_t f) {
+        return f == kBlend_DestAlpha || f == kBlend_InvDestAlpha || f == kBlend_SrcAlphaSat;
+    };
+    const GPUTargetBlendDesc& b = bd.target;
+    if (bd.alphaToCoverage || (b.blendEnable && (readsAlpha(b.srcBlend) || readsAlpha(b.destBlend)))) return false;
+    const GPURasterizerDesc rd = m_set.raster ? m_set.raster->desc : GPURasterizerDesc{};
+    return rd.fillMode == kFill_Solid && rd.cullMode == kCull_None &&
+           (m_set.topology == kTopology_TriangleList || m_set.topology == kTopology_TriangleStrip);
+}
+
+// Whether the pass began by clearing every target it has, with nothing
+// else between its commands.
+bool GLPassPlan::Whole(const Pass& p) {
+    const bool clearFirst = p.drawn ? p.clearFirst : p.colourCleared && (!p.depth || p.depthCleared);
+    return clearFirst && !p.broken;
+}
+// What the pass that ended left in its target, for the next pass into it.
+void GLPassPlan::Remember(const Pass& p, bool whole, bool hashed) {
+    GLTexture* t = p.target;
+    GLTexture* d = p.depth;
+    t->plan.passHash = hashed ? p.hash : 0;
+    t->plan.passClearFirst = whole;
+    t->plan.passInWindow = false;
+    t->plan.passVersion = t->plan.version;
+    t->plan.passDepthUid = d ? d->uid : 0;
+    t->plan.passDepthVersion = d ? d->plan.version : 0;
+}
+
+// The recording pass and the one kept in the room trade places.
+void GLPassPlan::SwapRoom(Room& room) {
+    std::swap(m_pass, room.pass);
+    std::swap(m_commands, room.commands);
+    std::swap(m_commandCount, room.count);
+    std::swap(m_updates, room.updates);
+    std::swap(m_updateBytes, room.updateBytes);
+    std::swap(m_recordSerial, room.serial);
+}
+// The recording pass waits; the next one is recorded in the other room.
+void GLPassPlan::Wait() {
+    m_waiting.active = true;
+    SwapWaiting();
+    m_pass = Pass{};
+    m_commandCount = 0;
+    m_updateBytes = 0;
+}
+// The waiting pass is carried out now, before anything after it.
+void GLPassPlan::FlushWaiting() {
+    if (!m_waiting.active) return;
+    m_waiting.active = false;
+    m_waiting.window = false;
+    m_resume = false;
+    SwapWaiting();
+    Replay(true);
+    Remember(m_pass, Whole(m_pass), m_pass.hashed && !m_pass.merged);
+    SwapWaiting();
+}
+
+// The waiting pass, whose target the window's pass copies whole into the
+// window, is carried out into the window instead (see WindowAfterWaiting)
+// and kept as what its target owes; the window's pass goes on from the
+// state it left. False, with nothing done, when the window's pass did
+// more than set state, or what the pass reads cannot be kept.
+bool GLPassPlan::TakeIntoWindow() {
+    if (!m_pass.recording || m_pass.target != m_back || m_owed.active || !Reserve()) return false;
+    for (int32_t i = 0; i < m_commandCount; ++i) {
+        const Op op = m_commands[i].op;
+        if (op == kOpClear || op == kOpClearDepth || op == kOpDraw) return false;
+    }
+    SwapWaiting();
+    if (!KeepInputs()) {
+        SwapWaiting();
+        return false;
+    }
+    GLTexture* t = m_pass.target;
+    const bool hashed = m_pass.hashed && !m_pass.merged;
+    // The pass's clear of its target, before its first draw, replaces the
+    // window whole (and is all the window holds when nothing is drawn);
+    // its kept inputs make the pass start from its own state and
+    // contents whenever it is carried out.
+    m_pass.merged = true;
+    m_gl.DrawInPlaceOf(t);
+    Replay(true, m_back, true);
+    m_gl.DrawInPlaceOf(nullptr);
+    DropClear(t);
+    ReplaceWhole(t);
+    t->plan.version = NewStamp();
+    Remember(m_pass, true, hashed);
+    t->plan.passInWindow = true;
+    SwapRoom(m_owed);
+    m_owed.active = true;
+    SwapWaiting();
+    m_waiting.active = false;
+    m_waiting.window = false;
+    Replay(true);
+    m_pass.broken = true;
+    return true;
+}
+// Before the recording pass is kept as what its target owes: the
+// textures it samples and the buffers it reads, and the contents as it
+// began of every constant buffer it reads and did not write (from the
+// waiting room's first contents where the window's pass wrote them).
+// False when there are more than are followed, or one is not kept.
+bool GLPassPlan::KeepInputs() {
+    m_owedTextureCount = 0;
+    m_owedBufferCount = 0;
+    bool fits = true;
+    auto texture = [&](GLTexture* t) {
+        if (!t) return;
+        for (int32_t i = 0; i < m_owedTextureCount; ++i)
+            if (m_owedTextures[i] == t) return;
+        if (m_owedTextureCount == kMostOwed) fits = false;
+        else m_owedTextures[m_owedTextureCount++] = t;
+    };
+    auto buffer = [&](GLBuffer* b, bool constants) {
+        if (!b) return;
+        for (int32_t i = 0; i < m_owedBufferCount; ++i) {
+            OwedBuffer& o = m_owedBuffers[i];
+            if (o.buffer != b) continue;
+            (constants ? o.constants : o.vertices) = true;
+            return;
+        }
+        if (m_owedBufferCount == kMostOwed) fits = false;
+        else m_owedBuffers[m_owedBufferCount++] = OwedBuffer{b, constants, !constants};
+    };
+    const GLSet& begin = m_pass.begin;
+    for (GLTexture* t : begin.stage) texture(t);
+    for (GLBuffer* b : begin.constants) buffer(b, true);
+    buffer(begin.vertexBuffer, false);
+    for (int32_t i = 0; i < m_commandCount; ++i) {
+        const Command& c = m_commands[i];
+        if (c.op == kOpStage) texture(c.texture);
+        if (c.op == kOpConstants || c.op == kOpUpdate) buffer(c.buffer, true);
+        if (c.op == kOpVertexBuffer) buffer(c.buffer, false);
+        if (c.op == kOpSetState) {
+            GLSet kept;
+            memcpy(&kept, m_updates + c.a, sizeof kept);
+            for (GLTexture* t : kept.stage) texture(t);
+            for (GLBuffer* b : kept.constants) buffer(b, true);
+            buffer(kept.vertexBuffer, false);
+        }
+    }
+    if (!fits) return false;
+    for (int32_t i = 0; i < m_owedBufferCount; ++i) {
+        GLBuffer* b = m_owedBuffers[i].buffer;
+        if (!m_owedBuffers[i].constants || FindWritten(m_pass, b) >= 0) continue;
+        const int32_t w = FindWritten(m_waiting.pass, b);
+        const uint8_t* first = w >= 0 ? m_waiting.updates + m_waiting.pass.written[w].begin : b->plan.shadow;
+        const size_t bytes = b->desc.byteWidth;
+        if (!b->plan.shadow || m_pass.writtenCount == kMostWritten || m_updateBytes + bytes > kMostUpdateBytes)
+            return false;
+        m_pass.written[m_pass.writtenCount++] = Written{b, m_updateBytes};
+        memcpy(m_updates + m_updateBytes, first, bytes);
+        m_updateBytes += bytes;
+    }
+    return true;
+}
+// The owed pass draws into its target (without its depth texture, whose
+// clears were carried out with it), and the context goes back to the
+// state callers set and the buffers to their contents.
+void GLPassPlan::PayOwed() {
+    if (!m_owed.active) return;
+    Interrupt();
+    GLTexture* targets[kMaxTargets];
+    std::copy(m_target, m_target + kMaxTargets, targets);
+    GLTexture* depth = m_targetDepth;
+    m_owed.active = false;
+    SwapRoom(m_owed);
+    GLTexture* t = m_pass.target;
+    Replay(true, t, false);
+    t->plan.passInWindow = false;
+    const int32_t written = m_pass.writtenCount;
+    SwapRoom(m_owed);
+    CarrySet(m_set);
+    for (int32_t i = 0; i < written; ++i) {
+        GLBuffer* b = m_owed.pass.written[i].buffer;
+        if (b->plan.shadow) m_gl.Update(b, b->plan.shadow);
+    }
+    CarryTargets(targets, depth);
+}
+// What the target owes is replaced whole, or goes with it.
+void GLPassPlan::DropOwed() {
+    if (!m_owed.active) return;
+    m_owed.active = false;
+    SwapRoom(m_owed);
+    DropRecording();
+    SwapRoom(m_owed);
+}
+// Before t's texels change: a whole change replaces what t owes; a change
+// in part, or of a texture the owed pass samples, has that pass drawn first.
+void GLPassPlan::BeforeWrite(const GLTexture* t, bool whole) {
+    if (!m_owed.active) return;
+    if (t == m_owed.pass.target) {
+        if (whole)
+            DropOwed();
+        else
+            PayOwed();
+        return;
+    }
+    for (int32_t i = 0; i < m_owedTextureCount; ++i)
+        if (m_owedTextures[i] == t) return PayOwed();
+}
+void GLPassPlan::BeforeRead(const GLTexture* t) {
+    if (m_owed.active && t == m_owed.pass.target) PayOwed();
+}
+// Before b's contents change (an update of them all, a mapping that only
+// adds to them, or any other): the owed pass keeps the constants it read,
+// but not across a mapping (the device keeps no copy of constants after
+// one), and draws from the vertices it found, which only an added range
+// leaves as they are.
+void GLPassPlan::BeforeBufferChange(const GLBuffer* b, bool update, bool adds) {
+    if (!m_owed.active) return;
+    for (int32_t i = 0; i < m_owedBufferCount; ++i) {
+        const OwedBuffer& o = m_owedBuffers[i];
+        if (o.buffer == b && ((o.constants && !update) || (o.vertices && !adds))) return PayOwed();
+    }
+}
+
+// Where a recorded pass's first contents of a buffer it wrote are kept,
+// in the recording room now in use; -1 when it did not write it.
+int32_t GLPassPlan::FindWritten(const Pass& p, const GLBuffer* b) {
+    for (int32_t i = 0; i < p.writtenCount; ++i)
+        if (p.written[i].buffer == b) return i;
+    return -1;
+}
+// Before the recording pass's first update of b: what b holds then.
+void GLPassPlan::NoteWritten(GLBuffer* b) {
+    if (FindWritten(m_pass, b) >= 0) return;
+    const size_t bytes = b->desc.byteWidth;
+    if (!b->plan.shadow || m_pass.writtenCount == kMostWritten || m_updateBytes + 2 * bytes > kMostUpdateBytes) {
+        m_pass.unfollowed = true;
+        return;
+    }
+    m_pass.written[m_pass.writtenCount++] = Written{b, m_updateBytes};
+    memcpy(m_updates + m_updateBytes, b->plan.shadow, bytes);
+    m_updateBytes += bytes;
+}
+// Whether the recording pass can be carried out ahead of the waiting
+// one: neither samples what the other draws, their depth textures are
+// their own, every buffer either writes is followed, and the waiting
+// pass has room for what it must keep.
+bool GLPassPlan::CanGoAhead() const {
+    const Pass& w = m_waiting.pass;
+    const Pass& p = m_pass;
+    if (w.unfollowed || p.unfollowed) return false;
+    if (p.target == w.depth || (p.depth && (p.depth == w.depth || p.depth == w.target))) return false;
+    for (const GLTexture* s : w.begin.stage)
+        if (s && (s == p.target || s == p.depth)) return false;
+    for (int32_t i = 0; i < m_waiting.count; ++i) {
+        const Command& c = m_waiting.commands[i];
+        if (c.op == kOpStage && c.texture && (c.texture == p.target || c.texture == p.depth)) return false;
+    }
+    int32_t n = w.writtenCount;
+    size_t bytes = 0;
+    for (int32_t i = 0; i < w.writtenCount; ++i) {
+        if (!w.written[i].buffer->plan.shadow) return false;
+        bytes += w.written[i].buffer->desc.byteWidth;
+    }
+    for (int32_t i = 0; i < p.writtenCount; ++i) {
+        const GLBuffer* b = p.written[i].buffer;
+        if (!b->plan.shadow) return false;
+        if (FindWritten(w, b) < 0) {
+            ++n;
+            bytes += 2 * b->desc.byteWidth;
+        }
+    }
+    return n <= kMostWritten && m_waiting.updateBytes + sizeof(GLSet) + bytes <= kMostUpdateBytes &&
+           m_waiting.count + n + 1 <= kMostCommands;
+}
+// Before the recording pass is carried out ahead of the waiting one: the
+// state and contents its commands start from (the waiting pass's
+// commands, which came first, are not carried out yet).
+void GLPassPlan::StartAhead() {
+    CarrySet(m_pass.begin);
+    const Pass& w = m_waiting.pass;
+    for (int32_t i = 0; i < w.writtenCount; ++i) {
+        GLBuffer* b = w.written[i].buffer;
+        const int32_t k = FindWritten(m_pass, b);
+        m_gl.Update(b, k >= 0 ? m_updates + m_pass.written[k].begin : b->plan.shadow);
+    }
+}
+// The first contents of the buffers the recording pass writes, which
+// the waiting pass did not, are kept for the waiting pass: it begins
+// from them again, and its junction gives them their later contents.
+void GLPassPlan::KeepFirstContents() {
+    Pass& w = m_waiting.pass;
+    for (int32_t i = 0; i < m_pass.writtenCount; ++i) {
+        GLBuffer* b = m_pass.written[i].buffer;
+        if (FindWritten(w, b) >= 0) continue;
+        w.written[w.writtenCount++] = Written{b, m_waiting.updateBytes};
+        memcpy(m_waiting.updates + m_waiting.updateBytes, m_updates + m_pass.written[i].begin, b->desc.byteWidth);
+        m_waiting.updateBytes += b->desc.byteWidth;
+    }
+}
+// Where the waiting pass goes on: from here its commands start from the
+// state and the buffer contents as they are now.
+void GLPassPlan::RecordJunction() {
+    Command& c = Record(kOpSetState);
+    c.a = static_cast<uint32_t>(m_updateBytes);
+    memcpy(m_updates + m_updateBytes, &m_set, sizeof(GLSet));
+    m_updateBytes += sizeof(GLSet);
+    HoldSet(m_set);
+    for (int32_t i = 0; i < m_pass.writtenCount; ++i) {
+        GLBuffer* b = m_pass.written[i].buffer;
+        Command& u = Record(kOpUpdate);
+        u.buffer = b;
+        u.a = static_cast<uint32_t>(m_updateBytes);
+        memcpy(m_updates + m_updateBytes, b->plan.shadow, b->desc.byteWidth);
+        m_updateBytes += b->desc.byteWidth;
+        b->plan.updateRef = m_recordSerial;
+    }
+}
+
+void GLPassPlan::HoldSet(const GLSet& s) {
+    EachStateObject(s, [](auto* o) { o->AddRef(); });
+}
+void GLPassPlan::ReleaseSet(const GLSet& s) {
+    EachStateObject(s, [](auto* o) { o->Release(); });
+}
+
+// The targets whose passes over what they held are checked for
+// changing nothing: single-sampled 8-bit colour textures small enough
+// that reading them back twice costs little.
+bool GLPassPlan::Checkable(const GLTexture* t) const {
+    return t && t->target == GL_TEXTURE_2D && t != m_back &&
+           (t->info->format == kFormat_R8G8B8A8_UNORM || t->info->format == kFormat_B8G8R8A8_UNORM) &&
+           uint64_t(t->desc.width) * t->desc.height <= kMostCheckedTexels;
+}
+// Whether the next draw may write the depth texture or the stencil.
+bool GLPassPlan::WritesDepthOrStencil() const {
+    const GPUDepthStencilDesc d = m_set.depthState ? m_set.depthState->desc : GPUDepthStencilDesc{};
+    return (d.depthEnable && d.depthWriteMask == kDepthWrite_All) || d.stencilEnable;
+}
+// Carries out the recorded pass into t in full, and tells whether it
+// left every texel of t as it found it.
+bool GLPassPlan::ReplayChecked(GLTexture* t) {
+    const size_t bytes = size_t(t->desc.width) * t->desc.height * 4;
+    if (2 * bytes > m_checkedBytes) {
+        void* grown = MM_REALLOC(m_checked, 2 * bytes);
+        if (!grown) {
+            Replay(true);
+            return false;
+        }
+        m_checked = static_cast<uint8_t*>(grown);
+        m_checkedBytes = 2 * bytes;
+    }
+    Settle(t);
+    m_gl.ReadTexels(t, m_checked);
+    Replay(true);
+    Settle(t);
+    m_gl.ReadTexels(t, m_checked + bytes);
+    return memcmp(m_checked, m_checked + bytes, bytes) == 0;
+}
+
+// Carries out what is recorded (what waits first); the rest of the pass
+// is carried out as it comes.
+void GLPassPlan::StopRecording() {
+    FlushWaiting();
+    if (!m_pass.recording) return;
+    Replay(true);
+    m_pass.broken = true;
+}
+// A call outside a pass's commands.
+void GLPassPlan::Interrupt() {
+    if (!m_pass.target) {
+        FlushWaiting();
+        return;
+    }
+    StopRecording();
+    m_pass.broken = true;
+}
+
+// Whether the call at hand is recorded: a pass grown too long is carried out as it comes.
+bool GLPassPlan::Recording() {
+    if (m_pass.recording && m_commandCount >= kMostCommands) StopRecording();
+    return m_pass.recording;
+}
+// Room for the longest recordings (the recording pass's, the waiting
+// one's and the one a target owes), made once.
+bool GLPassPlan::Reserve() {
+    for (Command** c : {&m_commands, &m_waiting.commands, &m_owed.commands})
+        if (!*c) *c = static_cast<Command*>(MM_ALLOC(sizeof(Command) * kMostCommands, false));
+    for (uint8_t** u : {&m_updates, &m_waiting.updates, &m_owed.updates})
+        if (!*u) *u = static_cast<uint8_t*>(MM_ALLOC(kMostUpdateBytes, false));
+    return m_commands && m_updates && m_waiting.commands && m_waiting.updates && m_owed.commands &&
+           m_owed.updates;
+}
+GLPassPlan::Command& GLPassPlan::Record(Op op) {
+    Command& c = m_commands[m_commandCount++];
+    c = Command{};
+    c.op = op;
+    return c;
+}
+
+// Carries out the recorded commands: all of them into the pass's target,
+// or (whole false) those that change no texels. A merged pass first goes
+// back to the state and contents it began with. With into, the draws and
+// the clears of the pass's colour target go there instead, with no depth
+// texture bound (the draws test none), and the clears of the depth
+// texture are carried out unless into is the colour target itself (the
+// pass drawn again for the pixels its target owes, its depth cleared
+// already); keep leaves the recording as it is.
+void GLPassPlan::Replay(bool whole, GLTexture* into, bool keep) {
+    m_pass.recording = false;
+    if (whole) {
+        GLTexture* colour[kMaxTargets] = {into ? into : m_pass.target};
+        CarryTargets(colour, into ? nullptr : m_pass.depth);
+    }
+    if (m_pass.merged) {
+        CarrySet(m_pass.begin);
+        for (int32_t i = 0; i < m_pass.writtenCount; ++i)
+            m_gl.Update(m_pass.written[i].buffer, m_updates + m_pass.written[i].begin);
+    }
+    for (int32_t i = 0; i < m_commandCount; ++i) {
+        const Command& c = m_commands[i];
+        switch (c.op) {
+            case kOpBlend: m_gl.Blend(c.blend, c.f, c.a); break;
+            case kOpDepthState: CarryDepthState(c.depthState, c.a); break;
+            case kOpRaster: m_gl.Raster(c.raster); break;
+            case kOpViewport: m_gl.Viewport(GPUViewport{c.f[0], c.f[1], c.f[2], c.f[3], c.f[4], c.f[5]}); break;
+            case kOpScissor: m_gl.Scissor(c.rect); break;
+            case kOpVertexBuffer: m_gl.VertexBuffer(c.buffer, c.a, c.b); break;
+            case kOpTopology: m_gl.Topology(c.a); break;
+            case kOpLayout: m_gl.Layout(c.layout); break;
+            case kOpVertexShader: m_gl.VertexShader(c.vs); break;
+            case kOpPixelShader: m_gl.PixelShader(c.ps); break;
+            case kOpConstants: m_gl.Constants(c.a, c.buffer); break;
+            case kOpStage: CarryStage(c.a, c.texture); break;
+            case kOpSampler: m_gl.Sampler(c.a, c.sampler); break;
+            case kOpUpdate: m_gl.Update(c.buffer, m_updates + c.a); break;
+            case kOpSetState: {
+                GLSet kept;
+                memcpy(&kept, m_updates + c.a, sizeof kept);
+                CarrySet(kept);
+                break;
+            }
+            case kOpClear:
+                if (whole) CarryClear(into && c.texture == m_pass.target ? into : c.texture, c.f);
+                break;
+            case kOpClearDepth:
+                if (whole && (!into || into != m_pass.target))
+                    CarryClearDepth(c.texture, c.a, c.f[0], static_cast<uint8_t>(c.b));
+                break;
+            case kOpDraw:
+                if (whole) CarryDraw(c.a, c.b);
+                break;
+        }
+    }
+    if (!keep) DropRecording();
+}
+// The recording's references go last: what they free is no longer set.
+void GLPassPlan::DropRecording() {
+    const int32_t count = m_commandCount;
+    m_commandCount = 0;
+    m_updateBytes = 0;
+    m_pass.recording = false;
+    ReleaseHeld(count);
+    if (m_pass.beginHeld) {
+        m_pass.beginHeld = false;
+        ReleaseSet(m_pass.begin);
+    }
+}
+void GLPassPlan::ReleaseHeld(int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        const Command& c = m_commands[i];
+        if (c.op == kOpSetState) {
+            GLSet kept;
+            memcpy(&kept, m_updates + c.a, sizeof kept);
+            ReleaseSet(kept);
+            continue;
+        }
+        GPUObject* held = c.op == kOpBlend        ? static_cast<GPUObject*>(c.blend)
+                          : c.op == kOpDepthState ? static_cast<GPUObject*>(c.depthState)
+                          : c.op == kOpRaster     ? static_cast<GPUObject*>(c.raster)
+                          : c.op == kOpSampler    ? static_cast<GPUObject*>(c.sampler)
+                                                  : nullptr;
+        if (held) held->Release();
+    }
+}
+
+// Adds a draw and everything it reads to the pass's hash; false when
+// that cannot be known (the pass is then carried out as it comes).
+bool GLPassPlan::HashDraw(uint32_t count, uint32_t start) {
+    if (m_commandCount >= kMostCommands) return false;
+    const GLSet& s = m_set;
+    uint64_t h = Mix(Mix(Mix(m_pass.hash, kOpDraw), count), start);
+    h = Mix(Mix(Mix(Mix(h, s.topology), s.vs->uid), s.ps->uid), s.layout->uid);
+    h = Mix(h, s.stride);
+    GLBuffer* vb = s.vertexBuffer;
+    if (vb->plan.contentKnown) {
+        h = Mix(Mix(h, vb->plan.contentHash), s.offset);
+    } else {
+        // The bytes the draw reads, as the mapping left them, wherever they are.
+        const uint64_t begin = s.offset + static_cast<uint64_t>(start) * s.stride;
+        uint64_t bytes = static_cast<uint64_t>(count) * s.stride;
+        if (begin >= vb->desc.byteWidth) return false;
+        bytes = std::min<uint64_t>(bytes, vb->desc.byteWidth - begin);
+        m_pass.hashedBytes += bytes;
+        if (m_pass.hashedBytes > kMostHashedBytes) return false;
+        if (bytes > m_scratchBytes) {
+            void* grown = MM_REALLOC(m_scratch, bytes);
+            if (!grown) return false;
+            m_scratch = static_cast<uint8_t*>(grown);
+            m_scratchBytes = bytes;
+        }
+        if (!m_gl.ReadBuffer(vb, begin, bytes, m_scratch)) return false;
+        h = MixBytes(h, m_scratch, bytes);
+    }
+    h = Mix(h, s.blend ? s.blend->key : 0);
+    for (int i = 0; i < 4; ++i) h = MixFloat(h, s.blendFactor[i]);
+    h = Mix(Mix(Mix(h, s.sampleMask), s.depthState ? s.depthState->key : 0), s.stencilRef);
+    h = Mix(h, s.raster ? s.raster->key : 0);
+    const GPUViewport& v = s.viewport;
+    const float port[6] = {v.x, v.y, v.width, v.height, v.minDepth, v.maxDepth};
+    for (float f : port) h = MixFloat(h, f);
+    h = Mix(Mix(Mix(Mix(h, uint32_t(s.scissor.left)), uint32_t(s.scissor.top)), uint32_t(s.scissor.right)),
+            uint32_t(s.scissor.bottom));
+    for (GLBuffer* b : s.constants) h = Mix(h, b ? b->plan.contentHash : 0);
+    for (uint32_t i = 0; i < kStages; ++i) {
+        const GLTexture* t = s.stage[i];
+        h = Mix(Mix(h, t ? t->uid : 0), t ? t->plan.version : 0);
+        h = Mix(h, s.sampler[i] ? s.sampler[i]->key : 0);
+    }
+    m_pass.hash = h;
+    return true;
+}
+
+}  // namespace glgpu

@@ -1,0 +1,442 @@
+// How little work shows the same picture: the GL device's pass plan.
+//
+// The device hands every command to the plan, saying what it reads and
+// writes (its targets, the textures it samples, the buffers it draws from,
+// the window, a resize, a read-back), and the plan answers each once: it
+// carries the command out now (through the GL side, plainly), holds it in a
+// recording, leaves it out, or carries it out into the window instead of
+// its target. On software rasterizers, where every change of framebuffer
+// ends the rasterizer's batch of work and wakes all its threads:
+// - The back buffer is the window's own buffer while the window has its
+//   size and keeps what was presented last (its buffer age says so, or the
+//   present copies): the frame is drawn straight into the window and the
+//   present only shows it. Bound with other targets or a depth texture,
+//   given an upload, sampled, or at another size than the window's, the back
+//   buffer is a texture that the present copies into the window.
+// - Where the back buffer is a texture, a copy of a whole texture into it is
+//   left to the present, which copies from that texture instead; the back
+//   buffer gets the pixels only if it is used before.
+// - A colour clear is carried out when its texture is next used, and not at
+//   all when a copy over the whole texture comes first; a whole copy of a
+//   texture that holds a clear alone is that clear, and a back buffer that
+//   holds one is presented by clearing the window. A depth-stencil clear
+//   waits for the next draw that tests against the texture, or a copy.
+// - A frame drawn into the window that is the same clear alone as the frame
+//   presented last, with nothing written into the window since, is shown
+//   without clearing again where the window keeps what was presented.
+// - A pass into one colour target that clears it (and its depth texture)
+//   first, and draws what the last pass into it drew from the same
+//   vertices, constants, states and texture contents, with the target not
+//   written since, is left out: the target holds its pixels already. A pass
+//   into a small 8-bit colour target drawn over what it holds (no clear
+//   first, no depth or stencil written) that repeats the last one is left
+//   out too once a run of it was seen to leave every texel as it was
+//   (checked at the 4th, 8th, 16th, ... repeat in a row).
+// - A pass into another colour texture that comes between two runs of draws
+//   into one texture is carried out first when neither samples what the
+//   other draws, they share no depth texture and every buffer either
+//   updates is a small constant buffer whose contents the plan keeps: the
+//   texture's draws before and after it go to the rasterizer as one pass.
+// - A whole pass into an 8-bit colour texture of the window's size, followed
+//   by the window's pass that copies that texture whole before it draws or
+//   clears anything, is carried out into the window instead when its draws
+//   give the window's colour what they give the texture's: the frame's
+//   application surface is drawn where it is shown. The texture owes its
+//   pixels, which the kept pass draws into it when anything reads it,
+//   writes it in part or changes what the pass reads, unless a whole clear
+//   or copy replaces them first.
+// Elsewhere (hardware, or the general paths asked for) every command is
+// carried out as it comes, clears waiting only for their texture's next use.
+// Nothing here allocates per frame: the recording rooms are made once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/gl/GLObjects.h"
+
+namespace glgpu {
+
+// The state as callers last set it, whether carried out yet or held.
+struct GLSet {
+    GLTexture* colour[kMaxTargets] = {};
+    GLTexture* depth = nullptr;
+    GLBlend* blend = nullptr;
+    float blendFactor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    uint32_t sampleMask = 0xFFFFFFFFu;
+    GLDepthStencil* depthState = nullptr;
+    uint32_t stencilRef = 0;
+    GLRasterizer* raster = nullptr;
+    GPUViewport viewport;
+    GPURect scissor;
+    GLBuffer* vertexBuffer = nullptr;
+    uint32_t stride = 0;
+    uint32_t offset = 0;
+    uint32_t topology = kTopology_PointList;
+    GLInputLayout* layout = nullptr;
+    GLVertexShader* vs = nullptr;
+    GLPixelShader* ps = nullptr;
+    GLBuffer* constants[2 * kMaxBindings] = {};  // the vertex stage's slots, then the pixel stage's
+    GLTexture* stage[kStages] = {};
+    GLSampler* sampler[kStages] = {};
+};
+
+// What the plan has the GL side carry out, each call at once and plainly.
+class GLPassGL {
+public:
+    // The framebuffer drawn into: the window's (the back buffer alone, where
+    // it is the window's buffer), or framebuffer objects of these textures.
+    virtual void BindWindow() = 0;
+    virtual void BindTextures(GLTexture* const* colour, GLTexture* depth) = 0;
+    // The back buffer's pixels are the window's buffer's (true) or its texture's.
+    virtual void PlaceBackBuffer(bool inWindow) = 0;
+    virtual void Blend(GLBlend* state, const float blendFactor[4], uint32_t sampleMask) = 0;
+    virtual void DepthState(GLDepthStencil* state, uint32_t stencilRef) = 0;
+    virtual void Raster(GLRasterizer* state) = 0;
+    virtual void Viewport(const GPUViewport& v) = 0;
+    virtual void Scissor(const GPURect& r) = 0;
+    virtual void VertexBuffer(GLBuffer* buffer, uint32_t stride, uint32_t offset) = 0;
+    virtual void Topology(uint32_t topology) = 0;
+    virtual void Layout(GLInputLayout* layout) = 0;
+    virtual void VertexShader(GLVertexShader* shader) = 0;
+    virtual void PixelShader(GLPixelShader* shader) = 0;
+    virtual void Constants(uint32_t binding, GLBuffer* buffer) = 0;
+    virtual void Stage(uint32_t stage, GLTexture* texture) = 0;
+    virtual void Sampler(uint32_t stage, GLSampler* sampler) = 0;
+    virtual void Update(GLBuffer* buffer, const void* data) = 0;
+    // Whether a shader pair, a layout and a vertex buffer are set.
+    virtual bool CanDraw() const = 0;
+    // False when nothing was drawn (the shaders do not link).
+    virtual bool DrawVertices(uint32_t count, uint32_t start) = 0;
+    // The draws carried out into the window in place of this texture (null: none).
+    virtual void DrawInPlaceOf(const GLTexture* texture) = 0;
+    virtual void ClearColour(GLTexture* texture, const float rgba[4]) = 0;
+    virtual void ClearColourRects(GLTexture* texture, const float rgba[4], const GPURect* rects, int32_t count) = 0;
+    virtual void ClearDepthStencil(GLTexture* texture, uint32_t flags, float depth, uint8_t stencil) = 0;
+    virtual void Blit(GLTexture* source, const GPUBox& from, GLTexture* dest, uint32_t x, uint32_t y,
+                      GLbitfield mask) = 0;
+    // The window's pixels into the back buffer's texture, turned upright.
+    virtual void CopyWindowIntoBackBuffer() = 0;
+    // What the present puts into the window: a clear of it, or a texture's
+    // pixels (stretched when it has another size); then the window shows them.
+    virtual void ClearWindow(const float rgba[4]) = 0;
+    virtual void CopyIntoWindow(GLTexture* from) = 0;
+    virtual void ShowWindow(bool sync) = 0;
+    virtual void ResizeBackBuffer(int32_t width, int32_t height) = 0;
+    // An 8-bit colour texture's texels as they are stored.
+    virtual void ReadTexels(GLTexture* texture, uint8_t* out) = 0;
+    // A buffer's bytes; false when they cannot be read (it is mapped).
+    virtual bool ReadBuffer(GLBuffer* buffer, uint64_t begin, uint64_t bytes, uint8_t* out) = 0;
+    virtual void WindowSize(int32_t* width, int32_t* height) = 0;
+    // Whether the window's buffer holds what was presented last: its buffer
+    // age says so, or the present copies.
+    virtual bool WindowKeepsShownFrame() = 0;
+
+protected:
+    ~GLPassGL() = default;
+};
+
+class GLPassPlan {
+public:
+    // software: the software rasterizer's paths are taken; clipControl: the
+    // window can be drawn into as a texture is; window8: the window's colour
+    // has 8 bits a channel.
+    GLPassPlan(GLPassGL& gl, bool software, bool clipControl, bool window8);
+    ~GLPassPlan();
+    GLPassPlan(const GLPassPlan&) = delete;
+    GLPassPlan& operator=(const GLPassPlan&) = delete;
+
+    // --- objects -------------------------------------------------------------
+    void BufferMade(GLBuffer* b, const void* initial);
+    static void FreeBufferPlan(GLBufferPlan& p);
+    // Before the object goes: nothing held names it afterwards.
+    void TextureGoes(GLTexture* t);
+    void BufferGoes(GLBuffer* b);
+    void StateGoes(const void* state);
+    void SamplerGoes(const GLSampler* s);
+    void LayoutGoes(const GLInputLayout* l);
+    void ShaderGoes(const void* shader);
+
+    // --- the swap chain ------------------------------------------------------
+    void BackBufferMade(GLTexture* back);
+    void ResizeBackBuffer(int32_t width, int32_t height);
+    void BackBufferGoes();
+    void Present(bool sync);
+
+    // --- commands ------------------------------------------------------------
+    void Targets(GLTexture* const* colour, GLTexture* depth);
+    void Clear(GLTexture* t, const float rgba[4]);
+    void ClearRects(GLTexture* t, const float rgba[4], const GPURect* rects, int32_t count);
+    void ClearDepth(GLTexture* t, uint32_t flags, float depth, uint8_t stencil);
+    void SetBlend(GLBlend* state, const float blendFactor[4], uint32_t sampleMask);
+    void SetDepthState(GLDepthStencil* state, uint32_t stencilRef);
+    void SetRaster(GLRasterizer* state);
+    void SetViewport(const GPUViewport& v);
+    void SetScissor(const GPURect& r);
+    void SetVertexBuffer(GLBuffer* buffer, uint32_t stride, uint32_t offset);
+    void SetTopology(uint32_t topology);
+    void SetLayout(GLInputLayout* layout);
+    void SetVertexShader(GLVertexShader* shader);
+    void SetPixelShader(GLPixelShader* shader);
+    void SetConstants(uint32_t binding, GLBuffer* buffer);
+    void SetStage(uint32_t stage, GLTexture* texture);
+    void SetSampler(uint32_t stage, GLSampler* sampler);
+    void Update(GLBuffer* b, const void* data);
+    void Draw(uint32_t count, uint32_t start);
+    // A copy of the whole of s into d (of one size, both colour textures).
+    void CopyWhole(GLTexture* d, GLTexture* s);
+    // Before the caller carries these out in plain GL: a mapping of b, an
+    // upload into t, a copy of s (or a part of it) into d; t, s and d hold
+    // what they stand for afterwards.
+    void BeforeMap(GLBuffer* b, uint32_t mapType);
+    void BeforeUpload(GLTexture* t);
+    void BeforeCopy(GLTexture* d, GLTexture* s);
+    // Before a call outside every pass's commands (a read of the window or
+    // of the counts, a flush): whatever is held is carried out.
+    void Interrupt();
+
+    // What is held goes without being carried out (the device is closing).
+    void DropHeld();
+
+    // Whether the back buffer is the window's own buffer now.
+    bool BackBufferInWindow() const { return m_backWindow; }
+    // The passes left out, each the same as the last pass into a surface
+    // that still holds what it drew.
+    int64_t PassesLeftOut() const { return m_passesLeftOut; }
+
+private:
+    enum Op : uint8_t {
+        kOpBlend = 1,
+        kOpDepthState,
+        kOpRaster,
+        kOpViewport,
+        kOpScissor,
+        kOpVertexBuffer,
+        kOpTopology,
+        kOpLayout,
+        kOpVertexShader,
+        kOpPixelShader,
+        kOpConstants,
+        kOpStage,
+        kOpSampler,
+        kOpUpdate,
+        kOpClear,
+        kOpClearDepth,
+        kOpDraw,
+        kOpSetState,  // a kept state (its bytes at a in the update bytes)
+    };
+    struct Command {
+        Op op;
+        uint32_t a, b;
+        union {
+            GLTexture* texture;
+            GLBuffer* buffer;
+            GLBlend* blend;
+            GLDepthStencil* depthState;
+            GLRasterizer* raster;
+            GLInputLayout* layout;
+            GLVertexShader* vs;
+            GLPixelShader* ps;
+            GLSampler* sampler;
+        };
+        union {
+            float f[6];
+            GPURect rect;
+        };
+    };
+    // A buffer that a recorded pass's commands write, and where its contents
+    // as they were when the pass began are kept (in the pass's update bytes).
+    struct Written {
+        GLBuffer* buffer;
+        size_t begin;
+    };
+    static constexpr int32_t kMostWritten = 16;
+
+    struct Pass {
+        GLTexture* target = nullptr;  // the one colour target (null: no pass is followed)
+        GLTexture* depth = nullptr;
+        bool recording = false;
+        // Its hash tells whether it repeats the last pass into the target
+        // (false: it is recorded only so that it can wait, see EndPass).
+        bool hashed = true;
+        bool broken = false;  // something else came between its commands
+        bool colourCleared = false, depthCleared = false;
+        bool drawn = false;
+        bool clearFirst = false;  // valid once drawn
+        // A pass was carried out ahead of part of it: it begins again from
+        // its own first state and contents when carried out.
+        bool merged = false;
+        // It wrote a buffer whose contents the plan does not keep, or more
+        // buffers than it follows: nothing is carried out ahead of it.
+        bool unfollowed = false;
+        // Every draw so far gives the window's pixels what it gives the
+        // target's colour (see SameInWindow).
+        bool windowSafe = true;
+        uint64_t hash = 0;
+        size_t hashedBytes = 0;
+        GLSet begin;             // the state its commands start from
+        bool beginHeld = false;  // its state objects referenced (while recorded)
+        Written written[kMostWritten];
+        int32_t writtenCount = 0;
+    };
+
+    // A room a recorded pass is kept in: the waiting pass's (it waits while
+    // the next pass is recorded, see EndPass) and the owed pass's (drawn into
+    // the window in place of its target, see TakeIntoWindow).
+    struct Room {
+        bool active = false;
+        Pass pass;
+        Command* commands = nullptr;
+        int32_t count = 0;
+        uint8_t* updates = nullptr;
+        size_t updateBytes = 0;
+        uint32_t serial = 0;
+        // It waits for the window's pass, which may copy the whole of its
+        // target into the window next (see TakeIntoWindow).
+        bool window = false;
+    };
+
+    struct OwedBuffer {
+        GLBuffer* buffer;
+        bool constants;  // read as constants: its contents as the pass began are kept beside it
+        bool vertices;   // drawn from
+    };
+    static constexpr int32_t kMostOwed = 16;
+
+    // Beyond these a pass is carried out as it comes.
+    static constexpr int32_t kMostCommands = 4096;
+    static constexpr size_t kMostUpdateBytes = 256 * 1024;
+    static constexpr size_t kMostHashedBytes = 1024 * 1024;
+    static constexpr uint64_t kMostCheckedTexels = 256 * 256;
+    static constexpr uint32_t kFirstCheckedRepeat = 4;
+    static constexpr uint32_t kMostShadowBytes = 4096;
+
+    // --- carrying out ----------------------------------------------------------
+    void CarryTargets(GLTexture* const* colour, GLTexture* depth);
+    void CarryClear(GLTexture* t, const float rgba[4]);
+    void CarryClearDepth(GLTexture* t, uint32_t flags, float depth, uint8_t stencil);
+    void CarryDepthState(GLDepthStencil* state, uint32_t stencilRef);
+    void CarryStage(uint32_t stage, GLTexture* t);
+    void CarryDraw(uint32_t count, uint32_t start);
+    void CarrySet(const GLSet& s);
+    void CarryBlit(GLTexture* s, GLTexture* d);
+
+    // --- the back buffer -------------------------------------------------------
+    GLTexture* DrawColour(int32_t i) const;
+    GLTexture* DrawDepth() const { return m_windowBound ? nullptr : m_targetDepth; }
+    bool WindowFits() const;
+    void ChooseBackBufferHome();
+    void FollowWindowSize();
+    void LeaveWindow();
+
+    // --- waiting clears --------------------------------------------------------
+    void ReplaceWhole(GLTexture* t);
+    void Settle(GLTexture* t);
+    void SettleBackBuffer();
+    void SettleForDraw();
+    void SetClear(GLTexture* t, const float rgba[4]);
+    void DropClear(GLTexture* t);
+    void ClearNow(GLTexture* t);
+    void ClearDepthNow(GLTexture* t);
+    static bool SameClearValues(const FormatInfo& a, const FormatInfo& b);
+
+    // --- passes ----------------------------------------------------------------
+    bool Recordable(GLTexture* const* colour) const;
+    void BeginPass();
+    void EndPass(GLTexture* const* next, const GLTexture* nextDepth);
+    bool WindowAfterWaiting() const;
+    bool WindowComesNext(const GLTexture* t, GLTexture* const* next, const GLTexture* nextDepth) const;
+    bool SameInWindow() const;
+    static bool Whole(const Pass& p);
+    static void Remember(const Pass& p, bool whole, bool hashed);
+    void SwapWaiting() { SwapRoom(m_waiting); }
+    void SwapRoom(Room& room);
+    void Wait();
+    void FlushWaiting();
+    bool TakeIntoWindow();
+    bool KeepInputs();
+    void PayOwed();
+    void DropOwed();
+    void BeforeWrite(const GLTexture* t, bool whole);
+    void BeforeRead(const GLTexture* t);
+    void BeforeBufferChange(const GLBuffer* b, bool update, bool adds);
+    static int32_t FindWritten(const Pass& p, const GLBuffer* b);
+    void NoteWritten(GLBuffer* b);
+    bool CanGoAhead() const;
+    void StartAhead();
+    void KeepFirstContents();
+    void RecordJunction();
+    static void HoldSet(const GLSet& s);
+    static void ReleaseSet(const GLSet& s);
+    bool Checkable(const GLTexture* t) const;
+    bool WritesDepthOrStencil() const;
+    bool ReplayChecked(GLTexture* t);
+    void StopRecording();
+    bool Recording();
+    bool Reserve();
+    Command& Record(Op op);
+    void Replay(bool whole, GLTexture* into = nullptr, bool keep = false);
+    void DropRecording();
+    void ReleaseHeld(int32_t count);
+    bool HashDraw(uint32_t count, uint32_t start);
+
+    GLPassGL& m_gl;
+    const bool m_software;
+    const bool m_clipControl;
+    const bool m_window8;
+
+    GLSet m_set;
+    // The targets as last carried out.
+    GLTexture* m_target[kMaxTargets] = {};
+    GLTexture* m_targetDepth = nullptr;
+    // What is carried out of the state the draws' waiting clears depend on.
+    GLTexture* m_carriedStage[kStages] = {};
+    GLDepthStencil* m_carriedDepthState = nullptr;
+
+    GLTexture* m_back = nullptr;
+    // The back buffer is the window's own buffer now (see ChooseBackBufferHome).
+    bool m_backWindow = false;
+    // The window's framebuffer is the one drawn into.
+    bool m_windowBound = false;
+    // A copy of a whole texture into the back buffer waits for the present,
+    // which takes the pixels from that texture straight to the window: the
+    // back buffer holds them only if something else touches it first. After
+    // such a present the back buffer's pixels are the window's, where the
+    // window keeps what was presented; elsewhere it still stands for that
+    // texture.
+    GLTexture* m_backFrom = nullptr;
+    bool m_backInWindow = false;
+    // After a present of a frame that was a clear alone into the window, the
+    // back buffer's version then and the clear's colour (0: the window shows
+    // no such clear), so that the next frame's same clear alone is left out.
+    uint64_t m_shownClear = 0;
+    float m_shownClearColour[4] = {};
+    // The clears waiting (colour and depth-stencil).
+    int32_t m_pendingClears = 0;
+
+    Pass m_pass;
+    Room m_waiting;
+    // The pass whose draws went into the window in place of its target's
+    // pixels, which its target owes until they are drawn there or replaced
+    // (see TakeIntoWindow), and what it reads: the textures it samples and
+    // the buffers it draws from or reads constants from.
+    Room m_owed;
+    GLTexture* m_owedTextures[kMostOwed] = {};
+    int32_t m_owedTextureCount = 0;
+    OwedBuffer m_owedBuffers[kMostOwed] = {};
+    int32_t m_owedBufferCount = 0;
+    bool m_resume = false;  // the next pass is the waiting one going on
+    uint32_t m_serials = 0;
+    Command* m_commands = nullptr;
+    int32_t m_commandCount = 0;
+    uint8_t* m_updates = nullptr;  // the data of the recorded buffer updates
+    size_t m_updateBytes = 0;
+    uint32_t m_recordSerial = 0;
+    uint8_t* m_scratch = nullptr;  // vertices read back for a hash
+    size_t m_scratchBytes = 0;
+    uint8_t* m_checked = nullptr;  // a target's texels before and after a checked pass
+    size_t m_checkedBytes = 0;
+    int64_t m_passesLeftOut = 0;
+};
+
+}  // namespace glgpu
