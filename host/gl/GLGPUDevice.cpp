@@ -33,6 +33,7 @@ namespace {
 
 SDL_Window* g_window = nullptr;
 bool g_softwarePaths = true;
+bool g_knowWindowBuffer = true;
 // The serial of the device that owns the context now; objects of an older
 // device free their memory only.
 uint32_t g_liveSerial = 0;
@@ -285,6 +286,7 @@ public:
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glEnable(GL_MULTISAMPLE);
         SDL_GL_SetSwapInterval(0);
+        if (m_software && g_knowWindowBuffer) ReadWindowBuffer();
     }
 
     ~GLDevice() override {
@@ -1095,6 +1097,7 @@ private:
     // --- what the plan has carried out (GLPassGL) --------------------------
     void BindWindow() override {
         if (m_toWindow) return;
+        TakeWindowSize();
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         m_toWindow = true;
         ++m_counts.targetChanges;
@@ -1270,6 +1273,7 @@ private:
         m_dirty |= kDirtyDepth | kDirtyRaster;
     }
     void Blit(GLTexture* s, const GPUBox& from, GLTexture* d, uint32_t x, uint32_t y, GLbitfield mask) override {
+        if (IsWindow(d)) TakeWindowSize();
         // Both framebuffers first: making one binds the read framebuffer.
         const GLuint readFbo = FboOf(s), drawFbo = FboOf(d);
         ++m_counts.targetChanges;
@@ -1308,6 +1312,7 @@ private:
         m_dirty |= kDirtyRaster;
     }
     void ClearWindow(const float rgba[4]) override {
+        TakeWindowSize();
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(m_window, &w, &h);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -1318,6 +1323,7 @@ private:
         m_dirty |= kDirtyBlend;
     }
     void CopyIntoWindow(GLTexture* from) override {
+        TakeWindowSize();
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(m_window, &w, &h);
         const GLint bw = static_cast<GLint>(m_backBuffer->desc.width), bh = static_cast<GLint>(m_backBuffer->desc.height);
@@ -1333,7 +1339,15 @@ private:
         ++m_counts.targetChanges;
         const int32_t interval = sync ? 1 : 0;
         if (interval != m_swapInterval && SDL_GL_SetSwapInterval(interval) == 0) m_swapInterval = interval;
-        SDL_GL_SwapWindow(m_window);
+        if (CopyPresent()) {
+            int w = 0, h = 0;
+            SDL_GL_GetDrawableSize(m_window, &w, &h);
+            m_windowBuffer.copySubBuffer(m_windowBuffer.display, m_windowBuffer.drawable, 0, 0, w, h);
+            m_windowBuffer.width = w;
+            m_windowBuffer.height = h;
+        } else {
+            SDL_GL_SwapWindow(m_window);
+        }
         m_lastPass = nullptr;  // the next frame's first work starts a pass
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, CurrentDrawFbo());
@@ -1370,9 +1384,81 @@ private:
         *width = w;
         *height = h;
     }
-    // Software rasterizers copy the frame into the window at a swap and
-    // keep it in the window's buffer.
-    bool WindowKeepsShownFrame() override { return true; }
+    bool WindowKeepsShownFrame() override {
+        if (CopyPresent()) return true;
+        if (!m_windowBuffer.queryDrawable) return false;
+        unsigned int age = 0;
+        m_windowBuffer.queryDrawable(m_windowBuffer.display, m_windowBuffer.drawable, kBackBufferAge, &age);
+        return age == 1;
+    }
+
+    // --- the window's buffer ------------------------------------------------
+    // Whether the window's buffer holds what was presented last: its buffer
+    // age tells where the window system gives it, and a present that copies
+    // the frame into the window (rather than swapping buffers) leaves it
+    // there by definition. Elsewhere it is not known, and nothing is taken
+    // from it. Both are asked of GLX by name, so that no window system's
+    // headers are needed here.
+    static constexpr int kBackBufferAge = 0x20F4;  // GLX_BACK_BUFFER_AGE_EXT
+    static constexpr int kScreen = 0x800C;         // GLX_SCREEN
+    struct WindowBuffer {
+        void* display = nullptr;
+        unsigned long drawable = 0;
+        void (*copySubBuffer)(void*, unsigned long, int, int, int, int) = nullptr;
+        void (*queryDrawable)(void*, unsigned long, int, unsigned int*) = nullptr;
+        int width = 0, height = 0;  // the window's size as its buffer has it (copied presents)
+    };
+    void ReadWindowBuffer() {
+        using CurrentDisplay = void* (*)();
+        using CurrentDrawable = unsigned long (*)();
+        using CurrentContext = void* (*)();
+        using QueryContext = int (*)(void*, void*, int, int*);
+        using QueryExtensions = const char* (*)(void*, int);
+        auto display = reinterpret_cast<CurrentDisplay>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+        auto drawable = reinterpret_cast<CurrentDrawable>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
+        auto context = reinterpret_cast<CurrentContext>(SDL_GL_GetProcAddress("glXGetCurrentContext"));
+        auto queryContext = reinterpret_cast<QueryContext>(SDL_GL_GetProcAddress("glXQueryContext"));
+        auto extensions = reinterpret_cast<QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+        if (!display || !drawable || !context || !queryContext || !extensions) return;
+        WindowBuffer b;
+        b.display = display();
+        b.drawable = drawable();
+        void* current = context();
+        if (!b.display || !b.drawable || !current) return;
+        int screen = 0;
+        queryContext(b.display, current, kScreen, &screen);
+        const char* names = extensions(b.display, screen);
+        auto offers = [names](const char* name) {
+            const size_t n = strlen(name);
+            for (const char* at = names ? strstr(names, name) : nullptr; at; at = strstr(at + 1, name))
+                if ((at == names || at[-1] == ' ') && (at[n] == ' ' || at[n] == 0)) return true;
+            return false;
+        };
+        if (offers("GLX_EXT_buffer_age"))
+            b.queryDrawable = reinterpret_cast<decltype(b.queryDrawable)>(SDL_GL_GetProcAddress("glXQueryDrawable"));
+        if (offers("GLX_MESA_copy_sub_buffer"))
+            b.copySubBuffer =
+                reinterpret_cast<decltype(b.copySubBuffer)>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+        SDL_GL_GetDrawableSize(m_window, &b.width, &b.height);
+        m_windowBuffer = b;
+    }
+    // The present copies the frame into the window where the window system
+    // can, while no swap interval is in effect (a copy waits for no
+    // vertical blank).
+    bool CopyPresent() const { return m_windowBuffer.copySubBuffer && m_swapInterval == 0; }
+    // GL gives the window's buffer a new size of the window only after a
+    // swap: where frames are copied into the window, the first work into it
+    // after it took another size is preceded by one (which shows again what
+    // the window showed), so that the work lands in a buffer of its size.
+    void TakeWindowSize() {
+        if (!CopyPresent()) return;
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(m_window, &w, &h);
+        if (w == m_windowBuffer.width && h == m_windowBuffer.height) return;
+        SDL_GL_SwapWindow(m_window);
+        m_windowBuffer.width = w;
+        m_windowBuffer.height = h;
+    }
 
     // --- GL helpers -----------------------------------------------------------
     // Drawing into the window: Direct3D's rows are turned over by the clip
@@ -1407,6 +1493,7 @@ private:
         for (int32_t i = 0; i < kMaxTargets && buffer < 0; ++i)
             if (DrawColour(i) == t) buffer = i;
         if (buffer < 0) {
+            if (IsWindow(t)) TakeWindowSize();
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FboOf(t));
             ++m_counts.targetChanges;
         }
@@ -1506,6 +1593,7 @@ private:
             s->samplers[i].slot = source.samplers[i].slot;
         }
         s->samplerCount = source.samplerCount;
+
 
         size_t length = source.length ? source.length : strlen(source.text);
         const char* text = source.text;
@@ -1814,6 +1902,7 @@ private:
     bool m_software;
     Caps m_caps;
     GLPassPlan m_plan;
+    WindowBuffer m_windowBuffer;
     GLuint m_drawFbo = 0;
     GLuint m_fragmentQuery = 0;
 
@@ -1955,6 +2044,7 @@ using namespace glgpu;
 
 void GLGPUDevice_SetWindow(SDL_Window* window) { glgpu::g_window = window; }
 void GLGPUDevice_UseSoftwarePaths(bool on) { glgpu::g_softwarePaths = on; }
+void GLGPUDevice_KnowWindowBuffer(bool on) { glgpu::g_knowWindowBuffer = on; }
 SDL_Window* GLGPUDevice_Window() { return glgpu::g_window; }
 
 GPUResult GLGPUDevice_Factory(uint32_t driverType, const uint32_t* levels, int32_t levelCount, IGPUDevice** device,

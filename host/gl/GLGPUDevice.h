@@ -67,6 +67,13 @@ bool GLGPUDevice_ReadWindow(IGPUDevice* device, int32_t x, int32_t y, int32_t wi
 // paths every renderer takes, as on hardware.
 void GLGPUDevice_UseSoftwarePaths(bool on);
 
+// Whether the devices made from now on ask the window system what the
+// window's buffer holds after a present (true, the default: its buffer age,
+// or a present that copies the frame into the window); false takes it as
+// not known, as where buffers are swapped and no age is told, and no frame
+// is then taken from it.
+void GLGPUDevice_KnowWindowBuffer(bool on);
+
 // What a GL device did so far: the passes into a surface it left out (each
 // the same as the last pass into that surface, which still holds what it
 // drew), the changes of the framebuffer it drew into (clears and copies

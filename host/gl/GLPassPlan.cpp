@@ -155,6 +155,9 @@ void GLPassPlan::BackBufferGoes() {
 
 void GLPassPlan::Present(bool sync) {
     Interrupt();
+    // A window that took another size since its back buffer went into it
+    // shows the back buffer stretched, as on every other renderer.
+    FollowWindowSize();
     GLTexture* b = m_back;
     int32_t w = 0, h = 0;
     m_gl.WindowSize(&w, &h);

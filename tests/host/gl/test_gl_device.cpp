@@ -1124,6 +1124,69 @@ TEST_P(GLDevicePathsTest, AWindowShowingTheSameClearIsNotClearedAgain) {
     }
 }
 
+// Where the window system does not say that the window's buffer holds the
+// frame presented last (no buffer age, no present that copies), nothing is
+// taken from it: the back buffer stays a texture that every present copies
+// whole into the window, and the same clear again is carried out again.
+// The window shows every frame as before.
+class GLUnknownWindowBufferTest : public GLDeviceTest {
+protected:
+    void SetUp() override {
+        GLGPUDevice_KnowWindowBuffer(false);
+        GLDeviceTest::SetUp();
+    }
+    void TearDown() override {
+        GLDeviceTest::TearDown();
+        GLGPUDevice_KnowWindowBuffer(true);
+    }
+};
+
+TEST_F(GLUnknownWindowBufferTest, EveryFrameIsDrawnWholeIntoTheWindow) {
+    ASSERT_EQ(kGPU_OK, dev->CreateSwapChain(kWindowW, kWindowH, false));
+    DevTexture2D* back = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->GetBackBuffer(&back));
+    Keep(back);
+    DevTargetView* backView = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateRenderTargetView(back, &backView));
+    Keep(backView);
+    const uint32_t red = Rgba(255, 0, 0, 255), white = Rgba(255, 255, 255, 255);
+    for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        GLDeviceCounts before, after;
+        ASSERT_TRUE(GLGPUDevice_ReadCounts(dev, &before));
+        Bind(backView, nullptr, kWindowW, kWindowH);
+        Clear(backView, 1, 0, 0, 1);
+        if (frame == 2) DrawQuad(0, 0, 4, 4, white);
+        ASSERT_EQ(kGPU_OK, dev->Present(0, 0));
+        ASSERT_TRUE(GLGPUDevice_ReadCounts(dev, &after));
+        EXPECT_FALSE(GLGPUDevice_BackBufferInWindow(dev));
+        EXPECT_EQ(1, after.clears - before.clears) << "the same clear is carried out again";
+        std::vector<uint8_t> px(size_t(kWindowW) * kWindowH * 4);
+        ASSERT_TRUE(GLGPUDevice_ReadWindow(dev, 0, 0, kWindowW, kWindowH, px.data()));
+        for (uint32_t y = 0; y < uint32_t(kWindowH); ++y)
+            for (uint32_t x = 0; x < uint32_t(kWindowW); ++x)
+                ASSERT_EQ((frame == 2 && x < 4 && y < 4 ? white : red) & 0xFFFFFFu,
+                          PixelAt(px, kWindowW, x, y) & 0xFFFFFFu)
+                    << x << "," << y;
+    }
+    // A frame copied whole into the back buffer is shown from where it is,
+    // and the back buffer holds it after the present: taken from that
+    // texture, not from the window.
+    DevTexture2D* frame = MakeTarget(kWindowW, kWindowH);
+    Clear(target, 0, 1, 0, 1);
+    DrawQuad(0, 0, 4, 4, white);
+    ASSERT_TRUE(dev->CopyTexels(back, frame));
+    ASSERT_EQ(kGPU_OK, dev->Present(0, 0));
+    Clear(target, 0, 0, 1, 1);  // the texture changes after the present
+    const uint32_t green = Rgba(0, 255, 0, 255);
+    const std::vector<uint8_t> px = ReadBack(back, kWindowW, kWindowH);
+    EXPECT_EQ(white, PixelAt(px, kWindowW, 1, 1));
+    EXPECT_EQ(green, PixelAt(px, kWindowW, 10, 10));
+    std::vector<uint8_t> window(size_t(kWindowW) * kWindowH * 4);
+    ASSERT_TRUE(GLGPUDevice_ReadWindow(dev, 0, 0, kWindowW, kWindowH, window.data()));
+    EXPECT_EQ(green & 0xFFFFFFu, PixelAt(window, kWindowW, 10, 10) & 0xFFFFFFu);
+}
+
 // Edges through pixel centres, a texture sampled at its texels' edges and
 // culling cover the same pixels drawn into the window as into a texture.
 TEST_P(GLDevicePathsTest, DrawsIntoTheWindowCoverWhatTheyCoverInATexture) {
