@@ -33,8 +33,9 @@
 // carries out apart), clears, draws, pixels (cleared, copied and drawn; the
 // drawn ones counted over frames after the timed ones, as counting costs
 // time), buffer maps, framebuffer binds (changes of the framebuffer drawn
-// into, the present's included) and passes left out (repeats of the last
-// pass into an untouched surface); and the SDL program's draws and pixels.
+// into, the present's included), passes left out (repeats of the last
+// pass into an untouched surface) and draws left out (each changing no
+// pixel); and the SDL program's draws and pixels.
 // The test command's check (BENCH_CHECK=1) runs one round at 2 threads, a
 // few frames a case. Without a display the program says so and runs
 // nothing.
@@ -146,10 +147,11 @@ struct Span {
                                   per(counted.fragments, counted0.fragments, CountedFrames());
             std::snprintf(text, sizeof text,
                           "passes = %.3f\nclears = %.3f\ndraws = %.3f\npixels = %.0f\nleft_out = %.3f\n"
-                          "vertices = %.1f\nback_vertices = %.1f\nmaps = %.3f\nbinds = %.3f\n",
+                          "draws_left_out = %.3f\nvertices = %.1f\nback_vertices = %.1f\nmaps = %.3f\nbinds = %.3f\n",
                           per(gl.passes, gl0.passes, timed),
                           per(gl.clears, gl0.clears, timed), per(gl.draws, gl0.draws, timed), pixels,
                           per(gl.passesLeftOut, gl0.passesLeftOut, timed),
+                          per(gl.drawsLeftOut, gl0.drawsLeftOut, timed),
                           per(gl.vertices, gl0.vertices, timed),
                           per(gl.backBufferVertices, gl0.backBufferVertices, timed), per(gl.maps, gl0.maps, timed),
                           per(gl.targetChanges, gl0.targetChanges, timed));
@@ -170,8 +172,8 @@ std::map<std::string, double> Numbers(const std::string& report) {
 }
 
 // What a frame asked of the GL driver, by the name of its line.
-constexpr const char* kFrameFigures[] = {"passes", "clears", "draws",    "pixels",
-                                         "maps",   "binds",  "left_out", "vertices"};
+constexpr const char* kFrameFigures[] = {"passes", "clears",   "draws",          "pixels",  "maps",
+                                         "binds",  "left_out", "draws_left_out", "vertices"};
 
 using Figures = std::map<std::string, double>;
 // Each case's figures (see Key), round by round, for the table.
@@ -593,12 +595,12 @@ void PrintTable(int32_t rounds) {
         "second in windows of the same size. Cores: CPU seconds a second, every thread's (medians over %d\n"
         "interleaved round%s). Ratio: ours over the SDL program's, round by round, least / median / greatest\n"
         "(lower is better); goal <= 1.50, met in every round, in the median one, or missed. Then a game frame's\n"
-        "passes, clears, draws, pixels, buffer maps, framebuffer binds and passes left out, and the SDL\n"
-        "program's draws and pixels.\n",
+        "passes, clears, draws, pixels, buffer maps, framebuffer binds, passes left out and draws left out\n"
+        "(each changing no pixel), and the SDL program's draws and pixels.\n",
         rounds, rounds == 1 ? "" : "s");
-    std::printf("%-12s %-8s %7s %7s %7s  %-22s %-7s %6s %6s %6s %9s %6s %6s %6s %8s %9s\n", "case", "size",
+    std::printf("%-12s %-8s %7s %7s %7s  %-22s %-7s %6s %6s %6s %9s %6s %6s %6s %6s %8s %9s\n", "case", "size",
                 "threads", "ours", "SDL", "ratio min / med / max", "goal", "passes", "clears", "draws", "pixels",
-                "maps", "binds", "left", "SDL draws", "SDL pixels");
+                "maps", "binds", "left", "d.left", "SDL draws", "SDL pixels");
     for (int32_t scale : {1, 2})
         for (int32_t threads : ThreadCounts())
             for (bool level : {false, true}) {
@@ -619,11 +621,11 @@ void PrintTable(int32_t rounds) {
                 const auto& g = game->second;
                 const char* goal = r.max <= 1.5 ? "met" : r.median <= 1.5 ? "median" : "missed";
                 std::printf(
-                    "%-12s %-8s %7d %7.3f %7.3f  %-22s %-7s %6.2f %6.2f %6.1f %9.0f %6.1f %6.2f %6.2f %8.0f %9.0f\n",
+                    "%-12s %-8s %7d %7.3f %7.3f  %-22s %-7s %6.2f %6.2f %6.1f %9.0f %6.1f %6.2f %6.2f %6.2f %8.0f %9.0f\n",
                     level ? "swamp level" : "main menu", size, threads, SpreadOf(ours).median, SpreadOf(theirs).median,
                     ratio, goal, Median(g, "passes"), Median(g, "clears"), Median(g, "draws"), Median(g, "pixels"),
-                    Median(g, "maps"), Median(g, "binds"), Median(g, "left_out"), Median(sdl->second, "draws"),
-                    Median(sdl->second, "pixels"));
+                    Median(g, "maps"), Median(g, "binds"), Median(g, "left_out"), Median(g, "draws_left_out"),
+                    Median(sdl->second, "draws"), Median(sdl->second, "pixels"));
             }
 }
 

@@ -690,6 +690,7 @@ DevPixelShader* DefaultPixelShader(IGPUDevice* dev, int32_t pair) {
         GPUShaderSource ps;
         ps.text = textured ? kPSTexturedPlain : kPSColourPlain;
         ps.length = textured ? sizeof kPSTexturedPlain - 1 : sizeof kPSColourPlain - 1;
+        ps.alphaFromColour = true;
         if (textured) {
             ps.samplers = kPSSamplers;
             ps.samplerCount = 1;
@@ -772,6 +773,7 @@ bool Batch_CreateDefaultShaders() {
         vs.length = p.vsLength;
         vs.buffers = kVSBuffers;
         vs.bufferCount = i == 1 ? 3 : 2;
+        vs.alphaFromColour = true;
         GPUResult r = dev->CreateVertexShader(vs, &g_vs[i]);
         D3D_CheckResult(r, "GR_D3D_Device->CreateVertexShader", __FILE__, __LINE__);
         ok = ok && GPU_Succeeded(r);
@@ -780,6 +782,7 @@ bool Batch_CreateDefaultShaders() {
         ps.length = p.psLength;
         ps.buffers = kPSBuffers;
         ps.bufferCount = 1;
+        ps.alphaFromColour = true;
         if (p.textured) {
             ps.samplers = kPSSamplers;
             ps.samplerCount = 1;

@@ -352,6 +352,12 @@ struct GPUShaderSource {
     int32_t bufferCount = 0;
     const GPUShaderBinding* samplers = nullptr;
     int32_t samplerCount = 0;
+    // The engine's own shaders: a vertex shader hands its COLOR input's alpha
+    // on unchanged, a pixel shader's alpha is that colour's alpha times a
+    // factor from 0 to 1 (a texel's alpha, or 1). A device may then leave out
+    // a draw whose vertices all have alpha 0 under a blend that keeps the
+    // target where the source alpha is 0.
+    bool alphaFromColour = false;
 };
 
 // The desktop mode of the window's display.

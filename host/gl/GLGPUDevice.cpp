@@ -309,6 +309,7 @@ public:
     const GLDeviceCounts& Counts() {
         m_plan.Interrupt();
         m_counts.passesLeftOut = m_plan.PassesLeftOut();
+        m_counts.drawsLeftOut = m_plan.DrawsLeftOut();
         return m_counts;
     }
     bool BackBufferInWindow() const { return m_plan.BackBufferInWindow(); }
@@ -558,6 +559,7 @@ public:
         if (!vs || count < 0 || count > kMaxAttributes || (count > 0 && !elements)) return kGPU_E_INVALIDARG;
         LayoutAttribute attributes[kMaxAttributes];
         int32_t n = 0;
+        int32_t colourAlpha = -1;
         for (int32_t i = 0; i < count; ++i) {
             const GPUInputElement& e = elements[i];
             char name[kNameChars];
@@ -570,6 +572,9 @@ public:
             if (a.location < 0) return kGPU_E_INVALIDARG;
             a.offset = e.alignedByteOffset;
             a.divisor = e.inputSlotClass == kInput_PerInstance ? e.instanceDataStepRate : 0;
+            if (!strcmp(e.semanticName, "COLOR") && e.semanticIndex == 0 && a.divisor == 0 &&
+                (e.format == kFormat_R8G8B8A8_UNORM || e.format == kFormat_B8G8R8A8_UNORM))
+                colourAlpha = static_cast<int32_t>(e.alignedByteOffset) + 3;
             for (int32_t k = 0; k < vs->inputCount; ++k)
                 if (vs->inputs[k].location == a.location) a.integer = vs->inputs[k].integer;
             attributes[n++] = a;
@@ -585,6 +590,7 @@ public:
         layout->serial = serial;
         memcpy(layout->attributes, attributes, sizeof(LayoutAttribute) * static_cast<size_t>(n));
         layout->count = n;
+        layout->colourAlpha = colourAlpha;
         glGenVertexArrays(1, &layout->vao);
         glBindVertexArray(layout->vao);
         for (int32_t i = 0; i < n; ++i) {
@@ -1593,7 +1599,7 @@ private:
             s->samplers[i].slot = source.samplers[i].slot;
         }
         s->samplerCount = source.samplerCount;
-
+        s->alphaFromColour = source.alphaFromColour;
 
         size_t length = source.length ? source.length : strlen(source.text);
         const char* text = source.text;

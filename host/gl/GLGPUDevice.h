@@ -76,8 +76,9 @@ void GLGPUDevice_KnowWindowBuffer(bool on);
 
 // What a GL device did so far: the passes into a surface it left out (each
 // the same as the last pass into that surface, which still holds what it
-// drew), the changes of the framebuffer it drew into (clears and copies
-// into a texture not bound for drawing, and the window at a present, count),
+// drew) and the draws it left out (each changing no pixel), the changes of
+// the framebuffer it drew into (clears and copies into a texture not bound
+// for drawing, and the window at a present, count),
 // the passes (runs of draws, clears and copies into one target: a change of
 // target with nothing done in it is none, and a present ends one), the
 // clears and draws it handed to GL with the vertices of the draws (and of
@@ -87,6 +88,7 @@ void GLGPUDevice_KnowWindowBuffer(bool on);
 // buffers it mapped.
 struct GLDeviceCounts {
     int64_t passesLeftOut = 0;
+    int64_t drawsLeftOut = 0;
     int64_t targetChanges = 0;
     int64_t passes = 0;
     int64_t clears = 0;

@@ -204,6 +204,7 @@ struct GLShaderCommon : GLAlloc {
     int32_t bufferCount = 0;
     NamedSlot samplers[kMaxBindings];
     int32_t samplerCount = 0;
+    bool alphaFromColour = false;  // see GPUShaderSource
 };
 
 // A vertex input of a vertex shader: its attribute name, the device-wide
@@ -240,6 +241,9 @@ struct GLInputLayout final : DevInputLayout, GLAlloc {
     GLuint vao = 0;
     LayoutAttribute attributes[kMaxAttributes];
     int32_t count = 0;
+    // The byte of a vertex that holds the alpha of its COLOR0 input, an
+    // 8-bit colour read per vertex (-1: none such).
+    int32_t colourAlpha = -1;
     // The buffer, stride and offset the attribute pointers were last set for.
     uint64_t pointedBuffer = 0;
     uint32_t pointedStride = 0;

@@ -445,6 +445,10 @@ void GLPassPlan::Update(GLBuffer* b, const void* data) {
 
 void GLPassPlan::Draw(uint32_t count, uint32_t start) {
     if (!m_set.vs || !m_set.ps || !m_set.layout || !m_set.vertexBuffer || count == 0) return;
+    if (m_software && ChangesNoPixel(count, start)) {
+        ++m_drawsLeftOut;
+        return;
+    }
     if (m_owed.active) {
         for (GLTexture* t : m_set.colour)
             if (t) BeforeWrite(t, false);
@@ -624,6 +628,61 @@ void GLPassPlan::CarrySet(const GLSet& s) {
         CarryStage(i, s.stage[i]);
         m_gl.Sampler(i, s.sampler[i]);
     }
+}
+
+// Whether the draw at hand can change no pixel of its targets: the engine's
+// own shaders draw it, so its alpha is the vertices' colour alpha times at
+// most 1; every vertex's alpha is 0; the blend keeps the target where the
+// source alpha is 0 (source factors that are 0 then, destination factors
+// that are 1, added or taken from the target, no constant read), for colour
+// and alpha alike; and it writes no depth or stencil. The colour write mask
+// and the alpha test can only keep more of the target. Sampled textures
+// hold no floats, whose infinities would not vanish times 0. Software
+// rasterizers only: the vertices are read back, which hardware would wait for.
+bool GLPassPlan::ChangesNoPixel(uint32_t count, uint32_t start) {
+    const GLSet& s = m_set;
+    if (!s.vs->alphaFromColour || !s.ps->alphaFromColour || s.layout->colourAlpha < 0 || !s.blend) return false;
+    const GPUTargetBlendDesc& b = s.blend->desc.target;
+    auto keepsOp = [](uint32_t op) { return op == kBlendOp_Add || op == kBlendOp_RevSubtract; };
+    auto zeroAtNoAlpha = [](uint32_t f) {
+        return f == kBlend_Zero || f == kBlend_SrcAlpha || f == kBlend_SrcAlphaSat;
+    };
+    auto oneAtNoAlpha = [](uint32_t f) { return f == kBlend_One || f == kBlend_InvSrcAlpha; };
+    // Alpha factors read colour factors as their alpha counterparts.
+    auto oneAtNoAlphaForAlpha = [&](uint32_t f) { return oneAtNoAlpha(f) || f == kBlend_InvSrcColour; };
+    auto readsConstant = [](uint32_t f) { return f == kBlend_BlendFactor || f == kBlend_InvBlendFactor; };
+    if (!b.blendEnable || !keepsOp(b.blendOp) || !keepsOp(b.blendOpAlpha) || !zeroAtNoAlpha(b.srcBlend) ||
+        !oneAtNoAlpha(b.destBlend) || !oneAtNoAlphaForAlpha(b.destBlendAlpha) || readsConstant(b.srcBlendAlpha))
+        return false;
+    if (s.depth) {
+        const GPUDepthStencilDesc d = s.depthState ? s.depthState->desc : GPUDepthStencilDesc{};
+        if ((d.depthEnable && d.depthWriteMask == kDepthWrite_All) || d.stencilEnable) return false;
+    }
+    for (const GLTexture* t : s.stage) {
+        if (!t) continue;
+        const uint32_t f = t->info->format;
+        if (f == kFormat_R16_FLOAT || f == kFormat_R32_FLOAT || f == kFormat_R32G32_FLOAT ||
+            f == kFormat_R32G32B32_FLOAT || f == kFormat_R32G32B32A32_FLOAT)
+            return false;
+    }
+    // The first vertex alone first: most draws show at once that they are seen.
+    GLBuffer* vb = s.vertexBuffer;
+    const uint64_t stride = s.stride, alpha = uint64_t(s.layout->colourAlpha);
+    const uint64_t begin = s.offset + uint64_t(start) * stride;
+    if (stride <= alpha || begin + uint64_t(count) * stride > vb->desc.byteWidth) return false;
+    uint8_t first = 0;
+    if (!m_gl.ReadBuffer(vb, begin + alpha, 1, &first) || first != 0) return false;
+    const uint64_t bytes = uint64_t(count) * stride;
+    if (bytes > m_scratchBytes) {
+        void* grown = MM_REALLOC(m_scratch, bytes);
+        if (!grown) return false;
+        m_scratch = static_cast<uint8_t*>(grown);
+        m_scratchBytes = bytes;
+    }
+    if (!m_gl.ReadBuffer(vb, begin, bytes, m_scratch)) return false;
+    for (uint64_t at = alpha; at < bytes; at += stride)
+        if (m_scratch[at] != 0) return false;
+    return true;
 }
 
 // A copy of the whole of s into d, once both hold what they stand for.

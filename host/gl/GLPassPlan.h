@@ -45,6 +45,10 @@
 //   pixels, which the kept pass draws into it when anything reads it,
 //   writes it in part or changes what the pass reads, unless a whole clear
 //   or copy replaces them first.
+// - A draw that can change no pixel of its target is left out: the engine's
+//   own shaders, every vertex's alpha 0, a blend that keeps the target where
+//   the source alpha is 0 and reads no constant, no depth or stencil
+//   written (the colour write mask and the alpha test only keep more).
 // Elsewhere (hardware, or the general paths asked for) every command is
 // carried out as it comes, clears waiting only for their texture's next use.
 // Nothing here allocates per frame: the recording rooms are made once.
@@ -201,8 +205,10 @@ public:
     // Whether the back buffer is the window's own buffer now.
     bool BackBufferInWindow() const { return m_backWindow; }
     // The passes left out, each the same as the last pass into a surface
-    // that still holds what it drew.
+    // that still holds what it drew, and the draws left out, each changing
+    // no pixel.
     int64_t PassesLeftOut() const { return m_passesLeftOut; }
+    int64_t DrawsLeftOut() const { return m_drawsLeftOut; }
 
 private:
     enum Op : uint8_t {
@@ -320,6 +326,7 @@ private:
     void CarryDraw(uint32_t count, uint32_t start);
     void CarrySet(const GLSet& s);
     void CarryBlit(GLTexture* s, GLTexture* d);
+    bool ChangesNoPixel(uint32_t count, uint32_t start);
 
     // --- the back buffer -------------------------------------------------------
     GLTexture* DrawColour(int32_t i) const;
@@ -437,6 +444,7 @@ private:
     uint8_t* m_checked = nullptr;  // a target's texels before and after a checked pass
     size_t m_checkedBytes = 0;
     int64_t m_passesLeftOut = 0;
+    int64_t m_drawsLeftOut = 0;
 };
 
 }  // namespace glgpu

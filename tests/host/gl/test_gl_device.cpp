@@ -1359,6 +1359,104 @@ TEST_P(GLDevicePathsTest, RectangleClearsKeepTheRest) {
     }
 }
 
+// A draw that can change no pixel of its target is left out on the
+// software paths: the engine's own shader pair (whose alpha is the vertex
+// colour's times at most 1), every vertex's alpha 0, a blend that keeps the
+// target where the source alpha is 0 and reads no constant, and no depth or
+// stencil written. Each row draws a red quad over a target cleared blue at
+// half alpha and reads the target back: a row left out leaves it as it was,
+// any other draws (and keeps what GL gives) on both paths.
+TEST_P(GLDevicePathsTest, ADrawThatCanChangeNoPixelIsLeftOut) {
+    const bool software = GetParam() && dev->DriverType() == kDriver_Warp;
+    GPUShaderBinding vsBuffers[] = {{"TestTransform", 0}};
+    GPUShaderSource vs{gltest::kVertexSource, sizeof gltest::kVertexSource - 1, vsBuffers, 1, nullptr, 0};
+    vs.alphaFromColour = true;
+    DevVertexShader* engineVs = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateVertexShader(vs, &engineVs));
+    Keep(engineVs);
+    GPUShaderBinding psBuffers[] = {{"TestPixel", 0}};
+    GPUShaderBinding psSamplers[] = {{"simpleTexture", 0}};
+    GPUShaderSource ps{gltest::kPixelSource, sizeof gltest::kPixelSource - 1, psBuffers, 1, psSamplers, 1};
+    ps.alphaFromColour = true;
+    DevPixelShader* enginePs = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreatePixelShader(ps, &enginePs));
+    Keep(enginePs);
+    const GPUTextureDesc dd = TextureDesc(16, 16, kBind_DepthStencil, kFormat_D24_UNORM_S8_UINT);
+    DevTexture2D* depth = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateTexture2D(dd, nullptr, &depth));
+    Keep(depth);
+    DevDepthView* depthView = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateDepthStencilView(depth, &depthView));
+    Keep(depthView);
+    GPUDepthStencilDesc writes;  // the test and the write on
+    DevDepthStencilState* depthWrites = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateDepthStencilState(writes, &depthWrites));
+    Keep(depthWrites);
+    GPUDepthStencilDesc testsOnly;
+    testsOnly.depthWriteMask = kDepthWrite_Zero;
+    testsOnly.depthFunc = kCompare_Always;
+    DevDepthStencilState* depthTests = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateDepthStencilState(testsOnly, &depthTests));
+    Keep(depthTests);
+    struct Row {
+        const char* what;
+        bool blend;
+        uint32_t src, dest, op, srcAlpha, destAlpha;
+        uint8_t alpha, lastAlpha;  // of every vertex but the last, and of the last
+        bool engine;               // the engine's own shader pair
+        int depth;                 // 0 none, 1 a depth texture not written, 2 written
+        bool leftOut;              // on the software paths
+    };
+    constexpr uint32_t kSA = kBlend_SrcAlpha, kISA = kBlend_InvSrcAlpha, kOne = kBlend_One, kZero = kBlend_Zero;
+    const Row rows[] = {
+        {"normal blend, alpha 0", true, kSA, kISA, kBlendOp_Add, kSA, kISA, 0, 0, true, 0, true},
+        {"additive blend, alpha 0", true, kSA, kOne, kBlendOp_Add, kSA, kOne, 0, 0, true, 0, true},
+        {"subtracted from the target, alpha 0", true, kSA, kOne, kBlendOp_RevSubtract, kSA, kOne, 0, 0, true, 0,
+         true},
+        {"depth tested, not written, alpha 0", true, kSA, kISA, kBlendOp_Add, kSA, kISA, 0, 0, true, 1, true},
+        {"one vertex not alpha 0", true, kSA, kISA, kBlendOp_Add, kSA, kISA, 0, 255, true, 0, false},
+        {"no blending", false, kOne, kZero, kBlendOp_Add, kOne, kZero, 0, 0, true, 0, false},
+        {"source factor one", true, kOne, kISA, kBlendOp_Add, kOne, kISA, 0, 0, true, 0, false},
+        {"alpha kept nowhere", true, kSA, kISA, kBlendOp_Add, kSA, kZero, 0, 0, true, 0, false},
+        {"the target taken from the source", true, kSA, kOne, kBlendOp_Subtract, kSA, kOne, 0, 0, true, 0, false},
+        {"a constant read", true, kSA, kBlend_InvBlendFactor, kBlendOp_Add, kSA, kISA, 0, 0, true, 0, false},
+        {"a game's shader", true, kSA, kISA, kBlendOp_Add, kSA, kISA, 0, 0, false, 0, false},
+        {"depth written", true, kSA, kISA, kBlendOp_Add, kSA, kISA, 0, 0, true, 2, false},
+    };
+    DevTexture2D* t = MakeTarget(16, 16);
+    DevTargetView* view = target;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        dev->OMSetRenderTargets(1, &view, r.depth ? depthView : nullptr);
+        Clear(view, 0, 0, 1, 0.5f);
+        if (r.depth) dev->ClearDepthStencilView(depthView, kClear_Depth | kClear_Stencil, 1.0f, 0);
+        const std::vector<uint8_t> before = ReadBack(t, 16, 16);
+        GPUBlendDesc bd;
+        bd.target = GPUTargetBlendDesc{r.blend,     r.src, r.dest, r.op, r.srcAlpha, r.destAlpha,
+                                       r.op == kBlendOp_Subtract ? kBlendOp_Add : r.op, 15};
+        DevBlendState* b = nullptr;
+        ASSERT_EQ(kGPU_OK, dev->CreateBlendState(bd, &b));
+        const float factor[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+        dev->OMSetBlendState(Keep(b), factor, 0xFFFFFFFFu);
+        dev->OMSetDepthStencilState(r.depth == 2 ? depthWrites : depthTests, 0);
+        dev->VSSetShader(r.engine ? engineVs : vshader);
+        dev->PSSetShader(r.engine ? enginePs : pshader);
+        Vertex q[6];
+        Quad(q, 0, 0, 16, 16, Rgba(255, 0, 0, r.alpha));
+        q[5].colour = Rgba(255, 0, 0, r.lastAlpha);
+        GLDeviceCounts c0, c1;
+        ASSERT_TRUE(GLGPUDevice_ReadCounts(dev, &c0));
+        Draw(q, 6);
+        ASSERT_TRUE(GLGPUDevice_ReadCounts(dev, &c1));
+        const std::vector<uint8_t> after = ReadBack(t, 16, 16);
+        EXPECT_EQ(software && r.leftOut ? 1 : 0, c1.drawsLeftOut - c0.drawsLeftOut);
+        EXPECT_EQ(software && r.leftOut ? 0 : 1, c1.draws - c0.draws);
+        if (r.leftOut) EXPECT_EQ(before, after) << "a draw left out changes nothing";
+    }
+    dev->VSSetShader(vshader);
+    dev->PSSetShader(pshader);
+}
+
 // The fragments drawn while counted (a 5 x 3 quad), the passes (work into
 // another target starts one, a target bound with nothing done in it is
 // none) and the buffer maps (one a draw here).

@@ -4,10 +4,11 @@
 // flipped and turned, a sprite element, an instance drawing its sprite and a
 // deactivated one that must not, a background made while the game runs
 // (its bitmap keeps blue first, its texture red first), and a GUI square at
-// the GUI's scale. Every image has its own colour with red and blue apart, so
-// a swap of the two anywhere shows. The same room in a wide and in a tall
-// window shows the application surface letterboxed between bars of the window
-// colour.
+// the GUI's scale, with a square of alpha 0 added over the whole GUI, which
+// changes no pixel and which a software rasterizer's device leaves out.
+// Every image has its own colour with red and blue apart, so a swap of the
+// two anywhere shows. The same room in a wide and in a tall window shows the
+// application surface letterboxed between bars of the window colour.
 #include "tests/host/gl_game/GLRunnerGameTest.h"
 
 #include <SDL.h>
@@ -20,6 +21,7 @@
 #include "engine/draw/FrameDraw.h"
 #include "engine/graphics/Display.h"
 #include "engine/graphics/DisplayDevice.h"
+#include "engine/graphics/GPUState.h"
 #include "engine/graphics/QuadWriters.h"
 #include "engine/room/InstanceBuiltins.h"
 #include "engine/room/LayerElementTypes.h"
@@ -60,6 +62,8 @@ int32_t g_steps = 0;
 int32_t g_hiddenId = -1;
 int32_t g_madeBackground = -1;
 float g_guiWidth = -1.0f, g_guiHeight = -1.0f;  // display_set_gui_size; negative: the application surface's
+int64_t g_drawsLeftOut = -1;  // by the GL device, when the third frame was read
+bool g_warpDevice = false;
 
 void ProbeStep(CInstance*, CInstance*) {
     ++g_steps;
@@ -74,6 +78,9 @@ void ProbeStep(CInstance*, CInstance*) {
     if (g_steps < 4) return;
     // The window as the last present left it: the third frame.
     gltest::ReadWindow(&g_frame);
+    GLDeviceCounts counts;
+    if (GLGPUDevice_ReadCounts(Graphics_Device(), &counts)) g_drawsLeftOut = counts.drawsLeftOut;
+    g_warpDevice = Graphics_Device()->DriverType() == kDriver_Warp;
     rungame::EndGame(0);
 }
 
@@ -82,9 +89,13 @@ void ProbeDraw(CInstance*, CInstance*) {
     if (const BackgroundImage* made = Background_Get(g_madeBackground)) made->Draw(56.0f, 24.0f);
 }
 
-// A square of the GUI colour at its GUI position, in GUI units.
+// A square of the GUI colour at its GUI position, in GUI units; then, added
+// over the whole GUI, a white square of alpha 0, which changes no pixel.
 void ProbeGui(CInstance*, CInstance*) {
     Graphics_DrawTexture(Graphics_WhitePixelSlot(), 0, 0, kGuiX, kGuiY, kGuiSize, kGuiSize, 0, Word(kGui, 0xFF), 1.0f);
+    Draw_SetBlendMode(1);
+    Graphics_DrawTexture(Graphics_WhitePixelSlot(), 0, 0, 0, 0, float(kRoomW), float(kRoomH), 0, 0xFFFFFFu, 0.0f);
+    Draw_SetBlendMode(0);
 }
 
 // Texture page pixels (RGBA bytes) of a w x h image, filled by colour(x, y).
@@ -108,6 +119,7 @@ protected:
         g_steps = 0;
         g_hiddenId = -1;
         g_guiWidth = g_guiHeight = -1.0f;
+        g_drawsLeftOut = -1;
     }
 
     // A texture page of its own holding one region of the image's size.
@@ -309,6 +321,8 @@ TEST_F(GLFrameProbeTest, TheLayeredRoomShowsInTheWindowPixelForPixel) {
     ASSERT_EQ(kRoomW, g_frame.width);
     ASSERT_EQ(kRoomH, g_frame.height);
     ExpectRoom(g_frame, 0, 0, 1, 2);
+    // On a software rasterizer the square of alpha 0 of each frame is left out.
+    EXPECT_EQ(g_warpDevice ? 3 : 0, g_drawsLeftOut);
 }
 
 // The room letterboxed: bars of the window colour at the sides of a wide
