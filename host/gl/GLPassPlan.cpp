@@ -1228,7 +1228,7 @@ void GLPassPlan::BeforeRead(const GLTexture* t) {
 }
 // Before b's contents change (an update of them all, a mapping that only
 // adds to them, or any other): the owed pass keeps the constants it read,
-// but not across a mapping (the device keeps no copy of constants after
+// but not across a mapping (the plan keeps no copy of constants after
 // one), and draws from the vertices it found, which only an added range
 // leaves as they are.
 void GLPassPlan::BeforeBufferChange(const GLBuffer* b, bool update, bool adds) {
