@@ -146,13 +146,13 @@ bool WriteGame(const std::string& path, bool sprites) {
     if (!Png_EncodeRGBA(pixels.data(), kSize, kSize, &page.image)) return false;
     desc.texturePages.push_back(page);
     TextureRegionDesc region;
-    region.name = "spr_quad_0";
+    region.name = "s_quad_0";
     region.width = region.targetWidth = region.fullWidth = kSize;
     region.height = region.targetHeight = region.fullHeight = kSize;
     region.page = "page";
     desc.textureRegions.push_back(region);
     SpriteDesc sprite;
-    sprite.name = "spr_quad";
+    sprite.name = "s_quad";
     sprite.width = sprite.height = kSize;
     sprite.bboxRight = sprite.bboxBottom = kSize - 1;
     sprite.xOrigin = sprite.yOrigin = kSize / 2;
@@ -171,11 +171,11 @@ bool WriteGame(const std::string& path, bool sprites) {
     res.objects.push_back(clock);
     ObjectDesc quad;
     quad.name = "o_quad";
-    quad.sprite = ResourceRef("spr_quad");
+    quad.sprite = ResourceRef("s_quad");
     res.objects.push_back(quad);
 
     RoomDesc room;
-    room.name = "rm_bench";
+    room.name = "r_bench";
     room.width = kWindowW;
     room.height = kWindowH;
     room.roomFormat = 2;
@@ -202,7 +202,7 @@ bool WriteGame(const std::string& path, bool sprites) {
     }
     room.layers.push_back(layer);
     res.rooms.push_back(room);
-    desc.header.roomOrder = {"rm_bench"};
+    desc.header.roomOrder = {"r_bench"};
 
     AddResourceSections(desc, res);
     std::string errors;

@@ -39,7 +39,7 @@ protected:
         Write("tilesets.tsv", "index\tname\ttiles\tcolumns\tcolour\n0\tts_one\t5\t4\t405060\n");
         Write("fonts.tsv", "index\tname\tpixels\tfirst\tlast\tbold\n");
         Write("sounds.tsv", "index\tname\tkind\tseconds\tloop\n0\tsnd_one\ttone\t0.1\t0\n");
-        Write("room.tsv", "key\tvalue\nname\trm_one\nwidth\t480\nheight\t270\nspeed\t60\ncolour\t000000\n"
+        Write("room.tsv", "key\tvalue\nname\tr_one\nwidth\t480\nheight\t270\nspeed\t60\ncolour\t000000\n"
                           "view_width\t480\nview_height\t270\ncontroller\to_ctrl\ncontroller_x\t0\ncontroller_y\t0\n"
                           "background_layer\tBackground\nbackground_depth\t100\nbackground_colour\t203040\n"
                           "background_sprite\ts_one\ninstances_layer\tInstances\ninstances_depth\t0\n");
@@ -119,7 +119,7 @@ TEST_F(Generator, DescribesTheManifestWithEventsBoundToTheirRows) {
     const std::vector<std::string> tags = Tags(d);
     for (const char* tag : {"OBJT", "SPRT", "BGND", "ROOM", "SHDR", "SOND"})
         EXPECT_NE(std::find(tags.begin(), tags.end(), tag), tags.end()) << tag;
-    EXPECT_EQ(d.header.roomOrder, (std::vector<std::string>{"rm_one"}));
+    EXPECT_EQ(d.header.roomOrder, (std::vector<std::string>{"r_one"}));
     EXPECT_EQ(d.header.debugByte & 1, 1) << "the game runs as a release, not under the debugger";
     EXPECT_EQ(d.header.gameSpeed, 60.0f);
     ASSERT_TRUE(d.options.has_value());
