@@ -81,17 +81,8 @@ class PagePixels {
 public:
     // The alpha (0-255) of frame `frame` of the sprite at frame pixel (fx, fy); -1 when it cannot be read.
     int Alpha(int32_t sprite, int32_t frame, int32_t fx, int32_t fy) {
-        CSprite* s = Sprite_Get(sprite);
-        if (!s) return -1;
-        const TexturePageEntry* entry = s->GetFrameEntry(frame);
-        if (!entry) return -1;
-        TexturePageEntry e;
-        std::memcpy(&e, entry, sizeof e);
-        if (fx < e.xOffset || fy < e.yOffset || fx >= e.xOffset + e.targetWidth || fy >= e.yOffset + e.targetHeight)
-            return 0;
-        const int32_t px = e.x + (fx - e.xOffset) * e.width / std::max<int32_t>(1, e.targetWidth);
-        const int32_t py = e.y + (fy - e.yOffset) * e.height / std::max<int32_t>(1, e.targetHeight);
-        return PageAlpha(e.texture, px, py);
+        const int64_t rgba = Rgba(sprite, frame, fx, fy);
+        return rgba < 0 ? -1 : int(rgba & 0xFF);
     }
     // The colour and alpha (0xRRGGBBAA) of frame `frame` of the sprite at
     // frame pixel (fx, fy); 0 where the frame is clear, -1 when it cannot be read.

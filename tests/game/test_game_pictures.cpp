@@ -1580,6 +1580,21 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
 // board's signs and the guns on their stands drawn, no text over another or
 // under a sprite, and the crow's words inside its bubble, which has no gap.
 
+// The languages a screen is shot in side by side.
+struct Language {
+    double index;
+    const char* code;
+};
+constexpr Language kThreeLanguages[] = {{0, "en"}, {2, "de"}, {kJapanese, "ja"}};
+// The level loads at the stop in the language, the keyboard's player in slot 0.
+inline void LoadIn(LevelPictures& level, double language, const Stop& stop) {
+    level.run.beforeLoad = [language, stop](int32_t, CInstance* c) {
+        gametest::UseLanguage(c, language);
+        Enter(c, stop);
+        script::SetGlobal(var::with_keyboard, 0);
+    };
+}
+
 // The boxes (room space) of a frame's draws by one instance: its sprites and
 // its filled rectangles.
 inline std::vector<SpriteBox> DrawnBoxes(gameharness::GameHarness& h, CInstance* c, int32_t instance, int32_t frame) {
@@ -1599,19 +1614,11 @@ inline std::vector<SpriteBox> DrawnBoxes(gameharness::GameHarness& h, CInstance*
 TEST(GamePictures, TheTutorialBoardAndAShopsGoodsInEnglishGermanAndJapanese) {
     if (!WindowOrSkip()) GTEST_SKIP() << "no display";
     using namespace script;
-    struct Language {
-        double index;
-        const char* code;
-    };
-    for (const Language& language : {Language{0, "en"}, Language{2, "de"}, Language{10, "ja"}}) {
+    for (const Language& language : kThreeLanguages) {
         SCOPED_TRACE(language.code);
         LevelPictures level(kTutorial);
         gameharness::GameHarness& h = level.run.harness;
-        level.run.beforeLoad = [language](int32_t, CInstance* c) {
-            gametest::UseLanguage(c, language.index);
-            Enter(c, kTutorial);
-            SetGlobal(var::with_keyboard, 0);
-        };
+        LoadIn(level, language.index, kTutorial);
         const std::string board = std::string("tutorial_board_") + language.code,
                           shop = std::string("shop_goods_") + language.code;
         int32_t phase = 0, playing = -1, asked = -1;
@@ -2234,11 +2241,7 @@ TEST(GamePictures, TheResultsAfterADeathInEnglishGermanAndJapanese) {
         using namespace script;
         const double language = lang.language;
         const std::string name = lang.name;
-        level.run.beforeLoad = [language](int32_t, CInstance* c) {
-            gametest::UseLanguage(c, language);
-            Enter(c, kSwampLevel);
-            SetGlobal(var::with_keyboard, 0);
-        };
+        LoadIn(level, language, kSwampLevel);
         int32_t playing = -1, scores = -1, lastHit = -1000;
         level.at = [&](int32_t, CInstance* c) {
             const int32_t frame = h.FramesStarted();
@@ -2353,11 +2356,6 @@ inline void ProbeBorderSelfCheck(gameharness::GameHarness& h, CInstance* c, cons
 TEST(GamePictures, TheLogsHeroPageAndThePausePageInEnglishGermanAndJapanese) {
     if (!WindowOrSkip()) GTEST_SKIP() << "no display";
     using namespace script;
-    struct Language {
-        double index;
-        const char* code;
-    };
-    const Language kLanguages[] = {{0, "en"}, {2, "de"}, {kJapanese, "ja"}};
     // The log's picture behind the page, and the log's key caps of the keyboard.
     const pictureprobe::Panels logPanels{
         {game::sprite::s_hud_popup_log_picture},
@@ -2370,7 +2368,7 @@ TEST(GamePictures, TheLogsHeroPageAndThePausePageInEnglishGermanAndJapanese) {
         passes.Watch(h);
         MenuTour tour(h, passes);
         std::vector<MenuTour::Step>& s = tour.steps;
-        for (const Language& language : kLanguages) {
+        for (const Language& language : kThreeLanguages) {
             const std::string name = std::string("log_hero_") + language.code;
             s.push_back([&tour, language](CInstance* c) {
                 if (!tour.Rested() || !Eq(GetGlobal(var::menu_content), 0)) return false;
@@ -2406,7 +2404,7 @@ TEST(GamePictures, TheLogsHeroPageAndThePausePageInEnglishGermanAndJapanese) {
         }
         run.before = [&](int32_t frame) { tour.Tick(frame); };
         const auto lines = RunShown(run, 5000);
-        for (const Language& language : kLanguages) {
+        for (const Language& language : kThreeLanguages) {
             SCOPED_TRACE(language.code);
             const std::string name = std::string("log_hero_") + language.code;
             Picture p;
@@ -2428,15 +2426,11 @@ TEST(GamePictures, TheLogsHeroPageAndThePausePageInEnglishGermanAndJapanese) {
         }
     }
     // The pause panel of a swamp level, the language chosen before it loads.
-    for (const Language& language : kLanguages) {
+    for (const Language& language : kThreeLanguages) {
         SCOPED_TRACE(language.code);
         LevelPictures level(kSwampLevel);
         gameharness::GameHarness& h = level.run.harness;
-        level.run.beforeLoad = [language](int32_t, CInstance* c) {
-            gametest::UseLanguage(c, language.index);
-            Enter(c, kSwampLevel);
-            SetGlobal(var::with_keyboard, 0);
-        };
+        LoadIn(level, language.index, kSwampLevel);
         const std::string name = std::string("pause_page_") + language.code;
         int32_t playing = -1, pressed = -1;
         level.at = [&](int32_t, CInstance* c) {
