@@ -228,9 +228,26 @@ inline int64_t AsciiRun(const char* p, const char* end, int64_t limit) {
 
 }  // namespace
 
-const char* UTF8_Skip(const char* text, const char* end, int64_t n) {
-    if (!text) return "";
-    while (n > 0) {
+namespace {
+
+// Whether the sequence of `length` (from SequenceLength, above 1) at p is
+// well-formed: a lead byte of that length (110xxxxx, 1110xxxx, 11110xxx)
+// and continuation bytes (10xxxxxx) only.
+inline bool WellFormedSequence(const char* p, int length) {
+    const unsigned char* b = Bytes(p);
+    bool formed = b[0] - 0xC0u < 0x38u;
+    for (int i = 1; i < length; ++i) formed &= (b[i] & 0xC0u) == 0x80u;
+    return formed;
+}
+
+// UTF8_Skip's walk; with kCheck, also how many code points it passed and
+// whether all of them were well-formed.
+template <bool kCheck>
+inline const char* Walk(const char* text, const char* end, int64_t n, int64_t* passed, bool* wellFormed) {
+    const int64_t wanted = n;
+    bool formed = true;
+    bool ended = false;
+    while (n > 0 && !ended) {
         const int64_t run = AsciiRun(text, end, n);
         text += run;
         n -= run;
@@ -238,10 +255,39 @@ const char* UTF8_Skip(const char* text, const char* end, int64_t n) {
         // time, so mixed text does not retry the blocks at every character.
         for (int steps = 0; n > 0 && steps < 16; ++steps, --n) {
             const int length = SequenceLength(text);
-            if (length == 0) return text;  // the NUL, or a cut sequence that ends the text
+            if (length == 0) {  // the NUL, or a cut sequence that ends the text
+                ended = true;
+                break;
+            }
+            if (kCheck && length > 1) formed &= WellFormedSequence(text, length);
             text += length;
         }
     }
+    if (kCheck) {
+        *passed = wanted - n;
+        if (!formed) *wellFormed = false;
+    }
+    return text;
+}
+
+}  // namespace
+
+const char* UTF8_Skip(const char* text, const char* end, int64_t n) {
+    if (!text) return "";
+    return Walk<false>(text, end, n, nullptr, nullptr);
+}
+
+const char* UTF8_SkipCounting(const char* text, const char* end, int64_t n, int64_t& passed, bool& wellFormed) {
+    passed = 0;
+    if (!text) return "";
+    return n > 0 ? Walk<true>(text, end, n, &passed, &wellFormed) : text;
+}
+
+const char* UTF8_SkipBackWellFormed(const char* text, int64_t n) {
+    for (; n > 0; --n)
+        do {
+            --text;
+        } while ((*Bytes(text) & 0xC0u) == 0x80u);
     return text;
 }
 
