@@ -303,7 +303,9 @@ TEST_F(StringBuiltinsTest, WalksByPositionAnswerWhatAWalkFromTheStartAnswers) {
             const auto before = walk.wellFormed.begin() + kept.codePoints;
             ASSERT_TRUE(std::all_of(walk.wellFormed.begin(), before, [](bool b) { return b; })) << where;
         }
-        if (s->codePoints != 0) ASSERT_EQ(s->codePoints, uint32_t(length + 1)) << where;
+        if (s->codePoints != 0) {
+            ASSERT_EQ(s->codePoints, uint32_t(length + 1)) << where;
+        }
     };
     for (const auto& [name, text] : texts) {
         const RuleWalk walk(text);
