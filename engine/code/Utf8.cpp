@@ -230,14 +230,21 @@ inline int64_t AsciiRun(const char* p, const char* end, int64_t limit) {
 
 namespace {
 
-// Whether the sequence of `length` (from SequenceLength, above 1) at p is
-// well-formed: a lead byte of that length (110xxxxx, 1110xxxx, 11110xxx)
-// and continuation bytes (10xxxxxx) only.
-inline bool WellFormedSequence(const char* p, int length) {
+// SequenceLength, also clearing `formed` when a sequence of more than one
+// byte is not well-formed: a lead byte of its length (110xxxxx, 1110xxxx,
+// 11110xxx) and continuation bytes (10xxxxxx) only. Each byte is read once.
+inline int CheckedSequenceLength(const char* p, bool& formed) {
     const unsigned char* b = Bytes(p);
-    bool formed = b[0] - 0xC0u < 0x38u;
-    for (int i = 1; i < length; ++i) formed &= (b[i] & 0xC0u) == 0x80u;
-    return formed;
+    const unsigned lead = b[0];
+    if (lead < 0x80u) return lead != 0 ? 1 : 0;
+    const int extra = (lead & 0xF8u) == 0xF0u ? 3 : (lead & 0x20u) ? 2 : 1;
+    unsigned stray = lead - 0xC0u < 0x38u ? 0u : 1u;  // non-zero once a byte is out of place
+    for (int i = 1; i <= extra; ++i) {
+        if (b[i] == 0) return 0;
+        stray |= (b[i] & 0xC0u) ^ 0x80u;
+    }
+    formed &= stray == 0;
+    return extra + 1;
 }
 
 // UTF8_Skip's walk; with kCheck, also how many code points it passed and
@@ -254,12 +261,11 @@ inline const char* Walk(const char* text, const char* end, int64_t n, int64_t* p
         // Past a block that is not plain ASCII sixteen code points one at a
         // time, so mixed text does not retry the blocks at every character.
         for (int steps = 0; n > 0 && steps < 16; ++steps, --n) {
-            const int length = SequenceLength(text);
+            const int length = kCheck ? CheckedSequenceLength(text, formed) : SequenceLength(text);
             if (length == 0) {  // the NUL, or a cut sequence that ends the text
                 ended = true;
                 break;
             }
-            if (kCheck && length > 1) formed &= WellFormedSequence(text, length);
             text += length;
         }
     }
