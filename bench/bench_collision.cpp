@@ -5,7 +5,10 @@
 //     at least 2, quadratic split, deletion with reinsertion: the same tree,
 //     without the engine's node pool, leaf links and vector scans), and, for
 //     scale, against an all-pairs bounding-box test (boxes copied into one
-//     flat array first, each pair tested once) that performs the same events;
+//     flat array first, each pair tested once) that performs the same events,
+//     and, for information, against a plain uniform grid rebuilt every frame
+//     (what a program that knows its instances are small and evenly spread
+//     would write instead of a tree);
 // (2) instance_place-style queries, against the engine's own walk over the
 //     target's instances and against a flat-array box scan.
 #include <benchmark/benchmark.h>
@@ -455,6 +458,66 @@ struct PlainTreeFrame {
     }
 };
 
+// --- the plain uniform grid -----------------------------------------------------------------
+
+// Cells of 32 x 32 pixels, twice the sprite, over the room, rebuilt every
+// frame: the instances counted per cell their box covers, then placed in one
+// array cell by cell. Each instance then looks in the cells its box covers
+// for the instances after it in the list (so a pair is seen by one of the two
+// only, and once however many cells they share), keeps the pairs whose boxes
+// overlap and of which one object has a collision event with the other, and
+// the pairs get the same precise test and events.
+struct UniformGridFrame {
+    static constexpr int32_t kCell = 32;
+    static constexpr int32_t kSide = static_cast<int32_t>(kRoomSize) / kCell + 1;
+    std::vector<int32_t> start = std::vector<int32_t>(size_t(kSide) * kSide + 1);
+    std::vector<int32_t> entries;
+    std::vector<int32_t> seenBy;
+    std::vector<CollisionInstancePair> pairs;
+
+    static int32_t CellOf(int32_t pixel) { return std::clamp(pixel / kCell, 0, kSide - 1); }
+    template <typename Each>
+    static void ForCells(const InstanceBBox& b, Each each) {
+        for (int32_t cy = CellOf(b.top); cy <= CellOf(b.bottom); ++cy)
+            for (int32_t cx = CellOf(b.left); cx <= CellOf(b.right); ++cx) each(size_t(cy) * kSide + size_t(cx));
+    }
+    void Pass(World& w) {
+        const size_t n = w.instances.size();
+        std::fill(start.begin(), start.end(), 0);
+        for (CInstance* i : w.instances) {
+            if (i->instanceFlags & kInstanceBBoxDirty) i->ComputeBoundingBox(false);
+            ForCells(i->bbox, [&](size_t cell) { ++start[cell + 1]; });
+        }
+        for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+        entries.resize(size_t(start.back()));
+        std::vector<int32_t>& next = seenBy;  // the fill position of each cell, then reused below
+        next.assign(start.begin(), start.end() - 1);
+        for (size_t k = 0; k < n; ++k)
+            ForCells(w.instances[k]->bbox, [&](size_t cell) { entries[size_t(next[cell]++)] = int32_t(k); });
+        seenBy.assign(n, -1);
+        pairs.clear();
+        for (size_t k = 0; k < n; ++k) {
+            CInstance* self = w.instances[k];
+            const InstanceBBox a = self->bbox;
+            ForCells(a, [&](size_t cell) {
+                for (int32_t e = start[cell]; e < start[cell + 1]; ++e) {
+                    const auto j = size_t(entries[size_t(e)]);
+                    if (j <= k || seenBy[j] == int32_t(k)) continue;
+                    seenBy[j] = int32_t(k);
+                    CInstance* found = w.instances[j];
+                    const InstanceBBox& b = found->bbox;
+                    if (b.left > a.right || a.left > b.right || b.top > a.bottom || a.top > b.bottom) continue;
+                    const bool events =
+                        (self->objectDef && self->objectDef->HasEvent(kEventCollision, found->objectIndex)) ||
+                        (found->objectDef && found->objectDef->HasEvent(kEventCollision, self->objectIndex));
+                    if (events) pairs.push_back({self, found});
+                }
+            });
+        }
+        for (const CollisionInstancePair& p : pairs) Collision_ProcessPair(p.a, p.b);
+    }
+};
+
 // The events column counts the timed frames' events only: the world's
 // settling pass at construction is left out, so both columns compare.
 void BM_IndexCollisionFrame(benchmark::State& state) {
@@ -487,6 +550,17 @@ void BM_PlainTreeCollisionFrame(benchmark::State& state) {
         frame.Pass(w);
     }
     if (frame.lost) state.SkipWithError("the plain tree lost entries");
+    state.counters["events"] = benchmark::Counter(static_cast<double>(w.events.performed), benchmark::Counter::kAvgIterations);
+}
+
+void BM_UniformGridCollisionFrame(benchmark::State& state) {
+    World w(false);
+    UniformGridFrame frame;
+    w.events.performed = 0;
+    for (auto _ : state) {
+        w.Move();
+        frame.Pass(w);
+    }
     state.counters["events"] = benchmark::Counter(static_cast<double>(w.events.performed), benchmark::Counter::kAvgIterations);
 }
 
@@ -557,6 +631,7 @@ void BM_BruteInstancePlace(benchmark::State& state) {
 
 BENCHMARK(BM_BruteCollisionFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTreeCollisionFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UniformGridCollisionFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexCollisionFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkInstancePlace)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BruteInstancePlace)->Unit(benchmark::kMicrosecond);
@@ -581,6 +656,8 @@ int main(int argc, char** argv) {
         speedup("collision frame, index vs a plain tree of the same shape", "BM_IndexCollisionFrame",
                 "BM_PlainTreeCollisionFrame", 1.3);
         speedup("collision frame, index vs all-pairs boxes", "BM_IndexCollisionFrame", "BM_BruteCollisionFrame", 0);
+        speedup("collision frame, index vs a plain uniform grid of 32-pixel cells (for information)",
+                "BM_IndexCollisionFrame", "BM_UniformGridCollisionFrame", 0);
         speedup("instance_place, index vs flat box scan", "BM_IndexInstancePlace", "BM_BruteInstancePlace", 20.0);
         speedup("instance_place, index vs walking the instances", "BM_IndexInstancePlace", "BM_WalkInstancePlace", 20.0);
     });

@@ -6,7 +6,12 @@
 // Each string built-in runs twice: on a fresh text every call, as the game
 // calls them (a text it has just made: nothing is known of its bytes yet),
 // and on one text again and again, where what an earlier call learnt of it
-// (how far it is plain ASCII) is kept on its record.
+// (how far it is plain ASCII, its length, where its last walk by position
+// ended) is kept on its record. string_char_at also walks a fresh text from
+// its first character to its last, as a loop over a text does, against
+// std::string indexing every byte and against a walk over the characters.
+// Every row gives its time over the plain std::string work beside its time
+// over the same work counting characters.
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -178,12 +183,37 @@ public:
 private:
     template <bool kFresh>
     static void Call(BuiltinRoutine routine, ScriptValue& r, int argc, ScriptValue* args) {
-        if (kFresh)
-            for (int i = 0; i < argc; ++i)
-                if (args[i].Kind() == kKindString && args[i].str && !SharedString_IsPermanent(args[i].str))
-                    __atomic_store_n(&args[i].str->plainCount, 0u, __ATOMIC_RELAXED);
+        if (kFresh) Forget(argc, args);
         routine(r, nullptr, nullptr, argc, args);
     }
+    static void Forget(int argc, ScriptValue* args) {
+        for (int i = 0; i < argc; ++i)
+            if (args[i].Kind() == kKindString && args[i].str && !SharedString_IsPermanent(args[i].str))
+                SharedString_Forget(args[i].str);
+    }
+
+public:
+    // string_char_at at every position of a fresh text, first to last.
+    void WalkCharAt() {
+        Forget(2, charAtArgs_);
+        ScriptValue length{};
+        length.SetUndefined();
+        length_(length, nullptr, nullptr, 1, charAtArgs_);
+        const double n = length.real;
+        ScriptValue args[2] = {};
+        args[0].Assign(charAtArgs_[0]);
+        for (double p = 1; p <= n; ++p) {
+            args[1].SetReal(p);
+            ScriptValue r{};
+            r.SetUndefined();
+            charAt_(r, nullptr, nullptr, 2, args);
+            benchmark::DoNotOptimize(r.bits);
+            r.Free();
+        }
+        args[0].Free();
+    }
+
+private:
 
     std::string text_;
     BuiltinRoutine pos_ = nullptr, copy_ = nullptr, replace_ = nullptr, length_ = nullptr, charAt_ = nullptr,
@@ -234,6 +264,17 @@ STRING_BENCHES(CharAt);
 STRING_BENCHES(Delete);
 STRING_BENCHES(Insert);
 STRING_BENCHES(Count);
+
+void BM_StringCharAtWalk(benchmark::State& state) {
+    StringCalls calls(static_cast<size_t>(state.range(0)), state.range(1) != 0);
+    if (!calls.Ready()) {
+        state.SkipWithError("the string built-ins are not registered");
+        return;
+    }
+    for (auto _ : state) calls.WalkCharAt();
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+STRING_BENCH(BM_StringCharAtWalk);
 
 // What a plain C++ program does to find characters in a UTF-8 text it knows
 // nothing of, written with care but no processor-specific code: eight bytes
@@ -395,6 +436,28 @@ void StdCount(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
+// A walk over the text: std::string indexing every byte (kCount false), or
+// stepping from each character to the next (kCount true), one substr each.
+template <bool kCount>
+void StdCharAtWalk(benchmark::State& state) {
+    const std::string text = MakeText(static_cast<size_t>(state.range(0)), state.range(1) != 0);
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    for (auto _ : state) {
+        for (const char* at = begin; at < end;) {
+            const char* next = kCount ? SkipCharacters(at, end, 1) : at + 1;
+            std::string c = text.substr(static_cast<size_t>(at - begin), static_cast<size_t>(next - at));
+            benchmark::DoNotOptimize(c.data());
+            at = next;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+void BM_StdCharAtWalk(benchmark::State& state) { StdCharAtWalk<false>(state); }
+void BM_CountedCharAtWalk(benchmark::State& state) { StdCharAtWalk<true>(state); }
+STRING_BENCH(BM_StdCharAtWalk);
+STRING_BENCH(BM_CountedCharAtWalk);
+
 void BM_StdFind(benchmark::State& state) { StdFind<false>(state); }
 void BM_StdSubstr(benchmark::State& state) { StdSubstr<false>(state); }
 void BM_StdReplaceAll(benchmark::State& state) { StdReplaceAll<false>(state); }
@@ -470,7 +533,15 @@ int main(int argc, char** argv) {
                                  counted + s, isPos || !row.characters ? 0.0 : goal);
                     r.PrintRatio(std::string(row.label) + " on a repeated text / " + row.bytes + what, repeated + s,
                                  row.counted + s);
+                    r.PrintRatio(std::string(row.label) + " on a repeated text / counted " + row.bytes + what,
+                                 repeated + s, counted + s);
                 }
+                // A walk over a fresh text by position: each call starts
+                // where the last one ended.
+                r.PrintRatio("string_char_at walking the text / indexing every byte" + what, "BM_StringCharAtWalk" + s,
+                             "BM_StdCharAtWalk" + s);
+                r.PrintRatio("string_char_at walking the text / counted: stepping to every character" + what,
+                             "BM_StringCharAtWalk" + s, "BM_CountedCharAtWalk" + s);
                 // string_pos scans the whole text: at least 1 GB/s on ASCII.
                 const double t = r.Time("BM_StringPos" + s);
                 if (t > 0) {

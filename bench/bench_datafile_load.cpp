@@ -98,7 +98,7 @@ struct BenchFile {
         for (int i = 0; i < kScripts; ++i) s.scripts.push_back({"script_" + std::to_string(i), false, {}});
         for (int i = 0; i < kSprites; ++i) {
             SpriteDesc sp;
-            sp.name = "spr_" + std::to_string(i);
+            sp.name = "s_" + std::to_string(i);
             sp.width = sp.height = 16;
             for (int f = 0; f < 10; ++f) sp.frames.push_back("region" + std::to_string((i * 10 + f) % kRegions));
             s.sprites.push_back(std::move(sp));
@@ -106,7 +106,7 @@ struct BenchFile {
         for (int i = 0; i < kObjects; ++i) {
             ObjectDesc o;
             o.name = "o_" + std::to_string(i);
-            o.sprite = "spr_" + std::to_string(i % kSprites);
+            o.sprite = "s_" + std::to_string(i % kSprites);
             if (i > 0) o.parent = "o_" + std::to_string(i / 2);
             ObjectEventDesc create;
             create.type = 0;

@@ -3,8 +3,9 @@
 // the same work on a grid of the same size. The grid's statistics visit its
 // cells column by column, as their results depend on that order; the plain
 // loops walk their row-major array in its own storage order, row by row, as
-// a plain loop over such an array would. The changes are also measured
-// against plain loops over cells of the grid's own 16-byte size.
+// a plain loop over such an array would. Every operation is also measured
+// against the same plain loop over cells of the grid's own 16-byte size,
+// and each prints its time over both.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -223,9 +224,45 @@ void BM_CellsMultiplyRegion(benchmark::State& state) {
     CellRegion(state, [](ScriptValue& c, double v) { c.real *= v; });
 }
 
+// The statistics over the same cells, row by row.
+template <typename Visit>
+void CellStatistic(benchmark::State& state, Visit visit) {
+    const std::vector<ScriptValue> c = NewCells();
+    for (auto _ : state) {
+        for (int y = kY1; y <= kY2; ++y)
+            for (int x = kX1; x <= kX2; ++x) visit(c[static_cast<size_t>(x) + static_cast<size_t>(y) * kSize]);
+    }
+    state.SetItemsProcessed(state.iterations() * kRegionCells);
+}
+void BM_CellsGetSum(benchmark::State& state) {
+    double total = 0;
+    CellStatistic(state, [&total](const ScriptValue& c) { total += c.real; });
+    benchmark::DoNotOptimize(total);
+}
+void BM_CellsGetMax(benchmark::State& state) {
+    // The first of equal cells stays the best, as in the grid.
+    const ScriptValue* best = nullptr;
+    CellStatistic(state, [&best](const ScriptValue& c) {
+        if (!best || best->real < c.real) best = &c;
+    });
+    benchmark::DoNotOptimize(best);
+}
+void BM_CellsGetMean(benchmark::State& state) {
+    double total = 0;
+    int64_t n = 0;
+    CellStatistic(state, [&](const ScriptValue& c) {
+        total += c.real;
+        ++n;
+    });
+    benchmark::DoNotOptimize(total / static_cast<double>(n));
+}
+
 BENCHMARK(BM_CellsSetRegion);
 BENCHMARK(BM_CellsAddRegion);
 BENCHMARK(BM_CellsMultiplyRegion);
+BENCHMARK(BM_CellsGetSum);
+BENCHMARK(BM_CellsGetMax);
+BENCHMARK(BM_CellsGetMean);
 BENCHMARK(BM_PlainSetRegion);
 BENCHMARK(BM_GridSetRegion);
 BENCHMARK(BM_PlainAddRegion);
@@ -241,17 +278,17 @@ BENCHMARK(BM_GridGetMean);
 
 }  // namespace
 
-// Prints each grid operation's time over the plain loop's.
+// Prints each grid operation's time over the plain loops': over doubles and
+// over 16-byte cells (the changes' goal is against the cells).
 int main(int argc, char** argv) {
     MemoryManager::Init();
     return RunBenchmarks(argc, argv, [](const RatioReporter& r) {
         for (const char* op : {"SetRegion", "AddRegion", "MultiplyRegion", "GetSum", "GetMax", "GetMean"}) {
+            const bool change = std::string(op).find("Region") != std::string::npos;
             r.PrintRatio(std::string("ds_grid/std::vector<double> (") + op + ")", std::string("BM_Grid") + op,
                          std::string("BM_Plain") + op);
-        }
-        for (const char* op : {"SetRegion", "AddRegion", "MultiplyRegion"}) {
             r.PrintRatio(std::string("ds_grid/plain loop over 16-byte cells (") + op + ")", std::string("BM_Grid") + op,
-                         std::string("BM_Cells") + op, 2.0);
+                         std::string("BM_Cells") + op, change ? 2.0 : 0.0);
         }
     });
 }

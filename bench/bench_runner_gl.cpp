@@ -6,14 +6,16 @@
 // (2) the same room on the GL device's general paths (those kept for software
 //     rasterizers turned off, as every renderer takes them), against the same
 //     quads handed to SDL_RenderGeometry in calls of 128 quads each;
-// (3) an empty room's frame against an empty SDL frame (a clear and a present).
+// (3) an empty room's frame against an empty SDL frame (a clear and a
+//     present), and against an SDL frame that only presents: the runner's
+//     empty frame clears nothing either.
 // The game is written with the data-file writer and run through the real
 // start-up; one instance without a sprite counts the frames at its Begin
 // Step, so an iteration is one whole pass of the frame loop, from one frame's
 // start through its present to the next frame's start. Its game speed is
-// high enough that the pacer never waits. The six run in rounds
+// high enough that the pacer never waits. The seven run in rounds
 // (--rounds=N, 3 unless given; one in the test command's check), each round
-// all six once, and each frame rate printed at the end is the median of the
+// all seven once, and each frame rate printed at the end is the median of the
 // rounds' with their least and greatest beside it, followed by what a frame
 // of the runner's asked of the GL device: passes (runs of work into one
 // target), clears, draws, the pixels its clears and copies wrote, buffer
@@ -146,13 +148,13 @@ bool WriteGame(const std::string& path, bool sprites) {
     if (!Png_EncodeRGBA(pixels.data(), kSize, kSize, &page.image)) return false;
     desc.texturePages.push_back(page);
     TextureRegionDesc region;
-    region.name = "spr_quad_0";
+    region.name = "s_quad_0";
     region.width = region.targetWidth = region.fullWidth = kSize;
     region.height = region.targetHeight = region.fullHeight = kSize;
     region.page = "page";
     desc.textureRegions.push_back(region);
     SpriteDesc sprite;
-    sprite.name = "spr_quad";
+    sprite.name = "s_quad";
     sprite.width = sprite.height = kSize;
     sprite.bboxRight = sprite.bboxBottom = kSize - 1;
     sprite.xOrigin = sprite.yOrigin = kSize / 2;
@@ -171,11 +173,11 @@ bool WriteGame(const std::string& path, bool sprites) {
     res.objects.push_back(clock);
     ObjectDesc quad;
     quad.name = "o_quad";
-    quad.sprite = ResourceRef("spr_quad");
+    quad.sprite = ResourceRef("s_quad");
     res.objects.push_back(quad);
 
     RoomDesc room;
-    room.name = "rm_bench";
+    room.name = "r_bench";
     room.width = kWindowW;
     room.height = kWindowH;
     room.roomFormat = 2;
@@ -202,7 +204,7 @@ bool WriteGame(const std::string& path, bool sprites) {
     }
     room.layers.push_back(layer);
     res.rooms.push_back(room);
-    desc.header.roomOrder = {"rm_bench"};
+    desc.header.roomOrder = {"r_bench"};
 
     AddResourceSections(desc, res);
     std::string errors;
@@ -377,7 +379,22 @@ void BM_SDLEmpty(benchmark::State& state) {
     state.SetLabel(w.Name());
 }
 
-// The six in the order they run within a round, each runner case before its baseline.
+// An SDL frame that only presents, as the runner's empty frame does.
+void BM_SDLPresent(benchmark::State& state) {
+    SDLWindow w;
+    if (!w.renderer) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    for (int32_t f = 0; f < kWarmFrames; ++f) SDL_RenderPresent(w.renderer);
+    for (auto _ : state) {
+        SDL_PumpEvents();
+        SDL_RenderPresent(w.renderer);
+    }
+    state.SetLabel(w.Name());
+}
+
+// The seven in the order they run within a round, each runner case before its baselines.
 struct Case {
     const char* name;
     int32_t frames;
@@ -391,6 +408,7 @@ const Case kCases[] = {
     {"BM_SDLRenderGeometry128", kSpriteFrames, nullptr, BM_SDLRenderGeometry128},
     {"BM_RunnerEmpty", kEmptyFrames, BM_RunnerEmpty, nullptr},
     {"BM_SDLEmpty", kEmptyFrames, nullptr, BM_SDLEmpty},
+    {"BM_SDLPresent", kEmptyFrames, nullptr, BM_SDLPresent},
 };
 
 std::string RoundName(const char* name, int32_t round) { return std::string(name) + "/round:" + std::to_string(round); }
@@ -456,13 +474,17 @@ int main(int argc, char** argv) {
                               f.Per(&GLDeviceCounts::maps), f.Per(&GLDeviceCounts::targetChanges));
                 device = text;
             }
-            std::printf("frame rate %s = %.3f (least %.3f, greatest %.3f; goal >= %.2f%s)%s\n", label, x.median, x.min,
-                        x.max, goal, x.median >= goal ? "" : ", missed", device.c_str());
+            char goalText[64] = "";
+            if (goal > 0)
+                std::snprintf(goalText, sizeof goalText, "; goal >= %.2f%s", goal, x.median >= goal ? "" : ", missed");
+            std::printf("frame rate %s = %.3f (least %.3f, greatest %.3f%s)%s\n", label, x.median, x.min, x.max, goalText,
+                        device.c_str());
         };
         rate("10,000 sprites, runner / SDL_RenderGeometry", "BM_RunnerSprites", "BM_SDLRenderGeometry", 1.0);
         rate("10,000 sprites on the general paths, runner / SDL_RenderGeometry in 128-quad calls",
              "BM_RunnerSpritesGeneral", "BM_SDLRenderGeometry128", 1.0);
         rate("empty room, runner / SDL clear and present", "BM_RunnerEmpty", "BM_SDLEmpty", 1.0);
+        rate("empty room, runner / SDL present only", "BM_RunnerEmpty", "BM_SDLPresent", 0.0);
     });
     if (display) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     std::error_code error;

@@ -79,7 +79,7 @@ public:
         sprite_->width = sprite_->height = 8;
         sprite_->xOrigin = sprite_->yOrigin = 4;
         sprite_->cullRadius = CSprite::CullRadius(8, 8, 4, 4);
-        sprite_->name = "spr_bench";
+        sprite_->name = "s_bench";
         sprite_->frameEntries = static_cast<TexturePageEntry**>(MM_ALLOC(sizeof(TexturePageEntry*), true));
         sprite_->frameEntries[0] = &entry_;
         sprite_->frameEntryCount = 1;

@@ -52,7 +52,7 @@ public:
         sprite_->xOrigin = 10;
         sprite_->yOrigin = 5;
         sprite_->cullRadius = CSprite::CullRadius(20, 10, 10, 5);
-        sprite_->name = "spr_bench";
+        sprite_->name = "s_bench";
         sprite_->frameEntries = static_cast<TexturePageEntry**>(MM_ALLOC(sizeof(TexturePageEntry*), true));
         sprite_->frameEntries[0] = &entry_;
         sprite_->frameEntryCount = 1;

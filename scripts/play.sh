@@ -3,18 +3,51 @@
 # from game/manifest at build time), and runs the game with the engine's
 # start-up steps kept in build/release/runner-debug.log. It opens a window
 # where a display exists and runs headless otherwise.
-# Extra arguments go to the runner.
+# Extra arguments go to the runner. It runs in the game's own folder, so the
+# save lies at the save area's root (a path below the current folder maps to
+# the same path below that root); a relative path given to an option that
+# takes one is passed on as the path from the folder the user typed it in.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# That folder as the system has it, links resolved: the runner folds ".." in
+# a path by its text.
+cd -P .
+typed_in=${PWD%/}
+args=()
+while [ $# -gt 0 ]; do
+  option=$1
+  shift
+  args+=("$option")
+  case $option in
+    -game | -exit | -record | -playback | -output | -debugoutput | -profiledump) ;;
+    # A value that is no path, taken as the value even where it looks like an option.
+    -dir | -zndebugpath | -debugserver | -sleepmargin)
+      if [ $# -gt 0 ]; then
+        args+=("$1")
+        shift
+      fi
+      continue
+      ;;
+    *) continue ;;
+  esac
+  [ $# -gt 0 ] || break
+  case $1 in
+    /* | '') args+=("$1") ;;
+    *) args+=("$typed_in/$1") ;;
+  esac
+  shift
+  # -profiledump's second value is its interval in seconds.
+  if [ "$option" = -profiledump ] && [ $# -gt 0 ]; then
+    args+=("$1")
+    shift
+  fi
+done
+cd -- "$(dirname -- "$0")/.."
 bash scripts/install-deps.sh
 # clang, as the test command's optimised build in the same folder uses.
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build/release -j "$(nproc)" --target runner game_data game_lang
-# The game runs in its own folder, so its save lies at the save area's root
-# (a path below the current folder maps to the same path below that root).
-# Paths among the extra arguments are taken from there.
-args=(-game data.win -debugoutput ../runner-debug.log "$@")
+args=(-game data.win -debugoutput ../runner-debug.log "${args[@]}")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then args+=(-headless); fi
 rm -f build/release/runner-debug.log
 cd build/release/game

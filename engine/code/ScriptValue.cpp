@@ -157,9 +157,9 @@ void StoreElement(ScriptArray* a, int32_t i, int32_t j, ScriptValue& snap, const
 // Shared strings
 
 // Record c: its text, the count, length 1 (0 for the empty text), all of it
-// plain, then the bytes.
-#define ASCII_STRING(c)                                                                           \
-    {{g_AsciiStrings[c].bytes, kPermanentStringHolders, (c) != 0 ? 1 : 0, (c) != 0 ? 1u : 0u}, \
+// plain, its code points (plus one), no walk, then the bytes.
+#define ASCII_STRING(c)                                                                                          \
+    {{g_AsciiStrings[c].bytes, kPermanentStringHolders, (c) != 0 ? 1 : 0, (c) != 0 ? 1u : 0u, (c) != 0 ? 2u : 1u, 0}, \
      {static_cast<char>(c), '\0'}}
 #define ASCII_STRINGS_8(c)                                                                                  \
     ASCII_STRING(c), ASCII_STRING((c) + 1), ASCII_STRING((c) + 2), ASCII_STRING((c) + 3), ASCII_STRING((c) + 4), \
@@ -188,6 +188,8 @@ SharedString* SharedString::Init(const char* source) {
     text = String_DuplicateWithLength(source, &length);
     refCount = 1;
     plainCount = 0;
+    codePoints = 0;
+    walk = 0;
     return this;
 }
 
@@ -198,6 +200,8 @@ SharedString* SharedString::InitWithLength(int32_t n) {
     if (text) text[n] = '\0';
     refCount = 1;
     plainCount = 0;
+    codePoints = 0;
+    walk = 0;
     return this;
 }
 
@@ -210,6 +214,8 @@ SharedString* SharedString::CreateWithText(int32_t n) {
     s->refCount = 1;
     s->length = n;
     s->plainCount = 0;
+    s->codePoints = 0;
+    s->walk = 0;
     return s;
 }
 

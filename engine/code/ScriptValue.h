@@ -126,6 +126,13 @@ struct SharedString {
     // (counting that again costs nothing). Read with a relaxed atomic load;
     // filled by SharedString_CountPlain.
     uint32_t plainCount;
+    // The text's length in code points plus one, 0 until counted; relaxed
+    // atomic loads and stores.
+    uint32_t codePoints;
+    // Where the last look-up by code-point position ended (SharedString_Walk
+    // below): 0, the text's start, until one is kept. Relaxed atomic loads
+    // and stores of the whole word, so a reader never sees half of one.
+    uint64_t walk;
 
     // A new record from the general heap, all fields zero (null on exhaustion).
     static SharedString* Create();
@@ -164,6 +171,37 @@ inline const char* SharedString_TextEnd(const SharedString* s) {
 // Below that count a code-point position is a byte offset. Any thread may
 // count: every count of the same bytes is the same.
 int32_t SharedString_CountPlain(SharedString* s);
+
+// A place in a record's text reached by walking its code points from the
+// start: the code points before it, its byte offset and whether every
+// sequence before it is well-formed (a lead byte followed by continuation
+// bytes only, so a walk may step back from it byte by byte). Only true
+// places are kept, and the bytes never change, so a place kept by any thread
+// stays true of the record for its whole life; a new record starts at 0.
+struct SharedStringPlace {
+    int64_t codePoints = 0;
+    int64_t bytes = 0;
+    bool wellFormed = true;
+};
+inline SharedStringPlace SharedString_Walk(const SharedString* s) {
+    const uint64_t w = __atomic_load_n(&s->walk, __ATOMIC_RELAXED);
+    return {static_cast<int64_t>((w >> 32) & 0x7FFFFFFFu), static_cast<int64_t>(w & 0xFFFFFFFFu), (w >> 63) == 0};
+}
+// Keeps a place (one past the 32-bit offsets is not kept); no store when it
+// is the one already kept.
+inline void SharedString_KeepWalk(SharedString* s, const SharedStringPlace& place) {
+    if (place.bytes < 0 || place.bytes > INT32_MAX || place.codePoints < 0 || place.codePoints > place.bytes) return;
+    const uint64_t w = (place.wellFormed ? 0 : uint64_t{1} << 63) | static_cast<uint64_t>(place.codePoints) << 32 |
+                       static_cast<uint64_t>(place.bytes);
+    if (__atomic_load_n(&s->walk, __ATOMIC_RELAXED) != w) __atomic_store_n(&s->walk, w, __ATOMIC_RELAXED);
+}
+// Forgets what was learnt of the record's bytes (its plain start, its length
+// in code points, the place of the last walk), as of a record just made.
+inline void SharedString_Forget(SharedString* s) {
+    __atomic_store_n(&s->plainCount, 0u, __ATOMIC_RELAXED);
+    __atomic_store_n(&s->codePoints, 0u, __ATOMIC_RELAXED);
+    __atomic_store_n(&s->walk, uint64_t{0}, __ATOMIC_RELAXED);
+}
 
 // The records of the empty text (0) and of the 127 one-byte texts of the
 // plain ASCII characters, shared by every value that holds such a text: a

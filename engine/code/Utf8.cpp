@@ -228,20 +228,72 @@ inline int64_t AsciiRun(const char* p, const char* end, int64_t limit) {
 
 }  // namespace
 
-const char* UTF8_Skip(const char* text, const char* end, int64_t n) {
-    if (!text) return "";
-    while (n > 0) {
+namespace {
+
+// SequenceLength, also clearing `formed` when a sequence of more than one
+// byte is not well-formed: a lead byte of its length (110xxxxx, 1110xxxx,
+// 11110xxx) and continuation bytes (10xxxxxx) only. Each byte is read once.
+inline int CheckedSequenceLength(const char* p, bool& formed) {
+    const unsigned char* b = Bytes(p);
+    const unsigned lead = b[0];
+    if (lead < 0x80u) return lead != 0 ? 1 : 0;
+    const int extra = (lead & 0xF8u) == 0xF0u ? 3 : (lead & 0x20u) ? 2 : 1;
+    unsigned stray = lead - 0xC0u < 0x38u ? 0u : 1u;  // non-zero once a byte is out of place
+    for (int i = 1; i <= extra; ++i) {
+        if (b[i] == 0) return 0;
+        stray |= (b[i] & 0xC0u) ^ 0x80u;
+    }
+    formed &= stray == 0;
+    return extra + 1;
+}
+
+// UTF8_Skip's walk; with kCheck, also how many code points it passed and
+// whether all of them were well-formed.
+template <bool kCheck>
+inline const char* Walk(const char* text, const char* end, int64_t n, int64_t* passed, bool* wellFormed) {
+    const int64_t wanted = n;
+    bool formed = true;
+    bool ended = false;
+    while (n > 0 && !ended) {
         const int64_t run = AsciiRun(text, end, n);
         text += run;
         n -= run;
         // Past a block that is not plain ASCII sixteen code points one at a
         // time, so mixed text does not retry the blocks at every character.
         for (int steps = 0; n > 0 && steps < 16; ++steps, --n) {
-            const int length = SequenceLength(text);
-            if (length == 0) return text;  // the NUL, or a cut sequence that ends the text
+            const int length = kCheck ? CheckedSequenceLength(text, formed) : SequenceLength(text);
+            if (length == 0) {  // the NUL, or a cut sequence that ends the text
+                ended = true;
+                break;
+            }
             text += length;
         }
     }
+    if (kCheck) {
+        *passed = wanted - n;
+        if (!formed) *wellFormed = false;
+    }
+    return text;
+}
+
+}  // namespace
+
+const char* UTF8_Skip(const char* text, const char* end, int64_t n) {
+    if (!text) return "";
+    return Walk<false>(text, end, n, nullptr, nullptr);
+}
+
+const char* UTF8_SkipCounting(const char* text, const char* end, int64_t n, int64_t& passed, bool& wellFormed) {
+    passed = 0;
+    if (!text) return "";
+    return n > 0 ? Walk<true>(text, end, n, &passed, &wellFormed) : text;
+}
+
+const char* UTF8_SkipBackWellFormed(const char* text, int64_t n) {
+    for (; n > 0; --n)
+        do {
+            --text;
+        } while ((*Bytes(text) & 0xC0u) == 0x80u);
     return text;
 }
 

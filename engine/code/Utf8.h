@@ -44,6 +44,16 @@ const char* UTF8_Skip(const char* text, int64_t n);
 // The same, for a text whose bytes up to end (at most its NUL) are known to
 // be readable: plain ASCII runs there are passed eight bytes at a time.
 const char* UTF8_Skip(const char* text, const char* end, int64_t n);
+// UTF8_Skip's walk, telling how many code points it passed (n, or fewer
+// where the text ends first) and clearing wellFormed when any of them is not
+// a well-formed sequence (a lead byte 110xxxxx, 1110xxxx or 11110xxx followed
+// by as many continuation bytes 10xxxxxx as it asks for); wellFormed is left
+// as it was otherwise.
+const char* UTF8_SkipCounting(const char* text, const char* end, int64_t n, int64_t& passed, bool& wellFormed);
+// The position n code points before text, a character boundary after at
+// least n well-formed sequences (so every step back over continuation bytes
+// lands on the lead byte the walk forward met).
+const char* UTF8_SkipBackWellFormed(const char* text, int64_t n);
 // How many of the first bytes of text, at most limit and none at or past
 // end, are plain ASCII characters (1 to 127): each is one code point, so
 // below that count a code-point position is a byte offset.

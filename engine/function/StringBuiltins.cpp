@@ -138,10 +138,32 @@ int64_t PlainPrefix(const ScriptValue* args, int n, const char* text, const char
 // Code points to pass for a position from 1 (below 1 counts as 1).
 inline int64_t SkipOf(int64_t position) { return position < 1 ? 0 : position - 1; }
 
-// The text `skip` code points in, given that its first `plain` bytes are
-// plain ASCII: a byte offset within them, walked past them.
-inline const char* SkipPastPlain(const char* text, const char* end, int64_t skip, int64_t plain) {
-    return skip <= plain ? text + skip : UTF8_Skip(text + plain, end, skip - plain);
+// The text `skip` code points in (clipped at its end), given that its first
+// `plain` bytes are plain ASCII: a byte offset within them. Past them the
+// text of a record (`record`, else null) is walked from the nearest place
+// known: where the record's last walk ended, forward from there or back when
+// all before it is well-formed, or else the plain start's end; and where
+// this walk ends is kept for the next, so a loop over a text by position
+// walks it once. Any other text is walked from the plain start's end.
+const char* Seek(SharedString* record, const char* text, const char* end, int64_t skip, int64_t plain) {
+    if (skip <= plain) return text + skip;
+    if (!record) return UTF8_Skip(text + plain, end, skip - plain);
+    SharedStringPlace from{plain, plain, true};
+    const SharedStringPlace kept = SharedString_Walk(record);
+    if (kept.codePoints > plain) {
+        if (skip >= kept.codePoints) {
+            from = kept;
+        } else if (kept.wellFormed && kept.codePoints - skip < skip - plain) {
+            const char* at = UTF8_SkipBackWellFormed(text + kept.bytes, kept.codePoints - skip);
+            SharedString_KeepWalk(record, {skip, at - text, true});
+            return at;
+        }
+    }
+    int64_t passed = 0;
+    bool wellFormed = from.wellFormed;
+    const char* at = UTF8_SkipCounting(text + from.bytes, end, skip - from.codePoints, passed, wellFormed);
+    SharedString_KeepWalk(record, {from.codePoints + passed, at - text, wellFormed});
+    return at;
 }
 
 
@@ -240,7 +262,8 @@ const char* CharacterAt(const ScriptValue* args) {
     const int64_t skip = SkipOf(ArgWhole(args, 1));
     // Counted through the character itself, so asking for it again takes the
     // counted way.
-    return SkipPastPlain(text, end, skip, PlainPrefix(args, 0, text, end, skip < INT64_MAX ? skip + 1 : skip));
+    return Seek(RecordOf(args, 0, text), text, end, skip,
+                PlainPrefix(args, 0, text, end, skip < INT64_MAX ? skip + 1 : skip));
 }
 
 [[gnu::noinline]] void CharAtGeneral(ScriptValue& result, const ScriptValue* args) {
@@ -326,10 +349,29 @@ BUILTIN_STRING(F_Ord) {
 
 BUILTIN_STRING(F_StringLength) {
     (void)self, (void)other, (void)argc;
-    // A plain ASCII start counts a character a byte; the rest is walked.
     const char* text = TextArg(args, 0);
-    const int64_t plain = PlainPrefix(args, 0, text, TextEnd(args, 0, text), INT64_MAX);
-    result.SetReal(static_cast<double>(plain + UTF8_Length(text + plain)));
+    // A record keeps its count, so a loop bounded by the length counts once.
+    SharedString* record = RecordOf(args, 0, text);
+    if (record)
+        if (const uint32_t kept = __atomic_load_n(&record->codePoints, __ATOMIC_RELAXED)) {
+            result.SetReal(static_cast<double>(kept - 1));
+            return;
+        }
+    // A plain ASCII start counts a character a byte; the rest is walked, from
+    // where the record's last walk ended when that lies further on.
+    int64_t counted = PlainPrefix(args, 0, text, TextEnd(args, 0, text), INT64_MAX);
+    const char* from = text + counted;
+    if (record) {
+        const SharedStringPlace walked = SharedString_Walk(record);
+        if (walked.codePoints > counted) {
+            counted = walked.codePoints;
+            from = text + walked.bytes;
+        }
+    }
+    const int64_t length = counted + UTF8_Length(from);
+    if (record && length < INT32_MAX)
+        __atomic_store_n(&record->codePoints, static_cast<uint32_t>(length + 1), __ATOMIC_RELAXED);
+    result.SetReal(static_cast<double>(length));
 }
 
 BUILTIN_STRING(F_StringPos) {
@@ -349,7 +391,8 @@ BUILTIN_STRING(F_StringCopy) {
     // the position is a byte offset: a text already counted costs no scan.
     const int64_t skip = SkipOf(position);
     const int64_t plain = PlainPrefix(args, 0, text, end, skip);
-    const char* from = SkipPastPlain(text, end, skip, plain);
+    SharedString* const walked = RecordOf(args, 0, text);
+    const char* from = Seek(walked, text, end, skip, plain);
     const bool shareable = from == text && args[0].Kind() == kKindString && args[0].str && args[0].str->text == text;
     // A part of plain ASCII is as many bytes as characters: it is copied and
     // checked in one pass (a part inside the counted start needs no check),
@@ -364,15 +407,16 @@ BUILTIN_STRING(F_StringCopy) {
             if (counted || UTF8_CopyPlain(part->text, from, bytes)) {
                 part->plainCount = static_cast<uint32_t>(bytes);  // counted on the way
                 // The text is then known plain through the part's end.
-                if (!counted && from - text <= plain)
-                    if (SharedString* record = RecordOf(args, 0, text)) KeepPlain(record, (from - text) + bytes);
+                if (!counted && from - text <= plain && walked) KeepPlain(walked, (from - text) + bytes);
                 result.AdoptString(part);
                 return;
             }
             part->Release();
         }
     }
-    const char* to = UTF8_Skip(from, end, count);
+    // The part's end, kept as the record's last walk: the next part in a
+    // loop over the text starts there.
+    const char* to = count <= 0 ? from : walked ? Seek(walked, text, end, skip + count, plain) : UTF8_Skip(from, end, count);
     // The whole text: the same record, shared.
     if (shareable && to == end) {
         result.Assign(args[0]);
@@ -451,12 +495,15 @@ BUILTIN_STRING(F_StringDelete) {
     // text costs no scan at all, and a text counted whole is known plain.
     const int64_t skip = position - 1;
     const int64_t plain = PlainPrefix(args, 0, text, end, skip + count);
-    const char* from = SkipPastPlain(text, end, skip, plain);
+    SharedString* const walked = RecordOf(args, 0, text);
+    const char* from = Seek(walked, text, end, skip, plain);
     if (UTF8_SequenceLength(from) == 0) {
         SetBytes(result, text, length);
         return;
     }
-    const char* to = skip + count <= plain ? from + count : SkipCharacters(from, end, count);
+    const char* to = walked                   ? Seek(walked, text, end, skip + count, plain)
+                     : skip + count <= plain ? from + count
+                                             : SkipCharacters(from, end, count);
     const size_t head = static_cast<size_t>(from - text);
     const size_t tail = static_cast<size_t>(end - to);
     if (SharedString* kept = NewResult(head + tail)) {
@@ -465,8 +512,7 @@ BUILTIN_STRING(F_StringDelete) {
             // What is left of a plain text is plain; and the text was plain
             // throughout when the cut lay inside its counted start.
             kept->plainCount = static_cast<uint32_t>(head + tail);
-            if (to - text <= plain)
-                if (SharedString* record = RecordOf(args, 0, text)) KeepPlain(record, static_cast<int64_t>(length));
+            if (to - text <= plain && walked) KeepPlain(walked, static_cast<int64_t>(length));
         }
         result.AdoptString(kept);
         return;
@@ -486,7 +532,7 @@ BUILTIN_STRING(F_StringInsert) {
     const char* end = TextEnd(args, 1, text);
     const int64_t skip = SkipOf(ArgWhole(args, 2));
     const int64_t plain = PlainPrefix(args, 1, text, end, skip);
-    const char* at = SkipPastPlain(text, end, skip, plain);
+    const char* at = Seek(RecordOf(args, 1, text), text, end, skip, plain);
     const size_t head = static_cast<size_t>(at - text);
     const size_t middle = static_cast<size_t>(subEnd - sub);
     const size_t tail = static_cast<size_t>(end - at);

@@ -4,18 +4,22 @@
 // copied aside under a name of its own before anything else happens, so the
 // next save cannot lose what it held, and the console names the file and the
 // copy; the saves of the run then start from what was loaded, not from the
-// damaged file. What can be trusted of a damaged file is read: every whole
-// line but one holding a NUL, one the reader would misread (it would join it
-// to the next) and a last line cut short; the whole lines after a dropped
-// line, up to the next section head, are read into the sections their keys
-// belong to, and the lines that are no key of the game's are left to the
-// copy; a section or key given twice is read once. A file that lacks a key
-// every save writes was cut at a line end and is damaged too. A file with no
-// usable section is treated as no file. A save that is there but cannot be
-// read, or that is far larger than any save, is set aside, or, where it
-// cannot be, nothing is saved in the run, so it is never saved over. Every
-// value read is checked and takes its default when it is not one the game
-// can use.
+// damaged file. Every whole line of a damaged file is read: a line is whole
+// when its text is complete and a line end (LF, CR LF or a CR alone, the
+// file's last byte too) closes it; a line holding a NUL, one the reader
+// would misread (it would join it to the next) and a last line cut short are
+// not. Each of the game's keys is read in its own section whatever head it
+// stood under (a head that lost its line, one that is none of the game's, or
+// another of the game's), but never over the same key under its own head;
+// the lines under a head that is none of the game's but held the game's keys
+// are left to the copy, as are keys that are not the game's whose section is
+// not known. A section or key given twice is read once. A file that lacks a
+// key every save writes was cut at a line end and is damaged too. A file
+// with no whole line of a key of the game's is treated as no file. A save
+// that is there but cannot be read, or that is far larger than any save, is
+// set aside, or, where it cannot be, nothing is saved in the run, so it is
+// never saved over. Every value read is checked and takes its default when
+// it is not one the game can use.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -60,9 +64,11 @@ std::string TextOf(const Value& v) {
 
 // What can be trusted of the file's bytes.
 struct Checked {
-    bool damaged = false;  // empty, a NUL, a cut last line, a line the reader would misread, a key or
-                           // section twice, or (found later) a key every save writes missing
-    std::string text;      // its whole lines but the ones dropped, each section and key once
+    bool damaged = false;  // empty, a NUL, a cut last line, a line the reader would misread, a CR alone,
+                           // a key away from its section, a key or section twice, or (found later) a
+                           // key every save writes missing
+    bool holdsGameKey = false;  // a whole line of a key of the game's: the file is a save
+    std::string text;           // its whole lines, each key of the game's in its own section, each once
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -82,6 +88,23 @@ std::string_view KeyOf(std::string_view line) {
     return line.substr(0, end);
 }
 
+// Whether the value of a key line is all there: a quoted value ends at its
+// closing quote (the reader stops a value at the line end when none comes).
+bool ValueComplete(std::string_view body) {
+    const std::string_view value = TrimmedFront(body.substr(body.find('=') + 1));
+    return value.empty() || (value[0] != '"' && value[0] != '\'') ||
+           value.find(value[0], 1) != std::string_view::npos;
+}
+
+// The sections the game writes.
+constexpr std::string_view kGameSections[] = {"options", "game", "keys", "log", "other"};
+
+bool IsGameSection(std::string_view name) {
+    for (const std::string_view s : kGameSections)
+        if (s == name) return true;
+    return false;
+}
+
 // A line of the file: where its text lies in the bytes (its line end apart)
 // and the line end it had, "\r\n" or "\n" (a CR alone is written "\r\n").
 struct Line {
@@ -90,31 +113,46 @@ struct Line {
     bool crlf = true;
 };
 
+// Where a key's line is among its section's lines, and whether it stood
+// under the section's own head (else it was put there by its key).
+struct KeyPlace {
+    size_t line = 0;
+    bool own = true;
+};
+
 // A section as the text gives it: its head line (none when its lines were
 // put there by their keys and no head of its own came), its lines in order,
-// and where each key's line is among them.
+// and where each key's line is among them. A head that is none of the
+// game's is foreign; when keys of the game's stood under it, it was one of
+// the game's heads misspelt, and what else stood there is left to the copy.
 struct Section {
     std::string_view name;
     bool hasHead = false;
+    bool foreign = false;
+    bool gaveKeys = false;
     Line head;
     std::vector<Line> lines;
-    std::unordered_map<std::string_view, size_t> keys;
+    std::unordered_map<std::string_view, KeyPlace> keys;
 };
 
 constexpr size_t kNoSection = ~size_t(0);
 
-// Keeps every line the reader can trust, so that it reads each line as a
-// line of its own: a line holding a NUL is dropped, and so is one the reader
-// would join to the next (no '=' in it, a section head without its ']' or
-// with more after it, a key with no name); a CR alone ends a line, as the
-// reader takes it; a last line without its line end was cut and is dropped.
-// After a dropped line the section the next lines belong to is not known (it
-// may have been the one the dropped line opened), so up to the next section
-// head each key line is put under the section its key belongs to
-// (`sectionOf` names it, null for a key that is not the game's, which is
-// left out), as are key lines before any head. A section or a key given
-// twice is kept once, where it first stood, with the key's later value, the
-// one the reader reads. A whole file written by the game comes out as it is.
+// Keeps every whole line the reader can trust, so that it reads each line as
+// a line of its own: a line holding a NUL is dropped, and so is one the
+// reader would join to the next (no '=' in it, a section head without its
+// ']' or with more after it, a key with no name) and a key line whose quoted
+// value lost its closing quote; a CR alone ends a line, as the reader takes
+// it; a last line without its line end was cut and is dropped. Each key of
+// the game's goes to its own section (`sectionOf` names it, null for a key
+// that is not the game's) wherever it stood: after a dropped line (which may
+// have been the head the next lines belong to) up to the next section head,
+// before any head, under a head that is none of the game's or under another
+// of the game's. A key that is not the game's stays in its section where the
+// section is known and is not a misspelt head of the game's, else it is left
+// out. A section or a key given twice is kept once, where it first stood,
+// with the key's later value, the one the reader reads; a key under its own
+// head is never replaced by one put there from elsewhere. A whole file
+// written by the game comes out as it is.
 template <typename SectionOf>
 Checked CheckBytes(const std::string& bytes, SectionOf&& sectionOf) {
     Checked c;
@@ -123,7 +161,7 @@ Checked CheckBytes(const std::string& bytes, SectionOf&& sectionOf) {
     std::unordered_map<std::string_view, size_t> byName;
     const auto named = [&](std::string_view name) {
         const auto [place, fresh] = byName.emplace(name, sections.size());
-        if (fresh) sections.push_back(Section{name, false, {}, {}, {}});
+        if (fresh) sections.push_back(Section{name, false, false, false, {}, {}, {}});
         return place->second;
     };
     size_t current = kNoSection;  // not known
@@ -132,12 +170,12 @@ Checked CheckBytes(const std::string& bytes, SectionOf&& sectionOf) {
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) at = 3;
     while (at < bytes.size()) {
         const size_t end = bytes.find_first_of("\r\n", at);
-        if (end == std::string::npos || (bytes[end] == '\r' && end + 1 == bytes.size())) {
+        if (end == std::string::npos) {
             c.damaged = true;  // cut
             break;
         }
         const Line line{at, end - at, bytes[end] == '\r'};
-        const bool crAlone = line.crlf && bytes[end + 1] != '\n';
+        const bool crAlone = line.crlf && (end + 1 == bytes.size() || bytes[end + 1] != '\n');
         c.damaged = c.damaged || crAlone;
         at = end + (line.crlf && !crAlone ? 2 : 1);
         const std::string_view text(bytes.data() + line.at, line.length);
@@ -162,7 +200,10 @@ Checked CheckBytes(const std::string& bytes, SectionOf&& sectionOf) {
             current = named(body.substr(1, close - 1));
             Section& s = sections[current];
             c.damaged = c.damaged || s.hasHead;
-            if (!s.hasHead) s.head = line;
+            if (!s.hasHead) {
+                s.head = line;
+                s.foreign = !IsGameSection(s.name);
+            }
             s.hasHead = true;
             continue;
         }
@@ -172,24 +213,38 @@ Checked CheckBytes(const std::string& bytes, SectionOf&& sectionOf) {
             current = kNoSection;
             continue;
         }
-        size_t section = current;
-        if (section == kNoSection) {
-            c.damaged = true;
-            const char* home = sectionOf(key);
-            if (!home) continue;
-            section = named(home);
+        if (!ValueComplete(body)) {
+            c.damaged = true;  // its line was cut or joined; the section goes on
+            continue;
         }
+        const char* home = sectionOf(key);
+        size_t section = current;
+        bool own = true;
+        if (home && (section == kNoSection || sections[section].name != home)) {
+            c.damaged = true;
+            if (section != kNoSection) sections[section].gaveKeys = true;
+            section = named(home);
+            own = false;
+        } else if (section == kNoSection) {
+            c.damaged = true;
+            continue;
+        }
+        c.holdsGameKey = c.holdsGameKey || home != nullptr;
         Section& s = sections[section];
-        const auto [place, fresh] = s.keys.emplace(key, s.lines.size());
+        const auto [place, fresh] = s.keys.emplace(key, KeyPlace{s.lines.size(), own});
         if (fresh) {
             s.lines.push_back(line);
-        } else {
-            c.damaged = true;
-            s.lines[place->second] = line;
+            continue;
+        }
+        c.damaged = true;
+        if (own || !place->second.own) {
+            s.lines[place->second.line] = line;
+            place->second.own = own;
         }
     }
     const auto put = [&](const Line& l) { c.text.append(bytes, l.at, l.length).append(l.crlf ? "\r\n" : "\n"); };
     for (const Section& s : sections) {
+        if (s.foreign && s.gaveKeys) continue;
         if (s.hasHead)
             put(s.head);
         else
@@ -262,10 +317,6 @@ bool SetAsideUnreadable(CInstance* self, CInstance* other, const std::string& na
                                   : ", nor set aside: the game starts from its defaults and saves nothing in this "
                                     "run, so the file stays as it is"));
     return moved;
-}
-
-bool HasSection(CInstance* self, CInstance* other, const char* section) {
-    return script::Truth(script::BuiltinReal(self, other, builtin::ini_section_exists, section));
 }
 
 bool HasKey(CInstance* self, CInstance* other, const char* section, const char* key) {
@@ -635,14 +686,14 @@ double LoadSaveFile(CInstance* self, CInstance* other, script::Frame& frame) {
         });
         Value r;
         Builtin(self, other, r, builtin::ini_open_from_string, checked.text.c_str());
-        // Without any of its own sections the file is not a save.
-        saved = HasSection(self, other, "options") || HasSection(self, other, "game") || HasSection(self, other, "keys");
+        // Without a whole line of any of the game's keys the file is not a save.
+        saved = checked.holdsGameKey;
         if (checked.damaged || !saved || !WholeSave(self, other))
             mode = KeepDamagedCopy(self, other, name, bytes, saved) ? gamefiles::SaveMode::kFromText
                                                                     : gamefiles::SaveMode::kHeld;
         if (!saved) Builtin(self, other, r, builtin::ini_close);
     }
-    // A damaged file with no section of a save gives the next save nothing to start from.
+    // A damaged file with no key of a save gives the next save nothing to start from.
     if (saved)
         SaveFileBranch(self, other, line, loaded);
     else

@@ -1,9 +1,10 @@
 // The pictures test's probe of a shown frame: from the frame's draw records,
 // the box each text covers on the window (its font's glyphs laid out as the
 // text draw lays them, through the surfaces it was drawn into), the texts
-// that overlap one another and the opaque sprites drawn over a text later
-// (their pixels read from the data file's texture pages), reported as lines;
-// and the shape of a sprite's frame, to tell two pictures apart by it.
+// that overlap one another, the opaque sprites drawn over a text later
+// (their pixels read from the data file's texture pages) and, for the panels
+// a screen names, the texts and labels that meet a panel's border, reported
+// as lines; and the shape of a sprite's frame, to tell two pictures apart by it.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,12 @@ class PagePixels {
 public:
     // The alpha (0-255) of frame `frame` of the sprite at frame pixel (fx, fy); -1 when it cannot be read.
     int Alpha(int32_t sprite, int32_t frame, int32_t fx, int32_t fy) {
+        const int64_t rgba = Rgba(sprite, frame, fx, fy);
+        return rgba < 0 ? -1 : int(rgba & 0xFF);
+    }
+    // The colour and alpha (0xRRGGBBAA) of frame `frame` of the sprite at
+    // frame pixel (fx, fy); 0 where the frame is clear, -1 when it cannot be read.
+    int64_t Rgba(int32_t sprite, int32_t frame, int32_t fx, int32_t fy) {
         CSprite* s = Sprite_Get(sprite);
         if (!s) return -1;
         const TexturePageEntry* entry = s->GetFrameEntry(frame);
@@ -87,9 +95,12 @@ public:
         std::memcpy(&e, entry, sizeof e);
         if (fx < e.xOffset || fy < e.yOffset || fx >= e.xOffset + e.targetWidth || fy >= e.yOffset + e.targetHeight)
             return 0;
+        const Page* page = PageOf(e.texture);
         const int32_t px = e.x + (fx - e.xOffset) * e.width / std::max<int32_t>(1, e.targetWidth);
         const int32_t py = e.y + (fy - e.yOffset) * e.height / std::max<int32_t>(1, e.targetHeight);
-        return PageAlpha(e.texture, px, py);
+        if (!page || px < 0 || py < 0 || px >= page->w || py >= page->h) return -1;
+        const uint8_t* p = &page->rgba[(size_t(py) * size_t(page->w) + size_t(px)) * 4];
+        return int64_t(p[0]) << 24 | int64_t(p[1]) << 16 | int64_t(p[2]) << 8 | int64_t(p[3]);
     }
     // The alpha of a pixel of a texture page; -1 when it cannot be read.
     int PageAlpha(int32_t texture, int32_t px, int32_t py) {
@@ -194,6 +205,49 @@ inline double ShapesUnlike(const Silhouette& a, const Silhouette& b) {
     return either ? double(one) / either : 0;
 }
 
+// A panel's border: how many pixels of its frame, in from each edge at that
+// edge's middle, are of the edge's own colour before its face begins; none
+// where the edge is clear or the frame is of one colour all through.
+struct Border {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+inline Border BorderOf(PagePixels& pixels, int32_t sprite, int32_t frame) {
+    Border out;
+    CSprite* s = Sprite_Get(sprite);
+    if (!s || s->width <= 0 || s->height <= 0) return out;
+    const auto run = [&](int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t most) {
+        const int64_t edge = pixels.Rgba(sprite, frame, x, y);
+        if (edge <= 0 || (edge & 0xFF) == 0) return 0;
+        int32_t n = 0;
+        while (n < most && pixels.Rgba(sprite, frame, x + dx * n, y + dy * n) == edge) ++n;
+        return n < most ? n : 0;
+    };
+    const int32_t w = s->width, h = s->height;
+    out.left = run(0, h / 2, 1, 0, w / 2);
+    out.right = run(w - 1, h / 2, -1, 0, w / 2);
+    out.top = run(w / 2, 0, 0, 1, h / 2);
+    out.bottom = run(w / 2, h - 1, 0, -1, h / 2);
+    return out;
+}
+// The box of a sprite frame's inked pixels (alpha 128 and over), in frame pixels.
+inline Box InkOf(PagePixels& pixels, int32_t sprite, int32_t frame) {
+    CSprite* s = Sprite_Get(sprite);
+    Box ink{1e9, 1e9, -1e9, -1e9};
+    if (!s) return Box{};
+    for (int32_t y = 0; y < s->height; ++y)
+        for (int32_t x = 0; x < s->width; ++x)
+            if (pixels.Alpha(sprite, frame, x, y) >= 128)
+                ink = {std::min(ink.x0, double(x)), std::min(ink.y0, double(y)), std::max(ink.x1, double(x + 1)),
+                       std::max(ink.y1, double(y + 1))};
+    return ink.Empty() ? Box{} : ink;
+}
+
+// The panels whose borders what is drawn over them must stand clear of, and
+// the sprites that are labels (their inked pixels count, as a text's do).
+struct Panels {
+    std::set<int32_t> panels, labels;
+};
+
 // A text as drawn (its copies at one place taken together: an engraved
 // label's light and dark draws, an outline's draws), its lines' boxes on
 // the window, and where it lies in the drawing order.
@@ -275,6 +329,62 @@ public:
         }
         for (const Label& l : beneath_)
             h_.Report("beneath " + screen + " " + Num(beneath++) + " = " + Shown(l.text) + " | " + l.all.Text());
+    }
+
+    // Reports, under the screen's name, each of the named panels drawn (its
+    // box on the window and its border, from its frame's pixels), each label
+    // sprite drawn, and each text line or label drawn after a panel whose
+    // inked box meets the panel's border: neither inside it with a pixel of
+    // the panel's face between nor apart from the panel by a pixel.
+    void ReportBorders(const std::string& screen, const Panels& check) {
+        Collect();
+        struct Piece {
+            std::string what;
+            Box box;
+            const std::vector<size_t>* order;
+        };
+        std::vector<Piece> pieces;
+        for (const Label& l : labels_)
+            for (const Box& b : l.lines) pieces.push_back({Shown(l.text), b, &l.order});
+        int32_t panels = 0, keycaps = 0, crossings = 0;
+        for (const SpriteDraw& s : sprites_) {
+            if (!check.labels.count(s.sprite)) continue;
+            const Box ink = InkOf(pixels_, s.sprite, s.frame);
+            if (ink.Empty()) continue;
+            const Box b = s.frameToWindow.Map(ink);
+            pieces.push_back({"sprite " + Num(s.sprite), b, &s.order});
+            h_.Report("keycap " + screen + " " + Num(keycaps++) + " = sprite " + Num(s.sprite) + " | " + b.Text());
+        }
+        for (const SpriteDraw& p : sprites_) {
+            if (!check.panels.count(p.sprite)) continue;
+            CSprite* sprite = Sprite_Get(p.sprite);
+            const Border border = BorderOf(pixels_, p.sprite, p.frame);
+            const double w = sprite->width, hh = sprite->height;
+            const Box outer = p.frameToWindow.Map({0, 0, w, hh});
+            const Box face = p.frameToWindow.Map(
+                {double(border.left), double(border.top), w - border.right, hh - border.bottom});
+            // One of the panel's pixels on the window, a hair less so that a
+            // pixel's gap is one.
+            const double gx = std::fabs(p.frameToWindow.sx) * 0.99, gy = std::fabs(p.frameToWindow.sy) * 0.99;
+            h_.Report("panel " + screen + " " + Num(panels++) + " = sprite " + Num(p.sprite) + " | " + outer.Text() +
+                      " | border " + Num(border.left) + " " + Num(border.top) + " " + Num(border.right) + " " +
+                      Num(border.bottom));
+            const Box round{outer.x0 - gx, outer.y0 - gy, outer.x1 + gx, outer.y1 + gy};
+            for (const Piece& piece : pieces) {
+                if (!(*piece.order > p.order)) continue;
+                const Box& b = piece.box;
+                if (b.Cut(round).Empty()) continue;  // apart from the panel
+                const char* side = b.y0 < face.y0 + gy   ? "top"
+                                   : b.y1 > face.y1 - gy ? "bottom"
+                                   : b.x0 < face.x0 + gx ? "left"
+                                   : b.x1 > face.x1 - gx ? "right"
+                                                         : nullptr;
+                if (!side) continue;  // inside, clear of the border
+                h_.Report("border " + screen + " " + Num(crossings++) + " = " + piece.what + " | sprite " +
+                          Num(p.sprite) + " | " + b.Text() + " | " + outer.Text() + " | " + side);
+            }
+        }
+        h_.Report("panels " + screen + " = " + Num(panels) + " keycaps " + Num(keycaps));
     }
 
     // Boxes on the window closer than this (in window pixels each way) do not overlap.

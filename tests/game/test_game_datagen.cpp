@@ -39,7 +39,7 @@ protected:
         Write("tilesets.tsv", "index\tname\ttiles\tcolumns\tcolour\n0\tts_one\t5\t4\t405060\n");
         Write("fonts.tsv", "index\tname\tpixels\tfirst\tlast\tbold\n");
         Write("sounds.tsv", "index\tname\tkind\tseconds\tloop\n0\tsnd_one\ttone\t0.1\t0\n");
-        Write("room.tsv", "key\tvalue\nname\trm_one\nwidth\t480\nheight\t270\nspeed\t60\ncolour\t000000\n"
+        Write("room.tsv", "key\tvalue\nname\tr_one\nwidth\t480\nheight\t270\nspeed\t60\ncolour\t000000\n"
                           "view_width\t480\nview_height\t270\ncontroller\to_ctrl\ncontroller_x\t0\ncontroller_y\t0\n"
                           "background_layer\tBackground\nbackground_depth\t100\nbackground_colour\t203040\n"
                           "background_sprite\ts_one\ninstances_layer\tInstances\ninstances_depth\t0\n");
@@ -119,7 +119,7 @@ TEST_F(Generator, DescribesTheManifestWithEventsBoundToTheirRows) {
     const std::vector<std::string> tags = Tags(d);
     for (const char* tag : {"OBJT", "SPRT", "BGND", "ROOM", "SHDR", "SOND"})
         EXPECT_NE(std::find(tags.begin(), tags.end(), tag), tags.end()) << tag;
-    EXPECT_EQ(d.header.roomOrder, (std::vector<std::string>{"rm_one"}));
+    EXPECT_EQ(d.header.roomOrder, (std::vector<std::string>{"r_one"}));
     EXPECT_EQ(d.header.debugByte & 1, 1) << "the game runs as a release, not under the debugger";
     EXPECT_EQ(d.header.gameSpeed, 60.0f);
     ASSERT_TRUE(d.options.has_value());
@@ -289,6 +289,33 @@ TEST_F(Generator, AFontHoldsItsRangeAndTheCharactersOfItsTexts) {
     EXPECT_TRUE(DescribeWithFaces(&d, &error)) << error;
 }
 
+// A font's raise is how many pixels above the point a draw names its texts
+// stand, below it where negative, none where the row leaves it empty; the
+// glyphs are the same whatever it is.
+TEST_F(Generator, AFontsRaiseMovesItsTextsFromTheDrawPointAndNotItsGlyphs) {
+    Write("fonts.tsv", "index\tname\tpixels\tfirst\tlast\tbold\tline_height\tface\ttexts\traise\n"
+                       "0\tup\t10\t48\t57\t0\t12\tsans\t\t7\n"
+                       "1\tdown\t10\t48\t57\t0\t12\tsans\t\t-1\n"
+                       "2\tnone\t10\t48\t57\t0\t12\tsans\t\t\n");
+    std::vector<RenderedFont> fonts;
+    std::string error;
+    ASSERT_TRUE(GameData_Fonts({dir_, kSans, kSans, kCjk, dir_}, &fonts, &error)) << error;
+    ASSERT_EQ(fonts.size(), 3u);
+    EXPECT_EQ(fonts[0].font.ascenderOffset, 7);
+    EXPECT_EQ(fonts[1].font.ascenderOffset, -1);
+    EXPECT_EQ(fonts[2].font.ascenderOffset, 0);
+    for (size_t f = 0; f < 2; ++f) {
+        ASSERT_EQ(fonts[f].font.glyphs.size(), fonts[2].font.glyphs.size());
+        for (size_t g = 0; g < fonts[2].font.glyphs.size(); ++g) {
+            const FontGlyphDesc& a = fonts[f].font.glyphs[g];
+            const FontGlyphDesc& b = fonts[2].font.glyphs[g];
+            EXPECT_EQ(std::tie(a.character, a.x, a.y, a.width, a.height, a.shift, a.offset),
+                      std::tie(b.character, b.x, b.y, b.width, b.height, b.shift, b.offset));
+        }
+        EXPECT_EQ(fonts[f].sheet.rgba, fonts[2].sheet.rgba) << fonts[f].font.name;
+    }
+}
+
 TEST_F(Generator, FontRowsThatCannotBeRenderedAreNamedInTheError) {
     const std::string head = "index\tname\tpixels\tfirst\tlast\tbold\tline_height\tface\ttexts\n";
     const std::string head2 = "index\tname\tpixels\tfirst\tlast\tbold\tline_height\tface\ttexts\traise\talso\n";
@@ -306,6 +333,10 @@ TEST_F(Generator, FontRowsThatCannotBeRenderedAreNamedInTheError) {
         {"fonts.tsv", head2 + "0\tf\t12\t32\t127\t0\t0\tsans\t\t0\tzz\n", "also \"zz\" is no character code in hex"},
         {"fonts.tsv", head2 + "0\tf\t12\t32\t127\t0\t0\tsans\t\t0\t10\n", "also \"10\" is no character code in hex"},
         {"fonts.tsv", head2 + "0\tf\t12\t32\t127\t0\t0\tsans\t\t0\t623b\n", "DejaVuSans.ttf has no glyph for U+623B"},
+        // Drawn at most 32 pixels above or below the point a draw names.
+        {"fonts.tsv", head2 + "0\tf\t12\t32\t127\t0\t0\tsans\t\t33\n", "raise \"33\" is not a number from -32 to 32"},
+        {"fonts.tsv", head2 + "0\tf\t12\t32\t127\t0\t0\tsans\t\t-33\n", "raise \"-33\" is not a number from -32 to 32"},
+        {"fonts.tsv", head2 + "0\tf\t12\t32\t127\t0\t0\tsans\t\tup\n", "raise \"up\" is not a number from -32 to 32"},
     };
     ExpectEachFails(cases, [&] {
         Write("fonts.tsv", head + "0\tf\t12\t32\t127\t0\t0\tsans\tt.txt\n");

@@ -82,7 +82,7 @@ protected:
         AddObject("o_MainController",
                   {{kEventStep, 0, ControllerStep}, {kEventOther, kOtherGameEnd, ControllerGameEnd}});
         AddObject("o_Player", {{kEventCreate, 0, PlayerCreate}});
-        Place(AddRoom("rm_main", 480, 270), "o_MainController", 0, 0);
+        Place(AddRoom("r_main", 480, 270), "o_MainController", 0, 0);
     }
     void TearDown() override {
         harness.Uninstall();
@@ -375,7 +375,7 @@ TEST_F(GameHarnessDraws, EachDrawCallCarriesTheColourAlphaAlignmentBlendAndTarge
     g_width = -1;
     ObjectDesc& painter = AddObject("o_painter");
     On(painter, 8, 0, Event("tsl_Object_o_painter_Draw_0", DrawEvent));
-    Place(AddRoom("rm_main"), "o_painter", 0, 0);
+    Place(AddRoom("r_main"), "o_painter", 0, 0);
     gameharness::GameHarness harness;
     harness.Install(2);
     EXPECT_EQ(Run(), 0) << output;

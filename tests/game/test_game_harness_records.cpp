@@ -392,7 +392,7 @@ TEST_F(LifecycleGame, MadeCopiedAndDestroyedInstancesAreRecordedAndTheGamesEndDe
     rungame::BindBuiltinRefs(g_refs);
     AddObject("o_controller", {{kEventStep, 0, ControllerStep}});
     AddObject("o_thing");
-    const int32_t controllerId = Place(AddRoom("rm_main"), "o_controller", 0, 0).id;
+    const int32_t controllerId = Place(AddRoom("r_main"), "o_controller", 0, 0).id;
     desc.header.lastInstanceId += 1;  // the ids the game makes follow the placed one
     GameHarness harness;
     g_harness = &harness;

@@ -11,7 +11,9 @@
 // in their arenas; the rift boss's fight, its fall, its black explosion and
 // the finale; the credits of the menu and of the run's end; the tutorial's
 // control board and a swamp shop's goods with the crow's words in its bubble,
-// in English, German and Japanese. Each is saved by the
+// the results after a death, and the log's hero page and the pause page (no
+// text or label across the border of its panel), each in English, German and
+// Japanese. Each is saved by the
 // engine's screenshot command and copied into the build folder
 // (tests/game/pictures/<name>.png beside this program), checked from the file
 // (not blank nor of one colour; where the run saw the HUD's icons, the
@@ -51,6 +53,7 @@
 #include "game/GameCodeRefs.h"
 #include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
+#include "game/common/GameText.h"
 #include "tests/engine/graphics/PngTestSupport.h"
 #include "tests/game/controller/ControllerStepSupport.h"
 #include "tests/game/common/GameTestSupport.h"
@@ -161,8 +164,10 @@ inline bool InstanceBox(CInstance* c, CInstance* i, SpriteBox* box) {
 // False, with nothing saved, while the window has not yet taken the size the
 // game gave it (the window system tells of a new size a frame or so later,
 // and the screenshot reads the window at its size): the caller tries again.
+// With `panels`, the probe also tells where a text or label meets the border
+// of one of the panels named.
 inline bool Shoot(gameharness::GameHarness& h, CInstance* c, const std::string& name,
-                  const pictureprobe::FramePasses& passes) {
+                  const pictureprobe::FramePasses& passes, const pictureprobe::Panels* panels = nullptr) {
     int32_t w = 0, hh = 0;
     RunnerHost_Window().ClientSize(&w, &hh);
     if (w != int32_t(Call(c, "window_get_width", {})) || hh != int32_t(Call(c, "window_get_height", {}))) return false;
@@ -177,16 +182,15 @@ inline bool Shoot(gameharness::GameHarness& h, CInstance* c, const std::string& 
     m.Read(c);
     h.Report("area " + name + " = " + m.Area());
     h.Report("shot " + name + " = frame " + Num(h.FramesStarted()));
-    pictureprobe::Probe(h, c, passes, h.FramesStarted() - 1).Report(name);
+    pictureprobe::Probe probe(h, c, passes, h.FramesStarted() - 1);
+    probe.Report(name);
+    if (panels) probe.ReportBorders(name, *panels);
     return true;
 }
-// The language the pictures are taken in, for a person who looks at them in
-// another one: PICTURES_LANGUAGE=<language index> (English when unset),
-// applied as the language option applies it.
-inline void UsePicturesLanguage(CInstance* c) {
-    const char* chosen = std::getenv("PICTURES_LANGUAGE");
-    if (!chosen || !*chosen) return;
-    gametest::UseLanguage(c, std::atof(chosen));
+// A language applied as the language option applies it, the main menu's
+// page written again in its words.
+inline void UseMenuLanguage(CInstance* c, double language) {
+    gametest::UseLanguage(c, language);
     // The main menu's page, written before, in the language's words.
     CInstance* self = c;
     CInstance* other = c;
@@ -194,6 +198,12 @@ inline void UsePicturesLanguage(CInstance* c) {
         script::Value r;
         script::Script(self, other, r, game::row::MainMenuContent);
     });
+}
+// The language the pictures are taken in, for a person who looks at them in
+// another one: PICTURES_LANGUAGE=<language index> (English when unset).
+inline void UsePicturesLanguage(CInstance* c) {
+    const char* chosen = std::getenv("PICTURES_LANGUAGE");
+    if (chosen && *chosen) UseMenuLanguage(c, std::atof(chosen));
 }
 inline void ReportRoomBox(gameharness::GameHarness& h, CInstance* c, const std::string& key, CInstance* i) {
     SpriteBox b;
@@ -1570,6 +1580,21 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
 // board's signs and the guns on their stands drawn, no text over another or
 // under a sprite, and the crow's words inside its bubble, which has no gap.
 
+// The languages a screen is shot in side by side.
+struct Language {
+    double index;
+    const char* code;
+};
+constexpr Language kThreeLanguages[] = {{0, "en"}, {2, "de"}, {kJapanese, "ja"}};
+// The level loads at the stop in the language, the keyboard's player in slot 0.
+inline void LoadIn(LevelPictures& level, double language, const Stop& stop) {
+    level.run.beforeLoad = [language, stop](int32_t, CInstance* c) {
+        gametest::UseLanguage(c, language);
+        Enter(c, stop);
+        script::SetGlobal(var::with_keyboard, 0);
+    };
+}
+
 // The boxes (room space) of a frame's draws by one instance: its sprites and
 // its filled rectangles.
 inline std::vector<SpriteBox> DrawnBoxes(gameharness::GameHarness& h, CInstance* c, int32_t instance, int32_t frame) {
@@ -1589,19 +1614,11 @@ inline std::vector<SpriteBox> DrawnBoxes(gameharness::GameHarness& h, CInstance*
 TEST(GamePictures, TheTutorialBoardAndAShopsGoodsInEnglishGermanAndJapanese) {
     if (!WindowOrSkip()) GTEST_SKIP() << "no display";
     using namespace script;
-    struct Language {
-        double index;
-        const char* code;
-    };
-    for (const Language& language : {Language{0, "en"}, Language{2, "de"}, Language{10, "ja"}}) {
+    for (const Language& language : kThreeLanguages) {
         SCOPED_TRACE(language.code);
         LevelPictures level(kTutorial);
         gameharness::GameHarness& h = level.run.harness;
-        level.run.beforeLoad = [language](int32_t, CInstance* c) {
-            gametest::UseLanguage(c, language.index);
-            Enter(c, kTutorial);
-            SetGlobal(var::with_keyboard, 0);
-        };
+        LoadIn(level, language.index, kTutorial);
         const std::string board = std::string("tutorial_board_") + language.code,
                           shop = std::string("shop_goods_") + language.code;
         int32_t phase = 0, playing = -1, asked = -1;
@@ -2224,11 +2241,7 @@ TEST(GamePictures, TheResultsAfterADeathInEnglishGermanAndJapanese) {
         using namespace script;
         const double language = lang.language;
         const std::string name = lang.name;
-        level.run.beforeLoad = [language](int32_t, CInstance* c) {
-            gametest::UseLanguage(c, language);
-            Enter(c, kSwampLevel);
-            SetGlobal(var::with_keyboard, 0);
-        };
+        LoadIn(level, language, kSwampLevel);
         int32_t playing = -1, scores = -1, lastHit = -1000;
         level.at = [&](int32_t, CInstance* c) {
             const int32_t frame = h.FramesStarted();
@@ -2269,6 +2282,204 @@ TEST(GamePictures, TheResultsAfterADeathInEnglishGermanAndJapanese) {
             ExpectReadable(lines, name);
             ExpectLabelsShow(lines, results, name);
         }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The collection log's hero page and the pause page in English, German and
+// Japanese: the log opened from the main page by key presses on the duck's
+// page (in Japanese with the key cap that tells of more text), and the pause
+// panel of a swamp level opened by the pause key. No text or label drawn over
+// the log's picture or the pause's panels meets a panel's border: each stands
+// inside it with a pixel of the panel's face round it, or apart from it.
+
+// The texts and labels of a screen stand clear of its panels' borders, and
+// the probe saw a panel drawn.
+inline void ExpectClearOfBorders(const std::map<std::string, std::string>& lines, const std::string& screen) {
+    const auto panels = lines.find("panels " + screen);
+    ASSERT_NE(panels, lines.end()) << screen << " was not probed for its panels";
+    EXPECT_GT(Numbers(panels->second).at(0), 0) << screen << ": no panel drawn";
+    const std::string prefix = "border " + screen + " ";
+    for (auto it = lines.lower_bound(prefix); it != lines.end() && it->first.rfind(prefix, 0) == 0; ++it) {
+        const std::vector<std::string> p = Parts(it->second);
+        ASSERT_EQ(p.size(), 5u) << it->first << " = " << it->second;
+        ADD_FAILURE() << screen << ": \"" << p[0] << "\" at " << p[2] << " meets the " << p[4]
+                      << " border of its panel (" << p[1] << ") at " << p[3];
+    }
+}
+// The probe found the text on the screen.
+inline void ExpectText(const std::map<std::string, std::string>& lines, const std::string& screen,
+                       const std::string& text) {
+    const std::string prefix = "label " + screen + " ";
+    bool found = false;
+    for (auto it = lines.lower_bound(prefix); it != lines.end() && it->first.rfind(prefix, 0) == 0; ++it)
+        found = found || Parts(it->second).at(0) == text;
+    EXPECT_TRUE(found) << screen << ": the probe found no text \"" << text << "\"";
+}
+
+// The border check itself on a frame of its own made of known draws: a
+// pause frame with the log's key cap well inside it, across its lower rim,
+// on the row right under its top rim, and well apart from it; reported under
+// "probe_border_check".
+inline void ProbeBorderSelfCheck(gameharness::GameHarness& h, CInstance* c, const pictureprobe::FramePasses& passes) {
+    Mapping m;
+    m.Read(c);
+    constexpr int32_t kFrame = -1001;
+    constexpr double kPanel = 3520, kKey = game::sprite::s_popup_log_more_text_key;
+    const size_t before = h.draws.size();
+    const pictureprobe::Box ink = pictureprobe::InkOf(pictureprobe::Probe::Pixels(), int32_t(kKey), 0);
+    const double keyOy = Call(c, "sprite_get_yoffset", {kKey}), panelH = Call(c, "sprite_get_height", {kPanel});
+    const auto sprite = [&](double index, double x, double y) {
+        gameharness::DrawCall d;
+        d.function = "draw_sprite";
+        d.numbers = {index, 0, m.viewX + x, m.viewY + y};
+        d.frame = kFrame;
+        d.colour = 0xFFFFFF;
+        d.alpha = 1;
+        d.font = 0;
+        d.halign = d.valign = d.blendMode = 0;
+        d.shader = d.target = -1;
+        h.draws.push_back(d);
+    };
+    // The panel's rim is its frame's first and last row.
+    sprite(kPanel, 40, 40);
+    sprite(kKey, 80, 60);
+    sprite(kKey, 140, 40 + panelH - 1 - std::floor((ink.y1 - ink.y0) / 2) - ink.y0 + keyOy);
+    sprite(kKey, 200, 40 + 1 - ink.y0 + keyOy);
+    sprite(kKey, 80, 40 + panelH + 20);
+    pictureprobe::Probe probe(h, c, passes, kFrame);
+    probe.Report("probe_border_check");
+    probe.ReportBorders("probe_border_check", {{int32_t(kPanel)}, {int32_t(kKey)}});
+    h.draws.resize(before);
+}
+
+TEST(GamePictures, TheLogsHeroPageAndThePausePageInEnglishGermanAndJapanese) {
+    if (!WindowOrSkip()) GTEST_SKIP() << "no display";
+    using namespace script;
+    // The log's picture behind the page, and the log's key caps of the keyboard.
+    const pictureprobe::Panels logPanels{
+        {game::sprite::s_hud_popup_log_picture},
+        {game::sprite::s_popup_log_more_text_key, game::sprite::s_log_page_previous_key,
+         game::sprite::s_log_page_next_key}};
+    {
+        controllerstep::StepRun run;
+        gameharness::GameHarness& h = run.harness;
+        pictureprobe::FramePasses passes;
+        passes.Watch(h);
+        MenuTour tour(h, passes);
+        std::vector<MenuTour::Step>& s = tour.steps;
+        for (const Language& language : kThreeLanguages) {
+            const std::string name = std::string("log_hero_") + language.code;
+            s.push_back([&tour, language](CInstance* c) {
+                if (!tour.Rested() || !Eq(GetGlobal(var::menu_content), 0)) return false;
+                UseMenuLanguage(c, language.index);
+                return true;
+            });
+            s.push_back(tour.Confirm(var::menu_main_log));
+            // The log opens on its category row: the characters four
+            // categories on, then up to the duck's page in the grid's first row.
+            s.push_back([&tour](CInstance* c) {
+                if (!Eq(Get(c, var::mm_popup_mode), 1) || !Eq(Get(c, var::mm_popup_appear), 0) || !tour.Quiet(30))
+                    return false;
+                if (Eq(GetGlobal(var::popup_collectibles_index), 4)) return true;
+                tour.Press(kRight);
+                return false;
+            });
+            s.push_back([&tour](CInstance*) {
+                if (!tour.Quiet(10)) return false;
+                if (Eq(GetGlobal(var::popup_index), 0)) return true;
+                tour.Press(kUp);
+                return false;
+            });
+            s.push_back([&tour, &h, &passes, &logPanels, name](CInstance* c) {
+                if (!tour.Quiet(20) || !Eq(Get(c, var::collectible_state), game::row::Col_Char_Duck)) return false;
+                if (!Shoot(h, c, name, passes, &logPanels)) return false;
+                h.Report("shown " + name + " = language " + Num(GetGlobal(var::lan_number)) + " pad " +
+                         Num(GetGlobal(var::menu_gamepad)) + " more " + Num(Get(c, var::log_text_pages)) + " " +
+                         Num(Get(c, var::log_text_set)));
+                tour.Press(kEscape);
+                return true;
+            });
+            s.push_back(tour.Page(0));
+        }
+        run.before = [&](int32_t frame) { tour.Tick(frame); };
+        const auto lines = RunShown(run, 5000);
+        for (const Language& language : kThreeLanguages) {
+            SCOPED_TRACE(language.code);
+            const std::string name = std::string("log_hero_") + language.code;
+            Picture p;
+            if (!Load(lines, name, &p)) continue;
+            ExpectReadable(lines, name);
+            ExpectClearOfBorders(lines, name);
+            ASSERT_TRUE(lines.count("shown " + name));
+            // Only the languages whose page goes through the surface tell of
+            // more text, and the keyboard's player is shown its key.
+            const bool surface = language.index == kJapanese;
+            const std::vector<int32_t> shown = Numbers(lines.at("shown " + name));
+            ASSERT_EQ(shown.size(), 4u) << lines.at("shown " + name);
+            EXPECT_EQ(shown[1], 0) << "the log was opened with keys";
+            if (surface) {
+                EXPECT_GT(shown[2], 0) << "the duck's page has no more text in Japanese";
+                EXPECT_EQ(shown[3], 1);
+            }
+            EXPECT_EQ(Numbers(lines.at("panels " + name)).at(1), surface ? 1 : 0) << "key caps drawn";
+        }
+    }
+    // The pause panel of a swamp level, the language chosen before it loads.
+    for (const Language& language : kThreeLanguages) {
+        SCOPED_TRACE(language.code);
+        LevelPictures level(kSwampLevel);
+        gameharness::GameHarness& h = level.run.harness;
+        LoadIn(level, language.index, kSwampLevel);
+        const std::string name = std::string("pause_page_") + language.code;
+        int32_t playing = -1, pressed = -1;
+        level.at = [&](int32_t, CInstance* c) {
+            const int32_t frame = h.FramesStarted();
+            if (playing < 0 && Eq(GetGlobal(var::can_pause), 1)) playing = frame;
+            if (playing < 0 || frame < playing + 60) return;
+            if (pressed < 0) {
+                h.HoldKey(frame + 1, frame + 1, kEscape);
+                pressed = frame + 1;
+                return;
+            }
+            if (frame < pressed + 60) return;
+            // The player columns' panels and the weapon's card.
+            const pictureprobe::Panels panels{{int32_t(Get(c, var::inventory_1p_sprite)),
+                                               int32_t(Get(c, var::inventory_2p_sprite)),
+                                               game::sprite::s_pause_banner_card},
+                                              {}};
+            if (!Shoot(h, c, name, level.passes, &panels)) return;
+            // The first player's label as the column writes it.
+            Value label;
+            LanguageText(c, c, Eq(GetGlobal(var::lan_number), kJapanese) ? "player_short" : "player", label);
+            Join(label, "1");
+            const char* text = label.Get().Kind() == kKindString ? label.Get().GetStringText() : nullptr;
+            h.Report("paused " + name + " = " + Num(GetGlobal(var::paused)));
+            h.Report("name " + name + " = " + pictureprobe::Shown(text ? text : ""));
+            if (language.index == 0) ProbeBorderSelfCheck(h, c, level.passes);
+            h.FinishAfterThisFrame();
+        };
+        const auto lines = RunShown(level.run, 2400);
+        Picture p;
+        if (!Load(lines, name, &p)) continue;
+        ASSERT_TRUE(lines.count("paused " + name));
+        EXPECT_EQ(lines.at("paused " + name), "1");
+        ExpectReadable(lines, name);
+        ExpectLabelsShow(lines, p, name);
+        ExpectClearOfBorders(lines, name);
+        ExpectText(lines, name, lines.at("name " + name));
+        if (language.index != 0) continue;
+        // The check finds what it is there to find: the key cap across the
+        // rim and the one right under it, not the one inside nor the one apart.
+        ASSERT_TRUE(lines.count("panels probe_border_check"));
+        EXPECT_EQ(lines.at("panels probe_border_check"), "1 keycaps 4");
+        std::vector<std::string> found;
+        for (int32_t n = 0; lines.count("border probe_border_check " + Num(n)); ++n) {
+            const std::vector<std::string> parts = Parts(lines.at("border probe_border_check " + Num(n)));
+            ASSERT_EQ(parts.size(), 5u);
+            found.push_back(parts[4]);
+        }
+        EXPECT_EQ(found, (std::vector<std::string>{"bottom", "top"}));
     }
 }
 

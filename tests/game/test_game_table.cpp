@@ -236,7 +236,7 @@ protected:
         rungame::g_variableRefs = g_GameVariableRefs;
         rungame::g_linkVariableCount = kGameVariableCount;
         AddObject("o_table", {{kEventStep, 0, Step}});
-        Place(AddRoom("rm_table"), "o_table", 0, 0);
+        Place(AddRoom("r_table"), "o_table", 0, 0);
         desc.header.lastInstanceId += 1;
     }
 };

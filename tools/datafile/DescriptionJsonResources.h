@@ -5,7 +5,7 @@
 // (WriteResources.h, WriteObjects.h) under the same names.
 //
 // References to other resources and to code are names ("parent": "o_wall",
-// "code": "scr_move_code"), a raw index as a number, or null for none.
+// "code": "MoveCode"), a raw index as a number, or null for none.
 // Shape points and kerning pairs are two-element arrays; collision masks are
 // arrays of byte arrays.
 #pragma once

@@ -114,7 +114,7 @@ std::string WriteGame() {
     }
     resources.objects.push_back(main);
     RoomDesc room;
-    room.name = "rm_start";
+    room.name = "r_start";
     room.width = 64;
     room.height = 64;
     RoomInstanceDesc instance;
@@ -122,7 +122,7 @@ std::string WriteGame() {
     instance.id = static_cast<int32_t>(desc.header.lastInstanceId) + 1;
     room.instances.push_back(instance);
     resources.rooms.push_back(room);
-    desc.header.roomOrder.push_back("rm_start");
+    desc.header.roomOrder.push_back("r_start");
     desc.codeNames = names;
     desc.bytecode = link;
     AddResourceSections(desc, resources);

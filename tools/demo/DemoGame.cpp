@@ -24,7 +24,7 @@ GameDescription DemoGame_Describe(const DemoGameSetup& setup) {
 
     ResourceSections sections;
     ScriptDesc hello;
-    hello.name = "scr_hello";
+    hello.name = "Hello";
     sections.scripts.push_back(hello);
     for (const DemoObject& o : setup.objects) {
         ObjectDesc object;
@@ -69,10 +69,10 @@ DemoGameSetup DemoGame_Standard() {
     setup.globalInit = {kDemoHello, kDemoCount};
     setup.gameEnd = {kDemoGoodbye};
     setup.rooms = {
-        {"rm_swamp", 30, 640, 480, kDemoNextRoom},
-        {"rm_graveyard", 30, 640, 480, kDemoNextRoom},
-        {"rm_forest", 30, 800, 480, kDemoNextRoom},
-        {"rm_lake", 30, 800, 600, kDemoEndGame},
+        {"r_swamp", 30, 640, 480, kDemoNextRoom},
+        {"r_graveyard", 30, 640, 480, kDemoNextRoom},
+        {"r_forest", 30, 800, 480, kDemoNextRoom},
+        {"r_lake", 30, 800, 600, kDemoEndGame},
     };
     return setup;
 }

@@ -52,7 +52,7 @@ GameDescription DemoGame_Describe(const DemoGameSetup& setup);
 // The demo game itself: a greeting, a counter and four rooms that hand over
 // to each other, frame by frame, until the last one ends the game.
 DemoGameSetup DemoGame_Standard();
-// obj_keeper: a persistent object whose Create and Room Start events count up
+// o_keeper: a persistent object whose Create and Room Start events count up
 // its instance variable demo_counter and say so.
 DemoObject DemoGame_Keeper();
 // Writes the description to a file; false with the writer's errors.

@@ -11,8 +11,8 @@ enum DemoCode : int {
     kDemoEndGame,       // the same, then ends the game
     kDemoEndWithCount,  // ends the game with demo_count as the exit code
     kDemoGoodbye,       // game-end code: says how many frames ran
-    kDemoKeeperCreate,     // obj_keeper's Create: counts up its demo_counter, tells its id
-    kDemoKeeperRoomStart,  // obj_keeper's Room Start: counts up its demo_counter, tells the room
+    kDemoKeeperCreate,     // o_keeper's Create: counts up its demo_counter, tells its id
+    kDemoKeeperRoomStart,  // o_keeper's Room Start: counts up its demo_counter, tells the room
     kDemoListAndEnd,       // room creation code: tells the room and its instances, then ends the game
     kDemoCodeCount,
 };
@@ -24,7 +24,7 @@ inline constexpr const char* kDemoCodeNames[kDemoCodeCount] = {
 };
 
 // The object the keeper rows belong to, and where its events sit.
-inline constexpr const char* kDemoKeeperObject = "obj_keeper";
+inline constexpr const char* kDemoKeeperObject = "o_keeper";
 inline constexpr int kDemoEventCreate = 0;      // event type Create
 inline constexpr int kDemoEventOther = 7;       // event type Other ...
 inline constexpr int kDemoOtherRoomStart = 4;   // ... subtype Room Start

@@ -557,9 +557,10 @@ bool RenderFonts(Reader& rd, const GameDataInputs& in, std::vector<RenderedFont>
         font.last = *codes.rbegin();
         font.faceName = pixel ? "Quillfray Pixel" : face.face->family_name ? face.face->family_name : "";
         font.size = float(pixels);
-        // Drawn this many pixels above the point a draw names, where the layout
-        // counts on a face that sits higher in its line.
-        font.ascenderOffset = int32_t(rd.Num(t, i, "raise", 0, 32));
+        // Drawn this many pixels above the point a draw names (below it where
+        // negative), where the layout counts on a face that sits otherwise in
+        // its line; none where the row leaves it empty.
+        font.ascenderOffset = t.Cell(i, "raise").empty() ? 0 : int32_t(rd.Num(t, i, "raise", -32, 32));
         if (!rd.ok) return false;
         font.antialias = 0;
         // A line height the game's layout counts on: the face's line is trimmed

@@ -43,7 +43,7 @@ ScriptValue* ScriptBody(CInstance*, CInstance*, ScriptValue* result, int, Script
 const ScriptTableEntry kRows[] = {
     {"tsl_Object_o_outer_Step_0", nullptr, OuterBody},
     {"tsl_Object_o_inner_Create_0", nullptr, InnerBody},
-    {"tsl_Script_scr_row", ScriptBody, nullptr},
+    {"tsl_Script_Row", ScriptBody, nullptr},
 };
 
 void ReadBytecode(int32_t, CCode& code) {
@@ -84,7 +84,7 @@ TEST_F(RunningCodeTest, AScriptRowRunAsCodeIsTheRunningCode) {
     CCode script(2, false);
     Code_Execute(nullptr, nullptr, &script, nullptr, 0);
     ASSERT_EQ(g_seen.size(), 1u);
-    EXPECT_EQ(g_seen[0].name, "tsl_Script_scr_row");
+    EXPECT_EQ(g_seen[0].name, "tsl_Script_Row");
     EXPECT_EQ(g_RunningCode.code, nullptr);
 }
 

@@ -199,6 +199,209 @@ TEST_F(StringBuiltinsTest, CharAtAndOrdAtAskedAgainAboutOneTextFollowTheWalk) {
     }
 }
 
+// The code points of any bytes by the decoding rule (the lead byte alone
+// decides the length; nothing is validated), up to a NUL or a sequence the
+// end cuts short: each one's bytes, value and byte offset (one more offset
+// for where the walk stops), and whether it is well-formed.
+struct RuleWalk {
+    std::vector<std::string> bytes;
+    std::vector<double> values;
+    std::vector<size_t> offsets;
+    std::vector<bool> wellFormed;
+    explicit RuleWalk(const std::string& text) {
+        size_t i = 0;
+        for (;;) {
+            offsets.push_back(i);
+            const unsigned lead = i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
+            const size_t n = lead < 0x80 ? 1 : (lead & 0xF8) == 0xF0 ? 4 : (lead & 0x20) ? 3 : 2;
+            if (lead == 0 || i + n > text.size()) return;
+            uint32_t cp = n == 1 ? lead : n == 2 ? lead & 0x1F : n == 3 ? lead & 0x0F : lead & 0x07;
+            bool formed = n == 1 || (lead >= 0xC0 && lead <= 0xF7);
+            for (size_t k = 1; k < n; ++k) {
+                const unsigned b = static_cast<unsigned char>(text[i + k]);
+                if (b == 0) return;
+                cp = cp << 6 | (b & 0x3F);
+                formed &= (b & 0xC0) == 0x80;
+            }
+            bytes.push_back(text.substr(i, n));
+            values.push_back(cp);
+            wellFormed.push_back(formed);
+            i += n;
+        }
+    }
+    int64_t Length() const { return static_cast<int64_t>(bytes.size()); }
+    // The byte offset of code point `skip` (from 0), clipped at the stop.
+    size_t At(int64_t skip) const { return offsets[static_cast<size_t>(std::clamp<int64_t>(skip, 0, Length()))]; }
+};
+
+// A walk over a text by position, as a loop over its characters asks:
+// forward, backward, by strides and by jumps to the edges (below 1, 0, past
+// the end, NaN, huge), on ASCII, multi-byte text, invalid bytes (lone
+// continuation bytes, lead bytes above 0xF7, leads that take plain bytes into
+// their sequence, so that a step back from a later character would land in
+// the wrong place) and a sequence the end cuts short, and two texts asked in
+// turn. char_at, ord_at, copy, delete, insert and length answer what a walk
+// from the start answers; and the place a record keeps of its last walk is
+// always true of its bytes: that code point's offset, marked well-formed only
+// when every sequence before it is, and its kept length the true one.
+TEST_F(StringBuiltinsTest, WalksByPositionAnswerWhatAWalkFromTheStartAnswers) {
+    const std::string mixed = "h\xC3\xA9llo w\xC3\xB6rld \xE2\x82\xAC \xF0\x9F\x98\x80!";
+    std::string longMixed;
+    for (int i = 0; i < 8; ++i) longMixed += mixed;
+    const std::string swallowing = "\xE0" "A" "\xE3\x80\x80" "xy" "\xC3" "z" "\xF0" "abc" "d\xC3\xA9";
+    const std::vector<std::pair<const char*, std::string>> texts = {
+        {"empty", ""},
+        {"ASCII", "hello, world"},
+        {"multi-byte", longMixed},
+        {"plain start, then multi-byte", std::string(100, 'a') + mixed},
+        {"lone continuation bytes", "\x80\x80" "a" "\xBF\xBF\xBF" "bc\x80"},
+        {"leads that take plain bytes", swallowing + swallowing},
+        {"leads above 0xF7", "\xF8" "ab\xFF" "cd\xFE\x80\x80" "e\xC3\xA9"},
+        {"cut short by the end", "abc\xC3\xA9\xE2\x82"},
+        {"long, invalid in the middle", std::string(70, 'x') + longMixed + swallowing + std::string(70, 'y') + mixed},
+    };
+    auto check = [&](ScriptValue* value, const std::string& text, const RuleWalk& walk, double position,
+                     const std::string& where) {
+        const double whole = std::isnan(position) ? 0 : std::trunc(position);
+        const int64_t skip = whole < 1 ? 0 : static_cast<int64_t>(std::min(whole, 1e15)) - 1;
+        const int64_t length = walk.Length();
+        value[1].SetReal(position);
+        value[2].SetReal(3);
+        ScriptValue r = Fresh();
+        F_StringCharAt(r, nullptr, nullptr, 2, value);
+        ASSERT_EQ(builtincall::TakeText(r, "char_at"), skip < length ? walk.bytes[size_t(skip)] : "") << where;
+        r = Fresh();
+        F_StringOrdAt(r, nullptr, nullptr, 2, value);
+        ASSERT_EQ(builtincall::TakeReal(r, "ord_at"), skip < length ? walk.values[size_t(skip)] : -1) << where;
+        r = Fresh();
+        F_StringCopy(r, nullptr, nullptr, 3, value);
+        ASSERT_EQ(builtincall::TakeText(r, "copy"), text.substr(walk.At(skip), walk.At(skip + 3) - walk.At(skip)))
+            << where;
+        value[2].SetReal(2);
+        r = Fresh();
+        F_StringDelete(r, nullptr, nullptr, 3, value);
+        const bool cuts = whole >= 1 && skip < length;
+        ASSERT_EQ(builtincall::TakeText(r, "delete"),
+                  cuts ? text.substr(0, walk.At(skip)) + text.substr(walk.At(skip + 2)) : text)
+            << where;
+        ScriptValue into[3] = {Fresh(), Fresh(), Fresh()};
+        into[0].SetString("<>");
+        into[1].Assign(value[0]);
+        into[2].SetReal(position);
+        r = Fresh();
+        F_StringInsert(r, nullptr, nullptr, 3, into);
+        ASSERT_EQ(builtincall::TakeText(r, "insert"), text.substr(0, walk.At(skip)) + "<>" + text.substr(walk.At(skip)))
+            << where;
+        for (ScriptValue& v : into) v.Free();
+        // What the record keeps is true of its bytes.
+        const SharedString* s = value[0].str;
+        if (SharedString_IsPermanent(s)) return;
+        const SharedStringPlace kept = SharedString_Walk(s);
+        ASSERT_LE(kept.codePoints, length) << where;
+        ASSERT_EQ(static_cast<size_t>(kept.bytes), walk.offsets[size_t(kept.codePoints)]) << where;
+        if (kept.wellFormed) {
+            const auto before = walk.wellFormed.begin() + kept.codePoints;
+            ASSERT_TRUE(std::all_of(walk.wellFormed.begin(), before, [](bool b) { return b; })) << where;
+        }
+        if (s->codePoints != 0) {
+            ASSERT_EQ(s->codePoints, uint32_t(length + 1)) << where;
+        }
+    };
+    for (const auto& [name, text] : texts) {
+        const RuleWalk walk(text);
+        const double length = static_cast<double>(walk.Length());
+        std::vector<double> order;
+        for (double p = 1; p <= length + 2; ++p) order.push_back(p);   // forward
+        for (double p = length + 2; p >= -1; --p) order.push_back(p);  // backward
+        for (double p = 1; p <= length + 3; p += 3) order.push_back(p);
+        for (double p = length; p >= 1; p -= 4) order.push_back(p);
+        for (const double p : {std::floor(length / 2), 1.0, length, std::floor(length / 2) + 1, 0.0, -3.0,
+                               std::floor(length / 2) - 1, length + 5, 2.0, length - 1, 1e30, kNaN, length - 2})
+            order.push_back(p);
+        ScriptValue value[3] = {Fresh(), Fresh(), Fresh()};
+        value[0].SetString(text.c_str());
+        for (size_t k = 0; k < order.size(); ++k) {
+            check(value, text, walk, order[k], std::string(name) + ", call " + std::to_string(k) + ", position " +
+                                                   std::to_string(order[k]));
+            if (k == order.size() / 2) {
+                ScriptValue r = Fresh();
+                F_StringLength(r, nullptr, nullptr, 1, value);
+                EXPECT_EQ(builtincall::TakeReal(r, "length"), length) << name;
+                r = Fresh();
+                F_StringLength(r, nullptr, nullptr, 1, value);
+                EXPECT_EQ(builtincall::TakeReal(r, "length"), length) << name << ", again";
+            }
+        }
+        value[0].Free();
+    }
+    // Two texts asked in turn, each walked forward and back: what one keeps
+    // never answers for the other.
+    for (size_t a = 0; a < texts.size(); ++a) {
+        const size_t b = (a + 3) % texts.size();
+        const RuleWalk walks[2] = {RuleWalk(texts[a].second), RuleWalk(texts[b].second)};
+        ScriptValue values[2][3] = {{Fresh(), Fresh(), Fresh()}, {Fresh(), Fresh(), Fresh()}};
+        values[0][0].SetString(texts[a].second.c_str());
+        values[1][0].SetString(texts[b].second.c_str());
+        const int64_t most = std::max(walks[0].Length(), walks[1].Length()) + 1;
+        for (int64_t step = 0; step < 2 * most; ++step) {
+            const double p = static_cast<double>(step < most ? step + 1 : 2 * most - step);
+            for (int t = 0; t < 2; ++t)
+                check(values[t], texts[t ? b : a].second, walks[t], t ? p : p + 1,
+                      std::string(texts[t ? b : a].first) + " in turn with " + texts[t ? a : b].first + ", position " +
+                          std::to_string(p));
+        }
+        for (auto& v : values) v[0].Free();
+    }
+}
+
+// A text freed and another of the same size made in its place (a built-in's
+// result, whose block the memory manager hands out again): the new text's
+// walk and length start afresh, never from what the old one kept.
+TEST_F(StringBuiltinsTest, ANewTextInAFreedOnesPlaceWalksAfresh) {
+    // Twelve bytes either way: six two-byte characters, or eleven characters
+    // of which the first takes two bytes.
+    const std::string texts[2] = {"\xC3\xA9\xC3\xA8\xC3\xAA\xC3\xAB\xC3\xAE\xC3\xAF", "\x80" "bcdefghijkl"};
+    // The text as a new record of its own: a part copied out of a longer one.
+    auto made = [](const std::string& text) {
+        ScriptValue args[3] = {Fresh(), Fresh(), Fresh()};
+        args[0].SetString(("#" + text).c_str());
+        args[1].SetReal(2);
+        args[2].SetReal(100);
+        ScriptValue r = Fresh();
+        F_StringCopy(r, nullptr, nullptr, 3, args);
+        args[0].Free();
+        return r;
+    };
+    for (int round = 0; round < 20; ++round) {
+        const std::string& old = texts[round % 2];
+        const std::string& next = texts[1 - round % 2];
+        ScriptValue value[2] = {made(old), Fresh()};
+        ASSERT_EQ(std::string(value[0].GetStringText()), old);
+        value[1].SetReal(6);
+        ScriptValue r = Fresh();
+        F_StringCharAt(r, nullptr, nullptr, 2, value);
+        EXPECT_EQ(builtincall::TakeText(r, "char_at"), RuleWalk(old).bytes[5]);
+        r = Fresh();
+        F_StringLength(r, nullptr, nullptr, 1, value);
+        EXPECT_EQ(builtincall::TakeReal(r, "length"), static_cast<double>(RuleWalk(old).Length()));
+        value[0].Free();
+        value[0] = made(next);
+        const RuleWalk walk(next);
+        for (const double p : {6.0, 7.0, 5.0, 12.0, 1.0}) {
+            value[1].SetReal(p);
+            r = Fresh();
+            F_StringCharAt(r, nullptr, nullptr, 2, value);
+            const size_t at = static_cast<size_t>(p) - 1;
+            EXPECT_EQ(builtincall::TakeText(r, "char_at"), at < walk.bytes.size() ? walk.bytes[at] : "")
+                << "round " << round << ", position " << p;
+        }
+        r = Fresh();
+        F_StringLength(r, nullptr, nullptr, 1, value);
+        EXPECT_EQ(builtincall::TakeReal(r, "length"), static_cast<double>(walk.Length())) << "round " << round;
+        value[0].Free();
+    }
+}
+
 // string_delete and string_insert asked again and again about one text value:
 // the first call counts the text's plain ASCII start, the later ones cut and
 // join at byte offsets inside it. Every result is the code-point walk's, on

@@ -577,7 +577,7 @@ bool LookupScript(int32_t index, CScript** script, CCode** code, const char** na
     if (index != 3) return false;
     *script = reinterpret_cast<CScript*>(&g_scriptMarker);
     *code = nullptr;
-    *name = "scr_three";
+    *name = "Three";
     return true;
 }
 }  // namespace

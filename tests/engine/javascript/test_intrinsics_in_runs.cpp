@@ -49,7 +49,7 @@ bool LookupScript(int32_t index, CScript** script, CCode** code, const char** na
     static int marker = 0;
     *script = reinterpret_cast<CScript*>(&marker);
     *code = g_scriptCode;
-    *name = "scr_five";
+    *name = "Five";
     return true;
 }
 }  // namespace

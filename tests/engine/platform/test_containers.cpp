@@ -492,7 +492,7 @@ TEST_F(ContainersTest, ProbeLargeTablesAreReleased) {
 TEST_F(ContainersTest, StringHashFindsByTextNotPointer) {
     StringHash<int> names(128);
     ASSERT_TRUE(StringHash_Init(&names));
-    const char* stored[] = {"spr_player", "spr_wall", "obj_enemy", "", "room0"};
+    const char* stored[] = {"s_player", "s_wall", "o_enemy", "", "room0"};
     for (int i = 0; i < 5; ++i) StringHash_Insert(&names, stored[i], i);
     EXPECT_EQ(names.Count(), 5);
     for (int i = 0; i < 5; ++i) {
@@ -502,8 +502,8 @@ TEST_F(ContainersTest, StringHashFindsByTextNotPointer) {
         EXPECT_EQ(names.m_slots[slot].value, i);
         EXPECT_EQ(names.m_slots[slot].key, stored[i]);
     }
-    EXPECT_EQ(StringHash_Find(&names, "spr_playe"), -1);
-    EXPECT_EQ(StringHash_Find(&names, "spr_player2"), -1);
+    EXPECT_EQ(StringHash_Find(&names, "s_playe"), -1);
+    EXPECT_EQ(StringHash_Find(&names, "s_player2"), -1);
     EXPECT_EQ(StringHash_Find(&names, nullptr), -1);
     names.Insert(nullptr, 9);  // ignored
     EXPECT_EQ(names.Count(), 5);

@@ -87,7 +87,7 @@ Bytes SkeletonRecord(int32_t version, const std::string& json, const std::string
         img.bytes.resize(img.bytes.size() - size_t(cutShort));
         return img.bytes;  // no name either
     }
-    img.Put(record, img.Text("spr_hero"));
+    img.Put(record, img.Text("s_hero"));
     return img.bytes;
 }
 
@@ -404,13 +404,13 @@ TEST_F(SkeletonSpriteTest, AttachmentsFromSpritesWarnWhenCropped) {
     TexturePageEntry entry{4, 4, 8, 8, 1, 1, 8, 8, 10, 10, int16_t(slot)};
     TexturePageEntry* entries[1] = {&entry};
     CSprite picture;
-    picture.name = "spr_gem";
+    picture.name = "s_gem";
     picture.frameCount = 1;
     picture.frameEntries = entries;
     picture.frameEntryCount = 1;
     CSkeletonAnimation state(*sprite->skeleton);
     ASSERT_TRUE(state.CreateAttachmentFromSprite("gem", &picture, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
-    EXPECT_NE(debug.all.find("WARNING: Sprite 'spr_gem' is cropped, sprites used by Spine must be uncropped\n"),
+    EXPECT_NE(debug.all.find("WARNING: Sprite 's_gem' is cropped, sprites used by Spine must be uncropped\n"),
               std::string::npos);
     ASSERT_TRUE(state.SetAttachment("hand", "gem", true));
     EXPECT_STREQ(state.GetAttachmentName("hand"), "gem");
@@ -425,7 +425,7 @@ TEST_F(SkeletonSpriteTest, AttachmentsFromSpritesWarnWhenCropped) {
     picture.frameEntries = nullptr;
     picture.frameEntryCount = 0;
     EXPECT_FALSE(state.CreateAttachmentFromSprite("none", &picture, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
-    EXPECT_NE(output.all.find("ERROR: Sprite 'spr_gem' is not valid for use as an attachment\n"), std::string::npos);
+    EXPECT_NE(output.all.find("ERROR: Sprite 's_gem' is not valid for use as an attachment\n"), std::string::npos);
     picture.name = nullptr;
     Texture_Free(slot);
 }
@@ -460,8 +460,8 @@ TEST_F(SkeletonSpriteTest, RecordRefusals) {
         EXPECT_EQ(sprite->frameCount, kSpriteSkeletonFrames);
         EXPECT_EQ(sprite->skeleton, nullptr);
         const std::string rule(77, '!');
-        EXPECT_EQ(output.all.find(rule + "\n" + rule + "\nSpine Error Detected: spr_hero - "), 0u) << output.all;
-        EXPECT_NE(std::string(Skeleton_LastError()).find("Spine Error Detected: spr_hero"), std::string::npos);
+        EXPECT_EQ(output.all.find(rule + "\n" + rule + "\nSpine Error Detected: s_hero - "), 0u) << output.all;
+        EXPECT_NE(std::string(Skeleton_LastError()).find("Spine Error Detected: s_hero"), std::string::npos);
         sprite->DrawExt(0, 10, 10, 1, 1, 0, 0xFFFFFF, 1);  // draws nothing, and does not fail
     }
     EXPECT_TRUE(Drawn().empty());

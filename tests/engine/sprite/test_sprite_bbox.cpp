@@ -107,7 +107,7 @@ protected:
             f.push_back(int16_t(slot));
             offsets.push_back(img.Entry({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10]}));
         }
-        const uint32_t name = img.Text("spr_page");
+        const uint32_t name = img.Text("s_page");
         const uint32_t record = img.Word(name);
         for (int32_t v : {w, h, 0, w - 1, h - 1, 0, 1, 0, 1, 0, 1, 0, 0, int32_t(entries.size())})
             img.Word(uint32_t(v));

@@ -27,7 +27,7 @@ protected:
     // A data-file sprite of `frames` 2 x 2 frames with one stored mask.
     void LoadFromFile(CSprite& s, int32_t frames) {
         const uint32_t entry = img.Entry({0, 0, 2, 2, 0, 0, 2, 2, 2, 2, 0});
-        const uint32_t name = img.Text("spr_file");
+        const uint32_t name = img.Text("s_file");
         const uint32_t record = img.Word(name);
         for (int32_t v : {2, 2, 0, 1, 1, 0, 1, 0, 1, 0, 1, 0, 0, frames}) img.Word(uint32_t(v));
         for (int32_t f = 0; f < frames; ++f) img.Word(entry);
@@ -231,9 +231,9 @@ TEST_F(SpriteChanges, CapturedAreasMakeAndExtendSprites) {
     TBitmap* captured = area.ToTBitmap();
     ASSERT_NE(captured, nullptr);
     CSprite s;
-    s.name = "spr_kept";
+    s.name = "s_kept";
     s.CreateFromBitmap(captured, false, false, false, false, 3, 1, false);
-    EXPECT_STREQ(s.name, "spr_kept");
+    EXPECT_STREQ(s.name, "s_kept");
     EXPECT_EQ(s.frameCount, 1);
     EXPECT_EQ(s.width, 4);
     EXPECT_EQ(s.height, 2);

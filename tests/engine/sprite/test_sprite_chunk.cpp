@@ -18,7 +18,7 @@ using spritetest::Bytes;
 using spritetest::Image;
 
 struct RecordSpec {
-    const char* name = "spr_test";
+    const char* name = "s_test";
     int32_t width = 4, height = 2;
     int32_t left = 1, right = 3, bottom = 1, top = 0;
     uint32_t transparent = 1, smooth = 0, preload = 1;
@@ -111,7 +111,7 @@ TEST(SpriteChunk, BothRecordFormsFillTheSprite) {
         Loaded l = Build(spec, c.version2, noFrames ? 0 : 2);
         CSprite s;
         ASSERT_TRUE(Load(s, l, c.version2));
-        EXPECT_STREQ(s.name, "spr_test");
+        EXPECT_STREQ(s.name, "s_test");
         EXPECT_EQ(s.width, 4);
         EXPECT_EQ(s.height, 2);
         EXPECT_EQ(s.bbox.left, 1);

@@ -169,7 +169,7 @@ TEST_F(SpriteMasks, AutomaticModeTrimsOwnedEntriesToTheVisiblePixels) {
 TEST_F(SpriteMasks, DataFileSpritesKeepTheirStoredMasks) {
     spritetest::Image img;
     const uint32_t entry = img.Entry({0, 0, 4, 1, 0, 0, 4, 1, 4, 1, 0});
-    const uint32_t name = img.Text("spr_file");
+    const uint32_t name = img.Text("s_file");
     const uint32_t record = img.Word(name);
     for (int32_t v : {4, 1, 0, 3, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1}) img.Word(uint32_t(v));
     img.Word(entry);

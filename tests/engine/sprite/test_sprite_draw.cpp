@@ -26,7 +26,7 @@ namespace test_sprite_draw {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr int32_t kFrames = 4;
-constexpr char kError[] = "Error attempting to draw sprite spr_test\n";
+constexpr char kError[] = "Error attempting to draw sprite s_test\n";
 
 std::string& Console() {
     static std::string text;
@@ -52,7 +52,7 @@ protected:
         sprite->width = sprite->height = 10;
         sprite->xOrigin = sprite->yOrigin = 5;
         sprite->cullRadius = 10;
-        sprite->name = "spr_test";
+        sprite->name = "s_test";
         sprite->frameEntries = static_cast<TexturePageEntry**>(MM_ALLOC(sizeof(TexturePageEntry*) * kFrames, true));
         for (int32_t i = 0; i < kFrames; ++i) sprite->frameEntries[i] = &entries[i];
         sprite->frameEntryCount = kFrames;

@@ -35,7 +35,7 @@ protected:
         Vector_ResetState();
         GR_3D_SetDepth(0.0f);
         sprite = new CSprite();
-        sprite->name = "spr_vector";
+        sprite->name = "s_vector";
     }
     void TearDown() override {
         Batch_Flush();

@@ -71,7 +71,7 @@ protected:
         ObjectDesc& timer = AddObject("o_timer", {{kEventCreate, 0, TimerCreate}, {kEventStep, 0, TimerStep}});
         timer.parent = ResourceRef("o_Delta");
         On(timer, 2, 0, Event("tsl_Object_o_timer_Alarm_0", TimerAlarm0));
-        Place(AddRoom("rm_timer"), "o_timer", 0, 0);
+        Place(AddRoom("r_timer"), "o_timer", 0, 0);
     }
 };
 

@@ -188,7 +188,7 @@ protected:
         const EventFunction alarms[] = {ChildAlarm<0>, ChildAlarm<1>, ChildAlarm<2>};
         for (int32_t n = 0; n < 3; ++n)
             On(child, kEventAlarm, n, Event("tsl_Object_o_child_Alarm_" + std::to_string(n), alarms[n]));
-        Place(AddRoom("rm_delta"), "o_child", 0, 0);
+        Place(AddRoom("r_delta"), "o_child", 0, 0);
     }
 };
 
@@ -308,7 +308,7 @@ TEST_F(ScriptSupportGame, WritesThroughAnObjectReachEveryInstanceAndReadsTakeThe
     AddObject("o_writer", {{kEventStep, 0, WriterStep}});
     g_targetObject = IndexOf(resources.objects, "o_target");
     g_emptyObject = IndexOf(resources.objects, "o_empty");
-    RoomDesc& room = AddRoom("rm_sel");
+    RoomDesc& room = AddRoom("r_sel");
     Place(room, "o_target", 1, 1);
     Place(room, "o_target", 2, 2);
     Place(room, "o_writer", 3, 3);
@@ -360,7 +360,7 @@ TEST_F(ScriptSupportGame, WithVisitsEveryInstanceOfTheSelector) {
     AddObject("o_with", {{kEventStep, 0, WithStep}});
     g_targetObject = IndexOf(resources.objects, "o_target");
     g_emptyObject = IndexOf(resources.objects, "o_empty");
-    RoomDesc& room = AddRoom("rm_with");
+    RoomDesc& room = AddRoom("r_with");
     Place(room, "o_target", 1, 1);
     Place(room, "o_target", 2, 2);
     Place(room, "o_with", 3, 3);
@@ -380,7 +380,7 @@ TEST_F(ScriptSupportGame, AReadThroughAnObjectWithoutInstancesIsAnError) {
     AddObject("o_empty");
     AddObject("o_reader", {{kEventStep, 0, ReadEmptyStep}});
     g_emptyObject = IndexOf(resources.objects, "o_empty");
-    Place(AddRoom("rm_read"), "o_reader", 0, 0);
+    Place(AddRoom("r_read"), "o_reader", 0, 0);
     EXPECT_EQ(RunInChild(), 1) << output;
     EXPECT_NE(output.find("Unable to find any instance for object index '" + std::to_string(g_emptyObject) +
                           "' name 'o_empty'"),
@@ -435,7 +435,7 @@ TEST_F(ScriptSupportGame, ScriptsByIndexAndBuiltinsByReference) {
     Script("add", AddScript);
     Script("placeholder", nullptr);
     AddObject("o_caller", {{kEventStep, 0, CallerStep}});
-    Place(AddRoom("rm_call"), "o_caller", 0, 0);
+    Place(AddRoom("r_call"), "o_caller", 0, 0);
     ASSERT_EQ(Run(), 0) << output;
     EXPECT_EQ(g_call.sum, 9.0);
     EXPECT_EQ(g_call.placeholder, 0.0);

@@ -70,7 +70,7 @@ protected:
         for (int32_t r = 0; r < kGameScriptRows; ++r)
             Script(std::string(g_GameCodeTable[r].name).substr(11), g_GameCodeTable[r].script);
         AddObject("o_controller", {{kEventCreate, 0, ControllerCreate}});
-        Place(AddRoom("rm_texts"), "o_controller", 0, 0);
+        Place(AddRoom("r_texts"), "o_controller", 0, 0);
         WriteGameFile("en.txt", R"({"root": {"back": "Back", "options": "Options", "swamp": "Swamp"}})");
     }
     void TearDown() override {

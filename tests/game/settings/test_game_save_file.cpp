@@ -21,9 +21,12 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/code/ValueConvert.h"
@@ -34,6 +37,7 @@
 #include "engine/io/SaveAreaFile.h"
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
+#include "game/common/CollectibleKeys.h"
 #include "game/common/GameScript.h"
 #include "game/controller/ControllerCreateLate.h"
 #include "tests/game/common/GameHarness.h"
@@ -184,6 +188,14 @@ std::string Ini(std::initializer_list<const char*> lines) {
     return text;
 }
 
+// The bytes with the first `text` in them replaced by `with`.
+std::string Replaced(const std::string& bytes, const std::string& text, const std::string& with) {
+    std::string out = bytes;
+    const size_t at = out.find(text);
+    if (at != std::string::npos) out.replace(at, text.size(), with);
+    return out;
+}
+
 int32_t Handle(const VariableRefEntry& v) { return int32_t(script::GetGlobal(v)); }
 
 std::string ListText(const VariableRefEntry& v) {
@@ -239,14 +251,21 @@ void SetOwnText(CInstance* self, const VariableRefEntry& v, const char* text) {
     script::Write(self, v.slot, *t);
 }
 
-// The eleven binding variables as the next save writes them.
+// The eleven binding variables, and their names in key_map ("bind_key_" and
+// the key of section keys), in the order of that section.
+const VariableRefEntry* const kBindings[] = {
+    &var::bind_key_up,       &var::bind_key_down,      &var::bind_key_left,      &var::bind_key_right,
+    &var::bind_key_action,   &var::bind_key_aim_up,    &var::bind_key_aim_down,  &var::bind_key_aim_left,
+    &var::bind_key_aim_right, &var::bind_key_nmm_fire, &var::bind_key_nmm_ability};
+constexpr const char* kBindNames[] = {"bind_key_up",        "bind_key_down",      "bind_key_left",
+                                      "bind_key_right",     "bind_key_action",    "bind_key_aim_up",
+                                      "bind_key_aim_down",  "bind_key_aim_left",  "bind_key_aim_right",
+                                      "bind_key_nmm_fire",  "bind_key_nmm_ability"};
+
+// The binding variables as the next save writes them.
 void SetBindings(std::initializer_list<double> codes) {
-    const VariableRefEntry* bindings[] = {&var::bind_key_up,        &var::bind_key_down,      &var::bind_key_left,
-                                          &var::bind_key_right,     &var::bind_key_action,    &var::bind_key_aim_up,
-                                          &var::bind_key_aim_down,  &var::bind_key_aim_left,  &var::bind_key_aim_right,
-                                          &var::bind_key_nmm_fire,  &var::bind_key_nmm_ability};
     size_t i = 0;
-    for (double c : codes) script::SetGlobal(*bindings[i++], c);
+    for (double c : codes) script::SetGlobal(*kBindings[i++], c);
 }
 
 const char kFortyChars[] = "Bird_of_the_marsh_who_sings_at_dawn_1234";  // 40 characters
@@ -297,11 +316,57 @@ void SetSavedValues(CInstance* self) {
 // The first item's count on the controller, the counter the saved values carry.
 std::string ItemCount(CInstance* c) { return Num(script::Get(c, var::col_count, script::Element(0, 0))); }
 
+// Every counter of the collection log and every general statistic of the
+// controller in file order: visit(key, array, element).
+template <typename Visit>
+void EachLogValue(CInstance* c, Visit&& visit) {
+    const auto noLine = [](int32_t) {};
+    collectible_keys::EachCounter(c, noLine, [&](const collectible_keys::Family& f, int32_t entry) {
+        visit(collectible_keys::Key(f.prefix, entry), *f.array, script::Element(f.row, entry));
+    });
+    collectible_keys::EachStat(c, noLine, [&](int32_t i) {
+        visit(collectible_keys::Key(collectible_keys::kStatPrefix, i), var::other_stat, i);
+    });
+}
+
+// Gives the n-th of them (from 0) the value n + 1, so that every line of the
+// sections log and other holds a value of its own, none the default.
+void SetCounters(CInstance* c) {
+    double n = 0;
+    EachLogValue(c, [&](const std::string&, const VariableRefEntry& v, int32_t element) {
+        script::Set(c, v, ++n, element);
+    });
+}
+// Whether they hold what SetCounters gave them; the first that does not.
+std::string CountersAsSet(CInstance* c) {
+    double n = 0;
+    std::string unlike;
+    EachLogValue(c, [&](const std::string& key, const VariableRefEntry& v, int32_t element) {
+        const double seen = script::Get(c, v, element);
+        if (seen != ++n && unlike.empty()) unlike = key + " " + Num(seen) + " (saved " + Num(n) + ")";
+    });
+    return unlike.empty() ? "every counter as saved" : unlike;
+}
+
 // The run seed a save writes, as the completion of creation sets it.
 void SetSeedUse(CInstance*) {
     script::Value seed;
     seed->SetInt64(123456789);
     script::WriteGlobal(var::seed_use.slot, *seed);
+}
+
+// What the completion of creation takes from the load into the values a save
+// writes: the run seed and the eleven bindings.
+void CompleteCreation(CInstance*) {
+    script::Value seed;
+    script::ReadGlobal(var::seed.slot, *seed);
+    script::WriteGlobal(var::seed_use.slot, *seed);
+    for (size_t i = 0; i < std::size(kBindings); ++i) {
+        script::Value handle, code;
+        script::ReadGlobal(var::key_map.slot, *handle);
+        script::Builtin(nullptr, nullptr, code, game::builtin::ds_map_find_value, handle, kBindNames[i]);
+        script::WriteGlobal(kBindings[i]->slot, *code);
+    }
 }
 
 void SaveNow(CInstance* self) {
@@ -486,6 +551,60 @@ TEST(SaveFile, ValuesSurviveARestart) {
     EXPECT_EQ(run.Run(), "creates 0 loaded 12\n" + with("") + "\n" + with(" count 2") + "\n");
 }
 
+// A save's lines by section, sorted: what a reader finds in it, the order
+// apart (each save turns the order of the file it read around).
+std::string SortedLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::string section;
+    for (size_t at = 0, end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2) {
+        const std::string line = bytes.substr(at, end - at);
+        if (line[0] == '[')
+            section = line;
+        else
+            lines.push_back(section + line);
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    return text;
+}
+
+// A save the game wrote at its end, after a run of frames, with progress in
+// every section, loads exactly at the next start: it is read whole and every
+// counter is the saved one; read again on that start's controller (before
+// the unlock rules unlock what the counters earn), every key of it is what a
+// save then writes, the user name cut to 35 characters.
+TEST(SaveFile, ASaveTheGameWroteLoadsEveryKeyAfterARunAndARestart) {
+    SaveRun run;
+    run.harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        SetSavedValues(c);
+        SetCounters(c);
+        SaveNow(c);
+    };
+    EXPECT_EQ(run.Run(120), "");
+    const std::vector<fs::path> saves = run.Files("gamedata.sav");
+    ASSERT_EQ(saves.size(), 1u);
+    const std::string ended = ReadFile(saves[0]);
+    ASSERT_EQ(ended.find("stat_0=\"MA==\""), std::string::npos);  // base64 of "0"
+    const std::string again = run.folder + "/the_first_save_after_the_restart";
+    run.harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        run.harness.Report(Branch() + " " + CopyLine(c, "") + ", " + CountersAsSet(c));
+        Load(c);
+        CompleteCreation(c);
+        SaveNow(c);
+        KeepBytes(c, again);
+    };
+    EXPECT_EQ(run.Run(), "file copies 0, every counter as saved\n");
+    EXPECT_EQ(SortedLines(ReadFile(again)),
+              SortedLines(Replaced(ended, kFortyChars, std::string(kFortyChars).substr(0, 35))));
+}
+
 // --- The reader's cases ----------------------------------------------------
 
 // The values the reader may change, as creation left them, put back before
@@ -500,34 +619,46 @@ struct Creation {
 struct Number {
     const VariableRefEntry* v;
     int32_t element;
-    bool own;  // on the controller
+    bool own;         // on the controller
+    const char* key;  // the save's key it is read from
 };
 const std::vector<Number>& Numbers() {
     static const std::vector<Number> numbers = [] {
         std::vector<Number> n;
-        for (int32_t i = 0; i < 5; ++i) n.push_back({&var::menu_general_index, i, false});
-        for (int32_t i = 0; i < 3; ++i) n.push_back({&var::menu_controls_index, i, false});
-        n.push_back({&var::lan_number, NoArrayIndex, false});
-        for (int32_t i = 0; i < 4; ++i) n.push_back({&var::autoaim, i, false});
-        n.push_back({&var::items_effect, NoArrayIndex, false});
-        n.push_back({&var::settings_hearts, NoArrayIndex, false});
-        n.push_back({&var::settings_rounds, NoArrayIndex, false});
-        n.push_back({&var::settings_area, NoArrayIndex, false});
-        for (int32_t i = 0; i < 4; ++i) n.push_back({&var::menu_p_skin, i, false});
-        for (int32_t i = 0; i < 6; ++i) n.push_back({&var::map_locked, i, false});
-        n.push_back({&var::tutorial, NoArrayIndex, false});
-        n.push_back({&var::tutorial_level, NoArrayIndex, false});
-        n.push_back({&var::tutorial_shop, NoArrayIndex, false});
-        n.push_back({&var::create_custom_mod, NoArrayIndex, true});
-        n.push_back({&var::difficulty, NoArrayIndex, false});
-        n.push_back({&var::difficulty_menu, NoArrayIndex, true});
-        n.push_back({&var::challenge, NoArrayIndex, false});
+        const char* general[] = {"display", "fixed_fps", "screenshake", "sound", "music"};
+        for (int32_t i = 0; i < 5; ++i) n.push_back({&var::menu_general_index, i, false, general[i]});
+        const char* controls[] = {"nomouse", "vibrate", "crosshair"};
+        for (int32_t i = 0; i < 3; ++i) n.push_back({&var::menu_controls_index, i, false, controls[i]});
+        n.push_back({&var::lan_number, NoArrayIndex, false, "language"});
+        const char* aim[] = {"p1_aim_assist", "p2_aim_assist", "p3_aim_assist", "p4_aim_assist"};
+        for (int32_t i = 0; i < 4; ++i) n.push_back({&var::autoaim, i, false, aim[i]});
+        n.push_back({&var::items_effect, NoArrayIndex, false, "items_effect"});
+        n.push_back({&var::settings_hearts, NoArrayIndex, false, "hearts"});
+        n.push_back({&var::settings_rounds, NoArrayIndex, false, "rounds"});
+        n.push_back({&var::settings_area, NoArrayIndex, false, "area"});
+        const char* skins[] = {"player1_type", "player2_type", "player3_type", "player4_type"};
+        for (int32_t i = 0; i < 4; ++i) n.push_back({&var::menu_p_skin, i, false, skins[i]});
+        for (int32_t i = 0; i < 6; ++i) n.push_back({&var::map_locked, i, false, "tournament_maps"});
+        n.push_back({&var::tutorial, NoArrayIndex, false, "artefact_t"});
+        n.push_back({&var::tutorial_level, NoArrayIndex, false, "artefact_t"});
+        n.push_back({&var::tutorial_shop, NoArrayIndex, false, "artefact_t"});
+        n.push_back({&var::create_custom_mod, NoArrayIndex, true, "create_custom_mod"});
+        n.push_back({&var::difficulty, NoArrayIndex, false, "difficulty"});
+        n.push_back({&var::difficulty_menu, NoArrayIndex, true, "difficulty"});
+        n.push_back({&var::challenge, NoArrayIndex, false, "challenge"});
         return n;
     }();
     return numbers;
 }
-// The lock cells the saved lists unlock, and one of a dropped id.
+// The lock cells the saved lists unlock, and one of a dropped id; each
+// (column, entry id), the column that of the list `unlocked_<column>`.
 const int32_t kCells[][2] = {{0, 1}, {0, 2}, {2, 4}, {2, 7}, {3, 0}, {4, 299}, {1, 5}};
+// The lists the reader fills, with their keys.
+const std::pair<const char*, const VariableRefEntry*> kLists[] = {
+    {"tournament_maps", &var::maps_list},         {"unlocked_0", &var::log_unlocked_items},
+    {"unlocked_1", &var::log_unlocked_artefacts}, {"unlocked_2", &var::log_unlocked_abilities},
+    {"unlocked_3", &var::log_unlocked_weapons},   {"unlocked_4", &var::log_unlocked_characters},
+    {"list", &var::daily_played_list}};
 
 Creation Capture(CInstance* c) {
     Creation k;
@@ -560,12 +691,12 @@ void Restore(CInstance* c, const Creation& k) {
     script::Set(c, var::df_user_id, 0);  // creation's number
     SetMapValue(c, var::challenges_completed, "0_0", k.firstChallenge);
     for (size_t i = 0; i < std::size(kCells); ++i) SetCell(kCells[i][0], kCells[i][1], k.cells[i]);
-    for (const VariableRefEntry* v : {&var::maps_list, &var::log_unlocked_items, &var::log_unlocked_artefacts,
-                                      &var::log_unlocked_abilities, &var::log_unlocked_weapons,
-                                      &var::log_unlocked_characters, &var::daily_played_list})
-        ClearList(c, *v);
+    for (const auto& list : kLists) ClearList(c, *list.second);
     g_collectibles = CollectiblesSeen{};
-    script::Set(c, var::col_count, 0, script::Element(0, 0));  // creation's count
+    // Creation's counters and statistics.
+    EachLogValue(c, [&](const std::string&, const VariableRefEntry& v, int32_t element) {
+        script::Set(c, v, 0, element);
+    });
 }
 
 // The base64 of a list's text form: texts quoted with ', the rest numbers.
@@ -857,7 +988,7 @@ TEST(SaveFile, ValuesOutsideTheirRangeTakeTheDefault) {
 struct Damage {
     const char* name;
     std::function<std::string(const std::string& valid)> bytes;
-    std::string expected;  // branch, display, sound, hearts, copies
+    std::string expected;  // branch, display, sound, hearts, the first item's count, copies
 };
 
 // The saved file with the byte at `at` (the offset of `text` plus `into`) a NUL.
@@ -875,34 +1006,45 @@ std::string WithoutLastLine(const std::string& valid) {
 
 // A damaged file is copied aside with its bytes and what can be trusted of it
 // is read: the lines before and after a NUL's line (and a section's, when the
-// NUL took the line that opened it), every whole line of a cut file. A file
-// that lacks a key every save writes was cut at a line end; one with none of
-// the game's sections is taken as no file. A whole save, and the daily runs'
+// NUL took the line that opened it), every whole line of a cut file, the last
+// one too when only its line feed is lost. A file that lacks a key every save
+// writes was cut at a line end; one with no line of a key of the game's (a
+// head alone too) is taken as no file, and one with only the collection
+// log's is a save with its log. A whole save, and the daily runs'
 // list written before any save, are read as they are. The next save keeps
 // the copy as it was and writes a file the next start reads whole. The saved
 // file puts display last (the first save on an empty save area).
 TEST(SaveFile, ADamagedFileIsCopiedAsideBeforeItIsReadOrPassedOver) {
     const std::vector<Damage> damages = {
-        {"whole", [](const std::string& v) { return v; }, "file 3 7 5 copies 0"},
+        {"whole", [](const std::string& v) { return v; }, "file 3 7 5 count 7 copies 0"},
         {"the daily runs' list alone", [](const std::string&) { return Ini({"[game]", "list=\"kept\""}); },
-         "file 0 20 3 copies 0"},
-        {"empty", [](const std::string&) { return std::string(); }, "none 0 20 3 copies 1 same"},
-        {"a NUL in a value", [](const std::string& v) { return WithNul(v, "sound=\"7", 8); }, "file 3 20 5 copies 1 same"},
+         "file 0 20 3 count 0 copies 0"},
+        {"empty", [](const std::string&) { return std::string(); }, "none 0 20 3 count 0 copies 1 same"},
+        {"a NUL in a value", [](const std::string& v) { return WithNul(v, "sound=\"7", 8); },
+         "file 3 20 5 count 7 copies 1 same"},
         {"a NUL in a key's name", [](const std::string& v) { return WithNul(v, "sound=\"7", 2); },
-         "file 3 20 5 copies 1 same"},
+         "file 3 20 5 count 7 copies 1 same"},
         {"a NUL in the line that opens a section", [](const std::string& v) { return WithNul(v, "[options]", 0); },
-         "file 3 7 5 copies 1 same"},
+         "file 3 7 5 count 7 copies 1 same"},
         {"a NUL in the line that opens game", [](const std::string& v) { return WithNul(v, "[game]", 3); },
-         "file 3 7 5 copies 1 same"},
-        {"none of its sections", [](const std::string&) { return std::string("[log]\r\nY291bnRz=\"Nw==\"\r\n"); },
-         "none 0 20 3 copies 1 same"},
-        {"plain text", [](const std::string&) { return std::string("hello\r\nworld\r\n"); }, "none 0 20 3 copies 1 same"},
-        {"one cut line", [](const std::string&) { return std::string("[options]"); }, "none 0 20 3 copies 1 same"},
+         "file 3 7 5 count 7 copies 1 same"},
+        {"no key of the game's", [](const std::string&) { return std::string("[log]\r\nY291bnRz=\"Nw==\"\r\n"); },
+         "none 0 20 3 count 0 copies 1 same"},
+        {"a head alone", [](const std::string&) { return std::string("[options]\r\n"); },
+         "none 0 20 3 count 0 copies 1 same"},
+        {"the collection log's section alone",
+         [](const std::string&) { return std::string("[log]\r\nitem_count_0=\"Nw==\"\r\n"); },
+         "file 0 20 3 count 7 copies 1 same"},
+        {"plain text", [](const std::string&) { return std::string("hello\r\nworld\r\n"); },
+         "none 0 20 3 count 0 copies 1 same"},
+        {"one cut line", [](const std::string&) { return std::string("[options]"); },
+         "none 0 20 3 count 0 copies 1 same"},
         {"cut in the last line", [](const std::string& v) { return v.substr(0, v.size() - 7); },
-         "file 0 7 5 copies 1 same"},
-        {"cut in a line end", [](const std::string& v) { return v.substr(0, v.size() - 1); }, "file 0 7 5 copies 1 same"},
-        {"cut at a line end", WithoutLastLine, "file 0 7 5 copies 1 same"},
-        {"cut in a header", [](const std::string& v) { return v + "[ga"; }, "file 3 7 5 copies 1 same"},
+         "file 0 7 5 count 7 copies 1 same"},
+        {"cut in a line end", [](const std::string& v) { return v.substr(0, v.size() - 1); },
+         "file 3 7 5 count 7 copies 1 same"},
+        {"cut at a line end", WithoutLastLine, "file 0 7 5 count 7 copies 1 same"},
+        {"cut in a header", [](const std::string& v) { return v + "[ga"; }, "file 3 7 5 count 7 copies 1 same"},
     };
     SaveRun run;
     run.harness.beforeFrame = [&](int32_t frame) {
@@ -924,7 +1066,7 @@ TEST(SaveFile, ADamagedFileIsCopiedAsideBeforeItIsReadOrPassedOver) {
             Load(c);
             const auto seen = [&]() {
                 return Branch() + " " + Global(var::menu_general_index, 0) + " " + Global(var::menu_general_index, 3) +
-                       " " + Global(var::settings_hearts) + " " + CopyLine(c, bytes);
+                       " " + Global(var::settings_hearts) + " count " + ItemCount(c) + " " + CopyLine(c, bytes);
             };
             const std::string loaded = seen();
             if (loaded != d.expected) run.harness.Report(std::string(d.name) + ": " + loaded);
@@ -1044,26 +1186,124 @@ TEST(SaveFile, TheCopyOfADamagedFileNeverReplacesAFile) {
 
 // --- Every prefix and seeded garbage ---------------------------------------
 
-// What the reader leaves, field by field (the seed apart: its default is random).
-std::vector<std::string> State(CInstance* c, double count) {
-    std::vector<std::string> s;
+// A value the reader leaves, with the save's key it comes from.
+struct Seen {
+    std::string key;
+    std::string value;
+};
+
+// What the reader leaves, field by field: every value a save's key gives.
+std::vector<Seen> State(CInstance* c, double count) {
+    std::vector<Seen> s;
     for (const Number& n : Numbers())
-        s.push_back(Num(n.own ? script::Get(c, *n.v, n.element) : script::GetGlobal(*n.v, n.element)));
-    s.push_back(Own(c, var::user_name));
-    s.push_back(Own(c, var::df_user_id));
-    s.push_back(MapValue(var::challenges_completed, "0_0"));
-    for (const auto& cell : kCells) s.push_back(Cell(cell[0], cell[1]));
-    for (const VariableRefEntry* v : {&var::maps_list, &var::log_unlocked_items, &var::log_unlocked_artefacts,
-                                      &var::log_unlocked_abilities, &var::log_unlocked_weapons,
-                                      &var::log_unlocked_characters, &var::daily_played_list})
-        s.push_back(ListText(*v));
-    for (const char* k : {"bind_key_up", "bind_key_down", "bind_key_left", "bind_key_right", "bind_key_action",
-                          "bind_key_aim_up", "bind_key_aim_down", "bind_key_aim_left", "bind_key_aim_right",
-                          "bind_key_nmm_fire", "bind_key_nmm_ability"})
-        s.push_back(MapValue(var::key_map, k));
-    s.push_back(Num(count));
-    s.push_back(ItemCount(c));
+        s.push_back({n.key, Num(n.own ? script::Get(c, *n.v, n.element) : script::GetGlobal(*n.v, n.element))});
+    s.push_back({"username", Own(c, var::user_name)});
+    s.push_back({"iddf", Own(c, var::df_user_id)});
+    s.push_back({"challenges", MapValue(var::challenges_completed, "0_0")});
+    for (const auto& cell : kCells) s.push_back({"unlocked_" + std::to_string(cell[0]), Cell(cell[0], cell[1])});
+    for (const auto& [key, list] : kLists) s.push_back({key, ListText(*list)});
+    for (const char* k : kBindNames) s.push_back({k + std::strlen("bind_key_"), MapValue(var::key_map, k)});
+    s.push_back({"tournament_maps", Num(count)});
+    EachLogValue(c, [&](const std::string& key, const VariableRefEntry& v, int32_t element) {
+        s.push_back({key, Num(script::Get(c, v, element))});
+    });
+    s.push_back({"seed", SeedLine()});
     return s;
+}
+
+// A key's line in a save the game wrote: the key, where the line starts and
+// where its CR stands.
+struct KeyLine {
+    std::string key;
+    size_t from;
+    size_t cr;
+};
+std::vector<KeyLine> KeyLines(const std::string& bytes) {
+    std::vector<KeyLine> lines;
+    for (size_t at = 0, end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2) {
+        const size_t equals = bytes.find('=', at);
+        if (bytes[at] != '[' && equals < end) lines.push_back({bytes.substr(at, equals - at), at, end});
+    }
+    return lines;
+}
+// The keys of those lines that `whole` keeps whole.
+std::set<std::string> WholeKeys(const std::vector<KeyLine>& lines, const std::function<bool(const KeyLine&)>& whole) {
+    std::set<std::string> keys;
+    for (const KeyLine& l : lines)
+        if (whole(l)) keys.insert(l.key);
+    return keys;
+}
+
+// Where what a load left differs from what a file whose lines of the keys
+// `whole` are whole gives: each of those keys its saved value, every other
+// key what `fallback` (a load of a file without it) left; a fresh seed for a
+// seed that is not there. One line per field.
+std::vector<std::string> Unlike(const std::vector<Seen>& seen, const std::vector<Seen>& saved,
+                                const std::vector<Seen>& fallback, const std::set<std::string>& whole) {
+    std::vector<std::string> wrong;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const bool kept = whole.count(saved[i].key) != 0;
+        const std::string& expected = (kept ? saved : fallback)[i].value;
+        if (seen[i].value == expected || (!kept && seen[i].key == "seed" && seen[i].value.rfind("int64 ", 0) == 0))
+            continue;
+        wrong.push_back(seen[i].key + " " + seen[i].value + " (" + (kept ? "saved " : "default ") + expected + ")");
+    }
+    return wrong;
+}
+
+// A save whose only key is the daily runs' list, empty: a load of it leaves
+// every other key's default.
+const char kDefaultsOnly[] = "[game]\r\nlist=\"\"\r\n";
+
+// A save with progress in every section, as the game's first save on an
+// empty save area writes it: the saved values, every counter and statistic
+// set, the challenge map down to its first key (a small file).
+std::string SaveWithProgress(CInstance* c) {
+    SetSavedValues(c);
+    SetCounters(c);
+    script::Value map, r;
+    script::ReadGlobal(var::challenges_completed.slot, *map);
+    script::Builtin(c, c, r, game::builtin::ds_map_clear, map);
+    SetMapValue(c, var::challenges_completed, "0_0", 1);
+    RemoveSave(c);
+    SaveNow(c);
+    return ReadFile(SavePath(c));
+}
+
+// Loads through the creation's reader on the controller of a running game,
+// creation's values put back and the copies removed first; what a load of
+// the bytes (null: no file) leaves.
+struct Loads {
+    CInstance* c;
+    Creation creation;
+    std::vector<Seen> Of(const std::string* bytes) const {
+        Restore(c, creation);
+        RemoveCopies(c);
+        if (bytes)
+            WriteSave(c, *bytes);
+        else
+            RemoveSave(c);
+        return State(c, Load(c));
+    }
+};
+
+// What a load gives for no file, for a file with no key of its own and for
+// the whole save.
+struct Expected {
+    std::vector<Seen> none, defaults, saved;
+};
+Expected ExpectedOf(const Loads& loads, const std::string& valid) {
+    const std::string defaultsOnly = kDefaultsOnly;
+    return {loads.Of(nullptr), loads.Of(&defaultsOnly), loads.Of(&valid)};
+}
+
+// What a load (just done) of bytes whose lines of the keys `whole` are whole
+// got wrong: the branch (no file's when no key line is whole) and the values.
+std::vector<std::string> Faults(const std::vector<Seen>& seen, const Expected& e, const std::set<std::string>& whole) {
+    std::vector<std::string> wrong = Unlike(seen, e.saved, whole.empty() ? e.none : e.defaults, whole);
+    const std::string branch = Branch(), expected = whole.empty() ? "none" : "file";
+    if (branch != expected) wrong.insert(wrong.begin(), "the branch " + branch + ", not " + expected);
+    return wrong;
 }
 
 // Whether the reader takes the bytes whole: the saved file itself. Every part
@@ -1072,62 +1312,51 @@ std::vector<std::string> State(CInstance* c, double count) {
 enum class Whole { kYes, kNo, kEither };
 
 // Every prefix of a saved file, that file with garbage lines put in or a NUL,
-// and plain garbage: each loads without an error, every value is the saved
-// one, the key's default or creation's, a damaged one is copied with its bytes
-// and the copy is still those bytes after the next save. In one start-up,
-// loading through the creation's reader.
-TEST(SaveFile, EveryPrefixAndSeededGarbageLoadToSavedOrDefaultValues) {
+// and plain garbage: each loads without an error; every key whose line is
+// whole in it loads its saved value and every other key its default, from
+// the save-file branch when one key line is whole, else from no file's; a
+// damaged one is copied with its bytes and the copy is still those bytes
+// after the next save. In one start-up, loading through the creation's
+// reader.
+TEST(SaveFile, EveryPrefixAndSeededGarbageLoadTheSavedValueOfEveryWholeLine) {
     SaveRun run;
     run.harness.beforeFrame = [&](int32_t frame) {
         if (frame != 0) return;
         CInstance* c = Controller();
         if (!c) return run.harness.Report("no controller");
         GameHarness& h = run.harness;
-        const Creation creation = Capture(c);
-        // A small valid file: the challenge map down to its first key.
-        SetSavedValues(c);
-        {
-            script::Value map, r;
-            script::ReadGlobal(var::challenges_completed.slot, *map);
-            script::Builtin(c, c, r, game::builtin::ds_map_clear, map);
-            SetMapValue(c, var::challenges_completed, "0_0", 1);
-        }
-        RemoveSave(c);
-        SaveNow(c);
-        const std::string valid = ReadFile(SavePath(c));
-        const auto loadOf = [&](const std::string* bytes) {
-            Restore(c, creation);
-            RemoveCopies(c);
-            if (bytes)
-                WriteSave(c, *bytes);
-            else
-                RemoveSave(c);
-            return State(c, Load(c));
-        };
-        const std::string keysOnly = "[keys]\r\n";
-        const std::vector<std::string> none = loadOf(nullptr), defaults = loadOf(&keysOnly), saved = loadOf(&valid);
+        const Loads loads{c, Capture(c)};
+        const std::string valid = SaveWithProgress(c);
+        const Expected expected = ExpectedOf(loads, valid);
+        const std::vector<KeyLine> lines = KeyLines(valid);
         int32_t reported = 0, tried = 0;
         const auto fail = [&](const std::string& what, const std::string& line) {
             if (++reported <= 12) h.Report(what + ": " + line);
         };
-        const auto tryBytes = [&](const std::string& what, const std::string& bytes, Whole whole) {
+        // `whole`: the keys whose lines are whole in the bytes; null for
+        // garbage, whose keys are not known (each takes a default).
+        const auto tryBytes = [&](const std::string& what, const std::string& bytes, Whole whole,
+                                  const std::set<std::string>* wholeKeys) {
             ++tried;
-            const std::vector<std::string> seen = loadOf(&bytes);
-            for (size_t i = 0; i < seen.size(); ++i)
-                if (seen[i] != saved[i] && seen[i] != defaults[i] && seen[i] != none[i])
-                    fail(what, "field " + std::to_string(i) + " " + seen[i] + " (saved " + saved[i] + ")");
-            const std::string seed = SeedLine();
-            if (seed.rfind("int64 ", 0) != 0) fail(what, seed);
+            const std::vector<Seen> seen = loads.Of(&bytes);
+            if (wholeKeys) {
+                for (const std::string& w : Faults(seen, expected, *wholeKeys)) fail(what, w);
+            } else {
+                const std::set<std::string> noKey;
+                const std::vector<std::string> wrong = Unlike(seen, expected.saved, expected.defaults, noKey);
+                if (!wrong.empty() && !Unlike(seen, expected.saved, expected.none, noKey).empty()) fail(what, wrong[0]);
+            }
             const std::string copies = CopyLine(c, bytes);
-            const std::string expected =
+            const std::string kept =
                 whole == Whole::kYes || (whole == Whole::kEither && copies == "copies 0") ? "copies 0" : "copies 1 same";
-            if (copies != expected) fail(what, copies);
-            if (expected == "copies 0") return;
+            if (copies != kept) fail(what, copies);
+            if (kept == "copies 0") return;
             SaveNow(c);
-            if (CopyLine(c, bytes) != expected) fail(what, "after the next save " + CopyLine(c, bytes));
+            if (CopyLine(c, bytes) != kept) fail(what, "after the next save " + CopyLine(c, bytes));
         };
         // Every prefix up to the collection log's sections; within their few
-        // hundred lines of one shape, the cuts at and beside each line end.
+        // hundred lines of one shape, the cuts at and beside each line end. A
+        // line is whole with its CR.
         const size_t logFrom = valid.find("[log]");
         const auto nearLineEnd = [&valid](size_t n) {
             for (size_t k = n >= 2 ? n - 2 : 0; k <= n + 1 && k < valid.size(); ++k)
@@ -1135,8 +1364,11 @@ TEST(SaveFile, EveryPrefixAndSeededGarbageLoadToSavedOrDefaultValues) {
             return n == valid.size();
         };
         for (size_t n = 0; n <= valid.size(); ++n)
-            if (logFrom == std::string::npos || n <= logFrom + 1 || nearLineEnd(n))
-                tryBytes("prefix " + std::to_string(n), valid.substr(0, n), n == valid.size() ? Whole::kYes : Whole::kNo);
+            if (logFrom == std::string::npos || n <= logFrom + 1 || nearLineEnd(n)) {
+                const std::set<std::string> whole = WholeKeys(lines, [n](const KeyLine& l) { return l.cr < n; });
+                tryBytes("prefix " + std::to_string(n), valid.substr(0, n),
+                         n == valid.size() ? Whole::kYes : Whole::kNo, &whole);
+            }
 
         std::mt19937 random(66);
         const auto below = [&](uint32_t n) { return uint32_t(random() % n); };
@@ -1146,13 +1378,14 @@ TEST(SaveFile, EveryPrefixAndSeededGarbageLoadToSavedOrDefaultValues) {
         for (int32_t k = 0; k < 30; ++k) {
             std::string bytes(below(400) + 1, '\0');
             for (char& b : bytes) b = char(below(256));
-            tryBytes("garbage " + std::to_string(k), bytes, Whole::kNo);
+            tryBytes("garbage " + std::to_string(k), bytes, Whole::kNo, nullptr);
         }
+        const std::set<std::string> every = WholeKeys(lines, [](const KeyLine&) { return true; });
         for (int32_t k = 0; k < 30; ++k) {
             std::string bytes = valid;
             // Put in from the last place to the first, so each lands at a line start of the saved file.
             std::vector<size_t> at;
-            for (uint32_t lines = below(3) + 1; lines > 0; --lines) at.push_back(lineStarts[below(uint32_t(lineStarts.size()))]);
+            for (uint32_t n = below(3) + 1; n > 0; --n) at.push_back(lineStarts[below(uint32_t(lineStarts.size()))]);
             std::sort(at.rbegin(), at.rend());
             for (size_t place : at) {
                 std::string line(below(40) + 1, ' ');
@@ -1163,16 +1396,19 @@ TEST(SaveFile, EveryPrefixAndSeededGarbageLoadToSavedOrDefaultValues) {
                 bytes.insert(place, line + "\r\n");
             }
             tryBytes("garbage lines " + std::to_string(k), bytes,
-                     bytes.find('\0') != std::string::npos ? Whole::kNo : Whole::kEither);
+                     bytes.find('\0') != std::string::npos ? Whole::kNo : Whole::kEither, &every);
         }
         for (int32_t k = 0; k < 20; ++k) {
             std::string bytes = valid;
-            bytes.insert(below(uint32_t(bytes.size())), 1, '\0');
-            tryBytes("a NUL " + std::to_string(k), bytes, Whole::kNo);
+            const size_t place = below(uint32_t(bytes.size()));
+            bytes.insert(place, 1, '\0');
+            // The line the NUL lands in, its line end's CR included, is no longer whole.
+            const std::set<std::string> whole =
+                WholeKeys(lines, [place](const KeyLine& l) { return place < l.from || place > l.cr; });
+            tryBytes("a NUL " + std::to_string(k), bytes, Whole::kNo, &whole);
         }
         RemoveCopies(c);
-        h.Report("tried " + std::to_string(tried) + " of " + std::to_string(valid.size() + 81) + ", " +
-                 std::to_string(reported) + " wrong");
+        h.Report("tried " + std::to_string(tried) + ", " + std::to_string(reported) + " wrong");
     };
     const std::string report = run.Run();
     EXPECT_NE(report.find(", 0 wrong\n"), std::string::npos) << report;
@@ -1216,10 +1452,30 @@ std::string Progress(CInstance* c) {
 constexpr const char* kSavedProgress =
     "log [1,2][][4,7][0][299] seed 999999999 user \"Bird_of_the_marsh_who_sings_at_dawn\" tutorial 0 count 7";
 
+// The head of the section each key of the game's stands under, as the
+// golden file (a whole save) and the daily runs' record have them.
+const std::map<std::string, std::string>& HomeSections() {
+    static const std::map<std::string, std::string> homes = [] {
+        std::map<std::string, std::string> h = {{"list", "[game]"}};
+        const std::string golden = ReadFile(FixturePath("gamedata_golden.sav"));
+        std::string section;
+        for (size_t at = 0, end; (end = golden.find("\r\n", at)) != std::string::npos; at = end + 2) {
+            const std::string line = golden.substr(at, end - at);
+            if (line[0] == '[')
+                section = line;
+            else
+                h[line.substr(0, line.find('='))] = section;
+        }
+        return h;
+    }();
+    return homes;
+}
+
 // What in a save's bytes is not a save's own: a NUL, a line not ended by CR
 // LF (or a CR within one), a section that is none of the game's or that opens
-// twice, a key with no name, the key `mine` (which no save writes) or a key
-// twice in its section; "clean" when there is none of it.
+// twice, a key with no name, the key `mine` (which no save writes), a key of
+// the game's away from its own section or a key twice in its section;
+// "clean" when there is none of it.
 std::string NotASavesOwn(const std::string& bytes) {
     if (bytes.find('\0') != std::string::npos) return "a NUL";
     const std::vector<std::string> sections = {"[options]", "[game]", "[keys]", "[log]", "[other]"};
@@ -1236,6 +1492,9 @@ std::string NotASavesOwn(const std::string& bytes) {
         if (!head && (equals == std::string::npos || equals == 0 || line.back() != '"' || line.rfind("mine=", 0) == 0))
             return "the line " + line;
         if (head) section = line;
+        const auto home = HomeSections().find(line.substr(0, equals));
+        if (!head && home != HomeSections().end() && home->second != section)
+            return "away from " + home->second + ": " + section + line;
         const std::string entry = head ? line : section + line.substr(0, equals);
         if (std::find(seen.begin(), seen.end(), entry) != seen.end()) return "twice: " + entry;
         seen.push_back(entry);
@@ -1251,14 +1510,6 @@ std::string CrLineEnds(const std::string& bytes) {
     return out;
 }
 
-// The bytes with the first `text` in them replaced by `with`.
-std::string Replaced(const std::string& bytes, const std::string& text, const std::string& with) {
-    std::string out = bytes;
-    const size_t at = out.find(text);
-    if (at != std::string::npos) out.replace(at, text.size(), with);
-    return out;
-}
-
 // A saved file met by a real start-up, damaged each way a player's file was
 // found: cut in its last line (display, the last key written), cut at a line
 // end (its last line gone whole), with a NUL in the middle (in a counter of
@@ -1268,7 +1519,7 @@ std::string Replaced(const std::string& bytes, const std::string& text, const st
 // head; and each way an edited file may be: a key or a section twice (the
 // later value wins, as the reader reads it), a line that is no key, a key
 // with no name, a section head that lost its ']' or has more after it, a CR
-// alone inside a line or ending every line. Each is copied aside with its
+// alone inside a line or ending every line (the last too). Each is copied aside with its
 // bytes, what can be trusted of it is loaded (the whole lines of a section
 // whose head was lost in the sections their keys belong to, but the key that
 // is not the game's), the console names the file and the copy, and the copy
@@ -1317,8 +1568,7 @@ TEST(SaveFile, TheStartUpCopiesADamagedFileAsideAndReadsWhatItCan) {
         {"more after a section head", Replaced(whole, "[game]\r\n", "[game] hearts\r\n"), settings + kSavedProgress},
         {"a CR alone in a line", Replaced(whole, "hearts=\"5.000000\"\r\n", "hearts=\"5.000000\"\rnot a key\r\n"),
          settings + kSavedProgress},
-        {"line ends of a CR alone", CrLineEnds(whole),
-         "display 0 sound 7 hearts 5 maps [\"A\",\"C\"] " + std::string(kSavedProgress)},
+        {"line ends of a CR alone", CrLineEnds(whole), settings + kSavedProgress},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -1344,6 +1594,154 @@ TEST(SaveFile, TheStartUpCopiesADamagedFileAsideAndReadsWhatItCan) {
         EXPECT_NE(run.harness.output.find(told), std::string::npos) << run.harness.output;
         EXPECT_TRUE(ReadWhole(run)) << ReadFile(save);
     }
+}
+
+// The bytes with the line of `key` (at a line start) moved to just after the
+// head `head`.
+std::string MovedUnder(const std::string& bytes, const std::string& key, const std::string& head) {
+    std::string out = bytes;
+    const size_t at = out.find("\r\n" + key + "=");
+    if (at == std::string::npos) return out;
+    const size_t end = out.find("\r\n", at + 2);
+    const std::string line = out.substr(at + 2, end - at);
+    out.erase(at + 2, end - at);
+    return Replaced(out, head + "\r\n", head + "\r\n" + line);
+}
+
+// A line under a head, as a save holds it.
+using HeadLine = std::pair<std::string, std::string>;
+
+// The bytes of a save without the lines `lines`, and without a head left
+// with none; `missing` names the first of them that is not there.
+std::string WithoutLines(const std::string& bytes, const std::vector<HeadLine>& lines, std::string& missing) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> sections;
+    for (size_t at = 0, end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2) {
+        const std::string line = bytes.substr(at, end - at);
+        if (line[0] == '[' || sections.empty())
+            sections.push_back({line[0] == '[' ? line : "", {}});
+        if (line[0] != '[') sections.back().second.push_back(line);
+    }
+    missing.clear();
+    for (const HeadLine& l : lines) {
+        bool found = false;
+        for (auto& [head, under] : sections) {
+            const auto place = std::find(under.begin(), under.end(), l.second);
+            if (head != l.first || place == under.end()) continue;
+            under.erase(place);
+            found = true;
+            break;
+        }
+        if (!found && missing.empty()) missing = l.first + l.second;
+    }
+    std::string out;
+    for (const auto& [head, under] : sections) {
+        if (under.empty()) continue;
+        if (!head.empty()) out += head + "\r\n";
+        for (const std::string& l : under) out += l + "\r\n";
+    }
+    return out;
+}
+
+// A save with progress in every section (the settings, the tournament's and
+// the run's values, the unlocks, seed, user name, tutorial flag, a rebound
+// key, and every counter of the collection log and every general statistic
+// unlike its default), the game's first save, damaged each way that loses or
+// moves whole lines: cut at each of its line ends, a head of each of its five
+// sections misspelt by one bit, a key under another of the game's sections,
+// its final line feed lost, every line end a CR alone, and a key under both
+// its own head and a foreign or another of the game's, before it and after
+// it; and keys that are not the game's beside such damage. Each loads, on
+// the controller of a running game, every key whose line is whole with its
+// saved value and every other key with its default (from no file when no
+// key line is whole), and is copied aside with its bytes; the next save
+// keeps the copy, holds every key of the game's in its own section, each
+// once, keys that are not the game's where they stood under a head that is
+// theirs (not under a misspelt head of the game's, whose lines the copy
+// keeps), and nothing of the damage, and loads the same again.
+TEST(SaveFile, ADamagedSaveLoadsTheSavedValueOfEveryKeyWhoseLineIsWhole) {
+    SaveRun run;
+    run.harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        const Loads loads{c, Capture(c)};
+        const std::string valid = SaveWithProgress(c);
+        const Expected expected = ExpectedOf(loads, valid);
+        for (const Seen& s : expected.saved)
+            if (s.key.rfind("stat_", 0) == 0 && s.value == "0") return run.harness.Report("no progress in other");
+        const std::vector<KeyLine> lines = KeyLines(valid);
+        const std::set<std::string> every = WholeKeys(lines, [](const KeyLine&) { return true; });
+        struct Row {
+            std::string name;
+            std::string bytes;
+            std::set<std::string> whole;  // the keys whose lines are whole
+            std::vector<HeadLine> kept;   // lines of keys not the game's that the next save keeps
+        };
+        std::vector<Row> rows;
+        for (size_t n = 0; n + 1 < valid.size(); ++n)
+            if (valid[n] == '\n')
+                rows.push_back({"cut after line " + std::to_string(rows.size() + 1), valid.substr(0, n + 1),
+                                WholeKeys(lines, [n](const KeyLine& l) { return l.cr < n; }), {}});
+        for (const char* head : {"[options]", "[game]", "[keys]", "[log]", "[other]"}) {
+            std::string misspelt = head;
+            misspelt[2] ^= 2;  // [game] as [gcme]
+            rows.push_back(
+                {std::string("the head ") + head + " as " + misspelt, Replaced(valid, head, misspelt), every, {}});
+        }
+        rows.push_back({"seed under [options]", MovedUnder(valid, "seed", "[options]"), every, {}});
+        rows.push_back({"up under [game]", MovedUnder(valid, "up", "[game]"), every, {}});
+        rows.push_back({"item_count_0 under [other]", MovedUnder(valid, "item_count_0", "[other]"), every, {}});
+        const std::string lostFeed = valid.substr(0, valid.size() - 1);
+        rows.push_back({"the final line feed lost", lostFeed, every, {}});
+        rows.push_back({"every line end a CR alone", CrLineEnds(valid), every, {}});
+        const std::string otherHearts = "hearts=\"2.000000\"\r\n";
+        rows.push_back({"hearts under a foreign head after its own", valid + "[gcme]\r\n" + otherHearts, every, {}});
+        rows.push_back({"hearts under a foreign head before its own", "[gcme]\r\n" + otherHearts + valid, every, {}});
+        rows.push_back({"hearts under [options] after its own",
+                        Replaced(valid, "[options]\r\n", "[options]\r\n" + otherHearts), every, {}});
+        rows.push_back({"hearts under [keys] before its own", Replaced(valid, "[keys]\r\n", "[keys]\r\n" + otherHearts),
+                        every, {}});
+        const std::string mine = "mine=\"1\"";
+        rows.push_back({"a section of another's beside the damage", "[extra]\r\n" + mine + "\r\n" + lostFeed, every,
+                        {{"[extra]", mine}}});
+        rows.push_back({"a key not the game's under [game] beside the damage",
+                        Replaced(lostFeed, "[game]\r\n", "[game]\r\n" + mine + "\r\n"), every, {{"[game]", mine}}});
+        rows.push_back({"a key not the game's under [game] as [gcme]",
+                        Replaced(valid, "[game]\r\n", "[gcme]\r\n" + mine + "\r\n"), every, {}});
+        // Each row that goes wrong, with the first thing wrong and how many more.
+        int32_t wrongRows = 0, faults = 0;
+        std::string first;
+        const auto fail = [&](const std::string& line) {
+            if (faults++ == 0) first = line;
+        };
+        for (const Row& r : rows) {
+            const std::vector<Seen> loaded = loads.Of(&r.bytes);
+            for (const std::string& w : Faults(loaded, expected, r.whole)) fail(w);
+            if (CopyLine(c, r.bytes) != "copies 1 same") fail(CopyLine(c, r.bytes));
+            CompleteCreation(c);
+            SaveNow(c);
+            std::string missing;
+            const std::string next = WithoutLines(ReadFile(SavePath(c)), r.kept, missing);
+            if (!missing.empty()) fail("the next save lacks " + missing);
+            if (NotASavesOwn(next) != "clean") fail("the next save holds " + NotASavesOwn(next));
+            Restore(c, loads.creation);
+            const std::vector<Seen> again = State(c, Load(c));
+            if (Branch() != "file") fail("the next save read as " + Branch());
+            if (CopyLine(c, r.bytes) != "copies 1 same") fail("the next save read: " + CopyLine(c, r.bytes));
+            for (size_t i = 0; i < again.size(); ++i)
+                if (again[i].value != loaded[i].value && !(again[i].key == "iddf" && loaded[i].value == "0"))
+                    fail("the next save gives " + again[i].key + " " + again[i].value + " for " + loaded[i].value);
+            if (faults == 0) continue;
+            ++wrongRows;
+            run.harness.Report(r.name + ": " + first +
+                               (faults > 1 ? " and " + std::to_string(faults - 1) + " more" : ""));
+            faults = 0;
+        }
+        RemoveCopies(c);
+        run.harness.Report(std::to_string(rows.size()) + " rows, " + std::to_string(wrongRows) + " wrong");
+    };
+    const std::string report = run.Run();
+    EXPECT_NE(report.find(" rows, 0 wrong\n"), std::string::npos) << report;
 }
 
 // A save that is a symbolic link is taken as no file: it is not read and

@@ -148,7 +148,7 @@ protected:
         package.files = {file};
         desc.extraChunks.push_back(ExtensionChunk({package}));
         AddObject("o_lock", {{kEventStep, 0, Step}, {kEventOther, kOtherHttp, OnHttp}});
-        Place(AddRoom("rm_lock", 64, 48), "o_lock", 0, 0);
+        Place(AddRoom("r_lock", 64, 48), "o_lock", 0, 0);
     }
 
     void TearDown() override {

@@ -125,7 +125,7 @@ protected:
     }
     void MakeGame() {
         AddObject("o_pad", {{kEventStep, 0, Step}, {kEventOther, kOtherSystem, OnSystem}});
-        Place(AddRoom("rm_pad"), "o_pad", 0, 0);
+        Place(AddRoom("r_pad"), "o_pad", 0, 0);
         desc.header.lastInstanceId += 1;
     }
 

@@ -100,7 +100,7 @@ protected:
 TEST_F(SDLGamepadWindowGame, APulledPadIsLostOnceAndFoundAgainAfterTheDeviceChange) {
     g_pad = AttachPad();
     AddObject("o_pad", {{kEventStep, 0, Step}, {kEventOther, kOtherSystem, OnSystem}});
-    Place(AddRoom("rm_pad", 64, 64), "o_pad", 0, 0);
+    Place(AddRoom("r_pad", 64, 64), "o_pad", 0, 0);
     desc.header.lastInstanceId += 1;
     desc.header.windowWidth = 64;
     desc.header.windowHeight = 64;

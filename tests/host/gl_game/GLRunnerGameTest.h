@@ -149,7 +149,7 @@ protected:
         desc.header.windowHeight = h;
         ObjectDesc& object = AddObject("o_probe", {{kEventStep, 0, step}});
         On(object, 8, 64, Event("tsl_Object_o_probe_Draw_64", gui));
-        RoomDesc& room = AddRoom("rm_probe", w, h);
+        RoomDesc& room = AddRoom("r_probe", w, h);
         room.roomFormat = 2;
         room.flags = kRoomFlagClearDisplayBuffer;
         const int32_t id = Place(room, "o_probe", 0, 0).id;

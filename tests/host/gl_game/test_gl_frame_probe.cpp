@@ -164,9 +164,9 @@ protected:
         options.windowColour = int32_t(Word(kWindowColour, 0));
         desc.options = options;
 
-        AddColouredSprite("spr_tiled", 8, 8, [](int32_t x, int32_t) { return x < 4 ? kTileLeft : kTileRight; });
-        AddColouredSprite("spr_element", 8, 8, [](int32_t, int32_t) { return kSpriteElement; });
-        AddColouredSprite("spr_box", 8, 8, [](int32_t, int32_t) { return kBox; });
+        AddColouredSprite("s_tiled", 8, 8, [](int32_t x, int32_t) { return x < 4 ? kTileLeft : kTileRight; });
+        AddColouredSprite("s_element", 8, 8, [](int32_t, int32_t) { return kSpriteElement; });
+        AddColouredSprite("s_box", 8, 8, [](int32_t, int32_t) { return kBox; });
         // Tile 0 is empty; tile 1 has its top quarters apart and its bottom half alike.
         AddPage("bg_tiles_0", 16, 8, Image(16, 8, [](int32_t x, int32_t y) {
                     if (x < 8) return kFill;
@@ -188,9 +188,9 @@ protected:
         ObjectDesc& probe = AddObject("o_probe", {{kEventStep, 0, ProbeStep}});
         On(probe, 8, 0, Event("tsl_Object_o_probe_Draw_0", ProbeDraw));
         On(probe, 8, 64, Event("tsl_Object_o_probe_Draw_64", ProbeGui));
-        AddObject("o_box").sprite = "spr_box";
+        AddObject("o_box").sprite = "s_box";
 
-        RoomDesc& room = AddRoom("rm_probe", kRoomW, kRoomH);
+        RoomDesc& room = AddRoom("r_probe", kRoomW, kRoomH);
         room.roomFormat = 2;
         room.colour = 0x000000;  // never seen: the fill covers the room
         // The window is cleared to the window colour: the bars beside the picture.
@@ -206,7 +206,7 @@ protected:
         tiled.type = kLayerTypeBackground;
         tiled.depth = 300;
         tiled.y = 40.0f;
-        tiled.background.sprite = "spr_tiled";
+        tiled.background.sprite = "s_tiled";
         tiled.background.htiled = true;
         RoomLayerDesc tiles;
         tiles.name = "Tiles";
@@ -226,7 +226,7 @@ protected:
         assets.depth = 100;
         assets.sprites.resize(1);
         assets.sprites[0].name = "graphic_1";
-        assets.sprites[0].sprite = "spr_element";
+        assets.sprites[0].sprite = "s_element";
         assets.sprites[0].x = 48;
         assets.sprites[0].y = 8;
         // The deactivated box last: a deactivated instance ends its layer's walk.

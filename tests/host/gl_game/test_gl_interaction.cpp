@@ -70,7 +70,7 @@ TEST_F(GLInteractionTest, ASynthesisedKeyAndAButtonEndTheWaitsThroughTheWindowsP
     desc.header.windowWidth = 64;
     desc.header.windowHeight = 48;
     AddObject("o_wait", {{kEventStep, 0, Step}});
-    Place(AddRoom("rm_wait", 64, 48), "o_wait", 0, 0);
+    Place(AddRoom("r_wait", 64, 48), "o_wait", 0, 0);
     ASSERT_EQ(Run({}, false), 0) << output;
     ASSERT_EQ(g_seen.steps, 2);
     EXPECT_EQ(g_seen.lastKeyAfterWait, 'J');

@@ -43,7 +43,7 @@ protected:
 
 TEST_F(GLPlatformQueriesTest, TheRunSeesTheDisplaysDpiAndTheGLAdapter) {
     AddObject("o_look", {{kEventStep, 0, Look}});
-    RoomDesc& room = AddRoom("rm_one", 32, 24);
+    RoomDesc& room = AddRoom("r_one", 32, 24);
     Place(room, "o_look", 0, 0);
     ASSERT_EQ(Run({}, false), 0) << output;
     ASSERT_TRUE(g_seen.ran);

@@ -105,11 +105,11 @@ protected:
 };
 
 TEST_F(GLRunnerTest, AGameWithADisplayRunsOnGLAndPresentsItsFrames) {
-    AddSprite("spr_wide", 20, 12);
-    AddSprite("spr_tall", 8, 40, 2);
+    AddSprite("s_wide", 20, 12);
+    AddSprite("s_tall", 8, 40, 2);
     ObjectDesc& look = AddObject("o_look", {{kEventStep, 0, Look}});
     On(look, 8, 64, Event("tsl_Object_o_look_Draw_64", Mark));
-    RoomDesc& room = AddRoom("rm_one", kRoomW, kRoomH);
+    RoomDesc& room = AddRoom("r_one", kRoomW, kRoomH);
     Place(room, "o_look", 0, 0);
     ASSERT_EQ(Run({}, false), 0) << output;
 
@@ -182,7 +182,7 @@ TEST_F(GLRunnerTest, AnEmptyRoomClearsTheWindowOnlyWhenItHoldsAnotherPicture) {
     desc.header.windowHeight = kRoomH;
     ObjectDesc& look = AddObject("o_look", {{kEventStep, 0, LookAtEmptyFrame}});
     On(look, 8, 64, Event("tsl_Object_o_look_Draw_64", SquareInOneFrame));
-    RoomDesc& room = AddRoom("rm_empty", kRoomW, kRoomH);
+    RoomDesc& room = AddRoom("r_empty", kRoomW, kRoomH);
     room.roomFormat = 2;
     room.flags = kRoomFlagClearDisplayBuffer;
     room.colour = gltest::Word(kColour);

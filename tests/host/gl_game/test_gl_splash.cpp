@@ -49,7 +49,7 @@ TEST_F(GLSplashTest, TheBundlesSplashIsFittedIntoTheWindowBeforeTheGame) {
     desc.header.windowWidth = 64;
     desc.header.windowHeight = 32;
     AddObject("o_splash", {{kEventStep, 0, Step}});
-    Place(AddRoom("rm_splash", 64, 32), "o_splash", 0, 0);
+    Place(AddRoom("r_splash", 64, 32), "o_splash", 0, 0);
     // A red square: in a window twice as wide as high it takes the middle half.
     const std::vector<uint8_t> red = [] {
         std::vector<uint8_t> p(16 * 16 * 4);

@@ -61,7 +61,7 @@ protected:
 
 TEST_F(GLWindowGameTest, CaptionAtOnceAndTheNewSizeAfterTenFrames) {
     AddObject("o_window", {{kEventStep, 0, Step}});
-    RoomDesc& room = AddRoom("rm_window", 64, 48);
+    RoomDesc& room = AddRoom("r_window", 64, 48);
     Place(room, "o_window", 0, 0);
     ASSERT_EQ(Run({}, false), 0) << output;
 

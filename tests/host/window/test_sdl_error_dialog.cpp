@@ -247,7 +247,7 @@ protected:
     }
     // A game written whole, then cut by its last 9 bytes.
     std::string CutGame() {
-        AddRoom("rm_one", 64, 48);
+        AddRoom("r_one", 64, 48);
         GameDescription full = desc;
         AddResourceSections(full, resources);
         const std::string whole = dir_ + "/whole.win";

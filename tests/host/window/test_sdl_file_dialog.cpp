@@ -488,7 +488,7 @@ protected:
         platform.dialogForms = &forms_;
         Runner_SetDisplayPlatform(&platform);
         AddObject("o_files", {{kEventStep, 0, AskForFiles}});
-        Place(AddRoom("rm_files", 64, 48), "o_files", 0, 0);
+        Place(AddRoom("r_files", 64, 48), "o_files", 0, 0);
     }
     void TearDown() override {
         if (timer_) {

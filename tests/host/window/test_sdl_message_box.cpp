@@ -64,7 +64,7 @@ const std::vector<SDL_MessageBoxButtonData> kErrorButtons = {
 // A script error's text: long lines of '#' and many lines of calls.
 std::string LongText(int lines) {
     std::string text = std::string(92, '#') + "\n";
-    for (int i = 0; i < lines; ++i) text += "called from - gml_Script_step_" + std::to_string(i) + " (line 12)\n";
+    for (int i = 0; i < lines; ++i) text += "called from - tsl_Script_step_" + std::to_string(i) + " (line 12)\n";
     return text + std::string(92, '#');
 }
 

@@ -84,7 +84,7 @@ protected:
     }
     void MakeGame(EventFunction step) {
         AddObject("o_keys", {{kEventStep, 0, step}});
-        Place(AddRoom("rm_keys", 64, 48), "o_keys", 0, 0);
+        Place(AddRoom("r_keys", 64, 48), "o_keys", 0, 0);
     }
 };
 

@@ -148,7 +148,7 @@ TEST(DataWriter, ErrorsAreCollectedAndFailTheFinish) {
              w.Label("x", c.Here());
          },
          "defined twice"},
-        {"unknown index", [](DataWriter& w) { w.IndexOf("sprite", "spr_none"); }, "unknown sprite \"spr_none\""},
+        {"unknown index", [](DataWriter& w) { w.IndexOf("sprite", "s_none"); }, "unknown sprite \"s_none\""},
         {"declared twice",
          [](DataWriter& w) {
              w.DeclareIndex("object", "o", 0);

@@ -264,14 +264,14 @@ GameDescription TwoPages() {
     d.texturePages.push_back({"atlas0", 1, 0, dftest::MakePng(4, 4, 0x112233ff)});
     d.texturePages.push_back({"atlas1", 0, 7, dftest::MakePng(8, 2, 0x445566ff)});
     TextureRegionDesc a;
-    a.name = "spr_player_0";
+    a.name = "s_player_0";
     a.x = 1;
     a.y = 2;
     a.width = a.targetWidth = a.fullWidth = 3;
     a.height = a.targetHeight = a.fullHeight = 2;
     a.page = "atlas1";
     TextureRegionDesc b = a;
-    b.name = "spr_enemy_0";
+    b.name = "s_enemy_0";
     b.page = "atlas0";
     d.textureRegions = {a, b};
     return d;

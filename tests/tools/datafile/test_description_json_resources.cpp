@@ -54,20 +54,20 @@ protected:
 // whatever its place. The code table has the fixture's rows code0..code15.
 const char* kGame = R"({
   "objects": [
-    {"name": "o_actor", "sprite": "spr_actor", "depth": 10, "solid": true,
+    {"name": "o_actor", "sprite": "s_actor", "depth": 10, "solid": true,
      "events": [{"type": 0, "code": "code3"},
                 {"type": 3, "subtype": 1, "code": "code4"},
                 {"type": 4, "other": "o_hero", "code": "code5"},
                 {"type": 7, "subtype": 10, "code": 9}]},
     null,
     {"name": "o_hero", "parent": "o_actor", "sprite": 0, "spriteMark": true, "visible": false,
-     "persistent": true, "mask": "spr_actor", "usesPhysics": true, "shapeKind": 1, "density": 0.75,
+     "persistent": true, "mask": "s_actor", "usesPhysics": true, "shapeKind": 1, "density": 0.75,
      "friction": 0.5, "awake": false, "shapePoints": [[1.5, 2.5], [-4, 8]],
      "events": [{"type": 3, "subtype": 1, "code": "code6"}, {"type": 8}]}
   ],
-  "scripts": [{"name": "scr_jump", "code": "code7"}, {"name": "scr_land"}],
+  "scripts": [{"name": "Jump", "code": "code7"}, {"name": "Land"}],
   "rooms": [
-    {"name": "rm_first", "caption": "First", "width": 1024, "height": 768, "speed": 60,
+    {"name": "r_first", "caption": "First", "width": 1024, "height": 768, "speed": 60,
      "colour": 1056816, "showColour": false, "creationCode": "code10", "flags": 1,
      "instances": [{"x": 100, "y": -20, "object": "o_hero", "id": 100001, "creationCode": "code11",
                     "xscale": 2, "yscale": -1, "imageSpeed": 0.5, "imageIndex": 3,
@@ -76,15 +76,15 @@ const char* kGame = R"({
      "views": [{"visible": true, "x": 10, "y": 20, "width": 320, "height": 240, "object": "o_hero"}],
      "backgrounds": [{"visible": true, "x": -8, "htiled": false}],
      "tiles": [{"x": 32, "y": 48, "left": 16, "height": 8, "depth": 500, "id": 10000042}]},
-    {"name": "rm_second", "persistent": true,
+    {"name": "r_second", "persistent": true,
      "instances": [{"x": 7, "y": 8, "object": "o_actor", "id": 100003}]}
   ],
-  "sprites": [{"name": "spr_actor", "width": 16, "height": 2, "bboxRight": 15, "bboxBottom": 1,
+  "sprites": [{"name": "s_actor", "width": 16, "height": 2, "bboxRight": 15, "bboxBottom": 1,
                "xOrigin": 8, "yOrigin": 1, "collisionShape": 2, "masks": [[255, 1, 2, 3]]}],
   "paths": [{"name": "path_patrol", "kind": 1, "closed": false, "precision": 6,
              "points": [{"x": 0.5, "y": 1}, {"x": 64, "y": -8, "speed": 50}]}],
   "header": {"gameName": "Resources", "formatVersion": 17, "majorVersion": 2,
-             "roomOrder": ["rm_second", "rm_first"]}
+             "roomOrder": ["r_second", "r_first"]}
 })";
 
 TEST_F(DescriptionJsonResourcesTest, ADescriptionIsWrittenAndLoadedBack) {
@@ -140,7 +140,7 @@ TEST_F(DescriptionJsonResourcesTest, ADescriptionIsWrittenAndLoadedBack) {
 
     // Scripts: a named code row, and the default of the script's own index.
     ASSERT_EQ(Script_Count(), 2);
-    EXPECT_STREQ(Script_GetName(0), "scr_jump");
+    EXPECT_STREQ(Script_GetName(0), "Jump");
     EXPECT_EQ(Script_Get(0)->codeIndex, 7);
     EXPECT_EQ(Script_Get(1)->codeIndex, 1);
 
@@ -148,7 +148,7 @@ TEST_F(DescriptionJsonResourcesTest, ADescriptionIsWrittenAndLoadedBack) {
     ASSERT_EQ(Sprite_Count(), 1);
     const CSprite* sprite = Sprite_Get(0);
     ASSERT_NE(sprite, nullptr);
-    EXPECT_STREQ(sprite->name, "spr_actor");
+    EXPECT_STREQ(sprite->name, "s_actor");
     EXPECT_EQ(sprite->width, 16);
     EXPECT_EQ(sprite->height, 2);
     EXPECT_EQ(sprite->bbox.right, 15);

@@ -94,7 +94,7 @@ protected:
         actor.events = {{0, 0, "", "ev_create"}, {3, 1, "", "ev_begin"}, {3, 0, "", "ev_step"},
                         {3, 2, "", "ev_end"},    {8, 0, "", "ev_draw"},  {2, 0, "", "ev_alarm"}};
         RoomDesc first;
-        first.name = "rm_first";
+        first.name = "r_first";
         first.speed = 30;
         int32_t x = 0;
         for (int32_t id : firstRoomIds) {
@@ -106,7 +106,7 @@ protected:
             first.instances.push_back(in);
         }
         RoomDesc second;
-        second.name = "rm_second";
+        second.name = "r_second";
         RoomInstanceDesc other;
         other.object = "o_actor";
         other.id = 100010;
@@ -119,7 +119,7 @@ protected:
         d.header.formatVersion = 17;
         d.header.majorVersion = 1;
         d.header.gameName = "Frames";
-        d.header.roomOrder = {"rm_first", "rm_second"};
+        d.header.roomOrder = {"r_first", "r_second"};
         d.header.lastInstanceId = 100010;
         for (const ScriptTableEntry& row : kRows) d.codeNames.emplace_back(row.name);
         AddResourceSections(d, s);

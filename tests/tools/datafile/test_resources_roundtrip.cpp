@@ -53,12 +53,12 @@ protected:
 ResourceSections ObjectSections(bool physics) {
     ResourceSections s;
     s.sprites.resize(2);
-    s.sprites[0].name = "spr_player";
-    s.sprites[1].name = "spr_mask";
+    s.sprites[0].name = "s_player";
+    s.sprites[1].name = "s_mask";
 
     ObjectDesc parent;
     parent.name = "o_parent";
-    parent.sprite = "spr_player";
+    parent.sprite = "s_player";
     parent.depth = 10;
     parent.solid = true;
     parent.events = {{0, 0, "", "code3"}, {3, 0, "", "code4"}, {4, 0, "o_wall", "code5"}};
@@ -70,7 +70,7 @@ ResourceSections ObjectSections(bool physics) {
     child.spriteMark = true;
     child.visible = false;
     child.persistent = true;
-    child.mask = "spr_mask";
+    child.mask = "s_mask";
     child.usesPhysics = true;
     child.isSensor = true;
     child.shapeKind = 2;
@@ -192,12 +192,12 @@ void GlobalInit(CInstance*, CInstance*) { ++g_globRuns; }
 TEST_F(ResourceRoundTrip, ScriptsBindByCodeIndexAndRunTheGlobalList) {
     ResourceSections s;
     s.scripts.resize(5);
-    s.scripts[0].name = "scr_move";
-    s.scripts[1].name = "scr_other";
+    s.scripts[0].name = "Move";
+    s.scripts[1].name = "Other";
     s.scripts[1].code = "code7";
     s.scripts[2].absent = true;
-    s.scripts[3].name = "scr_move";  // the same name again: the later one is found
-    s.scripts[4].name = "scr_raw";
+    s.scripts[3].name = "Move";  // the same name again: the later one is found
+    s.scripts[4].name = "Raw";
     s.scripts[4].code = ResourceRef::Index(12);
     GameDescription d = Describe(s);
     d.globalInitCode = std::vector<std::string>{"code9", "code9"};
@@ -206,14 +206,14 @@ TEST_F(ResourceRoundTrip, ScriptsBindByCodeIndexAndRunTheGlobalList) {
     EXPECT_EQ(Script_Count(), 5);
     EXPECT_FALSE(Script_IsValid(2));
     EXPECT_STREQ(Script_GetName(2), "<undefined>");
-    EXPECT_STREQ(Script_GetName(1), "scr_other");
-    EXPECT_EQ(Script_FindIndex("scr_move"), 3);
+    EXPECT_STREQ(Script_GetName(1), "Other");
+    EXPECT_EQ(Script_FindIndex("Move"), 3);
     EXPECT_EQ(Script_Get(0)->codeIndex, 0);  // script i has code index i unless told otherwise
     EXPECT_EQ(Script_Get(1)->codeIndex, 7);
     EXPECT_EQ(Script_Get(3)->codeIndex, 3);
     EXPECT_EQ(Script_Get(4)->codeIndex, 12);
     EXPECT_TRUE(InImage(Script_Get(1)->name));  // the record's name lies in the file image
-    EXPECT_STREQ(Script_Get(1)->name, "scr_other");
+    EXPECT_STREQ(Script_Get(1)->name, "Other");
 
     dftest::g_rows[9].event = GlobalInit;
     g_globRuns = 0;
@@ -250,7 +250,7 @@ TEST_F(ResourceRoundTrip, SpritesInEveryRecordForm) {
         FreeTables();
         ResourceSections s;
         SpriteDesc sp;
-        sp.name = "spr_hero";
+        sp.name = "s_hero";
         sp.width = 10;
         sp.height = 3;
         sp.bboxLeft = 1;
@@ -271,17 +271,17 @@ TEST_F(ResourceRoundTrip, SpritesInEveryRecordForm) {
         sp.masks = {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}};  // 3 rows of 2 bytes each
         s.sprites = {sp};
         SpriteDesc other;
-        other.name = "spr_other";
+        other.name = "s_other";
         s.sprites.push_back(other);
         GameDescription d = Describe(s, 17, c.major);
         AddRegions(d);
         ASSERT_TRUE(LoadResources(Write(d))) << g_console;
 
         ASSERT_EQ(Sprite_Count(), 2);
-        EXPECT_EQ(Sprite_FindIndex("spr_other"), 1);
+        EXPECT_EQ(Sprite_FindIndex("s_other"), 1);
         const CSprite* r = Sprite_Get(0);
         ASSERT_NE(r, nullptr);
-        EXPECT_STREQ(r->name, "spr_hero");
+        EXPECT_STREQ(r->name, "s_hero");
         EXPECT_EQ(r->index, 0);
         EXPECT_EQ(r->width, 10);
         EXPECT_EQ(r->height, 3);
@@ -420,7 +420,7 @@ TEST_F(ResourceRoundTrip, FontsInBothFormats) {
         FreeTables();
         ResourceSections s;
         FontDesc f;
-        f.name = "fnt_main";
+        f.name = "font_main";
         f.faceName = "Serif Book";
         f.size = format >= 17 ? 10.5f : 12.0f;
         f.bold = true;
@@ -452,7 +452,7 @@ TEST_F(ResourceRoundTrip, FontsInBothFormats) {
 
         ASSERT_EQ(Font_Count(), 1);
         EXPECT_EQ(Font_Capacity(), 1);  // a chunk load sets both to the list's count
-        EXPECT_STREQ(Font_GetName(0), "fnt_main");
+        EXPECT_STREQ(Font_GetName(0), "font_main");
         const CFontTK* r = Font_Get(0);
         EXPECT_STREQ(r->name, "Serif Book");
         EXPECT_EQ(r->size, f.size);
@@ -538,7 +538,7 @@ TEST_F(ResourceRoundTrip, RoomsWithInstancesAndTheRoomOrder) {
     s.objects = {player, enemy};
 
     RoomDesc a;
-    a.name = "rm_title";
+    a.name = "r_title";
     a.caption = "Title";
     a.width = 1280;
     a.height = 720;
@@ -570,16 +570,16 @@ TEST_F(ResourceRoundTrip, RoomsWithInstancesAndTheRoomOrder) {
     i2.id = 100002;
     a.instances = {i1, i2};
     RoomDesc b;
-    b.name = "rm_level";
+    b.name = "r_level";
     b.roomFormat = 2;  // with a layer list (empty)
     s.rooms = {a, b};
     GameDescription d = Describe(s);
-    d.header.roomOrder = {"rm_level", "rm_title"};
+    d.header.roomOrder = {"r_level", "r_title"};
     ASSERT_TRUE(LoadResources(Write(d))) << g_console;
 
     ASSERT_EQ(Room_Count(), 2);
     EXPECT_EQ(Room_CountUsed(), 2);
-    EXPECT_EQ(Room_FindIndex("rm_level"), 1);
+    EXPECT_EQ(Room_FindIndex("r_level"), 1);
     const Room* r = Room_Get(0);
     ASSERT_NE(r, nullptr);
     EXPECT_STREQ(r->caption, "Title");
@@ -629,8 +629,8 @@ TEST_F(ResourceRoundTrip, RoomsWithInstancesAndTheRoomOrder) {
 TEST_F(ResourceRoundTrip, ASecondLoadStartsFromEmptyTables) {
     ResourceSections s;
     s.rooms.resize(2);
-    s.rooms[0].name = "rm_a";
-    s.rooms[1].name = "rm_b";
+    s.rooms[0].name = "r_first";
+    s.rooms[1].name = "r_second";
     s.scripts.resize(3);
     for (int i = 0; i < 3; ++i) s.scripts[size_t(i)].name = "scr" + std::to_string(i);
     ASSERT_TRUE(LoadResources(Write(Describe(s)))) << g_console;
@@ -651,7 +651,7 @@ TEST_F(ResourceRoundTrip, PhysicsRoomsLoadWhateverTheHeadersGameSpeed) {
         SCOPED_TRACE(speed);
         ResourceSections s;
         s.rooms.resize(1);
-        s.rooms[0].name = "rm_physics";
+        s.rooms[0].name = "r_physics";
         s.rooms[0].physicsWorld = true;
         GameDescription d = Describe(s);
         d.header.gameSpeed = speed;

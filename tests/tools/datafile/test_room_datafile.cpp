@@ -31,7 +31,7 @@ class RoomDataFileTest : public dftest::ResourceLoadTest {};
 
 RoomDesc FullRoom() {
     RoomDesc r;
-    r.name = "rm_full";
+    r.name = "r_full";
     r.caption = "Full";
     r.width = 800;
     r.height = 600;
@@ -115,8 +115,8 @@ TEST_F(RoomDataFileTest, TheWholeRoomEntryIsRead) {
     ASSERT_TRUE(LoadResources(Write(d))) << g_console;
     const Room* r = Room_Get(0);
     ASSERT_NE(r, nullptr);
-    EXPECT_STREQ(r->name, "rm_full");
-    EXPECT_STREQ(Room_GetName(0), "rm_full");
+    EXPECT_STREQ(r->name, "r_full");
+    EXPECT_STREQ(Room_GetName(0), "r_full");
     EXPECT_STREQ(r->caption, "Full");
     EXPECT_EQ(r->width, 800);
     EXPECT_EQ(r->speed, 50);
@@ -189,7 +189,7 @@ TEST_F(RoomDataFileTest, TheWholeRoomEntryIsRead) {
 
 TEST_F(RoomDataFileTest, MoreThanEightBackgroundOrViewRecordsAreIgnoredBeyondTheSlots) {
     RoomDesc r;
-    r.name = "rm_many";
+    r.name = "r_many";
     for (int i = 0; i < 10; ++i) {
         RoomBackgroundDesc b;
         b.background = ResourceRef::Index(i);
@@ -259,7 +259,7 @@ public:
 
 TEST_F(RoomDataFileTest, TwoWriterMadeRoomsSwitchAndCarryAPersistentInstanceAcross) {
     RoomDesc first;
-    first.name = "rm_first";
+    first.name = "r_first";
     RoomInstanceDesc player;
     player.object = "o_player";
     player.id = 100001;
@@ -269,13 +269,13 @@ TEST_F(RoomDataFileTest, TwoWriterMadeRoomsSwitchAndCarryAPersistentInstanceAcro
     wall.id = 100002;
     first.instances = {player, wall};
     RoomDesc second;
-    second.name = "rm_second";
+    second.name = "r_second";
     RoomInstanceDesc wall2;
     wall2.object = "o_wall";
     wall2.id = 100003;
     second.instances = {wall2};
     GameDescription d = Describe(WithPlayer({first, second}), 17, 1);
-    d.header.roomOrder = {"rm_first", "rm_second"};
+    d.header.roomOrder = {"r_first", "r_second"};
     d.header.lastInstanceId = 100003;
     ASSERT_TRUE(LoadResources(Write(d))) << g_console;
 

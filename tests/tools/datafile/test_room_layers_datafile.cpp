@@ -40,7 +40,7 @@ std::string GetText(const Bytes& b, size_t at) {
 // A layer-format room with one layer of each type and one of an unknown type.
 RoomDesc LayerRoom() {
     RoomDesc r;
-    r.name = "rm_layers";
+    r.name = "r_layers";
     r.roomFormat = 2;
 
     RoomLayerDesc bg;
@@ -55,7 +55,7 @@ RoomDesc LayerRoom() {
     bg.visible = false;
     bg.background.visible = true;
     bg.background.foreground = true;
-    bg.background.sprite = "spr_sky";
+    bg.background.sprite = "s_sky";
     bg.background.htiled = true;
     bg.background.vtiled = false;
     bg.background.stretch = true;
@@ -91,7 +91,7 @@ RoomDesc LayerRoom() {
     assets.tiles = {tile, RoomLayerTileDesc{}};
     RoomLayerSpriteDesc sprite;
     sprite.name = "graphic_1";
-    sprite.sprite = "spr_sky";
+    sprite.sprite = "s_sky";
     sprite.x = 64;
     sprite.y = 80;
     sprite.xscale = 0.5f;
@@ -127,8 +127,8 @@ RoomDesc LayerRoom() {
 ResourceSections Sections(std::vector<RoomDesc> rooms) {
     ResourceSections s;
     s.sprites.resize(2);
-    s.sprites[0].name = "spr_other";
-    s.sprites[1].name = "spr_sky";
+    s.sprites[0].name = "s_other";
+    s.sprites[1].name = "s_sky";
     s.backgrounds.resize(1);
     s.backgrounds[0].name = "bg_tiles";
     s.rooms = std::move(rooms);
@@ -179,7 +179,7 @@ TEST(RoomLayersWriter, EveryLayerTypeIsLaidOutAtTheOffsetsTheLoaderReads) {
     // Its background payload.
     EXPECT_EQ(Get32(b, at + 36), 1u);
     EXPECT_EQ(Get32(b, at + 40), 1u);
-    EXPECT_EQ(int32_t(Get32(b, at + 44)), 1);  // spr_sky
+    EXPECT_EQ(int32_t(Get32(b, at + 44)), 1);  // s_sky
     EXPECT_EQ(Get32(b, at + 48), 1u);
     EXPECT_EQ(Get32(b, at + 52), 0u);
     EXPECT_EQ(Get32(b, at + 56), 1u);
@@ -259,7 +259,7 @@ TEST(RoomLayersWriter, EveryLayerTypeIsLaidOutAtTheOffsetsTheLoaderReads) {
 
 TEST(RoomLayersWriter, AnAssetsLayerWithoutListsWritesOffsetZero) {
     RoomDesc r;
-    r.name = "rm_bare";
+    r.name = "r_bare";
     r.roomFormat = 2;
     RoomLayerDesc noTiles;
     noTiles.type = kLayerTypeAssets;
@@ -284,10 +284,10 @@ TEST(RoomLayersWriter, AnAssetsLayerWithoutListsWritesOffsetZero) {
 
 TEST(RoomLayersWriter, ARoomWithoutLayersWritesAnEmptyListAndOldRoomsNone) {
     RoomDesc layered;
-    layered.name = "rm_empty";
+    layered.name = "r_empty";
     layered.roomFormat = 2;
     RoomDesc old;
-    old.name = "rm_old";
+    old.name = "r_old";
     const Bytes b = Write(Describe(Sections({layered, old})));
     const size_t list = LayerList(b, 0);
     ASSERT_NE(list, 0u);
@@ -306,15 +306,15 @@ TEST(RoomLayersWriter, MistakesInTheLayersAreReported) {
     };
     const Case cases[] = {
         {"too few cells", [](RoomDesc& r) { r.layers[3].cells.pop_back(); },
-         "room rm_layers: tilemap layer 13 of 3 x 2 cells has 5 cell words"},
+         "room r_layers: tilemap layer 13 of 3 x 2 cells has 5 cell words"},
         {"negative size", [](RoomDesc& r) {
              r.layers[3].width = -3;
              r.layers[3].height = -2;
          },
          "tilemap layer 13 of -3 x -2 cells has 6 cell words"},
-        {"layers in an old room", [](RoomDesc& r) { r.roomFormat = 1; }, "room rm_layers: layers need a room format above 1"},
+        {"layers in an old room", [](RoomDesc& r) { r.roomFormat = 1; }, "room r_layers: layers need a room format above 1"},
         {"unknown tile set", [](RoomDesc& r) { r.layers[3].tileSet = "bg_missing"; }, "bg_missing"},
-        {"unknown sprite", [](RoomDesc& r) { r.layers[2].sprites[0].sprite = "spr_missing"; }, "spr_missing"},
+        {"unknown sprite", [](RoomDesc& r) { r.layers[2].sprites[0].sprite = "s_missing"; }, "s_missing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -330,18 +330,18 @@ TEST(RoomLayersWriter, MistakesInTheLayersAreReported) {
 // JSON
 
 const char* kLayerGame = R"({
-  "sprites": [{"name": "spr_other"}, {"name": "spr_sky"}],
+  "sprites": [{"name": "s_other"}, {"name": "s_sky"}],
   "backgrounds": [{"name": "bg_tiles"}],
-  "rooms": [{"name": "rm_layers", "roomFormat": 2, "layers": [
+  "rooms": [{"name": "r_layers", "roomFormat": 2, "layers": [
     {"name": "Background", "id": 10, "type": 1, "depth": 400, "x": 1.5, "y": -2, "hspeed": 0.25, "vspeed": -0.5,
      "visible": false,
-     "background": {"visible": true, "foreground": true, "sprite": "spr_sky", "htiled": true, "vtiled": false,
+     "background": {"visible": true, "foreground": true, "sprite": "s_sky", "htiled": true, "vtiled": false,
                     "stretch": true, "blend": 2148606515, "imageIndex": 2, "imageSpeed": 0.5, "speedType": 1}},
     {"name": "Instances", "id": 11, "type": 2, "instanceIds": [100001, 100002, 100005]},
     {"id": 12, "type": 3, "depth": 100,
      "tiles": [{"x": 32, "y": -16, "sprite": 3, "left": 8, "top": 4, "width": 24, "height": 12, "xscale": 2,
                 "yscale": -1, "blend": 4278255360}, {}],
-     "sprites": [{"name": "graphic_1", "sprite": "spr_sky", "x": 64, "y": 80, "xscale": 0.5, "yscale": 3,
+     "sprites": [{"name": "graphic_1", "sprite": "s_sky", "x": 64, "y": 80, "xscale": 0.5, "yscale": 3,
                   "blend": 2147483647, "imageSpeed": 2, "speedType": 1, "imageIndex": 4, "angle": 45}]},
     {"name": "Tiles", "id": 13, "type": 4, "depth": 200, "tileSet": "bg_tiles", "width": 3, "height": 2,
      "cells": [1, 2, 3, 2147483652, 5, 0]},
@@ -428,7 +428,7 @@ protected:
 TEST_F(RoomLayersLoad, TwoLayerRoomsAreReadAsWrittenOnEveryLoad) {
     RoomDesc first = LayerRoom();
     RoomDesc second = LayerRoom();
-    second.name = "rm_second";
+    second.name = "r_second";
     second.layers.resize(2);
     second.layers[1].id = 40;
     second.layers[1].instanceIds = {100009};
@@ -451,7 +451,7 @@ TEST_F(RoomLayersLoad, TwoLayerRoomsAreReadAsWrittenOnEveryLoad) {
         ASSERT_EQ(bg->elements.count, 1);
         auto* be = static_cast<BackgroundElement*>(bg->elements.first);
         ASSERT_EQ(be->kind, kLayerElementBackground);
-        EXPECT_EQ(be->data->sprite, 1);  // spr_sky
+        EXPECT_EQ(be->data->sprite, 1);  // s_sky
         EXPECT_TRUE(be->data->stretch);
         EXPECT_EQ(be->data->blend, 0x112233u);
 

@@ -35,7 +35,7 @@ TEST_F(SkeletonPayloads, EveryVersionReadsBackItsSkeletonAndPages) {
         FreeTables();
         ResourceSections s;
         SpriteDesc sprite;
-        sprite.name = "spr_hero";
+        sprite.name = "s_hero";
         sprite.kind = 2;
         sprite.extended = true;
         sprite.skeletonVersion = c.version;

@@ -30,7 +30,7 @@ protected:
         region.pageIndex = 0;
         ResourceSections s;
         SpriteDesc sprite;
-        sprite.name = "spr_masked";
+        sprite.name = "s_masked";
         sprite.width = width;
         sprite.height = height;
         sprite.frames.assign(size_t(frames), "r_frame");

@@ -55,7 +55,7 @@ GameDescription Full(uint8_t version, uint32_t major, bool oldOptions, bool newA
     d.gameEndCode = std::vector<std::string>{"code2", "code3"};
 
     ResourceSections s;
-    s.scripts.push_back({"scr_a", false, {}});
+    s.scripts.push_back({"Seed", false, {}});
     SpriteDesc sp;
     sp.name = "spr";
     sp.frames = {"r0", "r1"};

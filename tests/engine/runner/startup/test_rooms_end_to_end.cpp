@@ -64,8 +64,8 @@ DemoGameSetup TwoRooms(bool keeperPersistent) {
     DemoObject keeper = DemoGame_Keeper();
     keeper.persistent = keeperPersistent;
     setup.objects = {keeper};
-    setup.rooms = {{"rm_first", 30, 320, 240, kDemoNextRoom}, {"rm_second", 30, 640, 480, kDemoListAndEnd}};
-    setup.placements = {{"rm_first", kDemoKeeperObject}};
+    setup.rooms = {{"r_first", 30, 320, 240, kDemoNextRoom}, {"r_second", 30, 640, 480, kDemoListAndEnd}};
+    setup.placements = {{"r_first", kDemoKeeperObject}};
     return setup;
 }
 
@@ -74,17 +74,17 @@ TEST_F(RoomsProgramTest, APersistentInstanceIsCreatedOnceAndCarriedIntoTheNextRo
     ASSERT_EQ(Run(TwoRooms(true), &out), 0) << out;
     // The first placed instance takes the id after the header's last instance id.
     EXPECT_TRUE(InOrder(out, {
-                                 "obj_keeper 100001 created, demo_counter 1\n",
-                                 "Room rm_first starts at frame 0 (320 x 240, 30 frames per second), on to the next "
+                                 "o_keeper 100001 created, demo_counter 1\n",
+                                 "Room r_first starts at frame 0 (320 x 240, 30 frames per second), on to the next "
                                  "room\n",
-                                 "Room rm_second starts at frame 0 (640 x 480, 30 frames per second), the end\n",
-                                 "obj_keeper 100001 is here, demo_counter 1\n",
+                                 "Room r_second starts at frame 0 (640 x 480, 30 frames per second), the end\n",
+                                 "o_keeper 100001 is here, demo_counter 1\n",
                              }));
     // Each room's creation code asks for a change, so neither room performs
     // Room Start: nothing is performed on all instances while a change is pending.
     EXPECT_EQ(CountOf(out, " start, demo_counter"), 0u) << out;
     // The room creation code ends the game: the game-end code runs there and then.
-    EXPECT_TRUE(InOrder(out, {"obj_keeper 100001 is here, demo_counter 1\n", "Goodbye after 0 frames.\n"}));
+    EXPECT_TRUE(InOrder(out, {"o_keeper 100001 is here, demo_counter 1\n", "Goodbye after 0 frames.\n"}));
     EXPECT_EQ(CountOf(out, "created"), 1u) << out;
     EXPECT_EQ(CountOf(out, " is here,"), 1u) << out;  // no second instance in the second room
     EXPECT_EQ(CountOf(out, "Goodbye"), 1u) << out;
@@ -93,10 +93,10 @@ TEST_F(RoomsProgramTest, APersistentInstanceIsCreatedOnceAndCarriedIntoTheNextRo
 TEST_F(RoomsProgramTest, AnInstanceThatIsNotPersistentStaysBehind) {
     std::string out;
     ASSERT_EQ(Run(TwoRooms(false), &out), 0) << out;
-    EXPECT_TRUE(InOrder(out, {"obj_keeper 100001 created, demo_counter 1\n", "Room rm_first starts at frame 0",
-                              "Room rm_second starts at frame 0", "Goodbye after 0 frames.\n"}));
+    EXPECT_TRUE(InOrder(out, {"o_keeper 100001 created, demo_counter 1\n", "Room r_first starts at frame 0",
+                              "Room r_second starts at frame 0", "Goodbye after 0 frames.\n"}));
     EXPECT_EQ(out.find(" is here,"), std::string::npos) << out;
-    EXPECT_EQ(out.find("sees rm_second"), std::string::npos) << out;
+    EXPECT_EQ(out.find("sees r_second"), std::string::npos) << out;
 }
 
 }  // namespace rooms_end_to_end

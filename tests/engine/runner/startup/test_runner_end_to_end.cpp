@@ -80,7 +80,7 @@ DemoGameSetup OneRoom(const std::string& name, std::vector<int> globalInit, int 
     setup.name = name;
     setup.globalInit = std::move(globalInit);
     setup.gameEnd = {kDemoGoodbye};
-    setup.rooms = {{"rm_only", 30, 320, 240, creationCode}};
+    setup.rooms = {{"r_only", 30, 320, 240, creationCode}};
     return setup;
 }
 
@@ -127,7 +127,7 @@ TEST_F(RunnerProgramTest, StartUpAnnouncesEveryStepOnTheDebugConsole) {
     EXPECT_TRUE(InOrder(r.out, steps));
     // The game's own output sits where its code ran.
     EXPECT_TRUE(InOrder(r.out, {"Script_Prepare() \n", "Hello from steps!\n", "Run_Start\n",
-                                "Room rm_only starts at frame 0 (320 x 240, 30 frames per second), the end\n",
+                                "Room r_only starts at frame 0 (320 x 240, 30 frames per second), the end\n",
                                 "Goodbye after 0 frames.\n", "Entering main loop.\n"}));
     // The file holds the debug console's lines only.
     const std::string logText = ReadFile(log);
@@ -142,7 +142,7 @@ TEST_F(RunnerProgramTest, WithoutDebugOutputOnlyTheNormalConsolePrints) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out.find("Create Error Form"), std::string::npos);
     EXPECT_EQ(r.out.find("Entering main loop."), std::string::npos);
-    EXPECT_TRUE(InOrder(r.out, {"Hello from quiet!\n", "Room rm_only starts", "Goodbye after 0 frames.\n"}));
+    EXPECT_TRUE(InOrder(r.out, {"Hello from quiet!\n", "Room r_only starts", "Goodbye after 0 frames.\n"}));
     // -output appends every line of the normal console to its file as well.
     EXPECT_TRUE(InOrder(ReadFile(copy), {"Hello from quiet!\n", "Goodbye after 0 frames.\n"}));
 }
@@ -175,22 +175,22 @@ TEST_F(RunnerProgramTest, GameEndWithAnArgumentIsTheExitCode) {
 TEST_F(RunnerProgramTest, HeadlessExitsRightAfterTheFirstRoomCreationCode) {
     DemoGameSetup setup;
     setup.name = "rooms";
-    setup.rooms = {{"rm_first", 30, 640, 480, kDemoNextRoom}, {"rm_second", 30, 640, 480, kDemoEndGame}};
+    setup.rooms = {{"r_first", 30, 640, 480, kDemoNextRoom}, {"r_second", 30, 640, 480, kDemoEndGame}};
     const std::string game = Game(setup);
     const std::string log = dir_ + "/debug.log";
 
     const RunResult headless = Run({"-game", game, "-headless", "-debugoutput", log});
     EXPECT_EQ(headless.exitCode, 0) << headless.err;
-    EXPECT_NE(headless.out.find("Room rm_first starts at frame 0"), std::string::npos);
-    EXPECT_EQ(headless.out.find("rm_second"), std::string::npos);
+    EXPECT_NE(headless.out.find("Room r_first starts at frame 0"), std::string::npos);
+    EXPECT_EQ(headless.out.find("r_second"), std::string::npos);
     EXPECT_EQ(headless.out.find("Entering main loop."), std::string::npos);
     EXPECT_EQ(headless.out.find("Splash"), headless.out.find("Splash!"));
 
     const RunResult windowed = Run({"-game", game});
     EXPECT_EQ(windowed.exitCode, 0) << windowed.err;
-    EXPECT_TRUE(InOrder(windowed.out, {"Room rm_first starts at frame 0 (640 x 480, 30 frames per second), on to the "
+    EXPECT_TRUE(InOrder(windowed.out, {"Room r_first starts at frame 0 (640 x 480, 30 frames per second), on to the "
                                        "next room\n",
-                                       "Room rm_second starts at frame 0"}));
+                                       "Room r_second starts at frame 0"}));
 }
 
 TEST_F(RunnerProgramTest, TheNewRuntimeStartsAndStopsTheCollectorWithEachGame) {
@@ -210,9 +210,9 @@ TEST_F(RunnerProgramTest, TheDemoGameRunsRoomByRoomFrameByFrame) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     // Each room asks for the next while it starts, so every frame stops after
     // Begin Step with a room change pending; a frame that stops early is not counted.
-    EXPECT_TRUE(InOrder(r.out, {"Hello from bird_demo!\n", "demo_count is now 1\n", "Room rm_swamp starts at frame 0",
-                                "Room rm_graveyard starts at frame 0", "Room rm_forest starts at frame 0",
-                                "Room rm_lake starts at frame 0 (800 x 600, 30 frames per second), the end\n",
+    EXPECT_TRUE(InOrder(r.out, {"Hello from bird_demo!\n", "demo_count is now 1\n", "Room r_swamp starts at frame 0",
+                                "Room r_graveyard starts at frame 0", "Room r_forest starts at frame 0",
+                                "Room r_lake starts at frame 0 (800 x 600, 30 frames per second), the end\n",
                                 "Goodbye after 0 frames.\n"}));
 }
 
@@ -419,7 +419,7 @@ TEST_F(RunnerProgramTest, AQuitSignalShutsTheRunnerDownInOrder) {
     setup.name = "endless";
     setup.globalInit = {kDemoHello};
     setup.gameEnd = {kDemoGoodbye};
-    setup.rooms = {{"rm_endless", 60, 640, 480, -1}};
+    setup.rooms = {{"r_endless", 60, 640, 480, -1}};
     const std::string game = Game(setup);
     const std::string outPath = dir_ + "/endless.txt";
     posix_spawn_file_actions_t actions;

@@ -77,15 +77,15 @@ protected:
     // A 320 x 240 room with a solid 16 x 16 wall at (200, 100), a watcher of
     // the no-lives and no-health events, and the actor (16 x 16) at (100, 50).
     void BuildRoom() {
-        AddSprite("spr_box", 16, 16);
+        AddSprite("s_box", 16, 16);
         ObjectDesc& wall = AddObject("o_wall");
-        wall.sprite = ResourceRef("spr_box");
+        wall.sprite = ResourceRef("s_box");
         wall.solid = true;
         AddObject("o_target", {{kEventCreate, 0, RecordCreated}});
         AddObject("o_watcher", {{kEventOther, 6, CountNoLives}, {kEventOther, 9, CountNoHealth}});
         AddObject("o_actor", {{kEventCreate, 0, RunOnCreate}, {kEventStep, 0, EndAfterOneStep}})
-            .sprite = ResourceRef("spr_box");
-        RoomDesc& room = AddRoom("rm_actions", 320, 240);
+            .sprite = ResourceRef("s_box");
+        RoomDesc& room = AddRoom("r_actions", 320, 240);
         Place(room, "o_wall", 200, 100);
         Place(room, "o_watcher", 0, 0);
         Place(room, "o_actor", 100, 50);
@@ -362,10 +362,10 @@ TEST_F(ActionWiring, MoveRandomInARoomNarrowerThanTheSpriteKeepsTheMinimum) {
         y = self->y;
     };
     // The box is wider and higher than the room: the range is empty (negative).
-    AddSprite("spr_big", 330, 250);
+    AddSprite("s_big", 330, 250);
     AddObject("o_actor", {{kEventCreate, 0, RunOnCreate}, {kEventStep, 0, EndAfterOneStep}}).sprite =
-        ResourceRef("spr_big");
-    RoomDesc& room = AddRoom("rm_small", 320, 240);
+        ResourceRef("s_big");
+    RoomDesc& room = AddRoom("r_small", 320, 240);
     Place(room, "o_actor", 50, 40);
     ASSERT_EQ(Run(), 0) << output;
     EXPECT_EQ(x, 0.0f);

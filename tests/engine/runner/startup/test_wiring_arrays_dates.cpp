@@ -179,7 +179,7 @@ protected:
     }
     void BuildGame(EventFunction step) {
         AddObject("o_probe", {{kEventStep, 0, step}});
-        Place(AddRoom("rm_probe"), "o_probe", 0, 0);
+        Place(AddRoom("r_probe"), "o_probe", 0, 0);
         desc.header.lastInstanceId += 1;
     }
 

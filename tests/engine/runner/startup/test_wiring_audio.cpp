@@ -137,7 +137,7 @@ protected:
         options.newAudio = true;
         desc.options = options;
         AddObject("o_probe", {{kEventStep, 0, Step}});
-        Place(AddRoom("rm_main"), "o_probe", 0, 0);
+        Place(AddRoom("r_main"), "o_probe", 0, 0);
     }
     void TearDown() override {
         g_script = nullptr;

@@ -109,7 +109,7 @@ protected:
         ObjectDesc& probe = AddObject("o_probe", {{kEventStep, 0, rungame::FrameScriptStep}});
         On(probe, kEventOther, kAsyncEventAudioPlayback, Event("tsl_Object_o_probe_Other_74", OnPlayback));
         On(probe, kEventOther, kAsyncEventAudioRecording, Event("tsl_Object_o_probe_Other_73", OnRecording));
-        Place(AddRoom("rm_main"), "o_probe", 0, 0);
+        Place(AddRoom("r_main"), "o_probe", 0, 0);
     }
     void TearDown() override {
         rungame::g_frameScript = nullptr;

@@ -71,7 +71,7 @@ protected:
         options.newAudio = true;
         desc.options = options;
         AddObject("o_probe", {{kEventStep, 0, rungame::FrameScriptStep}});
-        Place(AddRoom("rm_main"), "o_probe", 0, 0);
+        Place(AddRoom("r_main"), "o_probe", 0, 0);
         SoundDesc tone;
         tone.name = "snd_tone";
         tone.extension = ".wav";

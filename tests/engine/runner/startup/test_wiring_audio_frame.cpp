@@ -28,7 +28,7 @@ protected:
         g_ticks = 0;
         g_ticksAtStep.clear();
         AddObject("o_probe", {{kEventStep, 0, Step}});
-        Place(AddRoom("rm_main"), "o_probe", 0, 0);
+        Place(AddRoom("r_main"), "o_probe", 0, 0);
     }
     void TearDown() override {
         Audio_SetHooks(old_);

@@ -33,7 +33,7 @@ protected:
         desc.options = options;
         ObjectDesc& probe = AddObject("o_probe", {{kEventStep, 0, rungame::FrameScriptStep}});
         On(probe, kEventOther, 72, Event("tsl_Object_o_probe_Other_72", OnSaveLoad));
-        Place(AddRoom("rm_main"), "o_probe", 0, 0);
+        Place(AddRoom("r_main"), "o_probe", 0, 0);
         AudioDesc& audio = DescriptionAudio(desc);
         audio.groups = {{"audiogroup_default"}, {"music"}};
         for (const char* name : {"mus_a", "mus_b"}) {

@@ -69,7 +69,7 @@ protected:
         desc.options = options;
         DescriptionAudio(desc).legacyLayout = true;
         AddObject("o_probe", {{kEventStep, 0, rungame::FrameScriptStep}});
-        Place(AddRoom("rm_main"), "o_probe", 0, 0);
+        Place(AddRoom("r_main"), "o_probe", 0, 0);
     }
     void TearDown() override {
         rungame::g_frameScript = nullptr;

@@ -50,7 +50,7 @@ protected:
         desc.options = options;
         DescriptionAudio(desc).groups = {{"audiogroup_default"}};
         AddObject("o_probe", {{kEventStep, 0, rungame::FrameScriptStep}});
-        Place(AddRoom("rm_main"), "o_probe", 0, 0);
+        Place(AddRoom("r_main"), "o_probe", 0, 0);
     }
     void TearDown() override {
         rungame::g_frameScript = nullptr;

@@ -80,7 +80,7 @@ protected:
 
 TEST_F(BufferAsyncWiring, ASaveIsAnsweredAtTheNextWalkAndALoadBringsItBack) {
     AddObject("o_saver", {{kEventCreate, 0, SaveAtStart}, {kEventStep, 0, Step}, {kEventOther, kOtherSaveLoad, OnSaveLoad}});
-    Place(AddRoom("rm_save"), "o_saver", 0, 0);
+    Place(AddRoom("r_save"), "o_saver", 0, 0);
     desc.header.lastInstanceId += 1;
     ASSERT_EQ(Run(), 0) << output;
 

@@ -169,7 +169,7 @@ TEST_F(BufferWiring, AGameWritesReadsLoadsAndCopiesBuffersThroughTheBoundNames) 
     const std::string language = "{\"hello\":\"bonjour\"}";
     WriteGameFile("lang/en.json", language);
     AddObject("o_buffers", {{kEventStep, 0, Step}});
-    Place(AddRoom("rm_buffers"), "o_buffers", 0, 0);
+    Place(AddRoom("r_buffers"), "o_buffers", 0, 0);
     desc.header.lastInstanceId += 1;
 
     ASSERT_EQ(Run(), 0) << output;
@@ -208,7 +208,7 @@ namespace wiring_buffers {
 
 TEST_F(BufferWiring, AMapKeptInABufferInTheSecureFormLoadsBack) {
     AddObject("o_secure", {{kEventStep, 0, SecureStep}});
-    Place(AddRoom("rm_secure"), "o_secure", 0, 0);
+    Place(AddRoom("r_secure"), "o_secure", 0, 0);
     desc.header.lastInstanceId += 1;
 
     ASSERT_EQ(Run(), 0) << output;

@@ -67,7 +67,7 @@ protected:
 TEST_F(BuiltinImageWiring, TheStartUpRegistersTheImagesAndAGameBuildsAVertexFormat) {
     desc.header.majorVersion = 2;
     AddObject("o_images", {{kEventStep, 0, Step}});
-    Place(AddRoom("rm_images"), "o_images", 0, 0);
+    Place(AddRoom("r_images"), "o_images", 0, 0);
     desc.header.lastInstanceId += 1;
     ASSERT_EQ(Run(), 0) << output;
     ASSERT_EQ(g_seen.steps, 1);

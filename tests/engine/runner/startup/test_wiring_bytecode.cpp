@@ -176,7 +176,7 @@ protected:
         On(main, kEventCreate, 0, "tsl_Object_o_main_Create_0");
         On(main, kEventStep, 0, "tsl_Object_o_main_Step_0");
         AddObject("o_thing");
-        RoomDesc& room = AddRoom("rm_start");
+        RoomDesc& room = AddRoom("r_start");
         Place(room, "o_main", 0, 0);
         for (int i = 0; i < things; ++i) Place(room, "o_thing", 10 * (i + 1), 5);
         desc.bytecode = link;
@@ -243,7 +243,7 @@ TEST_F(BytecodeWiring, ArgumentVariablesReadTheRunningScriptsArguments) {
           "call.i game_end(0)\npopz.v\n");
     ObjectDesc& main = AddObject("o_main");
     On(main, kEventCreate, 0, "tsl_Object_o_main_Create_0");
-    RoomDesc& room = AddRoom("rm_start");
+    RoomDesc& room = AddRoom("r_start");
     Place(room, "o_main", 0, 0);
     desc.bytecode = link;
     EXPECT_EQ(Run(), 0) << output;
@@ -330,7 +330,7 @@ TEST_F(BytecodeWiring, EndlessNativeRecursionEndsWithTheStackOverflowReport) {
     Entry("tsl_Script_forever", "push.i 0\nconv.i.v\ncall.i script_execute(1)\nret.v\n", 4, 0);
     Entry("tsl_Object_o_main_Create_0", "push.i 0\nconv.i.v\ncall.i script_execute(1)\npopz.v\n");
     On(AddObject("o_main"), kEventCreate, 0, "tsl_Object_o_main_Create_0");
-    Place(AddRoom("rm_start"), "o_main", 0, 0);
+    Place(AddRoom("r_start"), "o_main", 0, 0);
     desc.bytecode = link;
     // In a process of its own with a small native stack, so the guard is
     // reached after a few hundred levels rather than thousands.

@@ -21,7 +21,7 @@ namespace wiring_bytecode_json {
 // hits * 100 + weight of each counter, and ends the game.
 const char* kGame = R"J({
   "header": {"gameName": "jsongame", "projectName": "jsongame", "gameSpeed": 1000, "infoFlags": INFOFLAGS,
-             "roomOrder": ["rm_start"]},
+             "roomOrder": ["r_start"]},
   "code": ["tsl_Script_add_scaled", "tsl_Script_bump", "init_globals", "counter_create", "counter_step",
            "main_create", "main_step"],
   "globalInitCode": ["init_globals"],
@@ -31,7 +31,7 @@ const char* kGame = R"J({
     {"name": "o_counter", "events": [{"type": 0, "code": "counter_create"}, {"type": 3, "code": "counter_step"}]},
     {"name": "o_main", "events": [{"type": 0, "code": "main_create"}, {"type": 3, "code": "main_step"}]}
   ],
-  "rooms": [{"name": "rm_start", "speed": 1000, "instances": [
+  "rooms": [{"name": "r_start", "speed": 1000, "instances": [
     {"object": "o_counter", "x": 10, "y": 5, "id": 100001},
     {"object": "o_counter", "x": 20, "y": 5, "id": 100002},
     {"object": "o_main", "id": 100003}]}],

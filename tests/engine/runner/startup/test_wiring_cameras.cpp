@@ -85,10 +85,10 @@ protected:
         g_seen = Seen{};
         g_script = ScriptSeen{};
         rungame::BindBuiltinRefs(g_refs);
-        Script("scr_camera_begin", DestroyOwnCamera);
+        Script("CameraBegin", DestroyOwnCamera);
         AddObject("o_probe", {{kEventStep, 0, probe}});
         AddObject("o_hero");
-        RoomDesc& room = AddRoom("rm_view", 1280, 720);
+        RoomDesc& room = AddRoom("r_view", 1280, 720);
         room.flags = kRoomFlagViewsEnabled;
         RoomViewDesc view;
         view.visible = true;

@@ -92,7 +92,7 @@ TEST_F(CollectorWiring, ObjectsHeldByRoomInstancesSurviveTheFrameCollections) {
     g_droppedFreed = false;
     g_instanceGeneration = -1;
     AddObject("o_holder", {{kEventCreate, 0, HolderCreate}, {kEventStep, 0, HolderStep}});
-    Place(AddRoom("rm_one"), "o_holder", 10, 10);
+    Place(AddRoom("r_one"), "o_holder", 10, 10);
 
     EXPECT_EQ(Run(), 0) << output;
     EXPECT_EQ(g_frame, 12);
@@ -155,7 +155,7 @@ TEST_F(CollectorWiring, TheGameEndFreesWhatNothingReaches) {
     g_letAliveBeforeEnd = g_keptAfterEnd = false;
     g_letAfterEnd = true;
     AddObject("o_game", {{kEventOther, kOtherGameStart, GameStart}, {kEventStep, 0, RestartStep}});
-    Place(AddRoom("rm_one"), "o_game", 10, 10);
+    Place(AddRoom("r_one"), "o_game", 10, 10);
 
     EXPECT_EQ(Run(), 0) << output;
     EXPECT_EQ(g_gameStarts, 2);
@@ -209,7 +209,7 @@ TEST_F(CollectorWiring, ASecondGameInTheProcessStartsWithFreshGenerations) {
     g_frameCounterAtSecondStart = g_rememberedAtSecondStart = g_rememberedAtFirstStart = -1;
     g_lastFrameAtSecondStart = 0;
     AddObject("o_pass", {{kEventOther, kOtherGameStart, PassStart}, {kEventStep, 0, PassStep}});
-    Place(AddRoom("rm_one"), "o_pass", 10, 10);
+    Place(AddRoom("r_one"), "o_pass", 10, 10);
 
     EXPECT_EQ(Run({"-exit", dir_ + "/game.win"}), 2) << output;
     EXPECT_EQ(g_passes, 2);
@@ -241,7 +241,7 @@ TEST_F(CollectorWiring, MethodValuesAreTypedWithTheCollectorOff) {
     // As in a fresh process: nothing has taught the value runtime what a function object is.
     GCHooks_SetIsFunctionObject(nullptr);
     AddObject("o_typer", {{kEventStep, 0, TypeMethod}});
-    Place(AddRoom("rm_one"), "o_typer", 10, 10);
+    Place(AddRoom("r_one"), "o_typer", 10, 10);
 
     EXPECT_EQ(Run(), 0) << output;
     EXPECT_EQ(g_kindName, "method");

@@ -56,18 +56,18 @@ protected:
         g_firstStamp = 0;
         g_seen = Seen{};
     }
-    // o_a and o_b with 16 x 16 sprites overlapping in rm_one; o_a has the
+    // o_a and o_b with 16 x 16 sprites overlapping in r_one; o_a has the
     // collision event with o_b and an End Step that runs endStep.
     void AddOverlappingPair(EventFunction endStep) {
         const std::string hit = Event("tsl_Object_o_a_Collision_o_b", CountHit);
         const std::string end = Event("tsl_Object_o_a_Step_2", endStep);
-        AddSprite("spr_box", 16, 16);
+        AddSprite("s_box", 16, 16);
         ObjectDesc& a = AddObject("o_a");
-        a.sprite = ResourceRef("spr_box");
+        a.sprite = ResourceRef("s_box");
         On(a, 4, 1, hit);
         On(a, kEventStep, 2, end);
-        AddObject("o_b").sprite = ResourceRef("spr_box");
-        RoomDesc& room = AddRoom("rm_one");
+        AddObject("o_b").sprite = ResourceRef("s_box");
+        RoomDesc& room = AddRoom("r_one");
         Place(room, "o_a", 10, 10);
         Place(room, "o_b", 20, 20);
     }
@@ -169,7 +169,7 @@ TEST_F(CollisionWiring, AStretchedBackgroundScalesByItsSize) {
     resources.backgrounds.push_back(sky);
 
     AddObject("o_look", {{kEventStep, 0, ReadBackgrounds}});
-    RoomDesc& room = AddRoom("rm_one", 320, 480);
+    RoomDesc& room = AddRoom("r_one", 320, 480);
     RoomBackgroundDesc stretched;
     stretched.background = ResourceRef("bg_sky");
     stretched.stretch = true;
@@ -224,14 +224,14 @@ TEST_F(CollisionWiring, AQueryOnAParentWalksItsFamilyInTheOrderTheInstancesJoine
     // o_late comes first in the object list, but its instance is placed last.
     desc.header.majorVersion = 1;
     desc.options = Collision(false, false);  // no spatial index: the family list is walked
-    AddSprite("spr_box", 16, 16);
+    AddSprite("s_box", 16, 16);
     AddObject("o_base");
     AddObject("o_late").parent = ResourceRef("o_base");
     AddObject("o_early").parent = ResourceRef("o_base");
     for (ObjectDesc& o : resources.objects)
-        if (o.name != "o_base") o.sprite = ResourceRef("spr_box");
+        if (o.name != "o_base") o.sprite = ResourceRef("s_box");
     AddObject("o_probe", {{kEventStep, 0, QueryTheParent}});
-    RoomDesc& room = AddRoom("rm_one");
+    RoomDesc& room = AddRoom("r_one");
     Place(room, "o_early", 32, 32);
     Place(room, "o_late", 32, 32);
     Place(room, "o_probe", 0, 0);

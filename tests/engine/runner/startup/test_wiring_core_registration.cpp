@@ -31,7 +31,7 @@ protected:
         g_length = -1;
         rungame::BindBuiltinRefs(g_refs);
         AddObject("o_core", {{kEventStep, 0, Step}});
-        Place(AddRoom("rm_core"), "o_core", 0, 0);
+        Place(AddRoom("r_core"), "o_core", 0, 0);
         desc.header.lastInstanceId += 1;
     }
 };

@@ -68,7 +68,7 @@ protected:
         rungame::ResetFrameScript(20000);
         rungame::BindBuiltinRefs(g_refs);
         AddObject("o_probe", {{kEventStep, 0, rungame::FrameScriptStep}});
-        Place(AddRoom("rm_main"), "o_probe", 0, 0);
+        Place(AddRoom("r_main"), "o_probe", 0, 0);
     }
     void TearDown() override {
         rungame::g_frameScript = nullptr;

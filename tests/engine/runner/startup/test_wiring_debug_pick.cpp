@@ -79,11 +79,11 @@ TEST_F(DebugPickWiring, APressWhileAToolIsAttachedPicksTheInstanceUnderTheMouse)
     g_frames = 0;
     desc.header.windowWidth = kRoomWidth;
     desc.header.windowHeight = kRoomHeight;
-    AddSprite("spr_box", 16, 16);
+    AddSprite("s_box", 16, 16);
     ObjectDesc& target = AddObject("o_target");
-    target.sprite = ResourceRef("spr_box");
+    target.sprite = ResourceRef("s_box");
     AddObject("o_clicker", {{kEventStep, 0, ClickerStep}});
-    RoomDesc& room = AddRoom("rm_pick", kRoomWidth, kRoomHeight);
+    RoomDesc& room = AddRoom("r_pick", kRoomWidth, kRoomHeight);
     Place(room, "o_clicker", 0, 0);
     const int32_t targetId = Place(room, "o_target", kTargetX, kTargetY).id;
 

@@ -213,7 +213,7 @@ protected:
         ObjectDesc& main = AddObject("o_main");
         On(main, kEventCreate, 0, "tsl_Object_o_main_Create_0");
         On(main, kEventStep, 0, "tsl_Object_o_main_Step_0");
-        RoomDesc& room = AddRoom("rm_start");
+        RoomDesc& room = AddRoom("r_start");
         mainId = Place(room, "o_main", 0, 0).id;
         desc.bytecode = link;
         std::string error;

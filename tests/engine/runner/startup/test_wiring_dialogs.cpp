@@ -96,7 +96,7 @@ protected:
         platform.dialogForms = &forms_;
         Runner_SetDisplayPlatform(&platform);
         AddObject("o_dialogs", {{kEventStep, 0, Step}, {kEventOther, kOtherDialog, OnDialog}});
-        Place(AddRoom("rm_dialogs"), "o_dialogs", 0, 0);
+        Place(AddRoom("r_dialogs"), "o_dialogs", 0, 0);
         desc.header.lastInstanceId += 1;
     }
     void TearDown() override {

@@ -69,7 +69,7 @@ void RecordSystemEvent(CInstance*, CInstance*) {
 TEST_F(EventWiring, TheAudioStatusSystemEventReachesTheGameInItsFirstFrame) {
     AddObject("o_listener",
               {{kEventOther, kOtherSystem, RecordSystemEvent}, {kEventStep, 0, EndAfterAFewFrames}});
-    Place(AddRoom("rm_start"), "o_listener", 0, 0);
+    Place(AddRoom("r_start"), "o_listener", 0, 0);
 
     ASSERT_EQ(Run(), 0) << output;
     // The first frame's Step (frame 1) runs before its asynchronous pass.
@@ -86,13 +86,13 @@ void PostALeftoverAndEnd(CInstance*, CInstance*) {
 
 TEST_F(EventWiring, AnUndeliveredResultDoesNotReachTheNextGame) {
     AddObject("o_poster", {{kEventStep, 0, PostALeftoverAndEnd}});
-    Place(AddRoom("rm_first"), "o_poster", 0, 0);
+    Place(AddRoom("r_first"), "o_poster", 0, 0);
     ASSERT_EQ(Run(), 0) << output;
 
     StartNewGame();
     AddObject("o_listener",
               {{kEventOther, kOtherSystem, RecordSystemEvent}, {kEventStep, 0, EndAfterAFewFrames}});
-    Place(AddRoom("rm_second"), "o_listener", 0, 0);
+    Place(AddRoom("r_second"), "o_listener", 0, 0);
     ASSERT_EQ(Run(), 0) << output;
     EXPECT_EQ(g_log, (std::vector<std::string>{"audio_system_status/available/2@frame1"}));
 }
@@ -115,7 +115,7 @@ TEST_F(EventWiring, GlobalCodeDrawsFromTheClockWhileTheGameItselfStartsFromSeedZ
     const std::string global = Event("tsl_GlobalInit_draw", DrawBeforeTheGame);
     desc.globalInitCode = std::vector<std::string>{global};
     AddObject("o_dice", {{kEventCreate, 0, DrawInTheFirstRoom}, {kEventStep, 0, EndNow}});
-    Place(AddRoom("rm_dice"), "o_dice", 0, 0);
+    Place(AddRoom("r_dice"), "o_dice", 0, 0);
 
     uint32_t seeds[2], globalDraws[2], roomDraws[2];
     for (int run = 0; run < 2; ++run) {
@@ -156,7 +156,7 @@ void ReadDebugMode(CInstance* self, CInstance*) {
 
 TEST_F(EventWiring, DebugModeIsOneExactlyWhenBitZeroOfTheHeadersDebugByteIsClear) {
     AddObject("o_probe", {{kEventStep, 0, ReadDebugMode}});
-    Place(AddRoom("rm_probe"), "o_probe", 0, 0);
+    Place(AddRoom("r_probe"), "o_probe", 0, 0);
     const struct {
         uint8_t debugByte;
         double debugMode;
@@ -208,7 +208,7 @@ TEST_F(EventWiring, AnInstanceMadeInAnothersRoomStartFurtherDownTheListGetsRoomS
     // The same depth: it joins the list at its end.
     AddObject("o_made", {{kEventCreate, 0, MadeCreate}, {kEventOther, kOtherRoomStart, MadeRoomStart}});
     AddObject("o_bystander", {{kEventOther, kOtherRoomStart, BystanderRoomStart}});
-    RoomDesc& room = AddRoom("rm_make");
+    RoomDesc& room = AddRoom("r_make");
     Place(room, "o_maker", 0, 0);
     Place(room, "o_bystander", 0, 0);
     g_madeObject = IndexOf(resources.objects, "o_made");
@@ -233,8 +233,8 @@ TEST_F(EventWiring, AChangeAskedForWhileTheFirstRoomStartsHoldsBackItsGameStartA
                            {kEventOther, kOtherRoomStart, JumperRoomStart},
                            {kEventOther, kOtherRoomEnd, JumperRoomEnd},
                            {kEventStep, 0, EndNow}});
-    Place(AddRoom("rm_first"), "o_jumper", 0, 0);
-    Place(AddRoom("rm_second"), "o_jumper", 0, 0);
+    Place(AddRoom("r_first"), "o_jumper", 0, 0);
+    Place(AddRoom("r_second"), "o_jumper", 0, 0);
 
     ASSERT_EQ(Run(), 0) << output;
     // Nothing is performed on all instances while the change is pending; Room
@@ -273,11 +273,11 @@ TEST_F(EventWiring, APendingChangeSkipsOnlyTheOtherEventsOfInstancesLeftBehind) 
               {{kEventStep, 0, StayStep}, {kEventOther, kOtherUser0, StayUser}, {kEventDestroy, 0, StayDestroy}});
     AddObject("o_keep", {{kEventStep, 0, KeepStep}}).persistent = true;
     AddObject("o_end", {{kEventOther, kOtherRoomStart, EndNow}});
-    RoomDesc& first = AddRoom("rm_first");
+    RoomDesc& first = AddRoom("r_first");
     Place(first, "o_driver", 0, 0);
     Place(first, "o_stay", 0, 0);
     Place(first, "o_keep", 0, 0);
-    Place(AddRoom("rm_second"), "o_end", 0, 0);
+    Place(AddRoom("r_second"), "o_end", 0, 0);
     g_stayObject = IndexOf(resources.objects, "o_stay");
     g_keepObject = IndexOf(resources.objects, "o_keep");
 
@@ -303,7 +303,7 @@ void NoMoreLives(CInstance* self, CInstance*) { Note("no-more-lives", self); }
 TEST_F(EventWiring, LosingTheLastLifePerformsNoMoreLivesOnEveryInstance) {
     AddObject("o_player", {{kEventStep, 0, LoseAllLives}, {kEventOther, kOtherNoMoreLives, NoMoreLives}});
     AddObject("o_watcher", {{kEventOther, kOtherNoMoreLives, NoMoreLives}});
-    RoomDesc& room = AddRoom("rm_lives");
+    RoomDesc& room = AddRoom("r_lives");
     Place(room, "o_player", 0, 0);
     Place(room, "o_watcher", 0, 0);
 

@@ -84,7 +84,7 @@ protected:
         package.files = {file};
         desc.extraChunks.push_back(ExtensionChunk({package}));
         AddObject("o_watch", {{kEventCreate, 0, Create}, {kEventStep, 0, Step}});
-        Place(AddRoom("rm_watch"), "o_watch", 0, 0);
+        Place(AddRoom("r_watch"), "o_watch", 0, 0);
         desc.header.lastInstanceId += 1;
     }
 };

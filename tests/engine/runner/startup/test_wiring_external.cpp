@@ -63,7 +63,7 @@ protected:
         fs::copy_file(fixture, outside_, error);
         g_outside = "../" + outside_.filename().string();
         ASSERT_FALSE(error) << error.message();
-        Place(AddRoom("rm_external"), AddObject("o_external", {{kEventStep, 0, ExternalStep}}).name, 0, 0);
+        Place(AddRoom("r_external"), AddObject("o_external", {{kEventStep, 0, ExternalStep}}).name, 0, 0);
         desc.header.lastInstanceId += 1;
     }
     void TearDown() override {

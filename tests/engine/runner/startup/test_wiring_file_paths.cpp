@@ -57,7 +57,7 @@ TEST_F(FilePathWiring, TheGamesNamesMapIntoTheSaveAreaAndTheGamesFolder) {
     ASSERT_EQ(::mkdir((dir_ + "/wiring").c_str(), 0700), 0);
     std::ofstream(dir_ + "/wiring/shadowed.txt", std::ios::binary) << "the save area's copy";
     AddObject("o_probe", {{kEventStep, 0, Probe}});
-    Place(AddRoom("rm_main"), "o_probe", 0, 0);
+    Place(AddRoom("r_main"), "o_probe", 0, 0);
     desc.header.lastInstanceId += 1;
 
     ASSERT_EQ(Run(), 0) << output;

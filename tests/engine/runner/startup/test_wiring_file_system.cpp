@@ -112,7 +112,7 @@ TEST_F(FileSystemWiring, AGameWorksWithTheFilesOfItsFolderAndItsSaveArea) {
     }
 
     AddObject("o_files", {{kEventStep, 0, FilesStep}});
-    Place(AddRoom("rm_files"), "o_files", 0, 0);
+    Place(AddRoom("r_files"), "o_files", 0, 0);
     desc.header.lastInstanceId += 1;
     ASSERT_EQ(Run(), 0) << output;
     ASSERT_EQ(g_seen.steps, 1);
@@ -215,7 +215,7 @@ TEST_F(FileSystemWiring, NoBuiltinReachesThroughALinkInTheSaveArea) {
     rungame::BindBuiltinRefs(g_linkRefs);
 
     AddObject("o_links", {{kEventStep, 0, LinkStep}});
-    Place(AddRoom("rm_links"), "o_links", 0, 0);
+    Place(AddRoom("r_links"), "o_links", 0, 0);
     desc.header.lastInstanceId += 1;
     ASSERT_EQ(Run(), 0) << output;
     for (const BuiltinRefEntry& ref : g_linkRefs) EXPECT_GE(ref.index, 0) << ref.name;

@@ -76,7 +76,7 @@ TEST_F(FontFileWiring, FontAddReadsTheSaveAreaThenTheGameFolder) {
         std::ofstream(dir_ + "/wiring/shadowed.ttf", std::ios::binary) << face;
     }
     AddObject("o_probe", {{kEventStep, 0, Probe}});
-    Place(AddRoom("rm_main"), "o_probe", 0, 0);
+    Place(AddRoom("r_main"), "o_probe", 0, 0);
 
     ASSERT_EQ(Run(), 0) << output;
     for (const BuiltinRefEntry& r : g_refs) EXPECT_GE(r.index, 0) << r.name;

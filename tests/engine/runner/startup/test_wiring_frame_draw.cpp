@@ -76,14 +76,14 @@ protected:
 TEST_F(FrameDrawWiring, ALayeredRoomDrawsThroughTheLayersOnceAFrame) {
     g_seen = Seen{};
     GPUDevice_SetFactory(RecordingGPUDevice_Factory);
-    AddSprite("spr_box", 8, 8);
+    AddSprite("s_box", 8, 8);
     ObjectDesc& probe = AddObject("o_probe", {{kEventStep, 0, ProbeStep}});
     On(probe, 8, 0, Event("tsl_Object_o_probe_Draw_0", ProbeDraw));
     On(probe, 8, 64, Event("tsl_Object_o_probe_Draw_64", ProbeGui));
     On(probe, 8, 76, Event("tsl_Object_o_probe_Draw_76", ProbePreDraw));
     ObjectDesc& hidden = AddObject("o_hidden");
     On(hidden, 8, 0, Event("tsl_Object_o_hidden_Draw_0", HiddenDraw));
-    RoomDesc& room = AddRoom("rm_draw", 320, 240);
+    RoomDesc& room = AddRoom("r_draw", 320, 240);
     room.roomFormat = 2;
     const int32_t probeId = Place(room, "o_probe", 0, 0).id;
     g_hiddenId = Place(room, "o_hidden", 10, 10).id;
@@ -144,7 +144,7 @@ TEST_F(FrameDrawWiring, TheProfileRecordsTheFrameDrawSections) {
     g_profiledSteps = g_profiledDraws = 0;
     ObjectDesc& probe = AddObject("o_probe", {{kEventStep, 0, EndInThirdStep}});
     On(probe, 8, 0, Event("tsl_Object_o_probe_Draw_0", CountDraw));
-    RoomDesc& room = AddRoom("rm_draw", 320, 240);
+    RoomDesc& room = AddRoom("r_draw", 320, 240);
     Place(room, "o_probe", 0, 0);
     desc.header.debugByte = 0;  // a game run for debugging keeps a profile
     const std::string dump = dir_ + "/profile.txt";
@@ -172,7 +172,7 @@ void WriteAView(CInstance* self, CInstance*) {
 TEST_F(FrameDrawWiring, WritingAViewMakesTheCullingBoxStale) {
     g_staleness = Staleness{};
     AddObject("o_writer", {{kEventStep, 0, WriteAView}});
-    RoomDesc& room = AddRoom("rm_view", 320, 240);
+    RoomDesc& room = AddRoom("r_view", 320, 240);
     Place(room, "o_writer", 0, 0);
     ASSERT_EQ(Run(), 0) << output;
     EXPECT_FALSE(g_staleness.afterUpdate);
@@ -204,7 +204,7 @@ TEST_F(FrameDrawWiring, ASurfaceLeftSetLosesThatFramesGuiWithTheMessage) {
     ObjectDesc& probe = AddObject("o_probe", {{kEventStep, 0, OpenTargetStep}});
     On(probe, 8, 0, Event("tsl_Object_o_probe_Draw_0", OpenTargetDraw));
     On(probe, 8, 64, Event("tsl_Object_o_probe_Draw_64", OpenTargetGui));
-    Place(AddRoom("rm_draw", 320, 240), "o_probe", 0, 0);
+    Place(AddRoom("r_draw", 320, 240), "o_probe", 0, 0);
 
     ASSERT_EQ(Run(), 0) << output;
     ASSERT_GE(g_open.surface, 0);

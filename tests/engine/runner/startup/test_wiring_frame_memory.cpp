@@ -73,7 +73,7 @@ TEST_P(FrameMemoryWiring, MemoryDoesNotGrowFromFrameToFrame) {
     rungame::g_linkVariableCount = 4;
     AddObject("o_worker", {{kEventStep, 0, Worker}});
     AddObject("o_meter", {{kEventStep, 0, Meter}});
-    RoomDesc& room = AddRoom("rm_one");
+    RoomDesc& room = AddRoom("r_one");
     for (int i = 0; i < 4; ++i) Place(room, "o_worker", 10 * i, 10);
     Place(room, "o_meter", 0, 0);
 

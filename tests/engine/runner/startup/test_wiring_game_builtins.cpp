@@ -73,7 +73,7 @@ protected:
         AddObject("o_maker", {{kEventStep, 0, step}});
         AddObject("o_item");
         g_itemObject = IndexOf(resources.objects, "o_item");
-        Place(AddRoom("rm_one"), "o_maker", 0, 0);
+        Place(AddRoom("r_one"), "o_maker", 0, 0);
         // The header's last id covers the placed instance, as a written game's does.
         desc.header.lastInstanceId += 1;
     }
@@ -125,7 +125,7 @@ void GameEndCode(CInstance* self, CInstance*) {
 TEST_F(GameBuiltinWiring, GameEndCalledAgainRunsTheEndOnce) {
     desc.gameEndCode = std::vector<std::string>{Event("tsl_Object_o_end_Other_0", GameEndCode)};
     AddObject("o_ender", {{kEventStep, 0, EndTwiceInStep}});
-    Place(AddRoom("rm_one"), "o_ender", 0, 0);
+    Place(AddRoom("r_one"), "o_ender", 0, 0);
     EXPECT_EQ(Run(), 7) << output;
     EXPECT_EQ(g_seen.endCodeRuns, 1);
 }

@@ -114,7 +114,7 @@ TEST_F(GamepadWiring, APadIsDiscoveredReadAndAnnouncedAgainAfterARestart) {
     AddObject("o_pad", {{kEventOther, kOtherGameStart, GameStart},
                         {kEventStep, 0, Step},
                         {kEventOther, kOtherSystem, OnSystem}});
-    RoomDesc& room = AddRoom("rm_pad");
+    RoomDesc& room = AddRoom("r_pad");
     Place(room, "o_pad", 0, 0);
     desc.header.lastInstanceId += 1;
     ASSERT_EQ(Run(), 0) << output;
@@ -141,7 +141,7 @@ TEST_F(GamepadWiring, APadIsDiscoveredReadAndAnnouncedAgainAfterARestart) {
 // Without DirectInput the table has the four XInput slots only.
 TEST_F(GamepadWiring, NoDirectInputLeavesFourSlots) {
     AddObject("o_pad", {{kEventOther, kOtherGameStart, GameStart}, {kEventStep, 0, Step}});
-    Place(AddRoom("rm_pad"), "o_pad", 0, 0);
+    Place(AddRoom("r_pad"), "o_pad", 0, 0);
     desc.header.lastInstanceId += 1;
     ASSERT_EQ(Run({"-nodirectinput"}), 0) << output;
     EXPECT_NE(output.find("Attempting to set gamepadcount to 4\n"), std::string::npos) << output;
@@ -188,7 +188,7 @@ TEST_F(GamepadMappingWiring, TheMappingFileIsReadFromTheSaveAreaElseBesideTheGam
         if (c.saved) Write(saveArea + "/gamecontrollerdb.txt", "# kept by the player\n5a0000000000000000000000000000aa,Saved Pad,a:b0,platform:Linux,\n");
         Write(dir_ + "/gamecontrollerdb.txt", "5a0000000000000000000000000000bb,Bundled Pad,a:b1,platform:Linux,\n");
         AddObject("o_reader", {{kEventStep, 0, ReadMappings}});
-        Place(AddRoom("rm_pad"), "o_reader", 0, 0);
+        Place(AddRoom("r_pad"), "o_reader", 0, 0);
         ASSERT_EQ(Run(), 0) << output;
         EXPECT_TRUE(Has(c.want));
         EXPECT_FALSE(Has(c.notWanted));

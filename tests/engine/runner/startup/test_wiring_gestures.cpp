@@ -65,18 +65,18 @@ protected:
 
     void Build(uint32_t majorVersion) {
         desc.header.majorVersion = majorVersion;
-        AddSprite("spr_pad", 64, 64);
+        AddSprite("s_pad", 64, 64);
         ObjectDesc& pad = AddObject("o_pad");
-        pad.sprite = ResourceRef("spr_pad");
+        pad.sprite = ResourceRef("s_pad");
         On(pad, kEventStep, kEventBeginStepSubtype, Event("tsl_Object_o_pad_Step_1", BeginStep));
         On(pad, kEventStep, 0, Event("tsl_Object_o_pad_Step_0", Step));
         On(pad, kEventGestureType, 0, Event("tsl_Object_o_pad_Gesture_0", OnTap));
         On(pad, kEventGestureType, 64, Event("tsl_Object_o_pad_Gesture_64", OnTap));
         // A second pad far from the click: only the global event reaches it.
         ObjectDesc& far = AddObject("o_far");
-        far.sprite = ResourceRef("spr_pad");
+        far.sprite = ResourceRef("s_pad");
         On(far, kEventGestureType, 0, Event("tsl_Object_o_far_Gesture_0", OnTap));
-        RoomDesc& room = AddRoom("rm_pad", 800, 480);
+        RoomDesc& room = AddRoom("r_pad", 800, 480);
         Place(room, "o_pad", 100, 100);
         Place(room, "o_far", 500, 300);
         desc.header.lastInstanceId += 2;

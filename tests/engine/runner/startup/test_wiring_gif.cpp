@@ -53,7 +53,7 @@ protected:
         g_seen = Seen{};
         rungame::BindBuiltinRefs(g_refs);
         AddObject("o_recorder", {{kEventStep, 0, Step}});
-        Place(AddRoom("rm_gif"), "o_recorder", 0, 0);
+        Place(AddRoom("r_gif"), "o_recorder", 0, 0);
         desc.header.lastInstanceId += 1;
     }
 };

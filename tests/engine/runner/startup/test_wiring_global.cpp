@@ -79,7 +79,7 @@ protected:
         desc.globalInitCode = std::vector<std::string>{glob};
         desc.gameEndCode = std::vector<std::string>{tken};
         AddObject("o_ender", {{kEventStep, 0, StepAndEnd}});
-        RoomDesc& room = AddRoom("rm_one");
+        RoomDesc& room = AddRoom("r_one");
         room.creationCode = CodeRef(creation);
         Place(room, "o_ender", 10, 10);
     }

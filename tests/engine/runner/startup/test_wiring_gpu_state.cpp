@@ -82,7 +82,7 @@ protected:
     void BuildGame(uint32_t majorVersion, EventFunction step) {
         desc.header.majorVersion = majorVersion;
         AddObject("o_gpu", {{kEventStep, 0, step}});
-        Place(AddRoom("rm_gpu"), "o_gpu", 0, 0);
+        Place(AddRoom("r_gpu"), "o_gpu", 0, 0);
         desc.header.lastInstanceId += 1;
     }
 };

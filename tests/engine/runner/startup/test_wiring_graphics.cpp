@@ -118,14 +118,14 @@ protected:
         rungame::RunnerGameTest::TearDown();
     }
     void AddGame() {
-        AddSprite("spr_wide", 20, 12);
-        AddSprite("spr_tall", 8, 40, 2);
+        AddSprite("s_wide", 20, 12);
+        AddSprite("s_tall", 8, 40, 2);
         TextureGroupDesc group;
         group.name = "grp_tall";
-        group.textures = {"page_spr_tall"};
+        group.textures = {"page_s_tall"};
         desc.extraChunks.push_back(TextureGroupsChunk({group}));
         AddObject("o_look", {{kEventStep, 0, Look}});
-        RoomDesc& room = AddRoom("rm_one");
+        RoomDesc& room = AddRoom("r_one");
         Place(room, "o_look", 0, 0);
     }
     int32_t liveBefore_ = 0;
@@ -204,7 +204,7 @@ TEST_F(GraphicsWiring, TheOptionsDrawColourIsTheGamesFirstDrawColour) {
             desc.options->drawColour = colour;
         }
         AddObject("o_see", {{kEventStep, 0, SeeDrawColour}});
-        Place(AddRoom("rm_see"), "o_see", 0, 0);
+        Place(AddRoom("r_see"), "o_see", 0, 0);
         g_drawColour = 0x12345678u;
         ASSERT_EQ(Run(), 0) << output;
         EXPECT_EQ(g_drawColour, (colour ? uint32_t(std::stoul(colour, nullptr, 16)) : 0u) | 0xFF000000u);
@@ -220,7 +220,7 @@ void SeeDisplayAA(CInstance* self, CInstance*) {
 // The null device supports 2, 4 and 8 samples and not 16.
 TEST_F(GraphicsWiring, DisplayAaIsTheDevicesSupportedSampleCounts) {
     AddObject("o_aa", {{kEventStep, 0, SeeDisplayAA}});
-    Place(AddRoom("rm_aa"), "o_aa", 0, 0);
+    Place(AddRoom("r_aa"), "o_aa", 0, 0);
     ASSERT_EQ(Run(), 0) << output;
     EXPECT_EQ(g_displayAA, 2 + 4 + 8);
 }

@@ -57,7 +57,7 @@ TEST_F(HighScoreWiring, TheSavedTableIsLoadedAtStartUpAndWrittenBackAtShutDown) 
     const std::string record = U32(3) + "ann" + char(0xF0) + U32(30);
     std::ofstream(saveArea_ + "hiscore.dat", std::ios::binary) << "HISC" << U32(uint32_t(8 + record.size())) << record;
     AddObject("o_scores", {{kEventStep, 0, Step}});
-    Place(AddRoom("rm_scores"), "o_scores", 0, 0);
+    Place(AddRoom("r_scores"), "o_scores", 0, 0);
     desc.header.lastInstanceId += 1;
     ASSERT_EQ(Run(), 0) << output;
     for (const BuiltinRefEntry& r : g_refs) EXPECT_GE(r.index, 0) << r.name;

@@ -90,7 +90,7 @@ protected:
 
 TEST_F(HttpWiring, AGameGetsTheServersAnswerAndAFailedRequestInItsHttpEvent) {
     AddObject("o_online", {{kEventCreate, 0, AskAtStart}, {kEventStep, 0, Step}, {kEventOther, kOtherHttp, OnHttp}});
-    Place(AddRoom("rm_online"), "o_online", 0, 0);
+    Place(AddRoom("r_online"), "o_online", 0, 0);
     desc.header.lastInstanceId += 1;
     ASSERT_EQ(Run(), 0) << output;
 
@@ -126,7 +126,7 @@ TEST_F(HttpWiring, AGameGetsTheServersAnswerAndAFailedRequestInItsHttpEvent) {
 TEST_F(HttpWiring, WithoutATransportEveryRequestStillEndsAsAFailure) {
     HTTP_SetTransport(nullptr);
     AddObject("o_offline", {{kEventCreate, 0, AskAtStart}, {kEventStep, 0, Step}, {kEventOther, kOtherHttp, OnHttp}});
-    Place(AddRoom("rm_offline"), "o_offline", 0, 0);
+    Place(AddRoom("r_offline"), "o_offline", 0, 0);
     desc.header.lastInstanceId += 1;
     ASSERT_EQ(Run(), 0) << output;
 

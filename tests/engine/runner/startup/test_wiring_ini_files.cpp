@@ -156,7 +156,7 @@ protected:
     }
     void RunStep(EventFunction step) {
         AddObject("o_files", {{kEventStep, 0, step}});
-        Place(AddRoom("rm_files"), "o_files", 0, 0);
+        Place(AddRoom("r_files"), "o_files", 0, 0);
         desc.header.lastInstanceId += 1;
         ASSERT_EQ(Run(), 0) << output;
         ASSERT_EQ(g_seen.steps, 1);

@@ -75,7 +75,7 @@ TEST_F(InputEventsWiring, MessagesOfOneFrameRaiseTheEventsOfTheNext) {
         On(object, e.type, e.subtype,
            Event("tsl_Object_o_input_events_" + std::to_string(e.type) + "_" + std::to_string(e.subtype),
                  OnInputEvent));
-    Place(AddRoom("rm_input_events"), "o_input_events", 0, 0);
+    Place(AddRoom("r_input_events"), "o_input_events", 0, 0);
     desc.header.lastInstanceId += 1;
     ASSERT_EQ(Run(), 0) << output;
     // Frame 0 runs before the first frame is shown: no mouse events yet. The

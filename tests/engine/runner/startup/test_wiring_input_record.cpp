@@ -87,7 +87,7 @@ protected:
 
 TEST_F(InputRecordWiring, PlaybackSeesTheRecordedInputFrameForFrame) {
     AddObject("o_input", {{kEventStep, 0, InputStep}});
-    Place(AddRoom("rm_input"), "o_input", 0, 0);
+    Place(AddRoom("r_input"), "o_input", 0, 0);
     desc.header.lastInstanceId += 1;
     const std::string record = dir_ + "/input.rec";
 
@@ -160,7 +160,7 @@ void PointerStep(CInstance*, CInstance*) {
 
 TEST_F(InputRecordWiring, PlaybackAnswersTheRecordedPointerNotTheWindows) {
     AddObject("o_pointer", {{kEventStep, 0, PointerStep}});
-    Place(AddRoom("rm_pointer"), "o_pointer", 0, 0);
+    Place(AddRoom("r_pointer"), "o_pointer", 0, 0);
     desc.header.lastInstanceId += 1;
     const std::string record = dir_ + "/pointer.rec";
     g_pointers.clear();
@@ -239,8 +239,8 @@ TEST_F(InputRecordWiring, OptionsIniButtonsFireAndLeaveWithTheRoom) {
     g_keys = KeySeen{};
     AddObject("o_keys", {{kEventStep, 0, KeyStep}});
     AddObject("o_next", {{kEventStep, 0, NextRoomStep}});
-    Place(AddRoom("rm_keys"), "o_keys", 0, 0);
-    Place(AddRoom("rm_next"), "o_next", 0, 0);
+    Place(AddRoom("r_keys"), "o_keys", 0, 0);
+    Place(AddRoom("r_next"), "o_next", 0, 0);
     desc.header.lastInstanceId += 2;
     WriteGameFile("options.ini",
                   "[IO_VIRTUAL_BUTTONS]\nNUM_BUTTONS=1\n[IO_BUTTON_0]\nX=10\nY=20\nW=10\nH=10\nKEY=A\n");

@@ -65,7 +65,7 @@ protected:
 
 TEST_F(InputStateWiring, MessagesBetweenFramesReachTheNextFrame) {
     AddObject("o_input", {{kEventStep, 0, InputStep}});
-    Place(AddRoom("rm_input"), "o_input", 0, 0);
+    Place(AddRoom("r_input"), "o_input", 0, 0);
     desc.header.lastInstanceId += 1;
     IRunnerInput* before = &RunnerHost_Input();
     ASSERT_EQ(Run(), 0) << output;

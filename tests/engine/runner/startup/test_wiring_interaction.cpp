@@ -121,7 +121,7 @@ protected:
 
 TEST_F(InteractionWiring, KeysButtonsClearsAndWaitsThroughTheRealStartUp) {
     AddObject("o_interaction", {{kEventStep, 0, Step}});
-    Place(AddRoom("rm_interaction"), "o_interaction", 0, 0);
+    Place(AddRoom("r_interaction"), "o_interaction", 0, 0);
     desc.header.lastInstanceId += 1;
     ASSERT_EQ(Run(), 0) << output;
     for (const BuiltinRefEntry& r : g_refs) EXPECT_GE(r.index, 0) << r.name;

@@ -73,7 +73,7 @@ protected:
         for (const auto& e : listed)
             On(object, kEventMouse, e.subtype,
                Event("tsl_Object_o_stick_Mouse_" + std::to_string(e.subtype), e.routine));
-        Place(AddRoom("rm_stick"), "o_stick", 0, 0);
+        Place(AddRoom("r_stick"), "o_stick", 0, 0);
         desc.header.lastInstanceId += 1;
     }
     OneStickSystem system_;

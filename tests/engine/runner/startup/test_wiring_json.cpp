@@ -104,7 +104,7 @@ TEST_F(JsonWiring, ALanguageFileDecodesAndMapsEncodeAndSurviveTheSecureForm) {
     WriteGameFile("german.json",
                   "\xEF\xBB\xBF{\n  \"root\": {\n    \"hello\": \"Hallo\",\n    \"bye\": \"Tsch\xC3\xBC\xC3\x9F\"\n  }\n}\n");
     AddObject("o_json", {{kEventStep, 0, LanguageStep}});
-    Place(AddRoom("rm_json"), "o_json", 0, 0);
+    Place(AddRoom("r_json"), "o_json", 0, 0);
     desc.header.lastInstanceId += 1;
 
     ASSERT_EQ(Run(), 0) << output;

@@ -168,7 +168,7 @@ protected:
         for (int32_t i = 0; i < 16; ++i) tileset.tileIds.push_back(i);
         resources.backgrounds.push_back(tileset);
 
-        RoomDesc& room = AddRoom("rm_layers", 640, 480);
+        RoomDesc& room = AddRoom("r_layers", 640, 480);
         room.persistent = true;
         room.roomFormat = 2;
         room.flags = kRoomFlagViewsEnabled;
@@ -213,7 +213,7 @@ protected:
         tiles.cells = {1, 2, 3, 4, 0x10000005u, 6};
         room.layers = {backdrop, instances, assets, tiles};
 
-        RoomDesc& other = AddRoom("rm_other");
+        RoomDesc& other = AddRoom("r_other");
         other.roomFormat = 2;
         const int32_t returnerId = Place(other, "o_returner", 0, 0).id;
         RoomLayerDesc otherLayer;
@@ -294,7 +294,7 @@ TEST_F(LayerWiring, ARoomVisitedAgainRepeatsItsRecordsElementIds) {
     rungame::BindBuiltinRefs(g_visitRefs);
     AddObject("o_visitor", {{kEventStep, 0, Visitor}});
     AddObject("o_bouncer", {{kEventStep, 0, Bouncer}});
-    RoomDesc& a = AddRoom("rm_a");
+    RoomDesc& a = AddRoom("r_a");
     a.roomFormat = 2;
     const int32_t visitorId = Place(a, "o_visitor", 0, 0).id;
     RoomLayerDesc inst;
@@ -309,7 +309,7 @@ TEST_F(LayerWiring, ARoomVisitedAgainRepeatsItsRecordsElementIds) {
     assets.tiles.resize(2);
     assets.sprites.resize(1);
     a.layers = {inst, assets};
-    RoomDesc& b = AddRoom("rm_b");
+    RoomDesc& b = AddRoom("r_b");
     b.roomFormat = 2;
     Place(b, "o_bouncer", 0, 0);
 

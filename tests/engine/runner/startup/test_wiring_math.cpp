@@ -206,7 +206,7 @@ protected:
     }
     void BuildGame(EventFunction step) {
         AddObject("o_math", {{kEventStep, 0, step}});
-        Place(AddRoom("rm_math"), "o_math", 0, 0);
+        Place(AddRoom("r_math"), "o_math", 0, 0);
         desc.header.lastInstanceId += 1;
     }
 

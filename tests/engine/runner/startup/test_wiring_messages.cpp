@@ -43,8 +43,8 @@ protected:
 
 TEST_F(MessageWiring, LoaderTextsGoToTheirOwnConsoles) {
     AddObject("o_probe", {{kEventStep, 0, EndNow}});
-    Place(AddRoom("rm_probe"), "o_probe", 0, 0);
-    AddSprite("spr_probe", 4, 4);
+    Place(AddRoom("r_probe"), "o_probe", 0, 0);
+    AddSprite("s_probe", 4, 4);
     desc.textureRegions[0].pageIndex = 1;  // the page count: "what!!!!", the region keeps its number
 
     ASSERT_EQ(RunWithOutputFile(), 0) << output;
@@ -58,7 +58,7 @@ TEST_F(MessageWiring, LoaderTextsGoToTheirOwnConsoles) {
 
 TEST_F(MessageWiring, AnUnknownChunkIsNamedOnTheErrorConsoleAndTheGameDoesNotStart) {
     AddObject("o_probe", {{kEventStep, 0, EndNow}});
-    Place(AddRoom("rm_probe"), "o_probe", 0, 0);
+    Place(AddRoom("r_probe"), "o_probe", 0, 0);
     desc.rawChunks.push_back({"ZZZZ", {1, 2, 3, 4}});
 
     EXPECT_EQ(RunWithOutputFile(), 1) << output;
@@ -83,7 +83,7 @@ void FailInStep(CInstance*, CInstance*) {
 
 TEST_F(MessageWiring, AFatalRuntimeErrorIsReportedOnceAndEndsTheProcessAtOnceWithCodeOne) {
     AddObject("o_failing", {{kEventStep, 0, FailInStep}});
-    Place(AddRoom("rm_failing"), "o_failing", 0, 0);
+    Place(AddRoom("r_failing"), "o_failing", 0, 0);
 
     EXPECT_EQ(RunInChild(), 1) << output;
     EXPECT_EQ(Count(output, "ERROR!!! :: "), 1) << output;
@@ -104,7 +104,7 @@ void ReadOptionNumber(CInstance*, CInstance*) {
 
 TEST_F(MessageWiring, BothOptionsLayoutsKeepTheFourthNumberAsZeroOrOne) {
     AddObject("o_probe", {{kEventStep, 0, ReadOptionNumber}});
-    Place(AddRoom("rm_probe"), "o_probe", 0, 0);
+    Place(AddRoom("r_probe"), "o_probe", 0, 0);
     const struct {
         bool oldLayout;
         uint32_t stored;
@@ -125,7 +125,7 @@ TEST_F(MessageWiring, BothOptionsLayoutsKeepTheFourthNumberAsZeroOrOne) {
 // ---------------------------------------------------------------------------
 // A global named like a script
 
-VariableRefEntry g_helperRef = {"scr_helper", -1};
+VariableRefEntry g_helperRef = {"Helper", -1};
 VariableRefEntry* g_variableTable[] = {&g_helperRef, nullptr};
 int g_helperCalls = 0;
 double g_methodResult = -1.0;
@@ -167,11 +167,11 @@ TEST_F(MessageWiring, AnUnsetGlobalNamedLikeAScriptReadsAsAMethodThatCallsTheScr
     g_wasMethod = false;
     g_helperRef.slot = -1;
     rungame::g_variableRefs = g_variableTable;
-    rungame::g_linkVariableCount = 1;  // one global: scr_helper
-    Script("scr_other", OtherScript);
-    Script("scr_helper", Helper);
+    rungame::g_linkVariableCount = 1;  // one global: Helper
+    Script("Other", OtherScript);
+    Script("Helper", Helper);
     AddObject("o_caller", {{kEventStep, 0, CallTheGlobal}});
-    Place(AddRoom("rm_caller"), "o_caller", 0, 0);
+    Place(AddRoom("r_caller"), "o_caller", 0, 0);
 
     ASSERT_EQ(Run(), 0) << output;
     EXPECT_GE(g_helperRef.slot, kVariableIdBase);  // bound as a global

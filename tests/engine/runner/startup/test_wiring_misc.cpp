@@ -215,7 +215,7 @@ protected:
         AddObject("o_base", {{kEventOther, 15, BaseUser}});
         ObjectDesc& child = AddObject("o_misc", {{kEventStep, 0, step}, {kEventOther, 15, ChildUser}});
         child.parent = ResourceRef("o_base");
-        Place(AddRoom("rm_misc"), "o_misc", 0, 0);
+        Place(AddRoom("r_misc"), "o_misc", 0, 0);
         desc.header.lastInstanceId += 1;
     }
 

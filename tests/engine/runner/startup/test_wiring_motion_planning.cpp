@@ -111,12 +111,12 @@ class MotionPlanningWiring : public rungame::RunnerGameTest {};
 TEST_F(MotionPlanningWiring, AnInstanceFollowsAGridRouteToItsEndOfPath) {
     g_seen = Seen{};
     rungame::BindBuiltinRefs(g_refs);
-    AddSprite("spr_crate", 16, 16);
+    AddSprite("s_crate", 16, 16);
     AddObject("o_walker", {{kEventCreate, 0, PlanOnCreate},
                            {kEventStep, 0, CountSteps},
                            {kEventOther, kOtherEndOfPath, RecordEndOfPath}});
-    AddObject("o_crate").sprite = ResourceRef("spr_crate");
-    RoomDesc& room = AddRoom("rm_grid", 320, 256);
+    AddObject("o_crate").sprite = ResourceRef("s_crate");
+    RoomDesc& room = AddRoom("r_grid", 320, 256);
     Place(room, "o_crate", 260, 200);
     Place(room, "o_walker", 16, 16);
 

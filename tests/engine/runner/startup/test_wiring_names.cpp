@@ -30,7 +30,7 @@ std::string g_boundName;
 BuiltinRefEntry g_refs[] = {
     {"ds_list_create", -7},           // hidden by the script of that name
     {"ds_map_create", -7},            // a built-in
-    {"scr_helper", -7},               // a script that no built-in shares its name with
+    {"Helper", -7},               // a script that no built-in shares its name with
     {"no_such_function_at_all", -7},  // nothing
 };
 
@@ -45,9 +45,9 @@ TEST_F(NameWiring, AScriptHidesTheBuiltInOfItsNameInTheBoundReferences) {
     g_boundName.clear();
     rungame::BindBuiltinRefs(g_refs);
     Script("ds_list_create", ScriptBody);
-    Script("scr_helper", ScriptBody);
+    Script("Helper", ScriptBody);
     AddObject("o_probe", {{kEventStep, 0, ReadBoundEntry}});
-    Place(AddRoom("rm_names"), "o_probe", 0, 0);
+    Place(AddRoom("r_names"), "o_probe", 0, 0);
 
     ASSERT_EQ(Run(), 0) << output;
     EXPECT_EQ(g_refs[0].index, kCallIndexScriptBase + 0);
@@ -80,9 +80,9 @@ void LookUpAssets(CInstance*, CInstance*) {
 }
 
 TEST_F(NameWiring, AssetLookupFindsEveryKindOfResourceInOrder) {
-    Script("scr_first", ScriptBody);
-    Script("scr_helper", ScriptBody);
-    AddSprite("spr_hero", 4, 4);
+    Script("First", ScriptBody);
+    Script("Helper", ScriptBody);
+    AddSprite("s_hero", 4, 4);
     AddSprite("shared_name", 4, 4);
     AddObject("o_probe", {{kEventStep, 0, LookUpAssets}});
     AddObject("o_thing");
@@ -97,17 +97,17 @@ TEST_F(NameWiring, AssetLookupFindsEveryKindOfResourceInOrder) {
     TimeLineDesc timeLine;
     timeLine.name = "tl_intro";
     resources.timeLines.push_back(timeLine);
-    Place(AddRoom("rm_first"), "o_probe", 0, 0);
-    AddRoom("rm_second");
+    Place(AddRoom("r_first"), "o_probe", 0, 0);
+    AddRoom("r_second");
 
     const std::vector<AssetCase> expected = {
-        {"spr_hero", true, double(IndexOf(resources.sprites, "spr_hero"))},
+        {"s_hero", true, double(IndexOf(resources.sprites, "s_hero"))},
         {"o_thing", true, double(IndexOf(resources.objects, "o_thing"))},
         {"bg_sky", true, double(IndexOf(resources.backgrounds, "bg_sky"))},
         {"pt_route", true, double(IndexOf(resources.paths, "pt_route"))},
         {"tl_intro", true, double(IndexOf(resources.timeLines, "tl_intro"))},
-        {"scr_helper", true, double(IndexOf(resources.scripts, "scr_helper"))},
-        {"rm_second", true, double(IndexOf(resources.rooms, "rm_second"))},
+        {"Helper", true, double(IndexOf(resources.scripts, "Helper"))},
+        {"r_second", true, double(IndexOf(resources.rooms, "r_second"))},
         // A sprite and an object of one name: the sprite comes first.
         {"shared_name", true, double(IndexOf(resources.sprites, "shared_name"))},
         // No resource: the constant of that name, whose case counts.
@@ -147,7 +147,7 @@ TEST_F(NameWiring, LocalNamesAreThoseOfTheRunningCode) {
     ObjectDesc& probe = AddObject("o_probe");
     On(probe, kEventCreate, 0, create);
     On(probe, kEventStep, 0, step);
-    Place(AddRoom("rm_names"), "o_probe", 0, 0);
+    Place(AddRoom("r_names"), "o_probe", 0, 0);
     // A function-reference chunk with no references, then the code locals:
     // the step event has one local, "unused" then "counter".
     desc.extraChunks.push_back({"FUNC", {}, [step](DataWriter&, ChunkWriter& c) {
@@ -185,7 +185,7 @@ void CreateFailingInstance(CInstance*, CInstance*) {
 
 TEST_F(NameWiring, AFatalErrorReportNamesTheObjectEventAndTheRunningFunction) {
     AddObject("o_bad", {{kEventStep, 0, ReadMissingSelfVariable}});
-    const int32_t id = Place(AddRoom("rm_names"), "o_bad", 0, 0).id;
+    const int32_t id = Place(AddRoom("r_names"), "o_bad", 0, 0).id;
 
     EXPECT_EQ(RunInChild(), 1) << output;
     const std::string message = "Variable Get " + std::to_string(id) + " (100500, -2147483648)";
@@ -197,7 +197,7 @@ TEST_F(NameWiring, AFatalErrorReportNamesTheObjectEventAndTheRunningFunction) {
 TEST_F(NameWiring, AnErrorInNestedCodeNamesTheInnermostFunction) {
     AddObject("o_spawner", {{kEventStep, 0, CreateFailingInstance}});
     AddObject("o_spawned", {{kEventCreate, 0, FailInCreate}});
-    Place(AddRoom("rm_names"), "o_spawner", 0, 0);
+    Place(AddRoom("r_names"), "o_spawner", 0, 0);
 
     EXPECT_EQ(RunInChild(), 1) << output;
     EXPECT_TRUE(e2e::InOrder(output, {"FATAL ERROR in\naction number 1\nof Create Event\nfor object o_spawned:",
@@ -210,19 +210,19 @@ void CrashInScript(CInstance*, CInstance*) {
     StackTraceRecord event;
     StackTrace_Push(event, "tsl_Object_o_crash_Step_0");
     StackTraceRecord script;
-    StackTrace_Push(script, "tsl_Script_scr_deep");
+    StackTrace_Push(script, "tsl_Script_Deep");
     ::raise(SIGSEGV);
     StackTrace_Restore(&event);
 }
 
 TEST_F(NameWiring, TheHeadlessCrashReportNamesTheFailingFunction) {
-    Script("scr_deep", ScriptBody);
+    Script("Deep", ScriptBody);
     AddObject("o_crash", {{kEventStep, 0, CrashInScript}});
-    Place(AddRoom("rm_names"), "o_crash", 0, 0);
+    Place(AddRoom("r_names"), "o_crash", 0, 0);
 
     EXPECT_EQ(RunInChild(), 1) << output;
     EXPECT_TRUE(e2e::InOrder(output, {"Exception detected during headless!", "TSL stack frame is!",
-                                      "tsl_Script_scr_deep", "tsl_Object_o_crash_Step_0",
+                                      "tsl_Script_Deep", "tsl_Object_o_crash_Step_0",
                                       "Failing function is\ntsl_Object_o_crash_Step_0\n",
                                       "Exception happened code=0000000b"}))
         << output;

@@ -105,7 +105,7 @@ protected:
 
 TEST_F(NetworkWiring, AGameTalksToItsOwnServerThroughItsNetworkingEvents) {
     AddObject("o_net", {{kEventCreate, 0, Create}, {kEventStep, 0, Step}, {kEventOther, kOtherNetworking, OnNetworking}});
-    Place(AddRoom("rm_net"), "o_net", 0, 0);
+    Place(AddRoom("r_net"), "o_net", 0, 0);
     desc.header.lastInstanceId += 1;
     ASSERT_EQ(Run({"-networkdebug"}), 0) << output << debugLog;
 
@@ -143,7 +143,7 @@ TEST_F(NetworkWiring, AGameTalksToItsOwnServerThroughItsNetworkingEvents) {
 
 TEST_F(NetworkWiring, ASecondGameInTheSameProcessStartsWithAnEmptyTableAndAFreshMap) {
     AddObject("o_net", {{kEventCreate, 0, Create}, {kEventStep, 0, Step}, {kEventOther, kOtherNetworking, OnNetworking}});
-    Place(AddRoom("rm_net"), "o_net", 0, 0);
+    Place(AddRoom("r_net"), "o_net", 0, 0);
     desc.header.lastInstanceId += 1;
     ASSERT_EQ(Run(), 0) << output;
     const double firstServer = g_seen.server;
@@ -151,7 +151,7 @@ TEST_F(NetworkWiring, ASecondGameInTheSameProcessStartsWithAnEmptyTableAndAFresh
     g_seen = Seen{};
     rungame::BindBuiltinRefs(g_refs);
     AddObject("o_net", {{kEventCreate, 0, Create}, {kEventStep, 0, Step}, {kEventOther, kOtherNetworking, OnNetworking}});
-    Place(AddRoom("rm_net"), "o_net", 0, 0);
+    Place(AddRoom("r_net"), "o_net", 0, 0);
     desc.header.lastInstanceId += 1;
     ASSERT_EQ(Run(), 0) << output;
     EXPECT_FALSE(g_seen.networkDebug);

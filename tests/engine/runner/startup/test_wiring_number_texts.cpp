@@ -36,7 +36,7 @@ protected:
 
 TEST_F(NumberTextsWiring, AbsReadsTextArgumentsByTheScriptNumberGrammar) {
     AddObject("o_numbers", {{kEventStep, 0, Step}});
-    Place(AddRoom("rm_numbers"), "o_numbers", 0, 0);
+    Place(AddRoom("r_numbers"), "o_numbers", 0, 0);
     desc.header.lastInstanceId += 1;
     ASSERT_EQ(Run(), 0) << output;
     ASSERT_EQ(g_seen.steps, 1) << output;

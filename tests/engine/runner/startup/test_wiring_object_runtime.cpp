@@ -34,7 +34,7 @@ void ReaderCreate(CInstance*, CInstance*) {
     JS_GetOwnProperty(JS_GlobalObject, resource, "resource");
     if (resource.Kind() == kKindObject && resource.obj) {
         g_resourceEnumerableOnly = (resource.flags & kAttrMask) == kAttrEnumerable;
-        for (const char* name : {"o_reader", "o_wall", "s_ball", "scr_first", "scr_second", "rm_start", "nothing"})
+        for (const char* name : {"o_reader", "o_wall", "s_ball", "First", "Second", "r_start", "nothing"})
             g_seen[name] = ReadNumber(resource.obj, name);
     }
     resource.Free();
@@ -60,12 +60,12 @@ protected:
 };
 
 TEST_F(ObjectRuntimeWiring, ResourceObjectNamesEveryResourceOfTheDataFile) {
-    Script("scr_first", Nothing);
-    Script("scr_second", Nothing);
+    Script("First", Nothing);
+    Script("Second", Nothing);
     AddSprite("s_ball", 4, 4);
     AddObject("o_reader", {{kEventCreate, 0, ReaderCreate}});
     AddObject("o_wall");
-    Place(AddRoom("rm_start"), "o_reader", 10, 10);
+    Place(AddRoom("r_start"), "o_reader", 10, 10);
 
     EXPECT_EQ(Run(), 0) << output;
     EXPECT_TRUE(g_functionDefined) << "the standard library was set up";
@@ -73,9 +73,9 @@ TEST_F(ObjectRuntimeWiring, ResourceObjectNamesEveryResourceOfTheDataFile) {
     EXPECT_EQ(g_seen["o_reader"], 0);
     EXPECT_EQ(g_seen["o_wall"], 1);
     EXPECT_EQ(g_seen["s_ball"], 0);
-    EXPECT_EQ(g_seen["scr_first"], 0);
-    EXPECT_EQ(g_seen["scr_second"], 1);
-    EXPECT_EQ(g_seen["rm_start"], 0);
+    EXPECT_EQ(g_seen["First"], 0);
+    EXPECT_EQ(g_seen["Second"], 1);
+    EXPECT_EQ(g_seen["r_start"], 0);
     EXPECT_TRUE(std::isnan(g_seen["nothing"]));
 }
 
@@ -143,7 +143,7 @@ TEST_F(ObjectRuntimeWiring, AnObjectConvertedToTextCallsItsToString) {
     g_pointText = g_plainText = g_oddText = "<not converted>";
     rungame::BindBuiltinRefs(g_stringRefs);
     AddObject("o_text", {{kEventCreate, 0, TextCreate}});
-    Place(AddRoom("rm_start"), "o_text", 10, 10);
+    Place(AddRoom("r_start"), "o_text", 10, 10);
 
     ASSERT_EQ(Run(), 0) << output;
     EXPECT_GE(g_stringRefs[0].index, 0);

@@ -135,7 +135,7 @@ TEST_F(ParticleDrawWiring, ALayeredGameDrawsBuiltInAndEmbeddedShapesThroughTheLa
     desc.textureRegions.push_back(region);
     desc.extraChunks.push_back(EmbeddedImagesChunk({{"my_pt_shape_disk_big", "r_disk"}}));
     AddObject("o_parts", {{kEventCreate, 0, LayeredCreate}, {kEventStep, 0, LayeredStep}});
-    RoomDesc& room = AddRoom("rm_parts", 320, 240);
+    RoomDesc& room = AddRoom("r_parts", 320, 240);
     room.roomFormat = 2;
     const int32_t id = Place(room, "o_parts", 0, 0).id;
     RoomLayerDesc instances;
@@ -163,10 +163,10 @@ TEST_F(ParticleDrawWiring, ALayeredGameDrawsBuiltInAndEmbeddedShapesThroughTheLa
 
 TEST_F(ParticleDrawWiring, ARoomWithoutLayersDrawsSystemsBetweenInstancesByDepth) {
     desc.header.majorVersion = 1;
-    AddSprite("spr_box", 8, 8);
+    AddSprite("s_box", 8, 8);
     ObjectDesc& object = AddObject("o_parts", {{kEventCreate, 0, LegacyCreate}, {kEventStep, 0, LegacyStep}});
-    object.sprite = ResourceRef("spr_box");
-    Place(AddRoom("rm_legacy", 320, 240), "o_parts", 150, 96);
+    object.sprite = ResourceRef("s_box");
+    Place(AddRoom("r_legacy", 320, 240), "o_parts", 150, 96);
     desc.header.lastInstanceId += 1;
 
     ASSERT_EQ(Run(), 0) << output;

@@ -134,7 +134,7 @@ protected:
         desc.header.majorVersion = layered ? 2 : 1;
         AddObject("o_probe", {{kEventCreate, 0, Create}, {kEventStep, 0, Step}, {kEventStep, 2, EndStep}});
         for (int32_t r = 0; r < 2; ++r) {
-            RoomDesc& room = AddRoom(r == 0 ? "rm_one" : "rm_two");
+            RoomDesc& room = AddRoom(r == 0 ? "r_one" : "r_two");
             const int32_t id = Place(room, "o_probe", 0, 0).id;
             if (!layered) continue;
             room.roomFormat = 2;
@@ -225,7 +225,7 @@ TEST_F(ParticleWiring, TypesSpawningEachOtherStopAtTheLimitAndSayItOnce) {
     g_active = g_refs;
     rungame::BindBuiltinRefs(g_refs);
     AddObject("o_spawner", {{kEventCreate, 0, SpawningCreate}, {kEventStep, 0, SpawningStep}});
-    Place(AddRoom("rm_spawn"), "o_spawner", 0, 0);
+    Place(AddRoom("r_spawn"), "o_spawner", 0, 0);
     ASSERT_EQ(Run(), 0) << output;
     // Step comes before the update: 1, then 1 + 10 + 100 per particle.
     const int32_t kMax = kParticleSystemMaxParticles;

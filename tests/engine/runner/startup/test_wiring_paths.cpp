@@ -99,7 +99,7 @@ TEST_P(PathWiring, AnInstanceFollowsAPathOfTheDataFileToItsEnd) {
     AddObject("o_walker", {{kEventCreate, 0, StartOnCreate},
                            {kEventStep, 0, CountSteps},
                            {kEventOther, kOtherEndOfPath, RecordEndOfPath}});
-    Place(AddRoom("rm_path"), "o_walker", static_cast<int32_t>(c.placeX), static_cast<int32_t>(c.placeY));
+    Place(AddRoom("r_path"), "o_walker", static_cast<int32_t>(c.placeX), static_cast<int32_t>(c.placeY));
 
     ASSERT_EQ(Run(), 0) << output;
     EXPECT_EQ(g_seen.endEvents, 1);
@@ -142,7 +142,7 @@ TEST_F(PathWiringEdges, APathWithoutLengthOrAnUnknownIndexIsNotStarted) {
     resources.paths.push_back(point);
     g_pathIndex = 0;
     AddObject("o_walker", {{kEventCreate, 0, StartMissingPaths}});
-    Place(AddRoom("rm_path"), "o_walker", 30, 40);
+    Place(AddRoom("r_path"), "o_walker", 30, 40);
 
     ASSERT_EQ(Run(), 0) << output;
     EXPECT_EQ(g_seen.pathIndexAtEnd, -1);

@@ -56,7 +56,7 @@ double Call(Ref ref, CInstance* self, const std::vector<builtincall::Arg>& args)
 // A physics object of a 16 x 16 sprite: a box over the sprite, or a circle
 // centred on it (centre, then a point on the rim).
 ObjectDesc& MakePhysical(ObjectDesc& object, bool box, float density) {
-    object.sprite = ResourceRef("spr_block");
+    object.sprite = ResourceRef("s_block");
     object.usesPhysics = true;
     object.shapeKind = box ? 1 : 0;
     object.density = density;
@@ -74,7 +74,7 @@ protected:
     void SetUp() override {
         RunnerGameTest::SetUp();
         rungame::BindBuiltinRefs(g_refs);
-        AddSprite("spr_block", 16, 16);
+        AddSprite("s_block", 16, 16);
     }
     // A room with a world: gravity strong enough that 1 ms frames show a fall.
     RoomDesc& AddPhysicsRoom(const std::string& name, float gravityY = 400.0f) {
@@ -136,7 +136,7 @@ TEST_F(PhysicsWiring, TheRunnerAnswersThePhysicsModuleWhileAGameRuns) {
     AddObject("o_parent");
     ObjectDesc& child = AddObject("o_child", {{kEventCreate, 0, AskTheRunner}});
     child.parent = ResourceRef("o_parent");
-    RoomDesc& room = AddRoom("rm_plain");
+    RoomDesc& room = AddRoom("r_plain");
     room.speed = 20;
     Place(room, "o_child", 10, 10);
 
@@ -160,7 +160,7 @@ TEST_F(PhysicsWiring, AGameWithoutLayersGivesAWorldTheRoomSpeed) {
     AddObject("o_parent");
     ObjectDesc& child = AddObject("o_child", {{kEventCreate, 0, AskTheRunner}});
     child.parent = ResourceRef("o_parent");
-    RoomDesc& room = AddRoom("rm_plain");
+    RoomDesc& room = AddRoom("r_plain");
     room.speed = 20;
     Place(room, "o_child", 10, 10);
 
@@ -174,7 +174,7 @@ TEST_F(PhysicsWiring, StartUpRegistersEveryPhysicsName) {
     AddObject("o_parent");
     ObjectDesc& child = AddObject("o_child", {{kEventCreate, 0, AskTheRunner}});
     child.parent = ResourceRef("o_parent");
-    Place(AddRoom("rm_plain"), "o_child", 10, 10);
+    Place(AddRoom("r_plain"), "o_child", 10, 10);
 
     ASSERT_EQ(Run(), 0) << output;
     EXPECT_EQ(g_answers.physicsNames, kPhysicsBuiltinCount);
@@ -233,7 +233,7 @@ TEST_F(PhysicsWiring, ADynamicBoxFallsOntoAStaticFloorAndCollides) {
     OnCollision(box, "o_floor", FallCollision);
     ObjectDesc& child = MakePhysical(AddObject("o_child", {{kEventStep, 0, ChildStep}}), true, 0.5f);
     child.parent = ResourceRef("o_box");
-    RoomDesc& room = AddPhysicsRoom("rm_fall");
+    RoomDesc& room = AddPhysicsRoom("r_fall");
     Place(room, "o_floor", 0, 200);
     Place(room, "o_box", 100, 100);
     Place(room, "o_child", 150, 100);
@@ -280,7 +280,7 @@ void TurnStep(CInstance* self, CInstance*) {
 TEST_F(PhysicsWiring, AnInstanceFollowsItsBodysRotatedOffset) {
     g_turn = Turn{};
     MakePhysical(AddObject("o_wheel", {{kEventCreate, 0, TurnCreate}, {kEventStep, 0, TurnStep}}), false, 0.0f);
-    Place(AddPhysicsRoom("rm_turn"), "o_wheel", 100, 50);
+    Place(AddPhysicsRoom("r_turn"), "o_wheel", 100, 50);
 
     ASSERT_EQ(Run(), 0) << output;
     const Turn& t = g_turn;
@@ -326,11 +326,11 @@ TEST_F(PhysicsWiring, AParkedPersistentRoomKeepsItsWorldStill) {
     g_parked = Parked{};
     MakePhysical(AddObject("o_faller", {{kEventStep, 0, ParkedFallerStep}}), true, 0.5f);
     MakePhysical(AddObject("o_other", {{kEventStep, 0, ParkedOtherStep}}), true, 0.5f);
-    RoomDesc& a = AddPhysicsRoom("rm_a");
+    RoomDesc& a = AddPhysicsRoom("r_a");
     a.persistent = true;
     a.pixelsToMetres = 0.01f;  // 100 pixels a metre: a frame's fall shows
     Place(a, "o_faller", 100, 0);
-    RoomDesc& b = AddPhysicsRoom("rm_b");
+    RoomDesc& b = AddPhysicsRoom("r_b");
     b.pixelsToMetres = 0.01f;
     Place(b, "o_other", 50, 0);
 
@@ -367,7 +367,7 @@ TEST_F(PhysicsWiring, DebugModeReportsARefusedValue) {
         g_turn = Turn{};
         MakePhysical(AddObject("o_wheel", {{kEventCreate, 0, TurnCreate}, {kEventStep, 0, TurnStep}}), false, 0.0f);
         AddObject("o_script", {{kEventCreate, 0, BadGravityCreate}});
-        RoomDesc& room = AddPhysicsRoom("rm_nan");
+        RoomDesc& room = AddPhysicsRoom("r_nan");
         room.gravityY = std::nanf("");
         Place(room, "o_wheel", 100, 50);
         Place(room, "o_script", 0, 0);
@@ -410,7 +410,7 @@ TEST_F(PhysicsWiring, ABoxTooLargeForAFiniteMassIsNotBound) {
         WriteGameFile("options.ini", debug ? "[DEFAULT]\nDebug=1\n" : "[DEFAULT]\nDebug=0\n");
         g_huge = HugeBox{};
         AddObject("o_huge", {{kEventCreate, 0, HugeBoxCreate}, {kEventStep, 0, HugeBoxStep}});
-        Place(AddPhysicsRoom("rm_huge"), "o_huge", 100, 50);
+        Place(AddPhysicsRoom("r_huge"), "o_huge", 100, 50);
         EXPECT_EQ(Run(), 0) << output;
         EXPECT_EQ(g_huge.bound, -1.0);
         EXPECT_EQ(g_huge.steps, 3);
@@ -453,7 +453,7 @@ void RestartStep(CInstance* self, CInstance*) {
 TEST_F(PhysicsWiring, ARestartedGameGetsAFreshWorld) {
     g_restart = Restart{};
     MakePhysical(AddObject("o_box", {{kEventCreate, 0, RestartCreate}, {kEventStep, 0, RestartStep}}), true, 0.5f);
-    Place(AddPhysicsRoom("rm_restart"), "o_box", 100, 20);
+    Place(AddPhysicsRoom("r_restart"), "o_box", 100, 20);
 
     ASSERT_EQ(Run(), 0) << output;
     const Restart& r = g_restart;
@@ -468,7 +468,7 @@ TEST_F(PhysicsWiring, ARestartedGameGetsAFreshWorld) {
 TEST_F(PhysicsWiring, TheProfileRecordsTheWorldStep) {
     g_turn = Turn{};
     MakePhysical(AddObject("o_wheel", {{kEventCreate, 0, TurnCreate}, {kEventStep, 0, TurnStep}}), false, 0.0f);
-    Place(AddPhysicsRoom("rm_profile"), "o_wheel", 100, 50);
+    Place(AddPhysicsRoom("r_profile"), "o_wheel", 100, 50);
     desc.header.debugByte = 0;  // a game run for debugging keeps a profile
     const std::string dump = dir_ + "/profile.txt";
 

@@ -63,7 +63,7 @@ protected:
 
 TEST_F(PlatformWiring, NamesAreUniqueAndThePauseEventLastsOneFrame) {
     AddObject("o_platform", {{kEventStep, 0, PlatformStep}});
-    Place(AddRoom("rm_platform"), "o_platform", 0, 0);
+    Place(AddRoom("r_platform"), "o_platform", 0, 0);
     desc.header.lastInstanceId += 1;
     ASSERT_EQ(Run(), 0) << output;
     ASSERT_EQ(g_seen.steps, 4);
@@ -121,7 +121,7 @@ TEST_F(PlatformWiring, TheOsVariablesReadThePlatform) {
     desc.header.windowWidth = 320;
     desc.header.windowHeight = 200;
     AddObject("o_platform", {{kEventStep, 0, ReadPlatform}});
-    Place(AddRoom("rm_platform"), "o_platform", 0, 0);
+    Place(AddRoom("r_platform"), "o_platform", 0, 0);
     const int code = Run({}, false);
     Runner_SetDisplayPlatform(nullptr);
     ASSERT_EQ(code, 0) << output;
@@ -162,7 +162,7 @@ class AchievementCacheWiring : public rungame::SaveAreaGameTest {};
 // whole entries come back byte for byte, a cut-off last one does not.
 TEST_F(AchievementCacheWiring, TheCacheIsWrittenBackAtShutDown) {
     AddObject("o_end", {{kEventStep, 0, EndAtOnce}});
-    Place(AddRoom("rm_end"), "o_end", 0, 0);
+    Place(AddRoom("r_end"), "o_end", 0, 0);
     desc.header.lastInstanceId += 1;
     const std::string whole = CacheEntry(1, "board", 120) + CacheEntry(2, "medal", 0);
     const std::string path = dir_ + "/wiring/playerachievementcache.dat";

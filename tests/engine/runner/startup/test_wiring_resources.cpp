@@ -23,7 +23,7 @@ double AskByName(Ref ref, CInstance* self, const char* name) { return rungame::C
 struct Seen {
     std::vector<double> indices;  // asset_get_index of each name asked
     std::vector<double> types;    // asset_get_type of each
-    double executed = -1;         // script_execute(asset_get_index("scr_add"), 1, 2, 3)
+    double executed = -1;         // script_execute(asset_get_index("Add"), 1, 2, 3)
     int scriptArgc = -1;
     int scriptArgumentCount = -1;  // what the argument variables saw
     double quiet = -1;            // script_execute of a script that returns nothing
@@ -50,8 +50,8 @@ void Probe(CInstance* self, CInstance*) {
         g_seen.indices.push_back(AskByName(kIndex, self, name.c_str()));
         g_seen.types.push_back(AskByName(kType, self, name.c_str()));
     }
-    g_seen.executed = rungame::CallBoundReal(g_refs[kExecute], self, {AskByName(kIndex, self, "scr_add"), 1, 2, 3});
-    g_seen.quiet = rungame::CallBoundReal(g_refs[kExecute], self, {AskByName(kIndex, self, "scr_quiet")});
+    g_seen.executed = rungame::CallBoundReal(g_refs[kExecute], self, {AskByName(kIndex, self, "Add"), 1, 2, 3});
+    g_seen.quiet = rungame::CallBoundReal(g_refs[kExecute], self, {AskByName(kIndex, self, "Quiet")});
     g_seen.registration = Resource_RegistrationFromHeader();
     g_seen.tagVersion = GameHeader_Get().tagVersion;
     int index = -1;
@@ -69,14 +69,14 @@ protected:
         rungame::BindBuiltinRefs(g_refs);
     }
     void BuildGame() {
-        Script("scr_add", AddScript);
-        Script("scr_quiet", QuietScript);
-        AddSprite("spr_wall", 4, 4);
+        Script("Add", AddScript);
+        Script("Quiet", QuietScript);
+        AddSprite("s_wall", 4, 4);
         AddSprite("hero", 8, 8);
         AddObject("o_probe", {{kEventStep, 0, Probe}});
         AddObject("o_other");
         AddObject("hero");
-        Place(AddRoom("rm_main"), "o_probe", 0, 0);
+        Place(AddRoom("r_main"), "o_probe", 0, 0);
         desc.header.lastInstanceId += 1;
     }
 };
@@ -91,9 +91,9 @@ TEST_F(ResourceWiring, AssetLookupsAndScriptExecuteByName) {
     const Case cases[] = {
         // A sprite and an object of one name: the sprite's index, the object's type.
         {"hero", double(IndexOf(resources.sprites, "hero")), 0},
-        {"spr_wall", double(IndexOf(resources.sprites, "spr_wall")), 1},
-        {"scr_quiet", double(IndexOf(resources.scripts, "scr_quiet")), 6},
-        {"rm_main", double(IndexOf(resources.rooms, "rm_main")), 3},
+        {"s_wall", double(IndexOf(resources.sprites, "s_wall")), 1},
+        {"Quiet", double(IndexOf(resources.scripts, "Quiet")), 6},
+        {"r_main", double(IndexOf(resources.rooms, "r_main")), 3},
         {"o_probe", double(IndexOf(resources.objects, "o_probe")), 0},
         // A constant that no resource carries: only the index finds it.
         {"asset_sprite", 1, -1},

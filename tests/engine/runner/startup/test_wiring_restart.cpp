@@ -45,9 +45,9 @@ TEST_P(RestartWiring, CarriedCopiesAreFreedAtShutDownBeforeTheNextGame) {
     ObjectDesc& keeper =
         AddObject("o_keeper", {{kEventOther, kOtherGameStart, KeeperGameStart}, {kEventStep, 0, KeeperStep}});
     keeper.persistent = true;
-    RoomDesc& first = AddRoom("rm_first");
+    RoomDesc& first = AddRoom("r_first");
     Place(first, "o_keeper", 10, 10);
-    AddRoom("rm_second");
+    AddRoom("r_second");
 
     EXPECT_EQ(Run({"-exit", dir_ + "/game.win"}), 12) << output;
     EXPECT_EQ(g_starts, 2);
@@ -99,7 +99,7 @@ protected:
 // after it ran and ends again.
 TEST_F(GameEndWiring, TheGameEndCodeRunsOnceAlsoAcrossARestart) {
     AddObject("o_ender", {{kEventOther, kOtherGameStart, CountStart}, {kEventStep, 0, EndThenRestart}});
-    Place(AddRoom("rm_one"), "o_ender", 10, 10);
+    Place(AddRoom("r_one"), "o_ender", 10, 10);
 
     EXPECT_EQ(Run(), 2) << output;
     EXPECT_EQ(g_gameStarts, 2) << "the restart won over the end";
@@ -123,7 +123,7 @@ void BlockedEnd(CInstance*, CInstance*) {
 TEST_F(GameEndWiring, ABlockedGameEndDoesNothing) {
     g_endsAsked = 0;
     AddObject("o_ender", {{kEventStep, 0, BlockedEnd}});
-    Place(AddRoom("rm_one"), "o_ender", 10, 10);
+    Place(AddRoom("r_one"), "o_ender", 10, 10);
 
     EXPECT_EQ(Run(), 5) << output;
     EXPECT_EQ(g_frame, 5) << "the game ended only after the block was lifted";

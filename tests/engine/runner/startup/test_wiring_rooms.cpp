@@ -45,8 +45,8 @@ protected:
         const std::string global = Event("tsl_GlobalInit_order", NoteOrder);
         desc.globalInitCode = std::vector<std::string>{global};
         AddObject("o_walker", {{kEventStep, 0, VisitAndMoveOn}});
-        for (const char* name : {"rm_a", "rm_b", "rm_c"}) Place(AddRoom(name), "o_walker", 0, 0);
-        desc.header.roomOrder = {"rm_c", "rm_a", "rm_b"};
+        for (const char* name : {"r_a", "r_b", "r_c"}) Place(AddRoom(name), "o_walker", 0, 0);
+        desc.header.roomOrder = {"r_c", "r_a", "r_b"};
     }
 };
 

@@ -222,7 +222,7 @@ protected:
         for (int32_t i = 0; i < 16; ++i) tileset.tileIds.push_back(i);
         resources.backgrounds.push_back(tileset);
 
-        RoomDesc& keep = AddRoom("rm_keep");
+        RoomDesc& keep = AddRoom("r_keep");
         keep.persistent = true;
         keep.roomFormat = 2;
         RoomLayerDesc keepLayer;
@@ -231,7 +231,7 @@ protected:
         keepLayer.instanceIds = {Place(keep, "o_keeper", 5, 5).id};
         keep.layers = {keepLayer};
 
-        RoomDesc& save = AddRoom("rm_save", 640, 480);
+        RoomDesc& save = AddRoom("r_save", 640, 480);
         save.roomFormat = 2;
         save.flags = kRoomFlagViewsEnabled;
         RoomViewDesc view;

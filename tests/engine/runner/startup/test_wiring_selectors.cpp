@@ -99,7 +99,7 @@ protected:
         AddObject("o_other");
         AddObject("o_empty");
         AddObject("o_probe", {{kEventStep, 0, probeStep}});
-        RoomDesc& room = AddRoom("rm_select");
+        RoomDesc& room = AddRoom("r_select");
         g_ids.parentA = Place(room, "o_parent", 10, 10).id;
         g_ids.child = Place(room, "o_child", 30, 30).id;
         g_ids.parentB = Place(room, "o_parent", 20, 20).id;

@@ -89,7 +89,7 @@ TEST_F(ShaderWiring, AGameDrawsItsVertexBuffersThroughItsShaders) {
     desc.extraChunks.push_back(ShaderChunk(shadergame::GameShaders()));
     ObjectDesc& object = AddObject("o_draw", {{kEventStep, 0, Step}});
     On(object, 8, 64, Event("tsl_Object_o_draw_Draw_64", shadergame::GameGui));
-    Place(AddRoom("rm_draw", 80, 40), "o_draw", 0, 0);
+    Place(AddRoom("r_draw", 80, 40), "o_draw", 0, 0);
     ASSERT_EQ(Run(), 0) << output;
 
     for (const BuiltinRefEntry& r : shadergame::g_refs) EXPECT_GE(r.index, 0) << r.name;
@@ -188,12 +188,12 @@ TEST_F(ShaderWiring, ALayerWithAShaderDrawsItsInstancesUnderIt) {
     g_layer = LayerSeen{};
     rungame::BindBuiltinRefs(g_layerRefs);
     desc.extraChunks.push_back(ShaderChunk(shadergame::GameShaders()));
-    AddSprite("spr_box", 8, 8);
+    AddSprite("s_box", 8, 8);
     ObjectDesc& box = AddObject("o_box");
-    box.sprite = ResourceRef("spr_box");
+    box.sprite = ResourceRef("s_box");
     ObjectDesc& probeObject = AddObject("o_probe", {{kEventStep, 0, LayerStep}});
     On(probeObject, 8, 0, Event("tsl_Object_o_probe_Draw_0", LayerDraw));
-    RoomDesc& room = AddRoom("rm_layers", 160, 80);
+    RoomDesc& room = AddRoom("r_layers", 160, 80);
     room.roomFormat = 2;
     const int32_t probe = Place(room, "o_probe", 0, 0).id;
     const int32_t shaded = Place(room, "o_box", int32_t(kShadedX), 20).id;

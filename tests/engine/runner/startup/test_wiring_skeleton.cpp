@@ -138,8 +138,8 @@ protected:
 };
 
 TEST_F(SkeletonWiring, RecordSkeletonPosesDrawsAndAnswersTheBuiltins) {
-    AddSkeletonSprite("spr_hero");
-    AddSprite("spr_gem", 8, 8);
+    AddSkeletonSprite("s_hero");
+    AddSprite("s_gem", 8, 8);
     WriteGameFile("hero.json", kSkeleton);
     WriteGameFile("hero.atlas", kAtlas);
     WriteGameFile("page.png", std::string(page.begin(), page.end()));
@@ -147,8 +147,8 @@ TEST_F(SkeletonWiring, RecordSkeletonPosesDrawsAndAnswersTheBuiltins) {
     WriteGameFile("broken.atlas", kAtlas);
     ObjectDesc& hero = AddObject("o_hero", {{kEventStep, 0, Step}, {kEventOther, 58, Pose},
                                             {kEventOther, 59, AnimationEvent}});
-    hero.sprite = ResourceRef("spr_hero");
-    Place(AddRoom("rm_main"), "o_hero", 160, 100);
+    hero.sprite = ResourceRef("s_hero");
+    Place(AddRoom("r_main"), "o_hero", 160, 100);
 
     ASSERT_EQ(Run(), 0) << output;
     EXPECT_EQ(g_seen.firstAnimation, "walk");
@@ -164,7 +164,7 @@ TEST_F(SkeletonWiring, RecordSkeletonPosesDrawsAndAnswersTheBuiltins) {
     EXPECT_EQ(g_seen.bounds, 1);
     EXPECT_GE(g_seen.hit, 100000) << "the instance under its bounding polygon";
     EXPECT_EQ(g_seen.miss, -4);
-    EXPECT_EQ(g_seen.attachment, "spr_gem");
+    EXPECT_EQ(g_seen.attachment, "s_gem");
     EXPECT_EQ(g_seen.afterSet, "idle");
     EXPECT_EQ(g_seen.added, 2) << "after the two loaded sprites";
     EXPECT_EQ(g_seen.bad, -1);
@@ -176,9 +176,9 @@ TEST_F(SkeletonWiring, RecordSkeletonPosesDrawsAndAnswersTheBuiltins) {
 }
 
 TEST_F(SkeletonWiring, PayloadLongerThanTheFileFailsTheLoad) {
-    AddSkeletonSprite("spr_broken");
+    AddSkeletonSprite("s_broken");
     AddObject("o_probe", {{kEventStep, 0, Step}});
-    Place(AddRoom("rm_main"), "o_probe", 0, 0);
+    Place(AddRoom("r_main"), "o_probe", 0, 0);
     const std::vector<uint8_t> image = page;
     patchFile = [image](std::vector<uint8_t>& bytes) {
         // The word before the page image is its byte size: claim far more.

@@ -58,7 +58,7 @@ protected:
 TEST_F(SoundBuiltinWiring, SoundAddOfAFileInTheGameFolder) {
     WriteGameFile("beep.wav", "RIFF....WAVE");
     AddObject("o_probe", {{kEventStep, 0, Probe}});
-    Place(AddRoom("rm_main"), "o_probe", 0, 0);
+    Place(AddRoom("r_main"), "o_probe", 0, 0);
 
     ASSERT_EQ(Run(), 0) << output;
     ASSERT_GE(g_refs[kAdd].index, 0);

@@ -52,10 +52,10 @@ TEST_F(SpriteBuiltinWiring, SpriteAddOfAPngInTheGameFolder) {
     const std::vector<uint32_t> pixels(24 * 5, 0xFF336699u);
     const std::vector<uint8_t> png = pngtest::EncodePng(pixels, 24, 5);
     WriteGameFile("strip.png", std::string(png.begin(), png.end()));
-    AddSprite("spr_wall", 4, 4);
-    AddSprite("spr_floor", 4, 4);
+    AddSprite("s_wall", 4, 4);
+    AddSprite("s_floor", 4, 4);
     AddObject("o_probe", {{kEventStep, 0, Probe}});
-    Place(AddRoom("rm_main"), "o_probe", 0, 0);
+    Place(AddRoom("r_main"), "o_probe", 0, 0);
 
     ASSERT_EQ(Run(), 0) << output;
     ASSERT_GE(g_refs[kAdd].index, 0);

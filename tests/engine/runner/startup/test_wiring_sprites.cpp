@@ -43,14 +43,14 @@ protected:
 TEST_F(SpriteWiring, PlacedInstancesCollideByTheirSpritesAndBothGetTheirEvents) {
     const std::string hitA = Event("tsl_Object_o_a_Collision_o_b", RecordHit);
     const std::string hitB = Event("tsl_Object_o_b_Collision_o_a", RecordHit);
-    AddSprite("spr_box", 16, 16);
+    AddSprite("s_box", 16, 16);
     ObjectDesc& a = AddObject("o_a");
-    a.sprite = ResourceRef("spr_box");
+    a.sprite = ResourceRef("s_box");
     ObjectDesc& b = AddObject("o_b");
-    b.sprite = ResourceRef("spr_box");
+    b.sprite = ResourceRef("s_box");
     On(resources.objects[0], 4, 1, hitA);
     On(resources.objects[1], 4, 0, hitB);
-    RoomDesc& room = AddRoom("rm_one");
+    RoomDesc& room = AddRoom("r_one");
     const int32_t a1 = Place(room, "o_a", 10, 10).id;
     const int32_t b1 = Place(room, "o_b", 20, 20).id;  // boxes overlap by 6 x 6 pixels
     const int32_t b2 = Place(room, "o_b", 26, 26).id;  // one pixel clear of a1's box
@@ -69,14 +69,14 @@ TEST_F(SpriteWiring, PlacedInstancesCollideByTheirSpritesAndBothGetTheirEvents) 
 // both pairs, the masks only in the first.
 TEST_F(SpriteWiring, StoredMasksDecideWhereTheBoxesOverlap) {
     const std::string hit = Event("tsl_Object_o_dot_Collision_o_block", RecordHit);
-    SpriteDesc& dot = AddSprite("spr_dot", 8, 8);
+    SpriteDesc& dot = AddSprite("s_dot", 8, 8);
     dot.masks[0].assign(8, 0x80);
-    AddSprite("spr_block", 8, 8);
+    AddSprite("s_block", 8, 8);
     ObjectDesc& dotObject = AddObject("o_dot");
-    dotObject.sprite = ResourceRef("spr_dot");
+    dotObject.sprite = ResourceRef("s_dot");
     On(dotObject, 4, 1, hit);
-    AddObject("o_block").sprite = ResourceRef("spr_block");
-    RoomDesc& room = AddRoom("rm_one");
+    AddObject("o_block").sprite = ResourceRef("s_block");
+    RoomDesc& room = AddRoom("r_one");
     const int32_t dot1 = Place(room, "o_dot", 10, 0).id;
     const int32_t block1 = Place(room, "o_block", 3, 0).id;  // covers column 10, the dot's solid column
     const int32_t dot2 = Place(room, "o_dot", 10, 40).id;
@@ -111,12 +111,12 @@ void ReadSpriteVariables(CInstance* self, CInstance*) {
 
 TEST_F(SpriteWiring, SpriteVariablesReadTheInstancesSprite) {
     g_read = SpriteReadings{};
-    SpriteDesc& wide = AddSprite("spr_wide", 24, 16, 3);
+    SpriteDesc& wide = AddSprite("s_wide", 24, 16, 3);
     wide.xOrigin = 4;
     wide.yOrigin = 2;
     ObjectDesc& object = AddObject("o_wide", {{kEventStep, 0, ReadSpriteVariables}});
-    object.sprite = ResourceRef("spr_wide");
-    Place(AddRoom("rm_one"), "o_wide", 50, 60);
+    object.sprite = ResourceRef("s_wide");
+    Place(AddRoom("r_one"), "o_wide", 50, 60);
 
     ASSERT_EQ(Run(), 0) << output;
     EXPECT_EQ(g_read.imageNumber, 3.0);
@@ -166,14 +166,14 @@ TEST_F(SpriteWiring, AFourFrameSpriteEndsItsAnimationOncePerCycleAtItsPlaybackSp
         g_beginSteps = 0;
         g_stopAt = 4 * c.framesPerCycle;
         g_animationEnds.clear();
-        SpriteDesc& sprite = AddSprite("spr_anim", 8, 8, 4);
+        SpriteDesc& sprite = AddSprite("s_anim", 8, 8, 4);
         sprite.extended = c.majorVersion > 1;
         sprite.playbackSpeedType = c.speedType;
         sprite.playbackSpeed = c.speed;
         // Begin Step counts the frames; Other 7 is Animation End.
         ObjectDesc& object = AddObject("o_anim", {{kEventStep, 1, CountFrame}, {kEventOther, 7, RecordAnimationEnd}});
-        object.sprite = ResourceRef("spr_anim");
-        Place(AddRoom("rm_one"), "o_anim", 0, 0);
+        object.sprite = ResourceRef("s_anim");
+        Place(AddRoom("r_one"), "o_anim", 0, 0);
 
         ASSERT_EQ(Run(), 0) << output;
         const int n = c.framesPerCycle;

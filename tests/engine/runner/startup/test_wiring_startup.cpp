@@ -27,7 +27,7 @@ class StartUpWiring : public rungame::RunnerGameTest {};
 TEST_F(StartUpWiring, AGameRunsFramesUntilItEndsWithItsExitCode) {
     g_frames = 0;
     AddObject("o_ticker", {{kEventStep, 0, CountAndEnd}});
-    Place(AddRoom("rm_one"), "o_ticker", 10, 10);
+    Place(AddRoom("r_one"), "o_ticker", 10, 10);
     EXPECT_EQ(Run(), 3) << output;
     EXPECT_EQ(g_frames, 5);
     EXPECT_TRUE(e2e::InOrder(debugLog, {"Run_Start", "Entering main loop."})) << debugLog;
@@ -55,7 +55,7 @@ protected:
         platform.window = &window_;
         Runner_SetDisplayPlatform(&platform);
         AddObject("o_ticker", {{kEventStep, 0, CountAndEnd}});
-        Place(AddRoom("rm_one"), "o_ticker", 10, 10);
+        Place(AddRoom("r_one"), "o_ticker", 10, 10);
     }
     void TearDown() override {
         Runner_SetDisplayPlatform(nullptr);
@@ -127,7 +127,7 @@ protected:
     }
     void Build(std::initializer_list<Handler> events) {
         AddObject("o_quitter", events);
-        Place(AddRoom("rm_quit"), "o_quitter", 10, 10);
+        Place(AddRoom("r_quit"), "o_quitter", 10, 10);
     }
 };
 

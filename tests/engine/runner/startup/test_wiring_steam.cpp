@@ -75,7 +75,7 @@ protected:
         oldProbe_ = ServiceHooks_SetProbe(Probe);
         rungame::BindBuiltinRefs(g_refs);
         AddObject("o_steam", {{kEventStep, 0, Step}});
-        Place(AddRoom("rm_steam"), "o_steam", 0, 0);
+        Place(AddRoom("r_steam"), "o_steam", 0, 0);
     }
     void TearDown() override {
         ServiceHooks_SetProbe(oldProbe_);
@@ -251,7 +251,7 @@ protected:
         Timing_SetCoarseSleeper(RecordingSleeper);
         rungame::BindBuiltinRefs(g_refs);
         AddObject("o_steam", {{kEventStep, 0, Step}, {kEventOther, 69, SteamEvent}});
-        Place(AddRoom("rm_steam"), "o_steam", 0, 0);
+        Place(AddRoom("r_steam"), "o_steam", 0, 0);
     }
     void TearDown() override {
         Timing_SetCoarseSleeper(nullptr);

@@ -109,7 +109,7 @@ protected:
 
 TEST_F(StringsWiring, AGameCallsTheStringNamesThroughItsReferenceTable) {
     AddObject("o_strings", {{kEventStep, 0, Step}});
-    Place(AddRoom("rm_strings"), "o_strings", 0, 0);
+    Place(AddRoom("r_strings"), "o_strings", 0, 0);
     desc.header.lastInstanceId += 1;
     ASSERT_EQ(Run(), 0) << output;
     ASSERT_EQ(g_seen.steps, 1) << output;

@@ -104,7 +104,7 @@ protected:
 TEST_F(TextFileWiring, AGamesTextFilesReachTheSaveAreaAtCloseAndReadBackLineByLine) {
     WriteGameFile("default_config.txt", "\xEF\xBB\xBFvolume=5\r\nlanguage=en\r\n");
     AddObject("o_probe", {{kEventStep, 0, Probe}});
-    Place(AddRoom("rm_main"), "o_probe", 0, 0);
+    Place(AddRoom("r_main"), "o_probe", 0, 0);
     desc.header.lastInstanceId += 1;
 
     ASSERT_EQ(Run(), 0) << output;

@@ -171,7 +171,7 @@ TEST_F(TextShapesWiring, DrawGuiPutsShapesAndTheDefaultFontsGlyphsWhereTheBuilti
         desc.header.majorVersion = k.majorVersion;
         ObjectDesc& hud = AddObject("o_hud", {{kEventStep, 0, HudStep}});
         On(hud, 8, 64, Event("tsl_Object_o_hud_Draw_64", HudGui));
-        RoomDesc& room = AddRoom("rm_hud", 160, 80);
+        RoomDesc& room = AddRoom("r_hud", 160, 80);
         Place(room, "o_hud", 0, 0);
 
         ASSERT_EQ(Run(), 0) << output;

@@ -128,7 +128,7 @@ TEST_F(TextStateWiring, DataFileFontsMarkersAndTheRestartReset) {
         // One font of the FONT chunk: 'a', 'b' and 'c' advance 7 each (no
         // page: it measures, it draws nothing).
         FontDesc font;
-        font.name = "fnt_wide";
+        font.name = "font_wide";
         font.faceName = "Wide";
         for (uint16_t c : {uint16_t('a'), uint16_t('b'), uint16_t('c')}) {
             FontGlyphDesc g;
@@ -141,7 +141,7 @@ TEST_F(TextStateWiring, DataFileFontsMarkersAndTheRestartReset) {
         resources.fonts.push_back(font);
         ObjectDesc& object = AddObject("o_text", {{kEventStep, 0, TextStep}});
         On(object, 8, 64, Event("tsl_Object_o_text_Draw_64", TextGui));
-        Place(AddRoom("rm_text"), "o_text", 0, 0);
+        Place(AddRoom("r_text"), "o_text", 0, 0);
 
         ASSERT_EQ(Run(), 0) << output;
         for (const BuiltinRefEntry& r : g_refs) EXPECT_GE(r.index, 0) << r.name << " was not bound";

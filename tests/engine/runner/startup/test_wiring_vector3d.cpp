@@ -106,17 +106,17 @@ protected:
 };
 
 TEST_F(VectorWiring, VectorSpritesShapesAndModelsRunInAGame) {
-    AddVectorSprite("spr_vector", VectorPayload_Encode(VectorPayload_Square(8, 16, 0xFF00FF00u)));
+    AddVectorSprite("s_vector", VectorPayload_Encode(VectorPayload_Square(8, 16, 0xFF00FF00u)));
     const std::vector<uint8_t> file = VectorPayload_Encode(VectorPayload_Square(6, 8, 0xFFFFFFFFu));
     WriteGameFile("shape.zns", std::string(file.begin(), file.end()));
     WriteGameFile("bad.zns", std::string(file.begin(), file.begin() + 30));
     const std::string draw = Event("tsl_Object_o_probe_Draw_0", DrawShapes);
     ObjectDesc& probe = AddObject("o_probe", {{kEventStep, 0, Probe}});
-    probe.sprite = ResourceRef("spr_vector");
+    probe.sprite = ResourceRef("s_vector");
     On(probe, kDrawEvent, 0, draw);
     ObjectDesc& shown = AddObject("o_shown");
-    shown.sprite = ResourceRef("spr_vector");
-    RoomDesc& room = AddRoom("rm_vector");
+    shown.sprite = ResourceRef("s_vector");
+    RoomDesc& room = AddRoom("r_vector");
     Place(room, "o_probe", 0, 0);
     Place(room, "o_shown", 40, 40);
     desc.header.lastInstanceId += 2;
@@ -136,22 +136,22 @@ TEST_F(VectorWiring, VectorSpritesShapesAndModelsRunInAGame) {
 
 TEST_F(VectorWiring, AVectorRecordCutShortFailsTheLoad) {
     const std::vector<uint8_t> payload = VectorPayload_Encode(VectorPayload_Square(8, 16, 0xFF00FF00u));
-    AddVectorSprite("spr_cut", std::vector<uint8_t>(payload.begin(), payload.begin() + 64));
+    AddVectorSprite("s_cut", std::vector<uint8_t>(payload.begin(), payload.begin() + 64));
     // Vector data whose triangle names a point it does not have.
     VectorDesc bad = VectorPayload_Square(8, 16, 0xFF00FF00u);
     bad.items[0].groups[0].subshapes[0].triangles[2] = 7;
     AddObject("o_none");
-    Place(AddRoom("rm_cut"), "o_none", 0, 0);
+    Place(AddRoom("r_cut"), "o_none", 0, 0);
     EXPECT_NE(Run(), 0);
     EXPECT_NE(output.find("Failed to load the game"), std::string::npos) << output;
-    EXPECT_NE(output.find("spr_cut"), std::string::npos) << output;
+    EXPECT_NE(output.find("s_cut"), std::string::npos) << output;
 
     StartNewGame();
     rungame::BindBuiltinRefs(g_refs);
     desc.header.majorVersion = 1;
-    AddVectorSprite("spr_bad_index", VectorPayload_Encode(bad));
+    AddVectorSprite("s_bad_index", VectorPayload_Encode(bad));
     AddObject("o_none");
-    Place(AddRoom("rm_bad"), "o_none", 0, 0);
+    Place(AddRoom("r_bad"), "o_none", 0, 0);
     EXPECT_NE(Run(), 0);
     EXPECT_NE(output.find("Failed to load the game"), std::string::npos) << output;
     EXPECT_NE(output.find("index 7"), std::string::npos) << output;
