@@ -1311,7 +1311,9 @@ TEST_P(GLDevicePathsTest, AFrameAfterTheWindowTookAnotherSizeShowsWholeOverIt) {
     for (const Frame& f : frames) {
         SCOPED_TRACE(f.what);
         sizeWindow(f.windowW, f.windowH);
-        if (f.buffersW != buffersW) ASSERT_EQ(kGPU_OK, dev->ResizeBuffers(f.buffersW, f.buffersH));
+        if (f.buffersW != buffersW) {
+            ASSERT_EQ(kGPU_OK, dev->ResizeBuffers(f.buffersW, f.buffersH));
+        }
         buffersW = f.buffersW;
         const uint32_t rest = colours[n % 2][0], corner = colours[n % 2][1];
         ++n;
@@ -1451,7 +1453,9 @@ TEST_P(GLDevicePathsTest, ADrawThatCanChangeNoPixelIsLeftOut) {
         const std::vector<uint8_t> after = ReadBack(t, 16, 16);
         EXPECT_EQ(software && r.leftOut ? 1 : 0, c1.drawsLeftOut - c0.drawsLeftOut);
         EXPECT_EQ(software && r.leftOut ? 0 : 1, c1.draws - c0.draws);
-        if (r.leftOut) EXPECT_EQ(before, after) << "a draw left out changes nothing";
+        if (r.leftOut) {
+            EXPECT_EQ(before, after) << "a draw left out changes nothing";
+        }
     }
     dev->VSSetShader(vshader);
     dev->PSSetShader(pshader);
