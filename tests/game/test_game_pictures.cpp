@@ -2356,11 +2356,25 @@ inline void ProbeBorderSelfCheck(gameharness::GameHarness& h, CInstance* c, cons
 TEST(GamePictures, TheLogsHeroPageAndThePausePageInEnglishGermanAndJapanese) {
     if (!WindowOrSkip()) GTEST_SKIP() << "no display";
     using namespace script;
-    // The log's picture behind the page, and the log's key caps of the keyboard.
+    // The log's picture behind the page and the popup's stone behind it and
+    // the hint row; the log's key caps and pad glyphs, and the back hint's.
     const pictureprobe::Panels logPanels{
-        {game::sprite::s_hud_popup_log_picture},
-        {game::sprite::s_popup_log_more_text_key, game::sprite::s_log_page_previous_key,
-         game::sprite::s_log_page_next_key}};
+        {game::sprite::s_hud_popup_log_picture, game::sprite::s_hud_popup_stone},
+        {game::sprite::s_popup_log_more_text_key, game::sprite::s_log_page_down_pc,
+         game::sprite::s_log_page_previous_key, game::sprite::s_log_page_next_key,
+         game::sprite::s_log_page_previous_pad, game::sprite::s_log_page_next_pad, game::sprite::s_hint_key_escape,
+         game::sprite::s_hint_pad_2}};
+    // Each language's page opened with keys; in Japanese the page again once
+    // a pad is plugged in, which the log then tells of more text for.
+    struct LogShot {
+        const char* name;
+        double language;
+        bool pad;
+    };
+    constexpr LogShot kLogShots[] = {{"log_hero_en", 0, false},
+                                     {"log_hero_de", 2, false},
+                                     {"log_hero_ja", kJapanese, false},
+                                     {"log_hero_ja_pad", kJapanese, true}};
     {
         controllerstep::StepRun run;
         gameharness::GameHarness& h = run.harness;
@@ -2368,8 +2382,17 @@ TEST(GamePictures, TheLogsHeroPageAndThePausePageInEnglishGermanAndJapanese) {
         passes.Watch(h);
         MenuTour tour(h, passes);
         std::vector<MenuTour::Step>& s = tour.steps;
+        int32_t padFrames = 0;  // frames since the pad took its slot
+        const auto shot = [&h, &passes, &logPanels](CInstance* c, const std::string& name) {
+            if (!Shoot(h, c, name, passes, &logPanels)) return false;
+            h.Report("shown " + name + " = language " + Num(GetGlobal(var::lan_number)) + " pad " +
+                     Num(GetGlobal(var::menu_gamepad)) + " more " + Num(Get(c, var::log_text_pages)) + " " +
+                     Num(Get(c, var::log_text_set)));
+            return true;
+        };
         for (const Language& language : kThreeLanguages) {
             const std::string name = std::string("log_hero_") + language.code;
+            const bool pad = language.index == kJapanese;
             s.push_back([&tour, language](CInstance* c) {
                 if (!tour.Rested() || !Eq(GetGlobal(var::menu_content), 0)) return false;
                 UseMenuLanguage(c, language.index);
@@ -2391,38 +2414,55 @@ TEST(GamePictures, TheLogsHeroPageAndThePausePageInEnglishGermanAndJapanese) {
                 tour.Press(kUp);
                 return false;
             });
-            s.push_back([&tour, &h, &passes, &logPanels, name](CInstance* c) {
+            s.push_back([&tour, shot, name, pad](CInstance* c) {
                 if (!tour.Quiet(20) || !Eq(Get(c, var::collectible_state), game::row::Col_Char_Duck)) return false;
-                if (!Shoot(h, c, name, passes, &logPanels)) return false;
-                h.Report("shown " + name + " = language " + Num(GetGlobal(var::lan_number)) + " pad " +
-                         Num(GetGlobal(var::menu_gamepad)) + " more " + Num(Get(c, var::log_text_pages)) + " " +
-                         Num(Get(c, var::log_text_set)));
-                tour.Press(kEscape);
+                if (!shot(c, name)) return false;
+                if (!pad) tour.Press(kEscape);
                 return true;
             });
+            if (pad) {
+                s.push_back([&tour, &h](CInstance*) {
+                    h.PlugPad(tour.Frame() + 1, 0, true);
+                    return true;
+                });
+                s.push_back([&tour, &padFrames, shot, name](CInstance* c) {
+                    if (!Eq(GetGlobal(var::menu_gamepad), 1) || ++padFrames < 20) return false;
+                    if (!shot(c, name + "_pad")) return false;
+                    tour.Press(kEscape);
+                    return true;
+                });
+            }
             s.push_back(tour.Page(0));
         }
         run.before = [&](int32_t frame) { tour.Tick(frame); };
         const auto lines = RunShown(run, 5000);
-        for (const Language& language : kThreeLanguages) {
-            SCOPED_TRACE(language.code);
-            const std::string name = std::string("log_hero_") + language.code;
+        for (const LogShot& want : kLogShots) {
+            SCOPED_TRACE(want.name);
+            const std::string name = want.name;
             Picture p;
             if (!Load(lines, name, &p)) continue;
             ExpectReadable(lines, name);
             ExpectClearOfBorders(lines, name);
             ASSERT_TRUE(lines.count("shown " + name));
             // Only the languages whose page goes through the surface tell of
-            // more text, and the keyboard's player is shown its key.
-            const bool surface = language.index == kJapanese;
+            // more text: the keyboard's player by its key, a pad's by its button.
+            const bool surface = want.language == kJapanese;
             const std::vector<int32_t> shown = Numbers(lines.at("shown " + name));
             ASSERT_EQ(shown.size(), 4u) << lines.at("shown " + name);
-            EXPECT_EQ(shown[1], 0) << "the log was opened with keys";
+            EXPECT_EQ(shown[1], want.pad ? 1 : 0) << "a pad in use";
             if (surface) {
                 EXPECT_GT(shown[2], 0) << "the duck's page has no more text in Japanese";
                 EXPECT_EQ(shown[3], 1);
             }
-            EXPECT_EQ(Numbers(lines.at("panels " + name)).at(1), surface ? 1 : 0) << "key caps drawn";
+            std::vector<int32_t> more;
+            const std::string prefix = "keycap " + name + " ";
+            for (auto it = lines.lower_bound(prefix); it != lines.end() && it->first.rfind(prefix, 0) == 0; ++it) {
+                const int32_t sprite = Numbers(Parts(it->second).at(0)).at(0);
+                if (sprite == game::sprite::s_popup_log_more_text_key || sprite == game::sprite::s_log_page_down_pc)
+                    more.push_back(sprite);
+            }
+            const int32_t glyph = want.pad ? game::sprite::s_log_page_down_pc : game::sprite::s_popup_log_more_text_key;
+            EXPECT_EQ(more, surface ? std::vector<int32_t>{glyph} : std::vector<int32_t>{}) << "more-text glyphs drawn";
         }
     }
     // The pause panel of a swamp level, the language chosen before it loads.
