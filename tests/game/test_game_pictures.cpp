@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -2353,6 +2354,20 @@ inline void ProbeBorderSelfCheck(gameharness::GameHarness& h, CInstance* c, cons
     h.draws.resize(before);
 }
 
+// The word the manifest letters on a key cap sprite ("key_<word>"), empty
+// for a sprite that is no key cap.
+std::string CapWord(int32_t sprite) {
+    std::ifstream in(std::string(GAME_MANIFEST_DIR) + "/sprites.tsv");
+    for (std::string text; std::getline(in, text);) {
+        std::vector<std::string> row;
+        std::istringstream cells(text);
+        for (std::string cell; std::getline(cells, cell, '\t');) row.push_back(cell);
+        if (row.size() < 13 || row[0] != std::to_string(sprite)) continue;
+        return row[12].rfind("key_", 0) == 0 ? row[12].substr(4) : std::string();
+    }
+    return {};
+}
+
 TEST(GamePictures, TheLogsHeroPageAndThePausePageInEnglishGermanAndJapanese) {
     if (!WindowOrSkip()) GTEST_SKIP() << "no display";
     using namespace script;
@@ -2421,6 +2436,18 @@ TEST(GamePictures, TheLogsHeroPageAndThePausePageInEnglishGermanAndJapanese) {
                 return true;
             });
             if (pad) {
+                // The key the cap names turns the text, as a player reading it would try.
+                s.push_back([&tour](CInstance*) {
+                    const std::string word = CapWord(game::sprite::s_popup_log_more_text_key);
+                    if (word.size() != 1 || word[0] < 'A' || word[0] > 'Z') return true;  // no letter: nothing pressed
+                    tour.Press(word[0]);
+                    return true;
+                });
+                s.push_back([&tour, &h, name](CInstance* c) {
+                    if (!tour.Quiet(10)) return false;
+                    h.Report("turned " + name + " = " + Num(Get(c, var::log_text_current_page)));
+                    return true;
+                });
                 s.push_back([&tour, &h](CInstance*) {
                     h.PlugPad(tour.Frame() + 1, 0, true);
                     return true;
@@ -2460,6 +2487,12 @@ TEST(GamePictures, TheLogsHeroPageAndThePausePageInEnglishGermanAndJapanese) {
                 const int32_t sprite = Numbers(Parts(it->second).at(0)).at(0);
                 if (sprite == game::sprite::s_popup_log_more_text_key || sprite == game::sprite::s_log_page_down_pc)
                     more.push_back(sprite);
+            }
+            if (surface && !want.pad) {
+                ASSERT_TRUE(lines.count("turned " + name)) << "the cap's key was not pressed";
+                EXPECT_EQ(lines.at("turned " + name), "1") << "the key the more-text cap names ("
+                                                           << CapWord(game::sprite::s_popup_log_more_text_key)
+                                                           << ") does not turn the log's text";
             }
             const int32_t glyph = want.pad ? game::sprite::s_log_page_down_pc : game::sprite::s_popup_log_more_text_key;
             EXPECT_EQ(more, surface ? std::vector<int32_t>{glyph} : std::vector<int32_t>{}) << "more-text glyphs drawn";
