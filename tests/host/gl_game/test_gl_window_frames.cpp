@@ -414,14 +414,14 @@ protected:
         options.windowColour = int32_t(Word(kWindowColour));
         desc.options = options;
         rungame::BindBuiltinRefs(g_refs);
-        AddSprite("spr_ball", 8, 8);
+        AddSprite("s_ball", 8, 8);
         ObjectDesc& probe =
             AddObject("o_probe", {{kEventStep, 1, BeginStep}, {kEventStep, 0, Step}, {kEventStep, 2, EndStep}});
         On(probe, 8, 0, Event("tsl_Object_o_probe_Draw_0", Draw));
         On(probe, 8, 77, Event("tsl_Object_o_probe_Draw_77", PostDraw));
         On(probe, 8, 64, Event("tsl_Object_o_probe_Draw_64", Gui));
         for (const Rgb& fill : {kFill, kOtherFill}) {
-            RoomDesc& room = AddRoom(fill == kFill ? "rm_first" : "rm_next", kRoomW, kRoomH);
+            RoomDesc& room = AddRoom(fill == kFill ? "r_first" : "r_next", kRoomW, kRoomH);
             room.roomFormat = 2;
             room.flags = kRoomFlagClearDisplayBuffer;
             const int32_t id = Place(room, "o_probe", 0, 0).id;
