@@ -2354,6 +2354,32 @@ inline void ProbeBorderSelfCheck(gameharness::GameHarness& h, CInstance* c, cons
     h.draws.resize(before);
 }
 
+// The page's pixels (alpha above 0 in the surface the page is drawn through)
+// that the more-text glyph of the current input covers: the page is drawn at
+// (x + 146, y + 24), the glyph by its origin at (x + 146, y + 146).
+int32_t PagePixelsUnderMoreTextGlyph(CInstance* c) {
+    CInstance* generator = gametest::First(kMainMenuGenerator);
+    if (!generator) return -1;
+    const double surface = script::Get(generator, var::log_surf);
+    if (Call(c, "surface_exists", {surface}) != 1) return -1;
+    const bool pad = script::Eq(script::GetGlobal(var::menu_gamepad), 1);
+    const double glyph =
+        pad ? script::Get(c, var::btn_log_page_down) : double(game::sprite::s_popup_log_more_text_key);
+    const int32_t left = -int32_t(Call(c, "sprite_get_xoffset", {glyph}));
+    const int32_t top = 122 - int32_t(Call(c, "sprite_get_yoffset", {glyph}));
+    const int32_t w = int32_t(Call(c, "sprite_get_width", {glyph}));
+    const int32_t hh = int32_t(Call(c, "sprite_get_height", {glyph}));
+    const int32_t sw = int32_t(Call(c, "surface_get_width", {surface}));
+    const int32_t sh = int32_t(Call(c, "surface_get_height", {surface}));
+    int32_t covered = 0;
+    for (int32_t y = std::max(top, 0); y < std::min(top + hh, sh); ++y)
+        for (int32_t x = std::max(left, 0); x < std::min(left + w, sw); ++x) {
+            const double pixel = Call(c, "surface_getpixel_ext", {surface, double(x), double(y)});
+            if (pixel > 0 && uint32_t(pixel) >> 24 != 0) ++covered;
+        }
+    return covered;
+}
+
 // The word the manifest letters on a key cap sprite ("key_<word>"), empty
 // for a sprite that is no key cap.
 std::string CapWord(int32_t sprite) {
@@ -2380,16 +2406,19 @@ TEST(GamePictures, TheLogsHeroPageAndThePausePageInEnglishGermanAndJapanese) {
          game::sprite::s_log_page_previous_pad, game::sprite::s_log_page_next_pad, game::sprite::s_hint_key_escape,
          game::sprite::s_hint_pad_2}};
     // Each language's page opened with keys; in Japanese the page again once
-    // a pad is plugged in, which the log then tells of more text for.
+    // a pad is plugged in, which the log then tells of more text for, and the
+    // characters' statistics, whose text fills the page to its foot.
     struct LogShot {
         const char* name;
         double language;
         bool pad;
+        bool turned;  // the key the cap names pressed after the shot
     };
-    constexpr LogShot kLogShots[] = {{"log_hero_en", 0, false},
-                                     {"log_hero_de", 2, false},
-                                     {"log_hero_ja", kJapanese, false},
-                                     {"log_hero_ja_pad", kJapanese, true}};
+    constexpr LogShot kLogShots[] = {{"log_hero_en", 0, false, false},
+                                     {"log_hero_de", 2, false, false},
+                                     {"log_chars_ja", kJapanese, false, false},
+                                     {"log_hero_ja", kJapanese, false, true},
+                                     {"log_hero_ja_pad", kJapanese, true, false}};
     {
         controllerstep::StepRun run;
         gameharness::GameHarness& h = run.harness;
@@ -2400,6 +2429,7 @@ TEST(GamePictures, TheLogsHeroPageAndThePausePageInEnglishGermanAndJapanese) {
         int32_t padFrames = 0;  // frames since the pad took its slot
         const auto shot = [&h, &passes, &logPanels](CInstance* c, const std::string& name) {
             if (!Shoot(h, c, name, passes, &logPanels)) return false;
+            h.Report("under glyph " + name + " = " + Num(PagePixelsUnderMoreTextGlyph(c)));
             h.Report("shown " + name + " = language " + Num(GetGlobal(var::lan_number)) + " pad " +
                      Num(GetGlobal(var::menu_gamepad)) + " more " + Num(Get(c, var::log_text_pages)) + " " +
                      Num(Get(c, var::log_text_set)));
@@ -2416,10 +2446,11 @@ TEST(GamePictures, TheLogsHeroPageAndThePausePageInEnglishGermanAndJapanese) {
             s.push_back(tour.Confirm(var::menu_main_log));
             // The log opens on its category row: the characters four
             // categories on, then up to the duck's page in the grid's first row.
-            s.push_back([&tour](CInstance* c) {
+            s.push_back([&tour, shot, language](CInstance* c) {
                 if (!Eq(Get(c, var::mm_popup_mode), 1) || !Eq(Get(c, var::mm_popup_appear), 0) || !tour.Quiet(30))
                     return false;
-                if (Eq(GetGlobal(var::popup_collectibles_index), 4)) return true;
+                if (Eq(GetGlobal(var::popup_collectibles_index), 4))
+                    return language.index != kJapanese || shot(c, "log_chars_ja");
                 tour.Press(kRight);
                 return false;
             });
@@ -2478,7 +2509,7 @@ TEST(GamePictures, TheLogsHeroPageAndThePausePageInEnglishGermanAndJapanese) {
             ASSERT_EQ(shown.size(), 4u) << lines.at("shown " + name);
             EXPECT_EQ(shown[1], want.pad ? 1 : 0) << "a pad in use";
             if (surface) {
-                EXPECT_GT(shown[2], 0) << "the duck's page has no more text in Japanese";
+                EXPECT_GT(shown[2], 0) << "the page has no more text in Japanese";
                 EXPECT_EQ(shown[3], 1);
             }
             std::vector<int32_t> more;
@@ -2488,11 +2519,16 @@ TEST(GamePictures, TheLogsHeroPageAndThePausePageInEnglishGermanAndJapanese) {
                 if (sprite == game::sprite::s_popup_log_more_text_key || sprite == game::sprite::s_log_page_down_pc)
                     more.push_back(sprite);
             }
-            if (surface && !want.pad) {
+            if (want.turned) {
                 ASSERT_TRUE(lines.count("turned " + name)) << "the cap's key was not pressed";
                 EXPECT_EQ(lines.at("turned " + name), "1") << "the key the more-text cap names ("
                                                            << CapWord(game::sprite::s_popup_log_more_text_key)
                                                            << ") does not turn the log's text";
+            }
+            // The page's text scrolls through every row of its surface: a glyph over it hides a character.
+            if (surface) {
+                ASSERT_TRUE(lines.count("under glyph " + name));
+                EXPECT_EQ(lines.at("under glyph " + name), "0") << "page pixels the more-text glyph lies over";
             }
             const int32_t glyph = want.pad ? game::sprite::s_log_page_down_pc : game::sprite::s_popup_log_more_text_key;
             EXPECT_EQ(more, surface ? std::vector<int32_t>{glyph} : std::vector<int32_t>{}) << "more-text glyphs drawn";
