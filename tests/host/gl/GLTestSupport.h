@@ -137,6 +137,17 @@ protected:
         return object;
     }
 
+    // A swap chain of the window's size and a view of its back buffer (*back).
+    DevTargetView* SwapChainView(DevTexture2D** back) {
+        DevTargetView* view = nullptr;
+        EXPECT_EQ(kGPU_OK, dev->CreateSwapChain(kWindowW, kWindowH, false));
+        EXPECT_EQ(kGPU_OK, dev->GetBackBuffer(back));
+        if (!*back) return nullptr;
+        Keep(*back);
+        EXPECT_EQ(kGPU_OK, dev->CreateRenderTargetView(*back, &view));
+        return view ? Keep(view) : nullptr;
+    }
+
     void MakePipeline() {
         GPUShaderBinding vsBuffers[] = {{"TestTransform", 0}};
         GPUShaderSource vs{kVertexSource, sizeof kVertexSource - 1, vsBuffers, 1, nullptr, 0};

@@ -33,16 +33,6 @@ protected:
         EXPECT_TRUE(GLGPUDevice_ReadWindow(dev, 0, 0, kWindowW, kWindowH, px.data()));
         return px;
     }
-    // A swap chain of the window's size and a view of its back buffer (*back).
-    DevTargetView* SwapChainView(DevTexture2D** back) {
-        DevTargetView* view = nullptr;
-        EXPECT_EQ(kGPU_OK, dev->CreateSwapChain(kWindowW, kWindowH, false));
-        EXPECT_EQ(kGPU_OK, dev->GetBackBuffer(back));
-        if (!*back) return nullptr;
-        Keep(*back);
-        EXPECT_EQ(kGPU_OK, dev->CreateRenderTargetView(*back, &view));
-        return view ? Keep(view) : nullptr;
-    }
 };
 std::string PathsName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "SoftwarePaths" : "GeneralPaths"; }
 
@@ -670,13 +660,9 @@ TEST_F(GLDeviceTest, SurfaceDrawnOntoAnotherTargetKeepsItsOrientation) {
 // the back buffer holds it however it is used next: read back before the
 // present, after it, drawn over, or with the frame changed in between.
 TEST_P(GLDevicePathsTest, FrameCopiedIntoTheBackBufferReachesTheWindowAndStaysInTheBackBuffer) {
-    ASSERT_EQ(kGPU_OK, dev->CreateSwapChain(kWindowW, kWindowH, false));
     DevTexture2D* back = nullptr;
-    ASSERT_EQ(kGPU_OK, dev->GetBackBuffer(&back));
-    Keep(back);
-    DevTargetView* backView = nullptr;
-    ASSERT_EQ(kGPU_OK, dev->CreateRenderTargetView(back, &backView));
-    Keep(backView);
+    DevTargetView* backView = SwapChainView(&back);
+    ASSERT_TRUE(backView);
     DevTexture2D* frame = MakeTarget(kWindowW, kWindowH, kFormat_B8G8R8A8_UNORM);
     DevTargetView* frameView = target;
     const uint32_t white = Rgba(255, 255, 255, 255), red = Rgba(255, 0, 0, 255), black = Rgba(0, 0, 0, 255);
@@ -1142,13 +1128,9 @@ protected:
 };
 
 TEST_F(GLUnknownWindowBufferTest, EveryFrameIsDrawnWholeIntoTheWindow) {
-    ASSERT_EQ(kGPU_OK, dev->CreateSwapChain(kWindowW, kWindowH, false));
     DevTexture2D* back = nullptr;
-    ASSERT_EQ(kGPU_OK, dev->GetBackBuffer(&back));
-    Keep(back);
-    DevTargetView* backView = nullptr;
-    ASSERT_EQ(kGPU_OK, dev->CreateRenderTargetView(back, &backView));
-    Keep(backView);
+    DevTargetView* backView = SwapChainView(&back);
+    ASSERT_TRUE(backView);
     const uint32_t red = Rgba(255, 0, 0, 255), white = Rgba(255, 255, 255, 255);
     for (int frame = 0; frame < 4; ++frame) {
         SCOPED_TRACE(frame);

@@ -105,21 +105,30 @@ void Watch::Poll(uint64_t window) {
     }
 }
 
+namespace {
+
+// A window's rectangle on the root (x, y, width, height) and its attributes,
+// over a connection of the caller's.
+bool RectOnRoot(Display* d, uint64_t window, int32_t rect[4], XWindowAttributes* a) {
+    if (XGetWindowAttributes(d, static_cast<Window>(window), a) == 0) return false;
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, static_cast<Window>(window), a->root, 0, 0, &x, &y, &child);
+    rect[0] = x;
+    rect[1] = y;
+    rect[2] = a->width;
+    rect[3] = a->height;
+    return true;
+}
+
+}  // namespace
+
 bool ServerRect(uint64_t window, int32_t rect[4], bool* viewable) {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return false;
     XWindowAttributes a;
-    bool ok = XGetWindowAttributes(d, static_cast<Window>(window), &a) != 0;
-    if (ok) {
-        int x = 0, y = 0;
-        Window child = 0;
-        XTranslateCoordinates(d, static_cast<Window>(window), a.root, 0, 0, &x, &y, &child);
-        rect[0] = x;
-        rect[1] = y;
-        rect[2] = a.width;
-        rect[3] = a.height;
-        *viewable = a.map_state == IsViewable;
-    }
+    const bool ok = RectOnRoot(d, window, rect, &a);
+    if (ok) *viewable = a.map_state == IsViewable;
     XCloseDisplay(d);
     return ok;
 }
@@ -160,14 +169,12 @@ bool GrabWindow(uint64_t window, int32_t* width, int32_t* height, std::vector<ui
     Display* d = XOpenDisplay(nullptr);
     if (!d) return false;
     XWindowAttributes a;
-    bool ok = XGetWindowAttributes(d, static_cast<Window>(window), &a) != 0;
+    int32_t rect[4] = {};
+    bool ok = RectOnRoot(d, window, rect, &a);
     if (ok) {
-        int x = 0, y = 0;
-        Window child = 0;
-        XTranslateCoordinates(d, static_cast<Window>(window), a.root, 0, 0, &x, &y, &child);
-        *width = a.width;
-        *height = a.height;
-        ok = GrabRoot(d, x, y, a.width, a.height, rgb);
+        *width = rect[2];
+        *height = rect[3];
+        ok = GrabRoot(d, rect[0], rect[1], rect[2], rect[3], rgb);
     }
     XCloseDisplay(d);
     return ok;
