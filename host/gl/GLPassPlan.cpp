@@ -130,7 +130,7 @@ void GLPassPlan::ShaderGoes(const void* shader) {
 
 void GLPassPlan::BackBufferMade(GLTexture* back) {
     m_back = back;
-    ChooseBackBufferHome();
+    ChooseBackBufferHome(m_gl.WindowKeepsShownFrame());
 }
 
 void GLPassPlan::ResizeBackBuffer(int32_t width, int32_t height) {
@@ -141,7 +141,7 @@ void GLPassPlan::ResizeBackBuffer(int32_t width, int32_t height) {
     DropClear(m_back);
     // The storage is replaced in place, so views of the back buffer stay valid.
     m_gl.ResizeBackBuffer(width, height);
-    ChooseBackBufferHome();
+    ChooseBackBufferHome(m_gl.WindowKeepsShownFrame());
 }
 
 void GLPassPlan::BackBufferGoes() {
@@ -159,9 +159,7 @@ void GLPassPlan::Present(bool sync) {
     // shows the back buffer stretched, as on every other renderer.
     FollowWindowSize();
     GLTexture* b = m_back;
-    int32_t w = 0, h = 0;
-    m_gl.WindowSize(&w, &h);
-    const bool fits = uint32_t(w) == b->desc.width && uint32_t(h) == b->desc.height;
+    const bool fits = WindowFits();
     GLTexture* from = nullptr;
     uint64_t shownClear = 0;
     if (m_backWindow) {
@@ -209,7 +207,7 @@ void GLPassPlan::Present(bool sync) {
     }
     // The window may have taken another size meanwhile: the next frame
     // goes where the window shows it.
-    ChooseBackBufferHome();
+    ChooseBackBufferHome(keeps);
 }
 
 // --- commands ------------------------------------------------------------------
@@ -654,17 +652,9 @@ bool GLPassPlan::ChangesNoPixel(uint32_t count, uint32_t start) {
     if (!b.blendEnable || !keepsOp(b.blendOp) || !keepsOp(b.blendOpAlpha) || !zeroAtNoAlpha(b.srcBlend) ||
         !oneAtNoAlpha(b.destBlend) || !oneAtNoAlphaForAlpha(b.destBlendAlpha) || readsConstant(b.srcBlendAlpha))
         return false;
-    if (s.depth) {
-        const GPUDepthStencilDesc d = s.depthState ? s.depthState->desc : GPUDepthStencilDesc{};
-        if ((d.depthEnable && d.depthWriteMask == kDepthWrite_All) || d.stencilEnable) return false;
-    }
-    for (const GLTexture* t : s.stage) {
-        if (!t) continue;
-        const uint32_t f = t->info->format;
-        if (f == kFormat_R16_FLOAT || f == kFormat_R32_FLOAT || f == kFormat_R32G32_FLOAT ||
-            f == kFormat_R32G32B32_FLOAT || f == kFormat_R32G32B32A32_FLOAT)
-            return false;
-    }
+    if (s.depth && WritesDepthOrStencil()) return false;
+    for (const GLTexture* t : s.stage)
+        if (t && (t->info->type == GL_FLOAT || t->info->type == GL_HALF_FLOAT)) return false;
     // The first vertex alone first: most draws show at once that they are seen.
     GLBuffer* vb = s.vertexBuffer;
     const uint64_t stride = s.stride, alpha = uint64_t(s.layout->colourAlpha);
@@ -673,26 +663,36 @@ bool GLPassPlan::ChangesNoPixel(uint32_t count, uint32_t start) {
     uint8_t first = 0;
     if (!m_gl.ReadBuffer(vb, begin + alpha, 1, &first) || first != 0) return false;
     const uint64_t bytes = uint64_t(count) * stride;
+    if (!ReadBack(vb, begin, bytes)) return false;
+    for (uint64_t at = alpha; at < bytes; at += stride)
+        if (m_scratch[at] != 0) return false;
+    return true;
+}
+
+// Bytes of b read back into the scratch room; false when they cannot be.
+bool GLPassPlan::ReadBack(GLBuffer* b, uint64_t begin, uint64_t bytes) {
     if (bytes > m_scratchBytes) {
         void* grown = MM_REALLOC(m_scratch, bytes);
         if (!grown) return false;
         m_scratch = static_cast<uint8_t*>(grown);
         m_scratchBytes = bytes;
     }
-    if (!m_gl.ReadBuffer(vb, begin, bytes, m_scratch)) return false;
-    for (uint64_t at = alpha; at < bytes; at += stride)
-        if (m_scratch[at] != 0) return false;
-    return true;
+    return m_gl.ReadBuffer(b, begin, bytes, m_scratch);
+}
+
+// A copy of the whole of s into d.
+void GLPassPlan::BlitWhole(GLTexture* s, GLTexture* d) {
+    GPUBox box;
+    box.right = s->desc.width;
+    box.bottom = s->desc.height;
+    m_gl.Blit(s, box, d, 0, 0, GL_COLOR_BUFFER_BIT);
 }
 
 // A copy of the whole of s into d, once both hold what they stand for.
 void GLPassPlan::CarryBlit(GLTexture* s, GLTexture* d) {
     Settle(s);
     Settle(d);
-    GPUBox box;
-    box.right = s->desc.width;
-    box.bottom = s->desc.height;
-    m_gl.Blit(s, box, d, 0, 0, GL_COLOR_BUFFER_BIT);
+    BlitWhole(s, d);
 }
 
 // --- the back buffer -----------------------------------------------------------
@@ -714,9 +714,9 @@ bool GLPassPlan::WindowFits() const {
 // is drawn there and the present only shows it. Otherwise (another size, a
 // renderer without the clip control, a window whose buffer may hold an
 // older frame) it is a texture that the present copies into the window.
-void GLPassPlan::ChooseBackBufferHome() {
+// `keeps`: the window's buffer keeps the frame last shown.
+void GLPassPlan::ChooseBackBufferHome(bool keeps) {
     if (!m_back) return;
-    const bool keeps = m_gl.WindowKeepsShownFrame();
     const bool fits = m_software && m_clipControl && keeps && WindowFits();
     if (fits == m_backWindow) return;
     m_shownClear = 0;
@@ -787,12 +787,7 @@ void GLPassPlan::SettleBackBuffer() {
     if (GLTexture* s = m_backFrom) {
         if (s->plan.clearPending) ClearNow(s);
         m_backFrom = nullptr;
-        if (b) {
-            GPUBox box;
-            box.right = s->desc.width;
-            box.bottom = s->desc.height;
-            m_gl.Blit(s, box, b, 0, 0, GL_COLOR_BUFFER_BIT);
-        }
+        if (b) BlitWhole(s, b);
     }
     if (m_backInWindow) {
         m_backInWindow = false;
@@ -1520,13 +1515,7 @@ bool GLPassPlan::HashDraw(uint32_t count, uint32_t start) {
         bytes = std::min<uint64_t>(bytes, vb->desc.byteWidth - begin);
         m_pass.hashedBytes += bytes;
         if (m_pass.hashedBytes > kMostHashedBytes) return false;
-        if (bytes > m_scratchBytes) {
-            void* grown = MM_REALLOC(m_scratch, bytes);
-            if (!grown) return false;
-            m_scratch = static_cast<uint8_t*>(grown);
-            m_scratchBytes = bytes;
-        }
-        if (!m_gl.ReadBuffer(vb, begin, bytes, m_scratch)) return false;
+        if (!ReadBack(vb, begin, bytes)) return false;
         h = MixBytes(h, m_scratch, bytes);
     }
     h = Mix(h, s.blend ? s.blend->key : 0);

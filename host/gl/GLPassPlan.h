@@ -325,6 +325,8 @@ private:
     void CarryStage(uint32_t stage, GLTexture* t);
     void CarryDraw(uint32_t count, uint32_t start);
     void CarrySet(const GLSet& s);
+    bool ReadBack(GLBuffer* b, uint64_t begin, uint64_t bytes);
+    void BlitWhole(GLTexture* s, GLTexture* d);
     void CarryBlit(GLTexture* s, GLTexture* d);
     bool ChangesNoPixel(uint32_t count, uint32_t start);
 
@@ -332,7 +334,7 @@ private:
     GLTexture* DrawColour(int32_t i) const;
     GLTexture* DrawDepth() const { return m_windowBound ? nullptr : m_targetDepth; }
     bool WindowFits() const;
-    void ChooseBackBufferHome();
+    void ChooseBackBufferHome(bool keeps);
     void FollowWindowSize();
     void LeaveWindow();
 
@@ -439,7 +441,7 @@ private:
     uint8_t* m_updates = nullptr;  // the data of the recorded buffer updates
     size_t m_updateBytes = 0;
     uint32_t m_recordSerial = 0;
-    uint8_t* m_scratch = nullptr;  // vertices read back for a hash
+    uint8_t* m_scratch = nullptr;  // vertices read back (a pass's hash, a draw that may change no pixel)
     size_t m_scratchBytes = 0;
     uint8_t* m_checked = nullptr;  // a target's texels before and after a checked pass
     size_t m_checkedBytes = 0;
