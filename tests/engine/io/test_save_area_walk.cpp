@@ -230,7 +230,9 @@ TEST_F(SaveAreaWalkTest, TheEntryItselfIsToldWithoutFollowingALink) {
         errno = 0;
         const bool found = SaveArea_LStat(row.path.c_str(), &st, true);
         EXPECT_EQ(found ? 0 : errno, row.error);
-        if (found) EXPECT_EQ(st.st_mode & S_IFMT, row.kind);
+        if (found) {
+            EXPECT_EQ(st.st_mode & S_IFMT, row.kind);
+        }
     }
     // A no-replace rename moves a plain file, never over one, never a link.
     const std::string moved = save_ + "folder/moved.txt";
