@@ -1,7 +1,14 @@
 # Flags shared by every target of our own code.
 add_library(engine_options INTERFACE)
 target_compile_options(engine_options INTERFACE
-  -Wall -Wextra -Werror -Wno-unused-parameter)
+  -Wall -Wextra -Wno-unused-parameter)
+# Warnings stop the build only where asked (the test command asks): a warning
+# that a newer or another compiler adds must not stop a user's build of a
+# program that is right.
+option(ENGINE_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
+if(ENGINE_WARNINGS_AS_ERRORS)
+  target_compile_options(engine_options INTERFACE -Werror)
+endif()
 # GCC 12's optimiser reports overlapping copies inside libstdc++'s string
 # concatenation ("text" + std::string) that cannot happen; off for that
 # compiler's optimised builds only.

@@ -60,7 +60,7 @@ echo "== optimised build =="
 # build only, but for those of the memory manager and the object cells
 # (whose pools only this build has) and of the values, the interpreter and
 # the variables (the hot paths, under the full optimiser).
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_TEST_PER_PROGRAM=ON \
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_TEST_PER_PROGRAM=ON -DENGINE_WARNINGS_AS_ERRORS=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DENGINE_LOWER_TESTS=OFF -DENGINE_TEST_DEBUG_INFO=-g0 \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O3 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O3 -DNDEBUG" >/dev/null
 cmake --build build/release -j "$JOBS"
@@ -74,7 +74,7 @@ echo "== sanitizer build (clang) =="
 # tables are enough for the sanitizers' stack traces. The test programs' own
 # code is address-checked only (see engine_test). Each test program runs
 # as one process: starting a sanitizer process per test costs more than the tests.
-cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DENGINE_WARNINGS_AS_ERRORS=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
   -DENGINE_TEST_DEBUG_OPT=-O0 \
   -DENGINE_SANITIZE=ON -DENGINE_MM_MALLOC=ON -DENGINE_BUILD_BENCH=OFF -DENGINE_BUILD_FUZZ=ON \
