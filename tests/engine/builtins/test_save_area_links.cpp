@@ -61,6 +61,15 @@ std::string N(double value) {
     return text;
 }
 
+// The answers of several calls, joined by `between`. The calls go in a
+// braced list, which runs them in the order written: the operands of a `+`
+// run in whichever order the compiler picks.
+std::string InTurn(std::initializer_list<std::string> answers, const char* between = "") {
+    std::string out;
+    for (const std::string& answer : answers) out += (out.empty() ? "" : between) + answer;
+    return out;
+}
+
 // Every name file_find_first and file_find_next give, in order of name.
 std::string FindAll(const char* mask, double attributes) {
     std::set<std::string> names;
@@ -309,10 +318,10 @@ TEST_F(SaveAreaLinksTest, PlainFilesAndFoldersBesideTheLinkStillWork) {
         {"directory_create", [] { return N(Real("directory_create", {"made/deep"})); }, "1"},
         {"directory_exists", [] { return N(Real("directory_exists", {"made/deep"})); }, "1"},
         {"file_text_open_write of a nested new path",
-         [] { return WriteText("dir/a.txt", "text") + " " + ReadText("dir/a.txt"); }, "1 text"},
+         [] { return InTurn({WriteText("dir/a.txt", "text"), ReadText("dir/a.txt")}, " "); }, "1 text"},
         {"file_exists", [] { return N(Real("file_exists", {"dir/a.txt"})); }, "1"},
         {"file_rename", [] { return N(Real("file_rename", {"dir/a.txt", "dir/b.txt"})); }, "1"},
-        {"file_copy", [] { return N(Real("file_copy", {"dir/b.txt", "copy/b.txt"})) + " " + ReadText("copy/b.txt"); },
+        {"file_copy", [] { return InTurn({N(Real("file_copy", {"dir/b.txt", "copy/b.txt"})), ReadText("copy/b.txt")}, " "); },
          "0 text"},
         {"file_find_first", [] { return FindAll("dir/*", 0); }, "b.txt"},
         {"ini files",
@@ -336,7 +345,7 @@ TEST_F(SaveAreaLinksTest, PlainFilesAndFoldersBesideTheLinkStillWork) {
              return N(Real("buffer_get_size", {loaded}));
          },
          "1"},
-        {"file_delete", [] { return N(Real("file_delete", {"dir/b.txt"})) + N(Real("file_exists", {"dir/b.txt"})); },
+        {"file_delete", [] { return InTurn({N(Real("file_delete", {"dir/b.txt"})), N(Real("file_exists", {"dir/b.txt"}))}); },
          "10"},
         {"file_delete of the link itself", [] { return N(Real("file_delete", {"outlink"})); }, "1"},
         {"directory_destroy",
@@ -458,7 +467,7 @@ TEST_F(SaveAreaLinksTest, NoBuiltinGoesThroughALinkInAnyPartOfThePath) {
         {"zip_unzip into a folder link",
          [&] {
              Write(area + "pack.zip", ReadFile(outside_ + "/pack.zip"));
-             return N(Real("zip_unzip", {"pack.zip", "dlink"})) + N(Real("zip_unzip", {"pack.zip", "mid/inlink"}));
+             return InTurn({N(Real("zip_unzip", {"pack.zip", "dlink"})), N(Real("zip_unzip", {"pack.zip", "mid/inlink"}))});
          },
          "11"},
         {"directory_destroy of a folder link", [] {
@@ -569,12 +578,12 @@ TEST_F(SaveAreaLinksTest, AHardLinkReadsAsItsFileAndNoWriteReachesItsOtherName) 
              return ReadText("hard.txt");
          },
          "Canary"},
-        {"buffer_save", [] { return SaveBuffer({"hard.txt"}) + " " + ReadText("hard.txt"); }, "done A"},
-        {"file_copy onto it", [] { return N(Real("file_copy", {"plain.txt", "hard.txt"})) + ReadText("hard.txt"); },
+        {"buffer_save", [] { return InTurn({SaveBuffer({"hard.txt"}), ReadText("hard.txt")}, " "); }, "done A"},
+        {"file_copy onto it", [] { return InTurn({N(Real("file_copy", {"plain.txt", "hard.txt"})), ReadText("hard.txt")}); },
          "0plain"},
         {"file_open_write", [&] { return legacyWrite("file_open_write"); }, "canary"},
         {"file_open_append", [&] { return legacyWrite("file_open_append"); }, "canary"},
-        {"file_delete", [] { return N(Real("file_delete", {"hard.txt"})) + N(Real("file_exists", {"hard.txt"})); },
+        {"file_delete", [] { return InTurn({N(Real("file_delete", {"hard.txt"})), N(Real("file_exists", {"hard.txt"}))}); },
          "10"},
     };
     RunRows(rows, std::size(rows), [&] {
@@ -636,7 +645,7 @@ TEST_F(SaveAreaLinksTest, APipeHoldsNoBuiltin) {
         {"file_open_read", [&] { return LegacyRead(pipe); }, "not open"},
         {"file_open_write", [&] { return legacyWrite("file_open_write"); }, "done"},
         {"file_open_append", [&] { return legacyWrite("file_open_append"); }, "done"},
-        {"file_text_open_read", [] { return ReadText("pipe.txt") + ReadText("bundle_pipe.txt"); }, "-1-1"},
+        {"file_text_open_read", [] { return InTurn({ReadText("pipe.txt"), ReadText("bundle_pipe.txt")}); }, "-1-1"},
         {"file_text_open_write", [] { return WriteText("pipe.txt", "x"); }, "1"},
         {"file_text_open_append", [] { return WriteText("pipe.txt", "x"); }, "1"},
         {"file_bin_open to read", [] { return N(Real("file_bin_open", {"pipe.txt", 0})); }, "-1"},
