@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "tests/game/PlayedRunSupport.h"
+#include "tests/game/RunDigest.h"
 #include "tests/game/controller/FirstLoadSupport.h"
 
 namespace heroes_guns {
@@ -418,6 +419,16 @@ struct HeroRun {
             }
             if (slideFrom >= 0 && !slid) {
                 slideEnd = At(p);
+                if (Eq(state, game::row::PlayerHitState)) {
+                    // A foe's hit cut the slide short, as it cuts any: the
+                    // slide is tried again once the hit is over, along the
+                    // way that is most open then.
+                    slideFrom = -1;
+                    pressedAt = frame;
+                    h.KeyUp(frame + 1, walkKey_);
+                    walkKey_ = -1;
+                    return;
+                }
                 if (!Eq(state, game::row::PlayerAbilityState)) {
                     slid = true;
                     line += " slide " + Num(std::round(Distance(slideStart, slideEnd))) + " px in " +
@@ -508,11 +519,23 @@ TEST_P(EveryHero, PickedAtPlayerSelectItsGunHurtsAFoeInEachAreaAndItsAbilityWork
     ASSERT_NE(save.report.find("hero locks = 0000000000\n"), std::string::npos) << save.report;
     ASSERT_NE(save.report.find("mods = 2\n"), std::string::npos) << save.report;
 
+    // Each hero starts from the save as it was made. A run writes its
+    // progress into the save area, so a shared one would make a hero's game
+    // hang on which heroes ran before it in the same program (none when it
+    // runs alone).
+    rundigest::ScratchOwner scratch;
+    const std::string area = gameharness::NewScratchFolder("game_heroes_run");
+    scratch.Own(area);
+    ASSERT_FALSE(area.empty());
+    std::error_code copied;
+    std::filesystem::copy(save.folder, area, std::filesystem::copy_options::recursive, copied);
+    ASSERT_FALSE(copied) << copied.message();
+
     gameharness::GameHarness h;
     gametest::UseGameTable(h);
     h.recordDraws = false;
     HeroRun run(h, hero);
-    const gametest::EnvSetting saves("XDG_DATA_HOME", save.folder);
+    const gametest::EnvSetting saves("XDG_DATA_HOME", area);
     const int code = h.RunInChild(gametest::GeneratedDataFile(), 3000 + kAreas * 7000);
     EXPECT_EQ(code, 0) << h.output;
     const auto lines = controllerstep::Lines(h.report);
