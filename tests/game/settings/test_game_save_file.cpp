@@ -2085,6 +2085,14 @@ TEST(SaveFile, ASaveLeftByAStartFromTheProjectsRootMovesToTheAreasRoot) {
          " is left where it is, since the save file %r is there too: the game reads that one\n"},
         {"reached through a link", false, true, "none hearts 3", " could not be moved to %r, and is left where it is\n"},
     };
+    // The game moves only a save left by a start from the project's root
+    // when the play script started it there, so its folder must be the
+    // build folder that script uses.
+    const std::string data = gametest::GeneratedDataFile();
+    const std::string playFolder = "/build/release/game/data.win";
+    if (data.size() < playFolder.size() || data.compare(data.size() - playFolder.size(), playFolder.size(), playFolder))
+        GTEST_SKIP() << "the game's data file " << data << " lies outside build/release/game, the folder the play "
+                     << "script starts the game in: only a save left below that folder is moved";
     const std::string nested = Ini({"[game]", "list=\"\"", "hearts=\"5.000000\""});
     const std::string rooted = Ini({"[game]", "list=\"\"", "hearts=\"2.000000\""});
     for (const Case& k : cases) {
@@ -2096,8 +2104,6 @@ TEST(SaveFile, ASaveLeftByAStartFromTheProjectsRootMovesToTheAreasRoot) {
         ASSERT_EQ(saves.size(), 1u);
         const fs::path root = saves[0].parent_path();
         const fs::path save = saves[0];
-        ASSERT_EQ(gametest::GeneratedDataFile().substr(gametest::GeneratedDataFile().size() - 28),
-                  "/build/release/game/data.win");
         if (k.atRoot)
             std::ofstream(save, std::ios::binary | std::ios::trunc) << rooted;
         else
