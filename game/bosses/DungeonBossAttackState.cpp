@@ -61,7 +61,9 @@ void Volley(CInstance* self, CInstance* other) {
     for (int32_t i = 0; i < 5; ++i) {
         const double sx = mx + IrandomRange(self, other, -3, 3);
         const double sy = my + IrandomRange(self, other, -5, 5);
-        SetOf(Create(self, other, sx, sy, depth, kStone), var::dir, d + IrandomRange(self, other, -60, 90));
+        // The stone is made (its Create draws too) before its way is drawn.
+        const int32_t stone = Create(self, other, sx, sy, depth, kStone);
+        SetOf(stone, var::dir, d + IrandomRange(self, other, -60, 90));
     }
     Shake(2, 0.2);
     Set(self, var::attack_cycle, 3);

@@ -178,8 +178,11 @@ void RunIntoEnemy(CInstance* enemy, CInstance* boss) {
     const double ahead = BuiltinReal(enemy, boss, builtin::angle_difference, Get(boss, var::dir),
                                      Direction(enemy, boss, bx, by, ex, ey));
     double knock = toBoss;
-    if (Lt(std::fabs(ahead), 45))
-        knock = toBoss + BuiltinReal(enemy, boss, builtin::choose, -1, 1) * IrandomRange(enemy, boss, 60, 120);
+    if (Lt(std::fabs(ahead), 45)) {
+        // The side is drawn before the angle: the operands of * are drawn in no set order.
+        const double side = BuiltinReal(enemy, boss, builtin::choose, -1, 1);
+        knock = toBoss + side * IrandomRange(enemy, boss, 60, 120);
+    }
     Set(enemy, var::knockoff_dir, knock);
     Set(enemy, var::knockoff, 4);
     Set(enemy, var::knockoff_fade, 0.1);

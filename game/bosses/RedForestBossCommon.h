@@ -80,8 +80,11 @@ void SmokeRing(CInstance* self, CInstance* other, double count, double dy, Dress
     using effect_common::IrandomRange;
     const double x = script::Get(self, var::x), y = script::Get(self, var::y) + dy;
     for (int32_t k = 0; k < int32_t(count); ++k) {
-        const double sx = x + Choose(self, other, 1, -1) * IrandomRange(self, other, 6, 12);
-        const double sy = y + Choose(self, other, 1, -1) * IrandomRange(self, other, 6, 12);
+        // Each side before its distance: the operands of * are drawn in no set order.
+        const double sideX = Choose(self, other, 1, -1);
+        const double sx = x + sideX * IrandomRange(self, other, 6, 12);
+        const double sideY = Choose(self, other, 1, -1);
+        const double sy = y + sideY * IrandomRange(self, other, 6, 12);
         const int32_t id = effect_common::Create(self, other, sx, sy, kTopDepth, kSmoke);
         if (CInstance* s = id >= 100000 ? InstanceHash::Find(id) : nullptr) dress(s);
     }

@@ -45,8 +45,9 @@ ScriptValue* tsl_Script_AbilitySparkCreate(CInstance* self, CInstance* other, Sc
     frame.Line(5);
     Set(self, var::spd, RandomRange(self, other, 0.5, 0.6));
     frame.Line(6);
-    Set(self, var::rot_spd,
-        RandomRange(self, other, 4, 8) * BuiltinReal(self, other, builtin::choose, 1, -1));
+    // The size is drawn before the side: the operands of * are drawn in no set order.
+    const double spin = RandomRange(self, other, 4, 8);
+    Set(self, var::rot_spd, spin * BuiltinReal(self, other, builtin::choose, 1, -1));
     frame.Line(7);
     double dir = Irandom(self, other, 359);
     while (Ge(dir, kDownFrom) && Le(dir, kDownTo)) dir = Irandom(self, other, 359);

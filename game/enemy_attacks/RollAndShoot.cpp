@@ -78,8 +78,11 @@ inline void Start(CInstance* self, CInstance* other) {
         SetOf(static_cast<int32_t>(Get(self, var::enemy_gun)), var::visible, 0);
         const auto n = static_cast<int32_t>(IrandomRange(self, other, 2, 4));
         for (int32_t i = 0; i < n; ++i) {
-            const double x = Get(self, var::x) + Irandom(self, other, 4) * BuiltinReal(self, other, builtin::choose, 1, -1);
-            const double y = Get(self, var::y) + Irandom(self, other, 4) * BuiltinReal(self, other, builtin::choose, 1, -1);
+            // Each distance before its side: the operands of * are drawn in no set order.
+            const double offX = Irandom(self, other, 4);
+            const double x = Get(self, var::x) + offX * BuiltinReal(self, other, builtin::choose, 1, -1);
+            const double offY = Irandom(self, other, 4);
+            const double y = Get(self, var::y) + offY * BuiltinReal(self, other, builtin::choose, 1, -1);
             const double spd = RandomRange(self, other, 0.2, 0.4);
             Smoke(self, other, x, y, spd, Get(self, var::dir) + IrandomRange(self, other, -40, 40));
         }

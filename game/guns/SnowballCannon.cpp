@@ -166,8 +166,9 @@ ScriptValue* tsl_Script_SnowballCannonPartCreate(CInstance* self, CInstance* oth
     frame.Line(5);
     Set(self, var::dir, BuiltinReal(self, other, builtin::irandom, 359));
     frame.Line(6);
-    Set(self, var::rot_spd,
-        BuiltinReal(self, other, builtin::choose, 1, -1) * BuiltinReal(self, other, builtin::random_range, 2, 4));
+    // The side is drawn before the size: the operands of * are drawn in no set order.
+    const double side = BuiltinReal(self, other, builtin::choose, 1, -1);
+    Set(self, var::rot_spd, side * BuiltinReal(self, other, builtin::random_range, 2, 4));
     frame.Line(7);
     Set(self, var::s_spd, kChunkShrink);
     return result;
