@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -426,19 +427,33 @@ struct Replay {
 
 namespace detail {
 inline std::string ScratchFolder(const char* tag) { return gameharness::NewScratchFolder(std::string("game_replay_") + tag); }
-// With RUN_DIGEST_OUT naming a folder, each run leaves there a file of its
-// digests and of its save files' sizes and hashes, named after the test and
-// the run's place in it, so two builds' runs can be compared by hand.
-inline void WriteRunRecord(const Run& run, const char* tag) {
+}  // namespace detail
+
+// With RUN_DIGEST_OUT naming a folder, a record of what a run showed, in a
+// file named after the test, its place in it and `tag`, so two builds' runs
+// (the test command's clang and gcc builds) can be compared. The stream to
+// write it to; none without the folder.
+inline std::unique_ptr<std::ofstream> RecordFile(const char* tag) {
     const char* folder = std::getenv("RUN_DIGEST_OUT");
-    if (!folder || !*folder) return;
+    if (!folder || !*folder) return nullptr;
     const testing::UnitTest* unit = testing::UnitTest::GetInstance();
     std::string name = unit->current_test_suite() ? unit->current_test_suite()->name() : "none";
     name += ".";
     name += unit->current_test_info() ? unit->current_test_info()->name() : "SetUpTestSuite";
+    for (char& c : name)
+        if (c == '/') c = '.';
     static std::map<std::string, int> counts;
     const int n = counts[name]++;
-    std::ofstream out(std::string(folder) + "/" + name + "." + std::to_string(n) + "." + tag + ".txt");
+    return std::make_unique<std::ofstream>(std::string(folder) + "/" + name + "." + std::to_string(n) + "." + tag +
+                                           ".txt");
+}
+
+namespace detail {
+// Each run's record: its digests and its save files' sizes and hashes.
+inline void WriteRunRecord(const Run& run, const char* tag) {
+    const std::unique_ptr<std::ofstream> file = RecordFile(tag);
+    if (!file) return;
+    std::ofstream& out = *file;
     out << "code " << run.code << " frames " << run.frames << "\n";
     for (const Digest& d : run.digests) out << testing::PrintToString(d) << "\n";
     for (const auto& [path, bytes] : SavedFiles(run)) {

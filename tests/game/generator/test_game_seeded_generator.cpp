@@ -76,9 +76,12 @@ TEST(GameSeededGenerator, KnownSequencesBoundsRangesAndSeedTexts) {
             run.harness.Report(line);
             // A stream with a fraction seeds as its whole part through its text.
             call(row::InitiateGenerator, 12.5);
-            const std::string half = call(row::GeneratorProcessing) + " " + call(row::GeneratorProcessing);
+            // Two draws, one statement each: the operands of + run in no set order.
+            std::string half = call(row::GeneratorProcessing);
+            half += " " + call(row::GeneratorProcessing);
             call(row::InitiateGenerator, 12);
-            const std::string whole = call(row::GeneratorProcessing) + " " + call(row::GeneratorProcessing);
+            std::string whole = call(row::GeneratorProcessing);
+            whole += " " + call(row::GeneratorProcessing);
             run.harness.Report(std::string("stream 12.5 as 12: ") + (half == whole ? "same" : half + " vs " + whole) +
                                ", seed_mp " + Int(ReadInt64(s, var::seed_mp)));
             // irand(0) is 0 and takes exactly one step.

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -542,12 +543,15 @@ TEST_P(EveryHero, PickedAtPlayerSelectItsGunHurtsAFoeInEachAreaAndItsAbilityWork
     ASSERT_TRUE(lines.count("hero")) << h.report;
     EXPECT_EQ(lines.at("hero"), Num(hero.skin));
     std::set<std::string> guns;
+    // What each area showed, for the comparison of two compilers' builds.
+    const std::unique_ptr<std::ofstream> record = rundigest::RecordFile("areas");
     for (int32_t a = 0; a < kAreas; ++a) {
         SCOPED_TRACE(std::string(hero.name) + " in the " + kAreaNames[a]);
         const std::vector<std::string> seen = Reported(h.report, "area " + std::to_string(a) + " ");
         ASSERT_EQ(seen.size(), 1u) << h.report;
         const std::string& l = seen[0];
         std::printf("%-8s %-14s %s\n", hero.name, kAreaNames[a], l.c_str());
+        if (record) *record << kAreaNames[a] << ": " << l << "\n";
         EXPECT_NE(l.find(" skin " + Num(hero.skin) + " "), std::string::npos) << l;
         const size_t g = l.find(" gun ");
         ASSERT_NE(g, std::string::npos) << l;
