@@ -696,9 +696,10 @@ bool CDS_HashMap::ReadFrom(const char* text, bool legacy) {
     if (DsText_BeginRead(s, text, kDsTagMap, kDsTagMapOld, false) < 0) return false;
     // Every pair takes at least two 4-byte kinds.
     const int32_t n = DsText_ReadCount(s, 2 * DsValue_MinBytes(kDsReadCurrent));
+    // On raw storage: a Set releases the old kind first, and here there is none.
     ScriptValue key, value;
-    key.SetUndefined();
-    value.SetUndefined();
+    key.InitUnset().SetUndefined();
+    value.InitUnset().SetUndefined();
     for (int32_t i = 0; i < n; ++i) {
         DsValue_Read(key, s, kDsReadCurrent);
         DsValue_Read(value, s, kDsReadCurrent);

@@ -161,7 +161,7 @@ TEST_F(VariableAccessTest, BuiltinReadGoesThroughTheGetterWithAnUnsetResult) {
     CInstance* a = Make(kLoner);
     g_plainValues[a] = 3.5;
     ScriptValue r;
-    r.SetReal(99.0);
+    r.InitUnset().SetReal(99.0);
     ASSERT_TRUE(Variable_GetValue_Direct(a, 0, ArrayIndex_Pack(0, 4), r));
     EXPECT_EQ(g_kindSeenByGetter, kKindUnset);
     ASSERT_EQ(g_plainReads.size(), 1u);
@@ -271,7 +271,7 @@ TEST_F(VariableAccessTest, MissingSlotReadsFalseAndCreatesNothing) {
     ASSERT_TRUE(Variable_SetValue_Direct(a, VarId(0), NoArrayIndex, Real(1.0)));
     const int before = a->slotMap->Count();
     ScriptValue r;
-    r.SetReal(3.0);
+    r.InitUnset().SetReal(3.0);
     EXPECT_FALSE(Variable_GetValue_Direct(a, VarId(5), NoArrayIndex, r));
     EXPECT_EQ(r.kind, kKindUnset);
     EXPECT_EQ(a->slotMap->Count(), before);
@@ -417,7 +417,7 @@ TEST_F(SelectorTest, SelectorsThatChooseNothing) {
         SCOPED_TRACE(selector);
         Variable_NoInstanceFlag = false;
         ScriptValue r;
-        r.SetReal(55.0);
+        r.InitUnset().SetReal(55.0);
         EXPECT_FALSE(Variable_GetValue_Id(selector, VarId(0), NoArrayIndex, r));
         EXPECT_TRUE(Variable_NoInstanceFlag);
         EXPECT_EQ(r.real, 55.0);  // untouched

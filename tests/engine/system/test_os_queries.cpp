@@ -305,7 +305,7 @@ TEST(OSQueries, InfoMapDescribesTheAdapter) {
     ASSERT_NE(map, nullptr);
     auto find = [&](const char* key) {
         ScriptValue k;
-        k.SetString(key);
+        k.InitUnset().SetString(key);
         DsMapEntry* entry = map->Find(k);
         k.Free();
         return entry;
