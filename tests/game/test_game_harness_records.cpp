@@ -489,6 +489,90 @@ TEST(GeneratedGameHarnessRecords, SoundChangesShaderAndGpuCallsAreRecordedWithTh
 }
 
 // ---------------------------------------------------------------------------
+// The engine generator's draws
+
+// "<key>: <line>" lines of a report, each line without its key, in turn.
+std::string Keyed(const std::string& report, const std::string& key) {
+    std::string lines;
+    for (size_t at = 0; at < report.size();) {
+        const size_t end = std::min(report.find('\n', at), report.size());
+        const std::string line = report.substr(at, end - at);
+        if (line.rfind(key + ": ", 0) == 0) lines += line.substr(key.size() + 2) + "\n";
+        at = end + 1;
+    }
+    return lines;
+}
+
+// Asked for, every draw the controller makes in its End Step at frame 2 is
+// recorded in turn, with its arguments, what it drew (the call's own
+// answer), the frame and the instance; a seed set is no draw, and no other
+// record list gains an entry. Not asked for, none of the run's draws is.
+TEST(GeneratedGameHarnessRecords, RandomDrawsAreRecordedInTurnWithWhatTheyDrewOnlyWhenAskedFor) {
+    namespace b = game::builtin;
+    const std::vector<CallCase> cases = {
+        {&b::random_set_seed, {42}, nullptr},
+        {&b::random, {10}, "random"},
+        {&b::random_range, {2, 5}, "random"},
+        {&b::irandom, {6}, "random"},
+        {&b::irandom_range, {-3, 3}, "random"},
+        {&b::choose, {4, 8, 15}, "random"},
+        {&b::irandom, {6}, "random"},
+    };
+    const auto call = [](const CallCase& c) {
+        std::string line = c.ref->name;
+        for (const builtincall::Arg& a : c.args) line += " " + Num(a.number);
+        return line + " frame 2 by the controller";
+    };
+    std::string expected;
+    for (const CallCase& c : cases)
+        if (c.list) expected += call(c) + "\n";
+    for (const bool asked : {true, false}) {
+        SCOPED_TRACE(asked ? "asked for" : "not asked for");
+        GameHarness harness;
+        gametest::UseGameTable(harness);
+        harness.recordRandomDraws = asked;
+        size_t first = 0, last = 0;
+        harness.WatchEvent(game::event::o_Delta_Step_2, [&](CInstance* self, CInstance*) {
+            if (harness.FramesStarted() != 3 || Object_FindIndex("o_MainController") != self->objectIndex) return;
+            const auto others = [&harness] {
+                return harness.draws.size() + harness.soundChanges.size() + harness.shaderCalls.size() +
+                       harness.gpuCalls.size();
+            };
+            const size_t before = others();
+            first = harness.randomDraws.size();
+            for (const CallCase& c : cases) {
+                ScriptValue r = rungame::CallBound(*c.ref, self, c.args);
+                if (c.list) {
+                    harness.Report("call: " + call(c));
+                    harness.Report("answer: " + Num(r.Kind() == kKindReal ? r.real : -99));
+                }
+                r.Free();
+            }
+            last = harness.randomDraws.size();
+            harness.Report("other records: " + std::to_string(others() - before));
+        });
+        harness.beforeFrame = [&](int32_t frame) {
+            if (frame != 3) return;
+            const std::vector<int32_t> controllers = gametest::LiveInstances("o_MainController");
+            const int32_t controller = controllers.empty() ? -1 : controllers[0];
+            for (size_t i = first; i < last && i < harness.randomDraws.size(); ++i) {
+                const gameharness::RandomDraw& d = harness.randomDraws[i];
+                harness.Report("record: " + d.function + Nums(d.numbers) + " frame " + std::to_string(d.frame) +
+                               (d.instance == controller ? " by the controller" : " by " + Num(d.instance)));
+                harness.Report("recorded answer: " + Num(d.result));
+            }
+            harness.Report("records: " + std::string(harness.randomDraws.empty() ? "none" : "some"));
+        };
+        EXPECT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 3), 0) << harness.output;
+        EXPECT_EQ(Keyed(harness.report, "call"), expected);
+        EXPECT_EQ(Keyed(harness.report, "record"), asked ? expected : "");
+        EXPECT_EQ(Keyed(harness.report, "recorded answer"), asked ? Keyed(harness.report, "answer") : "");
+        EXPECT_EQ(Keyed(harness.report, "records"), asked ? "some\n" : "none\n");
+        EXPECT_EQ(Keyed(harness.report, "other records"), "0\n");
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Draw records: whole texts, and the sprites the engine draws itself
 
 struct TextCase {

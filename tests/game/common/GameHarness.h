@@ -6,7 +6,8 @@
 // (create instances, call scripts by index, read variables), and records
 // every sound play and change, every call of a drawing, shader or GPU state
 // built-in (draws with the draw state in force), the sprites the engine draws
-// itself, and every instance made and destroyed. It ends the game with its
+// itself, every instance made and destroyed, and, when a test asks for them,
+// the engine generator's draws with what they drew. It ends the game with its
 // Game End event when the frames are done.
 //
 // Between frames means: after frame f-1 ended and before frame f starts,
@@ -97,6 +98,17 @@ struct BuiltinCall {
     int32_t instance;  // the id of the instance it was made for (-4: none)
 };
 
+// A draw of the engine's generator (random, random_range, irandom,
+// irandom_range, choose) and what it drew.
+struct RandomDraw {
+    std::string function;
+    std::vector<double> numbers;     // the numeric arguments, in order
+    std::vector<std::string> texts;  // the text arguments, whole, in order
+    double result;                   // what it drew (0 when that is no number)
+    int32_t frame;
+    int32_t instance;  // the id of the instance it was made for (-4: none)
+};
+
 // An instance made or destroyed: its object, its id, the frame.
 struct InstanceRecord {
     int32_t object;
@@ -165,7 +177,7 @@ private:
 inline const ScratchSaveRoot g_scratchSaveRoot;
 
 // The built-in families the harness records.
-enum class Family : uint8_t { kDraw, kSound, kShader, kGpu };
+enum class Family : uint8_t { kDraw, kSound, kShader, kGpu, kRandom };
 
 inline bool StartsWith(const char* name, const char* prefix) {
     return std::strncmp(name, prefix, std::strlen(prefix)) == 0;
@@ -173,6 +185,7 @@ inline bool StartsWith(const char* name, const char* prefix) {
 // The family of a built-in, or false when it is not recorded. Draws: draw_*
 // but the state setters and getters and the switches. Sounds: the changes of
 // sounds already playing (stops, pauses and resumes, gain, pitch, position).
+// Random: the draws of the engine's generator (not its seed).
 inline bool FamilyOf(const char* name, Family* family) {
     if (StartsWith(name, "draw_")) {
         for (const char* skip : {"draw_set_", "draw_get_", "draw_enable_", "draw_texture_flush", "draw_light"})
@@ -200,6 +213,12 @@ inline bool FamilyOf(const char* name, Family* family) {
         *family = Family::kGpu;
         return true;
     }
+    for (const char* draw : {"random", "random_range", "irandom", "irandom_range", "choose"}) {
+        if (std::strcmp(name, draw) == 0) {
+            *family = Family::kRandom;
+            return true;
+        }
+    }
     return false;
 }
 
@@ -210,12 +229,17 @@ struct Wrap {
     Family family = Family::kDraw;
 };
 inline Wrap g_wraps[kMaxWraps];
-inline void (*g_recorder)(int32_t wrap, CInstance* self, int argc, ScriptValue* args) = nullptr;
+// `drawn`: what a random draw drew, after the call; null for the other
+// families, which are recorded before it (with the state in force at the call).
+inline void (*g_recorder)(int32_t wrap, CInstance* self, int argc, ScriptValue* args,
+                          const ScriptValue* drawn) = nullptr;
 
 template <int32_t N>
 void Trampoline(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-    if (g_recorder) g_recorder(N, self, argc, args);
+    const bool afterCall = g_wraps[N].family == Family::kRandom;
+    if (g_recorder && !afterCall) g_recorder(N, self, argc, args, nullptr);
     g_wraps[N].original(result, self, other, argc, args);
+    if (g_recorder && afterCall) g_recorder(N, self, argc, args, &result);
 }
 template <int32_t... N>
 constexpr std::array<BuiltinRoutine, sizeof...(N)> Trampolines(std::integer_sequence<int32_t, N...>) {
@@ -601,6 +625,13 @@ public:
     std::vector<BuiltinCall> shaderCalls;
     // The gpu_set_* calls.
     std::vector<BuiltinCall> gpuCalls;
+    // The draws of the engine's generator (random, random_range, irandom,
+    // irandom_range, choose), in the order they were made, while
+    // recordRandomDraws is on; a test that reads them sets it before the run.
+    // Off by default: they are the commonest calls of a run, and a run that
+    // starts with it off does not pass them through the recorder at all.
+    std::vector<RandomDraw> randomDraws;
+    bool recordRandomDraws = false;
     // Instances made under a new id (created, placed by the room, copied),
     // before their creation events; and destroyed, before their Destroy
     // event. An instance the room's end takes away is not destroyed.
@@ -782,6 +813,7 @@ private:
         soundChanges.clear();
         shaderCalls.clear();
         gpuCalls.clear();
+        randomDraws.clear();
         created.clear();
         destroyed.clear();
         static const TimingClockSource source{ClockFrequency, ClockCounter, ClockTicks};
@@ -930,6 +962,7 @@ private:
             BuiltinEntry& e = g_BuiltinTable.entries[i];
             detail::Family family;
             if (!e.routine || !detail::FamilyOf(e.name, &family)) continue;
+            if (family == detail::Family::kRandom && !recordRandomDraws) continue;
             if (n == detail::kMaxWraps) {
                 Fault("more than " + std::to_string(detail::kMaxWraps) + " built-ins to record; " + e.name + " is not");
                 break;
@@ -956,11 +989,25 @@ private:
         }
         wrapped_ = 0;
     }
-    static void OnBuiltin(int32_t wrap, CInstance* self, int argc, ScriptValue* args) {
+    static void OnBuiltin(int32_t wrap, CInstance* self, int argc, ScriptValue* args, const ScriptValue* drawn) {
         GameHarness* h = g_harness;
         if (!h) return;
         const detail::Wrap& w = detail::g_wraps[wrap];
         const char* name = g_BuiltinTable.entries[w.entry].name;
+        if (w.family == detail::Family::kRandom) {
+            if (!h->recordRandomDraws) return;
+            RandomDraw draw;
+            draw.function = name;
+            detail::ReadArguments(argc, args, draw.numbers, draw.texts);
+            std::vector<double> result;
+            std::vector<std::string> ignored;
+            if (drawn) detail::ReadArguments(1, drawn, result, ignored);
+            draw.result = result.empty() ? 0 : result.front();
+            draw.frame = h->frame_;
+            draw.instance = detail::IdOf(self);
+            h->randomDraws.push_back(std::move(draw));
+            return;
+        }
         if (w.family == detail::Family::kDraw) {
             if (!h->recordDraws) return;
             DrawCall call;
