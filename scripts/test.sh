@@ -64,7 +64,32 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DENGINE_LOWER_TESTS=OFF -DENGINE_TEST_DEBUG_INFO=-g0 \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O3 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O3 -DNDEBUG" >/dev/null
 cmake --build build/release -j "$JOBS"
-ctest --test-dir build/release -j "$JOBS" --timeout 600
+# The recorded runs and the heroes' table leave what they showed in
+# run-records, for the gcc build below to match.
+rm -rf build/release/run-records && mkdir -p build/release/run-records
+RUN_DIGEST_OUT="$PWD/build/release/run-records" ctest --test-dir build/release -j "$JOBS" --timeout 600
+
+echo "== the same game from gcc =="
+# The game must play the same whichever compiler builds it: C++ leaves the
+# order of a call's arguments and of most operators' operands to the
+# compiler, and gcc and clang choose differently. A gcc build with the
+# project's release flags runs the tests that show it (the save area's,
+# the order of the game's random draws, the heroes' table and the recorded
+# runs), and what the recorded runs and the heroes' table showed (every
+# digest, frame count and save file's hash, each area's line) must be the
+# clang build's, byte for byte.
+GCC_PROGRAMS=(test_io test_builtins test_game_random_order test_game_replay test_game_played_run test_game_whole_run test_game_heroes_guns)
+cmake -S . -B build/gcc -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+  -DENGINE_WARNINGS_AS_ERRORS=ON -DENGINE_TEST_PER_PROGRAM=ON -DENGINE_BUILD_BENCH=OFF >/dev/null
+cmake --build build/gcc -j "$JOBS" --target "${GCC_PROGRAMS[@]}"
+rm -rf build/gcc/run-records && mkdir -p build/gcc/run-records
+RUN_DIGEST_OUT="$PWD/build/gcc/run-records" ctest --test-dir build/gcc -j "$JOBS" --timeout 600 \
+  -R "^($(IFS='|'; echo "${GCC_PROGRAMS[*]}"))(_[0-9]+of[0-9]+)?\$"
+if ! diff -r build/release/run-records build/gcc/run-records; then
+  echo "the gcc build played otherwise than the clang build (records in build/release/run-records and build/gcc/run-records)"
+  exit 1
+fi
+echo "gcc and clang builds: $(ls build/gcc/run-records | wc -l) records the same"
 
 echo "== sanitizer build (clang) =="
 # The test code unoptimised: clang compiles it about three times faster at
