@@ -1,8 +1,8 @@
 // The collection log's counters on the controller: zeroed at a first start,
-// read from and written to the sections "log" and "other" of the save file
-// (keys in plain text, values the base64 of the number's text), and zeroed
-// again by the progress reset. All four walk the counters in one order,
-// which is also the order of the keys in the file.
+// read from and written to their sections of the save file (keys in plain
+// text, values the base64 of the number's text), and zeroed again by the
+// progress reset. All four walk the counters in one order, which is also the
+// order of the keys in the file.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -99,10 +99,11 @@ ScriptValue* tsl_Script_SaveCollectibles(CInstance* self, CInstance* other, Scri
     script::Frame frame(__func__);
     result->SetReal(0.0);
     here::EachCounter(self, frame, [&](const here::Family& f, int32_t i) {
-        here::SaveOne(self, other, "log", here::Key(f.prefix, i), f.array->slot, script::Element(f.row, i));
+        here::SaveOne(self, other, f.section, here::Key(f.prefix, i), f.array->slot, script::Element(f.row, i));
     });
     here::EachStat(self, frame, [&](int32_t i) {
-        here::SaveOne(self, other, "other", here::Key(collectible_keys::kStatPrefix, i), game::var::other_stat.slot, i);
+        here::SaveOne(self, other, collectible_keys::kStatSection, here::Key(collectible_keys::kStatPrefix, i),
+                      game::var::other_stat.slot, i);
     });
     return result;
 }
@@ -113,10 +114,11 @@ ScriptValue* tsl_Script_LoadCollectibles(CInstance* self, CInstance* other, Scri
     script::Frame frame(__func__);
     result->SetReal(0.0);
     here::EachCounter(self, frame, [&](const here::Family& f, int32_t i) {
-        here::LoadOne(self, other, "log", here::Key(f.prefix, i), f.array->slot, script::Element(f.row, i));
+        here::LoadOne(self, other, f.section, here::Key(f.prefix, i), f.array->slot, script::Element(f.row, i));
     });
     here::EachStat(self, frame, [&](int32_t i) {
-        here::LoadOne(self, other, "other", here::Key(collectible_keys::kStatPrefix, i), game::var::other_stat.slot, i);
+        here::LoadOne(self, other, collectible_keys::kStatSection, here::Key(collectible_keys::kStatPrefix, i),
+                      game::var::other_stat.slot, i);
     });
     return result;
 }

@@ -34,15 +34,15 @@
 #include "game/common/CollectibleKeys.h"
 #include "game/common/GameFiles.h"
 #include "game/common/GameScript.h"
+#include "game/common/SaveFileKeys.h"
 #include "game/controller/ControllerCreateLate.h"
-#include "game/controller/SaveFileKeys.h"
 
 namespace controller {
 namespace {
 
 namespace var = game::var;
 namespace builtin = game::builtin;
-namespace save = savefile;
+namespace save = save_keys;
 using script::Builtin;
 using script::Value;
 
@@ -96,13 +96,28 @@ bool ValueComplete(std::string_view body) {
            value.find(value[0], 1) != std::string_view::npos;
 }
 
-// The sections the game writes.
-constexpr std::string_view kGameSections[] = {"options", "game", "keys", "log", "other"};
+// Visits the section and name of each key a save writes but the collection
+// log's, whose keys follow the controller's counts.
+template <typename Visit>
+void EachTableKey(Visit&& visit) {
+    for (const save::NumberKey& k : save::kOptions) visit(k.section, k.key);
+    for (const save::NumberKey& k : save::kTournament) visit(k.section, k.key);
+    visit(save::kMapsListKey.section, save::kMapsListKey.key);
+    for (const save::ListKey& k : save::kLogLists) visit(k.section, k.key);
+    for (const save::NumberKey* k : {&save::kTutorialKey, &save::kCustomModKey, &save::kSeedKey,
+                                     &save::kDifficultyKey, &save::kChallengeKey})
+        visit(k->section, k->key);
+    for (const save::TextKey* k : {&save::kChallengesKey, &save::kUserNameKey, &save::kUserIdKey})
+        visit(k->section, k->key);
+    for (const save::BindingKey& b : save::kBindings) visit(b.section, b.key);
+}
 
+// The sections the game writes: those of its keys.
 bool IsGameSection(std::string_view name) {
-    for (const std::string_view s : kGameSections)
-        if (s == name) return true;
-    return false;
+    bool found = name == collectible_keys::kStatSection;
+    EachTableKey([&](const char* section, const char*) { found = found || name == section; });
+    collectible_keys::EachFamily([&](const collectible_keys::Family& f) { found = found || name == f.section; });
+    return found;
 }
 
 // A line of the file: where its text lies in the bytes (its line end apart)
@@ -328,18 +343,13 @@ bool HasKey(CInstance* self, CInstance* other, const char* section, const char* 
 // collection log's counters and statistics.
 template <typename Visit>
 void EachSavedKey(CInstance* self, Visit&& visit) {
-    for (const save::NumberKey& k : save::kOptions) visit("options", k.key);
-    for (const save::NumberKey& k : save::kTournament) visit("game", k.key);
-    visit("game", save::kMapsListKey.key);
-    for (const save::ListKey& k : save::kLogLists) visit("game", k.key);
-    for (const char* k : save::kGameKeys) visit("game", k);
-    for (const save::BindingKey& b : save::kBindings) visit("keys", b.key);
+    EachTableKey([&](const char* section, const char* key) { visit(section, std::string(key)); });
     const auto noLine = [](int32_t) {};
     collectible_keys::EachCounter(self, noLine, [&](const collectible_keys::Family& f, int32_t entry) {
-        visit("log", collectible_keys::Key(f.prefix, entry));
+        visit(f.section, collectible_keys::Key(f.prefix, entry));
     });
     collectible_keys::EachStat(self, noLine, [&](int32_t i) {
-        visit("other", collectible_keys::Key(collectible_keys::kStatPrefix, i));
+        visit(collectible_keys::kStatSection, collectible_keys::Key(collectible_keys::kStatPrefix, i));
     });
 }
 
@@ -348,7 +358,7 @@ void EachSavedKey(CInstance* self, Visit&& visit) {
 std::unordered_map<std::string, const char*> KeySections(CInstance* self) {
     std::unordered_map<std::string, const char*> sections;
     EachSavedKey(self, [&](const char* section, const std::string& key) { sections.emplace(key, section); });
-    sections.emplace(save::kDailyListKey.key, "game");
+    sections.emplace(save::kDailyListKey.key, save::kDailyListKey.section);
     return sections;
 }
 
@@ -364,7 +374,8 @@ bool WholeSave(CInstance* self, CInstance* other) {
         ++keys;
         present += HasKey(self, other, section, key.c_str());
     });
-    return present == keys || (present == 0 && HasKey(self, other, "game", save::kDailyListKey.key));
+    return present == keys ||
+           (present == 0 && HasKey(self, other, save::kDailyListKey.section, save::kDailyListKey.key));
 }
 
 double ReadNumber(CInstance* self, CInstance* other, const char* section, const char* key, double fallback) {
@@ -374,33 +385,29 @@ double ReadNumber(CInstance* self, CInstance* other, const char* section, const 
 }
 
 // A number key read and checked: a value outside its range takes the default.
-double ReadChecked(CInstance* self, CInstance* other, const char* section, const char* key, double fallback,
-                   double low, double high) {
-    const double v = ReadNumber(self, other, section, key, fallback);
-    return Within(v, low, high) ? v : fallback;
+double ReadChecked(CInstance* self, CInstance* other, const save::NumberKey& k) {
+    const double v = ReadNumber(self, other, k.section, k.key, k.fallback);
+    return Within(v, k.low, k.high) ? v : k.fallback;
 }
 
-void ReadNumberKey(CInstance* self, CInstance* other, const char* section, const save::NumberKey& k) {
-    script::SetGlobal(*k.variable, ReadChecked(self, other, section, k.key, k.fallback, k.low, k.high), k.element);
+void ReadNumberKey(CInstance* self, CInstance* other, const save::NumberKey& k) {
+    script::SetGlobal(*k.variable, ReadChecked(self, other, k), k.element);
 }
 
-void ReadText(CInstance* self, CInstance* other, Value& out, const char* section, const char* key,
-              const char* fallback) {
-    Builtin(self, other, out, builtin::ini_read_string, section, key, fallback);
+// A key's text, or `fallback` (a text or a number) when it is missing.
+template <typename Key, typename Fallback>
+void ReadText(CInstance* self, CInstance* other, Value& out, const Key& k, Fallback fallback) {
+    Builtin(self, other, out, builtin::ini_read_string, k.section, k.key, fallback);
 }
-void ReadText(CInstance* self, CInstance* other, Value& out, const char* section, const char* key, double fallback) {
-    Builtin(self, other, out, builtin::ini_read_string, section, key, fallback);
+void ReadText(CInstance* self, CInstance* other, Value& out, const save::TextKey& k) {
+    ReadText(self, other, out, k, k.fallback);
 }
 
 // The text of a list key decoded from base64 at once.
-void ReadDecoded(CInstance* self, CInstance* other, Value& out, const char* key, const char* fallback) {
+template <typename Fallback>
+void ReadDecoded(CInstance* self, CInstance* other, Value& out, const save::ListKey& k, Fallback fallback) {
     Value text;
-    ReadText(self, other, text, "game", key, fallback);
-    Builtin(self, other, out, builtin::base64_decode, text);
-}
-void ReadDecoded(CInstance* self, CInstance* other, Value& out, const char* key, double fallback) {
-    Value text;
-    ReadText(self, other, text, "game", key, fallback);
+    ReadText(self, other, text, k, fallback);
     Builtin(self, other, out, builtin::base64_decode, text);
 }
 
@@ -448,40 +455,41 @@ void SetSeed(CInstance* self, CInstance* other, double n) {
 void SaveFileBranch(CInstance* self, CInstance* other, late::Lines& line, std::string& loaded) {
     Value r;
     line();
-    for (const save::NumberKey& k : save::kOptions) ReadNumberKey(self, other, "options", k);
+    for (const save::NumberKey& k : save::kOptions) ReadNumberKey(self, other, k);
     line();
-    for (const save::NumberKey& k : save::kTournament) ReadNumberKey(self, other, "game", k);
+    for (const save::NumberKey& k : save::kTournament) ReadNumberKey(self, other, k);
 
     line();
     Value maps, logs[std::size(save::kLogLists)], daily;
-    ReadDecoded(self, other, maps, save::kMapsListKey.key, "A");
-    for (size_t i = 0; i < std::size(save::kLogLists); ++i) ReadDecoded(self, other, logs[i], save::kLogLists[i].key, -1);
-    ReadDecoded(self, other, daily, save::kDailyListKey.key, -1);
+    ReadDecoded(self, other, maps, save::kMapsListKey, "A");
+    for (size_t i = 0; i < std::size(save::kLogLists); ++i) ReadDecoded(self, other, logs[i], save::kLogLists[i], -1);
+    ReadDecoded(self, other, daily, save::kDailyListKey, -1);
 
     line();
-    script::SetGlobal(var::tutorial, ReadChecked(self, other, "game", "artefact_t", 1, 0, 1));
-    script::Set(self, var::create_custom_mod, ReadChecked(self, other, "game", "create_custom_mod", 1, 0, 1));
+    script::SetGlobal(var::tutorial, ReadChecked(self, other, save::kTutorialKey));
+    script::Set(self, var::create_custom_mod, ReadChecked(self, other, save::kCustomModKey));
 
     // The default is drawn whether or not the key is there.
     line();
     {
-        const double fresh = script::BuiltinReal(self, other, builtin::irandom, save::kSeedHigh);
-        const double stored = ReadNumber(self, other, "game", "seed", fresh);
-        const bool whole = Within(stored, 0, save::kSeedHigh) && stored == std::floor(stored);
+        const save::NumberKey& k = save::kSeedKey;
+        const double fresh = script::BuiltinReal(self, other, builtin::irandom, k.high);
+        const double stored = ReadNumber(self, other, k.section, k.key, fresh);
+        const bool whole = Within(stored, k.low, k.high) && stored == std::floor(stored);
         SetSeed(self, other, whole ? stored : fresh);
     }
 
     line();
-    script::SetGlobal(var::difficulty, ReadChecked(self, other, "game", "difficulty", 1, 0, 2));
+    script::SetGlobal(var::difficulty, ReadChecked(self, other, save::kDifficultyKey));
     script::Set(self, var::difficulty_menu, script::GetGlobal(var::difficulty));
     line();
-    script::SetGlobal(var::challenge, ReadChecked(self, other, "game", "challenge", 0, 0, 4));
+    script::SetGlobal(var::challenge, ReadChecked(self, other, save::kChallengeKey));
 
     // Taken only when the stored map holds the first challenge's key.
     line();
     {
         Value text;
-        ReadText(self, other, text, "game", "challenges", "");
+        ReadText(self, other, text, save::kChallengesKey);
         if (!TextOf(text).empty()) {
             Value decoded, map, first, completed;
             Builtin(self, other, decoded, builtin::base64_decode, text);
@@ -499,7 +507,7 @@ void SaveFileBranch(CInstance* self, CInstance* other, late::Lines& line, std::s
     line();
     {
         Value user;
-        ReadText(self, other, user, "game", "username", "Anonymous");
+        ReadText(self, other, user, save::kUserNameKey);
         if (script::BuiltinReal(self, other, builtin::string_length, user) > 35) {
             Value cut;
             Builtin(self, other, cut, builtin::string_copy, user, 1, 35);
@@ -512,8 +520,8 @@ void SaveFileBranch(CInstance* self, CInstance* other, late::Lines& line, std::s
     line();
     {
         Value id;
-        ReadText(self, other, id, "game", "iddf", "0");
-        if (TextOf(id) != "0") {
+        ReadText(self, other, id, save::kUserIdKey);
+        if (TextOf(id) != save::kUserIdKey.fallback) {
             Value decoded;
             Builtin(self, other, decoded, builtin::base64_decode, id);
             script::Write(self, var::df_user_id.slot, *decoded);
@@ -533,7 +541,7 @@ void SaveFileBranch(CInstance* self, CInstance* other, late::Lines& line, std::s
         GlobalHandle(var::key_map, keyMap);
         for (const save::BindingKey& b : save::kBindings) {
             Value keyName, code;
-            ReadText(self, other, keyName, "keys", b.key, b.defaultName);
+            ReadText(self, other, keyName, b, b.defaultName);
             settings::SetKeyNumber(self, other, code, {.key_name = keyName});
             Builtin(self, other, r, builtin::ds_map_set, keyMap, b.mapKey, code);
         }
