@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "game/GameCodeRefs.h"
 #include "game/common/ScriptSupport.h"
@@ -130,5 +131,19 @@ inline const BindingKey kBindings[] = {
     {kKeysSection, "nmm_fire", "bind_key_nmm_fire", &game::var::bind_key_nmm_fire, "SPACE", 32},
     {kKeysSection, "nmm_ability", "bind_key_nmm_ability", &game::var::bind_key_nmm_ability, "SHIFT", 16},
 };
+
+// Visits the section and name of each key of these tables that a save
+// writes (all but the daily runs' list), in the order the save writes them.
+template <typename Visit>
+void EachKey(Visit&& visit) {
+    for (const NumberKey& k : kOptions) visit(k.section, k.key);
+    for (const NumberKey& k : kTournament) visit(k.section, k.key);
+    visit(kMapsListKey.section, kMapsListKey.key);
+    for (const ListKey& k : kLogLists) visit(k.section, k.key);
+    for (const NumberKey* k : {&kTutorialKey, &kCustomModKey, &kSeedKey, &kDifficultyKey, &kChallengeKey})
+        visit(k->section, k->key);
+    for (const TextKey* k : {&kChallengesKey, &kUserNameKey, &kUserIdKey}) visit(k->section, k->key);
+    for (const BindingKey& b : kBindings) visit(b.section, b.key);
+}
 
 }  // namespace save_keys

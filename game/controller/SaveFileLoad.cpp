@@ -1,25 +1,17 @@
 // Reading gamedata.sav at start, or a first run's values without it. The
 // file's bytes are read once, never through a symbolic link (a link is taken
-// as no file, and the console says so), and checked first: a damaged file is
+// as no file, and the console says so), and checked first (SaveFileCheck.h
+// tells which lines are whole and where each belongs): a damaged file is
 // copied aside under a name of its own before anything else happens, so the
 // next save cannot lose what it held, and the console names the file and the
 // copy; the saves of the run then start from what was loaded, not from the
-// damaged file. Every whole line of a damaged file is read: a line is whole
-// when its text is complete and a line end (LF, CR LF or a CR alone, the
-// file's last byte too) closes it; a line holding a NUL, one the reader
-// would misread (it would join it to the next) and a last line cut short are
-// not. Each of the game's keys is read in its own section whatever head it
-// stood under (a head that lost its line, one that is none of the game's, or
-// another of the game's), but never over the same key under its own head;
-// the lines under a head that is none of the game's but held the game's keys
-// are left to the copy, as are keys that are not the game's whose section is
-// not known. A section or key given twice is read once. A file that lacks a
-// key every save writes was cut at a line end and is damaged too. A file
-// with no whole line of a key of the game's is treated as no file. A save
-// that is there but cannot be read, or that is far larger than any save, is
-// set aside, or, where it cannot be, nothing is saved in the run, so it is
-// never saved over. Every value read is checked and takes its default when
-// it is not one the game can use.
+// damaged file. Every whole line of a damaged file is read. A file that
+// lacks a key every save writes was cut at a line end and is damaged too. A
+// file with no whole line of a key of the game's is treated as no file. A
+// save that is there but cannot be read, or that is far larger than any
+// save, is set aside, or, where it cannot be, nothing is saved in the run,
+// so it is never saved over. Every value read is checked and takes its
+// default when it is not one the game can use.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -27,7 +19,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "game/CollectionLogCalls.h"
 #include "game/SettingsCalls.h"
@@ -36,6 +27,7 @@
 #include "game/common/GameScript.h"
 #include "game/common/SaveFileKeys.h"
 #include "game/controller/ControllerCreateLate.h"
+#include "game/controller/SaveFileCheck.h"
 
 namespace controller {
 namespace {
@@ -60,213 +52,6 @@ bool Within(double v, double low, double high) { return v >= low && v <= high; }
 std::string TextOf(const Value& v) {
     const char* t = v.Get().GetStringText();
     return t ? t : "";
-}
-
-// What can be trusted of the file's bytes.
-struct Checked {
-    bool damaged = false;  // empty, a NUL, a cut last line, a line the reader would misread, a CR alone,
-                           // a key away from its section, a key or section twice, or (found later) a
-                           // key every save writes missing
-    bool holdsGameKey = false;  // a whole line of a key of the game's: the file is a save
-    std::string text;           // its whole lines, each key of the game's in its own section, each once
-};
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view TrimmedFront(std::string_view text) {
-    size_t first = 0;
-    while (first < text.size() && IsBlank(text[first])) ++first;
-    return text.substr(first);
-}
-
-// The name of the key a line holds as the ini reader takes it: the text
-// before its '=', blanks around it dropped.
-std::string_view KeyOf(std::string_view line) {
-    line = TrimmedFront(line);
-    size_t end = line.find('=');
-    while (end > 0 && IsBlank(line[end - 1])) --end;
-    return line.substr(0, end);
-}
-
-// Whether the value of a key line is all there: a quoted value ends at its
-// closing quote (the reader stops a value at the line end when none comes).
-bool ValueComplete(std::string_view body) {
-    const std::string_view value = TrimmedFront(body.substr(body.find('=') + 1));
-    return value.empty() || (value[0] != '"' && value[0] != '\'') ||
-           value.find(value[0], 1) != std::string_view::npos;
-}
-
-// Visits the section and name of each key a save writes but the collection
-// log's, whose keys follow the controller's counts.
-template <typename Visit>
-void EachTableKey(Visit&& visit) {
-    for (const save::NumberKey& k : save::kOptions) visit(k.section, k.key);
-    for (const save::NumberKey& k : save::kTournament) visit(k.section, k.key);
-    visit(save::kMapsListKey.section, save::kMapsListKey.key);
-    for (const save::ListKey& k : save::kLogLists) visit(k.section, k.key);
-    for (const save::NumberKey* k : {&save::kTutorialKey, &save::kCustomModKey, &save::kSeedKey,
-                                     &save::kDifficultyKey, &save::kChallengeKey})
-        visit(k->section, k->key);
-    for (const save::TextKey* k : {&save::kChallengesKey, &save::kUserNameKey, &save::kUserIdKey})
-        visit(k->section, k->key);
-    for (const save::BindingKey& b : save::kBindings) visit(b.section, b.key);
-}
-
-// The sections the game writes: those of its keys.
-bool IsGameSection(std::string_view name) {
-    bool found = name == collectible_keys::kStatSection;
-    EachTableKey([&](const char* section, const char*) { found = found || name == section; });
-    collectible_keys::EachFamily([&](const collectible_keys::Family& f) { found = found || name == f.section; });
-    return found;
-}
-
-// A line of the file: where its text lies in the bytes (its line end apart)
-// and the line end it had, "\r\n" or "\n" (a CR alone is written "\r\n").
-struct Line {
-    size_t at = 0;
-    size_t length = 0;
-    bool crlf = true;
-};
-
-// Where a key's line is among its section's lines, and whether it stood
-// under the section's own head (else it was put there by its key).
-struct KeyPlace {
-    size_t line = 0;
-    bool own = true;
-};
-
-// A section as the text gives it: its head line (none when its lines were
-// put there by their keys and no head of its own came), its lines in order,
-// and where each key's line is among them. A head that is none of the
-// game's is foreign; when keys of the game's stood under it, it was one of
-// the game's heads misspelt, and what else stood there is left to the copy.
-struct Section {
-    std::string_view name;
-    bool hasHead = false;
-    bool foreign = false;
-    bool gaveKeys = false;
-    Line head;
-    std::vector<Line> lines;
-    std::unordered_map<std::string_view, KeyPlace> keys;
-};
-
-constexpr size_t kNoSection = ~size_t(0);
-
-// Keeps every whole line the reader can trust, so that it reads each line as
-// a line of its own: a line holding a NUL is dropped, and so is one the
-// reader would join to the next (no '=' in it, a section head without its
-// ']' or with more after it, a key with no name) and a key line whose quoted
-// value lost its closing quote; a CR alone ends a line, as the reader takes
-// it; a last line without its line end was cut and is dropped. Each key of
-// the game's goes to its own section (`sectionOf` names it, null for a key
-// that is not the game's) wherever it stood: after a dropped line (which may
-// have been the head the next lines belong to) up to the next section head,
-// before any head, under a head that is none of the game's or under another
-// of the game's. A key that is not the game's stays in its section where the
-// section is known and is not a misspelt head of the game's, else it is left
-// out. A section or a key given twice is kept once, where it first stood,
-// with the key's later value, the one the reader reads; a key under its own
-// head is never replaced by one put there from elsewhere. A whole file
-// written by the game comes out as it is.
-template <typename SectionOf>
-Checked CheckBytes(const std::string& bytes, SectionOf&& sectionOf) {
-    Checked c;
-    c.damaged = bytes.empty();
-    std::vector<Section> sections;
-    std::unordered_map<std::string_view, size_t> byName;
-    const auto named = [&](std::string_view name) {
-        const auto [place, fresh] = byName.emplace(name, sections.size());
-        if (fresh) sections.push_back(Section{name, false, false, false, {}, {}, {}});
-        return place->second;
-    };
-    size_t current = kNoSection;  // not known
-    size_t at = 0;
-    // The reader skips a byte-order mark at the start.
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) at = 3;
-    while (at < bytes.size()) {
-        const size_t end = bytes.find_first_of("\r\n", at);
-        if (end == std::string::npos) {
-            c.damaged = true;  // cut
-            break;
-        }
-        const Line line{at, end - at, bytes[end] == '\r'};
-        const bool crAlone = line.crlf && (end + 1 == bytes.size() || bytes[end + 1] != '\n');
-        c.damaged = c.damaged || crAlone;
-        at = end + (line.crlf && !crAlone ? 2 : 1);
-        const std::string_view text(bytes.data() + line.at, line.length);
-        const std::string_view body = TrimmedFront(text);
-        if (text.find('\0') != std::string_view::npos) {
-            c.damaged = true;
-            current = kNoSection;
-            continue;
-        }
-        if (body.empty() || body[0] == '#' || body[0] == ';') {
-            if (current != kNoSection) sections[current].lines.push_back(line);
-            continue;
-        }
-        if (body[0] == '[') {
-            const size_t close = body.find(']');
-            const std::string_view rest = close == std::string_view::npos ? body : TrimmedFront(body.substr(close + 1));
-            if (close == std::string_view::npos || close == 1 || (!rest.empty() && rest[0] != '#' && rest[0] != ';')) {
-                c.damaged = true;  // the reader would take the lines after it into its name or a key's
-                current = kNoSection;
-                continue;
-            }
-            current = named(body.substr(1, close - 1));
-            Section& s = sections[current];
-            c.damaged = c.damaged || s.hasHead;
-            if (!s.hasHead) {
-                s.head = line;
-                s.foreign = !IsGameSection(s.name);
-            }
-            s.hasHead = true;
-            continue;
-        }
-        const std::string_view key = body.find('=') == std::string_view::npos ? std::string_view() : KeyOf(body);
-        if (key.empty()) {
-            c.damaged = true;
-            current = kNoSection;
-            continue;
-        }
-        if (!ValueComplete(body)) {
-            c.damaged = true;  // its line was cut or joined; the section goes on
-            continue;
-        }
-        const char* home = sectionOf(key);
-        size_t section = current;
-        bool own = true;
-        if (home && (section == kNoSection || sections[section].name != home)) {
-            c.damaged = true;
-            if (section != kNoSection) sections[section].gaveKeys = true;
-            section = named(home);
-            own = false;
-        } else if (section == kNoSection) {
-            c.damaged = true;
-            continue;
-        }
-        c.holdsGameKey = c.holdsGameKey || home != nullptr;
-        Section& s = sections[section];
-        const auto [place, fresh] = s.keys.emplace(key, KeyPlace{s.lines.size(), own});
-        if (fresh) {
-            s.lines.push_back(line);
-            continue;
-        }
-        c.damaged = true;
-        if (own || !place->second.own) {
-            s.lines[place->second.line] = line;
-            place->second.own = own;
-        }
-    }
-    const auto put = [&](const Line& l) { c.text.append(bytes, l.at, l.length).append(l.crlf ? "\r\n" : "\n"); };
-    for (const Section& s : sections) {
-        if (s.foreign && s.gaveKeys) continue;
-        if (s.hasHead)
-            put(s.head);
-        else
-            c.text.append("[").append(s.name).append("]\r\n");
-        for (const Line& l : s.lines) put(l);
-    }
-    return c;
 }
 
 }  // namespace
@@ -343,7 +128,7 @@ bool HasKey(CInstance* self, CInstance* other, const char* section, const char* 
 // collection log's counters and statistics.
 template <typename Visit>
 void EachSavedKey(CInstance* self, Visit&& visit) {
-    EachTableKey([&](const char* section, const char* key) { visit(section, std::string(key)); });
+    save::EachKey([&](const char* section, const char* key) { visit(section, std::string(key)); });
     const auto noLine = [](int32_t) {};
     collectible_keys::EachCounter(self, noLine, [&](const collectible_keys::Family& f, int32_t entry) {
         visit(f.section, collectible_keys::Key(f.prefix, entry));
@@ -354,13 +139,24 @@ void EachSavedKey(CInstance* self, Visit&& visit) {
 }
 
 // The section of each key of the game's: every key a save writes, and the
-// daily runs' list.
-std::unordered_map<std::string, const char*> KeySections(CInstance* self) {
-    std::unordered_map<std::string, const char*> sections;
-    EachSavedKey(self, [&](const char* section, const std::string& key) { sections.emplace(key, section); });
-    sections.emplace(save::kDailyListKey.key, save::kDailyListKey.section);
-    return sections;
-}
+// daily runs' list. The collection log's keys follow the controller's
+// counts; they are walked when a key is first asked after.
+class GameKeys final : public savecheck::KeyRules {
+public:
+    explicit GameKeys(CInstance* self) : self_(self) {}
+    const char* SectionOf(std::string_view key) override {
+        if (sections_.empty()) {
+            EachSavedKey(self_, [&](const char* section, const std::string& k) { sections_.emplace(k, section); });
+            sections_.emplace(save::kDailyListKey.key, save::kDailyListKey.section);
+        }
+        const auto s = sections_.find(std::string(key));
+        return s == sections_.end() ? nullptr : s->second;
+    }
+
+private:
+    CInstance* self_;
+    std::unordered_map<std::string, const char*> sections_;
+};
 
 // Whether the open file is a whole save. The ini writer keeps no fixed order
 // of sections and keys (each save turns the order of the file it read
@@ -686,12 +482,8 @@ double LoadSaveFile(CInstance* self, CInstance* other, script::Frame& frame) {
             tooLarge ? " is " + std::to_string(size) + " bytes, more than any save holds" : " could not be read";
         if (!SetAsideUnreadable(self, other, name, why)) mode = gamefiles::SaveMode::kHeld;
     } else if (found == gamefiles::Found::kRead) {
-        std::unordered_map<std::string, const char*> sections;
-        Checked checked = CheckBytes(bytes, [&](std::string_view key) -> const char* {
-            if (sections.empty()) sections = KeySections(self);
-            const auto s = sections.find(std::string(key));
-            return s == sections.end() ? nullptr : s->second;
-        });
+        GameKeys keys(self);
+        const savecheck::Checked checked = savecheck::CheckBytes(bytes, keys);
         Value r;
         Builtin(self, other, r, builtin::ini_open_from_string, checked.text.c_str());
         // Without a whole line of any of the game's keys the file is not a save.
