@@ -3,8 +3,9 @@
 // CR alone (the file's last byte too), as the reader takes it. A line holding
 // a NUL is dropped, and so is one the reader would join to the next (no '='
 // in it, a section head without its ']' or with more after it, a key with no
-// name) and a key line whose quoted value lost its closing quote; a last line
-// without its line end was cut and is dropped. Each key of the game's goes
+// name) and a key line whose quoted value lost its closing quote. The last
+// line without its line end is whole only when it is a key whose quoted
+// value reached its closing quote; any other was cut and is dropped. Each key of the game's goes
 // to its own section wherever it stood: after a dropped line (which may have
 // been the head the next lines belong to) up to the next section head,
 // before any head, under a head that is none of the game's or under another
@@ -44,12 +45,23 @@ std::string_view KeyOf(std::string_view line) {
     return line.substr(0, end);
 }
 
+// A key line's value, from its first character after the '=' and blanks.
+std::string_view ValueOf(std::string_view body) { return TrimmedFront(body.substr(body.find('=') + 1)); }
+
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
 // Whether the value of a key line is all there: a quoted value ends at its
 // closing quote (the reader stops a value at the line end when none comes).
 bool ValueComplete(std::string_view body) {
-    const std::string_view value = TrimmedFront(body.substr(body.find('=') + 1));
-    return value.empty() || (value[0] != '"' && value[0] != '\'') ||
-           value.find(value[0], 1) != std::string_view::npos;
+    const std::string_view value = ValueOf(body);
+    return value.empty() || !IsQuote(value[0]) || value.find(value[0], 1) != std::string_view::npos;
+}
+
+// Whether a key line's value is quoted and reaches its closing quote, so
+// that it is whole without the line end after it.
+bool ValueClosed(std::string_view body) {
+    const std::string_view value = ValueOf(body);
+    return !value.empty() && IsQuote(value[0]) && value.find(value[0], 1) != std::string_view::npos;
 }
 
 // The sections the game writes: those of its keys.
@@ -69,6 +81,7 @@ enum class LineKind {
     kNoKey,       // no '=', or no name before it
     kCutValue,    // a key whose quoted value lost its closing quote
     kKey,         // a key and its value
+    kCut,         // the last line, without its line end, and not a key whose quoted value is closed
 };
 
 LineKind KindOf(std::string_view text) {
@@ -85,12 +98,22 @@ LineKind KindOf(std::string_view text) {
     return ValueComplete(body) ? LineKind::kKey : LineKind::kCutValue;
 }
 
+// The kind of the file's last line when no line end closes it: only a key
+// whose quoted value reached its closing quote is whole (the reader ends
+// the value there); any other such line was cut.
+LineKind KindOfUnended(std::string_view text) {
+    const LineKind kind = KindOf(text);
+    return kind == LineKind::kKey && ValueClosed(TrimmedFront(text)) ? kind : LineKind::kCut;
+}
+
 // A line of the file: where its text lies in the bytes (its line end apart)
-// and the line end it had, "\r\n" or "\n" (a CR alone is written "\r\n").
+// and the line end it had, "\r\n" or "\n" (a CR alone, and none at the
+// file's end, is written "\r\n").
 struct Line {
     size_t at = 0;
     size_t length = 0;
     bool crlf = true;
+    bool ended = true;
 };
 
 // Where a key's line is among its section's lines, and whether it stood
@@ -128,24 +151,28 @@ public:
         Line line;
         while (NextLine(line)) {
             const std::string_view text(bytes_.data() + line.at, line.length);
-            (this->*kRules[static_cast<size_t>(KindOf(text))])(line, TrimmedFront(text));
+            const LineKind kind = line.ended ? KindOf(text) : KindOfUnended(text);
+            (this->*kRules[static_cast<size_t>(kind)])(line, TrimmedFront(text));
         }
         Write();
         return checked_;
     }
 
 private:
-    // The next line and its line end; false at the end of the bytes. A last
-    // line without a line end was cut. A CR alone ends a line, as the reader
-    // takes it, but the game never writes one.
+    // The next line and its line end; false at the end of the bytes. The
+    // game ends every line it writes, the last too, so a last line without
+    // its line end is damage, whole or cut. A CR alone ends a line, as the
+    // reader takes it, but the game never writes one.
     bool NextLine(Line& line) {
         if (at_ >= bytes_.size()) return false;
         const size_t end = bytes_.find_first_of("\r\n", at_);
         if (end == std::string::npos) {
             Damage();
-            return false;
+            line = Line{at_, bytes_.size() - at_, true, false};
+            at_ = bytes_.size();
+            return true;
         }
-        line = Line{at_, end - at_, bytes_[end] == '\r'};
+        line = Line{at_, end - at_, bytes_[end] == '\r', true};
         const bool crAlone = line.crlf && (end + 1 == bytes_.size() || bytes_[end + 1] != '\n');
         if (crAlone) Damage();
         at_ = end + (line.crlf && !crAlone ? 2 : 1);
@@ -187,6 +214,8 @@ private:
     }
     // Its line was cut or joined; the section goes on.
     void CutValue(const Line&, std::string_view) { Damage(); }
+    // The cut last line (its damage is told where its line end was missed).
+    void Cut(const Line&, std::string_view) {}
     // A key of the game's goes to its own section; any other key stays in
     // its section, and is left to the copy where that is not known.
     void Key(const Line& line, std::string_view body) {
@@ -210,8 +239,9 @@ private:
 
     using Rule = void (ByteCheck::*)(const Line& line, std::string_view body);
     // One rule per kind of line, in the order of LineKind.
-    static constexpr Rule kRules[] = {&ByteCheck::Nul,   &ByteCheck::Blank,    &ByteCheck::Head, &ByteCheck::BrokenHead,
-                                      &ByteCheck::NoKey, &ByteCheck::CutValue, &ByteCheck::Key};
+    static constexpr Rule kRules[] = {&ByteCheck::Nul,      &ByteCheck::Blank, &ByteCheck::Head,
+                                      &ByteCheck::BrokenHead, &ByteCheck::NoKey, &ByteCheck::CutValue,
+                                      &ByteCheck::Key,      &ByteCheck::Cut};
 
     // A key given twice in a section is damage and is kept once, where it
     // first stood, with its later line, which the reader reads; but a line

@@ -1007,7 +1007,8 @@ std::string WithoutLastLine(const std::string& valid) {
 // A damaged file is copied aside with its bytes and what can be trusted of it
 // is read: the lines before and after a NUL's line (and a section's, when the
 // NUL took the line that opened it), every whole line of a cut file, the last
-// one too when only its line feed is lost. A file that lacks a key every save
+// one too when only its line feed is lost (or its whole line end, after the
+// closing quote of its value). A file that lacks a key every save
 // writes was cut at a line end; one with no line of a key of the game's (a
 // head alone too) is taken as no file, and one with only the collection
 // log's is a save with its log. A whole save, and the daily runs'
@@ -1356,7 +1357,7 @@ TEST(SaveFile, EveryPrefixAndSeededGarbageLoadTheSavedValueOfEveryWholeLine) {
         };
         // Every prefix up to the collection log's sections; within their few
         // hundred lines of one shape, the cuts at and beside each line end. A
-        // line is whole with its CR.
+        // line is whole with its closing quote, the CR before which it stands.
         const size_t logFrom = valid.find("[log]");
         const auto nearLineEnd = [&valid](size_t n) {
             for (size_t k = n >= 2 ? n - 2 : 0; k <= n + 1 && k < valid.size(); ++k)
@@ -1365,7 +1366,7 @@ TEST(SaveFile, EveryPrefixAndSeededGarbageLoadTheSavedValueOfEveryWholeLine) {
         };
         for (size_t n = 0; n <= valid.size(); ++n)
             if (logFrom == std::string::npos || n <= logFrom + 1 || nearLineEnd(n)) {
-                const std::set<std::string> whole = WholeKeys(lines, [n](const KeyLine& l) { return l.cr < n; });
+                const std::set<std::string> whole = WholeKeys(lines, [n](const KeyLine& l) { return l.cr <= n; });
                 tryBytes("prefix " + std::to_string(n), valid.substr(0, n),
                          n == valid.size() ? Whole::kYes : Whole::kNo, &whole);
             }
@@ -1546,7 +1547,7 @@ TEST(SaveFile, TheStartUpCopiesADamagedFileAsideAndReadsWhatItCan) {
         std::string loaded;
     };
     const Case cases[] = {
-        {"cut in its last line", whole.substr(0, whole.size() - 2),
+        {"cut in its last line", whole.substr(0, whole.size() - 3),
          "display 0 sound 7 hearts 5 maps [\"A\",\"C\"] " + std::string(kSavedProgress)},
         {"cut at a line end", WithoutLastLine(whole),
          "display 0 sound 7 hearts 5 maps [\"A\",\"C\"] " + std::string(kSavedProgress)},
@@ -1611,6 +1612,12 @@ std::string MovedUnder(const std::string& bytes, const std::string& key, const s
 // A line under a head, as a save holds it.
 using HeadLine = std::pair<std::string, std::string>;
 
+// The keys without `less`.
+std::set<std::string> Less(std::set<std::string> keys, std::initializer_list<std::string> less) {
+    for (const std::string& k : less) keys.erase(k);
+    return keys;
+}
+
 // The bytes of a save without the lines `lines`, and without a head left
 // with none; `missing` names the first of them that is not there.
 std::string WithoutLines(const std::string& bytes, const std::vector<HeadLine>& lines, std::string& missing) {
@@ -1648,7 +1655,9 @@ std::string WithoutLines(const std::string& bytes, const std::vector<HeadLine>& 
 // unlike its default), the game's first save, damaged each way that loses or
 // moves whole lines: cut at each of its line ends, a head of each of its five
 // sections misspelt by one bit, a key under another of the game's sections,
-// its final line feed lost, every line end a CR alone, and a key under both
+// its final line feed or its whole last line end lost (the last line whole
+// by its closing quote, but not with its value unquoted), every line end a
+// CR alone, and a key under both
 // its own head and a foreign or another of the game's, before it and after
 // it; and keys that are not the game's beside such damage. Each loads, on
 // the controller of a running game, every key whose line is whole with its
@@ -1708,6 +1717,15 @@ TEST(SaveFile, ADamagedSaveLoadsTheSavedValueOfEveryKeyWhoseLineIsWhole) {
                         Replaced(lostFeed, "[game]\r\n", "[game]\r\n" + mine + "\r\n"), every, {{"[game]", mine}}});
         rows.push_back({"a key not the game's under [game] as [gcme]",
                         Replaced(valid, "[game]\r\n", "[gcme]\r\n" + mine + "\r\n"), every, {}});
+        // The last line whole but for its line end: its quoted value is closed.
+        rows.push_back({"the last line's line end lost", valid.substr(0, valid.size() - 2), every, {}});
+        {
+            const KeyLine& last = lines.back();
+            const std::string unquoted = valid.substr(last.from, last.cr - last.from);
+            rows.push_back({"an unquoted value ending the file",
+                            valid.substr(0, last.from) + Replaced(Replaced(unquoted, "\"", ""), "\"", ""),
+                            Less(every, {last.key}), {}});
+        }
         // Each row that goes wrong, with the first thing wrong and how many more.
         int32_t wrongRows = 0, faults = 0;
         std::string first;
