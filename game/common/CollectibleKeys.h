@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
+#include "engine/code/ValueConvert.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/ScriptSupport.h"
 
@@ -82,6 +84,17 @@ template <typename Line, typename Visit>
 void EachStat(CInstance* self, Line&& line, Visit&& visit) {
     line(8);
     for (double i = 0; script::Lt(i, script::Get(self, game::var::other_stats)); i += 1) visit(int32_t(i));
+}
+
+// What a stored counter's decoded text (null for a value that is no text)
+// loads as: the number it starts with, or no number for "NaN" (what `string`
+// writes for a value that is none); any other text (empty, or letters
+// first) is no stored count, and the counter starts again from 0.
+enum class StoredCount { kNumber, kNotANumber, kNone };
+inline StoredCount StoredCountOf(const char* decoded) {
+    double parsed = 0;
+    if (decoded && String_ParseReal(decoded, parsed)) return StoredCount::kNumber;
+    return decoded && std::strcmp(decoded, "NaN") == 0 ? StoredCount::kNotANumber : StoredCount::kNone;
 }
 
 // A counter's key: the family's prefix and the entry's number.

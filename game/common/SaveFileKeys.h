@@ -132,18 +132,18 @@ inline const BindingKey kBindings[] = {
     {kKeysSection, "nmm_ability", "bind_key_nmm_ability", &game::var::bind_key_nmm_ability, "SHIFT", 16},
 };
 
-// Visits the section and name of each key of these tables that a save
-// writes (all but the daily runs' list), in the order the save writes them.
+// Visits the row of each key of these tables that a save writes (all but
+// the daily runs' list), in the order the save writes them; every row has
+// its `section` and `key`.
 template <typename Visit>
 void EachKey(Visit&& visit) {
-    for (const NumberKey& k : kOptions) visit(k.section, k.key);
-    for (const NumberKey& k : kTournament) visit(k.section, k.key);
-    visit(kMapsListKey.section, kMapsListKey.key);
-    for (const ListKey& k : kLogLists) visit(k.section, k.key);
-    for (const NumberKey* k : {&kTutorialKey, &kCustomModKey, &kSeedKey, &kDifficultyKey, &kChallengeKey})
-        visit(k->section, k->key);
-    for (const TextKey* k : {&kChallengesKey, &kUserNameKey, &kUserIdKey}) visit(k->section, k->key);
-    for (const BindingKey& b : kBindings) visit(b.section, b.key);
+    for (const NumberKey& k : kOptions) visit(k);
+    for (const NumberKey& k : kTournament) visit(k);
+    visit(kMapsListKey);
+    for (const ListKey& k : kLogLists) visit(k);
+    for (const NumberKey* k : {&kTutorialKey, &kCustomModKey, &kSeedKey, &kDifficultyKey, &kChallengeKey}) visit(*k);
+    for (const TextKey* k : {&kChallengesKey, &kUserNameKey, &kUserIdKey}) visit(*k);
+    for (const BindingKey& b : kBindings) visit(b);
 }
 
 }  // namespace save_keys

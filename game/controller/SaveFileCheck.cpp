@@ -11,9 +11,11 @@
 // before any head, under a head that is none of the game's or under another
 // of the game's. A key that is not the game's stays in its section where the
 // section is known and is not a misspelt head of the game's, else it is left
-// out. A section or a key given twice is kept once, where it first stood,
-// with the key's later value, the one the reader reads; a key under its own
-// head is never replaced by one put there from elsewhere.
+// out. A section or a key given twice is kept once, where it first stood; a
+// key under its own head is never replaced by one put there from elsewhere,
+// and of a key's lines that stood alike the last whose value the reader
+// takes as it stands is kept (the later, as the reader reads it, where it
+// takes each).
 #include "game/controller/SaveFileCheck.h"
 
 #include <cstddef>
@@ -67,7 +69,7 @@ bool ValueClosed(std::string_view body) {
 // The sections the game writes: those of its keys.
 bool IsGameSection(std::string_view name) {
     bool found = name == collectible_keys::kStatSection;
-    save_keys::EachKey([&](const char* section, const char*) { found = found || name == section; });
+    save_keys::EachKey([&](const auto& k) { found = found || name == k.section; });
     collectible_keys::EachFamily([&](const collectible_keys::Family& f) { found = found || name == f.section; });
     return found;
 }
@@ -150,7 +152,7 @@ public:
         if (bytes_.compare(0, 3, "\xEF\xBB\xBF") == 0) at_ = 3;
         Line line;
         while (NextLine(line)) {
-            const std::string_view text(bytes_.data() + line.at, line.length);
+            const std::string_view text = TextOf(line);
             const LineKind kind = line.ended ? KindOf(text) : KindOfUnended(text);
             (this->*kRules[static_cast<size_t>(kind)])(line, TrimmedFront(text));
         }
@@ -244,8 +246,10 @@ private:
                                       &ByteCheck::Key,      &ByteCheck::Cut};
 
     // A key given twice in a section is damage and is kept once, where it
-    // first stood, with its later line, which the reader reads; but a line
-    // under the section's own head is never replaced by one from elsewhere.
+    // first stood. A line under the section's own head is never replaced by
+    // one from elsewhere; of two that stood alike the later is kept, as the
+    // reader reads it, unless its value is one the reader would not take
+    // and the earlier's is.
     void Place(Section& s, std::string_view key, const Line& line, bool own) {
         const auto [place, fresh] = s.keys.emplace(key, KeyPlace{s.lines.size(), own});
         if (fresh) {
@@ -253,11 +257,17 @@ private:
             return;
         }
         Damage();
-        if (own || !place->second.own) {
-            s.lines[place->second.line] = line;
-            place->second.own = own;
+        KeyPlace& kept = place->second;
+        const bool later = own != kept.own ? own
+                                           : rules_.Usable(key, TextOf(line)) ||
+                                                 !rules_.Usable(key, TextOf(s.lines[kept.line]));
+        if (later) {
+            s.lines[kept.line] = line;
+            kept.own = own;
         }
     }
+
+    std::string_view TextOf(const Line& line) const { return std::string_view(bytes_.data() + line.at, line.length); }
 
     // The sections as they are to be read, each once: a misspelt head of
     // the game's is left out with what else stood under it.

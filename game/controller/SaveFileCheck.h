@@ -16,6 +16,10 @@ public:
     virtual ~KeyRules() = default;
     // The section a key of the game's belongs in; null for any other key.
     virtual const char* SectionOf(std::string_view key) = 0;
+    // Whether the reader takes the value of `line` (a whole line of `key`)
+    // as it stands, not its key's default; true for a key that is not the
+    // game's.
+    virtual bool Usable(std::string_view key, std::string_view line) = 0;
 };
 
 // What can be trusted of the file's bytes.

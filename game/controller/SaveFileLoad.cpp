@@ -23,6 +23,7 @@
 #include "game/CollectionLogCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/CollectibleKeys.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameFiles.h"
 #include "game/common/GameScript.h"
 #include "game/common/SaveFileKeys.h"
@@ -123,40 +124,53 @@ bool HasKey(CInstance* self, CInstance* other, const char* section, const char* 
     return script::Truth(script::BuiltinReal(self, other, builtin::ini_key_exists, section, key));
 }
 
-// Visits every key a save writes with its section: the options, every key
-// of section game but the daily runs' list, the key bindings and the
-// collection log's counters and statistics.
+// How the reader takes a key's value: what it keeps as it stands, and what
+// it replaces by the key's default (or leaves the variable as it was).
+enum class Check {
+    kRange,       // a number within the range of `number`
+    kSeed,        // a whole number within the run seed's range
+    kList,        // the base64 of a list's text form
+    kChallenges,  // the base64 of a map's text form that holds the first challenge
+    kKeyName,     // a name of the key table, or the one the game writes for no key
+    kCount,       // the base64 of a number's text (a counter or a statistic)
+    kAny,         // any text
+};
+struct KeyRule {
+    const char* section;
+    Check check;
+    const save::NumberKey* number = nullptr;
+};
+
+template <typename... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <typename... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+// Visits every key a save writes with its rule: the options, every key of
+// section game but the daily runs' list, the key bindings and the
+// collection log's counters and statistics (by the controller's counts).
 template <typename Visit>
 void EachSavedKey(CInstance* self, Visit&& visit) {
-    save::EachKey([&](const char* section, const char* key) { visit(section, std::string(key)); });
+    save::EachKey(Overloaded{
+        [&](const save::NumberKey& k) {
+            visit(std::string(k.key), KeyRule{k.section, &k == &save::kSeedKey ? Check::kSeed : Check::kRange, &k});
+        },
+        [&](const save::ListKey& k) { visit(std::string(k.key), KeyRule{k.section, Check::kList}); },
+        [&](const save::TextKey& k) {
+            visit(std::string(k.key), KeyRule{k.section, &k == &save::kChallengesKey ? Check::kChallenges : Check::kAny});
+        },
+        [&](const save::BindingKey& k) { visit(std::string(k.key), KeyRule{k.section, Check::kKeyName}); },
+    });
     const auto noLine = [](int32_t) {};
     collectible_keys::EachCounter(self, noLine, [&](const collectible_keys::Family& f, int32_t entry) {
-        visit(f.section, collectible_keys::Key(f.prefix, entry));
+        visit(collectible_keys::Key(f.prefix, entry), KeyRule{f.section, Check::kCount});
     });
     collectible_keys::EachStat(self, noLine, [&](int32_t i) {
-        visit(collectible_keys::kStatSection, collectible_keys::Key(collectible_keys::kStatPrefix, i));
+        visit(collectible_keys::Key(collectible_keys::kStatPrefix, i), KeyRule{collectible_keys::kStatSection, Check::kCount});
     });
 }
-
-// The section of each key of the game's: every key a save writes, and the
-// daily runs' list. The collection log's keys follow the controller's
-// counts; they are walked when a key is first asked after.
-class GameKeys final : public savecheck::KeyRules {
-public:
-    explicit GameKeys(CInstance* self) : self_(self) {}
-    const char* SectionOf(std::string_view key) override {
-        if (sections_.empty()) {
-            EachSavedKey(self_, [&](const char* section, const std::string& k) { sections_.emplace(k, section); });
-            sections_.emplace(save::kDailyListKey.key, save::kDailyListKey.section);
-        }
-        const auto s = sections_.find(std::string(key));
-        return s == sections_.end() ? nullptr : s->second;
-    }
-
-private:
-    CInstance* self_;
-    std::unordered_map<std::string, const char*> sections_;
-};
 
 // Whether the open file is a whole save. The ini writer keeps no fixed order
 // of sections and keys (each save turns the order of the file it read
@@ -166,9 +180,9 @@ private:
 // save.
 bool WholeSave(CInstance* self, CInstance* other) {
     int32_t present = 0, keys = 0;
-    EachSavedKey(self, [&](const char* section, const std::string& key) {
+    EachSavedKey(self, [&](const std::string& key, const KeyRule& rule) {
         ++keys;
-        present += HasKey(self, other, section, key.c_str());
+        present += HasKey(self, other, rule.section, key.c_str());
     });
     return present == keys ||
            (present == 0 && HasKey(self, other, save::kDailyListKey.section, save::kDailyListKey.key));
@@ -180,10 +194,13 @@ double ReadNumber(CInstance* self, CInstance* other, const char* section, const 
     return v->Kind() == kKindUnset ? fallback : v.Real();
 }
 
+bool InRange(const save::NumberKey& k, double v) { return Within(v, k.low, k.high); }
+bool IsRunSeed(double v) { return InRange(save::kSeedKey, v) && v == std::floor(v); }
+
 // A number key read and checked: a value outside its range takes the default.
 double ReadChecked(CInstance* self, CInstance* other, const save::NumberKey& k) {
     const double v = ReadNumber(self, other, k.section, k.key, k.fallback);
-    return Within(v, k.low, k.high) ? v : k.fallback;
+    return InRange(k, v) ? v : k.fallback;
 }
 
 void ReadNumberKey(CInstance* self, CInstance* other, const save::NumberKey& k) {
@@ -239,6 +256,115 @@ void ReadLogList(CInstance* self, CInstance* other, const save::ListKey& key, co
     }
 }
 
+// Whether a decoded text is a list's text form, which ds_list_read takes.
+bool IsListText(const Value& decoded) {
+    const ScriptValue& v = decoded.Get();
+    const char* text = v.Kind() == kKindString ? v.GetStringText() : nullptr;
+    CDS_List scratch;
+    return text && scratch.ReadFrom(text, false);
+}
+
+// Whether the text of challenges is the base64 of a map holding the first
+// challenge's key; that map is copied into challenges_completed when `take`.
+bool ChallengesMap(CInstance* self, CInstance* other, const Value& text, bool take) {
+    if (TextOf(text).empty()) return false;
+    Value decoded, map, first, completed, r;
+    Builtin(self, other, decoded, builtin::base64_decode, text);
+    Builtin(self, other, map, builtin::ds_map_create);
+    Builtin(self, other, r, builtin::ds_map_read, map, decoded);
+    Builtin(self, other, first, builtin::ds_map_find_value, map, "0_0");
+    const bool held = first->Kind() != kKindUndefined && first->Kind() != kKindUnset;
+    if (held && take) {
+        GlobalHandle(var::challenges_completed, completed);
+        Builtin(self, other, r, builtin::ds_map_copy, completed, map);
+    }
+    Builtin(self, other, r, builtin::ds_map_destroy, map);
+    return held;
+}
+
+// The key code of a binding's name: -1 for a name of no key.
+double KeyCode(CInstance* self, CInstance* other, const Value& name) {
+    Value code;
+    settings::SetKeyNumber(self, other, code, {.key_name = name});
+    return code.Real();
+}
+
+// Whether a binding's name is one the game writes: a name of the key table,
+// or the one it writes for a binding that has no key.
+bool IsWrittenKeyName(CInstance* self, CInstance* other, const Value& name) {
+    if (KeyCode(self, other, name) != -1) return true;
+    Value none;
+    settings::SetKeyText(self, other, none, {.key_code = -1});
+    return TextOf(name) == TextOf(none);
+}
+
+// Whether the reader takes the open file's value of `key` as it stands, by
+// the key's rule; a missing key is not taken.
+bool TakenAsItStands(CInstance* self, CInstance* other, const std::string& key, const KeyRule& rule) {
+    const char* section = rule.section;
+    if (!HasKey(self, other, section, key.c_str())) return false;
+    Value text, decoded;
+    Builtin(self, other, text, builtin::ini_read_string, section, key.c_str(), "");
+    switch (rule.check) {
+        case Check::kRange:
+            return InRange(*rule.number, ReadNumber(self, other, section, key.c_str(), 0));
+        case Check::kSeed:
+            return IsRunSeed(ReadNumber(self, other, section, key.c_str(), 0));
+        case Check::kList:
+            Builtin(self, other, decoded, builtin::base64_decode, text);
+            return IsListText(decoded);
+        case Check::kChallenges:
+            return ChallengesMap(self, other, text, false);
+        case Check::kKeyName:
+            return IsWrittenKeyName(self, other, text);
+        case Check::kCount:
+            Builtin(self, other, decoded, builtin::base64_decode, text);
+            return collectible_keys::StoredCountOf(decoded->Kind() == kKindString ? decoded->GetStringText()
+                                                                                   : nullptr) !=
+                   collectible_keys::StoredCount::kNone;
+        case Check::kAny:
+            break;
+    }
+    return true;
+}
+
+// The rules of the game's keys for the check of a file's bytes: every key a
+// save writes and the daily runs' list. The collection log's keys follow the
+// controller's counts; they are walked when a key is first asked after.
+class GameKeys final : public savecheck::KeyRules {
+public:
+    GameKeys(CInstance* self, CInstance* other) : self_(self), other_(other) {}
+    const char* SectionOf(std::string_view key) override {
+        const KeyRule* rule = Find(key);
+        return rule ? rule->section : nullptr;
+    }
+    // Read on its own, from a file that holds the line alone.
+    bool Usable(std::string_view key, std::string_view line) override {
+        const KeyRule* rule = Find(key);
+        if (!rule) return true;
+        const std::string text = std::string("[") + rule->section + "]\r\n" + std::string(line) + "\r\n";
+        Value r;
+        Builtin(self_, other_, r, builtin::ini_open_from_string, text.c_str());
+        const bool usable = TakenAsItStands(self_, other_, std::string(key), *rule);
+        Builtin(self_, other_, r, builtin::ini_close);
+        return usable;
+    }
+
+private:
+    const KeyRule* Find(std::string_view key) {
+        if (rules_.empty()) {
+            EachSavedKey(self_, [&](const std::string& k, const KeyRule& rule) { rules_.emplace(k, rule); });
+            rules_.emplace(save::kDailyListKey.key, KeyRule{save::kDailyListKey.section, Check::kList});
+        }
+        const auto found = rules_.find(std::string(key));
+        return found == rules_.end() ? nullptr : &found->second;
+    }
+
+    CInstance* self_;
+    CInstance* other_;
+    std::unordered_map<std::string, KeyRule> rules_;
+};
+
 // seed = int64(string(n)).
 void SetSeed(CInstance* self, CInstance* other, double n) {
     Value digits, seed;
@@ -271,8 +397,7 @@ void SaveFileBranch(CInstance* self, CInstance* other, late::Lines& line, std::s
         const save::NumberKey& k = save::kSeedKey;
         const double fresh = script::BuiltinReal(self, other, builtin::irandom, k.high);
         const double stored = ReadNumber(self, other, k.section, k.key, fresh);
-        const bool whole = Within(stored, k.low, k.high) && stored == std::floor(stored);
-        SetSeed(self, other, whole ? stored : fresh);
+        SetSeed(self, other, IsRunSeed(stored) ? stored : fresh);
     }
 
     line();
@@ -286,18 +411,7 @@ void SaveFileBranch(CInstance* self, CInstance* other, late::Lines& line, std::s
     {
         Value text;
         ReadText(self, other, text, save::kChallengesKey);
-        if (!TextOf(text).empty()) {
-            Value decoded, map, first, completed;
-            Builtin(self, other, decoded, builtin::base64_decode, text);
-            Builtin(self, other, map, builtin::ds_map_create);
-            Builtin(self, other, r, builtin::ds_map_read, map, decoded);
-            Builtin(self, other, first, builtin::ds_map_find_value, map, "0_0");
-            if (first->Kind() != kKindUndefined && first->Kind() != kKindUnset) {
-                GlobalHandle(var::challenges_completed, completed);
-                Builtin(self, other, r, builtin::ds_map_copy, completed, map);
-            }
-            Builtin(self, other, r, builtin::ds_map_destroy, map);
-        }
+        ChallengesMap(self, other, text, true);
     }
 
     line();
@@ -482,7 +596,7 @@ double LoadSaveFile(CInstance* self, CInstance* other, script::Frame& frame) {
             tooLarge ? " is " + std::to_string(size) + " bytes, more than any save holds" : " could not be read";
         if (!SetAsideUnreadable(self, other, name, why)) mode = gamefiles::SaveMode::kHeld;
     } else if (found == gamefiles::Found::kRead) {
-        GameKeys keys(self);
+        GameKeys keys(self, other);
         const savecheck::Checked checked = savecheck::CheckBytes(bytes, keys);
         Value r;
         Builtin(self, other, r, builtin::ini_open_from_string, checked.text.c_str());

@@ -1612,6 +1612,14 @@ std::string MovedUnder(const std::string& bytes, const std::string& key, const s
 // A line under a head, as a save holds it.
 using HeadLine = std::pair<std::string, std::string>;
 
+// The bytes with a second line of `key` right after its own, holding `value`.
+std::string WithLater(const std::string& bytes, const std::string& key, const std::string& value) {
+    const size_t at = bytes.find("\r\n" + key + "=");
+    if (at == std::string::npos) return bytes;
+    const size_t end = bytes.find("\r\n", at + 2) + 2;
+    return bytes.substr(0, end) + key + "=\"" + value + "\"\r\n" + bytes.substr(end);
+}
+
 // The keys without `less`.
 std::set<std::string> Less(std::set<std::string> keys, std::initializer_list<std::string> less) {
     for (const std::string& k : less) keys.erase(k);
@@ -1726,6 +1734,18 @@ TEST(SaveFile, ADamagedSaveLoadsTheSavedValueOfEveryKeyWhoseLineIsWhole) {
                             valid.substr(0, last.from) + Replaced(Replaced(unquoted, "\"", ""), "\"", ""),
                             Less(every, {last.key}), {}});
         }
+        // A key given twice: the later line's value one its key's check refuses.
+        rows.push_back({"hearts twice, the later out of its range", WithLater(valid, "hearts", "99.000000"), every, {}});
+        rows.push_back({"seed twice, the later no run seed", WithLater(valid, "seed", "-5"), every, {}});
+        rows.push_back({"up twice, the later empty", WithLater(valid, "up", ""), every, {}});
+        rows.push_back({"a counter twice, the later no number", WithLater(valid, "item_count_0", "IQ=="), every, {}});
+        rows.push_back({"a list twice, the later no list", WithLater(valid, "unlocked_2", "bm90IGEgbGlzdA=="), every, {}});
+        rows.push_back({"challenges twice, the later no map", WithLater(valid, "challenges", "ISEhIQ=="), every, {}});
+        rows.push_back({"hearts twice, both usable",
+                        WithLater(Replaced(valid, "hearts=\"5.", "hearts=\"2."), "hearts", "5.000000"), every, {}});
+        rows.push_back({"hearts twice, neither usable",
+                        WithLater(Replaced(valid, "hearts=\"5.", "hearts=\"7."), "hearts", "99.000000"),
+                        Less(every, {"hearts"}), {}});
         // Each row that goes wrong, with the first thing wrong and how many more.
         int32_t wrongRows = 0, faults = 0;
         std::string first;
