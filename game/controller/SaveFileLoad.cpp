@@ -6,8 +6,10 @@
 // next save cannot lose what it held, and the console names the file and the
 // copy; the saves of the run then start from what was loaded, not from the
 // damaged file. Every whole line of a damaged file is read. A file that
-// lacks a key every save writes was cut at a line end and is damaged too. A
-// file with no whole line of a key of the game's is treated as no file. A
+// lacks a key every save writes was cut at a line end and is damaged too, as
+// is one with a binding whose name is none of the key table's (the game
+// writes none). A file with no whole line of a key of the game's is treated
+// as no file. A
 // save that is there but cannot be read, or that is far larger than any
 // save, is set aside, or, where it cannot be, nothing is saved in the run,
 // so it is never saved over. Every value read is checked and takes its
@@ -289,13 +291,58 @@ double KeyCode(CInstance* self, CInstance* other, const Value& name) {
     return code.Real();
 }
 
-// Whether a binding's name is one the game writes: a name of the key table,
-// or the one it writes for a binding that has no key.
-bool IsWrittenKeyName(CInstance* self, CInstance* other, const Value& name) {
-    if (KeyCode(self, other, name) != -1) return true;
+// Whether a binding's name is the one the game writes for a binding that
+// has no key.
+bool IsNoKeyName(CInstance* self, CInstance* other, const Value& name) {
     Value none;
     settings::SetKeyText(self, other, none, {.key_code = -1});
     return TextOf(name) == TextOf(none);
+}
+
+// Whether a binding's name is one the game writes: a name of the key table,
+// or the one for no key.
+bool IsWrittenKeyName(CInstance* self, CInstance* other, const Value& name) {
+    return KeyCode(self, other, name) != -1 || IsNoKeyName(self, other, name);
+}
+
+// Whether every binding the open file holds has a name the game writes; a
+// name of no key is damage (the game never writes one).
+bool BindingNamesWritten(CInstance* self, CInstance* other) {
+    bool written = true;
+    for (const save::BindingKey& b : save::kBindings) {
+        if (!HasKey(self, other, b.section, b.key)) continue;
+        Value name;
+        ReadText(self, other, name, b, "");
+        written = written && IsWrittenKeyName(self, other, name);
+    }
+    return written;
+}
+
+// The key codes of the bindings the open file names, in the order of the
+// key table; a name of no key takes its binding's default where no other
+// binding holds that key, and the console says which.
+void ReadBindings(CInstance* self, CInstance* other, double (&codes)[std::size(save::kBindings)]) {
+    constexpr size_t kCount = std::size(save::kBindings);
+    Value names[kCount];
+    for (size_t i = 0; i < kCount; ++i) {
+        ReadText(self, other, names[i], save::kBindings[i], save::kBindings[i].defaultName);
+        codes[i] = KeyCode(self, other, names[i]);
+    }
+    for (size_t i = 0; i < kCount; ++i) {
+        const save::BindingKey& b = save::kBindings[i];
+        if (codes[i] != -1 || IsNoKeyName(self, other, names[i])) continue;
+        bool held = false;
+        for (size_t j = 0; j < kCount; ++j) held = held || (j != i && codes[j] == b.defaultCode);
+        const std::string told = std::string("The key binding ") + b.key + " in the save file is \"" +
+                                 TextOf(names[i]) + "\", which names no key";
+        if (held) {
+            gamefiles::Tell(self, other, told + ", and its default " + b.defaultName +
+                                             " is another binding's: it is left without a key");
+        } else {
+            codes[i] = b.defaultCode;
+            gamefiles::Tell(self, other, told + ": it takes its default, " + b.defaultName);
+        }
+    }
 }
 
 // Whether the reader takes the open file's value of `key` as it stands, by
@@ -449,12 +496,10 @@ void SaveFileBranch(CInstance* self, CInstance* other, late::Lines& line, std::s
     {
         Value keyMap;
         GlobalHandle(var::key_map, keyMap);
-        for (const save::BindingKey& b : save::kBindings) {
-            Value keyName, code;
-            ReadText(self, other, keyName, b, b.defaultName);
-            settings::SetKeyNumber(self, other, code, {.key_name = keyName});
-            Builtin(self, other, r, builtin::ds_map_set, keyMap, b.mapKey, code);
-        }
+        double codes[std::size(save::kBindings)];
+        ReadBindings(self, other, codes);
+        for (size_t i = 0; i < std::size(save::kBindings); ++i)
+            Builtin(self, other, r, builtin::ds_map_set, keyMap, save::kBindings[i].mapKey, codes[i]);
     }
 
     line();
@@ -602,7 +647,7 @@ double LoadSaveFile(CInstance* self, CInstance* other, script::Frame& frame) {
         Builtin(self, other, r, builtin::ini_open_from_string, checked.text.c_str());
         // Without a whole line of any of the game's keys the file is not a save.
         saved = checked.holdsGameKey;
-        if (checked.damaged || !saved || !WholeSave(self, other))
+        if (checked.damaged || !saved || !WholeSave(self, other) || !BindingNamesWritten(self, other))
             mode = KeepDamagedCopy(self, other, name, bytes, saved) ? gamefiles::SaveMode::kFromText
                                                                     : gamefiles::SaveMode::kHeld;
         if (!saved) Builtin(self, other, r, builtin::ini_close);

@@ -831,6 +831,11 @@ std::vector<Case> Cases() {
          "up=81 down=83 left=65 right=68 action=69 aim_up=73 aim_down=75 aim_left=74 aim_right=76"
          " nmm_fire=32 nmm_ability=16"},
         {"an unknown key name", text(Ini({"[keys]", "action=\"NOPE\""})),
+         [](CInstance*, double) { return Keys({"bind_key_action"}); }, "action=69"},
+        {"an unknown key name whose default another binding holds",
+         text(Ini({"[keys]", "action=\"NOPE\"", "up=\"E\""})),
+         [](CInstance*, double) { return Keys({"bind_key_up", "bind_key_action"}); }, "up=69 action=-1"},
+        {"the name of no key a save writes", text(Ini({"[keys]", "action=\":(\""})),
          [](CInstance*, double) { return Keys({"bind_key_action"}); }, "action=-1"},
         {"artefact_t 0", text(Ini({"[game]", "artefact_t=\"0.000000\""})),
          [](CInstance*, double) {
@@ -1597,6 +1602,65 @@ TEST(SaveFile, TheStartUpCopiesADamagedFileAsideAndReadsWhatItCan) {
     }
 }
 
+// A binding whose name is none of the key table's, met by a real start-up:
+// the file is damaged, so it is copied aside and the console names the
+// binding; the binding takes its default key where no other binding holds
+// it (the player sees its name), else it stays unbound. The name the game
+// writes for an unbound key is its own and no damage. The next save writes
+// what was loaded.
+TEST(SaveFile, ABindingThatNamesNoKeyIsDamageAndTakesItsDefault) {
+    SaveRun run;
+    const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
+    const std::vector<fs::path> saves = run.Files("gamedata.sav");
+    ASSERT_EQ(saves.size(), 1u);
+    const fs::path save = saves[0];
+    ASSERT_NE(whole.find("\r\nup=\"Q\"\r\n"), std::string::npos);
+    ASSERT_NE(whole.find("\r\ndown=\"S\"\r\n"), std::string::npos);
+    const std::string lower = Replaced(whole, "\r\nup=\"Q\"", "\r\nup=\"q\"");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string seen;  // the binding's code and text, the copies, and up's line in the next save
+        const char* told;  // the console's line on the binding, or none
+    };
+    const Case cases[] = {
+        {"a lower-case name", lower, "up 87 \"W\" hearts 5 copies 1 same, next up=\"W\"",
+         "The key binding up in the save file is \"q\", which names no key: it takes its default, W\n"},
+        {"an empty name", Replaced(whole, "\r\nup=\"Q\"", "\r\nup=\"\""),
+         "up 87 \"W\" hearts 5 copies 1 same, next up=\"W\"",
+         "The key binding up in the save file is \"\", which names no key: it takes its default, W\n"},
+        {"a name of no key whose default is another binding's", Replaced(lower, "\r\ndown=\"S\"", "\r\ndown=\"W\""),
+         "up -1 \":(\" hearts 5 copies 1 same, next up=\":(\"",
+         "The key binding up in the save file is \"q\", which names no key, and its default W is another "
+         "binding's: it is left without a key\n"},
+        {"the name the game writes for no key", Replaced(whole, "\r\nup=\"Q\"", "\r\nup=\":(\""),
+         "up -1 \":(\" hearts 5 copies 0, next up=\":(\"", nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const fs::path& p : run.Files(kDamaged)) fs::remove(p);
+        { std::ofstream(save, std::ios::binary | std::ios::trunc) << k.bytes; }
+        run.harness.beforeFrame = [&](int32_t frame) {
+            if (frame != 0) return;
+            CInstance* c = Controller();
+            if (!c) return run.harness.Report("no controller");
+            const std::string seen = "up " + Global(var::bind_key_up) + " " + Own(c, var::bind_text_up) + " hearts " +
+                                     Global(var::settings_hearts) + " " + CopyLine(c, k.bytes);
+            SaveNow(c);
+            const std::string next = ReadFile(SavePath(c));
+            const size_t at = next.find("\r\nup=");
+            run.harness.Report(seen + ", next " +
+                               (at == std::string::npos ? "no up" : next.substr(at + 2, next.find("\r\n", at + 2) - at - 2)));
+        };
+        EXPECT_EQ(run.Run(), k.seen + "\n");
+        const size_t told = run.harness.output.find("The key binding ");
+        if (k.told)
+            EXPECT_NE(run.harness.output.find(k.told), std::string::npos) << run.harness.output;
+        else
+            EXPECT_EQ(told, std::string::npos) << run.harness.output;
+    }
+}
+
 // The bytes with the line of `key` (at a line start) moved to just after the
 // head `head`.
 std::string MovedUnder(const std::string& bytes, const std::string& key, const std::string& head) {
@@ -1746,6 +1810,9 @@ TEST(SaveFile, ADamagedSaveLoadsTheSavedValueOfEveryKeyWhoseLineIsWhole) {
         rows.push_back({"hearts twice, neither usable",
                         WithLater(Replaced(valid, "hearts=\"5.", "hearts=\"7."), "hearts", "99.000000"),
                         Less(every, {"hearts"}), {}});
+        // A binding that names no key of the key table's: damage, and the binding's default.
+        rows.push_back({"up a name of no key", Replaced(valid, "\r\nup=\"Q\"", "\r\nup=\"q\""), Less(every, {"up"}), {}});
+        rows.push_back({"up empty", Replaced(valid, "\r\nup=\"Q\"", "\r\nup=\"\""), Less(every, {"up"}), {}});
         // Each row that goes wrong, with the first thing wrong and how many more.
         int32_t wrongRows = 0, faults = 0;
         std::string first;
