@@ -5,17 +5,17 @@
 // in it, a section head without its ']' or with more after it, a key with no
 // name) and a key line whose quoted value lost its closing quote. The last
 // line without its line end is whole only when it is a key whose quoted
-// value reached its closing quote; any other was cut and is dropped. Each key of the game's goes
-// to its own section wherever it stood: after a dropped line (which may have
-// been the head the next lines belong to) up to the next section head,
-// before any head, under a head that is none of the game's or under another
-// of the game's. A key that is not the game's stays in its section where the
-// section is known and is not a misspelt head of the game's, else it is left
-// out. A section or a key given twice is kept once, where it first stood; a
-// key under its own head is never replaced by one put there from elsewhere,
-// and of a key's lines that stood alike the last whose value the reader
-// takes as it stands is kept (the later, as the reader reads it, where it
-// takes each).
+// value reached its closing quote; any other was cut and is dropped. A
+// dropped line that is not a head leaves the lines after it in their
+// section; after a dropped head their section is not known. Each key of the
+// game's goes to its own section wherever it stood: where its section is not
+// known, before any head, under a head that is none of the game's or under
+// another of the game's. A key that is not the game's stays under the head
+// it stood under, and is left to the copy where that is not known. A section
+// or a key given twice is kept once, where it first stood; a key under its
+// own head is never replaced by one put there from elsewhere, and of a key's
+// lines that stood alike the last whose value the reader takes as it stands
+// is kept (the later, as the reader reads it, where it takes each).
 #include "game/controller/SaveFileCheck.h"
 
 #include <cstddef>
@@ -74,6 +74,13 @@ bool IsGameSection(std::string_view name) {
     return found;
 }
 
+// Whether a line that holds a NUL was a section head: it starts as one, or
+// it holds a ']' and no '=' (the NUL took its '[').
+bool WasHead(std::string_view body) {
+    return (!body.empty() && body[0] == '[') ||
+           (body.find(']') != std::string_view::npos && body.find('=') == std::string_view::npos);
+}
+
 // The kinds of line the check tells apart, each with a rule of its own.
 enum class LineKind {
     kNul,         // holds a NUL
@@ -128,8 +135,8 @@ struct KeyPlace {
 // A section as the text gives it: its head line (none when its lines were
 // put there by their keys and no head of its own came), its lines in order,
 // and where each key's line is among them. A head that is none of the
-// game's is foreign; when keys of the game's stood under it, it was one of
-// the game's heads misspelt, and what else stood there is left to the copy.
+// game's is foreign; it may have given keys of the game's to their own
+// sections.
 struct Section {
     std::string_view name;
     bool hasHead = false;
@@ -181,11 +188,11 @@ private:
         return true;
     }
 
-    // A NUL: the line is dropped, and what section the lines after it belong
-    // to is not known (it may have been their head).
-    void Nul(const Line&, std::string_view) {
+    // A NUL: the line is dropped. Where it was a head, what section the
+    // lines after it belong to is not known; else they stay in theirs.
+    void Nul(const Line&, std::string_view body) {
         Damage();
-        LoseSection();
+        if (WasHead(body)) LoseSection();
     }
     // Kept with its section, where that is known.
     void Blank(const Line& line, std::string_view) {
@@ -209,11 +216,8 @@ private:
         Damage();
         LoseSection();
     }
-    // The reader would join it to the next line.
-    void NoKey(const Line&, std::string_view) {
-        Damage();
-        LoseSection();
-    }
+    // The reader would join it to the next line; the section goes on.
+    void NoKey(const Line&, std::string_view) { Damage(); }
     // Its line was cut or joined; the section goes on.
     void CutValue(const Line&, std::string_view) { Damage(); }
     // The cut last line (its damage is told where its line end was missed).
@@ -269,14 +273,15 @@ private:
 
     std::string_view TextOf(const Line& line) const { return std::string_view(bytes_.data() + line.at, line.length); }
 
-    // The sections as they are to be read, each once: a misspelt head of
-    // the game's is left out with what else stood under it.
+    // The sections as they are to be read, each once. A head that is none of
+    // the game's but held only the game's keys (one of the game's heads
+    // misspelt, whose keys went home) is left out.
     void Write() {
         const auto put = [&](const Line& l) {
             checked_.text.append(bytes_, l.at, l.length).append(l.crlf ? "\r\n" : "\n");
         };
         for (const Section& s : sections_) {
-            if (s.foreign && s.gaveKeys) continue;
+            if (s.foreign && s.gaveKeys && s.keys.empty()) continue;
             if (s.hasHead)
                 put(s.head);
             else

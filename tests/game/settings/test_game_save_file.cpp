@@ -1729,16 +1729,19 @@ std::string WithoutLines(const std::string& bytes, const std::vector<HeadLine>& 
 // sections misspelt by one bit, a key under another of the game's sections,
 // its final line feed or its whole last line end lost (the last line whole
 // by its closing quote, but not with its value unquoted), every line end a
-// CR alone, and a key under both
-// its own head and a foreign or another of the game's, before it and after
-// it; and keys that are not the game's beside such damage. Each loads, on
-// the controller of a running game, every key whose line is whole with its
-// saved value and every other key with its default (from no file when no
-// key line is whole), and is copied aside with its bytes; the next save
-// keeps the copy, holds every key of the game's in its own section, each
-// once, keys that are not the game's where they stood under a head that is
-// theirs (not under a misspelt head of the game's, whose lines the copy
-// keeps), and nothing of the damage, and loads the same again.
+// CR alone, a key under both its own head and a foreign or another of the
+// game's, before it and after it, a key given twice with a later value its
+// check refuses (or both values taken, or neither), a binding that names no
+// key (which loads its default); and keys that are not the game's beside
+// such damage, after a line with a NUL or one that is no key, under a head
+// of their own that also held a key of the game's, or under a misspelt head.
+// Each loads, on the controller of a running game, every key whose line is
+// whole with its saved value and every other key with its default (from no
+// file when no key line is whole), and is copied aside with its bytes; the
+// next save keeps the copy, holds every key of the game's in its own
+// section, each once, keys that are not the game's under the head they
+// stood under (where that is known), and nothing of the damage, and loads
+// the same again; the save after it still holds those keys.
 TEST(SaveFile, ADamagedSaveLoadsTheSavedValueOfEveryKeyWhoseLineIsWhole) {
     SaveRun run;
     run.harness.beforeFrame = [&](int32_t frame) {
@@ -1788,7 +1791,7 @@ TEST(SaveFile, ADamagedSaveLoadsTheSavedValueOfEveryKeyWhoseLineIsWhole) {
         rows.push_back({"a key not the game's under [game] beside the damage",
                         Replaced(lostFeed, "[game]\r\n", "[game]\r\n" + mine + "\r\n"), every, {{"[game]", mine}}});
         rows.push_back({"a key not the game's under [game] as [gcme]",
-                        Replaced(valid, "[game]\r\n", "[gcme]\r\n" + mine + "\r\n"), every, {}});
+                        Replaced(valid, "[game]\r\n", "[gcme]\r\n" + mine + "\r\n"), every, {{"[gcme]", mine}}});
         // The last line whole but for its line end: its quoted value is closed.
         rows.push_back({"the last line's line end lost", valid.substr(0, valid.size() - 2), every, {}});
         {
@@ -1813,6 +1816,19 @@ TEST(SaveFile, ADamagedSaveLoadsTheSavedValueOfEveryKeyWhoseLineIsWhole) {
         // A binding that names no key of the key table's: damage, and the binding's default.
         rows.push_back({"up a name of no key", Replaced(valid, "\r\nup=\"Q\"", "\r\nup=\"q\""), Less(every, {"up"}), {}});
         rows.push_back({"up empty", Replaced(valid, "\r\nup=\"Q\"", "\r\nup=\"\""), Less(every, {"up"}), {}});
+        // Keys that are not the game's stay under the head they stood under.
+        const std::string nulLine = std::string("x\0y", 3) + "\r\n";
+        rows.push_back({"a key not the game's after a line with a NUL", "[extra]\r\n" + nulLine + mine + "\r\n" + valid,
+                        every, {{"[extra]", mine}}});
+        rows.push_back({"a key not the game's after a line that is no key",
+                        "[extra]\r\nnot a key\r\n" + mine + "\r\n" + valid, every, {{"[extra]", mine}}});
+        rows.push_back({"a key not the game's under [game] after a line with a NUL",
+                        Replaced(valid, "[game]\r\n", "[game]\r\n" + nulLine + mine + "\r\n"), every,
+                        {{"[game]", mine}}});
+        rows.push_back({"a section of its own with a key named as one of the game's",
+                        "[extra]\r\n" + mine + "\r\n" + otherHearts + valid, every, {{"[extra]", mine}}});
+        rows.push_back({"a key not the game's after a head with a NUL",
+                        "[ex" + std::string(1, '\0') + "ra]\r\n" + mine + "\r\n" + valid, every, {}});
         // Each row that goes wrong, with the first thing wrong and how many more.
         int32_t wrongRows = 0, faults = 0;
         std::string first;
@@ -1836,6 +1852,11 @@ TEST(SaveFile, ADamagedSaveLoadsTheSavedValueOfEveryKeyWhoseLineIsWhole) {
             for (size_t i = 0; i < again.size(); ++i)
                 if (again[i].value != loaded[i].value && !(again[i].key == "iddf" && loaded[i].value == "0"))
                     fail("the next save gives " + again[i].key + " " + again[i].value + " for " + loaded[i].value);
+            // And the save after it.
+            CompleteCreation(c);
+            SaveNow(c);
+            WithoutLines(ReadFile(SavePath(c)), r.kept, missing);
+            if (!missing.empty()) fail("the save after the next lacks " + missing);
             if (faults == 0) continue;
             ++wrongRows;
             run.harness.Report(r.name + ": " + first +
