@@ -1516,6 +1516,28 @@ std::string CrLineEnds(const std::string& bytes) {
     return out;
 }
 
+// The one save file below the save area; none, with a failure, when there
+// is not exactly one.
+fs::path OnlySave(SaveRun& run) {
+    const std::vector<fs::path> saves = run.Files("gamedata.sav");
+    EXPECT_EQ(saves.size(), 1u);
+    return saves.size() == 1 ? saves[0] : fs::path();
+}
+
+// Puts `bytes` at the save `save` with no copy beside it, for a start-up that
+// calls `atStart` on the controller in its first frame.
+void StartFrom(SaveRun& run, const fs::path& save, const std::string& bytes,
+               const std::function<void(CInstance*)>& atStart) {
+    for (const fs::path& p : run.Files(kDamaged)) fs::remove(p);
+    { std::ofstream(save, std::ios::binary | std::ios::trunc) << bytes; }
+    run.harness.beforeFrame = [&run, atStart](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        atStart(c);
+    };
+}
+
 // A saved file met by a real start-up, damaged each way a player's file was
 // found: cut in its last line (display, the last key written), cut at a line
 // end (its last line gone whole), with a NUL in the middle (in a counter of
@@ -1534,9 +1556,8 @@ std::string CrLineEnds(const std::string& bytes) {
 TEST(SaveFile, TheStartUpCopiesADamagedFileAsideAndReadsWhatItCan) {
     SaveRun run;
     const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
-    const std::vector<fs::path> saves = run.Files("gamedata.sav");
-    ASSERT_EQ(saves.size(), 1u);
-    const fs::path save = saves[0];
+    const fs::path save = OnlySave(run);
+    ASSERT_FALSE(save.empty());
     ASSERT_EQ(whole.substr(whole.size() - 20), "display=\"3.000000\"\r\n");
     std::string withNul = whole;
     withNul[withNul.size() / 2] = '\0';
@@ -1578,19 +1599,14 @@ TEST(SaveFile, TheStartUpCopiesADamagedFileAsideAndReadsWhatItCan) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        for (const fs::path& p : run.Files(kDamaged)) fs::remove(p);
-        { std::ofstream(save, std::ios::binary | std::ios::trunc) << k.bytes; }
-        run.harness.beforeFrame = [&](int32_t frame) {
-            if (frame != 0) return;
-            CInstance* c = Controller();
-            if (!c) return run.harness.Report("no controller");
+        StartFrom(run, save, k.bytes, [&](CInstance* c) {
             run.harness.Report(Branch() + " display " + Global(var::menu_general_index, 0) + " sound " +
                                Global(var::menu_general_index, 3) + " hearts " + Global(var::settings_hearts) +
                                " maps " + ListText(var::maps_list) + " " + Progress(c) + " " + CopyLine(c, k.bytes));
             SetSeedUse(c);
             SaveNow(c);
             run.harness.Report("after the save " + CopyLine(c, k.bytes) + ", " + NotASavesOwn(ReadFile(SavePath(c))));
-        };
+        });
         EXPECT_EQ(run.Run(), "file " + k.loaded + " copies 1 same\nafter the save copies 1 same, clean\n");
         const std::vector<fs::path> copies = run.Files(kDamaged);
         EXPECT_EQ(copies.size(), 1u);
@@ -1611,9 +1627,8 @@ TEST(SaveFile, TheStartUpCopiesADamagedFileAsideAndReadsWhatItCan) {
 TEST(SaveFile, ABindingThatNamesNoKeyIsDamageAndTakesItsDefault) {
     SaveRun run;
     const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
-    const std::vector<fs::path> saves = run.Files("gamedata.sav");
-    ASSERT_EQ(saves.size(), 1u);
-    const fs::path save = saves[0];
+    const fs::path save = OnlySave(run);
+    ASSERT_FALSE(save.empty());
     ASSERT_NE(whole.find("\r\nup=\"Q\"\r\n"), std::string::npos);
     ASSERT_NE(whole.find("\r\ndown=\"S\"\r\n"), std::string::npos);
     const std::string lower = Replaced(whole, "\r\nup=\"Q\"", "\r\nup=\"q\"");
@@ -1638,12 +1653,7 @@ TEST(SaveFile, ABindingThatNamesNoKeyIsDamageAndTakesItsDefault) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        for (const fs::path& p : run.Files(kDamaged)) fs::remove(p);
-        { std::ofstream(save, std::ios::binary | std::ios::trunc) << k.bytes; }
-        run.harness.beforeFrame = [&](int32_t frame) {
-            if (frame != 0) return;
-            CInstance* c = Controller();
-            if (!c) return run.harness.Report("no controller");
+        StartFrom(run, save, k.bytes, [&](CInstance* c) {
             const std::string seen = "up " + Global(var::bind_key_up) + " " + Own(c, var::bind_text_up) + " hearts " +
                                      Global(var::settings_hearts) + " " + CopyLine(c, k.bytes);
             SaveNow(c);
@@ -1651,7 +1661,7 @@ TEST(SaveFile, ABindingThatNamesNoKeyIsDamageAndTakesItsDefault) {
             const size_t at = next.find("\r\nup=");
             run.harness.Report(seen + ", next " +
                                (at == std::string::npos ? "no up" : next.substr(at + 2, next.find("\r\n", at + 2) - at - 2)));
-        };
+        });
         EXPECT_EQ(run.Run(), k.seen + "\n");
         const size_t told = run.harness.output.find("The key binding ");
         if (k.told)
