@@ -9,11 +9,10 @@
 // lacks a key every save writes was cut at a line end and is damaged too, as
 // is one with a binding whose name is none of the key table's (the game
 // writes none). A file with no whole line of a key of the game's is treated
-// as no file. A
-// save that is there but cannot be read, or that is far larger than any
-// save, is set aside, or, where it cannot be, nothing is saved in the run,
-// so it is never saved over. Every value read is checked and takes its
-// default when it is not one the game can use.
+// as no file. A save that is there but cannot be read, or that is far larger
+// than any save, is set aside, or, where it cannot be, nothing is saved in
+// the run, so it is never saved over. Every value read is checked and takes
+// its default when it is not one the game can use.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -161,7 +160,8 @@ void EachSavedKey(CInstance* self, Visit&& visit) {
         },
         [&](const save::ListKey& k) { visit(std::string(k.key), KeyRule{k.section, Check::kList}); },
         [&](const save::TextKey& k) {
-            visit(std::string(k.key), KeyRule{k.section, &k == &save::kChallengesKey ? Check::kChallenges : Check::kAny});
+            const Check check = &k == &save::kChallengesKey ? Check::kChallenges : Check::kAny;
+            visit(std::string(k.key), KeyRule{k.section, check});
         },
         [&](const save::BindingKey& k) { visit(std::string(k.key), KeyRule{k.section, Check::kKeyName}); },
     });
@@ -170,7 +170,8 @@ void EachSavedKey(CInstance* self, Visit&& visit) {
         visit(collectible_keys::Key(f.prefix, entry), KeyRule{f.section, Check::kCount});
     });
     collectible_keys::EachStat(self, noLine, [&](int32_t i) {
-        visit(collectible_keys::Key(collectible_keys::kStatPrefix, i), KeyRule{collectible_keys::kStatSection, Check::kCount});
+        visit(collectible_keys::Key(collectible_keys::kStatPrefix, i),
+              KeyRule{collectible_keys::kStatSection, Check::kCount});
     });
 }
 

@@ -1659,8 +1659,9 @@ TEST(SaveFile, ABindingThatNamesNoKeyIsDamageAndTakesItsDefault) {
             SaveNow(c);
             const std::string next = ReadFile(SavePath(c));
             const size_t at = next.find("\r\nup=");
-            run.harness.Report(seen + ", next " +
-                               (at == std::string::npos ? "no up" : next.substr(at + 2, next.find("\r\n", at + 2) - at - 2)));
+            const std::string up =
+                at == std::string::npos ? "no up" : next.substr(at + 2, next.find("\r\n", at + 2) - at - 2);
+            run.harness.Report(seen + ", next " + up);
         });
         EXPECT_EQ(run.Run(), k.seen + "\n");
         const size_t told = run.harness.output.find("The key binding ");
@@ -1812,11 +1813,13 @@ TEST(SaveFile, ADamagedSaveLoadsTheSavedValueOfEveryKeyWhoseLineIsWhole) {
                             Less(every, {last.key}), {}});
         }
         // A key given twice: the later line's value one its key's check refuses.
-        rows.push_back({"hearts twice, the later out of its range", WithLater(valid, "hearts", "99.000000"), every, {}});
+        rows.push_back(
+            {"hearts twice, the later out of its range", WithLater(valid, "hearts", "99.000000"), every, {}});
         rows.push_back({"seed twice, the later no run seed", WithLater(valid, "seed", "-5"), every, {}});
         rows.push_back({"up twice, the later empty", WithLater(valid, "up", ""), every, {}});
         rows.push_back({"a counter twice, the later no number", WithLater(valid, "item_count_0", "IQ=="), every, {}});
-        rows.push_back({"a list twice, the later no list", WithLater(valid, "unlocked_2", "bm90IGEgbGlzdA=="), every, {}});
+        rows.push_back(
+            {"a list twice, the later no list", WithLater(valid, "unlocked_2", "bm90IGEgbGlzdA=="), every, {}});
         rows.push_back({"challenges twice, the later no map", WithLater(valid, "challenges", "ISEhIQ=="), every, {}});
         rows.push_back({"hearts twice, both usable",
                         WithLater(Replaced(valid, "hearts=\"5.", "hearts=\"2."), "hearts", "5.000000"), every, {}});
@@ -1824,7 +1827,8 @@ TEST(SaveFile, ADamagedSaveLoadsTheSavedValueOfEveryKeyWhoseLineIsWhole) {
                         WithLater(Replaced(valid, "hearts=\"5.", "hearts=\"7."), "hearts", "99.000000"),
                         Less(every, {"hearts"}), {}});
         // A binding that names no key of the key table's: damage, and the binding's default.
-        rows.push_back({"up a name of no key", Replaced(valid, "\r\nup=\"Q\"", "\r\nup=\"q\""), Less(every, {"up"}), {}});
+        rows.push_back(
+            {"up a name of no key", Replaced(valid, "\r\nup=\"Q\"", "\r\nup=\"q\""), Less(every, {"up"}), {}});
         rows.push_back({"up empty", Replaced(valid, "\r\nup=\"Q\"", "\r\nup=\"\""), Less(every, {"up"}), {}});
         // Keys that are not the game's stay under the head they stood under.
         const std::string nulLine = std::string("x\0y", 3) + "\r\n";
