@@ -1,11 +1,10 @@
 // The collection log's counters on the controller: zeroed at a first start,
-// read from and written to the sections "log" and "other" of the save file
-// (keys in plain text, values the base64 of the number's text), and zeroed
-// again by the progress reset. All four walk the counters in one order,
-// which is also the order of the keys in the file.
+// read from and written to their sections of the save file (keys in plain
+// text, values the base64 of the number's text), and zeroed again by the
+// progress reset. All four walk the counters in one order, which is also the
+// order of the keys in the file.
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string>
 
@@ -46,24 +45,23 @@ void SaveOne(CInstance* self, CInstance* other, const char* section, const std::
 }
 
 // What a stored value loads as. The decoded text goes through `real` when it
-// starts with a number; "NaN", which `string` writes for a value that is no
-// number, comes back as such. Any other text (empty, or letters first) would
-// be `real`'s conversion error, which ends the game at start-up, so the
-// counter starts again from 0 instead.
+// starts with a number; "NaN" comes back as such. Any other text would be
+// `real`'s conversion error, which ends the game at start-up, so the counter
+// starts again from 0 instead.
 void LoadOne(CInstance* self, CInstance* other, const char* section, const std::string& key, int32_t slot,
              int32_t element) {
     script::Value fallback, stored, decoded, number;
     script::Builtin(self, other, fallback, builtin::base64_encode, "0");
     script::Builtin(self, other, stored, builtin::ini_read_string, section, key.c_str(), fallback);
     script::Builtin(self, other, decoded, builtin::base64_decode, stored);
-    const char* text = decoded->Kind() == kKindString ? decoded->GetStringText() : nullptr;
-    double parsed = 0;
-    if (text && String_ParseReal(text, parsed)) {
+    const collectible_keys::StoredCount count =
+        collectible_keys::StoredCountOf(decoded->Kind() == kKindString ? decoded->GetStringText() : nullptr);
+    if (count == collectible_keys::StoredCount::kNumber) {
         script::Builtin(self, other, number, builtin::real, decoded);
         script::Write(self, slot, *number, element);
         return;
     }
-    const bool notANumber = text && std::strcmp(text, "NaN") == 0;
+    const bool notANumber = count == collectible_keys::StoredCount::kNotANumber;
     script::WriteReal(self, slot, notANumber ? std::numeric_limits<double>::quiet_NaN() : 0.0, element);
 }
 
@@ -99,10 +97,11 @@ ScriptValue* tsl_Script_SaveCollectibles(CInstance* self, CInstance* other, Scri
     script::Frame frame(__func__);
     result->SetReal(0.0);
     here::EachCounter(self, frame, [&](const here::Family& f, int32_t i) {
-        here::SaveOne(self, other, "log", here::Key(f.prefix, i), f.array->slot, script::Element(f.row, i));
+        here::SaveOne(self, other, f.section, here::Key(f.prefix, i), f.array->slot, script::Element(f.row, i));
     });
     here::EachStat(self, frame, [&](int32_t i) {
-        here::SaveOne(self, other, "other", here::Key(collectible_keys::kStatPrefix, i), game::var::other_stat.slot, i);
+        here::SaveOne(self, other, collectible_keys::kStatSection, here::Key(collectible_keys::kStatPrefix, i),
+                      game::var::other_stat.slot, i);
     });
     return result;
 }
@@ -113,10 +112,11 @@ ScriptValue* tsl_Script_LoadCollectibles(CInstance* self, CInstance* other, Scri
     script::Frame frame(__func__);
     result->SetReal(0.0);
     here::EachCounter(self, frame, [&](const here::Family& f, int32_t i) {
-        here::LoadOne(self, other, "log", here::Key(f.prefix, i), f.array->slot, script::Element(f.row, i));
+        here::LoadOne(self, other, f.section, here::Key(f.prefix, i), f.array->slot, script::Element(f.row, i));
     });
     here::EachStat(self, frame, [&](int32_t i) {
-        here::LoadOne(self, other, "other", here::Key(collectible_keys::kStatPrefix, i), game::var::other_stat.slot, i);
+        here::LoadOne(self, other, collectible_keys::kStatSection, here::Key(collectible_keys::kStatPrefix, i),
+                      game::var::other_stat.slot, i);
     });
     return result;
 }

@@ -1,12 +1,14 @@
 // The collection log's counters as the save file holds them: the families
-// of section "log" (a key prefix, the counter array and its row) and the
-// statistics of section "other", walked in one order by the log's saver and
-// loader and by the save reader that checks the file is whole.
+// of counters (a section, a key prefix, the counter array and its row) and
+// the statistics with their section, walked in one order by the log's saver
+// and loader and by the save reader that checks the file is whole.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
+#include "engine/code/ValueConvert.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/ScriptSupport.h"
 
@@ -15,7 +17,13 @@ namespace collectible_keys {
 // The log categories whose entry counts bound the families.
 inline constexpr int32_t kItems = 0, kCharacters = 4, kEnemies = 5, kBosses = 6;
 
+// The sections of the save that hold the counters and the statistics.
+inline constexpr const char* kCounterSection = "log";
+inline constexpr const char* kStatSection = "other";
+
+// A family of counters of `section`: its array and row, and its key prefix.
 struct Family {
+    const char* section;
     const VariableRefEntry* array;
     int32_t row;
     const char* prefix;
@@ -24,22 +32,32 @@ struct Family {
 // One family per category for the first five (by category); enemies and bosses carry four
 // rows each, visited row by row for one entry before the next entry.
 inline const Family kSingle[] = {
-    {&game::var::col_count, 0, "item_count_"},     {&game::var::col_count, 1, "artefact_count_"},
-    {&game::var::col_count, 2, "ability_count_"},  {&game::var::col_count, 3, "weapon_count_"},
-    {&game::var::col_char, 0, "char_played_"},
+    {kCounterSection, &game::var::col_count, 0, "item_count_"},
+    {kCounterSection, &game::var::col_count, 1, "artefact_count_"},
+    {kCounterSection, &game::var::col_count, 2, "ability_count_"},
+    {kCounterSection, &game::var::col_count, 3, "weapon_count_"},
+    {kCounterSection, &game::var::col_char, 0, "char_played_"},
 };
 inline const Family kEnemyRows[] = {
-    {&game::var::col_enm, 0, "enm_encounter_"},
-    {&game::var::col_enm, 1, "enm_kills_"},
-    {&game::var::col_enm, 2, "enm_hits_"},
-    {&game::var::col_enm, 3, "enm_deaths_"},
+    {kCounterSection, &game::var::col_enm, 0, "enm_encounter_"},
+    {kCounterSection, &game::var::col_enm, 1, "enm_kills_"},
+    {kCounterSection, &game::var::col_enm, 2, "enm_hits_"},
+    {kCounterSection, &game::var::col_enm, 3, "enm_deaths_"},
 };
 inline const Family kBossRows[] = {
-    {&game::var::col_boss, 0, "boss_encounter_"},
-    {&game::var::col_boss, 1, "boss_kills_"},
-    {&game::var::col_boss, 2, "boss_hits_"},
-    {&game::var::col_boss, 3, "boss_deaths_"},
+    {kCounterSection, &game::var::col_boss, 0, "boss_encounter_"},
+    {kCounterSection, &game::var::col_boss, 1, "boss_kills_"},
+    {kCounterSection, &game::var::col_boss, 2, "boss_hits_"},
+    {kCounterSection, &game::var::col_boss, 3, "boss_deaths_"},
 };
+
+// Visits every family.
+template <typename Visit>
+void EachFamily(Visit&& visit) {
+    for (const Family& f : kSingle) visit(f);
+    for (const Family& f : kEnemyRows) visit(f);
+    for (const Family& f : kBossRows) visit(f);
+}
 
 // Visits every counter of the controller `self` in file order: line(n) before
 // each part (the scripts' line numbers), visit(family, entry). The bound is
@@ -66,6 +84,17 @@ template <typename Line, typename Visit>
 void EachStat(CInstance* self, Line&& line, Visit&& visit) {
     line(8);
     for (double i = 0; script::Lt(i, script::Get(self, game::var::other_stats)); i += 1) visit(int32_t(i));
+}
+
+// What a stored counter's decoded text (null for a value that is no text)
+// loads as: the number it starts with, or no number for "NaN" (what `string`
+// writes for a value that is none); any other text (empty, or letters
+// first) is no stored count, and the counter starts again from 0.
+enum class StoredCount { kNumber, kNotANumber, kNone };
+inline StoredCount StoredCountOf(const char* decoded) {
+    double parsed = 0;
+    if (decoded && String_ParseReal(decoded, parsed)) return StoredCount::kNumber;
+    return decoded && std::strcmp(decoded, "NaN") == 0 ? StoredCount::kNotANumber : StoredCount::kNone;
 }
 
 // A counter's key: the family's prefix and the entry's number.

@@ -1,25 +1,18 @@
 // Reading gamedata.sav at start, or a first run's values without it. The
 // file's bytes are read once, never through a symbolic link (a link is taken
-// as no file, and the console says so), and checked first: a damaged file is
+// as no file, and the console says so), and checked first (SaveFileCheck.h
+// tells which lines are whole and where each belongs): a damaged file is
 // copied aside under a name of its own before anything else happens, so the
 // next save cannot lose what it held, and the console names the file and the
 // copy; the saves of the run then start from what was loaded, not from the
-// damaged file. Every whole line of a damaged file is read: a line is whole
-// when its text is complete and a line end (LF, CR LF or a CR alone, the
-// file's last byte too) closes it; a line holding a NUL, one the reader
-// would misread (it would join it to the next) and a last line cut short are
-// not. Each of the game's keys is read in its own section whatever head it
-// stood under (a head that lost its line, one that is none of the game's, or
-// another of the game's), but never over the same key under its own head;
-// the lines under a head that is none of the game's but held the game's keys
-// are left to the copy, as are keys that are not the game's whose section is
-// not known. A section or key given twice is read once. A file that lacks a
-// key every save writes was cut at a line end and is damaged too. A file
-// with no whole line of a key of the game's is treated as no file. A save
-// that is there but cannot be read, or that is far larger than any save, is
-// set aside, or, where it cannot be, nothing is saved in the run, so it is
-// never saved over. Every value read is checked and takes its default when
-// it is not one the game can use.
+// damaged file. Every whole line of a damaged file is read. A file that
+// lacks a key every save writes was cut at a line end and is damaged too, as
+// is one with a binding whose name is none of the key table's (the game
+// writes none). A file with no whole line of a key of the game's is treated
+// as no file. A save that is there but cannot be read, or that is far larger
+// than any save, is set aside, or, where it cannot be, nothing is saved in
+// the run, so it is never saved over. Every value read is checked and takes
+// its default when it is not one the game can use.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -27,22 +20,23 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "game/CollectionLogCalls.h"
 #include "game/SettingsCalls.h"
 #include "game/common/CollectibleKeys.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameFiles.h"
 #include "game/common/GameScript.h"
+#include "game/common/SaveFileKeys.h"
 #include "game/controller/ControllerCreateLate.h"
-#include "game/controller/SaveFileKeys.h"
+#include "game/controller/SaveFileCheck.h"
 
 namespace controller {
 namespace {
 
 namespace var = game::var;
 namespace builtin = game::builtin;
-namespace save = savefile;
+namespace save = save_keys;
 using script::Builtin;
 using script::Value;
 
@@ -60,198 +54,6 @@ bool Within(double v, double low, double high) { return v >= low && v <= high; }
 std::string TextOf(const Value& v) {
     const char* t = v.Get().GetStringText();
     return t ? t : "";
-}
-
-// What can be trusted of the file's bytes.
-struct Checked {
-    bool damaged = false;  // empty, a NUL, a cut last line, a line the reader would misread, a CR alone,
-                           // a key away from its section, a key or section twice, or (found later) a
-                           // key every save writes missing
-    bool holdsGameKey = false;  // a whole line of a key of the game's: the file is a save
-    std::string text;           // its whole lines, each key of the game's in its own section, each once
-};
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view TrimmedFront(std::string_view text) {
-    size_t first = 0;
-    while (first < text.size() && IsBlank(text[first])) ++first;
-    return text.substr(first);
-}
-
-// The name of the key a line holds as the ini reader takes it: the text
-// before its '=', blanks around it dropped.
-std::string_view KeyOf(std::string_view line) {
-    line = TrimmedFront(line);
-    size_t end = line.find('=');
-    while (end > 0 && IsBlank(line[end - 1])) --end;
-    return line.substr(0, end);
-}
-
-// Whether the value of a key line is all there: a quoted value ends at its
-// closing quote (the reader stops a value at the line end when none comes).
-bool ValueComplete(std::string_view body) {
-    const std::string_view value = TrimmedFront(body.substr(body.find('=') + 1));
-    return value.empty() || (value[0] != '"' && value[0] != '\'') ||
-           value.find(value[0], 1) != std::string_view::npos;
-}
-
-// The sections the game writes.
-constexpr std::string_view kGameSections[] = {"options", "game", "keys", "log", "other"};
-
-bool IsGameSection(std::string_view name) {
-    for (const std::string_view s : kGameSections)
-        if (s == name) return true;
-    return false;
-}
-
-// A line of the file: where its text lies in the bytes (its line end apart)
-// and the line end it had, "\r\n" or "\n" (a CR alone is written "\r\n").
-struct Line {
-    size_t at = 0;
-    size_t length = 0;
-    bool crlf = true;
-};
-
-// Where a key's line is among its section's lines, and whether it stood
-// under the section's own head (else it was put there by its key).
-struct KeyPlace {
-    size_t line = 0;
-    bool own = true;
-};
-
-// A section as the text gives it: its head line (none when its lines were
-// put there by their keys and no head of its own came), its lines in order,
-// and where each key's line is among them. A head that is none of the
-// game's is foreign; when keys of the game's stood under it, it was one of
-// the game's heads misspelt, and what else stood there is left to the copy.
-struct Section {
-    std::string_view name;
-    bool hasHead = false;
-    bool foreign = false;
-    bool gaveKeys = false;
-    Line head;
-    std::vector<Line> lines;
-    std::unordered_map<std::string_view, KeyPlace> keys;
-};
-
-constexpr size_t kNoSection = ~size_t(0);
-
-// Keeps every whole line the reader can trust, so that it reads each line as
-// a line of its own: a line holding a NUL is dropped, and so is one the
-// reader would join to the next (no '=' in it, a section head without its
-// ']' or with more after it, a key with no name) and a key line whose quoted
-// value lost its closing quote; a CR alone ends a line, as the reader takes
-// it; a last line without its line end was cut and is dropped. Each key of
-// the game's goes to its own section (`sectionOf` names it, null for a key
-// that is not the game's) wherever it stood: after a dropped line (which may
-// have been the head the next lines belong to) up to the next section head,
-// before any head, under a head that is none of the game's or under another
-// of the game's. A key that is not the game's stays in its section where the
-// section is known and is not a misspelt head of the game's, else it is left
-// out. A section or a key given twice is kept once, where it first stood,
-// with the key's later value, the one the reader reads; a key under its own
-// head is never replaced by one put there from elsewhere. A whole file
-// written by the game comes out as it is.
-template <typename SectionOf>
-Checked CheckBytes(const std::string& bytes, SectionOf&& sectionOf) {
-    Checked c;
-    c.damaged = bytes.empty();
-    std::vector<Section> sections;
-    std::unordered_map<std::string_view, size_t> byName;
-    const auto named = [&](std::string_view name) {
-        const auto [place, fresh] = byName.emplace(name, sections.size());
-        if (fresh) sections.push_back(Section{name, false, false, false, {}, {}, {}});
-        return place->second;
-    };
-    size_t current = kNoSection;  // not known
-    size_t at = 0;
-    // The reader skips a byte-order mark at the start.
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) at = 3;
-    while (at < bytes.size()) {
-        const size_t end = bytes.find_first_of("\r\n", at);
-        if (end == std::string::npos) {
-            c.damaged = true;  // cut
-            break;
-        }
-        const Line line{at, end - at, bytes[end] == '\r'};
-        const bool crAlone = line.crlf && (end + 1 == bytes.size() || bytes[end + 1] != '\n');
-        c.damaged = c.damaged || crAlone;
-        at = end + (line.crlf && !crAlone ? 2 : 1);
-        const std::string_view text(bytes.data() + line.at, line.length);
-        const std::string_view body = TrimmedFront(text);
-        if (text.find('\0') != std::string_view::npos) {
-            c.damaged = true;
-            current = kNoSection;
-            continue;
-        }
-        if (body.empty() || body[0] == '#' || body[0] == ';') {
-            if (current != kNoSection) sections[current].lines.push_back(line);
-            continue;
-        }
-        if (body[0] == '[') {
-            const size_t close = body.find(']');
-            const std::string_view rest = close == std::string_view::npos ? body : TrimmedFront(body.substr(close + 1));
-            if (close == std::string_view::npos || close == 1 || (!rest.empty() && rest[0] != '#' && rest[0] != ';')) {
-                c.damaged = true;  // the reader would take the lines after it into its name or a key's
-                current = kNoSection;
-                continue;
-            }
-            current = named(body.substr(1, close - 1));
-            Section& s = sections[current];
-            c.damaged = c.damaged || s.hasHead;
-            if (!s.hasHead) {
-                s.head = line;
-                s.foreign = !IsGameSection(s.name);
-            }
-            s.hasHead = true;
-            continue;
-        }
-        const std::string_view key = body.find('=') == std::string_view::npos ? std::string_view() : KeyOf(body);
-        if (key.empty()) {
-            c.damaged = true;
-            current = kNoSection;
-            continue;
-        }
-        if (!ValueComplete(body)) {
-            c.damaged = true;  // its line was cut or joined; the section goes on
-            continue;
-        }
-        const char* home = sectionOf(key);
-        size_t section = current;
-        bool own = true;
-        if (home && (section == kNoSection || sections[section].name != home)) {
-            c.damaged = true;
-            if (section != kNoSection) sections[section].gaveKeys = true;
-            section = named(home);
-            own = false;
-        } else if (section == kNoSection) {
-            c.damaged = true;
-            continue;
-        }
-        c.holdsGameKey = c.holdsGameKey || home != nullptr;
-        Section& s = sections[section];
-        const auto [place, fresh] = s.keys.emplace(key, KeyPlace{s.lines.size(), own});
-        if (fresh) {
-            s.lines.push_back(line);
-            continue;
-        }
-        c.damaged = true;
-        if (own || !place->second.own) {
-            s.lines[place->second.line] = line;
-            place->second.own = own;
-        }
-    }
-    const auto put = [&](const Line& l) { c.text.append(bytes, l.at, l.length).append(l.crlf ? "\r\n" : "\n"); };
-    for (const Section& s : sections) {
-        if (s.foreign && s.gaveKeys) continue;
-        if (s.hasHead)
-            put(s.head);
-        else
-            c.text.append("[").append(s.name).append("]\r\n");
-        for (const Line& l : s.lines) put(l);
-    }
-    return c;
 }
 
 }  // namespace
@@ -323,33 +125,54 @@ bool HasKey(CInstance* self, CInstance* other, const char* section, const char* 
     return script::Truth(script::BuiltinReal(self, other, builtin::ini_key_exists, section, key));
 }
 
-// Visits every key a save writes with its section: the options, every key
-// of section game but the daily runs' list, the key bindings and the
-// collection log's counters and statistics.
+// How the reader takes a key's value: what it keeps as it stands, and what
+// it replaces by the key's default (or leaves the variable as it was).
+enum class Check {
+    kRange,       // a number within the range of `number`
+    kSeed,        // a whole number within the run seed's range
+    kList,        // the base64 of a list's text form
+    kChallenges,  // the base64 of a map's text form that holds the first challenge
+    kKeyName,     // a name of the key table, or the one the game writes for no key
+    kCount,       // the base64 of a number's text (a counter or a statistic)
+    kAny,         // any text
+};
+struct KeyRule {
+    const char* section;
+    Check check;
+    const save::NumberKey* number = nullptr;
+};
+
+template <typename... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <typename... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+// Visits every key a save writes with its rule: the options, every key of
+// section game but the daily runs' list, the key bindings and the
+// collection log's counters and statistics (by the controller's counts).
 template <typename Visit>
 void EachSavedKey(CInstance* self, Visit&& visit) {
-    for (const save::NumberKey& k : save::kOptions) visit("options", k.key);
-    for (const save::NumberKey& k : save::kTournament) visit("game", k.key);
-    visit("game", save::kMapsListKey.key);
-    for (const save::ListKey& k : save::kLogLists) visit("game", k.key);
-    for (const char* k : save::kGameKeys) visit("game", k);
-    for (const save::BindingKey& b : save::kBindings) visit("keys", b.key);
+    save::EachKey(Overloaded{
+        [&](const save::NumberKey& k) {
+            visit(std::string(k.key), KeyRule{k.section, &k == &save::kSeedKey ? Check::kSeed : Check::kRange, &k});
+        },
+        [&](const save::ListKey& k) { visit(std::string(k.key), KeyRule{k.section, Check::kList}); },
+        [&](const save::TextKey& k) {
+            const Check check = &k == &save::kChallengesKey ? Check::kChallenges : Check::kAny;
+            visit(std::string(k.key), KeyRule{k.section, check});
+        },
+        [&](const save::BindingKey& k) { visit(std::string(k.key), KeyRule{k.section, Check::kKeyName}); },
+    });
     const auto noLine = [](int32_t) {};
     collectible_keys::EachCounter(self, noLine, [&](const collectible_keys::Family& f, int32_t entry) {
-        visit("log", collectible_keys::Key(f.prefix, entry));
+        visit(collectible_keys::Key(f.prefix, entry), KeyRule{f.section, Check::kCount});
     });
     collectible_keys::EachStat(self, noLine, [&](int32_t i) {
-        visit("other", collectible_keys::Key(collectible_keys::kStatPrefix, i));
+        visit(collectible_keys::Key(collectible_keys::kStatPrefix, i),
+              KeyRule{collectible_keys::kStatSection, Check::kCount});
     });
-}
-
-// The section of each key of the game's: every key a save writes, and the
-// daily runs' list.
-std::unordered_map<std::string, const char*> KeySections(CInstance* self) {
-    std::unordered_map<std::string, const char*> sections;
-    EachSavedKey(self, [&](const char* section, const std::string& key) { sections.emplace(key, section); });
-    sections.emplace(save::kDailyListKey.key, "game");
-    return sections;
 }
 
 // Whether the open file is a whole save. The ini writer keeps no fixed order
@@ -360,11 +183,12 @@ std::unordered_map<std::string, const char*> KeySections(CInstance* self) {
 // save.
 bool WholeSave(CInstance* self, CInstance* other) {
     int32_t present = 0, keys = 0;
-    EachSavedKey(self, [&](const char* section, const std::string& key) {
+    EachSavedKey(self, [&](const std::string& key, const KeyRule& rule) {
         ++keys;
-        present += HasKey(self, other, section, key.c_str());
+        present += HasKey(self, other, rule.section, key.c_str());
     });
-    return present == keys || (present == 0 && HasKey(self, other, "game", save::kDailyListKey.key));
+    return present == keys ||
+           (present == 0 && HasKey(self, other, save::kDailyListKey.section, save::kDailyListKey.key));
 }
 
 double ReadNumber(CInstance* self, CInstance* other, const char* section, const char* key, double fallback) {
@@ -373,34 +197,33 @@ double ReadNumber(CInstance* self, CInstance* other, const char* section, const 
     return v->Kind() == kKindUnset ? fallback : v.Real();
 }
 
+bool InRange(const save::NumberKey& k, double v) { return Within(v, k.low, k.high); }
+bool IsRunSeed(double v) { return InRange(save::kSeedKey, v) && v == std::floor(v); }
+
 // A number key read and checked: a value outside its range takes the default.
-double ReadChecked(CInstance* self, CInstance* other, const char* section, const char* key, double fallback,
-                   double low, double high) {
-    const double v = ReadNumber(self, other, section, key, fallback);
-    return Within(v, low, high) ? v : fallback;
+double ReadChecked(CInstance* self, CInstance* other, const save::NumberKey& k) {
+    const double v = ReadNumber(self, other, k.section, k.key, k.fallback);
+    return InRange(k, v) ? v : k.fallback;
 }
 
-void ReadNumberKey(CInstance* self, CInstance* other, const char* section, const save::NumberKey& k) {
-    script::SetGlobal(*k.variable, ReadChecked(self, other, section, k.key, k.fallback, k.low, k.high), k.element);
+void ReadNumberKey(CInstance* self, CInstance* other, const save::NumberKey& k) {
+    script::SetGlobal(*k.variable, ReadChecked(self, other, k), k.element);
 }
 
-void ReadText(CInstance* self, CInstance* other, Value& out, const char* section, const char* key,
-              const char* fallback) {
-    Builtin(self, other, out, builtin::ini_read_string, section, key, fallback);
+// A key's text, or `fallback` (a text or a number) when it is missing.
+template <typename Key, typename Fallback>
+void ReadText(CInstance* self, CInstance* other, Value& out, const Key& k, Fallback fallback) {
+    Builtin(self, other, out, builtin::ini_read_string, k.section, k.key, fallback);
 }
-void ReadText(CInstance* self, CInstance* other, Value& out, const char* section, const char* key, double fallback) {
-    Builtin(self, other, out, builtin::ini_read_string, section, key, fallback);
+void ReadText(CInstance* self, CInstance* other, Value& out, const save::TextKey& k) {
+    ReadText(self, other, out, k, k.fallback);
 }
 
 // The text of a list key decoded from base64 at once.
-void ReadDecoded(CInstance* self, CInstance* other, Value& out, const char* key, const char* fallback) {
+template <typename Fallback>
+void ReadDecoded(CInstance* self, CInstance* other, Value& out, const save::ListKey& k, Fallback fallback) {
     Value text;
-    ReadText(self, other, text, "game", key, fallback);
-    Builtin(self, other, out, builtin::base64_decode, text);
-}
-void ReadDecoded(CInstance* self, CInstance* other, Value& out, const char* key, double fallback) {
-    Value text;
-    ReadText(self, other, text, "game", key, fallback);
+    ReadText(self, other, text, k, fallback);
     Builtin(self, other, out, builtin::base64_decode, text);
 }
 
@@ -436,6 +259,160 @@ void ReadLogList(CInstance* self, CInstance* other, const save::ListKey& key, co
     }
 }
 
+// Whether a decoded text is a list's text form, which ds_list_read takes.
+bool IsListText(const Value& decoded) {
+    const ScriptValue& v = decoded.Get();
+    const char* text = v.Kind() == kKindString ? v.GetStringText() : nullptr;
+    CDS_List scratch;
+    return text && scratch.ReadFrom(text, false);
+}
+
+// Whether the text of challenges is the base64 of a map holding the first
+// challenge's key; that map is copied into challenges_completed when `take`.
+bool ChallengesMap(CInstance* self, CInstance* other, const Value& text, bool take) {
+    if (TextOf(text).empty()) return false;
+    Value decoded, map, first, completed, r;
+    Builtin(self, other, decoded, builtin::base64_decode, text);
+    Builtin(self, other, map, builtin::ds_map_create);
+    Builtin(self, other, r, builtin::ds_map_read, map, decoded);
+    Builtin(self, other, first, builtin::ds_map_find_value, map, "0_0");
+    const bool held = first->Kind() != kKindUndefined && first->Kind() != kKindUnset;
+    if (held && take) {
+        GlobalHandle(var::challenges_completed, completed);
+        Builtin(self, other, r, builtin::ds_map_copy, completed, map);
+    }
+    Builtin(self, other, r, builtin::ds_map_destroy, map);
+    return held;
+}
+
+// The key code of a binding's name: -1 for a name of no key.
+double KeyCode(CInstance* self, CInstance* other, const Value& name) {
+    Value code;
+    settings::SetKeyNumber(self, other, code, {.key_name = name});
+    return code.Real();
+}
+
+// Whether a binding's name is the one the game writes for a binding that
+// has no key.
+bool IsNoKeyName(CInstance* self, CInstance* other, const Value& name) {
+    Value none;
+    settings::SetKeyText(self, other, none, {.key_code = -1});
+    return TextOf(name) == TextOf(none);
+}
+
+// Whether a binding's name is one the game writes: a name of the key table,
+// or the one for no key.
+bool IsWrittenKeyName(CInstance* self, CInstance* other, const Value& name) {
+    return KeyCode(self, other, name) != -1 || IsNoKeyName(self, other, name);
+}
+
+// Whether every binding the open file holds has a name the game writes; a
+// name of no key is damage (the game never writes one).
+bool BindingNamesWritten(CInstance* self, CInstance* other) {
+    bool written = true;
+    for (const save::BindingKey& b : save::kBindings) {
+        if (!HasKey(self, other, b.section, b.key)) continue;
+        Value name;
+        ReadText(self, other, name, b, "");
+        written = written && IsWrittenKeyName(self, other, name);
+    }
+    return written;
+}
+
+// The key codes of the bindings the open file names, in the order of the
+// key table; a name of no key takes its binding's default where no other
+// binding holds that key, and the console says which.
+void ReadBindings(CInstance* self, CInstance* other, double (&codes)[std::size(save::kBindings)]) {
+    constexpr size_t kCount = std::size(save::kBindings);
+    Value names[kCount];
+    for (size_t i = 0; i < kCount; ++i) {
+        ReadText(self, other, names[i], save::kBindings[i], save::kBindings[i].defaultName);
+        codes[i] = KeyCode(self, other, names[i]);
+    }
+    for (size_t i = 0; i < kCount; ++i) {
+        const save::BindingKey& b = save::kBindings[i];
+        if (codes[i] != -1 || IsNoKeyName(self, other, names[i])) continue;
+        bool held = false;
+        for (size_t j = 0; j < kCount; ++j) held = held || (j != i && codes[j] == b.defaultCode);
+        const std::string told = std::string("The key binding ") + b.key + " in the save file is \"" +
+                                 TextOf(names[i]) + "\", which names no key";
+        if (held) {
+            gamefiles::Tell(self, other, told + ", and its default " + b.defaultName +
+                                             " is another binding's: it is left without a key");
+        } else {
+            codes[i] = b.defaultCode;
+            gamefiles::Tell(self, other, told + ": it takes its default, " + b.defaultName);
+        }
+    }
+}
+
+// Whether the reader takes the open file's value of `key` as it stands, by
+// the key's rule; a missing key is not taken.
+bool TakenAsItStands(CInstance* self, CInstance* other, const std::string& key, const KeyRule& rule) {
+    const char* section = rule.section;
+    if (!HasKey(self, other, section, key.c_str())) return false;
+    Value text, decoded;
+    Builtin(self, other, text, builtin::ini_read_string, section, key.c_str(), "");
+    switch (rule.check) {
+        case Check::kRange:
+            return InRange(*rule.number, ReadNumber(self, other, section, key.c_str(), 0));
+        case Check::kSeed:
+            return IsRunSeed(ReadNumber(self, other, section, key.c_str(), 0));
+        case Check::kList:
+            Builtin(self, other, decoded, builtin::base64_decode, text);
+            return IsListText(decoded);
+        case Check::kChallenges:
+            return ChallengesMap(self, other, text, false);
+        case Check::kKeyName:
+            return IsWrittenKeyName(self, other, text);
+        case Check::kCount:
+            Builtin(self, other, decoded, builtin::base64_decode, text);
+            return collectible_keys::StoredCountOf(decoded->Kind() == kKindString ? decoded->GetStringText()
+                                                                                   : nullptr) !=
+                   collectible_keys::StoredCount::kNone;
+        case Check::kAny:
+            break;
+    }
+    return true;
+}
+
+// The rules of the game's keys for the check of a file's bytes: every key a
+// save writes and the daily runs' list. The collection log's keys follow the
+// controller's counts; they are walked when a key is first asked after.
+class GameKeys final : public savecheck::KeyRules {
+public:
+    GameKeys(CInstance* self, CInstance* other) : self_(self), other_(other) {}
+    const char* SectionOf(std::string_view key) override {
+        const KeyRule* rule = Find(key);
+        return rule ? rule->section : nullptr;
+    }
+    // Read on its own, from a file that holds the line alone.
+    bool Usable(std::string_view key, std::string_view line) override {
+        const KeyRule* rule = Find(key);
+        if (!rule) return true;
+        const std::string text = std::string("[") + rule->section + "]\r\n" + std::string(line) + "\r\n";
+        Value r;
+        Builtin(self_, other_, r, builtin::ini_open_from_string, text.c_str());
+        const bool usable = TakenAsItStands(self_, other_, std::string(key), *rule);
+        Builtin(self_, other_, r, builtin::ini_close);
+        return usable;
+    }
+
+private:
+    const KeyRule* Find(std::string_view key) {
+        if (rules_.empty()) {
+            EachSavedKey(self_, [&](const std::string& k, const KeyRule& rule) { rules_.emplace(k, rule); });
+            rules_.emplace(save::kDailyListKey.key, KeyRule{save::kDailyListKey.section, Check::kList});
+        }
+        const auto found = rules_.find(std::string(key));
+        return found == rules_.end() ? nullptr : &found->second;
+    }
+
+    CInstance* self_;
+    CInstance* other_;
+    std::unordered_map<std::string, KeyRule> rules_;
+};
+
 // seed = int64(string(n)).
 void SetSeed(CInstance* self, CInstance* other, double n) {
     Value digits, seed;
@@ -448,58 +425,47 @@ void SetSeed(CInstance* self, CInstance* other, double n) {
 void SaveFileBranch(CInstance* self, CInstance* other, late::Lines& line, std::string& loaded) {
     Value r;
     line();
-    for (const save::NumberKey& k : save::kOptions) ReadNumberKey(self, other, "options", k);
+    for (const save::NumberKey& k : save::kOptions) ReadNumberKey(self, other, k);
     line();
-    for (const save::NumberKey& k : save::kTournament) ReadNumberKey(self, other, "game", k);
+    for (const save::NumberKey& k : save::kTournament) ReadNumberKey(self, other, k);
 
     line();
     Value maps, logs[std::size(save::kLogLists)], daily;
-    ReadDecoded(self, other, maps, save::kMapsListKey.key, "A");
-    for (size_t i = 0; i < std::size(save::kLogLists); ++i) ReadDecoded(self, other, logs[i], save::kLogLists[i].key, -1);
-    ReadDecoded(self, other, daily, save::kDailyListKey.key, -1);
+    ReadDecoded(self, other, maps, save::kMapsListKey, "A");
+    for (size_t i = 0; i < std::size(save::kLogLists); ++i) ReadDecoded(self, other, logs[i], save::kLogLists[i], -1);
+    ReadDecoded(self, other, daily, save::kDailyListKey, -1);
 
     line();
-    script::SetGlobal(var::tutorial, ReadChecked(self, other, "game", "artefact_t", 1, 0, 1));
-    script::Set(self, var::create_custom_mod, ReadChecked(self, other, "game", "create_custom_mod", 1, 0, 1));
+    script::SetGlobal(var::tutorial, ReadChecked(self, other, save::kTutorialKey));
+    script::Set(self, var::create_custom_mod, ReadChecked(self, other, save::kCustomModKey));
 
     // The default is drawn whether or not the key is there.
     line();
     {
-        const double fresh = script::BuiltinReal(self, other, builtin::irandom, save::kSeedHigh);
-        const double stored = ReadNumber(self, other, "game", "seed", fresh);
-        const bool whole = Within(stored, 0, save::kSeedHigh) && stored == std::floor(stored);
-        SetSeed(self, other, whole ? stored : fresh);
+        const save::NumberKey& k = save::kSeedKey;
+        const double fresh = script::BuiltinReal(self, other, builtin::irandom, k.high);
+        const double stored = ReadNumber(self, other, k.section, k.key, fresh);
+        SetSeed(self, other, IsRunSeed(stored) ? stored : fresh);
     }
 
     line();
-    script::SetGlobal(var::difficulty, ReadChecked(self, other, "game", "difficulty", 1, 0, 2));
+    script::SetGlobal(var::difficulty, ReadChecked(self, other, save::kDifficultyKey));
     script::Set(self, var::difficulty_menu, script::GetGlobal(var::difficulty));
     line();
-    script::SetGlobal(var::challenge, ReadChecked(self, other, "game", "challenge", 0, 0, 4));
+    script::SetGlobal(var::challenge, ReadChecked(self, other, save::kChallengeKey));
 
     // Taken only when the stored map holds the first challenge's key.
     line();
     {
         Value text;
-        ReadText(self, other, text, "game", "challenges", "");
-        if (!TextOf(text).empty()) {
-            Value decoded, map, first, completed;
-            Builtin(self, other, decoded, builtin::base64_decode, text);
-            Builtin(self, other, map, builtin::ds_map_create);
-            Builtin(self, other, r, builtin::ds_map_read, map, decoded);
-            Builtin(self, other, first, builtin::ds_map_find_value, map, "0_0");
-            if (first->Kind() != kKindUndefined && first->Kind() != kKindUnset) {
-                GlobalHandle(var::challenges_completed, completed);
-                Builtin(self, other, r, builtin::ds_map_copy, completed, map);
-            }
-            Builtin(self, other, r, builtin::ds_map_destroy, map);
-        }
+        ReadText(self, other, text, save::kChallengesKey);
+        ChallengesMap(self, other, text, true);
     }
 
     line();
     {
         Value user;
-        ReadText(self, other, user, "game", "username", "Anonymous");
+        ReadText(self, other, user, save::kUserNameKey);
         if (script::BuiltinReal(self, other, builtin::string_length, user) > 35) {
             Value cut;
             Builtin(self, other, cut, builtin::string_copy, user, 1, 35);
@@ -512,8 +478,8 @@ void SaveFileBranch(CInstance* self, CInstance* other, late::Lines& line, std::s
     line();
     {
         Value id;
-        ReadText(self, other, id, "game", "iddf", "0");
-        if (TextOf(id) != "0") {
+        ReadText(self, other, id, save::kUserIdKey);
+        if (TextOf(id) != save::kUserIdKey.fallback) {
             Value decoded;
             Builtin(self, other, decoded, builtin::base64_decode, id);
             script::Write(self, var::df_user_id.slot, *decoded);
@@ -531,12 +497,10 @@ void SaveFileBranch(CInstance* self, CInstance* other, late::Lines& line, std::s
     {
         Value keyMap;
         GlobalHandle(var::key_map, keyMap);
-        for (const save::BindingKey& b : save::kBindings) {
-            Value keyName, code;
-            ReadText(self, other, keyName, "keys", b.key, b.defaultName);
-            settings::SetKeyNumber(self, other, code, {.key_name = keyName});
-            Builtin(self, other, r, builtin::ds_map_set, keyMap, b.mapKey, code);
-        }
+        double codes[std::size(save::kBindings)];
+        ReadBindings(self, other, codes);
+        for (size_t i = 0; i < std::size(save::kBindings); ++i)
+            Builtin(self, other, r, builtin::ds_map_set, keyMap, save::kBindings[i].mapKey, codes[i]);
     }
 
     line();
@@ -678,17 +642,13 @@ double LoadSaveFile(CInstance* self, CInstance* other, script::Frame& frame) {
             tooLarge ? " is " + std::to_string(size) + " bytes, more than any save holds" : " could not be read";
         if (!SetAsideUnreadable(self, other, name, why)) mode = gamefiles::SaveMode::kHeld;
     } else if (found == gamefiles::Found::kRead) {
-        std::unordered_map<std::string, const char*> sections;
-        Checked checked = CheckBytes(bytes, [&](std::string_view key) -> const char* {
-            if (sections.empty()) sections = KeySections(self);
-            const auto s = sections.find(std::string(key));
-            return s == sections.end() ? nullptr : s->second;
-        });
+        GameKeys keys(self, other);
+        const savecheck::Checked checked = savecheck::CheckBytes(bytes, keys);
         Value r;
         Builtin(self, other, r, builtin::ini_open_from_string, checked.text.c_str());
         // Without a whole line of any of the game's keys the file is not a save.
         saved = checked.holdsGameKey;
-        if (checked.damaged || !saved || !WholeSave(self, other))
+        if (checked.damaged || !saved || !WholeSave(self, other) || !BindingNamesWritten(self, other))
             mode = KeepDamagedCopy(self, other, name, bytes, saved) ? gamefiles::SaveMode::kFromText
                                                                     : gamefiles::SaveMode::kHeld;
         if (!saved) Builtin(self, other, r, builtin::ini_close);

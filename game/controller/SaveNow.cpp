@@ -9,13 +9,13 @@
 #include "game/SettingsCalls.h"
 #include "game/common/GameFiles.h"
 #include "game/common/GameScript.h"
-#include "game/controller/SaveFileKeys.h"
+#include "game/common/SaveFileKeys.h"
 
 namespace {
 
 namespace var = game::var;
 namespace builtin = game::builtin;
-namespace save = controller::savefile;
+namespace save = save_keys;
 using script::Builtin;
 using script::Value;
 
@@ -28,9 +28,21 @@ void Encode(CInstance* self, CInstance* other, Value& out, const VariableRefEntr
     Builtin(self, other, out, builtin::base64_encode, text);
 }
 
-void WriteNumber(CInstance* self, CInstance* other, const char* section, const save::NumberKey& k) {
+// A key of the tables in its section.
+template <typename Key>
+void WriteReal(CInstance* self, CInstance* other, const Key& k, double value) {
     Value r;
-    Builtin(self, other, r, builtin::ini_write_real, section, k.key, script::GetGlobal(*k.variable, k.element));
+    Builtin(self, other, r, builtin::ini_write_real, k.section, k.key, value);
+}
+template <typename Key>
+void WriteText(CInstance* self, CInstance* other, const Key& k, const Value& text) {
+    Value r;
+    Builtin(self, other, r, builtin::ini_write_string, k.section, k.key, text);
+}
+
+// A number key from its global.
+void WriteNumber(CInstance* self, CInstance* other, const save::NumberKey& k) {
+    WriteReal(self, other, k, script::GetGlobal(*k.variable, k.element));
 }
 
 }  // namespace
@@ -56,39 +68,36 @@ ScriptValue* tsl_Script_SaveNow(CInstance* self, CInstance* other, ScriptValue* 
     gamefiles::OpenSave(self, other, name);
 
     frame.Line(3);
-    for (const save::NumberKey& k : save::kOptions) WriteNumber(self, other, "options", k);
+    for (const save::NumberKey& k : save::kOptions) WriteNumber(self, other, k);
 
     frame.Line(4);
-    for (const save::NumberKey& k : save::kTournament) WriteNumber(self, other, "game", k);
+    for (const save::NumberKey& k : save::kTournament) WriteNumber(self, other, k);
 
     frame.Line(5);
-    Builtin(self, other, r, builtin::ini_write_string, "game", save::kMapsListKey.key, maps);
-    for (size_t i = 0; i < std::size(save::kLogLists); ++i)
-        Builtin(self, other, r, builtin::ini_write_string, "game", save::kLogLists[i].key, logs[i]);
+    WriteText(self, other, save::kMapsListKey, maps);
+    for (size_t i = 0; i < std::size(save::kLogLists); ++i) WriteText(self, other, save::kLogLists[i], logs[i]);
 
     frame.Line(6);
-    Builtin(self, other, r, builtin::ini_write_real, "game", "artefact_t", script::GetGlobal(var::tutorial));
-    Builtin(self, other, r, builtin::ini_write_real, "game", "create_custom_mod",
-            script::Get(self, var::create_custom_mod));
+    WriteReal(self, other, save::kTutorialKey, script::GetGlobal(var::tutorial));
+    WriteReal(self, other, save::kCustomModKey, script::Get(self, var::create_custom_mod));
     {
         Value seed, digits;
         script::ReadGlobal(var::seed_use.slot, *seed);
         Builtin(self, other, digits, builtin::string, seed);
-        Builtin(self, other, r, builtin::ini_write_string, "game", "seed", digits);
+        WriteText(self, other, save::kSeedKey, digits);
     }
-    Builtin(self, other, r, builtin::ini_write_real, "game", "difficulty",
-            script::GetOf(save::kMainController, var::difficulty_menu));
-    Builtin(self, other, r, builtin::ini_write_real, "game", "challenge", script::GetGlobal(var::challenge));
-    Builtin(self, other, r, builtin::ini_write_string, "game", "challenges", challenges);
+    WriteReal(self, other, save::kDifficultyKey, script::GetOf(save::kMainController, var::difficulty_menu));
+    WriteReal(self, other, save::kChallengeKey, script::GetGlobal(var::challenge));
+    WriteText(self, other, save::kChallengesKey, challenges);
 
     frame.Line(7);
     {
         Value user, id, encoded;
         script::ReadOf(save::kMainController, var::user_name.slot, *user);
-        Builtin(self, other, r, builtin::ini_write_string, "game", "username", user);
+        WriteText(self, other, save::kUserNameKey, user);
         script::ReadOf(save::kMainController, var::df_user_id.slot, *id);
         Builtin(self, other, encoded, builtin::base64_encode, id);
-        Builtin(self, other, r, builtin::ini_write_string, "game", "iddf", encoded);
+        WriteText(self, other, save::kUserIdKey, encoded);
     }
 
     frame.Line(8);
@@ -96,7 +105,7 @@ ScriptValue* tsl_Script_SaveNow(CInstance* self, CInstance* other, ScriptValue* 
         Value code, keyName;
         script::ReadGlobal(b.binding->slot, *code);
         settings::SetKeyText(self, other, keyName, {.key_code = code});
-        Builtin(self, other, r, builtin::ini_write_string, "keys", b.key, keyName);
+        WriteText(self, other, b, keyName);
     }
 
     frame.Line(9);

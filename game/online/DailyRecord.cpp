@@ -6,6 +6,7 @@
 
 #include "game/OnlineCalls.h"
 #include "game/common/GameFiles.h"
+#include "game/common/SaveFileKeys.h"
 #include "game/online/OnlineSupport.h"
 
 ScriptValue* tsl_Script_SaveDailyRun(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -23,7 +24,8 @@ ScriptValue* tsl_Script_SaveDailyRun(CInstance* self, CInstance* other, ScriptVa
     Read(self, var::working_directory.slot, *directory);
     const std::string file = runtexts::TextOf(self, other, directory.Get()) + "gamedata.sav";
     gamefiles::OpenSave(self, other, file);
-    Builtin(self, other, r, builtin::ini_write_string, "game", "list", value);
+    Builtin(self, other, r, builtin::ini_write_string, save_keys::kDailyListKey.section, save_keys::kDailyListKey.key,
+            value);
     gamefiles::CloseSave(self, other, file);
     frame.Line(4);
     if (Eq(Get(self, var::os_type), kSwitchConsole) && !Eq(Get(self, var::switch_acc), -4))

@@ -831,6 +831,11 @@ std::vector<Case> Cases() {
          "up=81 down=83 left=65 right=68 action=69 aim_up=73 aim_down=75 aim_left=74 aim_right=76"
          " nmm_fire=32 nmm_ability=16"},
         {"an unknown key name", text(Ini({"[keys]", "action=\"NOPE\""})),
+         [](CInstance*, double) { return Keys({"bind_key_action"}); }, "action=69"},
+        {"an unknown key name whose default another binding holds",
+         text(Ini({"[keys]", "action=\"NOPE\"", "up=\"E\""})),
+         [](CInstance*, double) { return Keys({"bind_key_up", "bind_key_action"}); }, "up=69 action=-1"},
+        {"the name of no key a save writes", text(Ini({"[keys]", "action=\":(\""})),
          [](CInstance*, double) { return Keys({"bind_key_action"}); }, "action=-1"},
         {"artefact_t 0", text(Ini({"[game]", "artefact_t=\"0.000000\""})),
          [](CInstance*, double) {
@@ -1007,7 +1012,8 @@ std::string WithoutLastLine(const std::string& valid) {
 // A damaged file is copied aside with its bytes and what can be trusted of it
 // is read: the lines before and after a NUL's line (and a section's, when the
 // NUL took the line that opened it), every whole line of a cut file, the last
-// one too when only its line feed is lost. A file that lacks a key every save
+// one too when only its line feed is lost (or its whole line end, after the
+// closing quote of its value). A file that lacks a key every save
 // writes was cut at a line end; one with no line of a key of the game's (a
 // head alone too) is taken as no file, and one with only the collection
 // log's is a save with its log. A whole save, and the daily runs'
@@ -1356,7 +1362,7 @@ TEST(SaveFile, EveryPrefixAndSeededGarbageLoadTheSavedValueOfEveryWholeLine) {
         };
         // Every prefix up to the collection log's sections; within their few
         // hundred lines of one shape, the cuts at and beside each line end. A
-        // line is whole with its CR.
+        // line is whole with its closing quote, the CR before which it stands.
         const size_t logFrom = valid.find("[log]");
         const auto nearLineEnd = [&valid](size_t n) {
             for (size_t k = n >= 2 ? n - 2 : 0; k <= n + 1 && k < valid.size(); ++k)
@@ -1365,7 +1371,7 @@ TEST(SaveFile, EveryPrefixAndSeededGarbageLoadTheSavedValueOfEveryWholeLine) {
         };
         for (size_t n = 0; n <= valid.size(); ++n)
             if (logFrom == std::string::npos || n <= logFrom + 1 || nearLineEnd(n)) {
-                const std::set<std::string> whole = WholeKeys(lines, [n](const KeyLine& l) { return l.cr < n; });
+                const std::set<std::string> whole = WholeKeys(lines, [n](const KeyLine& l) { return l.cr <= n; });
                 tryBytes("prefix " + std::to_string(n), valid.substr(0, n),
                          n == valid.size() ? Whole::kYes : Whole::kNo, &whole);
             }
@@ -1510,6 +1516,28 @@ std::string CrLineEnds(const std::string& bytes) {
     return out;
 }
 
+// The one save file below the save area; none, with a failure, when there
+// is not exactly one.
+fs::path OnlySave(SaveRun& run) {
+    const std::vector<fs::path> saves = run.Files("gamedata.sav");
+    EXPECT_EQ(saves.size(), 1u);
+    return saves.size() == 1 ? saves[0] : fs::path();
+}
+
+// Puts `bytes` at the save `save` with no copy beside it, for a start-up that
+// calls `atStart` on the controller in its first frame.
+void StartFrom(SaveRun& run, const fs::path& save, const std::string& bytes,
+               const std::function<void(CInstance*)>& atStart) {
+    for (const fs::path& p : run.Files(kDamaged)) fs::remove(p);
+    { std::ofstream(save, std::ios::binary | std::ios::trunc) << bytes; }
+    run.harness.beforeFrame = [&run, atStart](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        atStart(c);
+    };
+}
+
 // A saved file met by a real start-up, damaged each way a player's file was
 // found: cut in its last line (display, the last key written), cut at a line
 // end (its last line gone whole), with a NUL in the middle (in a counter of
@@ -1528,9 +1556,8 @@ std::string CrLineEnds(const std::string& bytes) {
 TEST(SaveFile, TheStartUpCopiesADamagedFileAsideAndReadsWhatItCan) {
     SaveRun run;
     const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
-    const std::vector<fs::path> saves = run.Files("gamedata.sav");
-    ASSERT_EQ(saves.size(), 1u);
-    const fs::path save = saves[0];
+    const fs::path save = OnlySave(run);
+    ASSERT_FALSE(save.empty());
     ASSERT_EQ(whole.substr(whole.size() - 20), "display=\"3.000000\"\r\n");
     std::string withNul = whole;
     withNul[withNul.size() / 2] = '\0';
@@ -1546,7 +1573,7 @@ TEST(SaveFile, TheStartUpCopiesADamagedFileAsideAndReadsWhatItCan) {
         std::string loaded;
     };
     const Case cases[] = {
-        {"cut in its last line", whole.substr(0, whole.size() - 2),
+        {"cut in its last line", whole.substr(0, whole.size() - 3),
          "display 0 sound 7 hearts 5 maps [\"A\",\"C\"] " + std::string(kSavedProgress)},
         {"cut at a line end", WithoutLastLine(whole),
          "display 0 sound 7 hearts 5 maps [\"A\",\"C\"] " + std::string(kSavedProgress)},
@@ -1572,19 +1599,14 @@ TEST(SaveFile, TheStartUpCopiesADamagedFileAsideAndReadsWhatItCan) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        for (const fs::path& p : run.Files(kDamaged)) fs::remove(p);
-        { std::ofstream(save, std::ios::binary | std::ios::trunc) << k.bytes; }
-        run.harness.beforeFrame = [&](int32_t frame) {
-            if (frame != 0) return;
-            CInstance* c = Controller();
-            if (!c) return run.harness.Report("no controller");
+        StartFrom(run, save, k.bytes, [&](CInstance* c) {
             run.harness.Report(Branch() + " display " + Global(var::menu_general_index, 0) + " sound " +
                                Global(var::menu_general_index, 3) + " hearts " + Global(var::settings_hearts) +
                                " maps " + ListText(var::maps_list) + " " + Progress(c) + " " + CopyLine(c, k.bytes));
             SetSeedUse(c);
             SaveNow(c);
             run.harness.Report("after the save " + CopyLine(c, k.bytes) + ", " + NotASavesOwn(ReadFile(SavePath(c))));
-        };
+        });
         EXPECT_EQ(run.Run(), "file " + k.loaded + " copies 1 same\nafter the save copies 1 same, clean\n");
         const std::vector<fs::path> copies = run.Files(kDamaged);
         EXPECT_EQ(copies.size(), 1u);
@@ -1593,6 +1615,60 @@ TEST(SaveFile, TheStartUpCopiesADamagedFileAsideAndReadsWhatItCan) {
                                  copies[0].string() + ", and what could be read of it is loaded\n";
         EXPECT_NE(run.harness.output.find(told), std::string::npos) << run.harness.output;
         EXPECT_TRUE(ReadWhole(run)) << ReadFile(save);
+    }
+}
+
+// A binding whose name is none of the key table's, met by a real start-up:
+// the file is damaged, so it is copied aside and the console names the
+// binding; the binding takes its default key where no other binding holds
+// it (the player sees its name), else it stays unbound. The name the game
+// writes for an unbound key is its own and no damage. The next save writes
+// what was loaded.
+TEST(SaveFile, ABindingThatNamesNoKeyIsDamageAndTakesItsDefault) {
+    SaveRun run;
+    const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
+    const fs::path save = OnlySave(run);
+    ASSERT_FALSE(save.empty());
+    ASSERT_NE(whole.find("\r\nup=\"Q\"\r\n"), std::string::npos);
+    ASSERT_NE(whole.find("\r\ndown=\"S\"\r\n"), std::string::npos);
+    const std::string lower = Replaced(whole, "\r\nup=\"Q\"", "\r\nup=\"q\"");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string seen;  // the binding's code and text, the copies, and up's line in the next save
+        const char* told;  // the console's line on the binding, or none
+    };
+    const Case cases[] = {
+        {"a lower-case name", lower, "up 87 \"W\" hearts 5 copies 1 same, next up=\"W\"",
+         "The key binding up in the save file is \"q\", which names no key: it takes its default, W\n"},
+        {"an empty name", Replaced(whole, "\r\nup=\"Q\"", "\r\nup=\"\""),
+         "up 87 \"W\" hearts 5 copies 1 same, next up=\"W\"",
+         "The key binding up in the save file is \"\", which names no key: it takes its default, W\n"},
+        {"a name of no key whose default is another binding's", Replaced(lower, "\r\ndown=\"S\"", "\r\ndown=\"W\""),
+         "up -1 \":(\" hearts 5 copies 1 same, next up=\":(\"",
+         "The key binding up in the save file is \"q\", which names no key, and its default W is another "
+         "binding's: it is left without a key\n"},
+        {"the name the game writes for no key", Replaced(whole, "\r\nup=\"Q\"", "\r\nup=\":(\""),
+         "up -1 \":(\" hearts 5 copies 0, next up=\":(\"", nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        StartFrom(run, save, k.bytes, [&](CInstance* c) {
+            const std::string seen = "up " + Global(var::bind_key_up) + " " + Own(c, var::bind_text_up) + " hearts " +
+                                     Global(var::settings_hearts) + " " + CopyLine(c, k.bytes);
+            SaveNow(c);
+            const std::string next = ReadFile(SavePath(c));
+            const size_t at = next.find("\r\nup=");
+            const std::string up =
+                at == std::string::npos ? "no up" : next.substr(at + 2, next.find("\r\n", at + 2) - at - 2);
+            run.harness.Report(seen + ", next " + up);
+        });
+        EXPECT_EQ(run.Run(), k.seen + "\n");
+        const size_t told = run.harness.output.find("The key binding ");
+        if (k.told)
+            EXPECT_NE(run.harness.output.find(k.told), std::string::npos) << run.harness.output;
+        else
+            EXPECT_EQ(told, std::string::npos) << run.harness.output;
     }
 }
 
@@ -1610,6 +1686,20 @@ std::string MovedUnder(const std::string& bytes, const std::string& key, const s
 
 // A line under a head, as a save holds it.
 using HeadLine = std::pair<std::string, std::string>;
+
+// The bytes with a second line of `key` right after its own, holding `value`.
+std::string WithLater(const std::string& bytes, const std::string& key, const std::string& value) {
+    const size_t at = bytes.find("\r\n" + key + "=");
+    if (at == std::string::npos) return bytes;
+    const size_t end = bytes.find("\r\n", at + 2) + 2;
+    return bytes.substr(0, end) + key + "=\"" + value + "\"\r\n" + bytes.substr(end);
+}
+
+// The keys without `less`.
+std::set<std::string> Less(std::set<std::string> keys, std::initializer_list<std::string> less) {
+    for (const std::string& k : less) keys.erase(k);
+    return keys;
+}
 
 // The bytes of a save without the lines `lines`, and without a head left
 // with none; `missing` names the first of them that is not there.
@@ -1648,16 +1738,21 @@ std::string WithoutLines(const std::string& bytes, const std::vector<HeadLine>& 
 // unlike its default), the game's first save, damaged each way that loses or
 // moves whole lines: cut at each of its line ends, a head of each of its five
 // sections misspelt by one bit, a key under another of the game's sections,
-// its final line feed lost, every line end a CR alone, and a key under both
-// its own head and a foreign or another of the game's, before it and after
-// it; and keys that are not the game's beside such damage. Each loads, on
-// the controller of a running game, every key whose line is whole with its
-// saved value and every other key with its default (from no file when no
-// key line is whole), and is copied aside with its bytes; the next save
-// keeps the copy, holds every key of the game's in its own section, each
-// once, keys that are not the game's where they stood under a head that is
-// theirs (not under a misspelt head of the game's, whose lines the copy
-// keeps), and nothing of the damage, and loads the same again.
+// its final line feed or its whole last line end lost (the last line whole
+// by its closing quote, but not with its value unquoted), every line end a
+// CR alone, a key under both its own head and a foreign or another of the
+// game's, before it and after it, a key given twice with a later value its
+// check refuses (or both values taken, or neither), a binding that names no
+// key (which loads its default); and keys that are not the game's beside
+// such damage, after a line with a NUL or one that is no key, under a head
+// of their own that also held a key of the game's, or under a misspelt head.
+// Each loads, on the controller of a running game, every key whose line is
+// whole with its saved value and every other key with its default (from no
+// file when no key line is whole), and is copied aside with its bytes; the
+// next save keeps the copy, holds every key of the game's in its own
+// section, each once, keys that are not the game's under the head they
+// stood under (where that is known), and nothing of the damage, and loads
+// the same again; the save after it still holds those keys.
 TEST(SaveFile, ADamagedSaveLoadsTheSavedValueOfEveryKeyWhoseLineIsWhole) {
     SaveRun run;
     run.harness.beforeFrame = [&](int32_t frame) {
@@ -1707,7 +1802,47 @@ TEST(SaveFile, ADamagedSaveLoadsTheSavedValueOfEveryKeyWhoseLineIsWhole) {
         rows.push_back({"a key not the game's under [game] beside the damage",
                         Replaced(lostFeed, "[game]\r\n", "[game]\r\n" + mine + "\r\n"), every, {{"[game]", mine}}});
         rows.push_back({"a key not the game's under [game] as [gcme]",
-                        Replaced(valid, "[game]\r\n", "[gcme]\r\n" + mine + "\r\n"), every, {}});
+                        Replaced(valid, "[game]\r\n", "[gcme]\r\n" + mine + "\r\n"), every, {{"[gcme]", mine}}});
+        // The last line whole but for its line end: its quoted value is closed.
+        rows.push_back({"the last line's line end lost", valid.substr(0, valid.size() - 2), every, {}});
+        {
+            const KeyLine& last = lines.back();
+            const std::string unquoted = valid.substr(last.from, last.cr - last.from);
+            rows.push_back({"an unquoted value ending the file",
+                            valid.substr(0, last.from) + Replaced(Replaced(unquoted, "\"", ""), "\"", ""),
+                            Less(every, {last.key}), {}});
+        }
+        // A key given twice: the later line's value one its key's check refuses.
+        rows.push_back(
+            {"hearts twice, the later out of its range", WithLater(valid, "hearts", "99.000000"), every, {}});
+        rows.push_back({"seed twice, the later no run seed", WithLater(valid, "seed", "-5"), every, {}});
+        rows.push_back({"up twice, the later empty", WithLater(valid, "up", ""), every, {}});
+        rows.push_back({"a counter twice, the later no number", WithLater(valid, "item_count_0", "IQ=="), every, {}});
+        rows.push_back(
+            {"a list twice, the later no list", WithLater(valid, "unlocked_2", "bm90IGEgbGlzdA=="), every, {}});
+        rows.push_back({"challenges twice, the later no map", WithLater(valid, "challenges", "ISEhIQ=="), every, {}});
+        rows.push_back({"hearts twice, both usable",
+                        WithLater(Replaced(valid, "hearts=\"5.", "hearts=\"2."), "hearts", "5.000000"), every, {}});
+        rows.push_back({"hearts twice, neither usable",
+                        WithLater(Replaced(valid, "hearts=\"5.", "hearts=\"7."), "hearts", "99.000000"),
+                        Less(every, {"hearts"}), {}});
+        // A binding that names no key of the key table's: damage, and the binding's default.
+        rows.push_back(
+            {"up a name of no key", Replaced(valid, "\r\nup=\"Q\"", "\r\nup=\"q\""), Less(every, {"up"}), {}});
+        rows.push_back({"up empty", Replaced(valid, "\r\nup=\"Q\"", "\r\nup=\"\""), Less(every, {"up"}), {}});
+        // Keys that are not the game's stay under the head they stood under.
+        const std::string nulLine = std::string("x\0y", 3) + "\r\n";
+        rows.push_back({"a key not the game's after a line with a NUL", "[extra]\r\n" + nulLine + mine + "\r\n" + valid,
+                        every, {{"[extra]", mine}}});
+        rows.push_back({"a key not the game's after a line that is no key",
+                        "[extra]\r\nnot a key\r\n" + mine + "\r\n" + valid, every, {{"[extra]", mine}}});
+        rows.push_back({"a key not the game's under [game] after a line with a NUL",
+                        Replaced(valid, "[game]\r\n", "[game]\r\n" + nulLine + mine + "\r\n"), every,
+                        {{"[game]", mine}}});
+        rows.push_back({"a section of its own with a key named as one of the game's",
+                        "[extra]\r\n" + mine + "\r\n" + otherHearts + valid, every, {{"[extra]", mine}}});
+        rows.push_back({"a key not the game's after a head with a NUL",
+                        "[ex" + std::string(1, '\0') + "ra]\r\n" + mine + "\r\n" + valid, every, {}});
         // Each row that goes wrong, with the first thing wrong and how many more.
         int32_t wrongRows = 0, faults = 0;
         std::string first;
@@ -1731,6 +1866,11 @@ TEST(SaveFile, ADamagedSaveLoadsTheSavedValueOfEveryKeyWhoseLineIsWhole) {
             for (size_t i = 0; i < again.size(); ++i)
                 if (again[i].value != loaded[i].value && !(again[i].key == "iddf" && loaded[i].value == "0"))
                     fail("the next save gives " + again[i].key + " " + again[i].value + " for " + loaded[i].value);
+            // And the save after it.
+            CompleteCreation(c);
+            SaveNow(c);
+            WithoutLines(ReadFile(SavePath(c)), r.kept, missing);
+            if (!missing.empty()) fail("the save after the next lacks " + missing);
             if (faults == 0) continue;
             ++wrongRows;
             run.harness.Report(r.name + ": " + first +
