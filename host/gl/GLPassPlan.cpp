@@ -436,6 +436,7 @@ void GLPassPlan::Update(GLBuffer* b, const void* data) {
         c.a = static_cast<uint32_t>(m_updateBytes);
         m_updateBytes += bytes;
         b->plan.updateRef = m_recordSerial;
+        b->plan.updateAt = c.a;
         return;
     }
     m_gl.Update(b, data);
@@ -636,7 +637,9 @@ void GLPassPlan::CarrySet(const GLSet& s) {
 // and alpha alike; and it writes no depth or stencil. The colour write mask
 // and the alpha test can only keep more of the target. Sampled textures
 // hold no floats, whose infinities would not vanish times 0. Software
-// rasterizers only: the vertices are read back, which hardware would wait for.
+// rasterizers only: the vertices are read back, which hardware would wait
+// for, unless their upload still waits in a recording (then the recorded
+// bytes are the ones the draw will read).
 bool GLPassPlan::ChangesNoPixel(uint32_t count, uint32_t start) {
     const GLSet& s = m_set;
     if (!s.vs->alphaFromColour || !s.ps->alphaFromColour || s.layout->colourAlpha < 0 || !s.blend) return false;
@@ -655,18 +658,38 @@ bool GLPassPlan::ChangesNoPixel(uint32_t count, uint32_t start) {
     if (s.depth && WritesDepthOrStencil()) return false;
     for (const GLTexture* t : s.stage)
         if (t && (t->info->type == GL_FLOAT || t->info->type == GL_HALF_FLOAT)) return false;
-    // The first vertex alone first: most draws show at once that they are seen.
     GLBuffer* vb = s.vertexBuffer;
     const uint64_t stride = s.stride, alpha = uint64_t(s.layout->colourAlpha);
     const uint64_t begin = s.offset + uint64_t(start) * stride;
     if (stride <= alpha || begin + uint64_t(count) * stride > vb->desc.byteWidth) return false;
+    // Read back from GL, the first vertex alone first: most draws show at
+    // once that they are seen.
     uint8_t first = 0;
-    if (!m_gl.ReadBuffer(vb, begin + alpha, 1, &first) || first != 0) return false;
+    if (!WaitingContents(vb) && (!m_gl.ReadBuffer(vb, begin + alpha, 1, &first) || first != 0)) return false;
     const uint64_t bytes = uint64_t(count) * stride;
-    if (!ReadBack(vb, begin, bytes)) return false;
+    const uint8_t* drawn = DrawnBytes(vb, begin, bytes);
+    if (!drawn) return false;
     for (uint64_t at = alpha; at < bytes; at += stride)
-        if (m_scratch[at] != 0) return false;
+        if (drawn[at] != 0) return false;
     return true;
+}
+
+// b's contents as callers last gave them, where an update of b waits in a
+// recording (the recording pass's or the waiting one's, whichever holds the
+// latest); null where GL has been given them.
+const uint8_t* GLPassPlan::WaitingContents(const GLBuffer* b) const {
+    const uint32_t ref = b->plan.updateRef;
+    if (m_pass.recording && ref == m_recordSerial) return m_updates + b->plan.updateAt;
+    if (m_waiting.active && ref == m_waiting.serial) return m_waiting.updates + b->plan.updateAt;
+    return nullptr;
+}
+
+// The bytes of b a draw reads, [begin, begin + bytes): from the recording
+// where an update of b waits there (GL holds older ones until it is carried
+// out), else read back from GL; null when they cannot be read.
+const uint8_t* GLPassPlan::DrawnBytes(GLBuffer* b, uint64_t begin, uint64_t bytes) {
+    if (const uint8_t* waiting = WaitingContents(b)) return waiting + begin;
+    return ReadBack(b, begin, bytes) ? m_scratch : nullptr;
 }
 
 // Bytes of b read back into the scratch room; false when they cannot be.
@@ -1326,6 +1349,7 @@ void GLPassPlan::RecordJunction() {
         memcpy(m_updates + m_updateBytes, b->plan.shadow, b->desc.byteWidth);
         m_updateBytes += b->desc.byteWidth;
         b->plan.updateRef = m_recordSerial;
+        b->plan.updateAt = u.a;
     }
 }
 
@@ -1515,8 +1539,9 @@ bool GLPassPlan::HashDraw(uint32_t count, uint32_t start) {
         bytes = std::min<uint64_t>(bytes, vb->desc.byteWidth - begin);
         m_pass.hashedBytes += bytes;
         if (m_pass.hashedBytes > kMostHashedBytes) return false;
-        if (!ReadBack(vb, begin, bytes)) return false;
-        h = MixBytes(h, m_scratch, bytes);
+        const uint8_t* drawn = DrawnBytes(vb, begin, bytes);
+        if (!drawn) return false;
+        h = MixBytes(h, drawn, bytes);
     }
     h = Mix(h, s.blend ? s.blend->key : 0);
     for (int i = 0; i < 4; ++i) h = MixFloat(h, s.blendFactor[i]);

@@ -326,6 +326,8 @@ private:
     void CarryDraw(uint32_t count, uint32_t start);
     void CarrySet(const GLSet& s);
     bool ReadBack(GLBuffer* b, uint64_t begin, uint64_t bytes);
+    const uint8_t* WaitingContents(const GLBuffer* b) const;
+    const uint8_t* DrawnBytes(GLBuffer* b, uint64_t begin, uint64_t bytes);
     void BlitWhole(GLTexture* s, GLTexture* d);
     void CarryBlit(GLTexture* s, GLTexture* d);
     bool ChangesNoPixel(uint32_t count, uint32_t start);
