@@ -3,7 +3,8 @@
 // its present and compared pixel for pixel with the same frames drawn with
 // the device's software paths off (the general paths every renderer takes).
 // One case a row: the window resized from a script and every frame up to and
-// past its display reset, the application surface read in each event that
+// past its display reset, a sizeable window resized from outside (compared
+// from its display reset on), the application surface read in each event that
 // can read it, saved and copied, switched off and on, the room changing, the
 // game paused (its objects at rest, so every frame draws the same picture),
 // the engine's own pause of drawing (draw_enable_drawevent off, so no
@@ -11,7 +12,8 @@
 // a model made in the Draw event that draws it (into the application
 // surface, or a surface of the game's). What the scripts read and the
 // files they save must be alike both ways too. A row also fails when a run
-// reports an error or a present fails.
+// reports an error or a present fails. Frames are paired by their number,
+// and a row that fails names the first frame that differs.
 //
 // The picture is what the screen shows of the window (the X server's pixels
 // over it), not the window's GL buffer: after a resize that buffer is made
@@ -25,6 +27,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,6 +35,7 @@
 #include "engine/graphics/Display.h"
 #include "engine/graphics/GPUDevice.h"
 #include "engine/graphics/QuadWriters.h"
+#include "engine/runstate/WindowMessage.h"
 #include "engine/variable/VariableServices.h"
 #include "host/gl/GLGPUDevice.h"
 #include "host/gl/SDLPlatformQueries.h"
@@ -67,6 +71,7 @@ const char* AtName(At at) {
 // What they do there.
 enum class Action {
     kResize,          // window_set_size at frame 2
+    kResizeOutside,   // the window, sizeable, given another size at frame 2 from outside, as a window manager would
     kRead,            // surface_getpixel of the application surface, every frame
     kSave,            // surface_save of it, every frame
     kCopy,            // surface_copy of it into a surface the GUI shows, every frame
@@ -86,7 +91,7 @@ struct Case {
     int32_t frames;             // frames run; each one presented is compared
     int32_t windowW = kRoomW;   // the window the game starts in
     int32_t windowH = kRoomH;
-    int32_t sizeW = 0, sizeH = 0;  // what window_set_size asks for
+    int32_t sizeW = 0, sizeH = 0;  // what window_set_size asks for, or the window is given
     // The buffer (or the surface's picture, or the model) made anew each
     // frame, not only in frame 3 and then submitted (or shown) as it is.
     // The scene's first frames upload what they draw, which carries the
@@ -99,6 +104,10 @@ const Case kCases[] = {
     // The display reset comes ten frames after the call.
     {"WindowSetSizeUp", Action::kResize, At::kStep, 16, kRoomW, kRoomH, 2 * kRoomW, 2 * kRoomH},
     {"WindowSetSizeDown", Action::kResize, At::kStep, 16, 2 * kRoomW, 2 * kRoomH, kRoomW, kRoomH},
+    // Compared from the first frame after the display reset: the plain paths
+    // never learn how the window's buffer behaves, so they draw one frame
+    // into its old size first, and the frames up to the reset are theirs.
+    {"WindowResizedFromOutside", Action::kResizeOutside, At::kBeginStep, 18, kRoomW, kRoomH, 2 * kRoomW, 2 * kRoomH},
     {"ReadInBeginStep", Action::kRead, At::kBeginStep, 8},
     {"ReadInStep", Action::kRead, At::kStep, 8},
     {"ReadInEndStep", Action::kRead, At::kEndStep, 8},
@@ -171,11 +180,12 @@ BuiltinRefEntry g_refs[kRefCount] = {
     {"d3d_model_primitive_end", -7}, {"d3d_model_draw", -7},
 };
 
-// A window's picture as a present left it.
+// A window's picture as a present left it, with the swap chain's size then.
 struct Shown {
     int32_t frame = 0;
     int32_t width = 0, height = 0;
     std::vector<uint8_t> pixels;  // RGB, rows top to bottom
+    int32_t swapW = 0, swapH = 0;
 };
 // What one run showed, read and saved, and what went wrong in it.
 struct Seen {
@@ -313,6 +323,8 @@ public:
         // What the screen shows of the window once the server has taken the frame.
         Shown shown;
         shown.frame = g_frame;
+        shown.swapW = Graphics_Display().swapWidth;
+        shown.swapH = Graphics_Display().swapHeight;
         SDL_Window* window = GLGPUDevice_Window();
         xwatch::SyncWith(window);
         if (!xwatch::GrabWindow(xwatch::WindowOf(window), &shown.width, &shown.height, &shown.pixels))
@@ -414,6 +426,10 @@ void Perform(At at, CInstance* self) {
     switch (c.act) {
     case Action::kResize:
         if (f == 2) Call(kWindowSetSize, self, {c.sizeW, c.sizeH});
+        break;
+    case Action::kResizeOutside:
+        if (f == 2 && !xwatch::ResizeWindow(xwatch::WindowOf(GLGPUDevice_Window()), c.sizeW, c.sizeH))
+            g_seen.faults.push_back("the window could not be resized from outside");
         break;
     case Action::kRead: {
         if (!surface) break;
@@ -521,6 +537,7 @@ protected:
         desc.header.windowWidth = c.windowW;
         desc.header.windowHeight = c.windowH;
         desc.header.infoFlags = 0x10;  // keep the aspect ratio
+        if (c.act == Action::kResizeOutside) desc.header.infoFlags |= kWindowOptionSizeable;
         OptionsDesc options;
         options.windowColour = int32_t(Word(kWindowColour));
         desc.options = options;
@@ -619,6 +636,52 @@ bool Holds(const Shown& s, const Rgb& colour) {
     return false;
 }
 
+// The presents of each frame from `from` on, in order, by frame number.
+std::map<int32_t, std::vector<const Shown*>> ByFrame(const Seen& seen, int32_t from) {
+    std::map<int32_t, std::vector<const Shown*>> frames;
+    for (const Shown& s : seen.frames)
+        if (s.frame >= from) frames[s.frame].push_back(&s);
+    return frames;
+}
+
+// The first frame, from `from` on, whose picture on the software paths is
+// not the plain paths' (a present of one the other lacks, or other
+// pixels), and how many differ; "" when none does. Presents are paired by
+// their frame's number and their place among that frame's presents.
+std::string FirstDifferentFrame(const Seen& fast, const Seen& plain, int32_t from) {
+    const auto fastFrames = ByFrame(fast, from), plainFrames = ByFrame(plain, from);
+    std::map<int32_t, std::pair<std::vector<const Shown*>, std::vector<const Shown*>>> pairs;
+    for (const auto& [frame, shown] : fastFrames) pairs[frame].first = shown;
+    for (const auto& [frame, shown] : plainFrames) pairs[frame].second = shown;
+    std::string first;
+    int32_t differing = 0;
+    for (const auto& [frame, shown] : pairs) {
+        const auto& [got, want] = shown;
+        std::string d;
+        if (got.size() != want.size()) {
+            d = "presented " + std::to_string(got.size()) + " times on the software paths, " +
+                std::to_string(want.size()) + " on the plain paths";
+        } else {
+            for (size_t i = 0; i < got.size() && d.empty(); ++i) d = Difference(*got[i], *want[i]);
+        }
+        if (d.empty()) continue;
+        if (differing++ == 0) first = "frame " + std::to_string(frame) + ": " + d;
+    }
+    if (differing == 0) return "";
+    return differing == 1 ? "one frame differs, " + first
+                          : std::to_string(differing) + " frames differ, the first " + first;
+}
+
+// The first frame presented after the display reset that gave the swap
+// chain the window's new size (frame 0 for a case compared throughout; a
+// frame past every one when there is none).
+int32_t FirstCompared(const Case& c, const Seen& seen) {
+    if (c.act != Action::kResizeOutside) return 0;
+    for (const Shown& s : seen.frames)
+        if (s.frame > 2 && s.swapW == c.sizeW && s.swapH == c.sizeH) return s.frame;
+    return c.frames + 1;
+}
+
 TEST_P(GLWindowFramesRun, DISABLED_EveryFrameShowsWhatThePlainPathsShow) {
     const Case& c = GetParam();
     const Seen fast = RunCase(c, true);
@@ -628,19 +691,15 @@ TEST_P(GLWindowFramesRun, DISABLED_EveryFrameShowsWhatThePlainPathsShow) {
     for (const std::string& fault : fast.faults) ADD_FAILURE() << "software paths: " << fault;
     for (const std::string& fault : plain.faults) ADD_FAILURE() << "plain paths: " << fault;
 
+    const int32_t from = FirstCompared(c, plain);
+    EXPECT_EQ(from, FirstCompared(c, fast)) << "the display reset on both paths at one frame";
+    EXPECT_LE(from, c.frames) << "a frame after the display reset";
     // The plain paths' frames are the picture owed: each shows the room.
     ASSERT_FALSE(plain.frames.empty());
     for (const Shown& s : plain.frames)
-        EXPECT_TRUE(Holds(s, kFill) || Holds(s, kOtherFill))
+        EXPECT_TRUE(s.frame < from || Holds(s, kFill) || Holds(s, kOtherFill))
             << "frame " << s.frame << " of the plain paths shows no room";
-    std::vector<int32_t> fastFrames, plainFrames;
-    for (const Shown& s : fast.frames) fastFrames.push_back(s.frame);
-    for (const Shown& s : plain.frames) plainFrames.push_back(s.frame);
-    EXPECT_EQ(fastFrames, plainFrames) << "the frames presented";
-    for (size_t i = 0; i < fast.frames.size() && i < plain.frames.size(); ++i) {
-        const std::string d = Difference(fast.frames[i], plain.frames[i]);
-        EXPECT_EQ("", d) << "frame " << fast.frames[i].frame;
-    }
+    EXPECT_EQ("", FirstDifferentFrame(fast, plain, from));
     if (c.act == Action::kRead || c.act == Action::kCopy || c.act == Action::kSave) {
         EXPECT_FALSE(plain.reads.empty()) << "nothing was read or saved";
     }
