@@ -1417,12 +1417,7 @@ TEST_P(GLDevicePathsTest, ADrawThatCanChangeNoPixelIsLeftOut) {
     auto uploadedQuad = [&](uint8_t alpha) {
         Vertex q[6];
         Quad(q, 0, 0, 16, 16, Rgba(255, 0, 0, alpha));
-        GPUBufferDesc vb;
-        vb.byteWidth = sizeof q;
-        vb.bindFlags = kBind_VertexBuffer;
-        DevBuffer* b = nullptr;
-        EXPECT_EQ(kGPU_OK, dev->CreateBuffer(vb, q, &b));
-        return Keep(b);
+        return MakeBuffer(sizeof q, kBind_VertexBuffer, q);
     };
     DevTexture2D* t = MakeTarget(16, 16);
     DevTargetView* view = target;

@@ -299,85 +299,43 @@ TEST_F(GLRepeatedPassTest, APassThatDiffersFromItsRepeatInOneFieldIsDrawn) {
     Vertex quads[12];
     GLDeviceTest::Quad(quads, 4, 4, 12, 12, kRed);
     GLDeviceTest::Quad(quads + 6, 2, 6, 14, 10, Rgba(0, 255, 0, 255));
-    GPUBufferDesc vb;
-    vb.byteWidth = sizeof quads;
-    vb.bindFlags = kBind_VertexBuffer;
-    DevBuffer* quadBuffer = nullptr;
-    ASSERT_EQ(kGPU_OK, dev->CreateBuffer(vb, quads, &quadBuffer));
-    Keep(quadBuffer);
+    DevBuffer* quadBuffer = MakeBuffer(sizeof quads, kBind_VertexBuffer, quads);
     // The other value of each field.
     GPUBlendDesc additive;
     additive.target = GPUTargetBlendDesc{true, kBlend_SrcAlpha, kBlend_One, kBlendOp_Add,
                                          kBlend_SrcAlpha, kBlend_One, kBlendOp_Add, 15};
-    DevBlendState* otherBlend = nullptr;
-    ASSERT_EQ(kGPU_OK, dev->CreateBlendState(additive, &otherBlend));
-    Keep(otherBlend);
+    DevBlendState* otherBlend = MakeState(additive);
     GPUDepthStencilDesc greater;
     greater.depthEnable = false;
     greater.depthFunc = kCompare_Greater;
-    DevDepthStencilState* otherDepth = nullptr;
-    ASSERT_EQ(kGPU_OK, dev->CreateDepthStencilState(greater, &otherDepth));
-    Keep(otherDepth);
+    DevDepthStencilState* otherDepth = MakeState(greater);
     GPURasterizerDesc cullFront;
     cullFront.cullMode = kCull_Front;
-    DevRasterizerState* otherRaster = nullptr;
-    ASSERT_EQ(kGPU_OK, dev->CreateRasterizerState(cullFront, &otherRaster));
-    Keep(otherRaster);
-    GPUShaderBinding vsBuffers[] = {{"TestTransform", 0}};
-    GPUShaderSource vs{gltest::kVertexSource, sizeof gltest::kVertexSource - 1, vsBuffers, 1, nullptr, 0};
-    DevVertexShader* otherVs = nullptr;
-    ASSERT_EQ(kGPU_OK, dev->CreateVertexShader(vs, &otherVs));
-    Keep(otherVs);
-    GPUShaderBinding psBuffers[] = {{"TestPixel", 0}};
-    GPUShaderBinding psSamplers[] = {{"simpleTexture", 0}};
-    GPUShaderSource ps{gltest::kPixelSource, sizeof gltest::kPixelSource - 1, psBuffers, 1, psSamplers, 1};
-    DevPixelShader* otherPs = nullptr;
-    ASSERT_EQ(kGPU_OK, dev->CreatePixelShader(ps, &otherPs));
-    Keep(otherPs);
-    GPUInputElement elements[] = {
-        {"TEXCOORD", 0, kFormat_R32G32_FLOAT, 0, 0, kInput_PerVertex, 0},
-        {"COLOR", 0, kFormat_R8G8B8A8_UNORM, 0, 8, kInput_PerVertex, 0},
-        {"POSITION", 0, kFormat_R32G32B32_FLOAT, 0, 12, kInput_PerVertex, 0},
-    };
-    DevInputLayout* otherLayout = nullptr;
-    ASSERT_EQ(kGPU_OK, dev->CreateInputLayout(elements, 3, vshader, &otherLayout));
-    Keep(otherLayout);
+    DevRasterizerState* otherRaster = MakeState(cullFront);
+    DevVertexShader* otherVs = MakeVertexShader();
+    DevPixelShader* otherPs = MakePixelShader();
+    DevInputLayout* otherLayout = MakeLayout(vshader);
     // Pixels to clip space over 32 x 32 (the pass's transform is 16 x 16's).
     const float halved[16] = {2.0f / 32, 0, 0, 0, 0, -2.0f / 32, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
-    GPUBufferDesc cb;
-    cb.byteWidth = sizeof halved;
-    cb.bindFlags = kBind_ConstantBuffer;
-    DevBuffer* otherConstants = nullptr;
-    ASSERT_EQ(kGPU_OK, dev->CreateBuffer(cb, halved, &otherConstants));
-    Keep(otherConstants);
+    DevBuffer* otherConstants = MakeBuffer(sizeof halved, kBind_ConstantBuffer, halved);
     const uint32_t redTexels[4] = {kRed, kRed, kRed, kRed};
     DevShaderView* otherTexture = MakeTextureView(2, 2, redTexels);
     GPUSamplerDesc linear;
     linear.filter = kFilter_MinMagMipLinear;
     linear.addressU = linear.addressV = kAddress_Wrap;
-    DevSamplerState* otherSampler = nullptr;
-    ASSERT_EQ(kGPU_OK, dev->CreateSamplerState(linear, &otherSampler));
-    Keep(otherSampler);
-    // The pass's own value of each field: the fixture's states and shaders.
-    GPUBlendDesc opaque;
-    DevBlendState* blend = nullptr;
-    ASSERT_EQ(kGPU_OK, dev->CreateBlendState(opaque, &blend));
-    Keep(blend);
+    DevSamplerState* otherSampler = MakeState(linear);
+    // The pass's own value of each field.
+    DevBlendState* blend = MakeState(GPUBlendDesc{});
     GPUDepthStencilDesc untested;
     untested.depthEnable = false;
-    DevDepthStencilState* depthState = nullptr;
-    ASSERT_EQ(kGPU_OK, dev->CreateDepthStencilState(untested, &depthState));
-    Keep(depthState);
+    DevDepthStencilState* depthState = MakeState(untested);
     GPURasterizerDesc noCull;
     noCull.cullMode = kCull_None;
-    DevRasterizerState* raster = nullptr;
-    ASSERT_EQ(kGPU_OK, dev->CreateRasterizerState(noCull, &raster));
-    Keep(raster);
+    DevRasterizerState* raster = MakeState(noCull);
     GPUSamplerDesc point;
     point.filter = kFilter_MinMagMipPoint;
-    DevSamplerState* sampler = nullptr;
-    ASSERT_EQ(kGPU_OK, dev->CreateSamplerState(point, &sampler));
-    Keep(sampler);
+    DevSamplerState* sampler = MakeState(point);
+    ASSERT_FALSE(HasFailure());
     auto setEveryField = [&] {
         dev->OMSetBlendState(blend, nullptr, 0xFFFFFFFFu);
         dev->OMSetDepthStencilState(depthState, 0);
