@@ -73,8 +73,9 @@ namespace glgpu {
 class GLPassGL {
 public:
     // The framebuffer drawn into: the window's (the back buffer alone, where
-    // it is the window's buffer; unbound again, m_drawFbo's), or framebuffer
-    // objects of these textures; and what is drawn into now.
+    // it is the window's buffer) or, unbound again, the one of the textures
+    // bound before; or framebuffer objects of these textures. And what is
+    // drawn into now.
     virtual void BindWindow() = 0;
     virtual void UnbindWindow() = 0;
     virtual void BindTextures(GLTexture* const* colour, GLTexture* depth) = 0;
@@ -232,7 +233,7 @@ private:
             GPUObject* held;     // kOpSet: the state object its value names, referenced while recorded
         };
         union {
-            float f[4];                             // the clears' values
+            float f[4];                                 // the clears' values
             alignas(8) uint8_t value[kMostFieldBytes];  // kOpSet's
         };
     };

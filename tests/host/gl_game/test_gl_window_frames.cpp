@@ -409,7 +409,8 @@ void DrawModelQuad(CInstance* self) {
     if (g_model < 0) {
         g_model = int32_t(Call(kModelCreate, self, {}));
         Call(kModelPrimitiveBegin, self, {g_model, kTriangleList});
-        for (const auto& corner : kQuadCorners) Call(kModelVertexColour, self, {g_model, corner[0], corner[1], 0, kRed, 1});
+        for (const auto& corner : kQuadCorners)
+            Call(kModelVertexColour, self, {g_model, corner[0], corner[1], 0, kRed, 1});
         Call(kModelPrimitiveEnd, self, {g_model});
     }
     Call(kModelDraw, self, {g_model, 0, 0, 0, -1});
