@@ -8,7 +8,7 @@
 //     quads handed to SDL_RenderGeometry in calls of 128 quads each;
 // (3) an empty room's frame against an empty SDL frame (a clear and a
 //     present), and against an SDL frame that only presents: the runner's
-//     empty frame clears nothing either.
+//     empty frame clears nothing either, so its goal is against that one.
 // The game is written with the data-file writer and run through the real
 // start-up; one instance without a sprite counts the frames at its Begin
 // Step, so an iteration is one whole pass of the frame loop, from one frame's
@@ -483,8 +483,10 @@ int main(int argc, char** argv) {
         rate("10,000 sprites, runner / SDL_RenderGeometry", "BM_RunnerSprites", "BM_SDLRenderGeometry", 1.0);
         rate("10,000 sprites on the general paths, runner / SDL_RenderGeometry in 128-quad calls",
              "BM_RunnerSpritesGeneral", "BM_SDLRenderGeometry128", 1.0);
-        rate("empty room, runner / SDL clear and present", "BM_RunnerEmpty", "BM_SDLEmpty", 1.0);
-        rate("empty room, runner / SDL present only", "BM_RunnerEmpty", "BM_SDLPresent", 0.0);
+        // The goal is against the frame that does what the runner's does:
+        // the runner's empty frame clears nothing, the clearing one's does.
+        rate("empty room, runner / SDL clear and present", "BM_RunnerEmpty", "BM_SDLEmpty", 0.0);
+        rate("empty room, runner / SDL present only", "BM_RunnerEmpty", "BM_SDLPresent", 1.0);
     });
     if (display) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     std::error_code error;

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -14,6 +15,7 @@
 
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
+#include "host/gl/GLDrawState.h"
 #include "host/gl/GLObjects.h"
 #include "host/gl/GLPassPlan.h"
 #include "host/gl/SDLWindowPlacement.h"
@@ -85,15 +87,9 @@ uint32_t LevelBytes(const FormatInfo& f, uint32_t w, uint32_t h) {
 // whole points, lines and triangles).
 constexpr uint32_t kListRun = 768;
 
-// Dirty bits of the state applied at the next draw.
-enum : uint32_t {
-    kDirtyBlend = 0x1,
-    kDirtyDepth = 0x2,
-    kDirtyRaster = 0x4,
-    kDirtyProgram = 0x8,
-    kDirtyLayout = 0x10,
-    kDirtyAll = 0x1F,
-};
+// Fields of the carried state that the next draw applies together.
+constexpr GLFields kProgramFields = FieldBit(GLField::kVertexShader) | FieldBit(GLField::kPixelShader);
+constexpr GLFields kLayoutFields = FieldBit(GLField::kLayout) | FieldBit(GLField::kVertices);
 
 const char kProbeFragment[] = "#version 330 core\nout vec4 o;\nvoid main() { o = vec4(0.0); }\n";
 // Appended to every vertex shader: the Direct3D clip space the source wrote,
@@ -275,11 +271,9 @@ public:
           m_driver(driver),
           m_software(driver == kDriver_Warp && g_softwarePaths),
           m_caps(ReadCaps()),
-          m_plan(*this, m_software, m_caps.clipControl, m_caps.window8) {
+          m_plan(*this, PlanStart()) {
         serial = g_nextSerial++;
         g_liveSerial = serial;
-        m_scissor = m_caps.scissor;
-        m_viewport = m_caps.viewport;
         glGenFramebuffers(1, &m_drawFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -547,7 +541,7 @@ public:
         if (!vertex || !pixel) return kGPU_E_INVALIDARG;
         const GLuint program = ProgramFor(static_cast<GLVertexShader*>(vertex), static_cast<GLPixelShader*>(pixel));
         m_appliedProgram = 0;
-        m_dirty |= kDirtyProgram;
+        m_dirty |= kProgramFields;
         return program ? kGPU_OK : kGPU_E_FAIL;
     }
 
@@ -599,7 +593,7 @@ public:
         }
         glBindVertexArray(0);
         m_appliedLayout = nullptr;
-        m_dirty |= kDirtyLayout;
+        m_dirty |= kLayoutFields;
         *out = layout;
         return kGPU_OK;
     }
@@ -827,37 +821,51 @@ public:
         if (v && flags) m_plan.ClearDepth(v->texture, flags, depth, stencil);
     }
 
+    // The state a draw reads: each call sets one field of it (GLDrawState).
     void OMSetBlendState(DevBlendState* state, const float blendFactor[4], uint32_t sampleMask) override {
-        m_plan.SetBlend(static_cast<GLBlend*>(state), blendFactor, sampleMask);
+        GLBlendField v;
+        v.state = static_cast<GLBlend*>(state);
+        if (blendFactor) std::copy(blendFactor, blendFactor + 4, v.factor);
+        v.sampleMask = sampleMask;
+        m_plan.Set(&GLDrawState::blend, v);
     }
     void OMSetDepthStencilState(DevDepthStencilState* state, uint32_t stencilRef) override {
-        m_plan.SetDepthState(static_cast<GLDepthStencil*>(state), stencilRef);
+        m_plan.Set(&GLDrawState::depth, GLDepthField{static_cast<GLDepthStencil*>(state), stencilRef});
     }
-    void RSSetState(DevRasterizerState* state) override { m_plan.SetRaster(static_cast<GLRasterizer*>(state)); }
-    void RSSetViewport(const GPUViewport& v) override { m_plan.SetViewport(v); }
-    void RSSetScissorRect(const GPURect& r) override { m_plan.SetScissor(r); }
+    void RSSetState(DevRasterizerState* state) override {
+        m_plan.Set(&GLDrawState::raster, static_cast<GLRasterizer*>(state));
+    }
+    void RSSetViewport(const GPUViewport& v) override { m_plan.Set(&GLDrawState::viewport, v); }
+    void RSSetScissorRect(const GPURect& r) override { m_plan.Set(&GLDrawState::scissor, r); }
 
     // --- input assembler, shaders, draws ---------------------------------
     void IASetVertexBuffer(DevBuffer* buffer, uint32_t stride, uint32_t offset) override {
-        m_plan.SetVertexBuffer(static_cast<GLBuffer*>(buffer), stride, offset);
+        m_plan.Set(&GLDrawState::vertices, GLVertexField{static_cast<GLBuffer*>(buffer), stride, offset});
     }
-    void IASetPrimitiveTopology(uint32_t topology) override { m_plan.SetTopology(topology); }
-    void IASetInputLayout(DevInputLayout* layout) override { m_plan.SetLayout(static_cast<GLInputLayout*>(layout)); }
-    void VSSetShader(DevVertexShader* shader) override { m_plan.SetVertexShader(static_cast<GLVertexShader*>(shader)); }
-    void PSSetShader(DevPixelShader* shader) override { m_plan.SetPixelShader(static_cast<GLPixelShader*>(shader)); }
+    void IASetPrimitiveTopology(uint32_t topology) override { m_plan.Set(&GLDrawState::topology, topology); }
+    void IASetInputLayout(DevInputLayout* layout) override {
+        m_plan.Set(&GLDrawState::layout, static_cast<GLInputLayout*>(layout));
+    }
+    void VSSetShader(DevVertexShader* shader) override {
+        m_plan.Set(&GLDrawState::vs, static_cast<GLVertexShader*>(shader));
+    }
+    void PSSetShader(DevPixelShader* shader) override {
+        m_plan.Set(&GLDrawState::ps, static_cast<GLPixelShader*>(shader));
+    }
     // Bindings 0-7 are the vertex stage's slots, 8-15 the pixel stage's.
     void VSSetConstantBuffer(uint32_t slot, DevBuffer* buffer) override {
-        if (slot < kMaxBindings) m_plan.SetConstants(slot, static_cast<GLBuffer*>(buffer));
+        if (slot < kMaxBindings) m_plan.Set(&GLDrawState::constants, slot, static_cast<GLBuffer*>(buffer));
     }
     void PSSetConstantBuffer(uint32_t slot, DevBuffer* buffer) override {
-        if (slot < kMaxBindings) m_plan.SetConstants(kMaxBindings + slot, static_cast<GLBuffer*>(buffer));
+        if (slot < kMaxBindings)
+            m_plan.Set(&GLDrawState::constants, kMaxBindings + slot, static_cast<GLBuffer*>(buffer));
     }
     void PSSetShaderResource(uint32_t stage, DevShaderView* view) override {
         GLShaderView* v = static_cast<GLShaderView*>(view);
-        if (stage < kStages) m_plan.SetStage(stage, v ? v->texture : nullptr);
+        if (stage < kStages) m_plan.Set(&GLDrawState::stage, stage, v ? v->texture : nullptr);
     }
     void PSSetSampler(uint32_t stage, DevSamplerState* sampler) override {
-        if (stage < kStages) m_plan.SetSampler(stage, static_cast<GLSampler*>(sampler));
+        if (stage < kStages) m_plan.Set(&GLDrawState::sampler, stage, static_cast<GLSampler*>(sampler));
     }
 
     void Draw(uint32_t vertexCount, uint32_t startVertex) override { m_plan.Draw(vertexCount, startVertex); }
@@ -874,14 +882,13 @@ public:
         DevTexture2D* t = nullptr;
         GPUResult r = CreateTexture2D(GPUTextureDesc_BackBuffer(width, height), nullptr, &t);
         if (GPU_Failed(r)) return r;
-        m_backBuffer = static_cast<GLTexture*>(t);
-        m_plan.BackBufferMade(m_backBuffer);
+        m_plan.BackBufferMade(static_cast<GLTexture*>(t));
         if (fullscreen) return SetFullscreenState(true);
         return kGPU_OK;
     }
 
     GPUResult ResizeBuffers(int32_t width, int32_t height) override {
-        if (!m_backBuffer) return kDXGI_ERROR_INVALID_CALL;
+        if (!m_plan.Back()) return kDXGI_ERROR_INVALID_CALL;
         OrWindowSize(&width, &height);
         if (width > m_caps.maxTexture || height > m_caps.maxTexture) return kGPU_E_INVALIDARG;
         m_plan.ResizeBackBuffer(width, height);
@@ -889,30 +896,32 @@ public:
     }
 
     GPUResult SetFullscreenState(bool fullscreen) override {
-        if (!m_backBuffer) return kDXGI_ERROR_INVALID_CALL;
+        if (!m_plan.Back()) return kDXGI_ERROR_INVALID_CALL;
         m_plan.Interrupt();
         if (!SDLWindow_SetFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0))
             return kDXGI_ERROR_NOT_CURRENTLY_AVAILABLE;
         return kGPU_OK;
     }
 
+    // The swap chain's reference to the back buffer goes with it.
     void ReleaseSwapChain() override {
+        GLTexture* back = m_plan.Back();
         m_plan.BackBufferGoes();
-        if (m_backBuffer) m_backBuffer->Release();
-        m_backBuffer = nullptr;
+        if (back) back->Release();
     }
 
     GPUResult GetBackBuffer(DevTexture2D** out) override {
         if (!out) return kGPU_E_INVALIDARG;
         *out = nullptr;
-        if (!m_backBuffer) return kDXGI_ERROR_INVALID_CALL;
-        m_backBuffer->AddRef();
-        *out = m_backBuffer;
+        GLTexture* back = m_plan.Back();
+        if (!back) return kDXGI_ERROR_INVALID_CALL;
+        back->AddRef();
+        *out = back;
         return kGPU_OK;
     }
 
     GPUResult Present(uint32_t syncInterval, uint32_t flags) override {
-        if (!m_backBuffer) return kDXGI_ERROR_INVALID_CALL;
+        if (!m_plan.Back()) return kDXGI_ERROR_INVALID_CALL;
         if (flags & 1) return kGPU_OK;  // DXGI_PRESENT_TEST: nothing is shown
         m_plan.Present(syncInterval != 0);
         return kGPU_OK;
@@ -932,8 +941,8 @@ public:
     }
 
     bool ReadWindow(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out) {
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(m_window, &w, &h);
+        int32_t w = 0, h = 0;
+        WindowSize(&w, &h);
         if (!out || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > w || y + height > h) return false;
         m_plan.Interrupt();
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -962,35 +971,21 @@ public:
             glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
             m_depth = nullptr;
         }
-        if (m_backBuffer == t && m_toWindow) {
-            m_toWindow = false;
-            ApplyOrientation();
-        }
         if (m_toWindow) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        for (uint32_t s = 0; s < kStages; ++s)
-            if (m_stageTexture[s] == t) m_stageTexture[s] = nullptr;
-        if (m_backBuffer == t) {
-            m_backBuffer = nullptr;
-            m_backWindow = false;
-        }
+        // GL unbinds a texture that goes from every unit.
+        for (GLTexture*& bound : m_boundStage)
+            if (bound == t) bound = nullptr;
     }
-    void ForgetSampler(GLSampler* s) { m_plan.SamplerGoes(s); }
+    void ForgetSampler(GLSampler* s) { m_plan.StateGoes(s); }
     void ForgetBuffer(GLBuffer* b) {
         m_plan.BufferGoes(b);
-        if (m_vertexBuffer == b) m_vertexBuffer = nullptr;
         if (m_mapped == b) m_mapped = nullptr;
     }
-    void ForgetState(const void* s) {
-        m_plan.StateGoes(s);
-        if (m_blend == s) m_blend = nullptr, m_dirty |= kDirtyBlend;
-        if (m_depthState == s) m_depthState = nullptr, m_dirty |= kDirtyDepth;
-        if (m_raster == s) m_raster = nullptr, m_dirty |= kDirtyRaster;
-    }
+    void ForgetState(const void* s) { m_plan.StateGoes(s); }
     void ForgetLayout(GLInputLayout* l) {
-        m_plan.LayoutGoes(l);
-        if (m_layout == l) m_layout = nullptr;
+        m_plan.ShaderGoes(l);
         if (m_appliedLayout == l) m_appliedLayout = nullptr;
-        m_dirty |= kDirtyLayout;
+        m_dirty |= kLayoutFields;
     }
     void ForgetShader(const void* shader) {
         m_plan.ShaderGoes(shader);
@@ -1003,9 +998,7 @@ public:
                 ++i;
             }
         }
-        if (m_vs == shader) m_vs = nullptr;
-        if (m_ps == shader) m_ps = nullptr;
-        m_dirty |= kDirtyProgram;
+        m_dirty |= kProgramFields;
     }
 
 private:
@@ -1060,6 +1053,19 @@ private:
         return c;
     }
 
+    // What the plan starts from: the paths, the window's kind and size, and
+    // the context's own viewport and scissor.
+    GLPassPlan::Start PlanStart() {
+        GLPassPlan::Start start;
+        start.software = m_software;
+        start.clipControl = m_caps.clipControl;
+        start.window8 = m_caps.window8;
+        start.viewport = m_caps.viewport;
+        start.scissor = m_caps.scissor;
+        WindowSize(&start.windowWidth, &start.windowHeight);
+        return start;
+    }
+
     template <typename T, typename Desc, typename Out>
     GPUResult CreateState(const Desc& d, Out** out) {
         if (!out) return kGPU_E_INVALIDARG;
@@ -1103,10 +1109,15 @@ private:
     // --- what the plan has carried out (GLPassGL) --------------------------
     void BindWindow() override {
         if (m_toWindow) return;
-        TakeWindowSize();
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         m_toWindow = true;
         ++m_counts.targetChanges;
+        ApplyOrientation();
+    }
+    void UnbindWindow() override {
+        if (!m_toWindow) return;
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+        m_toWindow = false;
         ApplyOrientation();
     }
     void BindTextures(GLTexture* const* colour, GLTexture* dt) override {
@@ -1114,11 +1125,7 @@ private:
         bool changed = dt != m_depth || m_toWindow;
         for (int32_t i = 0; i < kMaxTargets; ++i) changed = changed || colour[i] != m_colour[i];
         if (changed) ++m_counts.targetChanges;
-        if (m_toWindow) {
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
-            m_toWindow = false;
-            ApplyOrientation();
-        }
+        UnbindWindow();
         for (int32_t i = 0; i < kMaxTargets; ++i) {
             GLTexture* t = colour[i];
             if (t != m_colour[i]) {
@@ -1135,84 +1142,22 @@ private:
             m_depth = dt;
         }
     }
-    void PlaceBackBuffer(bool inWindow) override {
-        m_backWindow = inWindow;
-        if (inWindow || !m_toWindow) return;
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
-        m_toWindow = false;
-        ApplyOrientation();
+    bool WindowBound() const override { return m_toWindow; }
+    // The textures drawn into now.
+    GLTexture* DrawColour(int32_t i) const override {
+        return m_toWindow ? (i == 0 ? m_plan.Back() : nullptr) : m_colour[i];
     }
-    void Blend(GLBlend* state, const float blendFactor[4], uint32_t sampleMask) override {
-        m_blend = state;
-        for (int i = 0; i < 4; ++i) m_blendFactor[i] = blendFactor[i];
-        m_sampleMask = sampleMask;
-        m_dirty |= kDirtyBlend;
-    }
-    void DepthState(GLDepthStencil* state, uint32_t stencilRef) override {
-        m_depthState = state;
-        m_stencilRef = stencilRef;
-        m_dirty |= kDirtyDepth;
-    }
-    void Raster(GLRasterizer* state) override {
-        m_raster = state;
-        m_dirty |= kDirtyRaster;
-    }
-    void Viewport(const GPUViewport& v) override {
-        m_viewport = v;
-        // Row 0 is the top of every texture, so the top-left rectangle applies
-        // as it is; the window's rows count from its bottom.
-        const GLint w = static_cast<GLint>(v.width), h = static_cast<GLint>(v.height);
-        const GLint y = static_cast<GLint>(v.y);
-        glViewport(static_cast<GLint>(v.x), m_toWindow ? WindowRow(y) - h : y, w, h);
-        glDepthRange(v.minDepth, v.maxDepth);
-    }
-    void Scissor(const GPURect& r) override {
-        m_scissor = r;
-        GLsizei w = r.right > r.left ? r.right - r.left : 0;
-        GLsizei h = r.bottom > r.top ? r.bottom - r.top : 0;
-        glScissor(r.left, m_toWindow ? WindowRow(r.top) - h : r.top, w, h);
-    }
-    void VertexBuffer(GLBuffer* buffer, uint32_t stride, uint32_t offset) override {
-        m_vertexBuffer = buffer;
-        m_stride = stride;
-        m_offset = offset;
-        m_dirty |= kDirtyLayout;
-    }
-    void Topology(uint32_t topology) override { m_topology = TopologyOf(topology); }
-    void Layout(GLInputLayout* layout) override {
-        m_layout = layout;
-        m_dirty |= kDirtyLayout;
-    }
-    void VertexShader(GLVertexShader* shader) override {
-        if (m_vs != shader) m_dirty |= kDirtyProgram;
-        m_vs = shader;
-    }
-    void PixelShader(GLPixelShader* shader) override {
-        if (m_ps != shader) m_dirty |= kDirtyProgram;
-        m_ps = shader;
-    }
-    void Constants(uint32_t binding, GLBuffer* b) override {
-        glBindBufferBase(GL_UNIFORM_BUFFER, binding, b ? b->name : 0);
-    }
-    void Stage(uint32_t stage, GLTexture* t) override {
-        glActiveTexture(GL_TEXTURE0 + stage);
-        if (m_stageTexture[stage] && (!t || t->target != m_stageTexture[stage]->target))
-            glBindTexture(m_stageTexture[stage]->target, 0);
-        if (t) glBindTexture(t->target, t->name);
-        glActiveTexture(GL_TEXTURE0);
-        m_stageTexture[stage] = t;
-    }
-    void Sampler(uint32_t stage, GLSampler* s) override { glBindSampler(stage, s ? s->name : 0); }
+    GLTexture* DrawDepth() const override { return m_toWindow ? nullptr : m_depth; }
     void Update(GLBuffer* b, const void* data) override {
         glBindBuffer(GL_COPY_WRITE_BUFFER, b->name);
         glBufferSubData(GL_COPY_WRITE_BUFFER, 0, b->desc.byteWidth, data);
         glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
     }
-    bool CanDraw() const override { return m_vs && m_ps && m_layout && m_vertexBuffer; }
     bool DrawVertices(uint32_t vertexCount, uint32_t startVertex) override {
         if (!ApplyState()) return false;
         m_counts.vertices += vertexCount;
-        if (DrawColour(0) == m_backBuffer && !m_inPlaceOf) m_counts.backBufferVertices += vertexCount;
+        if (DrawColour(0) == m_plan.Back() && !m_inPlaceOf) m_counts.backBufferVertices += vertexCount;
+        const GLenum topology = TopologyOf(m_plan.Carried().topology);
         NotePass(DrawColour(0) ? DrawColour(0) : DrawDepth());
         // A software rasterizer shades a draw's vertices in segments and, each
         // time its small output buffer fills, walks every vertex of the segment
@@ -1221,16 +1166,15 @@ private:
         // is 128 quads, a size hardware takes as well as one long draw); each
         // triangle, line or point is still drawn once and in order, so the
         // pixels are the same.
-        if (vertexCount > kListRun &&
-            (m_topology == GL_TRIANGLES || m_topology == GL_LINES || m_topology == GL_POINTS)) {
+        if (vertexCount > kListRun && (topology == GL_TRIANGLES || topology == GL_LINES || topology == GL_POINTS)) {
             for (uint32_t done = 0; done < vertexCount; done += kListRun) {
                 const uint32_t n = std::min(kListRun, vertexCount - done);
-                glDrawArrays(m_topology, static_cast<GLint>(startVertex + done), static_cast<GLsizei>(n));
+                glDrawArrays(topology, static_cast<GLint>(startVertex + done), static_cast<GLsizei>(n));
                 ++m_counts.draws;
             }
             return true;
         }
-        glDrawArrays(m_topology, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
+        glDrawArrays(topology, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
         ++m_counts.draws;
         return true;
     }
@@ -1252,7 +1196,7 @@ private:
             glClearBufferfv(GL_COLOR, buffer, rgba);
             CountClear(t, static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top));
         }
-        Scissor(m_scissor);
+        m_dirty |= FieldBit(GLField::kScissor);
         EndClear(t);
     }
     void ClearDepthStencil(GLTexture* t, uint32_t flags, float depth, uint8_t stencilValue) override {
@@ -1276,10 +1220,9 @@ private:
         else
             glClearBufferiv(GL_STENCIL, 0, &stencil);
         if (!attached) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, CurrentDrawFbo());
-        m_dirty |= kDirtyDepth | kDirtyRaster;
+        m_dirty |= FieldBit(GLField::kDepth) | FieldBit(GLField::kRaster);
     }
     void Blit(GLTexture* s, const GPUBox& from, GLTexture* d, uint32_t x, uint32_t y, GLbitfield mask) override {
-        if (IsWindow(d)) TakeWindowSize();
         // Both framebuffers first: making one binds the read framebuffer.
         const GLuint readFbo = FboOf(s), drawFbo = FboOf(d);
         ++m_counts.targetChanges;
@@ -1299,10 +1242,10 @@ private:
         NotePass(d);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, CurrentDrawFbo());
-        m_dirty |= kDirtyRaster;
+        m_dirty |= FieldBit(GLField::kRaster);
     }
     void CopyWindowIntoBackBuffer() override {
-        GLTexture* b = m_backBuffer;
+        GLTexture* b = m_plan.Back();
         // The window's row 0 is the bottom; the back buffer's is the top.
         GLint bw = static_cast<GLint>(b->desc.width), bh = static_cast<GLint>(b->desc.height);
         const GLuint backFbo = FboOf(b);
@@ -1315,59 +1258,57 @@ private:
         NotePass(b);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, CurrentDrawFbo());
-        m_dirty |= kDirtyRaster;
+        m_dirty |= FieldBit(GLField::kRaster);
     }
     void ClearWindow(const float rgba[4]) override {
-        TakeWindowSize();
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(m_window, &w, &h);
+        int32_t w = 0, h = 0;
+        m_plan.WindowSize(&w, &h);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glClearBufferfv(GL_COLOR, 0, rgba);
-        CountClear(m_backBuffer, uint32_t(w), uint32_t(h));
-        m_dirty |= kDirtyBlend;
+        CountClear(m_plan.Back(), uint32_t(w), uint32_t(h));
+        m_dirty |= FieldBit(GLField::kBlend);
     }
     void CopyIntoWindow(GLTexture* from) override {
-        TakeWindowSize();
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(m_window, &w, &h);
-        const GLint bw = static_cast<GLint>(m_backBuffer->desc.width), bh = static_cast<GLint>(m_backBuffer->desc.height);
+        int32_t w = 0, h = 0;
+        m_plan.WindowSize(&w, &h);
+        const GLTexture* back = m_plan.Back();
+        const GLint bw = static_cast<GLint>(back->desc.width), bh = static_cast<GLint>(back->desc.height);
         // The back buffer's row 0 is the top; the window's is the bottom.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, FboOf(from));
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glDisable(GL_SCISSOR_TEST);
         glBlitFramebuffer(0, 0, bw, bh, 0, h, w, 0, GL_COLOR_BUFFER_BIT, bw == w && bh == h ? GL_NEAREST : GL_LINEAR);
         m_counts.copyPixels += int64_t(w) * h;
-        NotePass(m_backBuffer);
+        NotePass(back);
     }
     void ShowWindow(bool sync) override {
         ++m_counts.targetChanges;
         const int32_t interval = sync ? 1 : 0;
         if (interval != m_swapInterval && SDL_GL_SetSwapInterval(interval) == 0) m_swapInterval = interval;
         if (CopyPresent()) {
-            int w = 0, h = 0;
-            SDL_GL_GetDrawableSize(m_window, &w, &h);
+            int32_t w = 0, h = 0;
+            m_plan.WindowSize(&w, &h);
             m_windowBuffer.copySubBuffer(m_windowBuffer.display, m_windowBuffer.drawable, 0, 0, w, h);
-            m_windowBuffer.width = w;
-            m_windowBuffer.height = h;
         } else {
             SDL_GL_SwapWindow(m_window);
         }
         m_lastPass = nullptr;  // the next frame's first work starts a pass
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, CurrentDrawFbo());
-        m_dirty |= kDirtyRaster;
+        m_dirty |= FieldBit(GLField::kRaster);
     }
     void ResizeBackBuffer(int32_t width, int32_t height) override {
-        glBindTexture(GL_TEXTURE_2D, m_backBuffer->name);
-        if (m_backBuffer->windowLayout)
+        GLTexture* back = m_plan.Back();
+        glBindTexture(GL_TEXTURE_2D, back->name);
+        if (back->windowLayout)
             AllocateAsWindow(0, width, height);
         else
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         RebindStageTexture(GL_TEXTURE_2D);
-        m_backBuffer->desc.width = static_cast<uint32_t>(width);
-        m_backBuffer->desc.height = static_cast<uint32_t>(height);
+        back->desc.width = static_cast<uint32_t>(width);
+        back->desc.height = static_cast<uint32_t>(height);
     }
     void ReadTexels(GLTexture* t, uint8_t* out) override {
         // The rasterizer may still be drawing into it (see CopySubresourceRegion).
@@ -1384,11 +1325,18 @@ private:
         glBindBuffer(GL_COPY_READ_BUFFER, 0);
         return true;
     }
+    // The window's size as GL draws into it: the one place it is asked for.
     void WindowSize(int32_t* width, int32_t* height) override {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(m_window, &w, &h);
         *width = w;
         *height = h;
+    }
+    // Where frames are copied into the window, a swap gives the window's
+    // buffer the window's size (and shows again what the window showed);
+    // elsewhere each present swaps anyway.
+    void ResizeWindowBuffer() override {
+        if (CopyPresent()) SDL_GL_SwapWindow(m_window);
     }
     bool WindowKeepsShownFrame() override {
         if (CopyPresent()) return true;
@@ -1412,7 +1360,6 @@ private:
         unsigned long drawable = 0;
         void (*copySubBuffer)(void*, unsigned long, int, int, int, int) = nullptr;
         void (*queryDrawable)(void*, unsigned long, int, unsigned int*) = nullptr;
-        int width = 0, height = 0;  // the window's size as its buffer has it (copied presents)
     };
     void ReadWindowBuffer() {
         using CurrentDisplay = void* (*)();
@@ -1445,26 +1392,12 @@ private:
         if (offers("GLX_MESA_copy_sub_buffer"))
             b.copySubBuffer =
                 reinterpret_cast<decltype(b.copySubBuffer)>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
-        SDL_GL_GetDrawableSize(m_window, &b.width, &b.height);
         m_windowBuffer = b;
     }
     // The present copies the frame into the window where the window system
     // can, while no swap interval is in effect (a copy waits for no
     // vertical blank).
     bool CopyPresent() const { return m_windowBuffer.copySubBuffer && m_swapInterval == 0; }
-    // GL gives the window's buffer a new size of the window only after a
-    // swap: where frames are copied into the window, the first work into it
-    // after it took another size is preceded by one (which shows again what
-    // the window showed), so that the work lands in a buffer of its size.
-    void TakeWindowSize() {
-        if (!CopyPresent()) return;
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(m_window, &w, &h);
-        if (w == m_windowBuffer.width && h == m_windowBuffer.height) return;
-        SDL_GL_SwapWindow(m_window);
-        m_windowBuffer.width = w;
-        m_windowBuffer.height = h;
-    }
 
     // --- GL helpers -----------------------------------------------------------
     // Drawing into the window: Direct3D's rows are turned over by the clip
@@ -1475,19 +1408,15 @@ private:
     // depth buffer is not used (the back buffer has none).
     void ApplyOrientation() {
         if (m_caps.clipControl) glClipControl(m_toWindow ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
-        Viewport(m_viewport);
-        Scissor(m_scissor);
-        m_dirty |= kDirtyDepth;
+        m_dirty |= FieldBit(GLField::kViewport) | FieldBit(GLField::kScissor) | FieldBit(GLField::kDepth);
     }
     // The window's row of a texture row's top edge.
     GLint WindowRow(GLint y) const {
-        return (m_backBuffer ? static_cast<GLint>(m_backBuffer->desc.height) : 0) - y;
+        const GLTexture* back = m_plan.Back();
+        return (back ? static_cast<GLint>(back->desc.height) : 0) - y;
     }
-    bool IsWindow(const GLTexture* t) const { return t && t == m_backBuffer && m_backWindow; }
+    bool IsWindow(const GLTexture* t) const { return t && t == m_plan.Back() && m_plan.BackBufferInWindow(); }
     GLuint CurrentDrawFbo() const { return m_toWindow ? 0 : m_drawFbo; }
-    // The textures drawn into now.
-    GLTexture* DrawColour(int32_t i) const { return m_toWindow ? (i == 0 ? m_backBuffer : nullptr) : m_colour[i]; }
-    GLTexture* DrawDepth() const { return m_toWindow ? nullptr : m_depth; }
 
     // The draw buffer a colour clear of t goes to, all channels written and
     // the scissor test as asked. A texture that is one of the draw
@@ -1499,7 +1428,6 @@ private:
         for (int32_t i = 0; i < kMaxTargets && buffer < 0; ++i)
             if (DrawColour(i) == t) buffer = i;
         if (buffer < 0) {
-            if (IsWindow(t)) TakeWindowSize();
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FboOf(t));
             ++m_counts.targetChanges;
         }
@@ -1514,7 +1442,7 @@ private:
         bool attached = false;
         for (int32_t i = 0; i < kMaxTargets; ++i) attached = attached || DrawColour(i) == t;
         if (!attached) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, CurrentDrawFbo());
-        m_dirty |= kDirtyBlend | kDirtyRaster;
+        m_dirty |= FieldBit(GLField::kBlend) | FieldBit(GLField::kRaster);
     }
 
     static GLenum Usage(uint32_t usage) {
@@ -1545,17 +1473,17 @@ private:
     }
 
     // A size of 0 or less is the window's.
-    void OrWindowSize(int32_t* width, int32_t* height) const {
+    void OrWindowSize(int32_t* width, int32_t* height) {
         if (*width > 0 && *height > 0) return;
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(m_window, &w, &h);
+        int32_t w = 0, h = 0;
+        WindowSize(&w, &h);
         if (*width <= 0) *width = w > 0 ? w : 1;
         if (*height <= 0) *height = h > 0 ? h : 1;
     }
 
     // Creating or updating a texture binds it on unit 0; stage 0 gets its own back.
     void RebindStageTexture(GLenum target) {
-        GLTexture* t = m_stageTexture[0];
+        GLTexture* t = m_boundStage[0];
         glBindTexture(target, t && t->target == target ? t->name : 0);
     }
 
@@ -1776,114 +1704,159 @@ private:
         return program;
     }
 
+    // Before a draw: the fields of the plan's carried state that GL does not
+    // hold yet, those the plan carried out since the last draw and those
+    // the device's own work disturbed (clears and copies set masks and
+    // tests of their own). False when the shaders do not link.
     bool ApplyState() {
-        if (m_dirty & kDirtyProgram) {
-            GLuint program = ProgramFor(m_vs, m_ps);
+        m_dirty |= m_plan.TakeCarried();
+        const GLDrawState& s = m_plan.Carried();
+        if (m_dirty & kProgramFields) {
+            GLuint program = ProgramFor(s.vs, s.ps);
             if (!program) return false;
             if (program != m_appliedProgram) glUseProgram(program);
             m_appliedProgram = program;
-            m_dirty &= ~kDirtyProgram;
         }
-        if (m_dirty & kDirtyLayout) {
-            GLInputLayout* l = m_layout;
-            if (l != m_appliedLayout) glBindVertexArray(l->vao);
-            m_appliedLayout = l;
-            if (l->pointedBuffer != m_vertexBuffer->id || l->pointedStride != m_stride ||
-                l->pointedOffset != m_offset) {
-                glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer->name);
-                for (int32_t i = 0; i < l->count; ++i) {
-                    const LayoutAttribute& a = l->attributes[i];
-                    const void* at = reinterpret_cast<const void*>(static_cast<uintptr_t>(m_offset + a.offset));
-                    if (a.integer)
-                        glVertexAttribIPointer(static_cast<GLuint>(a.location), a.components, a.type,
-                                               static_cast<GLsizei>(m_stride), at);
-                    else
-                        glVertexAttribPointer(static_cast<GLuint>(a.location), a.components, a.type,
-                                              a.normalised ? GL_TRUE : GL_FALSE, static_cast<GLsizei>(m_stride), at);
-                }
-                l->pointedBuffer = m_vertexBuffer->id;
-                l->pointedStride = m_stride;
-                l->pointedOffset = m_offset;
+        if (m_dirty & kLayoutFields) ApplyLayout(s.layout, s.vertices);
+        for (GLFields dirty = m_dirty; dirty; dirty &= dirty - 1) {
+            const GLField f = GLField(std::countr_zero(dirty));
+            const uint32_t slot = SlotIndex(f);
+            switch (FirstSlot(f)) {
+                case GLField::kBlend: ApplyBlend(s.blend); break;
+                case GLField::kDepth: ApplyDepth(s.depth); break;
+                case GLField::kRaster: ApplyRaster(s.raster); break;
+                case GLField::kViewport: ApplyViewport(s.viewport); break;
+                case GLField::kScissor: ApplyScissor(s.scissor); break;
+                case GLField::kConstants:
+                    glBindBufferBase(GL_UNIFORM_BUFFER, slot, s.constants[slot] ? s.constants[slot]->name : 0);
+                    break;
+                case GLField::kStage: BindStage(slot, s.stage[slot]); break;
+                case GLField::kSampler: glBindSampler(slot, s.sampler[slot] ? s.sampler[slot]->name : 0); break;
+                // Applied above, or read by the draw itself.
+                case GLField::kVertices:
+                case GLField::kLayout:
+                case GLField::kVertexShader:
+                case GLField::kPixelShader:
+                case GLField::kTopology:
+                case GLField::kCount: break;
             }
-            m_dirty &= ~kDirtyLayout;
         }
-        if (m_dirty & kDirtyBlend) {
-            GPUBlendDesc d = m_blend ? m_blend->desc : GPUBlendDesc{};
-            const GPUTargetBlendDesc& t = d.target;
-            if (t.blendEnable) {
-                glEnable(GL_BLEND);
-                glBlendFuncSeparate(BlendFactor(t.srcBlend), BlendFactor(t.destBlend), BlendFactorAlpha(t.srcBlendAlpha),
-                                    BlendFactorAlpha(t.destBlendAlpha));
-                glBlendEquationSeparate(BlendOp(t.blendOp), BlendOp(t.blendOpAlpha));
-            } else {
-                glDisable(GL_BLEND);
-            }
-            glBlendColor(m_blendFactor[0], m_blendFactor[1], m_blendFactor[2], m_blendFactor[3]);
-            glColorMask((t.writeMask & 1) != 0, (t.writeMask & 2) != 0, (t.writeMask & 4) != 0, (t.writeMask & 8) != 0);
-            if (d.alphaToCoverage)
-                glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
-            else
-                glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
-            glSampleMaski(0, m_sampleMask);
-            m_dirty &= ~kDirtyBlend;
-        }
-        if (m_dirty & kDirtyDepth) {
-            GPUDepthStencilDesc d = m_depthState ? m_depthState->desc : GPUDepthStencilDesc{};
-            // The window's own depth and stencil buffers stand for nothing:
-            // drawn into without a depth texture, every test passes.
-            if (m_toWindow) d.depthEnable = d.stencilEnable = false;
-            if (d.depthEnable) {
-                glEnable(GL_DEPTH_TEST);
-                glDepthFunc(CompareFunc(d.depthFunc));
-            } else {
-                glDisable(GL_DEPTH_TEST);
-            }
-            glDepthMask(d.depthEnable && d.depthWriteMask == kDepthWrite_All ? GL_TRUE : GL_FALSE);
-            if (d.stencilEnable) {
-                glEnable(GL_STENCIL_TEST);
-                glStencilMask(d.stencilWriteMask);
-                // GL's front is the face Direct3D calls front (the winding is inverted with the y flip).
-                const GPUStencilOpDesc* faces[2] = {&d.frontFace, &d.backFace};
-                const GLenum glFaces[2] = {GL_FRONT, GL_BACK};
-                for (int f = 0; f < 2; ++f) {
-                    glStencilFuncSeparate(glFaces[f], CompareFunc(faces[f]->func), static_cast<GLint>(m_stencilRef),
-                                          d.stencilReadMask);
-                    glStencilOpSeparate(glFaces[f], StencilOp(faces[f]->failOp), StencilOp(faces[f]->depthFailOp),
-                                        StencilOp(faces[f]->passOp));
-                }
-            } else {
-                glDisable(GL_STENCIL_TEST);
-            }
-            m_dirty &= ~kDirtyDepth;
-        }
-        if (m_dirty & kDirtyRaster) {
-            GPURasterizerDesc d = m_raster ? m_raster->desc : GPURasterizerDesc{};
-            glPolygonMode(GL_FRONT_AND_BACK, d.fillMode == kFill_Wireframe ? GL_LINE : GL_FILL);
-            if (d.cullMode == kCull_None) {
-                glDisable(GL_CULL_FACE);
-            } else {
-                glEnable(GL_CULL_FACE);
-                glCullFace(d.cullMode == kCull_Front ? GL_FRONT : GL_BACK);
-            }
-            // Negating y mirrors the winding: Direct3D's clockwise front is GL's counter-clockwise.
-            glFrontFace(d.frontCounterClockwise ? GL_CW : GL_CCW);
-            if (d.depthBias != 0 || d.slopeScaledDepthBias != 0.0f) {
-                glEnable(GL_POLYGON_OFFSET_FILL);
-                glPolygonOffset(d.slopeScaledDepthBias, static_cast<float>(d.depthBias));
-            } else {
-                glDisable(GL_POLYGON_OFFSET_FILL);
-            }
-            if (d.depthClipEnable)
-                glDisable(GL_DEPTH_CLAMP);
-            else
-                glEnable(GL_DEPTH_CLAMP);
-            if (d.scissorEnable)
-                glEnable(GL_SCISSOR_TEST);
-            else
-                glDisable(GL_SCISSOR_TEST);
-            m_dirty &= ~kDirtyRaster;
-        }
+        m_dirty = 0;
         return true;
+    }
+    void ApplyLayout(GLInputLayout* l, const GLVertexField& v) {
+        if (l != m_appliedLayout) glBindVertexArray(l->vao);
+        m_appliedLayout = l;
+        if (l->pointedBuffer == v.buffer->id && l->pointedStride == v.stride && l->pointedOffset == v.offset) return;
+        glBindBuffer(GL_ARRAY_BUFFER, v.buffer->name);
+        for (int32_t i = 0; i < l->count; ++i) {
+            const LayoutAttribute& a = l->attributes[i];
+            const void* at = reinterpret_cast<const void*>(static_cast<uintptr_t>(v.offset + a.offset));
+            if (a.integer)
+                glVertexAttribIPointer(static_cast<GLuint>(a.location), a.components, a.type,
+                                       static_cast<GLsizei>(v.stride), at);
+            else
+                glVertexAttribPointer(static_cast<GLuint>(a.location), a.components, a.type,
+                                      a.normalised ? GL_TRUE : GL_FALSE, static_cast<GLsizei>(v.stride), at);
+        }
+        l->pointedBuffer = v.buffer->id;
+        l->pointedStride = v.stride;
+        l->pointedOffset = v.offset;
+    }
+    static void ApplyBlend(const GLBlendField& v) {
+        GPUBlendDesc d = v.state ? v.state->desc : GPUBlendDesc{};
+        const GPUTargetBlendDesc& t = d.target;
+        if (t.blendEnable) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(BlendFactor(t.srcBlend), BlendFactor(t.destBlend), BlendFactorAlpha(t.srcBlendAlpha),
+                                BlendFactorAlpha(t.destBlendAlpha));
+            glBlendEquationSeparate(BlendOp(t.blendOp), BlendOp(t.blendOpAlpha));
+        } else {
+            glDisable(GL_BLEND);
+        }
+        glBlendColor(v.factor[0], v.factor[1], v.factor[2], v.factor[3]);
+        glColorMask((t.writeMask & 1) != 0, (t.writeMask & 2) != 0, (t.writeMask & 4) != 0, (t.writeMask & 8) != 0);
+        if (d.alphaToCoverage)
+            glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+        else
+            glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+        glSampleMaski(0, v.sampleMask);
+    }
+    void ApplyDepth(const GLDepthField& v) {
+        GPUDepthStencilDesc d = v.state ? v.state->desc : GPUDepthStencilDesc{};
+        // The window's own depth and stencil buffers stand for nothing:
+        // drawn into without a depth texture, every test passes.
+        if (m_toWindow) d.depthEnable = d.stencilEnable = false;
+        if (d.depthEnable) {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(CompareFunc(d.depthFunc));
+        } else {
+            glDisable(GL_DEPTH_TEST);
+        }
+        glDepthMask(d.depthEnable && d.depthWriteMask == kDepthWrite_All ? GL_TRUE : GL_FALSE);
+        if (d.stencilEnable) {
+            glEnable(GL_STENCIL_TEST);
+            glStencilMask(d.stencilWriteMask);
+            // GL's front is the face Direct3D calls front (the winding is inverted with the y flip).
+            const GPUStencilOpDesc* faces[2] = {&d.frontFace, &d.backFace};
+            const GLenum glFaces[2] = {GL_FRONT, GL_BACK};
+            for (int f = 0; f < 2; ++f) {
+                glStencilFuncSeparate(glFaces[f], CompareFunc(faces[f]->func), static_cast<GLint>(v.stencilRef),
+                                      d.stencilReadMask);
+                glStencilOpSeparate(glFaces[f], StencilOp(faces[f]->failOp), StencilOp(faces[f]->depthFailOp),
+                                    StencilOp(faces[f]->passOp));
+            }
+        } else {
+            glDisable(GL_STENCIL_TEST);
+        }
+    }
+    static void ApplyRaster(const GLRasterizer* r) {
+        GPURasterizerDesc d = r ? r->desc : GPURasterizerDesc{};
+        glPolygonMode(GL_FRONT_AND_BACK, d.fillMode == kFill_Wireframe ? GL_LINE : GL_FILL);
+        if (d.cullMode == kCull_None) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glCullFace(d.cullMode == kCull_Front ? GL_FRONT : GL_BACK);
+        }
+        // Negating y mirrors the winding: Direct3D's clockwise front is GL's counter-clockwise.
+        glFrontFace(d.frontCounterClockwise ? GL_CW : GL_CCW);
+        if (d.depthBias != 0 || d.slopeScaledDepthBias != 0.0f) {
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(d.slopeScaledDepthBias, static_cast<float>(d.depthBias));
+        } else {
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
+        if (d.depthClipEnable)
+            glDisable(GL_DEPTH_CLAMP);
+        else
+            glEnable(GL_DEPTH_CLAMP);
+        if (d.scissorEnable)
+            glEnable(GL_SCISSOR_TEST);
+        else
+            glDisable(GL_SCISSOR_TEST);
+    }
+    // Row 0 is the top of every texture, so the top-left rectangles apply as
+    // they are; the window's rows count from its bottom.
+    void ApplyViewport(const GPUViewport& v) {
+        const GLint w = static_cast<GLint>(v.width), h = static_cast<GLint>(v.height);
+        const GLint y = static_cast<GLint>(v.y);
+        glViewport(static_cast<GLint>(v.x), m_toWindow ? WindowRow(y) - h : y, w, h);
+        glDepthRange(v.minDepth, v.maxDepth);
+    }
+    void ApplyScissor(const GPURect& r) {
+        GLsizei w = r.right > r.left ? r.right - r.left : 0;
+        GLsizei h = r.bottom > r.top ? r.bottom - r.top : 0;
+        glScissor(r.left, m_toWindow ? WindowRow(r.top) - h : r.top, w, h);
+    }
+    void BindStage(uint32_t unit, GLTexture* t) {
+        GLTexture*& bound = m_boundStage[unit];
+        if (bound == t) return;
+        glActiveTexture(GL_TEXTURE0 + unit);
+        if (bound && (!t || t->target != bound->target)) glBindTexture(bound->target, 0);
+        if (t) glBindTexture(t->target, t->name);
+        glActiveTexture(GL_TEXTURE0);
+        bound = t;
     }
 
     void CountClear(const GLTexture* t, uint32_t w, uint32_t h) {
@@ -1912,41 +1885,24 @@ private:
     GLuint m_drawFbo = 0;
     GLuint m_fragmentQuery = 0;
 
-    // The framebuffer drawn into: the window's, or m_drawFbo with these attached.
+    // The framebuffer drawn into: the window's, or m_drawFbo with these
+    // attached; and the texture bound on each unit. The back buffer and
+    // where it lives are the plan's (m_plan.Back(), BackBufferInWindow()).
     GLTexture* m_colour[kMaxTargets] = {};
     GLTexture* m_depth = nullptr;
     bool m_toWindow = false;
-    GLTexture* m_stageTexture[kStages] = {};
-    GLTexture* m_backBuffer = nullptr;
-    // The back buffer's pixels are the window's own buffer's now (the plan
-    // says where they are).
-    bool m_backWindow = false;
-    // The viewport and scissor in Direct3D's rows (placed again when the
-    // framebuffer turns over).
-    GPUViewport m_viewport;
-    GPURect m_scissor;
+    GLTexture* m_boundStage[kStages] = {};
     const GLTexture* m_lastPass = nullptr;  // the target of the last work (NotePass)
     // The texture whose pass is being drawn into the window in its place.
     const GLTexture* m_inPlaceOf = nullptr;
     GLBuffer* m_mapped = nullptr;
 
-    GLBlend* m_blend = nullptr;
-    float m_blendFactor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    uint32_t m_sampleMask = 0xFFFFFFFFu;
-    GLDepthStencil* m_depthState = nullptr;
-    uint32_t m_stencilRef = 0;
-    GLRasterizer* m_raster = nullptr;
-
-    GLBuffer* m_vertexBuffer = nullptr;
-    uint32_t m_stride = 0;
-    uint32_t m_offset = 0;
-    GLenum m_topology = GL_POINTS;
-    GLInputLayout* m_layout = nullptr;
+    // What GL holds of the carried state's layout and shaders, and the
+    // fields of that state the device's own work disturbed since the last
+    // draw (see ApplyState).
     GLInputLayout* m_appliedLayout = nullptr;
-    GLVertexShader* m_vs = nullptr;
-    GLPixelShader* m_ps = nullptr;
     GLuint m_appliedProgram = 0;
-    uint32_t m_dirty = kDirtyAll;
+    GLFields m_dirty = kAllFields;
     int32_t m_swapInterval = 0;
     uint64_t m_nextBufferId = 0;
     GLDeviceCounts m_counts;

@@ -146,9 +146,11 @@ struct GLBufferPlan {
     // new with each.
     uint64_t contentHash = NewStamp();
     bool contentKnown = false;
-    // The recording whose draws read this buffer, and the one holding an update of it.
+    // The recording whose draws read this buffer, and the one holding an
+    // update of it, with where that recording keeps the latest update's bytes.
     uint32_t drawRef = 0;
     uint32_t updateRef = 0;
+    uint32_t updateAt = 0;
     // Small constant buffers: their contents as the last update left them
     // (null for any other buffer, or once a mapping wrote bytes the device
     // does not see), so that passes can be carried out out of their order.

@@ -2,27 +2,169 @@
 #include "host/gl/GLPassPlan.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace glgpu {
 
 namespace {
 
-// The state objects a kept state names stay while it is kept.
+// What the plan does with the value of each field: every type of
+// GLDrawState's fields has its own of each, so that no field of a new type
+// is left out of any.
+
+// The state object a value names, which a recording that holds the value
+// keeps (the engine may release it meanwhile).
 template <typename Fn>
-void EachStateObject(const GLSet& s, Fn fn) {
-    if (s.blend) fn(s.blend);
-    if (s.depthState) fn(s.depthState);
-    if (s.raster) fn(s.raster);
-    for (GLSampler* k : s.sampler)
-        if (k) fn(k);
+void EachHeld(const GLBlendField& v, Fn fn) {
+    if (v.state) fn(v.state);
 }
+template <typename Fn>
+void EachHeld(const GLDepthField& v, Fn fn) {
+    if (v.state) fn(v.state);
+}
+template <typename Fn>
+void EachHeld(GLRasterizer* v, Fn fn) {
+    if (v) fn(v);
+}
+template <typename Fn>
+void EachHeld(GLSampler* v, Fn fn) {
+    if (v) fn(v);
+}
+template <typename Fn>
+void EachHeld(const GPUViewport&, Fn) {}
+template <typename Fn>
+void EachHeld(const GPURect&, Fn) {}
+template <typename Fn>
+void EachHeld(const GLVertexField&, Fn) {}
+template <typename Fn>
+void EachHeld(GLInputLayout*, Fn) {}
+template <typename Fn>
+void EachHeld(GLVertexShader*, Fn) {}
+template <typename Fn>
+void EachHeld(GLPixelShader*, Fn) {}
+template <typename Fn>
+void EachHeld(uint32_t, Fn) {}
+template <typename Fn>
+void EachHeld(GLBuffer*, Fn) {}
+template <typename Fn>
+void EachHeld(GLTexture*, Fn) {}
+
+// A value added to a pass's hash: state objects by their descriptions,
+// shaders, layouts and textures by their identity (and a texture's texels
+// by their version), constants by their contents. Vertices by their
+// contents where the plan follows them; mapped ones the draw hashes as it
+// reads them (see HashDraw).
+uint64_t HashOf(uint64_t h, const GLBlendField& v) {
+    h = Mix(h, v.state ? v.state->key : 0);
+    for (float f : v.factor) h = MixFloat(h, f);
+    return Mix(h, v.sampleMask);
+}
+uint64_t HashOf(uint64_t h, const GLDepthField& v) { return Mix(Mix(h, v.state ? v.state->key : 0), v.stencilRef); }
+uint64_t HashOf(uint64_t h, const GLRasterizer* r) { return Mix(h, r ? r->key : 0); }
+uint64_t HashOf(uint64_t h, const GPUViewport& v) {
+    const float port[6] = {v.x, v.y, v.width, v.height, v.minDepth, v.maxDepth};
+    for (float f : port) h = MixFloat(h, f);
+    return h;
+}
+uint64_t HashOf(uint64_t h, const GPURect& r) {
+    return Mix(Mix(Mix(Mix(h, uint32_t(r.left)), uint32_t(r.top)), uint32_t(r.right)), uint32_t(r.bottom));
+}
+uint64_t HashOf(uint64_t h, const GLVertexField& v) {
+    h = Mix(h, v.stride);
+    if (v.buffer && v.buffer->plan.contentKnown) h = Mix(Mix(h, v.buffer->plan.contentHash), v.offset);
+    return h;
+}
+uint64_t HashOf(uint64_t h, const GLInputLayout* l) { return Mix(h, l ? l->uid : 0); }
+uint64_t HashOf(uint64_t h, const GLVertexShader* s) { return Mix(h, s ? s->uid : 0); }
+uint64_t HashOf(uint64_t h, const GLPixelShader* s) { return Mix(h, s ? s->uid : 0); }
+uint64_t HashOf(uint64_t h, uint32_t topology) { return Mix(h, topology); }
+uint64_t HashOf(uint64_t h, const GLBuffer* b) { return Mix(h, b ? b->plan.contentHash : 0); }
+uint64_t HashOf(uint64_t h, const GLTexture* t) { return Mix(Mix(h, t ? t->uid : 0), t ? t->plan.version : 0); }
+uint64_t HashOf(uint64_t h, const GLSampler* s) { return Mix(h, s ? s->key : 0); }
+
+// What a value has a draw read: a texture it samples, a buffer it reads
+// constants from, a buffer it reads vertices from.
+struct Reads {
+    GLTexture* texture = nullptr;
+    GLBuffer* constants = nullptr;
+    GLBuffer* vertices = nullptr;
+};
+Reads ReadsOf(const GLBlendField&) { return {}; }
+Reads ReadsOf(const GLDepthField&) { return {}; }
+Reads ReadsOf(const GLRasterizer*) { return {}; }
+Reads ReadsOf(const GPUViewport&) { return {}; }
+Reads ReadsOf(const GPURect&) { return {}; }
+Reads ReadsOf(const GLVertexField& v) { return {nullptr, nullptr, v.buffer}; }
+Reads ReadsOf(const GLInputLayout*) { return {}; }
+Reads ReadsOf(const GLVertexShader*) { return {}; }
+Reads ReadsOf(const GLPixelShader*) { return {}; }
+Reads ReadsOf(uint32_t) { return {}; }
+Reads ReadsOf(GLBuffer* b) { return {nullptr, b, nullptr}; }
+Reads ReadsOf(GLTexture* t) { return {t, nullptr, nullptr}; }
+Reads ReadsOf(const GLSampler*) { return {}; }
+
+// A value that names an object that goes names nothing afterwards; true
+// when it named it.
+template <typename T>
+bool ForgetIn(T*& p, const void* object) {
+    if (p != object) return false;
+    p = nullptr;
+    return true;
+}
+bool ForgetIn(GLBlendField& v, const void* object) { return ForgetIn(v.state, object); }
+bool ForgetIn(GLDepthField& v, const void* object) { return ForgetIn(v.state, object); }
+bool ForgetIn(GLVertexField& v, const void* object) { return ForgetIn(v.buffer, object); }
+bool ForgetIn(GPUViewport&, const void*) { return false; }
+bool ForgetIn(GPURect&, const void*) { return false; }
+bool ForgetIn(uint32_t&, const void*) { return false; }
+
+// fn(value) with a recorded field's value, as its type.
+template <typename RecordedCommand, typename Fn>
+void WithValue(const RecordedCommand& c, Fn&& fn) {
+    static constexpr GLDrawState kShapes{};
+    OneField(kShapes, c.field, [&](const auto& shape) {
+        std::remove_cvref_t<decltype(shape)> value;
+        memcpy(&value, c.value, sizeof value);
+        fn(value);
+    });
+}
+
+// The place in `to` of the field at `place` in `from`.
+template <typename T>
+T& Twin(GLDrawState& to, const GLDrawState& from, const T& place) {
+    const ptrdiff_t offset = reinterpret_cast<const char*>(&place) - reinterpret_cast<const char*>(&from);
+    return *reinterpret_cast<T*>(reinterpret_cast<char*>(&to) + offset);
+}
+
+bool CanDraw(const GLDrawState& s) { return s.vs && s.ps && s.layout && s.vertices.buffer; }
 
 }  // namespace
 
-GLPassPlan::GLPassPlan(GLPassGL& gl, bool software, bool clipControl, bool window8)
-    : m_gl(gl), m_software(software), m_clipControl(clipControl), m_window8(window8) {}
+GLPassPlan::GLPassPlan(GLPassGL& gl, const Start& start)
+    : m_gl(gl), m_software(start.software), m_clipControl(start.clipControl), m_window8(start.window8) {
+    m_set.viewport = m_carried.viewport = start.viewport;
+    m_set.scissor = m_carried.scissor = start.scissor;
+    m_windowW = m_bufferW = start.windowWidth;
+    m_windowH = m_bufferH = start.windowHeight;
+}
+
+// fn(value) with every field's value a recording sets, in its commands
+// and in the states it keeps (its junctions).
+template <typename Fn>
+void GLPassPlan::EachRecordedValue(const Command* commands, int32_t count, const uint8_t* updates, Fn&& fn) {
+    for (int32_t i = 0; i < count; ++i) {
+        const Command& c = commands[i];
+        if (c.op == kOpSet) WithValue(c, fn);
+        if (c.op == kOpSetState) {
+            GLDrawState kept;
+            memcpy(&kept, updates + c.a, sizeof kept);
+            EachField(kept, [&](GLField, const auto& value) { fn(value); });
+        }
+    }
+}
 
 GLPassPlan::~GLPassPlan() {
     for (Command* c : {m_commands, m_waiting.commands, m_owed.commands})
@@ -68,11 +210,10 @@ void GLPassPlan::TextureGoes(GLTexture* t) {
     if (m_owed.active && m_owed.pass.depth == t) m_owed.pass.depth = nullptr;
     StopRecording();
     if (m_pass.target == t || m_pass.depth == t) m_pass = Pass{};
-    for (GLTexture*& c : m_set.colour)
+    for (GLTexture*& c : m_askedColour)
         if (c == t) c = nullptr;
-    if (m_set.depth == t) m_set.depth = nullptr;
-    for (GLTexture*& s : m_set.stage)
-        if (s == t) s = nullptr;
+    if (m_askedDepth == t) m_askedDepth = nullptr;
+    Forget(t);
     DropClear(t);
     if (t->plan.depthClearFlags) {
         t->plan.depthClearFlags = 0;
@@ -82,48 +223,35 @@ void GLPassPlan::TextureGoes(GLTexture* t) {
     for (GLTexture*& c : m_target)
         if (c == t) c = nullptr;
     if (m_targetDepth == t) m_targetDepth = nullptr;
-    for (GLTexture*& s : m_carriedStage)
-        if (s == t) s = nullptr;
     if (m_back == t) {
+        m_gl.UnbindWindow();
         m_back = nullptr;
         m_backWindow = false;
-        m_windowBound = false;
     }
 }
 
 void GLPassPlan::BufferGoes(GLBuffer* b) {
     BeforeBufferChange(b, false, false);
     StopRecording();
-    if (m_set.vertexBuffer == b) m_set.vertexBuffer = nullptr;
-    for (GLBuffer*& c : m_set.constants)
-        if (c == b) c = nullptr;
+    Forget(b);
 }
 
 // State objects and samplers a recording names are kept until it is
 // carried out, so they go only when nothing recorded names them.
-void GLPassPlan::StateGoes(const void* s) {
-    if (m_set.blend == s) m_set.blend = nullptr;
-    if (m_set.depthState == s) m_set.depthState = nullptr;
-    if (m_set.raster == s) m_set.raster = nullptr;
-    if (m_carriedDepthState == s) m_carriedDepthState = nullptr;
-}
-
-void GLPassPlan::SamplerGoes(const GLSampler* s) {
-    for (GLSampler*& k : m_set.sampler)
-        if (k == s) k = nullptr;
-}
-
-void GLPassPlan::LayoutGoes(const GLInputLayout* l) {
-    PayOwed();
-    StopRecording();
-    if (m_set.layout == l) m_set.layout = nullptr;
-}
+void GLPassPlan::StateGoes(const void* s) { Forget(s); }
 
 void GLPassPlan::ShaderGoes(const void* shader) {
     PayOwed();
     StopRecording();
-    if (m_set.vs == shader) m_set.vs = nullptr;
-    if (m_set.ps == shader) m_set.ps = nullptr;
+    Forget(shader);
+}
+
+// Neither the state as asked nor as carried out names the object afterwards.
+void GLPassPlan::Forget(const void* object) {
+    EachField(m_set, [&](GLField, auto& value) { ForgetIn(value, object); });
+    EachField(m_carried, [&](GLField f, auto& value) {
+        if (ForgetIn(value, object)) m_carriedFields |= FieldBit(f);
+    });
 }
 
 // --- the swap chain ------------------------------------------------------------
@@ -148,9 +276,9 @@ void GLPassPlan::BackBufferGoes() {
     Interrupt();
     m_backFrom = nullptr;
     m_backInWindow = false;
-    m_gl.PlaceBackBuffer(false);
-    m_windowBound = false;
+    m_gl.UnbindWindow();
     m_backWindow = false;
+    m_back = nullptr;
 }
 
 void GLPassPlan::Present(bool sync) {
@@ -179,6 +307,7 @@ void GLPassPlan::Present(bool sync) {
     } else if (b->plan.clearPending && fits) {
         // A back buffer that holds a clear alone: the window is cleared
         // and the back buffer's clear waits as before.
+        SizeWindowBuffer();
         m_gl.ClearWindow(b->plan.clearColour);
     } else {
         // A frame waiting to be copied into the back buffer goes to the
@@ -190,9 +319,12 @@ void GLPassPlan::Present(bool sync) {
             SettleBackBuffer();
         }
         m_backFrom = nullptr;
+        SizeWindowBuffer();
         m_gl.CopyIntoWindow(from ? from : b);
     }
     m_gl.ShowWindow(sync);
+    m_bufferW = m_windowW;
+    m_bufferH = m_windowH;
     // Where the window keeps what it shows, its buffer holds the frame now:
     // the same clear next is left out, and the back buffer's pixels are
     // the window's. Elsewhere the back buffer still stands for the texture
@@ -212,19 +344,20 @@ void GLPassPlan::Present(bool sync) {
 
 // --- commands ------------------------------------------------------------------
 
-// Every call below keeps the state as callers set it (m_set) and is either
-// carried out at once or, while a pass is recorded, kept to be carried out
-// (or left out) when the pass ends.
+// Every call below keeps the targets and the state as callers set them
+// (m_askedColour, m_askedDepth, m_set) and is either carried out at once
+// or, while a pass is recorded, kept to be carried out (or left out) when
+// the pass ends.
 void GLPassPlan::Targets(GLTexture* const* colour, GLTexture* depth) {
-    bool same = depth == m_set.depth;
-    for (int32_t i = 0; i < kMaxTargets; ++i) same = same && colour[i] == m_set.colour[i];
+    bool same = depth == m_askedDepth;
+    for (int32_t i = 0; i < kMaxTargets; ++i) same = same && colour[i] == m_askedColour[i];
     if (same) {
         if (!m_pass.recording) CarryTargets(colour, depth);
         return;
     }
     EndPass(colour, depth);
-    for (int32_t i = 0; i < kMaxTargets; ++i) m_set.colour[i] = colour[i];
-    m_set.depth = depth;
+    for (int32_t i = 0; i < kMaxTargets; ++i) m_askedColour[i] = colour[i];
+    m_askedDepth = depth;
     BeginPass();
     if (!m_pass.recording) CarryTargets(colour, depth);
 }
@@ -254,6 +387,7 @@ void GLPassPlan::ClearRects(GLTexture* t, const float rgba[4], const GPURect* re
     Interrupt();
     t->plan.version = NewStamp();
     Settle(t);
+    if (t == m_back && m_backWindow) SizeWindowBuffer();
     m_gl.ClearColourRects(t, rgba, rects, count);
 }
 
@@ -272,151 +406,42 @@ void GLPassPlan::ClearDepth(GLTexture* t, uint32_t flags, float depth, uint8_t s
     CarryClearDepth(t, flags, depth, stencil);
 }
 
-void GLPassPlan::SetBlend(GLBlend* state, const float blendFactor[4], uint32_t sampleMask) {
-    m_set.blend = state;
-    for (int i = 0; i < 4; ++i) m_set.blendFactor[i] = blendFactor ? blendFactor[i] : 1.0f;
-    m_set.sampleMask = sampleMask;
-    if (Recording()) {
-        Command& c = Record(kOpBlend);
-        c.blend = m_set.blend;
-        if (c.blend) c.blend->AddRef();
-        for (int i = 0; i < 4; ++i) c.f[i] = m_set.blendFactor[i];
-        c.a = sampleMask;
-        return;
-    }
-    m_gl.Blend(m_set.blend, m_set.blendFactor, sampleMask);
-}
-
-void GLPassPlan::SetDepthState(GLDepthStencil* state, uint32_t stencilRef) {
-    m_set.depthState = state;
-    m_set.stencilRef = stencilRef;
-    if (Recording()) {
-        Command& c = Record(kOpDepthState);
-        c.depthState = state;
-        if (state) state->AddRef();
-        c.a = stencilRef;
-        return;
-    }
-    CarryDepthState(state, stencilRef);
-}
-
-void GLPassPlan::SetRaster(GLRasterizer* state) {
-    m_set.raster = state;
-    if (Recording()) {
-        Record(kOpRaster).raster = state;
-        if (state) state->AddRef();
-        return;
-    }
-    m_gl.Raster(state);
-}
-
-void GLPassPlan::SetViewport(const GPUViewport& v) {
-    m_set.viewport = v;
-    if (Recording()) {
-        Command& c = Record(kOpViewport);
-        c.f[0] = v.x, c.f[1] = v.y, c.f[2] = v.width, c.f[3] = v.height, c.f[4] = v.minDepth, c.f[5] = v.maxDepth;
-        return;
-    }
-    m_gl.Viewport(v);
-}
-
-void GLPassPlan::SetScissor(const GPURect& r) {
-    m_set.scissor = r;
-    if (Recording()) {
-        Record(kOpScissor).rect = r;
-        return;
-    }
-    m_gl.Scissor(r);
-}
-
-void GLPassPlan::SetVertexBuffer(GLBuffer* buffer, uint32_t stride, uint32_t offset) {
-    m_set.vertexBuffer = buffer;
-    m_set.stride = stride;
-    m_set.offset = offset;
-    if (Recording()) {
-        Command& c = Record(kOpVertexBuffer);
-        c.buffer = buffer;
-        c.a = stride;
-        c.b = offset;
-        return;
-    }
-    m_gl.VertexBuffer(buffer, stride, offset);
-}
-
-void GLPassPlan::SetTopology(uint32_t topology) {
-    m_set.topology = topology;
-    if (Recording()) {
-        Record(kOpTopology).a = topology;
-        return;
-    }
-    m_gl.Topology(topology);
-}
-
-void GLPassPlan::SetLayout(GLInputLayout* layout) {
-    m_set.layout = layout;
-    if (Recording()) {
-        Record(kOpLayout).layout = layout;
-        return;
-    }
-    m_gl.Layout(layout);
-}
-
-void GLPassPlan::SetVertexShader(GLVertexShader* shader) {
-    m_set.vs = shader;
-    if (Recording()) {
-        Record(kOpVertexShader).vs = shader;
-        return;
-    }
-    m_gl.VertexShader(shader);
-}
-
-void GLPassPlan::SetPixelShader(GLPixelShader* shader) {
-    m_set.ps = shader;
-    if (Recording()) {
-        Record(kOpPixelShader).ps = shader;
-        return;
-    }
-    m_gl.PixelShader(shader);
-}
-
-// Bindings 0-7 are the vertex stage's, 8-15 the pixel stage's.
-void GLPassPlan::SetConstants(uint32_t binding, GLBuffer* buffer) {
-    m_set.constants[binding] = buffer;
-    if (Recording()) {
-        Command& c = Record(kOpConstants);
-        c.a = binding;
-        c.buffer = buffer;
-        return;
-    }
-    m_gl.Constants(binding, buffer);
-}
-
-void GLPassPlan::SetStage(uint32_t stage, GLTexture* t) {
+// A field as callers set it: recorded while a pass is, else carried out.
+void GLPassPlan::Asked(GLField f) {
     // The window's buffer cannot be sampled: the back buffer goes back to its texture.
-    if (t && t == m_back && m_backWindow) {
+    if (FirstSlot(f) == GLField::kStage && m_backWindow && m_back && m_set.stage[SlotIndex(f)] == m_back) {
         Interrupt();
         LeaveWindow();
     }
-    m_set.stage[stage] = t;
     if (Recording()) {
-        Command& c = Record(kOpStage);
-        c.a = stage;
-        c.texture = t;
+        Command& c = Record(kOpSet);
+        c.field = f;
+        OneField(m_set, f, [&](const auto& value) {
+            static_assert(sizeof value <= kMostFieldBytes);
+            memcpy(c.value, &value, sizeof value);
+            EachHeld(value, [&](auto* held) {
+                held->AddRef();
+                c.held = held;
+            });
+        });
         return;
     }
-    CarryStage(stage, t);
+    OneField(m_set, f, [&](const auto& value) { Twin(m_carried, m_set, value) = value; });
+    m_carriedFields |= FieldBit(f);
 }
 
-void GLPassPlan::SetSampler(uint32_t stage, GLSampler* s) {
-    m_set.sampler[stage] = s;
-    if (Recording()) {
-        Command& c = Record(kOpSampler);
-        c.a = stage;
-        c.sampler = s;
-        if (s) s->AddRef();
-        return;
-    }
-    m_gl.Sampler(stage, s);
+// A recorded field's value carried out.
+void GLPassPlan::CarryField(GLField f, const void* value) {
+    OneField(m_carried, f, [&](auto& carried) { memcpy(&carried, value, sizeof carried); });
+    m_carriedFields |= FieldBit(f);
+}
+
+GLField GLPassPlan::FieldAt(const void* place) const {
+    GLField at = GLField::kCount;
+    EachField(m_set, [&](GLField f, const auto& value) {
+        if (static_cast<const void*>(&value) == place) at = f;
+    });
+    return at;
 }
 
 void GLPassPlan::Update(GLBuffer* b, const void* data) {
@@ -436,19 +461,20 @@ void GLPassPlan::Update(GLBuffer* b, const void* data) {
         c.a = static_cast<uint32_t>(m_updateBytes);
         m_updateBytes += bytes;
         b->plan.updateRef = m_recordSerial;
+        b->plan.updateAt = c.a;
         return;
     }
     m_gl.Update(b, data);
 }
 
 void GLPassPlan::Draw(uint32_t count, uint32_t start) {
-    if (!m_set.vs || !m_set.ps || !m_set.layout || !m_set.vertexBuffer || count == 0) return;
+    if (!CanDraw(m_set) || count == 0) return;
     if (m_software && ChangesNoPixel(count, start)) {
         ++m_drawsLeftOut;
         return;
     }
     if (m_owed.active) {
-        for (GLTexture* t : m_set.colour)
+        for (GLTexture* t : m_askedColour)
             if (t) BeforeWrite(t, false);
         for (const GLTexture* t : m_set.stage)
             if (t) BeforeRead(t);
@@ -476,7 +502,7 @@ void GLPassPlan::Draw(uint32_t count, uint32_t start) {
         Command& c = Record(kOpDraw);
         c.a = count;
         c.b = start;
-        m_set.vertexBuffer->plan.drawRef = m_recordSerial;
+        m_set.vertices.buffer->plan.drawRef = m_recordSerial;
         return;
     }
     CarryDraw(count, start);
@@ -547,6 +573,7 @@ void GLPassPlan::BeforeCopy(GLTexture* d, GLTexture* s) {
     // The window takes no upload: the back buffer goes back to its texture first.
     if (s->cpu && d == m_back) LeaveWindow();
     Settle(d);
+    if (d == m_back && m_backWindow) SizeWindowBuffer();
 }
 
 // --- carrying out --------------------------------------------------------------
@@ -562,13 +589,12 @@ void GLPassPlan::CarryTargets(GLTexture* const* colour, GLTexture* depth) {
         bool alone = !depth;
         for (int32_t i = 1; i < kMaxTargets; ++i) alone = alone && !colour[i];
         if (alone) {
-            m_windowBound = true;
+            SizeWindowBuffer();
             m_gl.BindWindow();
             return;
         }
         LeaveWindow();
     }
-    m_windowBound = false;
     m_gl.BindTextures(colour, depth);
 }
 
@@ -590,42 +616,19 @@ void GLPassPlan::CarryClearDepth(GLTexture* t, uint32_t flags, float depth, uint
     if (flags & kClear_Stencil) t->plan.clearStencil = stencil;
 }
 
-void GLPassPlan::CarryDepthState(GLDepthStencil* state, uint32_t stencilRef) {
-    m_carriedDepthState = state;
-    m_gl.DepthState(state, stencilRef);
-}
-
-void GLPassPlan::CarryStage(uint32_t stage, GLTexture* t) {
-    m_carriedStage[stage] = t;
-    m_gl.Stage(stage, t);
-}
-
 void GLPassPlan::CarryDraw(uint32_t count, uint32_t start) {
-    if (!m_gl.CanDraw() || count == 0) return;
+    if (!CanDraw(m_carried) || count == 0) return;
     if (m_backFrom || m_backInWindow || m_pendingClears) SettleForDraw();
     if (!m_gl.DrawVertices(count, start)) return;
     for (int32_t i = 0; i < kMaxTargets; ++i)
-        if (GLTexture* t = DrawColour(i)) t->plan.version = NewStamp();
-    if (GLTexture* t = DrawDepth()) t->plan.version = NewStamp();
+        if (GLTexture* t = m_gl.DrawColour(i)) t->plan.version = NewStamp();
+    if (GLTexture* t = m_gl.DrawDepth()) t->plan.version = NewStamp();
 }
 
 // Carries out a kept state (all but the targets).
-void GLPassPlan::CarrySet(const GLSet& s) {
-    m_gl.Blend(s.blend, s.blendFactor, s.sampleMask);
-    CarryDepthState(s.depthState, s.stencilRef);
-    m_gl.Raster(s.raster);
-    m_gl.Viewport(s.viewport);
-    m_gl.Scissor(s.scissor);
-    m_gl.VertexBuffer(s.vertexBuffer, s.stride, s.offset);
-    m_gl.Topology(s.topology);
-    m_gl.Layout(s.layout);
-    m_gl.VertexShader(s.vs);
-    m_gl.PixelShader(s.ps);
-    for (uint32_t i = 0; i < 2 * kMaxBindings; ++i) m_gl.Constants(i, s.constants[i]);
-    for (uint32_t i = 0; i < kStages; ++i) {
-        CarryStage(i, s.stage[i]);
-        m_gl.Sampler(i, s.sampler[i]);
-    }
+void GLPassPlan::CarrySet(const GLDrawState& s) {
+    m_carried = s;
+    m_carriedFields = kAllFields;
 }
 
 // Whether the draw at hand can change no pixel of its targets: the engine's
@@ -636,11 +639,13 @@ void GLPassPlan::CarrySet(const GLSet& s) {
 // and alpha alike; and it writes no depth or stencil. The colour write mask
 // and the alpha test can only keep more of the target. Sampled textures
 // hold no floats, whose infinities would not vanish times 0. Software
-// rasterizers only: the vertices are read back, which hardware would wait for.
+// rasterizers only: the vertices are read back, which hardware would wait
+// for, unless their upload still waits in a recording (then the recorded
+// bytes are the ones the draw will read).
 bool GLPassPlan::ChangesNoPixel(uint32_t count, uint32_t start) {
-    const GLSet& s = m_set;
-    if (!s.vs->alphaFromColour || !s.ps->alphaFromColour || s.layout->colourAlpha < 0 || !s.blend) return false;
-    const GPUTargetBlendDesc& b = s.blend->desc.target;
+    const GLDrawState& s = m_set;
+    if (!s.vs->alphaFromColour || !s.ps->alphaFromColour || s.layout->colourAlpha < 0 || !s.blend.state) return false;
+    const GPUTargetBlendDesc& b = s.blend.state->desc.target;
     auto keepsOp = [](uint32_t op) { return op == kBlendOp_Add || op == kBlendOp_RevSubtract; };
     auto zeroAtNoAlpha = [](uint32_t f) {
         return f == kBlend_Zero || f == kBlend_SrcAlpha || f == kBlend_SrcAlphaSat;
@@ -652,21 +657,41 @@ bool GLPassPlan::ChangesNoPixel(uint32_t count, uint32_t start) {
     if (!b.blendEnable || !keepsOp(b.blendOp) || !keepsOp(b.blendOpAlpha) || !zeroAtNoAlpha(b.srcBlend) ||
         !oneAtNoAlpha(b.destBlend) || !oneAtNoAlphaForAlpha(b.destBlendAlpha) || readsConstant(b.srcBlendAlpha))
         return false;
-    if (s.depth && WritesDepthOrStencil()) return false;
+    if (m_askedDepth && WritesDepthOrStencil()) return false;
     for (const GLTexture* t : s.stage)
         if (t && (t->info->type == GL_FLOAT || t->info->type == GL_HALF_FLOAT)) return false;
-    // The first vertex alone first: most draws show at once that they are seen.
-    GLBuffer* vb = s.vertexBuffer;
-    const uint64_t stride = s.stride, alpha = uint64_t(s.layout->colourAlpha);
-    const uint64_t begin = s.offset + uint64_t(start) * stride;
+    GLBuffer* vb = s.vertices.buffer;
+    const uint64_t stride = s.vertices.stride, alpha = uint64_t(s.layout->colourAlpha);
+    const uint64_t begin = s.vertices.offset + uint64_t(start) * stride;
     if (stride <= alpha || begin + uint64_t(count) * stride > vb->desc.byteWidth) return false;
+    // Read back from GL, the first vertex alone first: most draws show at
+    // once that they are seen.
     uint8_t first = 0;
-    if (!m_gl.ReadBuffer(vb, begin + alpha, 1, &first) || first != 0) return false;
+    if (!WaitingContents(vb) && (!m_gl.ReadBuffer(vb, begin + alpha, 1, &first) || first != 0)) return false;
     const uint64_t bytes = uint64_t(count) * stride;
-    if (!ReadBack(vb, begin, bytes)) return false;
+    const uint8_t* drawn = DrawnBytes(vb, begin, bytes);
+    if (!drawn) return false;
     for (uint64_t at = alpha; at < bytes; at += stride)
-        if (m_scratch[at] != 0) return false;
+        if (drawn[at] != 0) return false;
     return true;
+}
+
+// b's contents as callers last gave them, where an update of b waits in a
+// recording (the recording pass's or the waiting one's, whichever holds the
+// latest); null where GL has been given them.
+const uint8_t* GLPassPlan::WaitingContents(const GLBuffer* b) const {
+    const uint32_t ref = b->plan.updateRef;
+    if (m_pass.recording && ref == m_recordSerial) return m_updates + b->plan.updateAt;
+    if (m_waiting.active && ref == m_waiting.serial) return m_waiting.updates + b->plan.updateAt;
+    return nullptr;
+}
+
+// The bytes of b a draw reads, [begin, begin + bytes): from the recording
+// where an update of b waits there (GL holds older ones until it is carried
+// out), else read back from GL; null when they cannot be read.
+const uint8_t* GLPassPlan::DrawnBytes(GLBuffer* b, uint64_t begin, uint64_t bytes) {
+    if (const uint8_t* waiting = WaitingContents(b)) return waiting + begin;
+    return ReadBack(b, begin, bytes) ? m_scratch : nullptr;
 }
 
 // Bytes of b read back into the scratch room; false when they cannot be.
@@ -685,6 +710,7 @@ void GLPassPlan::BlitWhole(GLTexture* s, GLTexture* d) {
     GPUBox box;
     box.right = s->desc.width;
     box.bottom = s->desc.height;
+    if (d == m_back && m_backWindow) SizeWindowBuffer();
     m_gl.Blit(s, box, d, 0, 0, GL_COLOR_BUFFER_BIT);
 }
 
@@ -695,18 +721,10 @@ void GLPassPlan::CarryBlit(GLTexture* s, GLTexture* d) {
     BlitWhole(s, d);
 }
 
-// --- the back buffer -----------------------------------------------------------
-
-// The textures drawn into now.
-GLTexture* GLPassPlan::DrawColour(int32_t i) const {
-    if (m_windowBound) return i == 0 ? m_back : nullptr;
-    return m_target[i];
-}
+// --- the back buffer and the window --------------------------------------------
 
 bool GLPassPlan::WindowFits() const {
-    int32_t w = 0, h = 0;
-    m_gl.WindowSize(&w, &h);
-    return uint32_t(w) == m_back->desc.width && uint32_t(h) == m_back->desc.height;
+    return uint32_t(m_windowW) == m_back->desc.width && uint32_t(m_windowH) == m_back->desc.height;
 }
 
 // On software rasterizers the back buffer is the window's own buffer
@@ -717,6 +735,7 @@ bool GLPassPlan::WindowFits() const {
 // `keeps`: the window's buffer keeps the frame last shown.
 void GLPassPlan::ChooseBackBufferHome(bool keeps) {
     if (!m_back) return;
+    ReadWindowSize();
     const bool fits = m_software && m_clipControl && keeps && WindowFits();
     if (fits == m_backWindow) return;
     m_shownClear = 0;
@@ -731,29 +750,41 @@ void GLPassPlan::ChooseBackBufferHome(bool keeps) {
     m_backFrom = nullptr;
     m_backInWindow = false;
     m_backWindow = true;
-    m_gl.PlaceBackBuffer(true);
     if (m_target[0] == m_back) CarryTargets(m_target, m_targetDepth);
 }
 
-// The window takes a new size at once (a script's window_set_size) while
-// the back buffer keeps its own until the display is reset: from then on
-// the back buffer is a texture that the present stretches over the window,
-// as on every other renderer.
+// The window's size is read before each use of the window or of the back
+// buffer (the window takes a new size at any time: a script's
+// window_set_size, a window manager). The back buffer keeps its own until
+// the display is reset: one in a window that took another size leaves it,
+// and the present stretches it over the window as on every other renderer.
+void GLPassPlan::ReadWindowSize() { m_gl.WindowSize(&m_windowW, &m_windowH); }
+
 void GLPassPlan::FollowWindowSize() {
+    ReadWindowSize();
     if (m_backWindow && !WindowFits()) LeaveWindow();
+}
+
+// Before work goes into the window's own buffer: GL gives that buffer the
+// window's size only at a swap (see GLPassGL::ResizeWindowBuffer), so one
+// last given another size is given the window's first.
+void GLPassPlan::SizeWindowBuffer() {
+    if (m_bufferW == m_windowW && m_bufferH == m_windowH) return;
+    m_gl.ResizeWindowBuffer();
+    m_bufferW = m_windowW;
+    m_bufferH = m_windowH;
 }
 
 // The back buffer becomes its texture again: what the window holds is
 // copied into it when it is next used, unless a clear is all it holds.
 void GLPassPlan::LeaveWindow() {
     if (!m_backWindow) return;
-    const bool bound = m_windowBound;
+    const bool bound = m_gl.WindowBound();
     m_backWindow = false;
     m_shownClear = 0;
     m_backFrom = nullptr;
     m_backInWindow = !m_back->plan.clearPending;
-    m_gl.PlaceBackBuffer(false);
-    m_windowBound = false;
+    m_gl.UnbindWindow();
     if (bound) CarryTargets(m_target, m_targetDepth);
 }
 
@@ -797,12 +828,13 @@ void GLPassPlan::SettleBackBuffer() {
 
 // Before a draw: its targets and the textures it samples.
 void GLPassPlan::SettleForDraw() {
-    for (int32_t i = 0; i < kMaxTargets; ++i) Settle(DrawColour(i));
-    for (uint32_t i = 0; i < kStages; ++i) Settle(m_carriedStage[i]);
+    for (int32_t i = 0; i < kMaxTargets; ++i) Settle(m_gl.DrawColour(i));
+    for (GLTexture* t : m_carried.stage) Settle(t);
     // A depth texture no test reads is left as it is.
-    GLTexture* depth = DrawDepth();
+    GLTexture* depth = m_gl.DrawDepth();
     if (depth && depth->plan.depthClearFlags) {
-        const GPUDepthStencilDesc* d = m_carriedDepthState ? &m_carriedDepthState->desc : nullptr;
+        const GLDepthStencil* state = m_carried.depth.state;
+        const GPUDepthStencilDesc* d = state ? &state->desc : nullptr;
         if (!d || d->depthEnable || d->stencilEnable) ClearDepthNow(depth);
     }
 }
@@ -822,6 +854,7 @@ void GLPassPlan::DropClear(GLTexture* t) {
 
 void GLPassPlan::ClearNow(GLTexture* t) {
     DropClear(t);
+    if (t == m_back && m_backWindow) SizeWindowBuffer();
     m_gl.ClearColour(t, t->plan.clearColour);
 }
 
@@ -879,12 +912,12 @@ void GLPassPlan::BeginPass() {
     // The window's pass after a surface's pass that waits for it is
     // recorded too, until it copies that surface or does anything else.
     const bool window = WindowAfterWaiting();
-    if (!window && !Recordable(m_set.colour)) {
+    if (!window && !Recordable(m_askedColour)) {
         FlushWaiting();
         return;
     }
-    GLTexture* t = m_set.colour[0];
-    GLTexture* d = m_set.depth;
+    GLTexture* t = m_askedColour[0];
+    GLTexture* d = m_askedDepth;
     // A pass into what the waiting pass draws comes after it: what it
     // finds there is what that pass leaves.
     const Pass& w = m_waiting.pass;
@@ -993,10 +1026,10 @@ void GLPassPlan::EndPass(GLTexture* const* next, const GLTexture* nextDepth) {
 // whole clear or copy replaces them (see PayOwed). Anything else carries
 // the waiting pass out into its texture as it came.
 bool GLPassPlan::WindowAfterWaiting() const {
-    if (!m_waiting.active || !m_waiting.window || !m_backWindow || m_set.colour[0] != m_back || m_set.depth)
+    if (!m_waiting.active || !m_waiting.window || !m_backWindow || m_askedColour[0] != m_back || m_askedDepth)
         return false;
     for (int32_t i = 1; i < kMaxTargets; ++i)
-        if (m_set.colour[i]) return false;
+        if (m_askedColour[i]) return false;
     return true;
 }
 // Whether the window's pass comes after the pass into t, and the window
@@ -1014,9 +1047,9 @@ bool GLPassPlan::WindowComesNext(const GLTexture* t, GLTexture* const* next, con
 // the target's alpha (the window keeps none), and it fills triangles
 // without culling (which the window's turned rows keep alike).
 bool GLPassPlan::SameInWindow() const {
-    const GPUDepthStencilDesc ds = m_set.depthState ? m_set.depthState->desc : GPUDepthStencilDesc{};
-    if (m_set.depth && (ds.depthEnable || ds.stencilEnable)) return false;
-    const GPUBlendDesc bd = m_set.blend ? m_set.blend->desc : GPUBlendDesc{};
+    const GPUDepthStencilDesc ds = m_set.depth.state ? m_set.depth.state->desc : GPUDepthStencilDesc{};
+    if (m_askedDepth && (ds.depthEnable || ds.stencilEnable)) return false;
+    const GPUBlendDesc bd = m_set.blend.state ? m_set.blend.state->desc : GPUBlendDesc{};
     auto readsAlpha = [](uint32_t f) {
         return f == kBlend_DestAlpha || f == kBlend_InvDestAlpha || f == kBlend_SrcAlphaSat;
     };
@@ -1141,23 +1174,16 @@ bool GLPassPlan::KeepInputs() {
         if (m_owedBufferCount == kMostOwed) fits = false;
         else m_owedBuffers[m_owedBufferCount++] = OwedBuffer{b, constants, !constants};
     };
-    const GLSet& begin = m_pass.begin;
-    for (GLTexture* t : begin.stage) texture(t);
-    for (GLBuffer* b : begin.constants) buffer(b, true);
-    buffer(begin.vertexBuffer, false);
-    for (int32_t i = 0; i < m_commandCount; ++i) {
-        const Command& c = m_commands[i];
-        if (c.op == kOpStage) texture(c.texture);
-        if (c.op == kOpConstants || c.op == kOpUpdate) buffer(c.buffer, true);
-        if (c.op == kOpVertexBuffer) buffer(c.buffer, false);
-        if (c.op == kOpSetState) {
-            GLSet kept;
-            memcpy(&kept, m_updates + c.a, sizeof kept);
-            for (GLTexture* t : kept.stage) texture(t);
-            for (GLBuffer* b : kept.constants) buffer(b, true);
-            buffer(kept.vertexBuffer, false);
-        }
-    }
+    auto reads = [&](const auto& value) {
+        const Reads r = ReadsOf(value);
+        texture(r.texture);
+        buffer(r.constants, true);
+        buffer(r.vertices, false);
+    };
+    EachField(m_pass.begin, [&](GLField, const auto& value) { reads(value); });
+    EachRecordedValue(m_commands, m_commandCount, m_updates, reads);
+    for (int32_t i = 0; i < m_commandCount; ++i)
+        if (m_commands[i].op == kOpUpdate) buffer(m_commands[i].buffer, true);
     if (!fits) return false;
     for (int32_t i = 0; i < m_owedBufferCount; ++i) {
         GLBuffer* b = m_owedBuffers[i].buffer;
@@ -1262,12 +1288,14 @@ bool GLPassPlan::CanGoAhead() const {
     const Pass& p = m_pass;
     if (w.unfollowed || p.unfollowed) return false;
     if (p.target == w.depth || (p.depth && (p.depth == w.depth || p.depth == w.target))) return false;
-    for (const GLTexture* s : w.begin.stage)
-        if (s && (s == p.target || s == p.depth)) return false;
-    for (int32_t i = 0; i < m_waiting.count; ++i) {
-        const Command& c = m_waiting.commands[i];
-        if (c.op == kOpStage && c.texture && (c.texture == p.target || c.texture == p.depth)) return false;
-    }
+    bool samples = false;
+    auto samplesPass = [&](const auto& value) {
+        const GLTexture* s = ReadsOf(value).texture;
+        samples = samples || (s && (s == p.target || s == p.depth));
+    };
+    EachField(w.begin, [&](GLField, const auto& value) { samplesPass(value); });
+    EachRecordedValue(m_waiting.commands, m_waiting.count, m_waiting.updates, samplesPass);
+    if (samples) return false;
     int32_t n = w.writtenCount;
     size_t bytes = 0;
     for (int32_t i = 0; i < w.writtenCount; ++i) {
@@ -1282,7 +1310,7 @@ bool GLPassPlan::CanGoAhead() const {
             bytes += 2 * b->desc.byteWidth;
         }
     }
-    return n <= kMostWritten && m_waiting.updateBytes + sizeof(GLSet) + bytes <= kMostUpdateBytes &&
+    return n <= kMostWritten && m_waiting.updateBytes + sizeof(GLDrawState) + bytes <= kMostUpdateBytes &&
            m_waiting.count + n + 1 <= kMostCommands;
 }
 // Before the recording pass is carried out ahead of the waiting one: the
@@ -1315,8 +1343,8 @@ void GLPassPlan::KeepFirstContents() {
 void GLPassPlan::RecordJunction() {
     Command& c = Record(kOpSetState);
     c.a = static_cast<uint32_t>(m_updateBytes);
-    memcpy(m_updates + m_updateBytes, &m_set, sizeof(GLSet));
-    m_updateBytes += sizeof(GLSet);
+    memcpy(m_updates + m_updateBytes, &m_set, sizeof(GLDrawState));
+    m_updateBytes += sizeof(GLDrawState);
     HoldSet(m_set);
     for (int32_t i = 0; i < m_pass.writtenCount; ++i) {
         GLBuffer* b = m_pass.written[i].buffer;
@@ -1326,14 +1354,15 @@ void GLPassPlan::RecordJunction() {
         memcpy(m_updates + m_updateBytes, b->plan.shadow, b->desc.byteWidth);
         m_updateBytes += b->desc.byteWidth;
         b->plan.updateRef = m_recordSerial;
+        b->plan.updateAt = u.a;
     }
 }
 
-void GLPassPlan::HoldSet(const GLSet& s) {
-    EachStateObject(s, [](auto* o) { o->AddRef(); });
+void GLPassPlan::HoldSet(const GLDrawState& s) {
+    EachField(s, [](GLField, const auto& value) { EachHeld(value, [](auto* held) { held->AddRef(); }); });
 }
-void GLPassPlan::ReleaseSet(const GLSet& s) {
-    EachStateObject(s, [](auto* o) { o->Release(); });
+void GLPassPlan::ReleaseSet(const GLDrawState& s) {
+    EachField(s, [](GLField, const auto& value) { EachHeld(value, [](auto* held) { held->Release(); }); });
 }
 
 // The targets whose passes over what they held are checked for
@@ -1346,7 +1375,7 @@ bool GLPassPlan::Checkable(const GLTexture* t) const {
 }
 // Whether the next draw may write the depth texture or the stencil.
 bool GLPassPlan::WritesDepthOrStencil() const {
-    const GPUDepthStencilDesc d = m_set.depthState ? m_set.depthState->desc : GPUDepthStencilDesc{};
+    const GPUDepthStencilDesc d = m_set.depth.state ? m_set.depth.state->desc : GPUDepthStencilDesc{};
     return (d.depthEnable && d.depthWriteMask == kDepthWrite_All) || d.stencilEnable;
 }
 // Carries out the recorded pass into t in full, and tells whether it
@@ -1432,22 +1461,10 @@ void GLPassPlan::Replay(bool whole, GLTexture* into, bool keep) {
     for (int32_t i = 0; i < m_commandCount; ++i) {
         const Command& c = m_commands[i];
         switch (c.op) {
-            case kOpBlend: m_gl.Blend(c.blend, c.f, c.a); break;
-            case kOpDepthState: CarryDepthState(c.depthState, c.a); break;
-            case kOpRaster: m_gl.Raster(c.raster); break;
-            case kOpViewport: m_gl.Viewport(GPUViewport{c.f[0], c.f[1], c.f[2], c.f[3], c.f[4], c.f[5]}); break;
-            case kOpScissor: m_gl.Scissor(c.rect); break;
-            case kOpVertexBuffer: m_gl.VertexBuffer(c.buffer, c.a, c.b); break;
-            case kOpTopology: m_gl.Topology(c.a); break;
-            case kOpLayout: m_gl.Layout(c.layout); break;
-            case kOpVertexShader: m_gl.VertexShader(c.vs); break;
-            case kOpPixelShader: m_gl.PixelShader(c.ps); break;
-            case kOpConstants: m_gl.Constants(c.a, c.buffer); break;
-            case kOpStage: CarryStage(c.a, c.texture); break;
-            case kOpSampler: m_gl.Sampler(c.a, c.sampler); break;
+            case kOpSet: CarryField(c.field, c.value); break;
             case kOpUpdate: m_gl.Update(c.buffer, m_updates + c.a); break;
             case kOpSetState: {
-                GLSet kept;
+                GLDrawState kept;
                 memcpy(&kept, m_updates + c.a, sizeof kept);
                 CarrySet(kept);
                 break;
@@ -1482,17 +1499,11 @@ void GLPassPlan::ReleaseHeld(int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
         const Command& c = m_commands[i];
         if (c.op == kOpSetState) {
-            GLSet kept;
+            GLDrawState kept;
             memcpy(&kept, m_updates + c.a, sizeof kept);
             ReleaseSet(kept);
-            continue;
         }
-        GPUObject* held = c.op == kOpBlend        ? static_cast<GPUObject*>(c.blend)
-                          : c.op == kOpDepthState ? static_cast<GPUObject*>(c.depthState)
-                          : c.op == kOpRaster     ? static_cast<GPUObject*>(c.raster)
-                          : c.op == kOpSampler    ? static_cast<GPUObject*>(c.sampler)
-                                                  : nullptr;
-        if (held) held->Release();
+        if (c.op == kOpSet && c.held) c.held->Release();
     }
 }
 
@@ -1500,38 +1511,20 @@ void GLPassPlan::ReleaseHeld(int32_t count) {
 // that cannot be known (the pass is then carried out as it comes).
 bool GLPassPlan::HashDraw(uint32_t count, uint32_t start) {
     if (m_commandCount >= kMostCommands) return false;
-    const GLSet& s = m_set;
     uint64_t h = Mix(Mix(Mix(m_pass.hash, kOpDraw), count), start);
-    h = Mix(Mix(Mix(Mix(h, s.topology), s.vs->uid), s.ps->uid), s.layout->uid);
-    h = Mix(h, s.stride);
-    GLBuffer* vb = s.vertexBuffer;
-    if (vb->plan.contentKnown) {
-        h = Mix(Mix(h, vb->plan.contentHash), s.offset);
-    } else {
+    EachField(m_set, [&](GLField, const auto& value) { h = HashOf(h, value); });
+    const GLVertexField& v = m_set.vertices;
+    if (!v.buffer->plan.contentKnown) {
         // The bytes the draw reads, as the mapping left them, wherever they are.
-        const uint64_t begin = s.offset + static_cast<uint64_t>(start) * s.stride;
-        uint64_t bytes = static_cast<uint64_t>(count) * s.stride;
-        if (begin >= vb->desc.byteWidth) return false;
-        bytes = std::min<uint64_t>(bytes, vb->desc.byteWidth - begin);
+        const uint64_t begin = v.offset + static_cast<uint64_t>(start) * v.stride;
+        uint64_t bytes = static_cast<uint64_t>(count) * v.stride;
+        if (begin >= v.buffer->desc.byteWidth) return false;
+        bytes = std::min<uint64_t>(bytes, v.buffer->desc.byteWidth - begin);
         m_pass.hashedBytes += bytes;
         if (m_pass.hashedBytes > kMostHashedBytes) return false;
-        if (!ReadBack(vb, begin, bytes)) return false;
-        h = MixBytes(h, m_scratch, bytes);
-    }
-    h = Mix(h, s.blend ? s.blend->key : 0);
-    for (int i = 0; i < 4; ++i) h = MixFloat(h, s.blendFactor[i]);
-    h = Mix(Mix(Mix(h, s.sampleMask), s.depthState ? s.depthState->key : 0), s.stencilRef);
-    h = Mix(h, s.raster ? s.raster->key : 0);
-    const GPUViewport& v = s.viewport;
-    const float port[6] = {v.x, v.y, v.width, v.height, v.minDepth, v.maxDepth};
-    for (float f : port) h = MixFloat(h, f);
-    h = Mix(Mix(Mix(Mix(h, uint32_t(s.scissor.left)), uint32_t(s.scissor.top)), uint32_t(s.scissor.right)),
-            uint32_t(s.scissor.bottom));
-    for (GLBuffer* b : s.constants) h = Mix(h, b ? b->plan.contentHash : 0);
-    for (uint32_t i = 0; i < kStages; ++i) {
-        const GLTexture* t = s.stage[i];
-        h = Mix(Mix(h, t ? t->uid : 0), t ? t->plan.version : 0);
-        h = Mix(h, s.sampler[i] ? s.sampler[i]->key : 0);
+        const uint8_t* drawn = DrawnBytes(v.buffer, begin, bytes);
+        if (!drawn) return false;
+        h = MixBytes(h, drawn, bytes);
     }
     m_pass.hash = h;
     return true;

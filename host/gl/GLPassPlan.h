@@ -5,8 +5,12 @@
 // the window, a resize, a read-back), and the plan answers each once: it
 // carries the command out now (through the GL side, plainly), holds it in a
 // recording, leaves it out, or carries it out into the window instead of
-// its target. On software rasterizers, where every change of framebuffer
-// ends the rasterizer's batch of work and wakes all its threads:
+// its target. The state a draw reads is a GLDrawState (GLDrawState.h),
+// which the plan keeps as callers asked for it and as carried out; the
+// device applies the carried one at its next draw. The plan is also the
+// home of the back buffer, of where it lives and of the window's size. On
+// software rasterizers, where every change of framebuffer ends the
+// rasterizer's batch of work and wakes all its threads:
 // - The back buffer is the window's own buffer while the window has its
 //   size and keeps what was presented last (its buffer age says so, or the
 //   present copies): the frame is drawn straight into the window and the
@@ -56,60 +60,29 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
+#include "host/gl/GLDrawState.h"
 #include "host/gl/GLObjects.h"
 
 namespace glgpu {
 
-// The state as callers last set it, whether carried out yet or held.
-struct GLSet {
-    GLTexture* colour[kMaxTargets] = {};
-    GLTexture* depth = nullptr;
-    GLBlend* blend = nullptr;
-    float blendFactor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    uint32_t sampleMask = 0xFFFFFFFFu;
-    GLDepthStencil* depthState = nullptr;
-    uint32_t stencilRef = 0;
-    GLRasterizer* raster = nullptr;
-    GPUViewport viewport;
-    GPURect scissor;
-    GLBuffer* vertexBuffer = nullptr;
-    uint32_t stride = 0;
-    uint32_t offset = 0;
-    uint32_t topology = kTopology_PointList;
-    GLInputLayout* layout = nullptr;
-    GLVertexShader* vs = nullptr;
-    GLPixelShader* ps = nullptr;
-    GLBuffer* constants[2 * kMaxBindings] = {};  // the vertex stage's slots, then the pixel stage's
-    GLTexture* stage[kStages] = {};
-    GLSampler* sampler[kStages] = {};
-};
-
 // What the plan has the GL side carry out, each call at once and plainly.
+// The state a draw reads is not among them: the GL side applies the plan's
+// carried state (GLPassPlan::Carried) at its next draw.
 class GLPassGL {
 public:
     // The framebuffer drawn into: the window's (the back buffer alone, where
-    // it is the window's buffer), or framebuffer objects of these textures.
+    // it is the window's buffer) or, unbound again, the one of the textures
+    // bound before; or framebuffer objects of these textures. And what is
+    // drawn into now.
     virtual void BindWindow() = 0;
+    virtual void UnbindWindow() = 0;
     virtual void BindTextures(GLTexture* const* colour, GLTexture* depth) = 0;
-    // The back buffer's pixels are the window's buffer's (true) or its texture's.
-    virtual void PlaceBackBuffer(bool inWindow) = 0;
-    virtual void Blend(GLBlend* state, const float blendFactor[4], uint32_t sampleMask) = 0;
-    virtual void DepthState(GLDepthStencil* state, uint32_t stencilRef) = 0;
-    virtual void Raster(GLRasterizer* state) = 0;
-    virtual void Viewport(const GPUViewport& v) = 0;
-    virtual void Scissor(const GPURect& r) = 0;
-    virtual void VertexBuffer(GLBuffer* buffer, uint32_t stride, uint32_t offset) = 0;
-    virtual void Topology(uint32_t topology) = 0;
-    virtual void Layout(GLInputLayout* layout) = 0;
-    virtual void VertexShader(GLVertexShader* shader) = 0;
-    virtual void PixelShader(GLPixelShader* shader) = 0;
-    virtual void Constants(uint32_t binding, GLBuffer* buffer) = 0;
-    virtual void Stage(uint32_t stage, GLTexture* texture) = 0;
-    virtual void Sampler(uint32_t stage, GLSampler* sampler) = 0;
+    virtual bool WindowBound() const = 0;
+    virtual GLTexture* DrawColour(int32_t i) const = 0;
+    virtual GLTexture* DrawDepth() const = 0;
     virtual void Update(GLBuffer* buffer, const void* data) = 0;
-    // Whether a shader pair, a layout and a vertex buffer are set.
-    virtual bool CanDraw() const = 0;
     // False when nothing was drawn (the shaders do not link).
     virtual bool DrawVertices(uint32_t count, uint32_t start) = 0;
     // The draws carried out into the window in place of this texture (null: none).
@@ -131,7 +104,10 @@ public:
     virtual void ReadTexels(GLTexture* texture, uint8_t* out) = 0;
     // A buffer's bytes; false when they cannot be read (it is mapped).
     virtual bool ReadBuffer(GLBuffer* buffer, uint64_t begin, uint64_t bytes, uint8_t* out) = 0;
+    // The window's size now; and the window's own buffer given it, where GL
+    // gives it only at a swap (which shows again what the window showed).
     virtual void WindowSize(int32_t* width, int32_t* height) = 0;
+    virtual void ResizeWindowBuffer() = 0;
     // Whether the window's buffer holds what was presented last: its buffer
     // age says so, or the present copies.
     virtual bool WindowKeepsShownFrame() = 0;
@@ -142,10 +118,21 @@ protected:
 
 class GLPassPlan {
 public:
-    // software: the software rasterizer's paths are taken; clipControl: the
-    // window can be drawn into as a texture is; window8: the window's colour
-    // has 8 bits a channel.
-    GLPassPlan(GLPassGL& gl, bool software, bool clipControl, bool window8);
+    // What the plan starts from: whether the software rasterizer's paths
+    // are taken, whether the window can be drawn into as a texture is (its
+    // clip control) and whether its colour has 8 bits a channel; the
+    // context's own viewport and scissor (the window's); and the window's
+    // size, which its buffer has.
+    struct Start {
+        bool software = false;
+        bool clipControl = false;
+        bool window8 = false;
+        GPUViewport viewport;
+        GPURect scissor;
+        int32_t windowWidth = 0;
+        int32_t windowHeight = 0;
+    };
+    GLPassPlan(GLPassGL& gl, const Start& start);
     ~GLPassPlan();
     GLPassPlan(const GLPassPlan&) = delete;
     GLPassPlan& operator=(const GLPassPlan&) = delete;
@@ -153,12 +140,12 @@ public:
     // --- objects -------------------------------------------------------------
     void BufferMade(GLBuffer* b, const void* initial);
     static void FreeBufferPlan(GLBufferPlan& p);
-    // Before the object goes: nothing held names it afterwards.
+    // Before the object goes: nothing held names it afterwards. StateGoes
+    // takes blend, depth-stencil and rasterizer states and samplers, which
+    // recordings keep references to; ShaderGoes shaders and input layouts.
     void TextureGoes(GLTexture* t);
     void BufferGoes(GLBuffer* b);
     void StateGoes(const void* state);
-    void SamplerGoes(const GLSampler* s);
-    void LayoutGoes(const GLInputLayout* l);
     void ShaderGoes(const void* shader);
 
     // --- the swap chain ------------------------------------------------------
@@ -172,19 +159,18 @@ public:
     void Clear(GLTexture* t, const float rgba[4]);
     void ClearRects(GLTexture* t, const float rgba[4], const GPURect* rects, int32_t count);
     void ClearDepth(GLTexture* t, uint32_t flags, float depth, uint8_t stencil);
-    void SetBlend(GLBlend* state, const float blendFactor[4], uint32_t sampleMask);
-    void SetDepthState(GLDepthStencil* state, uint32_t stencilRef);
-    void SetRaster(GLRasterizer* state);
-    void SetViewport(const GPUViewport& v);
-    void SetScissor(const GPURect& r);
-    void SetVertexBuffer(GLBuffer* buffer, uint32_t stride, uint32_t offset);
-    void SetTopology(uint32_t topology);
-    void SetLayout(GLInputLayout* layout);
-    void SetVertexShader(GLVertexShader* shader);
-    void SetPixelShader(GLPixelShader* shader);
-    void SetConstants(uint32_t binding, GLBuffer* buffer);
-    void SetStage(uint32_t stage, GLTexture* texture);
-    void SetSampler(uint32_t stage, GLSampler* sampler);
+    // A field of the state a draw reads, as callers set it: a member of
+    // GLDrawState, with the slot of one that has slots.
+    template <typename T>
+    void Set(T GLDrawState::*field, const std::type_identity_t<T>& value) {
+        m_set.*field = value;
+        Asked(FieldAt(&(m_set.*field)));
+    }
+    template <typename T, size_t N>
+    void Set(T (GLDrawState::*field)[N], uint32_t slot, const std::type_identity_t<T>& value) {
+        (m_set.*field)[slot] = value;
+        Asked(FieldAt(&(m_set.*field)[slot]));
+    }
     void Update(GLBuffer* b, const void* data);
     void Draw(uint32_t count, uint32_t start);
     // A copy of the whole of s into d (of one size, both colour textures).
@@ -202,8 +188,24 @@ public:
     // What is held goes without being carried out (the device is closing).
     void DropHeld();
 
-    // Whether the back buffer is the window's own buffer now.
+    // --- what the GL side reads ----------------------------------------------
+    // The state as carried out, which the next draw applies, and the fields
+    // carried out since the GL side last took them.
+    const GLDrawState& Carried() const { return m_carried; }
+    GLFields TakeCarried() {
+        const GLFields fields = m_carriedFields;
+        m_carriedFields = 0;
+        return fields;
+    }
+    // The back buffer (none before the swap chain is made or after it
+    // goes), and whether it is the window's own buffer now.
+    GLTexture* Back() const { return m_back; }
     bool BackBufferInWindow() const { return m_backWindow; }
+    // The window's size as last read, at the start of the work that uses it.
+    void WindowSize(int32_t* width, int32_t* height) const {
+        *width = m_windowW;
+        *height = m_windowH;
+    }
     // The passes left out, each the same as the last pass into a surface
     // that still holds what it drew, and the draws left out, each changing
     // no pixel.
@@ -212,42 +214,27 @@ public:
 
 private:
     enum Op : uint8_t {
-        kOpBlend = 1,
-        kOpDepthState,
-        kOpRaster,
-        kOpViewport,
-        kOpScissor,
-        kOpVertexBuffer,
-        kOpTopology,
-        kOpLayout,
-        kOpVertexShader,
-        kOpPixelShader,
-        kOpConstants,
-        kOpStage,
-        kOpSampler,
+        kOpSet = 1,  // a field of the state (its value in the command)
         kOpUpdate,
         kOpClear,
         kOpClearDepth,
         kOpDraw,
         kOpSetState,  // a kept state (its bytes at a in the update bytes)
     };
+    // The most bytes a field's value takes.
+    static constexpr size_t kMostFieldBytes = 32;
     struct Command {
         Op op;
+        GLField field;  // kOpSet
         uint32_t a, b;
         union {
-            GLTexture* texture;
-            GLBuffer* buffer;
-            GLBlend* blend;
-            GLDepthStencil* depthState;
-            GLRasterizer* raster;
-            GLInputLayout* layout;
-            GLVertexShader* vs;
-            GLPixelShader* ps;
-            GLSampler* sampler;
+            GLTexture* texture;  // the clears'
+            GLBuffer* buffer;    // kOpUpdate's
+            GPUObject* held;     // kOpSet: the state object its value names, referenced while recorded
         };
         union {
-            float f[6];
-            GPURect rect;
+            float f[4];                                 // the clears' values
+            alignas(8) uint8_t value[kMostFieldBytes];  // kOpSet's
         };
     };
     // A buffer that a recorded pass's commands write, and where its contents
@@ -280,7 +267,7 @@ private:
         bool windowSafe = true;
         uint64_t hash = 0;
         size_t hashedBytes = 0;
-        GLSet begin;             // the state its commands start from
+        GLDrawState begin;       // the state its commands start from
         bool beginHeld = false;  // its state objects referenced (while recorded)
         Written written[kMostWritten];
         int32_t writtenCount = 0;
@@ -321,21 +308,25 @@ private:
     void CarryTargets(GLTexture* const* colour, GLTexture* depth);
     void CarryClear(GLTexture* t, const float rgba[4]);
     void CarryClearDepth(GLTexture* t, uint32_t flags, float depth, uint8_t stencil);
-    void CarryDepthState(GLDepthStencil* state, uint32_t stencilRef);
-    void CarryStage(uint32_t stage, GLTexture* t);
     void CarryDraw(uint32_t count, uint32_t start);
-    void CarrySet(const GLSet& s);
+    void CarryField(GLField f, const void* value);
+    void CarrySet(const GLDrawState& s);
+    void Asked(GLField f);
+    GLField FieldAt(const void* place) const;
+    void Forget(const void* object);
     bool ReadBack(GLBuffer* b, uint64_t begin, uint64_t bytes);
+    const uint8_t* WaitingContents(const GLBuffer* b) const;
+    const uint8_t* DrawnBytes(GLBuffer* b, uint64_t begin, uint64_t bytes);
     void BlitWhole(GLTexture* s, GLTexture* d);
     void CarryBlit(GLTexture* s, GLTexture* d);
     bool ChangesNoPixel(uint32_t count, uint32_t start);
 
-    // --- the back buffer -------------------------------------------------------
-    GLTexture* DrawColour(int32_t i) const;
-    GLTexture* DrawDepth() const { return m_windowBound ? nullptr : m_targetDepth; }
+    // --- the back buffer and the window ----------------------------------------
     bool WindowFits() const;
     void ChooseBackBufferHome(bool keeps);
+    void ReadWindowSize();
     void FollowWindowSize();
+    void SizeWindowBuffer();
     void LeaveWindow();
 
     // --- waiting clears --------------------------------------------------------
@@ -375,8 +366,10 @@ private:
     void StartAhead();
     void KeepFirstContents();
     void RecordJunction();
-    static void HoldSet(const GLSet& s);
-    static void ReleaseSet(const GLSet& s);
+    template <typename Fn>
+    static void EachRecordedValue(const Command* commands, int32_t count, const uint8_t* updates, Fn&& fn);
+    static void HoldSet(const GLDrawState& s);
+    static void ReleaseSet(const GLDrawState& s);
     bool Checkable(const GLTexture* t) const;
     bool WritesDepthOrStencil() const;
     bool ReplayChecked(GLTexture* t);
@@ -394,19 +387,25 @@ private:
     const bool m_clipControl;
     const bool m_window8;
 
-    GLSet m_set;
-    // The targets as last carried out.
+    // The targets and the state as callers last set them, whether carried
+    // out yet or held; the targets as last carried out; and the state as
+    // carried out, with the fields carried out that the GL side has not
+    // applied yet (TakeCarried).
+    GLTexture* m_askedColour[kMaxTargets] = {};
+    GLTexture* m_askedDepth = nullptr;
+    GLDrawState m_set;
     GLTexture* m_target[kMaxTargets] = {};
     GLTexture* m_targetDepth = nullptr;
-    // What is carried out of the state the draws' waiting clears depend on.
-    GLTexture* m_carriedStage[kStages] = {};
-    GLDepthStencil* m_carriedDepthState = nullptr;
+    GLDrawState m_carried;
+    GLFields m_carriedFields = kAllFields;
 
     GLTexture* m_back = nullptr;
     // The back buffer is the window's own buffer now (see ChooseBackBufferHome).
     bool m_backWindow = false;
-    // The window's framebuffer is the one drawn into.
-    bool m_windowBound = false;
+    // The window's size as last read (FollowWindowSize), and the size the
+    // window's own buffer was last given.
+    int32_t m_windowW = 0, m_windowH = 0;
+    int32_t m_bufferW = 0, m_bufferH = 0;
     // A copy of a whole texture into the back buffer waits for the present,
     // which takes the pixels from that texture straight to the window: the
     // back buffer holds them only if something else touches it first. After

@@ -148,25 +148,59 @@ protected:
         return view ? Keep(view) : nullptr;
     }
 
-    void MakePipeline() {
-        GPUShaderBinding vsBuffers[] = {{"TestTransform", 0}};
-        GPUShaderSource vs{kVertexSource, sizeof kVertexSource - 1, vsBuffers, 1, nullptr, 0};
-        ASSERT_EQ(kGPU_OK, dev->CreateVertexShader(vs, &vshader));
-        Keep(vshader);
-        GPUShaderBinding psBuffers[] = {{"TestPixel", 0}};
-        GPUShaderBinding psSamplers[] = {{"simpleTexture", 0}};
-        GPUShaderSource ps{kPixelSource, sizeof kPixelSource - 1, nullptr, 0, psSamplers, 1};
-        ps.buffers = psBuffers;
-        ps.bufferCount = 1;
-        ASSERT_EQ(kGPU_OK, dev->CreatePixelShader(ps, &pshader));
-        Keep(pshader);
+    // The test shaders (marked as the engine's own, alphaFromColour, or not)
+    // and the layout of Vertex for a vertex shader, kept for the test.
+    DevVertexShader* MakeVertexShader(bool alphaFromColour = false) {
+        GPUShaderBinding buffers[] = {{"TestTransform", 0}};
+        GPUShaderSource source{kVertexSource, sizeof kVertexSource - 1, buffers, 1, nullptr, 0};
+        source.alphaFromColour = alphaFromColour;
+        return Made(source, &IGPUDevice::CreateVertexShader);
+    }
+    DevPixelShader* MakePixelShader(bool alphaFromColour = false) {
+        GPUShaderBinding buffers[] = {{"TestPixel", 0}};
+        GPUShaderBinding samplers[] = {{"simpleTexture", 0}};
+        GPUShaderSource source{kPixelSource, sizeof kPixelSource - 1, buffers, 1, samplers, 1};
+        source.alphaFromColour = alphaFromColour;
+        return Made(source, &IGPUDevice::CreatePixelShader);
+    }
+    DevInputLayout* MakeLayout(DevVertexShader* shader) {
         GPUInputElement elements[] = {
             {"TEXCOORD", 0, kFormat_R32G32_FLOAT, 0, 0, kInput_PerVertex, 0},
             {"COLOR", 0, kFormat_R8G8B8A8_UNORM, 0, 8, kInput_PerVertex, 0},
             {"POSITION", 0, kFormat_R32G32B32_FLOAT, 0, 12, kInput_PerVertex, 0},
         };
-        ASSERT_EQ(kGPU_OK, dev->CreateInputLayout(elements, 3, vshader, &layout));
-        Keep(layout);
+        DevInputLayout* l = nullptr;
+        EXPECT_EQ(kGPU_OK, dev->CreateInputLayout(elements, 3, shader, &l));
+        return Keep(l);
+    }
+    // A state object of a description, and a buffer of default usage (with
+    // its first contents, or none), kept for the test.
+    DevBlendState* MakeState(const GPUBlendDesc& d) { return Made(d, &IGPUDevice::CreateBlendState); }
+    DevDepthStencilState* MakeState(const GPUDepthStencilDesc& d) {
+        return Made(d, &IGPUDevice::CreateDepthStencilState);
+    }
+    DevRasterizerState* MakeState(const GPURasterizerDesc& d) { return Made(d, &IGPUDevice::CreateRasterizerState); }
+    DevSamplerState* MakeState(const GPUSamplerDesc& d) { return Made(d, &IGPUDevice::CreateSamplerState); }
+    DevBuffer* MakeBuffer(uint32_t bytes, uint32_t bindFlags, const void* initial) {
+        GPUBufferDesc d;
+        d.byteWidth = bytes;
+        d.bindFlags = bindFlags;
+        DevBuffer* b = nullptr;
+        EXPECT_EQ(kGPU_OK, dev->CreateBuffer(d, initial, &b));
+        return Keep(b);
+    }
+    template <typename Desc, typename State>
+    State* Made(const Desc& d, GPUResult (IGPUDevice::*create)(const Desc&, State**)) {
+        State* s = nullptr;
+        EXPECT_EQ(kGPU_OK, (dev->*create)(d, &s));
+        return Keep(s);
+    }
+
+    void MakePipeline() {
+        vshader = MakeVertexShader();
+        pshader = MakePixelShader();
+        layout = MakeLayout(vshader);
+        ASSERT_TRUE(vshader && pshader && layout);
 
         GPUBufferDesc vb;
         vb.byteWidth = sizeof(Vertex) * 600;

@@ -1349,7 +1349,9 @@ TEST_P(GLDevicePathsTest, RectangleClearsKeepTheRest) {
 // target where the source alpha is 0 and reads no constant, and no depth or
 // stencil written. Each row draws a red quad over a target cleared blue at
 // half alpha and reads the target back: a row left out leaves it as it was,
-// any other draws (and keeps what GL gives) on both paths.
+// any other draws (and keeps what GL gives) on both paths. The vertices are
+// mapped in, or uploaded into a buffer of their own while the target's pass
+// is recorded (over vertices of the other alpha): the upload decides.
 TEST_P(GLDevicePathsTest, ADrawThatCanChangeNoPixelIsLeftOut) {
     const bool software = GetParam() && dev->DriverType() == kDriver_Warp;
     GPUShaderBinding vsBuffers[] = {{"TestTransform", 0}};
@@ -1390,6 +1392,7 @@ TEST_P(GLDevicePathsTest, ADrawThatCanChangeNoPixelIsLeftOut) {
         bool engine;               // the engine's own shader pair
         int depth;                 // 0 none, 1 a depth texture not written, 2 written
         bool leftOut;              // on the software paths
+        bool upload = false;       // the vertices uploaded while the pass is recorded
     };
     constexpr uint32_t kSA = kBlend_SrcAlpha, kISA = kBlend_InvSrcAlpha, kOne = kBlend_One, kZero = kBlend_Zero;
     const Row rows[] = {
@@ -1406,6 +1409,15 @@ TEST_P(GLDevicePathsTest, ADrawThatCanChangeNoPixelIsLeftOut) {
         {"a constant read", true, kSA, kBlend_InvBlendFactor, kBlendOp_Add, kSA, kISA, 0, 0, true, 0, false},
         {"a game's shader", true, kSA, kISA, kBlendOp_Add, kSA, kISA, 0, 0, false, 0, false},
         {"depth written", true, kSA, kISA, kBlendOp_Add, kSA, kISA, 0, 0, true, 2, false},
+        {"alpha 0 uploaded over alpha 255", true, kSA, kISA, kBlendOp_Add, kSA, kISA, 0, 0, true, 0, true, true},
+        {"alpha 255 uploaded over alpha 0", true, kSA, kISA, kBlendOp_Add, kSA, kISA, 255, 255, true, 0, false,
+         true},
+    };
+    // The uploaded rows' buffer, holding the quad at the other alpha before the upload.
+    auto uploadedQuad = [&](uint8_t alpha) {
+        Vertex q[6];
+        Quad(q, 0, 0, 16, 16, Rgba(255, 0, 0, alpha));
+        return MakeBuffer(sizeof q, kBind_VertexBuffer, q);
     };
     DevTexture2D* t = MakeTarget(16, 16);
     DevTargetView* view = target;
@@ -1428,9 +1440,19 @@ TEST_P(GLDevicePathsTest, ADrawThatCanChangeNoPixelIsLeftOut) {
         Vertex q[6];
         Quad(q, 0, 0, 16, 16, Rgba(255, 0, 0, r.alpha));
         q[5].colour = Rgba(255, 0, 0, r.lastAlpha);
+        DevBuffer* uploaded = r.upload ? uploadedQuad(r.alpha == 0 ? 255 : 0) : nullptr;
         GLDeviceCounts c0, c1;
         ASSERT_TRUE(GLGPUDevice_ReadCounts(dev, &c0));
-        Draw(q, 6);
+        if (r.upload) {
+            // A pass begins again (the counts carried out the last), and the upload waits in it.
+            dev->OMSetRenderTargets(0, nullptr, nullptr);
+            dev->OMSetRenderTargets(1, &view, nullptr);
+            dev->UpdateBuffer(uploaded, q);
+            dev->IASetVertexBuffer(uploaded, sizeof(Vertex), 0);
+            dev->Draw(6, 0);
+        } else {
+            Draw(q, 6);
+        }
         ASSERT_TRUE(GLGPUDevice_ReadCounts(dev, &c1));
         const std::vector<uint8_t> after = ReadBack(t, 16, 16);
         EXPECT_EQ(software && r.leftOut ? 1 : 0, c1.drawsLeftOut - c0.drawsLeftOut);

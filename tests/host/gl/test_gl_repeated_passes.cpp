@@ -5,10 +5,12 @@
 #include <functional>
 #include <string>
 
+#include "host/gl/GLDrawState.h"
 #include "tests/host/gl/GLTestSupport.h"
 
 namespace test_gl_repeated_passes {
 
+using glgpu::GLField;
 using gltest::GLDeviceTest;
 using gltest::Rgba;
 using gltest::Vertex;
@@ -284,6 +286,157 @@ TEST_F(GLRepeatedPassTest, RepeatedPassOverItsOwnTexelsIsLeftOutOnceItChangesNot
         expectTwins("a new pass");
     }
     if (LeavesOut()) { EXPECT_GT(LeftOut(), leftOut); }
+}
+
+// Each field of the state a draw reads, changed alone in a pass that
+// repeats the last one into the surface, has the pass drawn: the surface
+// shows what the same pass draws into a surface of its own. The same pass
+// unchanged before it is left out.
+TEST_F(GLRepeatedPassTest, APassThatDiffersFromItsRepeatInOneFieldIsDrawn) {
+    DevTexture2D* twin = MakeTarget(kSide, kSide);
+    DevTargetView* twinTarget = target;
+    // The pass's vertices: a red quad, and a green one after it.
+    Vertex quads[12];
+    GLDeviceTest::Quad(quads, 4, 4, 12, 12, kRed);
+    GLDeviceTest::Quad(quads + 6, 2, 6, 14, 10, Rgba(0, 255, 0, 255));
+    DevBuffer* quadBuffer = MakeBuffer(sizeof quads, kBind_VertexBuffer, quads);
+    // The other value of each field.
+    GPUBlendDesc additive;
+    additive.target = GPUTargetBlendDesc{true, kBlend_SrcAlpha, kBlend_One, kBlendOp_Add,
+                                         kBlend_SrcAlpha, kBlend_One, kBlendOp_Add, 15};
+    DevBlendState* otherBlend = MakeState(additive);
+    GPUDepthStencilDesc greater;
+    greater.depthEnable = false;
+    greater.depthFunc = kCompare_Greater;
+    DevDepthStencilState* otherDepth = MakeState(greater);
+    GPURasterizerDesc cullFront;
+    cullFront.cullMode = kCull_Front;
+    DevRasterizerState* otherRaster = MakeState(cullFront);
+    DevVertexShader* otherVs = MakeVertexShader();
+    DevPixelShader* otherPs = MakePixelShader();
+    DevInputLayout* otherLayout = MakeLayout(vshader);
+    // Pixels to clip space over 32 x 32 (the pass's transform is 16 x 16's).
+    const float halved[16] = {2.0f / 32, 0, 0, 0, 0, -2.0f / 32, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+    DevBuffer* otherConstants = MakeBuffer(sizeof halved, kBind_ConstantBuffer, halved);
+    const uint32_t redTexels[4] = {kRed, kRed, kRed, kRed};
+    DevShaderView* otherTexture = MakeTextureView(2, 2, redTexels);
+    GPUSamplerDesc linear;
+    linear.filter = kFilter_MinMagMipLinear;
+    linear.addressU = linear.addressV = kAddress_Wrap;
+    DevSamplerState* otherSampler = MakeState(linear);
+    // The pass's own value of each field.
+    DevBlendState* blend = MakeState(GPUBlendDesc{});
+    GPUDepthStencilDesc untested;
+    untested.depthEnable = false;
+    DevDepthStencilState* depthState = MakeState(untested);
+    GPURasterizerDesc noCull;
+    noCull.cullMode = kCull_None;
+    DevRasterizerState* raster = MakeState(noCull);
+    GPUSamplerDesc point;
+    point.filter = kFilter_MinMagMipPoint;
+    DevSamplerState* sampler = MakeState(point);
+    ASSERT_FALSE(HasFailure());
+    auto setEveryField = [&] {
+        dev->OMSetBlendState(blend, nullptr, 0xFFFFFFFFu);
+        dev->OMSetDepthStencilState(depthState, 0);
+        dev->RSSetState(raster);
+        GPUViewport port;
+        port.width = port.height = float(kSide);
+        dev->RSSetViewport(port);
+        dev->RSSetScissorRect(GPURect{0, 0, int32_t(kSide), int32_t(kSide)});
+        dev->IASetVertexBuffer(quadBuffer, sizeof(Vertex), 0);
+        dev->IASetInputLayout(layout);
+        dev->VSSetShader(vshader);
+        dev->PSSetShader(pshader);
+        dev->IASetPrimitiveTopology(kTopology_TriangleList);
+        for (uint32_t slot = 0; slot < 8; ++slot) {
+            dev->VSSetConstantBuffer(slot, slot == 0 ? transform : nullptr);
+            dev->PSSetConstantBuffer(slot, slot == 0 ? pixel : nullptr);
+            dev->PSSetShaderResource(slot, slot == 0 ? sampled : nullptr);
+            dev->PSSetSampler(slot, slot == 0 ? sampler : nullptr);
+        }
+    };
+    // The other value of one field, with what the row is called.
+    auto changeOf = [&](GLField f, std::string* name) -> std::function<void()> {
+        const uint32_t slot = glgpu::SlotIndex(f);
+        const std::string n = std::to_string(slot);
+        switch (glgpu::FirstSlot(f)) {
+            case GLField::kBlend:
+                *name = "the blend";
+                return [&] { dev->OMSetBlendState(otherBlend, nullptr, 0xFFFFFFFFu); };
+            case GLField::kDepth:
+                *name = "the depth-stencil state";
+                return [&] { dev->OMSetDepthStencilState(otherDepth, 0); };
+            case GLField::kRaster:
+                *name = "the rasterizer state";
+                return [&] { dev->RSSetState(otherRaster); };
+            case GLField::kViewport:
+                *name = "the viewport";
+                return [&] {
+                    GPUViewport port;
+                    port.x = port.y = 4;
+                    port.width = port.height = float(kSide);
+                    dev->RSSetViewport(port);
+                };
+            case GLField::kScissor:
+                *name = "the scissor rectangle";
+                return [&] { dev->RSSetScissorRect(GPURect{0, 0, 8, 8}); };
+            case GLField::kVertices:
+                *name = "the vertices";
+                return [&] { dev->IASetVertexBuffer(quadBuffer, sizeof(Vertex), 6 * sizeof(Vertex)); };
+            case GLField::kLayout:
+                *name = "the input layout";
+                return [&] { dev->IASetInputLayout(otherLayout); };
+            case GLField::kVertexShader:
+                *name = "the vertex shader";
+                return [&] { dev->VSSetShader(otherVs); };
+            case GLField::kPixelShader:
+                *name = "the pixel shader";
+                return [&] { dev->PSSetShader(otherPs); };
+            case GLField::kTopology:
+                *name = "the topology";
+                return [&] { dev->IASetPrimitiveTopology(kTopology_TriangleStrip); };
+            case GLField::kConstants:
+                *name = "constant buffer slot " + n;
+                return [&, slot] {
+                    if (slot < 8)
+                        dev->VSSetConstantBuffer(slot, otherConstants);
+                    else
+                        dev->PSSetConstantBuffer(slot - 8, otherConstants);
+                };
+            case GLField::kStage:
+                *name = "the texture at stage " + n;
+                return [&, slot] { dev->PSSetShaderResource(slot, otherTexture); };
+            case GLField::kSampler:
+                *name = "the sampler at stage " + n;
+                return [&, slot] { dev->PSSetSampler(slot, otherSampler); };
+            case GLField::kCount: break;
+        }
+        return nullptr;
+    };
+    auto pass = [&](DevTargetView* into, const std::function<void()>& change) {
+        dev->OMSetRenderTargets(1, &into, nullptr);
+        Clear(into, 0, 0, 1, 1);
+        setEveryField();
+        if (change) change();
+        dev->Draw(6, 0);
+    };
+    for (uint32_t i = 0; i < uint32_t(GLField::kCount); ++i) {
+        std::string name;
+        const std::function<void()> change = changeOf(GLField(i), &name);
+        ASSERT_TRUE(change) << "field " << i << " has no row";
+        SCOPED_TRACE(name);
+        pass(surfaceTarget, nullptr);
+        const int64_t before = LeftOut();
+        pass(surfaceTarget, nullptr);
+        const int64_t repeated = LeftOut();
+        if (LeavesOut()) { EXPECT_EQ(before + 1, repeated) << "the pass repeated unchanged is left out"; }
+        pass(surfaceTarget, change);
+        if (LeavesOut()) { EXPECT_EQ(repeated, LeftOut()) << "the pass with " << name << " changed is drawn"; }
+        pass(twinTarget, change);
+        EXPECT_EQ(ReadBack(twin, kSide, kSide), ReadBack(surface, kSide, kSide));
+    }
+    setEveryField();
 }
 
 }  // namespace test_gl_repeated_passes

@@ -165,6 +165,15 @@ bool GrabScreen(int32_t x, int32_t y, int32_t w, int32_t h, std::vector<uint8_t>
     return ok;
 }
 
+bool ResizeWindow(uint64_t window, int32_t width, int32_t height) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    XResizeWindow(d, static_cast<Window>(window), static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(d, False);
+    XCloseDisplay(d);
+    return true;
+}
+
 bool GrabWindow(uint64_t window, int32_t* width, int32_t* height, std::vector<uint8_t>* rgb) {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return false;

@@ -55,6 +55,10 @@ bool ScreenSize(int32_t* width, int32_t* height);
 // it, 3 bytes (red, green, blue) a pixel, over one connection.
 bool GrabWindow(uint64_t window, int32_t* width, int32_t* height, std::vector<uint8_t>* rgb);
 
+// Asks the server to give the window another size over a connection of the
+// test's own, as a window manager would, and waits until it has.
+bool ResizeWindow(uint64_t window, int32_t width, int32_t height);
+
 // What the server held of a box while it was up: the box's own window and
 // the top-level window that holds it (a manager's frame, or the box itself
 // where no manager runs), each as x, y, width, height on the screen.

@@ -1,7 +1,8 @@
 // The real runner with a display: start-up makes the GL device on the SDL
 // window, the texture pages become texture slots with power-of-two GPU
 // textures, frames are presented, and a marker drawn at the top-left of a
-// frame's screen texture is top-left in the window after the present.
+// frame's screen texture is top-left in the window after the present. A
+// game that ends with a display reset to come leaves none to the next game.
 #include "tests/host/gl_game/GLRunnerGameTest.h"
 
 #include <SDL.h>
@@ -24,6 +25,7 @@
 #include "host/gl/SDLRunnerWindow.h"
 #include "tests/host/gl/GLTestSupport.h"
 #include "tests/host/gl/PixelProjection.h"
+#include "tests/host/gl_game/XServerWatch.h"
 
 namespace test_gl_runner {
 
@@ -208,6 +210,76 @@ TEST_F(GLRunnerTest, AnEmptyRoomClearsTheWindowOnlyWhenItHoldsAnotherPicture) {
             EXPECT_EQ(again, cleared == 0) << cleared;
         }
     }
+}
+
+// A game that ends while a display reset counts down (window_set_size in
+// Step 2, the end in Step 4) leaves it to no game after it in the same
+// process: the next game, which reads the application surface in every
+// Step from the second on (the first frame's draw makes it), gets no reset
+// and prints no error. The two games are two tests, run one after the other
+// in this program again, as a run of the whole program has them.
+enum AfterRef { kSetSize, kGetPixel, kAfterRefs };
+BuiltinRefEntry g_afterRefs[kAfterRefs] = {{"window_set_size", -7}, {"surface_getpixel", -7}};
+int32_t g_step = 0;
+std::vector<int32_t> g_countdowns;  // the display's reset countdown at each Step
+std::vector<int64_t> g_reads;       // what the Steps read of the application surface
+constexpr gltest::Rgb kAfterFill{0x50, 0x30, 0x70};
+
+void ResizeThenEnd(CInstance* self, CInstance*) {
+    if (++g_step == 2) rungame::CallBound(g_afterRefs[kSetSize], self, {2 * kRoomW, 2 * kRoomH}).Free();
+    if (g_step == 4) rungame::EndGame(0);
+}
+void ReadEveryStep(CInstance* self, CInstance*) {
+    g_countdowns.push_back(Graphics_Display().resetCountdown);
+    if (++g_step >= 2) {
+        const double surface = rungame::ReadBuiltIn(self, "application_surface");
+        ScriptValue r = rungame::CallBound(g_afterRefs[kGetPixel], self, {surface, 4, 4});
+        g_reads.push_back(r.Kind() == kKindReal ? int64_t(r.real) : -1);
+        r.Free();
+    }
+    if (g_step == 16) rungame::EndGame(0);
+}
+void NoGui(CInstance*, CInstance*) {}
+
+class GLRunnerAfterAGameRun : public gltest::GLRunnerGameTest {
+protected:
+    void SetUp() override {
+        gltest::GLRunnerGameTest::SetUp();
+        g_step = 0;
+        g_countdowns.clear();
+        g_reads.clear();
+        rungame::BindBuiltinRefs(g_afterRefs);
+    }
+};
+
+TEST_F(GLRunnerAfterAGameRun, DISABLED_AGameEndsWhileADisplayResetCountsDown) {
+    MakeOneObjectGame(2, kRoomW, kRoomH, kAfterFill, ResizeThenEnd, NoGui);
+    ASSERT_EQ(Run({}, false), 0) << output;
+    EXPECT_EQ(g_step, 4);
+    EXPECT_GT(Graphics_Display().resetCountdown, 1) << "the game ended with its reset to come";
+}
+
+TEST_F(GLRunnerAfterAGameRun, DISABLED_TheNextGameGetsNoResetAndNoError) {
+    MakeOneObjectGame(2, kRoomW, kRoomH, kAfterFill, ReadEveryStep, NoGui);
+    ASSERT_EQ(Run({}, false), 0) << output;
+    EXPECT_EQ(std::string::npos, output.find("ERROR")) << output;
+    EXPECT_EQ(std::string::npos, output.find("non-existing surface")) << output;
+    ASSERT_EQ(g_countdowns.size(), 16u);
+    for (size_t i = 0; i < g_countdowns.size(); ++i) EXPECT_EQ(0, g_countdowns[i]) << "Step " << i + 1;
+    ASSERT_EQ(g_reads.size(), 15u);
+    for (size_t i = 0; i < g_reads.size(); ++i)
+        EXPECT_EQ(int64_t(gltest::Word(kAfterFill)), g_reads[i]) << "Step " << i + 2;
+}
+
+TEST(GLRunnerAfterAGame, AResetToComeStaysWithTheGameThatAskedForIt) {
+    if (!std::getenv("DISPLAY")) {
+        if (displaytest::RequireGL()) FAIL() << "no display";
+        GTEST_SKIP() << "no display";
+    }
+    std::string printed;
+    const int code = xwatch::RunThisProgram("GLRunnerAfterAGameRun.DISABLED_*", &printed);
+    EXPECT_EQ(code, 0) << printed;
+    EXPECT_NE(printed.find("[  PASSED  ] 2 tests"), std::string::npos) << "both games ran:\n" << printed;
 }
 
 }  // namespace test_gl_runner

@@ -3,13 +3,17 @@
 // its present and compared pixel for pixel with the same frames drawn with
 // the device's software paths off (the general paths every renderer takes).
 // One case a row: the window resized from a script and every frame up to and
-// past its display reset, the application surface read in each event that
+// past its display reset, a sizeable window resized from outside (compared
+// from its display reset on), the application surface read in each event that
 // can read it, saved and copied, switched off and on, the room changing, the
-// game paused (its objects at rest, so every frame draws the same picture)
-// and the engine's own pause of drawing (draw_enable_drawevent off, so no
-// frame is drawn or presented, then on again). What the scripts read and the
+// game paused (its objects at rest, so every frame draws the same picture),
+// the engine's own pause of drawing (draw_enable_drawevent off, so no
+// frame is drawn or presented, then on again), and a frozen vertex buffer or
+// a model made in the Draw event that draws it (into the application
+// surface, or a surface of the game's). What the scripts read and the
 // files they save must be alike both ways too. A row also fails when a run
-// reports an error or a present fails.
+// reports an error or a present fails. Frames are paired by their number,
+// and a row that fails names the first frame that differs.
 //
 // The picture is what the screen shows of the window (the X server's pixels
 // over it), not the window's GL buffer: after a resize that buffer is made
@@ -23,6 +27,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +35,7 @@
 #include "engine/graphics/Display.h"
 #include "engine/graphics/GPUDevice.h"
 #include "engine/graphics/QuadWriters.h"
+#include "engine/runstate/WindowMessage.h"
 #include "engine/variable/VariableServices.h"
 #include "host/gl/GLGPUDevice.h"
 #include "host/gl/SDLPlatformQueries.h"
@@ -65,13 +71,17 @@ const char* AtName(At at) {
 // What they do there.
 enum class Action {
     kResize,          // window_set_size at frame 2
+    kResizeOutside,   // the window, sizeable, given another size at frame 2 from outside, as a window manager would
     kRead,            // surface_getpixel of the application surface, every frame
     kSave,            // surface_save of it, every frame
     kCopy,            // surface_copy of it into a surface the GUI shows, every frame
     kSurfaceOffOn,    // application_surface_enable off at frame 3, on at frame 6
     kRoomChange,      // room_goto_next at frame 4
     kPause,           // the game paused from frame 4 on: the same picture each frame
-    kDrawEventsOffOn  // draw_enable_drawevent off at frame 3, on at frame 7
+    kDrawEventsOffOn, // draw_enable_drawevent off at frame 3, on at frame 7
+    kFrozen,          // a frozen vertex buffer of a red quad made and submitted in Draw
+    kFrozenInSurface, // the same into a surface of the game's, which Draw then shows
+    kModel            // a model of a red quad made in Draw, and d3d_model_draw of it
 };
 
 struct Case {
@@ -81,13 +91,23 @@ struct Case {
     int32_t frames;             // frames run; each one presented is compared
     int32_t windowW = kRoomW;   // the window the game starts in
     int32_t windowH = kRoomH;
-    int32_t sizeW = 0, sizeH = 0;  // what window_set_size asks for
+    int32_t sizeW = 0, sizeH = 0;  // what window_set_size asks for, or the window is given
+    // The buffer (or the surface's picture, or the model) made anew each
+    // frame, not only in frame 3 and then submitted (or shown) as it is.
+    // The scene's first frames upload what they draw, which carries the
+    // frame's passes out as they come; from frame 3 on they are recorded.
+    bool everyFrame = false;
+    uint32_t majorVersion = 2;
 };
 
 const Case kCases[] = {
     // The display reset comes ten frames after the call.
     {"WindowSetSizeUp", Action::kResize, At::kStep, 16, kRoomW, kRoomH, 2 * kRoomW, 2 * kRoomH},
     {"WindowSetSizeDown", Action::kResize, At::kStep, 16, 2 * kRoomW, 2 * kRoomH, kRoomW, kRoomH},
+    // Compared from the first frame after the display reset: the plain paths
+    // never learn how the window's buffer behaves, so they draw one frame
+    // into its old size first, and the frames up to the reset are theirs.
+    {"WindowResizedFromOutside", Action::kResizeOutside, At::kBeginStep, 18, kRoomW, kRoomH, 2 * kRoomW, 2 * kRoomH},
     {"ReadInBeginStep", Action::kRead, At::kBeginStep, 8},
     {"ReadInStep", Action::kRead, At::kStep, 8},
     {"ReadInEndStep", Action::kRead, At::kEndStep, 8},
@@ -103,6 +123,12 @@ const Case kCases[] = {
     // The 4th, 8th and later repeats of a pass are where the device checks it.
     {"PausedSamePictureEachFrame", Action::kPause, At::kStep, 14},
     {"DrawEventsOffAndOn", Action::kDrawEventsOffOn, At::kStep, 10},
+    // Made in the Draw event that draws it: its upload and its draw fall in one pass.
+    {"FrozenBufferMadeOnceInDraw", Action::kFrozen, At::kDraw, 6},
+    {"FrozenBufferMadeEachFrameInDraw", Action::kFrozen, At::kDraw, 6, kRoomW, kRoomH, 0, 0, true},
+    {"FrozenBufferIntoASurfaceOnce", Action::kFrozenInSurface, At::kDraw, 6},
+    {"FrozenBufferIntoASurfaceEachFrame", Action::kFrozenInSurface, At::kDraw, 6, kRoomW, kRoomH, 0, 0, true},
+    {"FirstModelDrawInDrawOfAVersion1Game", Action::kModel, At::kDraw, 6, kRoomW, kRoomH, 0, 0, false, 1},
 };
 
 enum Ref {
@@ -121,6 +147,23 @@ enum Ref {
     kDrawClearAlpha,
     kDrawSurface,
     kDrawSprite,
+    kVertexFormatBegin,
+    kVertexFormatAddPosition,
+    kVertexFormatAddColour,
+    kVertexFormatEnd,
+    kVertexCreateBuffer,
+    kVertexBegin,
+    kVertexPosition,
+    kVertexColour,
+    kVertexEnd,
+    kVertexFreeze,
+    kVertexSubmit,
+    kVertexDeleteBuffer,
+    kModelCreate,
+    kModelPrimitiveBegin,
+    kModelVertexColour,
+    kModelPrimitiveEnd,
+    kModelDraw,
     kRefCount
 };
 BuiltinRefEntry g_refs[kRefCount] = {
@@ -129,13 +172,20 @@ BuiltinRefEntry g_refs[kRefCount] = {
     {"application_surface_enable", -7}, {"window_set_size", -7}, {"draw_enable_drawevent", -7},
     {"room_goto_next", -7},        {"surface_set_target", -7},   {"surface_reset_target", -7},
     {"draw_clear_alpha", -7},      {"draw_surface", -7},         {"draw_sprite", -7},
+    {"vertex_format_begin", -7},   {"vertex_format_add_position", -7}, {"vertex_format_add_colour", -7},
+    {"vertex_format_end", -7},     {"vertex_create_buffer", -7}, {"vertex_begin", -7},
+    {"vertex_position", -7},       {"vertex_colour", -7},        {"vertex_end", -7},
+    {"vertex_freeze", -7},         {"vertex_submit", -7},        {"vertex_delete_buffer", -7},
+    {"d3d_model_create", -7},      {"d3d_model_primitive_begin", -7}, {"d3d_model_vertex_colour", -7},
+    {"d3d_model_primitive_end", -7}, {"d3d_model_draw", -7},
 };
 
-// A window's picture as a present left it.
+// A window's picture as a present left it, with the swap chain's size then.
 struct Shown {
     int32_t frame = 0;
     int32_t width = 0, height = 0;
     std::vector<uint8_t> pixels;  // RGB, rows top to bottom
+    int32_t swapW = 0, swapH = 0;
 };
 // What one run showed, read and saved, and what went wrong in it.
 struct Seen {
@@ -149,6 +199,10 @@ const Case* g_case = nullptr;
 int32_t g_frame = 0;        // the frame running, from 1 (counted at Begin Step)
 int32_t g_copy = -1;        // the surface surface_copy fills
 int32_t g_layer = -1;       // a layer of motes drawn into a surface of its own amid the scene
+int32_t g_format = -1;      // the vertex format of the red quad's buffer
+int32_t g_buffer = -1;      // the red quad's frozen buffer
+int32_t g_surface = -1;     // the surface the red quad is submitted into
+int32_t g_model = -1;       // the red quad's model
 bool g_done = false;        // the game's end is asked: its last present shows no frame of the case
 std::string g_savePrefix;   // where surface_save writes
 
@@ -269,6 +323,8 @@ public:
         // What the screen shows of the window once the server has taken the frame.
         Shown shown;
         shown.frame = g_frame;
+        shown.swapW = Graphics_Display().swapWidth;
+        shown.swapH = Graphics_Display().swapHeight;
         SDL_Window* window = GLGPUDevice_Window();
         xwatch::SyncWith(window);
         if (!xwatch::GrabWindow(xwatch::WindowOf(window), &shown.width, &shown.height, &shown.pixels))
@@ -310,6 +366,56 @@ int32_t Moved(int32_t frame) {
     return (frame * 4) % (kRoomW - 8);
 }
 
+// The red quad from (8, 8) to (24, 24): six vertices of a triangle list.
+constexpr int32_t kQuadCorners[6][2] = {{8, 8}, {24, 8}, {24, 24}, {8, 8}, {24, 24}, {8, 24}};
+constexpr int32_t kRed = 0x0000FF;   // c_red
+constexpr int32_t kTriangleList = 4;  // pr_trianglelist
+
+// A buffer of the red quad in a format of position and colour, frozen.
+int32_t MakeFrozenQuad(CInstance* self) {
+    if (g_format < 0) {
+        Call(kVertexFormatBegin, self, {});
+        Call(kVertexFormatAddPosition, self, {});
+        Call(kVertexFormatAddColour, self, {});
+        g_format = int32_t(Call(kVertexFormatEnd, self, {}));
+    }
+    const int32_t b = int32_t(Call(kVertexCreateBuffer, self, {}));
+    Call(kVertexBegin, self, {b, g_format});
+    for (const auto& corner : kQuadCorners) {
+        Call(kVertexPosition, self, {b, corner[0], corner[1]});
+        Call(kVertexColour, self, {b, kRed, 1});
+    }
+    Call(kVertexEnd, self, {b});
+    Call(kVertexFreeze, self, {b});
+    return b;
+}
+
+// The frame from which the red quad is drawn, where it is made once.
+constexpr int32_t kQuadFrame = 3;
+
+// The frozen red quad submitted into the target drawn into now: made in
+// frame 3 (or each frame, and deleted after its submit).
+void SubmitFrozenQuad(CInstance* self, bool everyFrame) {
+    if (everyFrame || g_buffer < 0) g_buffer = MakeFrozenQuad(self);
+    Call(kVertexSubmit, self, {g_buffer, kTriangleList, -1});
+    if (everyFrame) {
+        Call(kVertexDeleteBuffer, self, {g_buffer});
+        g_buffer = -1;
+    }
+}
+
+// A model of the red quad, drawn at the room's origin; made at its first draw.
+void DrawModelQuad(CInstance* self) {
+    if (g_model < 0) {
+        g_model = int32_t(Call(kModelCreate, self, {}));
+        Call(kModelPrimitiveBegin, self, {g_model, kTriangleList});
+        for (const auto& corner : kQuadCorners)
+            Call(kModelVertexColour, self, {g_model, corner[0], corner[1], 0, kRed, 1});
+        Call(kModelPrimitiveEnd, self, {g_model});
+    }
+    Call(kModelDraw, self, {g_model, 0, 0, 0, -1});
+}
+
 // What the case's scripts do in one event of a frame.
 void Perform(At at, CInstance* self) {
     const Case& c = *g_case;
@@ -321,6 +427,10 @@ void Perform(At at, CInstance* self) {
     switch (c.act) {
     case Action::kResize:
         if (f == 2) Call(kWindowSetSize, self, {c.sizeW, c.sizeH});
+        break;
+    case Action::kResizeOutside:
+        if (f == 2 && !xwatch::ResizeWindow(xwatch::WindowOf(GLGPUDevice_Window()), c.sizeW, c.sizeH))
+            g_seen.faults.push_back("the window could not be resized from outside");
         break;
     case Action::kRead: {
         if (!surface) break;
@@ -350,6 +460,23 @@ void Perform(At at, CInstance* self) {
         break;
     case Action::kDrawEventsOffOn:
         if (f == 3 || f == 7) Call(kDrawEnableDrawEvent, self, {f == 7 ? 1 : 0});
+        break;
+    case Action::kFrozen:
+        if (f >= kQuadFrame) SubmitFrozenQuad(self, c.everyFrame);
+        break;
+    case Action::kFrozenInSurface:
+        // The surface holds the quad over a clear; it is shown at (20, 12).
+        if (Call(kSurfaceExists, self, {g_surface}) != 1.0) g_surface = int32_t(Call(kSurfaceCreate, self, {32, 32}));
+        if (c.everyFrame || f == kQuadFrame) {
+            Call(kSetTarget, self, {g_surface});
+            Call(kDrawClearAlpha, self, {0x808080, 1});
+            SubmitFrozenQuad(self, c.everyFrame);
+            Call(kResetTarget, self, {});
+        }
+        Call(kDrawSurface, self, {g_surface, 20, 12});
+        break;
+    case Action::kModel:
+        if (f >= kQuadFrame) DrawModelQuad(self);
         break;
     }
 }
@@ -407,9 +534,11 @@ protected:
     }
 
     void MakeGame(const Case& c) {
+        desc.header.majorVersion = c.majorVersion;
         desc.header.windowWidth = c.windowW;
         desc.header.windowHeight = c.windowH;
         desc.header.infoFlags = 0x10;  // keep the aspect ratio
+        if (c.act == Action::kResizeOutside) desc.header.infoFlags |= kWindowOptionSizeable;
         OptionsDesc options;
         options.windowColour = int32_t(Word(kWindowColour));
         desc.options = options;
@@ -422,9 +551,15 @@ protected:
         On(probe, 8, 64, Event("tsl_Object_o_probe_Draw_64", Gui));
         for (const Rgb& fill : {kFill, kOtherFill}) {
             RoomDesc& room = AddRoom(fill == kFill ? "r_first" : "r_next", kRoomW, kRoomH);
-            room.roomFormat = 2;
             room.flags = kRoomFlagClearDisplayBuffer;
             const int32_t id = Place(room, "o_probe", 0, 0).id;
+            if (c.majorVersion == 1) {
+                // Without layers: the room's own colour fills it.
+                room.colour = Word(fill);
+                room.showColour = true;
+                continue;
+            }
+            room.roomFormat = 2;
             room.layers = {gltest::FillLayer(1, 100, Word(fill, 0xFF)), gltest::InstanceLayer(2, {id})};
         }
     }
@@ -436,6 +571,7 @@ protected:
         g_frame = 0;
         g_copy = -1;
         g_layer = -1;
+        g_format = g_buffer = g_surface = g_model = -1;
         g_done = false;
         g_savePrefix.clear();
         dataHome_.Set(dir_);
@@ -501,6 +637,52 @@ bool Holds(const Shown& s, const Rgb& colour) {
     return false;
 }
 
+// The presents of each frame from `from` on, in order, by frame number.
+std::map<int32_t, std::vector<const Shown*>> ByFrame(const Seen& seen, int32_t from) {
+    std::map<int32_t, std::vector<const Shown*>> frames;
+    for (const Shown& s : seen.frames)
+        if (s.frame >= from) frames[s.frame].push_back(&s);
+    return frames;
+}
+
+// The first frame, from `from` on, whose picture on the software paths is
+// not the plain paths' (a present of one the other lacks, or other
+// pixels), and how many differ; "" when none does. Presents are paired by
+// their frame's number and their place among that frame's presents.
+std::string FirstDifferentFrame(const Seen& fast, const Seen& plain, int32_t from) {
+    const auto fastFrames = ByFrame(fast, from), plainFrames = ByFrame(plain, from);
+    std::map<int32_t, std::pair<std::vector<const Shown*>, std::vector<const Shown*>>> pairs;
+    for (const auto& [frame, shown] : fastFrames) pairs[frame].first = shown;
+    for (const auto& [frame, shown] : plainFrames) pairs[frame].second = shown;
+    std::string first;
+    int32_t differing = 0;
+    for (const auto& [frame, shown] : pairs) {
+        const auto& [got, want] = shown;
+        std::string d;
+        if (got.size() != want.size()) {
+            d = "presented " + std::to_string(got.size()) + " times on the software paths, " +
+                std::to_string(want.size()) + " on the plain paths";
+        } else {
+            for (size_t i = 0; i < got.size() && d.empty(); ++i) d = Difference(*got[i], *want[i]);
+        }
+        if (d.empty()) continue;
+        if (differing++ == 0) first = "frame " + std::to_string(frame) + ": " + d;
+    }
+    if (differing == 0) return "";
+    return differing == 1 ? "one frame differs, " + first
+                          : std::to_string(differing) + " frames differ, the first " + first;
+}
+
+// The first frame presented after the display reset that gave the swap
+// chain the window's new size (frame 0 for a case compared throughout; a
+// frame past every one when there is none).
+int32_t FirstCompared(const Case& c, const Seen& seen) {
+    if (c.act != Action::kResizeOutside) return 0;
+    for (const Shown& s : seen.frames)
+        if (s.frame > 2 && s.swapW == c.sizeW && s.swapH == c.sizeH) return s.frame;
+    return c.frames + 1;
+}
+
 TEST_P(GLWindowFramesRun, DISABLED_EveryFrameShowsWhatThePlainPathsShow) {
     const Case& c = GetParam();
     const Seen fast = RunCase(c, true);
@@ -510,19 +692,15 @@ TEST_P(GLWindowFramesRun, DISABLED_EveryFrameShowsWhatThePlainPathsShow) {
     for (const std::string& fault : fast.faults) ADD_FAILURE() << "software paths: " << fault;
     for (const std::string& fault : plain.faults) ADD_FAILURE() << "plain paths: " << fault;
 
+    const int32_t from = FirstCompared(c, plain);
+    EXPECT_EQ(from, FirstCompared(c, fast)) << "the display reset on both paths at one frame";
+    EXPECT_LE(from, c.frames) << "a frame after the display reset";
     // The plain paths' frames are the picture owed: each shows the room.
     ASSERT_FALSE(plain.frames.empty());
     for (const Shown& s : plain.frames)
-        EXPECT_TRUE(Holds(s, kFill) || Holds(s, kOtherFill))
+        EXPECT_TRUE(s.frame < from || Holds(s, kFill) || Holds(s, kOtherFill))
             << "frame " << s.frame << " of the plain paths shows no room";
-    std::vector<int32_t> fastFrames, plainFrames;
-    for (const Shown& s : fast.frames) fastFrames.push_back(s.frame);
-    for (const Shown& s : plain.frames) plainFrames.push_back(s.frame);
-    EXPECT_EQ(fastFrames, plainFrames) << "the frames presented";
-    for (size_t i = 0; i < fast.frames.size() && i < plain.frames.size(); ++i) {
-        const std::string d = Difference(fast.frames[i], plain.frames[i]);
-        EXPECT_EQ("", d) << "frame " << fast.frames[i].frame;
-    }
+    EXPECT_EQ("", FirstDifferentFrame(fast, plain, from));
     if (c.act == Action::kRead || c.act == Action::kCopy || c.act == Action::kSave) {
         EXPECT_FALSE(plain.reads.empty()) << "nothing was read or saved";
     }
