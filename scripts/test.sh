@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is needed, then builds and runs every test: an optimised
-# clang build, and a clang AddressSanitizer + UBSan build in which the memory
-# manager hands every block to malloc so the sanitizer sees use-after-free.
-# The sanitizer build also runs the data-file loader, image decoder, vector sprite,
-# bytecode block and debugger request fuzzers for a bounded number of
-# inputs, so the engine is compiled twice, not three times.
+# clang build, a gcc build of the tests that show the game plays the same
+# from either compiler, and a clang AddressSanitizer + UBSan build in which
+# the memory manager hands every block to malloc so the sanitizer sees
+# use-after-free. The sanitizer build also runs the data-file loader, image
+# decoder, vector sprite, bytecode block and debugger request fuzzers for a
+# bounded number of inputs, so the fuzzers need no build of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -45,8 +46,9 @@ export SDL_VIDEODRIVER=x11
 
 echo "== optimised build =="
 # Each test program runs as one process: starting a process per test costs
-# more than most tests take. Both builds use clang, as the game's own build
-# does: its test code compiles in under half of gcc's time. The code is
+# more than most tests take. This build and the sanitizer build use clang,
+# as the game's own build does: its test code compiles in under half of
+# gcc's time. The code is
 # compiled with the Release build's flags, so a warning that only the
 # optimiser finds stops this run too; the test code is unoptimised (clang's
 # warnings do not hang on its optimiser). No debug information: a failing
