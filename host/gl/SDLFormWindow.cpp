@@ -17,6 +17,9 @@ namespace {
 
 // Below this the frame's room is not kept: a window takes the whole area.
 constexpr int kLeastRoom = 120;
+// How long a form sleeps between two looks at its events: short beside a
+// person's keys and clicks, long beside the cost of a look.
+constexpr uint32_t kPollMs = 10;
 
 }  // namespace
 
@@ -235,7 +238,15 @@ bool FormWindow::Open(const char* caption, const SDL_Rect& rect, SDL_Window* own
 
 bool FormWindow::Next(SDL_Event* e) {
     for (;;) {
-        if (!SDL_WaitEventTimeout(e, 250)) continue;
+        // Polled, not waited for: while SDL waits, an event it adds itself
+        // (the close a window manager asks for) makes it send a wake-up to
+        // the form's window over a second connection, which can reach the
+        // server after the form has destroyed that window; the error it
+        // leaves is read when video stops, and ends the process.
+        if (!SDL_PollEvent(e)) {
+            SDL_Delay(kPollMs);
+            continue;
+        }
         if (e->type == SDL_QUIT) {
             m_quit = true;
             return false;
