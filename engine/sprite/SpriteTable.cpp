@@ -1,6 +1,8 @@
 // The sprite table and its run-time changes.
 #include "engine/sprite/SpriteTable.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -44,9 +46,10 @@ void RemoveName(int32_t index) {
     }
 }
 
-bool EndsWith(const char* text, const char* tail) {
-    const size_t n = std::strlen(text), m = std::strlen(tail);
-    return n >= m && std::strcmp(text + n - m, tail) == 0;
+// A vector file: the name's extension (from its last '.') is ".zns" in any case.
+bool IsVectorFile(const char* path) {
+    const char* dot = std::strrchr(path, '.');
+    return dot && strcasecmp(dot, ".zns") == 0;
 }
 
 // Instance skeleton states point into their sprite's skeleton data: they go
@@ -66,7 +69,7 @@ void ReleaseSkeletonStates(int32_t index) {
 // whatever the load did.
 bool LoadInto(int32_t index, CSprite* sprite, const SpriteFileArgs& args) {
     bool ok = false;
-    if (args.path && EndsWith(args.path, ".zns")) {
+    if (args.path && IsVectorFile(args.path)) {
         // A vector file replaces everything the sprite held; its bounds are its own.
         sprite->Destroy();
         sprite->vectorBoundsGiven = false;

@@ -29,8 +29,8 @@ bool Sprite_Delete(int32_t index);
 // Appends a sprite loaded from an image file (save area first, then the game
 // bundle); keep alpha is the opposite of remove background. Its index, or -1
 // (and no slot) when the file is missing or does not load. A name ending in
-// ".zns" is a vector file (the frame count and flags are then the file's
-// own). An http:// or https:// name appends an empty sprite at once and
+// ".zns", in any case, is a vector file (the frame count and flags are then
+// the file's own). An http:// or https:// name appends an empty sprite at once and
 // starts its download (engine/sprite/ImageDownloads.h), which fills it.
 int32_t Sprite_Add(const char* fileName, int32_t frames, bool precise, bool removeBackground, bool smooth,
                    bool preload, int32_t xOrigin, int32_t yOrigin);
