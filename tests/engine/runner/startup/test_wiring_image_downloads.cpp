@@ -117,12 +117,10 @@ protected:
         RunnerGameTest::SetUp();
         g_game = Game{};
         rungame::BindBuiltinRefs(g_refs);
+        // The harness has the real transfer back-end installed.
         ASSERT_TRUE(server_.Start());
-        previous_ = HTTP_Transport();
-        HTTP_SetTransport(&transport_);
     }
     void TearDown() override {
-        HTTP_SetTransport(previous_);
         server_.Stop();
         RunnerGameTest::TearDown();
     }
@@ -147,8 +145,6 @@ protected:
     }
 
     httptest::LocalHttpServer server_;
-    CurlHttpTransport transport_;
-    IHttpTransport* previous_ = nullptr;
 };
 
 TEST_F(ImageDownloadWiring, AddAndReplaceAnswerAtOnceAndFillTheirSlotsWhenTheImagesArrive) {
