@@ -59,12 +59,6 @@ void ReleaseTargetBuffer(HttpRequestContext* record) {
         if (buffer->useCount > 0) --buffer->useCount;
 }
 
-// The received bytes: never more than the receive block holds.
-int64_t ReceivedBytes(const HttpRequestContext* record) {
-    if (!record->block || record->byteCount <= 0) return 0;
-    return record->byteCount < record->blockSize ? record->byteCount : record->blockSize;
-}
-
 int32_t SixKeyMap(const HttpRequestContext* record, const char* resultText, double status) {
     const char* none = nullptr;
     return DsMap_CreateFromPairs(6, "id", static_cast<double>(record->id), none, "url", 0.0,
@@ -170,7 +164,7 @@ char* Http_HeadersFromMap(int32_t mapIndex, int64_t* contentLength) {
 }
 
 int32_t Http_CompleteText(HttpRequestContext* record, void*, int32_t* mapOut) {
-    const int64_t received = ReceivedBytes(record);
+    const int64_t received = HTTP_ReceivedBytes(record);
     char* body = static_cast<char*>(MM_ALLOC(static_cast<size_t>(received) + 1, false));
     if (body) {
         if (received > 0) std::memcpy(body, record->block, static_cast<size_t>(received));
@@ -187,7 +181,7 @@ int32_t Http_CompleteFile(HttpRequestContext* record, void* userData, int32_t* m
     if (target && target->path && target->path[0]) {
         // Written by the script's name, mapped once as when the request was
         // made: mapping the full path again could land elsewhere.
-        SaveMemoryBytes bytes{record->block, static_cast<size_t>(ReceivedBytes(record))};
+        SaveMemoryBytes bytes{record->block, static_cast<size_t>(HTTP_ReceivedBytes(record))};
         written = LoadSave_StreamSaveFile(target->name, SaveSource_FromMemory, &bytes);
     }
     *mapOut = SixKeyMap(record, target && target->path ? target->path : "", written ? 0.0 : -1.0);
@@ -195,7 +189,7 @@ int32_t Http_CompleteFile(HttpRequestContext* record, void* userData, int32_t* m
 }
 
 int32_t Http_CompleteToBuffer(HttpRequestContext* record, void* userData, int32_t* mapOut) {
-    const int64_t received = ReceivedBytes(record);
+    const int64_t received = HTTP_ReceivedBytes(record);
     const int32_t n = static_cast<int32_t>(received < INT32_MAX ? received : INT32_MAX);
     IBuffer* buffer = Buffer_Get(BufferIdOf(userData));
     double position = -1.0;  // no buffer left to take the answer

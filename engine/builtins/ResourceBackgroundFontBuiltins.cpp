@@ -166,7 +166,7 @@ void F_BackgroundReplaceAlpha(ScriptValue& result, CInstance*, CInstance*, int, 
     }
     const char* file = Arg_GetString(args, 1);
     const bool preload = Arg_GetBool(args, 2);
-    result.SetReal(Background_LoadFromFileOrURL(index, file, true, false, preload, true) ? 1 : 0);
+    result.SetReal(Background_ReplaceFromFile(index, file, preload) ? 1 : 0);
 }
 
 void F_BackgroundAssign(ScriptValue&, CInstance*, CInstance*, int, Args args) {

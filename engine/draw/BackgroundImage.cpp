@@ -188,8 +188,11 @@ bool BackgroundImage::LoadFromFile(const char* path, bool transparentFlag, bool 
     return DecodeImage(path, bytes, static_cast<int32_t>(size), transparentFlag, smoothFlag, preloadFlag, keepAlpha);
 }
 
-bool BackgroundImage::DecodeImage(const char* name, const uint8_t* bytes, int32_t count, bool transparentFlag,
-                                  bool smoothFlag, bool preloadFlag, bool keepAlpha) {
+namespace {
+
+// The image's pixels behind a loader: JPEG and GIF by their signatures, else
+// PNG; null when none decodes.
+BitmapLoader* DecodeToLoader(const uint8_t* bytes, int32_t count) {
     int32_t w = 0, h = 0;
     uint8_t* pixels = nullptr;
     bool fromPng = false;
@@ -208,10 +211,13 @@ bool BackgroundImage::DecodeImage(const char* name, const uint8_t* bytes, int32_
     } else if (pixels) {
         MM_FREE(pixels);
     }
-    if (!loader) {
-        Console_Debug()->Output("Failed to decode background data in %s\n", name ? name : "");
-        return false;
-    }
+    return loader;
+}
+
+// The loader's image becomes the background's (the loader is deleted);
+// false, the background unchanged, when it gives none.
+bool TakeLoaded(BackgroundImage& b, BitmapLoader* loader, bool transparentFlag, bool smoothFlag, bool preloadFlag,
+                bool keepAlpha) {
     IBitmap* frame = loader->GetFrame(0);
     delete loader;
     if (!frame) return false;
@@ -221,12 +227,30 @@ bool BackgroundImage::DecodeImage(const char* name, const uint8_t* bytes, int32_
         delete converted;
         return false;
     }
-    Clear();
-    transparent = transparentFlag;
-    smooth = smoothFlag;
-    preload = preloadFlag;
-    TakeImage(*this, converted);
+    b.Clear();
+    b.transparent = transparentFlag;
+    b.smooth = smoothFlag;
+    b.preload = preloadFlag;
+    TakeImage(b, converted);
     return true;
+}
+
+}  // namespace
+
+bool BackgroundImage::DecodeImage(const char* name, const uint8_t* bytes, int32_t count, bool transparentFlag,
+                                  bool smoothFlag, bool preloadFlag, bool keepAlpha) {
+    BitmapLoader* loader = DecodeToLoader(bytes, count);
+    if (!loader) {
+        Console_Debug()->Output("Failed to decode background data in %s\n", name ? name : "");
+        return false;
+    }
+    return TakeLoaded(*this, loader, transparentFlag, smoothFlag, preloadFlag, keepAlpha);
+}
+
+bool BackgroundImage::DecodeData(const uint8_t* bytes, int32_t count, bool transparentFlag, bool smoothFlag,
+                                 bool preloadFlag, bool keepAlpha) {
+    BitmapLoader* loader = DecodeToLoader(bytes, count);
+    return loader && TakeLoaded(*this, loader, transparentFlag, smoothFlag, preloadFlag, keepAlpha);
 }
 
 void BackgroundImage::Assign(const BackgroundImage& source) {

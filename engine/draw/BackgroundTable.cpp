@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/code/Console.h"
 #include "engine/code/ResourceTable.h"
+#include "engine/sprite/ImageDownloads.h"
 
 namespace {
 
@@ -32,14 +34,17 @@ void Background_FreeAll() { g_backgrounds.FreeAll(); }
 
 namespace {
 
-// URL loads need the HTTP client, which the engine does not have yet: such a
-// name fails like a missing file.
-bool IsUrl(const char* name) {
-    return name && (std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0);
+// A record "__newbackground<index>" in an empty slot.
+BackgroundImage* MakeInSlot(int32_t index) {
+    auto* b = new BackgroundImage();
+    char name[48];
+    std::snprintf(name, sizeof name, "__newbackground%d", index);
+    g_backgrounds.Set(index, b, name);
+    return b;
 }
 
 int32_t AddLoaded(const char* file, bool transparent, bool smooth, bool preload, bool keepAlpha) {
-    if (!file || IsUrl(file)) return -1;
+    if (!file) return -1;
     const int32_t index = g_backgrounds.Append(new BackgroundImage());
     if (index < 0) return -1;
     if (!g_backgrounds.Get(index)->LoadFromFile(file, transparent, smooth, preload, keepAlpha)) {
@@ -49,29 +54,74 @@ int32_t AddLoaded(const char* file, bool transparent, bool smooth, bool preload,
     return index;
 }
 
+bool LoadSlot(int32_t index, const char* file, bool transparent, bool smooth, bool preload, bool keepAlpha) {
+    if (index < 0 || index >= g_backgrounds.Count() || !file) return false;
+    BackgroundImage* b = g_backgrounds.Get(index);
+    const bool made = !b;
+    if (made) b = MakeInSlot(index);
+    if (b->LoadFromFile(file, transparent, smooth, preload, keepAlpha)) return true;
+    // A record made for the load goes again: the slot stays empty.
+    if (made) g_backgrounds.Delete(index);
+    return false;
+}
+
+// A background's load from an address: its slot and the flags as bits
+// (transparent, smooth, preload).
+class BackgroundRequest final : public ImageDownloadRequest {
+public:
+    BackgroundRequest(int32_t slot, bool transparent, bool smooth, bool preload)
+        : index(slot), options((transparent ? 1u : 0u) | (smooth ? 2u : 0u) | (preload ? 4u : 0u)) {}
+
+    // The event's map in every case; the image goes into the slot when it
+    // came whole (200 with bytes of an image kind) and the slot still holds a
+    // record. A failure keeps the record as it was.
+    int32_t Loaded(const ImageDownload& download, int32_t* mapOut) override {
+        *mapOut = ImageDownload_ResultMap(download, index);
+        BackgroundImage* b = g_backgrounds.Get(index);
+        if (ImageDownload_Usable(download) && b) {
+            const bool transparent = (options & 1u) != 0;
+            const bool decoded = ImageDownload_Signature(download.data, download.size) != ImageSignature::kNone &&
+                                 b->DecodeData(download.data, download.size, transparent, (options & 2u) != 0,
+                                               (options & 4u) != 0, !transparent);
+            if (!decoded) Console_Output()->Output("Failed to decode data in Sprite_Add %s\n", download.url);
+        }
+        return kImageLoadedEvent;
+    }
+
+    int32_t index;
+    uint32_t options;
+};
+
+// An address is downloaded when the runner can; without it, it is a file name.
+bool Downloads(const char* name) { return ImageDownload_IsUrl(name) && ImageDownload_Available(); }
+
+void StartDownload(int32_t index, const char* url, bool transparent, bool smooth, bool preload) {
+    ImageDownload_Start(url, kImageDownloadBackground, new BackgroundRequest(index, transparent, smooth, preload));
+}
+
 }  // namespace
 
 int32_t Background_Add(const char* file, bool transparent, bool smooth, bool preload) {
-    return AddLoaded(file, transparent, smooth, preload, !transparent);
+    if (!Downloads(file)) return AddLoaded(file, transparent, smooth, preload, !transparent);
+    const int32_t index = Background_New();
+    if (index >= 0) StartDownload(index, file, transparent, smooth, preload);
+    return index;
 }
 
 int32_t Background_AddAlpha(const char* file, bool preload) { return AddLoaded(file, true, false, preload, true); }
 
 bool Background_LoadFromFileOrURL(int32_t index, const char* file, bool transparent, bool smooth, bool preload,
                                   bool keepAlpha) {
-    if (index < 0 || index >= g_backgrounds.Count() || !file || IsUrl(file)) return false;
-    BackgroundImage* b = g_backgrounds.Get(index);
-    const bool made = !b;
-    if (made) {
-        b = new BackgroundImage();
-        char name[48];
-        std::snprintf(name, sizeof name, "__newbackground%d", index);
-        g_backgrounds.Set(index, b, name);
-    }
-    if (b->LoadFromFile(file, transparent, smooth, preload, keepAlpha)) return true;
-    // A record made for the load goes again: the slot stays empty.
-    if (made) g_backgrounds.Delete(index);
-    return false;
+    if (!Downloads(file)) return LoadSlot(index, file, transparent, smooth, preload, keepAlpha);
+    if (index < 0 || index >= g_backgrounds.Count()) return false;
+    // As a file's load would, an empty slot gets the record the download fills.
+    if (!g_backgrounds.Get(index)) MakeInSlot(index);
+    StartDownload(index, file, transparent, smooth, preload);
+    return false;  // the load is not done yet
+}
+
+bool Background_ReplaceFromFile(int32_t index, const char* file, bool preload) {
+    return LoadSlot(index, file, true, false, preload, true);
 }
 
 bool Background_Assign(int32_t destination, int32_t source) {
@@ -79,12 +129,7 @@ bool Background_Assign(int32_t destination, int32_t source) {
     if (!from || destination < 0 || destination >= g_backgrounds.Count()) return false;
     if (destination == source) return true;
     BackgroundImage* to = g_backgrounds.Get(destination);
-    if (!to) {
-        to = new BackgroundImage();
-        char name[48];
-        std::snprintf(name, sizeof name, "__newbackground%d", destination);
-        g_backgrounds.Set(destination, to, name);
-    }
+    if (!to) to = MakeInSlot(destination);
     to->Assign(*from);
     return true;
 }

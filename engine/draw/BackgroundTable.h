@@ -62,6 +62,9 @@ public:
     // when none decodes.
     bool DecodeImage(const char* name, const uint8_t* bytes, int32_t size, bool transparentFlag, bool smoothFlag,
                      bool preloadFlag, bool keepAlpha);
+    // The same without the console line (the caller names the failure).
+    bool DecodeData(const uint8_t* bytes, int32_t size, bool transparentFlag, bool smoothFlag, bool preloadFlag,
+                    bool keepAlpha);
     // Becomes a copy of the source: its size and flags, its page when the
     // source does not own it (else an own page), a copy of its bitmap and a
     // texture of its own. Assigning a background to itself does nothing.
@@ -126,13 +129,21 @@ void Background_FreeAll();
 
 // The run-time operations behind the background built-ins.
 // Appends a slot loaded from the file; -1 (the slot given back) when the file
-// is missing or does not load, or for a URL (no HTTP client yet).
+// is missing or does not load. An http:// or https:// name appends an empty
+// background at once and starts its download (engine/sprite/ImageDownloads.h),
+// which fills it.
 int32_t Background_Add(const char* file, bool transparent, bool smooth, bool preload);
+// Files only: transparent on, smooth off, the image's own alpha kept.
 int32_t Background_AddAlpha(const char* file, bool preload);
 // Reloads slot index (an empty slot inside the table gets a new record); false
-// outside the table, for a URL, or when the load fails.
+// outside the table or when the load fails. An http:// or https:// name
+// starts a download into the slot and gives false: the load is done when it
+// arrives, with the image's own alpha kept unless it is transparent.
 bool Background_LoadFromFileOrURL(int32_t index, const char* file, bool transparent, bool smooth, bool preload,
                                   bool keepAlpha);
+// Files only: reloads slot index with transparent on, smooth off, the
+// image's own alpha kept.
+bool Background_ReplaceFromFile(int32_t index, const char* file, bool preload);
 // The destination (made when its slot is empty) becomes a copy of the source;
 // false unless both lie inside the table and the source exists.
 bool Background_Assign(int32_t destination, int32_t source);

@@ -23,6 +23,7 @@
 #include "engine/runner/AudioFrame.h"
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/Events.h"
+#include "engine/runner/ImageDownloadServices.h"
 #include "engine/runner/InputServices.h"
 #include "engine/runner/LookupServices.h"
 #include "engine/runner/MainWindow.h"
@@ -181,4 +182,5 @@ void Runner_InstallServices(bool on) {
     Runner_InstallLookups(on);
     SaveGame_Install(on);
     Runner_InstallInput(on);
+    Runner_InstallImageDownloads(on);
 }

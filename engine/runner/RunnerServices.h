@@ -3,7 +3,8 @@
 // launched game), and the built-in variables' view of the runner (game speed,
 // frame timing, header values, save area) and of the room order, and the
 // calls of the modules between them and the runner (RunnerCalls.h). The name,
-// code, path and object lookups come along (LookupServices.h).
+// code, path and object lookups come along (LookupServices.h), and the
+// downloads of the sprite and background tables (ImageDownloadServices.h).
 #pragma once
 
 // Installs the runner's implementations; false puts the stand-ins back.

@@ -1,12 +1,16 @@
 // The sprite table and its run-time changes.
 #include "engine/sprite/SpriteTable.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
 
+#include "engine/code/Console.h"
 #include "engine/code/ResourceTable.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/platform/ProbeHashMap.h"
+#include "engine/sprite/ImageDownloads.h"
 
 namespace {
 
@@ -42,9 +46,10 @@ void RemoveName(int32_t index) {
     }
 }
 
-bool EndsWith(const char* text, const char* tail) {
-    const size_t n = std::strlen(text), m = std::strlen(tail);
-    return n >= m && std::strcmp(text + n - m, tail) == 0;
+// A vector file: the name's extension (from its last '.') is ".zns" in any case.
+bool IsVectorFile(const char* path) {
+    const char* dot = std::strrchr(path, '.');
+    return dot && strcasecmp(dot, ".zns") == 0;
 }
 
 // Instance skeleton states point into their sprite's skeleton data: they go
@@ -64,7 +69,7 @@ void ReleaseSkeletonStates(int32_t index) {
 // whatever the load did.
 bool LoadInto(int32_t index, CSprite* sprite, const SpriteFileArgs& args) {
     bool ok = false;
-    if (args.path && EndsWith(args.path, ".zns")) {
+    if (args.path && IsVectorFile(args.path)) {
         // A vector file replaces everything the sprite held; its bounds are its own.
         sprite->Destroy();
         sprite->vectorBoundsGiven = false;
@@ -101,17 +106,21 @@ int32_t AddFromFile(const SpriteFileArgs& args) {
     return -1;
 }
 
+// An empty sprite "__newsprite<index>" in an empty slot.
+CSprite* MakeInSlot(int32_t index) {
+    auto* sprite = new CSprite();
+    char name[48];
+    std::snprintf(name, sizeof name, "__newsprite%d", index);
+    g_sprites.Set(index, sprite, name);
+    EnterName(index);
+    return sprite;
+}
+
 int32_t LoadSlot(int32_t index, const SpriteFileArgs& args) {
     if (index < 0 || index >= g_sprites.Count()) return 0;
     CSprite* sprite = g_sprites.Get(index);
     const bool made = !sprite;
-    if (made) {
-        sprite = new CSprite();
-        char name[48];
-        std::snprintf(name, sizeof name, "__newsprite%d", index);
-        g_sprites.Set(index, sprite, name);
-        EnterName(index);
-    }
+    if (made) sprite = MakeInSlot(index);
     ReleaseSkeletonStates(index);
     const bool ok = LoadInto(index, sprite, args);
     // A failed load into an empty slot leaves it empty, not holding a blank sprite.
@@ -119,6 +128,67 @@ int32_t LoadSlot(int32_t index, const SpriteFileArgs& args) {
     Sprite_MarkInstancesBBoxDirty(index);
     return ok ? 1 : 0;
 }
+
+// A sprite's load from an address: its slot and the loader's arguments,
+// the flags as bits (precise, remove background, smooth, preload).
+class SpriteAddRequest final : public ImageDownloadRequest {
+public:
+    SpriteAddRequest(int32_t slot, const SpriteFileArgs& args)
+        : index(slot), frames(args.frames), xOrigin(args.xOrigin), yOrigin(args.yOrigin) {
+        options = (args.precise ? 1u : 0u) | (args.removeBackground ? 2u : 0u) | (args.smooth ? 4u : 0u) |
+                  (args.preload ? 8u : 0u);
+    }
+    int32_t Loaded(const ImageDownload& download, int32_t* mapOut) override;
+
+    int32_t index;
+    int32_t frames;
+    uint32_t options = 0;
+    int32_t xOrigin, yOrigin;
+};
+
+// The downloaded bytes by their first bytes; the image keeps its own alpha
+// unless the background is removed.
+bool DecodeDownloaded(CSprite& sprite, const SpriteAddRequest& r, const ImageDownload& download) {
+    const bool precise = (r.options & 1u) != 0, removeBackground = (r.options & 2u) != 0;
+    const bool smooth = (r.options & 4u) != 0;
+    const uint8_t* bytes = download.data;
+    const int32_t count = download.size;
+    switch (ImageDownload_Signature(bytes, count)) {
+        case ImageSignature::kJpeg:
+            return sprite.LoadJPEG(bytes, count, r.frames, precise, removeBackground, smooth, r.xOrigin, r.yOrigin,
+                                   !removeBackground);
+        case ImageSignature::kGif:
+            return sprite.LoadGIF(bytes, count, r.frames, precise, removeBackground, smooth, r.xOrigin, r.yOrigin,
+                                  !removeBackground);
+        case ImageSignature::kPng:
+            return sprite.LoadPNG(bytes, count, r.frames, precise, removeBackground, smooth, r.xOrigin, r.yOrigin,
+                                  !removeBackground);
+        case ImageSignature::kNone: break;
+    }
+    return false;
+}
+
+// The event's map in every case; the image goes into the slot when it came
+// whole (200 with bytes) and the slot still holds a sprite.
+int32_t SpriteAddRequest::Loaded(const ImageDownload& download, int32_t* mapOut) {
+    *mapOut = ImageDownload_ResultMap(download, index);
+    CSprite* sprite = g_sprites.Get(index);
+    if (ImageDownload_Usable(download) && sprite) {
+        ReleaseSkeletonStates(index);
+        if (!DecodeDownloaded(*sprite, *this, download))
+            Console_Output()->Output("Failed to decode data in Sprite_Add %s\n", download.url);
+        EnterName(index);
+        Sprite_MarkInstancesBBoxDirty(index);
+    }
+    return kImageLoadedEvent;
+}
+
+void StartDownload(int32_t index, const SpriteFileArgs& args) {
+    ImageDownload_Start(args.path, kImageDownloadSprite, new SpriteAddRequest(index, args));
+}
+
+// An address is downloaded when the runner can; without it, it is a file name.
+bool Downloads(const char* name) { return ImageDownload_IsUrl(name) && ImageDownload_Available(); }
 
 void MarkList(const InstanceList& list, int32_t index) {
     for (CInstance* inst = list.first; inst; inst = inst->next) {
@@ -174,8 +244,14 @@ void Sprite_FreeAll() {
 
 int32_t Sprite_Add(const char* fileName, int32_t frames, bool precise, bool removeBackground, bool smooth,
                    bool preload, int32_t xOrigin, int32_t yOrigin) {
-    return AddFromFile(
-        FileArgs(fileName, frames, precise, removeBackground, smooth, preload, xOrigin, yOrigin, !removeBackground));
+    const SpriteFileArgs args =
+        FileArgs(fileName, frames, precise, removeBackground, smooth, preload, xOrigin, yOrigin, !removeBackground);
+    if (!Downloads(fileName)) return AddFromFile(args);
+    // The new slot's "__newsprite" name is in the map already; the sprite
+    // stays empty until its download arrives.
+    const int32_t index = Sprite_New();
+    if (index >= 0) StartDownload(index, args);
+    return index;
 }
 
 int32_t Sprite_AddAlpha(const char* fileName, int32_t frames, bool precise, bool preload, int32_t xOrigin,
@@ -185,8 +261,13 @@ int32_t Sprite_AddAlpha(const char* fileName, int32_t frames, bool precise, bool
 
 int32_t Sprite_LoadFromFileOrURL(int32_t index, const char* fileName, int32_t frames, bool precise,
                                  bool removeBackground, bool smooth, bool preload, int32_t xOrigin, int32_t yOrigin) {
-    return LoadSlot(index, FileArgs(fileName, frames, precise, removeBackground, smooth, preload, xOrigin, yOrigin,
-                                    !removeBackground));
+    const SpriteFileArgs args =
+        FileArgs(fileName, frames, precise, removeBackground, smooth, preload, xOrigin, yOrigin, !removeBackground);
+    if (!Downloads(fileName)) return LoadSlot(index, args);
+    if (index < 0 || index >= g_sprites.Count()) return 0;
+    if (!g_sprites.Get(index)) MakeInSlot(index);
+    StartDownload(index, args);
+    return 0;  // the load is not done yet
 }
 
 int32_t Sprite_ReplaceAlpha(int32_t index, const char* fileName, int32_t frames, bool precise, bool preload,

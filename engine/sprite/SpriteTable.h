@@ -28,10 +28,10 @@ bool Sprite_Delete(int32_t index);
 
 // Appends a sprite loaded from an image file (save area first, then the game
 // bundle); keep alpha is the opposite of remove background. Its index, or -1
-// (and no slot) when the file is missing or does not load. There is no
-// download layer yet, so a URL name loads as a file name would (and fails).
-// A name ending in ".zns" is a vector file (the frame count and flags are
-// then the file's own).
+// (and no slot) when the file is missing or does not load. A name ending in
+// ".zns", in any case, is a vector file (the frame count and flags are then
+// the file's own). An http:// or https:// name appends an empty sprite at once and
+// starts its download (engine/sprite/ImageDownloads.h), which fills it.
 int32_t Sprite_Add(const char* fileName, int32_t frames, bool precise, bool removeBackground, bool smooth,
                    bool preload, int32_t xOrigin, int32_t yOrigin);
 // As Sprite_Add with remove background on, smooth off and the image's own alpha kept.
@@ -39,7 +39,9 @@ int32_t Sprite_AddAlpha(const char* fileName, int32_t frames, bool precise, bool
                         int32_t yOrigin);
 // Loads a file into a slot of the table (an empty slot gets a new sprite);
 // 1 or 0 as the load succeeds, 0 for an index outside the table. The
-// instances using the sprite are marked for a new bounding box.
+// instances using the sprite are marked for a new bounding box. An http://
+// or https:// name starts a download into the slot (an empty one gets an
+// empty sprite) and gives 0: the load is done when it arrives.
 int32_t Sprite_LoadFromFileOrURL(int32_t index, const char* fileName, int32_t frames, bool precise,
                                  bool removeBackground, bool smooth, bool preload, int32_t xOrigin, int32_t yOrigin);
 // Sprite_LoadFromFileOrURL with remove background on, smooth off and the image's own alpha kept.

@@ -23,6 +23,7 @@ Mutex g_httpMutex{"HttpMutex"};
 HttpRequestContext* g_head = nullptr;
 int32_t g_nextId = 0;
 int32_t g_asyncLoad = -1;
+bool g_loadPending = false;
 
 // The user record of a posted event.
 struct PostedEvent {
@@ -188,6 +189,9 @@ HttpRequestContext* Async_FindRequest(int32_t id) {
 }
 
 int32_t Async_LoadMap() { return g_asyncLoad; }
+
+void Async_MarkLoadPending() { g_loadPending = true; }
+bool Async_LoadPending() { return g_loadPending; }
 
 void Async_SetLoadMap(int32_t mapId) {
     g_asyncLoad = mapId;

@@ -95,6 +95,10 @@ int32_t Async_TakeRequestId();
 // The listed record with the id, or null.
 HttpRequestContext* Async_FindRequest(int32_t id);
 
+// Set (main thread) when a sprite or background download starts.
+void Async_MarkLoadPending();
+bool Async_LoadPending();
+
 // The map of the asynchronous event being performed, -1 outside one.
 int32_t Async_LoadMap();
 void Async_SetLoadMap(int32_t mapId);

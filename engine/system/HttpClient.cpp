@@ -434,6 +434,11 @@ bool HTTP_LimitResponse(int32_t id, int64_t maxBytes) {
     return true;
 }
 
+int64_t HTTP_ReceivedBytes(const HttpRequestContext* record) {
+    if (!record->block || record->byteCount <= 0) return 0;
+    return record->byteCount < record->blockSize ? record->byteCount : record->blockSize;
+}
+
 void HTTP_RemoveRequest(HttpRequestContext* request) {
     if (!request) return;
     {

@@ -104,6 +104,9 @@ void HTTP_Tick();
 // whole before then is judged when the request finishes. False when no
 // request of that id is running or waiting.
 bool HTTP_LimitResponse(int32_t id, int64_t maxBytes);
+// The bytes of the body a finished record holds in its block: never more
+// than the block's size.
+int64_t HTTP_ReceivedBytes(const HttpRequestContext* record);
 // Stops the record's worker if any, unlinks the record from the list and deletes it.
 void HTTP_RemoveRequest(HttpRequestContext* record);
 // Set by the script built-ins: workers' errors are then printed as "HttpError:%s\n".

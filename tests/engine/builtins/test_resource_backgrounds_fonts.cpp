@@ -30,6 +30,7 @@
 #include "tests/engine/graphics/PngTestSupport.h"
 #include "tests/engine/graphics/TextureTestSupport.h"
 #include "tests/engine/io/FileTestSupport.h"
+#include "tests/engine/sprite/FakeImageDownloads.h"
 #include "tests/engine/sprite/SpriteTestSupport.h"
 
 namespace test_resource_backgrounds_fonts {
@@ -611,6 +612,90 @@ TEST_F(BackgroundFiles, LoadingIntoAnEmptySlotFillsItOnlyWhenTheLoadWorks) {
     EXPECT_EQ(Real("background_exists", {0.0}), 1.0);
     EXPECT_EQ(Call("background_get_name", {0.0}).text, "__newbackground0");
     EXPECT_EQ(Real("background_get_width", {0.0}), 2.0);
+}
+
+TEST_F(BackgroundFiles, AddressesAnswerAtOnceAndTheirDownloadsFillTheSlots) {
+    spritetest::FakeImageDownloads downloads;
+    Register(700);
+    const std::string tile = "http://images.test/tile.png", dot = "https://images.test/dot.gif";
+    // file, transparent, smooth, preload
+    EXPECT_EQ(Real("background_add", {tile, 0.0, 1.0, 0.0}), 0.0);
+    EXPECT_EQ(Real("background_exists", {0.0}), 1.0);
+    EXPECT_EQ(Real("background_get_width", {0.0}), 0.0);
+    ASSERT_EQ(Colour(4, 4, 0), 1);
+    EXPECT_EQ(Real("background_replace", {1.0, dot, 1.0, 0.0, 1.0}), 0.0);
+    EXPECT_EQ(Real("background_get_width", {1.0}), 4.0);
+    // The alpha forms take files only.
+    EXPECT_EQ(Real("background_add_alpha", {std::string("http://images.test/a.png"), 1.0}), -1.0);
+    EXPECT_EQ(Real("background_replace_alpha", {1.0, std::string("http://images.test/a.png"), 1.0}), 0.0);
+    ASSERT_EQ(downloads.started.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(downloads.started[i].kind, kImageDownloadBackground);
+        EXPECT_EQ(downloads.started[i].marksBefore, int32_t(i + 1)) << "marked pending before the GET";
+    }
+
+    // The tile keeps its alpha (not transparent) and takes the call's flags.
+    const spritetest::Bytes png = pngtest::EncodePng(std::vector<uint32_t>(3 * 2, spritetest::Rgba(0, 0, 255, 100)), 3, 2);
+    const spritetest::FakeImageDownloads::Answer a = downloads.Finish(0, 200, &png);
+    EXPECT_EQ(a.event, kImageLoadedEvent);
+    EXPECT_EQ(a.keys, 4);
+    EXPECT_EQ(a.filename, tile);
+    EXPECT_EQ(a.id, 0);
+    EXPECT_EQ(a.httpStatus, 200);
+    EXPECT_EQ(a.status, 0);
+    EXPECT_EQ(Real("background_get_width", {0.0}), 3.0);
+    EXPECT_EQ(Real("background_get_smooth", {0.0}), 1.0);
+    EXPECT_EQ(Real("background_get_preload", {0.0}), 0.0);
+    EXPECT_EQ(Background_Get(0)->bitmap->GetPixels()[0], Argb(100, 0, 0, 255));
+
+    // The transparent GIF of one colour: opaque, its bottom-left colour removed.
+    const spritetest::Bytes gif = spritetest::EncodeGif({0, 0}, 2, 1, {{9, 9, 9}, {1, 1, 1}}, -1);
+    EXPECT_EQ(downloads.Finish(1, 200, &gif).id, 1);
+    EXPECT_EQ(Real("background_get_width", {1.0}), 2.0);
+    EXPECT_EQ(Real("background_get_transparent", {1.0}), 1.0);
+    EXPECT_EQ(Real("background_get_preload", {1.0}), 1.0);
+    EXPECT_EQ(Background_Get(1)->bitmap->GetPixels()[0] >> 24, 0u);
+    EXPECT_FALSE(output.Has("Failed to decode data in Sprite_Add " + tile + "\n"));
+}
+
+TEST_F(BackgroundFiles, DownloadsThatFailOrFindNoBackgroundLeaveTheSlots) {
+    spritetest::FakeImageDownloads downloads;
+    ASSERT_EQ(Colour(4, 4, 0), 0);
+    ASSERT_EQ(Real("background_delete", {0.0}), 1.0);
+    // A replace into an empty slot gets the record to fill.
+    EXPECT_FALSE(Background_LoadFromFileOrURL(0, "http://images.test/x.png", false, false, true, true));
+    EXPECT_EQ(Real("background_exists", {0.0}), 1.0);
+    EXPECT_EQ(Call("background_get_name", {0.0}).text, "__newbackground0");
+    EXPECT_FALSE(Background_LoadFromFileOrURL(3, "http://images.test/x.png", false, false, true, true));
+    EXPECT_EQ(downloads.started.size(), 1u) << "none for an index outside the table";
+    const char* urls[] = {"http://images.test/missing.png", "http://images.test/refused.png",
+                          "http://images.test/page.png", "http://images.test/cut.png",
+                          "http://images.test/deleted.png"};
+    for (const char* url : urls) EXPECT_GT(Real("background_add", {std::string(url), 0.0, 0.0}), 0.0) << url;
+    const spritetest::Bytes png = pngtest::EncodePng(std::vector<uint32_t>(4, spritetest::Rgba(1, 1, 1, 255)), 2, 2);
+    const spritetest::Bytes text = {'<', 'p', '>', 'n', 'o', '<', '/', 'p', '>'};
+    const spritetest::Bytes cut(png.begin(), png.begin() + 30);
+    ASSERT_EQ(Real("background_delete", {5.0}), 1.0);
+    const struct {
+        int32_t httpStatus;
+        const spritetest::Bytes* body;
+        double status;
+        int32_t failedLines;
+    } cases[] = {{404, &png, 0, 0}, {200, nullptr, -1, 0}, {200, &text, 0, 1}, {200, &cut, 0, 1}, {200, &png, 0, 0}};
+    for (size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(urls[i]);
+        output.lines.clear();
+        const spritetest::FakeImageDownloads::Answer a = downloads.Finish(i + 1, cases[i].httpStatus, cases[i].body);
+        EXPECT_EQ(a.event, kImageLoadedEvent);
+        EXPECT_EQ(a.id, double(i + 1));
+        EXPECT_EQ(a.httpStatus, cases[i].httpStatus);
+        EXPECT_EQ(a.status, cases[i].status);
+        EXPECT_EQ(output.CountOf(std::string("Failed to decode data in Sprite_Add ") + urls[i] + "\n"),
+                  cases[i].failedLines);
+        EXPECT_EQ(output.CountOf(std::string("Failed to decode background data in ") + urls[i] + "\n"), 0);
+    }
+    for (double i : {1.0, 2.0, 3.0, 4.0}) EXPECT_EQ(Real("background_get_width", {i}), 0.0) << i;
+    EXPECT_EQ(Real("background_exists", {5.0}), 0.0) << "a deleted background is not made again";
 }
 
 TEST_F(BackgroundFontBuiltins, SaveReportsMissingBackgroundsNamesAndBitmaps) {

@@ -25,6 +25,7 @@
 #include "tests/engine/graphics/PngTestSupport.h"
 #include "tests/engine/graphics/TextureTestSupport.h"
 #include "tests/engine/io/FileTestSupport.h"
+#include "tests/engine/sprite/FakeImageDownloads.h"
 #include "tests/engine/sprite/SpriteTestSupport.h"
 
 namespace test_resource_sprites {
@@ -464,6 +465,106 @@ TEST_F(ResourceSprites, ReplaceAlphaAlwaysGivesMinusOne) {
     EXPECT_EQ(r.Number(), -1);
     EXPECT_EQ(Sprite_Get(s)->width, 3);
     EXPECT_EQ(Sprite_Get(s)->bitmaps[0]->GetPixels()[0] >> 24, 60u);
+}
+
+TEST_F(ResourceSprites, AddressesAnswerAtOnceAndTheirDownloadsFillTheSlots) {
+    spritetest::FakeImageDownloads downloads;
+    const int32_t old = AddSprite(1, 2, 2);
+    CInstance* user = AddInstance(old, false);
+    Register({700, false});
+    const std::string strip = "http://images.test/strip.png", dot = "https://images.test/dot.jpg";
+    // file, frames, precise, remove background, smooth, preload, x origin, y origin
+    Result added;
+    Call(added, "sprite_add", {strip.c_str(), 2.0, 1.0, 0.0, 1.0, 1.0, 3.0, 4.0});
+    ASSERT_EQ(added.Number(), old + 1);
+    const auto index = static_cast<int32_t>(added.Number());
+    EXPECT_EQ(Sprite_Get(index)->frameCount, 0);
+    EXPECT_EQ(Sprite_FindIndex(("__newsprite" + std::to_string(index)).c_str()), index);
+    Result replaced;
+    Call(replaced, "sprite_replace", {double(old), dot.c_str(), 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
+    EXPECT_EQ(replaced.Number(), 0);
+    EXPECT_EQ(Sprite_Get(old)->width, 2);
+    // The alpha forms take files only.
+    Result alpha, replacedAlpha;
+    Call(alpha, "sprite_add_alpha", {"http://images.test/a.png", 1.0, 0.0, 0.0, 0.0, 0.0});
+    EXPECT_EQ(alpha.Number(), -1);
+    Call(replacedAlpha, "sprite_replace_alpha", {double(old), "http://images.test/a.png", 1.0, 0.0, 0.0, 0.0, 0.0});
+    ASSERT_EQ(downloads.started.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(downloads.started[i].kind, kImageDownloadSprite);
+        EXPECT_EQ(downloads.started[i].marksBefore, int32_t(i + 1)) << "marked pending before the GET";
+    }
+    EXPECT_EQ(downloads.started[0].url, strip);
+
+    // The strip arrives: two frames with the call's flags, the image's own alpha kept.
+    const std::vector<uint8_t> png = pngtest::EncodePng(std::vector<uint32_t>(8 * 3, Rgba(4, 5, 6, 90)), 8, 3);
+    const spritetest::FakeImageDownloads::Answer a = downloads.Finish(0, 200, &png);
+    EXPECT_EQ(a.event, kImageLoadedEvent);
+    EXPECT_EQ(a.keys, 4);
+    EXPECT_EQ(a.filename, strip);
+    EXPECT_EQ(a.id, index);
+    EXPECT_EQ(a.httpStatus, 200);
+    EXPECT_EQ(a.status, 0);
+    const CSprite* s = Sprite_Get(index);
+    EXPECT_EQ(s->frameCount, 2);
+    EXPECT_EQ(s->width, 4);
+    EXPECT_EQ(s->height, 3);
+    EXPECT_TRUE(s->precise);
+    EXPECT_TRUE(s->smooth);
+    EXPECT_FALSE(s->transparent);
+    EXPECT_EQ(s->xOrigin, 3);
+    EXPECT_EQ(s->yOrigin, 4);
+    EXPECT_EQ(s->bitmaps[0]->GetPixels()[0] >> 24, 90u);
+    EXPECT_EQ(s->index, index);
+    EXPECT_STREQ(s->name, Sprite_GetName(index));
+
+    // The JPEG arrives in the replaced sprite, and its instance gets a new box.
+    user->instanceFlags &= ~kInstanceBBoxDirty;
+    const std::vector<uint8_t> jpeg = spritetest::EncodeGreyJpeg(std::vector<uint8_t>(5 * 2, 200), 5, 2);
+    EXPECT_EQ(downloads.Finish(1, 200, &jpeg).id, old);
+    EXPECT_EQ(Sprite_Get(old)->width, 5);
+    EXPECT_NE(user->instanceFlags & kInstanceBBoxDirty, 0u);
+    EXPECT_EQ(Reports("Failed to decode"), 0);
+}
+
+TEST_F(ResourceSprites, DownloadsThatFailOrFindNoSpriteLeaveTheSlots) {
+    spritetest::FakeImageDownloads downloads;
+    const int32_t gone = AddSprite(1, 2, 2);
+    ASSERT_TRUE(Sprite_Delete(gone));
+    // A replace into an empty slot gets an empty sprite to fill.
+    EXPECT_EQ(Sprite_LoadFromFileOrURL(gone, "http://images.test/x.png", 1, false, false, false, true, 0, 0), 0);
+    ASSERT_TRUE(Sprite_IsValid(gone));
+    EXPECT_EQ(Sprite_FindIndex(("__newsprite" + std::to_string(gone)).c_str()), gone);
+    EXPECT_EQ(Sprite_LoadFromFileOrURL(gone + 5, "http://images.test/x.png", 1, false, false, false, true, 0, 0), 0);
+    EXPECT_EQ(downloads.started.size(), 1u) << "none for an index outside the table";
+    const char* urls[] = {"http://images.test/missing.png", "http://images.test/refused.png",
+                          "http://images.test/page.png", "http://images.test/deleted.png"};
+    for (const char* url : urls) {
+        Result r;
+        Call(r, "sprite_add", {url, 1.0, 0.0, 0.0, 0.0, 0.0});
+        EXPECT_GT(r.Number(), gone) << url;
+    }
+    const std::vector<uint8_t> png = pngtest::EncodePng(std::vector<uint32_t>(4, Rgba(1, 1, 1, 255)), 2, 2);
+    const std::vector<uint8_t> text = {'<', 'p', '>', 'n', 'o', '<', '/', 'p', '>'};
+    ASSERT_TRUE(Sprite_Delete(gone + 4));
+    const struct {
+        int32_t httpStatus;
+        const std::vector<uint8_t>* body;
+        double status;
+        int32_t failedLines;
+    } cases[] = {{404, &png, 0, 0}, {200, nullptr, -1, 0}, {200, &text, 0, 1}, {200, &png, 0, 0}};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(urls[i]);
+        output.lines.clear();
+        const spritetest::FakeImageDownloads::Answer a = downloads.Finish(i + 1, cases[i].httpStatus, cases[i].body);
+        EXPECT_EQ(a.event, kImageLoadedEvent);
+        EXPECT_EQ(a.id, gone + 1 + int32_t(i));
+        EXPECT_EQ(a.httpStatus, cases[i].httpStatus);
+        EXPECT_EQ(a.status, cases[i].status);
+        EXPECT_EQ(Reports(std::string("Failed to decode data in Sprite_Add ") + urls[i] + "\n"), cases[i].failedLines);
+    }
+    for (int32_t i = gone + 1; i <= gone + 3; ++i) EXPECT_EQ(Sprite_Get(i)->frameCount, 0) << i;
+    EXPECT_FALSE(Sprite_IsValid(gone + 4)) << "a deleted sprite is not made again";
 }
 
 TEST_F(ResourceSprites, CreateFromScreenWithNothingGrabbedGivesTheNewEmptySprite) {

@@ -35,7 +35,7 @@ BuiltinRefEntry g_refs[kRefCount] = {
 
 struct Seen {
     int32_t steps = 0;
-    double hit = -2, miss = -2, added = -2, addedWidth = -2, bad = -2, model = -2, loaded = -2;
+    double hit = -2, miss = -2, added = -2, addedWidth = -2, upperWidth = -2, bad = -2, model = -2, loaded = -2;
     float fogStart = -2;
 };
 Seen g_seen;
@@ -61,6 +61,8 @@ void Probe(CInstance* self, CInstance*) {
         g_seen.miss = CallBool(kCollisionShape, self, {0, 1, 100, 100, 0, 1, 1, 130, 108});
         g_seen.added = Call(kSpriteAdd, self, {"shape.zns", 1, 0, 0, 3, 4});
         g_seen.addedWidth = Call(kSpriteWidth, self, {g_seen.added});
+        // The extension in any case.
+        g_seen.upperWidth = Call(kSpriteWidth, self, {Call(kSpriteAdd, self, {"upper.ZNS", 1, 0, 0, 0, 0})});
         g_seen.bad = Call(kSpriteAdd, self, {"bad.zns", 1, 0, 0, 0, 0});
         g_seen.model = Call(kModelCreate, self, {});
         CallNone(kModelBlock, self, {g_seen.model, 0, 0, 0, 10, 10, 10, 1, 1});
@@ -109,6 +111,7 @@ TEST_F(VectorWiring, VectorSpritesShapesAndModelsRunInAGame) {
     AddVectorSprite("s_vector", VectorPayload_Encode(VectorPayload_Square(8, 16, 0xFF00FF00u)));
     const std::vector<uint8_t> file = VectorPayload_Encode(VectorPayload_Square(6, 8, 0xFFFFFFFFu));
     WriteGameFile("shape.zns", std::string(file.begin(), file.end()));
+    WriteGameFile("upper.ZNS", std::string(file.begin(), file.end()));
     WriteGameFile("bad.zns", std::string(file.begin(), file.begin() + 30));
     const std::string draw = Event("tsl_Object_o_probe_Draw_0", DrawShapes);
     ObjectDesc& probe = AddObject("o_probe", {{kEventStep, 0, Probe}});
@@ -128,6 +131,7 @@ TEST_F(VectorWiring, VectorSpritesShapesAndModelsRunInAGame) {
     EXPECT_EQ(g_seen.miss, 0);
     EXPECT_EQ(g_seen.added, 1) << "after the data file's sprite";
     EXPECT_EQ(g_seen.addedWidth, 8);
+    EXPECT_EQ(g_seen.upperWidth, 8);
     EXPECT_EQ(g_seen.bad, -1);
     EXPECT_EQ(g_seen.model, 0);
     EXPECT_EQ(g_seen.loaded, 1);

@@ -1,0 +1,36 @@
+// The sprite and background tables' downloads over the HTTP client.
+#include "engine/runner/ImageDownloadServices.h"
+
+#include "engine/sprite/ImageDownloads.h"
+#include "engine/system/AsyncEvents.h"
+#include "engine/system/HttpClient.h"
+
+namespace {
+
+int32_t Completed(HttpRequestContext* record, void* userData, int32_t* mapOut) {
+    auto* request = static_cast<ImageDownloadRequest*>(userData);
+    ImageDownload download;
+    download.url = record->url ? record->url : "";
+    download.httpStatus = record->httpStatus;
+    download.size = static_cast<int32_t>(HTTP_ReceivedBytes(record));
+    download.data = download.size > 0 ? record->block : nullptr;
+    return request->Loaded(download, mapOut);
+}
+
+void Release(HttpRequestContext* record) {
+    delete static_cast<ImageDownloadRequest*>(record->userData);
+    record->userData = nullptr;
+}
+
+void Request(const char* url, int32_t kind, ImageDownloadRequest* request) {
+    HTTP_Request(url, kind, Completed, Release, request);
+}
+
+}  // namespace
+
+void Runner_InstallImageDownloads(bool on) {
+    ImageDownloadServices services;
+    services.markLoadPending = Async_MarkLoadPending;
+    services.request = Request;
+    ImageDownload_SetServices(on ? &services : nullptr);
+}

@@ -1,0 +1,7 @@
+// The download service of the sprite and background tables over the HTTP
+// client: a GET whose outcome reaches the table's request on the main thread,
+// in the asynchronous walk.
+#pragma once
+
+// Installs the service; false takes it away.
+void Runner_InstallImageDownloads(bool on);

@@ -1,0 +1,57 @@
+// Sprites and backgrounds named by an http:// or https:// address load in
+// the background: the table starts a GET through the download service and
+// fills its slot when the answer arrives, on the main thread, just before the
+// image-loaded event (other-event 60) delivers the result map. The HTTP
+// client sits above the sprite and draw modules, so the runner installs the
+// service at start-up; without it such a name loads as a missing file would.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int32_t kImageLoadedEvent = 60;
+// The request kinds the GET is started with.
+inline constexpr int32_t kImageDownloadSprite = 5;
+inline constexpr int32_t kImageDownloadBackground = 7;
+
+// What a finished download hands back.
+struct ImageDownload {
+    const char* url = "";
+    int32_t httpStatus = 200;       // 200 when no response came
+    const uint8_t* data = nullptr;  // null when no byte arrived
+    int32_t size = 0;               // bytes at data
+};
+
+// A slot's load waiting for its download, owned by the request.
+class ImageDownloadRequest {
+public:
+    virtual ~ImageDownloadRequest() = default;
+    // Fills the slot from the download, stores the result map's id through
+    // mapOut and returns the event number to deliver.
+    virtual int32_t Loaded(const ImageDownload& download, int32_t* mapOut) = 0;
+};
+
+struct ImageDownloadServices {
+    // Marks that a download of a sprite or background started.
+    void (*markLoadPending)() = nullptr;
+    // Starts a GET of url with the kind and takes the request: Loaded runs
+    // when it ends, failed or not, and the request is deleted after, or when
+    // it is dropped undelivered (shut-down).
+    void (*request)(const char* url, int32_t kind, ImageDownloadRequest* request) = nullptr;
+};
+// Installs the services (copied); null takes them away.
+void ImageDownload_SetServices(const ImageDownloadServices* services);
+bool ImageDownload_Available();
+
+// A name beginning "http://" or "https://".
+bool ImageDownload_IsUrl(const char* name);
+// Marks the load pending and starts the request, which it takes (false and
+// the request deleted without a service).
+bool ImageDownload_Start(const char* url, int32_t kind, ImageDownloadRequest* request);
+// The event's map: "filename" (the address), "id" (the slot's index),
+// "http_status" and "status" (-1 when no byte arrived, else 0).
+int32_t ImageDownload_ResultMap(const ImageDownload& download, int32_t index);
+// A download the loaders take: status 200 with bytes.
+bool ImageDownload_Usable(const ImageDownload& download);
+// The image kinds told by the first bytes.
+enum class ImageSignature { kNone, kJpeg, kGif, kPng };
+ImageSignature ImageDownload_Signature(const uint8_t* data, int32_t size);
