@@ -28,6 +28,7 @@
 #include "engine/runner/DebugOverlay.h"
 #include "engine/runner/Display.h"
 #include "engine/runner/FrameDrawServices.h"
+#include "engine/runner/Profiler.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/Splash.h"
 #include "engine/runstate/CommonServices.h"
@@ -112,15 +113,20 @@ public:
         Display_SetAll(width, height, frequency, colourBits);
     }
 
+    // Both ends of the graphics frame are profiler sections of their own, so
+    // the present, its wait and the final blit show in the profile.
     void StartFrame() override {
+        Profiler_PushIfActive(kProfilerGroupSection, kProfStartFrame);
         IRunnerGraphics::StartFrame();
         Graphics_StartFrame();
+        Profiler_PopIfActive();
     }
     // The pacer's timing method and pacing go to the present; the display's
     // refresh rate, vsync flag and fallback come back for the next pass. The
     // scene's end runs the debug overlay, which closes the frame's timing
     // markers; when no scene was open (no device) they close here.
     void EndFrame(bool present) override {
+        Profiler_PushIfActive(kProfilerGroupSection, kProfEndFrame);
         PacerState& pacer = Runner_PacerSettings();
         Display_SetTimingMethod(pacer.timingByVBlank ? 1 : 0);
         Display_SetFramePacing(pacer.targetRate, pacer.syncInterval);
@@ -130,6 +136,7 @@ public:
         pacer.refreshRate = d.refreshRate;
         pacer.vsync = d.vsync;
         pacer.vsyncFallback = d.vsyncTimingFailed;
+        Profiler_PopIfActive();
     }
     void SetCirclePrecision(int32_t steps) override { Draw_SetCirclePrecision(steps); }
     void MarkStateDirty() override { GPUState_MarkDirty(); }
