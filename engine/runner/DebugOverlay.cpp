@@ -38,7 +38,31 @@ int32_t g_fontSlot = -1;
 GPUTexture* g_fontHandle = nullptr;
 const void* g_fontSource = nullptr;
 
+// The render states the overlay draws with: blended, no depth test or
+// write, no culling, alpha test, fog or stencil, every colour channel.
+struct OverlayState {
+    int32_t index;
+    uint32_t value;
+};
+constexpr OverlayState kOverlayStates[] = {
+    {kRSAlphaBlendEnable, 1},
+    {kRSSrcBlend, kGPURenderStateDefaults[kRSSrcBlend]},
+    {kRSDestBlend, kGPURenderStateDefaults[kRSDestBlend]},
+    {kRSSeparateAlphaBlendEnable, 0},
+    {kRSZTestEnable, 0},
+    {kRSZWriteEnable, 0},
+    {kRSCullMode, 0},
+    {kRSAlphaTestEnable, 0},
+    {kRSFogEnable, 0},
+    {kRSStencilEnable, 0},
+    {kRSColourWriteEnable, 15},
+};
+constexpr int32_t kOverlayStateCount = static_cast<int32_t>(sizeof kOverlayStates / sizeof kOverlayStates[0]);
+constexpr int32_t kFilterStates[2] = {kSSMagFilter, kSSMinFilter};
+
 // What Begin saved.
+uint32_t g_savedStates[kOverlayStateCount] = {};
+uint32_t g_savedFilters[2] = {};
 Matrix g_savedMatrices[3];
 int32_t g_savedViewport[4] = {};
 bool g_began = false;
@@ -126,8 +150,15 @@ float LayOut(float x, float y, float xScale, float yScale, uint32_t colour, cons
     return pen;
 }
 
-// The formatted text in a buffer of the caller's frame: the overlay's lines are short.
-constexpr size_t kLineBytes = 256;
+// A formatted line on the caller's stack: the overlay's lines are short.
+struct Line {
+    char text[256];
+};
+Line Format(const char* format, va_list args) {
+    Line line;
+    std::vsnprintf(line.text, sizeof line.text, format, args);
+    return line;
+}
 
 }  // namespace
 
@@ -143,21 +174,17 @@ void DebugOverlay_Begin() {
     Graphics_GetViewport(&g_savedViewport[0], &g_savedViewport[1], &g_savedViewport[2], &g_savedViewport[3]);
     const DisplayDevice& d = Graphics_Display();
     Graphics_SetViewport(0, 0, d.windowWidth, d.windowHeight);
-    GPUState_Push();
-    GPUState_SetRenderState(kRSAlphaBlendEnable, 1);
-    GPUState_SetRenderState(kRSSrcBlend, kGPURenderStateDefaults[kRSSrcBlend]);
-    GPUState_SetRenderState(kRSDestBlend, kGPURenderStateDefaults[kRSDestBlend]);
-    GPUState_SetRenderState(kRSSeparateAlphaBlendEnable, 0);
-    GPUState_SetRenderState(kRSZTestEnable, 0);
-    GPUState_SetRenderState(kRSZWriteEnable, 0);
-    GPUState_SetRenderState(kRSCullMode, 0);
-    GPUState_SetRenderState(kRSAlphaTestEnable, 0);
-    GPUState_SetRenderState(kRSFogEnable, 0);
-    GPUState_SetRenderState(kRSStencilEnable, 0);
-    GPUState_SetRenderState(kRSColourWriteEnable, 15);
+    // The game's own states are kept aside by hand, not on the state stack,
+    // which a game may have filled.
+    for (int32_t i = 0; i < kOverlayStateCount; ++i) {
+        g_savedStates[i] = GPUState_GetRenderState(kOverlayStates[i].index);
+        GPUState_SetRenderState(kOverlayStates[i].index, kOverlayStates[i].value);
+    }
     // Texel for texel where the window shows the overlay 1:1, blocky where it is scaled up.
-    GPUState_SetSamplerState(0, kSSMagFilter, 0);
-    GPUState_SetSamplerState(0, kSSMinFilter, 0);
+    for (int32_t i = 0; i < 2; ++i) {
+        g_savedFilters[i] = GPUState_GetSamplerState(0, kFilterStates[i]);
+        GPUState_SetSamplerState(0, kFilterStates[i], 0);
+    }
     float width = 0, height = 0;
     DebugOverlay_Size(&width, &height);
     g_scaleX = width > 0 ? 2.0f / width : 0.0f;
@@ -169,7 +196,8 @@ void DebugOverlay_End() {
     if (!g_began) return;
     g_began = false;
     Batch_Flush();
-    GPUState_Pop();
+    for (int32_t i = 0; i < kOverlayStateCount; ++i) GPUState_SetRenderState(kOverlayStates[i].index, g_savedStates[i]);
+    for (int32_t i = 0; i < 2; ++i) GPUState_SetSamplerState(0, kFilterStates[i], g_savedFilters[i]);
     GR_3D_SetMatrices(&g_savedMatrices[kMatrix_World], &g_savedMatrices[kMatrix_View],
                       &g_savedMatrices[kMatrix_Projection]);
     Graphics_SetViewport(g_savedViewport[0], g_savedViewport[1], g_savedViewport[2], g_savedViewport[3]);
@@ -248,35 +276,32 @@ float DebugOverlay_DrawText(float x, float y, float xScale, float yScale, uint32
 }
 
 void DebugOverlay_Text(float x, float y, uint32_t colour, const char* format, ...) {
-    char line[kLineBytes];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    const Line line = Format(format, args);
     va_end(args);
-    DebugOverlay_DrawText(x, y, 1.0f, 1.0f, colour, line, -1);
+    DebugOverlay_DrawText(x, y, 1.0f, 1.0f, colour, line.text, -1);
 }
 
 void DebugOverlay_TextCentred(float y, float width, uint32_t colour, const char* format, ...) {
-    char line[kLineBytes];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    const Line line = Format(format, args);
     va_end(args);
-    const float x = (width - DebugOverlay_TextWidth(line, -1)) / 2.0f;
-    DebugOverlay_DrawText(x, y, 1.0f, 1.0f, colour, line, -1);
+    const float x = (width - DebugOverlay_TextWidth(line.text, -1)) / 2.0f;
+    DebugOverlay_DrawText(x, y, 1.0f, 1.0f, colour, line.text, -1);
 }
 
 float DebugDraw_Text(float x, float y, uint32_t colour, uint32_t outline, const char* format, ...) {
-    char line[kLineBytes];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    const Line line = Format(format, args);
     va_end(args);
-    DebugOverlay_DrawText(x - 1, y, 1.0f, 1.0f, outline, line, -1);
-    DebugOverlay_DrawText(x + 1, y, 1.0f, 1.0f, outline, line, -1);
-    DebugOverlay_DrawText(x, y - 1, 1.0f, 1.0f, outline, line, -1);
-    DebugOverlay_DrawText(x, y + 1, 1.0f, 1.0f, outline, line, -1);
-    return DebugOverlay_DrawText(x, y, 1.0f, 1.0f, colour, line, -1) + 2.0f;
+    DebugOverlay_DrawText(x - 1, y, 1.0f, 1.0f, outline, line.text, -1);
+    DebugOverlay_DrawText(x + 1, y, 1.0f, 1.0f, outline, line.text, -1);
+    DebugOverlay_DrawText(x, y - 1, 1.0f, 1.0f, outline, line.text, -1);
+    DebugOverlay_DrawText(x, y + 1, 1.0f, 1.0f, outline, line.text, -1);
+    return DebugOverlay_DrawText(x, y, 1.0f, 1.0f, colour, line.text, -1) + 2.0f;
 }
 
 float DebugOverlay_TextWidth(const char* text, int32_t count) {

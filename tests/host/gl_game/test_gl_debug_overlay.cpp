@@ -32,6 +32,17 @@ BuiltinRefEntry g_refs[] = {{"show_debug_overlay", -7}};
 
 SDLRunnerWindow* g_window = nullptr;
 
+// A left-button event of the window at (x, y).
+SDL_Event Button(uint32_t type, int32_t x, int32_t y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = SDL_GetWindowID(g_window->Handle());
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
 void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
 // The pointer moves to (x, y) in the window and the left button goes down;
 // it comes up with Release, a frame later, so the frame sees the press.
@@ -42,23 +53,9 @@ void Press(int32_t x, int32_t y) {
     move.motion.x = x;
     move.motion.y = y;
     Push(move);
-    SDL_Event down{};
-    down.type = SDL_MOUSEBUTTONDOWN;
-    down.button.windowID = move.motion.windowID;
-    down.button.button = SDL_BUTTON_LEFT;
-    down.button.state = SDL_PRESSED;
-    down.button.x = x;
-    down.button.y = y;
-    Push(down);
+    Push(Button(SDL_MOUSEBUTTONDOWN, x, y));
 }
-void Release() {
-    SDL_Event up{};
-    up.type = SDL_MOUSEBUTTONUP;
-    up.button.windowID = SDL_GetWindowID(g_window->Handle());
-    up.button.button = SDL_BUTTON_LEFT;
-    up.button.state = SDL_RELEASED;
-    Push(up);
-}
+void Release() { Push(Button(SDL_MOUSEBUTTONUP, 0, 0)); }
 
 // One click every two frames: the window's points to click, in order.
 struct Clicks {
