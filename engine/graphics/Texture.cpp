@@ -45,6 +45,7 @@ GPUTexture* g_stages[kTextureStages] = {};
 // (at start and after the texture shown there lost its device objects): the
 // next bind then binds whatever it is asked for.
 bool g_stageKnown[kTextureStages] = {};
+int32_t g_frameBinds = 0;
 RenderTargetLevel g_targets[kRenderTargetLevels] = {};
 int32_t g_targetLevel = 0;
 GPUTexture* g_screen = nullptr;
@@ -798,6 +799,7 @@ void Texture_BindStage(int32_t stage, GPUTexture* t, bool force) {
         dev->PSSetShaderResource(static_cast<uint32_t>(stage), t->d3d->view);
         g_stages[stage] = t;
         g_stageKnown[stage] = true;
+        ++g_frameBinds;
         return;
     }
     // No texture, or one that could not be made: the white texture's view.
@@ -808,6 +810,9 @@ void Texture_BindStage(int32_t stage, GPUTexture* t, bool force) {
     g_stages[stage] = nullptr;
     g_stageKnown[stage] = view != nullptr;
 }
+
+int32_t Texture_FrameBindCount() { return g_frameBinds; }
+void Texture_ResetFrameBindCount() { g_frameBinds = 0; }
 
 void Texture_UnbindAllStages() {
     for (int32_t s = 0; s < kTextureStages; ++s) Texture_BindStage(s, g_white, true);

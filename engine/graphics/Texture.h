@@ -195,6 +195,10 @@ void Texture_SetStage(int32_t stage, GPUTexture* texture);
 void Texture_BindStage(int32_t stage, GPUTexture* texture, bool force);
 GPUTexture* Texture_GetStage(int32_t stage);
 void Texture_UnbindAllStages();
+// Textures bound to a stage for drawing since the last reset (the debug
+// overlay's per-frame count).
+int32_t Texture_FrameBindCount();
+void Texture_ResetFrameBindCount();
 bool Texture_UpdateRect(GPUTexture* texture, int32_t x, int32_t y, int32_t w, int32_t h);
 // New w x h x 4 byte buffer (MM_FREE it), or null for an empty clip.
 uint8_t* Texture_ReadPixels(GPUTexture* texture, int32_t x, int32_t y, int32_t w, int32_t h);

@@ -8,11 +8,9 @@
 
 #include "engine/code/RunState.h"
 #include "engine/datafile/GameHeader.h"
-#include "engine/font/Text.h"
-#include "engine/graphics/DrawState.h"
-#include "engine/graphics/Primitives.h"
 #include "engine/room/Room.h"
 #include "engine/runner/AudioFrame.h"
+#include "engine/runner/DebugOverlay.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runstate/CommonServices.h"
 #include "engine/runstate/GameSpeed.h"
@@ -35,59 +33,25 @@ int32_t FramesPerSecond() {
     return room ? room->speed : 30;
 }
 
-// ARGB to the engine's 0xBBGGRR with its alpha.
-uint32_t EngineColour(uint32_t argb) { return ((argb & 0xFF) << 16) | (argb & 0xFF00) | ((argb >> 16) & 0xFF); }
-float AlphaOf(uint32_t argb) { return static_cast<float>(argb >> 24) / 255.0f; }
-
-void DrawText(float x, float y, uint32_t colour, const char* text) {
-    const uint32_t c = EngineColour(colour);
-    Graphics_DrawTextColour(x, y, text, -1, -1, c, c, c, c, AlphaOf(colour));
-}
-
+// The overlay's own text and shapes, in its coordinate space.
 void OutlinedText(float x, float y, uint32_t outline, uint32_t colour, const char* text) {
-    const int32_t font = Text_GetFont();
-    const int32_t halign = Text_GetHAlign(), valign = Text_GetVAlign();
-    Text_SetFont(-1);
-    Text_SetHAlign(0);
-    Text_SetVAlign(0);
-    DrawText(x - 1, y, outline, text);
-    DrawText(x + 1, y, outline, text);
-    DrawText(x, y - 1, outline, text);
-    DrawText(x, y + 1, outline, text);
-    DrawText(x, y, colour, text);
-    Text_SetFont(font);
-    Text_SetHAlign(halign);
-    Text_SetVAlign(valign);
+    DebugDraw_Text(x, y, colour, outline, "%s", text);
 }
 
-void Rectangle(float x, float y, float width, float height, uint32_t colour) {
-    const float alpha = Draw_GetAlpha();
-    Draw_SetAlpha(AlphaOf(colour));
-    const uint32_t c = EngineColour(colour);
-    Draw_RectangleColour(x, y, x + width, y + height, c, c, c, c, false);
-    Draw_SetAlpha(alpha);
+void OverlaySize(int32_t* width, int32_t* height) {
+    float w = 0, h = 0;
+    DebugOverlay_Size(&w, &h);
+    *width = static_cast<int32_t>(w);
+    *height = static_cast<int32_t>(h);
 }
-
-float TextWidth(const char* text, int32_t) {
-    const int32_t font = Text_GetFont();
-    Text_SetFont(-1);
-    const float width = static_cast<float>(Text_GetWidth(text, -1));
-    Text_SetFont(font);
-    return width;
-}
-
-void WindowSize(int32_t* width, int32_t* height) { RunnerHost_Window().ClientSize(width, height); }
 
 AudioDebugDraw DrawServices() {
     AudioDebugDraw draw;
     draw.text = OutlinedText;
-    draw.rectangle = Rectangle;
-    draw.textWidth = TextWidth;
-    const int32_t font = Text_GetFont();
-    Text_SetFont(-1);
-    draw.lineHeight = static_cast<float>(Text_GetHeight("M", -1, -1));
-    Text_SetFont(font);
-    draw.windowSize = WindowSize;
+    draw.rectangle = DebugDraw_Rectangle;
+    draw.textWidth = DebugOverlay_TextWidth;
+    draw.lineHeight = DebugOverlay_LineHeight();
+    draw.windowSize = OverlaySize;
     return draw;
 }
 
@@ -117,7 +81,6 @@ void Runner_StopLegacySounds() {
 
 void DebugOverlay_DrawAudioPages() {
     if (!(DebugFlags & (kDebugFlagAudio | kDebugFlagGraphics))) return;
-    // The fonts are there once the frame draws: the services are made then.
     const AudioDebugDraw draw = DrawServices();
     AudioDebug_SetDraw(&draw);
     if (DebugFlags & kDebugFlagAudio) AudioDebug_Draw();

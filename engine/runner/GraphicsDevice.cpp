@@ -24,10 +24,11 @@
 #include "engine/graphics/Transform.h"
 #include "engine/graphics/ViewBounds.h"
 #include "engine/particle/ParticleDraw.h"
-#include "engine/runner/AudioLegacyServices.h"
 #include "engine/runner/BuiltinImageBlock.h"
+#include "engine/runner/DebugOverlay.h"
 #include "engine/runner/Display.h"
 #include "engine/runner/FrameDrawServices.h"
+#include "engine/runner/Profiler.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/Splash.h"
 #include "engine/runstate/CommonServices.h"
@@ -86,7 +87,9 @@ public:
         host.windowActive = WindowActive;
         host.revealWindow = RevealWindow;
         host.blitFrame = Display_BlitFrame;
-        host.debugOverlay = DebugOverlay_DrawAudioPages;
+        // The scene's end closes the frame's timing markers and draws the overlay.
+        host.debugOverlay = DebugOverlay_EndFrame;
+        DebugOverlay_SetDrawer(DebugOverlay_DrawPages);
         if (!g_Headless) host.desktopMode = g_platform.desktopMode;
         Display_SetHost(&host);
         Texture_SetHooks(CreatePageTexture, MarkPageTexture, TextureGroup_MapTextureIds);
@@ -97,6 +100,8 @@ public:
     void ReleaseDevice() override {
         if (!started_) return;
         started_ = false;
+        DebugOverlay_SetDrawer(nullptr);
+        DebugOverlay_ReleaseFont();
         Graphics_Shutdown();
         Texture_SetHooks(nullptr, nullptr, nullptr);
         Display_SetHost(nullptr);
@@ -108,22 +113,30 @@ public:
         Display_SetAll(width, height, frequency, colourBits);
     }
 
+    // Both ends of the graphics frame are profiler sections of their own, so
+    // the present, its wait and the final blit show in the profile.
     void StartFrame() override {
+        Profiler_PushIfActive(kProfilerGroupSection, kProfStartFrame);
         IRunnerGraphics::StartFrame();
         Graphics_StartFrame();
+        Profiler_PopIfActive();
     }
     // The pacer's timing method and pacing go to the present; the display's
-    // refresh rate, vsync flag and fallback come back for the next pass.
+    // refresh rate, vsync flag and fallback come back for the next pass. The
+    // scene's end runs the debug overlay, which closes the frame's timing
+    // markers; when no scene was open (no device) they close here.
     void EndFrame(bool present) override {
+        Profiler_PushIfActive(kProfilerGroupSection, kProfEndFrame);
         PacerState& pacer = Runner_PacerSettings();
         Display_SetTimingMethod(pacer.timingByVBlank ? 1 : 0);
         Display_SetFramePacing(pacer.targetRate, pacer.syncInterval);
         Graphics_EndFrame(present);
+        if (DebugOverlay_FrameOpen()) IRunnerGraphics::EndFrame(present);
         const DisplayDevice& d = Graphics_Display();
         pacer.refreshRate = d.refreshRate;
         pacer.vsync = d.vsync;
         pacer.vsyncFallback = d.vsyncTimingFailed;
-        IRunnerGraphics::EndFrame(present);
+        Profiler_PopIfActive();
     }
     void SetCirclePrecision(int32_t steps) override { Draw_SetCirclePrecision(steps); }
     void MarkStateDirty() override { GPUState_MarkDirty(); }
@@ -132,7 +145,11 @@ public:
     bool Interpolation() override { return Texture_GetInterpolation(); }
     void SetInterpolation(bool on) override { Texture_SetInterpolation(on); }
     void DrawSplashFrame(int32_t frame) override { Splash_Draw(frame); }
-    void ResetFrameCounters() override { Batch_ResetFrameStats(); }
+    void ResetFrameCounters() override {
+        Batch_ResetFrameStats();
+        Texture_ResetFrameBindCount();
+    }
+    int32_t TextureBindCount() override { return Texture_FrameBindCount(); }
     int32_t BatchCount() override { return Batch_Stats().drawCalls; }
 
     void RenderTargetPush() override { RenderTarget_Push(); }

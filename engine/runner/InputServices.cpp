@@ -30,6 +30,14 @@ public:
     void EndFrame() override { IO_DrawVirtualKeys(); }
     void ClearState() override { IO_ClearInputState(); }
     void FreeEventLists() override { IO_Shutdown(); }
+    // The debug overlay's click: the left button of device 0 went down this frame.
+    bool LeftClicked(float* x, float* y) override {
+        if (!Mouse_ButtonPressed(1, 0)) return false;
+        const InputMouseDevice& mouse = IO_GetInputState().mouse[0];
+        *x = static_cast<float>(mouse.x);
+        *y = static_cast<float>(mouse.y);
+        return true;
+    }
 };
 
 class EngineVariableInput final : public VariableInputServices {

@@ -322,6 +322,7 @@ void Common_Shutdown() {
     Runner_ForgetGameDirectory();
     Runner_ReleaseGlobalInstance();
     TimingMarker_Reset();
+    DebugOverlay_ResetStats();
 }
 
 bool Runner_EarlyInit() {

@@ -22,6 +22,7 @@ int32_t g_openStack[kTimingMarkerMax];
 int32_t g_openCount = 0;
 bool g_markerSetOpen = false;
 uint64_t g_frameStart = 0;
+uint64_t g_previousFrameStart = 0;
 
 // ---------------------------------------------------------------------------
 // Overlay
@@ -29,6 +30,7 @@ uint64_t g_frameStart = 0;
 DebugOverlayStats g_stats;
 int32_t g_showStep = 0;    // taps of the show sequence matched so far
 int32_t g_switchStep = 0;  // taps of the switch sequence matched so far
+void (*g_drawer)() = nullptr;
 
 // Advances a tap sequence by one click on a cell; a miss restarts it, and the
 // missing tap may itself begin the sequence again.
@@ -94,6 +96,7 @@ void TimingMarker_Reset() {
     g_markerCount = 0;
     g_openCount = 0;
     g_markerSetOpen = false;
+    g_previousFrameStart = 0;
 }
 
 void DebugOverlay_ResetTimings() {
@@ -106,6 +109,8 @@ void DebugOverlay_ResetTimings() {
 }
 
 uint64_t DebugOverlay_FrameStart() { return g_frameStart; }
+uint64_t DebugOverlay_PreviousFrameStart() { return g_previousFrameStart; }
+bool DebugOverlay_FrameOpen() { return g_markerSetOpen; }
 
 // ---------------------------------------------------------------------------
 // Overlay
@@ -123,6 +128,7 @@ void DebugOverlay_EndFrame() {
     const TimingMarker& total = g_markers[0];
     const uint64_t frameTime = total.end > total.start ? total.end - total.start : 1;
     const int32_t fps = static_cast<int32_t>(1000000 / frameTime);
+    g_stats.previousFps = g_stats.fps;
     g_stats.fps = fps;
     ++g_stats.frames;
     if (g_stats.frames > 100) {
@@ -136,7 +142,24 @@ void DebugOverlay_EndFrame() {
         g_stats.averageFps = (fps + g_stats.averageFps) / 2.0;
     }
     DebugOverlay_HandleInput();
+    if (g_drawer) g_drawer();
+    g_previousFrameStart = g_frameStart;
     g_markerSetOpen = false;
+}
+
+void DebugOverlay_SetDrawer(void (*drawer)()) { g_drawer = drawer; }
+
+void DebugOverlay_Size(float* width, float* height) {
+    if (const Room* room = CurrentRoom) {
+        const bool views = room->viewsEnabled != 0;
+        *width = static_cast<float>(views ? room->views[0].wport : room->width);
+        *height = static_cast<float>(views ? room->views[0].hport : room->height);
+        return;
+    }
+    int32_t windowWidth = 0, windowHeight = 0;
+    RunnerHost_Window().ClientSize(&windowWidth, &windowHeight);
+    *width = static_cast<float>(windowWidth);
+    *height = static_cast<float>(windowHeight);
 }
 
 bool DebugOverlay_PointInRect(float px, float py, float x, float y, float w, float h) {
@@ -174,10 +197,9 @@ void DebugOverlay_HandleInput() {
     if (!RunnerHost_Input().LeftClicked(&wx, &wy)) return;
     int32_t windowWidth = 0, windowHeight = 0;
     RunnerHost_Window().ClientSize(&windowWidth, &windowHeight);
-    const Room* room = CurrentRoom;
-    const float width = room ? static_cast<float>(room->width) : static_cast<float>(windowWidth);
-    const float height = room ? static_cast<float>(room->height) : static_cast<float>(windowHeight);
     if (windowWidth <= 0 || windowHeight <= 0) return;
+    float width = 0, height = 0;
+    DebugOverlay_Size(&width, &height);
     DebugOverlay_Click(wx * width / static_cast<float>(windowWidth), wy * height / static_cast<float>(windowHeight),
                        width, height);
 }

@@ -2,7 +2,8 @@
 // start and cleared after every pass (captions, score, lives, health, ...),
 // the debug flags, the per-frame timing markers and the debug overlay's
 // bookkeeping (frame rate statistics, its switch menu and the tap sequences
-// that open it). The overlay's drawing belongs to the graphics layer.
+// that open it). The overlay's drawing is installed from above (the runner
+// has the fonts and the device).
 #pragma once
 
 #include <cstdint>
@@ -65,12 +66,18 @@ void TimingMarker_Reset();
 // per-frame counters and opens "Total" (0xff000080).
 void DebugOverlay_ResetTimings();
 uint64_t DebugOverlay_FrameStart();
+// The start of the last frame DebugOverlay_EndFrame closed (0 before the first).
+uint64_t DebugOverlay_PreviousFrameStart();
+// True while the frame's marker set is open (from its first marker until
+// DebugOverlay_EndFrame).
+bool DebugOverlay_FrameOpen();
 
 // ---------------------------------------------------------------------------
 // Debug overlay
 
 struct DebugOverlayStats {
     int32_t fps = 0;          // of the last frame
+    int32_t previousFps = 0;  // of the frame before it, which the FPS line shows
     int32_t minFps = 0;       // after the first 100 frames
     int32_t maxFps = 0;
     double averageFps = 0.0;  // (fps + average) / 2 per frame
@@ -79,9 +86,15 @@ struct DebugOverlayStats {
 const DebugOverlayStats& DebugOverlay_Stats();
 void DebugOverlay_ResetStats();
 
-// After each drawn frame: closes "Total", updates the statistics and handles
-// the overlay's mouse input.
+// After each drawn frame: closes "Total", updates the statistics, handles
+// the overlay's mouse input, then draws the overlay through the drawer.
 void DebugOverlay_EndFrame();
+// The overlay's drawing (its pages by the debug flags); null: nothing drawn.
+void DebugOverlay_SetDrawer(void (*drawer)());
+// The overlay's coordinate space, for its input and its drawing: the room's
+// size, or the first view's port size when the room's views are on; the
+// window's client size without a room.
+void DebugOverlay_Size(float* width, float* height);
 // The overlay's answer to the frame's left click, if any (from the input layer).
 void DebugOverlay_HandleInput();
 

@@ -1,6 +1,7 @@
 // Texture slots and GPU textures on the recording device: sizes rounded to
 // powers of two, raw and PNG sources, the maximum-size message, mip levels,
-// flush and re-creation, binding and its refusals, upload and read-back.
+// flush and re-creation, binding and its refusals, the per-frame binding
+// count, upload and read-back.
 #include <png.h>
 
 #include <cstring>
@@ -387,6 +388,29 @@ TEST_F(TextureTest, AFlushedTextureComesBackFromItsSourceOnBind) {
     Texture_SetStage(0, nullptr);
     ASSERT_NE(Texture_GetShaderView(Texture_WhiteTexture()), nullptr);
     EXPECT_EQ(dev->BoundView(0), Texture_GetShaderView(Texture_WhiteTexture()));
+}
+
+// The debug overlay's per-frame count: a texture made current on a stage for
+// drawing counts once; the same one again, no texture and a refused bind do not.
+TEST_F(TextureTest, TheFrameBindCountCountsEachTextureBoundForDrawing) {
+    const std::vector<uint32_t> px = Pattern(8, 8);
+    GPUTexture* a = Texture_GetHandle(Texture_CreateFromPixels(8, 8, px.data(), px.size() * 4));
+    GPUTexture* b = Texture_GetHandle(Texture_CreateFromPixels(8, 8, px.data(), px.size() * 4));
+    GPUTexture* target = Texture_GetHandle(Texture_CreateRenderTarget(16, 16, true, false, 0));
+    Texture_ResetFrameBindCount();
+    Texture_SetStage(0, a);
+    Texture_SetStage(0, a);
+    Texture_SetStage(1, b);
+    Texture_SetStage(0, nullptr);
+    Texture_SetStage(0, b);
+    EXPECT_EQ(Texture_FrameBindCount(), 3);
+    ASSERT_TRUE(RenderTarget_Push());
+    ASSERT_TRUE(RenderTarget_Set(0, target));
+    Texture_SetStage(2, target);  // bound as the target: refused
+    ASSERT_TRUE(RenderTarget_Pop());
+    EXPECT_EQ(Texture_FrameBindCount(), 3);
+    Texture_ResetFrameBindCount();
+    EXPECT_EQ(Texture_FrameBindCount(), 0);
 }
 
 TEST_F(TextureTest, DebugLevelPrintsUnpackAndFlushLines) {

@@ -74,7 +74,13 @@ TEST_F(CommonServicesTest, CommonInitSetsTheRunDefaultsAndShutdownClearsThem) {
 
     Runner_SetDataFilePath("/games/data.win");
     EXPECT_STREQ(GetGameDirectory(), "/games/");
+    DebugOverlay_ResetTimings();
+    DebugOverlay_EndFrame();
+    ASSERT_EQ(DebugOverlay_Stats().frames, 1);
     Common_Shutdown();
+    // The overlay's statistics start again with the next game.
+    EXPECT_EQ(DebugOverlay_Stats().frames, 0);
+    EXPECT_EQ(DebugOverlay_PreviousFrameStart(), 0u);
     EXPECT_EQ(g_GameState.captionScore, nullptr);
     EXPECT_EQ(Runner_DataFilePath(), nullptr);
     EXPECT_STREQ(GetGameDirectory(), "");
@@ -125,6 +131,7 @@ TEST_F(CommonServicesTest, FrameStatisticsStartAfterTheFirstHundredFrames) {
     EXPECT_EQ(DebugOverlay_Stats().minFps, 0);  // not yet
     frame(20000);
     EXPECT_EQ(DebugOverlay_Stats().fps, 50);
+    EXPECT_EQ(DebugOverlay_Stats().previousFps, 100);  // what the FPS line shows
     EXPECT_EQ(DebugOverlay_Stats().minFps, 50);
     EXPECT_EQ(DebugOverlay_Stats().maxFps, 50);
     frame(5000);
@@ -134,6 +141,41 @@ TEST_F(CommonServicesTest, FrameStatisticsStartAfterTheFirstHundredFrames) {
     frame(10000);
     EXPECT_DOUBLE_EQ(DebugOverlay_Stats().averageFps, (100 + 125) / 2.0);
     EXPECT_EQ(DebugOverlay_Stats().frames, 103);
+}
+
+// The drawer runs inside the frame's end: "Total" closed, the statistics
+// updated, the marker set not yet let go; after it the frame is the previous one.
+struct DrawerSaw {
+    int calls = 0;
+    int32_t openMarkers = -1;
+    bool frameOpen = false;
+    int32_t frames = -1;
+};
+DrawerSaw g_drawerSaw;
+void RecordingDrawer() {
+    ++g_drawerSaw.calls;
+    g_drawerSaw.openMarkers = TimingMarker_OpenCount();
+    g_drawerSaw.frameOpen = DebugOverlay_FrameOpen();
+    g_drawerSaw.frames = DebugOverlay_Stats().frames;
+}
+
+TEST_F(CommonServicesTest, TheDrawerRunsAtTheFramesEndWithTotalClosed) {
+    g_drawerSaw = DrawerSaw{};
+    DebugOverlay_SetDrawer(RecordingDrawer);
+    DebugOverlay_ResetTimings();
+    const uint64_t start = DebugOverlay_FrameStart();
+    TimingMarker_Begin(0xff0000ffu, "Inner");
+    TimingMarker_End();
+    DebugOverlay_EndFrame();
+    DebugOverlay_SetDrawer(nullptr);
+    EXPECT_EQ(g_drawerSaw.calls, 1);
+    EXPECT_EQ(g_drawerSaw.openMarkers, 0);
+    EXPECT_TRUE(g_drawerSaw.frameOpen);
+    EXPECT_EQ(g_drawerSaw.frames, 1);
+    EXPECT_FALSE(DebugOverlay_FrameOpen());
+    EXPECT_EQ(DebugOverlay_PreviousFrameStart(), start);
+    DebugOverlay_EndFrame();  // without a drawer only the bookkeeping
+    EXPECT_EQ(g_drawerSaw.calls, 1);
 }
 
 // Taps the centre of a cell of the 10 × 10 grid over a 640 × 480 overlay.

@@ -233,6 +233,7 @@ protected:
         g_variableRefs = nullptr;
         g_linkVariableCount = 0;
         patchFile = nullptr;
+        leadingArgs.clear();
         desc.header.gameName = "wiring";
         desc.header.projectName = "wiring";
         // Frames as fast as the pacer allows: 1 ms each.
@@ -372,7 +373,10 @@ protected:
     // Runs Runner_Main on a game file written elsewhere (by the command-line
     // tool, say), as Run does.
     int RunFile(const std::string& path, std::vector<std::string> extra = {}, bool headless = true) {
-        std::vector<std::string> args = {"runner", "-game", path};
+        std::vector<std::string> args = {"runner"};
+        args.insert(args.end(), leadingArgs.begin(), leadingArgs.end());
+        args.push_back("-game");
+        args.push_back(path);
         if (headless) args.push_back("-headless");
         const std::string debugPath = DebugLogPath();
         args.push_back("-debugoutput");
@@ -463,6 +467,8 @@ protected:
     ResourceSections resources;
     // Changes the written file's bytes before the run (corrupt files); none: as written.
     std::function<void(std::vector<uint8_t>& bytes)> patchFile;
+    // Options before "-game FILE" (-debug counts only there).
+    std::vector<std::string> leadingArgs;
     std::string gamePath;
     std::string output;
     std::string debugLog;

@@ -463,6 +463,9 @@ TEST_F(RunnerProgramTest, ProfileDumpWritesTheSummaryAtTheEndOfTheRun) {
                                "CALL                                               MS/FRAME     MS/CALL      "
                                "CALLS/FRAME\n",
                                "[DoAStep]"}));
+    // The graphics frame's start and end (the present, its wait and the final blit) have rows of their own.
+    EXPECT_NE(text.find("\n[Start_Frame] "), std::string::npos) << text;
+    EXPECT_NE(text.find("\n[End_Frame] "), std::string::npos) << text;
 
     // A game not run for debugging has no profiler, so no dump.
     setup.debugByte = 1;

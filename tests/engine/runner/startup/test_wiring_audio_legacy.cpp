@@ -141,7 +141,7 @@ TEST_F(LegacyAudioWiring, AWavSoundAndAnMp3MusicPlayThroughTheLegacyRows) {
             seen.cdBackend = CD_HasBackend();
             Call(kDebug, self, {1});
             seen.flagsAfterDebug = DebugFlags;
-            seen.overlayInstalled = Display_Host().debugOverlay == DebugOverlay_DrawAudioPages;
+            seen.overlayInstalled = Display_Host().debugOverlay == DebugOverlay_EndFrame;
             return false;
         }
         // The overlay draws the audio page for a few frames, then the sync page.

@@ -585,6 +585,55 @@ TEST_F(DebuggerWiring, StatusEchoesTheTagAndTellsWhetherTheGameIsStopped) {
     EXPECT_TRUE(runningAfterResume);
 }
 
+// The status reply ends in the profile block: with profiling asked for, the
+// graphics frame's start and end are sections of the call tree.
+TEST_F(DebuggerWiring, TheProfileBlockHoldsTheGraphicsFramesStartAndEnd) {
+    desc.header.debugByte = 0;  // the profiler is there for games run for debugging
+    BuildGame();
+    Bytes reply;
+    EXPECT_EQ(RunWithTool([&](Client& c) {
+                  c.Ask(kCmdStatus, Fields().U32(1).S32(1).bytes);  // bit 0: profiling on
+                  const float x0 = MainXY(c).first;
+                  EXPECT_TRUE(debugclient::WaitFor([&] { return MainXY(c).first >= x0 + 5; }));
+                  reply = c.Ask(kCmdStatus, Fields().U32(2).S32(1).bytes);
+              }),
+              0)
+        << output;
+    Reader r(reply, 12);
+    r.U32();  // stopped
+    EXPECT_EQ(r.U32(), 2u);
+    ASSERT_GT(desc.header.majorVersion, 1u);
+    r.Skip(4 * size_t{r.U32()});  // frame times
+    r.S32();                      // fps
+    r.U32();                      // memory
+    r.U64();
+    for (uint32_t n = r.U16(), i = 0; i < n && !r.bad; ++i) {  // the event log
+        r.U16();
+        r.Text();
+    }
+    r.Text();  // the console's text
+    const int32_t frames = r.S32();
+    ASSERT_GT(frames, 0);
+    r.F32();
+    r.F32();
+    r.F32();
+    const int32_t nodes = r.S32();
+    std::map<uint32_t, uint32_t> calls;  // node code -> calls
+    for (int32_t i = 0; i < nodes && !r.bad; ++i) {
+        const uint32_t code = r.U32();
+        calls[code] += r.U32();
+        r.U32();
+        r.S32();
+        r.S32();
+    }
+    ASSERT_FALSE(r.bad);
+    // Group 6 × 100000 + the section: 21 the step, 25 and 26 the frame's ends.
+    EXPECT_GT(calls[600021], 0u);
+    EXPECT_GT(calls[600025], 0u);
+    EXPECT_GT(calls[600026], 0u);
+    EXPECT_EQ(calls[600025], calls[600026]);
+}
+
 TEST_F(DebuggerWiring, BatchAnswersEachInnerCommandAfterItsNumber) {
     BuildGame();
     Bytes reply;
