@@ -152,19 +152,28 @@ Drive RiseSmoke(runstatetest::LevelRun& run, CInstance* c) {
     return RunScript(boss, game::row::RedForestBossAppearState);
 }
 
-// A roller starting its attack on a player beside it: its smoke as it curls
-// up, and no roll (the target is within reach).
-Drive RollerSmoke(runstatetest::LevelRun& run, CInstance* c) {
+// A roller at (x, y) in its attack on the player, who stands at (px, py),
+// heading `dir`, to roll before it shoots; none without a player.
+CInstance* AttackingRoller(runstatetest::LevelRun& run, CInstance* c, double x, double y, double px, double py,
+                           double dir) {
     CInstance* p = run.PlayerIn(0);
     if (!p) return nullptr;
-    CInstance* e = gametest::Find(enemytest::Make(c, 13, 40, 60));
+    CInstance* e = gametest::Find(enemytest::Make(c, 13, x, y));
     if (!e) return nullptr;
     enemytest::HoldStill(e);
-    runstatetest::AtRestInMoveState(p, 40, 60);
-    Set(e, var::dir, 90);
+    runstatetest::AtRestInMoveState(p, px, py);
+    Set(e, var::dir, dir);
     Set(e, var::dont_roll, 0);
     Set(e, var::state, game::row::EnemyAttackState);
     Set(e, var::enemy_dest, p->id);
+    return e;
+}
+
+// A roller starting its attack on a player beside it: its smoke as it curls
+// up, and no roll (the target is within reach).
+Drive RollerSmoke(runstatetest::LevelRun& run, CInstance* c) {
+    CInstance* e = AttackingRoller(run, c, 40, 60, 40, 60, 90);
+    if (!e) return nullptr;
     Set(e, var::attack_wait, 1);
     return RunScript(e, game::row::EnemyAttackState);
 }
@@ -186,18 +195,10 @@ inline Drive UntilMade(CInstance* c, int32_t object, Drive step, std::function<b
 // in the open: its steps until the first puff of dust. The step's time
 // factor is 1, so each step's chance of dust is the draw above 0.95.
 Drive RollerDust(runstatetest::LevelRun& run, CInstance* c) {
-    CInstance* p = run.PlayerIn(0);
-    if (!p) return nullptr;
-    CInstance* e = gametest::Find(enemytest::Make(c, 13, 60, 140));
+    CInstance* e = AttackingRoller(run, c, 60, 140, 420, 140, 0);
     if (!e) return nullptr;
-    enemytest::HoldStill(e);
-    runstatetest::AtRestInMoveState(p, 420, 140);
     SetGlobal(var::dtr, 1);
-    Set(e, var::dir, 0);
-    Set(e, var::dont_roll, 0);
     Set(e, var::a_roll_multi, 0.05);
-    Set(e, var::state, game::row::EnemyAttackState);
-    Set(e, var::enemy_dest, p->id);
     Set(e, var::attack_wait, 0);
     Set(e, var::attack_now, 1);
     return UntilMade(c, object::o_smoke_small, RunScript(e, game::row::EnemyAttackState),
@@ -241,7 +242,7 @@ Drive TailThrow(runstatetest::LevelRun& run, CInstance* c) {
 }
 
 // The graveyard boss at the start of its roll, at (x, y), heading east.
-CInstance* Roller(CInstance* c, double x, double y) {
+CInstance* RollingBoss(CInstance* c, double x, double y) {
     SetGlobal(var::world_number, 1);
     SetGlobal(var::inv_rubber_gloves, 0);
     SetGlobal(var::artefact_deadly_plant, 0);
@@ -266,7 +267,7 @@ CInstance* Roller(CInstance* c, double x, double y) {
 // At full speed into a wall cell right ahead: the crash.
 Drive GraveCrash(runstatetest::LevelRun& run, CInstance* c) {
     if (CInstance* p = run.PlayerIn(0)) runstatetest::AtRestInMoveState(p, 420, 40);
-    CInstance* boss = Roller(c, 100, 120);
+    CInstance* boss = RollingBoss(c, 100, 120);
     if (!boss) return nullptr;
     Made(c, object::o_swamp_wall_00, 112, 112);
     Set(boss, var::attack_cycle, 1);
@@ -278,7 +279,7 @@ Drive GraveCrash(runstatetest::LevelRun& run, CInstance* c) {
 // Spinning up in the open: its steps until the first puffs.
 Drive GraveSpinUp(runstatetest::LevelRun& run, CInstance* c) {
     if (CInstance* p = run.PlayerIn(0)) runstatetest::AtRestInMoveState(p, 420, 40);
-    CInstance* boss = Roller(c, 120, 192);
+    CInstance* boss = RollingBoss(c, 120, 192);
     if (!boss) return nullptr;
     Set(boss, var::attack_cycle, 0);
     Set(boss, var::roll_spd, 0.2);
