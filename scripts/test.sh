@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is needed, then builds and runs every test: an optimised
 # clang build, a gcc build for this machine's own processor of the tests
-# that show the game plays the same from either compiler, and a clang AddressSanitizer + UBSan build in which
-# the memory manager hands every block to malloc so the sanitizer sees
-# use-after-free. The sanitizer build also runs the data-file loader, image
-# decoder, vector sprite, bytecode block and debugger request fuzzers for a
-# bounded number of inputs, so the fuzzers need no build of their own.
+# that show the game plays the same from either compiler, and a clang
+# AddressSanitizer + UBSan build in which the memory manager hands every
+# block to malloc so the sanitizer sees use-after-free. The sanitizer build
+# also runs the data-file loader, image decoder, vector sprite, bytecode
+# block and debugger request fuzzers for a bounded number of inputs, so the
+# fuzzers need no build of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
