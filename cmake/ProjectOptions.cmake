@@ -1,3 +1,9 @@
+# No a*b+c fused into one rounding, for every target of every folder (the
+# test programs, tools and benchmarks too): where the target has FMA, gcc
+# would fuse across statements and clang within an expression, so builds for
+# another processor, or from the other compiler, would play another game.
+add_compile_options(-ffp-contract=off)
+
 # Flags shared by every target of our own code.
 add_library(engine_options INTERFACE)
 target_compile_options(engine_options INTERFACE
@@ -241,7 +247,7 @@ if(ENGINE_UNITY)
   set(engine_unity_tool_src ${PROJECT_SOURCE_DIR}/cmake/unity_batches.cpp)
   set(engine_unity_tool ${PROJECT_BINARY_DIR}/unity_batches)
   if(NOT EXISTS ${engine_unity_tool} OR ${engine_unity_tool_src} IS_NEWER_THAN ${engine_unity_tool})
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -std=c++17 -O1 -o ${engine_unity_tool} ${engine_unity_tool_src}
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -std=c++17 -O1 -ffp-contract=off -o ${engine_unity_tool} ${engine_unity_tool_src}
       RESULT_VARIABLE rc ERROR_VARIABLE err)
     if(NOT rc EQUAL 0)
       message(FATAL_ERROR "Building the unity batcher failed:\n${err}")

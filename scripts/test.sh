@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
 # Installs what is needed, then builds and runs every test: an optimised
-# clang build, a gcc build of the tests that show the game plays the same
-# from either compiler, and a clang AddressSanitizer + UBSan build in which
-# the memory manager hands every block to malloc so the sanitizer sees
-# use-after-free. The sanitizer build also runs the data-file loader, image
-# decoder, vector sprite, bytecode block and debugger request fuzzers for a
-# bounded number of inputs, so the fuzzers need no build of their own.
+# clang build, a gcc build for this machine's own processor of the tests
+# that show the game plays the same from either compiler, and a clang
+# AddressSanitizer + UBSan build in which the memory manager hands every
+# block to malloc so the sanitizer sees use-after-free. The sanitizer build
+# also runs the data-file loader, image decoder, vector sprite, bytecode
+# block and debugger request fuzzers for a bounded number of inputs, so the
+# fuzzers need no build of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+
+# The gcc stage below needs both of gcc's drivers; without them it would end
+# the run half-way with the build tool's message alone.
+for compiler in gcc g++; do
+  if ! command -v "$compiler" >/dev/null 2>&1; then
+    echo "$compiler is missing (not on the PATH): scripts/install-deps.sh installs it" >&2
+    exit 1
+  fi
+done
 
 # The compiler cache lives outside the clone and hashes paths relative to it,
 # so a fresh clone in another folder reuses what an earlier one compiled. The
@@ -79,19 +89,80 @@ echo "== the same game from gcc =="
 # the order of the game's random draws, the heroes' table and the recorded
 # runs), and what the recorded runs and the heroes' table showed (every
 # digest, frame count and save file's hash, each area's line) must be the
-# clang build's, byte for byte.
+# clang build's, byte for byte. It is built for this machine's own
+# processor where gcc takes -march=native, so a rounding fused into one
+# instruction where the processor has FMA (never allowed: the project
+# compiles with -ffp-contract=off) shows as another game than the clang
+# build's, which is built for the plain x86-64 base.
 GCC_PROGRAMS=(test_io test_builtins test_game_random_order test_game_replay test_game_played_run test_game_whole_run test_game_heroes_guns)
+GCC_ARCH=""
+if echo 'int main() { return 0; }' | g++ -march=native -x c++ - -o /dev/null >/dev/null 2>&1; then
+  GCC_ARCH=-march=native
+  # The compiler cache keys on the command line, where -march=native reads
+  # the same on every processor: what gcc makes of it here keeps this
+  # processor's objects apart from another's in a shared cache.
+  CCACHE_NAMESPACE="gcc-native-$(gcc -march=native -E -v -x c /dev/null -o /dev/null 2>&1 | sha256sum | cut -c 1-16)"
+  export CCACHE_NAMESPACE
+  echo "gcc builds for this processor (-march=native)"
+else
+  echo "gcc does not take -march=native here: it builds for its default processor"
+fi
 cmake -S . -B build/gcc -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-  -DENGINE_WARNINGS_AS_ERRORS=ON -DENGINE_TEST_PER_PROGRAM=ON -DENGINE_BUILD_BENCH=OFF >/dev/null
+  -DENGINE_WARNINGS_AS_ERRORS=ON -DENGINE_TEST_PER_PROGRAM=ON -DENGINE_BUILD_BENCH=OFF \
+  -DCMAKE_C_FLAGS="$GCC_ARCH" -DCMAKE_CXX_FLAGS="$GCC_ARCH" >/dev/null
 cmake --build build/gcc -j "$JOBS" --target "${GCC_PROGRAMS[@]}"
+unset CCACHE_NAMESPACE
 rm -rf build/gcc/run-records && mkdir -p build/gcc/run-records
 RUN_DIGEST_OUT="$PWD/build/gcc/run-records" ctest --test-dir build/gcc -j "$JOBS" --timeout 600 \
   -R "^($(IFS='|'; echo "${GCC_PROGRAMS[*]}"))(_[0-9]+of[0-9]+)?\$"
+# Both folders must hold every record the programs write (their list is
+# tests/game/run-records.txt), none empty and none besides: folders that
+# hold nothing would otherwise compare the same.
+RECORD_LIST=tests/game/run-records.txt
+[ -f "$RECORD_LIST" ] || { echo "$RECORD_LIST is missing: it lists the records to compare"; exit 1; }
+mapfile -t RECORDS < <(grep -v -e '^#' -e '^[[:space:]]*$' "$RECORD_LIST")
+if [ ${#RECORDS[@]} -eq 0 ]; then
+  echo "$RECORD_LIST names no record"
+  exit 1
+fi
+declare -A LISTED=()
+for name in "${RECORDS[@]}"; do LISTED[$name]=1; done
+records_complete() {
+  local folder=$1 name path ok=0
+  if [ -z "$(ls -A "$folder" 2>/dev/null)" ]; then
+    echo "no record at all in $folder: the recorded runs wrote none"
+    return 1
+  fi
+  for name in "${RECORDS[@]}"; do
+    if [ ! -e "$folder/$name" ]; then
+      echo "record missing: $folder/$name"
+      ok=1
+    elif [ ! -s "$folder/$name" ]; then
+      echo "record empty: $folder/$name"
+      ok=1
+    fi
+  done
+  for path in "$folder"/*; do
+    [ -e "$path" ] || continue
+    if [ -z "${LISTED[${path##*/}]:-}" ]; then
+      echo "record not in $RECORD_LIST: $path"
+      ok=1
+    fi
+  done
+  return $ok
+}
+complete=0
+records_complete build/release/run-records || complete=1
+records_complete build/gcc/run-records || complete=1
+if [ "$complete" -ne 0 ]; then
+  echo "the recorded runs did not leave the ${#RECORDS[@]} records of $RECORD_LIST in both build/release/run-records and build/gcc/run-records"
+  exit 1
+fi
 if ! diff -r build/release/run-records build/gcc/run-records; then
   echo "the gcc build played otherwise than the clang build (records in build/release/run-records and build/gcc/run-records)"
   exit 1
 fi
-echo "gcc and clang builds: $(ls build/gcc/run-records | wc -l) records the same"
+echo "gcc and clang builds: ${#RECORDS[@]} records the same"
 
 echo "== sanitizer build (clang) =="
 # The test code unoptimised: clang compiles it about three times faster at

@@ -98,10 +98,11 @@ inline void TakeBossName(CInstance* self, CInstance* other) {
     Set(self, var::show_sprite, kKillerSprite);
 }
 
-// One smoke puff, drifting at the speed it is given.
-inline int32_t Puff(CInstance* self, CInstance* other, double x, double y, double spd) {
+// One smoke puff; once it is made (its Create has picked a speed of its
+// own), it drifts at a speed from lo to hi.
+inline int32_t Puff(CInstance* self, CInstance* other, double x, double y, double lo, double hi) {
     const int32_t puff = effect_common::Create(self, other, x, y, -999, kSmoke);
-    script::SetOf(puff, var::smoke_spd, spd);
+    script::SetOf(puff, var::smoke_spd, effect_common::RandomRange(self, other, lo, hi));
     return puff;
 }
 

@@ -48,8 +48,7 @@ void Scatter(CInstance* self, CInstance* other) {
     }
     const int32_t puffs = int32_t(IrandomRange(self, other, 2, 3));
     for (int32_t i = 0; i < puffs; ++i) {
-        const int32_t puff = Puff(self, other, x + LengthdirX(kReach, dir), y + LengthdirY(kReach, dir),
-                                  RandomRange(self, other, 0.3, 0.6));
+        const int32_t puff = Puff(self, other, x + LengthdirX(kReach, dir), y + LengthdirY(kReach, dir), 0.3, 0.6);
         SetOf(puff, var::smoke_dir, dir + IrandomRange(self, other, 120, 240));
     }
 }
@@ -88,7 +87,7 @@ void Burst(CInstance* self, CInstance* other) {
         Builtin(self, other, r, builtin::instance_destroy, shadow);
     }
     const int32_t puffs = int32_t(IrandomRange(self, other, 5, 7));
-    for (int32_t i = 0; i < puffs; ++i) Puff(self, other, x, y, RandomRange(self, other, 0.3, 0.6));
+    for (int32_t i = 0; i < puffs; ++i) Puff(self, other, x, y, 0.3, 0.6);
     const int32_t shards = int32_t(IrandomRange(self, other, 7, 9));
     for (int32_t i = 0; i < shards; ++i) effect_common::Create(self, other, x, y, depth, kLumpPart);
     const double sound =

@@ -127,7 +127,7 @@ void Spawned(CInstance* self, CInstance* other) {
     Anim(self, kUp, 0.1);
     const int32_t puffs = int32_t(IrandomRange(self, other, 3, 4));
     for (int32_t i = 0; i < puffs; ++i) {
-        const int32_t puff = Puff(self, other, x, y - 5, RandomRange(self, other, 0.3, 0.8));
+        const int32_t puff = Puff(self, other, x, y - 5, 0.3, 0.8);
         SetOf(puff, var::smoke_dir, IrandomRange(self, other, 135, 45));
     }
     const double times = Get(self, var::spawn_times) + 1;

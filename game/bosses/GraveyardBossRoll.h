@@ -92,14 +92,21 @@ inline void Shake(double amp) {
     script::SetGlobal(var::ss_f, 0.2);
 }
 
-inline int32_t Smoke(CInstance* self, CInstance* other, double spread, double spd) {
+// A puff about the boss, up to `spread` off on either axis; what it is
+// given is set once it is made.
+inline int32_t Smoke(CInstance* self, CInstance* other, double spread) {
     using namespace script;
     using effect_common::IrandomRange;
     const double x = Get(self, var::x) + IrandomRange(self, other, -spread, spread);
     const double y = Get(self, var::y) + IrandomRange(self, other, -spread, spread);
-    const int32_t puff = effect_common::Create(self, other, x, y, -999, kSmoke);
-    SetOf(puff, var::smoke_spd, spd);
-    return puff;
+    return effect_common::Create(self, other, x, y, -999, kSmoke);
+}
+// `count` puffs 15 px about the boss, each drifting at 0.3 to 0.6.
+inline void SmokeBurst(CInstance* self, CInstance* other, double count) {
+    for (int32_t i = 0; i < int32_t(count); ++i) {
+        const int32_t puff = Smoke(self, other, 15);
+        script::SetOf(puff, var::smoke_spd, effect_common::RandomRange(self, other, 0.3, 0.6));
+    }
 }
 
 // Acid where the boss crashed: fewer with the rubber gloves, more and wider
@@ -119,9 +126,7 @@ inline void Puddles(CInstance* self, CInstance* other) {
 
 inline void Crash(CInstance* self, CInstance* other) {
     using namespace script;
-    const double puffs = effect_common::IrandomRange(self, other, 10, 15);
-    for (int32_t i = 0; i < int32_t(puffs); ++i)
-        Smoke(self, other, 15, effect_common::RandomRange(self, other, 0.3, 0.6));
+    SmokeBurst(self, other, effect_common::IrandomRange(self, other, 10, 15));
     const double sound =
         BuiltinReal(self, other, builtin::choose, game::sound::snd_graveyard_boss_roll_crash_1,
                     game::sound::snd_graveyard_boss_roll_crash_2, game::sound::snd_graveyard_boss_roll_crash_3);
@@ -132,7 +137,7 @@ inline void Trail(CInstance* self, CInstance* other, const Step& s, double lo, d
     using namespace script;
     if (!Gt(BuiltinReal(self, other, builtin::random, 1), Real(self, other, builtin::power, 0.9, s.t))) return;
     const double dir = Get(self, var::dir);
-    const int32_t puff = Smoke(self, other, 10, 0);
+    const int32_t puff = Smoke(self, other, 10);
     SetOf(puff, var::smoke_dir, dir);
     SetOf(puff, var::smoke_spd, effect_common::RandomRange(self, other, lo, hi) * scale);
 }
@@ -189,11 +194,8 @@ inline void SpinUp(CInstance* self, CInstance* other, Step& s, double ceiling) {
         Move(self, s);
     }
     Shake(1);
-    if (Gt(BuiltinReal(self, other, builtin::random, 1), Real(self, other, builtin::power, 0.75, s.t))) {
-        const double puffs = effect_common::IrandomRange(self, other, 1, 3);
-        for (int32_t i = 0; i < int32_t(puffs); ++i)
-            Smoke(self, other, 15, effect_common::RandomRange(self, other, 0.3, 0.6));
-    }
+    if (Gt(BuiltinReal(self, other, builtin::random, 1), Real(self, other, builtin::power, 0.75, s.t)))
+        SmokeBurst(self, other, effect_common::IrandomRange(self, other, 1, 3));
 }
 
 inline void FullSpeed(CInstance* self, CInstance* other, Step& s) {

@@ -13,12 +13,26 @@ using namespace black_explosion;
 
 constexpr double kDestX = 272, kDestY = 86;
 
-// One arrival puff: its way, then how it slows and shrinks, then its size.
-void ArrivalSmoke(CInstance* self, CInstance* other, double dir, double spd) {
+// The arrival's puffs, group by group: how many, their way from dirLow to
+// dirHigh (turned about when `back`), and whether they get a fast speed of
+// their own or keep the one their Create drew.
+struct SmokeGroup {
+    int32_t count;
+    double dirLow, dirHigh;
+    bool back, fast;
+};
+constexpr SmokeGroup kArrivalSmoke[] = {
+    {5, 150, 210, false, false}, {5, 150, 210, true, false}, {2, 175, 185, false, true}, {2, 175, 185, true, true}};
+
+// One arrival puff; once it is made (its Create has drawn its own values),
+// its way, its speed where the group has one, how it slows and shrinks,
+// then its size.
+void ArrivalSmoke(CInstance* self, CInstance* other, const SmokeGroup& group) {
     using namespace script;
     const int32_t part = Create(self, other, Get(self, var::x), Get(self, var::y), -998, kEscapeSmoke);
-    SetOf(part, var::dir, dir);
-    if (spd >= 0) SetOf(part, var::spd, spd);
+    const double way = IrandomRange(self, other, group.dirLow, group.dirHigh);
+    SetOf(part, var::dir, group.back ? std::fmod(way + 180, 360.0) : way);
+    if (group.fast) SetOf(part, var::spd, RandomRange(self, other, 4.5, 5));
     SetOf(part, var::slow_down, 0.95);
     SetOf(part, var::scale_spd, RandomRange(self, other, 0.013, 0.016));
     SetOf(part, var::size, RandomRange(self, other, 0.8, 1.15));
@@ -37,17 +51,8 @@ void Arrive(CInstance* self, CInstance* other, script::Frame& frame) {
     frame.Line(6);
     if (effect_common::Exists(self, other, kPortal)) SetOf(kPortal, var::close_portal, 1);
     frame.Line(7);
-    for (int32_t k = 0; k < 5; ++k) ArrivalSmoke(self, other, IrandomRange(self, other, 150, 210), -1);
-    for (int32_t k = 0; k < 5; ++k)
-        ArrivalSmoke(self, other, std::fmod(IrandomRange(self, other, 150, 210) + 180, 360.0), -1);
-    for (int32_t k = 0; k < 2; ++k) {
-        const double dir = IrandomRange(self, other, 175, 185);
-        ArrivalSmoke(self, other, dir, RandomRange(self, other, 4.5, 5));
-    }
-    for (int32_t k = 0; k < 2; ++k) {
-        const double dir = std::fmod(IrandomRange(self, other, 175, 185) + 180, 360.0);
-        ArrivalSmoke(self, other, dir, RandomRange(self, other, 4.5, 5));
-    }
+    for (const SmokeGroup& group : kArrivalSmoke)
+        for (int32_t k = 0; k < group.count; ++k) ArrivalSmoke(self, other, group);
     frame.Line(8);
     const double x = Get(self, var::x), y = Get(self, var::y);
     for (int32_t k = 0; k < 5; ++k) {

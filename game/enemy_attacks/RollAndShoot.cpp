@@ -28,10 +28,15 @@ inline double RandomRange(CInstance* self, CInstance* other, double a, double b)
     return script::BuiltinReal(self, other, builtin::random_range, a, b);
 }
 
-inline void Smoke(CInstance* self, CInstance* other, double x, double y, double spd, double dir) {
-    const double s = script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, kSmokeDepth, kSmokeSmall);
-    script::SetOf(static_cast<int32_t>(s), var::smoke_spd, spd);
-    script::SetOf(static_cast<int32_t>(s), var::smoke_dir, dir);
+// A small puff at (x, y); once it is made (its Create has picked a speed
+// and a way of its own), its speed from spdLow to spdHigh, then its way:
+// `dir` give or take `spread` degrees.
+inline void Smoke(CInstance* self, CInstance* other, double x, double y, double spdLow, double spdHigh, double dir,
+                  double spread) {
+    const auto s = static_cast<int32_t>(
+        script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, kSmokeDepth, kSmokeSmall));
+    script::SetOf(s, var::smoke_spd, RandomRange(self, other, spdLow, spdHigh));
+    script::SetOf(s, var::smoke_dir, dir + IrandomRange(self, other, -spread, spread));
 }
 
 // A target gone mid-attack: the attack is dropped as a hit would drop it and
@@ -83,8 +88,7 @@ inline void Start(CInstance* self, CInstance* other) {
             const double x = Get(self, var::x) + offX * BuiltinReal(self, other, builtin::choose, 1, -1);
             const double offY = Irandom(self, other, 4);
             const double y = Get(self, var::y) + offY * BuiltinReal(self, other, builtin::choose, 1, -1);
-            const double spd = RandomRange(self, other, 0.2, 0.4);
-            Smoke(self, other, x, y, spd, Get(self, var::dir) + IrandomRange(self, other, -40, 40));
+            Smoke(self, other, x, y, 0.2, 0.4, Get(self, var::dir), 40);
         }
     }
     Set(self, var::dir, ToTarget(self, other));
@@ -110,10 +114,8 @@ inline void Roll(CInstance* self, CInstance* other, double dtr) {
         !Truth(BuiltinReal(self, other, builtin::place_meeting, x + dx, y + dy, kLevelObject))) {
         Set(self, var::x, x + dx);
         Set(self, var::y, y + dy);
-        if (Gt(BuiltinReal(self, other, builtin::random, 1), BuiltinReal(self, other, builtin::power, 0.95, dtr))) {
-            const double spd = RandomRange(self, other, 0.8, 1.5);
-            Smoke(self, other, x + dx, y + dy, spd, dir + IrandomRange(self, other, -15, 15));
-        }
+        if (Gt(BuiltinReal(self, other, builtin::random, 1), BuiltinReal(self, other, builtin::power, 0.95, dtr)))
+            Smoke(self, other, x + dx, y + dy, 0.8, 1.5, dir, 15);
         return;
     }
     Set(self, var::dont_roll, 1);

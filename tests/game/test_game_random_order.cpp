@@ -2,15 +2,20 @@
 // hung on the compiler: two draws, or an instance whose Create draws and a
 // draw, that stood in one expression (the dungeon boss's thrown stones, the
 // rift boss knocking an enemy aside, the red forest boss's smoke, the
-// ability spark's spin, the roller's smoke and the snow chunk's spin). Each
+// ability spark's spin, the roller's smoke and the snow chunk's spin); and
+// where a creator gives the new instance values it draws, which come after
+// the instance's own Create (the roller's smoke and dust, the dungeon boss's
+// lumps and tail, the graveyard boss's roll, the escape's arrival). Each
 // case drives the game's own script in a running level and reads the draws
 // it made, in turn, with their arguments, against the order the game draws
 // them in; then replays the generator from the case's seed to show that the
 // records hold every draw made, with what it drew.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -44,13 +49,19 @@ std::string Draw(const std::string& who, const std::string& function, const std:
     return line + ")";
 }
 
-// A run of draws: `times` over, or as many times as the draw at `timesFrom`
-// (its place in the whole sequence read) drew.
+// A run of draws: `times` over, or as many times as the draw `timesBack`
+// places before the run drew, or over and over while its first draw (a
+// chance that comes to nothing) drew at most `whileAtMost`.
 struct Block {
     std::vector<std::string> draws;
     int32_t times = 1;
-    int32_t timesFrom = -1;
+    int32_t timesBack = 0;
+    double whileAtMost = NAN;
 };
+
+// The most a chance draw can draw and fail to beat `bar`: the game's
+// comparisons let 0.00001 pass.
+constexpr double kNoChance(double bar) { return bar + 0.00001; }
 
 // The call whose draws are read.
 using Drive = std::function<void()>;
@@ -141,21 +152,176 @@ Drive RiseSmoke(runstatetest::LevelRun& run, CInstance* c) {
     return RunScript(boss, game::row::RedForestBossAppearState);
 }
 
-// A roller starting its attack on a player beside it: its smoke as it curls
-// up, and no roll (the target is within reach).
-Drive RollerSmoke(runstatetest::LevelRun& run, CInstance* c) {
+// A roller at (x, y) in its attack on the player, who stands at (px, py),
+// heading `dir`, to roll before it shoots; none without a player.
+CInstance* AttackingRoller(runstatetest::LevelRun& run, CInstance* c, double x, double y, double px, double py,
+                           double dir) {
     CInstance* p = run.PlayerIn(0);
     if (!p) return nullptr;
-    CInstance* e = gametest::Find(enemytest::Make(c, 13, 40, 60));
+    CInstance* e = gametest::Find(enemytest::Make(c, 13, x, y));
     if (!e) return nullptr;
     enemytest::HoldStill(e);
-    runstatetest::AtRestInMoveState(p, 40, 60);
-    Set(e, var::dir, 90);
+    runstatetest::AtRestInMoveState(p, px, py);
+    Set(e, var::dir, dir);
     Set(e, var::dont_roll, 0);
     Set(e, var::state, game::row::EnemyAttackState);
     Set(e, var::enemy_dest, p->id);
+    return e;
+}
+
+// A roller starting its attack on a player beside it: its smoke as it curls
+// up, and no roll (the target is within reach).
+Drive RollerSmoke(runstatetest::LevelRun& run, CInstance* c) {
+    CInstance* e = AttackingRoller(run, c, 40, 60, 40, 60, 90);
+    if (!e) return nullptr;
     Set(e, var::attack_wait, 1);
     return RunScript(e, game::row::EnemyAttackState);
+}
+
+inline double Count(CInstance* c, int32_t object) {
+    return script::BuiltinReal(c, c, game::builtin::instance_number, object);
+}
+// The call run again, up to `most` times, until an instance of `object` is
+// made or `going` says the scene is over.
+inline Drive UntilMade(CInstance* c, int32_t object, Drive step, std::function<bool()> going, int32_t most) {
+    if (!step) return nullptr;
+    return [c, object, step, going, most] {
+        const double before = Count(c, object);
+        for (int32_t n = 0; n < most && Count(c, object) == before && going(); ++n) step();
+    };
+}
+
+// A roller curled up at (60, 140) and rolling east at a player 360 px away
+// in the open: its steps until the first puff of dust. The step's time
+// factor is 1, so each step's chance of dust is the draw above 0.95.
+Drive RollerDust(runstatetest::LevelRun& run, CInstance* c) {
+    CInstance* e = AttackingRoller(run, c, 60, 140, 420, 140, 0);
+    if (!e) return nullptr;
+    SetGlobal(var::dtr, 1);
+    Set(e, var::a_roll_multi, 0.05);
+    Set(e, var::attack_wait, 0);
+    Set(e, var::attack_now, 1);
+    return UntilMade(c, object::o_smoke_small, RunScript(e, game::row::EnemyAttackState),
+                     [e] { return script::Eq(script::Get(e, var::dont_roll), 0); }, 400);
+}
+
+// The dungeon boss's lump flying east with a wall cell just ahead, not yet
+// explosive: it bounces off.
+Drive LumpBounce(runstatetest::LevelRun& run, CInstance* c) {
+    SetGlobal(var::world_number, 4);
+    if (CInstance* p = run.PlayerIn(0)) runstatetest::AtRestInMoveState(p, 420, 40);
+    Made(c, object::o_swamp_wall_00, 112, 112);
+    CInstance* lump = Made(c, object::o_dungeon_boss_projectile, 108, 120);
+    if (!lump) return nullptr;
+    Set(lump, var::dir, 0);
+    Set(lump, var::can_explode, 0);
+    return RunScript(lump, game::row::DungeonBossProjectile);
+}
+
+// The lump's timed burst.
+Drive LumpBurst(runstatetest::LevelRun&, CInstance* c) {
+    SetGlobal(var::world_number, 4);
+    return RunScript(Made(c, object::o_dungeon_boss_projectile, 200, 150), game::row::DungeonBossProjectileAlarm0);
+}
+
+// The dungeon boss's tail at the end of its first throw, at the first level.
+Drive TailThrow(runstatetest::LevelRun& run, CInstance* c) {
+    SetGlobal(var::world_number, 4);
+    if (CInstance* p = run.PlayerIn(0)) runstatetest::AtRestInMoveState(p, 420, 40);
+    CInstance* tail = Made(c, object::o_dungeon_boss_tail, 272, 192);
+    if (!tail) return nullptr;
+    Set(tail, var::boss_level, 1);
+    Set(tail, var::boss_died, 0);
+    Set(tail, var::spawn_times, 0);
+    Set(tail, var::sprite_index, sprite::s_dungeon_boss_pieces_spawn);
+    // The walkers it throws take their kind from the level's generator,
+    // which a level keeps only while it is being built.
+    auto generator = std::make_shared<playertest::SpawnAsGenerator>();
+    const Drive end = RunScript(tail, game::row::DungeonBossTailEnd);
+    return [generator, end] { end(); };
+}
+
+// The graveyard boss at the start of its roll, at (x, y), heading east.
+CInstance* RollingBoss(CInstance* c, double x, double y) {
+    SetGlobal(var::world_number, 1);
+    SetGlobal(var::inv_rubber_gloves, 0);
+    SetGlobal(var::artefact_deadly_plant, 0);
+    SetGlobal(var::dtr, 1);
+    CInstance* boss = Made(c, object::o_graveyard_boss, x, y, -y);
+    if (!boss) return nullptr;
+    for (const VariableRefEntry* v : {&var::attack_roll_count, &var::bone_emitted, &var::eat_bone, &var::hit_on_attack,
+                                      &var::boss_died, &var::roll_to_center, &var::attack_first_time})
+        Set(boss, *v, 0);
+    Set(boss, var::state, game::row::GraveyardBossAttackState);
+    Set(boss, var::attack_type_selected, 1);
+    Set(boss, var::attack_type, 1);
+    Set(boss, var::boss_level, 3);
+    Set(boss, var::boss_lives, 100);
+    Set(boss, var::boss_lives_full, 100);
+    Set(boss, var::rolling_sound, -4);
+    Set(boss, var::roll_bounce, 2);
+    Set(boss, var::dir, 0);
+    return boss;
+}
+
+// At full speed into a wall cell right ahead: the crash.
+Drive GraveCrash(runstatetest::LevelRun& run, CInstance* c) {
+    if (CInstance* p = run.PlayerIn(0)) runstatetest::AtRestInMoveState(p, 420, 40);
+    CInstance* boss = RollingBoss(c, 100, 120);
+    if (!boss) return nullptr;
+    Made(c, object::o_swamp_wall_00, 112, 112);
+    Set(boss, var::attack_cycle, 1);
+    Set(boss, var::roll_spd, 4);
+    Set(boss, var::roll_spd_max, 4);
+    return RunScript(boss, game::row::GraveyardBossAttackState);
+}
+
+// Spinning up in the open: its steps until the first puffs.
+Drive GraveSpinUp(runstatetest::LevelRun& run, CInstance* c) {
+    if (CInstance* p = run.PlayerIn(0)) runstatetest::AtRestInMoveState(p, 420, 40);
+    CInstance* boss = RollingBoss(c, 120, 192);
+    if (!boss) return nullptr;
+    Set(boss, var::attack_cycle, 0);
+    Set(boss, var::roll_spd, 0.2);
+    Set(boss, var::roll_spd_max, 3.4);
+    Set(boss, var::delta_image_speed, 0.1);
+    return UntilMade(c, object::o_smoke, RunScript(boss, game::row::GraveyardBossAttackState),
+                     [boss] { return script::Eq(script::Get(boss, var::attack_cycle), 0); }, 100);
+}
+
+// The escape from the vortex with its way already flown: its first step
+// leaves one trail mote and arrives.
+Drive EscapeArrives(runstatetest::LevelRun&, CInstance* c) {
+    SetGlobal(var::world_number, 5);
+    CInstance* escape = Made(c, object::o_nix_escape, 272, 150);
+    if (!escape) return nullptr;
+    Set(escape, var::dist, 0);
+    return RunScript(escape, game::row::NixEscape);
+}
+
+// What a puff's own Create draws: its speed, way, turn and look.
+std::vector<std::string> SmallPuffCreate() {
+    return {Draw("puff", "random_range", {0.1, 0.3}), Draw("puff", "irandom", {360}),
+            Draw("puff", "choose", {-3, -2, -1, 1, 2, 3}),
+            Draw("puff", "choose", {sprite::s_smoke_4, sprite::s_smoke_5, sprite::s_smoke_6})};
+}
+std::vector<std::string> PuffCreate() {
+    return {Draw("puff", "random_range", {0.4, 0.9}), Draw("puff", "irandom", {360}),
+            Draw("puff", "choose", {-5, -4, -3, 3, 4, 5}),
+            Draw("puff", "choose",
+                 {sprite::s_smoke_1, sprite::s_smoke_2, sprite::s_smoke_3, sprite::s_smoke_4, sprite::s_smoke_5,
+                  sprite::s_smoke_6})};
+}
+// The escape's smoke mote's own Create: its look, speed, size, turn and angle.
+std::vector<std::string> MoteCreate() {
+    return {Draw("mote", "choose", {sprite::s_nix_escape_smoke_part_1, sprite::s_nix_escape_smoke_part_2}),
+            Draw("mote", "random_range", {1, 4}), Draw("mote", "random_range", {0.8, 1.3}),
+            Draw("mote", "random_range", {0.5, 3}), Draw("mote", "choose", {-1, 1}), Draw("mote", "irandom", {359})};
+}
+// `made` and then `then`.
+std::vector<std::string> Then(std::vector<std::string> made, const std::vector<std::string>& then) {
+    made.insert(made.end(), then.begin(), then.end());
+    return made;
 }
 
 // A new instance of `Object`: its Create is what is read.
@@ -199,15 +365,85 @@ const std::vector<OrderCase>& Cases() {
          {{{Draw("spark", "irandom", {359}), Draw("spark", "random_range", {0.5, 0.6}),
             Draw("spark", "random_range", {4, 8}), Draw("spark", "choose", {1, -1}), Draw("spark", "irandom", {359})}}},
          true},
-        {"the roller's attack start: each smoke's distance before its side, x before y",
-         {{object::o_Enemy, "roller"}},
+        {"the roller's attack start: each smoke's distance before its side, x before y, then the smoke, then "
+         "its speed and way",
+         {{object::o_Enemy, "roller"}, {object::o_smoke_small, "puff"}},
          RollerSmoke,
          {{{Draw("roller", "irandom_range", {2, 4})}},
-          {{Draw("roller", "irandom", {4}), Draw("roller", "choose", {1, -1}), Draw("roller", "irandom", {4}),
-            Draw("roller", "choose", {1, -1}), Draw("roller", "random_range", {0.2, 0.4}),
-            Draw("roller", "irandom_range", {-40, 40})},
+          {Then({Draw("roller", "irandom", {4}), Draw("roller", "choose", {1, -1}), Draw("roller", "irandom", {4}),
+                 Draw("roller", "choose", {1, -1})},
+                Then(SmallPuffCreate(),
+                     {Draw("roller", "random_range", {0.2, 0.4}), Draw("roller", "irandom_range", {-40, 40})})),
            0,
-           0}}},
+           1}}},
+        {"the roller's roll: its dust made before its speed and way",
+         {{object::o_Enemy, "roller"}, {object::o_smoke_small, "puff"}},
+         RollerDust,
+         {{{Draw("roller", "random", {1})}, 0, 0, kNoChance(0.95)},
+          {Then({Draw("roller", "random", {1})},
+                Then(SmallPuffCreate(),
+                     {Draw("roller", "random_range", {0.8, 1.5}), Draw("roller", "irandom_range", {-15, 15})}))}}},
+        {"the dungeon boss's lump bouncing: each smoke made before its speed and way",
+         {{object::o_dungeon_boss_projectile, "lump"}, {object::o_smoke, "puff"}},
+         LumpBounce,
+         {{{Draw("lump", "irandom_range", {-10, 10}), Draw("lump", "irandom_range", {120, 240}),
+            Draw("lump", "random_range", {0.5, 1.5})},
+           3},
+          {{Draw("lump", "irandom_range", {2, 3})}},
+          {Then(PuffCreate(), {Draw("lump", "random_range", {0.3, 0.6}), Draw("lump", "irandom_range", {120, 240})}),
+           0,
+           1},
+          {{Draw("lump", "irandom_range", {-20, 20})}}},
+         true},
+        {"the dungeon boss's lump bursting: each smoke made before its speed",
+         {{object::o_dungeon_boss_projectile, "lump"}, {object::o_smoke, "puff"}},
+         LumpBurst,
+         {{{Draw("lump", "irandom_range", {5, 7})}},
+          {Then(PuffCreate(), {Draw("lump", "random_range", {0.3, 0.6})}), 0, 1},
+          {{Draw("lump", "irandom_range", {7, 9})}}},
+         true},
+        {"the dungeon boss's tail throwing: each smoke made before its speed and way",
+         {{object::o_dungeon_boss_tail, "tail"}, {object::o_smoke, "puff"}},
+         TailThrow,
+         {{{Draw("tail", "random_range", {2.5, 4})}},
+          {{Draw("tail", "irandom", {359})}, 3},
+          {{Draw("tail", "irandom_range", {3, 4})}},
+          {Then(PuffCreate(), {Draw("tail", "random_range", {0.3, 0.8}), Draw("tail", "irandom_range", {135, 45})}),
+           0,
+           1}}},
+        {"the graveyard boss's crash: each smoke's place, then the smoke, then its speed",
+         {{object::o_graveyard_boss, "boss"}, {object::o_smoke, "puff"}},
+         GraveCrash,
+         {{{Draw("boss", "irandom_range", {-15, 15}), Draw("boss", "irandom_range", {-15, 15})}, 6},
+          {{Draw("boss", "irandom_range", {10, 15})}},
+          {Then({Draw("boss", "irandom_range", {-15, 15}), Draw("boss", "irandom_range", {-15, 15})},
+                Then(PuffCreate(), {Draw("boss", "random_range", {0.3, 0.6})})),
+           0,
+           1}},
+         true},
+        {"the graveyard boss's spin-up: each smoke's place, then the smoke, then its speed",
+         {{object::o_graveyard_boss, "boss"}, {object::o_smoke, "puff"}},
+         GraveSpinUp,
+         {{{Draw("boss", "random", {1})}, 0, 0, kNoChance(0.75)},
+          {{Draw("boss", "random", {1}), Draw("boss", "irandom_range", {1, 3})}},
+          {Then({Draw("boss", "irandom_range", {-15, 15}), Draw("boss", "irandom_range", {-15, 15})},
+                Then(PuffCreate(), {Draw("boss", "random_range", {0.3, 0.6})})),
+           0,
+           1}}},
+        {"the escape's arrival: each smoke mote made before its way, speed, shrink and size",
+         {{object::o_nix_escape, "escape"}, {object::o_nix_escape_smoke_part, "mote"}},
+         EscapeArrives,
+         {{{Draw("escape", "irandom_range", {-3, 3}), Draw("escape", "irandom_range", {-3, 3}),
+            Draw("escape", "irandom_range", {-10, 10})}},
+          {Then(MoteCreate(),
+                {Draw("escape", "irandom_range", {150, 210}), Draw("escape", "random_range", {0.013, 0.016}),
+                 Draw("escape", "random_range", {0.8, 1.15})}),
+           10},
+          {Then(MoteCreate(),
+                {Draw("escape", "irandom_range", {175, 185}), Draw("escape", "random_range", {4.5, 5}),
+                 Draw("escape", "random_range", {0.013, 0.016}), Draw("escape", "random_range", {0.8, 1.15})}),
+           4}},
+         true},
         {"the snow chunk's Create: the spin's side before its size",
          {{object::o_snowball_cannon_part, "chunk"}},
          Creation<object::o_snowball_cannon_part>,
@@ -243,8 +479,17 @@ Seen Whose(const OrderCase& k, const std::vector<RandomDraw>& window) {
 std::vector<std::string> Expected(const OrderCase& k, const Seen& seen) {
     std::vector<std::string> want;
     for (const Block& b : k.expected) {
-        const size_t from = size_t(b.timesFrom);
-        const int32_t times = b.timesFrom < 0 ? b.times : from < seen.drawn.size() ? int32_t(seen.drawn[from]) : 0;
+        int32_t times = b.times;
+        if (b.timesBack > 0) {
+            const size_t at = want.size() >= size_t(b.timesBack) ? want.size() - size_t(b.timesBack) : seen.drawn.size();
+            times = at < seen.drawn.size() ? int32_t(seen.drawn[at]) : 0;
+        } else if (!std::isnan(b.whileAtMost)) {
+            times = 0;
+            for (size_t at = want.size(); at < seen.draws.size() && seen.draws[at] == b.draws[0] &&
+                                          seen.drawn[at] <= b.whileAtMost;
+                 at += b.draws.size())
+                ++times;
+        }
         for (int32_t t = 0; t < times; ++t) want.insert(want.end(), b.draws.begin(), b.draws.end());
     }
     return want;
