@@ -386,6 +386,16 @@ double Load(CInstance* self) {
     return controller::LoadSaveFile(self, self, frame);
 }
 
+// Calls `atStart` on the controller in the first frame of the run's start-up.
+void AtFirstFrame(SaveRun& run, const std::function<void(CInstance*)>& atStart) {
+    run.harness.beforeFrame = [&run, atStart](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        atStart(c);
+    };
+}
+
 // --- Bytes -----------------------------------------------------------------
 
 // The first save on an empty save area writes exactly the golden file: every
@@ -910,10 +920,7 @@ TEST(SaveFile, TheReadersCases) {
 // quotes as single quotes. The file the save wrote is whole.
 TEST(SaveFile, AUserNameIsShownAfterASaveAsTheNextStartLoadsIt) {
     SaveRun run;
-    run.harness.beforeFrame = [&](int32_t frame) {
-        if (frame != 0) return;
-        CInstance* c = Controller();
-        if (!c) return run.harness.Report("no controller");
+    AtFirstFrame(run, [&](CInstance* c) {
         const Creation creation = Capture(c);
         const std::pair<const char*, const char*> names[] = {
             {"it's \"me\"", "it's \"me\""},       {"say \"hi\"", "say \"hi\""},
@@ -937,7 +944,7 @@ TEST(SaveFile, AUserNameIsShownAfterASaveAsTheNextStartLoadsIt) {
         }
         RemoveCopies(c);
         run.harness.Report("names done");
-    };
+    });
     EXPECT_EQ(run.Run(), "names done\n");
 }
 
@@ -1591,12 +1598,7 @@ void StartFrom(SaveRun& run, const fs::path& save, const std::string& bytes,
                const std::function<void(CInstance*)>& atStart) {
     for (const fs::path& p : run.Files(kDamaged)) fs::remove(p);
     { std::ofstream(save, std::ios::binary | std::ios::trunc) << bytes; }
-    run.harness.beforeFrame = [&run, atStart](int32_t frame) {
-        if (frame != 0) return;
-        CInstance* c = Controller();
-        if (!c) return run.harness.Report("no controller");
-        atStart(c);
-    };
+    AtFirstFrame(run, atStart);
 }
 
 // A saved file met by a real start-up, damaged each way a player's file was
@@ -2336,14 +2338,11 @@ TEST(SaveFile, ASaveNeverGrowsPastWhatAStartReads) {
             << run.harness.output;
         // The next start: whole, with what was saved.
         for (const fs::path& p : copies) fs::remove(p);
-        run.harness.beforeFrame = [&](int32_t frame) {
-            if (frame != 0) return;
-            CInstance* c = Controller();
-            if (!c) return run.harness.Report("no controller");
+        AtFirstFrame(run, [&](CInstance* c) {
             run.harness.Report(CopyLine(c, "") + " " + Branch() + " display " + Global(var::menu_general_index, 0) +
                                " hearts " + Global(var::settings_hearts) + " " + Progress(c) + " id " +
                                Own(c, var::df_user_id));
-        };
+        });
         EXPECT_EQ(run.Run(), "copies 0 file display " + std::string(k.damaged ? "0" : "3") + " hearts 5 " +
                                  kSavedProgress + " id \"" + (k.damaged ? "user-42" : id) + "\"\n");
     }
