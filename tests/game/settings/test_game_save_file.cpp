@@ -2023,9 +2023,10 @@ TEST(SaveFile, ADamagedSaveLoadsTheSavedValueOfEveryKeyWhoseLineIsWhole) {
     const std::string report = run.Run();
     EXPECT_NE(report.find(" rows, 0 wrong\n"), std::string::npos) << report;
     std::istringstream lines(report);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("told ", 0) == 0)
-            EXPECT_NE(run.harness.output.find(line.substr(5)), std::string::npos) << line << "\n" << run.harness.output;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("told ", 0) != 0) continue;
+        EXPECT_NE(run.harness.output.find(line.substr(5)), std::string::npos) << line << "\n" << run.harness.output;
+    }
 }
 
 // A save that is a symbolic link is taken as no file: it is not read and
