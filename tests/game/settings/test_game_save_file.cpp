@@ -1809,16 +1809,22 @@ std::string WithoutLines(const std::string& bytes, const std::vector<HeadLine>& 
 // CR alone, a key under both its own head and a foreign or another of the
 // game's, before it and after it, a key given twice with a later value its
 // check refuses (or both values taken, or neither), a binding that names no
-// key (which loads its default); and keys that are not the game's beside
-// such damage, after a line with a NUL or one that is no key, under a head
-// of their own that also held a key of the game's, or under a misspelt head.
+// key (which loads its default), a number that is no number, alone or after
+// a good one, a key again under a name the reader ends before blanks and
+// comment marks; and keys that are not the game's beside such damage, after
+// a line with a NUL or one that is no key, under a head of their own that
+// also held a key of the game's, or under a misspelt head, with an empty or
+// comment value, after a head that lost its '[', with both quote kinds in
+// their value, or enough of them to fill a file up to the most a start reads.
 // Each loads, on the controller of a running game, every key whose line is
 // whole with its saved value and every other key with its default (from no
 // file when no key line is whole), and is copied aside with its bytes; the
 // next save keeps the copy, holds every key of the game's in its own
 // section, each once, keys that are not the game's under the head they
-// stood under (where that is known), and nothing of the damage, and loads
-// the same again; the save after it still holds those keys.
+// stood under (where that is known; but those it must leave out to stay
+// within what a start reads, which the console names), and nothing of the
+// damage, and loads the same again; the save after it still holds those
+// keys. The console names each number that is no number.
 TEST(SaveFile, ADamagedSaveLoadsTheSavedValueOfEveryKeyWhoseLineIsWhole) {
     SaveRun run;
     run.harness.beforeFrame = [&](int32_t frame) {
