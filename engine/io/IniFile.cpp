@@ -22,10 +22,31 @@ char* CopyRange(const char* p, size_t n) {
 // By default the plain file as named (a folder reads as no file).
 IniFile::TextReader g_reader = LoadSave_ReadWholeFile;
 
-// A value holding a double quote but no single quote goes between single
-// quotes, so that it reads back whole; any other between double quotes.
+bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '#' || c == ';'; }
+
+// Whether a value reads back whole written without quotes: it starts with
+// neither a blank nor a quote, ends with no space or tab, and holds no line
+// end and no comment mark.
+bool ReadsBackBare(const char* value) {
+    const size_t n = std::strlen(value);
+    return n > 0 && !IsBlankChar(value[0]) && value[0] != '"' && value[0] != '\'' && value[n - 1] != ' ' &&
+           value[n - 1] != '\t' && !std::strpbrk(value, "\r\n#;");
+}
+
+// The quote a value is written between, so that it reads back whole where
+// any form carries it: double quotes when it holds none, else single quotes
+// when it holds none of those, else none at all where it reads back so. A
+// value no form carries goes between double quotes and reads back up to its
+// first one. 0 for no quote.
 char QuoteFor(const char* value) {
-    return std::strchr(value, '"') && !std::strchr(value, '\'') ? '\'' : '"';
+    if (!std::strchr(value, '"')) return '"';
+    if (!std::strchr(value, '\'')) return '\'';
+    return ReadsBackBare(value) ? 0 : '"';
+}
+
+// The length of a key's line, its line end included.
+size_t KeyLineLength(const IniKey* k) {
+    return std::strlen(k->name) + std::strlen(k->value) + (QuoteFor(k->value) ? 5 : 3);  // "=", quotes, CR LF
 }
 
 void FreeKey(IniKey* k) {
@@ -33,8 +54,6 @@ void FreeKey(IniKey* k) {
     MM_FREE(k->value);
     MM_FREE(k);
 }
-
-bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '#' || c == ';'; }
 
 }  // namespace
 
@@ -288,8 +307,7 @@ size_t IniFile::GetTextLength() const {
     size_t length = 0;
     for (const IniSection* s = m_sections; s; s = s->next) {
         length += std::strlen(s->name) + 4;  // "[" "]" CR LF
-        for (const IniKey* k = s->keys; k; k = k->next)
-            length += std::strlen(k->name) + std::strlen(k->value) + 5;  // "=" two quotes CR LF
+        for (const IniKey* k = s->keys; k; k = k->next) length += KeyLineLength(k);
     }
     return length;
 }
@@ -310,9 +328,9 @@ char* IniFile::Write() {
             const char quote = QuoteFor(k->value);
             put(k->name, std::strlen(k->name));
             *at++ = '=';
-            *at++ = quote;
+            if (quote) *at++ = quote;
             put(k->value, std::strlen(k->value));
-            *at++ = quote;
+            if (quote) *at++ = quote;
             put("\r\n", 2);
         }
     }

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <vector>
 
 #include "engine/io/LoadSavePaths.h"
 #include "engine/io/SaveAreaWalk.h"
@@ -16,15 +18,23 @@
 #include "engine/system/RunnerFiles.h"
 #include "engine/system/RunnerPaths.h"
 #include "game/GameCodeRefs.h"
+#include "game/common/SaveFileKeys.h"
 #include "game/common/ScriptSupport.h"
 
 namespace gamefiles {
 
 namespace {
 constexpr size_t kPathSize = 4096;
+// Copies of a save tried with a number after the date text before giving up
+// (all taken within the same second).
+constexpr int32_t kCopyNames = 1000;
 bool g_startStopped = false;
 SaveMode g_saveMode = SaveMode::kFile;
-std::string g_loadedText;   // what a kFromText save starts from
+std::string g_loadedText;       // what a kFromText save starts from
+std::string g_copy;             // the damaged file's copy (kFromText)
+std::string g_opened;           // the file's text the open save started from (kFile)
+bool g_openedUnreadable = false;  // the file there could not be read when the save opened
+GameKeyTest g_isGameKey;
 bool g_lastSaveFailed = false;  // so saves that fail one after another are named once
 }  // namespace
 
@@ -122,16 +132,46 @@ void Tell(CInstance* self, CInstance* other, const std::string& line) {
     script::Builtin(self, other, r, game::builtin::show_debug_message, line.c_str());
 }
 
-void SetSaveMode(SaveMode mode, const std::string& loaded) {
+std::string DamagedCopyStamp(CInstance* self, CInstance* other, double date) {
+    namespace builtin = game::builtin;
+    int parts[6];
+    const BuiltinRefEntry* getters[6] = {&builtin::date_get_year, &builtin::date_get_month, &builtin::date_get_day,
+                                         &builtin::date_get_hour, &builtin::date_get_minute, &builtin::date_get_second};
+    for (int i = 0; i < 6; ++i) parts[i] = int(script::BuiltinReal(self, other, *getters[i], date));
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d%02d%02d_%02d%02d%02d", parts[0], parts[1], parts[2], parts[3], parts[4],
+                  parts[5]);
+    return text;
+}
+
+std::string FreeCopyName(CInstance* self, CInstance* other, const std::string& name) {
+    // One reading of the clock, so the parts all belong to the same moment.
+    const double now = script::BuiltinReal(self, other, game::builtin::date_current_datetime);
+    const std::string stem = name + ".damaged-" + DamagedCopyStamp(self, other, now);
+    for (int32_t n = 1; n <= kCopyNames; ++n) {
+        const std::string copy = n == 1 ? stem : stem + "-" + std::to_string(n);
+        // Anything there (a folder, a link that points nowhere) takes the name.
+        if (!SavePathTaken(copy)) return copy;
+    }
+    return "";
+}
+
+void SetSaveMode(SaveMode mode, const std::string& loaded, const std::string& copy) {
     g_saveMode = mode;
     g_loadedText = mode == SaveMode::kFromText ? loaded : std::string();
+    g_copy = mode == SaveMode::kFromText ? copy : std::string();
     g_lastSaveFailed = false;
 }
 
+void SetGameKeys(GameKeyTest isGameKey) { g_isGameKey = std::move(isGameKey); }
+
 void OpenSave(CInstance* self, CInstance* other, const std::string& name) {
     script::Value r;
+    g_opened.clear();
+    g_openedUnreadable = false;
+    // The ini text has no name, so closing it writes nothing by itself: the
+    // save writes the file once it knows the text fits.
     if (g_saveMode != SaveMode::kFile) {
-        // The ini text has no name, so closing it writes nothing by itself.
         script::Builtin(self, other, r, game::builtin::ini_open_from_string, g_loadedText.c_str());
         return;
     }
@@ -139,26 +179,127 @@ void OpenSave(CInstance* self, CInstance* other, const std::string& name) {
     struct stat st;
     if (!path.empty() && SaveArea_LStat(path.c_str(), &st, true) && S_ISLNK(st.st_mode))
         LoadSave_DeleteSaveFile(name.c_str());
-    script::Builtin(self, other, r, game::builtin::ini_open, name.c_str());
+    // As a start reads it: the save area's file, else the game folder's.
+    const Found found = ReadSave(name, g_opened);
+    g_openedUnreadable = found == Found::kUnreadable;
+    if (found != Found::kRead) g_opened.clear();
+    script::Builtin(self, other, r, game::builtin::ini_open_from_string, g_opened.c_str());
 }
+
+namespace {
+
+// A line of an ini text the engine wrote ("[name]" or "name=value", each
+// ended by CR LF) and whether it is a key that is not the game's.
+struct TextLine {
+    size_t at = 0;
+    size_t length = 0;  // its line end included
+    bool head = false;
+    bool foreign = false;
+    std::string name;  // "[section] key" of a key
+};
+
+std::vector<TextLine> LinesOf(const std::string& text) {
+    std::vector<TextLine> lines;
+    std::string_view section;
+    for (size_t at = 0; at < text.size();) {
+        const size_t cr = text.find("\r\n", at);
+        const size_t end = cr == std::string::npos ? text.size() : cr + 2;
+        const std::string_view line(text.data() + at, (cr == std::string::npos ? text.size() : cr) - at);
+        TextLine l;
+        l.at = at;
+        l.length = end - at;
+        l.head = !line.empty() && line[0] == '[';
+        if (l.head) {
+            section = line.substr(1, line.size() > 1 ? line.size() - 2 : 0);
+        } else {
+            const std::string_view key = line.substr(0, line.find('='));
+            l.foreign = g_isGameKey && !g_isGameKey(section, key);
+            l.name = "[" + std::string(section) + "] " + std::string(key);
+        }
+        lines.push_back(std::move(l));
+        at = end;
+    }
+    return lines;
+}
+
+// A save's text larger than a start reads is cut down to what it reads:
+// keys that are not the game's are left out, from the last up, until it
+// fits, and a head whose every line went with them. A copy keeps them (the
+// damaged file's, or one of the file as it was), and the console names
+// them. Whether the text (now within the bound) is to be written: not when
+// the game's own keys alone are larger, or no copy could be kept.
+bool KeptWithinBound(CInstance* self, CInstance* other, const std::string& name, std::string& text) {
+    const size_t most = size_t(save_keys::kMostSaveBytes);
+    const std::string would = "The save file " + SavePath(name) + " would hold " + std::to_string(text.size()) +
+                              " bytes, more than the " + std::to_string(most) + " a start reads";
+    std::vector<TextLine> lines = LinesOf(text);
+    std::vector<bool> out(lines.size(), false);
+    size_t size = text.size();
+    for (size_t i = lines.size(); i-- > 0 && size > most;)
+        if (lines[i].foreign) {
+            out[i] = true;
+            size -= lines[i].length;
+        }
+    if (size > most) {
+        Tell(self, other, would + ", and its keys of the game's alone hold " + std::to_string(size) + " bytes");
+        return false;
+    }
+    std::string copy = g_saveMode == SaveMode::kFromText ? g_copy : std::string();
+    if (copy.empty()) {
+        copy = FreeCopyName(self, other, name);
+        if (copy.empty() || !WriteSaveFile(copy, g_opened)) {
+            Tell(self, other, would + ", and no copy of it could be kept in " + SaveFolder(name) +
+                                  " to keep the keys that are not the game's");
+            return false;
+        }
+    }
+    std::string kept, left;
+    for (size_t i = 0; i < lines.size();) {
+        // A head and its lines; the head goes when every line of it does.
+        size_t end = i + 1;
+        bool all = lines[i].head && end < lines.size() && !lines[end].head;
+        for (; end < lines.size() && !lines[end].head; ++end) all = all && out[end];
+        for (size_t j = i; j < end; ++j) {
+            if (j == i && lines[j].head && all) continue;
+            if (!out[j]) {
+                kept.append(text, lines[j].at, lines[j].length);
+                continue;
+            }
+            left += (left.empty() ? "" : ", ") + lines[j].name;
+        }
+        i = end;
+    }
+    Tell(self, other, would + ": it is saved without the keys that are not the game's " + left + ", which " +
+                          SavePath(copy) + " keeps");
+    text = std::move(kept);
+    return true;
+}
+
+}  // namespace
 
 bool CloseSave(CInstance* self, CInstance* other, const std::string& name) {
     script::Value text;
     script::Builtin(self, other, text, game::builtin::ini_close);
     if (g_saveMode == SaveMode::kHeld) return false;
-    const char* wrote = text->Kind() == kKindString ? text->GetStringText() : nullptr;
-    if (g_saveMode == SaveMode::kFromText && wrote) {
+    const char* closed = text->Kind() == kKindString ? text->GetStringText() : nullptr;
+    std::string wrote = closed ? closed : "";
+    // A file there that could not be read is not saved over.
+    bool write = closed && !g_openedUnreadable;
+    if (write && wrote.size() > size_t(save_keys::kMostSaveBytes)) write = KeptWithinBound(self, other, name, wrote);
+    if (write) {
         // The next save starts from this one, whether or not it reaches the file.
-        g_loadedText = wrote;
-        WriteSaveFile(name, g_loadedText);
+        if (g_saveMode == SaveMode::kFromText) g_loadedText = wrote;
+        WriteSaveFile(name, wrote);
     }
     std::string there;
     const Found found = ReadPlain(name, there);
-    const bool saved = found == Found::kRead && wrote && there == wrote;
+    const bool saved = write && found == Found::kRead && there == wrote;
     if (saved && g_saveMode == SaveMode::kFromText) SetSaveMode(SaveMode::kFile);
     if (!saved && !g_lastSaveFailed)
         Tell(self, other, "Unable to save the game to " + SavePath(name) +
-                              (found == Found::kAbsent ? ": no save file is there" : ": the file there stays as it was"));
+                              (g_openedUnreadable         ? ": the file there could not be read, and stays as it was"
+                               : found == Found::kAbsent ? ": no save file is there"
+                                                         : ": the file there stays as it was"));
     g_lastSaveFailed = !saved;
     return saved;
 }

@@ -5,7 +5,9 @@
 // the game cannot run without is missing or damaged.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 class CInstance;
 
@@ -56,28 +58,49 @@ long long SaveFileSize(const std::string& name);
 // (or its -output file) reads what happened to the files.
 void Tell(CInstance* self, CInstance* other, const std::string& line);
 
+// The time stamp of a save's copy: the local date and time of the date value
+// as "YYYYMMDD_HHMMSS", every part at its full width, so copies sort by when
+// they were made and no two moments share a name (the unpadded date text
+// lets 17:13:03 and 17:01:33 both read "17133").
+std::string DamagedCopyStamp(CInstance* self, CInstance* other, double date);
+// A free name for a copy of the save `name` beside it:
+// "<name>.damaged-<time stamp>", with a number after it when that name is
+// taken; "" when none is free.
+std::string FreeCopyName(CInstance* self, CInstance* other, const std::string& name);
+
 // What the saves of this run do with the save file, as its load at start
 // found it. Each load starts from kFile.
 enum class SaveMode {
-    kFile,      // a save opens the file there (ini_open) and writes it back whole
+    kFile,      // a save starts from the file there and writes it back whole
     kFromText,  // a damaged file was loaded: a save starts from what was loaded
                 // (the text given), not from the file, so none of its damage
                 // lives on; after one save reaches the file, kFile again
     kHeld,      // the file there could be neither read nor kept elsewhere:
                 // nothing is saved in this run, so it stays as it is
 };
-void SetSaveMode(SaveMode mode, const std::string& loaded = std::string());
+// `copy`: the name of the damaged file's copy, which holds all the file held
+// (kFromText).
+void SetSaveMode(SaveMode mode, const std::string& loaded = std::string(), const std::string& copy = std::string());
+// Which keys are the game's, by section and key; a save that would be larger
+// than a start reads leaves out keys that are not. Until it is set, none is
+// left out.
+using GameKeyTest = std::function<bool(std::string_view section, std::string_view key)>;
+void SetGameKeys(GameKeyTest isGameKey);
 
-// The save file opened for a save, as the save mode says: the file (a
+// The save file opened for a save, as the save mode says, as an ini text
+// with no name (so the engine writes nothing itself): the file's text (a
 // symbolic link in its place is taken as no file, removed and never read
-// through, as the reader takes it), the loaded text, or an empty text that is
-// never written.
+// through, as the reader takes it; a file there that cannot be read is never
+// saved over), the loaded text, or an empty text that is never written.
 void OpenSave(CInstance* self, CInstance* other, const std::string& name);
-// ini_close of that save (writing it where the mode lets it), then whether
-// the file now holds what it wrote; when it does not, the console says so,
-// naming the file and what is left of it, once for saves that fail one after
-// another. True when the save was written; false, and no word, while saves
-// are held.
+// ini_close of that save, and its text written as the whole file where the
+// mode lets it; then whether the file now holds what it wrote. When the text
+// would be larger than a start reads, keys that are not the game's are left
+// out of it until it is not (a copy keeps them), and the console names them;
+// when the game's own keys alone are larger, nothing is written. When the file
+// does not hold what was written, the console says so, naming the file and
+// what is left of it, once for saves that fail one after another. True when
+// the save was written; false, and no word, while saves are held.
 bool CloseSave(CInstance* self, CInstance* other, const std::string& name);
 
 // A game file the game cannot run without is missing or damaged: the message

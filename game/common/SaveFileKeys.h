@@ -15,6 +15,10 @@
 namespace save_keys {
 
 inline constexpr const char* kFileName = "gamedata.sav";
+// The largest file a start takes for a save: hundreds of times what the game
+// writes (a save with every counter and years of daily runs is far below
+// it). A save never writes a larger one.
+inline constexpr long long kMostSaveBytes = 4LL * 1024 * 1024;
 inline constexpr int32_t kMainController = game::object::o_MainController;
 
 // The sections of the save the game writes besides the collection log's.

@@ -38,12 +38,6 @@ void CompleteCreation(CInstance* self, CInstance* other, script::Frame& frame, d
 void DateAndTimeText(CInstance* self, CInstance* other, ScriptValue& out, double year, double month, double day,
                      double hour, double minute, double second);
 
-// The time stamp of a damaged save file's copy: the local date and time of
-// the date value as "YYYYMMDD_HHMMSS", every part at its full width, so copies
-// sort by when they were made and no two moments share a name (the unpadded
-// date text lets 17:13:03 and 17:01:33 both read "17133").
-std::string DamagedCopyStamp(CInstance* self, CInstance* other, double date);
-
 namespace late {
 
 // Numbers the statements of a phase from its first line on; a statement the

@@ -3,12 +3,14 @@
 // CR alone (the file's last byte too), as the reader takes it. A line holding
 // a NUL is dropped, and so is one the reader would join to the next (no '='
 // in it, a section head without its ']' or with more after it, a key with no
-// name) and a key line whose quoted value lost its closing quote. The last
-// line without its line end is whole only when it is a key whose quoted
-// value reached its closing quote; any other was cut and is dropped. A
-// dropped line that is not a head leaves the lines after it in their
-// section; after a dropped head their section is not known. Each key of the
-// game's goes to its own section wherever it stood: where its section is not
+// name), a key line whose quoted value lost its closing quote and one the
+// reader drops (nothing but blanks or a comment after its '='). A key's name
+// is the one the reader reads. The last line without its line end is whole
+// only when it is a key whose quoted value reached its closing quote; any
+// other was cut and is dropped. A dropped line that is not a head leaves the
+// lines after it in their section; after a dropped head (a line with a ']'
+// and no '=' too, which lost its '[') their section is not known. Each key of
+// the game's goes to its own section wherever it stood: where its section is not
 // known, before any head, under a head that is none of the game's or under
 // another of the game's. A key that is not the game's stays under the head
 // it stood under, and is left to the copy where that is not known. A section
@@ -38,12 +40,17 @@ std::string_view TrimmedFront(std::string_view text) {
 
 bool IsComment(std::string_view body) { return !body.empty() && (body[0] == '#' || body[0] == ';'); }
 
+// What the ini reader drops at the end of a key's name: its blanks, the
+// comment marks among them.
+bool IsNameEndBlank(char c) { return IsBlank(c) || c == '#' || c == ';'; }
+
 // The name of the key a line holds as the ini reader takes it: the text
-// before its '=', blanks around it dropped.
+// before its '=', blanks before it dropped, and those after it with the
+// comment marks among them.
 std::string_view KeyOf(std::string_view line) {
     line = TrimmedFront(line);
     size_t end = line.find('=');
-    while (end > 0 && IsBlank(line[end - 1])) --end;
+    while (end > 0 && IsNameEndBlank(line[end - 1])) --end;
     return line.substr(0, end);
 }
 
@@ -74,8 +81,8 @@ bool IsGameSection(std::string_view name) {
     return found;
 }
 
-// Whether a line that holds a NUL was a section head: it starts as one, or
-// it holds a ']' and no '=' (the NUL took its '[').
+// Whether a line that holds a NUL or no key was a section head: it starts as
+// one, or it holds a ']' and no '=' (its '[' was lost).
 bool WasHead(std::string_view body) {
     return (!body.empty() && body[0] == '[') ||
            (body.find(']') != std::string_view::npos && body.find('=') == std::string_view::npos);
@@ -88,6 +95,7 @@ enum class LineKind {
     kHead,        // a section head, a comment after it or not
     kBrokenHead,  // a head without its ']', with no name, or with more after it
     kNoKey,       // no '=', or no name before it
+    kNoValue,     // a key with nothing but blanks or a comment after its '=', which the reader drops
     kCutValue,    // a key whose quoted value lost its closing quote
     kKey,         // a key and its value
     kCut,         // the last line, without its line end, and not a key whose quoted value is closed
@@ -104,6 +112,8 @@ LineKind KindOf(std::string_view text) {
         return rest.empty() || IsComment(rest) ? LineKind::kHead : LineKind::kBrokenHead;
     }
     if (body.find('=') == std::string_view::npos || KeyOf(body).empty()) return LineKind::kNoKey;
+    const std::string_view value = ValueOf(body);
+    if (value.empty() || IsComment(value)) return LineKind::kNoValue;
     return ValueComplete(body) ? LineKind::kKey : LineKind::kCutValue;
 }
 
@@ -216,8 +226,15 @@ private:
         Damage();
         LoseSection();
     }
-    // The reader would join it to the next line; the section goes on.
-    void NoKey(const Line&, std::string_view) { Damage(); }
+    // The reader would join it to the next line. The section goes on, but
+    // after what was a head that lost its '[' it is not known.
+    void NoKey(const Line&, std::string_view body) {
+        Damage();
+        if (WasHead(body)) LoseSection();
+    }
+    // The reader drops the key (the game never writes one so); the section
+    // goes on.
+    void NoValue(const Line&, std::string_view) { Damage(); }
     // Its line was cut or joined; the section goes on.
     void CutValue(const Line&, std::string_view) { Damage(); }
     // The cut last line (its damage is told where its line end was missed).
@@ -245,9 +262,9 @@ private:
 
     using Rule = void (ByteCheck::*)(const Line& line, std::string_view body);
     // One rule per kind of line, in the order of LineKind.
-    static constexpr Rule kRules[] = {&ByteCheck::Nul,      &ByteCheck::Blank, &ByteCheck::Head,
-                                      &ByteCheck::BrokenHead, &ByteCheck::NoKey, &ByteCheck::CutValue,
-                                      &ByteCheck::Key,      &ByteCheck::Cut};
+    static constexpr Rule kRules[] = {&ByteCheck::Nul,     &ByteCheck::Blank,    &ByteCheck::Head,
+                                      &ByteCheck::BrokenHead, &ByteCheck::NoKey,   &ByteCheck::NoValue,
+                                      &ByteCheck::CutValue, &ByteCheck::Key,      &ByteCheck::Cut};
 
     // A key given twice in a section is damage and is kept once, where it
     // first stood. A line under the section's own head is never replaced by

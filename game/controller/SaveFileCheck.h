@@ -25,9 +25,9 @@ public:
 // What can be trusted of the file's bytes.
 struct Checked {
     bool damaged = false;  // empty, a NUL, a last line without its line end, a line the reader would
-                           // misread, a CR alone, a key away from its section, a key or section twice,
-                           // or (found later) a key every save writes missing or a binding that names
-                           // no key
+                           // misread or drop, a CR alone, a key away from its section, a key or section
+                           // twice, or (found later) a key every save writes missing, a binding that
+                           // names no key or a number that is no number
     bool holdsGameKey = false;  // a whole line of a key of the game's: the file is a save
     std::string text;           // its whole lines, each key of the game's in its own section, each once
 };

@@ -7,12 +7,14 @@
 // copy; the saves of the run then start from what was loaded, not from the
 // damaged file. Every whole line of a damaged file is read. A file that
 // lacks a key every save writes was cut at a line end and is damaged too, as
-// is one with a binding whose name is none of the key table's (the game
-// writes none). A file with no whole line of a key of the game's is treated
-// as no file. A save that is there but cannot be read, or that is far larger
-// than any save, is set aside, or, where it cannot be, nothing is saved in
-// the run, so it is never saved over. Every value read is checked and takes
-// its default when it is not one the game can use.
+// is one with a binding whose name is none of the key table's or a number
+// whose text is no number (the game writes neither). A file with no whole
+// line of a key of the game's is treated as no file. A save that is there
+// but cannot be read, or that is larger than any the game writes, is set
+// aside, or, where it cannot be, nothing is saved in the run, so it is never
+// saved over. Every value read is checked and takes its default when it is
+// not one the game can use; a number is one only when its whole text reads
+// as one.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -42,12 +44,6 @@ using script::Value;
 
 constexpr int32_t kFirstLine = 926;
 constexpr int32_t kLastLine = 1221;
-// Copies of damaged files tried with a number after the date text before
-// giving up (all taken within the same second).
-constexpr int32_t kCopyNames = 1000;
-// The largest file taken for a save: hundreds of times what the game writes
-// (a save with every counter and years of daily runs is far below it).
-constexpr long long kMostSaveBytes = 4LL * 1024 * 1024;
 
 bool Within(double v, double low, double high) { return v >= low && v <= high; }  // false for NaN
 
@@ -56,53 +52,24 @@ std::string TextOf(const Value& v) {
     return t ? t : "";
 }
 
-}  // namespace
-
-std::string DamagedCopyStamp(CInstance* self, CInstance* other, double date) {
-    int parts[6];
-    const BuiltinRefEntry* getters[6] = {&builtin::date_get_year, &builtin::date_get_month, &builtin::date_get_day,
-                                         &builtin::date_get_hour, &builtin::date_get_minute, &builtin::date_get_second};
-    for (int i = 0; i < 6; ++i) parts[i] = int(script::BuiltinReal(self, other, *getters[i], date));
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d%02d%02d_%02d%02d%02d", parts[0], parts[1], parts[2], parts[3], parts[4],
-                  parts[5]);
-    return text;
-}
-
-namespace {
-
-// A free name for a copy of the damaged file: "<name>.damaged-<time stamp>",
-// with a number after it when that name is taken; "" when none is free.
-std::string CopyName(CInstance* self, CInstance* other, const std::string& name) {
-    // One reading of the clock, so the parts all belong to the same moment.
-    const double now = script::BuiltinReal(self, other, builtin::date_current_datetime);
-    const std::string stem = name + ".damaged-" + DamagedCopyStamp(self, other, now);
-    for (int32_t n = 1; n <= kCopyNames; ++n) {
-        const std::string copy = n == 1 ? stem : stem + "-" + std::to_string(n);
-        // Anything there (a folder, a link that points nowhere) takes the name.
-        if (!gamefiles::SavePathTaken(copy)) return copy;
-    }
-    return "";
-}
-
 // Keeps the bytes read of the damaged file under a copy's name (never over a
 // file that is there), and tells the player where. Without a copy the file is
 // the only place that holds all of it, so nothing is saved over it in this
-// run. Whether the copy was kept.
-bool KeepDamagedCopy(CInstance* self, CInstance* other, const std::string& name, const std::string& bytes,
-                     bool read) {
-    const std::string copy = CopyName(self, other, name);
+// run. The copy's name; "" when none was kept.
+std::string KeepDamagedCopy(CInstance* self, CInstance* other, const std::string& name, const std::string& bytes,
+                            bool read) {
+    const std::string copy = gamefiles::FreeCopyName(self, other, name);
     const std::string file = "The save file " + gamefiles::SavePath(name) + " is damaged";
     if (copy.empty() || !gamefiles::WriteSaveFile(copy, bytes)) {
         gamefiles::Tell(self, other, file + ", and no copy of it could be kept in " + gamefiles::SaveFolder(name) +
                                          (read ? ": what could be read of it is loaded" : "") +
                                          "; nothing is saved in this run, so the file stays as it is");
-        return false;
+        return "";
     }
     gamefiles::Tell(self, other, file + ": a copy of it is kept as " + gamefiles::SavePath(copy) +
                                      (read ? ", and what could be read of it is loaded"
                                            : "; nothing in it could be read, so the game starts from its defaults"));
-    return true;
+    return copy;
 }
 
 // A file that cannot be read (`why` says how it is) is moved aside under a
@@ -110,7 +77,7 @@ bool KeepDamagedCopy(CInstance* self, CInstance* other, const std::string& name,
 // replace it; where it cannot be moved, nothing is saved in this run.
 // Whether it was moved.
 bool SetAsideUnreadable(CInstance* self, CInstance* other, const std::string& name, const std::string& why) {
-    const std::string copy = CopyName(self, other, name);
+    const std::string copy = gamefiles::FreeCopyName(self, other, name);
     const std::string file = "The save file " + gamefiles::SavePath(name) + why;
     const bool moved = !copy.empty() && gamefiles::MoveSaveFile(name, copy);
     gamefiles::Tell(self, other,
@@ -175,6 +142,14 @@ void EachSavedKey(CInstance* self, Visit&& visit) {
     });
 }
 
+// Every key a save writes and the daily runs' list, by name, with its rule.
+std::unordered_map<std::string, KeyRule> SavedKeyRules(CInstance* self) {
+    std::unordered_map<std::string, KeyRule> rules;
+    EachSavedKey(self, [&](const std::string& k, const KeyRule& rule) { rules.emplace(k, rule); });
+    rules.emplace(save::kDailyListKey.key, KeyRule{save::kDailyListKey.section, Check::kList});
+    return rules;
+}
+
 // Whether the open file is a whole save. The ini writer keeps no fixed order
 // of sections and keys (each save turns the order of the file it read
 // around), so a file cut at a line end is told by what it lacks: a whole save
@@ -191,19 +166,75 @@ bool WholeSave(CInstance* self, CInstance* other) {
            (present == 0 && HasKey(self, other, save::kDailyListKey.section, save::kDailyListKey.key));
 }
 
-double ReadNumber(CInstance* self, CInstance* other, const char* section, const char* key, double fallback) {
+// Whether a text reads whole as a finite number, the blanks (spaces and
+// tabs) around it aside; `number` gets it. "5", "5.000000", "-2" and "1e3"
+// are numbers; "", " ", "abc" and "5x" are not.
+bool IsNumberText(const char* text, double& number) {
+    while (*text == ' ' || *text == '\t') ++text;
+    // The number reader would pass over any white space itself; only the
+    // file's blanks may stand around a number.
+    if (!*text || std::strchr("\n\v\f\r", *text)) return false;
+    char* end = nullptr;
+    const double v = String_ToDouble(text, &end);
+    if (end == text) return false;
+    while (*end == ' ' || *end == '\t') ++end;
+    if (*end || !std::isfinite(v)) return false;
+    number = v;
+    return true;
+}
+
+// What the open file holds under a number key.
+enum class Stored { kMissing, kNumber, kNoNumber };
+
+// The key's number, taken only when its whole text reads as one (the number
+// reader alone would take the number a text starts with, and 0 for a text
+// with none). `number` gets it; `text` gets the key's text.
+Stored ReadStored(CInstance* self, CInstance* other, const char* section, const char* key, double& number,
+                  std::string& text) {
+    if (!HasKey(self, other, section, key)) return Stored::kMissing;
     Value v;
-    Builtin(self, other, v, builtin::ini_read_real, section, key, fallback);
-    return v->Kind() == kKindUnset ? fallback : v.Real();
+    Builtin(self, other, v, builtin::ini_read_string, section, key, "");
+    text = TextOf(v);
+    return IsNumberText(text.c_str(), number) ? Stored::kNumber : Stored::kNoNumber;
 }
 
 bool InRange(const save::NumberKey& k, double v) { return Within(v, k.low, k.high); }
 bool IsRunSeed(double v) { return InRange(save::kSeedKey, v) && v == std::floor(v); }
 
-// A number key read and checked: a value outside its range takes the default.
+// The console's line on a number key whose text is no number.
+void TellNoNumber(CInstance* self, CInstance* other, const save::NumberKey& k, const std::string& text,
+                  const std::string& instead) {
+    gamefiles::Tell(self, other, std::string("The key ") + k.key + " in the save file holds \"" + text +
+                                     "\", which is no number: " + instead);
+}
+
+// A number key read and checked: a value outside its range takes the
+// default, and so does a text that is no number, which the console names.
 double ReadChecked(CInstance* self, CInstance* other, const save::NumberKey& k) {
-    const double v = ReadNumber(self, other, k.section, k.key, k.fallback);
+    double v = k.fallback;
+    std::string text;
+    if (ReadStored(self, other, k.section, k.key, v, text) == Stored::kNoNumber) {
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%.15g", k.fallback);
+        TellNoNumber(self, other, k, text, std::string("it takes its default, ") + shown);
+        return k.fallback;
+    }
     return InRange(k, v) ? v : k.fallback;
+}
+
+// Whether every number key the open file holds reads as a number; one that
+// does not is damage (the game writes none).
+bool NumbersWritten(CInstance* self, CInstance* other) {
+    bool written = true;
+    save::EachKey(Overloaded{
+        [&](const save::NumberKey& k) {
+            double v = 0;
+            std::string text;
+            written = written && ReadStored(self, other, k.section, k.key, v, text) != Stored::kNoNumber;
+        },
+        [](const auto&) {},
+    });
+    return written;
 }
 
 void ReadNumberKey(CInstance* self, CInstance* other, const save::NumberKey& k) {
@@ -355,9 +386,12 @@ bool TakenAsItStands(CInstance* self, CInstance* other, const std::string& key, 
     Builtin(self, other, text, builtin::ini_read_string, section, key.c_str(), "");
     switch (rule.check) {
         case Check::kRange:
-            return InRange(*rule.number, ReadNumber(self, other, section, key.c_str(), 0));
-        case Check::kSeed:
-            return IsRunSeed(ReadNumber(self, other, section, key.c_str(), 0));
+        case Check::kSeed: {
+            double v = 0;
+            std::string stored;
+            if (ReadStored(self, other, section, key.c_str(), v, stored) != Stored::kNumber) return false;
+            return rule.check == Check::kSeed ? IsRunSeed(v) : InRange(*rule.number, v);
+        }
         case Check::kList:
             Builtin(self, other, decoded, builtin::base64_decode, text);
             return IsListText(decoded);
@@ -400,10 +434,7 @@ public:
 
 private:
     const KeyRule* Find(std::string_view key) {
-        if (rules_.empty()) {
-            EachSavedKey(self_, [&](const std::string& k, const KeyRule& rule) { rules_.emplace(k, rule); });
-            rules_.emplace(save::kDailyListKey.key, KeyRule{save::kDailyListKey.section, Check::kList});
-        }
+        if (rules_.empty()) rules_ = SavedKeyRules(self_);
         const auto found = rules_.find(std::string(key));
         return found == rules_.end() ? nullptr : &found->second;
     }
@@ -444,7 +475,10 @@ void SaveFileBranch(CInstance* self, CInstance* other, late::Lines& line, std::s
     {
         const save::NumberKey& k = save::kSeedKey;
         const double fresh = script::BuiltinReal(self, other, builtin::irandom, k.high);
-        const double stored = ReadNumber(self, other, k.section, k.key, fresh);
+        double stored = fresh;
+        std::string text;
+        if (ReadStored(self, other, k.section, k.key, stored, text) == Stored::kNoNumber)
+            TellNoNumber(self, other, k, text, "it takes a fresh seed");
         SetSeed(self, other, IsRunSeed(stored) ? stored : fresh);
     }
 
@@ -626,12 +660,12 @@ double LoadSaveFile(CInstance* self, CInstance* other, script::Frame& frame) {
     // A file far larger than a save is not read at all: it is no save, and
     // reading and copying it whole could take all the memory and disk.
     const long long size = gamefiles::SaveFileSize(name);
-    const bool tooLarge = size > kMostSaveBytes;
+    const bool tooLarge = size > save::kMostSaveBytes;
     const gamefiles::Found found = tooLarge ? gamefiles::Found::kUnreadable : gamefiles::ReadSave(name, bytes);
     bool saved = false;
     // What the run's saves do with the file there; from a damaged file, what was loaded.
     gamefiles::SaveMode mode = gamefiles::SaveMode::kFile;
-    std::string loaded;
+    std::string loaded, copy;
     if (found == gamefiles::Found::kLink) {
         gamefiles::Tell(self, other, "The save file " + gamefiles::SavePath(name) +
                                          " is a symbolic link, which the game does not follow: what it points to "
@@ -648,9 +682,11 @@ double LoadSaveFile(CInstance* self, CInstance* other, script::Frame& frame) {
         Builtin(self, other, r, builtin::ini_open_from_string, checked.text.c_str());
         // Without a whole line of any of the game's keys the file is not a save.
         saved = checked.holdsGameKey;
-        if (checked.damaged || !saved || !WholeSave(self, other) || !BindingNamesWritten(self, other))
-            mode = KeepDamagedCopy(self, other, name, bytes, saved) ? gamefiles::SaveMode::kFromText
-                                                                    : gamefiles::SaveMode::kHeld;
+        if (checked.damaged || !saved || !WholeSave(self, other) || !BindingNamesWritten(self, other) ||
+            !NumbersWritten(self, other)) {
+            copy = KeepDamagedCopy(self, other, name, bytes, saved);
+            mode = copy.empty() ? gamefiles::SaveMode::kHeld : gamefiles::SaveMode::kFromText;
+        }
         if (!saved) Builtin(self, other, r, builtin::ini_close);
     }
     // A damaged file with no key of a save gives the next save nothing to start from.
@@ -658,7 +694,11 @@ double LoadSaveFile(CInstance* self, CInstance* other, script::Frame& frame) {
         SaveFileBranch(self, other, line, loaded);
     else
         NoFileBranch(self, other, line);
-    gamefiles::SetSaveMode(mode, loaded);
+    gamefiles::SetSaveMode(mode, loaded, copy);
+    gamefiles::SetGameKeys([homes = SavedKeyRules(self)](std::string_view section, std::string_view key) {
+        const auto found = homes.find(std::string(key));
+        return found != homes.end() && found->second.section == section;
+    });
     return DeriveTournamentMaps(self, other, line);
 }
 

@@ -1,7 +1,9 @@
 // Writing gamedata.sav: the settings, the progress and the key bindings in
 // one call, with the collection log's own sections written while the file is
 // open. Keys it does not write (the daily runs' list among them) stay, since
-// the engine reads the whole file on opening and writes all of it back.
+// the save starts from the whole file and writes all of it back. The user
+// name is saved as the next start will load it, and shown so from then on.
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -45,6 +47,36 @@ void WriteNumber(CInstance* self, CInstance* other, const save::NumberKey& k) {
     WriteReal(self, other, k, script::GetGlobal(*k.variable, k.element));
 }
 
+// A text as the file gives it back: written as a key's value and read again.
+std::string ReadBack(CInstance* self, CInstance* other, const std::string& text) {
+    Value r, written, back;
+    Builtin(self, other, r, builtin::ini_open_from_string, "");
+    Builtin(self, other, r, builtin::ini_write_string, "s", "k", text.c_str());
+    Builtin(self, other, written, builtin::ini_close);
+    Builtin(self, other, r, builtin::ini_open_from_string, written);
+    Builtin(self, other, back, builtin::ini_read_string, "s", "k", "");
+    Builtin(self, other, r, builtin::ini_close);
+    const char* t = back->Kind() == kKindString ? back->GetStringText() : nullptr;
+    return t ? t : "";
+}
+
+// The user name as the file carries it, so that the name shown after a
+// save is the one the next start loads. A name no form of the file carries
+// (both quote kinds where it cannot stand without quotes, or a line end) is
+// kept up to its first line end, with its double quotes as single quotes.
+void CarryUserName(CInstance* self, CInstance* other) {
+    Value user;
+    script::ReadOf(save::kMainController, var::user_name.slot, *user);
+    const char* text = user->Kind() == kKindString ? user->GetStringText() : nullptr;
+    if (!text) return;  // a number is written as its digits, which read back
+    const std::string name = text;
+    if (ReadBack(self, other, name) == name) return;
+    std::string kept = name.substr(0, name.find_first_of("\r\n"));
+    std::replace(kept.begin(), kept.end(), '"', '\'');
+    Value carried(kept.c_str());
+    script::WriteTo(save::kMainController, var::user_name.slot, *carried);
+}
+
 }  // namespace
 
 ScriptValue* tsl_Script_SaveNow(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -59,6 +91,7 @@ ScriptValue* tsl_Script_SaveNow(CInstance* self, CInstance* other, ScriptValue* 
     for (size_t i = 0; i < std::size(save::kLogLists); ++i)
         Encode(self, other, logs[i], *save::kLogLists[i].list, builtin::ds_list_write);
     Encode(self, other, challenges, var::challenges_completed, builtin::ds_map_write);
+    CarryUserName(self, other);
 
     frame.Line(2);
     Value directory;

@@ -179,8 +179,18 @@ TEST(IniFileWrite, QuotesInValuesReadBackAsFarAsTheyCan) {
         {"say \"hi\"", "k='say \"hi\"'\r\n", "say \"hi\""},
         {"it's", "k=\"it's\"\r\n", "it's"},
         {"\"", "k='\"'\r\n", "\""},
-        // Both quotes: no quote can hold it, so it ends at the double quote.
-        {"it's \"x\"", "k=\"it's \"x\"\"\r\n", "it's "},
+        // Both quotes: no quote can hold it, but it reads back whole bare.
+        {"it's \"x\"", "k=it's \"x\"\r\n", "it's \"x\""},
+        // Both quotes where bare it would not read back whole (a comment mark,
+        // a blank or a quote at its start, a blank at its end, a line end): no
+        // form carries it, so it ends at its first double quote.
+        {"it's \"x\";y", "k=\"it's \"x\";y\"\r\n", "it's "},
+        {"it's \"x\" #y", "k=\"it's \"x\" #y\"\r\n", "it's "},
+        {" it's \"x\"", "k=\" it's \"x\"\"\r\n", " it's "},
+        {"\"x\" it's", "k=\"\"x\" it's\"\r\n", ""},
+        {"'x' \"y\"", "k=\"'x' \"y\"\"\r\n", "'x' "},
+        {"it's \"x\"\t", "k=\"it's \"x\"\t\"\r\n", "it's "},
+        {"it's\n\"x\"", "k=\"it's\n\"x\"\"\r\n", "it's"},
         {"#; kept", "k=\"#; kept\"\r\n", "#; kept"},
         {"  blanks  ", "k=\"  blanks  \"\r\n", "  blanks  "},
     };

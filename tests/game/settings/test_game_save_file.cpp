@@ -38,6 +38,7 @@
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/CollectibleKeys.h"
+#include "game/common/GameFiles.h"
 #include "game/common/GameScript.h"
 #include "game/controller/ControllerCreateLate.h"
 #include "tests/game/common/GameHarness.h"
@@ -383,6 +384,16 @@ void KeepBytes(CInstance* self, const std::string& to) {
 double Load(CInstance* self) {
     script::Frame frame("test");
     return controller::LoadSaveFile(self, self, frame);
+}
+
+// Calls `atStart` on the controller in the first frame of the run's start-up.
+void AtFirstFrame(SaveRun& run, const std::function<void(CInstance*)>& atStart) {
+    run.harness.beforeFrame = [&run, atStart](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        atStart(c);
+    };
 }
 
 // --- Bytes -----------------------------------------------------------------
@@ -901,6 +912,42 @@ TEST(SaveFile, TheReadersCases) {
     EXPECT_EQ(run.Run(), "cases done\n");
 }
 
+// A user name is shown after a save as the next start loads it. One that
+// holds both quote kinds stands without quotes where it reads back so, and
+// is kept whole; one that no form of the file carries (both quote kinds and
+// a comment mark, a blank or a quote at its start, or a line end) is saved,
+// and shown from that save on, up to its first line end and with its double
+// quotes as single quotes. The file the save wrote is whole.
+TEST(SaveFile, AUserNameIsShownAfterASaveAsTheNextStartLoadsIt) {
+    SaveRun run;
+    AtFirstFrame(run, [&](CInstance* c) {
+        const Creation creation = Capture(c);
+        const std::pair<const char*, const char*> names[] = {
+            {"it's \"me\"", "it's \"me\""},       {"say \"hi\"", "say \"hi\""},
+            {"it's", "it's"},                     {"it's \"me\"; ok", "it's 'me'; ok"},
+            {"it's \"me\" #1", "it's 'me' #1"},    {" it's \"me\"", " it's 'me'"},
+            {"\"me\" it's", "'me' it's"},          {"it's \"me\" ", "it's 'me' "},
+            {"it's\r\"me\"", "it's"},              {"two\nlines", "two"},
+        };
+        for (const auto& [name, kept] : names) {
+            Restore(c, creation);
+            RemoveCopies(c);
+            SetOwnText(c, var::user_name, name);
+            SaveNow(c);
+            const std::string shown = Own(c, var::user_name);
+            Restore(c, creation);
+            Load(c);
+            const std::string loaded = Own(c, var::user_name), expected = "\"" + std::string(kept) + "\"";
+            if (shown != expected || loaded != expected || CopyLine(c, "") != "copies 0")
+                run.harness.Report(std::string(name) + ": shown " + shown + ", loaded " + loaded + ", " +
+                                   CopyLine(c, ""));
+        }
+        RemoveCopies(c);
+        run.harness.Report("names done");
+    });
+    EXPECT_EQ(run.Run(), "names done\n");
+}
+
 // A value outside what the game uses takes its key's default; the ends of
 // each range are kept.
 struct Range {
@@ -938,7 +985,20 @@ const Range kRanges[] = {
     {"game", "hearts", "7", &var::settings_hearts, NoArrayIndex, 3},
     {"game", "hearts", "6", &var::settings_hearts, NoArrayIndex, 6},
     {"game", "hearts", "nan", &var::settings_hearts, NoArrayIndex, 3},
-    {"game", "hearts", "words", &var::settings_hearts, NoArrayIndex, 0},
+    {"game", "hearts", "words", &var::settings_hearts, NoArrayIndex, 3},
+    // A value is a number only when its whole text reads as one, blanks around it aside.
+    {"game", "hearts", "", &var::settings_hearts, NoArrayIndex, 3},
+    {"game", "hearts", " ", &var::settings_hearts, NoArrayIndex, 3},
+    {"game", "hearts", "5x", &var::settings_hearts, NoArrayIndex, 3},
+    {"game", "hearts", "0 5", &var::settings_hearts, NoArrayIndex, 3},
+    {"game", "hearts", "inf", &var::settings_hearts, NoArrayIndex, 3},
+    {"game", "hearts", " 5 ", &var::settings_hearts, NoArrayIndex, 5},
+    {"game", "hearts", "\t4.000000\t", &var::settings_hearts, NoArrayIndex, 4},
+    {"game", "hearts", "+2", &var::settings_hearts, NoArrayIndex, 2},
+    {"game", "player2_type", "1e3", &var::menu_p_skin, 1, 1000},
+    {"game", "player2_type", "-1", &var::menu_p_skin, 1, -1},
+    {"game", "player2_type", "abc", &var::menu_p_skin, 1, -1},
+    {"game", "player2_type", "1e3x", &var::menu_p_skin, 1, -1},
     {"game", "rounds", "5", &var::settings_rounds, NoArrayIndex, 0},
     {"game", "rounds", "4", &var::settings_rounds, NoArrayIndex, 4},
     {"game", "area", "7", &var::settings_area, NoArrayIndex, 0},
@@ -975,17 +1035,25 @@ TEST(SaveFile, ValuesOutsideTheirRangeTakeTheDefault) {
         WriteSave(c, Ini({"[game]", "create_custom_mod=\"-1\""}));
         Load(c);
         run.harness.Report("create_custom_mod -1: " + Own(c, var::create_custom_mod));
-        for (const char* seed : {"1000000000", "12.5", "-3", "x"}) {
+        // Each seed with the run seed it gives, or none for a fresh one: a
+        // fresh draw at each load, so two loads give two seeds.
+        const std::pair<const char*, const char*> seeds[] = {
+            {"1000000000", nullptr}, {"12.5", nullptr}, {"-3", nullptr}, {"x", nullptr},
+            {"", nullptr},           {"0x", nullptr},   {"1e3", "1000"}, {" 42 ", "42"},
+        };
+        for (const auto& [seed, kept] : seeds) {
             WriteSave(c, Ini({"[game]", (std::string("seed=\"") + seed + "\"").c_str()}));
             Load(c);
             const std::string line = SeedLine();
-            const bool kept = line == "int64 " + std::string(seed) || (std::string(seed) == "x" && line == "int64 0");
-            run.harness.Report(std::string("seed ") + seed + ": " + line.substr(0, 5) + (kept ? " kept" : ""));
+            Load(c);
+            const std::string again = SeedLine();
+            const bool fresh = !kept && line.rfind("int64 ", 0) == 0 && again.rfind("int64 ", 0) == 0 && line != again;
+            if (!fresh && line != "int64 " + std::string(kept ? kept : "a fresh seed"))
+                run.harness.Report(std::string("seed \"") + seed + "\": " + line + ", then " + again);
         }
         run.harness.Report("ranges " + std::to_string(n));
     };
-    EXPECT_EQ(run.Run(), "create_custom_mod -1: 1\nseed 1000000000: int64\nseed 12.5: int64\nseed -3: int64\nseed x: int64 kept\n"
-                         "ranges " + std::to_string(std::size(kRanges)) + "\n");
+    EXPECT_EQ(run.Run(), "create_custom_mod -1: 1\nranges " + std::to_string(std::size(kRanges)) + "\n");
 }
 
 // --- Damaged files ---------------------------------------------------------
@@ -1124,7 +1192,7 @@ TEST(SaveFile, TheCopyOfADamagedFileIsNamedWithTheFullDateAndTime) {
             script::Value date;
             script::Builtin(c, c, date, game::builtin::date_create_datetime, m.year, m.month, m.day, m.hour, m.minute,
                             m.second);
-            const std::string stamp = controller::DamagedCopyStamp(c, c, date.Real());
+            const std::string stamp = gamefiles::DamagedCopyStamp(c, c, date.Real());
             if (stamp != m.stamp) run.harness.Report(std::string(m.stamp) + " came out as " + stamp);
         }
         RemoveCopies(c);
@@ -1530,12 +1598,7 @@ void StartFrom(SaveRun& run, const fs::path& save, const std::string& bytes,
                const std::function<void(CInstance*)>& atStart) {
     for (const fs::path& p : run.Files(kDamaged)) fs::remove(p);
     { std::ofstream(save, std::ios::binary | std::ios::trunc) << bytes; }
-    run.harness.beforeFrame = [&run, atStart](int32_t frame) {
-        if (frame != 0) return;
-        CInstance* c = Controller();
-        if (!c) return run.harness.Report("no controller");
-        atStart(c);
-    };
+    AtFirstFrame(run, atStart);
 }
 
 // A saved file met by a real start-up, damaged each way a player's file was
@@ -1547,7 +1610,8 @@ void StartFrom(SaveRun& run, const fs::path& save, const std::string& bytes,
 // head; and each way an edited file may be: a key or a section twice (the
 // later value wins, as the reader reads it), a line that is no key, a key
 // with no name, a section head that lost its ']' or has more after it, a CR
-// alone inside a line or ending every line (the last too). Each is copied aside with its
+// alone inside a line or ending every line (the last too), a number that is
+// no number (which takes its default). Each is copied aside with its
 // bytes, what can be trusted of it is loaded (the whole lines of a section
 // whose head was lost in the sections their keys belong to, but the key that
 // is not the game's), the console names the file and the copy, and the copy
@@ -1595,6 +1659,8 @@ TEST(SaveFile, TheStartUpCopiesADamagedFileAsideAndReadsWhatItCan) {
         {"more after a section head", Replaced(whole, "[game]\r\n", "[game] hearts\r\n"), settings + kSavedProgress},
         {"a CR alone in a line", Replaced(whole, "hearts=\"5.000000\"\r\n", "hearts=\"5.000000\"\rnot a key\r\n"),
          settings + kSavedProgress},
+        {"a number that is no number", Replaced(whole, "hearts=\"5.000000\"", "hearts=\"five\""),
+         "display 3 sound 7 hearts 3 maps [\"A\",\"C\"] " + std::string(kSavedProgress)},
         {"line ends of a CR alone", CrLineEnds(whole), settings + kSavedProgress},
     };
     for (const Case& k : cases) {
@@ -1702,8 +1768,8 @@ std::set<std::string> Less(std::set<std::string> keys, std::initializer_list<std
 }
 
 // The bytes of a save without the lines `lines`, and without a head left
-// with none; `missing` names the first of them that is not there.
-std::string WithoutLines(const std::string& bytes, const std::vector<HeadLine>& lines, std::string& missing) {
+// with none; `missing` gets those of them that are not there.
+std::string WithoutLines(const std::string& bytes, const std::vector<HeadLine>& lines, std::vector<HeadLine>& missing) {
     std::vector<std::pair<std::string, std::vector<std::string>>> sections;
     for (size_t at = 0, end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2) {
         const std::string line = bytes.substr(at, end - at);
@@ -1721,7 +1787,7 @@ std::string WithoutLines(const std::string& bytes, const std::vector<HeadLine>& 
             found = true;
             break;
         }
-        if (!found && missing.empty()) missing = l.first + l.second;
+        if (!found) missing.push_back(l);
     }
     std::string out;
     for (const auto& [head, under] : sections) {
@@ -1743,16 +1809,22 @@ std::string WithoutLines(const std::string& bytes, const std::vector<HeadLine>& 
 // CR alone, a key under both its own head and a foreign or another of the
 // game's, before it and after it, a key given twice with a later value its
 // check refuses (or both values taken, or neither), a binding that names no
-// key (which loads its default); and keys that are not the game's beside
-// such damage, after a line with a NUL or one that is no key, under a head
-// of their own that also held a key of the game's, or under a misspelt head.
+// key (which loads its default), a number that is no number, alone or after
+// a good one, a key again under a name the reader ends before blanks and
+// comment marks; and keys that are not the game's beside such damage, after
+// a line with a NUL or one that is no key, under a head of their own that
+// also held a key of the game's, or under a misspelt head, with an empty or
+// comment value, after a head that lost its '[', with both quote kinds in
+// their value, or enough of them to fill a file up to the most a start reads.
 // Each loads, on the controller of a running game, every key whose line is
 // whole with its saved value and every other key with its default (from no
 // file when no key line is whole), and is copied aside with its bytes; the
 // next save keeps the copy, holds every key of the game's in its own
 // section, each once, keys that are not the game's under the head they
-// stood under (where that is known), and nothing of the damage, and loads
-// the same again; the save after it still holds those keys.
+// stood under (where that is known; but those it must leave out to stay
+// within what a start reads, which the console names), and nothing of the
+// damage, and loads the same again; the save after it still holds those
+// keys. The console names each number that is no number.
 TEST(SaveFile, ADamagedSaveLoadsTheSavedValueOfEveryKeyWhoseLineIsWhole) {
     SaveRun run;
     run.harness.beforeFrame = [&](int32_t frame) {
@@ -1771,6 +1843,8 @@ TEST(SaveFile, ADamagedSaveLoadsTheSavedValueOfEveryKeyWhoseLineIsWhole) {
             std::string bytes;
             std::set<std::string> whole;  // the keys whose lines are whole
             std::vector<HeadLine> kept;   // lines of keys not the game's that the next save keeps
+            std::vector<std::string> told = {};  // what the console says of it
+            bool mayLack = false;                // the next save may leave out lines of `kept`, naming them
         };
         std::vector<Row> rows;
         for (size_t n = 0; n + 1 < valid.size(); ++n)
@@ -1843,6 +1917,70 @@ TEST(SaveFile, ADamagedSaveLoadsTheSavedValueOfEveryKeyWhoseLineIsWhole) {
                         "[extra]\r\n" + mine + "\r\n" + otherHearts + valid, every, {{"[extra]", mine}}});
         rows.push_back({"a key not the game's after a head with a NUL",
                         "[ex" + std::string(1, '\0') + "ra]\r\n" + mine + "\r\n" + valid, every, {}});
+        // A number key's value is used only when its whole text reads as a
+        // number: a later one that does not loses to the earlier, and one
+        // alone is damage and takes its key's default.
+        rows.push_back({"hearts twice, the later empty", WithLater(valid, "hearts", ""), every, {}});
+        rows.push_back({"display twice, the later a blank", WithLater(valid, "display", " "), every, {}});
+        rows.push_back({"seed twice, the later no number", WithLater(valid, "seed", "abc"), every, {}});
+        rows.push_back({"difficulty twice, the later a number and more", WithLater(valid, "difficulty", "1x"), every,
+                        {}});
+        const auto noNumber = [](const char* key, const char* text, const char* instead) {
+            return std::string("The key ") + key + " in the save file holds \"" + text +
+                   "\", which is no number: " + instead;
+        };
+        rows.push_back({"hearts empty", Replaced(valid, "hearts=\"5.000000\"", "hearts=\"\""), Less(every, {"hearts"}),
+                        {}, {noNumber("hearts", "", "it takes its default, 3")}});
+        rows.push_back({"sound a blank", Replaced(valid, "sound=\"7.000000\"", "sound=\" \""), Less(every, {"sound"}),
+                        {}, {noNumber("sound", " ", "it takes its default, 20")}});
+        rows.push_back({"seed no number", Replaced(valid, "seed=\"999999999\"", "seed=\"abc\""), Less(every, {"seed"}),
+                        {}, {noNumber("seed", "abc", "it takes a fresh seed")}});
+        rows.push_back({"difficulty a number and more", Replaced(valid, "difficulty=\"2.000000\"", "difficulty=\"5x\""),
+                        Less(every, {"difficulty"}), {}, {noNumber("difficulty", "5x", "it takes its default, 1")}});
+        // A key's name is the one the reader reads: blanks and comment marks
+        // before its '=' are no part of it, so hearts stands twice.
+        rows.push_back({"hearts again, its name ended by #",
+                        Replaced(valid, "hearts=\"5.000000\"\r\n", "hearts=\"2.000000\"\r\nhearts#=\"5.000000\"\r\n"),
+                        every, {}});
+        rows.push_back({"hearts again, its name ended by a blank and ;",
+                        Replaced(valid, "hearts=\"5.000000\"\r\n", "hearts=\"2.000000\"\r\nhearts ;=\"5.000000\"\r\n"),
+                        every, {}});
+        // What the reader drops or reads otherwise is damage, and only the
+        // copy keeps it: a key with nothing but a blank or a comment after
+        // its '=', or a key after a head that lost its '['.
+        rows.push_back({"a key not the game's with an empty value",
+                        Replaced(valid, "[game]\r\n", "[game]\r\nmine=\r\n"), every, {}});
+        rows.push_back({"a key not the game's with a comment for its value",
+                        Replaced(valid, "[game]\r\n", "[game]\r\nmine= ;c\r\n"), every, {}});
+        rows.push_back({"a key not the game's after a head that lost its [",
+                        Replaced(valid, "[game]\r\n", "[game]\r\nmods]\r\n" + mine + "\r\n"), every, {}});
+        // A value with both quote kinds, which stands without quotes, is
+        // written so and reads back the same.
+        const std::string bothQuotes = "theirs=it's \"me\"";
+        rows.push_back({"a value not the game's with both quote kinds", "[extra]\r\n" + bothQuotes + "\r\n" + lostFeed,
+                        every, {{"[extra]", bothQuotes}}});
+        // A file just under the most a start reads, of keys that are not the
+        // game's and one of the game's: the next save, with every key of the
+        // game's, leaves out what does not fit (here the last keys) and the
+        // console names it; the copy keeps it.
+        {
+            const std::string filler(1000, 'x');
+            const auto key = [](int32_t n) {
+                char text[16];
+                std::snprintf(text, sizeof text, "k%04d", n);
+                return std::string(text);
+            };
+            const auto line = [&](int32_t n) { return key(n) + "=\"" + filler + "\""; };
+            std::string big = "[game]\r\nhearts=\"5.000000\"\r\n[mods]\r\n";
+            int32_t n = 0;
+            while (big.size() + line(n).size() + 2 < 4u * 1024 * 1024 - 64) big += line(n++) + "\r\n";
+            std::vector<HeadLine> all;
+            for (int32_t k = 0; k < n; ++k) all.push_back({"[mods]", line(k)});
+            rows.push_back({"just under the most a start reads, with one key of the game's", big, {"hearts"}, all,
+                            {" bytes, more than the 4194304 a start reads: it is saved without the keys that are not "
+                             "the game's [mods] k"},
+                            true});
+        }
         // Each row that goes wrong, with the first thing wrong and how many more.
         int32_t wrongRows = 0, faults = 0;
         std::string first;
@@ -1855,9 +1993,14 @@ TEST(SaveFile, ADamagedSaveLoadsTheSavedValueOfEveryKeyWhoseLineIsWhole) {
             if (CopyLine(c, r.bytes) != "copies 1 same") fail(CopyLine(c, r.bytes));
             CompleteCreation(c);
             SaveNow(c);
-            std::string missing;
+            std::vector<HeadLine> missing, lacked;
             const std::string next = WithoutLines(ReadFile(SavePath(c)), r.kept, missing);
-            if (!missing.empty()) fail("the next save lacks " + missing);
+            for (const HeadLine& m : missing) {
+                if (!r.mayLack) fail("the next save lacks " + m.first + m.second);
+                // Each key left out is named on the console.
+                if (r.mayLack) run.harness.Report("told " + m.first + " " + m.second.substr(0, m.second.find('=')));
+            }
+            if (r.mayLack && missing.empty()) fail("the next save left out nothing");
             if (NotASavesOwn(next) != "clean") fail("the next save holds " + NotASavesOwn(next));
             Restore(c, loads.creation);
             const std::vector<Seen> again = State(c, Load(c));
@@ -1869,8 +2012,8 @@ TEST(SaveFile, ADamagedSaveLoadsTheSavedValueOfEveryKeyWhoseLineIsWhole) {
             // And the save after it.
             CompleteCreation(c);
             SaveNow(c);
-            WithoutLines(ReadFile(SavePath(c)), r.kept, missing);
-            if (!missing.empty()) fail("the save after the next lacks " + missing);
+            WithoutLines(ReadFile(SavePath(c)), r.kept, lacked);
+            if (lacked != missing) fail("the save after the next lacks " + std::to_string(lacked.size()) + " lines");
             if (faults == 0) continue;
             ++wrongRows;
             run.harness.Report(r.name + ": " + first +
@@ -1879,9 +2022,17 @@ TEST(SaveFile, ADamagedSaveLoadsTheSavedValueOfEveryKeyWhoseLineIsWhole) {
         }
         RemoveCopies(c);
         run.harness.Report(std::to_string(rows.size()) + " rows, " + std::to_string(wrongRows) + " wrong");
+        // What the console must have said, for the test to look for in its output.
+        for (const Row& r : rows)
+            for (const std::string& t : r.told) run.harness.Report("told " + t);
     };
     const std::string report = run.Run();
     EXPECT_NE(report.find(" rows, 0 wrong\n"), std::string::npos) << report;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("told ", 0) != 0) continue;
+        EXPECT_NE(run.harness.output.find(line.substr(5)), std::string::npos) << line << "\n" << run.harness.output;
+    }
 }
 
 // A save that is a symbolic link is taken as no file: it is not read and
@@ -2137,6 +2288,97 @@ TEST(SaveFile, AFileLargerThanAnySaveIsSetAsideUnread) {
     EXPECT_NE(run.harness.output.find(told), std::string::npos) << run.harness.output;
 }
 
+// A file just under the most a start reads, of a save and keys that are
+// not the game's, met by a real start-up: whole, so the save's user id
+// grows it; or cut at a line end, so the save adds the lost key. Each save
+// writes no more than a start reads: it leaves out keys that are not the
+// game's until the file fits, and the console names them; the copy keeps
+// them (the damaged file's, or one of the file as it was before that save).
+// The next start reads the file whole, with every setting and the progress.
+TEST(SaveFile, ASaveNeverGrowsPastWhatAStartReads) {
+    struct Case {
+        const char* name;
+        bool damaged;
+    };
+    for (const Case& k : {Case{"whole, its user id grown", false}, Case{"cut at a line end", true}}) {
+        SCOPED_TRACE(k.name);
+        SaveRun run;
+        const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
+        const fs::path save = OnlySave(run);
+        ASSERT_FALSE(save.empty());
+        std::string bytes = (k.damaged ? WithoutLastLine(whole) : whole) + "[mods]\r\n";
+        const std::string filler(1000, 'x');
+        // Up to 10 bytes below the most a start reads, less than either save adds.
+        const size_t most = 4u * 1024 * 1024 - 10;
+        for (int32_t n = 0;; ++n) {
+            char line[32];
+            std::snprintf(line, sizeof line, "k%04d=\"", n);
+            const std::string l = line + filler + "\"\r\n";
+            if (bytes.size() + l.size() > most) break;
+            bytes += l;
+        }
+        bytes += "pad=\"" + std::string(most - bytes.size() - 8, 'p') + "\"\r\n";
+        ASSERT_EQ(bytes.size(), most);
+        const std::string id(120, 'i');
+        StartFrom(run, save, bytes, [&](CInstance* c) {
+            const std::string before = CopyLine(c, bytes);
+            if (!k.damaged) SetOwnText(c, var::df_user_id, id.c_str());
+            SaveNow(c);
+            const std::string saved = ReadFile(SavePath(c));
+            const size_t mods = saved.find("[mods]\r\n");
+            run.harness.Report(before + ", after the save " + CopyLine(c, bytes) + ", " +
+                               (saved.size() <= 4u * 1024 * 1024 ? "within" : "larger") + ", " +
+                               (mods != std::string::npos && saved.find("=\"" + filler, mods) != std::string::npos
+                                    ? "keys not the game's kept"
+                                    : "none kept"));
+        });
+        EXPECT_EQ(run.Run(), std::string(k.damaged ? "copies 1 same" : "copies 0") +
+                                 ", after the save copies 1 same, within, keys not the game's kept\n");
+        const std::vector<fs::path> copies = run.Files(kDamaged);
+        ASSERT_EQ(copies.size(), 1u);
+        const std::string told = " bytes, more than the 4194304 a start reads: it is saved without the keys that are "
+                                 "not the game's [mods] ";
+        EXPECT_NE(run.harness.output.find("The save file " + save.string() + " would hold "), std::string::npos)
+            << run.harness.output;
+        EXPECT_NE(run.harness.output.find(told), std::string::npos) << run.harness.output;
+        EXPECT_NE(run.harness.output.find(", which " + copies[0].string() + " keeps\n"), std::string::npos)
+            << run.harness.output;
+        // The next start: whole, with what was saved.
+        for (const fs::path& p : copies) fs::remove(p);
+        AtFirstFrame(run, [&](CInstance* c) {
+            run.harness.Report(CopyLine(c, "") + " " + Branch() + " display " + Global(var::menu_general_index, 0) +
+                               " hearts " + Global(var::settings_hearts) + " " + Progress(c) + " id " +
+                               Own(c, var::df_user_id));
+        });
+        EXPECT_EQ(run.Run(), "copies 0 file display " + std::string(k.damaged ? "0" : "3") + " hearts 5 " +
+                                 kSavedProgress + " id \"" + (k.damaged ? "user-42" : id) + "\"\n");
+    }
+}
+
+// A save whose own keys alone would hold more than a start reads (here a
+// user name of that size) writes nothing: the file there stays as it was,
+// and the console says why.
+TEST(SaveFile, ASaveLargerThanAStartReadsByItsOwnKeysWritesNothing) {
+    SaveRun run;
+    const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
+    const fs::path save = OnlySave(run);
+    ASSERT_FALSE(save.empty());
+    StartFrom(run, save, whole, [&](CInstance* c) {
+        const std::string before = ReadFile(SavePath(c));
+        SetOwnText(c, var::user_name, std::string(4u * 1024 * 1024, 'n').c_str());
+        SaveNow(c);
+        run.harness.Report(ReadFile(SavePath(c)) == before ? "the file as it was" : "the file changed");
+        SetOwnText(c, var::user_name, "Anonymous");
+    });
+    EXPECT_EQ(run.Run(), "the file as it was\n");
+    EXPECT_NE(run.harness.output.find(" a start reads, and its keys of the game's alone hold "), std::string::npos)
+        << run.harness.output;
+    EXPECT_NE(
+        run.harness.output.find("Unable to save the game to " + save.string() + ": the file there stays as it was"),
+        std::string::npos)
+        << run.harness.output;
+}
+
 // Where the save there can be neither read nor kept elsewhere, nothing is
 // saved in the run, through either writer (the save and the daily runs'
 // record): the file stays as it is, and the console says so once, at start.
@@ -2202,6 +2444,33 @@ TEST(SaveFile, ASaveThatCannotBeKeptElsewhereIsNeverSavedOver) {
         }
         EXPECT_EQ(run.harness.output.find("Unable to save"), std::string::npos) << run.harness.output;
     }
+}
+
+// A save file that can no longer be read when a save would replace it (its
+// permissions taken away during the run) is not saved over, as the save
+// could not start from what it holds: it stays as it was, and the console
+// says the save did not reach it.
+TEST(SaveFile, ASaveFileThatCannotBeReadWhenASaveReplacesItIsNotSavedOver) {
+    SaveRun run;
+    const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
+    const fs::path save = OnlySave(run);
+    ASSERT_FALSE(save.empty());
+    const std::string bytes = whole + "[mods]\r\nmine=\"1\"\r\n";
+    StartFrom(run, save, bytes, [&](CInstance* c) {
+        const std::string before = ReadFile(SavePath(c));
+        ::chmod(SavePath(c).c_str(), 0);
+        SaveNow(c);
+        ::chmod(SavePath(c).c_str(), 0600);
+        run.harness.Report(ReadFile(SavePath(c)) == before ? "the file as it was" : "the file changed");
+    });
+    run.harness.beforeFirstRoom = [&] {
+        if (!MeetPermissions()) run.harness.Report("the permissions' overrides stay");
+    };
+    EXPECT_EQ(run.Run(), "the file as it was\n");
+    EXPECT_NE(run.harness.output.find("Unable to save the game to " + save.string() +
+                                      ": the file there could not be read, and stays as it was\n"),
+              std::string::npos)
+        << run.harness.output;
 }
 
 // --- A save left by a start from another folder ----------------------------
