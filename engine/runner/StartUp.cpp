@@ -157,6 +157,15 @@ void EndGameWithCode(int exitCode) {
     Game_EndWithExitCode(1, args);
 }
 
+// While a debugging tool holds the game at start the start-up waits for it,
+// serving its requests (a closed window ends the wait).
+bool DebuggerHoldsGame() { return Debugger_HoldsGameAtStart() && !Runner_Common().quitRequested; }
+void ServeHeldGame() {
+    ProcessMessages();
+    Debugger_Service();
+    if (DebuggerHoldsGame()) Thread_Sleep(1);  // nothing to do until the tool speaks
+}
+
 // The loader's engine steps that belong to other modules.
 void SetDisplayMode(int width, int height, int frequency, int colourBits) {
     RunnerHost_Graphics().SetDisplayMode(width, height, frequency, colourBits);
@@ -192,6 +201,10 @@ void InstallLoaderServices() {
     steps.freePaths = Path_FreeAll;
     steps.freeTimeLines = TimeLine_FreeAll;
     GameData_SetSteps(&steps);
+    ScriptStartHooks scriptStart;
+    scriptStart.debuggerHoldsGame = DebuggerHoldsGame;
+    scriptStart.serveDebugger = ServeHeldGame;
+    Script_SetStartHooks(scriptStart);
     // Every file the game names maps through the runner's folders.
     LoadSave_SetPathSources(Runner_FilePathSources());
     Runner_InstallFileServices();  // ini, CSV and secure map files read through that mapping

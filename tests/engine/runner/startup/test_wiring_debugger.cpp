@@ -190,11 +190,13 @@ struct Stop {
 class DebuggerWiring : public rungame::BytecodeGameTest {
 protected:
     // Assembles an entry with its source text; code index = its position.
+    // A child function names the script file whose block it lies in.
     AsmResult Entry(const std::string& name, const std::string& text, const std::string& source, uint16_t locals = 4,
-                    uint16_t args = 0) {
+                    uint16_t args = 0, const std::string& parent = "") {
         AsmResult r;
         EXPECT_TRUE(Bytecode_Assemble(text, &r)) << name << ": " << r.error;
         Bytecode_AddEntry(&link, name, r, locals, args, source);
+        link.entries.back().parent = parent;
         rungame::g_rowNames.push_back(name);
         return r;
     }
@@ -206,8 +208,9 @@ protected:
     }
 
     void BuildGame() {
-        resources.scripts.push_back(ScriptDesc{"bump", false, {}});
-        bump = Entry("tsl_Script_bump", kBump, kBumpSource, 4, 1);
+        resources.scripts.push_back(ScriptDesc{"bump", false, CodeRef("tsl_Script_bump")});
+        const std::string file = AddScriptFile();
+        bump = Entry("tsl_Script_bump", kBump, kBumpSource, 4, 1, file);
         Entry("tsl_Object_o_main_Create_0", kCreate, kCreateSource);
         step = Entry("tsl_Object_o_main_Step_0", kStep, kStepSource);
         ObjectDesc& main = AddObject("o_main");
@@ -522,6 +525,29 @@ TEST_F(DebuggerWiring, QuitTakesTheServerAwayOnceTheToolHasLeft) {
 
 // ---------------------------------------------------------------------------
 // What the tool reads
+
+// A game the tool holds at start (nothing in the runner asks for the hold:
+// the test sets it as a tool's launch would) waits before its scripts' start
+// run and its first room, answering the tool meanwhile; the tool's resume
+// lets it start.
+TEST_F(DebuggerWiring, AGameHeldAtStartWaitsForTheToolsResume) {
+    BuildGame();
+    bool heldStopped = false, noRoomYet = false, runsOn = false;
+    Debugger_State().waitForDebugger = true;
+    Debugger_State().stopped = true;
+    EXPECT_EQ(RunWithTool([&](Client& c) {
+                  heldStopped = IsStopped(c);
+                  noRoomYet = std::isnan(MainXY(c).first);  // o_main is not made yet
+                  c.Send(debugclient::Request(kCmdResume));
+                  runsOn = debugclient::WaitFor([&] { return !std::isnan(MainXY(c).first); }) && RunsOn(c);
+              }),
+              0)
+        << output;
+    EXPECT_TRUE(heldStopped);
+    EXPECT_TRUE(noRoomYet);
+    EXPECT_TRUE(runsOn);
+    EXPECT_FALSE(Debugger_State().waitForDebugger);
+}
 
 TEST_F(DebuggerWiring, TheToolReadsTheStructureAndTheSideFile) {
     BuildGame();
