@@ -108,6 +108,7 @@
 #include "engine/sound/AudioMain.h"
 #include "engine/sound/LegacySoundTable.h"
 #include "engine/sound/SoundHardware.h"
+#include "engine/sprite/SkeletonSprite.h"
 #include "engine/sprite/SpriteTable.h"
 #include "engine/steam/Steam.h"
 #include "engine/steam/SteamCallbacks.h"
@@ -229,6 +230,20 @@ void BindCodeSource() {
     Runner_InstallInterpreter();
 }
 
+// Skeleton sprites of the data file that could not be read: the game would
+// run without them, so the run ends, also where no box can show. It never
+// ran as made: the process must not report success.
+void ReportSkeletonLoadErrors() {
+    const int32_t errors = Skeleton_LoadErrorCount();
+    if (errors <= 0) return;
+    char text[2048];
+    std::snprintf(text, sizeof text,
+                  "Spine Errors Detected: %d errors found - last error:\n%s\n see console output for further errors",
+                  errors, Skeleton_LastError());
+    Error_ShowMessage(text, true);
+    if (!g_LaunchedGame) g_ExitCode = 1;
+}
+
 // A preparation step: its announcement, then its failure text in a message box.
 bool PrepareStep(const char* announcement, bool (*step)(), const char* failure) {
     DebugConsole_Output("%s\n", announcement);
@@ -340,6 +355,7 @@ void Common_Shutdown() {
 bool Runner_EarlyInit() {
     Runtime_InstallNewHandler();
     Error_ResetState();  // an abort of the last pass must not swallow this one's errors
+    Skeleton_ResetLoadErrors();  // nor its skeleton load errors count in this one
     RunnerHost_Graphics().RegisterBuiltinImages();
     Timing_Init();
     CRC32_InitTable();
@@ -441,6 +457,7 @@ void Runner_StartUp() {
     Announce("Create Load Form");
     Announce("Do The Work");
     PrepareGame();
+    ReportSkeletonLoadErrors();
 }
 
 void InitTSLFunctions() {

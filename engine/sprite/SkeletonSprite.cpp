@@ -28,6 +28,7 @@
 namespace {
 
 std::string g_lastError;
+int32_t g_loadErrors = 0;
 
 // The embedded textures waiting to become atlas pages, in page order.
 struct PendingPages {
@@ -148,6 +149,14 @@ void Skeleton_ReportIncomplete(const char* spriteName) {
     out->Output("%s", kRule);
     out->Output("%s", kRule);
     g_lastError = line;
+    ++g_loadErrors;
+}
+
+int32_t Skeleton_LoadErrorCount() { return g_loadErrors; }
+
+void Skeleton_ResetLoadErrors() {
+    g_loadErrors = 0;
+    g_lastError.clear();
 }
 
 double Skeleton_FramesPerSecond(const CSprite* sprite) {
