@@ -358,6 +358,32 @@ TEST_F(BytecodeWiring, EndlessNativeRecursionEndsWithTheStackOverflowReport) {
     EXPECT_NE(output.find("Stack overflow detected - tsl_Script_forever"), std::string::npos) << output;
 }
 
+// An error of the interpreter itself ends the process with -1 (status 255);
+// an error a built-in reports keeps the runtime's exit code 1.
+TEST_F(BytecodeWiring, InterpreterErrorsEndTheProcessWithMinusOne) {
+    struct Case {
+        const char* what;
+        const char* create;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"interpreter", "call.i 100007(0)\npopz.v\n", 255, "call to non-existent script"},
+        {"built-in", "push.s \"no list\"\nconv.s.v\ncall.i ds_list_size(1)\npopz.v\n", 1,
+         "ds_list_size argument 1 incorrect type (string) expecting a Number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartNewGame();
+        Entry("tsl_Object_o_main_Create_0", c.create);
+        On(AddObject("o_main"), kEventCreate, 0, "tsl_Object_o_main_Create_0");
+        Place(AddRoom("r_start"), "o_main", 0, 0);
+        desc.bytecode = link;
+        EXPECT_EQ(RunInChild(), c.status) << output;
+        EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    }
+}
+
 TEST_F(BytecodeWiring, ACorruptBlockStopsTheLoadNamingItsEntry) {
     BuildGame(1);
     // The step event's block branches into the operand of its first push.
