@@ -35,8 +35,10 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/OutOfMemory.h"
 #include "engine/code/RunState.h"
+#include "engine/code/RuntimeError.h"
 #include "engine/code/ScriptTable.h"
 #include "engine/datafile/AudioChunks.h"
+#include "engine/datafile/CodeLink.h"
 #include "engine/datafile/GameData.h"
 #include "engine/datafile/GameHeader.h"
 #include "engine/datafile/Options.h"
@@ -167,6 +169,25 @@ void ServeHeldGame() {
     if (DebuggerHoldsGame()) Thread_Sleep(1);  // nothing to do until the tool speaks
 }
 
+// A name the game's bytecode uses that nothing resolves: the game cannot
+// run. Its message was shown; a game launched by another ends with exit
+// code 0 (its launcher runs again), any other start stops with exit code 1.
+void StopUnlinkedStart(const char* text) {
+    if (g_LaunchedGame) {
+        EndGameWithCode(0);
+        return;
+    }
+    Fatal_ReportShown(text);
+}
+void ShowUnlinkedName(const char* text) {
+    Error_ShowMessage(text, true);
+    StopUnlinkedStart(text);
+}
+void ReportUnlinkedVariable(const char* text) {
+    Error_Runtime("%s", text);
+    StopUnlinkedStart(text);
+}
+
 // The loader's engine steps that belong to other modules.
 void SetDisplayMode(int width, int height, int frequency, int colourBits) {
     RunnerHost_Graphics().SetDisplayMode(width, height, frequency, colourBits);
@@ -202,6 +223,10 @@ void InstallLoaderServices() {
     steps.freePaths = Path_FreeAll;
     steps.freeTimeLines = TimeLine_FreeAll;
     GameData_SetSteps(&steps);
+    CodeLinkServices link = CodeLink_Services();
+    link.loadError = ShowUnlinkedName;
+    link.variableError = ReportUnlinkedVariable;
+    CodeLink_SetServices(&link);
     ScriptStartHooks scriptStart;
     scriptStart.debuggerHoldsGame = DebuggerHoldsGame;
     scriptStart.serveDebugger = ServeHeldGame;
@@ -540,6 +565,7 @@ bool PrepareGame() {
     const char* missing = loaded ? MissingEssentials() : nullptr;
     if (!loaded || missing) {
         // Say what is wrong: the load's first problem, or the missing image.
+        // An abort the load made (a name it could not link) has said it already.
         char what[sizeof DataLoadStatus::message + 4200];
         const DataLoadStatus& status = GameData_LoadStatus();
         if (missing)
@@ -550,7 +576,7 @@ bool PrepareGame() {
             std::snprintf(what, sizeof what, "No game data was read from %s", GameData_Path());
         else
             std::snprintf(what, sizeof what, "The data file holds a chunk this runner does not know");
-        Runner_ReportDamagedGameFile(what);
+        if (!g_ErrorAbortInProgress) Runner_ReportDamagedGameFile(what);
     } else {
         Runner_AllocGlobalFlags();
         DebugConsole_Output("PrepareGame()\n");
