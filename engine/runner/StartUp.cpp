@@ -100,6 +100,7 @@
 #include "engine/runner/Profiler.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerCode.h"
+#include "engine/runner/Splash.h"
 #include "engine/runner/StartEvents.h"
 #include "engine/runner/StepPasses.h"
 #include "engine/runstate/CommonServices.h"
@@ -427,6 +428,7 @@ void Runner_StartUp() {
 
     Announce("Get Resolution");
     Code_Load(GameData_Image(), GameData_ImageSize());
+    Splash_SetDisplayKind(GameData_DisplayKind());  // kinds 1 and 4 show the engine's own splash
     BindCodeSource();
     Code_SetRuntimeActive(Runner_Settings().codeExecution);
     const GameHeader& header = GameHeader_Get();
