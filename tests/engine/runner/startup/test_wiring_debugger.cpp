@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -23,6 +24,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/debugger/Debugger.h"
 #include "tests/engine/runner/startup/DebugClientSupport.h"
@@ -89,12 +92,14 @@ const char* kCreate =
 
 // o_main's Step: x counts the frames, y = bump(x); while the file "boom"
 // lies in the game's folder it logs a debug event and divides by zero; the
-// game ends once the tool has left the file "done" there.
+// game ends once the tool has left the file "done" there; while the file
+// "say" is there it shows a debug message.
 const char* kStepSource =
     "x = x + 1;\n"
     "y = bump(x);\n"
     "if (file_exists(\"boom\")) { debug_event(\"boom\"); y = 1 div 0; }\n"
-    "if (file_exists(\"done\")) game_end();\n";
+    "if (file_exists(\"done\")) game_end();\n"
+    "if (file_exists(\"say\")) show_debug_message(\"said\");\n";
 const char* kStep =
     ".line 1\n"
     "push.v self.x\n"
@@ -130,6 +135,17 @@ const char* kStep =
     "call.i game_end(0)\n"
     "popz.v\n"
     "skip:\n"
+    ".line 5\n"
+    "push.s \"say\"\n"
+    "conv.s.v\n"
+    "call.i file_exists(1)\n"
+    "conv.v.b\n"
+    "bf quiet\n"
+    "push.s \"said\"\n"
+    "conv.s.v\n"
+    "call.i show_debug_message(1)\n"
+    "popz.v\n"
+    "quiet:\n"
     "push.i 0\n"
     "conv.i.v\n"
     "popz.v\n";
@@ -381,6 +397,23 @@ protected:
         Reader r(reply, 12);
         const uint32_t stopped = r.U32();
         return !r.bad && r.U32() == 77 && stopped == 1;
+    }
+    // The debug-event log lines of a status reply asked with tag `tag` (kind, text).
+    static std::vector<std::pair<uint16_t, std::string>> StatusLog(const Bytes& status, uint32_t tag, bool* whole) {
+        std::vector<std::pair<uint16_t, std::string>> lines;
+        Reader r(status, 12);
+        r.U32();  // stopped
+        const bool tagged = r.U32() == tag;
+        r.Skip(4 * size_t{r.U32()});
+        r.S32();  // fps
+        r.U32();  // memory
+        r.U64();
+        for (uint16_t n = r.U16(), i = 0; i < n && !r.bad; ++i) {
+            const uint16_t kind = r.U16();
+            lines.emplace_back(kind, r.Text());
+        }
+        if (whole) *whole = tagged && !r.bad;
+        return lines;
     }
     static bool WaitStopped(Client& c) {
         return debugclient::WaitFor([&] { return IsStopped(c); });
@@ -824,8 +857,31 @@ TEST_F(DebuggerWiring, ARestartKeepsTheBreakpointsArmed) {
     EXPECT_EQ(afterRestart.at, (CodeAt{stepCode, line2}));
 }
 
+// A debug message the game shows while a tool is attached also reaches the
+// tool's debug-event log.
+TEST_F(DebuggerWiring, DebugMessagesReachTheToolsLog) {
+    BuildGame();
+    bool logged = false, whole = false;
+    EXPECT_EQ(RunWithTool([&](Client& c) {
+                  std::ofstream(dir_ + "/say") << "say";
+                  logged = debugclient::WaitFor([&] {
+                      for (const auto& [kind, text] : StatusLog(c.Ask(kCmdStatus, Fields().U32(6).S32(0).bytes), 6,
+                                                                &whole))
+                          if (text == "said" && kind == 1) return true;
+                      return false;
+                  });
+                  std::remove((dir_ + "/say").c_str());
+              }),
+              0)
+        << output;
+    EXPECT_TRUE(logged);
+    EXPECT_TRUE(whole);
+    EXPECT_NE(output.find("said\n"), std::string::npos) << output;  // and the console as before
+}
+
 // A fatal runtime error while a tool is attached waits in the paused loop
-// with its message for the tool; once resumed, the error ends the game.
+// with its message for the tool; once resumed, the error ends the game (an
+// interpreter error: with exit code -1).
 TEST_F(DebuggerWiring, AFatalErrorWaitsForTheToolThenEndsTheGame) {
     BuildGame();
     bool stopped = false;
@@ -851,25 +907,18 @@ TEST_F(DebuggerWiring, AFatalErrorWaitsForTheToolThenEndsTheGame) {
                   c.Send(debugclient::Request(kCmdResume));
                   c.WaitClosed();
               }),
-              1)
+              255)  // an interpreter error ends the process with -1
         << output;
     EXPECT_TRUE(stopped);
     EXPECT_EQ(atError.at.code, stepCode);
     // The status reply's event log holds the game's debug event.
     Reader r(status, 12);
     EXPECT_EQ(r.U32(), 1u);  // stopped
-    EXPECT_EQ(r.U32(), 5u);
-    r.Skip(4 * size_t{r.U32()});
-    r.S32();  // fps
-    r.U32();  // memory
-    r.U64();
+    bool whole = false;
     bool logged = false;
-    for (uint16_t n = r.U16(), i = 0; i < n && !r.bad; ++i) {
-        r.U16();
-        logged |= r.Text() == "boom";
-    }
+    for (const auto& [kind, text] : StatusLog(status, 5, &whole)) logged |= text == "boom";
     EXPECT_TRUE(logged);
-    EXPECT_FALSE(r.bad);
+    EXPECT_TRUE(whole);
     // The instance reply carries the error's report.
     const std::string text(instance.begin(), instance.end());
     EXPECT_NE(text.find("DoDiv :: Divide by zero"), std::string::npos) << text;
