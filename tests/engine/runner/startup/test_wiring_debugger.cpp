@@ -398,23 +398,6 @@ protected:
         const uint32_t stopped = r.U32();
         return !r.bad && r.U32() == 77 && stopped == 1;
     }
-    // The debug-event log lines of a status reply asked with tag `tag` (kind, text).
-    static std::vector<std::pair<uint16_t, std::string>> StatusLog(const Bytes& status, uint32_t tag, bool* whole) {
-        std::vector<std::pair<uint16_t, std::string>> lines;
-        Reader r(status, 12);
-        r.U32();  // stopped
-        const bool tagged = r.U32() == tag;
-        r.Skip(4 * size_t{r.U32()});
-        r.S32();  // fps
-        r.U32();  // memory
-        r.U64();
-        for (uint16_t n = r.U16(), i = 0; i < n && !r.bad; ++i) {
-            const uint16_t kind = r.U16();
-            lines.emplace_back(kind, r.Text());
-        }
-        if (whole) *whole = tagged && !r.bad;
-        return lines;
-    }
     static bool WaitStopped(Client& c) {
         return debugclient::WaitFor([&] { return IsStopped(c); });
     }
@@ -861,12 +844,13 @@ TEST_F(DebuggerWiring, ARestartKeepsTheBreakpointsArmed) {
 // tool's debug-event log.
 TEST_F(DebuggerWiring, DebugMessagesReachTheToolsLog) {
     BuildGame();
-    bool logged = false, whole = false;
+    bool logged = false, whole = true;
     EXPECT_EQ(RunWithTool([&](Client& c) {
                   std::ofstream(dir_ + "/say") << "say";
                   logged = debugclient::WaitFor([&] {
-                      for (const auto& [kind, text] : StatusLog(c.Ask(kCmdStatus, Fields().U32(6).S32(0).bytes), 6,
-                                                                &whole))
+                      std::vector<debugclient::LogLine> lines;
+                      whole &= debugclient::ReadStatusLog(c.Ask(kCmdStatus, Fields().U32(6).S32(0).bytes), &lines);
+                      for (const auto& [kind, text] : lines)
                           if (text == "said" && kind == 1) return true;
                       return false;
                   });
@@ -914,11 +898,13 @@ TEST_F(DebuggerWiring, AFatalErrorWaitsForTheToolThenEndsTheGame) {
     // The status reply's event log holds the game's debug event.
     Reader r(status, 12);
     EXPECT_EQ(r.U32(), 1u);  // stopped
-    bool whole = false;
+    std::vector<debugclient::LogLine> lines;
+    uint32_t tag = 0;
+    EXPECT_TRUE(debugclient::ReadStatusLog(status, &lines, &tag));
+    EXPECT_EQ(tag, 5u);
     bool logged = false;
-    for (const auto& [kind, text] : StatusLog(status, 5, &whole)) logged |= text == "boom";
+    for (const auto& [kind, text] : lines) logged |= text == "boom";
     EXPECT_TRUE(logged);
-    EXPECT_TRUE(whole);
     // The instance reply carries the error's report.
     const std::string text(instance.begin(), instance.end());
     EXPECT_NE(text.find("DoDiv :: Divide by zero"), std::string::npos) << text;
