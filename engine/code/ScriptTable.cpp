@@ -161,10 +161,10 @@ bool Script_Prepare() {
     if (Variable_NewRuntime()) {
         if (g_startHooks.debuggerHoldsGame && g_startHooks.serveDebugger)
             while (g_startHooks.debuggerHoldsGame()) g_startHooks.serveDebugger();
-        for (int32_t i = 0; i < g_scripts.Count(); ++i) {
+        for (int32_t i = 0; i < g_scripts.Count() && !g_ErrorAbortInProgress; ++i) {
+            // After a fatal error nothing more of the run runs.
             CScript* s = g_scripts.Get(i);
             const CCode* code = s ? s->GetCode() : nullptr;
-            if (g_ErrorAbortInProgress) break;  // a fatal error ends the run: nothing more of it runs
             if (!code || code->childFunction) continue;
             ScriptValue result;
             result.InitUnset();
