@@ -30,6 +30,7 @@
 #include "engine/runstate/CommonServices.h"
 #include "engine/runstate/GameSpeed.h"
 #include "engine/runstate/RunnerSettings.h"
+#include "engine/sound/AudioEmitter.h"
 #include "engine/sprite/SpriteTable.h"
 #include "engine/variable/BuiltinVariablesRegister.h"
 
@@ -89,7 +90,7 @@ void PrintResourceCounts() {
     console->Output("Fonts: %d\n", Font_CountUsed());
     console->Output("Rooms: %d\n", Room_CountUsed());
     console->Output("Timelines: %d\n", TimeLine_CountUsed());
-    console->Output("Audio Emitters: %d\n", 0);
+    console->Output("Audio Emitters: %d\n", Audio_EmitterSlotCount());
     console->Output("Particle Systems: %d\n", ParticleSystem_CountLive());
     console->Output("Particle Types: %d\n", ParticleType_CountLive());
     console->Output("Particle Emitters: %d\n", ParticleEmitter_CountLive());
@@ -101,7 +102,14 @@ void PrintResourceCounts() {
 constexpr size_t kMessageWhole = 1024;  // longer texts go out in pieces
 constexpr int kMessagePiece = 1023;
 
+// Debug texts also go to the remote debugger's log while a tool is attached:
+// a run with the debugger is this engine's debugging run.
+void ForwardToDebugger(const char* text) {
+    if (Debugger_IsActive()) DebugNet_Output(kDebugLogKindDebugEvent, "%s", text);
+}
+
 void WriteMessage(const char* text) {
+    ForwardToDebugger(text);
     tagIConsole* console = Console_Output();
     size_t length = std::strlen(text);
     while (length > kMessageWhole) {
@@ -210,7 +218,7 @@ EVENT_VARIABLE_BUILTIN(F_DebugEvent) {
     } else if (HasPrefix(text, "ResourceCounts", 14)) {
         PrintResourceCounts();
     }
-    if (Debugger_IsActive()) DebugNet_Output(kDebugLogKindDebugEvent, "%s", text);
+    ForwardToDebugger(text);
 }
 
 // ---------------------------------------------------------------------------

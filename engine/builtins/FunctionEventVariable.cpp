@@ -20,7 +20,11 @@ void Function_EventVariable_Init() {
     };
     Function_AddRows(kEventRows);
     const RunnerSettings& settings = Runner_Settings();
-    if (!settings.sandboxMode && !GameHeader_Get().noExternalLibraries) {
+    // Sandbox mode (-steam, the header's no-external-libraries bit, a game
+    // launched by another) gives the game no native libraries and no native
+    // handles of the window.
+    const bool sandbox = settings.sandboxMode || GameHeader_Get().noExternalLibraries;
+    if (!sandbox) {
         static const BuiltinRow kExternalRows[] = {
             {"external_define", nullptr, -1},
             {"external_call", nullptr, -1},
@@ -46,9 +50,14 @@ void Function_EventVariable_Init() {
         };
         Function_AddRows(kExternalRows);
     }
+    if (!sandbox) {
+        static const BuiltinRow kWindowRows[] = {
+            {"window_handle", clipboard_window::F_WindowHandle, 0},
+            {"window_device", clipboard_window::F_WindowDevice, 0},
+        };
+        Function_AddRows(kWindowRows);
+    }
     static const BuiltinRow kDebugRows[] = {
-        {"window_handle", clipboard_window::F_WindowHandle, 0},
-        {"window_device", clipboard_window::F_WindowDevice, 0},
         {"show_debug_message", event_variable::F_ShowDebugMessage, 1},
         {"show_debug_overlay", event_variable::F_ShowDebugOverlay, 1},
         {"debug_event", event_variable::F_DebugEvent, 1},

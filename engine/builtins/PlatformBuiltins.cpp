@@ -588,8 +588,9 @@ PLATFORM_BUILTIN(F_DadPlayerRun) {
     }
     char folderPath[1024] = {};
     LoadSave_ResolveSavePath(folderPath, sizeof folderPath, folder);
+    // The launched game may reach this game's save area by its full paths.
     char parent[1024] = {};
-    LoadSave_ResolveSavePath(parent, sizeof parent, "");
+    LoadSave_ResolveSavePath(parent, sizeof parent, LoadSave_SaveRoot());
     LoadSave_SetParentAppWorkingDir(parent);
     const char* current = GameData_Path();
     Runner_Calls().SetPendingGameChange(gamePath, current && current[0] ? current : nullptr, folderPath);

@@ -69,6 +69,7 @@ public:
     int32_t localsCount = 0;
     int32_t argCount = 0;                // low 13 bits of the header's argument field
     int32_t argFlags = 0;                // its top 3 bits
+    bool childFunction = false;          // a function inside its parent's bytecode
 
     static void* operator new(size_t size) { return MM_ALLOC(size, true); }
     static void operator delete(void* block) { MM_FREE(block); }

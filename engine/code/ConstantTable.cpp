@@ -343,13 +343,13 @@ const BuiltinConstantDef kBuiltinConstants[] = {
     {"dll_cdecl", 0, NS},
     {"dll_stdcall", 1, NS},
 
-    // File attributes.
-    {"fa_readonly", 1, A},
-    {"fa_hidden", 2, A},
-    {"fa_sysfile", 4, A},
-    {"fa_volumeid", 8, A},
-    {"fa_directory", 16, A},
-    {"fa_archive", 32, A},
+    // File attributes (a sandboxed game does not look at them).
+    {"fa_readonly", 1, NS},
+    {"fa_hidden", 2, NS},
+    {"fa_sysfile", 4, NS},
+    {"fa_volumeid", 8, NS},
+    {"fa_directory", 16, NS},
+    {"fa_archive", 32, NS},
 
     // Cursors (no -5).
     {"cr_default", 0, A},

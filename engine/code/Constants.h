@@ -57,7 +57,7 @@ bool Constant_GetEntry(int32_t index, const char** name, const ScriptValue** val
 // sandbox flag also by the command line), so at a first start they are clear
 // unless -steam was given, and take effect after a restart.
 // Sandbox flag: -steam, the header's no-external-libraries bit, or a restart
-// into another game. Leaves the external-call constants out.
+// into another game. Leaves the external-call and file-attribute constants out.
 void Constant_SetSandboxFlag(bool on);
 
 // The platform layer's registration of its own constants (operating systems,

@@ -12,6 +12,7 @@
 #include "engine/code/ResourceTable.h"
 #include "engine/code/ScriptRecord.h"
 #include "engine/code/ScriptValue.h"
+#include "engine/code/VariableNames.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ ScriptArguments g_arguments;
 char g_errorText[1024] = "";
 CInstance* g_globalInstance = nullptr;
 CodeList g_globalInit;
+ScriptStartHooks g_startHooks;
 // Script index -> compiled function, handed to the calls by index.
 ScriptFunction* g_functions = nullptr;
 int32_t g_functionCount = 0;
@@ -95,6 +97,8 @@ void Script_Put(int32_t index, CScript* script) { g_scripts.Set(index, script, s
 
 void Script_SetGlobalInitList(const CodeList& list) { g_globalInit = list; }
 
+void Script_SetStartHooks(const ScriptStartHooks& hooks) { g_startHooks = hooks; }
+
 int32_t Script_New() { return g_scripts.Append(new CScript(nullptr)); }
 
 bool Script_Delete(int32_t index) {
@@ -149,6 +153,24 @@ bool Script_Prepare() {
         Code_ExecuteWithReport(g_globalInstance, g_globalInstance, code, &result, 0);
         result.Free();
         delete code;
+    }
+
+    // The new runtime's scripts are run once at start, so what their top
+    // level defines exists before the first room. Compiled scripts have no
+    // code entry of their own and are not run.
+    if (Variable_NewRuntime()) {
+        if (g_startHooks.debuggerHoldsGame && g_startHooks.serveDebugger)
+            while (g_startHooks.debuggerHoldsGame()) g_startHooks.serveDebugger();
+        for (int32_t i = 0; i < g_scripts.Count() && !g_ErrorAbortInProgress; ++i) {
+            // After a fatal error nothing more of the run runs.
+            CScript* s = g_scripts.Get(i);
+            const CCode* code = s ? s->GetCode() : nullptr;
+            if (!code || code->childFunction) continue;
+            ScriptValue result;
+            result.InitUnset();
+            Script_Run(i, g_globalInstance, g_globalInstance, 0, nullptr, &result);
+            result.Free();
+        }
     }
     return true;
 }

@@ -32,7 +32,19 @@ bool Script_BeginLoad(int32_t count);
 void Script_Put(int32_t index, CScript* script);
 // The global-initialisation code Script_Prepare runs (the GLOB chunk's list).
 void Script_SetGlobalInitList(const CodeList& list);
+// What the start-up run of the new runtime needs from the remote debugger,
+// which sits far above this module: whether a tool holds the game at start,
+// and one pass of serving it. The runner installs both; without them nothing
+// holds the game.
+struct ScriptStartHooks {
+    bool (*debuggerHoldsGame)() = nullptr;
+    void (*serveDebugger)() = nullptr;
+};
+void Script_SetStartHooks(const ScriptStartHooks& hooks);
 // Binds every script to its code, then runs the global-initialisation list.
+// With the new runtime it then serves the remote debugger while that holds
+// the game, and runs every script whose code is top-level (bytecode of its
+// own, no child function) once on the global instance with no arguments.
 // A script that cannot be bound shows "COMPILATION ERROR in Script: ..." and
 // gives false.
 bool Script_Prepare();

@@ -70,10 +70,12 @@ int32_t CountEntries(T** table) {
     return n;
 }
 
-void LoadError(const char* fmt, const char* name) {
+void LoadError(const char* fmt, const char* name, bool variableRecord = false) {
     char text[512];
     std::snprintf(text, sizeof text, fmt, name ? name : "");
-    if (g_services.loadError) g_services.loadError(text);
+    void (*report)(const char*) = variableRecord && g_services.variableError ? g_services.variableError
+                                                                              : g_services.loadError;
+    if (report) report(text);
 }
 
 bool LoadCodeList(DataChunk& chunk, CodeList* list, const char* what) {
@@ -365,7 +367,7 @@ bool VARI_Load(DataChunk& chunk) {
         if (!g_services.resolveVariable) continue;
         const int32_t id = g_services.resolveVariable(name, kind, index);
         if (id < 0) {
-            LoadError("Error on load\nUnable to find variable %s\n", name);
+            LoadError("Error on load\nUnable to find variable %s\n", name, true);
             return false;
         }
         if (!patchChain(first, occurrences, id, 28)) return false;

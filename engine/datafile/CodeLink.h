@@ -67,8 +67,13 @@ struct CodeLinkServices {
     int32_t (*functionFind)(const char* name);
     // Hands the code-locals data of a new-format FUNC chunk to the local-variable reader.
     void (*readCodeLocals)(DataReader& chunk, uint64_t offset, uint64_t length);
-    // Shows a load error ("Error on load\n...") and stops the game.
+    // Shows a load error ("Error on load\n...": a function or an older-format
+    // variable the bytecode names and nothing resolves) and stops the game.
+    // Default: the fatal handler.
     void (*loadError)(const char* text);
+    // The same for a new-format variable record, which is reported as a
+    // runtime error. Default: loadError.
+    void (*variableError)(const char* text);
 };
 // Replaces the services; null restores the defaults.
 void CodeLink_SetServices(const CodeLinkServices* services);

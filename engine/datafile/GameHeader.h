@@ -43,6 +43,9 @@ inline constexpr uint32_t kInfoFullScreen = 1u << 0;
 inline constexpr uint32_t kInfoNoExternalLibraries = 1u << 12;
 inline constexpr uint32_t kInfoNewRuntime = 1u << 15;
 inline constexpr uint32_t kInfoSplash = 1u << 16;
+inline constexpr uint32_t kInfoDisplayKindLow = 1u << 9;   // 0x200
+inline constexpr uint32_t kInfoDisplayKindHigh = 1u << 10;  // 0x400
+inline constexpr uint32_t kInfoDisplayKindFour = 1u << 11;  // 0x800
 inline constexpr const char* kDefaultDisplayName = "Made with Tessic";
 
 const GameHeader& GameHeader_Get();
@@ -50,6 +53,14 @@ const GameHeader& GameHeader_Get();
 inline uint8_t GameData_FormatVersion() { return GameHeader_Get().formatVersion; }
 inline uint32_t GameData_MajorVersion() { return GameHeader_Get().majorVersion; }
 inline bool GameData_MajorAbove1() { return GameHeader_Get().majorVersion > 1; }
+// The game's display kind, 1 to 4, from the info flags 0x200, 0x400 and 0x800;
+// 0 when none of them is set. Flag 0x800 alone decides kind 4; otherwise the
+// other two are the kind's two bits (0x200 gives 1, 0x400 gives 2, both 3).
+inline int32_t GameData_DisplayKind(uint32_t infoFlags) {
+    if (infoFlags & kInfoDisplayKindFour) return 4;
+    return ((infoFlags & kInfoDisplayKindLow) ? 1 : 0) + ((infoFlags & kInfoDisplayKindHigh) ? 2 : 0);
+}
+inline int32_t GameData_DisplayKind() { return GameData_DisplayKind(GameHeader_Get().infoFlags); }
 
 // The early reading (Code_Load). `inAWindow` clears the full-screen bit; `restart`
 // is a restart into another game (external libraries withheld). False for a

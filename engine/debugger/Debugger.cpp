@@ -339,6 +339,8 @@ void Debug_InitRemoteInterface() {
 
 bool Debugger_IsActive() { return g_state.connected; }
 
+bool Debugger_HoldsGameAtStart() { return g_state.server && g_state.waitForDebugger; }
+
 void Debugger_Service() {
     ServiceHooks_Report("Debugger_Service");
     znServer* server = g_state.server;

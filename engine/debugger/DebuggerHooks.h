@@ -11,5 +11,9 @@ void Debug_InitRemoteInterface();
 bool Debugger_IsActive();
 // The pacer's per-pass debugger service.
 void Debugger_Service();
+// True while a tool holds the game at start (the game waits for it before
+// its scripts' start-up run and its first room); the service lets it go once
+// the game is no longer stopped.
+bool Debugger_HoldsGameAtStart();
 // The pacer's per-pass re-arming of breakpoints after a restart.
 void Debug_RearmAfterRestart();

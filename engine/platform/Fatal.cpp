@@ -9,6 +9,7 @@
 namespace {
 
 bool g_shown = false;
+int g_exitCode = 1;
 
 void DefaultFatal(const char* text) { Fatal_PrintAndLeave(text); }
 
@@ -34,13 +35,19 @@ void Fatal_Report(const char* fmt, ...) {
     g_fatal(buf);
 }
 
-void Fatal_ReportShown(const char* text) {
+void Fatal_ReportShown(const char* text) { Fatal_ReportShown(text, 1); }
+
+void Fatal_ReportShown(const char* text, int exitCode) {
     g_shown = true;
+    g_exitCode = exitCode;
     g_fatal(text ? text : "");
+    g_exitCode = 1;
     g_shown = false;
 }
 
 bool Fatal_Shown() { return g_shown; }
+
+int Fatal_ExitCode() { return g_exitCode; }
 
 void Fatal_PrintAndLeave(const char* text) {
     if (!g_shown && text && *text) {
@@ -48,7 +55,7 @@ void Fatal_PrintAndLeave(const char* text) {
         if (text[__builtin_strlen(text) - 1] != '\n') std::fputc('\n', stderr);
     }
     std::fflush(nullptr);
-    _exit(1);
+    _exit(g_exitCode);
 }
 
 DebugOutputHook DebugOutput_SetHook(DebugOutputHook hook) {

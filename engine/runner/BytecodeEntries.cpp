@@ -201,6 +201,7 @@ void Bytecode_ReadEntry(int32_t index, CCode& code) {
     code.localsCount = entry.localsCount;
     code.argCount = entry.argField & 0x1FFF;
     code.argFlags = entry.argField >> 13;
+    code.childFunction = entry.shared;
     buffer.code = CopyBlock(file.Image() + entry.codeOffset, length);
     buffer.size = buffer.code ? static_cast<int32_t>(length) : 0;
     buffer.localsCount = code.localsCount;

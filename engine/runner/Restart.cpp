@@ -7,6 +7,7 @@
 #include "engine/code/Console.h"
 #include "engine/code/RunState.h"
 #include "engine/code/ScriptValue.h"
+#include "engine/io/LoadSavePaths.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/CommandLine.h"
 #include "engine/system/RunnerPaths.h"
@@ -102,6 +103,7 @@ bool Runner_RestartCheck() {
         if (!ok) return false;
         Runner_SetCommandLine(line);
         g_LaunchedGame = false;
+        LoadSave_SetParentAppWorkingDir(nullptr);  // the game returned to was launched by no other
         ReplaceText(&g_launchSaveFolder, nullptr);
         RestartRequested = 1;
         Runner_SetSavePrePend(nullptr);
@@ -113,6 +115,7 @@ bool Runner_RestartCheck() {
 
 void Restart_FreeAll() {
     Runner_ClearPendingGameChange();
+    LoadSave_SetParentAppWorkingDir(nullptr);
     ReplaceText(&g_launchSaveFolder, nullptr);
     ReplaceText(&g_commandLine, nullptr);
 }

@@ -35,8 +35,10 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/OutOfMemory.h"
 #include "engine/code/RunState.h"
+#include "engine/code/RuntimeError.h"
 #include "engine/code/ScriptTable.h"
 #include "engine/datafile/AudioChunks.h"
+#include "engine/datafile/CodeLink.h"
 #include "engine/datafile/GameData.h"
 #include "engine/datafile/GameHeader.h"
 #include "engine/datafile/Options.h"
@@ -98,6 +100,7 @@
 #include "engine/runner/Profiler.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerCode.h"
+#include "engine/runner/Splash.h"
 #include "engine/runner/StartEvents.h"
 #include "engine/runner/StepPasses.h"
 #include "engine/runstate/CommonServices.h"
@@ -108,6 +111,7 @@
 #include "engine/sound/AudioMain.h"
 #include "engine/sound/LegacySoundTable.h"
 #include "engine/sound/SoundHardware.h"
+#include "engine/sprite/SkeletonSprite.h"
 #include "engine/sprite/SpriteTable.h"
 #include "engine/steam/Steam.h"
 #include "engine/steam/SteamCallbacks.h"
@@ -157,6 +161,34 @@ void EndGameWithCode(int exitCode) {
     Game_EndWithExitCode(1, args);
 }
 
+// While a debugging tool holds the game at start the start-up waits for it,
+// serving its requests (a closed window ends the wait).
+bool DebuggerHoldsGame() { return Debugger_HoldsGameAtStart() && !Runner_Common().quitRequested; }
+void ServeHeldGame() {
+    ProcessMessages();
+    Debugger_Service();
+    if (DebuggerHoldsGame()) Thread_Sleep(1);  // nothing to do until the tool speaks
+}
+
+// A name the game's bytecode uses that nothing resolves: the game cannot
+// run. Its message was shown; a game launched by another ends with exit
+// code 0 (its launcher runs again), any other start stops with exit code 1.
+void StopUnlinkedStart(const char* text) {
+    if (g_LaunchedGame) {
+        EndGameWithCode(0);
+        return;
+    }
+    Fatal_ReportShown(text);
+}
+void ShowUnlinkedName(const char* text) {
+    Error_ShowMessage(text, true);
+    StopUnlinkedStart(text);
+}
+void ReportUnlinkedVariable(const char* text) {
+    Error_Runtime("%s", text);
+    StopUnlinkedStart(text);
+}
+
 // The loader's engine steps that belong to other modules.
 void SetDisplayMode(int width, int height, int frequency, int colourBits) {
     RunnerHost_Graphics().SetDisplayMode(width, height, frequency, colourBits);
@@ -192,6 +224,14 @@ void InstallLoaderServices() {
     steps.freePaths = Path_FreeAll;
     steps.freeTimeLines = TimeLine_FreeAll;
     GameData_SetSteps(&steps);
+    CodeLinkServices link = CodeLink_Services();
+    link.loadError = ShowUnlinkedName;
+    link.variableError = ReportUnlinkedVariable;
+    CodeLink_SetServices(&link);
+    ScriptStartHooks scriptStart;
+    scriptStart.debuggerHoldsGame = DebuggerHoldsGame;
+    scriptStart.serveDebugger = ServeHeldGame;
+    Script_SetStartHooks(scriptStart);
     // Every file the game names maps through the runner's folders.
     LoadSave_SetPathSources(Runner_FilePathSources());
     Runner_InstallFileServices();  // ini, CSV and secure map files read through that mapping
@@ -214,6 +254,20 @@ void BindCodeSource() {
     }
     if (link && link->traceHead) StackTrace_SetHeadCell(link->traceHead);
     Runner_InstallInterpreter();
+}
+
+// Skeleton sprites of the data file that could not be read: the game would
+// run without them, so the run ends, also where no box can show. It never
+// ran as made: the process must not report success.
+void ReportSkeletonLoadErrors() {
+    const int32_t errors = Skeleton_LoadErrorCount();
+    if (errors <= 0) return;
+    char text[2048];
+    std::snprintf(text, sizeof text,
+                  "Spine Errors Detected: %d errors found - last error:\n%s\n see console output for further errors",
+                  errors, Skeleton_LastError());
+    Error_ShowMessage(text, true);
+    if (!g_LaunchedGame) g_ExitCode = 1;
 }
 
 // A preparation step: its announcement, then its failure text in a message box.
@@ -328,6 +382,7 @@ void Common_Shutdown() {
 bool Runner_EarlyInit() {
     Runtime_InstallNewHandler();
     Error_ResetState();  // an abort of the last pass must not swallow this one's errors
+    Skeleton_ResetLoadErrors();  // nor its skeleton load errors count in this one
     RunnerHost_Graphics().RegisterBuiltinImages();
     Timing_Init();
     CRC32_InitTable();
@@ -374,6 +429,7 @@ void Runner_StartUp() {
 
     Announce("Get Resolution");
     Code_Load(GameData_Image(), GameData_ImageSize());
+    Splash_SetDisplayKind(GameData_DisplayKind());  // kinds 1 and 4 show the engine's own splash
     BindCodeSource();
     Code_SetRuntimeActive(Runner_Settings().codeExecution);
     const GameHeader& header = GameHeader_Get();
@@ -429,6 +485,7 @@ void Runner_StartUp() {
     Announce("Create Load Form");
     Announce("Do The Work");
     PrepareGame();
+    ReportSkeletonLoadErrors();
 }
 
 void InitTSLFunctions() {
@@ -511,6 +568,7 @@ bool PrepareGame() {
     const char* missing = loaded ? MissingEssentials() : nullptr;
     if (!loaded || missing) {
         // Say what is wrong: the load's first problem, or the missing image.
+        // An abort the load made (a name it could not link) has said it already.
         char what[sizeof DataLoadStatus::message + 4200];
         const DataLoadStatus& status = GameData_LoadStatus();
         if (missing)
@@ -521,7 +579,7 @@ bool PrepareGame() {
             std::snprintf(what, sizeof what, "No game data was read from %s", GameData_Path());
         else
             std::snprintf(what, sizeof what, "The data file holds a chunk this runner does not know");
-        Runner_ReportDamagedGameFile(what);
+        if (!g_ErrorAbortInProgress) Runner_ReportDamagedGameFile(what);
     } else {
         Runner_AllocGlobalFlags();
         DebugConsole_Output("PrepareGame()\n");

@@ -28,6 +28,7 @@
 namespace {
 
 std::string g_lastError;
+int32_t g_loadErrors = 0;
 
 // The embedded textures waiting to become atlas pages, in page order.
 struct PendingPages {
@@ -36,11 +37,24 @@ struct PendingPages {
     int32_t next = 0;
     bool active = false;
     std::vector<int32_t> made;  // every texture made, freed again when the atlas does not read
+    // The page made from the last embedded texture: later pages share it.
+    int32_t lastTexture = -1;
+    int32_t lastWidth = 0, lastHeight = 0;
 };
 
 void FreeTextures(const std::vector<int32_t>& slots) {
     for (const int32_t slot : slots)
         if (slot >= 0) Texture_Free(slot);
+}
+
+// The pages' textures, each once: pages past the embedded textures share the last.
+void FreePageTextures(const skel::Atlas& atlas) {
+    std::vector<int32_t> freed;
+    for (const skel::AtlasPage& page : atlas.pages) {
+        if (page.texture < 0 || std::find(freed.begin(), freed.end(), page.texture) != freed.end()) continue;
+        Texture_Free(page.texture);
+        freed.push_back(page.texture);
+    }
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out) {
@@ -54,16 +68,26 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
 }
 
 // The page's texture: the next embedded image while a record loads (pages
-// past the last image stay untextured), else the PNG file the atlas names.
+// past the last image share the last one's texture), else the PNG file the
+// atlas names.
 void CreatePageTexture(void* context, skel::AtlasPage& page, const std::string& path) {
     auto* pending = static_cast<PendingPages*>(context);
     if (pending->active) {
-        if (pending->next >= pending->count) return;
+        if (pending->count <= 0) return;
+        if (pending->next >= pending->count) {
+            page.texture = pending->lastTexture;
+            if (pending->lastWidth > 0) page.width = pending->lastWidth;
+            if (pending->lastHeight > 0) page.height = pending->lastHeight;
+            return;
+        }
         const SkeletonEmbeddedTexture& t = pending->textures[pending->next++];
         if (t.width > 0) page.width = t.width;
         if (t.height > 0) page.height = t.height;
         if (t.data && t.byteSize > 0) page.texture = Texture_CreateFromPixels(0, 0, t.data, t.byteSize);
         pending->made.push_back(page.texture);
+        pending->lastTexture = page.texture;
+        pending->lastWidth = t.width;
+        pending->lastHeight = t.height;
         return;
     }
     std::string bytes;
@@ -148,6 +172,14 @@ void Skeleton_ReportIncomplete(const char* spriteName) {
     out->Output("%s", kRule);
     out->Output("%s", kRule);
     g_lastError = line;
+    ++g_loadErrors;
+}
+
+int32_t Skeleton_LoadErrorCount() { return g_loadErrors; }
+
+void Skeleton_ResetLoadErrors() {
+    g_loadErrors = 0;
+    g_lastError.clear();
 }
 
 double Skeleton_FramesPerSecond(const CSprite* sprite) {
@@ -164,9 +196,7 @@ double Skeleton_FramesPerSecond(const CSprite* sprite) {
 
 CSkeletonSprite::~CSkeletonSprite() {
     // The pages' textures go with the atlas.
-    if (m_atlas)
-        for (const skel::AtlasPage& page : m_atlas->pages)
-            if (page.texture >= 0) Texture_Free(page.texture);
+    if (m_atlas) FreePageTextures(*m_atlas);
 }
 
 bool CSkeletonSprite::ReadData(const char* jsonText, size_t jsonLength) {
@@ -216,8 +246,7 @@ bool CSkeletonSprite::LoadFromText(const std::string& baseName, const std::strin
     }
     if (!ReadData(jsonText.data(), jsonText.size())) {
         Console_Debug()->Output("Error: %s\n", m_error.c_str());
-        for (const skel::AtlasPage& page : m_atlas->pages)
-            if (page.texture >= 0) Texture_Free(page.texture);
+        FreePageTextures(*m_atlas);
         m_atlas.reset();
         return false;
     }
@@ -235,7 +264,10 @@ bool CSkeletonSprite::LoadFromChunk(const uint8_t* json, uint32_t jsonLength, co
     std::string atlasCopy(reinterpret_cast<const char*>(atlasText), atlasLength);
     SkeletonText_Restore(reinterpret_cast<uint8_t*>(jsonCopy.data()), jsonCopy.size());
     SkeletonText_Restore(reinterpret_cast<uint8_t*>(atlasCopy.data()), atlasCopy.size());
-    PendingPages pending{textures, std::max(textureCount, 0), 0, true, {}};
+    PendingPages pending;
+    pending.textures = textures;
+    pending.count = std::max(textureCount, 0);
+    pending.active = true;
     auto atlas = std::make_unique<skel::Atlas>();
     const bool parsed = atlas->Parse(atlasCopy.data(), atlasCopy.size(), "", CreatePageTexture, &pending, m_error);
     if (!parsed) {

@@ -31,8 +31,12 @@ inline constexpr int32_t kOtherEventSkeletonEvent = 59;
 // The last text of a skeleton that failed to load ("" none).
 const char* Skeleton_LastError();
 // The banner of a sprite record whose skeleton data is incomplete (output
-// console); its line becomes the last error text.
+// console); its line becomes the last error text, and the load errors count it.
 void Skeleton_ReportIncomplete(const char* spriteName);
+// The sprite records whose skeleton failed to load since the last reset (the
+// start of each run): start-up ends a run that has any.
+int32_t Skeleton_LoadErrorCount();
+void Skeleton_ResetLoadErrors();
 
 // One encoded image of a sprite record (data inside the loaded data file).
 struct SkeletonEmbeddedTexture {

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "engine/code/BuiltinArgs.h"
+#include "engine/code/ErrorReport.h"
+#include "engine/code/RunState.h"
 #include "engine/code/RuntimeError.h"
+#include "engine/platform/Fatal.h"
 
 namespace {
 
@@ -114,7 +117,13 @@ void VM_Error(VMFrame* frame, const char* fmt, ...) {
         va_start(args, fmt);
         std::vsnprintf(text, sizeof text, fmt, args);
         va_end(args);
-        Error_Runtime("%s", text);
+        // A fatal report, then unlike the runtime's other errors the process
+        // ends with -1 (status 255); a game launched by another only ends.
+        Error_Report(text, true);
+        if (g_LaunchedGame)
+            ErrorReport_Services().EndLaunchedGame();
+        else
+            Fatal_ReportShown(text, kVMErrorExitCode);
     } else {
         g_ErrorRaised = true;
     }

@@ -160,7 +160,9 @@ inline uint8_t* VM_GrowStack(uint8_t* sp, VMFrame* frame) { return VM_EnsureStac
 // Sets pc and next ordinal to a byte offset of the running block.
 void VM_Jump(VMFrame* frame, int32_t offset);
 // The interpreter's runtime error: fatal report (or, during a watch
-// evaluation, only the flag); when it returns the activation is ended.
+// evaluation, only the flag), then the process ends with kVMErrorExitCode,
+// or a game launched by another ends; when it returns the activation is ended.
+inline constexpr int kVMErrorExitCode = -1;
 void VM_Error(VMFrame* frame, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 // Texts of argument conversions live in the scratch arena until it is reset;
 // a native routine further out may still hold some, so only an outermost run

@@ -42,8 +42,8 @@ bool ReadLines(json_object* v, const std::string& path, std::string* out, std::s
 
 bool ReadEntry(json_object* v, const std::string& path, bool oldFormat, BytecodeLinkDesc* link,
                std::string* error) {
-    if (!CheckObject(v, path, {"name", "locals", "args", "asm", "source"}, error)) return false;
-    std::string name, text;
+    if (!CheckObject(v, path, {"name", "locals", "args", "asm", "source", "parent"}, error)) return false;
+    std::string name, text, parent;
     json_object* f = Field(v, "name");
     if (!f) return Fail(error, path + ".name", "is required");
     if (!ReadText(f, path + ".name", &name, error)) return false;
@@ -58,6 +58,7 @@ bool ReadEntry(json_object* v, const std::string& path, bool oldFormat, Bytecode
         source.emplace();
         if (!ReadLines(f, path + ".source", &*source, error)) return false;
     }
+    if ((f = Field(v, "parent")) && !ReadText(f, path + ".parent", &parent, error)) return false;
     for (const BytecodeDesc& e : link->entries)
         if (e.name == name) return Fail(error, path + ".name", "\"" + name + "\" is used twice");
     std::string asmError;
@@ -66,6 +67,7 @@ bool ReadEntry(json_object* v, const std::string& path, bool oldFormat, Bytecode
     // Older-format files number the operations the older way; the loader translates back.
     if (oldFormat && !Bytecode_ToOldNumbering(&link->entries.back().code, &asmError))
         return Fail(error, path + ".asm", asmError);
+    link->entries.back().parent = parent;
     return true;
 }
 

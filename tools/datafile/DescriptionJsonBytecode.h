@@ -6,7 +6,10 @@
 //     "entries": [
 //       {"name": "code_a", "locals": 1, "args": 0,
 //        "asm": "push.i.e 1\npopz.i"  or  ["push.i.e 1", "popz.i"],
-//        "source": "x = 1"}                  (optional, for the side file)
+//        "source": "x = 1",                  (optional, for the side file)
+//        "parent": "code_file"}              (optional: a child function whose
+//                                             words lie in that top-level
+//                                             entry's block)
 //     ]
 //   }
 //

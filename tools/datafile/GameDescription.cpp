@@ -230,18 +230,35 @@ void PatchCodeStrings(const BytecodeDesc& e, DataWriter& w, ChunkWriter& c, uint
 
 void WriteCode(const BytecodeLinkDesc& b, bool newFormat, DataWriter& w, ChunkWriter& c, BytecodeLayout* layout) {
     layout->code = &c;
+    // A parent's block holds its own words and then its children's.
+    std::map<std::string, size_t> topLevel;
+    std::map<std::string, uint32_t> blockLength;
+    for (size_t i = 0; i < b.entries.size(); ++i)
+        if (b.entries[i].parent.empty()) {
+            topLevel[b.entries[i].name] = i;
+            blockLength[b.entries[i].name] = static_cast<uint32_t>(b.entries[i].code.size());
+        }
+    for (const BytecodeDesc& e : b.entries) {
+        if (e.parent.empty()) continue;
+        if (!newFormat)
+            w.Error("code \"%s\": files of format 14 and below hold no child functions", e.name.c_str());
+        else if (!topLevel.count(e.parent))
+            w.Error("code \"%s\": its parent \"%s\" is no top-level entry", e.name.c_str(), e.parent.c_str());
+        else
+            blockLength[e.parent] += static_cast<uint32_t>(e.code.size());
+    }
     const uint32_t first = c.BeginList(static_cast<uint32_t>(b.entries.size()));
     std::vector<uint32_t> offsetFields(b.entries.size());
     for (size_t i = 0; i < b.entries.size(); ++i) {
         const BytecodeDesc& e = b.entries[i];
         c.PatchOffset(first + 4 * uint32_t(i), c.Here());
         c.String(e.name);
-        c.U32(static_cast<uint32_t>(e.code.size()));
+        c.U32(e.parent.empty() ? blockLength[e.name] : static_cast<uint32_t>(e.code.size()));
         if (newFormat) {
             c.U16(e.localsCount);
             c.U16(e.argCount);
             offsetFields[i] = c.ReserveU32();
-            c.U32(0);
+            c.U32(e.parent.empty() ? 0 : 1);
         } else {
             layout->where[e.name] = {c.Pos(), static_cast<uint32_t>(e.code.size())};
             c.Raw(e.code.data(), e.code.size());
@@ -249,14 +266,20 @@ void WriteCode(const BytecodeLinkDesc& b, bool newFormat, DataWriter& w, ChunkWr
         }
     }
     if (!newFormat) return;
-    for (size_t i = 0; i < b.entries.size(); ++i) {
+    auto place = [&](size_t i) {
         const BytecodeDesc& e = b.entries[i];
-        c.Align(4);
         // Relative to the address of the offset field itself.
         c.PatchI32(offsetFields[i], static_cast<int32_t>(c.Pos()) - static_cast<int32_t>(offsetFields[i]));
         layout->where[e.name] = {c.Pos(), static_cast<uint32_t>(e.code.size())};
         c.Raw(e.code.data(), e.code.size());
         PatchCodeStrings(e, w, c, layout->where[e.name].first);
+    };
+    for (size_t i = 0; i < b.entries.size(); ++i) {
+        if (!b.entries[i].parent.empty()) continue;
+        c.Align(4);
+        place(i);
+        for (size_t j = 0; j < b.entries.size(); ++j)
+            if (b.entries[j].parent == b.entries[i].name) place(j);
     }
 }
 

@@ -112,6 +112,10 @@ struct BytecodeDesc {
     std::vector<std::pair<int32_t, int32_t>> debugLines = {};
     // The names of the entry's locals in slot order, for the code-locals table.
     std::vector<std::string> localNames = {};
+    // A child function (new format only): its words follow those of the
+    // named top-level entry, inside that entry's block, and the entry is
+    // marked as sharing it. Empty for top-level code.
+    std::string parent = {};
 };
 // A place in a code entry's bytecode: the instruction whose next word links the chain.
 struct CodeSite {

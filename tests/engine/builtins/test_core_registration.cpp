@@ -60,9 +60,10 @@ const Row kEventVariableExternalRows[] = {
     {"external_call6", 7}, {"external_define7", 3}, {"external_call7", 8}, {"external_define8", 3},
     {"external_call8", 9}
 };
+const Row kEventVariableWindowRows[] = {{"window_handle", 0}, {"window_device", 0}};
 const Row kEventVariableDebugRows[] = {
-    {"window_handle", 0}, {"window_device", 0}, {"show_debug_message", 1}, {"show_debug_overlay", 1},
-    {"debug_event", 1}, {"debug_get_callstack", 0}, {"set_program_priority", 1}, {"set_application_title", 1}
+    {"show_debug_message", 1}, {"show_debug_overlay", 1}, {"debug_event", 1}, {"debug_get_callstack", 0},
+    {"set_program_priority", 1}, {"set_application_title", 1}
 };
 const Row kEventVariableGifRows[] = {
     {"gif_add_surface", 3}, {"gif_save", 2}, {"gif_save_buffer", 1}, {"gif_open", -1}
@@ -177,6 +178,7 @@ TEST_F(CoreRegistrationTest, TheEventVariableGroupsFollowTheRestrictedAndDebugSw
         int at = 0;
         ExpectRows(kEventVariableEventRows, at);
         if (c.external) ExpectRows(kEventVariableExternalRows, at);
+        if (c.external) ExpectRows(kEventVariableWindowRows, at);  // sandbox mode leaves both out
         ExpectRows(kEventVariableDebugRows, at);
         if (c.gif) ExpectRows(kEventVariableGifRows, at);
         ExpectRows(kEventVariableVariableRows, at);
@@ -188,6 +190,8 @@ TEST_F(CoreRegistrationTest, TheEventVariableGroupsFollowTheRestrictedAndDebugSw
         }
         if (!c.external) {
             EXPECT_EQ(builtincall::RegisteredCount("external_call"), -2);
+            EXPECT_EQ(builtincall::RegisteredCount("window_handle"), -2);
+            EXPECT_EQ(builtincall::RegisteredCount("window_device"), -2);
         }
         if (!c.gif) {
             EXPECT_EQ(builtincall::RegisteredCount("gif_save"), -2);

@@ -39,6 +39,7 @@
 #include "engine/runner/Events.h"
 #include "engine/runstate/CommonServices.h"
 #include "engine/runstate/GameSpeed.h"
+#include "engine/sound/AudioEmitter.h"
 #include "engine/sprite/SpriteTable.h"
 #include "engine/variable/BuiltinVariablesRegister.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
@@ -759,7 +760,8 @@ TEST_F(DebugChannelBuiltinsTest, ResourceCountsListEveryKindInOrder) {
         std::to_string(Path_CountUsed()) + "\nBuffers: " + std::to_string(buffersBefore + 2) +
         "\nFonts: " + std::to_string(Font_CountUsed()) +
         "\nRooms: " + std::to_string(Room_CountUsed()) + "\nTimelines: " + std::to_string(TimeLine_CountUsed()) +
-        "\nAudio Emitters: 0\nParticle Systems: 0\nParticle Types: 0\nParticle Emitters: 0\n";
+        "\nAudio Emitters: " + std::to_string(Audio_EmitterSlotCount()) +
+        "\nParticle Systems: 0\nParticle Types: 0\nParticle Emitters: 0\n";
     DataStructures_DestroyAll();
     EXPECT_GE(std::count(expected.begin(), expected.end(), '\n'), 20);
     EXPECT_EQ(console.debug.text, expected);

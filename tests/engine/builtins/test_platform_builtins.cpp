@@ -490,15 +490,6 @@ TEST_F(PlatformBuiltinsTest, RestartedAnswersOnceTheFirstPassIsOver) {
     EXPECT_EQ(Text("dad_player_launch_args", {}), Runner_LaunchArguments());
 }
 
-TEST_F(PlatformBuiltinsTest, RunLeavesAPendingGameChangeForTheEndOfTheFrame) {
-    ASSERT_FALSE(Runner_PendingGameChangeExists());
-    builtincall::ExpectUndefined("dad_player_run", {"other.win", "other_save", 0, 0});
-    EXPECT_TRUE(Runner_PendingGameChangeExists());
-    Runner_ClearPendingGameChange();
-    Restart_FreeAll();
-    LoadSave_SetParentAppWorkingDir(nullptr);
-}
-
 }  // namespace platformbuiltinstest
 
 namespace platformbuiltinstest {
@@ -526,6 +517,33 @@ protected:
 private:
     LoadSavePathSources previousSources_;
 };
+
+// dad_player_run leaves a game change for the end of the frame and keeps
+// this game's save-area root as the parent folder, whose full paths the
+// launched game, with a save area of its own, still reaches.
+TEST_F(PlatformFilesTest, RunLeavesAGameChangeAndKeepsThisSaveAreaForTheLaunchedGame) {
+    Runner_InstallCalls(true);
+    ASSERT_FALSE(Runner_PendingGameChangeExists());
+    builtincall::ExpectUndefined("dad_player_run", {"other.win", "other_save", 0, 0});
+    EXPECT_TRUE(Runner_PendingGameChangeExists());
+    const std::string parent = s_root;
+    ASSERT_NE(LoadSave_ParentAppWorkingDir(), nullptr);
+    EXPECT_EQ(std::string(LoadSave_ParentAppWorkingDir()), parent);
+    s_root = parent + "other_save/";
+    char out[1024];
+    LoadSave_ResolveSavePath(out, sizeof out, (parent + "scores.txt").c_str());
+    EXPECT_EQ(std::string(out), parent + "scores.txt");
+    LoadSave_ResolveSavePath(out, sizeof out, "scores.txt");
+    EXPECT_EQ(std::string(out), parent + "other_save/scores.txt");  // its own area for its own names
+    // Back in a game that nothing launched, the folder is refused again.
+    Runner_ClearPendingGameChange();
+    Restart_FreeAll();
+    EXPECT_EQ(LoadSave_ParentAppWorkingDir(), nullptr);
+    LoadSave_ResolveSavePath(out, sizeof out, (parent + "scores.txt").c_str());
+    EXPECT_EQ(std::string(out), "");
+    s_root = parent;
+    Runner_InstallCalls(false);
+}
 
 TEST_F(PlatformFilesTest, FileDigestsReadTheSaveAreaAndGiveNothingForAMissingFile) {
     const char data[] = "message digest";

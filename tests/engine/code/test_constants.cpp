@@ -122,13 +122,15 @@ TEST_F(ConstantsTest, Version2ModeAddsTheNewerGroupsAndDropsOsPsp) {
     EXPECT_EQ(Constant_Find("os_psp"), nullptr);
 }
 
-TEST_F(ConstantsTest, SandboxFlagLeavesOutTheExternalCallConstants) {
+TEST_F(ConstantsTest, SandboxFlagLeavesOutTheExternalCallAndFileAttributeConstants) {
     Constant_SetSandboxFlag(true);
     Constant_RegisterBuiltins();
-    EXPECT_EQ(Constant_Count(), 477);
-    EXPECT_EQ(Constant_Find("dll_cdecl"), nullptr);
-    EXPECT_EQ(Constant_Find("dll_stdcall"), nullptr);
+    EXPECT_EQ(Constant_Count(), 471);
+    for (const char* name : {"dll_cdecl", "dll_stdcall", "fa_readonly", "fa_hidden", "fa_sysfile", "fa_volumeid",
+                             "fa_directory", "fa_archive"})
+        EXPECT_EQ(Constant_Find(name), nullptr) << name;
     EXPECT_TRUE(HasNumber("ty_real", 0));
+    EXPECT_TRUE(HasNumber("fa_center", 1));  // text alignment, not a file attribute
 }
 
 int g_platformCalls = 0;

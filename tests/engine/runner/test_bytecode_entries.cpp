@@ -178,6 +178,48 @@ TEST_F(BytecodeEntriesTest, AFunctionInsideItsParentsBlockEndsWithIt) {
     EXPECT_STREQ(early->name, "tsl_Script_inner");
 }
 
+// The writer lays a child function's words after its parent's, inside the
+// parent's block; the entry says it shares that block, and only it is a
+// child function. Files of format 14 and below cannot hold one.
+TEST_F(BytecodeEntriesTest, AChildFunctionLiesInItsParentsBlock) {
+    const std::vector<uint8_t> file = Assembled("exit.i\n"), child = Assembled("push.d 2\nret.d\n");
+    GameDescription d;
+    BytecodeLinkDesc link;
+    link.entries.push_back({"tsl_Script_file", file, 0, 0});
+    link.entries.push_back({"tsl_Script_child", child, 0, 1});
+    link.entries.back().parent = "tsl_Script_file";
+    d.bytecode = link;
+    EarlyPass(Write(d));
+    ASSERT_TRUE(LoadGameData()) << dftest::g_console;
+    ASSERT_TRUE(Bytecode_CheckLoadedEntries()) << GameData_LoadStatus().message;
+    std::vector<uint8_t> whole = file;
+    whole.insert(whole.end(), child.begin(), child.end());
+    const CCode* parent = Make(0);
+    EXPECT_EQ(Bytes(parent->bytecode), whole);
+    EXPECT_FALSE(parent->childFunction);
+    const CCode* inner = Make(1);
+    EXPECT_EQ(Bytes(inner->bytecode), child);
+    EXPECT_TRUE(inner->childFunction);
+    GameData_Release();
+
+    for (const char* parentName : {"tsl_Script_none", "tsl_Script_child"}) {
+        BytecodeLinkDesc bad = link;
+        bad.entries.back().parent = parentName;
+        GameDescription b;
+        b.bytecode = bad;
+        std::vector<uint8_t> bytes;
+        std::string errors;
+        EXPECT_FALSE(WriteGameDataBytes(b, &bytes, &errors)) << parentName;
+        EXPECT_NE(errors.find("is no top-level entry"), std::string::npos) << errors;
+    }
+    GameDescription old = d;
+    old.header.formatVersion = 14;
+    std::vector<uint8_t> bytes;
+    std::string errors;
+    EXPECT_FALSE(WriteGameDataBytes(old, &bytes, &errors));
+    EXPECT_NE(errors.find("hold no child functions"), std::string::npos) << errors;
+}
+
 TEST_F(BytecodeEntriesTest, TheSideFileGivesLineTablesAndSourceTexts) {
     GameDescription d;
     BytecodeLinkDesc link;

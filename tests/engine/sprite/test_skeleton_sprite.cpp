@@ -430,15 +430,27 @@ TEST_F(SkeletonSpriteTest, AttachmentsFromSpritesWarnWhenCropped) {
     Texture_Free(slot);
 }
 
-TEST_F(SkeletonSpriteTest, VersionOneRecordTexturesOnlyItsFirstPage) {
+// Pages past the embedded textures share the last one: a version-1 record
+// with two atlas pages gives both its one texture, which the sprite frees
+// once (and nothing of anyone else's).
+TEST_F(SkeletonSpriteTest, VersionOneRecordGivesBothPagesItsOneTexture) {
     ASSERT_TRUE(LoadRecord(SkeletonRecord(1, kSkeleton, kTwoPageAtlas, {{64, 32, page}})));
     ASSERT_NE(sprite->skeleton, nullptr);
     EXPECT_EQ(sprite->skeleton->GetAtlasPageCount(), 2);
-    EXPECT_GE(sprite->skeleton->GetAtlasPageTexture(0), 0);
-    EXPECT_EQ(sprite->skeleton->GetAtlasPageTexture(1), -1);
-    // The untextured page's region draws nothing.
+    const int32_t texture = sprite->skeleton->GetAtlasPageTexture(0);
+    EXPECT_GE(texture, 0);
+    EXPECT_EQ(sprite->skeleton->GetAtlasPageTexture(1), texture);
+    // Both pages' regions draw.
     sprite->skeleton->DrawAnimation(nullptr, nullptr, 0, 100, 50, 1, 1, 0, 0xFFFFFF, 1, nullptr);
-    EXPECT_EQ(Drawn().size(), 6u);
+    EXPECT_EQ(Drawn().size(), 12u);
+    Batch_Flush();
+    const int32_t other = graphicstest::MakeFilledTexture(8, 8, 0xFFFFFFFFu);
+    delete sprite;
+    sprite = nullptr;
+    sprites.sprite = nullptr;
+    EXPECT_FALSE(Texture_Exists(texture));
+    EXPECT_TRUE(Texture_Exists(other));
+    Texture_Free(other);
 }
 
 TEST_F(SkeletonSpriteTest, RecordRefusals) {

@@ -1,9 +1,10 @@
 // Skeleton sprite payloads from the writer through the sprite loader, for
 // each payload version and both record forms (with and without the playback
 // fields): the scrambled texts read back as the skeleton, version 2 carries
-// every page image, versions 0 and 1 the first only.
+// every page image, versions 0 and 1 the first only, which every page shares.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ TEST_F(SkeletonPayloads, EveryVersionReadsBackItsSkeletonAndPages) {
     const struct {
         int32_t version;
         uint32_t major;
-        int32_t texturedPages;
+        size_t textures;
     } cases[] = {{0, 1, 1}, {1, 2, 1}, {2, 1, 2}, {2, 2, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE("version " + std::to_string(c.version) + ", major " + std::to_string(c.major));
@@ -51,9 +52,12 @@ TEST_F(SkeletonPayloads, EveryVersionReadsBackItsSkeletonAndPages) {
         ASSERT_NE(loaded->skeleton->Data(), nullptr);
         EXPECT_EQ(loaded->skeleton->Data()->FindAnimation("other")->duration, 2.0f);
         EXPECT_EQ(loaded->skeleton->GetAtlasPageCount(), 2);
-        int32_t textured = 0;
-        for (int32_t p = 0; p < 2; ++p) textured += loaded->skeleton->GetAtlasPageTexture(p) >= 0;
-        EXPECT_EQ(textured, c.texturedPages);
+        std::set<int32_t> textures;
+        for (int32_t p = 0; p < 2; ++p) {
+            EXPECT_GE(loaded->skeleton->GetAtlasPageTexture(p), 0) << p;
+            textures.insert(loaded->skeleton->GetAtlasPageTexture(p));
+        }
+        EXPECT_EQ(textures.size(), c.textures);
     }
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace debugclient {
@@ -256,6 +257,30 @@ bool WaitFor(Condition condition, int waitMs = kWaitMs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+// A line of the debug-event log: its kind and text.
+using LogLine = std::pair<uint16_t, std::string>;
+
+// The debug-event log lines of a status reply of a layer-format game (its
+// tag, frame times, fps, memory, then the lines) and the tag it echoed;
+// false when the reply is not whole.
+inline bool ReadStatusLog(const Bytes& reply, std::vector<LogLine>* lines, uint32_t* tag = nullptr) {
+    constexpr uint32_t kStatusCommand = 1;
+    Reader r(reply);
+    if (r.U32() != kMarker || r.U32() != reply.size() || r.U32() != kStatusCommand) return false;
+    r.U32();  // stopped
+    const uint32_t echoed = r.U32();
+    if (tag) *tag = echoed;
+    r.Skip(4 * size_t{r.U32()});
+    r.S32();  // fps
+    r.U32();  // memory
+    r.U64();
+    for (uint16_t n = r.U16(), i = 0; i < n && !r.bad; ++i) {
+        const uint16_t kind = r.U16();
+        lines->emplace_back(kind, r.Text());
+    }
+    return !r.bad;
 }
 
 }  // namespace debugclient

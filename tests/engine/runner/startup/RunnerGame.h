@@ -33,6 +33,7 @@
 #include "host/http/CurlHttpTransport.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/runner/startup/EndToEndSupport.h"
+#include "tools/datafile/BytecodeAssembler.h"
 #include "tools/datafile/GameDescription.h"
 #include "tools/datafile/PngImage.h"
 #include "tools/datafile/WriteResources.h"
@@ -526,6 +527,21 @@ protected:
         RunnerGameTest::SetUp();
         desc.header.infoFlags |= kInfoNewRuntime;
         link = BytecodeLinkDesc{};
+    }
+
+    // The new runtime runs every top-level script once at start, so the
+    // functions a game calls by index are child functions of a script file.
+    // This adds the file: a script resource after those already added (their
+    // indices hold) whose top-level code does nothing, as the next code
+    // entry, so the children added after it follow it. Its entry's name.
+    std::string AddScriptFile(const std::string& name = "library") {
+        const std::string entry = "tsl_Script_" + name;
+        resources.scripts.push_back(ScriptDesc{name, false, CodeRef(entry)});
+        AsmResult r;
+        EXPECT_TRUE(Bytecode_Assemble("exit.i\n", &r)) << r.error;
+        Bytecode_AddEntry(&link, entry, r);
+        g_rowNames.push_back(entry);
+        return entry;
     }
 
     BytecodeLinkDesc link;

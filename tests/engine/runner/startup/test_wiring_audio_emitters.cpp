@@ -2,7 +2,7 @@
 // writer-made game whose code rows call the emitter and listener built-ins:
 // a sound played on an emitter takes the emitter's falloff and moves with it
 // one tick later, the listener's data map shows what was set, and a freed
-// emitter soft-stops its voice.
+// emitter soft-stops its voice; the resource counts count the emitters.
 #include "tests/engine/runner/startup/RunnerGame.h"
 
 #include <string>
@@ -28,13 +28,14 @@ enum Ref {
     kFalloffModel,
     kListenerPosition,
     kListenerData,
+    kDebugEvent,
     kRefCount
 };
 BuiltinRefEntry g_refs[kRefCount] = {
     {"audio_emitter_create", -7},    {"audio_emitter_position", -7}, {"audio_emitter_falloff", -7},
     {"audio_emitter_free", -7},      {"audio_emitter_exists", -7},   {"audio_play_sound_on", -7},
     {"audio_is_playing", -7},        {"audio_falloff_set_model", -7}, {"audio_listener_position", -7},
-    {"audio_listener_get_data", -7},
+    {"audio_listener_get_data", -7}, {"debug_event", -7},
 };
 
 double Call(Ref ref, CInstance* self, const std::vector<builtincall::Arg>& args) {
@@ -136,6 +137,18 @@ TEST_F(AudioEmitterWiring, AVoiceOnAnEmitterTakesItsFalloffAndMovesWithIt) {
     EXPECT_EQ(lookAtZ, 1);
     EXPECT_EQ(playingAfterFree, 0);
     EXPECT_EQ(existsAfterFree, 0);
+}
+
+// debug_event("ResourceCounts") counts the emitters the game made.
+TEST_F(AudioEmitterWiring, ResourceCountsCountTheEmitters) {
+    rungame::g_frameScript = [&](CInstance* self, int) {
+        Call(kEmitterCreate, self, {});
+        Call(kEmitterCreate, self, {});
+        Call(kDebugEvent, self, {"ResourceCounts"});
+        return true;
+    };
+    ASSERT_EQ(Run(), 0) << output << debugLog;
+    EXPECT_NE(debugLog.find("Timelines: 0\nAudio Emitters: 2\nParticle Systems: "), std::string::npos) << debugLog;
 }
 
 }  // namespace wiring_audio_emitters

@@ -7,6 +7,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -143,8 +144,10 @@ const char* kStep =
 
 class BytecodeWiring : public rungame::BytecodeGameTest {
 protected:
-    // Assembles an entry; code index = its position (scripts first).
-    void Entry(const std::string& name, const std::string& text, uint16_t locals = 4, uint16_t args = 0) {
+    // Assembles an entry; code index = its position. A child function names
+    // the script file whose block it lies in.
+    void Entry(const std::string& name, const std::string& text, uint16_t locals = 4, uint16_t args = 0,
+               const std::string& parent = "") {
         AsmResult r;
         ASSERT_TRUE(Bytecode_Assemble(text, &r)) << name << ": " << r.error;
         for (AsmSite& site : r.functions) {
@@ -160,16 +163,18 @@ protected:
         if (tryAt >= 0) std::memcpy(r.code.data() + tryAt + 16, &catchAt, 4);
         r.lines.clear();
         Bytecode_AddEntry(&link, name, r, locals, args);
+        link.entries.back().parent = parent;
         rungame::g_rowNames.push_back(name);
     }
 
-    // The standard game: the two scripts, o_main with Create and Step, and
-    // `things` instances of o_thing at x = 10, 20, 30.
+    // The standard game: the two scripts (functions of one script file), o_main
+    // with Create and Step, and `things` instances of o_thing at x = 10, 20, 30.
     void BuildGame(int things, const std::string& createFirst = "") {
-        resources.scripts.push_back(ScriptDesc{"depth", false, {}});
-        resources.scripts.push_back(ScriptDesc{"thrower", false, {}});
-        Entry("tsl_Script_depth", kDepth, 4, 1);
-        Entry("tsl_Script_thrower", kThrower, 4, 1);
+        resources.scripts.push_back(ScriptDesc{"depth", false, CodeRef("tsl_Script_depth")});
+        resources.scripts.push_back(ScriptDesc{"thrower", false, CodeRef("tsl_Script_thrower")});
+        const std::string file = AddScriptFile();
+        Entry("tsl_Script_depth", kDepth, 4, 1, file);
+        Entry("tsl_Script_thrower", kThrower, 4, 1, file);
         Entry("tsl_Object_o_main_Create_0", createFirst + kCreate);
         Entry("tsl_Object_o_main_Step_0", kStep);
         ObjectDesc& main = AddObject("o_main");
@@ -226,18 +231,19 @@ TEST_F(BytecodeWiring, EventsAndScriptsRunOnTheInterpreter) {
 // argument0.., argument_count read the running bytecode script's arguments,
 // also after a nested call returned into it.
 TEST_F(BytecodeWiring, ArgumentVariablesReadTheRunningScriptsArguments) {
-    resources.scripts.push_back(ScriptDesc{"args", false, {}});
-    resources.scripts.push_back(ScriptDesc{"inner", false, {}});
+    resources.scripts.push_back(ScriptDesc{"args", false, CodeRef("tsl_Script_args")});
+    resources.scripts.push_back(ScriptDesc{"inner", false, CodeRef("tsl_Script_inner")});
+    const std::string file = AddScriptFile();
     // args(a, b): inner(9) first, then argument_count * 100 + argument1.
     Entry("tsl_Script_args",
           "push.i 9\nconv.i.v\ncall.i 100001(1)\npopz.v\n"
           "push.v self.argument_count\npush.i 100\nmul.i.v\npush.v self.argument1\nadd.v.v\nret.v\n",
-          4, 2);
+          4, 2, file);
     // inner(x): says argument_count * 100 + argument0.
     Entry("tsl_Script_inner",
           "push.v self.argument_count\npush.i 100\nmul.i.v\npush.v self.argument0\nadd.v.v\n"
           "call.i show_debug_message(1)\npopz.v\npush.i 0\nconv.i.v\nret.v\n",
-          4, 1);
+          4, 1, file);
     Entry("tsl_Object_o_main_Create_0",
           "push.i 7\nconv.i.v\npush.i 3\nconv.i.v\ncall.i 100000(2)\ncall.i show_debug_message(1)\npopz.v\n"
           "call.i game_end(0)\npopz.v\n");
@@ -326,8 +332,9 @@ TEST_F(BytecodeWiring, ExtensionFunctionsAreCalledFromBytecode) {
 TEST_F(BytecodeWiring, EndlessNativeRecursionEndsWithTheStackOverflowReport) {
     // Script 0 runs itself through script_execute: every level is a native
     // call into a new activation, so the native stack runs out.
-    resources.scripts.push_back(ScriptDesc{"forever", false, {}});
-    Entry("tsl_Script_forever", "push.i 0\nconv.i.v\ncall.i script_execute(1)\nret.v\n", 4, 0);
+    resources.scripts.push_back(ScriptDesc{"forever", false, CodeRef("tsl_Script_forever")});
+    const std::string file = AddScriptFile();
+    Entry("tsl_Script_forever", "push.i 0\nconv.i.v\ncall.i script_execute(1)\nret.v\n", 4, 0, file);
     Entry("tsl_Object_o_main_Create_0", "push.i 0\nconv.i.v\ncall.i script_execute(1)\npopz.v\n");
     On(AddObject("o_main"), kEventCreate, 0, "tsl_Object_o_main_Create_0");
     Place(AddRoom("r_start"), "o_main", 0, 0);
@@ -351,11 +358,39 @@ TEST_F(BytecodeWiring, EndlessNativeRecursionEndsWithTheStackOverflowReport) {
     EXPECT_NE(output.find("Stack overflow detected - tsl_Script_forever"), std::string::npos) << output;
 }
 
+// An error of the interpreter itself ends the process with -1 (status 255);
+// an error a built-in reports keeps the runtime's exit code 1.
+TEST_F(BytecodeWiring, InterpreterErrorsEndTheProcessWithMinusOne) {
+    struct Case {
+        const char* what;
+        const char* create;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"interpreter", "call.i 100007(0)\npopz.v\n", 255, "call to non-existent script"},
+        {"built-in", "push.s \"no list\"\nconv.s.v\ncall.i ds_list_size(1)\npopz.v\n", 1,
+         "ds_list_size argument 1 incorrect type (string) expecting a Number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartNewGame();
+        Entry("tsl_Object_o_main_Create_0", c.create);
+        On(AddObject("o_main"), kEventCreate, 0, "tsl_Object_o_main_Create_0");
+        Place(AddRoom("r_start"), "o_main", 0, 0);
+        desc.bytecode = link;
+        EXPECT_EQ(RunInChild(), c.status) << output;
+        EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    }
+}
+
 TEST_F(BytecodeWiring, ACorruptBlockStopsTheLoadNamingItsEntry) {
     BuildGame(1);
     // The step event's block branches into the operand of its first push.
-    BytecodeDesc& step = desc.bytecode->entries[3];
-    ASSERT_EQ(step.name, "tsl_Object_o_main_Step_0");
+    auto found = std::find_if(desc.bytecode->entries.begin(), desc.bytecode->entries.end(),
+                              [](const BytecodeDesc& e) { return e.name == "tsl_Object_o_main_Step_0"; });
+    ASSERT_NE(found, desc.bytecode->entries.end());
+    BytecodeDesc& step = *found;
     const uint32_t branch = 0xB6000000u | 0x7FFFFFu;  // b to the word before: the push's operand
     step.code.insert(step.code.begin() + 8, reinterpret_cast<const uint8_t*>(&branch),
                      reinterpret_cast<const uint8_t*>(&branch) + 4);

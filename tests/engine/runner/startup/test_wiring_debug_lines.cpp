@@ -33,25 +33,7 @@ BuiltinRefEntry g_refs[kRefCount] = {
 // reads the log, 4 the game ends.
 std::atomic<int32_t> g_stage{0};
 
-using LogLine = std::pair<uint16_t, std::string>;
-
-// The event-log lines of a status reply of a layer-format game (frame times,
-// fps, memory, then the lines); false when the reply is not whole.
-bool ReadLog(const debugclient::Bytes& reply, std::vector<LogLine>* lines) {
-    Reader r(reply);
-    if (r.U32() != debugclient::kMarker || r.U32() != reply.size() || r.U32() != kCmdStatus) return false;
-    r.U32();  // stopped
-    r.U32();  // tag
-    r.Skip(4 * size_t{r.U32()});
-    r.S32();  // fps
-    r.U32();  // memory
-    r.U64();
-    for (uint16_t n = r.U16(), i = 0; i < n && !r.bad; ++i) {
-        const uint16_t kind = r.U16();
-        lines->emplace_back(kind, r.Text());
-    }
-    return !r.bad;
-}
+using debugclient::LogLine;
 
 // What the debugger has queued for the tool, as the main thread sees it.
 std::vector<LogLine> Queued() {
@@ -119,7 +101,7 @@ protected:
                 debugclient::WaitFor([] { return g_stage.load() >= 3; });
                 // The main thread queued the lines before it moved on: one reply has them all.
                 const debugclient::Bytes reply = client.Ask(kCmdStatus, Fields().U32(2).S32(0).bytes);
-                if (layerFormat) whole = ReadLog(reply, &read);
+                if (layerFormat) whole = debugclient::ReadStatusLog(reply, &read);
             }
             g_stage = 4;
         });

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -23,6 +24,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/debugger/Debugger.h"
 #include "tests/engine/runner/startup/DebugClientSupport.h"
@@ -89,12 +92,14 @@ const char* kCreate =
 
 // o_main's Step: x counts the frames, y = bump(x); while the file "boom"
 // lies in the game's folder it logs a debug event and divides by zero; the
-// game ends once the tool has left the file "done" there.
+// game ends once the tool has left the file "done" there; while the file
+// "say" is there it shows a debug message.
 const char* kStepSource =
     "x = x + 1;\n"
     "y = bump(x);\n"
     "if (file_exists(\"boom\")) { debug_event(\"boom\"); y = 1 div 0; }\n"
-    "if (file_exists(\"done\")) game_end();\n";
+    "if (file_exists(\"done\")) game_end();\n"
+    "if (file_exists(\"say\")) show_debug_message(\"said\");\n";
 const char* kStep =
     ".line 1\n"
     "push.v self.x\n"
@@ -130,6 +135,17 @@ const char* kStep =
     "call.i game_end(0)\n"
     "popz.v\n"
     "skip:\n"
+    ".line 5\n"
+    "push.s \"say\"\n"
+    "conv.s.v\n"
+    "call.i file_exists(1)\n"
+    "conv.v.b\n"
+    "bf quiet\n"
+    "push.s \"said\"\n"
+    "conv.s.v\n"
+    "call.i show_debug_message(1)\n"
+    "popz.v\n"
+    "quiet:\n"
     "push.i 0\n"
     "conv.i.v\n"
     "popz.v\n";
@@ -190,11 +206,13 @@ struct Stop {
 class DebuggerWiring : public rungame::BytecodeGameTest {
 protected:
     // Assembles an entry with its source text; code index = its position.
+    // A child function names the script file whose block it lies in.
     AsmResult Entry(const std::string& name, const std::string& text, const std::string& source, uint16_t locals = 4,
-                    uint16_t args = 0) {
+                    uint16_t args = 0, const std::string& parent = "") {
         AsmResult r;
         EXPECT_TRUE(Bytecode_Assemble(text, &r)) << name << ": " << r.error;
         Bytecode_AddEntry(&link, name, r, locals, args, source);
+        link.entries.back().parent = parent;
         rungame::g_rowNames.push_back(name);
         return r;
     }
@@ -206,8 +224,9 @@ protected:
     }
 
     void BuildGame() {
-        resources.scripts.push_back(ScriptDesc{"bump", false, {}});
-        bump = Entry("tsl_Script_bump", kBump, kBumpSource, 4, 1);
+        resources.scripts.push_back(ScriptDesc{"bump", false, CodeRef("tsl_Script_bump")});
+        const std::string file = AddScriptFile();
+        bump = Entry("tsl_Script_bump", kBump, kBumpSource, 4, 1, file);
         Entry("tsl_Object_o_main_Create_0", kCreate, kCreateSource);
         step = Entry("tsl_Object_o_main_Step_0", kStep, kStepSource);
         ObjectDesc& main = AddObject("o_main");
@@ -522,6 +541,29 @@ TEST_F(DebuggerWiring, QuitTakesTheServerAwayOnceTheToolHasLeft) {
 
 // ---------------------------------------------------------------------------
 // What the tool reads
+
+// A game the tool holds at start (nothing in the runner asks for the hold:
+// the test sets it as a tool's launch would) waits before its scripts' start
+// run and its first room, answering the tool meanwhile; the tool's resume
+// lets it start.
+TEST_F(DebuggerWiring, AGameHeldAtStartWaitsForTheToolsResume) {
+    BuildGame();
+    bool heldStopped = false, noRoomYet = false, runsOn = false;
+    Debugger_State().waitForDebugger = true;
+    Debugger_State().stopped = true;
+    EXPECT_EQ(RunWithTool([&](Client& c) {
+                  heldStopped = IsStopped(c);
+                  noRoomYet = std::isnan(MainXY(c).first);  // o_main is not made yet
+                  c.Send(debugclient::Request(kCmdResume));
+                  runsOn = debugclient::WaitFor([&] { return !std::isnan(MainXY(c).first); }) && RunsOn(c);
+              }),
+              0)
+        << output;
+    EXPECT_TRUE(heldStopped);
+    EXPECT_TRUE(noRoomYet);
+    EXPECT_TRUE(runsOn);
+    EXPECT_FALSE(Debugger_State().waitForDebugger);
+}
 
 TEST_F(DebuggerWiring, TheToolReadsTheStructureAndTheSideFile) {
     BuildGame();
@@ -847,8 +889,32 @@ TEST_F(DebuggerWiring, ARestartKeepsTheBreakpointsArmed) {
     EXPECT_EQ(afterRestart.at, (CodeAt{stepCode, line2}));
 }
 
+// A debug message the game shows while a tool is attached also reaches the
+// tool's debug-event log.
+TEST_F(DebuggerWiring, DebugMessagesReachTheToolsLog) {
+    BuildGame();
+    bool logged = false, whole = true;
+    EXPECT_EQ(RunWithTool([&](Client& c) {
+                  std::ofstream(dir_ + "/say") << "say";
+                  logged = debugclient::WaitFor([&] {
+                      std::vector<debugclient::LogLine> lines;
+                      whole &= debugclient::ReadStatusLog(c.Ask(kCmdStatus, Fields().U32(6).S32(0).bytes), &lines);
+                      for (const auto& [kind, text] : lines)
+                          if (text == "said" && kind == 1) return true;
+                      return false;
+                  });
+                  std::remove((dir_ + "/say").c_str());
+              }),
+              0)
+        << output;
+    EXPECT_TRUE(logged);
+    EXPECT_TRUE(whole);
+    EXPECT_NE(output.find("said\n"), std::string::npos) << output;  // and the console as before
+}
+
 // A fatal runtime error while a tool is attached waits in the paused loop
-// with its message for the tool; once resumed, the error ends the game.
+// with its message for the tool; once resumed, the error ends the game (an
+// interpreter error: with exit code -1).
 TEST_F(DebuggerWiring, AFatalErrorWaitsForTheToolThenEndsTheGame) {
     BuildGame();
     bool stopped = false;
@@ -874,25 +940,20 @@ TEST_F(DebuggerWiring, AFatalErrorWaitsForTheToolThenEndsTheGame) {
                   c.Send(debugclient::Request(kCmdResume));
                   c.WaitClosed();
               }),
-              1)
+              255)  // an interpreter error ends the process with -1
         << output;
     EXPECT_TRUE(stopped);
     EXPECT_EQ(atError.at.code, stepCode);
     // The status reply's event log holds the game's debug event.
     Reader r(status, 12);
     EXPECT_EQ(r.U32(), 1u);  // stopped
-    EXPECT_EQ(r.U32(), 5u);
-    r.Skip(4 * size_t{r.U32()});
-    r.S32();  // fps
-    r.U32();  // memory
-    r.U64();
+    std::vector<debugclient::LogLine> lines;
+    uint32_t tag = 0;
+    EXPECT_TRUE(debugclient::ReadStatusLog(status, &lines, &tag));
+    EXPECT_EQ(tag, 5u);
     bool logged = false;
-    for (uint16_t n = r.U16(), i = 0; i < n && !r.bad; ++i) {
-        r.U16();
-        logged |= r.Text() == "boom";
-    }
+    for (const auto& [kind, text] : lines) logged |= text == "boom";
     EXPECT_TRUE(logged);
-    EXPECT_FALSE(r.bad);
     // The instance reply carries the error's report.
     const std::string text(instance.begin(), instance.end());
     EXPECT_NE(text.find("DoDiv :: Divide by zero"), std::string::npos) << text;

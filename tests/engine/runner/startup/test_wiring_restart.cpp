@@ -1,11 +1,20 @@
 // Restarts and the game end as a game sees them: a persistent instance
 // carried out of a game that restarts the runner into another (-exit), with
 // and without the collector; the game-end code list running once; a blocked
-// game end doing nothing.
+// game end doing nothing; a game launching another with dad_player_run, which
+// reaches its launcher's save area and, failing, ends so the launcher runs again.
 #include "tests/engine/runner/startup/RunnerGame.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/datafile/GameHeader.h"
 #include "engine/room/RoomSwitch.h"
+#include "tools/datafile/BytecodeAssembler.h"
 
 namespace wiring_restart {
 
@@ -129,6 +138,164 @@ TEST_F(GameEndWiring, ABlockedGameEndDoesNothing) {
     EXPECT_EQ(g_frame, 5) << "the game ended only after the block was lifted";
     EXPECT_EQ(g_endsAsked, 5);
     EXPECT_EQ(g_endCodeRuns, 1);
+}
+
+// ---------------------------------------------------------------------------
+// A game launched by another (dad_player_run)
+
+// The launcher's Step: on its first start it launches child.win with the save
+// folder "kid" once; started again (its child has ended) it says so and ends
+// with no exit code of its own. After 500 frames it gives up with code 9.
+const char* kLauncherStep =
+    "push.v self.frames\npush.i 1\nadd.i.v\npop.v.v self.frames\n"
+    "push.v self.frames\npush.i 500\nset.i.v gt\nbf counted\n"
+    "push.i 9\nconv.i.v\ncall.i game_end(1)\npopz.v\nb done\n"
+    "counted:\n"
+    "call.i dad_player_restarted(0)\nconv.v.b\nbt back\n"
+    "push.v self.launched\nconv.v.b\nbt done\n"
+    "push.i 1\nconv.i.v\npop.v.v self.launched\n"
+    "push.i 0\nconv.i.v\npush.i 0\nconv.i.v\npush.s \"kid\"\nconv.s.v\npush.s \"child.win\"\nconv.s.v\n"
+    "call.i dad_player_run(4)\npopz.v\nb done\n"
+    "back:\n"
+    "push.s \"back in the launcher\"\nconv.s.v\ncall.i show_debug_message(1)\npopz.v\n"
+    "call.i game_end(0)\npopz.v\n"
+    "done:\n";
+
+class LaunchWiring : public rungame::BytecodeGameTest {
+protected:
+    void SetUp() override {
+        BytecodeGameTest::SetUp();
+        // The save areas lie outside the games' folder, so no name inside
+        // them counts as the bundle's.
+        saves_ = dir_ + "_saves";
+        ASSERT_EQ(::mkdir(saves_.c_str(), 0700), 0);
+        dataHome_.Set(saves_);
+        Entry(&link, "tsl_Object_o_launcher_Create_0", "push.i 0\nconv.i.v\npop.v.v self.launched\n"
+                                                       "push.i 0\nconv.i.v\npop.v.v self.frames\n");
+        Entry(&link, "tsl_Object_o_launcher_Step_0", kLauncherStep);
+        ObjectDesc& launcher = AddObject("o_launcher");
+        On(launcher, kEventCreate, 0, "tsl_Object_o_launcher_Create_0");
+        On(launcher, kEventStep, 0, "tsl_Object_o_launcher_Step_0");
+        Place(AddRoom("r_launcher"), "o_launcher", 0, 0);
+        desc.bytecode = link;
+    }
+    void TearDown() override {
+        dataHome_.Restore();
+        EXPECT_EQ(std::system(("rm -rf '" + saves_ + "'").c_str()), 0);
+        BytecodeGameTest::TearDown();
+    }
+
+    // Assembles an entry into a link and names its code row.
+    static void Entry(BytecodeLinkDesc* into, const std::string& name, const std::string& text,
+                      std::vector<std::string>* rows = nullptr) {
+        AsmResult r;
+        ASSERT_TRUE(Bytecode_Assemble(text, &r)) << name << ": " << r.error;
+        Bytecode_AddEntry(into, name, r, 4, 0);
+        if (rows)
+            rows->push_back(name);
+        else
+            rungame::g_rowNames.push_back(name);
+    }
+
+    // Writes child.win beside the launcher: one instance whose Create runs
+    // `create`; `patch` may change the child's link records first.
+    void WriteChild(const std::string& create, const std::function<void(BytecodeLinkDesc&)>& patch = nullptr) {
+        GameDescription child;
+        child.header.gameName = "child";
+        child.header.projectName = "child";
+        child.header.gameSpeed = 1000.0f;
+        child.header.infoFlags = kInfoNewRuntime;
+        BytecodeLinkDesc code;
+        Entry(&code, "tsl_Object_o_child_Create_0", create, &child.codeNames);
+        if (patch) patch(code);
+        child.bytecode = code;
+        ResourceSections parts;
+        ObjectDesc object;
+        object.name = "o_child";
+        ObjectEventDesc event;
+        event.type = kEventCreate;
+        event.code = CodeRef("tsl_Object_o_child_Create_0");
+        object.events.push_back(event);
+        parts.objects.push_back(object);
+        RoomDesc room;
+        room.name = "r_child";
+        room.speed = 1000;
+        RoomInstanceDesc instance;
+        instance.object = ResourceRef("o_child");
+        instance.id = static_cast<int32_t>(child.header.lastInstanceId) + 1;
+        room.instances.push_back(instance);
+        parts.rooms.push_back(room);
+        child.header.roomOrder.push_back("r_child");
+        AddResourceSections(child, parts);
+        childPath = dir_ + "/child.win";
+        std::string errors;
+        ASSERT_TRUE(WriteGameDataFile(child, childPath, &errors)) << errors;
+    }
+
+    bool Said(const std::string& text) const { return output.find(text) != std::string::npos; }
+
+    std::string saves_;
+    std::string childPath;
+
+private:
+    rungame::DataHomeOverride dataHome_;
+};
+
+// The launched game has a save area of its own (the folder it was given),
+// and still reaches its launcher's by full paths; then the launcher runs again.
+TEST_F(LaunchWiring, ALaunchedGameReachesItsLaunchersSaveArea) {
+    const std::string parentFile = saves_ + "/wiring/from_child.txt";
+    WriteChild("push.s \"" + parentFile + "\"\nconv.s.v\ncall.i file_text_open_write(1)\npop.v.v self.file\n"
+               "push.s \"hello\"\nconv.s.v\npush.v self.file\ncall.i file_text_write_string(2)\npopz.v\n"
+               "push.v self.file\ncall.i file_text_close(1)\npopz.v\n"
+               "call.i game_end(0)\npopz.v\n");
+    EXPECT_EQ(RunInChild(), 0) << output;
+    EXPECT_TRUE(Said("back in the launcher")) << output;
+    EXPECT_EQ(e2e::ReadFile(parentFile), "hello") << output;
+}
+
+// A name the launched game's bytecode uses that nothing resolves: the abort
+// box (a variable record's as a runtime error), then the game ends with exit
+// code 0 and its launcher runs again; a plain start of the same game stops
+// with exit code 1.
+TEST_F(LaunchWiring, AnUnlinkableNameEndsALaunchedGameWithExitCodeZero) {
+    struct Case {
+        const char* what;
+        const char* create;
+        std::function<void(BytecodeLinkDesc&)> patch;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"function", "call.i no_such_function(0)\npopz.v\n", nullptr,
+         "ERROR!!! :: Error on load\nUnable to find function no_such_function\n"},
+        // An instance variable record whose slot no id can hold.
+        {"variable", "push.v self.ghost\npopz.v\n",
+         [](BytecodeLinkDesc& code) {
+             for (VariableRefDesc& v : code.variables)
+                 if (v.name == "ghost") v.index = -3;
+         },
+         "Error on load\nUnable to find variable ghost\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteChild(std::string(c.create) + "call.i game_end(0)\npopz.v\n", c.patch);
+        EXPECT_EQ(RunInChild(), 0) << output;
+        EXPECT_TRUE(Said(c.message)) << output;
+        EXPECT_TRUE(Said("back in the launcher")) << output;
+        EXPECT_FALSE(Said("Failed to load the game")) << output;  // one report only
+
+        EXPECT_EQ(RunFileInChild(childPath), 1) << output;
+        EXPECT_TRUE(Said(c.message)) << output;
+    }
+}
+
+// An error of the launched game's interpreter ends that game only (with the
+// runtime's exit code 1); its launcher runs again.
+TEST_F(LaunchWiring, AnInterpreterErrorEndsOnlyTheLaunchedGame) {
+    WriteChild("call.i 100007(0)\npopz.v\ncall.i game_end(0)\npopz.v\n");
+    EXPECT_EQ(RunInChild(), 1) << output;
+    EXPECT_TRUE(Said("call to non-existent script")) << output;
+    EXPECT_TRUE(Said("back in the launcher")) << output;
 }
 
 }  // namespace wiring_restart

@@ -14,6 +14,10 @@
 
 #include "engine/function/DsList.h"
 #include "engine/function/DsMap.h"
+#include "engine/runner/GraphicsDevice.h"
+#include "engine/runstate/RunnerHost.h"
+#include "engine/sprite/SkeletonSprite.h"
+#include "engine/sprite/SpriteTable.h"
 #include "tests/engine/graphics/PngTestSupport.h"
 #include "tests/engine/skeleton/SkeletonFixtures.h"
 
@@ -194,6 +198,68 @@ TEST_F(SkeletonWiring, PayloadLongerThanTheFileFailsTheLoad) {
     EXPECT_NE(output.find("Failed to load the game"), std::string::npos) << output;
     EXPECT_NE(output.find("sprite skeleton texture"), std::string::npos) << output;
     EXPECT_EQ(g_seen.steps, 0);
+}
+
+// A version-1 record carries one texture; its atlas's second page shares it.
+// The game draws the skeleton (both pages' regions) and the shut-down frees
+// the texture once.
+TEST_F(SkeletonWiring, AVersionOneRecordsPagesShareItsTexture) {
+    SpriteDesc& hero = AddSkeletonSprite("s_hero");
+    hero.skeletonVersion = 1;
+    hero.skeletonAtlas =
+        "page.png\nsize: 64,32\nbody\n  xy: 0, 0\n  size: 16, 16\n\n"
+        "second.png\nsize: 32,32\nhead\n  xy: 0, 0\n  size: 16, 8\n";
+    static int32_t pages[2];
+    pages[0] = pages[1] = -9;
+    ObjectDesc& object = AddObject("o_hero", {{kEventStep, 0,
+                                               [](CInstance* self, CInstance*) {
+                                                   const CSprite* sprite = Sprite_Get(self->sprite_index);
+                                                   pages[0] = Skeleton_SpritePageTexture(sprite, 0);
+                                                   pages[1] = Skeleton_SpritePageTexture(sprite, 1);
+                                                   if (++g_seen.steps == 3) rungame::EndGame(0);
+                                               }},
+                                              {kEventOther, 58, Pose}});
+    object.sprite = ResourceRef("s_hero");
+    Place(AddRoom("r_main"), "o_hero", 160, 100);
+    ASSERT_EQ(Run(), 0) << output;
+    EXPECT_GE(pages[0], 0);
+    EXPECT_EQ(pages[1], pages[0]);
+    EXPECT_GE(g_seen.poses, 2);  // drawn
+}
+
+// Sprite records whose skeleton cannot be read: after preparation one abort
+// box counts them and shows the last one's line, and the run ends in its
+// first frame, also where no box shows (headless, -noerrors).
+TEST_F(SkeletonWiring, SkeletonLoadErrorsEndTheRunWithOneBox) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> extra;
+        bool headless;
+    };
+    const Case cases[] = {{"headless", {}, true}, {"-noerrors", {"-noerrors"}, false}};
+    IRunnerWindow window;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartNewGame();
+        RunnerDisplayPlatform platform;
+        platform.window = &window;
+        Runner_SetDisplayPlatform(&platform);
+        for (const char* name : {"s_one", "s_two"}) AddSkeletonSprite(name).skeletonJson = "{\"bones\": [";
+        // A game that runs on ends itself with code 9 after five frames.
+        AddObject("o_probe", {{kEventStep, 0, [](CInstance*, CInstance*) {
+                                   if (++g_seen.steps == 5) rungame::EndGame(9);
+                               }}});
+        Place(AddRoom("r_main"), "o_probe", 0, 0);
+        EXPECT_EQ(Run(c.extra, c.headless), 1) << output;
+        Runner_SetDisplayPlatform(nullptr);
+        EXPECT_LE(g_seen.steps, 1);
+        EXPECT_NE(output.find("Spine Error Detected: s_one - "), std::string::npos) << output;
+        EXPECT_NE(output.find("ERROR!!! :: Spine Errors Detected: 2 errors found - last error:\nSpine Error Detected: "
+                              "s_two - "),
+                  std::string::npos)
+            << output;
+        EXPECT_NE(output.find("\n see console output for further errors"), std::string::npos) << output;
+    }
 }
 
 }  // namespace wiring_skeleton

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "engine/code/RunState.h"
 #include "engine/room/RoomEvents.h"
 #include "engine/runner/GraphicsDevice.h"
 #include "engine/runner/MainWindow.h"
+#include "engine/runner/Splash.h"
 #include "engine/runstate/CommonServices.h"
 #include "engine/runstate/RunnerHost.h"
 
@@ -88,6 +90,37 @@ TEST_F(WindowStartUpWiring, AHeadlessRunAsksForNoWindow) {
     EXPECT_EQ(Run(), 3) << output;
     EXPECT_EQ(window_.tries, 0);
     EXPECT_EQ(g_frames, 5);
+}
+
+// The splash a game with a window asks for (header flag 0x10000) shows the
+// engine's image 16 for display kinds 1 and 4 (info flags 0x200, 0x800), and
+// for the other kinds or none the engine's image 17 as before.
+std::vector<int32_t> g_splashImages;
+int32_t RecordSplashImage(int32_t image) {
+    g_splashImages.push_back(image);
+    return -1;  // no texture: nothing more of the splash is drawn
+}
+
+TEST_F(WindowStartUpWiring, TheDisplayKindChoosesTheSplashImage) {
+    struct Case {
+        uint32_t kindFlags;
+        int32_t image;
+    };
+    const Case cases[] = {{0, 17}, {0x200, 16}, {0x400, 17}, {0x600, 17}, {0x800, 16}, {0xE00, 16}};
+    SplashTextures textures;
+    textures.fromBuiltin = RecordSplashImage;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kindFlags);
+        Splash_Reset();
+        Splash_SetTextures(textures);
+        g_splashImages.clear();
+        g_frames = 0;
+        desc.header.infoFlags = kInfoSplash | c.kindFlags;
+        EXPECT_EQ(Run({}, false), 3) << output;
+        EXPECT_EQ(g_splashImages, std::vector<int32_t>(5, c.image));  // one ask for each of the five frames
+    }
+    Splash_SetTextures(SplashTextures{});
+    Splash_Reset();
 }
 
 // A game that would run for ever unless told to quit: each step prints its
