@@ -57,6 +57,13 @@ void Press(int32_t x, int32_t y) {
 }
 void Release() { Push(Button(SDL_MOUSEBUTTONUP, 0, 0)); }
 
+// The window's activation clears the mouse, as a switch of application
+// does; on a loaded server it comes frames late. The clicks wait for the
+// focus, which the same pump that hands the activation to the engine sets.
+bool ReadyForClicks(int frame) {
+    return frame >= kFirstClickFrame && (SDL_GetWindowFlags(g_window->Handle()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
 // One click every two frames: the window's points to click, in order.
 struct Clicks {
     std::vector<std::pair<int32_t, int32_t>> points;
@@ -218,7 +225,7 @@ TEST_F(GLDebugOverlayTest, TheTapSequencesOpenTheMenuWhoseSwitchesAndCloseBoxAns
         return true;
     };
     rungame::g_frameScript = [&](CInstance*, int n) {
-        if (n < kFirstClickFrame) return false;
+        if (!ReadyForClicks(n)) return false;
         switch (phase) {
             case 0: after(clicks, &menu, &menuFlags); return false;
             case 1: after(switches, &switched, &switchedFlags); return false;
@@ -264,7 +271,7 @@ TEST_F(GLDebugOverlayTest, WithViewsOnTheOverlayLiesOverTheFirstViewsPort) {
     uint32_t menuFlags = 0, closedFlags = 0;
     int phase = 0, settle = 0;
     rungame::g_frameScript = [&](CInstance*, int n) {
-        if (n < kFirstClickFrame) return false;
+        if (!ReadyForClicks(n)) return false;
         if (phase == 0) {
             if (!show.Step() || ++settle < 3) return false;
             menuFlags = DebugFlags;
