@@ -779,10 +779,13 @@ bool GLPassPlan::ChangesNoPixel(uint32_t count, uint32_t start) {
     return true;
 }
 
-// Every texel of t has alpha 1 now: followed for 8-bit colour textures.
-void GLPassPlan::MarkOpaque(GLTexture* t) {
+// Every texel of t has alpha 1 now: followed for 8-bit colour textures on
+// the software paths (elsewhere nothing asks, and reading vertices back to
+// tell would wait for the GPU).
+void GLPassPlan::MarkOpaque(GLTexture* t) const {
     const uint32_t f = t->info->format;
-    if (f == kFormat_R8G8B8A8_UNORM || f == kFormat_B8G8R8A8_UNORM) t->plan.opaqueVersion = t->plan.version;
+    if (m_software && (f == kFormat_R8G8B8A8_UNORM || f == kFormat_B8G8R8A8_UNORM))
+        t->plan.opaqueVersion = t->plan.version;
 }
 
 // Whether a draw under s leaves alpha 1 wherever it finds it: its blend

@@ -338,7 +338,7 @@ private:
     bool ChangesNoPixel(uint32_t count, uint32_t start);
     // Whether every texel of t has alpha 1, as far as the plan follows.
     static bool Opaque(const GLTexture* t) { return t->plan.opaqueVersion == t->plan.version; }
-    static void MarkOpaque(GLTexture* t);
+    void MarkOpaque(GLTexture* t) const;
     bool KeepsOpaque(const GLDrawState& s, uint32_t count, uint32_t start, bool carried);
     bool SourceOpaque(const GLDrawState& s, uint32_t count, uint32_t start, bool carried);
     // --- the back buffer and the window ----------------------------------------
