@@ -462,22 +462,9 @@ struct OneMoreAfterTopology {
     GLTexture* stage[kStages] = {};
     GLSampler* sampler[kStages] = {};
 };
-// And with one more at the end.
+// And with one more after all of them.
 template <typename Extra>
-struct OneMoreLast {
-    GLBlendField blend;
-    GLDepthField depth;
-    GLRasterizer* raster = nullptr;
-    GPUViewport viewport;
-    GPURect scissor;
-    GLVertexField vertices;
-    GLInputLayout* layout = nullptr;
-    GLVertexShader* vs = nullptr;
-    GLPixelShader* ps = nullptr;
-    uint32_t topology = kTopology_PointList;
-    GLBuffer* constants[2 * kMaxBindings] = {};
-    GLTexture* stage[kStages] = {};
-    GLSampler* sampler[kStages] = {};
+struct OneMoreLast : GLDrawState {
     Extra extra{};
 };
 }  // namespace shapes
