@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 #include "host/gl/GLObjects.h"
 
@@ -109,21 +110,44 @@ constexpr void OneField(State& s, GLField f, Fn&& fn) {
 }
 
 namespace detail {
-// The list names each field once, in order, and holds every byte of the
-// state but its padding: a member left out of it would show here.
+// Stands for any value in an initialisation that is never evaluated.
+struct AnyValue {
+    template <typename T>
+    operator T() const;
+};
+// Whether State is initialised from as many braced values as I has: one
+// member each, since an array or a struct takes a braced value whole.
+template <typename State, size_t... I>
+constexpr bool InitialisedFrom(std::index_sequence<I...>) {
+    return requires { State{{(void(I), AnyValue{})}...}; };
+}
+// How many members State has, whatever their sizes and the padding between.
+template <typename State, size_t N = 0>
+constexpr size_t MemberCount() {
+    if constexpr (InitialisedFrom<State>(std::make_index_sequence<N + 1>{}))
+        return MemberCount<State, N + 1>();
+    else
+        return N;
+}
+
+// The list names each field once, in order, a member of the state each (a
+// member with slots once), and holds every byte of the state but its
+// padding: a member left out of it, of any size, shows here.
+template <typename State>
 constexpr bool ListCoversTheState() {
-    GLDrawState s;
+    State s;
     uint32_t next = 0;
-    size_t bytes = 0;
+    size_t bytes = 0, members = 0;
     bool inOrder = true;
     EachField(s, [&](GLField f, const auto& value) {
         inOrder = inOrder && uint32_t(f) == next++;
         bytes += sizeof value;
+        if (FirstSlot(f) == f) ++members;
     });
-    return inOrder && next == uint32_t(GLField::kCount) && bytes <= sizeof(GLDrawState) &&
-           sizeof(GLDrawState) - bytes < alignof(GLDrawState);
+    return inOrder && next == uint32_t(GLField::kCount) && members == MemberCount<State>() &&
+           bytes <= sizeof(State) && sizeof(State) - bytes < alignof(State);
 }
 }  // namespace detail
-static_assert(detail::ListCoversTheState());
+static_assert(detail::ListCoversTheState<GLDrawState>());
 
 }  // namespace glgpu

@@ -77,6 +77,20 @@ const FormatInfo* FindFormat(uint32_t format) {
     return nullptr;
 }
 
+// Whether every texel of w x h 8-bit colour texels, rows `pitch` bytes
+// apart (0: packed), has alpha 1.
+bool AllOpaque(const void* data, uint32_t w, uint32_t h, uint32_t pitch) {
+    const uint8_t* row = static_cast<const uint8_t*>(data);
+    if (pitch == 0) pitch = w * 4;
+    for (uint32_t y = 0; y < h; ++y, row += pitch)
+        for (uint32_t x = 3; x < w * 4; x += 4)
+            if (row[x] != 0xFF) return false;
+    return true;
+}
+bool EightBitColour(const FormatInfo& f) {
+    return f.format == kFormat_R8G8B8A8_UNORM || f.format == kFormat_B8G8R8A8_UNORM;
+}
+
 uint32_t LevelBytes(const FormatInfo& f, uint32_t w, uint32_t h) {
     if (f.blockBytes) return ((w + 3) / 4) * ((h + 3) / 4) * f.blockBytes;
     return w * h * f.bytes;
@@ -422,6 +436,16 @@ public:
             t->Release();
             return kGPU_E_OUTOFMEMORY;
         }
+        // The software paths follow which textures are opaque (see GLPassPlan::KeepsOpaque).
+        if (m_software && initial && t->target == GL_TEXTURE_2D && EightBitColour(*info)) {
+            bool opaque = true;
+            for (uint32_t level = 0; level < desc.mipLevels && opaque; ++level) {
+                const uint32_t w = desc.width >> level ? desc.width >> level : 1;
+                const uint32_t h = desc.height >> level ? desc.height >> level : 1;
+                opaque = initial[level].data && AllOpaque(initial[level].data, w, h, initial[level].rowPitch);
+            }
+            m_plan.TextureMade(t, opaque);
+        }
         *out = t;
         return kGPU_OK;
     }
@@ -623,8 +647,12 @@ public:
             bottom = box->bottom < h ? box->bottom : h;
         }
         if (left >= right || top >= bottom) return;
-        m_plan.BeforeUpload(t);
         const FormatInfo& f = *t->info;
+        // The software paths follow which textures are opaque (see GLPassPlan::KeepsOpaque).
+        const bool followed = m_software && !t->cpu && EightBitColour(f);
+        const bool opaque = followed && AllOpaque(data, right - left, bottom - top, rowPitch);
+        const bool whole = t->desc.mipLevels == 1 && left == 0 && top == 0 && right == w && bottom == h;
+        m_plan.BeforeUpload(t, opaque, whole);
         if (t->cpu) {
             uint32_t row = (right - left) * f.bytes;
             uint32_t pitch = rowPitch ? rowPitch : row;

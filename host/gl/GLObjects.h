@@ -86,6 +86,8 @@ struct GLTexturePlan {
     float clearDepth = 0.0f;
     uint8_t clearStencil = 0;
     uint64_t version = NewStamp();  // new whenever the texels change
+    // The version at which every texel's alpha was 1 (see GLPassPlan::Opaque).
+    uint64_t opaqueVersion = 0;
     // What the last pass into this texture left: its hash (0: none to compare
     // with), whether it began by clearing every target it had, and the
     // versions it left this texture and its depth texture at.

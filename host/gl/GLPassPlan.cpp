@@ -141,6 +141,70 @@ T& Twin(GLDrawState& to, const GLDrawState& from, const T& place) {
 
 bool CanDraw(const GLDrawState& s) { return s.vs && s.ps && s.layout && s.vertices.buffer; }
 
+// What a blend factor weighs alpha by where the target's alpha is 1: 0, 1,
+// the source's alpha, 1 less it, or another amount.
+enum class Weight { kZero, kOne, kSource, kInvSource, kOther };
+Weight AlphaWeight(uint32_t factor, float constantAlpha) {
+    switch (factor) {
+    case kBlend_Zero:
+    case kBlend_InvDestAlpha:
+    case kBlend_InvDestColour: return Weight::kZero;
+    // An alpha factor reads a colour factor as its alpha counterpart, and
+    // the saturated source alpha weighs alpha by 1.
+    case kBlend_One:
+    case kBlend_DestAlpha:
+    case kBlend_DestColour:
+    case kBlend_SrcAlphaSat: return Weight::kOne;
+    case kBlend_SrcAlpha:
+    case kBlend_SrcColour: return Weight::kSource;
+    case kBlend_InvSrcAlpha:
+    case kBlend_InvSrcColour: return Weight::kInvSource;
+    // The constant, clamped as GL clamps it.
+    case kBlend_BlendFactor:
+        return constantAlpha <= 0.0f ? Weight::kZero : constantAlpha >= 1.0f ? Weight::kOne : Weight::kOther;
+    case kBlend_InvBlendFactor:
+        return constantAlpha >= 1.0f ? Weight::kZero : constantAlpha <= 0.0f ? Weight::kOne : Weight::kOther;
+    default: return Weight::kZero;  // as the device maps it
+    }
+}
+// The weight where the source's alpha is 1 too: 0 or 1, or -1 (another).
+int WeightAtOne(Weight w) {
+    return w == Weight::kOne || w == Weight::kSource ? 1 : w == Weight::kZero || w == Weight::kInvSource ? 0 : -1;
+}
+
+// What a draw under a blend leaves where its target's alpha is 1: alpha 1
+// whatever the source's alpha, alpha 1 where the source's alpha is 1, or
+// neither for sure. An 8-bit target clamps the source, the factors and the
+// result to [0, 1], so a sum that reaches 1 is 1.
+enum class KeepsOne { kAlways, kWhereSourceIsOne, kNotKnown };
+KeepsOne AlphaOneAfter(const GLBlendField& v) {
+    const GPUBlendDesc d = v.state ? v.state->desc : GPUBlendDesc{};
+    const GPUTargetBlendDesc& b = d.target;
+    if (!(b.writeMask & 8)) return KeepsOne::kAlways;
+    if (!b.blendEnable) return KeepsOne::kWhereSourceIsOne;
+    const Weight s = AlphaWeight(b.srcBlendAlpha, v.factor[3]), t = AlphaWeight(b.destBlendAlpha, v.factor[3]);
+    const int s1 = WeightAtOne(s), t1 = WeightAtOne(t);
+    switch (b.blendOpAlpha) {
+    case kBlendOp_Max: return KeepsOne::kAlways;  // the greater of the two, and the target's is 1
+    case kBlendOp_Min: return KeepsOne::kWhereSourceIsOne;
+    case kBlendOp_Subtract:  // source less target
+        return s1 == 1 && t1 == 0 ? KeepsOne::kWhereSourceIsOne : KeepsOne::kNotKnown;
+    case kBlendOp_RevSubtract:  // target less source
+        if (t == Weight::kOne && s == Weight::kZero) return KeepsOne::kAlways;
+        return t1 == 1 && s1 == 0 ? KeepsOne::kWhereSourceIsOne : KeepsOne::kNotKnown;
+    default:  // added
+        if (t == Weight::kOne || (s == Weight::kOne && t == Weight::kInvSource)) return KeepsOne::kAlways;
+        return s1 >= 0 && t1 >= 0 && s1 + t1 >= 1 ? KeepsOne::kWhereSourceIsOne : KeepsOne::kNotKnown;
+    }
+}
+
+// Whether a sampler may give a border of alpha below 1.
+bool BordersBelowOne(const GLSampler* s) {
+    const GPUSamplerDesc& d = s->desc;
+    const bool border = d.addressU == kAddress_Border || d.addressV == kAddress_Border || d.addressW == kAddress_Border;
+    return border && !(d.borderColour[3] >= 1.0f);
+}
+
 }  // namespace
 
 GLPassPlan::GLPassPlan(GLPassGL& gl, const Start& start)
@@ -256,8 +320,10 @@ void GLPassPlan::Forget(const void* object) {
 
 // --- the swap chain ------------------------------------------------------------
 
+// New storage holds no pixels of its own yet: the window's stand for them.
 void GLPassPlan::BackBufferMade(GLTexture* back) {
     m_back = back;
+    MarkOpaque(m_back);
     ChooseBackBufferHome(m_gl.WindowKeepsShownFrame());
 }
 
@@ -269,6 +335,7 @@ void GLPassPlan::ResizeBackBuffer(int32_t width, int32_t height) {
     DropClear(m_back);
     // The storage is replaced in place, so views of the back buffer stay valid.
     m_gl.ResizeBackBuffer(width, height);
+    MarkOpaque(m_back);
     ChooseBackBufferHome(m_gl.WindowKeepsShownFrame());
 }
 
@@ -290,6 +357,9 @@ void GLPassPlan::Present(bool sync) {
     const bool fits = WindowFits();
     GLTexture* from = nullptr;
     uint64_t shownClear = 0;
+    // The window keeps alpha 1 alone: a clear to less waits in the back
+    // buffer's texture, and the window shows its colours.
+    if (m_backWindow && b->plan.clearPending && !(b->plan.clearColour[3] >= 1.0f)) LeaveWindow();
     if (m_backWindow) {
         // The frame was drawn into the window itself: only a clear that
         // is all it holds is still to be carried out, unless the window
@@ -327,13 +397,14 @@ void GLPassPlan::Present(bool sync) {
     m_bufferH = m_windowH;
     // Where the window keeps what it shows, its buffer holds the frame now:
     // the same clear next is left out, and the back buffer's pixels are
-    // the window's. Elsewhere the back buffer still stands for the texture
+    // the window's where the window holds them whole (8 bits a channel, and
+    // every alpha 1). Elsewhere the back buffer still stands for the texture
     // its frame came from.
     const bool keeps = m_gl.WindowKeepsShownFrame();
     m_shownClear = keeps ? shownClear : 0;
     if (!m_backWindow) {
-        if (keeps)
-            m_backInWindow = from != nullptr;
+        if (from && keeps && m_window8 && Opaque(b))
+            m_backInWindow = true;
         else
             m_backFrom = from;
     }
@@ -365,6 +436,7 @@ void GLPassPlan::Targets(GLTexture* const* colour, GLTexture* depth) {
 void GLPassPlan::Clear(GLTexture* t, const float rgba[4]) {
     BeforeWrite(t, true);
     if (t == m_pass.target && !m_pass.drawn) m_pass.colourCleared = true;
+    if (t == m_pass.target && !(rgba[3] >= 1.0f)) m_pass.clearsOpaque = false;
     if (m_pass.recording && t != m_pass.target) StopRecording();
     if (Recording()) {
         Command& c = Record(kOpClear);
@@ -385,7 +457,12 @@ void GLPassPlan::ClearRects(GLTexture* t, const float rgba[4], const GPURect* re
     if (t == m_back) FollowWindowSize();
     BeforeWrite(t, false);
     Interrupt();
+    // The window keeps alpha 1 alone: the back buffer goes back to its texture first.
+    const bool opaque = rgba[3] >= 1.0f;
+    if (t == m_back && !opaque) LeaveWindow();
+    const bool keeps = opaque && Opaque(t);
     t->plan.version = NewStamp();
+    if (keeps) MarkOpaque(t);
     Settle(t);
     if (t == m_back && m_backWindow) SizeWindowBuffer();
     m_gl.ClearColourRects(t, rgba, rects, count);
@@ -498,6 +575,8 @@ void GLPassPlan::Draw(uint32_t count, uint32_t start) {
     if (m_pass.hashed && !m_pass.clearFirst && m_pass.depth && WritesDepthOrStencil()) m_pass.hashed = false;
     if (m_pass.recording && m_pass.hashed && !HashDraw(count, start)) m_pass.hashed = false;
     if (m_pass.recording && m_pass.windowSafe && !SameInWindow()) m_pass.windowSafe = false;
+    if (m_pass.recording && m_pass.drawsKeepOpaque && !KeepsOpaque(m_set, count, start, false))
+        m_pass.drawsKeepOpaque = false;
     if (Recording()) {
         Command& c = Record(kOpDraw);
         c.a = count;
@@ -515,8 +594,10 @@ void GLPassPlan::CopyWhole(GLTexture* d, GLTexture* s) {
     BeforeRead(s);
     BeforeWrite(d, true);
     Interrupt();
+    const bool opaque = Opaque(s);
     const uint64_t over = d->plan.clearPending ? d->plan.clearOver : d->plan.version;
     d->plan.version = NewStamp();
+    if (opaque) MarkOpaque(d);
     DropClear(d);  // every texel is replaced
     if (s->plan.clearPending && SameClearValues(*d->info, *s->info)) {
         // A copy of a texture that holds a clear alone is that clear.
@@ -525,6 +606,9 @@ void GLPassPlan::CopyWhole(GLTexture* d, GLTexture* s) {
         d->plan.clearOver = over;
         return;
     }
+    // The window keeps alpha 1 alone: other pixels go into the back buffer's
+    // texture, which takes every one of them.
+    if (d == m_back && !opaque) LeaveWindow();
     if (d == m_back && m_software && !m_backWindow) {
         // The whole back buffer is replaced: what it stood for before goes.
         if (s != m_backFrom) Settle(s);
@@ -552,10 +636,12 @@ void GLPassPlan::BeforeMap(GLBuffer* b, uint32_t mapType) {
     }
 }
 
-void GLPassPlan::BeforeUpload(GLTexture* t) {
+void GLPassPlan::BeforeUpload(GLTexture* t, bool opaque, bool whole) {
     BeforeWrite(t, false);
     Interrupt();
+    const bool keeps = opaque && (whole || Opaque(t));
     t->plan.version = NewStamp();
+    if (keeps) MarkOpaque(t);
     if (t->cpu || t->target != GL_TEXTURE_2D) return;
     // The window takes no upload: the back buffer goes back to its texture first.
     if (t == m_back) LeaveWindow();
@@ -567,11 +653,14 @@ void GLPassPlan::BeforeCopy(GLTexture* d, GLTexture* s) {
     BeforeRead(s);
     BeforeWrite(d, false);
     Interrupt();
+    const bool keeps = Opaque(d) && Opaque(s);
     d->plan.version = NewStamp();
+    if (keeps) MarkOpaque(d);
     if (!s->cpu) Settle(s);
     if (d->cpu) return;
-    // The window takes no upload: the back buffer goes back to its texture first.
-    if (s->cpu && d == m_back) LeaveWindow();
+    // The window takes no upload, and keeps alpha 1 alone: the back buffer
+    // goes back to its texture first.
+    if (d == m_back && (s->cpu || !keeps)) LeaveWindow();
     Settle(d);
     if (d == m_back && m_backWindow) SizeWindowBuffer();
 }
@@ -601,6 +690,7 @@ void GLPassPlan::CarryTargets(GLTexture* const* colour, GLTexture* depth) {
 void GLPassPlan::CarryClear(GLTexture* t, const float rgba[4]) {
     const uint64_t over = t->plan.clearPending ? t->plan.clearOver : t->plan.version;
     t->plan.version = NewStamp();
+    if (rgba[3] >= 1.0f) MarkOpaque(t);
     ReplaceWhole(t);
     // Clears ignore the scissor rectangle and the write masks.
     SetClear(t, rgba);
@@ -618,10 +708,23 @@ void GLPassPlan::CarryClearDepth(GLTexture* t, uint32_t flags, float depth, uint
 
 void GLPassPlan::CarryDraw(uint32_t count, uint32_t start) {
     if (!CanDraw(m_carried) || count == 0) return;
+    // Whether it keeps alpha 1 where it finds it, asked once and only where needed.
+    int8_t keeps = m_drawsKeepOpaque;
+    auto keepsOpaque = [&] {
+        if (keeps < 0) keeps = KeepsOpaque(m_carried, count, start, true) ? 1 : 0;
+        return keeps == 1;
+    };
+    // The window keeps alpha 1 alone: a draw that may leave less goes into
+    // the back buffer's texture, which takes what the window holds first.
+    if (m_backWindow && m_gl.WindowBound() && !keepsOpaque()) LeaveWindow();
     if (m_backFrom || m_backInWindow || m_pendingClears) SettleForDraw();
     if (!m_gl.DrawVertices(count, start)) return;
     for (int32_t i = 0; i < kMaxTargets; ++i)
-        if (GLTexture* t = m_gl.DrawColour(i)) t->plan.version = NewStamp();
+        if (GLTexture* t = m_gl.DrawColour(i)) {
+            const bool was = Opaque(t);
+            t->plan.version = NewStamp();
+            if (was && keepsOpaque()) MarkOpaque(t);
+        }
     if (GLTexture* t = m_gl.DrawDepth()) t->plan.version = NewStamp();
 }
 
@@ -673,6 +776,51 @@ bool GLPassPlan::ChangesNoPixel(uint32_t count, uint32_t start) {
     if (!drawn) return false;
     for (uint64_t at = alpha; at < bytes; at += stride)
         if (drawn[at] != 0) return false;
+    return true;
+}
+
+// Every texel of t has alpha 1 now: followed for 8-bit colour textures on
+// the software paths (elsewhere nothing asks, and reading vertices back to
+// tell would wait for the GPU).
+void GLPassPlan::MarkOpaque(GLTexture* t) const {
+    const uint32_t f = t->info->format;
+    if (m_software && (f == kFormat_R8G8B8A8_UNORM || f == kFormat_B8G8R8A8_UNORM))
+        t->plan.opaqueVersion = t->plan.version;
+}
+
+// Whether a draw under s leaves alpha 1 wherever it finds it: its blend
+// does whatever the source's alpha, or the source's alpha is 1 (see
+// SourceOpaque). `carried`: the draw is carried out now, and its vertices
+// are read from GL; else they are the ones callers gave last.
+bool GLPassPlan::KeepsOpaque(const GLDrawState& s, uint32_t count, uint32_t start, bool carried) {
+    switch (AlphaOneAfter(s.blend)) {
+    case KeepsOne::kAlways: return true;
+    case KeepsOne::kWhereSourceIsOne: return SourceOpaque(s, count, start, carried);
+    case KeepsOne::kNotKnown: return false;
+    }
+    return false;
+}
+// Whether every fragment of the draw has alpha 1: the engine's own shaders
+// draw it (its alpha is the vertices' colour alpha times a texel's alpha,
+// or 1), every vertex's alpha is 1, and every texture its pixel shader
+// samples is opaque, with no border below 1 (an unbound one samples as
+// alpha 1).
+bool GLPassPlan::SourceOpaque(const GLDrawState& s, uint32_t count, uint32_t start, bool carried) {
+    if (!s.vs->alphaFromColour || !s.ps->alphaFromColour || s.layout->colourAlpha < 0) return false;
+    for (int32_t i = 0; i < s.ps->samplerCount; ++i) {
+        const int32_t slot = s.ps->samplers[i].slot;
+        const GLTexture* t = s.stage[slot];
+        const GLSampler* sampler = s.sampler[slot];
+        if ((t && !Opaque(t)) || (sampler && BordersBelowOne(sampler))) return false;
+    }
+    GLBuffer* vb = s.vertices.buffer;
+    const uint64_t stride = s.vertices.stride, alpha = uint64_t(s.layout->colourAlpha);
+    const uint64_t begin = s.vertices.offset + uint64_t(start) * stride, bytes = uint64_t(count) * stride;
+    if (stride <= alpha || begin + bytes > vb->desc.byteWidth) return false;
+    const uint8_t* drawn = carried ? (ReadBack(vb, begin, bytes) ? m_scratch : nullptr) : DrawnBytes(vb, begin, bytes);
+    if (!drawn) return false;
+    for (uint64_t at = alpha; at < bytes; at += stride)
+        if (drawn[at] != 0xFF) return false;
     return true;
 }
 
@@ -728,15 +876,18 @@ bool GLPassPlan::WindowFits() const {
 }
 
 // On software rasterizers the back buffer is the window's own buffer
-// whenever the window has its size and keeps what was presented: the frame
-// is drawn there and the present only shows it. Otherwise (another size, a
-// renderer without the clip control, a window whose buffer may hold an
-// older frame) it is a texture that the present copies into the window.
-// `keeps`: the window's buffer keeps the frame last shown.
+// whenever the window has its size, keeps what was presented and holds the
+// back buffer's every pixel: 8 bits a channel, and the back buffer's alpha
+// 1 throughout (the window keeps no alpha). The frame is drawn there and
+// the present only shows it. Otherwise (another size, a renderer without
+// the clip control, a window of fewer bits or whose buffer may hold an
+// older frame, a frame that left alpha below 1) it is a texture that the
+// present copies into the window. `keeps`: the window's buffer keeps the
+// frame last shown.
 void GLPassPlan::ChooseBackBufferHome(bool keeps) {
     if (!m_back) return;
     ReadWindowSize();
-    const bool fits = m_software && m_clipControl && keeps && WindowFits();
+    const bool fits = m_software && m_clipControl && m_window8 && keeps && WindowFits() && Opaque(m_back);
     if (fits == m_backWindow) return;
     m_shownClear = 0;
     if (!fits) {
@@ -853,6 +1004,8 @@ void GLPassPlan::DropClear(GLTexture* t) {
 }
 
 void GLPassPlan::ClearNow(GLTexture* t) {
+    // The window keeps alpha 1 alone: a clear to less goes into the back buffer's texture.
+    if (t == m_back && !(t->plan.clearColour[3] >= 1.0f)) LeaveWindow();
     DropClear(t);
     if (t == m_back && m_backWindow) SizeWindowBuffer();
     m_gl.ClearColour(t, t->plan.clearColour);
@@ -1011,50 +1164,48 @@ void GLPassPlan::EndPass(GLTexture* const* next, const GLTexture* nextDepth) {
     }
     m_pass = Pass{};
 }
-// On software rasterizers the application surface of a game whose window
-// has the surface's size is drawn, then copied whole into the window,
-// and then not read again before the next frame clears it: a pass into
-// the surface and a copy over the window each frame, where one pass into
-// the window shows the same picture. So a whole pass into a colour
-// texture of the window's size whose draws give the window's pixels what
+// On software rasterizers the application surface of a game whose back
+// buffer has the surface's size is drawn, then copied whole into the back
+// buffer, and then not read again before the next frame clears it: a pass
+// into the surface and a copy each frame, where one pass into the back
+// buffer shows the same picture. So a whole pass into a colour texture of
+// the back buffer's size whose draws give the back buffer's pixels what
 // they give the texture's colour, followed by the window's pass, waits;
 // the window's pass is recorded too. When the window's pass, with no draw
-// or clear of its own yet, copies that texture whole into the window, the
-// texture's pass is carried out into the window instead and kept: the
-// texture owes its pixels, which that pass draws into it when anything
+// or clear of its own yet, copies that texture whole into the back buffer,
+// the texture's pass is carried out into the back buffer instead and kept:
+// the texture owes its pixels, which that pass draws into it when anything
 // reads it or writes it in part, or changes what the pass reads, before a
 // whole clear or copy replaces them (see PayOwed). Anything else carries
 // the waiting pass out into its texture as it came.
 bool GLPassPlan::WindowAfterWaiting() const {
-    if (!m_waiting.active || !m_waiting.window || !m_backWindow || m_askedColour[0] != m_back || m_askedDepth)
+    if (!m_waiting.active || !m_waiting.window || m_askedColour[0] != m_back || m_askedDepth)
         return false;
     for (int32_t i = 1; i < kMaxTargets; ++i)
         if (m_askedColour[i]) return false;
     return true;
 }
-// Whether the window's pass comes after the pass into t, and the window
-// would take t's pixels texel for texel and channel for channel.
+// Whether the window's pass comes after the pass into t, and the back
+// buffer would take t's pixels texel for texel and channel for channel.
 bool GLPassPlan::WindowComesNext(const GLTexture* t, GLTexture* const* next, const GLTexture* nextDepth) const {
-    if (!m_backWindow || !m_window8 || m_owed.active || next[0] != m_back || nextDepth) return false;
+    if (!m_back || m_owed.active || next[0] != m_back || nextDepth) return false;
     for (int32_t i = 1; i < kMaxTargets; ++i)
         if (next[i]) return false;
     return t->target == GL_TEXTURE_2D && t->desc.sampleCount == 1 && t->desc.width == m_back->desc.width &&
            t->desc.height == m_back->desc.height && t->windowLayout;
 }
-// Whether the next draw gives the window's pixels what it gives the
+// Whether the next draw gives the back buffer's pixels what it gives the
 // colour of a texture it draws into instead: it tests no depth or
-// stencil (the window has none of the texture's), no blend factor reads
-// the target's alpha (the window keeps none), and it fills triangles
-// without culling (which the window's turned rows keep alike).
+// stencil (the back buffer has none of the texture's), and it fills
+// triangles without culling (which the window's turned rows keep alike).
+// The window keeps no alpha: a pass drawn there leaves alpha 1 throughout
+// (see TakeIntoWindow), which a blend that reads the target's alpha then
+// finds in the texture too.
 bool GLPassPlan::SameInWindow() const {
     const GPUDepthStencilDesc ds = m_set.depth.state ? m_set.depth.state->desc : GPUDepthStencilDesc{};
     if (m_askedDepth && (ds.depthEnable || ds.stencilEnable)) return false;
     const GPUBlendDesc bd = m_set.blend.state ? m_set.blend.state->desc : GPUBlendDesc{};
-    auto readsAlpha = [](uint32_t f) {
-        return f == kBlend_DestAlpha || f == kBlend_InvDestAlpha || f == kBlend_SrcAlphaSat;
-    };
-    const GPUTargetBlendDesc& b = bd.target;
-    if (bd.alphaToCoverage || (b.blendEnable && (readsAlpha(b.srcBlend) || readsAlpha(b.destBlend)))) return false;
+    if (bd.alphaToCoverage) return false;
     const GPURasterizerDesc rd = m_set.raster ? m_set.raster->desc : GPURasterizerDesc{};
     return rd.fillMode == kFill_Solid && rd.cullMode == kCull_None &&
            (m_set.topology == kTopology_TriangleList || m_set.topology == kTopology_TriangleStrip);
@@ -1108,10 +1259,12 @@ void GLPassPlan::FlushWaiting() {
 }
 
 // The waiting pass, whose target the window's pass copies whole into the
-// window, is carried out into the window instead (see WindowAfterWaiting)
-// and kept as what its target owes; the window's pass goes on from the
-// state it left. False, with nothing done, when the window's pass did
-// more than set state, or what the pass reads cannot be kept.
+// back buffer, is carried out into the back buffer instead (see
+// WindowAfterWaiting) and kept as what its target owes; the window's pass
+// goes on from the state it left. The window keeps alpha 1 alone: a pass
+// that may leave less is drawn into the back buffer's texture. False, with
+// nothing done, when the window's pass did more than set state, or what
+// the pass reads cannot be kept.
 bool GLPassPlan::TakeIntoWindow() {
     if (!m_pass.recording || m_pass.target != m_back || m_owed.active || !Reserve()) return false;
     for (int32_t i = 0; i < m_commandCount; ++i) {
@@ -1130,12 +1283,15 @@ bool GLPassPlan::TakeIntoWindow() {
     // its kept inputs make the pass start from its own state and
     // contents whenever it is carried out.
     m_pass.merged = true;
+    const bool opaque = m_pass.clearsOpaque && m_pass.drawsKeepOpaque;
+    if (!opaque) LeaveWindow();  // every pixel is replaced: nothing is taken from the window
     m_gl.DrawInPlaceOf(t);
     Replay(true, m_back, true);
     m_gl.DrawInPlaceOf(nullptr);
     DropClear(t);
     ReplaceWhole(t);
     t->plan.version = NewStamp();
+    if (opaque) MarkOpaque(t);
     Remember(m_pass, true, hashed);
     t->plan.passInWindow = true;
     SwapRoom(m_owed);
@@ -1449,6 +1605,8 @@ GLPassPlan::Command& GLPassPlan::Record(Op op) {
 // already); keep leaves the recording as it is.
 void GLPassPlan::Replay(bool whole, GLTexture* into, bool keep) {
     m_pass.recording = false;
+    // Its draws were looked at as they were recorded.
+    m_drawsKeepOpaque = m_pass.drawsKeepOpaque ? 1 : 0;
     if (whole) {
         GLTexture* colour[kMaxTargets] = {into ? into : m_pass.target};
         CarryTargets(colour, into ? nullptr : m_pass.depth);
@@ -1481,6 +1639,7 @@ void GLPassPlan::Replay(bool whole, GLTexture* into, bool keep) {
                 break;
         }
     }
+    m_drawsKeepOpaque = -1;
     if (!keep) DropRecording();
 }
 // The recording's references go last: what they free is no longer set.

@@ -12,11 +12,15 @@
 // software rasterizers, where every change of framebuffer ends the
 // rasterizer's batch of work and wakes all its threads:
 // - The back buffer is the window's own buffer while the window has its
-//   size and keeps what was presented last (its buffer age says so, or the
-//   present copies): the frame is drawn straight into the window and the
-//   present only shows it. Bound with other targets or a depth texture,
-//   given an upload, sampled, or at another size than the window's, the back
-//   buffer is a texture that the present copies into the window.
+//   size, keeps what was presented last (its buffer age says so, or the
+//   present copies) and has 8 bits a channel, and while every pixel of the
+//   back buffer has alpha 1, which the window keeps for every pixel: the
+//   frame is drawn straight into the window and the present only shows it.
+//   Before anything would leave a pixel's alpha below 1 (a draw not known to
+//   keep it, a clear, a copy or an upload), bound with other targets or a
+//   depth texture, sampled, or at another size than the window's, the back
+//   buffer is a texture that the present copies into the window; it goes
+//   back into the window at a present that leaves its alpha 1 throughout.
 // - Where the back buffer is a texture, a copy of a whole texture into it is
 //   left to the present, which copies from that texture instead; the back
 //   buffer gets the pixels only if it is used before.
@@ -41,14 +45,15 @@
 //   other draws, they share no depth texture and every buffer either
 //   updates is a small constant buffer whose contents the plan keeps: the
 //   texture's draws before and after it go to the rasterizer as one pass.
-// - A whole pass into an 8-bit colour texture of the window's size, followed
-//   by the window's pass that copies that texture whole before it draws or
-//   clears anything, is carried out into the window instead when its draws
-//   give the window's colour what they give the texture's: the frame's
-//   application surface is drawn where it is shown. The texture owes its
-//   pixels, which the kept pass draws into it when anything reads it,
-//   writes it in part or changes what the pass reads, unless a whole clear
-//   or copy replaces them first.
+// - A whole pass into an 8-bit colour texture of the back buffer's size,
+//   followed by the window's pass that copies that texture whole before it
+//   draws or clears anything, is carried out into the back buffer instead
+//   when its draws give the back buffer's colour what they give the
+//   texture's: the frame's application surface is drawn where it is shown,
+//   the window itself where the pass leaves every alpha at 1 and the back
+//   buffer is there. The texture owes its pixels, which the kept pass draws
+//   into it when anything reads it, writes it in part or changes what the
+//   pass reads, unless a whole clear or copy replaces them first.
 // - A draw that can change no pixel of its target is left out: the engine's
 //   own shaders, every vertex's alpha 0, a blend that keeps the target where
 //   the source alpha is 0 and reads no constant, no depth or stencil
@@ -179,7 +184,9 @@ public:
     // upload into t, a copy of s (or a part of it) into d; t, s and d hold
     // what they stand for afterwards.
     void BeforeMap(GLBuffer* b, uint32_t mapType);
-    void BeforeUpload(GLTexture* t);
+    // `opaque`: every texel uploaded has alpha 1; `whole`: they are every
+    // texel t has.
+    void BeforeUpload(GLTexture* t, bool opaque = false, bool whole = false);
     void BeforeCopy(GLTexture* d, GLTexture* s);
     // Before a call outside every pass's commands (a read of the window or
     // of the counts, a flush): whatever is held is carried out.
@@ -196,6 +203,11 @@ public:
         const GLFields fields = m_carriedFields;
         m_carriedFields = 0;
         return fields;
+    }
+    // A texture made with all its texels given, every one of alpha 1 where
+    // `opaque`.
+    void TextureMade(GLTexture* t, bool opaque) {
+        if (opaque) MarkOpaque(t);
     }
     // The back buffer (none before the swap chain is made or after it
     // goes), and whether it is the window's own buffer now.
@@ -263,8 +275,12 @@ private:
         // buffers than it follows: nothing is carried out ahead of it.
         bool unfollowed = false;
         // Every draw so far gives the window's pixels what it gives the
-        // target's colour (see SameInWindow).
+        // target's colour (see SameInWindow); every draw so far leaves alpha
+        // 1 where it found it (see KeepsOpaque), and every clear of the
+        // target so far clears to alpha 1.
         bool windowSafe = true;
+        bool drawsKeepOpaque = true;
+        bool clearsOpaque = true;
         uint64_t hash = 0;
         size_t hashedBytes = 0;
         GLDrawState begin;       // the state its commands start from
@@ -320,7 +336,11 @@ private:
     void BlitWhole(GLTexture* s, GLTexture* d);
     void CarryBlit(GLTexture* s, GLTexture* d);
     bool ChangesNoPixel(uint32_t count, uint32_t start);
-
+    // Whether every texel of t has alpha 1, as far as the plan follows.
+    static bool Opaque(const GLTexture* t) { return t->plan.opaqueVersion == t->plan.version; }
+    void MarkOpaque(GLTexture* t) const;
+    bool KeepsOpaque(const GLDrawState& s, uint32_t count, uint32_t start, bool carried);
+    bool SourceOpaque(const GLDrawState& s, uint32_t count, uint32_t start, bool carried);
     // --- the back buffer and the window ----------------------------------------
     bool WindowFits() const;
     void ChooseBackBufferHome(bool keeps);
@@ -446,6 +466,10 @@ private:
     size_t m_checkedBytes = 0;
     int64_t m_passesLeftOut = 0;
     int64_t m_drawsLeftOut = 0;
+    // Whether the draws carried out now keep alpha 1 where they find it:
+    // those of a recorded pass are known from its recording (1 or 0), any
+    // other is looked at (-1).
+    int8_t m_drawsKeepOpaque = -1;
 };
 
 }  // namespace glgpu

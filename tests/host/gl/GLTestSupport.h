@@ -163,6 +163,17 @@ protected:
         source.alphaFromColour = alphaFromColour;
         return Made(source, &IGPUDevice::CreatePixelShader);
     }
+    // Draws from now on with the test shaders marked as the engine's own:
+    // the device then knows that an opaque quad over an opaque texture
+    // leaves alpha 1 (which keeps the back buffer in the window).
+    void UseEngineShaders() {
+        vshader = MakeVertexShader(true);
+        pshader = MakePixelShader(true);
+        layout = MakeLayout(vshader);
+        dev->IASetInputLayout(layout);
+        dev->VSSetShader(vshader);
+        dev->PSSetShader(pshader);
+    }
     DevInputLayout* MakeLayout(DevVertexShader* shader) {
         GPUInputElement elements[] = {
             {"TEXCOORD", 0, kFormat_R32G32_FLOAT, 0, 0, kInput_PerVertex, 0},

@@ -3,6 +3,7 @@
 // blending, alpha-test discard, sampling, depth in 0..1, culling, and the
 // swap chain's presented frame.
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "tests/host/gl/GLTestSupport.h"
@@ -1022,6 +1023,7 @@ TEST_P(GLDevicePathsTest, ClearsOfTargetsBoundTogetherStayTheirs) {
 // on the general paths, it is a texture that the present copies. Either way
 // the window shows the frame.
 TEST_P(GLDevicePathsTest, TheBackBufferIsTheWindowWhileItHasTheWindowsSize) {
+    UseEngineShaders();
     DevTexture2D* back = nullptr;
     target = SwapChainView(&back);
     ASSERT_NE(target, nullptr);
@@ -1058,6 +1060,7 @@ TEST_P(GLDevicePathsTest, TheBackBufferIsTheWindowWhileItHasTheWindowsSize) {
 // a drawn one and a clear over what was drawn since are carried out. The
 // window shows every frame either way.
 TEST_P(GLDevicePathsTest, AWindowShowingTheSameClearIsNotClearedAgain) {
+    UseEngineShaders();
     DevTexture2D* back = nullptr;
     DevTargetView* backView = SwapChainView(&back);
     ASSERT_NE(backView, nullptr);
@@ -1214,6 +1217,7 @@ TEST_P(GLDevicePathsTest, DrawsIntoTheWindowCoverWhatTheyCoverInATexture) {
 // back to its texture for the rest of the frame, keeping what was drawn into
 // the window before; the present then shows both.
 TEST_P(GLDevicePathsTest, TheBackBufferWithADepthTextureOrASecondTargetKeepsWhatTheWindowHeld) {
+    UseEngineShaders();
     DevTexture2D* back = nullptr;
     DevTargetView* backView = SwapChainView(&back);
     ASSERT_NE(backView, nullptr);
@@ -1250,6 +1254,113 @@ TEST_P(GLDevicePathsTest, TheBackBufferWithADepthTextureOrASecondTargetKeepsWhat
         EXPECT_EQ(green, PixelAt(px, kWindowW, 9, 9));
         ASSERT_EQ(kGPU_OK, dev->Present(0, 0));
         EXPECT_EQ(GetParam() && dev->DriverType() == kDriver_Warp, GLGPUDevice_BackBufferInWindow(dev));
+    }
+}
+
+// The window keeps no alpha: on the software paths the back buffer is the
+// window's own buffer only while every pixel it holds has alpha 1. Each row
+// draws, clears or copies into the back buffer and alike into a texture of
+// its size, both cleared opaque first; the back buffer reads back as the
+// texture does, before the present and after it, and the window shows its
+// colours. The back buffer is the window's buffer after the present where
+// each of the row's calls left alpha 1 where it found it: an opaque quad of
+// the engine's shaders over an opaque texture, a quad whose alpha is masked
+// off or added at full weight. A row that leaves less after one that left
+// the back buffer in the window takes the window's pixels with it first.
+TEST_P(GLDevicePathsTest, TheBackBufferHoldsTheAlphaDrawnAsATextureDoes) {
+    UseEngineShaders();
+    DevTexture2D* back = nullptr;
+    DevTargetView* backView = SwapChainView(&back);
+    ASSERT_NE(backView, nullptr);
+    DevTexture2D* texture = MakeTarget(kWindowW, kWindowH, kFormat_B8G8R8A8_UNORM);
+    DevTargetView* textureView = target;
+    DevTexture2D* halfClear = MakeTarget(kWindowW, kWindowH);
+    DevTargetView* halfClearView = target;
+    const bool software = GetParam() && dev->DriverType() == kDriver_Warp;
+    const uint32_t half = Rgba(255, 0, 0, 128), green = Rgba(0, 255, 0, 255), white = Rgba(255, 255, 255, 255);
+    auto blend = [&](bool on, uint32_t src, uint32_t dst, uint8_t mask) {
+        GPUBlendDesc bd;
+        bd.target.blendEnable = on;
+        bd.target.srcBlend = bd.target.srcBlendAlpha = src;
+        bd.target.destBlend = bd.target.destBlendAlpha = dst;
+        bd.target.writeMask = mask;
+        const float factor[4] = {0, 0, 0, 0};
+        dev->OMSetBlendState(MakeState(bd), factor, 0xFFFFFFFFu);
+    };
+    struct Row {
+        const char* name;
+        std::function<void(DevTargetView*, DevTexture2D*)> draw;
+        bool alphaOne;
+    };
+    const Row rows[] = {
+        {"an opaque quad", [&](DevTargetView*, DevTexture2D*) { DrawQuad(2, 2, 10, 10, green); }, true},
+        {"a half-alpha quad under the normal blend",
+         [&](DevTargetView*, DevTexture2D*) {
+             blend(true, kBlend_SrcAlpha, kBlend_InvSrcAlpha, 15);
+             DrawQuad(4, 4, 20, 12, half);
+         },
+         false},
+        {"a half-alpha quad with its alpha masked off",
+         [&](DevTargetView*, DevTexture2D*) {
+             blend(true, kBlend_SrcAlpha, kBlend_InvSrcAlpha, 7);
+             DrawQuad(4, 4, 20, 12, half);
+         },
+         true},
+        {"white weighed by the alpha a half-alpha quad left",
+         [&](DevTargetView*, DevTexture2D*) {
+             blend(true, kBlend_SrcAlpha, kBlend_InvSrcAlpha, 15);
+             DrawQuad(4, 4, 20, 12, half);
+             blend(true, kBlend_DestAlpha, kBlend_InvDestAlpha, 15);
+             DrawQuad(0, 6, float(kWindowW), 10, white);
+         },
+         false},
+        {"a half-alpha quad added at full weight",
+         [&](DevTargetView*, DevTexture2D*) {
+             blend(true, kBlend_SrcAlpha, kBlend_One, 15);
+             DrawQuad(4, 4, 20, 12, half);
+         },
+         true},
+        {"a rectangle cleared to alpha 0",
+         [&](DevTargetView* v, DevTexture2D*) {
+             const float rgba[4] = {1, 1, 0, 0};
+             const GPURect rect{3, 3, 9, 7};
+             dev->ClearRenderTargetRects(v, rgba, &rect, 1);
+         },
+         false},
+        {"an opaque quad again", [&](DevTargetView*, DevTexture2D*) { DrawQuad(2, 2, 10, 10, green); }, true},
+        {"a texture of half alpha copied in part",
+         [&](DevTargetView*, DevTexture2D* t) {
+             GPUBox box;
+             box.right = 8;
+             box.bottom = 8;
+             dev->CopySubresourceRegion(t, 4, 2, halfClear, &box);
+         },
+         false},
+        {"a texture of half alpha copied whole",
+         [&](DevTargetView*, DevTexture2D* t) { ASSERT_TRUE(dev->CopyTexels(t, halfClear)); }, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Bind(halfClearView, nullptr, kWindowW, kWindowH);
+        Clear(halfClearView, 0.2f, 0.4f, 0.6f, 0.5f);
+        DrawQuad(1, 1, 5, 5, green);
+        for (DevTargetView* v : {textureView, backView}) {
+            Bind(v, nullptr, kWindowW, kWindowH);
+            Clear(v, 0, 0, 1, 1);
+            blend(false, kBlend_One, kBlend_Zero, 15);
+            row.draw(v, v == backView ? back : texture);
+        }
+        blend(false, kBlend_One, kBlend_Zero, 15);
+        const std::vector<uint8_t> owed = ReadBack(texture, kWindowW, kWindowH);
+        EXPECT_EQ(owed, ReadBack(back, kWindowW, kWindowH)) << "before the present";
+        ASSERT_EQ(kGPU_OK, dev->Present(0, 0));
+        EXPECT_EQ(owed, ReadBack(back, kWindowW, kWindowH)) << "after the present";
+        EXPECT_EQ(software && row.alphaOne, GLGPUDevice_BackBufferInWindow(dev));
+        const std::vector<uint8_t> window = WindowPixels();
+        for (uint32_t y = 0; y < uint32_t(kWindowH); ++y)
+            for (uint32_t x = 0; x < uint32_t(kWindowW); ++x)
+                ASSERT_EQ(PixelAt(owed, kWindowW, x, y) & 0xFFFFFFu, PixelAt(window, kWindowW, x, y) & 0xFFFFFFu)
+                    << x << "," << y;
     }
 }
 

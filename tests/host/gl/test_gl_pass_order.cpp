@@ -371,9 +371,10 @@ protected:
         additive = MakeBlend(kBlend_SrcAlpha, kBlend_One);
     }
 
-    DevBlendState* MakeBlend(uint32_t src, uint32_t dst) {
+    DevBlendState* MakeBlend(uint32_t src, uint32_t dst, uint8_t writeMask = 15) {
         GPUBlendDesc bd;
         bd.target.blendEnable = true;
+        bd.target.writeMask = writeMask;
         bd.target.srcBlend = bd.target.srcBlendAlpha = src;
         bd.target.destBlend = bd.target.destBlendAlpha = dst;
         DevBlendState* b = nullptr;
@@ -469,9 +470,11 @@ protected:
     }
     // Frame n on both scenes, the fast one's as the calls come and the
     // other's flushed before the window's pass: the same window, and each
-    // frame's passes and the vertices of the window's own draws.
+    // frame's passes and the vertices of the window's own draws; and the back
+    // buffer read back after each (into `backs`, where given).
     void FrameBothWays(int32_t n, Scene& fast, Scene& inOrder, const std::function<void()>& tweak = {},
-                       const std::function<void()>& inWindow = {}, DevDepthView* depth = nullptr) {
+                       const std::function<void()>& inWindow = {}, DevDepthView* depth = nullptr,
+                       std::vector<uint8_t>* backs = nullptr) {
         std::vector<uint8_t> windows[2];
         for (Scene* s : {&fast, &inOrder}) {
             const GLDeviceCounts before = Counts();
@@ -485,6 +488,7 @@ protected:
             s->passes = after.passes - before.passes;
             s->backVertices = after.backBufferVertices - before.backBufferVertices;
             windows[s == &inOrder] = Window();
+            if (backs) backs[s == &inOrder] = ReadBack(back, kWindowW, kWindowH);
         }
         EXPECT_EQ(windows[0], windows[1]);
     }
@@ -610,6 +614,52 @@ TEST_F(GLWindowPassTest, ASurfaceDrawnIntoTheWindowHoldsItsPixelsForWhatComesAft
     }
 }
 
+// The window keeps no alpha: the surface's pass goes into the window where
+// its clear and every draw leave alpha 1 where they find it (here its
+// alpha masked off, or added at full weight), and else into the back
+// buffer's texture, which keeps the alpha drawn: a blend that reads the
+// target's alpha finds there what it finds in the surface. Either way the
+// frame is one pass, and the window, the back buffer and the surface hold
+// what the calls drawn as they came give them.
+TEST_F(GLWindowPassTest, ASurfaceIsDrawnIntoTheWindowWhereItLeavesAlphaOneAndElseIntoTheBackBuffer) {
+    DevBlendState* targetAlpha = MakeBlend(kBlend_InvDestAlpha, kBlend_DestAlpha);
+    DevBlendState* normalMasked = MakeBlend(kBlend_SrcAlpha, kBlend_InvSrcAlpha, 7);
+    DevBlendState* plainNormal = normal;
+    const uint32_t half = Rgba(200, 100, 50, 128);
+    struct Case {
+        const char* name;
+        DevBlendState* normalBlend;
+        std::function<void()> tweak;
+        bool inWindow;  // on a software rasterizer
+    };
+    const Case cases[] = {
+        {"sprites of alpha below 1", plainNormal, {}, false},
+        {"a blend that reads the target's alpha", plainNormal,
+         [&] {
+             UseBlend(targetAlpha);
+             Sprite(8, 8, 40, 30, half, 0, 0, 1, 1);
+         },
+         false},
+        {"alpha masked off", normalMasked, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        normal = c.normalBlend;
+        Scene fast, inOrder;
+        MakeScene(&fast);
+        MakeScene(&inOrder);
+        std::vector<uint8_t> backs[2];
+        for (int32_t n = 0; n < 2; ++n) {
+            FrameBothWays(n, fast, inOrder, c.tweak, {}, nullptr, backs);
+            EXPECT_EQ(backs[0], backs[1]);
+            if (Reorders()) { EXPECT_EQ(1, fast.passes); }
+            EXPECT_EQ(Reorders() && c.inWindow, GLGPUDevice_BackBufferInWindow(dev));
+        }
+        EXPECT_EQ(ReadBack(fast.surface, kWindowW, kWindowH), ReadBack(inOrder.surface, kWindowW, kWindowH));
+    }
+    normal = plainNormal;
+}
+
 // Draws the window would not give the pixels the surface gives, and a
 // window's pass that draws before its copy, keep the surface's pass in the
 // surface: the same window, and the passes of the frame drawn as it came.
@@ -621,7 +671,6 @@ TEST_F(GLWindowPassTest, DrawsTheWindowWouldNotShowAlikeStayInTheSurface) {
     DevDepthView* depth = nullptr;
     ASSERT_EQ(kGPU_OK, dev->CreateDepthStencilView(depthTexture, &depth));
     Keep(depth);
-    DevBlendState* targetAlpha = MakeBlend(kBlend_InvDestAlpha, kBlend_DestAlpha);
     GPURasterizerDesc cull;
     cull.cullMode = kCull_Back;
     DevRasterizerState* culling = nullptr;
@@ -649,12 +698,6 @@ TEST_F(GLWindowPassTest, DrawsTheWindowWouldNotShowAlikeStayInTheSurface) {
         bool depth;
     };
     const Case cases[] = {
-        {"a blend that reads the target's alpha",
-         [&] {
-             UseBlend(targetAlpha);
-             Sprite(8, 8, 40, 30, half, 0, 0, 1, 1);
-         },
-         {}, false},
         {"a draw that culls",
          [&] {
              dev->RSSetState(culling);

@@ -439,4 +439,48 @@ TEST_F(GLRepeatedPassTest, APassThatDiffersFromItsRepeatInOneFieldIsDrawn) {
     setEveryField();
 }
 
+// The field list's own check: a state of one more member than the list
+// names fails it, wherever the member lies and whatever its size, in the
+// padding after the topology too; the state as the list names it passes.
+namespace shapes {
+using namespace glgpu;
+// The draw state's members, with one more after the topology.
+template <typename Extra>
+struct OneMoreAfterTopology {
+    GLBlendField blend;
+    GLDepthField depth;
+    GLRasterizer* raster = nullptr;
+    GPUViewport viewport;
+    GPURect scissor;
+    GLVertexField vertices;
+    GLInputLayout* layout = nullptr;
+    GLVertexShader* vs = nullptr;
+    GLPixelShader* ps = nullptr;
+    uint32_t topology = kTopology_PointList;
+    Extra extra{};
+    GLBuffer* constants[2 * kMaxBindings] = {};
+    GLTexture* stage[kStages] = {};
+    GLSampler* sampler[kStages] = {};
+};
+// And with one more after all of them.
+template <typename Extra>
+struct OneMoreLast : GLDrawState {
+    Extra extra{};
+};
+}  // namespace shapes
+
+TEST(GLDrawStateListTest, AMemberTheListLeavesOutFailsItsCheck) {
+    using glgpu::detail::ListCoversTheState;
+    using shapes::OneMoreAfterTopology;
+    using shapes::OneMoreLast;
+    EXPECT_TRUE(ListCoversTheState<glgpu::GLDrawState>());
+    // A member in the padding after the topology leaves the size as it was.
+    EXPECT_EQ(sizeof(glgpu::GLDrawState), sizeof(OneMoreAfterTopology<uint32_t>));
+    EXPECT_FALSE(ListCoversTheState<OneMoreAfterTopology<uint32_t>>());
+    EXPECT_FALSE(ListCoversTheState<OneMoreAfterTopology<bool>>());
+    EXPECT_FALSE(ListCoversTheState<OneMoreAfterTopology<GPURect>>());
+    EXPECT_FALSE(ListCoversTheState<OneMoreLast<uint8_t>>());
+    EXPECT_FALSE(ListCoversTheState<OneMoreLast<glgpu::GLTexture*>>());
+}
+
 }  // namespace test_gl_repeated_passes

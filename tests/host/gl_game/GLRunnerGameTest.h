@@ -133,13 +133,10 @@ protected:
             SDLMessageBox_SetRunner(oldBoxRunner_);
         }
         window_.Destroy();
-        // The run's window and frame state must not reach the next test,
-        // nor a display reset it left to come (a window_set_size a few
-        // frames before its end): the next game would free every surface.
+        // The run's window and frame state must not reach the next test
+        // (nor a display reset it left to come: see RunnerGameTest).
         Window_FreeState();
         Frame_ResetState();
-        Display_SetResetCountdown(0);
-        Display_SetPendingWindowSize(-1, -1);
         if (sdl_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         rungame::RunnerGameTest::TearDown();
     }

@@ -429,7 +429,7 @@ int RunThisProgram(const std::string& filter, std::string* printed) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-bool PrivateServer::Start(bool withManager, int32_t width, int32_t height) {
+bool PrivateServer::Start(bool withManager, int32_t width, int32_t height, int32_t depth) {
     if (!Installed("Xvfb")) {
         failure = "Xvfb is not installed";
         return false;
@@ -444,9 +444,9 @@ bool PrivateServer::Start(bool withManager, int32_t width, int32_t height) {
         return false;
     }
     // The server writes its display number to the pipe once it takes connections.
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     server_ = Spawn("Xvfb",
-                    {"-displayfd", std::to_string(fds[1]), "-screen", "0",
-                     std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp", "-noreset"},
+                    {"-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
                     false);
     ::close(fds[1]);
     std::string number;

@@ -79,14 +79,14 @@ BoxSeen CloseBoxNamed(const std::string& title, int timeoutMs);
 // printed in `printed`.
 int RunThisProgram(const std::string& filter, std::string* printed);
 
-// An X server of the test's own (1920 x 1080 unless told), optionally with
-// twm on it; the process's DISPLAY names it while it runs and the old one
-// again after.
+// An X server of the test's own (1920 x 1080 at 24 bits a pixel unless
+// told), optionally with twm on it; the process's DISPLAY names it while it
+// runs and the old one again after.
 class PrivateServer {
 public:
     ~PrivateServer() { Stop(); }
     // False with why in `failure` (the server or twm is not installed, or did not start).
-    bool Start(bool withManager, int32_t width = 1920, int32_t height = 1080);
+    bool Start(bool withManager, int32_t width = 1920, int32_t height = 1080, int32_t depth = 24);
     void Stop();
     std::string failure;
 

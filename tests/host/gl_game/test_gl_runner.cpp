@@ -2,7 +2,8 @@
 // window, the texture pages become texture slots with power-of-two GPU
 // textures, frames are presented, and a marker drawn at the top-left of a
 // frame's screen texture is top-left in the window after the present. A
-// game that ends with a display reset to come leaves none to the next game.
+// game (in a window or headless) that ends with a display reset to come
+// leaves none to the next game.
 #include "tests/host/gl_game/GLRunnerGameTest.h"
 
 #include <SDL.h>
@@ -213,11 +214,12 @@ TEST_F(GLRunnerTest, AnEmptyRoomClearsTheWindowOnlyWhenItHoldsAnotherPicture) {
 }
 
 // A game that ends while a display reset counts down (window_set_size in
-// Step 2, the end in Step 4) leaves it to no game after it in the same
-// process: the next game, which reads the application surface in every
-// Step from the second on (the first frame's draw makes it), gets no reset
-// and prints no error. The two games are two tests, run one after the other
-// in this program again, as a run of the whole program has them.
+// Step 2, the end in Step 4; or a headless game's in Step 8, its end in
+// Step 12) leaves it to no game after it in the same process: the next
+// game, which reads the application surface in every Step from the second
+// on (the first frame's draw makes it), gets no reset and prints no error.
+// The games are tests, run one after the other in this program again, as a
+// run of the whole program has them.
 enum AfterRef { kSetSize, kGetPixel, kAfterRefs };
 BuiltinRefEntry g_afterRefs[kAfterRefs] = {{"window_set_size", -7}, {"surface_getpixel", -7}};
 int32_t g_step = 0;
@@ -228,6 +230,10 @@ constexpr gltest::Rgb kAfterFill{0x50, 0x30, 0x70};
 void ResizeThenEnd(CInstance* self, CInstance*) {
     if (++g_step == 2) rungame::CallBound(g_afterRefs[kSetSize], self, {2 * kRoomW, 2 * kRoomH}).Free();
     if (g_step == 4) rungame::EndGame(0);
+}
+void ResizeLateThenEnd(CInstance* self, CInstance*) {
+    if (++g_step == 8) rungame::CallBound(g_afterRefs[kSetSize], self, {128, 96}).Free();
+    if (g_step == 12) rungame::EndGame(0);
 }
 void ReadEveryStep(CInstance* self, CInstance*) {
     g_countdowns.push_back(Graphics_Display().resetCountdown);
@@ -240,6 +246,25 @@ void ReadEveryStep(CInstance* self, CInstance*) {
     if (g_step == 16) rungame::EndGame(0);
 }
 void NoGui(CInstance*, CInstance*) {}
+
+// The headless game, in the headless harness alone (defined first: it runs first).
+class HeadlessGameBeforeAGLGame : public rungame::RunnerGameTest {
+protected:
+    void SetUp() override {
+        rungame::RunnerGameTest::SetUp();
+        g_step = 0;
+        rungame::BindBuiltinRefs(g_afterRefs);
+    }
+};
+
+TEST_F(HeadlessGameBeforeAGLGame, DISABLED_AHeadlessGameEndsWhileADisplayResetCountsDown) {
+    AddObject("o_probe", {{kEventStep, 0, ResizeLateThenEnd}});
+    RoomDesc& room = AddRoom("r_probe", kRoomW, kRoomH);
+    Place(room, "o_probe", 0, 0);
+    ASSERT_EQ(Run(), 0) << output;
+    EXPECT_EQ(g_step, 12);
+    EXPECT_GT(Graphics_Display().resetCountdown, 1) << "the game ended with its reset to come";
+}
 
 class GLRunnerAfterAGameRun : public gltest::GLRunnerGameTest {
 protected:
@@ -278,6 +303,19 @@ TEST(GLRunnerAfterAGame, AResetToComeStaysWithTheGameThatAskedForIt) {
     }
     std::string printed;
     const int code = xwatch::RunThisProgram("GLRunnerAfterAGameRun.DISABLED_*", &printed);
+    EXPECT_EQ(code, 0) << printed;
+    EXPECT_NE(printed.find("[  PASSED  ] 2 tests"), std::string::npos) << "both games ran:\n" << printed;
+}
+
+TEST(GLRunnerAfterAGame, AResetToComeStaysWithTheHeadlessGameThatAskedForIt) {
+    if (!std::getenv("DISPLAY")) {
+        if (displaytest::RequireGL()) FAIL() << "no display";
+        GTEST_SKIP() << "no display";
+    }
+    std::string printed;
+    const int code = xwatch::RunThisProgram(
+        "HeadlessGameBeforeAGLGame.DISABLED_*:GLRunnerAfterAGameRun.DISABLED_TheNextGameGetsNoResetAndNoError",
+        &printed);
     EXPECT_EQ(code, 0) << printed;
     EXPECT_NE(printed.find("[  PASSED  ] 2 tests"), std::string::npos) << "both games ran:\n" << printed;
 }

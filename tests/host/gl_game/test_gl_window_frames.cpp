@@ -81,7 +81,15 @@ enum class Action {
     kDrawEventsOffOn, // draw_enable_drawevent off at frame 3, on at frame 7
     kFrozen,          // a frozen vertex buffer of a red quad made and submitted in Draw
     kFrozenInSurface, // the same into a surface of the game's, which Draw then shows
-    kModel            // a model of a red quad made in Draw, and d3d_model_draw of it
+    kModel,           // a model of a red quad made in Draw, and d3d_model_draw of it
+    // Drawn over half-alpha columns with the destination's alpha as the
+    // factors (bm_dest_alpha, bm_inv_dest_alpha), every frame.
+    kDestAlpha,
+    // draw_getpixel_ext of the back buffer after a half-alpha rectangle and
+    // after an opaque one, every frame, and again in the next frame's Step.
+    kBackRead,
+    // screen_save after a half-alpha and an opaque rectangle, every frame.
+    kScreenSave
 };
 
 struct Case {
@@ -129,6 +137,11 @@ const Case kCases[] = {
     {"FrozenBufferIntoASurfaceOnce", Action::kFrozenInSurface, At::kDraw, 6},
     {"FrozenBufferIntoASurfaceEachFrame", Action::kFrozenInSurface, At::kDraw, 6, kRoomW, kRoomH, 0, 0, true},
     {"FirstModelDrawInDrawOfAVersion1Game", Action::kModel, At::kDraw, 6, kRoomW, kRoomH, 0, 0, false, 1},
+    // What the back buffer holds beyond the window's colours: its alpha
+    // and eight bits a channel.
+    {"DestAlphaBlendInDrawGUI", Action::kDestAlpha, At::kGui, 6},
+    {"BackBufferReadAfterHalfAlpha", Action::kBackRead, At::kGui, 6},
+    {"ScreenSaveAfterDrawGUI", Action::kScreenSave, At::kGui, 6},
 };
 
 enum Ref {
@@ -164,6 +177,13 @@ enum Ref {
     kModelVertexColour,
     kModelPrimitiveEnd,
     kModelDraw,
+    kSetAlpha,
+    kSetColour,
+    kRectangle,
+    kBlendModeExt,
+    kBlendMode,
+    kGetPixelExt,
+    kScreenSaveRef,
     kRefCount
 };
 BuiltinRefEntry g_refs[kRefCount] = {
@@ -178,6 +198,9 @@ BuiltinRefEntry g_refs[kRefCount] = {
     {"vertex_freeze", -7},         {"vertex_submit", -7},        {"vertex_delete_buffer", -7},
     {"d3d_model_create", -7},      {"d3d_model_primitive_begin", -7}, {"d3d_model_vertex_colour", -7},
     {"d3d_model_primitive_end", -7}, {"d3d_model_draw", -7},
+    {"draw_set_alpha", -7},        {"draw_set_colour", -7},      {"draw_rectangle", -7},
+    {"gpu_set_blendmode_ext", -7}, {"gpu_set_blendmode", -7},    {"draw_getpixel_ext", -7},
+    {"screen_save", -7},
 };
 
 // A window's picture as a present left it, with the swap chain's size then.
@@ -416,6 +439,20 @@ void DrawModelQuad(CInstance* self) {
     Call(kModelDraw, self, {g_model, 0, 0, 0, -1});
 }
 
+// A filled rectangle in the drawing colour and alpha, corners included.
+void Rectangle(CInstance* self, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour, double alpha) {
+    Call(kSetColour, self, {colour});
+    Call(kSetAlpha, self, {alpha});
+    Call(kRectangle, self, {x1, y1, x2, y2, 0});
+    Call(kSetAlpha, self, {1});
+}
+
+constexpr int32_t kBmNormal = 0, kBmDestAlpha = 7, kBmInvDestAlpha = 8;
+constexpr int32_t kWhite = 0xFFFFFF;   // c_white
+constexpr int32_t kBrown = 0x2C1B0A;   // red 0x0A, green 0x1B, blue 0x2C
+// The back buffer's pixel under (16, 16), as the scripts read it: alpha on top.
+std::string BackPixel(CInstance* self) { return std::to_string(int64_t(Call(kGetPixelExt, self, {16, 16}))); }
+
 // What the case's scripts do in one event of a frame.
 void Perform(At at, CInstance* self) {
     const Case& c = *g_case;
@@ -478,6 +515,28 @@ void Perform(At at, CInstance* self) {
     case Action::kModel:
         if (f >= kQuadFrame) DrawModelQuad(self);
         break;
+    case Action::kDestAlpha: {
+        // Eight columns at half alpha leave the back buffer's alpha at 3/4
+        // there; white drawn over them takes that alpha as its weight.
+        static constexpr int32_t kColumns[8] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF,
+                                                0xFF00FF, 0xFFFF00, 0x808080, 0x000000};
+        for (int32_t i = 0; i < 8; ++i) Rectangle(self, i * 8, 0, i * 8 + 7, 35, kColumns[i], 0.5);
+        Call(kBlendModeExt, self, {kBmDestAlpha, kBmInvDestAlpha});
+        Rectangle(self, 0, 20, kRoomW - 1, 27, kWhite, 1.0);
+        Call(kBlendMode, self, {kBmNormal});
+        break;
+    }
+    case Action::kBackRead:
+        Rectangle(self, 8, 8, 24, 24, kBrown, 0.5);
+        Note(at, "after half alpha " + BackPixel(self));
+        Rectangle(self, 12, 12, 20, 20, kBrown, 1.0);
+        Note(at, "after opaque " + BackPixel(self));
+        break;
+    case Action::kScreenSave:
+        Rectangle(self, 8, 8, 24, 24, kBrown, 0.5);
+        Rectangle(self, 2, 2, 6, 6, kBrown, 1.0);
+        Call(kScreenSaveRef, self, {"screen_" + std::to_string(f) + ".png"});
+        break;
     }
 }
 
@@ -494,7 +553,11 @@ void BeginStep(CInstance* self, CInstance*) {
     }
     Perform(At::kBeginStep, self);
 }
-void Step(CInstance* self, CInstance*) { Perform(At::kStep, self); }
+void Step(CInstance* self, CInstance*) {
+    Perform(At::kStep, self);
+    // What the last frame left in the back buffer, read before this frame draws.
+    if (g_case->act == Action::kBackRead && g_frame >= 2) Note(At::kStep, "last frame's " + BackPixel(self));
+}
 void EndStep(CInstance* self, CInstance*) { Perform(At::kEndStep, self); }
 void Draw(CInstance* self, CInstance*) {
     Square(float(Moved(g_frame)), 8.0f, 8.0f, kMover);
@@ -587,12 +650,12 @@ protected:
         for (size_t at = output.find("ERROR"); at != std::string::npos; at = output.find("ERROR", at + 200))
             seen.faults.push_back("the run printed: " + output.substr(at, 200));
         for (const gltest::ShownBox& box : gltest::g_shownBoxes) seen.faults.push_back("a box: " + box.text);
-        if (c.act == Action::kSave) {
+        if (c.act == Action::kSave || c.act == Action::kScreenSave) {
             for (int32_t f = c.at == At::kGui ? 1 : 2; f <= c.frames; ++f) {
                 pngtest::Decoded png;
-                const std::string file = "frame_" + std::to_string(f) + ".png";
+                const std::string file = (c.act == Action::kSave ? "frame_" : "screen_") + std::to_string(f) + ".png";
                 if (!pngtest::ReadPng(g_savePrefix + file, &png)) {
-                    seen.faults.push_back("surface_save wrote no " + file);
+                    seen.faults.push_back("the save wrote no " + file);
                     continue;
                 }
                 // The file's pixels by their hash (FNV-1a), for the comparison of the runs.
@@ -631,9 +694,13 @@ std::string Difference(const Shown& got, const Shown& want) {
     return unlike ? std::to_string(unlike) + " pixels differ, first " + first : "";
 }
 
+// Whether the picture shows the colour somewhere, as a screen of 16 bits a
+// pixel may keep it too (to 5 or 6 bits a channel).
 bool Holds(const Shown& s, const Rgb& colour) {
+    auto near = [](uint8_t a, uint8_t b) { return (a > b ? a - b : b - a) < 8; };
     for (size_t i = 0; i + 2 < s.pixels.size(); i += 3)
-        if (Rgb{s.pixels[i], s.pixels[i + 1], s.pixels[i + 2]} == colour) return true;
+        if (near(s.pixels[i], colour.r) && near(s.pixels[i + 1], colour.g) && near(s.pixels[i + 2], colour.b))
+            return true;
     return false;
 }
 
@@ -701,7 +768,8 @@ TEST_P(GLWindowFramesRun, DISABLED_EveryFrameShowsWhatThePlainPathsShow) {
         EXPECT_TRUE(s.frame < from || Holds(s, kFill) || Holds(s, kOtherFill))
             << "frame " << s.frame << " of the plain paths shows no room";
     EXPECT_EQ("", FirstDifferentFrame(fast, plain, from));
-    if (c.act == Action::kRead || c.act == Action::kCopy || c.act == Action::kSave) {
+    if (c.act == Action::kRead || c.act == Action::kCopy || c.act == Action::kSave || c.act == Action::kBackRead ||
+        c.act == Action::kScreenSave) {
         EXPECT_FALSE(plain.reads.empty()) << "nothing was read or saved";
     }
     EXPECT_EQ(fast.reads, plain.reads) << "what the scripts read or saved";
@@ -710,35 +778,50 @@ TEST_P(GLWindowFramesRun, DISABLED_EveryFrameShowsWhatThePlainPathsShow) {
 INSTANTIATE_TEST_SUITE_P(Rows, GLWindowFramesRun, ::testing::ValuesIn(kCases), CaseName);
 
 // Each row in this program again, on one X server of the suite's own with no
-// window manager.
-class GLWindowFramesTest : public ::testing::TestWithParam<Case> {
+// window manager: one of 24 bits a pixel, and for the rows of what the back
+// buffer holds beyond the window's colours, one of 16 (whose window keeps
+// 5, 6 and 5 bits of red, green and blue, and no alpha).
+template <int32_t kDepth>
+class GLWindowFramesOn : public ::testing::TestWithParam<Case> {
 protected:
     static void SetUpTestSuite() {
         server_ = new xwatch::PrivateServer;
-        if (!server_->Start(false, 640, 480)) failure_ = server_->failure;
+        if (!server_->Start(false, 640, 480, kDepth)) failure_ = server_->failure;
     }
     static void TearDownTestSuite() {
         delete server_;
         server_ = nullptr;
     }
-    static xwatch::PrivateServer* server_;
-    static std::string failure_;
-};
-xwatch::PrivateServer* GLWindowFramesTest::server_ = nullptr;
-std::string GLWindowFramesTest::failure_;
-
-TEST_P(GLWindowFramesTest, EveryFrameShowsWhatThePlainPathsShow) {
-    if (!failure_.empty()) {
-        if (displaytest::RequireGL()) FAIL() << failure_;
-        GTEST_SKIP() << failure_;
+    void RunRow() {
+        if (!failure_.empty()) {
+            if (displaytest::RequireGL()) FAIL() << failure_;
+            GTEST_SKIP() << failure_;
+        }
+        std::string printed;
+        const int code = xwatch::RunThisProgram(
+            std::string("Rows/GLWindowFramesRun.DISABLED_EveryFrameShowsWhatThePlainPathsShow/") + GetParam().name,
+            &printed);
+        EXPECT_EQ(code, 0) << printed;
+        EXPECT_NE(printed.find("[  PASSED  ] 1 test"), std::string::npos) << "the row ran:\n" << printed;
     }
-    std::string printed;
-    const int code = xwatch::RunThisProgram(
-        std::string("Rows/GLWindowFramesRun.DISABLED_EveryFrameShowsWhatThePlainPathsShow/") + GetParam().name, &printed);
-    EXPECT_EQ(code, 0) << printed;
-    EXPECT_NE(printed.find("[  PASSED  ] 1 test"), std::string::npos) << "the row ran:\n" << printed;
-}
+    static inline xwatch::PrivateServer* server_ = nullptr;
+    static inline std::string failure_;
+};
 
+using GLWindowFramesTest = GLWindowFramesOn<24>;
+TEST_P(GLWindowFramesTest, EveryFrameShowsWhatThePlainPathsShow) { RunRow(); }
 INSTANTIATE_TEST_SUITE_P(Rows, GLWindowFramesTest, ::testing::ValuesIn(kCases), CaseName);
+
+std::vector<Case> SixteenBitRows() {
+    std::vector<Case> rows;
+    for (const Case& c : kCases)
+        if (c.act == Action::kDestAlpha || c.act == Action::kBackRead || c.act == Action::kScreenSave ||
+            c.act == Action::kResizeOutside || (c.act == Action::kRead && c.at == At::kGui))
+            rows.push_back(c);
+    return rows;
+}
+using GLWindowFramesOn16BitsTest = GLWindowFramesOn<16>;
+TEST_P(GLWindowFramesOn16BitsTest, EveryFrameShowsWhatThePlainPathsShow) { RunRow(); }
+INSTANTIATE_TEST_SUITE_P(Rows, GLWindowFramesOn16BitsTest, ::testing::ValuesIn(SixteenBitRows()), CaseName);
 
 }  // namespace test_gl_window_frames

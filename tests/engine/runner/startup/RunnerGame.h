@@ -26,6 +26,7 @@
 #include "engine/datafile/CodeLink.h"
 #include "engine/datafile/GameHeader.h"
 #include "engine/function/DsMap.h"
+#include "engine/graphics/Display.h"
 #include "engine/object/VariableAccess.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerMain.h"
@@ -246,6 +247,11 @@ protected:
         g_builtinRefs = nullptr;
         g_builtinRefTable.clear();
         g_variableRefs = nullptr;
+        // A display reset the run left to come (a window_set_size a few
+        // frames before its end) must not reach the next game in this
+        // process, headless or not: it would free every surface of that game.
+        Display_SetResetCountdown(0);
+        Display_SetPendingWindowSize(-1, -1);
         e2e::ScratchFolderTest::TearDown();
     }
 
