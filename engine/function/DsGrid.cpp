@@ -681,7 +681,8 @@ char* CDS_Grid2D::WriteTo() const {
     s.WriteInt32(m_height);
     if (m_cells)
         for (int32_t x = 0; x < m_width; ++x)
-            for (int32_t y = 0; y < m_height; ++y) DsValue_Write(s, m_cells[Index(x, y)]);
+            for (int32_t y = 0; y < m_height; ++y)
+                if (!DsValue_Write(s, m_cells[Index(x, y)])) return nullptr;
     return DsText_FinishWrite(s);
 }
 

@@ -112,7 +112,7 @@ public:
     void Shuffle();
 
     // The text form: a new memory-manager text (the caller frees it), or null
-    // when memory runs out.
+    // when a value cannot be stored (DsValue_Write) or memory runs out.
     char* WriteTo() const;
     // Reads a grid text (tag 602, or 601); false (grid untouched) for any other.
     bool ReadFrom(const char* text, bool legacy);

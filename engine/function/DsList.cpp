@@ -290,7 +290,8 @@ char* CDS_List::WriteTo() const {
     ByteStream s(0);
     DsText_BeginWrite(s, kDsTagList);
     s.WriteInt32(m_count);
-    for (int32_t i = 0; i < m_count; ++i) DsValue_Write(s, m_items[i]);
+    for (int32_t i = 0; i < m_count; ++i)
+        if (!DsValue_Write(s, m_items[i])) return nullptr;
     return DsText_FinishWrite(s);
 }
 

@@ -55,7 +55,7 @@ public:
     void Clear();
 
     // The text form: a new memory-manager text (the caller frees it), or null
-    // when memory runs out.
+    // when a value cannot be stored (DsValue_Write) or memory runs out.
     char* WriteTo() const;
     // Reads a list text (tag 302, or 301); false (list untouched) for any other.
     bool ReadFrom(const char* text, bool legacy);

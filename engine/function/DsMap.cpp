@@ -669,10 +669,8 @@ char* CDS_HashMap::WriteTo() const {
     ByteStream s(0);
     DsText_BeginWrite(s, kDsTagMap);
     s.WriteInt32(m_count);
-    for (const DsMapNode* n = FirstNode(); n; n = NextNode(n)) {
-        DsValue_Write(s, n->entry.key);
-        DsValue_Write(s, n->entry.value);
-    }
+    for (const DsMapNode* n = FirstNode(); n; n = NextNode(n))
+        if (!DsValue_Write(s, n->entry.key) || !DsValue_Write(s, n->entry.value)) return nullptr;
     return DsText_FinishWrite(s);
 }
 

@@ -114,7 +114,8 @@ public:
     // destroyed. Copying a map onto itself leaves it unchanged.
     void CopyFrom(const CDS_HashMap* source);
 
-    // The text form: a new memory-manager text (the caller frees it).
+    // The text form: a new memory-manager text (the caller frees it), or null
+    // when a value cannot be stored (DsValue_Write) or memory runs out.
     char* WriteTo() const;
     // Clears the map, then reads a map text (tag 402 or 401, or the old colon
     // form); false for a missing, too short or foreign text (the map stays empty).

@@ -177,8 +177,10 @@ char* CDS_Priority::WriteTo() const {
     ByteStream s(0);
     DsText_BeginWrite(s, kDsTagPriority);
     s.WriteInt32(m_count);
-    for (int32_t i = 0; i < m_count; ++i) DsValue_Write(s, m_priorities[i]);
-    for (int32_t i = 0; i < m_count; ++i) DsValue_Write(s, m_values[i]);
+    for (int32_t i = 0; i < m_count; ++i)
+        if (!DsValue_Write(s, m_priorities[i])) return nullptr;
+    for (int32_t i = 0; i < m_count; ++i)
+        if (!DsValue_Write(s, m_values[i])) return nullptr;
     return DsText_FinishWrite(s);
 }
 

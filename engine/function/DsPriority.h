@@ -49,7 +49,7 @@ public:
     void Assign(const CDS_Priority* source);
 
     // The text form: a new memory-manager text (the caller frees it), or null
-    // when memory runs out.
+    // when a value cannot be stored (DsValue_Write) or memory runs out.
     char* WriteTo() const;
     // Reads a priority-queue text (tag 502, or 501); false (queue untouched) for any other.
     bool ReadFrom(const char* text, bool legacy);

@@ -103,7 +103,8 @@ char* CDS_Queue::WriteTo() const {
     s.WriteInt32(m_tail);
     s.WriteInt32(m_head);
     s.WriteInt32(m_capacity);
-    for (int32_t i = 0; i < m_capacity; ++i) DsValue_Write(s, m_values[i]);
+    for (int32_t i = 0; i < m_capacity; ++i)
+        if (!DsValue_Write(s, m_values[i])) return nullptr;
     return DsText_FinishWrite(s);
 }
 

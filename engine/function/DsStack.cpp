@@ -86,7 +86,8 @@ char* CDS_Stack::WriteTo() const {
     ByteStream s(0);
     DsText_BeginWrite(s, kDsTagStack);
     s.WriteInt32(m_count);
-    for (int32_t i = 0; i < m_count; ++i) DsValue_Write(s, m_values[i]);
+    for (int32_t i = 0; i < m_count; ++i)
+        if (!DsValue_Write(s, m_values[i])) return nullptr;
     return DsText_FinishWrite(s);
 }
 

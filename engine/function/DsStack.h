@@ -32,7 +32,7 @@ public:
     void Assign(const CDS_Stack* source);
 
     // The text form: a new memory-manager text (the caller frees it), or null
-    // when memory runs out.
+    // when a value cannot be stored (DsValue_Write) or memory runs out.
     char* WriteTo() const;
     // Reads a stack text (tag 102, or 101); false (stack untouched) for any other.
     bool ReadFrom(const char* text, bool legacy);

@@ -28,49 +28,53 @@ bool InChain(const WriteChain* chain, const ScriptArray* a) {
     return false;
 }
 
-void WriteValue(ByteStream& s, const ScriptValue& v, const WriteChain* chain) {
+// False when the value could not be stored whole (the stream is then to be
+// dropped): a string longer than its 32-bit length can count, or memory ran out.
+bool WriteValue(ByteStream& s, const ScriptValue& v, const WriteChain* chain) {
     const uint32_t k = v.Kind();
-    s.WriteInt32(static_cast<int32_t>(k));
+    if (!s.WriteInt32(static_cast<int32_t>(k))) return false;
     switch (k) {
         case kKindReal:
         case kKindBool:
-            s.WriteDouble(v.real);
-            break;
-        case kKindString:
-            s.WriteString(v.GetStringText());
-            break;
+            return s.WriteDouble(v.real);
+        case kKindString: {
+            const char* text = v.GetStringText();
+            if (s.WriteString(text)) return true;
+            const size_t length = text ? std::strlen(text) : 0;
+            if (length > static_cast<size_t>(INT32_MAX))
+                DebugConsole_Output(
+                    "Unable to write a string of %zu bytes into a data structure's text: its length must fit in 32 "
+                    "bits\n",
+                    length);
+            return false;
+        }
         case kKindArray: {
             const ScriptArray* a = v.arr;
             const int depth = chain ? chain->depth + 1 : 1;
-            if (!a || a->rowCount <= 0 || depth > kMaxArrayDepth || InChain(chain, a)) {
-                s.WriteInt32(0);
-                break;
-            }
+            if (!a || a->rowCount <= 0 || depth > kMaxArrayDepth || InChain(chain, a)) return s.WriteInt32(0);
             const WriteChain link{a, chain, depth};
-            s.WriteInt32(a->rowCount);
+            if (!s.WriteInt32(a->rowCount)) return false;
             for (int32_t r = 0; r < a->rowCount; ++r) {
                 const ScriptArrayRow& row = a->rows[r];
                 const int32_t m = row.values ? row.length : 0;
-                s.WriteInt32(m);
-                for (int32_t j = 0; j < m; ++j) WriteValue(s, row.values[j], &link);
+                if (!s.WriteInt32(m)) return false;
+                for (int32_t j = 0; j < m; ++j)
+                    if (!WriteValue(s, row.values[j], &link)) return false;
             }
-            break;
+            return true;
         }
         case kKindPtr:
             // Meaningless in another run; kept for the layout.
-            s.WriteInt64(static_cast<int64_t>(reinterpret_cast<intptr_t>(v.ptr)));
-            break;
+            return s.WriteInt64(static_cast<int64_t>(reinterpret_cast<intptr_t>(v.ptr)));
         case kKindUndefined:
-            break;
+            return true;
         case kKindInt32:
-            s.WriteInt32(v.i32);
-            break;
+            return s.WriteInt32(v.i32);
         case kKindInt64:
-            s.WriteInt64(v.i64);
-            break;
+            return s.WriteInt64(v.i64);
         default:
             DebugConsole_Output("Attempting to WriteValue for unsupported type %d\n", static_cast<int32_t>(v.kind));
-            break;
+            return true;
     }
 }
 
@@ -188,7 +192,7 @@ inline bool IsFieldEnd(char c) { return c == '\0' || c == ':' || c == ','; }
 // ---------------------------------------------------------------------------
 // Values
 
-void DsValue_Write(ByteStream& stream, const ScriptValue& value) { WriteValue(stream, value, nullptr); }
+bool DsValue_Write(ByteStream& stream, const ScriptValue& value) { return WriteValue(stream, value, nullptr); }
 
 void DsValue_Read(ScriptValue& slot, ByteStream& stream, int32_t mode) {
     slot.Free();

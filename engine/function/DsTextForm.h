@@ -32,8 +32,11 @@ enum DsReadMode : int32_t {
 
 // Appends one value: its kind (low 24 bits; marks are never written) and its
 // payload. Kinds without a stored form print "Attempting to WriteValue for
-// unsupported type %d\n" on the debug console and write no payload.
-void DsValue_Write(ByteStream& stream, const ScriptValue& value);
+// unsupported type %d\n" on the debug console and write no payload. False
+// when the value could not be stored whole: a string longer than its 32-bit
+// length can count (said on the debug console), or memory ran out. The
+// stream then holds a partial value, and no text may be made of it.
+bool DsValue_Write(ByteStream& stream, const ScriptValue& value);
 
 // Releases what the slot holds, then reads one value into it. Never reads
 // past the stream: fields that are missing read as 0.

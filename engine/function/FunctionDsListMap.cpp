@@ -152,6 +152,7 @@ void F_DsListShuffle(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* arg
     if (CDS_List* list = ArgList(args, 0)) list->Shuffle();
 }
 
+// A write that made no text gives the empty string, which every reader refuses.
 void ResultText(ScriptValue& result, char* text) {
     result.SetString(text ? text : "");
     MM_FREE(text);

@@ -36,6 +36,7 @@ void DestroyOrReport(int32_t kind, const ScriptValue* args) {
 // The legacy flag of the stack, queue and grid readers.
 bool LegacyFlag(int argc, const ScriptValue* args) { return argc >= 3 && Arg_GetInt32(args, 2) > 0; }
 
+// A write that made no text gives the empty string, which every reader refuses.
 void ResultText(ScriptValue& result, char* text) {
     result.SetString(text ? text : "");
     MM_FREE(text);

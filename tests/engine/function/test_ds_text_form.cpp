@@ -2,8 +2,11 @@
 // value kind, the older tags and the legacy mode, the old colon form of maps,
 // and what the readers make of foreign, short, malformed and hostile texts.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -174,7 +177,7 @@ TEST_F(DsTextForm, AnArrayInsideItselfIsWrittenEmptyWhereItRecurs) {
     a.arr->rows[0].values[0].arr = a.arr;
     ++a.arr->refCount;
     ByteStream s(0);
-    DsValue_Write(s, a);
+    EXPECT_TRUE(DsValue_Write(s, a));
     char* hex = s.ToHex();
     EXPECT_STREQ(hex, (I32(2) + I32(1) + I32(1) + I32(2) + I32(0)).c_str());
     MM_FREE(hex);
@@ -290,6 +293,168 @@ TEST_F(DsTextForm, UnsupportedKindsGiveAConsoleLineEachWay) {
     EXPECT_EQ(lines[0], "Attempting to ReadValue for unsupported type 6\n");
     EXPECT_EQ(ListOf(back)->GetItem(0)->Kind(), static_cast<uint32_t>(kKindUndefined));
     EXPECT_EQ(ListOf(back)->GetItem(1)->real, 4);
+}
+
+// ---------------------------------------------------------------------------
+// Very long strings
+
+// A string past what a 16- or 24-bit field could count keeps its whole
+// 32-bit length and reads back byte for byte.
+TEST_F(DsTextForm, AStringPastTwentyFourBitsKeepsItsWholeLength) {
+    std::string big((size_t{1} << 24) + 1, 'b');
+    big[12345] = 'm';
+    const double l = NewList();
+    Call("ds_list_add", {Real(l), Text(big.c_str())}).Free();
+    const std::string text = CallText("ds_list_write", {Real(l)});
+    EXPECT_EQ(text.size(), 2 * (16 + big.size()));
+    EXPECT_EQ(text.substr(0, 32), I32(302) + I32(1) + I32(1) + I32(static_cast<int32_t>(big.size())));
+    const double back = NewList();
+    Call("ds_list_read", {Real(back), Text(text.c_str())}).Free();
+    const char* got = ListOf(back)->GetItem(0)->GetStringText();
+    ASSERT_NE(got, nullptr);
+    EXPECT_TRUE(got == big);  // not EXPECT_EQ: a failure would print 16 MiB
+}
+
+// A string longer than a 32-bit length counts: 1025 views of one 2 MiB block
+// (the last view of a second block that ends in the terminator), so it costs
+// 4 MiB of memory whatever its length. Its record belongs to the test: the
+// text is taken out of it before the views go, so whichever holder lets it
+// go last frees no text.
+class LongerThanALengthCounts {
+public:
+    static constexpr size_t kBlock = size_t{2} << 20;
+    static constexpr size_t kViews = 1025;
+
+    LongerThanALengthCounts() {
+        m_fd = ::memfd_create("long-text", 0);
+        if (m_fd < 0 || ::ftruncate(m_fd, static_cast<off_t>(2 * kBlock)) != 0) return;
+        void* fill = ::mmap(nullptr, 2 * kBlock, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0);
+        if (fill == MAP_FAILED) return;
+        std::memset(fill, 'x', 2 * kBlock);
+        static_cast<char*>(fill)[2 * kBlock - 1] = '\0';
+        ::munmap(fill, 2 * kBlock);
+        void* base = ::mmap(nullptr, kViews * kBlock, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (base == MAP_FAILED) return;
+        m_base = static_cast<char*>(base);
+        for (size_t i = 0; i < kViews; ++i) {
+            const off_t from = static_cast<off_t>(i + 1 == kViews ? kBlock : 0);
+            if (::mmap(m_base + i * kBlock, kBlock, PROT_READ, MAP_SHARED | MAP_FIXED, m_fd, from) == MAP_FAILED) return;
+        }
+        m_record = SharedString::Create();
+        if (!m_record) return;
+        m_record->text = m_base;
+        m_record->length = INT32_MAX;  // as the engine keeps a longer text's
+        m_record->refCount = 1;
+    }
+    ~LongerThanALengthCounts() {
+        if (m_record) {
+            m_record->text = nullptr;
+            m_record->Release();
+        }
+        if (m_base) ::munmap(m_base, kViews * kBlock);
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    LongerThanALengthCounts(const LongerThanALengthCounts&) = delete;
+    LongerThanALengthCounts& operator=(const LongerThanALengthCounts&) = delete;
+
+    bool Made() const { return m_record != nullptr; }
+    static size_t Length() { return kViews * kBlock - 1; }
+    // A string value holding a reference of its own.
+    ScriptValue Value() const {
+        __atomic_add_fetch(&m_record->refCount, 1, __ATOMIC_RELAXED);
+        ScriptValue v{};
+        v.kind = kKindString;
+        v.str = m_record;
+        return v;
+    }
+
+private:
+    int m_fd = -1;
+    char* m_base = nullptr;
+    SharedString* m_record = nullptr;
+};
+
+class DsTextFormEveryKind : public ::testing::Test {
+protected:
+    void SetUp() override { dsmore::Begin(); }
+    void TearDown() override { dsmore::End(); }
+};
+
+// No writer stores a string its 32-bit length field cannot count: the whole
+// write fails, with a console line, rather than hand back a text whose
+// string has no length (which reads back as other values, the ones after
+// it lost). A string inside an array fails the same way.
+TEST_F(DsTextFormEveryKind, AStringLongerThanItsLengthFieldFailsTheWholeWrite) {
+    LongerThanALengthCounts text;
+    ASSERT_TRUE(text.Made());
+    {
+        ScriptValue v = text.Value();
+        ASSERT_EQ(std::strlen(v.GetStringText()), text.Length());
+        v.Free();
+    }
+    ASSERT_GT(text.Length(), static_cast<size_t>(INT32_MAX));
+    struct Case {
+        const char* write;
+        std::function<double()> make;  // the structure, holding the string and then the number 7
+    } cases[] = {
+        {"ds_list_write",
+         [&] {
+             const double l = CallReal("ds_list_create", {});
+             Call("ds_list_add", {Real(l), text.Value(), Real(7)}).Free();
+             return l;
+         }},
+        {"ds_list_write",
+         [&] {
+             ScriptValue a = MakeArray({{1, 2}});
+             a.arr->rows[0].values[0] = text.Value();
+             const double l = CallReal("ds_list_create", {});
+             Call("ds_list_add", {Real(l), a, Real(7)}).Free();
+             return l;
+         }},
+        {"ds_map_write",
+         [&] {
+             const double m = CallReal("ds_map_create", {});
+             Call("ds_map_add", {Real(m), Text("k"), text.Value()}).Free();
+             Call("ds_map_add", {Real(m), Text("n"), Real(7)}).Free();
+             return m;
+         }},
+        {"ds_grid_write",
+         [&] {
+             const double g = CallReal("ds_grid_create", {Real(2), Real(1)});
+             Call("ds_grid_set", {Real(g), Real(0), Real(0), text.Value()}).Free();
+             Call("ds_grid_set", {Real(g), Real(1), Real(0), Real(7)}).Free();
+             return g;
+         }},
+        {"ds_queue_write",
+         [&] {
+             const double q = CallReal("ds_queue_create", {});
+             Call("ds_queue_enqueue", {Real(q), text.Value(), Real(7)}).Free();
+             return q;
+         }},
+        {"ds_stack_write",
+         [&] {
+             const double s = CallReal("ds_stack_create", {});
+             Call("ds_stack_push", {Real(s), text.Value(), Real(7)}).Free();
+             return s;
+         }},
+        {"ds_priority_write",
+         [&] {
+             const double p = CallReal("ds_priority_create", {});
+             Call("ds_priority_add", {Real(p), text.Value(), Real(1)}).Free();
+             Call("ds_priority_add", {Real(p), Real(7), Real(2)}).Free();
+             return p;
+         }},
+    };
+    const std::string told = "Unable to write a string of " + std::to_string(text.Length()) +
+                             " bytes into a data structure's text: its length must fit in 32 bits\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.write);
+        const double h = c.make();
+        TakeDebugLines();
+        EXPECT_EQ(CallText(c.write, {Real(h)}), "");
+        EXPECT_EQ(TakeDebugLines(), std::vector<std::string>{told});
+    }
+    EXPECT_TRUE(TakeReports().empty());
 }
 
 TEST_F(DsTextForm, OlderTagReadsOnlyNumbersStringsAndArrays) {
