@@ -99,10 +99,17 @@ std::string WriteGame() {
     BytecodeLinkDesc link;
     link.codeLocals = std::vector<uint8_t>(8, 0);
     std::vector<std::string> names;
+    // The newer runtime runs each script file once at start: bump lies in
+    // a file of its own as a child function, so it runs only when called
+    // (it needs its argument). The file's entry comes last, so the seeds'
+    // code indices name the same code.
     resources.scripts.push_back(ScriptDesc{"bump", false, {}});
-    if (!AddEntry(&link, &names, "tsl_Script_bump", kBump, 1) ||
-        !AddEntry(&link, &names, "tsl_Object_o_main_Create_0", kCreate, 0) ||
-        !AddEntry(&link, &names, "tsl_Object_o_main_Step_0", kStep, 0))
+    resources.scripts.push_back(ScriptDesc{"library", false, CodeRef("tsl_Script_library")});
+    if (!AddEntry(&link, &names, "tsl_Script_bump", kBump, 1)) std::abort();
+    link.entries.back().parent = "tsl_Script_library";
+    if (!AddEntry(&link, &names, "tsl_Object_o_main_Create_0", kCreate, 0) ||
+        !AddEntry(&link, &names, "tsl_Object_o_main_Step_0", kStep, 0) ||
+        !AddEntry(&link, &names, "tsl_Script_library", "exit.i\n", 0))
         std::abort();
     ObjectDesc main;
     main.name = "o_main";
