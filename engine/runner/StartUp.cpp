@@ -150,7 +150,12 @@ void Announce(const char* text) { DebugConsole_Output("%s\n", text); }
 
 // The loader's platform services.
 void SetGameFolder(const char* path) { Variable_SetWorkingDirectory(path); }
-void SetDebugMode(bool on) { Runner_Settings().debugMode = on; }
+// options.ini's Debug acts as -debug does, overlay included; a page that
+// -audiodebug asked for stays.
+void SetDebugMode(bool on) {
+    Runner_Settings().debugMode = on;
+    if (on) DebugFlags |= kDebugFlagTimings;
+}
 void SetTrace(bool on) { Runner_Settings().trace = on; }
 void ShowLoaderMessage(const char* text) { RunnerHost_Window().ShowMessageBox(text); }
 void EndGameWithCode(int exitCode) {

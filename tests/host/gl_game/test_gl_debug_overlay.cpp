@@ -1,7 +1,7 @@
 // The debug overlay on the GL device through the real start-up, read back
-// from the window: with -debug or show_debug_overlay(true) the FPS line and
-// the timing bars cover the top of the frame (and nothing shows without
-// either); the tap sequences, clicked through the window, open the menu page
+// from the window: with -debug before -game, Debug in options.ini or
+// show_debug_overlay(true) the FPS line and the timing bars cover the top of
+// the frame (and nothing shows without one of them); the tap sequences, clicked through the window, open the menu page
 // and its switches, whose FPS switch and CLOSE box answer; with the room's
 // views on, the overlay lies over the first view's port, for its drawing and
 // for its clicks alike.
@@ -149,19 +149,29 @@ protected:
 };
 
 TEST_F(GLDebugOverlayTest, DebugOrShowDebugOverlayDrawTheFpsLineAndTheTimingBars) {
+    // Where -debug comes: before -game it counts, after it not; options.ini's
+    // Debug beside the game counts as -debug.
+    enum Debug { kNone, kBeforeGame, kAfterGame, kOptionsIni };
     const struct {
         const char* name;
-        bool debugOption, showOverlay, shows;
+        Debug debug;
+        bool showOverlay, shows;
     } cases[] = {
-        {"-debug", true, false, true},
-        {"show_debug_overlay(true)", false, true, true},
-        {"neither", false, false, false},
+        {"-debug", kBeforeGame, false, true},
+        {"-debug after -game", kAfterGame, false, false},
+        {"Debug=1 in options.ini", kOptionsIni, false, true},
+        {"show_debug_overlay(true)", kNone, true, true},
+        {"neither", kNone, false, false},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         StartNewGame();
         MakeGame();
-        if (k.debugOption) leadingArgs = {"-debug"};
+        if (k.debug == kBeforeGame) leadingArgs = {"-debug"};
+        // The game's folder stays from case to case: each case writes its own.
+        WriteGameFile("options.ini", k.debug == kOptionsIni ? "[DEFAULT]\nDebug=1\n" : "[DEFAULT]\nDebug=0\n");
+        std::vector<std::string> extra;
+        if (k.debug == kAfterGame) extra = {"-debug"};
         Frame frame;
         uint32_t flags = 0;
         rungame::g_frameScript = [&](CInstance* self, int n) {
@@ -174,7 +184,7 @@ TEST_F(GLDebugOverlayTest, DebugOrShowDebugOverlayDrawTheFpsLineAndTheTimingBars
             gltest::ReadWindow(&frame);
             return true;
         };
-        ASSERT_EQ(Run({}, false), 0) << output;
+        ASSERT_EQ(Run(extra, false), 0) << output;
         ASSERT_FALSE(frame.pixels.empty()) << "the window could not be read";
         ASSERT_EQ(frame.width, kW);
         EXPECT_EQ(flags, k.shows ? kDebugFlagTimings : 0u);
