@@ -665,6 +665,13 @@ bool InitGraphics() {
     return true;
 }
 
+void GameData_FreeOptionsIni() {
+    delete g_state.ini;
+    g_state.ini = nullptr;
+    MM_FREE(g_state.iniPath);
+    g_state.iniPath = nullptr;
+}
+
 void GameData_Release() {
     if (g_steps.freePaths) g_steps.freePaths();
     if (g_steps.freeTimeLines) g_steps.freeTimeLines();

@@ -118,6 +118,9 @@ bool InitGraphics();
 void OptionsIni_ReadDefaults(IniFile* ini);
 // Shut-down: frees the image, the link record, the side file and the tables.
 void GameData_Release();
+// The process's end: the options.ini in force goes with it. A restart into
+// another game keeps it, so only the last pass frees it.
+void GameData_FreeOptionsIni();
 
 // For tests, tools and an image that never touched the disk: takes a copy of
 // the bytes as the loader's image (as RunnerLoadGame would have read it).

@@ -77,6 +77,7 @@ void FreeProcessState() {
     Error_ResetState();
     Restart_FreeAll();
     Runner_ResetSettings();
+    GameData_FreeOptionsIni();  // a game of a later run in this process reads its own
     RunnerPaths_FreeAll();
     Variable_FreeNameTables();
     GC_DestroyFreePool();

@@ -405,8 +405,6 @@ TEST_F(PhysicsWiring, ABoxTooLargeForAFiniteMassIsNotBound) {
     for (const bool debug : {false, true}) {
         SCOPED_TRACE(debug ? "Debug=1" : "plain");
         StartNewGame();
-        // Written both times: an options file of an earlier game in this
-        // process stays in force when the next game has none.
         WriteGameFile("options.ini", debug ? "[DEFAULT]\nDebug=1\n" : "[DEFAULT]\nDebug=0\n");
         g_huge = HugeBox{};
         AddObject("o_huge", {{kEventCreate, 0, HugeBoxCreate}, {kEventStep, 0, HugeBoxStep}});

@@ -15,6 +15,7 @@
 #include "engine/runner/Splash.h"
 #include "engine/runstate/CommonServices.h"
 #include "engine/runstate/RunnerHost.h"
+#include "engine/runstate/RunnerSettings.h"
 
 namespace wiring_startup {
 
@@ -33,6 +34,42 @@ TEST_F(StartUpWiring, AGameRunsFramesUntilItEndsWithItsExitCode) {
     EXPECT_EQ(Run(), 3) << output;
     EXPECT_EQ(g_frames, 5);
     EXPECT_TRUE(e2e::InOrder(debugLog, {"Run_Start", "Entering main loop."})) << debugLog;
+}
+
+// What options.ini beside the game switched on, as its game's Step saw it.
+struct DebugSeen {
+    bool debugMode = false;
+    uint32_t flags = 0;
+};
+DebugSeen g_debugSeen;
+void SeeDebugAndEnd(CInstance*, CInstance*) {
+    g_debugSeen = {Runner_Settings().debugMode, DebugFlags};
+    rungame::EndGame(0);
+}
+
+// Debug in options.ini acts as -debug, overlay included; a later game in the
+// same process without the file reads none: the options end with their run.
+TEST_F(StartUpWiring, DebugInOptionsIniActsAsDebugAndEndsWithItsRun) {
+    const struct {
+        const char* name;
+        const char* options;  // null: no options.ini
+        bool debug;
+    } cases[] = {
+        {"Debug=1", "[DEFAULT]\nDebug=1\n", true},
+        {"then a game without options.ini", nullptr, false},
+        {"Debug=0", "[DEFAULT]\nDebug=0\n", false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        StartNewGame();
+        if (k.options) WriteGameFile("options.ini", k.options);
+        g_debugSeen = DebugSeen{};
+        AddObject("o_probe", {{kEventStep, 0, SeeDebugAndEnd}});
+        Place(AddRoom("r_one"), "o_probe", 10, 10);
+        ASSERT_EQ(Run(), 0) << output;
+        EXPECT_EQ(g_debugSeen.debugMode, k.debug);
+        EXPECT_EQ(g_debugSeen.flags, k.debug ? kDebugFlagTimings : 0u);
+    }
 }
 
 // A window the display refuses a number of times before it is made, as a
