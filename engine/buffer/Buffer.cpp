@@ -180,7 +180,7 @@ void SetStringFromBytes(ScriptValue& out, const uint8_t* bytes, int64_t n) {
     if (prepared.text) {
         std::memcpy(prepared.text, bytes, static_cast<size_t>(n));
         prepared.text[n] = '\0';
-        prepared.length = static_cast<int32_t>(n);
+        prepared.length = SharedString_LengthField(static_cast<size_t>(n));
     }
     out.SetStringRecord(&prepared);
 }

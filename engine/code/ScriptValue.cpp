@@ -249,7 +249,7 @@ char* String_DuplicateWithLength(const char* text, int32_t* outLength) {
         copy = static_cast<char*>(MM_ALLOC(n + 1, false));
         if (copy) {
             std::memcpy(copy, text, n + 1);
-            length = n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
+            length = SharedString_LengthField(n);
         }
     }
     if (outLength) *outLength = length;

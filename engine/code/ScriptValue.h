@@ -157,6 +157,12 @@ private:
     void ReleaseCounted();
 };
 
+// A record's length field for a text of n bytes: a longer text than the
+// field counts keeps INT32_MAX (its terminator still ends it), never a
+// negative length, which a byte comparison would take as a size far past
+// the text's end.
+inline int32_t SharedString_LengthField(size_t n) { return n > size_t{INT32_MAX} ? INT32_MAX : static_cast<int32_t>(n); }
+
 // Where a record's (non-null) text ends: at its length when the terminator
 // stands there, so a scan may read whole words up to it; else measured.
 inline const char* SharedString_TextEnd(const SharedString* s) {

@@ -17,7 +17,7 @@ void StoreOwnedText(ScriptValue& target, char* text, size_t length) {
     SharedString prepared;
     prepared.text = text;
     prepared.refCount = 1;
-    prepared.length = static_cast<int32_t>(length);
+    prepared.length = SharedString_LengthField(length);
     target.SetStringRecord(&prepared);
 }
 

@@ -28,7 +28,7 @@ void SetOwnedText(ScriptValue& result, char* block, size_t length) {
     SharedString prepared;
     prepared.text = block;
     prepared.refCount = 1;
-    prepared.length = length > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(length);
+    prepared.length = SharedString_LengthField(length);
     result.SetStringRecord(&prepared);
 }
 void SetOwnedText(ScriptValue& result, char* block) { SetOwnedText(result, block, std::strlen(block)); }

@@ -152,7 +152,7 @@ SharedString* AdoptText(char* text, size_t length) {
         return nullptr;
     }
     s->text = text;
-    s->length = static_cast<int32_t>(length);
+    s->length = SharedString_LengthField(length);
     s->refCount = 1;
     return s;
 }

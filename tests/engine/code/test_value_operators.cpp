@@ -15,6 +15,7 @@
 #include "engine/code/ValueOperators.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
+#include "tests/engine/code/LongTextSupport.h"
 #include "tests/engine/code/ValueTestSupport.h"
 
 namespace value_operators {
@@ -406,6 +407,26 @@ TEST_F(ValueOperatorsTest, TextRepetitionTooLongIsAnError) {
     ASSERT_EQ(big.v.str->length, 1000000);
     EXPECT_EQ(std::strlen(big.v.GetStringText()), 1000000u);
     EXPECT_EQ(std::memcmp(big.v.GetStringText() + 999990, "0123456789", 10), 0);
+}
+
+// A joined text longer than a record's length field can count keeps
+// INT32_MAX, as every other producer of such a text does, not a negative
+// length.
+TEST_F(ValueOperatorsTest, AJoinPastTheLengthFieldKeepsTheLargestCount) {
+    longtext::LongerThanALengthCounts text;
+    ASSERT_TRUE(text.Made());
+    Val left;
+    left.v.Free();
+    left.v = text.Value();
+    Val right(S("y"));
+    ScriptValue_AddAssign(left.v, right.v);
+    EXPECT_EQ(Errors(), "");
+    ASSERT_EQ(left.v.Kind(), static_cast<uint32_t>(kKindString));
+    ASSERT_NE(left.v.str, nullptr);
+    ASSERT_NE(left.v.str->text, nullptr);
+    EXPECT_EQ(left.v.str->length, INT32_MAX);
+    EXPECT_EQ(std::strlen(left.v.GetStringText()), text.Length() + 1);
+    EXPECT_EQ(left.v.GetStringText()[text.Length()], 'y');
 }
 
 TEST_F(ValueOperatorsTest, StringConcat) {

@@ -8,11 +8,13 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/code/NumberGrammar.h"
+#include "tests/engine/code/LongTextSupport.h"
 #include "tests/engine/vm/VMTestSupport.h"
 
 namespace vm_arithmetic_test {
@@ -254,6 +256,29 @@ TEST_F(ArithmeticTest, MulRepeatTooLongIsAnError) {
     const std::string unit(4096, 'a');
     RunRow({"4096 bytes a million times", DoMul, VMOp_Mul, 0, D(1e6), S(unit.c_str()), None(),
             "DoMul :: Execution Error - the repeated string would be 4096000000 bytes long"});
+}
+
+// Two strings that join past a record's length field: the result keeps
+// INT32_MAX, the count every producer keeps for such a text, never a
+// negative length.
+TEST_F(ArithmeticTest, AddJoinPastTheLengthFieldKeepsTheLargestCount) {
+    longtext::LongerThanALengthCounts text;
+    ASSERT_TRUE(text.Made());
+    jstest::g_fatal.clear();
+    HandlerFrame f;
+    f.Push(VM_StringHandle(text.Value().str));
+    f.Push(VM_StringNew("y"));
+    f.Call(DoAdd, VM_MakeWord(VMOp_Add, VMDataType_String, VMDataType_String, 0));
+    EXPECT_TRUE(jstest::g_fatal.empty());
+    ASSERT_EQ(f.Depth(), 4);
+    const uint32_t handle = f.Pop<uint32_t>();
+    const SharedString* joined = VM_StringPeek(handle);
+    ASSERT_NE(joined, nullptr);
+    ASSERT_NE(joined->text, nullptr);
+    EXPECT_EQ(joined->length, INT32_MAX);
+    EXPECT_EQ(std::strlen(joined->text), text.Length() + 1);
+    EXPECT_EQ(joined->text[text.Length()], 'y');
+    VM_StringRelease(handle);
 }
 
 TEST_F(ArithmeticTest, DivPairs) {
