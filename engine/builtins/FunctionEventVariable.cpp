@@ -49,8 +49,6 @@ void Function_EventVariable_Init() {
             {"external_call8", nullptr, 9},
         };
         Function_AddRows(kExternalRows);
-    }
-    if (!sandbox) {
         static const BuiltinRow kWindowRows[] = {
             {"window_handle", clipboard_window::F_WindowHandle, 0},
             {"window_device", clipboard_window::F_WindowDevice, 0},

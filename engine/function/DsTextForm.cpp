@@ -206,6 +206,11 @@ void DsText_BeginWrite(ByteStream& stream, int32_t tag) { stream.WriteInt32(tag)
 
 char* DsText_FinishWrite(ByteStream& stream) { return stream.ToHex(); }
 
+void DsText_SetResult(ScriptValue& result, char* text) {
+    result.SetString(text ? text : "");
+    MM_FREE(text);
+}
+
 int32_t DsText_BeginRead(ByteStream& stream, const char* text, int32_t currentTag, int32_t oldTag, bool legacy) {
     if (!text) return -1;
     stream.FromHex(text);

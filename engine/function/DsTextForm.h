@@ -54,6 +54,9 @@ void DsText_BeginWrite(ByteStream& stream, int32_t tag);
 // Ends it: the stream as a new memory-manager hex text (the caller frees it;
 // null only when memory runs out).
 char* DsText_FinishWrite(ByteStream& stream);
+// A write built-in's result: the text (which it frees), or the empty string,
+// which every reader refuses, for a write that made none.
+void DsText_SetResult(ScriptValue& result, char* text);
 
 // ---------------------------------------------------------------------------
 // Reading a structure

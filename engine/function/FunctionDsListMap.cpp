@@ -16,6 +16,7 @@
 #include "engine/function/DsPriority.h"
 #include "engine/function/DsQueue.h"
 #include "engine/function/DsStack.h"
+#include "engine/function/DsTextForm.h"
 #include "engine/io/Base64.h"
 #include "engine/io/Checksums.h"
 #include "engine/object/GarbageCollector.h"
@@ -152,14 +153,8 @@ void F_DsListShuffle(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* arg
     if (CDS_List* list = ArgList(args, 0)) list->Shuffle();
 }
 
-// A write that made no text gives the empty string, which every reader refuses.
-void ResultText(ScriptValue& result, char* text) {
-    result.SetString(text ? text : "");
-    MM_FREE(text);
-}
-
 void F_DsListWrite(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
-    if (CDS_List* list = ArgList(args, 0)) ResultText(result, list->WriteTo());
+    if (CDS_List* list = ArgList(args, 0)) DsText_SetResult(result, list->WriteTo());
 }
 
 void F_DsListRead(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args) {
@@ -360,7 +355,7 @@ void F_DsMapFindLast(ScriptValue& result, CInstance*, CInstance*, int, ScriptVal
 
 void F_DsMapWrite(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
     MutexLock lock(DsMutex);
-    if (CDS_HashMap* map = ArgMap(args, 0)) ResultText(result, map->WriteTo());
+    if (CDS_HashMap* map = ArgMap(args, 0)) DsText_SetResult(result, map->WriteTo());
 }
 
 void F_DsMapRead(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args) {

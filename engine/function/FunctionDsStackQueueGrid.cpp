@@ -11,6 +11,7 @@
 #include "engine/function/DsPriority.h"
 #include "engine/function/DsQueue.h"
 #include "engine/function/DsStack.h"
+#include "engine/function/DsTextForm.h"
 #include "engine/platform/MemoryManager.h"
 
 namespace {
@@ -35,12 +36,6 @@ void DestroyOrReport(int32_t kind, const ScriptValue* args) {
 
 // The legacy flag of the stack, queue and grid readers.
 bool LegacyFlag(int argc, const ScriptValue* args) { return argc >= 3 && Arg_GetInt32(args, 2) > 0; }
-
-// A write that made no text gives the empty string, which every reader refuses.
-void ResultText(ScriptValue& result, char* text) {
-    result.SetString(text ? text : "");
-    MM_FREE(text);
-}
 
 inline void ResultCopyOrUndefined(ScriptValue& result, const ScriptValue* v) {
     if (v) result.Assign(*v);
@@ -91,7 +86,7 @@ void F_DsStackTop(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*
 }
 
 void F_DsStackWrite(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
-    if (CDS_Stack* s = ArgStack(args, 0)) ResultText(result, s->WriteTo());
+    if (CDS_Stack* s = ArgStack(args, 0)) DsText_SetResult(result, s->WriteTo());
 }
 
 void F_DsStackRead(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args) {
@@ -145,7 +140,7 @@ void F_DsQueueTail(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue
 }
 
 void F_DsQueueWrite(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
-    if (CDS_Queue* q = ArgQueue(args, 0)) ResultText(result, q->WriteTo());
+    if (CDS_Queue* q = ArgQueue(args, 0)) DsText_SetResult(result, q->WriteTo());
 }
 
 void F_DsQueueRead(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args) {
@@ -217,7 +212,7 @@ void F_DsPriorityFindMax(ScriptValue& result, CInstance*, CInstance*, int, Scrip
 }
 
 void F_DsPriorityWrite(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
-    if (CDS_Priority* p = ArgPriority(args, 0)) ResultText(result, p->WriteTo());
+    if (CDS_Priority* p = ArgPriority(args, 0)) DsText_SetResult(result, p->WriteTo());
 }
 
 void F_DsPriorityRead(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args) {
@@ -349,7 +344,7 @@ void F_DsGridSort(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args) 
 }
 
 void F_DsGridWrite(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
-    if (CDS_Grid2D* g = ArgGrid(args, 0)) ResultText(result, g->WriteTo());
+    if (CDS_Grid2D* g = ArgGrid(args, 0)) DsText_SetResult(result, g->WriteTo());
 }
 
 void F_DsGridRead(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args) {

@@ -70,11 +70,15 @@ bool g_began = false;
 // Clip space over the overlay's coordinates while drawing.
 float g_scaleX = 1.0f, g_scaleY = 1.0f;
 
+// The font's texture while its slot still holds it; else null.
+GPUTexture* OwnFont() {
+    if (g_fontSlot < 0) return nullptr;
+    GPUTexture* handle = Texture_GetHandle(g_fontSlot);
+    return handle && handle == g_fontHandle && handle->source == g_fontSource ? handle : nullptr;
+}
+
 GPUTexture* FontTexture() {
-    if (g_fontSlot >= 0) {
-        GPUTexture* handle = Texture_GetHandle(g_fontSlot);
-        if (handle && handle == g_fontHandle && handle->source == g_fontSource) return handle;
-    }
+    if (GPUTexture* own = OwnFont()) return own;
     g_fontSlot = Texture_CreateFromBuiltinImage(kDebugFontImage);
     if (g_fontSlot < 0) {
         const DefaultLegacyFontData& font = DefaultFont_LegacyData();
@@ -322,10 +326,7 @@ void DebugOverlay_Quad(float x0, float y0, float x1, float y1, float depth, uint
 }
 
 void DebugOverlay_ReleaseFont() {
-    if (g_fontSlot >= 0) {
-        GPUTexture* handle = Texture_GetHandle(g_fontSlot);
-        if (handle && handle == g_fontHandle && handle->source == g_fontSource) Texture_Free(g_fontSlot);
-    }
+    if (OwnFont()) Texture_Free(g_fontSlot);
     g_fontSlot = -1;
     g_fontHandle = nullptr;
     g_fontSource = nullptr;

@@ -87,9 +87,6 @@ bool AllOpaque(const void* data, uint32_t w, uint32_t h, uint32_t pitch) {
             if (row[x] != 0xFF) return false;
     return true;
 }
-bool EightBitColour(const FormatInfo& f) {
-    return f.format == kFormat_R8G8B8A8_UNORM || f.format == kFormat_B8G8R8A8_UNORM;
-}
 
 uint32_t LevelBytes(const FormatInfo& f, uint32_t w, uint32_t h) {
     if (f.blockBytes) return ((w + 3) / 4) * ((h + 3) / 4) * f.blockBytes;
@@ -437,7 +434,7 @@ public:
             return kGPU_E_OUTOFMEMORY;
         }
         // The software paths follow which textures are opaque (see GLPassPlan::KeepsOpaque).
-        if (m_software && initial && t->target == GL_TEXTURE_2D && EightBitColour(*info)) {
+        if (m_software && initial && t->target == GL_TEXTURE_2D && IsEightBitColour(info->format)) {
             bool opaque = true;
             for (uint32_t level = 0; level < desc.mipLevels && opaque; ++level) {
                 const uint32_t w = desc.width >> level ? desc.width >> level : 1;
@@ -591,7 +588,7 @@ public:
             a.offset = e.alignedByteOffset;
             a.divisor = e.inputSlotClass == kInput_PerInstance ? e.instanceDataStepRate : 0;
             if (!strcmp(e.semanticName, "COLOR") && e.semanticIndex == 0 && a.divisor == 0 &&
-                (e.format == kFormat_R8G8B8A8_UNORM || e.format == kFormat_B8G8R8A8_UNORM))
+                IsEightBitColour(e.format))
                 colourAlpha = static_cast<int32_t>(e.alignedByteOffset) + 3;
             for (int32_t k = 0; k < vs->inputCount; ++k)
                 if (vs->inputs[k].location == a.location) a.integer = vs->inputs[k].integer;
@@ -649,7 +646,7 @@ public:
         if (left >= right || top >= bottom) return;
         const FormatInfo& f = *t->info;
         // The software paths follow which textures are opaque (see GLPassPlan::KeepsOpaque).
-        const bool followed = m_software && !t->cpu && EightBitColour(f);
+        const bool followed = m_software && !t->cpu && IsEightBitColour(f.format);
         const bool opaque = followed && AllOpaque(data, right - left, bottom - top, rowPitch);
         const bool whole = t->desc.mipLevels == 1 && left == 0 && top == 0 && right == w && bottom == h;
         m_plan.BeforeUpload(t, opaque, whole);
@@ -1489,8 +1486,7 @@ private:
     // sample with an implicit level) reads that layout wrongly, giving
     // swapped red and blue and lost alpha over parts of a quad.
     bool StoredAsWindow(const FormatInfo& f, uint32_t bindFlags) const {
-        return m_software && (bindFlags & kBind_RenderTarget) &&
-               (f.format == kFormat_R8G8B8A8_UNORM || f.format == kFormat_B8G8R8A8_UNORM);
+        return m_software && (bindFlags & kBind_RenderTarget) && IsEightBitColour(f.format);
     }
     static void AllocateAsWindow(GLint level, GLsizei width, GLsizei height) {
         glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);

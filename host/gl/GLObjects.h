@@ -72,6 +72,10 @@ struct FormatInfo {
     uint32_t bytes;       // per texel; 0 for block-compressed
     uint32_t blockBytes;  // per 4 x 4 block when compressed
 };
+// The two 8-bit colour orders: four bytes a texel, alpha the last.
+inline bool IsEightBitColour(uint32_t format) {
+    return format == kFormat_R8G8B8A8_UNORM || format == kFormat_B8G8R8A8_UNORM;
+}
 
 // What the pass plan keeps of a texture.
 struct GLTexturePlan {

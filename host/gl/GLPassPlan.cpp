@@ -783,9 +783,7 @@ bool GLPassPlan::ChangesNoPixel(uint32_t count, uint32_t start) {
 // the software paths (elsewhere nothing asks, and reading vertices back to
 // tell would wait for the GPU).
 void GLPassPlan::MarkOpaque(GLTexture* t) const {
-    const uint32_t f = t->info->format;
-    if (m_software && (f == kFormat_R8G8B8A8_UNORM || f == kFormat_B8G8R8A8_UNORM))
-        t->plan.opaqueVersion = t->plan.version;
+    if (m_software && IsEightBitColour(t->info->format)) t->plan.opaqueVersion = t->plan.version;
 }
 
 // Whether a draw under s leaves alpha 1 wherever it finds it: its blend
@@ -1021,10 +1019,7 @@ void GLPassPlan::ClearDepthNow(GLTexture* t) {
 // Whether a clear of one format stores what a copy of it into the other
 // would: the same format, or the two 8-bit colour orders.
 bool GLPassPlan::SameClearValues(const FormatInfo& a, const FormatInfo& b) {
-    auto eightBit = [](const FormatInfo& f) {
-        return f.format == kFormat_R8G8B8A8_UNORM || f.format == kFormat_B8G8R8A8_UNORM;
-    };
-    return &a == &b || (eightBit(a) && eightBit(b));
+    return &a == &b || (IsEightBitColour(a.format) && IsEightBitColour(b.format));
 }
 
 // --- passes ----------------------------------------------------------------------
@@ -1525,8 +1520,7 @@ void GLPassPlan::ReleaseSet(const GLDrawState& s) {
 // changing nothing: single-sampled 8-bit colour textures small enough
 // that reading them back twice costs little.
 bool GLPassPlan::Checkable(const GLTexture* t) const {
-    return t && t->target == GL_TEXTURE_2D && t != m_back &&
-           (t->info->format == kFormat_R8G8B8A8_UNORM || t->info->format == kFormat_B8G8R8A8_UNORM) &&
+    return t && t->target == GL_TEXTURE_2D && t != m_back && IsEightBitColour(t->info->format) &&
            uint64_t(t->desc.width) * t->desc.height <= kMostCheckedTexels;
 }
 // Whether the next draw may write the depth texture or the stencil.

@@ -230,19 +230,16 @@ void PatchCodeStrings(const BytecodeDesc& e, DataWriter& w, ChunkWriter& c, uint
 
 void WriteCode(const BytecodeLinkDesc& b, bool newFormat, DataWriter& w, ChunkWriter& c, BytecodeLayout* layout) {
     layout->code = &c;
-    // A parent's block holds its own words and then its children's.
-    std::map<std::string, size_t> topLevel;
+    // A parent's block holds its own words and then its children's; only
+    // top-level entries have one.
     std::map<std::string, uint32_t> blockLength;
-    for (size_t i = 0; i < b.entries.size(); ++i)
-        if (b.entries[i].parent.empty()) {
-            topLevel[b.entries[i].name] = i;
-            blockLength[b.entries[i].name] = static_cast<uint32_t>(b.entries[i].code.size());
-        }
+    for (const BytecodeDesc& e : b.entries)
+        if (e.parent.empty()) blockLength[e.name] = static_cast<uint32_t>(e.code.size());
     for (const BytecodeDesc& e : b.entries) {
         if (e.parent.empty()) continue;
         if (!newFormat)
             w.Error("code \"%s\": files of format 14 and below hold no child functions", e.name.c_str());
-        else if (!topLevel.count(e.parent))
+        else if (!blockLength.count(e.parent))
             w.Error("code \"%s\": its parent \"%s\" is no top-level entry", e.name.c_str(), e.parent.c_str());
         else
             blockLength[e.parent] += static_cast<uint32_t>(e.code.size());
