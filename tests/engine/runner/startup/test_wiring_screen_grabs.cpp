@@ -100,29 +100,30 @@ protected:
     }
 };
 
-TEST_F(ScreenGrabWiring, GrabsInAViewsDrawAreCutToTheViewsSize) {
-    MakeGame(320, 240, 640, 480);
-    g_askWidth = 640, g_askHeight = 480;
-    ASSERT_EQ(Run(), 0) << output;
-    ASSERT_EQ(g_seen.drawableWidth, 640) << output;
-    ASSERT_EQ(g_seen.drawableHeight, 480);
-    EXPECT_EQ(g_seen.created, (Size{320, 240, 1}));
-    EXPECT_EQ(g_seen.offset, (Size{220, 200, 1})) << "the view's size less x and y";
-    EXPECT_EQ(g_seen.added, (Size{320, 240, 1}));
-    EXPECT_EQ(g_seen.background, (Size{320, 240, 1}));
-    EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
-}
-
-TEST_F(ScreenGrabWiring, AViewWiderThanItsPortIsCutToTheDrawableArea) {
-    MakeGame(640, 480, 320, 240);
-    g_askWidth = 100000, g_askHeight = 100000;
-    ASSERT_EQ(Run(), 0) << output;
-    ASSERT_EQ(g_seen.drawableWidth, 320) << output;
-    ASSERT_EQ(g_seen.drawableHeight, 240);
-    EXPECT_EQ(g_seen.created, (Size{320, 240, 1}));
-    EXPECT_EQ(g_seen.offset, (Size{220, 200, 1}));
-    EXPECT_EQ(g_seen.added, (Size{320, 240, 1}));
-    EXPECT_EQ(g_seen.background, (Size{320, 240, 1}));
+TEST_F(ScreenGrabWiring, GrabsInAViewsDrawAreCutToTheViewsSizeAndTheDrawableArea) {
+    struct Case {
+        const char* what;
+        int32_t viewWidth, viewHeight, portWidth, portHeight;
+        int32_t askWidth, askHeight;
+    };
+    // Either way the window is 640 x 480 or 320 x 240 and every grab is cut
+    // to 320 x 240 less its x and y: by the view, or by the drawable area.
+    const Case cases[] = {{"a small view shown large", 320, 240, 640, 480, 640, 480},
+                          {"a large view shown small", 640, 480, 320, 240, 100000, 100000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != cases) StartNewGame();
+        MakeGame(c.viewWidth, c.viewHeight, c.portWidth, c.portHeight);
+        g_askWidth = c.askWidth, g_askHeight = c.askHeight;
+        ASSERT_EQ(Run(), 0) << output;
+        ASSERT_EQ(g_seen.drawableWidth, c.portWidth) << output;
+        ASSERT_EQ(g_seen.drawableHeight, c.portHeight);
+        EXPECT_EQ(g_seen.created, (Size{320, 240, 1}));
+        EXPECT_EQ(g_seen.offset, (Size{220, 200, 1})) << "less x and y";
+        EXPECT_EQ(g_seen.added, (Size{320, 240, 1}));
+        EXPECT_EQ(g_seen.background, (Size{320, 240, 1}));
+        EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
+    }
 }
 
 }  // namespace wiring_screen_grabs
