@@ -1,6 +1,7 @@
 // The device, the swap chain and every change of the display.
 #include "engine/graphics/Display.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/code/Console.h"
@@ -18,6 +19,7 @@
 #include "engine/graphics/Transform.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/graphics/VertexFormats.h"
+#include "engine/graphics/ViewBounds.h"
 #include "engine/platform/MemoryManager.h"
 
 namespace {
@@ -584,11 +586,16 @@ uint32_t Screen_GetPixel(int32_t x, int32_t y) {
 
 CBitmap32* Screen_GrabBitmap(int32_t x, int32_t y, int32_t width, int32_t height) {
     const DisplayDevice& d = Graphics_Display();
+    const ViewBounds& view = Graphics_GetViewBounds();
     if (x < 0) x = 0;
     if (y < 0) y = 0;
-    // 64-bit sums: a huge width must not wrap past the limit.
-    if (int64_t(x) + width > d.drawableWidth) width = d.drawableWidth - x;
-    if (int64_t(y) + height > d.drawableHeight) height = d.drawableHeight - y;
+    // The grab covers what the current view shows; the drawable area bounds
+    // it too, so no read leaves the screen. 64-bit sums: a huge width or a
+    // wide view must not wrap past the limit.
+    const int64_t limitW = std::min<int64_t>(int64_t(view.right) - view.left, d.drawableWidth);
+    const int64_t limitH = std::min<int64_t>(int64_t(view.bottom) - view.top, d.drawableHeight);
+    if (int64_t(x) + width > limitW) width = static_cast<int32_t>(std::max<int64_t>(limitW - x, 0));
+    if (int64_t(y) + height > limitH) height = static_cast<int32_t>(std::max<int64_t>(limitH - y, 0));
     if (width < 1 || height < 1) return nullptr;
     uint8_t* rgba = Screen_ReadPixels(x, y, width, height);
     if (!rgba) return nullptr;

@@ -116,9 +116,9 @@ inline void Display_DialogHook() {}
 inline void Display_PreInitHook() {}
 inline void Display_ShutdownHook() {}
 
-// Screen read-back. The rectangle is clipped to the drawable area: x and y
-// below 0 become 0, width and height are cut to what lies inside; null when
-// nothing is left.
+// Screen read-back. x and y below 0 become 0; width and height are cut to
+// the current view bounds' size minus x and y, and never past the drawable
+// area (the smaller of the two); null when nothing is left.
 CBitmap32* Screen_GrabBitmap(int32_t x, int32_t y, int32_t width, int32_t height);
 // width x height x 4 bytes (MM_FREE them), rows from the top; null when nothing can be read.
 uint8_t* Screen_ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height);

@@ -291,20 +291,11 @@ void F_KeyboardCheckPressed(ScriptValue& result, CInstance*, CInstance*, int arg
 void F_KeyboardCheckReleased(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
     SetFlag(result, CheckKeyArray(IO_GetInputState().keyReleased, Arg_GivenInt32(argc, args, 0)));
 }
-// The system's own key state at this moment; 0 and 1 ask for none and any
-// of the keyboard's codes (those below 8 are the mouse's on other systems).
+// The system's own key state at this moment, every code asked as it is: 0
+// and 1 are not "no key" and "any key" here, as they are for the frame state.
 void F_KeyboardCheckDirect(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
     const int32_t key = Arg_GivenInt32(argc, args, 0);
-    IRunnerWindow& window = RunnerHost_Window();
-    bool down = false;
-    if (key == 0 || key == 1) {
-        bool any = false;
-        for (int32_t k = 8; k < kInputKeyCount && !any; ++k) any = window.KeyDirect(k);
-        down = key == 1 ? any : !any;
-    } else if (key > 1 && key < kInputKeyCount) {
-        down = window.KeyDirect(key);
-    }
-    SetFlag(result, down);
+    SetFlag(result, key >= 0 && key < kInputKeyCount && RunnerHost_Window().KeyDirect(key));
 }
 void F_KeyboardGetNumlock(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) {
     SetFlag(result, RunnerHost_Window().NumLockOn());

@@ -425,10 +425,11 @@ void JS_ConstructScriptFunction(ScriptValue& result, CInstance* self, CInstance*
 }
 
 int JS_HasInstance(CScriptRef* function, const ScriptValue& value) {
+    // A value that is no object is nobody's instance, whatever the prototype.
+    if (value.Kind() != kKindObject || !value.obj) return 0;
     if (!function) return 2;
     const ScriptValue& slot = function->reservedSlots[kReservedPrototypeSlot];
     if (slot.Kind() != kKindObject || !slot.obj) return 2;
-    if (value.Kind() != kKindObject || !value.obj) return 0;
     for (ZNObjectBase* p = value.obj->prototype; p; p = p->prototype) {
         if (p == slot.obj) return 1;
     }

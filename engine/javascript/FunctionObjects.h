@@ -33,8 +33,9 @@ void JS_CreateArguments(ScriptValue& out, CScriptRef* callee, int argc, ScriptVa
 void JS_MakeScriptFunction(ScriptValue& out, const ScriptValue& scriptReference);
 // The construct hook of script functions.
 void JS_ConstructScriptFunction(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-// 1 when the function's prototype object is on the value's chain, 0 when not
-// (or the value is no object), 2 when the prototype slot holds no object.
+// 0 for a value that is no object (asked first), else 1 when the function's
+// prototype object is on the value's chain, 0 when not, 2 when the prototype
+// slot holds no object.
 int JS_HasInstance(CScriptRef* function, const ScriptValue& value);
 // Does nothing (the Function constructor).
 void JS_EmptyFunction(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);

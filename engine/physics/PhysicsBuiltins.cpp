@@ -18,13 +18,13 @@
 #include "engine/object/ObjectInstances.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/object/VariableAccess.h"
-#include "engine/object/WithIterator.h"
 #include "engine/physics/PhysicsFixture.h"
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/PhysicsObject.h"
 #include "engine/physics/PhysicsParticles.h"
 #include "engine/physics/PhysicsServices.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/room/InstanceBuiltins.h"
 #include "engine/sprite/SpriteTable.h"
 
 namespace {
@@ -84,19 +84,13 @@ int32_t FloatToInt(float value) { return Real_ToInt32(static_cast<double>(value)
 
 bool Usable(const CInstance* instance) { return !instance->IsMarked() && !instance->IsDeactivated(); }
 
-// Runs `visit` for every usable instance the selector names; `visit` returns
-// false to stop early.
+// Runs `visit` for every usable instance the selector names, in list order
+// (so the last one visited answers for the built-ins that keep the last
+// result); `visit` returns false to stop early.
 template <typename Visit>
 void ForEachTarget(CInstance* self, CInstance* other, int32_t selector, Visit visit) {
-    WithIterator it{};
-    CInstance* s = self;
-    CInstance* o = other;
-    if (With_Begin(it, s, o, selector) > 0) {
-        do {
-            if (s != nullptr && Usable(s) && !visit(s)) break;
-        } while (With_Next(it, s));
-    }
-    With_End(it, s, o);
+    InstanceTarget_ForEach(self, other, selector,
+                           [&](CInstance* instance) { return Usable(instance) && !visit(instance); });
 }
 
 // -1 self, -2 other, an object index its first instance, else the id.

@@ -14,6 +14,7 @@
 #include "engine/io/TextAndNumberHelpers.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/platform/Mutex.h"
+#include "engine/room/RoomSwitch.h"
 #include "engine/runstate/RunnerHost.h"
 #include "engine/system/AsyncEvents.h"
 
@@ -88,8 +89,11 @@ struct ModalScope {
     bool debugger;
 };
 
+// Like every other line for the debugger, only in the new format and unless
+// the header asks for quiet output.
 void AnnounceModal() {
-    if (DebuggerActive() && Support_GetMajorVersionSwitch() && g_debugger.noteModal) g_debugger.noteModal();
+    if (DebuggerActive() && Support_GetMajorVersionSwitch() && HeaderDebugByte == 0 && g_debugger.noteModal)
+        g_debugger.noteModal();
 }
 
 DialogAnswer AskInput(const char* caption, const char* prompt, const char* defaultText, size_t limit, std::string* out) {

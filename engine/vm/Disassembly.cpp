@@ -12,12 +12,12 @@
 #include "engine/code/Console.h"
 #include "engine/code/VariableNames.h"
 #include "engine/platform/MemoryManager.h"
+#include "engine/vm/VMState.h"
 
 namespace {
 
 VMStringLookup g_gameStrings = nullptr;
 VMStringLookup g_debuggerStrings = nullptr;
-bool g_trace = false;
 
 constexpr int kPieceBuffer = 4096;
 constexpr int kBytesColumn = 36;     // where the mnemonic starts
@@ -91,8 +91,9 @@ void VM_SetDisassemblyStrings(VMStringLookup gameStrings, VMStringLookup debugge
     g_debuggerStrings = debuggerStrings;
 }
 
-void VM_SetDisassemblyTrace(bool on) { g_trace = on; }
-bool VM_DisassemblyTrace() { return g_trace; }
+// The interpreter's own flag: it reads it before every block it runs.
+void VM_SetDisassemblyTrace(bool on) { g_VMDisassemblyTrace = on; }
+bool VM_DisassemblyTrace() { return g_VMDisassemblyTrace; }
 
 int32_t VM_DisassembleInstruction(const char* codeName, const uint8_t* code, int32_t size, int32_t offset,
                                   DisasmText* out) {

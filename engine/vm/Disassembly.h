@@ -24,8 +24,8 @@ void DisasmText_Free(DisasmText* out);
 using VMStringLookup = const char* (*)(uint32_t index);
 void VM_SetDisassemblyStrings(VMStringLookup gameStrings, VMStringLookup debuggerStrings);
 
-// The interpreter lists every block it runs while this is on; off by default
-// and only switched on from debugging code.
+// The interpreter lists every block it runs on the debug console while this
+// is on; off by default and only switched on from debugging code.
 void VM_SetDisassemblyTrace(bool on);
 bool VM_DisassemblyTrace();
 

@@ -112,7 +112,7 @@ inline VMFrame* g_VMCurrentFrame = nullptr;      // innermost activation
 inline ScriptValue* g_VMArgPtr = nullptr;        // arguments of the running code (first at the lowest address)
 inline int32_t g_VMArgCount = 0;
 inline bool g_VMScriptTrace = false;             // "-trace" / options Trace: "script = %s", "script call = %s"
-inline bool g_VMDisassemblyTrace = false;        // list each block before it runs
+inline bool g_VMDisassemblyTrace = false;        // list each block before it runs (VM_SetDisassemblyTrace)
 inline uint32_t VM_BranchCounter = 0;
 // VMBadRefsIgnore lives in engine/code/RunState.h (g_VMBadRefsIgnore): debug_event switches it.
 inline bool g_VMErrorSeen = false;               // read by breakpoint conditions

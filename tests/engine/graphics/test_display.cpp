@@ -19,6 +19,7 @@
 #include "engine/graphics/Present.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/Transform.h"
+#include "engine/graphics/ViewBounds.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/graphics/NullGPUDevice.h"
 #include "host/gpu/RecordingGPUDevice.h"
@@ -606,25 +607,43 @@ TEST_F(DisplayTest, ARemovedDeviceAtPresentIsRebuiltAndTexturesComeBackOnUse) {
 // ---------------------------------------------------------------------------
 // Read-back
 
-TEST_F(DisplayTest, ScreenGrabsAreClippedToTheDrawableArea) {
+TEST_F(DisplayTest, ScreenGrabsAreCutToTheViewBoundsAndNeverPastTheDrawableArea) {
     ASSERT_TRUE(Graphics_Init(nullptr, 64, 48, 0));
+    const ViewBounds before = Graphics_GetViewBounds();
     struct Case {
+        ViewBounds view;
         int32_t x, y, w, h;
         int32_t expectW, expectH;  // 0: no bitmap
     };
-    for (const Case& c : {Case{0, 0, 64, 48, 64, 48}, Case{-10, -5, 20, 10, 20, 10}, Case{60, 40, 10, 10, 4, 8},
-                          Case{64, 0, 5, 5, 0, 0}, Case{0, 48, 5, 5, 0, 0}, Case{0, 0, 0, 5, 0, 0},
-                          Case{10, 10, 0x7fffffff, 0x7fffffff, 54, 38}, Case{0, 0, -3, 4, 0, 0}}) {
+    const ViewBounds whole = {0, 0, 64, 48};     // the view shows the drawable area
+    const ViewBounds small = {0, 0, 32, 24};     // a 32 x 24 view shown at 64 x 48
+    const ViewBounds moved = {100, 50, 140, 60};  // its size counts, not where it lies
+    const ViewBounds wide = {-10, -10, 500, 400};  // wider than the screen: the drawable area cuts
+    for (const Case& c : {Case{whole, 0, 0, 64, 48, 64, 48}, Case{whole, -10, -5, 20, 10, 20, 10},
+                          Case{whole, 60, 40, 10, 10, 4, 8}, Case{whole, 64, 0, 5, 5, 0, 0},
+                          Case{whole, 0, 48, 5, 5, 0, 0}, Case{whole, 0, 0, 0, 5, 0, 0},
+                          Case{whole, 10, 10, 0x7fffffff, 0x7fffffff, 54, 38}, Case{whole, 0, 0, -3, 4, 0, 0},
+                          Case{small, 0, 0, 64, 48, 32, 24}, Case{small, 10, 4, 64, 48, 22, 20},
+                          Case{small, -5, -5, 100, 100, 32, 24}, Case{small, 32, 0, 5, 5, 0, 0},
+                          Case{small, 40, 30, 5, 5, 0, 0}, Case{small, 4, 4, 8, 8, 8, 8},
+                          Case{moved, 0, 0, 64, 48, 40, 10}, Case{moved, 30, 5, 64, 48, 10, 5},
+                          Case{wide, 0, 0, 0x7fffffff, 0x7fffffff, 64, 48}, Case{wide, 60, 0, 10, 10, 4, 10}}) {
+        Graphics_SetViewBoundsRect(c.view);
         CBitmap32* bitmap = Screen_GrabBitmap(c.x, c.y, c.w, c.h);
+        const std::string what = "view " + std::to_string(c.view.right - c.view.left) + "x" +
+                                 std::to_string(c.view.bottom - c.view.top) + ", " + std::to_string(c.x) + "," +
+                                 std::to_string(c.y) + " " + std::to_string(c.w) + "x" + std::to_string(c.h);
         if (c.expectW == 0) {
-            EXPECT_EQ(bitmap, nullptr) << c.x << "," << c.y << " " << c.w << "x" << c.h;
+            EXPECT_EQ(bitmap, nullptr) << what;
+            delete bitmap;
             continue;
         }
-        ASSERT_NE(bitmap, nullptr) << c.x << "," << c.y;
-        EXPECT_EQ(bitmap->GetWidth(), c.expectW);
-        EXPECT_EQ(bitmap->GetHeight(), c.expectH);
+        ASSERT_NE(bitmap, nullptr) << what;
+        EXPECT_EQ(bitmap->GetWidth(), c.expectW) << what;
+        EXPECT_EQ(bitmap->GetHeight(), c.expectH) << what;
         delete bitmap;
     }
+    Graphics_SetViewBoundsRect(before);
 }
 
 TEST_F(DisplayTest, ScreenReadsGiveTheScreenTexturesPixels) {
@@ -636,7 +655,10 @@ TEST_F(DisplayTest, ScreenReadsGiveTheScreenTexturesPixels) {
     EXPECT_EQ(Screen_GetPixel(3, 2), 0xFF302010u);
     EXPECT_EQ(Screen_GetPixel(8, 0), 0u);
     EXPECT_EQ(Screen_GetPixel(-1, 0), 0u);
+    const ViewBounds before = Graphics_GetViewBounds();
+    Graphics_SetViewBoundsRect({0, 0, 8, 4});
     CBitmap32* bitmap = Screen_GrabBitmap(1, 1, 2, 2);
+    Graphics_SetViewBoundsRect(before);
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(bitmap->GetPixels()[3], 0xFF102030u);  // 0xAARRGGBB
     delete bitmap;

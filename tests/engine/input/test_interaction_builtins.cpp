@@ -299,16 +299,26 @@ TEST_F(InteractionTest, KeyMapBuiltinsMapResetAndIgnoreOutOfRange) {
     EXPECT_EQ(Real("keyboard_get_map", {65}), 65);
 }
 
-TEST_F(InteractionTest, CheckDirectAsksTheSystemWithNoneAndAnyOverTheKeyboardCodes) {
-    EXPECT_EQ(Real("keyboard_check_direct", {0}), 1);
+TEST_F(InteractionTest, CheckDirectAsksTheSystemForEachCodeAsItIs) {
+    // 0 and 1 are codes like any other: no "no key" or "any key" reading.
+    EXPECT_EQ(Real("keyboard_check_direct", {0}), 0);
     EXPECT_EQ(Real("keyboard_check_direct", {1}), 0);
-    EXPECT_EQ(window.asked.front(), 8);  // codes below 8 are not keys
+    EXPECT_EQ(window.asked, (std::vector<int32_t>{0, 1}));
     window.direct[70] = true;
     const struct {
         int key;
         double expected;
-    } cases[] = {{0, 0}, {1, 1}, {70, 1}, {71, 0}, {256, 0}, {-5, 0}};
+    } cases[] = {{0, 0}, {1, 0}, {70, 1}, {71, 0}, {256, 0}, {-5, 0}};
     for (const auto& c : cases) EXPECT_EQ(Real("keyboard_check_direct", {c.key}), c.expected) << c.key;
+    // Code 1 alone down (the host's left mouse button): 1 reads it, 0 does not.
+    window.direct[70] = false;
+    window.direct[1] = true;
+    EXPECT_EQ(Real("keyboard_check_direct", {1}), 1);
+    EXPECT_EQ(Real("keyboard_check_direct", {0}), 0);
+    window.asked.clear();
+    EXPECT_EQ(Real("keyboard_check_direct", {256}), 0);
+    EXPECT_EQ(Real("keyboard_check_direct", {-5}), 0);
+    EXPECT_TRUE(window.asked.empty()) << "codes outside the table are not asked";
     // The frame state plays no part.
     EXPECT_EQ(Real("keyboard_check", {70}), 0);
 }

@@ -248,6 +248,8 @@ TEST_F(FunctionObjectTest, NonObjectPrototypeSlotGivesNullPrototypeAndNoInstance
     ASSERT_EQ(result.v.Kind(), kKindObject);
     EXPECT_EQ(result.v.obj->prototype, nullptr);
     EXPECT_EQ(JS_HasInstance(f, result.v), 2);
+    // The value is asked first: no object on the left is no instance.
+    EXPECT_EQ(JS_HasInstance(f, Num(1)), 0);
 }
 
 TEST_F(FunctionObjectTest, HasInstanceWalksTheWholeChain) {

@@ -348,6 +348,31 @@ TEST_F(IntrinsicsTest, InstanceofFollowsThePrototypeChain) {
     EXPECT_FALSE(JS_ExceptionPending);
 }
 
+TEST_F(IntrinsicsTest, APrimitiveIsNoInstanceEvenOfAFunctionWithoutAPrototypeObject) {
+    // A library function carries no prototype object: only an object on the
+    // left makes that an error.
+    CScriptRef* function = jstest::NativeFunction(JS_EmptyFunction, 0);
+    ASSERT_NE(function, nullptr);
+    ASSERT_EQ(function->hasInstanceHook, JS_HasInstance);
+    ASSERT_NE(function->reservedSlots[kReservedPrototypeSlot].Kind(), kKindObject);
+    Value text;
+    text.Raw() = Str("text");
+    for (const ScriptValue& lhs : {Num(5), text.v, Raw(kKindBool, 0), Raw(kKindNull), Raw(kKindUndefined)}) {
+        Value result;
+        Call(JS_Intrinsic_InstanceOf, result, {Obj(function), lhs});
+        const Thrown t = TakeThrown();
+        EXPECT_FALSE(t.pending) << lhs.Kind() << ": " << t.message;
+        EXPECT_EQ(result.v.Kind(), kKindBool) << lhs.Kind();
+        EXPECT_EQ(result.v.real, 0.0) << lhs.Kind();
+    }
+    Value result;
+    Call(JS_Intrinsic_InstanceOf, result, {Obj(function), Obj(jstest::NewObject())});
+    const Thrown t = TakeThrown();
+    EXPECT_TRUE(t.pending);
+    EXPECT_EQ(t.message, "Left-hand side of instanceof is not an object");
+    EXPECT_EQ(t.prototype, TypeErrorPrototype);
+}
+
 TEST_F(IntrinsicsTest, InstanceofMapsTheHasInstanceAnswer) {
     CScriptRef* function = jstest::NativeFunction(JS_EmptyFunction, 0);
     ASSERT_NE(function, nullptr);

@@ -568,6 +568,32 @@ TEST_F(PhysicsBuiltinsTest, RemoveFixtureAnswersForTheLastInstanceWithABody) {
     EXPECT_EQ(LastError(), "");
 }
 
+TEST_F(PhysicsBuiltinsTest, OverAnObjectBindAndRemoveGoInListOrderAndTheLastInstanceAnswers) {
+    constexpr int32_t kCrate = 7;
+    objects.Add(kCrate);
+    // The first crate already has a body of one fixture; the second has none.
+    CInstance* first = BodyInstance(100.0f, 100.0f, physicstest::Box(1.0f, 1.0f), kCrate);
+    CInstance* second = Instance(300.0f, 100.0f, kCrate);
+    ASSERT_EQ(first->physicsObject->FixtureCount(), 1);
+    const double id = builtincall::Real("physics_fixture_create", {});
+    builtincall::ExpectUndefined("physics_fixture_set_box_shape", {id, 10, 10}, self);
+    builtincall::ExpectUndefined("physics_fixture_set_density", {id, 1}, self);
+    // The first crate's new fixture is its second (1), the second crate's its first (0): the last bound answers.
+    EXPECT_EQ(builtincall::Real("physics_fixture_bind_ext", {id, kCrate, 0, 0}, self), 0.0);
+    EXPECT_EQ(first->physicsObject->FixtureCount(), 2);
+    ASSERT_NE(second->physicsObject, nullptr);
+    EXPECT_EQ(second->physicsObject->FixtureCount(), 1);
+    // A third crate without a body is skipped. Fixture 1 is the first crate's
+    // only: it goes, and the second crate, the last with a body, answers 0.
+    Instance(500.0f, 100.0f, kCrate);
+    EXPECT_EQ(builtincall::Real("physics_remove_fixture", {kCrate, 1}, self), 0.0);
+    EXPECT_EQ(first->physicsObject->FixtureCount(), 1);
+    EXPECT_EQ(second->physicsObject->FixtureCount(), 1);
+    // Fixture 0 is on both; the last with a body answers 1.
+    EXPECT_EQ(builtincall::Real("physics_remove_fixture", {kCrate, 0}, self), 1.0);
+    EXPECT_EQ(LastError(), "");
+}
+
 TEST_F(PhysicsBuiltinsTest, GearOverMissingJointsSaysTheJointDoesNotExist) {
     CInstance* a = BodyInstance(100.0f, 100.0f, physicstest::Box(1.0f, 1.0f));
     CInstance* b = BodyInstance(200.0f, 100.0f, physicstest::Box(1.0f, 1.0f));

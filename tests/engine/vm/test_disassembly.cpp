@@ -10,6 +10,8 @@
 #include "engine/code/VariableNames.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/vm/Disassembly.h"
+#include "tests/engine/code/ConsoleTestSupport.h"
+#include "tests/engine/vm/VMTestSupport.h"
 
 namespace test_disassembly {
 
@@ -216,12 +218,50 @@ TEST(VmDisasmText, GrowsAcrossPieces) {
     EXPECT_EQ(text.length, 0);
 }
 
-TEST(VmDisassemblyTrace, OffUnlessSwitchedOn) {
-    EXPECT_FALSE(VM_DisassemblyTrace());
+// The switch drives the interpreter: a block it runs is listed on the debug
+// console, as VM_Disassemble lists it, while the trace is on, and not before
+// or after.
+class VmDisassemblyTrace : public vmtest::VMTest {
+protected:
+    void SetUp() override {
+        vmtest::VMTest::SetUp();
+        oldDebug_ = Console_SetDebug(&console);
+    }
+    void TearDown() override {
+        VM_SetDisassemblyTrace(false);
+        Console_SetDebug(oldDebug_);
+        vmtest::VMTest::TearDown();
+    }
+    // The debug console's text while the entry runs once.
+    std::string RunListing(vmtest::AsmCode& code) {
+        console.text.clear();
+        ScriptValue result;
+        result.InitUnset();
+        Run(code, result);
+        result.Free();
+        return console.text;
+    }
+    consoletest::CaptureConsole console;
+
+private:
+    tagIConsole* oldDebug_ = nullptr;
+};
+
+TEST_F(VmDisassemblyTrace, TheInterpreterListsTheBlocksItRunsOnlyWhileSwitchedOn) {
+    auto code = vmtest::Assemble("push.i 7\nconv.i.v\npopz.v\nexit.i", 8, 0, "traced_entry");
+    ASSERT_TRUE(code);
+    consoletest::CaptureConsole direct;
+    VM_Disassemble(code->code->name, code->code->bytecode, &direct);
+    ASSERT_NE(direct.text.find("push.i"), std::string::npos) << direct.text;
+
+    EXPECT_FALSE(VM_DisassemblyTrace()) << "off unless switched on";
+    EXPECT_EQ(RunListing(*code), "");
     VM_SetDisassemblyTrace(true);
     EXPECT_TRUE(VM_DisassemblyTrace());
+    EXPECT_EQ(RunListing(*code), direct.text);
     VM_SetDisassemblyTrace(false);
     EXPECT_FALSE(VM_DisassemblyTrace());
+    EXPECT_EQ(RunListing(*code), "");
 }
 
 }  // namespace test_disassembly

@@ -1,13 +1,15 @@
 // The remote debugger's event log through the real start-up with
 // -debugserver 0: a tool attached on 127.0.0.1 reads, from its status
 // replies, the lines of a surface's creation, resize and freeing (kind 4) and
-// show_error's "Show error" (kind 1) of a game of the layer format run for
-// debugging (the header's first byte 0); a game whose header byte is set
-// (quiet output) and a game of the older format queue none of them, and
-// show_error queues none while no tool is attached.
+// show_error's "Show error" (kind 1), and the "Show modal dialog" (kind 1)
+// that show_message and show_question each log first, of a game of the layer
+// format run for debugging (the header's first byte 0); a game whose header
+// byte is set (quiet output) and a game of the older format queue none of
+// them, and show_error queues none while no tool is attached.
 #include "tests/engine/runner/startup/RunnerGame.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -24,9 +26,9 @@ using debugclient::Reader;
 
 constexpr uint32_t kCmdStatus = 1;
 
-enum Ref { kCreate, kResize, kFree, kShowError, kRefCount };
-BuiltinRefEntry g_refs[kRefCount] = {
-    {"surface_create", -7}, {"surface_resize", -7}, {"surface_free", -7}, {"show_error", -7}};
+enum Ref { kCreate, kResize, kFree, kShowError, kShowMessage, kShowQuestion, kRefCount };
+BuiltinRefEntry g_refs[kRefCount] = {{"surface_create", -7}, {"surface_resize", -7}, {"surface_free", -7},
+                                     {"show_error", -7},     {"show_message", -7},   {"show_question", -7}};
 
 // Turns of the game and the tool: 0 the game shows an error with no tool
 // attached, 1 the tool attaches, 2 the game makes its calls, 3 the tool
@@ -58,15 +60,15 @@ protected:
     }
 
     // Runs the game with a tool attached once the game has shown an error
-    // without one. `queued`: what the calls queued; `read`: what the tool read
-    // of them (layer-format games only: the older status reply has no log).
-    void RunWithTool(bool layerFormat) {
+    // without one; then the game makes `calls`. `queued`: what the calls
+    // queued; `read`: what the tool read of them (layer-format games only: the
+    // older status reply has no log).
+    void RunWithTool(bool layerFormat, const std::function<void(CInstance*)>& calls) {
         g_stage = 0;
-        surface = -9;
         queuedUnattached = -9;
         queued.clear();
         read.clear();
-        rungame::g_frameScript = [this](CInstance* self, int) {
+        rungame::g_frameScript = [this, &calls](CInstance* self, int) {
             const int32_t stage = g_stage.load();
             if (stage == 0) {
                 const int32_t before = Debugger_State().logCount;
@@ -75,10 +77,7 @@ protected:
                 g_stage = 1;
             } else if (stage == 2) {
                 const int32_t before = Debugger_State().logCount;
-                surface = static_cast<int32_t>(rungame::CallBoundReal(g_refs[kCreate], self, {8, 4}));
-                rungame::CallBoundReal(g_refs[kResize], self, {surface, 16, 2});
-                rungame::CallBound(g_refs[kFree], self, {surface}).Free();
-                rungame::CallBound(g_refs[kShowError], self, {"look here", 0}).Free();
+                calls(self);
                 const std::vector<LogLine> all = Queued();
                 queued.assign(all.begin() + before, all.end());
                 g_stage = 3;
@@ -111,8 +110,26 @@ protected:
         EXPECT_TRUE(attached) << output;
         EXPECT_TRUE(whole);
         EXPECT_EQ(queuedUnattached, 0) << "no tool, no line";
+    }
+
+    // A surface made, resized and freed, then an error shown.
+    void RunSurfacesAndAnError(bool layerFormat) {
+        surface = -9;
+        RunWithTool(layerFormat, [this](CInstance* self) {
+            surface = static_cast<int32_t>(rungame::CallBoundReal(g_refs[kCreate], self, {8, 4}));
+            rungame::CallBoundReal(g_refs[kResize], self, {surface, 16, 2});
+            rungame::CallBound(g_refs[kFree], self, {surface}).Free();
+            rungame::CallBound(g_refs[kShowError], self, {"look here", 0}).Free();
+        });
         ASSERT_GE(surface, 0) << output;
         EXPECT_NE(output.find("look here"), std::string::npos) << "the error itself is reported: " << output;
+    }
+    // A message shown and a question asked (headless: nothing shows).
+    void RunModalDialogs(bool layerFormat) {
+        RunWithTool(layerFormat, [](CInstance* self) {
+            rungame::CallBound(g_refs[kShowMessage], self, {"saved"}).Free();
+            rungame::CallBound(g_refs[kShowQuestion], self, {"quit?"}).Free();
+        });
     }
 
     int32_t surface = -9;
@@ -122,7 +139,7 @@ protected:
 
 TEST_F(DebugLinesWiring, ToolReadsTheSurfaceLinesAndShowErrorOfAGameRunForDebugging) {
     desc.header.debugByte = 0;
-    RunWithTool(true);
+    RunSurfacesAndAnError(true);
     const std::string id = std::to_string(surface);
     const std::vector<LogLine> expected = {{4, "Create 8x4 surface (id " + id + ")"},
                                            {4, "Resize surface to 16x2 (id " + id + ")"},
@@ -146,11 +163,25 @@ TEST_F(DebugLinesWiring, QuietOutputAndTheOlderFormatSendNone) {
         if (&c != cases) StartNewGame();
         desc.header.debugByte = c.debugByte;
         desc.header.majorVersion = c.majorVersion;
-        RunWithTool(c.majorVersion > 1);
+        RunSurfacesAndAnError(c.majorVersion > 1);
         EXPECT_TRUE(queued.empty()) << queued.size() << " lines, the first: " << queued[0].second;
         EXPECT_TRUE(read.empty());
         EXPECT_EQ(debugLog.find("surface (id"), std::string::npos) << debugLog;
+        StartNewGame();
+        desc.header.debugByte = c.debugByte;
+        desc.header.majorVersion = c.majorVersion;
+        RunModalDialogs(c.majorVersion > 1);
+        EXPECT_TRUE(queued.empty()) << queued.size() << " lines, the first: " << queued[0].second;
+        EXPECT_TRUE(read.empty());
     }
+}
+
+TEST_F(DebugLinesWiring, ToolReadsShowModalDialogBeforeEachMessageAndQuestion) {
+    desc.header.debugByte = 0;
+    RunModalDialogs(true);
+    const std::vector<LogLine> expected = {{1, "Show modal dialog"}, {1, "Show modal dialog"}};
+    EXPECT_EQ(queued, expected);
+    EXPECT_EQ(read, expected);
 }
 
 }  // namespace wiring_debug_lines

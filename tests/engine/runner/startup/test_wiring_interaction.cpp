@@ -1,6 +1,8 @@
 // The interaction names through the real start-up, headless: a game's step
 // calls them by its reference table while keys and buttons arrive between
-// frames. keyboard_check with none and any, keyboard_check_pressed, a cleared
+// frames. keyboard_check with none and any, keyboard_check_pressed,
+// keyboard_check_direct of 0 and 1 asking the system (which, headless,
+// reports nothing down whatever the frame state holds), a cleared
 // key staying up, the button rules, keyboard_wait and mouse_wait returning at
 // once without a window, a cancelled file dialog, the texts of what is not
 // built, and the clipboard and window handle of a run without a window.
@@ -15,6 +17,7 @@ namespace wiring_interaction {
 enum Ref {
     kKeyboardCheck,
     kKeyboardCheckPressed,
+    kKeyboardCheckDirect,
     kKeyboardClear,
     kMouseCheckButton,
     kMouseCheckButtonPressed,
@@ -29,6 +32,7 @@ enum Ref {
 BuiltinRefEntry g_refs[kRefCount] = {
     {"keyboard_check", -7},
     {"keyboard_check_pressed", -7},
+    {"keyboard_check_direct", -7},
     {"keyboard_clear", -7},
     {"mouse_check_button", -7},
     {"mouse_check_button_pressed", -7},
@@ -43,6 +47,7 @@ BuiltinRefEntry g_refs[kRefCount] = {
 struct FrameSeen {
     double none = -1, any = -1, a = -1, pressedA = -1, pressedNone = -1;
     double buttonAny = -1, buttonNone = -1, buttonLeft = -1, buttonPressedAny = -1;
+    double directZero = -1, directOne = -1;
 };
 struct Seen {
     int32_t steps = 0;
@@ -77,6 +82,8 @@ void Step(CInstance* self, CInstance*) {
     f.buttonNone = Check(kMouseCheckButton, self, {0});
     f.buttonLeft = Check(kMouseCheckButton, self, {1});
     f.buttonPressedAny = Check(kMouseCheckButtonPressed, self, {-1});
+    f.directZero = Check(kKeyboardCheckDirect, self, {0});
+    f.directOne = Check(kKeyboardCheckDirect, self, {1});
     switch (n) {
         case 0:
             Input_OnKeyDown(65, false);
@@ -144,6 +151,9 @@ TEST_F(InteractionWiring, KeysButtonsClearsAndWaitsThroughTheRealStartUp) {
         EXPECT_EQ(f.buttonNone, want[i].buttonNone) << "frame " << i;
         EXPECT_EQ(f.buttonLeft, want[i].buttonLeft) << "frame " << i;
         EXPECT_EQ(f.buttonPressedAny, want[i].buttonPressedAny) << "frame " << i;
+        // No "no key" or "any key" reading: both codes are asked as they are.
+        EXPECT_EQ(f.directZero, 0) << "frame " << i;
+        EXPECT_EQ(f.directOne, 0) << "frame " << i;
     }
     EXPECT_TRUE(g_seen.waited);
     EXPECT_EQ(g_seen.dialog, "");

@@ -1,14 +1,17 @@
 // A game on the new runtime (header info bit 15) starts with the object
 // runtime set up: the library's global names exist and the global "resource"
 // object maps every resource name of the data file to its index. An object
-// converted to text calls its "toString".
+// converted to text calls its "toString"; a number is no instance of a
+// library function, and asking so is no error.
 #include "tests/engine/runner/startup/RunnerGame.h"
 
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/datafile/GameHeader.h"
+#include "engine/javascript/Exceptions.h"
 #include "engine/javascript/FunctionObjects.h"
 #include "engine/javascript/ObjectModel.h"
 
@@ -150,6 +153,38 @@ TEST_F(ObjectRuntimeWiring, AnObjectConvertedToTextCallsItsToString) {
     EXPECT_EQ(g_pointText, "point A of 0") << "the object's own toString, called on the object with no arguments";
     EXPECT_EQ(g_plainText, "[object Object]") << "the one its prototype gives";
     EXPECT_EQ(g_oddText, "") << "a toString that cannot be called gives nothing";
+}
+
+// instanceof as bytecode reaches it, by its reserved name: a value that is no
+// object is no instance of a library function (which has no prototype
+// object), with no error. The game ends with 0 for a plain false, 7 for any
+// other answer; an uncaught error ends the process, so it runs in a child.
+BuiltinRefEntry g_instanceOfRefs[] = {{"@@instanceof@@", -7}};
+
+void InstanceOfCreate(CInstance* self, CInstance*) {
+    ScriptValue function;
+    function.InitUnset();
+    JS_MakeNativeFunction(function, JS_EmptyFunction, 0);
+    std::vector<ScriptValue> args(2);
+    args[0].InitUnset();
+    args[0] = function;  // the right-hand side comes first
+    args[1].InitUnset();
+    args[1].SetReal(5);
+    ScriptValue r = rungame::CallBoundValues(g_instanceOfRefs[0], self, std::move(args));
+    const bool plainFalse = g_instanceOfRefs[0].index >= 0 && !JS_ExceptionPending && r.Kind() == kKindBool &&
+                            r.real == 0.0;
+    r.Free();
+    function.Free();
+    rungame::EndGame(plainFalse ? 0 : 7);
+}
+
+TEST_F(ObjectRuntimeWiring, APrimitiveIsNoInstanceOfALibraryFunction) {
+    rungame::BindBuiltinRefs(g_instanceOfRefs);
+    AddObject("o_asker", {{kEventCreate, 0, InstanceOfCreate}});
+    Place(AddRoom("r_start"), "o_asker", 10, 10);
+
+    EXPECT_EQ(RunInChild(), 0) << output;
+    EXPECT_EQ(output.find("instanceof"), std::string::npos) << output;
 }
 
 }  // namespace wiring_object_runtime

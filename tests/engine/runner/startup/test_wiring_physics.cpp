@@ -2,7 +2,7 @@
 // questions (the world's update speed), an object's first instance that
 // joints by object index take is in the object's list, the physics_* names are registered, writer-made physics
 // rooms get worlds whose bodies move their instances and raise collision
-// events, a parked persistent room keeps its world still, a restart starts
+// events, binding and removing fixtures over an object go in list order, a parked persistent room keeps its world still, a restart starts
 // physics afresh, the step is profiled, and debug mode reports what the
 // module refuses as non-fatal errors.
 #include "tests/engine/runner/startup/RunnerGame.h"
@@ -17,6 +17,7 @@
 #include "engine/object/Instance.h"
 #include "engine/object/ObjectInstances.h"
 #include "engine/physics/PhysicsBuiltins.h"
+#include "engine/physics/PhysicsObject.h"
 #include "engine/physics/PhysicsServices.h"
 #include "engine/room/Room.h"
 #include "engine/runner/PhysicsRunnerServices.h"
@@ -35,6 +36,8 @@ enum Ref {
     kFixtureBox,
     kFixtureDensity,
     kFixtureBind,
+    kFixtureBindExt,
+    kRemoveFixture,
     kRefCount
 };
 BuiltinRefEntry g_refs[kRefCount] = {
@@ -47,6 +50,8 @@ BuiltinRefEntry g_refs[kRefCount] = {
     {"physics_fixture_set_box_shape", -7},
     {"physics_fixture_set_density", -7},
     {"physics_fixture_bind", -7},
+    {"physics_fixture_bind_ext", -7},
+    {"physics_remove_fixture", -7},
 };
 
 double Call(Ref ref, CInstance* self, const std::vector<builtincall::Arg>& args) {
@@ -254,6 +259,69 @@ TEST_F(PhysicsWiring, ADynamicBoxFallsOntoAStaticFloorAndCollides) {
     EXPECT_NEAR(f.endY, 184.0f, 1.0f);
     EXPECT_NEAR(f.childEndY, 184.0f, 1.0f);
     EXPECT_GT(f.ghostEndY, 216.0f);
+}
+
+// Over an object's placed instances, binding and removing go in the
+// object's list order (placing order) and the last instance answers: the
+// first crate, bound once by id, gets its second fixture (1) when the object
+// is bound, the second crate its first (0); fixture 1 then goes from the
+// first crate only, and the second crate answers 0.
+struct Crates {
+    double byId = -9, byObject = -9, removeSecondFixture = -9, removeFirstFixture = -9;
+    int32_t firstFixtures = -1, secondFixtures = -1, afterRemoveFirst = -1, afterRemoveSecond = -1;
+};
+Crates g_crates;
+std::vector<CInstance*> g_crateInstances;
+
+int32_t FixtureCount(const CInstance* instance) {
+    return instance->physicsObject ? instance->physicsObject->FixtureCount() : 0;
+}
+
+void CrateCreate(CInstance* self, CInstance*) { g_crateInstances.push_back(self); }
+
+void BindCrates(CInstance* self, CInstance*) {
+    Crates& c = g_crates;
+    if (g_crateInstances.size() != 2) {
+        rungame::EndGame(7);
+        return;
+    }
+    const int32_t crate = g_crateInstances[0]->objectIndex;
+    const double fixture = Call(kFixtureCreate, self, {});
+    Call(kFixtureBox, self, {fixture, 4, 4});
+    Call(kFixtureDensity, self, {fixture, 1});
+    c.byId = Call(kFixtureBindExt, self, {fixture, g_crateInstances[0]->id, 0, 0});
+    c.byObject = Call(kFixtureBindExt, self, {fixture, crate, 0, 0});
+    c.firstFixtures = FixtureCount(g_crateInstances[0]);
+    c.secondFixtures = FixtureCount(g_crateInstances[1]);
+    c.removeSecondFixture = Call(kRemoveFixture, self, {crate, 1});
+    c.afterRemoveFirst = FixtureCount(g_crateInstances[0]);
+    c.afterRemoveSecond = FixtureCount(g_crateInstances[1]);
+    c.removeFirstFixture = Call(kRemoveFixture, self, {crate, 0});
+    rungame::EndGame(0);
+}
+
+TEST_F(PhysicsWiring, OverAnObjectBindAndRemoveGoInListOrderAndTheLastInstanceAnswers) {
+    g_crates = Crates{};
+    g_crateInstances.clear();
+    AddObject("o_crate", {{kEventCreate, 0, CrateCreate}});
+    AddObject("o_binder", {{kEventStep, 0, BindCrates}});
+    RoomDesc& room = AddPhysicsRoom("r_crates", 0.0f);
+    Place(room, "o_crate", 40, 40);
+    Place(room, "o_crate", 120, 40);
+    Place(room, "o_binder", 0, 0);
+
+    ASSERT_EQ(Run(), 0) << output;
+    ASSERT_EQ(g_crateInstances.size(), 2u);
+    const Crates& c = g_crates;
+    EXPECT_EQ(c.byId, 0.0);
+    EXPECT_EQ(c.byObject, 0.0) << "the second crate's first fixture";
+    EXPECT_EQ(c.firstFixtures, 2);
+    EXPECT_EQ(c.secondFixtures, 1);
+    EXPECT_EQ(c.removeSecondFixture, 0.0) << "the second crate has no fixture 1";
+    EXPECT_EQ(c.afterRemoveFirst, 1);
+    EXPECT_EQ(c.afterRemoveSecond, 1);
+    EXPECT_EQ(c.removeFirstFixture, 1.0);
+    EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
 }
 
 // A circle centred on its sprite binds with the offset (-8, -8); turned by
