@@ -30,6 +30,7 @@
 #include "engine/runner/Profiler.h"
 #include "engine/runner/Restart.h"
 #include "engine/runner/RunLoop.h"
+#include "engine/runstate/CommonServices.h"
 #include "engine/runstate/GameSpeed.h"
 #include "engine/runstate/RunnerCalls.h"
 #include "engine/runstate/RunnerHost.h"
@@ -87,9 +88,11 @@ public:
     double GetFPS() override { return GameSpeed_Get().GetFPS(); }
     void SetFPS(double framesPerSecond) override { GameSpeed_Get().SetFPS(framesPerSecond); }
     int32_t FramesLastSecond() override { return Runner_Pacer().fps; }
+    // The last frame's own time (its "Total" marker), without the pacer's
+    // wait for the next one.
     float FpsReal() override {
-        const uint64_t delta = Runner_Pacer().deltaTime;
-        return delta ? 1000000.0f / static_cast<float>(delta) : 0.0f;
+        const uint64_t frameTime = DebugOverlay_Stats().frameTime;
+        return frameTime ? 1000000.0f / static_cast<float>(frameTime) : 0.0f;
     }
     int64_t DeltaTime() override { return static_cast<int64_t>(Runner_Pacer().deltaTime); }
     bool CurrentTm(std::tm& out) override {
