@@ -19,6 +19,7 @@
 #include "engine/object/ObjectDef.h"
 #include "engine/object/TimelineTable.h"
 #include "engine/platform/MemoryManager.h"
+#include "engine/platform/Timing.h"
 #include "engine/room/RoomTable.h"
 #include "engine/runner/AudioFrame.h"
 #include "engine/runner/CommandLine.h"
@@ -170,6 +171,9 @@ RunnerVariableServices g_variables;
 RunnerPlatformVariables g_platform;
 RunnerRoomServices g_rooms;
 
+// The last milliseconds of every sleep keep the window answering.
+void PumpWhileSleeping() { ProcessMessages(); }
+
 }  // namespace
 
 void Runner_InstallCalls(bool on) { Runner_SetCalls(on ? &g_calls : nullptr); }
@@ -183,6 +187,7 @@ void Runner_InstallServices(bool on) {
     Registry_SetMessageBoxHook(on ? RegistryMessageBox : nullptr);
     OutOfMemory_SetBoxHook(on ? OutOfMemoryBox : nullptr);
     Runner_InstallLookups(on);
+    Timing_SetMessagePump(on ? PumpWhileSleeping : nullptr);
     SaveGame_Install(on);
     Runner_InstallInput(on);
     Runner_InstallImageDownloads(on);

@@ -1,7 +1,8 @@
 // The frame pacer through the real start-up, headless, on a clock of the
 // test's that moves only when the game's step or the pacer's wait moves it:
 // fps_real is the rate of the last frame's own time, without the wait for
-// the next frame that delta_time holds.
+// the next frame that delta_time holds, and the window's messages are pumped
+// while the pacer waits, not only between frames.
 #include "tests/engine/runner/startup/RunnerGame.h"
 
 #include <cstring>
@@ -105,6 +106,12 @@ TEST_F(PacerWiring, FpsRealIsTheRateOfTheFramesOwnTimeWithoutTheWait) {
         EXPECT_EQ(g_steps[i].deltaTime, double(kFramePeriod)) << "delta_time holds the wait";
         EXPECT_EQ(g_steps[i].fpsReal, double(1000000.0f / float(kStepTime))) << "250, not the paced 50";
     }
+}
+
+TEST_F(PacerWiring, TheWindowIsPumpedWhileThePacerWaits) {
+    ASSERT_EQ(Run(), 0) << output;
+    ASSERT_EQ(g_steps.size(), size_t(kSteps)) << output;
+    for (size_t i = 1; i < g_steps.size(); ++i) EXPECT_GE(g_steps[i].pumpsInWait, 1) << "before frame " << i;
 }
 
 }  // namespace wiring_pacer
