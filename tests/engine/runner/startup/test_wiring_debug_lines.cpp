@@ -4,7 +4,9 @@
 // show_error's "Show error" (kind 1) of a game of the layer format run for
 // debugging (the header's first byte 0); a game whose header byte is set
 // (quiet output) and a game of the older format queue none of them, and
-// show_error queues none while no tool is attached.
+// show_error queues none while no tool is attached. show_debug_message and
+// debug_event queue their texts in a debug-mode run for a tool that attaches
+// later, and send them to an attached tool in any run.
 #include "tests/engine/runner/startup/RunnerGame.h"
 
 #include <atomic>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "engine/debugger/Debugger.h"
+#include "engine/runstate/CommonServices.h"
 #include "tests/engine/runner/startup/DebugClientSupport.h"
 
 namespace wiring_debug_lines {
@@ -150,6 +153,117 @@ TEST_F(DebugLinesWiring, QuietOutputAndTheOlderFormatSendNone) {
         EXPECT_TRUE(queued.empty()) << queued.size() << " lines, the first: " << queued[0].second;
         EXPECT_TRUE(read.empty());
         EXPECT_EQ(debugLog.find("surface (id"), std::string::npos) << debugLog;
+    }
+}
+
+// show_debug_message and debug_event in a debug-mode run (-debug, or Debug in
+// options.ini) queue their texts for a tool that attaches later, which reads
+// them in its first status reply; in any run they reach a tool while it is
+// attached. A run in neither mode queues nothing before a tool attaches.
+enum MessageRef { kShowDebugMessage, kDebugEvent, kMessageRefCount };
+BuiltinRefEntry g_messageRefs[kMessageRefCount] = {{"show_debug_message", -7}, {"debug_event", -7}};
+
+class DebugMessagesWiring : public rungame::RunnerGameTest {
+protected:
+    void SetUp() override {
+        RunnerGameTest::SetUp();
+        savedFlags_ = DebugFlags;  // debug mode shows the overlay
+        rungame::ResetFrameScript(20000);
+        rungame::BindBuiltinRefs(g_messageRefs);
+        AddObject("o_probe", {{kEventStep, 0, rungame::FrameScriptStep}});
+        Place(AddRoom("r_main"), "o_probe", 0, 0);
+    }
+    void TearDown() override {
+        rungame::g_frameScript = nullptr;
+        DebugFlags = savedFlags_;
+        RunnerGameTest::TearDown();
+    }
+
+    // The game's messages before a tool attaches (`queuedEarly`: the lines
+    // they queued), the tool's first read (`early`), a message while it is
+    // attached and the tool's second read (`late`): the kind-1 lines only.
+    void RunWithLateTool(std::vector<std::string> extra) {
+        g_stage = 0;
+        queuedEarly = -9;
+        early.clear();
+        late.clear();
+        rungame::g_frameScript = [this](CInstance* self, int) {
+            const int32_t stage = g_stage.load();
+            if (stage == 0) {
+                const int32_t before = Debugger_State().logCount;
+                rungame::CallBound(g_messageRefs[kShowDebugMessage], self, {"before the tool"}).Free();
+                rungame::CallBound(g_messageRefs[kDebugEvent], self, {"EarlyEvent"}).Free();
+                queuedEarly = Debugger_State().logCount - before;
+                g_stage = 1;
+            } else if (stage == 2) {
+                rungame::CallBound(g_messageRefs[kShowDebugMessage], self, {"with the tool"}).Free();
+                g_stage = 3;
+            }
+            return stage == 4;
+        };
+        bool attached = false, whole = false;
+        std::thread tool([&] {
+            int port = -1;
+            debugclient::WaitFor([&] {
+                port = Debugger_ListeningPort();
+                return port >= 0 && g_stage.load() >= 1;
+            });
+            Client client;
+            attached = port >= 0 && client.Connect(port) && client.Handshake();
+            if (attached) {
+                std::vector<LogLine> first, second;
+                whole = debugclient::ReadStatusLog(client.Ask(kCmdStatus, Fields().U32(1).S32(0).bytes), &first);
+                g_stage = 2;
+                debugclient::WaitFor([] { return g_stage.load() >= 3; });
+                whole = debugclient::ReadStatusLog(client.Ask(kCmdStatus, Fields().U32(2).S32(0).bytes), &second) &&
+                        whole;
+                for (const LogLine& l : first)
+                    if (l.first == kDebugLogKindDebugEvent) early.push_back(l.second);
+                for (const LogLine& l : second)
+                    if (l.first == kDebugLogKindDebugEvent) late.push_back(l.second);
+            }
+            g_stage = 4;
+        });
+        extra.insert(extra.end(), {"-debugserver", "0"});
+        const int code = Run(extra);
+        tool.join();
+        EXPECT_NE(code, 9) << output;
+        EXPECT_TRUE(attached) << output;
+        EXPECT_TRUE(whole);
+    }
+
+    int32_t queuedEarly = -9;
+    std::vector<std::string> early, late;
+
+private:
+    uint32_t savedFlags_ = 0;
+};
+
+TEST_F(DebugMessagesWiring, ADebugModeRunKeepsTheMessagesForAToolThatAttachesLater) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> leading;  // before -game: -debug counts only there
+        const char* options;               // options.ini beside the game, or none
+        bool debugMode;
+    };
+    const Case cases[] = {
+        {"a plain run", {}, nullptr, false},
+        {"-debug", {"-debug"}, nullptr, true},
+        {"Debug in options.ini", {}, "[DEFAULT]\nDebug=1\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != cases) StartNewGame();
+        leadingArgs = c.leading;
+        if (c.options) WriteGameFile("options.ini", c.options);
+        RunWithLateTool({});
+        const std::vector<std::string> queued =
+            c.debugMode ? std::vector<std::string>{"before the tool", "EarlyEvent"} : std::vector<std::string>{};
+        EXPECT_EQ(queuedEarly, int32_t(queued.size()));
+        EXPECT_EQ(early, queued);
+        EXPECT_EQ(late, std::vector<std::string>{"with the tool"});
+        // The console has every message either way.
+        EXPECT_NE(output.find("before the tool\n"), std::string::npos) << output;
     }
 }
 
