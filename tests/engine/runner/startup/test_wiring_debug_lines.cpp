@@ -46,6 +46,34 @@ std::vector<LogLine> Queued() {
     return lines;
 }
 
+// The tool, on a thread of its own: once the game has reached turn 1 and
+// listens, it attaches and asks for the status (what the log holds so far),
+// lets the game on to turn 2, asks again once the game has reached turn 3,
+// and then lets it end (turn 4). Its replies; none when it could not attach.
+struct ToolReplies {
+    bool attached = false;
+    debugclient::Bytes first, second;
+};
+std::thread StartTool(ToolReplies* replies) {
+    return std::thread([replies] {
+        int port = -1;
+        debugclient::WaitFor([&] {
+            port = Debugger_ListeningPort();
+            return port >= 0 && g_stage.load() >= 1;
+        });
+        Client client;
+        replies->attached = port >= 0 && client.Connect(port) && client.Handshake();
+        if (replies->attached) {
+            replies->first = client.Ask(kCmdStatus, Fields().U32(1).S32(0).bytes);
+            g_stage = 2;
+            debugclient::WaitFor([] { return g_stage.load() >= 3; });
+            // The main thread queued the lines before it moved on: one reply has them all.
+            replies->second = client.Ask(kCmdStatus, Fields().U32(2).S32(0).bytes);
+        }
+        g_stage = 4;
+    });
+}
+
 class DebugLinesWiring : public rungame::RunnerGameTest {
 protected:
     void SetUp() override {
@@ -88,31 +116,14 @@ protected:
             }
             return stage == 4;
         };
-        bool attached = false, whole = !layerFormat;
-        std::thread tool([&] {
-            int port = -1;
-            debugclient::WaitFor([&] {
-                port = Debugger_ListeningPort();
-                return port >= 0 && g_stage.load() >= 1;
-            });
-            Client client;
-            attached = port >= 0 && client.Connect(port) && client.Handshake();
-            if (attached) {
-                // What the start queued (a room switch) is read and dropped first.
-                client.Ask(kCmdStatus, Fields().U32(1).S32(0).bytes);
-                g_stage = 2;
-                debugclient::WaitFor([] { return g_stage.load() >= 3; });
-                // The main thread queued the lines before it moved on: one reply has them all.
-                const debugclient::Bytes reply = client.Ask(kCmdStatus, Fields().U32(2).S32(0).bytes);
-                if (layerFormat) whole = debugclient::ReadStatusLog(reply, &read);
-            }
-            g_stage = 4;
-        });
+        ToolReplies replies;
+        std::thread tool = StartTool(&replies);
         const int code = Run({"-debugserver", "0"});
         tool.join();
         EXPECT_NE(code, 9) << output;
-        EXPECT_TRUE(attached) << output;
-        EXPECT_TRUE(whole);
+        EXPECT_TRUE(replies.attached) << output;
+        // The first reply held what the start queued (a room switch); the second the calls' lines.
+        if (layerFormat) EXPECT_TRUE(debugclient::ReadStatusLog(replies.second, &read));
         EXPECT_EQ(queuedUnattached, 0) << "no tool, no line";
         ASSERT_GE(surface, 0) << output;
         EXPECT_NE(output.find("look here"), std::string::npos) << "the error itself is reported: " << output;
@@ -201,35 +212,20 @@ protected:
             }
             return stage == 4;
         };
-        bool attached = false, whole = false;
-        std::thread tool([&] {
-            int port = -1;
-            debugclient::WaitFor([&] {
-                port = Debugger_ListeningPort();
-                return port >= 0 && g_stage.load() >= 1;
-            });
-            Client client;
-            attached = port >= 0 && client.Connect(port) && client.Handshake();
-            if (attached) {
-                std::vector<LogLine> first, second;
-                whole = debugclient::ReadStatusLog(client.Ask(kCmdStatus, Fields().U32(1).S32(0).bytes), &first);
-                g_stage = 2;
-                debugclient::WaitFor([] { return g_stage.load() >= 3; });
-                whole = debugclient::ReadStatusLog(client.Ask(kCmdStatus, Fields().U32(2).S32(0).bytes), &second) &&
-                        whole;
-                for (const LogLine& l : first)
-                    if (l.first == kDebugLogKindDebugEvent) early.push_back(l.second);
-                for (const LogLine& l : second)
-                    if (l.first == kDebugLogKindDebugEvent) late.push_back(l.second);
-            }
-            g_stage = 4;
-        });
+        ToolReplies replies;
+        std::thread tool = StartTool(&replies);
         extra.insert(extra.end(), {"-debugserver", "0"});
         const int code = Run(extra);
         tool.join();
         EXPECT_NE(code, 9) << output;
-        EXPECT_TRUE(attached) << output;
-        EXPECT_TRUE(whole);
+        EXPECT_TRUE(replies.attached) << output;
+        std::vector<LogLine> first, second;
+        EXPECT_TRUE(debugclient::ReadStatusLog(replies.first, &first));
+        EXPECT_TRUE(debugclient::ReadStatusLog(replies.second, &second));
+        for (const LogLine& l : first)
+            if (l.first == kDebugLogKindDebugEvent) early.push_back(l.second);
+        for (const LogLine& l : second)
+            if (l.first == kDebugLogKindDebugEvent) late.push_back(l.second);
     }
 
     int32_t queuedEarly = -9;

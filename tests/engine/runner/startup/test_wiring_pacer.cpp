@@ -11,22 +11,19 @@
 #include "engine/platform/Timing.h"
 #include "engine/runstate/CommonServices.h"
 #include "engine/runstate/RunnerHost.h"
+#include "tests/engine/runner/RunnerTestSupport.h"
 
 namespace wiring_pacer {
 
-// Microseconds. Reads do not move it; a wait moves it to its end.
-uint64_t g_now = 0;
-bool Frequency(uint64_t* frequency) {
-    *frequency = 1000000;
-    return true;
+// The runner tests' clock, which reads do not move (its step stays 0); a
+// wait on its counter moves it to the wait's end, or a little past it, so the
+// final spin never waits for a clock that does not move.
+void WaitUntil(uint64_t counter) {
+    uint64_t& now = runnertest::g_now;
+    now = (counter > now ? counter : now) + kTimingFinalSpinMicroseconds;
 }
-uint64_t Counter() { return g_now; }
-uint64_t Ticks() { return g_now / 1000; }
-// A wait ends on time, or a little late, so the final spin never waits for
-// a clock that does not move.
-void WaitUntil(uint64_t counter) { g_now = (counter > g_now ? counter : g_now) + kTimingFinalSpinMicroseconds; }
-void CoarseSleep(int64_t milliseconds) { g_now += static_cast<uint64_t>(milliseconds) * 1000; }
-const TimingClockSource kClock{Frequency, Counter, Ticks, WaitUntil};
+const TimingClockSource kClock{runnertest::ClockFrequency, runnertest::ClockCounter, runnertest::ClockTick,
+                               WaitUntil};
 
 // 50 frames a second: the pacer fills each frame out to 20 ms; the step
 // takes 4 ms of it (whole milliseconds: with no sleep margin the coarse
@@ -61,7 +58,7 @@ public:
 void TimedStep(CInstance* self, CInstance*) {
     g_steps.push_back({rungame::ReadBuiltIn(self, "fps_real"), rungame::ReadBuiltIn(self, "delta_time"), g_pumpsInWait});
     g_pumpsInWait = 0;
-    g_now += kStepTime;  // the frame's own work
+    runnertest::g_now += kStepTime;  // the frame's own work
     if (static_cast<int>(g_steps.size()) >= kSteps) rungame::EndGame(0);
 }
 
@@ -71,11 +68,12 @@ protected:
         RunnerGameTest::SetUp();
         g_steps.clear();
         g_pumpsInWait = 0;
-        g_now = 1000000;
+        runnertest::g_now = 1000000;
+        runnertest::g_step = 0;
         oldMargin_ = Timing_GetSleepMargin();
         Timing_SetSleepMargin(0);
         Timing_SetClockSource(&kClock);
-        Timing_SetCoarseSleeper(CoarseSleep);
+        Timing_SetCoarseSleeper(runnertest::NoSleep);
         oldWindow_ = RunnerHost_SetWindow(&window_);
         desc.header.gameSpeed = 1000000.0f / kFramePeriod;
         AddObject("o_timed", {{kEventStep, 0, TimedStep}});
