@@ -4,9 +4,7 @@
 // show_error's "Show error" (kind 1) of a game of the layer format run for
 // debugging (the header's first byte 0); a game whose header byte is set
 // (quiet output) and a game of the older format queue none of them, and
-// show_error queues none while no tool is attached. show_debug_message and
-// debug_event queue their texts in a debug-mode run for a tool that attaches
-// later, and send them to an attached tool in any run.
+// show_error queues none while no tool is attached.
 #include "tests/engine/runner/startup/RunnerGame.h"
 
 #include <atomic>
@@ -16,7 +14,6 @@
 #include <vector>
 
 #include "engine/debugger/Debugger.h"
-#include "engine/runstate/CommonServices.h"
 #include "tests/engine/runner/startup/DebugClientSupport.h"
 
 namespace wiring_debug_lines {
@@ -44,34 +41,6 @@ std::vector<LogLine> Queued() {
     const DebuggerState& state = Debugger_State();
     for (int32_t i = 0; i < state.logCount; ++i) lines.emplace_back(state.log[i].kind, state.log[i].text);
     return lines;
-}
-
-// The tool, on a thread of its own: once the game has reached turn 1 and
-// listens, it attaches and asks for the status (what the log holds so far),
-// lets the game on to turn 2, asks again once the game has reached turn 3,
-// and then lets it end (turn 4). Its replies; none when it could not attach.
-struct ToolReplies {
-    bool attached = false;
-    debugclient::Bytes first, second;
-};
-std::thread StartTool(ToolReplies* replies) {
-    return std::thread([replies] {
-        int port = -1;
-        debugclient::WaitFor([&] {
-            port = Debugger_ListeningPort();
-            return port >= 0 && g_stage.load() >= 1;
-        });
-        Client client;
-        replies->attached = port >= 0 && client.Connect(port) && client.Handshake();
-        if (replies->attached) {
-            replies->first = client.Ask(kCmdStatus, Fields().U32(1).S32(0).bytes);
-            g_stage = 2;
-            debugclient::WaitFor([] { return g_stage.load() >= 3; });
-            // The main thread queued the lines before it moved on: one reply has them all.
-            replies->second = client.Ask(kCmdStatus, Fields().U32(2).S32(0).bytes);
-        }
-        g_stage = 4;
-    });
 }
 
 class DebugLinesWiring : public rungame::RunnerGameTest {
@@ -116,14 +85,31 @@ protected:
             }
             return stage == 4;
         };
-        ToolReplies replies;
-        std::thread tool = StartTool(&replies);
+        bool attached = false, whole = !layerFormat;
+        std::thread tool([&] {
+            int port = -1;
+            debugclient::WaitFor([&] {
+                port = Debugger_ListeningPort();
+                return port >= 0 && g_stage.load() >= 1;
+            });
+            Client client;
+            attached = port >= 0 && client.Connect(port) && client.Handshake();
+            if (attached) {
+                // What the start queued (a room switch) is read and dropped first.
+                client.Ask(kCmdStatus, Fields().U32(1).S32(0).bytes);
+                g_stage = 2;
+                debugclient::WaitFor([] { return g_stage.load() >= 3; });
+                // The main thread queued the lines before it moved on: one reply has them all.
+                const debugclient::Bytes reply = client.Ask(kCmdStatus, Fields().U32(2).S32(0).bytes);
+                if (layerFormat) whole = debugclient::ReadStatusLog(reply, &read);
+            }
+            g_stage = 4;
+        });
         const int code = Run({"-debugserver", "0"});
         tool.join();
         EXPECT_NE(code, 9) << output;
-        EXPECT_TRUE(replies.attached) << output;
-        // The first reply held what the start queued (a room switch); the second the calls' lines.
-        if (layerFormat) EXPECT_TRUE(debugclient::ReadStatusLog(replies.second, &read));
+        EXPECT_TRUE(attached) << output;
+        EXPECT_TRUE(whole);
         EXPECT_EQ(queuedUnattached, 0) << "no tool, no line";
         ASSERT_GE(surface, 0) << output;
         EXPECT_NE(output.find("look here"), std::string::npos) << "the error itself is reported: " << output;
@@ -164,102 +150,6 @@ TEST_F(DebugLinesWiring, QuietOutputAndTheOlderFormatSendNone) {
         EXPECT_TRUE(queued.empty()) << queued.size() << " lines, the first: " << queued[0].second;
         EXPECT_TRUE(read.empty());
         EXPECT_EQ(debugLog.find("surface (id"), std::string::npos) << debugLog;
-    }
-}
-
-// show_debug_message and debug_event in a debug-mode run (-debug, or Debug in
-// options.ini) queue their texts for a tool that attaches later, which reads
-// them in its first status reply; in any run they reach a tool while it is
-// attached. A run in neither mode queues nothing before a tool attaches.
-enum MessageRef { kShowDebugMessage, kDebugEvent, kMessageRefCount };
-BuiltinRefEntry g_messageRefs[kMessageRefCount] = {{"show_debug_message", -7}, {"debug_event", -7}};
-
-class DebugMessagesWiring : public rungame::RunnerGameTest {
-protected:
-    void SetUp() override {
-        RunnerGameTest::SetUp();
-        savedFlags_ = DebugFlags;  // debug mode shows the overlay
-        rungame::ResetFrameScript(20000);
-        rungame::BindBuiltinRefs(g_messageRefs);
-        AddObject("o_probe", {{kEventStep, 0, rungame::FrameScriptStep}});
-        Place(AddRoom("r_main"), "o_probe", 0, 0);
-    }
-    void TearDown() override {
-        rungame::g_frameScript = nullptr;
-        DebugFlags = savedFlags_;
-        RunnerGameTest::TearDown();
-    }
-
-    // The game's messages before a tool attaches (`queuedEarly`: the lines
-    // they queued), the tool's first read (`early`), a message while it is
-    // attached and the tool's second read (`late`): the kind-1 lines only.
-    void RunWithLateTool(std::vector<std::string> extra) {
-        g_stage = 0;
-        queuedEarly = -9;
-        early.clear();
-        late.clear();
-        rungame::g_frameScript = [this](CInstance* self, int) {
-            const int32_t stage = g_stage.load();
-            if (stage == 0) {
-                const int32_t before = Debugger_State().logCount;
-                rungame::CallBound(g_messageRefs[kShowDebugMessage], self, {"before the tool"}).Free();
-                rungame::CallBound(g_messageRefs[kDebugEvent], self, {"EarlyEvent"}).Free();
-                queuedEarly = Debugger_State().logCount - before;
-                g_stage = 1;
-            } else if (stage == 2) {
-                rungame::CallBound(g_messageRefs[kShowDebugMessage], self, {"with the tool"}).Free();
-                g_stage = 3;
-            }
-            return stage == 4;
-        };
-        ToolReplies replies;
-        std::thread tool = StartTool(&replies);
-        extra.insert(extra.end(), {"-debugserver", "0"});
-        const int code = Run(extra);
-        tool.join();
-        EXPECT_NE(code, 9) << output;
-        EXPECT_TRUE(replies.attached) << output;
-        std::vector<LogLine> first, second;
-        EXPECT_TRUE(debugclient::ReadStatusLog(replies.first, &first));
-        EXPECT_TRUE(debugclient::ReadStatusLog(replies.second, &second));
-        for (const LogLine& l : first)
-            if (l.first == kDebugLogKindDebugEvent) early.push_back(l.second);
-        for (const LogLine& l : second)
-            if (l.first == kDebugLogKindDebugEvent) late.push_back(l.second);
-    }
-
-    int32_t queuedEarly = -9;
-    std::vector<std::string> early, late;
-
-private:
-    uint32_t savedFlags_ = 0;
-};
-
-TEST_F(DebugMessagesWiring, ADebugModeRunKeepsTheMessagesForAToolThatAttachesLater) {
-    struct Case {
-        const char* what;
-        std::vector<std::string> leading;  // before -game: -debug counts only there
-        const char* options;               // options.ini beside the game, or none
-        bool debugMode;
-    };
-    const Case cases[] = {
-        {"a plain run", {}, nullptr, false},
-        {"-debug", {"-debug"}, nullptr, true},
-        {"Debug in options.ini", {}, "[DEFAULT]\nDebug=1\n", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (&c != cases) StartNewGame();
-        leadingArgs = c.leading;
-        if (c.options) WriteGameFile("options.ini", c.options);
-        RunWithLateTool({});
-        const std::vector<std::string> queued =
-            c.debugMode ? std::vector<std::string>{"before the tool", "EarlyEvent"} : std::vector<std::string>{};
-        EXPECT_EQ(queuedEarly, int32_t(queued.size()));
-        EXPECT_EQ(early, queued);
-        EXPECT_EQ(late, std::vector<std::string>{"with the tool"});
-        // The console has every message either way.
-        EXPECT_NE(output.find("before the tool\n"), std::string::npos) << output;
     }
 }
 

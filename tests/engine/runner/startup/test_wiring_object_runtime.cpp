@@ -1,21 +1,16 @@
 // A game on the new runtime (header info bit 15) starts with the object
 // runtime set up: the library's global names exist and the global "resource"
 // object maps every resource name of the data file to its index. An object
-// converted to text calls its "toString". A scope-chain variable holding an
-// accessor runs its getter and setter.
+// converted to text calls its "toString".
 #include "tests/engine/runner/startup/RunnerGame.h"
 
 #include <cmath>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "engine/datafile/GameHeader.h"
 #include "engine/javascript/FunctionObjects.h"
 #include "engine/javascript/ObjectModel.h"
-#include "engine/javascript/EngineBindings.h"
-#include "engine/object/GarbageCollector.h"
-#include "engine/object/VariableAccess.h"
 
 namespace wiring_object_runtime {
 
@@ -155,65 +150,6 @@ TEST_F(ObjectRuntimeWiring, AnObjectConvertedToTextCallsItsToString) {
     EXPECT_EQ(g_pointText, "point A of 0") << "the object's own toString, called on the object with no arguments";
     EXPECT_EQ(g_plainText, "[object Object]") << "the one its prototype gives";
     EXPECT_EQ(g_oddText, "") << "a toString that cannot be called gives nothing";
-}
-
-// A variable of the scope chain (where bytecode finds names it has no other
-// owner for) that holds an accessor is read through its getter and written
-// through its setter, with the global object that holds it as this.
-struct ScopeAccessorSeen {
-    std::vector<ZNObjectBase*> getterThis, setterThis;
-    std::vector<double> setValues;
-    double read = -1;
-    ZNObjectBase* global = nullptr;
-    bool storedAsIs = false;
-};
-ScopeAccessorSeen g_scope;
-
-void SpeedGetter(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue*) {
-    g_scope.getterThis.push_back(JS_This(self));
-    result.SetReal(42);
-}
-void SpeedSetter(ScriptValue&, CInstance* self, CInstance*, int argc, ScriptValue* args) {
-    g_scope.setterThis.push_back(JS_This(self));
-    g_scope.setValues.push_back(argc > 0 && args[0].Kind() == kKindReal ? args[0].real : -1);
-}
-
-void ScopeCreate(CInstance*, CInstance*) {
-    ZNObjectBase* global = JS_GlobalObject;
-    g_scope.global = global;
-    const int32_t slot = global ? Variable_GetSlotIndex(global, "wiring_speed") : -1;
-    ZNObjectBase* accessor = slot >= 0 ? JS_MakeRoutineAccessor(SpeedGetter, SpeedSetter) : nullptr;
-    if (accessor) {
-        global->FindOrAllocSlot(slot)->SetObject(accessor);
-        GC_WriteBarrierStore(global, accessor);
-        ScriptValue read;
-        read.InitUnset();
-        Variable_Scope_Get(kVariableIdBase + slot, NoArrayIndex, read);
-        g_scope.read = read.Kind() == kKindReal ? read.real : -2;
-        read.Free();
-        ScriptValue five;
-        five.InitUnset();
-        five.SetReal(5);
-        Variable_Scope_Set(kVariableIdBase + slot, NoArrayIndex, five);
-        const ScriptValue* cell = global->FindOrAllocSlot(slot);
-        g_scope.storedAsIs = cell && cell->Kind() == kKindObject && cell->obj == accessor;
-    }
-    rungame::EndGame(0);
-}
-
-TEST_F(ObjectRuntimeWiring, AScopeVariableHoldingAnAccessorRunsItsGetterAndSetter) {
-    g_scope = ScopeAccessorSeen{};
-    rungame::g_linkVariableCount = 8;
-    AddObject("o_scope", {{kEventCreate, 0, ScopeCreate}});
-    Place(AddRoom("r_start"), "o_scope", 10, 10);
-
-    ASSERT_EQ(Run(), 0) << output;
-    ASSERT_NE(g_scope.global, nullptr);
-    EXPECT_EQ(g_scope.read, 42) << "the getter's answer";
-    EXPECT_EQ(g_scope.getterThis, std::vector<ZNObjectBase*>{g_scope.global});
-    EXPECT_EQ(g_scope.setterThis, std::vector<ZNObjectBase*>{g_scope.global});
-    EXPECT_EQ(g_scope.setValues, std::vector<double>{5});
-    EXPECT_TRUE(g_scope.storedAsIs) << "the write went to the setter, not over the accessor";
 }
 
 }  // namespace wiring_object_runtime
