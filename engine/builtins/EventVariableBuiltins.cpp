@@ -102,10 +102,12 @@ void PrintResourceCounts() {
 constexpr size_t kMessageWhole = 1024;  // longer texts go out in pieces
 constexpr int kMessagePiece = 1023;
 
-// Debug texts also go to the remote debugger's log while a tool is attached:
-// a run with the debugger is this engine's debugging run.
+// Debug texts also go to the remote debugger's log in debug mode (-debug, or
+// Debug in options.ini), which keeps them for a tool that attaches later, and
+// in any run while a tool is attached: a run with the debugger is a debugging
+// run too.
 void ForwardToDebugger(const char* text) {
-    if (Debugger_IsActive()) DebugNet_Output(kDebugLogKindDebugEvent, "%s", text);
+    if (Runner_Settings().debugMode || Debugger_IsActive()) DebugNet_Output(kDebugLogKindDebugEvent, "%s", text);
 }
 
 void WriteMessage(const char* text) {

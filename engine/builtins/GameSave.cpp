@@ -251,6 +251,19 @@ bool ReadVirtualKeys(InstanceSaveBuffer& b) {
     return false;
 }
 
+// The five sections in order; false at the first that fails.
+bool ReadSections(InstanceSaveBuffer& b) {
+    int32_t currentRoom = -1;
+    if (!ReadHeader(b, currentRoom)) return false;
+    if (!Variable_Global_Deserialise(b)) return false;
+    if (!CameraManager_ReadFromBuffer(b)) {
+        Warn("WARNING: Game load failed, the saved cameras are cut short or corrupt\n");
+        return false;
+    }
+    if (!ReadRooms(b, currentRoom)) return false;
+    return ReadVirtualKeys(b);
+}
+
 void FreeQueuedFile() {
     MM_FREE(g_queuedFile);
     g_queuedFile = nullptr;
@@ -368,25 +381,22 @@ bool SaveGame_ApplyQueuedLoad() {
         }
         if (size > 0) std::memcpy(bytes, found, size);
     }
-    const bool ok = SaveGame_LoadFromBytes(bytes, size);
+    size_t read = 0;
+    const bool ok = SaveGame_LoadFromBytes(bytes, size, &read);
     MM_FREE(bytes);
+    // A buffer's position moves past what the load read, as its own reads move it.
+    if (bufferIndex >= 0 && g_access.advance) g_access.advance(bufferIndex, read);
     return ok;
 }
 
-bool SaveGame_LoadFromBytes(const uint8_t* bytes, size_t size) {
+bool SaveGame_LoadFromBytes(const uint8_t* bytes, size_t size, size_t* read) {
     ByteStream stream;
     stream.SetBorrowed(true);
     stream.Init(const_cast<uint8_t*>(bytes), static_cast<int64_t>(bytes ? size : 0));
     ByteStreamSaveBuffer b(stream);
-    int32_t currentRoom = -1;
-    if (!ReadHeader(b, currentRoom)) return false;
-    if (!Variable_Global_Deserialise(b)) return false;
-    if (!CameraManager_ReadFromBuffer(b)) {
-        Warn("WARNING: Game load failed, the saved cameras are cut short or corrupt\n");
-        return false;
-    }
-    if (!ReadRooms(b, currentRoom)) return false;
-    return ReadVirtualKeys(b);
+    const bool ok = ReadSections(b);
+    if (read) *read = size - static_cast<size_t>(b.Remaining());
+    return ok;
 }
 
 void SaveGame_ClearQueue() {

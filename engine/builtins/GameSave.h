@@ -12,15 +12,22 @@ class InstanceSaveBuffer;
 
 inline constexpr int32_t kSaveGameTag = 852;
 
-// Where game_save_buffer and game_load_buffer find their buffers. The buffer
-// table installs it; without it (and after setting null) no buffer exists.
+// Where game_save_buffer and game_load_buffer find their buffers. The
+// runner's start-up installs the buffer table's; without it (and after
+// setting null) no buffer exists. A save is written at the buffer's position
+// and a load reads from there, as the buffer's own writes and reads do.
 struct SaveGameBufferAccess {
-    // The used bytes of buffer `index`; false when no buffer has that index.
-    // The bytes stay valid until the next change of that buffer.
+    // The bytes a load reads from buffer `index`: from its position to its
+    // end; false when no buffer has that index. The bytes stay valid until
+    // the next change of that buffer.
     bool (*find)(int32_t index, const uint8_t** bytes, size_t* size) = nullptr;
-    // Writes the bytes into buffer `index` at its position; false when no
-    // buffer has that index or they could not be stored.
+    // Writes the bytes into buffer `index` at its position and moves the
+    // position past them; false when no buffer has that index or they could
+    // not be stored.
     bool (*store)(int32_t index, const void* bytes, size_t size) = nullptr;
+    // After a load: moves the position of buffer `index`, when it still has
+    // one, on by the bytes the load read. Null: the position stays.
+    void (*advance)(int32_t index, size_t bytes) = nullptr;
 };
 void SaveGame_SetBufferAccess(const SaveGameBufferAccess* access);
 
@@ -50,8 +57,9 @@ bool SaveGame_LoadQueued();
 // read before it stay applied, and the rooms are replaced only when every
 // room record was read whole and the current room's slot holds one.
 bool SaveGame_ApplyQueuedLoad();
-// Applies a saved game held in memory now (the queued load's reader).
-bool SaveGame_LoadFromBytes(const uint8_t* bytes, size_t size);
+// Applies a saved game held in memory now (the queued load's reader); `read`
+// (when given) gets the bytes the sections took, also of a failed load.
+bool SaveGame_LoadFromBytes(const uint8_t* bytes, size_t size, size_t* read = nullptr);
 // Forgets a queued load and frees the file it read (game end, tests).
 void SaveGame_ClearQueue();
 

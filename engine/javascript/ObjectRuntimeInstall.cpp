@@ -21,6 +21,7 @@
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/Instance.h"
 #include "engine/object/ScriptObject.h"
+#include "engine/object/VariableAccess.h"
 
 namespace {
 
@@ -79,6 +80,15 @@ void VisitRuntimeRoots(GCObjectVisitor visit, void* context) {
     VM_VisitInterpreterRoots(visit, context);
 }
 
+// A variable of the scope chain that holds an accessor is read and written
+// through its getter and setter, with its holder as this.
+void ScopeGetter(ZNObjectBase* holder, ScriptValue& result, const ScriptValue& accessor) {
+    JS_CallCppBuiltin(holder, result, accessor);
+}
+void ScopeSetter(ZNObjectBase* holder, const ScriptValue& value, const ScriptValue& accessor) {
+    JS_CallCppBuiltin2(holder, value, accessor);
+}
+
 }  // namespace
 
 void JS_InstallObjectRuntime() {
@@ -108,4 +118,9 @@ void JS_InstallObjectRuntime() {
     source.isReservedName = JS_IsGlobalBuiltinVariable;
     source.makeAccessor = JS_MakeBuiltinAccessor;
     Instance_SetAccessorSource(source);
+
+    VariableAccessorCalls scope;
+    scope.callGetter = ScopeGetter;
+    scope.callSetter = ScopeSetter;
+    Variable_SetAccessorCalls(scope);
 }

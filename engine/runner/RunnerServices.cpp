@@ -19,6 +19,7 @@
 #include "engine/object/ObjectDef.h"
 #include "engine/object/TimelineTable.h"
 #include "engine/platform/MemoryManager.h"
+#include "engine/platform/Timing.h"
 #include "engine/room/RoomTable.h"
 #include "engine/runner/AudioFrame.h"
 #include "engine/runner/CommandLine.h"
@@ -30,6 +31,7 @@
 #include "engine/runner/Profiler.h"
 #include "engine/runner/Restart.h"
 #include "engine/runner/RunLoop.h"
+#include "engine/runstate/CommonServices.h"
 #include "engine/runstate/GameSpeed.h"
 #include "engine/runstate/RunnerCalls.h"
 #include "engine/runstate/RunnerHost.h"
@@ -87,9 +89,11 @@ public:
     double GetFPS() override { return GameSpeed_Get().GetFPS(); }
     void SetFPS(double framesPerSecond) override { GameSpeed_Get().SetFPS(framesPerSecond); }
     int32_t FramesLastSecond() override { return Runner_Pacer().fps; }
+    // The last frame's own time (its "Total" marker), without the pacer's
+    // wait for the next one.
     float FpsReal() override {
-        const uint64_t delta = Runner_Pacer().deltaTime;
-        return delta ? 1000000.0f / static_cast<float>(delta) : 0.0f;
+        const uint64_t frameTime = DebugOverlay_Stats().frameTime;
+        return frameTime ? 1000000.0f / static_cast<float>(frameTime) : 0.0f;
     }
     int64_t DeltaTime() override { return static_cast<int64_t>(Runner_Pacer().deltaTime); }
     bool CurrentTm(std::tm& out) override {
@@ -167,6 +171,9 @@ RunnerVariableServices g_variables;
 RunnerPlatformVariables g_platform;
 RunnerRoomServices g_rooms;
 
+// The last milliseconds of every sleep keep the window answering.
+void PumpWhileSleeping() { ProcessMessages(); }
+
 }  // namespace
 
 void Runner_InstallCalls(bool on) { Runner_SetCalls(on ? &g_calls : nullptr); }
@@ -180,6 +187,7 @@ void Runner_InstallServices(bool on) {
     Registry_SetMessageBoxHook(on ? RegistryMessageBox : nullptr);
     OutOfMemory_SetBoxHook(on ? OutOfMemoryBox : nullptr);
     Runner_InstallLookups(on);
+    Timing_SetMessagePump(on ? PumpWhileSleeping : nullptr);
     SaveGame_Install(on);
     Runner_InstallInput(on);
     Runner_InstallImageDownloads(on);

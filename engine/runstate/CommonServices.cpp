@@ -128,6 +128,7 @@ void DebugOverlay_EndFrame() {
     const TimingMarker& total = g_markers[0];
     const uint64_t frameTime = total.end > total.start ? total.end - total.start : 1;
     const int32_t fps = static_cast<int32_t>(1000000 / frameTime);
+    g_stats.frameTime = frameTime;
     g_stats.previousFps = g_stats.fps;
     g_stats.fps = fps;
     ++g_stats.frames;

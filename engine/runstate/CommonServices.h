@@ -76,6 +76,7 @@ bool DebugOverlay_FrameOpen();
 // Debug overlay
 
 struct DebugOverlayStats {
+    uint64_t frameTime = 0;   // microseconds of the last frame's "Total" marker (0 before the first)
     int32_t fps = 0;          // of the last frame
     int32_t previousFps = 0;  // of the frame before it, which the FPS line shows
     int32_t minFps = 0;       // after the first 100 frames

@@ -66,10 +66,11 @@ void ReleaseSkeletonStates(int32_t index) {
 }
 
 // Loads the file into the sprite; the table's index and name go back on
-// whatever the load did.
-bool LoadInto(int32_t index, CSprite* sprite, const SpriteFileArgs& args) {
+// whatever the load did. Only a new sprite takes a vector file: a replace
+// hands it to the image loader, which refuses it and leaves the sprite as it was.
+bool LoadInto(int32_t index, CSprite* sprite, const SpriteFileArgs& args, bool newSprite) {
     bool ok = false;
-    if (args.path && IsVectorFile(args.path)) {
+    if (newSprite && args.path && IsVectorFile(args.path)) {
         // A vector file replaces everything the sprite held; its bounds are its own.
         sprite->Destroy();
         sprite->vectorBoundsGiven = false;
@@ -99,7 +100,7 @@ SpriteFileArgs FileArgs(const char* fileName, int32_t frames, bool precise, bool
 int32_t AddFromFile(const SpriteFileArgs& args) {
     const int32_t index = Sprite_New();
     if (index < 0) return -1;
-    if (LoadInto(index, g_sprites.Get(index), args)) return index;
+    if (LoadInto(index, g_sprites.Get(index), args, true)) return index;
     // The slot was the last one: give it back.
     RemoveName(index);
     g_sprites.TakeBackLast();
@@ -122,7 +123,7 @@ int32_t LoadSlot(int32_t index, const SpriteFileArgs& args) {
     const bool made = !sprite;
     if (made) sprite = MakeInSlot(index);
     ReleaseSkeletonStates(index);
-    const bool ok = LoadInto(index, sprite, args);
+    const bool ok = LoadInto(index, sprite, args, false);
     // A failed load into an empty slot leaves it empty, not holding a blank sprite.
     if (!ok && made) Sprite_Delete(index);
     Sprite_MarkInstancesBBoxDirty(index);

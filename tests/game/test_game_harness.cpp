@@ -38,6 +38,9 @@ struct Seen {
     int32_t gameEnds = 0;
     int32_t sound = -1;           // the sound the step plays at frame 1
     uint32_t seedAtFirstStep = 0;
+    // The clock the second step moves by its own work (microseconds), and the harness it moves.
+    uint64_t secondStepWork = 0;
+    gameharness::GameHarness* harness = nullptr;
 };
 Seen g_seen;
 
@@ -55,6 +58,7 @@ void ControllerStep(CInstance* self, CInstance*) {
     g_seen.focus.push_back(Window_HasFocus());
     if (g_seen.steps == 1) g_seen.seedAtFirstStep = Random_GetSeed();
     if (g_seen.steps == 2 && g_seen.sound >= 0) Audio_PlaySound(g_seen.sound, 7, 1);
+    if (g_seen.steps == 2 && g_seen.harness) g_seen.harness->AdvanceClock(g_seen.secondStepWork);
 }
 void ControllerGameEnd(CInstance*, CInstance*) { ++g_seen.gameEnds; }
 void PlayerCreate(CInstance*, CInstance*) { ++g_seen.playerCreates; }
@@ -119,17 +123,23 @@ TEST_F(GameHarnessTest, KeysAndMouseReachTheFramesTheyWereGivenFor) {
     EXPECT_EQ(g_seen.mouseX[4], 123);
 }
 
+// Between frames the clock moves by the step time (the pacer's wait) and by
+// what the test adds; within a frame only by the frame's own work. delta_time
+// counts both, fps_real the last frame's own time alone: a frame that took no
+// time reads as 1 microsecond.
 TEST_F(GameHarnessTest, TheClockMovesByTheStepTimeAndTheSeedIsSetBeforeTheFirstFrame) {
     harness.SetStepTime(25000);
     harness.SetSeed(4242);
     harness.At(3, [this] { harness.AdvanceClock(100000); });
+    g_seen.harness = &harness;
+    g_seen.secondStepWork = 8000;
     ASSERT_EQ(RunFrames(5), 0) << output;
     ASSERT_EQ(g_seen.deltaTime.size(), 5u);
     for (size_t f = 1; f < 5; ++f) {
-        const double expected = f == 3 ? 125000 : 25000;
+        const double expected = f == 3 ? 125000 : f == 2 ? 25000 + 8000 : 25000;
         EXPECT_EQ(g_seen.deltaTime[f], expected) << "frame " << f;
         EXPECT_NEAR(g_seen.currentTime[f] - g_seen.currentTime[f - 1], expected / 1000, 1) << "frame " << f;
-        EXPECT_NEAR(g_seen.fpsReal[f], 1000000 / expected, 0.01) << "frame " << f;
+        EXPECT_EQ(g_seen.fpsReal[f], f == 2 ? 1000000.0 / 8000 : 1000000.0) << "frame " << f;
     }
     EXPECT_EQ(g_seen.seedAtFirstStep, 4242u);
 }

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -257,6 +258,37 @@ bool WaitFor(Condition condition, int waitMs = kWaitMs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+// A tool on a thread of its own that takes turns with the game through a
+// shared counter: once the game has reached turn 1 and `port` gives the
+// server's port, it attaches and asks for the status (what the log holds so
+// far); it lets the game on to turn 2, asks again once the game has reached
+// turn 3, and lets it end with turn 4. Its two replies stay empty when it
+// could not attach.
+struct TurnToolReplies {
+    bool attached = false;
+    Bytes first, second;
+};
+inline std::thread StartTurnTool(std::atomic<int32_t>& turn, int (*port)(), TurnToolReplies* replies) {
+    return std::thread([&turn, port, replies] {
+        constexpr uint32_t kStatus = 1;
+        int listening = -1;
+        WaitFor([&] {
+            listening = port();
+            return listening >= 0 && turn.load() >= 1;
+        });
+        Client client;
+        replies->attached = listening >= 0 && client.Connect(listening) && client.Handshake();
+        if (replies->attached) {
+            replies->first = client.Ask(kStatus, Fields().U32(1).S32(0).bytes);
+            turn = 2;
+            WaitFor([&] { return turn.load() >= 3; });
+            // The game queued its lines before it moved on: one reply has them all.
+            replies->second = client.Ask(kStatus, Fields().U32(2).S32(0).bytes);
+        }
+        turn = 4;
+    });
 }
 
 // A line of the debug-event log: its kind and text.

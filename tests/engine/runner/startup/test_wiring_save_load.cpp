@@ -5,7 +5,8 @@
 // the indices bound to their names) and find everything back in the next
 // frame: values, instances and their ids, the id counter, cells, the camera
 // and the stored room. The saved file cut at every byte of its cameras and
-// rooms is refused without touching the running room.
+// rooms is refused without touching the running room. A game saved into a
+// buffer with game_save_buffer comes back likewise from game_load_buffer.
 #include "tests/engine/runner/startup/RunnerGame.h"
 
 #include <cstdlib>
@@ -308,6 +309,100 @@ TEST_F(SaveLoadWiring, AGameSavedToAFileIsBackInTheFrameAfterItsLoad) {
     EXPECT_EQ(g_seen.keeperXStored, 77.0f);
     EXPECT_EQ(g_seen.roomBack, 0);
     EXPECT_EQ(g_seen.keeperXBack, 77.0f);
+}
+
+// A saved game in a buffer through the real start-up: game_save_buffer
+// writes it at the buffer's position, the game moves to another room and
+// changes, and game_load_buffer from the saved position brings the saved room
+// back in the next frame, the buffer's position past what the load read.
+enum BufferRef { kBufferCreate, kBufferSeek, kBufferTell, kGameSaveBuffer, kGameLoadBuffer, kBufferRefCount };
+BuiltinRefEntry g_bufferRefs[kBufferRefCount] = {{"buffer_create", -7},
+                                                 {"buffer_seek", -7},
+                                                 {"buffer_tell", -7},
+                                                 {"game_save_buffer", -7},
+                                                 {"game_load_buffer", -7}};
+
+struct BufferSeen {
+    int32_t stage = 0;
+    double buffer = -1;
+    double savedAt = -1, savedEnd = -1;  // the position before and after the save
+    int32_t roomBeforeLoad = -1;
+    // After the load
+    int32_t score = -1, room = -1;
+    float saverX = -1;
+    double positionAfterLoad = -1;
+    int32_t framesWithoutLoad = 0;
+};
+BufferSeen g_buffer;
+
+double CallBuffer(BufferRef ref, CInstance* self, const std::vector<builtincall::Arg>& args) {
+    return rungame::CallBoundReal(g_bufferRefs[ref], self, args);
+}
+void DoBuffer(BufferRef ref, CInstance* self, const std::vector<builtincall::Arg>& args) {
+    rungame::CallBound(g_bufferRefs[ref], self, args).Free();
+}
+
+void BufferSaverStep(CInstance* self, CInstance*) {
+    if (g_buffer.stage == 0) {
+        g_GameState.score = 7;
+        self->x = 50.0f;
+        // A grow buffer (type 1) of 16 bytes, alignment 1, with 4 bytes of the game's own first.
+        g_buffer.buffer = CallBuffer(kBufferCreate, self, {16, 1, 1});
+        DoBuffer(kBufferSeek, self, {g_buffer.buffer, 0, 4});
+        g_buffer.savedAt = CallBuffer(kBufferTell, self, {g_buffer.buffer});
+        DoBuffer(kGameSaveBuffer, self, {g_buffer.buffer});
+        g_buffer.savedEnd = CallBuffer(kBufferTell, self, {g_buffer.buffer});
+        g_GameState.score = 99;
+        self->x = 200.0f;
+        g_buffer.stage = 1;
+        Command_GotoRoom(1);
+    } else if (g_buffer.stage == 2) {
+        // The load was applied at the start of this frame: this is the saved saver.
+        g_buffer.score = g_GameState.score;
+        g_buffer.saverX = self->x;
+        g_buffer.room = Runner_CurrentRoomIndex();
+        g_buffer.positionAfterLoad = CallBuffer(kBufferTell, self, {g_buffer.buffer});
+        g_buffer.stage = 3;
+        rungame::EndGame(0);
+    }
+}
+
+void BufferLoaderStep(CInstance* self, CInstance*) {
+    // A load that never comes leaves the game here: it ends with code 9.
+    if (g_buffer.stage == 2 && ++g_buffer.framesWithoutLoad > 3) rungame::EndGame(9);
+    if (g_buffer.stage != 1) return;
+    g_buffer.roomBeforeLoad = Runner_CurrentRoomIndex();
+    g_GameState.score = 55;
+    DoBuffer(kGameLoadBuffer, self, {4242});  // no such buffer: a warning, nothing queued
+    DoBuffer(kBufferSeek, self, {g_buffer.buffer, 0, g_buffer.savedAt});
+    DoBuffer(kGameLoadBuffer, self, {g_buffer.buffer});
+    g_buffer.stage = 2;
+}
+
+TEST_F(SaveLoadWiring, AGameSavedToABufferIsBackInTheFrameAfterItsLoad) {
+    g_buffer = BufferSeen{};
+    rungame::BindBuiltinRefs(g_bufferRefs);
+    AddObject("o_saver", {{kEventStep, 0, BufferSaverStep}});
+    AddObject("o_loader", {{kEventStep, 0, BufferLoaderStep}});
+    Place(AddRoom("r_save"), "o_saver", 40, 40);
+    Place(AddRoom("r_other"), "o_loader", 0, 0);
+    desc.header.lastInstanceId += 10;
+
+    ASSERT_EQ(Run(), 0) << output;
+    for (const BuiltinRefEntry& r : g_bufferRefs) EXPECT_GE(r.index, 0) << r.name;
+    ASSERT_EQ(g_buffer.stage, 3) << output;
+    EXPECT_GE(g_buffer.buffer, 0);
+    EXPECT_EQ(g_buffer.savedAt, 4);
+    EXPECT_GT(g_buffer.savedEnd, 16) << "the grow buffer took the whole save";
+    EXPECT_EQ(g_buffer.roomBeforeLoad, 1);
+    EXPECT_EQ(g_buffer.room, 0);
+    EXPECT_EQ(g_buffer.score, 7);
+    EXPECT_EQ(g_buffer.saverX, 50.0f);
+    EXPECT_EQ(g_buffer.positionAfterLoad, g_buffer.savedEnd) << "the load read the whole save";
+    EXPECT_NE(output.find("WARNING: No buffer available for 4242\n"), std::string::npos) << output;
+    EXPECT_EQ(output.find("No buffer available for " + std::to_string(int(g_buffer.buffer)) + "\n"),
+              std::string::npos)
+        << output;
 }
 
 }  // namespace wiring_save_load

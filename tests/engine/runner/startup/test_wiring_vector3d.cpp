@@ -1,9 +1,10 @@
 // Vector sprites and the legacy 3D names through the real start-up of a
 // writer-made game, headless: a vector sprite record loads and its instance
 // is drawn, collision_shape and draw_shape reach its shapes, sprite_add reads
-// ".zns" files (and refuses a bad one), a model is built, drawn, saved and
-// loaded again, fog reaches the render states; a vector record whose payload
-// is cut short fails the load with a line naming the sprite.
+// ".zns" files (and refuses a bad one) but sprite_replace takes none, a model
+// is built, drawn, saved and loaded again, fog reaches the render states; a
+// vector record whose payload is cut short fails the load with a line naming
+// the sprite.
 #include "tests/engine/runner/startup/RunnerGame.h"
 
 #include <string>
@@ -25,12 +26,14 @@ enum Ref {
     kModelSave,
     kModelLoad,
     kSetFog,
+    kSpriteReplace,
+    kSpriteNumber,
     kRefCount
 };
 BuiltinRefEntry g_refs[kRefCount] = {
     {"collision_shape", -7}, {"draw_shape", -7},     {"sprite_add", -7},     {"sprite_get_width", -7},
     {"d3d_model_create", -7}, {"d3d_model_block", -7}, {"d3d_model_draw", -7}, {"d3d_model_save", -7},
-    {"d3d_model_load", -7},  {"d3d_set_fog", -7},
+    {"d3d_model_load", -7},  {"d3d_set_fog", -7},     {"sprite_replace", -7}, {"sprite_get_number", -7},
 };
 
 struct Seen {
@@ -159,6 +162,54 @@ TEST_F(VectorWiring, AVectorRecordCutShortFailsTheLoad) {
     EXPECT_NE(Run(), 0);
     EXPECT_NE(output.find("Failed to load the game"), std::string::npos) << output;
     EXPECT_NE(output.find("index 7"), std::string::npos) << output;
+}
+
+// What sprite_replace made of a bitmap sprite: its answer, then its width and frames.
+struct Replaced {
+    double answer = -2, width = -2, frames = -2;
+};
+Replaced g_vectorReplace, g_imageReplace;
+double g_widthBefore = -2;
+
+Replaced ReplaceWith(CInstance* self, const char* file) {
+    Replaced r;
+    // sprite, file, frames, precise, transparent, smooth, preload, x origin, y origin
+    r.answer = Call(kSpriteReplace, self, {0, file, 1, 0, 0, 0, 1, 3, 4});
+    r.width = Call(kSpriteWidth, self, {0});
+    r.frames = Call(kSpriteNumber, self, {0});
+    return r;
+}
+
+void ReplaceProbe(CInstance* self, CInstance*) {
+    g_widthBefore = Call(kSpriteWidth, self, {0});
+    g_vectorReplace = ReplaceWith(self, "shape.zns");
+    g_imageReplace = ReplaceWith(self, "wide.png");
+    rungame::EndGame(0);
+}
+
+// A vector file loads into new sprites only: replacing a sprite with one
+// answers 0 and leaves the sprite as it was, where an image replaces it.
+TEST_F(VectorWiring, AVectorFileDoesNotReplaceASprite) {
+    g_vectorReplace = g_imageReplace = Replaced{};
+    g_widthBefore = -2;
+    AddSprite("s_plain", 10, 6);
+    const std::vector<uint8_t> file = VectorPayload_Encode(VectorPayload_Square(6, 8, 0xFFFFFFFFu));
+    WriteGameFile("shape.zns", std::string(file.begin(), file.end()));
+    std::vector<uint8_t> png;
+    const std::vector<uint8_t> pixels(12 * 3 * 4, 0xff);
+    ASSERT_TRUE(Png_EncodeRGBA(pixels.data(), 12, 3, &png));
+    WriteGameFile("wide.png", std::string(png.begin(), png.end()));
+    AddObject("o_replacer", {{kEventStep, 0, ReplaceProbe}});
+    Place(AddRoom("r_replace"), "o_replacer", 0, 0);
+
+    ASSERT_EQ(Run(), 0) << output;
+    EXPECT_GE(g_refs[kSpriteReplace].index, 0);
+    EXPECT_EQ(g_widthBefore, 10);
+    EXPECT_EQ(g_vectorReplace.answer, 0);
+    EXPECT_EQ(g_vectorReplace.width, 10) << "the sprite as it was";
+    EXPECT_EQ(g_vectorReplace.frames, 1);
+    EXPECT_EQ(g_imageReplace.answer, 1);
+    EXPECT_EQ(g_imageReplace.width, 12);
 }
 
 }  // namespace wiring_vector3d
