@@ -2225,6 +2225,35 @@ TEST(SaveFile, ASaveReadsAFileChangedWhileTheGameRunsAsAStartReadsIt) {
     }
 }
 
+// A file changed while the game runs into a damaged one, whose copy cannot
+// be written when a save meets it: that save writes nothing, so the file
+// stays as it is, and the console says why; the next save, which can keep
+// the copy, saves the game.
+TEST(SaveFile, ASaveThatCannotCopyAFileChangedWhileTheGameRunsLeavesItAsItIs) {
+    SaveRun run;
+    const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
+    const fs::path save = OnlySave(run);
+    ASSERT_FALSE(save.empty());
+    const std::string cut = WithoutLastLine(whole);
+    StartFrom(run, save, whole, [&](CInstance* c) {
+        std::ofstream(SavePath(c), std::ios::binary | std::ios::trunc) << cut;
+        // Every file the save area would take fails as it is written: the copy first.
+        const SaveWriteStepHook before = LoadSave_SetBeforeCommitHook([] { return false; });
+        SaveNow(c);
+        LoadSave_SetBeforeCommitHook(before);
+        run.harness.Report(std::string(ReadFile(SavePath(c)) == cut ? "the file as it was" : "the file changed") +
+                           ", " + CopyLine(c, cut));
+        SaveNow(c);
+        run.harness.Report(CopyLine(c, cut) + ", " + NotASavesOwn(ReadFile(SavePath(c))));
+    });
+    EXPECT_EQ(run.Run(), "the file as it was, copies 0\ncopies 1 same, clean\n");
+    const std::string told = "The save file " + save.string() +
+                             " changed while the game ran and is damaged, and no copy of it could be kept in " +
+                             save.parent_path().string() + "/: this save does not replace it\nUnable to save the game to " +
+                             save.string() + ": the file there stays as it was\n";
+    EXPECT_NE(run.harness.output.find(told), std::string::npos) << run.harness.output;
+}
+
 // The game's own runner program of the build, beside its data file.
 std::string RunnerProgram() {
     const std::string data = gametest::GeneratedDataFile();
