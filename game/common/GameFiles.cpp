@@ -32,10 +32,12 @@ bool g_startStopped = false;
 SaveMode g_saveMode = SaveMode::kFile;
 std::string g_loadedText;       // what a kFromText save starts from
 std::string g_copy;             // the damaged file's copy (kFromText)
+std::string g_startRead;        // the damaged file's bytes as the start read them (kFromText)
 std::string g_opened;           // the file's text the open save started from (kFile)
 bool g_openedUnreadable = false;  // the file there could not be read when the save opened
 bool g_openedKept = false;        // the file there is kept as it is by this save (no copy of it could be made)
 std::string g_openedCopy;         // the copy this save's open kept of the file there
+bool g_openedLoaded = false;      // the open save started from the loaded text (kFromText)
 GameKeyTest g_isGameKey;
 SaveCheck g_check;
 bool g_lastSaveFailed = false;  // so saves that fail one after another are named once
@@ -186,10 +188,11 @@ std::string MoveAside(CInstance* self, CInstance* other, const std::string& name
     return !copy.empty() && MoveSaveFile(name, copy) ? copy : std::string();
 }
 
-void SetSaveMode(SaveMode mode, const std::string& loaded, const std::string& copy) {
+void SetSaveMode(SaveMode mode, const std::string& loaded, const std::string& copy, const std::string& read) {
     g_saveMode = mode;
     g_loadedText = mode == SaveMode::kFromText ? loaded : std::string();
     g_copy = mode == SaveMode::kFromText ? copy : std::string();
+    g_startRead = mode == SaveMode::kFromText ? read : std::string();
     g_lastSaveFailed = false;
 }
 
@@ -198,9 +201,10 @@ void SetSaveCheck(SaveCheck check) { g_check = std::move(check); }
 
 namespace {
 
-// The text a kFile save starts from: the file there read as a start reads
-// it. `g_opened` gets the file's bytes, as a copy of the file as it was
-// keeps them.
+// The text a save starts from: the file there read as a start reads it, or
+// the loaded text (kFromText) while the file holds what the start read (or
+// none is there to read). `g_opened` gets the file's bytes, as a copy of
+// the file as it was keeps them.
 std::string FileToSaveFrom(CInstance* self, CInstance* other, const std::string& name) {
     const std::string file = "The save file " + SavePath(name);
     const long long size = SaveFileSize(name);
@@ -222,6 +226,12 @@ std::string FileToSaveFrom(CInstance* self, CInstance* other, const std::string&
         LoadSave_DeleteSaveFile(name.c_str());
     }
     g_openedUnreadable = found == Found::kUnreadable;
+    // The damaged file the start loaded, kept as its copy: the save starts
+    // from what was loaded, so none of its damage lives on.
+    if (g_saveMode == SaveMode::kFromText && (found != Found::kRead || g_opened == g_startRead)) {
+        g_openedLoaded = true;
+        return g_loadedText;
+    }
     if (found != Found::kRead) {
         g_opened.clear();
         return "";
@@ -229,8 +239,8 @@ std::string FileToSaveFrom(CInstance* self, CInstance* other, const std::string&
     if (!g_check) return g_opened;
     CheckedSave checked = g_check(self, other, g_opened);
     if (!checked.damaged) return std::move(checked.text);
-    // Changed since the start read it whole (or found none): kept first, so
-    // nothing of it is lost when the save writes what can be read of it.
+    // Changed since the start read it: kept first, so nothing of it is lost
+    // when the save writes what can be read of it.
     const std::string damaged = file + " changed while the game ran and is damaged";
     g_openedCopy = KeepCopy(self, other, name, g_opened);
     if (g_openedCopy.empty()) {
@@ -254,13 +264,10 @@ void OpenSave(CInstance* self, CInstance* other, const std::string& name) {
     g_openedUnreadable = false;
     g_openedKept = false;
     g_openedCopy.clear();
+    g_openedLoaded = false;
     // The ini text has no name, so closing it writes nothing by itself: the
     // save writes the file once it knows the text fits.
-    if (g_saveMode != SaveMode::kFile) {
-        script::Builtin(self, other, r, game::builtin::ini_open_from_string, g_loadedText.c_str());
-        return;
-    }
-    const std::string text = FileToSaveFrom(self, other, name);
+    const std::string text = g_saveMode == SaveMode::kHeld ? std::string() : FileToSaveFrom(self, other, name);
     script::Builtin(self, other, r, game::builtin::ini_open_from_string, text.c_str());
 }
 
@@ -322,7 +329,7 @@ bool KeptWithinBound(CInstance* self, CInstance* other, const std::string& name,
         Tell(self, other, would + ", and its keys of the game's alone hold " + std::to_string(size) + " bytes");
         return false;
     }
-    std::string copy = g_saveMode == SaveMode::kFromText ? g_copy : g_openedCopy;
+    std::string copy = g_openedLoaded ? g_copy : g_openedCopy;
     if (copy.empty()) {
         copy = FreeCopyName(self, other, name);
         if (copy.empty() || !WriteSaveFile(copy, g_opened)) {

@@ -84,13 +84,15 @@ enum class SaveMode {
     kFile,      // a save starts from the file there and writes it back whole
     kFromText,  // a damaged file was loaded: a save starts from what was loaded
                 // (the text given), not from the file, so none of its damage
-                // lives on; after one save reaches the file, kFile again
+                // lives on, while the file holds what the start read; after
+                // one save reaches the file, kFile again
     kHeld,      // the file there could be neither read nor kept elsewhere:
                 // nothing is saved in this run, so it stays as it is
 };
-// `copy`: the name of the damaged file's copy, which holds all the file held
-// (kFromText).
-void SetSaveMode(SaveMode mode, const std::string& loaded = std::string(), const std::string& copy = std::string());
+// `copy`: the name of the damaged file's copy, which holds all the file held,
+// `read` (kFromText).
+void SetSaveMode(SaveMode mode, const std::string& loaded = std::string(), const std::string& copy = std::string(),
+                 const std::string& read = std::string());
 // Which keys are the game's, by section and key; a save that would be larger
 // than a start reads leaves out keys that are not. Until it is set, none is
 // left out.
@@ -110,9 +112,9 @@ using SaveCheck = std::function<CheckedSave(CInstance* self, CInstance* other, c
 void SetSaveCheck(SaveCheck check);
 
 // The save file opened for a save, as the save mode says, as an ini text
-// with no name (so the engine writes nothing itself): the loaded text, an
-// empty text that is never written, or the file there read as a start reads
-// it. A symbolic link in its place is taken as no file, never read through,
+// with no name (so the engine writes nothing itself): an empty text that is
+// never written (kHeld), the loaded text (kFromText, while the file holds
+// what the start read), or the file there read as a start reads it. A symbolic link in its place is taken as no file, never read through,
 // and removed; a file larger than any save is moved aside unread; a file
 // that cannot be read is never saved over; a file changed during the run
 // into one the check finds damaged (an editor's or a tool's, mid-write or

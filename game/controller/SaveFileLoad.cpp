@@ -698,7 +698,7 @@ double LoadSaveFile(CInstance* self, CInstance* other, script::Frame& frame) {
         SaveFileBranch(self, other, line, loaded);
     else
         NoFileBranch(self, other, line);
-    gamefiles::SetSaveMode(mode, loaded, copy);
+    gamefiles::SetSaveMode(mode, loaded, copy, bytes);
     gamefiles::SetGameKeys([rules](std::string_view section, std::string_view key) {
         const auto found = rules->find(std::string(key));
         return found != rules->end() && found->second.section == section;

@@ -1827,6 +1827,17 @@ std::string WithoutLines(const std::string& bytes, const std::vector<HeadLine>& 
     return out;
 }
 
+// A table's report: no row wrong, and what each "told " line says on the
+// console.
+void ExpectRowsAndTold(const std::string& report, const std::string& output) {
+    EXPECT_NE(report.find(" rows, 0 wrong\n"), std::string::npos) << report;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("told ", 0) != 0) continue;
+        EXPECT_NE(output.find(line.substr(5)), std::string::npos) << line << "\n" << output;
+    }
+}
+
 // A save with progress in every section (the settings, the tournament's and
 // the run's values, the unlocks, seed, user name, tutorial flag, a rebound
 // key, and every counter of the collection log and every general statistic
@@ -2087,13 +2098,7 @@ TEST(SaveFile, ADamagedSaveLoadsTheSavedValueOfEveryKeyWhoseLineIsWhole) {
         for (const Row& r : rows)
             for (const std::string& t : r.told) run.harness.Report("told " + t);
     };
-    const std::string report = run.Run();
-    EXPECT_NE(report.find(" rows, 0 wrong\n"), std::string::npos) << report;
-    std::istringstream lines(report);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("told ", 0) != 0) continue;
-        EXPECT_NE(run.harness.output.find(line.substr(5)), std::string::npos) << line << "\n" << run.harness.output;
-    }
+    ExpectRowsAndTold(run.Run(), run.harness.output);
 }
 
 // --- A file changed while the game runs ------------------------------------
@@ -2134,7 +2139,9 @@ TEST(SaveFile, ASaveReadsAFileChangedWhileTheGameRunsAsAStartReadsIt) {
             std::vector<HeadLine> kept;  // lines of keys not the game's the save keeps
             std::string told;            // what the console says after "The save file <path>" (%c the copy)
             std::function<void()> change = {};  // a change other than writing `bytes`
+            std::string start = {};             // the file the start read, when not the whole save
         };
+        const std::string cut = WithoutLastLine(valid);
         const std::vector<Row> rows = {
             {"a head and a key name that would span lines, appended",
              valid + "[mods2\r\nmine2=\"2\"\r\n[mods3]\r\nmine3=\"3\"\r\nempty=\r\nmine4=\"4", Copy::kSame,
@@ -2165,21 +2172,33 @@ TEST(SaveFile, ASaveReadsAFileChangedWhileTheGameRunsAsAStartReadsIt) {
                  fs::resize_file(path, 0);
                  fs::resize_file(path, kLarge);
              }},
+            // The start read a damaged file (and kept its copy): while the
+            // file holds what the start read, the save starts from what was
+            // loaded; a change to it is met as any other.
+            {"a damaged start, the file left as it was", cut, Copy::kNone, {}, "", {}, cut},
+            {"a damaged start, a section of another's appended", cut + "[mods]\r\nmine=\"1\"\r\n", Copy::kSame,
+             {{"[mods]", "mine=\"1\""}}, keeps, {}, cut},
         };
         int32_t wrong = 0;
         for (const Row& r : rows) {
             std::vector<std::string> faults;
-            const std::vector<Seen> loaded = loads.Of(&valid);
-            if (Branch() != "file" || CopyLine(c, valid) != "copies 0") faults.push_back("the start read " + Branch());
+            const std::string& start = r.start.empty() ? valid : r.start;
+            const std::vector<Seen> loaded = loads.Of(&start);
+            const size_t atStart = r.start.empty() ? 0 : 1;
+            if (Branch() != "file" || DamagedCopies(c).size() != atStart) faults.push_back("the start read " + Branch());
+            const std::vector<fs::path> startCopies = DamagedCopies(c);
             CompleteCreation(c);
             if (r.change)
                 r.change();
             else
                 std::ofstream(path, std::ios::binary | std::ios::trunc) << r.bytes;
             SaveNow(c);
-            const std::vector<fs::path> copies = DamagedCopies(c);
-            const size_t count = r.copy == Copy::kNone ? 0 : 1;
-            if (copies.size() != count) faults.push_back(std::to_string(copies.size()) + " copies");
+            // The copies this save made.
+            std::vector<fs::path> copies;
+            for (const fs::path& p : DamagedCopies(c))
+                if (std::find(startCopies.begin(), startCopies.end(), p) == startCopies.end()) copies.push_back(p);
+            const size_t count = atStart + (r.copy == Copy::kNone ? 0 : 1);
+            if (copies.size() + atStart != count) faults.push_back(std::to_string(copies.size()) + " copies");
             if (r.copy == Copy::kSame && copies.size() == 1 && ReadFile(copies[0]) != r.bytes)
                 faults.push_back("the copy is not the changed file");
             if (r.copy == Copy::kMoved && copies.size() == 1 && fs::file_size(copies[0]) != kLarge)
@@ -2215,14 +2234,7 @@ TEST(SaveFile, ASaveReadsAFileChangedWhileTheGameRunsAsAStartReadsIt) {
         RemoveCopies(c);
         run.harness.Report(std::to_string(rows.size()) + " rows, " + std::to_string(wrong) + " wrong");
     };
-    const std::string report = run.Run();
-    EXPECT_NE(report.find(" rows, 0 wrong\n"), std::string::npos) << report;
-    std::istringstream lines(report);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("told ", 0) != 0) continue;
-        EXPECT_NE(run.harness.output.find(line.substr(5) + "\n"), std::string::npos) << line << "\n"
-                                                                                   << run.harness.output;
-    }
+    ExpectRowsAndTold(run.Run(), run.harness.output);
 }
 
 // A file changed while the game runs into a damaged one, whose copy cannot
