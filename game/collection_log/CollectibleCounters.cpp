@@ -10,6 +10,7 @@
 
 #include "game/common/CollectibleKeys.h"
 #include "game/common/EngineParts.h"
+#include "game/common/GameFiles.h"
 #include "game/common/GameScript.h"
 
 namespace collectible_counters {
@@ -45,17 +46,18 @@ void SaveOne(CInstance* self, CInstance* other, const char* section, const std::
 }
 
 // What a stored value loads as. The decoded text goes through `real` when it
-// starts with a number; "NaN" comes back as such. Any other text would be
-// `real`'s conversion error, which ends the game at start-up, so the counter
-// starts again from 0 instead.
+// is a number, as the game writes it; "NaN" comes back as such. Any other
+// text is damage (the game never writes one; `real` would take a number it
+// starts with, or end the game with its conversion error): the counter takes
+// its default, 0, and the console names the key.
 void LoadOne(CInstance* self, CInstance* other, const char* section, const std::string& key, int32_t slot,
              int32_t element) {
     script::Value fallback, stored, decoded, number;
     script::Builtin(self, other, fallback, builtin::base64_encode, "0");
     script::Builtin(self, other, stored, builtin::ini_read_string, section, key.c_str(), fallback);
     script::Builtin(self, other, decoded, builtin::base64_decode, stored);
-    const collectible_keys::StoredCount count =
-        collectible_keys::StoredCountOf(decoded->Kind() == kKindString ? decoded->GetStringText() : nullptr);
+    const char* text = decoded->Kind() == kKindString ? decoded->GetStringText() : nullptr;
+    const collectible_keys::StoredCount count = collectible_keys::StoredCountOf(text);
     if (count == collectible_keys::StoredCount::kNumber) {
         script::Builtin(self, other, number, builtin::real, decoded);
         script::Write(self, slot, *number, element);
@@ -63,6 +65,11 @@ void LoadOne(CInstance* self, CInstance* other, const char* section, const std::
     }
     const bool notANumber = count == collectible_keys::StoredCount::kNotANumber;
     script::WriteReal(self, slot, notANumber ? std::numeric_limits<double>::quiet_NaN() : 0.0, element);
+    if (notANumber) return;
+    const char* file = stored->Kind() == kKindString ? stored->GetStringText() : nullptr;
+    gamefiles::Tell(self, other, "The key " + key + " in the save file holds \"" + gamefiles::Shown(file ? file : "") +
+                                     "\" (\"" + gamefiles::Shown(text ? text : "") +
+                                     "\" decoded), which is no number: it takes its default, 0");
 }
 
 }  // namespace collectible_counters

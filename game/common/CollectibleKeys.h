@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/code/ValueConvert.h"
 #include "game/GameCodeRefs.h"
+#include "game/common/SaveFileKeys.h"
 #include "game/common/ScriptSupport.h"
 
 namespace collectible_keys {
@@ -87,13 +87,15 @@ void EachStat(CInstance* self, Line&& line, Visit&& visit) {
 }
 
 // What a stored counter's decoded text (null for a value that is no text)
-// loads as: the number it starts with, or no number for "NaN" (what `string`
-// writes for a value that is none); any other text (empty, or letters
-// first) is no stored count, and the counter starts again from 0.
+// loads as: a number, when the whole text is one in the decimal form the
+// game writes (finite; the blanks around it aside); no number for exactly
+// "NaN" (what `string` writes for a value that is none); any other text
+// (empty, letters, a number with more after it, "0x10", "1e999") is no
+// stored count: the counter takes its default, 0, and the file is damaged.
 enum class StoredCount { kNumber, kNotANumber, kNone };
 inline StoredCount StoredCountOf(const char* decoded) {
     double parsed = 0;
-    if (decoded && String_ParseReal(decoded, parsed)) return StoredCount::kNumber;
+    if (save_keys::IsNumberText(decoded, parsed)) return StoredCount::kNumber;
     return decoded && std::strcmp(decoded, "NaN") == 0 ? StoredCount::kNotANumber : StoredCount::kNone;
 }
 

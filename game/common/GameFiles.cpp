@@ -32,9 +32,14 @@ bool g_startStopped = false;
 SaveMode g_saveMode = SaveMode::kFile;
 std::string g_loadedText;       // what a kFromText save starts from
 std::string g_copy;             // the damaged file's copy (kFromText)
+std::string g_startRead;        // the damaged file's bytes as the start read them (kFromText)
 std::string g_opened;           // the file's text the open save started from (kFile)
 bool g_openedUnreadable = false;  // the file there could not be read when the save opened
+bool g_openedKept = false;        // the file there is kept as it is by this save (no copy of it could be made)
+std::string g_openedCopy;         // the copy this save's open kept of the file there
+bool g_openedLoaded = false;      // the open save started from the loaded text (kFromText)
 GameKeyTest g_isGameKey;
+SaveCheck g_check;
 bool g_lastSaveFailed = false;  // so saves that fail one after another are named once
 }  // namespace
 
@@ -132,6 +137,23 @@ void Tell(CInstance* self, CInstance* other, const std::string& line) {
     script::Builtin(self, other, r, game::builtin::show_debug_message, line.c_str());
 }
 
+std::string Shown(const std::string& text) {
+    constexpr size_t kMostShown = 64;
+    std::string shown;
+    for (size_t i = 0; i < text.size() && i < kMostShown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != 0x7f) {
+            shown += char(c);
+            continue;
+        }
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", c);
+        shown += hex;
+    }
+    if (text.size() > kMostShown) shown += "... (" + std::to_string(text.size()) + " bytes)";
+    return shown;
+}
+
 std::string DamagedCopyStamp(CInstance* self, CInstance* other, double date) {
     namespace builtin = game::builtin;
     int parts[6];
@@ -156,34 +178,97 @@ std::string FreeCopyName(CInstance* self, CInstance* other, const std::string& n
     return "";
 }
 
-void SetSaveMode(SaveMode mode, const std::string& loaded, const std::string& copy) {
+std::string KeepCopy(CInstance* self, CInstance* other, const std::string& name, const std::string& bytes) {
+    const std::string copy = FreeCopyName(self, other, name);
+    return !copy.empty() && WriteSaveFile(copy, bytes) ? copy : std::string();
+}
+
+std::string MoveAside(CInstance* self, CInstance* other, const std::string& name) {
+    const std::string copy = FreeCopyName(self, other, name);
+    return !copy.empty() && MoveSaveFile(name, copy) ? copy : std::string();
+}
+
+void SetSaveMode(SaveMode mode, const std::string& loaded, const std::string& copy, const std::string& read) {
     g_saveMode = mode;
     g_loadedText = mode == SaveMode::kFromText ? loaded : std::string();
     g_copy = mode == SaveMode::kFromText ? copy : std::string();
+    g_startRead = mode == SaveMode::kFromText ? read : std::string();
     g_lastSaveFailed = false;
 }
 
 void SetGameKeys(GameKeyTest isGameKey) { g_isGameKey = std::move(isGameKey); }
+void SetSaveCheck(SaveCheck check) { g_check = std::move(check); }
+
+namespace {
+
+// The text a save starts from: the file there read as a start reads it, or
+// the loaded text (kFromText) while the file holds what the start read (or
+// none is there to read). `g_opened` gets the file's bytes, as a copy of
+// the file as it was keeps them.
+std::string FileToSaveFrom(CInstance* self, CInstance* other, const std::string& name) {
+    const std::string file = "The save file " + SavePath(name);
+    const long long size = SaveFileSize(name);
+    if (size > save_keys::kMostSaveBytes) {
+        // As at a start: far larger than a save, so not read (it could take
+        // all the memory), but moved aside whole.
+        const std::string too = file + " is " + std::to_string(size) + " bytes, more than any save holds";
+        const std::string copy = MoveAside(self, other, name);
+        g_openedKept = copy.empty();
+        Tell(self, other, copy.empty() ? too + ", nor set aside: this save does not replace it"
+                                       : too + ": it is set aside as " + SavePath(copy) +
+                                             ", and the save puts a file of its own in its place");
+        return "";
+    }
+    const Found found = ReadSave(name, g_opened);
+    if (found == Found::kLink) {
+        Tell(self, other, file + " is a symbolic link, which the game does not follow: what it points to was not "
+                                 "read, and the save puts a file of its own in the link's place");
+        LoadSave_DeleteSaveFile(name.c_str());
+    }
+    g_openedUnreadable = found == Found::kUnreadable;
+    // The damaged file the start loaded, kept as its copy: the save starts
+    // from what was loaded, so none of its damage lives on.
+    if (g_saveMode == SaveMode::kFromText && (found != Found::kRead || g_opened == g_startRead)) {
+        g_openedLoaded = true;
+        return g_loadedText;
+    }
+    if (found != Found::kRead) {
+        g_opened.clear();
+        return "";
+    }
+    if (!g_check) return g_opened;
+    CheckedSave checked = g_check(self, other, g_opened);
+    if (!checked.damaged) return std::move(checked.text);
+    // Changed since the start read it: kept first, so nothing of it is lost
+    // when the save writes what can be read of it.
+    const std::string damaged = file + " changed while the game ran and is damaged";
+    g_openedCopy = KeepCopy(self, other, name, g_opened);
+    if (g_openedCopy.empty()) {
+        g_openedKept = true;
+        Tell(self, other, damaged + ", and no copy of it could be kept in " + SaveFolder(name) +
+                              ": this save does not replace it");
+        return "";
+    }
+    Tell(self, other, damaged + ": a copy of it is kept as " + SavePath(g_openedCopy) +
+                          (checked.text.empty() ? "; nothing in it could be read, so the save writes only the game's"
+                                                  " values"
+                                                : ", and the save keeps what could be read of it"));
+    return std::move(checked.text);
+}
+
+}  // namespace
 
 void OpenSave(CInstance* self, CInstance* other, const std::string& name) {
     script::Value r;
     g_opened.clear();
     g_openedUnreadable = false;
+    g_openedKept = false;
+    g_openedCopy.clear();
+    g_openedLoaded = false;
     // The ini text has no name, so closing it writes nothing by itself: the
     // save writes the file once it knows the text fits.
-    if (g_saveMode != SaveMode::kFile) {
-        script::Builtin(self, other, r, game::builtin::ini_open_from_string, g_loadedText.c_str());
-        return;
-    }
-    const std::string path = SavePath(name);
-    struct stat st;
-    if (!path.empty() && SaveArea_LStat(path.c_str(), &st, true) && S_ISLNK(st.st_mode))
-        LoadSave_DeleteSaveFile(name.c_str());
-    // As a start reads it: the save area's file, else the game folder's.
-    const Found found = ReadSave(name, g_opened);
-    g_openedUnreadable = found == Found::kUnreadable;
-    if (found != Found::kRead) g_opened.clear();
-    script::Builtin(self, other, r, game::builtin::ini_open_from_string, g_opened.c_str());
+    const std::string text = g_saveMode == SaveMode::kHeld ? std::string() : FileToSaveFrom(self, other, name);
+    script::Builtin(self, other, r, game::builtin::ini_open_from_string, text.c_str());
 }
 
 namespace {
@@ -244,7 +329,7 @@ bool KeptWithinBound(CInstance* self, CInstance* other, const std::string& name,
         Tell(self, other, would + ", and its keys of the game's alone hold " + std::to_string(size) + " bytes");
         return false;
     }
-    std::string copy = g_saveMode == SaveMode::kFromText ? g_copy : std::string();
+    std::string copy = g_openedLoaded ? g_copy : g_openedCopy;
     if (copy.empty()) {
         copy = FreeCopyName(self, other, name);
         if (copy.empty() || !WriteSaveFile(copy, g_opened)) {
@@ -283,8 +368,9 @@ bool CloseSave(CInstance* self, CInstance* other, const std::string& name) {
     if (g_saveMode == SaveMode::kHeld) return false;
     const char* closed = text->Kind() == kKindString ? text->GetStringText() : nullptr;
     std::string wrote = closed ? closed : "";
-    // A file there that could not be read is not saved over.
-    bool write = closed && !g_openedUnreadable;
+    // A file there that could not be read, or that this save keeps as it
+    // is, is not saved over.
+    bool write = closed && !g_openedUnreadable && !g_openedKept;
     if (write && wrote.size() > size_t(save_keys::kMostSaveBytes)) write = KeptWithinBound(self, other, name, wrote);
     if (write) {
         // The next save starts from this one, whether or not it reaches the file.

@@ -57,6 +57,9 @@ long long SaveFileSize(const std::string& name);
 // One line on the console, where a player running the game from a terminal
 // (or its -output file) reads what happened to the files.
 void Tell(CInstance* self, CInstance* other, const std::string& line);
+// A text of a file as a console line shows it: a control byte as \xHH, and
+// a long text cut after its first 64 bytes, with its length.
+std::string Shown(const std::string& text);
 
 // The time stamp of a save's copy: the local date and time of the date value
 // as "YYYYMMDD_HHMMSS", every part at its full width, so copies sort by when
@@ -67,6 +70,13 @@ std::string DamagedCopyStamp(CInstance* self, CInstance* other, double date);
 // "<name>.damaged-<time stamp>", with a number after it when that name is
 // taken; "" when none is free.
 std::string FreeCopyName(CInstance* self, CInstance* other, const std::string& name);
+// Keeps `bytes` (a damaged save's) under a free copy's name beside the save,
+// never over a file; the copy's name, "" when none was kept.
+std::string KeepCopy(CInstance* self, CInstance* other, const std::string& name, const std::string& bytes);
+// Moves the save file itself (one that cannot be read, or is larger than any
+// save) to a free copy's name, its bytes unread; the copy's name, "" when it
+// was not moved.
+std::string MoveAside(CInstance* self, CInstance* other, const std::string& name);
 
 // What the saves of this run do with the save file, as its load at start
 // found it. Each load starts from kFile.
@@ -74,24 +84,43 @@ enum class SaveMode {
     kFile,      // a save starts from the file there and writes it back whole
     kFromText,  // a damaged file was loaded: a save starts from what was loaded
                 // (the text given), not from the file, so none of its damage
-                // lives on; after one save reaches the file, kFile again
+                // lives on, while the file holds what the start read; after
+                // one save reaches the file, kFile again
     kHeld,      // the file there could be neither read nor kept elsewhere:
                 // nothing is saved in this run, so it stays as it is
 };
-// `copy`: the name of the damaged file's copy, which holds all the file held
-// (kFromText).
-void SetSaveMode(SaveMode mode, const std::string& loaded = std::string(), const std::string& copy = std::string());
+// `copy`: the name of the damaged file's copy, which holds all the file held,
+// `read` (kFromText).
+void SetSaveMode(SaveMode mode, const std::string& loaded = std::string(), const std::string& copy = std::string(),
+                 const std::string& read = std::string());
 // Which keys are the game's, by section and key; a save that would be larger
 // than a start reads leaves out keys that are not. Until it is set, none is
 // left out.
 using GameKeyTest = std::function<bool(std::string_view section, std::string_view key)>;
 void SetGameKeys(GameKeyTest isGameKey);
 
+// What the start's check makes of a save file's bytes: whether they are
+// damaged, and the text a reader takes from them (their whole lines, each of
+// the game's keys in its own section; empty for a file that is no save).
+struct CheckedSave {
+    bool damaged = false;
+    std::string text;
+};
+using SaveCheck = std::function<CheckedSave(CInstance* self, CInstance* other, const std::string& bytes)>;
+// The check a save runs on the file it starts from, set by the load at
+// start. Until it is set, a save takes the file's text as it stands.
+void SetSaveCheck(SaveCheck check);
+
 // The save file opened for a save, as the save mode says, as an ini text
-// with no name (so the engine writes nothing itself): the file's text (a
-// symbolic link in its place is taken as no file, removed and never read
-// through, as the reader takes it; a file there that cannot be read is never
-// saved over), the loaded text, or an empty text that is never written.
+// with no name (so the engine writes nothing itself): an empty text that is
+// never written (kHeld), the loaded text (kFromText, while the file holds
+// what the start read), or the file there read as a start reads it. A symbolic link in its place is taken as no file, never read through,
+// and removed; a file larger than any save is moved aside unread; a file
+// that cannot be read is never saved over; a file changed during the run
+// into one the check finds damaged (an editor's or a tool's, mid-write or
+// not) is kept as a copy first, and the save starts from what the check
+// reads of it, so it writes a file the next start reads whole; without a
+// copy, this save does not replace it. The console names each.
 void OpenSave(CInstance* self, CInstance* other, const std::string& name);
 // ini_close of that save, and its text written as the whole file where the
 // mode lets it; then whether the file now holds what it wrote. When the text

@@ -6,9 +6,12 @@
 // puts it in the same place.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 
+#include "engine/code/IntegerHelpers.h"
+#include "engine/code/NumberGrammar.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/ScriptSupport.h"
 
@@ -41,6 +44,26 @@ struct NumberKey {
 };
 
 inline constexpr double kNoHigh = 1e300;
+
+// Whether a text reads whole as a finite number in the decimal form the game
+// writes, the blanks (spaces and tabs) around it aside: an optional sign,
+// digits with an optional point, an optional exponent; `number` gets it.
+// "5", "5.000000", "-2" and "1e3" are numbers; "", " ", "abc", "5x", "0x10",
+// "inf", "nan" and "1e999" are not (the number reader alone would take a
+// hexadecimal text, the words and the number a text starts with).
+inline bool IsNumberText(const char* text, double& number) {
+    if (!text) return false;
+    while (*text == ' ' || *text == '\t') ++text;
+    const char* end = String_DecimalPrefixEnd(text);
+    if (end == text) return false;
+    for (const char* rest = end; *rest; ++rest)
+        if (*rest != ' ' && *rest != '\t') return false;
+    char* read = nullptr;
+    const double v = String_ToDouble(text, &read);
+    if (read != end || !std::isfinite(v)) return false;
+    number = v;
+    return true;
+}
 
 // Section options, in the order they are read and written.
 inline const NumberKey kOptions[] = {

@@ -7,18 +7,21 @@
 // copy; the saves of the run then start from what was loaded, not from the
 // damaged file. Every whole line of a damaged file is read. A file that
 // lacks a key every save writes was cut at a line end and is damaged too, as
-// is one with a binding whose name is none of the key table's or a number
-// whose text is no number (the game writes neither). A file with no whole
-// line of a key of the game's is treated as no file. A save that is there
-// but cannot be read, or that is larger than any the game writes, is set
-// aside, or, where it cannot be, nothing is saved in the run, so it is never
-// saved over. Every value read is checked and takes its default when it is
-// not one the game can use; a number is one only when its whole text reads
-// as one.
+// is one with a binding whose name is none of the key table's, or a number,
+// a collection-log counter or a statistic whose text is no number (the game
+// writes none of these). A file with no whole line of a key of the game's is
+// treated as no file. A save that is there but cannot be read, or that is
+// larger than any the game writes, is set aside, or, where it cannot be,
+// nothing is saved in the run, so it is never saved over. Every value read is
+// checked and takes its default when it is not one the game can use; a
+// number is one only when its whole text reads as one in the decimal form
+// the game writes. Each save of the run reads the file there through the
+// same check (GameFiles.h), since it may have changed since.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -58,9 +61,9 @@ std::string TextOf(const Value& v) {
 // run. The copy's name; "" when none was kept.
 std::string KeepDamagedCopy(CInstance* self, CInstance* other, const std::string& name, const std::string& bytes,
                             bool read) {
-    const std::string copy = gamefiles::FreeCopyName(self, other, name);
+    const std::string copy = gamefiles::KeepCopy(self, other, name, bytes);
     const std::string file = "The save file " + gamefiles::SavePath(name) + " is damaged";
-    if (copy.empty() || !gamefiles::WriteSaveFile(copy, bytes)) {
+    if (copy.empty()) {
         gamefiles::Tell(self, other, file + ", and no copy of it could be kept in " + gamefiles::SaveFolder(name) +
                                          (read ? ": what could be read of it is loaded" : "") +
                                          "; nothing is saved in this run, so the file stays as it is");
@@ -77,9 +80,9 @@ std::string KeepDamagedCopy(CInstance* self, CInstance* other, const std::string
 // replace it; where it cannot be moved, nothing is saved in this run.
 // Whether it was moved.
 bool SetAsideUnreadable(CInstance* self, CInstance* other, const std::string& name, const std::string& why) {
-    const std::string copy = gamefiles::FreeCopyName(self, other, name);
+    const std::string copy = gamefiles::MoveAside(self, other, name);
     const std::string file = "The save file " + gamefiles::SavePath(name) + why;
-    const bool moved = !copy.empty() && gamefiles::MoveSaveFile(name, copy);
+    const bool moved = !copy.empty();
     gamefiles::Tell(self, other,
                     file + (moved ? ": it is set aside as " + gamefiles::SavePath(copy) +
                                         ", and the game starts from its defaults"
@@ -143,8 +146,9 @@ void EachSavedKey(CInstance* self, Visit&& visit) {
 }
 
 // Every key a save writes and the daily runs' list, by name, with its rule.
-std::unordered_map<std::string, KeyRule> SavedKeyRules(CInstance* self) {
-    std::unordered_map<std::string, KeyRule> rules;
+using Rules = std::unordered_map<std::string, KeyRule>;
+Rules SavedKeyRules(CInstance* self) {
+    Rules rules;
     EachSavedKey(self, [&](const std::string& k, const KeyRule& rule) { rules.emplace(k, rule); });
     rules.emplace(save::kDailyListKey.key, KeyRule{save::kDailyListKey.section, Check::kList});
     return rules;
@@ -156,46 +160,31 @@ std::unordered_map<std::string, KeyRule> SavedKeyRules(CInstance* self) {
 // holds every key a save writes. A file that holds none of them but the daily
 // runs' list is whole too: the daily run's record is written before a first
 // save.
-bool WholeSave(CInstance* self, CInstance* other) {
+bool WholeSave(CInstance* self, CInstance* other, const Rules& rules) {
     int32_t present = 0, keys = 0;
-    EachSavedKey(self, [&](const std::string& key, const KeyRule& rule) {
+    for (const auto& [key, rule] : rules) {
+        if (key == save::kDailyListKey.key) continue;
         ++keys;
         present += HasKey(self, other, rule.section, key.c_str());
-    });
+    }
     return present == keys ||
            (present == 0 && HasKey(self, other, save::kDailyListKey.section, save::kDailyListKey.key));
-}
-
-// Whether a text reads whole as a finite number, the blanks (spaces and
-// tabs) around it aside; `number` gets it. "5", "5.000000", "-2" and "1e3"
-// are numbers; "", " ", "abc" and "5x" are not.
-bool IsNumberText(const char* text, double& number) {
-    while (*text == ' ' || *text == '\t') ++text;
-    // The number reader would pass over any white space itself; only the
-    // file's blanks may stand around a number.
-    if (!*text || std::strchr("\n\v\f\r", *text)) return false;
-    char* end = nullptr;
-    const double v = String_ToDouble(text, &end);
-    if (end == text) return false;
-    while (*end == ' ' || *end == '\t') ++end;
-    if (*end || !std::isfinite(v)) return false;
-    number = v;
-    return true;
 }
 
 // What the open file holds under a number key.
 enum class Stored { kMissing, kNumber, kNoNumber };
 
-// The key's number, taken only when its whole text reads as one (the number
-// reader alone would take the number a text starts with, and 0 for a text
-// with none). `number` gets it; `text` gets the key's text.
+// The key's number, taken only when its whole text reads as one in the
+// decimal form the game writes (the number reader alone would take the
+// number a text starts with, 0 for a text with none, and a hexadecimal
+// text). `number` gets it; `text` gets the key's text.
 Stored ReadStored(CInstance* self, CInstance* other, const char* section, const char* key, double& number,
                   std::string& text) {
     if (!HasKey(self, other, section, key)) return Stored::kMissing;
     Value v;
     Builtin(self, other, v, builtin::ini_read_string, section, key, "");
     text = TextOf(v);
-    return IsNumberText(text.c_str(), number) ? Stored::kNumber : Stored::kNoNumber;
+    return save::IsNumberText(text.c_str(), number) ? Stored::kNumber : Stored::kNoNumber;
 }
 
 bool InRange(const save::NumberKey& k, double v) { return Within(v, k.low, k.high); }
@@ -204,8 +193,8 @@ bool IsRunSeed(double v) { return InRange(save::kSeedKey, v) && v == std::floor(
 // The console's line on a number key whose text is no number.
 void TellNoNumber(CInstance* self, CInstance* other, const save::NumberKey& k, const std::string& text,
                   const std::string& instead) {
-    gamefiles::Tell(self, other, std::string("The key ") + k.key + " in the save file holds \"" + text +
-                                     "\", which is no number: " + instead);
+    gamefiles::Tell(self, other, std::string("The key ") + k.key + " in the save file holds \"" +
+                                     gamefiles::Shown(text) + "\", which is no number: " + instead);
 }
 
 // A number key read and checked: a value outside its range takes the
@@ -220,21 +209,6 @@ double ReadChecked(CInstance* self, CInstance* other, const save::NumberKey& k) 
         return k.fallback;
     }
     return InRange(k, v) ? v : k.fallback;
-}
-
-// Whether every number key the open file holds reads as a number; one that
-// does not is damage (the game writes none).
-bool NumbersWritten(CInstance* self, CInstance* other) {
-    bool written = true;
-    save::EachKey(Overloaded{
-        [&](const save::NumberKey& k) {
-            double v = 0;
-            std::string text;
-            written = written && ReadStored(self, other, k.section, k.key, v, text) != Stored::kNoNumber;
-        },
-        [](const auto&) {},
-    });
-    return written;
 }
 
 void ReadNumberKey(CInstance* self, CInstance* other, const save::NumberKey& k) {
@@ -410,12 +384,27 @@ bool TakenAsItStands(CInstance* self, CInstance* other, const std::string& key, 
     return true;
 }
 
+// Whether every number key, counter and statistic the open file holds is a
+// number (a counter's or statistic's decoded text, "NaN" too); one that is
+// not is damage (the game writes none). One out of its range is not.
+bool NumbersWritten(CInstance* self, CInstance* other, const Rules& rules) {
+    for (const auto& [key, rule] : rules) {
+        double v = 0;
+        std::string text;
+        const bool number = rule.check == Check::kRange || rule.check == Check::kSeed;
+        if (number && ReadStored(self, other, rule.section, key.c_str(), v, text) == Stored::kNoNumber) return false;
+        if (rule.check == Check::kCount && HasKey(self, other, rule.section, key.c_str()) &&
+            !TakenAsItStands(self, other, key, rule))
+            return false;
+    }
+    return true;
+}
+
 // The rules of the game's keys for the check of a file's bytes: every key a
-// save writes and the daily runs' list. The collection log's keys follow the
-// controller's counts; they are walked when a key is first asked after.
+// save writes and the daily runs' list.
 class GameKeys final : public savecheck::KeyRules {
 public:
-    GameKeys(CInstance* self, CInstance* other) : self_(self), other_(other) {}
+    GameKeys(CInstance* self, CInstance* other, const Rules& rules) : self_(self), other_(other), rules_(rules) {}
     const char* SectionOf(std::string_view key) override {
         const KeyRule* rule = Find(key);
         return rule ? rule->section : nullptr;
@@ -433,16 +422,31 @@ public:
     }
 
 private:
-    const KeyRule* Find(std::string_view key) {
-        if (rules_.empty()) rules_ = SavedKeyRules(self_);
+    const KeyRule* Find(std::string_view key) const {
         const auto found = rules_.find(std::string(key));
         return found == rules_.end() ? nullptr : &found->second;
     }
 
     CInstance* self_;
     CInstance* other_;
-    std::unordered_map<std::string, KeyRule> rules_;
+    const Rules& rules_;
 };
+
+// Checks a save file's bytes as a start reads them and opens what can be
+// trusted of them as the current ini file, which stays open; whether they
+// are damaged. A file that lacks a key every save writes was cut at a line
+// end; a binding that names no key and a number that is no number are
+// damage too, as is a file with no whole line of a key of the game's (it is
+// no save: `checked.holdsGameKey` is false).
+bool OpenChecked(CInstance* self, CInstance* other, const Rules& rules, const std::string& bytes,
+                 savecheck::Checked& checked) {
+    GameKeys keys(self, other, rules);
+    checked = savecheck::CheckBytes(bytes, keys);
+    Value r;
+    Builtin(self, other, r, builtin::ini_open_from_string, checked.text.c_str());
+    return checked.damaged || !checked.holdsGameKey || !WholeSave(self, other, rules) ||
+           !BindingNamesWritten(self, other) || !NumbersWritten(self, other, rules);
+}
 
 // seed = int64(string(n)).
 void SetSeed(CInstance* self, CInstance* other, double n) {
@@ -656,6 +660,9 @@ double LoadSaveFile(CInstance* self, CInstance* other, script::Frame& frame) {
     if (!gamefiles::SaveFolderWritable(name))
         gamefiles::Tell(self, other, "The save area " + gamefiles::SaveFolder(name) +
                                          " cannot be written: nothing the game saves will be kept");
+    // The rules of the game's keys, by the controller's counts, for this
+    // start's check and every save's of the run.
+    const auto rules = std::make_shared<const Rules>(SavedKeyRules(self));
     std::string bytes;
     // A file far larger than a save is not read at all: it is no save, and
     // reading and copying it whole could take all the memory and disk.
@@ -676,17 +683,14 @@ double LoadSaveFile(CInstance* self, CInstance* other, script::Frame& frame) {
             tooLarge ? " is " + std::to_string(size) + " bytes, more than any save holds" : " could not be read";
         if (!SetAsideUnreadable(self, other, name, why)) mode = gamefiles::SaveMode::kHeld;
     } else if (found == gamefiles::Found::kRead) {
-        GameKeys keys(self, other);
-        const savecheck::Checked checked = savecheck::CheckBytes(bytes, keys);
-        Value r;
-        Builtin(self, other, r, builtin::ini_open_from_string, checked.text.c_str());
-        // Without a whole line of any of the game's keys the file is not a save.
-        saved = checked.holdsGameKey;
-        if (checked.damaged || !saved || !WholeSave(self, other) || !BindingNamesWritten(self, other) ||
-            !NumbersWritten(self, other)) {
-            copy = KeepDamagedCopy(self, other, name, bytes, saved);
+        savecheck::Checked checked;
+        if (OpenChecked(self, other, *rules, bytes, checked)) {
+            copy = KeepDamagedCopy(self, other, name, bytes, checked.holdsGameKey);
             mode = copy.empty() ? gamefiles::SaveMode::kHeld : gamefiles::SaveMode::kFromText;
         }
+        // Without a whole line of any of the game's keys the file is not a save.
+        saved = checked.holdsGameKey;
+        Value r;
         if (!saved) Builtin(self, other, r, builtin::ini_close);
     }
     // A damaged file with no key of a save gives the next save nothing to start from.
@@ -694,10 +698,18 @@ double LoadSaveFile(CInstance* self, CInstance* other, script::Frame& frame) {
         SaveFileBranch(self, other, line, loaded);
     else
         NoFileBranch(self, other, line);
-    gamefiles::SetSaveMode(mode, loaded, copy);
-    gamefiles::SetGameKeys([homes = SavedKeyRules(self)](std::string_view section, std::string_view key) {
-        const auto found = homes.find(std::string(key));
-        return found != homes.end() && found->second.section == section;
+    gamefiles::SetSaveMode(mode, loaded, copy, bytes);
+    gamefiles::SetGameKeys([rules](std::string_view section, std::string_view key) {
+        const auto found = rules->find(std::string(key));
+        return found != rules->end() && found->second.section == section;
+    });
+    // Each save of the run reads the file there as this start read it.
+    gamefiles::SetSaveCheck([rules](CInstance* s, CInstance* o, const std::string& file) {
+        savecheck::Checked checked;
+        const bool damaged = OpenChecked(s, o, *rules, file, checked);
+        Value r;
+        Builtin(s, o, r, builtin::ini_close);
+        return gamefiles::CheckedSave{damaged, checked.holdsGameKey ? std::move(checked.text) : std::string()};
     });
     return DeriveTournamentMaps(self, other, line);
 }

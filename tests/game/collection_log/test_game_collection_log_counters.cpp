@@ -271,11 +271,13 @@ TEST(CollectionLogCounters, AFirstStartSavesEveryKeyAndARestartLoadsThemEqual) {
     EXPECT_EQ(run.Go(), "restart load chain(" + CountedLine() + ") | counted " + CountedLine() + "\n");
 }
 
-// A save file whose counters were damaged or hand-edited, met by a real
-// start-up: a value with no leading number loads as 0 and the start-up goes
-// on; what `real` reads loads as read (a fraction, a negative, digits with
-// letters after them, base64 cut at a foreign character); "NaN" as written
-// for a value that is no number; a missing key as 0.
+// A save file whose counters were damaged or hand-edited, met by the
+// controller's reader: a value whose decoded text is a number as the game
+// writes it loads as read (a fraction, a negative, blanks around it, base64
+// cut at a foreign character, whose decoding stops there); "NaN" as written
+// for a value that is no number; a missing key as 0. Any other text (empty,
+// letters, a number with more after it, a hexadecimal text, the words, a
+// number too large for a double) loads as 0 and the console names its key.
 struct Damaged {
     const char* key;
     const char* stored;  // the text to encode, or "=raw" for the value as stored
@@ -287,17 +289,21 @@ const Damaged kDamaged[] = {
     {"item_count_3", "x1", "0"},
     {"item_count_4", "2.50", "2.5"},
     {"item_count_5", "-4", "-4"},
-    {"item_count_6", "12abc", "12"},
+    {"item_count_6", "12abc", "0"},
     {"item_count_7", " 7", "7"},
     {"item_count_8", "NaN", "nan"},
     {"item_count_9", "nan", "0"},
     {"item_count_10", "=MTI*Mw==", "12"},
     {"item_count_11", "=!!!!", "0"},
     {"item_count_12", "1e3", "1000"},
+    {"item_count_13", "0x10", "0"},
+    {"item_count_14", "1e999", "0"},
+    {"item_count_15", "inf", "0"},
+    {"item_count_16", " ", "0"},
     {"stat_2", "-0.25", "-0.25"},
 };
 
-TEST(CollectionLogCounters, DamagedValuesLoadAsTheirLeadingNumberOrAsZero) {
+TEST(CollectionLogCounters, DamagedValuesLoadWhenTheyAreNumbersElseAsZero) {
     LogRun run;
     run.harness.beforeFrame = [&](int32_t frame) {
         if (frame != 0) return;
@@ -331,6 +337,16 @@ TEST(CollectionLogCounters, DamagedValuesLoadAsTheirLeadingNumberOrAsZero) {
                            Num(script::Get(c, var::col_boss, script::Element(3, 5))));
     };
     EXPECT_EQ(run.Go(), "read as expected | boss_deaths_5 0\n");
+    // Each value that loads as 0 is named, and no other.
+    for (const Damaged& d : kDamaged) {
+        const bool named = run.harness.output.find(std::string("The key ") + d.key + " in the save file holds \"") !=
+                           std::string::npos;
+        EXPECT_EQ(named, std::string(d.expected) == "0") << d.key << "\n" << run.harness.output;
+    }
+    EXPECT_NE(run.harness.output.find("The key item_count_6 in the save file holds \"MTJhYmM=\" (\"12abc\" decoded), "
+                                      "which is no number: it takes its default, 0\n"),
+              std::string::npos)
+        << run.harness.output;
 }
 
 // A restart on a file whose counters hold "x1" and an empty value: the real

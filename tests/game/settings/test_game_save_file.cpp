@@ -5,9 +5,15 @@
 // seeded garbage loading to saved or default values.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -432,8 +438,14 @@ TEST(SaveFile, ASaveKeepsTheDailyListAndOtherKeysAndLeavesNoTemporaryFile) {
         if (frame != 0) return;
         CInstance* c = Controller();
         if (!c) return run.harness.Report("no controller");
+        // A whole save, with the daily runs' list and a section of another's.
+        SaveNow(c);
+        std::string whole = ReadFile(SavePath(c));
+        const size_t name = whole.find("\r\nusername=\"");
+        if (name == std::string::npos) return run.harness.Report("no username");
+        whole.replace(name + 2, whole.find("\r\n", name + 2) - name - 2, "username=\"old\"");
+        WriteSave(c, Replaced(whole, "[game]\r\n", "[game]\r\nlist=\"kept-list\"\r\n") + "[extra]\r\nmine=\"1\"\r\n");
         SetSavedValues(c);
-        WriteSave(c, Ini({"[game]", "list=\"kept-list\"", "username=\"old\"", "[extra]", "mine=\"1\""}));
         const std::string before = Own(c, var::user_name) + " " + ListText(var::maps_list);
         SaveNow(c);
         const std::string after = Own(c, var::user_name) + " " + ListText(var::maps_list);
@@ -461,8 +473,10 @@ TEST(SaveFile, ASaveThatFailsHalfWayLeavesTheOldFileWhole) {
         if (frame != 0) return;
         CInstance* c = Controller();
         if (!c) return run.harness.Report("no controller");
-        const std::string old = Ini({"[game]", "hearts=\"2.000000\""});
-        WriteSave(c, old);
+        script::SetGlobal(var::settings_hearts, 2);
+        SaveNow(c);
+        const std::string old = ReadFile(SavePath(c));
+        if (old.find("hearts=\"2.000000\"") == std::string::npos) return run.harness.Report("no hearts 2");
         SetSavedValues(c);
         const SaveWriteStepHook before = LoadSave_SetBeforeCommitHook([] { return false; });
         SaveNow(c);
@@ -732,6 +746,13 @@ std::string EncodedMap(CInstance* c, const char* key, double value) {
     script::Builtin(c, c, text, game::builtin::ds_map_write, map);
     script::Builtin(c, c, r, game::builtin::ds_map_destroy, map);
     script::Builtin(c, c, out, game::builtin::base64_encode, text);
+    return out->GetStringText();
+}
+
+// The base64 of a text, as the game encodes it.
+std::string Encoded(CInstance* c, const std::string& text) {
+    script::Value out;
+    script::Builtin(c, c, out, game::builtin::base64_encode, text.c_str());
     return out->GetStringText();
 }
 
@@ -1753,6 +1774,14 @@ std::string MovedUnder(const std::string& bytes, const std::string& key, const s
 // A line under a head, as a save holds it.
 using HeadLine = std::pair<std::string, std::string>;
 
+// The bytes with the value of the line of `key` (at a line start) `value`.
+std::string WithValue(const std::string& bytes, const std::string& key, const std::string& value) {
+    const size_t at = bytes.find("\r\n" + key + "=\"");
+    if (at == std::string::npos) return bytes;
+    const size_t from = at + 2 + key.size() + 2;
+    return bytes.substr(0, from) + value + bytes.substr(bytes.find("\"\r\n", from));
+}
+
 // The bytes with a second line of `key` right after its own, holding `value`.
 std::string WithLater(const std::string& bytes, const std::string& key, const std::string& value) {
     const size_t at = bytes.find("\r\n" + key + "=");
@@ -1796,6 +1825,17 @@ std::string WithoutLines(const std::string& bytes, const std::vector<HeadLine>& 
         for (const std::string& l : under) out += l + "\r\n";
     }
     return out;
+}
+
+// A table's report: no row wrong, and what each "told " line says on the
+// console.
+void ExpectRowsAndTold(const std::string& report, const std::string& output) {
+    EXPECT_NE(report.find(" rows, 0 wrong\n"), std::string::npos) << report;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("told ", 0) != 0) continue;
+        EXPECT_NE(output.find(line.substr(5)), std::string::npos) << line << "\n" << output;
+    }
 }
 
 // A save with progress in every section (the settings, the tournament's and
@@ -1981,6 +2021,38 @@ TEST(SaveFile, ADamagedSaveLoadsTheSavedValueOfEveryKeyWhoseLineIsWhole) {
                              "the game's [mods] k"},
                             true});
         }
+        // A head with no name is damage: the keys of the game's after it go
+        // to their own sections, and only the copy keeps the others.
+        rows.push_back({"a head with no name", Replaced(valid, "[game]\r\n", "[]\r\n" + mine + "\r\n"), every, {}});
+        // A number is decimal: a hexadecimal text is no number, alone (its
+        // key's default) or after a good one (which wins).
+        rows.push_back({"music hexadecimal", WithValue(valid, "music", "0x10"), Less(every, {"music"}), {},
+                        {noNumber("music", "0x10", "it takes its default, 12")}});
+        rows.push_back({"hearts a hexadecimal fraction", WithValue(valid, "hearts", "0x1p1"), Less(every, {"hearts"}),
+                        {}, {noNumber("hearts", "0x1p1", "it takes its default, 3")}});
+        rows.push_back({"seed twice, the later hexadecimal", WithLater(valid, "seed", "0x10"), every, {}});
+        // A counter or statistic is used only when its decoded text is a
+        // finite number (or "NaN"): any other takes its default, 0, and the
+        // console names the key; of two lines, the later usable one wins.
+        {
+            const std::string digits(10000, '9');
+            for (const std::string& text : {std::string("abc"), std::string(), std::string(" "), std::string("nan"),
+                                            std::string("0x10"), std::string("5x"), std::string("1e999"), digits}) {
+                const std::string stored = Encoded(c, text);
+                const auto shown = [](const std::string& t) {
+                    return t.size() <= 64 ? t : t.substr(0, 64) + "... (" + std::to_string(t.size()) + " bytes)";
+                };
+                rows.push_back({"stat_3 holding \"" + shown(text) + "\"", WithValue(valid, "stat_3", stored),
+                                Less(every, {"stat_3"}),
+                                {},
+                                {"The key stat_3 in the save file holds \"" + shown(stored) + "\" (\"" + shown(text) +
+                                 "\" decoded), which is no number: it takes its default, 0"}});
+            }
+            rows.push_back({"stat_3 twice, the later too large", WithLater(valid, "stat_3", Encoded(c, "1e999")),
+                            every, {}});
+            rows.push_back({"item_count_0 twice, the later a number and more",
+                            WithLater(valid, "item_count_0", Encoded(c, "5x")), every, {}});
+        }
         // Each row that goes wrong, with the first thing wrong and how many more.
         int32_t wrongRows = 0, faults = 0;
         std::string first;
@@ -2026,13 +2098,268 @@ TEST(SaveFile, ADamagedSaveLoadsTheSavedValueOfEveryKeyWhoseLineIsWhole) {
         for (const Row& r : rows)
             for (const std::string& t : r.told) run.harness.Report("told " + t);
     };
-    const std::string report = run.Run();
-    EXPECT_NE(report.find(" rows, 0 wrong\n"), std::string::npos) << report;
-    std::istringstream lines(report);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("told ", 0) != 0) continue;
-        EXPECT_NE(run.harness.output.find(line.substr(5)), std::string::npos) << line << "\n" << run.harness.output;
+    ExpectRowsAndTold(run.Run(), run.harness.output);
+}
+
+// --- A file changed while the game runs ------------------------------------
+
+// A save file that the start read whole, changed while the game runs (by an
+// editor, a mod tool, a copy from elsewhere), met by a save, which reads it
+// as a start does: lines appended that the reader would join into a head's
+// or a key's name or cut, lines appended that are whole, a file cut at a line
+// end, emptied or no save at all, a counter or a number that is no number, a
+// head with no name, a symbolic link in its place, a file larger than any
+// save. A damaged file is kept as a copy first, with its bytes, and the
+// console names the file and the copy; a link is named and replaced, the
+// large file set aside whole. The save holds every key of the game's in its
+// own section, each once, and of the keys that are not the game's those
+// whose lines were whole, under the head they stood under, and nothing of
+// the damage; the next start reads it whole (no new copy) with the run's
+// values.
+TEST(SaveFile, ASaveReadsAFileChangedWhileTheGameRunsAsAStartReadsIt) {
+    SaveRun run;
+    run.harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        const Loads loads{c, Capture(c)};
+        const std::string valid = SaveWithProgress(c);
+        const fs::path path = SavePath(c);
+        const std::string target = path.parent_path().string() + "/elsewhere.sav";
+        enum class Copy { kNone, kSame, kMoved };
+        const std::string changed = " changed while the game ran and is damaged: a copy of it is kept as ";
+        const std::string keeps = changed + "%c, and the save keeps what could be read of it";
+        const std::string nothing =
+            changed + "%c; nothing in it could be read, so the save writes only the game's values";
+        constexpr uintmax_t kLarge = 4 * 1024 * 1024 + 1;
+        struct Row {
+            std::string name;
+            std::string bytes;  // what the file holds after the change
+            Copy copy;
+            std::vector<HeadLine> kept;  // lines of keys not the game's the save keeps
+            std::string told;            // what the console says after "The save file <path>" (%c the copy)
+            std::function<void()> change = {};  // a change other than writing `bytes`
+            std::string start = {};             // the file the start read, when not the whole save
+        };
+        const std::string cut = WithoutLastLine(valid);
+        const std::vector<Row> rows = {
+            {"a head and a key name that would span lines, appended",
+             valid + "[mods2\r\nmine2=\"2\"\r\n[mods3]\r\nmine3=\"3\"\r\nempty=\r\nmine4=\"4", Copy::kSame,
+             {{"[mods3]", "mine3=\"3\""}}, keeps},
+            {"a line without = before a key, appended", valid + "[mods]\r\nnote without eq\r\nmine5=\"5\"\r\n",
+             Copy::kSame, {{"[mods]", "mine5=\"5\""}}, keeps},
+            {"a section of another's, appended whole", valid + "[mods]\r\nmine=\"1\"\r\n", Copy::kNone,
+             {{"[mods]", "mine=\"1\""}}, ""},
+            {"cut at a line end", WithoutLastLine(valid), Copy::kSame, {}, keeps},
+            {"a NUL in a line", WithNul(valid, "sound=\"7", 8), Copy::kSame, {}, keeps},
+            {"emptied", "", Copy::kSame, {}, nothing},
+            {"no save", "hello\r\nworld\r\n", Copy::kSame, {}, nothing},
+            {"a statistic that is no number", WithValue(valid, "stat_3", Encoded(c, "abc")), Copy::kSame, {}, keeps},
+            {"a number in hexadecimal", WithValue(valid, "music", "0x10"), Copy::kSame, {}, keeps},
+            {"a head with no name, appended with a key", valid + "[]\r\nmine=\"1\"\r\n", Copy::kSame, {}, keeps},
+            {"a symbolic link in its place", "", Copy::kNone, {},
+             " is a symbolic link, which the game does not follow: what it points to was not read, and the save "
+             "puts a file of its own in the link's place",
+             [&] {
+                 std::ofstream(target, std::ios::binary | std::ios::trunc) << valid;
+                 fs::remove(path);
+                 fs::create_symlink(target, path);
+             }},
+            {"larger than any save", "", Copy::kMoved, {},
+             " is " + std::to_string(kLarge) + " bytes, more than any save holds: it is set aside as %c, and the save "
+                                               "puts a file of its own in its place",
+             [&] {
+                 fs::resize_file(path, 0);
+                 fs::resize_file(path, kLarge);
+             }},
+            // The start read a damaged file (and kept its copy): while the
+            // file holds what the start read, the save starts from what was
+            // loaded; a change to it is met as any other.
+            {"a damaged start, the file left as it was", cut, Copy::kNone, {}, "", {}, cut},
+            {"a damaged start, a section of another's appended", cut + "[mods]\r\nmine=\"1\"\r\n", Copy::kSame,
+             {{"[mods]", "mine=\"1\""}}, keeps, {}, cut},
+        };
+        int32_t wrong = 0;
+        for (const Row& r : rows) {
+            std::vector<std::string> faults;
+            const std::string& start = r.start.empty() ? valid : r.start;
+            const std::vector<Seen> loaded = loads.Of(&start);
+            const size_t atStart = r.start.empty() ? 0 : 1;
+            if (Branch() != "file" || DamagedCopies(c).size() != atStart) faults.push_back("the start read " + Branch());
+            const std::vector<fs::path> startCopies = DamagedCopies(c);
+            CompleteCreation(c);
+            if (r.change)
+                r.change();
+            else
+                std::ofstream(path, std::ios::binary | std::ios::trunc) << r.bytes;
+            SaveNow(c);
+            // The copies this save made.
+            std::vector<fs::path> copies;
+            for (const fs::path& p : DamagedCopies(c))
+                if (std::find(startCopies.begin(), startCopies.end(), p) == startCopies.end()) copies.push_back(p);
+            const size_t count = atStart + (r.copy == Copy::kNone ? 0 : 1);
+            if (copies.size() + atStart != count) faults.push_back(std::to_string(copies.size()) + " copies");
+            if (r.copy == Copy::kSame && copies.size() == 1 && ReadFile(copies[0]) != r.bytes)
+                faults.push_back("the copy is not the changed file");
+            if (r.copy == Copy::kMoved && copies.size() == 1 && fs::file_size(copies[0]) != kLarge)
+                faults.push_back("the copy is not the large file");
+            if (r.change && fs::exists(target) && ReadFile(target) != valid) faults.push_back("the link's target changed");
+            if (!fs::is_regular_file(fs::symlink_status(path))) faults.push_back("no file of the save's own");
+            std::vector<HeadLine> missing;
+            const std::string next = WithoutLines(ReadFile(path), r.kept, missing);
+            for (const HeadLine& m : missing) faults.push_back("the save lacks " + m.first + m.second);
+            if (NotASavesOwn(next) != "clean") faults.push_back("the save holds " + NotASavesOwn(next));
+            if (!r.told.empty()) {
+                std::string told = "The save file " + path.string() + r.told;
+                if (const size_t at = told.find("%c"); at != std::string::npos)
+                    told.replace(at, 2, copies.size() == 1 ? copies[0].string() : "?");
+                run.harness.Report("told " + told);
+            }
+            // The next start: the file whole, with the run's values.
+            Restore(c, loads.creation);
+            const std::vector<Seen> again = State(c, Load(c));
+            if (Branch() != "file") faults.push_back("the next start read " + Branch());
+            if (DamagedCopies(c).size() != count) faults.push_back("the next start made a copy");
+            for (size_t i = 0; i < again.size(); ++i)
+                if (again[i].value != loaded[i].value)
+                    faults.push_back("the next start gives " + again[i].key + " " + again[i].value + " for " +
+                                     loaded[i].value);
+            std::error_code ignored;
+            fs::remove(target, ignored);
+            if (faults.empty()) continue;
+            ++wrong;
+            run.harness.Report(r.name + ": " + faults[0] +
+                               (faults.size() > 1 ? " and " + std::to_string(faults.size() - 1) + " more" : ""));
+        }
+        RemoveCopies(c);
+        run.harness.Report(std::to_string(rows.size()) + " rows, " + std::to_string(wrong) + " wrong");
+    };
+    ExpectRowsAndTold(run.Run(), run.harness.output);
+}
+
+// A file changed while the game runs into a damaged one, whose copy cannot
+// be written when a save meets it: that save writes nothing, so the file
+// stays as it is, and the console says why; the next save, which can keep
+// the copy, saves the game.
+TEST(SaveFile, ASaveThatCannotCopyAFileChangedWhileTheGameRunsLeavesItAsItIs) {
+    SaveRun run;
+    const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
+    const fs::path save = OnlySave(run);
+    ASSERT_FALSE(save.empty());
+    const std::string cut = WithoutLastLine(whole);
+    StartFrom(run, save, whole, [&](CInstance* c) {
+        std::ofstream(SavePath(c), std::ios::binary | std::ios::trunc) << cut;
+        // Every file the save area would take fails as it is written: the copy first.
+        const SaveWriteStepHook before = LoadSave_SetBeforeCommitHook([] { return false; });
+        SaveNow(c);
+        LoadSave_SetBeforeCommitHook(before);
+        run.harness.Report(std::string(ReadFile(SavePath(c)) == cut ? "the file as it was" : "the file changed") +
+                           ", " + CopyLine(c, cut));
+        SaveNow(c);
+        run.harness.Report(CopyLine(c, cut) + ", " + NotASavesOwn(ReadFile(SavePath(c))));
+    });
+    EXPECT_EQ(run.Run(), "the file as it was, copies 0\ncopies 1 same, clean\n");
+    const std::string told = "The save file " + save.string() +
+                             " changed while the game ran and is damaged, and no copy of it could be kept in " +
+                             save.parent_path().string() + "/: this save does not replace it\nUnable to save the game to " +
+                             save.string() + ": the file there stays as it was\n";
+    EXPECT_NE(run.harness.output.find(told), std::string::npos) << run.harness.output;
+}
+
+// The game's own runner program of the build, beside its data file.
+std::string RunnerProgram() {
+    const std::string data = gametest::GeneratedDataFile();
+    return data.substr(0, data.rfind('/')) + "/runner";
+}
+
+// Waits for an event of the inotify queue `queue` with `mask`, at most
+// `seconds` (a bound, so a runner that never gets there fails the test).
+bool AwaitEvent(int queue, uint32_t mask, int seconds) {
+    alignas(inotify_event) char buffer[4096];
+    for (int waited = 0; waited < seconds * 10;) {
+        pollfd p{queue, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) {
+            ++waited;
+            continue;
+        }
+        const ssize_t n = ::read(queue, buffer, sizeof buffer);
+        for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (e->mask & mask) return true;
+            at += ssize_t(sizeof(inotify_event) + e->len);
+        }
     }
+    return false;
+}
+
+// The exit status of `pid` once it ends, at most `seconds` from now; it is
+// killed after that (-1).
+int AwaitExit(pid_t pid, int seconds) {
+    int status = 0;
+    for (int i = 0; i < seconds * 100; ++i) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        ::usleep(10000);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return -1;
+}
+
+// The case as a player meets it, through the game's own runner program: the
+// game starts on a whole save; once it has read it, lines that the reader
+// would join into a head's name and a key's, or cut, are appended to the
+// file, as an editor or a mod tool might; then the game is told to quit,
+// and its end saves. The console names the damaged file and its copy, which
+// holds the changed bytes; the save holds the whole lines' key that is not
+// the game's under its head and nothing of the damage; the next start reads
+// it whole, with the saved values, and makes no copy.
+TEST(SaveFile, AFileChangedWhileTheRunnerRunsIsKeptAsACopyAndSavedWhole) {
+    SaveRun run;
+    FirstSave(run, run.folder + "/first_save_bytes");
+    const fs::path save = OnlySave(run);
+    ASSERT_FALSE(save.empty());
+    const std::string before = ReadFile(save);
+    const int queue = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(queue, 0);
+    ASSERT_GE(::inotify_add_watch(queue, save.c_str(), IN_CLOSE_NOWRITE), 0);
+    const std::string runner = RunnerProgram(), game = gametest::GeneratedDataFile(), out = run.folder + "/out.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    char* argv[] = {const_cast<char*>(runner.c_str()), const_cast<char*>("-game"), const_cast<char*>(game.c_str()),
+                    const_cast<char*>("-headless"), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, runner.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // The start has read the save: it closes the file it only read.
+    const bool read = AwaitEvent(queue, IN_CLOSE_NOWRITE, 120);
+    ::close(queue);
+    const std::string appended = "[mods2\r\nmine2=\"2\"\r\n[mods3]\r\nmine3=\"3\"\r\nempty=\r\nmine4=\"4";
+    if (read) std::ofstream(save, std::ios::binary | std::ios::app) << appended;
+    ::kill(pid, SIGTERM);
+    const int code = AwaitExit(pid, 120);
+    const std::string output = ReadFile(out);
+    ASSERT_TRUE(read) << "the runner never read its save\n" << output;
+    EXPECT_EQ(code, 128 + SIGTERM) << output;
+    const std::vector<fs::path> copies = run.Files(kDamaged);
+    ASSERT_EQ(copies.size(), 1u) << output;
+    EXPECT_EQ(ReadFile(copies[0]), before + appended);
+    EXPECT_NE(output.find("The save file " + save.string() + " changed while the game ran and is damaged: a copy of it "
+                          "is kept as " + copies[0].string() + ", and the save keeps what could be read of it\n"),
+              std::string::npos)
+        << output;
+    std::vector<HeadLine> missing;
+    const std::string saved = ReadFile(save);
+    EXPECT_EQ(NotASavesOwn(WithoutLines(saved, {{"[mods3]", "mine3=\"3\""}}, missing)), "clean") << saved;
+    EXPECT_TRUE(missing.empty()) << saved;
+    // The next start.
+    AtFirstFrame(run, [&](CInstance* c) {
+        run.harness.Report(CopyLine(c, before + appended) + " " + Branch() + " hearts " +
+                           Global(var::settings_hearts) + " " + Progress(c));
+    });
+    EXPECT_EQ(run.Run(), "copies 1 same file hearts 5 " + std::string(kSavedProgress) + "\n");
+    EXPECT_EQ(run.harness.output.find("is damaged"), std::string::npos) << run.harness.output;
 }
 
 // A save that is a symbolic link is taken as no file: it is not read and
