@@ -11,8 +11,8 @@
 #include "engine/object/ObjectDef.h"
 #include "engine/runstate/GameSpeed.h"
 #include "game/GameCodeRefs.h"
+#include "game/common/DisplayLayout.h"
 #include "game/common/GameScript.h"
-#include "game/settings/DisplayLayout.h"
 #include "game/settings/LanguageLayout.h"
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/GameTestSupport.h"
@@ -66,7 +66,7 @@ TEST(GameOptions, TheDisplayModeFollowsTheDisplayTheViewAndTheValue) {
     for (const DisplayCase& c : cases) {
         SCOPED_TRACE(Num(c.dw) + " x " + Num(c.dh) + " view " + Num(c.vw) + " x " + Num(c.vh) + " value " +
                      Num(c.value));
-        const settings::DisplayLayout d = settings::ComputeDisplayLayout(c.dw, c.dh, c.vw, c.vh, c.value);
+        const display_layout::DisplayLayout d = display_layout::ComputeDisplayLayout(c.dw, c.dh, c.vw, c.vh, c.value);
         EXPECT_TRUE(d.known);
         EXPECT_EQ(d.fullscreen, c.fullscreen);
         EXPECT_DOUBLE_EQ(d.wscale, c.wscale);
@@ -90,7 +90,8 @@ TEST(GameOptions, TheDisplayModeFollowsTheDisplayTheViewAndTheValue) {
             EXPECT_DOUBLE_EQ(d.windowY, c.windowY);
         }
     }
-    for (double value : {-1.0, 6.0, 2.5}) EXPECT_FALSE(settings::ComputeDisplayLayout(1920, 1080, 480, 270, value).known);
+    for (double value : {-1.0, 6.0, 2.5})
+        EXPECT_FALSE(display_layout::ComputeDisplayLayout(1920, 1080, 480, 270, value).known);
 }
 
 // ---------------------------------------------------------------------------
@@ -191,7 +192,7 @@ TEST(GameOptions, TheDisplayAndFrameRateOptionsApplyAtOnce) {
         for (double value : {0.0, 1.0, 2.0, 3.0, 4.0, 5.0}) {
             script::SetGlobal(var::menu_general_index, value, 0);
             script::ScriptReal(controller, controller, game::row::SwitchOptionsVars, 0.0);
-            const settings::DisplayLayout d = settings::ComputeDisplayLayout(dw, dh, vw, vh, value);
+            const display_layout::DisplayLayout d = display_layout::ComputeDisplayLayout(dw, dh, vw, vh, value);
             const std::string got = Num(script::Get(controller, var::wscale)) + " " +
                                     Num(script::Get(controller, var::display_offset_x)) + " " +
                                     Num(script::Get(controller, var::display_offset_y));

@@ -1,12 +1,12 @@
 // The display-mode arithmetic of the options.
-#include "game/settings/DisplayLayout.h"
+#include "game/common/DisplayLayout.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "game/common/ScriptSupport.h"
 
-namespace settings {
+namespace display_layout {
 
 namespace {
 constexpr double kBaseWidth = 480, kBaseHeight = 270;
@@ -58,4 +58,4 @@ DisplayLayout ComputeDisplayLayout(double dw, double dh, double vw, double vh, d
     return d;
 }
 
-}  // namespace settings
+}  // namespace display_layout

@@ -4,7 +4,7 @@
 // display.
 #pragma once
 
-namespace settings {
+namespace display_layout {
 
 struct DisplayLayout {
     bool known = false;  // a display value the option names (0 to 5)
@@ -22,4 +22,4 @@ struct DisplayLayout {
 // A scale of 0 (a display under 480 x 270, or none) is taken as 1.
 DisplayLayout ComputeDisplayLayout(double dw, double dh, double vw, double vh, double value);
 
-}  // namespace settings
+}  // namespace display_layout
