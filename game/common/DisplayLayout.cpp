@@ -58,4 +58,18 @@ DisplayLayout ComputeDisplayLayout(double dw, double dh, double vw, double vh, d
     return d;
 }
 
+DisplayLayout PictureForWindow(double dw, double dh, double vw, double vh, double value, double w, double h,
+                               bool fullscreen) {
+    const DisplayLayout chosen = ComputeDisplayLayout(dw, dh, vw, vh, value);
+    if (chosen.known && chosen.fullscreen == fullscreen) {
+        // The window takes the option's size in whole pixels, as window_set_size does.
+        const bool asChosen = fullscreen ? w == dw && h == dh
+                                         : w == std::trunc(chosen.windowWidth) && h == std::trunc(chosen.windowHeight);
+        if (asChosen) return chosen;
+    }
+    DisplayLayout fitted = ComputeDisplayLayout(w, h, vw, vh, fullscreen && script::Eq(value, 1) ? 1 : 0);
+    fitted.fullscreen = fullscreen;
+    return fitted;
+}
+
 }  // namespace display_layout
