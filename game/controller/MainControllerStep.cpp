@@ -1,7 +1,8 @@
 // The controller's Step: pause bookkeeping, then the current state's script
-// by its index, with the menu, mouse, view and screenshot blocks around it.
-// A state that stores a new state runs to its end; the new one starts in the
-// next step's dispatch, while the blocks after it here already see it.
+// by its index, with the menu, mouse, view, screenshot and picture-fit blocks
+// around it. A state that stores a new state runs to its end; the new one
+// starts in the next step's dispatch, while the blocks after it here already
+// see it.
 #include "game/CommonCalls.h"
 #include "game/ControllerCalls.h"
 #include "game/GameCodeRefs.h"
@@ -53,5 +54,7 @@ ScriptValue* tsl_Script_MainController(CInstance* self, CInstance* other, Script
     controller::RoomAndView(self, other, locals);
     frame.Line(9);
     controller::Screenshot(self, other, locals);
+    frame.Line(10);
+    controller::FitPicture(self, other, locals);
     return result;
 }

@@ -1,6 +1,7 @@
 // The controller step's blocks around the state dispatch: the main menu's
-// upkeep before and after it, the mouse lock, the room height and view, and
-// the screenshot. Each runs on the controller with the step's own copy of dtr.
+// upkeep before and after it, the mouse lock, the room height and view, the
+// screenshot and the picture fitted to the window. Each runs on the
+// controller with the step's own copy of dtr.
 #pragma once
 
 #include <cstdint>
@@ -30,5 +31,10 @@ void MouseLock(CInstance* self, CInstance* other, const StepLocals& locals);
 void RoomAndView(CInstance* self, CInstance* other, const StepLocals& locals);
 // A screenshot the overlay asked for, saved under the next screenshot name.
 void Screenshot(CInstance* self, CInstance* other, const StepLocals& locals);
+// The picture's scale, place and GUI for the window as it is now, when the
+// window is not the one the display option set (Alt+Enter, a resize from
+// outside): fitted as the fitted fullscreen mode fits it. The window, the
+// option and the save stay as they are.
+void FitPicture(CInstance* self, CInstance* other, const StepLocals& locals);
 
 }  // namespace controller

@@ -1,12 +1,14 @@
 // What the player sees on the window: the cursor confined to the window in
 // fullscreen, room 0's height and view 0's look-at from the scroll position
-// and the shake, a screenshot the overlay asked for, and the Post-Draw that
-// puts the game's image on the window itself at the display scale.
+// and the shake, a screenshot the overlay asked for, the picture fitted to a
+// window the display option did not size, and the Post-Draw that puts the
+// game's image on the window itself at the display scale.
 #include <string>
 #include <utility>
 
 #include "game/ControllerCalls.h"
 #include "game/GameCodeRefs.h"
+#include "game/common/DisplayLayout.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/controller/StepBlocks.h"
@@ -87,6 +89,32 @@ void Screenshot(CInstance* self, CInstance* other, const StepLocals&) {
     const double h = BuiltinReal(self, other, builtin::window_get_height);
     Builtin(self, other, r, builtin::steam_send_screenshot, name.c_str(), w, h);
     SetGlobal(var::screenshot_counter, GetGlobal(var::screenshot_counter) + 1);
+}
+
+void FitPicture(CInstance* self, CInstance* other, const StepLocals&) {
+    using namespace script;
+    const double w = BuiltinReal(self, other, builtin::window_get_width);
+    const double h = BuiltinReal(self, other, builtin::window_get_height);
+    // A headless run has no window to fit the picture to.
+    if (w < 1 || h < 1) return;
+    const bool fullscreen = Truth(BuiltinReal(self, other, builtin::window_get_fullscreen));
+    const double dw = BuiltinReal(self, other, builtin::display_get_width);
+    const double dh = BuiltinReal(self, other, builtin::display_get_height);
+    const double camera = Camera0(self);
+    const double vw = BuiltinReal(self, other, builtin::camera_get_view_width, camera);
+    const double vh = BuiltinReal(self, other, builtin::camera_get_view_height, camera);
+    const display_layout::DisplayLayout d = display_layout::PictureForWindow(
+        dw, dh, vw, vh, GetGlobal(var::menu_general_index, 0), w, h, fullscreen);
+    // Set once for each new window: the same numbers again would only set the GUI up anew.
+    if (Get(self, var::wscale) == d.wscale && Get(self, var::display_offset_x) == d.offsetX &&
+        Get(self, var::display_offset_y) == d.offsetY)
+        return;
+    Set(self, var::wscale, d.wscale);
+    Value r;
+    Builtin(self, other, r, builtin::display_set_gui_size, d.guiWidth, d.guiHeight);
+    Builtin(self, other, r, builtin::display_set_gui_maximise, d.guiScaleX, d.guiScaleY, d.guiX, d.guiY);
+    Set(self, var::display_offset_x, d.offsetX);
+    Set(self, var::display_offset_y, d.offsetY);
 }
 
 }  // namespace controller

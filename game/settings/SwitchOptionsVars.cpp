@@ -2,8 +2,8 @@
 // to what it drives: display mode, frame rate, screen shake, volumes, mouse,
 // vibration, crosshair and language. Runs on the controller.
 #include "game/SettingsCalls.h"
+#include "game/common/DisplayLayout.h"
 #include "game/common/GameScript.h"
-#include "game/settings/DisplayLayout.h"
 #include "game/settings/LanguageLayout.h"
 
 namespace {
@@ -22,7 +22,7 @@ void ApplyDisplay(CInstance* self, CInstance* other, script::Frame& frame, doubl
     const double camera = script::Get(self, var::view_camera, 0);
     const double vw = BuiltinReal(self, other, builtin::camera_get_view_width, camera);
     const double vh = BuiltinReal(self, other, builtin::camera_get_view_height, camera);
-    const settings::DisplayLayout d = settings::ComputeDisplayLayout(dw, dh, vw, vh, value);
+    const display_layout::DisplayLayout d = display_layout::ComputeDisplayLayout(dw, dh, vw, vh, value);
     if (!d.known) return;
     frame.Line(11);
     script::Set(self, var::wscale, d.wscale);

@@ -11,8 +11,8 @@
 #include "engine/object/ObjectDef.h"
 #include "engine/runstate/GameSpeed.h"
 #include "game/GameCodeRefs.h"
+#include "game/common/DisplayLayout.h"
 #include "game/common/GameScript.h"
-#include "game/settings/DisplayLayout.h"
 #include "game/settings/LanguageLayout.h"
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/GameTestSupport.h"
@@ -37,6 +37,17 @@ struct DisplayCase {
     double wscale, offsetX, offsetY;
     double windowX, windowY;  // window modes
 };
+
+// The mode, the picture's scale (the GUI layer's too) and where the picture sits.
+void ExpectScaleAndPlace(const display_layout::DisplayLayout& d, bool fullscreen, double wscale, double offsetX,
+                         double offsetY) {
+    EXPECT_EQ(d.fullscreen, fullscreen);
+    EXPECT_DOUBLE_EQ(d.wscale, wscale);
+    EXPECT_DOUBLE_EQ(d.offsetX, offsetX);
+    EXPECT_DOUBLE_EQ(d.offsetY, offsetY);
+    EXPECT_DOUBLE_EQ(d.guiScaleX, wscale);
+    EXPECT_DOUBLE_EQ(d.guiScaleY, wscale);
+}
 
 TEST(GameOptions, TheDisplayModeFollowsTheDisplayTheViewAndTheValue) {
     const DisplayCase cases[] = {
@@ -66,14 +77,9 @@ TEST(GameOptions, TheDisplayModeFollowsTheDisplayTheViewAndTheValue) {
     for (const DisplayCase& c : cases) {
         SCOPED_TRACE(Num(c.dw) + " x " + Num(c.dh) + " view " + Num(c.vw) + " x " + Num(c.vh) + " value " +
                      Num(c.value));
-        const settings::DisplayLayout d = settings::ComputeDisplayLayout(c.dw, c.dh, c.vw, c.vh, c.value);
+        const display_layout::DisplayLayout d = display_layout::ComputeDisplayLayout(c.dw, c.dh, c.vw, c.vh, c.value);
         EXPECT_TRUE(d.known);
-        EXPECT_EQ(d.fullscreen, c.fullscreen);
-        EXPECT_DOUBLE_EQ(d.wscale, c.wscale);
-        EXPECT_DOUBLE_EQ(d.offsetX, c.offsetX);
-        EXPECT_DOUBLE_EQ(d.offsetY, c.offsetY);
-        EXPECT_DOUBLE_EQ(d.guiScaleX, c.wscale);
-        EXPECT_DOUBLE_EQ(d.guiScaleY, c.wscale);
+        ExpectScaleAndPlace(d, c.fullscreen, c.wscale, c.offsetX, c.offsetY);
         if (c.fullscreen) {
             EXPECT_DOUBLE_EQ(d.guiWidth, c.vw * c.wscale);
             EXPECT_DOUBLE_EQ(d.guiHeight, c.vh * c.wscale);
@@ -90,7 +96,63 @@ TEST(GameOptions, TheDisplayModeFollowsTheDisplayTheViewAndTheValue) {
             EXPECT_DOUBLE_EQ(d.windowY, c.windowY);
         }
     }
-    for (double value : {-1.0, 6.0, 2.5}) EXPECT_FALSE(settings::ComputeDisplayLayout(1920, 1080, 480, 270, value).known);
+    for (double value : {-1.0, 6.0, 2.5})
+        EXPECT_FALSE(display_layout::ComputeDisplayLayout(1920, 1080, 480, 270, value).known);
+}
+
+// The picture on a window the display option did not size (Alt+Enter, a
+// resize from outside): fitted to the window as value 0 fits it to the
+// display, at value 1's whole-number scale in fullscreen with value 1 chosen;
+// the window just as the chosen value sets it keeps that value's layout.
+struct WindowCase {
+    double dw, dh, vw, vh, value, w, h;
+    bool fullscreen;
+    double wscale, offsetX, offsetY, guiX, guiY;
+};
+
+TEST(GameOptions, APictureOnAWindowTheOptionDidNotSizeFitsTheWindow) {
+    const WindowCase cases[] = {
+        // Alt+Enter out of the fullscreen modes: the window they left.
+        {1280, 800, 480, 270, 0, 480, 270, false, 1, 0, 0, 0, 0},
+        {1280, 800, 480, 270, 1, 480, 270, false, 1, 0, 0, 0, 0},
+        // Alt+Enter into fullscreen from a window mode: fitted, fractions kept.
+        {1280, 800, 480, 270, 3, 1280, 800, true, 1280.0 / 480, 0, 40, 0, 40},
+        {2560, 1440, 480, 270, 2, 2560, 1440, true, 2560.0 / 480, 0, 0, 0, 0},
+        // Fullscreen with value 1 chosen, at a size other than the display's: the whole-number scale.
+        {1920, 1080, 480, 270, 1, 1366, 768, true, 2, 203, 114, 203, 114},
+        // A resize from outside: fitted and centred, a half rounded to even.
+        {1024, 768, 480, 270, 3, 1200, 700, false, 2.5, 0, 12, 0, 12.5},
+        {1024, 768, 480, 270, 4, 1000, 300, false, 300.0 / 270, 233, 0, 1000 / 2 - 240 * 300.0 / 270, 0},
+        {1024, 768, 480, 270, 2, 200, 100, false, 100.0 / 270, 11, 0, 100 - 240 * 100.0 / 270, 0},
+        // A display value the list lacks fits as value 0 does.
+        {1920, 1080, 480, 270, 9, 960, 600, false, 2, 0, 30, 0, 30},
+    };
+    for (const WindowCase& c : cases) {
+        SCOPED_TRACE(Num(c.w) + " x " + Num(c.h) + (c.fullscreen ? " fullscreen" : " window") + " value " +
+                     Num(c.value) + " display " + Num(c.dw) + " x " + Num(c.dh));
+        const display_layout::DisplayLayout d =
+            display_layout::PictureForWindow(c.dw, c.dh, c.vw, c.vh, c.value, c.w, c.h, c.fullscreen);
+        ExpectScaleAndPlace(d, c.fullscreen, c.wscale, c.offsetX, c.offsetY);
+        EXPECT_DOUBLE_EQ(d.guiWidth, c.vw * c.wscale);
+        EXPECT_DOUBLE_EQ(d.guiHeight, c.vh * c.wscale);
+        EXPECT_NEAR(d.guiX, c.guiX, 1e-9);
+        EXPECT_NEAR(d.guiY, c.guiY, 1e-9);
+    }
+    // The window as the chosen value sets it, and the display in fullscreen:
+    // that value's own layout, whatever the view's size makes of the fit.
+    for (double value : {0.0, 1.0, 2.0, 3.0, 4.0, 5.0}) {
+        SCOPED_TRACE("value " + Num(value));
+        const display_layout::DisplayLayout chosen = display_layout::ComputeDisplayLayout(1920, 1200, 400, 200, value);
+        const double w = chosen.fullscreen ? 1920 : chosen.windowWidth;
+        const double h = chosen.fullscreen ? 1200 : chosen.windowHeight;
+        const display_layout::DisplayLayout d =
+            display_layout::PictureForWindow(1920, 1200, 400, 200, value, w, h, chosen.fullscreen);
+        EXPECT_DOUBLE_EQ(d.wscale, chosen.wscale);
+        EXPECT_DOUBLE_EQ(d.offsetX, chosen.offsetX);
+        EXPECT_DOUBLE_EQ(d.offsetY, chosen.offsetY);
+        EXPECT_DOUBLE_EQ(d.guiWidth, chosen.guiWidth);
+        EXPECT_DOUBLE_EQ(d.guiX, chosen.guiX);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -191,7 +253,7 @@ TEST(GameOptions, TheDisplayAndFrameRateOptionsApplyAtOnce) {
         for (double value : {0.0, 1.0, 2.0, 3.0, 4.0, 5.0}) {
             script::SetGlobal(var::menu_general_index, value, 0);
             script::ScriptReal(controller, controller, game::row::SwitchOptionsVars, 0.0);
-            const settings::DisplayLayout d = settings::ComputeDisplayLayout(dw, dh, vw, vh, value);
+            const display_layout::DisplayLayout d = display_layout::ComputeDisplayLayout(dw, dh, vw, vh, value);
             const std::string got = Num(script::Get(controller, var::wscale)) + " " +
                                     Num(script::Get(controller, var::display_offset_x)) + " " +
                                     Num(script::Get(controller, var::display_offset_y));

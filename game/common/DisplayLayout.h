@@ -1,10 +1,10 @@
 // What a display-mode option makes of the display and the view: the scale of
 // the 480 x 270 picture, fullscreen or a centred window, the GUI layer and
-// where the picture sits. Kept apart so the arithmetic can be checked for any
-// display.
+// where the picture sits; and the picture fitted to a window the option did
+// not size. Kept apart so the arithmetic can be checked for any display.
 #pragma once
 
-namespace settings {
+namespace display_layout {
 
 struct DisplayLayout {
     bool known = false;  // a display value the option names (0 to 5)
@@ -22,4 +22,14 @@ struct DisplayLayout {
 // A scale of 0 (a display under 480 x 270, or none) is taken as 1.
 DisplayLayout ComputeDisplayLayout(double dw, double dh, double vw, double vh, double value);
 
-}  // namespace settings
+// The picture on the window as it is, w x h, fullscreen or not: the layout of
+// display value `value` on the dw x dh display while the window is just as
+// that value sets it; otherwise (Alt+Enter, a resize by the user or the
+// window manager) fitted to the window as value 0 fits it to a display of
+// w x h, or at value 1's whole-number scale in fullscreen with value 1
+// chosen. `fullscreen` is the window's state. Only the scale, the GUI and the
+// offsets are for the caller to apply: the window is left as it is.
+DisplayLayout PictureForWindow(double dw, double dh, double vw, double vh, double value, double w, double h,
+                               bool fullscreen);
+
+}  // namespace display_layout

@@ -1,12 +1,12 @@
 // The display-mode arithmetic of the options.
-#include "game/settings/DisplayLayout.h"
+#include "game/common/DisplayLayout.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "game/common/ScriptSupport.h"
 
-namespace settings {
+namespace display_layout {
 
 namespace {
 constexpr double kBaseWidth = 480, kBaseHeight = 270;
@@ -58,4 +58,18 @@ DisplayLayout ComputeDisplayLayout(double dw, double dh, double vw, double vh, d
     return d;
 }
 
-}  // namespace settings
+DisplayLayout PictureForWindow(double dw, double dh, double vw, double vh, double value, double w, double h,
+                               bool fullscreen) {
+    const DisplayLayout chosen = ComputeDisplayLayout(dw, dh, vw, vh, value);
+    if (chosen.known && chosen.fullscreen == fullscreen) {
+        // The window takes the option's size in whole pixels, as window_set_size does.
+        const bool asChosen = fullscreen ? w == dw && h == dh
+                                         : w == std::trunc(chosen.windowWidth) && h == std::trunc(chosen.windowHeight);
+        if (asChosen) return chosen;
+    }
+    DisplayLayout fitted = ComputeDisplayLayout(w, h, vw, vh, fullscreen && script::Eq(value, 1) ? 1 : 0);
+    fitted.fullscreen = fullscreen;
+    return fitted;
+}
+
+}  // namespace display_layout

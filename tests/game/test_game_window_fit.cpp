@@ -1,0 +1,463 @@
+// The picture after Alt+Enter and after a resize from outside: the generated
+// game in a real GL window on an X server of the test's own (1600 x 1000, no
+// window manager), in a level of the swamp with the HUD and the player. From
+// a fresh save (fitted fullscreen), through the whole-number fullscreen and
+// each window mode, Alt+Enter (the key event through SDL's queue, as the
+// keyboard gives it) takes the window to fullscreen and back, and once the
+// window is resized over a connection of the test's own, as a window manager
+// resizes it. After each change, once the window has settled, the
+// application surface's draw, the GUI layer and the screen's own pixels put
+// the picture's four corners where the fitted rule places them for the
+// window's size (the scale min(W / 480, H / 270), or the whole-number scale
+// in fullscreen with that mode chosen, and the picture centred); the player
+// and the HUD lie inside the window; the game has neither sized nor moved
+// the window itself; and the display option keeps the value chosen.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/draw/FrameDraw.h"
+#include "engine/graphics/DisplayDevice.h"
+#include "engine/object/Instance.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/sprite/SpriteTable.h"
+#include "game/GameCodeRefs.h"
+#include "game/common/GameScript.h"
+#include "tests/game/WindowRunSupport.h"
+#include "tests/game/common/GameTestSupport.h"
+#include "tests/game/run/LoadingStateSupport.h"
+#include "tests/host/gl_game/XServerWatch.h"
+
+namespace windowfit {
+
+namespace var = game::var;
+using controllerstep::Call;
+using controllerstep::Num;
+
+constexpr int32_t kScreenW = 1600, kScreenH = 1000;
+constexpr double kPictureW = 480, kPictureH = 270;
+
+enum class Act { kAltEnter, kChoose, kResize };
+struct Step {
+    const char* name;
+    Act act;
+    bool asChosen;        // it ends at the window the display option set
+    double value = 0;     // kChoose: the display value chosen
+    int32_t w = 0, h = 0;  // kResize: the size given from outside
+};
+// One run goes through them in order. A fresh save starts in the fitted
+// fullscreen (display value 0).
+const Step kSteps[] = {
+    {"fitted fullscreen to a window", Act::kAltEnter, false},
+    {"that window back to fullscreen", Act::kAltEnter, true},
+    {"whole-number fullscreen chosen", Act::kChoose, true, 1},
+    {"whole-number fullscreen to a window", Act::kAltEnter, false},
+    {"that window back to whole-number fullscreen", Act::kAltEnter, true},
+    {"window at scale 1 chosen", Act::kChoose, true, 2},
+    {"window at scale 1 to fullscreen", Act::kAltEnter, false},
+    {"fullscreen back to the window at scale 1", Act::kAltEnter, true},
+    {"window at scale 2 chosen", Act::kChoose, true, 3},
+    {"window at scale 2 to fullscreen", Act::kAltEnter, false},
+    {"fullscreen back to the window at scale 2", Act::kAltEnter, true},
+    {"window at scale 3 chosen", Act::kChoose, true, 4},
+    {"window at scale 3 to fullscreen", Act::kAltEnter, false},
+    {"fullscreen back to the window at scale 3", Act::kAltEnter, true},
+    {"largest window chosen", Act::kChoose, true, 5},
+    {"largest window to fullscreen", Act::kAltEnter, false},
+    {"fullscreen back to the largest window", Act::kAltEnter, true},
+    {"window at scale 2 chosen again", Act::kChoose, true, 3},
+    {"window at scale 2 resized from outside", Act::kResize, false, 0, 1200, 700},
+    {"resized window to fullscreen", Act::kAltEnter, false},
+    {"fullscreen back to the resized window", Act::kAltEnter, false},
+};
+
+// --- In the child ----------------------------------------------------------
+
+// The game's own calls that size, move or switch the window after a step's
+// act: the display option's own calls, made as a value is chosen, are not counted.
+int32_t g_windowCalls = 0;
+bool g_counting = false;
+struct WindowCall {
+    const char* name;
+    BuiltinRoutine original;
+};
+WindowCall g_windowBuiltins[] = {{"window_set_size", nullptr},       {"window_set_position", nullptr},
+                                 {"window_set_rectangle", nullptr},  {"window_center", nullptr},
+                                 {"window_set_fullscreen", nullptr}};
+template <size_t N>
+void CountedWindowCall(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (g_counting) ++g_windowCalls;
+    g_windowBuiltins[N].original(result, self, other, argc, args);
+}
+constexpr BuiltinRoutine kCounted[] = {&CountedWindowCall<0>, &CountedWindowCall<1>, &CountedWindowCall<2>,
+                                       &CountedWindowCall<3>, &CountedWindowCall<4>};
+
+// Alt+Enter as the keyboard gives it: Alt down, Enter down and up, Alt up.
+void PushAltEnter() {
+    SDL_Window* window = GLGPUDevice_Window();
+    if (!window) return;
+    const auto key = [window](Uint32 type, SDL_Scancode code, Uint16 mod) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = SDL_GetWindowID(window);
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = code;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    };
+    key(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT);
+    key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT);
+    key(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT);
+    key(SDL_KEYUP, SDL_SCANCODE_LALT, KMOD_NONE);
+}
+
+struct Box {
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    void Add(double ax, double ay, double bx, double by) {
+        x0 = std::min({x0, ax, bx});
+        y0 = std::min({y0, ay, by});
+        x1 = std::max({x1, ax, bx});
+        y1 = std::max({y1, ay, by});
+    }
+    std::string Text() const {
+        return Empty() ? "none" : Num(x0) + " " + Num(y0) + " " + Num(x1) + " " + Num(y1);
+    }
+};
+
+// A sprite drawn at (x, y) with the scales: its box in the space it was drawn in.
+bool SpriteBox(double sprite, double x, double y, double xs, double ys, Box* box) {
+    CSprite* s = sprite >= 0 ? Sprite_Get(int32_t(sprite)) : nullptr;
+    if (!s || s->width <= 0 || s->height <= 0) return false;
+    box->Add(x - s->xOrigin * xs, y - s->yOrigin * ys, x + (s->width - s->xOrigin) * xs,
+             y + (s->height - s->yOrigin) * ys);
+    return true;
+}
+
+class Tour {
+public:
+    explicit Tour(loadingtest::LoadingRun& run) : run_(run), h_(run.harness) {}
+
+    // Before each frame, once the level has been handed over.
+    void Tick(CInstance* c) {
+        const int32_t frame = h_.FramesStarted();
+        if (ready_ < 0) {
+            const bool playing = script::Eq(script::Get(c, var::state), runstatetest::kGameState) &&
+                                 script::Eq(script::Get(c, var::loading), 0) &&
+                                 script::Eq(script::GetGlobal(var::can_pause), 1) && Player();
+            if (playing) ready_ = frame;
+            return;
+        }
+        if (frame < ready_ + 60) return;
+        if (at_ >= std::size(kSteps)) {
+            h_.FinishAfterThisFrame();
+            return;
+        }
+        const Step& step = kSteps[at_];
+        if (phase_ == kAct) {
+            Act(c, step);
+            phase_ = kSettle;
+            since_ = frame;
+            calm_ = 0;
+            return;
+        }
+        const std::string key = std::string("case ") + step.name + " ";
+        if (phase_ == kSettle) {
+            if (Settled(c, step)) {
+                ++calm_;
+            } else {
+                calm_ = 0;
+                ::usleep(3000);  // the X server's own time to carry out the change
+            }
+            if (calm_ >= 8) {
+                phase_ = kLook;
+                since_ = frame;
+            } else if (frame - since_ > 1500) {
+                h_.Report(key + "failed = the window did not settle: " + Seen(c));
+                Next();
+            }
+            return;
+        }
+        // The screen shows the frame presented last: look until it shows the
+        // picture where the frame drew it (the server may lag a present).
+        const Look look = LookAt(c, frame - 1);
+        const bool shown = !look.surface.Empty() && std::fabs(look.shown.x0 - look.surface.x0) <= 2 &&
+                           std::fabs(look.shown.y0 - look.surface.y0) <= 2 &&
+                           std::fabs(look.shown.x1 - look.surface.x1) <= 2 &&
+                           std::fabs(look.shown.y1 - look.surface.y1) <= 2;
+        if (!shown && frame - since_ < 120) {
+            ::usleep(3000);
+            return;
+        }
+        h_.Report(key + "window = " + look.window);
+        h_.Report(key + "value = " + Num(script::GetGlobal(var::menu_general_index, 0)));
+        h_.Report(key + "calls = " + Num(g_windowCalls));
+        h_.Report(key + "wscale = " + Num(script::Get(c, var::wscale)));
+        h_.Report(key + "surface = " + look.surface.Text());
+        h_.Report(key + "gui = " + look.gui.Text());
+        h_.Report(key + "shown = " + look.shown.Text());
+        h_.Report(key + "player = " + look.player.Text());
+        h_.Report(key + "hud = " + look.hud.Text());
+        Next();
+    }
+    // The frame's draw records are read before the next frame, then let go.
+    void MarkGui(CInstance*) { guiFrom_ = h_.draws.size(); }
+    void Forget() {
+        h_.draws.clear();
+        guiFrom_ = SIZE_MAX;
+    }
+
+private:
+    enum Phase { kAct, kSettle, kLook };
+    struct Look {
+        std::string window;
+        Box surface, gui, shown, player, hud;
+    };
+
+    CInstance* Player() const {
+        const double id = run_.generatorIds.empty() ? -1 : run_.generatorIds[0];
+        return id >= 0 ? InstanceHash::Find(int32_t(id)) : nullptr;
+    }
+    static uint64_t XWindow() { return xwatch::WindowOf(GLGPUDevice_Window()); }
+
+    void Act(CInstance* c, const Step& step) {
+        g_windowCalls = 0;
+        fullscreen_ = Call(c, "window_get_fullscreen", {}) > 0.5;
+        if (step.act == Act::kChoose) {
+            // As the options page applies a display value the player picks.
+            script::SetGlobal(var::menu_general_index, step.value, 0);
+            script::ScriptReal(c, c, game::row::SwitchOptionsVars, 0.0);
+            fullscreen_ = step.value < 1.5;
+            g_counting = true;
+            return;
+        }
+        g_counting = true;
+        if (step.act == Act::kAltEnter) {
+            PushAltEnter();
+            fullscreen_ = !fullscreen_;
+        } else if (!xwatch::ResizeWindow(XWindow(), step.w, step.h)) {
+            h_.Report(std::string("case ") + step.name + " failed = the X server did not take the resize");
+        }
+    }
+    // The window as the X server, SDL and the display have it, the same, and
+    // nothing left for the display to do.
+    bool Settled(CInstance* c, const Step& step) const {
+        int32_t rect[4] = {};
+        bool viewable = false;
+        if (!xwatch::ServerRect(XWindow(), rect, &viewable) || !viewable) return false;
+        const int32_t w = int32_t(Call(c, "window_get_width", {})), h = int32_t(Call(c, "window_get_height", {}));
+        const DisplayDevice& d = Graphics_Display();
+        if ((Call(c, "window_get_fullscreen", {}) > 0.5) != fullscreen_ || d.fullscreenWanted != fullscreen_) return false;
+        if (d.resetCountdown != 0 || d.pendingWidth >= 0) return false;
+        if (rect[2] != w || rect[3] != h || d.windowWidth != w || d.windowHeight != h) return false;
+        if (fullscreen_ && (w != kScreenW || h != kScreenH)) return false;
+        if (step.act == Act::kResize && (w != step.w || h != step.h)) return false;
+        return true;
+    }
+    std::string Seen(CInstance* c) const {
+        int32_t rect[4] = {};
+        bool viewable = false;
+        xwatch::ServerRect(XWindow(), rect, &viewable);
+        const DisplayDevice& d = Graphics_Display();
+        return "server " + Num(rect[2]) + "x" + Num(rect[3]) + (viewable ? "" : " unmapped") + ", window_get " +
+               Num(Call(c, "window_get_width", {})) + "x" + Num(Call(c, "window_get_height", {})) + " fullscreen " +
+               Num(Call(c, "window_get_fullscreen", {})) + ", display " + Num(d.windowWidth) + "x" +
+               Num(d.windowHeight) + " countdown " + Num(d.resetCountdown) + " pending " + Num(d.pendingWidth);
+    }
+    void Next() {
+        g_counting = false;
+        ++at_;
+        phase_ = kAct;
+    }
+
+    Look LookAt(CInstance* c, int32_t frame) const {
+        Look look;
+        const double w = Call(c, "window_get_width", {}), hh = Call(c, "window_get_height", {});
+        look.window = Num(w) + " " + Num(hh) + " " + Num(Call(c, "window_get_fullscreen", {}));
+        // Where the Post-Draw drew the application surface.
+        const double surface = script::Get(c, var::application_surface);
+        double ox = 0, oy = 0, sx = 0, sy = 0;
+        for (const gameharness::DrawCall& d : h_.draws) {
+            if (d.frame != frame || d.function != "draw_surface_ext" || d.numbers.size() < 5 || d.numbers[0] != surface)
+                continue;
+            ox = d.numbers[1];
+            oy = d.numbers[2];
+            sx = d.numbers[3];
+            sy = d.numbers[4];
+            look.surface.Add(ox, oy, ox + kPictureW * sx, oy + kPictureH * sy);
+        }
+        // The GUI layer as the frame draw lays it: maximised at the game's scale and offset.
+        const FrameState& f = Frame_State();
+        const double gx = double(f.guiOffsetX), gy = double(f.guiOffsetY);
+        if (f.guiMaximise) look.gui.Add(gx, gy, gx + kPictureW * f.guiMaxScaleX, gy + kPictureH * f.guiMaxScaleY);
+        // The player's sprite in the room, through the surface's place on the window.
+        const double camera = Call(c, "view_get_camera", {0});
+        script::Value matrix, tx, ty;
+        controllerstep::CallValue(c, "camera_get_view_mat", {camera}, matrix);
+        script::Builtin(c, c, tx, game::builtin::array_get, matrix, 12);
+        script::Builtin(c, c, ty, game::builtin::array_get, matrix, 13);
+        const double vx = -tx.Real() - kPictureW / 2, vy = -ty.Real() - kPictureH / 2;
+        Box room;
+        if (CInstance* p = Player();
+            p && SpriteBox(script::Get(p, var::sprite_index), script::Get(p, var::x), script::Get(p, var::y),
+                           script::Get(p, var::image_xscale), script::Get(p, var::image_yscale), &room))
+            look.player.Add(ox + (room.x0 - vx) * sx, oy + (room.y0 - vy) * sy, ox + (room.x1 - vx) * sx,
+                            oy + (room.y1 - vy) * sy);
+        // The HUD: the controller's sprites in its GUI draw, through the GUI layer.
+        for (size_t k = guiFrom_; f.guiMaximise && k < h_.draws.size(); ++k) {
+            const gameharness::DrawCall& d = h_.draws[k];
+            if (d.frame != frame || d.instance != c->id || d.target >= 0 || d.numbers.size() < 4) continue;
+            const bool ext = d.function == "draw_sprite_ext" && d.numbers.size() >= 6;
+            if (d.function != "draw_sprite" && !ext) continue;
+            Box gui;
+            if (!SpriteBox(d.numbers[0], d.numbers[2], d.numbers[3], ext ? d.numbers[4] : 1, ext ? d.numbers[5] : 1,
+                           &gui))
+                continue;
+            look.hud.Add(gx + gui.x0 * f.guiMaxScaleX, gy + gui.y0 * f.guiMaxScaleY, gx + gui.x1 * f.guiMaxScaleX,
+                         gy + gui.y1 * f.guiMaxScaleY);
+        }
+        // What the screen shows over the window: the box of its pixels that are not black.
+        int32_t sw = 0, sh = 0;
+        std::vector<uint8_t> rgb;
+        if (xwatch::GrabWindow(XWindow(), &sw, &sh, &rgb) && rgb.size() >= size_t(sw) * size_t(sh) * 3)
+            for (int32_t y = 0; y < sh; ++y)
+                for (int32_t x = 0; x < sw; ++x) {
+                    const uint8_t* p = &rgb[(size_t(y) * size_t(sw) + size_t(x)) * 3];
+                    if (p[0] + p[1] + p[2] > 24) look.shown.Add(x, y, x + 1, y + 1);
+                }
+        return look;
+    }
+
+    loadingtest::LoadingRun& run_;
+    gameharness::GameHarness& h_;
+    int32_t ready_ = -1, since_ = 0, calm_ = 0;
+    size_t at_ = 0, guiFrom_ = SIZE_MAX;
+    Phase phase_ = kAct;
+    bool fullscreen_ = true;
+};
+
+// --- In the test -----------------------------------------------------------
+
+struct Rect {
+    double x0, y0, x1, y1;
+};
+// Where the fitted rule puts the picture in a window of w x h.
+Rect Fitted(double w, double h, bool fullscreen, double value) {
+    const double s = fullscreen && value == 1 ? std::min(std::floor(w / kPictureW), std::floor(h / kPictureH))
+                                              : std::min(w / kPictureW, h / kPictureH);
+    const double x = std::nearbyint((w - kPictureW * s) / 2), y = std::nearbyint((h - kPictureH * s) / 2);
+    return {x, y, x + kPictureW * s, y + kPictureH * s};
+}
+// The window the display value sets on the test's screen, and its scale.
+struct Chosen {
+    bool fullscreen;
+    double w, h, scale;
+};
+Chosen ChosenWindow(double value) {
+    if (value == 0) return {true, kScreenW, kScreenH, std::min(kScreenW / kPictureW, kScreenH / kPictureH)};
+    if (value == 1) return {true, kScreenW, kScreenH, 3};
+    const double scale = value == 2 ? 1 : value == 3 ? 2 : 3;  // 5: the largest window here is at 3
+    return {false, kPictureW * scale, kPictureH * scale, scale};
+}
+
+std::vector<double> Numbers(const std::string& text) {
+    std::vector<double> out;
+    std::istringstream in(text);
+    for (double d; in >> d;) out.push_back(d);
+    return out;
+}
+void ExpectNear(const std::vector<double>& got, const Rect& want, double within, const std::string& what) {
+    ASSERT_EQ(got.size(), 4u) << what;
+    EXPECT_NEAR(got[0], want.x0, within) << what;
+    EXPECT_NEAR(got[1], want.y0, within) << what;
+    EXPECT_NEAR(got[2], want.x1, within) << what;
+    EXPECT_NEAR(got[3], want.y1, within) << what;
+}
+void ExpectInside(const std::vector<double>& got, const Rect& in, const std::string& what) {
+    ASSERT_EQ(got.size(), 4u) << what << " was not drawn";
+    EXPECT_GE(got[0], in.x0 - 1e-6) << what;
+    EXPECT_GE(got[1], in.y0 - 1e-6) << what;
+    EXPECT_LE(got[2], in.x1 + 1e-6) << what;
+    EXPECT_LE(got[3], in.y1 + 1e-6) << what;
+}
+
+TEST(GameWindowFit, AfterAltEnterAndAResizeFromOutsideThePictureFitsTheWindow) {
+    xwatch::PrivateServer server;
+    if (!server.Start(false, kScreenW, kScreenH)) {
+        if (displaytest::RequireGL()) FAIL() << server.failure;
+        GTEST_SKIP() << server.failure;
+    }
+    loadingtest::LoadingRun run;
+    run.level.players = 1;
+    run.beforeLoad = [](int32_t, CInstance* c) { loadingtest::OrdinaryFirstLevel(c); };
+    run.BuildLevelInGenerator();
+    Tour tour(run);
+    auto inner = run.before;
+    run.before = [&](int32_t frame) {
+        if (inner) inner(frame);
+        if (CInstance* c = controllerstep::Controller(); c && frame > run.loadFrame) tour.Tick(c);
+        tour.Forget();
+    };
+    run.harness.WatchEvent(game::event::o_MainController_Draw_64, [&](CInstance* c, CInstance*) { tour.MarkGui(c); });
+    run.harness.beforeFirstRoom = [] {
+        for (size_t n = 0; n < std::size(g_windowBuiltins); ++n)
+            controllerstep::Replace(g_windowBuiltins[n].name, kCounted[n], &g_windowBuiltins[n].original);
+    };
+    windowrun::GLWindowHost host;
+    run.harness.ShowIn(&host);
+    // The run ends once every step has been looked at; the bound only stops a run that hangs.
+    const int code = run.harness.RunInChild(gametest::GeneratedDataFile(), 20000);
+    ASSERT_EQ(code, 0) << run.harness.output;
+    const std::map<std::string, std::string> lines = controllerstep::Lines(run.harness.report);
+
+    double value = 0;  // a fresh save's display value
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(step.name);
+        const std::string key = std::string("case ") + step.name + " ";
+        if (step.act == Act::kChoose) value = step.value;
+        const auto failed = lines.find(key + "failed");
+        if (failed != lines.end()) ADD_FAILURE() << failed->second;
+        const auto window = lines.find(key + "window");
+        if (window == lines.end()) {
+            ADD_FAILURE() << "not looked at:\n" << run.harness.report;
+            continue;
+        }
+        const std::vector<double> wh = Numbers(window->second);
+        ASSERT_EQ(wh.size(), 3u) << window->second;
+        const bool fullscreen = wh[2] > 0.5;
+        const Rect want = Fitted(wh[0], wh[1], fullscreen, value);
+        const Chosen chosen = ChosenWindow(value);
+        const bool asChosen = fullscreen == chosen.fullscreen && wh[0] == chosen.w && wh[1] == chosen.h;
+        // The window the option set keeps the option's own scale; every other
+        // window is of another size than the option set.
+        EXPECT_EQ(asChosen, step.asChosen) << window->second;
+        if (asChosen) {
+            EXPECT_NEAR(Numbers(lines.at(key + "wscale")).at(0), chosen.scale, 1e-6);
+        }
+        EXPECT_EQ(lines.at(key + "calls"), "0") << "the game sized, moved or switched the window itself";
+        // The window keeps the size given from outside: the game does not size it back.
+        if (step.act == Act::kResize) {
+            EXPECT_EQ(window->second, Num(step.w) + " " + Num(step.h) + " 0");
+        }
+        EXPECT_EQ(lines.at(key + "value"), Num(value)) << "the display option lost its value";
+        ExpectNear(Numbers(lines.at(key + "surface")), want, 1e-6, "the application surface's corners");
+        ExpectNear(Numbers(lines.at(key + "gui")), want, 1, "the GUI layer's corners");
+        ExpectNear(Numbers(lines.at(key + "shown")), want, 2, "the picture on the screen");
+        const Rect inWindow{0, 0, wh[0], wh[1]};
+        ExpectInside(Numbers(lines.at(key + "player")), inWindow, "the player");
+        ExpectInside(Numbers(lines.at(key + "hud")), inWindow, "the HUD");
+    }
+}
+
+}  // namespace windowfit
