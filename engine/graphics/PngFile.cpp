@@ -169,23 +169,34 @@ PngReadFailure BeginRead(ReadPngState* state) {
     return state->info && state->endInfo ? PngReadFailure::kNone : PngReadFailure::kError;
 }
 
+uint32_t BigEndian32(const uint8_t* b) {
+    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
+}
+
+// An image of this size past the limits fails the read as too large.
+void RefuseWhenPast(ReadPngState* state, uint32_t width, uint32_t height) {
+    if (ImageDecode_Within(*state->limits, width, height)) return;
+    state->width = static_cast<int32_t>(width > INT32_MAX ? INT32_MAX : width);
+    state->height = static_cast<int32_t>(height > INT32_MAX ? INT32_MAX : height);
+    state->why = ImageDecodeError::kTooLarge;
+    png_error(state->png, "past the limits");
+}
+
 // The header, checked against the limits before anything is sized from it,
 // and the conversions to 8-bit RGBA.
 void ReadHeaderAndConvert(ReadPngState* state) {
     png_structp png = state->png;
     png_infop info = state->info;
+    // The header chunk comes first: an image past the limits is refused on
+    // it, whatever follows. No conversion below changes the size.
+    const uint8_t* head = state->bytes + 8;
+    if (state->size >= 24 && std::memcmp(head + 4, "IHDR", 4) == 0)
+        RefuseWhenPast(state, BigEndian32(head + 8), BigEndian32(head + 12));
     state->cursor = 8;
     png_set_read_fn(png, state, ReadFromMemory);
     png_set_sig_bytes(png, 8);
     png_read_info(png, info);
-    // No conversion below changes the size: the header's is the image's.
-    const png_uint_32 headerWidth = png_get_image_width(png, info), headerHeight = png_get_image_height(png, info);
-    if (!ImageDecode_Within(*state->limits, headerWidth, headerHeight)) {
-        state->width = static_cast<int32_t>(headerWidth);
-        state->height = static_cast<int32_t>(headerHeight);
-        state->why = ImageDecodeError::kTooLarge;
-        png_error(png, "past the limits");
-    }
+    RefuseWhenPast(state, png_get_image_width(png, info), png_get_image_height(png, info));
     const int depth = png_get_bit_depth(png, info);
     const int type = png_get_color_type(png, info);
     const bool hasTrns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
