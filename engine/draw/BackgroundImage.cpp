@@ -188,10 +188,7 @@ bool BackgroundImage::LoadFromFile(const char* path, bool transparentFlag, bool 
     return DecodeImage(path, bytes, static_cast<int32_t>(size), transparentFlag, smoothFlag, preloadFlag, keepAlpha);
 }
 
-BackgroundPicture::~BackgroundPicture() {
-    delete bitmap;
-    if (decode.image.pixels) MM_FREE(decode.image.pixels);
-}
+BackgroundPicture::~BackgroundPicture() { delete bitmap; }
 
 void BackgroundPicture_Prepare(BackgroundPicture& picture, const uint8_t* bytes, int32_t count, ImageLoadChain chain,
                                bool transparent, bool smooth, bool keepAlpha) {

@@ -23,14 +23,8 @@ struct TexturePageEntry;
 // the loader's flags. Made on any thread, it touches nothing of the engine's
 // but the memory manager and prints nothing; BackgroundImage::LoadPicture
 // installs it on the main thread.
-struct BackgroundPicture {
-    BackgroundPicture() = default;
+struct BackgroundPicture : ImageLoadPicture {
     ~BackgroundPicture();
-    BackgroundPicture(const BackgroundPicture&) = delete;
-    BackgroundPicture& operator=(const BackgroundPicture&) = delete;
-
-    ImageDecodeLimits limits;  // the bound: set before the picture is prepared
-    ImageLoadResult decode;    // what the decode found (its pixels go once converted)
     CBitmap32* bitmap = nullptr;  // owned until installed; null when none decoded
 };
 void BackgroundPicture_Prepare(BackgroundPicture& picture, const uint8_t* bytes, int32_t count, ImageLoadChain chain,

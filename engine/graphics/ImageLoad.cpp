@@ -6,6 +6,7 @@
 
 #include "engine/code/Console.h"
 #include "engine/graphics/Texture.h"
+#include "engine/platform/MemoryManager.h"
 
 namespace {
 
@@ -26,6 +27,10 @@ ImageLoadResult FromPng(const uint8_t* bytes, int32_t count, const ImageDecodeLi
 }
 
 }  // namespace
+
+ImageLoadPicture::~ImageLoadPicture() {
+    if (decode.image.pixels) MM_FREE(decode.image.pixels);
+}
 
 ImageDecodeLimits ImageLoad_Limits(int32_t frames) {
     // Before a device exists, the largest texture any device makes.

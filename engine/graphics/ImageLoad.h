@@ -46,6 +46,19 @@ struct ImageLoadResult {
 ImageLoadResult ImageLoad_Decode(const uint8_t* bytes, int32_t count, ImageLoadChain chain,
                                  const ImageDecodeLimits& limits);
 
+// What a picture made ready for a sprite's or a background's slot holds
+// besides its image: the bound, set before it is prepared, and what its
+// decode found. Pixels still held go with it.
+struct ImageLoadPicture {
+    ImageLoadPicture() = default;
+    ~ImageLoadPicture();
+    ImageLoadPicture(const ImageLoadPicture&) = delete;
+    ImageLoadPicture& operator=(const ImageLoadPicture&) = delete;
+
+    ImageDecodeLimits limits;
+    ImageLoadResult decode;
+};
+
 // Main thread: the debug-console lines of a decode that failed: the PNG
 // reader's own, and for a picture past the bound or out of memory a line
 // that says so.

@@ -400,10 +400,7 @@ void CutFrames(SpritePicture& picture, const uint32_t* pixels, int32_t w, int32_
 
 }  // namespace
 
-SpritePicture::~SpritePicture() {
-    FreeFrames(frames, frameCount);
-    if (decode.image.pixels) MM_FREE(decode.image.pixels);
-}
+SpritePicture::~SpritePicture() { FreeFrames(frames, frameCount); }
 
 void SpritePicture_Prepare(SpritePicture& picture, const uint8_t* bytes, int32_t count, ImageLoadChain chain,
                            int32_t frames, bool removeBackground, bool smooth, bool keepAlpha) {

@@ -68,19 +68,13 @@ struct SpriteFileArgs {
 // the loader's flags applied. Made on any thread, it touches nothing of the
 // engine's but the memory manager and prints nothing; CSprite::LoadPicture
 // installs it on the main thread.
-struct SpritePicture {
+struct SpritePicture : ImageLoadPicture {
     enum class State : uint8_t {
         kNotDecoded,  // no image: the sprite stays as it was
         kNoFrames,    // an image whose frames do not fit it: the sprite is emptied
         kReady,       // frames, each frameWidth x height
     };
-    SpritePicture() = default;
     ~SpritePicture();
-    SpritePicture(const SpritePicture&) = delete;
-    SpritePicture& operator=(const SpritePicture&) = delete;
-
-    ImageDecodeLimits limits;  // the bound: set before the picture is prepared
-    ImageLoadResult decode;    // what the decode found (its pixels go once cut)
     State state = State::kNotDecoded;
     CBitmap32** frames = nullptr;  // owned until installed
     int32_t frameCount = 0;
