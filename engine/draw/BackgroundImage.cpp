@@ -188,69 +188,44 @@ bool BackgroundImage::LoadFromFile(const char* path, bool transparentFlag, bool 
     return DecodeImage(path, bytes, static_cast<int32_t>(size), transparentFlag, smoothFlag, preloadFlag, keepAlpha);
 }
 
-namespace {
+BackgroundPicture::~BackgroundPicture() { delete bitmap; }
 
-// The image's pixels behind a loader: JPEG and GIF by their signatures, else
-// PNG; null when none decodes.
-BitmapLoader* DecodeToLoader(const uint8_t* bytes, int32_t count) {
-    int32_t w = 0, h = 0;
-    uint8_t* pixels = nullptr;
-    bool fromPng = false;
-    if (bytes && count >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
-        pixels = JPEG_Decode(bytes, count, &w, &h);
-    if (!pixels && bytes && count >= 4 && std::memcmp(bytes, "GIF8", 4) == 0)
-        pixels = GIF_DecodeFirstImage(bytes, count, &w, &h);
-    if (!pixels && bytes && count > 0) {
-        pixels = ReadPNG_Open(bytes, count, &w, &h, false);
-        fromPng = true;
-    }
-    if (pixels) Pixels_SwapRedBlue(pixels, w, h);
-    BitmapLoader* loader = pixels ? BitmapLoader_Create(reinterpret_cast<const uint32_t*>(pixels), w, h) : nullptr;
-    if (fromPng) {
-        ReadPNG_Close();
-    } else if (pixels) {
-        MM_FREE(pixels);
-    }
-    return loader;
+void BackgroundPicture_Prepare(BackgroundPicture& picture, const uint8_t* bytes, int32_t count, ImageLoadChain chain,
+                               bool transparent, bool smooth, bool keepAlpha) {
+    picture.decode = ImageLoad_Decode(bytes, count, chain, picture.limits);
+    DecodedImage& image = picture.decode.image;
+    if (!image.pixels) return;
+    Pixels_SwapRedBlue(image.pixels, image.width, image.height);
+    // keepAlpha keeps the image's alpha, else it becomes opaque; then the
+    // background colour and smoothing.
+    picture.bitmap = CBitmap32::LoadWords(reinterpret_cast<const uint32_t*>(image.pixels), image.width, image.height,
+                                          keepAlpha, transparent, smooth);
+    if (!picture.bitmap) image.error = ImageDecodeError::kOutOfMemory;
+    MM_FREE(image.pixels);
+    image.pixels = nullptr;
 }
 
-// The loader's image becomes the background's (the loader is deleted);
-// false, the background unchanged, when it gives none.
-bool TakeLoaded(BackgroundImage& b, BitmapLoader* loader, bool transparentFlag, bool smoothFlag, bool preloadFlag,
-                bool keepAlpha) {
-    IBitmap* frame = loader->GetFrame(0);
-    delete loader;
-    if (!frame) return false;
-    CBitmap32* converted = Convert(frame, transparentFlag, smoothFlag, keepAlpha);
-    delete frame;
-    if (!converted || !converted->IsValid()) {
-        delete converted;
-        return false;
-    }
-    b.Clear();
-    b.transparent = transparentFlag;
-    b.smooth = smoothFlag;
-    b.preload = preloadFlag;
-    TakeImage(b, converted);
+bool BackgroundImage::LoadPicture(BackgroundPicture& picture, bool transparentFlag, bool smoothFlag,
+                                  bool preloadFlag) {
+    if (!picture.bitmap) return false;
+    Clear();
+    transparent = transparentFlag;
+    smooth = smoothFlag;
+    preload = preloadFlag;
+    TakeImage(*this, picture.bitmap);
+    picture.bitmap = nullptr;
     return true;
 }
 
-}  // namespace
-
 bool BackgroundImage::DecodeImage(const char* name, const uint8_t* bytes, int32_t count, bool transparentFlag,
                                   bool smoothFlag, bool preloadFlag, bool keepAlpha) {
-    BitmapLoader* loader = DecodeToLoader(bytes, count);
-    if (!loader) {
-        Console_Debug()->Output("Failed to decode background data in %s\n", name ? name : "");
-        return false;
-    }
-    return TakeLoaded(*this, loader, transparentFlag, smoothFlag, preloadFlag, keepAlpha);
-}
-
-bool BackgroundImage::DecodeData(const uint8_t* bytes, int32_t count, bool transparentFlag, bool smoothFlag,
-                                 bool preloadFlag, bool keepAlpha) {
-    BitmapLoader* loader = DecodeToLoader(bytes, count);
-    return loader && TakeLoaded(*this, loader, transparentFlag, smoothFlag, preloadFlag, keepAlpha);
+    BackgroundPicture picture;
+    picture.limits = ImageLoad_Limits(1);
+    BackgroundPicture_Prepare(picture, bytes, count, ImageLoadChain::kFile, transparentFlag, smoothFlag, keepAlpha);
+    if (LoadPicture(picture, transparentFlag, smoothFlag, preloadFlag)) return true;
+    ImageLoad_Report(picture.decode, picture.limits);
+    Console_Debug()->Output("Failed to decode background data in %s\n", name ? name : "");
+    return false;
 }
 
 void BackgroundImage::Assign(const BackgroundImage& source) {

@@ -65,31 +65,47 @@ bool LoadSlot(int32_t index, const char* file, bool transparent, bool smooth, bo
     return false;
 }
 
-// A background's load from an address: its slot and the flags as bits
-// (transparent, smooth, preload).
+// A background's load from an address: its slot, the flags as bits
+// (transparent, smooth, preload) and the picture its download is decoded
+// into.
 class BackgroundRequest final : public ImageDownloadRequest {
 public:
     BackgroundRequest(int32_t slot, bool transparent, bool smooth, bool preload)
-        : index(slot), options((transparent ? 1u : 0u) | (smooth ? 2u : 0u) | (preload ? 4u : 0u)) {}
+        : index(slot), options((transparent ? 1u : 0u) | (smooth ? 2u : 0u) | (preload ? 4u : 0u)) {
+        // The device is asked here, on the main thread.
+        picture.limits = ImageLoad_Limits(1);
+    }
 
     // The event's map in every case; the image goes into the slot when it
     // came whole (200 with bytes of an image kind) and the slot still holds a
     // record. A failure keeps the record as it was.
     int32_t Loaded(const ImageDownload& download, int32_t* mapOut) override {
+        EnsureDecoded(download);
         *mapOut = ImageDownload_ResultMap(download, index);
         BackgroundImage* b = g_backgrounds.Get(index);
-        if (ImageDownload_Usable(download) && b) {
-            const bool transparent = (options & 1u) != 0;
-            const bool decoded = ImageDownload_Signature(download.data, download.size) != ImageSignature::kNone &&
-                                 b->DecodeData(download.data, download.size, transparent, (options & 2u) != 0,
-                                               (options & 4u) != 0, !transparent);
-            if (!decoded) Console_Output()->Output("Failed to decode data in Sprite_Add %s\n", download.url);
+        if (ImageDownload_Usable(download) && b &&
+            !b->LoadPicture(picture, (options & 1u) != 0, (options & 2u) != 0, (options & 4u) != 0)) {
+            ImageLoad_Report(picture.decode, picture.limits);
+            Console_Output()->Output("Failed to decode data in Sprite_Add %s\n", download.url);
         }
         return kImageLoadedEvent;
     }
 
     int32_t index;
     uint32_t options;
+    BackgroundPicture picture;
+
+private:
+    // Bytes of an image kind, by the file loader's chain; the image keeps its
+    // own alpha unless it is transparent.
+    void DecodeImage(const ImageDownload& download) override {
+        if (!ImageDownload_Usable(download) ||
+            ImageLoad_Signature(download.data, download.size) == ImageSignature::kNone)
+            return;
+        const bool transparent = (options & 1u) != 0;
+        BackgroundPicture_Prepare(picture, download.data, download.size, ImageLoadChain::kFile, transparent,
+                                  (options & 2u) != 0, !transparent);
+    }
 };
 
 // An address is downloaded when the runner can; without it, it is a file name.

@@ -11,11 +11,24 @@
 
 #include <cstdint>
 
+#include "engine/graphics/ImageLoad.h"
 #include "engine/platform/MemoryManager.h"
 
 class CBitmap32;
 class TBitmap;
 struct TexturePageEntry;
+
+// A picture made ready for a background from an image's bytes
+// (BackgroundPicture_Prepare): decoded within its bound and converted with
+// the loader's flags. Made on any thread, it touches nothing of the engine's
+// but the memory manager and prints nothing; BackgroundImage::LoadPicture
+// installs it on the main thread.
+struct BackgroundPicture : ImageLoadPicture {
+    ~BackgroundPicture();
+    CBitmap32* bitmap = nullptr;  // owned until installed; null when none decoded
+};
+void BackgroundPicture_Prepare(BackgroundPicture& picture, const uint8_t* bytes, int32_t count, ImageLoadChain chain,
+                               bool transparent, bool smooth, bool keepAlpha);
 
 class BackgroundImage {
 public:
@@ -57,14 +70,15 @@ public:
     // An image file from the save area, else the bundle. False, the background
     // unchanged, when there is no such file or it does not decode.
     bool LoadFromFile(const char* path, bool transparentFlag, bool smoothFlag, bool preloadFlag, bool keepAlpha);
-    // JPEG and GIF by their signatures, else PNG; the decode failure line on
-    // the debug console (with `name`) and false, the background unchanged,
-    // when none decodes.
+    // JPEG and GIF by their signatures, else PNG, within the bound of loaded
+    // pictures (ImageLoad.h); the decode's failure lines on the debug console
+    // (the last with `name`) and false, the background unchanged, when none
+    // decodes.
     bool DecodeImage(const char* name, const uint8_t* bytes, int32_t size, bool transparentFlag, bool smoothFlag,
                      bool preloadFlag, bool keepAlpha);
-    // The same without the console line (the caller names the failure).
-    bool DecodeData(const uint8_t* bytes, int32_t size, bool transparentFlag, bool smoothFlag, bool preloadFlag,
-                    bool keepAlpha);
+    // Takes a prepared picture's image with the flags (the picture keeps none
+    // after); false, the background unchanged, when it has none.
+    bool LoadPicture(BackgroundPicture& picture, bool transparentFlag, bool smoothFlag, bool preloadFlag);
     // Becomes a copy of the source: its size and flags, its page when the
     // source does not own it (else an own page), a copy of its bitmap and a
     // texture of its own. Assigning a background to itself does nothing.

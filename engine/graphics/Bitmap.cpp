@@ -341,11 +341,12 @@ void CBitmap32::Free() {
     m_width = m_height = m_byteSize = 0;
 }
 
-bool CBitmap32::Allocate(int32_t width, int32_t height) {
+bool CBitmap32::Allocate(int32_t width, int32_t height, bool mayFail) {
     Free();
     const int64_t bytes = static_cast<int64_t>(width) * height * 4;
     if (width < 1 || height < 1 || bytes > kMaxBlock) return false;
-    m_pixels = static_cast<uint32_t*>(MM_ALLOC(static_cast<size_t>(bytes), false));
+    const auto size = static_cast<size_t>(bytes);
+    m_pixels = static_cast<uint32_t*>(mayFail ? MM_TRY_ALLOC(size, false) : MM_ALLOC(size, false));
     if (!m_pixels) return false;
     m_valid = true;
     m_width = width;
@@ -485,17 +486,50 @@ CBitmap32* CBitmap32::Copy(const CBitmap32* other) {
     return result;
 }
 
-CBitmap32* CBitmap32::CopyRect(const CBitmap32* source, int32_t x, int32_t y, int32_t width, int32_t height) {
-    CBitmap32* result = new CBitmap32();
-    if (!result || !source || !source->m_valid) return result;
+bool CBitmap32::CopyRectFrom(const CBitmap32* source, int32_t x, int32_t y, int32_t width, int32_t height,
+                             bool mayFail) {
+    if (!source || !source->m_valid) return false;
     if (x < 0 || y < 0 || width < 1 || height < 1 || static_cast<int64_t>(x) + width > source->m_width ||
         static_cast<int64_t>(y) + height > source->m_height)
-        return result;
-    if (!result->Allocate(width, height)) return result;
+        return false;
+    if (!Allocate(width, height, mayFail)) return false;
     for (int32_t row = 0; row < height; ++row)
-        std::memcpy(result->m_pixels + static_cast<int64_t>(row) * width,
+        std::memcpy(m_pixels + static_cast<int64_t>(row) * width,
                     source->m_pixels + static_cast<int64_t>(y + row) * source->m_width + x,
                     static_cast<size_t>(width) * 4);
+    return true;
+}
+
+CBitmap32* CBitmap32::CopyRect(const CBitmap32* source, int32_t x, int32_t y, int32_t width, int32_t height) {
+    CBitmap32* result = new CBitmap32();
+    if (result) result->CopyRectFrom(source, x, y, width, height, false);
+    return result;
+}
+
+CBitmap32* CBitmap32::LoadWords(const uint32_t* words, int32_t width, int32_t height, bool keepAlpha,
+                                bool removeBackground, bool smooth) {
+    if (!words) return nullptr;
+    CBitmap32* result = new CBitmap32();
+    if (!result || !result->Allocate(width, height, true)) {
+        delete result;
+        return nullptr;
+    }
+    const int64_t count = static_cast<int64_t>(width) * height;
+    if (keepAlpha) {
+        std::memcpy(result->m_pixels, words, static_cast<size_t>(count) * 4);
+    } else {
+        for (int64_t i = 0; i < count; ++i) result->m_pixels[i] = words[i] | 0xFF000000u;
+    }
+    result->AfterLoad(removeBackground, smooth);
+    return result;
+}
+
+CBitmap32* CBitmap32::LoadRect(const CBitmap32* source, int32_t x, int32_t y, int32_t width, int32_t height) {
+    CBitmap32* result = new CBitmap32();
+    if (result && !result->CopyRectFrom(source, x, y, width, height, true)) {
+        delete result;
+        return nullptr;
+    }
     return result;
 }
 

@@ -125,6 +125,14 @@ public:
     static CBitmap32* FromBitmapInterface(IBitmap* bitmap, bool removeBackground, bool smooth);
     static CBitmap32* Copy(const CBitmap32* other);
     static CBitmap32* CopyRect(const CBitmap32* source, int32_t x, int32_t y, int32_t width, int32_t height);
+    // For pictures loaded at run time, whose sizes come from outside: null,
+    // never the end of the process, when memory runs out. The words as
+    // pixels (alpha made opaque unless kept), then, with removeBackground,
+    // the background colour removed and the edges smoothed when asked.
+    static CBitmap32* LoadWords(const uint32_t* words, int32_t width, int32_t height, bool keepAlpha,
+                                bool removeBackground, bool smooth);
+    // CopyRect's rectangle (inside the source), or null.
+    static CBitmap32* LoadRect(const CBitmap32* source, int32_t x, int32_t y, int32_t width, int32_t height);
 
     void TakeFrom(const CBitmap32* other);
     TBitmap* ToTBitmap() const;
@@ -142,7 +150,10 @@ public:
     int32_t GetByteSize() const { return m_byteSize; }
 
 private:
-    bool Allocate(int32_t width, int32_t height);  // invalid when the size cannot be held
+    // Invalid when the size cannot be held, and with mayFail when memory runs
+    // out (else that ends the process).
+    bool Allocate(int32_t width, int32_t height, bool mayFail = false);
+    bool CopyRectFrom(const CBitmap32* source, int32_t x, int32_t y, int32_t width, int32_t height, bool mayFail);
     void Free();
     void AfterLoad(bool removeBackground, bool smooth);
 

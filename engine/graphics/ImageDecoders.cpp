@@ -18,10 +18,6 @@ namespace {
 
 int64_t g_pixelLimit = kImageDecodeDefaultPixelLimit;
 
-bool WithinPixelLimit(int64_t width, int64_t height) {
-    return width > 0 && height > 0 && width <= g_pixelLimit / height;
-}
-
 void ClearSizes(int32_t* width, int32_t* height) {
     if (width) *width = 0;
     if (height) *height = 0;
@@ -71,6 +67,8 @@ struct JpegJob {
     JpegErrors errors;
     jpeg_decompress_struct cinfo;
     jpeg_source_mgr source;
+    const ImageDecodeLimits* limits;
+    ImageDecodeError error;  // why it failed, when not corrupt
     bool created;
     uint8_t* row;
     uint8_t* pixels;
@@ -126,16 +124,25 @@ bool RunJpeg(JpegJob* job, const uint8_t* bytes, size_t count) {
     jpeg_calc_output_dimensions(&job->cinfo);
     const int components = job->cinfo.output_components;
     if (components != 1 && components != 3 && components != 4) return false;
-    if (!WithinPixelLimit(job->cinfo.output_width, job->cinfo.output_height)) return false;
-
-    jpeg_start_decompress(&job->cinfo);
     job->width = static_cast<int32_t>(job->cinfo.output_width);
     job->height = static_cast<int32_t>(job->cinfo.output_height);
-    if (!WithinPixelLimit(job->width, job->height) || job->cinfo.output_components != components) return false;
+    if (!ImageDecode_Within(*job->limits, job->cinfo.output_width, job->cinfo.output_height)) {
+        job->error = ImageDecodeError::kTooLarge;
+        return false;
+    }
+
+    jpeg_start_decompress(&job->cinfo);
+    if (job->cinfo.output_width != static_cast<JDIMENSION>(job->width) ||
+        job->cinfo.output_height != static_cast<JDIMENSION>(job->height) ||
+        job->cinfo.output_components != components)
+        return false;
     const size_t width = static_cast<size_t>(job->width);
-    job->row = static_cast<uint8_t*>(MM_ALLOC(width * static_cast<size_t>(components), false));
-    job->pixels = static_cast<uint8_t*>(MM_ALLOC(width * static_cast<size_t>(job->height) * 4, false));
-    if (!job->row || !job->pixels) return false;
+    job->row = static_cast<uint8_t*>(MM_TRY_ALLOC(width * static_cast<size_t>(components), false));
+    job->pixels = static_cast<uint8_t*>(MM_TRY_ALLOC(width * static_cast<size_t>(job->height) * 4, false));
+    if (!job->row || !job->pixels) {
+        job->error = ImageDecodeError::kOutOfMemory;
+        return false;
+    }
 
     while (job->cinfo.output_scanline < job->cinfo.output_height) {
         const size_t y = job->cinfo.output_scanline;
@@ -195,6 +202,8 @@ void MakePalette(GifPalette* palette, const ColorMapObject* map, int transparent
 
 struct GifJob {
     GifFileType* gif;
+    const ImageDecodeLimits* limits;
+    ImageDecodeError error;  // why it failed, when not corrupt
     uint8_t* line;     // one image row of indices
     int32_t lineSize;  // bytes held by line
     uint8_t* pixels;
@@ -207,12 +216,21 @@ struct GifJob {
 // interlaced image arrive in its four passes.
 bool ReadGifImage(GifJob* job, const GifPalette* palette, bool first) {
     const GifImageDesc& desc = job->gif->Image;
-    if (!WithinPixelLimit(desc.Width, desc.Height)) return false;
+    // A later image's rows are read through one line: only the pixel count bounds it.
+    ImageDecodeLimits rows;
+    rows.maxPixels = job->limits->maxPixels;
+    if (!ImageDecode_Within(rows, desc.Width, desc.Height)) {
+        job->error = ImageDecodeError::kTooLarge;
+        return false;
+    }
     if (desc.Width > job->lineSize) {
         if (job->line) MM_FREE(job->line);
-        job->line = static_cast<uint8_t*>(MM_ALLOC(static_cast<size_t>(desc.Width), false));
+        job->line = static_cast<uint8_t*>(MM_TRY_ALLOC(static_cast<size_t>(desc.Width), false));
         job->lineSize = job->line ? desc.Width : 0;
-        if (!job->line) return false;
+        if (!job->line) {
+            job->error = ImageDecodeError::kOutOfMemory;
+            return false;
+        }
     }
     static const int kPassStart[4] = {0, 4, 2, 1};
     static const int kPassStep[4] = {8, 8, 4, 2};
@@ -239,10 +257,16 @@ bool RunGif(GifJob* job, GifPalette* palette) {
     GifFileType* gif = job->gif;
     job->width = gif->SWidth;
     job->height = gif->SHeight;
-    if (!WithinPixelLimit(job->width, job->height)) return false;
+    if (!ImageDecode_Within(*job->limits, job->width, job->height)) {
+        job->error = ImageDecodeError::kTooLarge;
+        return false;
+    }
     job->pixels = static_cast<uint8_t*>(
-        MM_ALLOC(static_cast<size_t>(job->width) * static_cast<size_t>(job->height) * 4, true));
-    if (!job->pixels) return false;
+        MM_TRY_ALLOC(static_cast<size_t>(job->width) * static_cast<size_t>(job->height) * 4, true));
+    if (!job->pixels) {
+        job->error = ImageDecodeError::kOutOfMemory;
+        return false;
+    }
 
     int transparent = -1;  // from the last graphics-control extension before the first image
     int images = 0;
@@ -270,16 +294,35 @@ bool RunGif(GifJob* job, GifPalette* palette) {
     return images > 0;
 }
 
-// A decoder's result: the pixels with their size given out, or null (the
-// pixels freed) when decoding failed.
-uint8_t* HandOver(bool ok, uint8_t* pixels, int32_t w, int32_t h, int32_t* width, int32_t* height) {
+// A decoder's result: the pixels, or none (the pixels freed) when decoding
+// failed, with the reason.
+DecodedImage HandOver(bool ok, uint8_t* pixels, int32_t w, int32_t h, ImageDecodeError error) {
+    DecodedImage image;
+    image.width = w;
+    image.height = h;
     if (!ok) {
         if (pixels) MM_FREE(pixels);
-        return nullptr;
+        image.error = error == ImageDecodeError::kNone ? ImageDecodeError::kCorrupt : error;
+        return image;
     }
-    if (width) *width = w;
-    if (height) *height = h;
-    return pixels;
+    image.pixels = pixels;
+    image.error = ImageDecodeError::kNone;
+    return image;
+}
+
+// The old form's result: the pixels with their sizes, or null and 0 x 0.
+uint8_t* DecodedWithSizes(const DecodedImage& image, int32_t* width, int32_t* height) {
+    if (image.pixels) {
+        if (width) *width = image.width;
+        if (height) *height = image.height;
+    }
+    return image.pixels;
+}
+
+ImageDecodeLimits PixelLimitOnly() {
+    ImageDecodeLimits limits;
+    limits.maxPixels = g_pixelLimit;
+    return limits;
 }
 
 }  // namespace
@@ -288,28 +331,47 @@ void ImageDecode_SetPixelLimit(int64_t pixels) { g_pixelLimit = pixels < 1 ? 1 :
 
 int64_t ImageDecode_PixelLimit() { return g_pixelLimit; }
 
-uint8_t* JPEG_Decode(const uint8_t* bytes, int32_t count, int32_t* width, int32_t* height) {
-    ClearSizes(width, height);
-    if (!bytes || count <= 0) return nullptr;
+bool ImageDecode_Within(const ImageDecodeLimits& limits, int64_t width, int64_t height) {
+    return width > 0 && height > 0 && width <= limits.maxWidth && height <= limits.maxHeight &&
+           width <= limits.maxPixels / height;
+}
+
+DecodedImage JPEG_DecodeWithin(const uint8_t* bytes, int32_t count, const ImageDecodeLimits& limits) {
+    if (!bytes || count <= 0) return DecodedImage{};
     JpegJob job;
     std::memset(&job, 0, sizeof(job));
+    job.limits = &limits;
     const bool ok = RunJpeg(&job, bytes, static_cast<size_t>(count));
     if (job.created) jpeg_destroy_decompress(&job.cinfo);
     if (job.row) MM_FREE(job.row);
-    return HandOver(ok, job.pixels, job.width, job.height, width, height);
+    return HandOver(ok, job.pixels, job.width, job.height, job.error);
 }
 
-uint8_t* GIF_DecodeFirstImage(const uint8_t* bytes, int32_t count, int32_t* width, int32_t* height) {
-    ClearSizes(width, height);
-    if (!bytes || count <= 0) return nullptr;
+DecodedImage GIF_DecodeWithin(const uint8_t* bytes, int32_t count, const ImageDecodeLimits& limits) {
+    if (!bytes || count <= 0) return DecodedImage{};
     GifSource source = {bytes, static_cast<size_t>(count), 0};
     int error = 0;
     GifJob job = {};
+    job.limits = &limits;
     job.gif = DGifOpen(&source, GifRead, &error);
-    if (!job.gif) return nullptr;
+    if (!job.gif) {
+        DecodedImage none;
+        if (error == D_GIF_ERR_NOT_ENOUGH_MEM) none.error = ImageDecodeError::kOutOfMemory;
+        return none;
+    }
     GifPalette palette;
     const bool ok = RunGif(&job, &palette);
     DGifCloseFile(job.gif, &error);
     if (job.line) MM_FREE(job.line);
-    return HandOver(ok, job.pixels, job.width, job.height, width, height);
+    return HandOver(ok, job.pixels, job.width, job.height, job.error);
+}
+
+uint8_t* JPEG_Decode(const uint8_t* bytes, int32_t count, int32_t* width, int32_t* height) {
+    ClearSizes(width, height);
+    return DecodedWithSizes(JPEG_DecodeWithin(bytes, count, PixelLimitOnly()), width, height);
+}
+
+uint8_t* GIF_DecodeFirstImage(const uint8_t* bytes, int32_t count, int32_t* width, int32_t* height) {
+    ClearSizes(width, height);
+    return DecodedWithSizes(GIF_DecodeWithin(bytes, count, PixelLimitOnly()), width, height);
 }

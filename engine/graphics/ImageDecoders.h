@@ -1,12 +1,12 @@
 // The JPEG and GIF decoders behind loading sprites from image files.
 //
-// Image files come from the player's save area or the game bundle and are not
-// trusted: a corrupt or hostile file gives null, never a crash, an exit or a
-// read outside the bytes given. Both decoders return a new block of width x
-// height pixels of 4 bytes each (red, green, blue, alpha; rows top to bottom,
-// packed, so red is the lowest byte of a little-endian 32-bit pixel), made
-// with MM_ALLOC; the caller frees it with MM_FREE. On failure the sizes are
-// set to 0.
+// Image files come from the player's save area, the game bundle or a server
+// and are not trusted: a corrupt or hostile file gives null, never a crash,
+// an exit or a read outside the bytes given. Both decoders return a new block
+// of width x height pixels of 4 bytes each (red, green, blue, alpha; rows top
+// to bottom, packed, so red is the lowest byte of a little-endian 32-bit
+// pixel) from the memory manager; the caller frees it with MM_FREE. On
+// failure the sizes are set to 0.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +16,39 @@
 constexpr int64_t kImageDecodeDefaultPixelLimit = int64_t{16384} * 16384;
 
 // The most pixels (width x height, counted in 64 bits) an image may have to
-// be decoded; a larger one fails before anything is sized for it. A limit
-// below 1 is taken as 1.
+// be decoded by JPEG_Decode and GIF_DecodeFirstImage; a larger one fails
+// before anything is sized for it. A limit below 1 is taken as 1.
 void ImageDecode_SetPixelLimit(int64_t pixels);
 int64_t ImageDecode_PixelLimit();
+
+// What a decode may produce: an image wider, higher or of more pixels fails
+// before any block is sized for it.
+struct ImageDecodeLimits {
+    int64_t maxWidth = INT64_MAX;
+    int64_t maxHeight = INT64_MAX;
+    int64_t maxPixels = kImageDecodeDefaultPixelLimit;
+};
+bool ImageDecode_Within(const ImageDecodeLimits& limits, int64_t width, int64_t height);
+
+enum class ImageDecodeError : uint8_t {
+    kNone,
+    kCorrupt,      // not an image of the kind, or its data is damaged
+    kTooLarge,     // past the limits: nothing was sized for its pixels
+    kOutOfMemory,  // a block could not be had
+};
+
+// The result of the decoders below. Their blocks come from the memory
+// manager in the form that may fail (MM_TRY_ALLOC), so running out of memory
+// fails the decode instead of ending the process; they share no state and
+// print nothing, so they run on any thread.
+struct DecodedImage {
+    uint8_t* pixels = nullptr;  // width x height RGBA pixels as above; the caller frees it with MM_FREE
+    int32_t width = 0;          // the image's own size: also set when it was too large
+    int32_t height = 0;
+    ImageDecodeError error = ImageDecodeError::kCorrupt;
+};
+DecodedImage JPEG_DecodeWithin(const uint8_t* bytes, int32_t count, const ImageDecodeLimits& limits);
+DecodedImage GIF_DecodeWithin(const uint8_t* bytes, int32_t count, const ImageDecodeLimits& limits);
 
 // Decodes a baseline or progressive JPEG. Grey images give R = G = B, colour
 // images their RGB, alpha 255; four-component (CMYK) images are copied

@@ -7,6 +7,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstring>
@@ -123,6 +124,8 @@ struct ReadPngState {
     size_t cursor;
     int32_t width;
     int32_t height;
+    const ImageDecodeLimits* limits;
+    ImageDecodeError why;  // when an error is not the data's own
     png_structp png;
     png_infop info;
     png_infop endInfo;
@@ -131,6 +134,12 @@ struct ReadPngState {
 };
 
 ReadPngState* g_readPng = nullptr;
+
+// What ReadPNG_Open keeps to: the largest texture side, any pixel count.
+const ImageDecodeLimits& PngOpenLimits() {
+    static const ImageDecodeLimits limits{kReadPngMaxSide, kReadPngMaxSide, INT64_MAX};
+    return limits;
+}
 
 void ReadFromMemory(png_structp png, png_bytep out, size_t length) {
     ReadPngState* state = static_cast<ReadPngState*>(png_get_io_ptr(png));
@@ -147,30 +156,47 @@ void FreeState(ReadPngState* state) {
     MM_FREE(state);
 }
 
-// The signature, the structures, the header and the conversions to 8-bit
-// RGBA. False when the bytes are no PNG or libpng could not be set up; a
-// libpng error after that long-jumps to the caller's setjmp.
-bool BeginRead(ReadPngState* state) {
-    if (state->size < 8 || png_sig_cmp(state->bytes, 0, 8) != 0) {
-        Console_Debug()->Output("Not a PNG");
-        return false;
-    }
+// The signature and the structures. Not a PNG, or libpng could not be set
+// up: the failure, nothing printed; a libpng error after that long-jumps to
+// the caller's setjmp.
+PngReadFailure BeginRead(ReadPngState* state) {
+    if (state->size < 8 || png_sig_cmp(state->bytes, 0, 8) != 0) return PngReadFailure::kNotPng;
     // The installed library's version: libpng refuses any other one.
     state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
-    if (!state->png) return false;
+    if (!state->png) return PngReadFailure::kError;
     state->info = png_create_info_struct(state->png);
     state->endInfo = png_create_info_struct(state->png);
-    return state->info && state->endInfo;
+    return state->info && state->endInfo ? PngReadFailure::kNone : PngReadFailure::kError;
 }
 
+uint32_t BigEndian32(const uint8_t* b) {
+    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
+}
+
+// An image of this size past the limits fails the read as too large.
+void RefuseWhenPast(ReadPngState* state, uint32_t width, uint32_t height) {
+    if (ImageDecode_Within(*state->limits, width, height)) return;
+    state->width = static_cast<int32_t>(width > INT32_MAX ? INT32_MAX : width);
+    state->height = static_cast<int32_t>(height > INT32_MAX ? INT32_MAX : height);
+    state->why = ImageDecodeError::kTooLarge;
+    png_error(state->png, "past the limits");
+}
+
+// The header, checked against the limits before anything is sized from it,
+// and the conversions to 8-bit RGBA.
 void ReadHeaderAndConvert(ReadPngState* state) {
     png_structp png = state->png;
     png_infop info = state->info;
-    png_set_user_limits(png, kReadPngMaxSide, kReadPngMaxSide);
+    // The header chunk comes first: an image past the limits is refused on
+    // it, whatever follows. No conversion below changes the size.
+    const uint8_t* head = state->bytes + 8;
+    if (state->size >= 24 && std::memcmp(head + 4, "IHDR", 4) == 0)
+        RefuseWhenPast(state, BigEndian32(head + 8), BigEndian32(head + 12));
     state->cursor = 8;
     png_set_read_fn(png, state, ReadFromMemory);
     png_set_sig_bytes(png, 8);
     png_read_info(png, info);
+    RefuseWhenPast(state, png_get_image_width(png, info), png_get_image_height(png, info));
     const int depth = png_get_bit_depth(png, info);
     const int type = png_get_color_type(png, info);
     const bool hasTrns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
@@ -191,51 +217,65 @@ void ReadHeaderAndConvert(ReadPngState* state) {
     if (png_get_rowbytes(png, info) != static_cast<size_t>(state->width) * 4) png_error(png, "not 4 bytes a pixel");
 }
 
-ReadPngState* NewState(const uint8_t* bytes, int32_t size) {
-    ReadPngState* state = static_cast<ReadPngState*>(MM_ALLOC(sizeof(ReadPngState), true));
+ReadPngState* NewState(const uint8_t* bytes, int32_t size, const ImageDecodeLimits& limits) {
+    ReadPngState* state = static_cast<ReadPngState*>(MM_TRY_ALLOC(sizeof(ReadPngState), true));
     if (!state) return nullptr;
     state->bytes = bytes;
     state->size = size > 0 ? static_cast<size_t>(size) : 0;
     state->width = state->height = -1;
+    state->limits = &limits;
+    state->why = ImageDecodeError::kCorrupt;
     return state;
 }
 
-bool Decode(ReadPngState* state) {
-    if (!BeginRead(state)) return false;
+PngReadFailure Decode(ReadPngState* state) {
+    const PngReadFailure begun = BeginRead(state);
+    if (begun != PngReadFailure::kNone) return begun;
     if (setjmp(png_jmpbuf(state->png))) {
         state->error = true;
-        return false;
+        return PngReadFailure::kError;
     }
     ReadHeaderAndConvert(state);
     const size_t stride = static_cast<size_t>(state->width) * 4;
     const size_t height = static_cast<size_t>(state->height);
-    state->pixels = static_cast<uint8_t*>(MM_ALLOC(stride * height, false));
-    state->rows = static_cast<png_bytep*>(MM_ALLOC(sizeof(png_bytep) * height, false));
-    if (!state->pixels || !state->rows) png_error(state->png, "out of memory");
+    state->pixels = static_cast<uint8_t*>(MM_TRY_ALLOC(stride * height, false));
+    state->rows = static_cast<png_bytep*>(MM_TRY_ALLOC(sizeof(png_bytep) * height, false));
+    if (!state->pixels || !state->rows) {
+        state->why = ImageDecodeError::kOutOfMemory;
+        png_error(state->png, "out of memory");
+    }
     for (size_t y = 0; y < height; ++y) state->rows[y] = state->pixels + stride * y;
     png_read_image(state->png, state->rows);
     png_read_end(state->png, state->endInfo);
-    return true;
+    return PngReadFailure::kNone;
 }
 
 // The header only (through the conversions).
-bool ReadSize(ReadPngState* state) {
-    if (!BeginRead(state)) return false;
+PngReadFailure ReadSize(ReadPngState* state) {
+    const PngReadFailure begun = BeginRead(state);
+    if (begun != PngReadFailure::kNone) return begun;
     if (setjmp(png_jmpbuf(state->png))) {
         state->error = true;
-        return false;
+        return PngReadFailure::kError;
     }
     ReadHeaderAndConvert(state);
-    return true;
+    return PngReadFailure::kNone;
 }
 
 }  // namespace
 
+void ReadPNG_ReportFailure(PngReadFailure failure) {
+    if (failure == PngReadFailure::kNotPng) Console_Debug()->Output("Not a PNG");
+    if (failure == PngReadFailure::kNotPng || failure == PngReadFailure::kError)
+        Console_Debug()->Output("ReadPNG :: a PNG error occured");
+}
+
 uint8_t* ReadPNG_Open(const uint8_t* bytes, int32_t size, int32_t* width, int32_t* height, bool halve) {
     if (!g_readPng) {
-        ReadPngState* state = bytes ? NewState(bytes, size) : nullptr;
-        if (!state || !Decode(state)) {
-            if (state) Console_Debug()->Output("ReadPNG :: a PNG error occured");
+        ReadPngState* state = bytes ? NewState(bytes, size, PngOpenLimits()) : nullptr;
+        const PngReadFailure failure = state ? Decode(state) : PngReadFailure::kNoState;
+        if (failure != PngReadFailure::kNone) {
+            ReadPNG_ReportFailure(failure);
             FreeState(state);
             if (width) *width = -1;
             if (height) *height = -1;
@@ -261,10 +301,40 @@ void ReadPNG_Close() {
 }
 
 bool ReadPNG_GetSize(const uint8_t* bytes, int32_t size, int32_t* width, int32_t* height) {
-    ReadPngState* state = bytes ? NewState(bytes, size) : nullptr;
-    const bool ok = state && ReadSize(state);
+    ReadPngState* state = bytes ? NewState(bytes, size, PngOpenLimits()) : nullptr;
+    const PngReadFailure failure = state ? ReadSize(state) : PngReadFailure::kNoState;
+    // Only the signature's failure is named here, as the full read names it.
+    if (failure == PngReadFailure::kNotPng) Console_Debug()->Output("Not a PNG");
+    const bool ok = failure == PngReadFailure::kNone;
     if (width) *width = ok ? state->width : -1;
     if (height) *height = ok ? state->height : -1;
     FreeState(state);
     return ok;
+}
+
+DecodedImage PNG_DecodeWithin(const uint8_t* bytes, int32_t size, const ImageDecodeLimits& limits,
+                              PngReadFailure* failure) {
+    DecodedImage image;
+    // Never past the largest side a PNG is read at.
+    ImageDecodeLimits within = limits;
+    within.maxWidth = std::min<int64_t>(within.maxWidth, kReadPngMaxSide);
+    within.maxHeight = std::min<int64_t>(within.maxHeight, kReadPngMaxSide);
+    ReadPngState* state = bytes ? NewState(bytes, size, within) : nullptr;
+    const PngReadFailure result = state ? Decode(state) : PngReadFailure::kNoState;
+    if (failure) *failure = result;
+    if (!state) {
+        image.error = bytes ? ImageDecodeError::kOutOfMemory : ImageDecodeError::kCorrupt;
+        return image;
+    }
+    image.width = state->width > 0 ? state->width : 0;
+    image.height = state->height > 0 ? state->height : 0;
+    if (result == PngReadFailure::kNone) {
+        image.pixels = state->pixels;
+        image.error = ImageDecodeError::kNone;
+        state->pixels = nullptr;  // the caller's now
+    } else {
+        image.error = result == PngReadFailure::kNotPng ? ImageDecodeError::kCorrupt : state->why;
+    }
+    FreeState(state);
+    return image;
 }

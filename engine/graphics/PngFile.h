@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "engine/graphics/ImageDecoders.h"
+
 // Writes width x height pixels (4 bytes each, red, green, blue, alpha; rows top
 // to bottom, packed) as an 8-bit RGBA PNG file at `path` in the save area
 // folder `saveArea` (LoadSave_WriteSaveFile's rules), making the missing
@@ -18,6 +20,20 @@ extern int32_t g_TextureGlobalScale;
 // Largest side a PNG may have to be read: the largest texture any device
 // makes. A larger (or corrupt) header fails before any pixel buffer is sized.
 constexpr int32_t kReadPngMaxSide = 16384;
+
+// Why a read failed, for the console lines below: the bytes are no PNG,
+// libpng failed on them, or the reader's state could not be had (no line).
+enum class PngReadFailure : uint8_t { kNone, kNoState, kNotPng, kError };
+// The lines ReadPNG_Open prints for a failure: "Not a PNG" for bytes without
+// the signature, then "ReadPNG :: a PNG error occured" (debug console).
+void ReadPNG_ReportFailure(PngReadFailure failure);
+
+// Decodes as ReadPNG_Open does (no halving) into a block of the caller's,
+// within the limits and never past kReadPngMaxSide a side, with blocks that
+// may fail: nothing is shared and nothing printed, so it runs on any thread.
+// The failure (for ReadPNG_ReportFailure) goes to `failure` when given.
+DecodedImage PNG_DecodeWithin(const uint8_t* bytes, int32_t size, const ImageDecodeLimits& limits,
+                              PngReadFailure* failure);
 
 // Decodes the PNG bytes to 8-bit RGBA pixels (4 bytes each, red first; rows
 // top to bottom, packed) held by the one shared reader state; a second call

@@ -182,6 +182,7 @@ struct State {
     int64_t totalBlocks = 0;
     MemoryManager::OutOfMemoryHandler oom = nullptr;
     size_t lastFailedSize = 0;
+    size_t testFailureSize = 0;
 };
 
 constinit State g_state;
@@ -440,19 +441,29 @@ void MemoryManager::SetOutOfMemoryHandler(OutOfMemoryHandler handler) {
     g_state.oom = handler;
 }
 
+namespace {
+
+// A block, or null (the failed size kept) when none can be had.
+void* AllocOrNull(size_t size, bool clear) {
+    MemoryManagerLock lock;
+    void* block = g_state.testFailureSize != 0 && size >= g_state.testFailureSize ? nullptr : AllocInternal(size, clear);
+    if (!block) g_state.lastFailedSize = size;
+    return block;
+}
+
+}  // namespace
+
+void* MemoryManager::TryAlloc(size_t size, const char* file, int line, bool clear) {
+    (void)file;
+    (void)line;
+    return size == 0 ? nullptr : AllocOrNull(size, clear);
+}
+
 void* MemoryManager::Alloc(size_t size, const char* file, int line, bool clear) {
     (void)file;
     (void)line;
     if (size == 0) return nullptr;
-    void* block;
-    {
-        MemoryManagerLock lock;
-        block = AllocInternal(size, clear);
-    }
-    if (!block) {
-        MemoryManagerLock lock;
-        g_state.lastFailedSize = size;
-    }
+    void* block = AllocOrNull(size, clear);
     if (!block && g_state.oom) {
         char text[1024];
         std::snprintf(text, sizeof text, "Memory allocation failed: Attempting to allocate %llu bytes\n",
@@ -525,8 +536,12 @@ size_t MemoryManager::Capacity(const void* ptr) {
     return 0;
 }
 
-void* MemoryManager::ReAlloc(void* block, size_t newSize, const char* file, int line) {
-    if (!block) return Alloc(newSize, file, line, true);
+namespace {
+
+using BlockAllocator = void* (*)(size_t size, const char* file, int line, bool clear);
+
+void* ReAllocWith(BlockAllocator alloc, void* block, size_t newSize, const char* file, int line) {
+    if (!block) return alloc(newSize, file, line, true);
     MemoryManagerLock lock;
     size_t capacity;
     if (CBucketBase* pool = OwningPool(block)) {
@@ -539,11 +554,26 @@ void* MemoryManager::ReAlloc(void* block, size_t newSize, const char* file, int 
         return nullptr;
     }
     if (capacity >= newSize) return block;
-    void* grown = Alloc(newSize, file, line, true);
+    void* grown = alloc(newSize, file, line, true);
     if (!grown) return nullptr;  // the old block stays valid for the caller
     std::memcpy(grown, block, capacity);
-    Free(block);
+    MemoryManager::Free(block);
     return grown;
+}
+
+}  // namespace
+
+void* MemoryManager::ReAlloc(void* block, size_t newSize, const char* file, int line) {
+    return ReAllocWith(Alloc, block, newSize, file, line);
+}
+
+void* MemoryManager::TryReAlloc(void* block, size_t newSize, const char* file, int line) {
+    return ReAllocWith(TryAlloc, block, newSize, file, line);
+}
+
+void MemoryManager::SetTestFailureSize(size_t bytes) {
+    MemoryManagerLock lock;
+    g_state.testFailureSize = bytes;
 }
 
 void* MemoryManager::ReAllocInPlace(void** block, size_t newSize, const char* file, int line) {

@@ -13,6 +13,12 @@
 #define MM_ALLOC(size, clear) MemoryManager::Alloc((size), __FILE__, __LINE__, (clear))
 #define MM_REALLOC(ptr, size) MemoryManager::ReAlloc((ptr), (size), __FILE__, __LINE__)
 #define MM_FREE(ptr) MemoryManager::Free(ptr)
+// As MM_ALLOC and MM_REALLOC, but a request that cannot be served gives null
+// without the out-of-memory handler, which ends the process: for blocks sized
+// by outside input (a downloaded body, a decoded image), whose failure is the
+// caller's to report.
+#define MM_TRY_ALLOC(size, clear) MemoryManager::TryAlloc((size), __FILE__, __LINE__, (clear))
+#define MM_TRY_REALLOC(ptr, size) MemoryManager::TryReAlloc((ptr), (size), __FILE__, __LINE__)
 
 struct MemoryManager {
     // Header words of a large block, counted from the allocation start.
@@ -31,6 +37,8 @@ struct MemoryManager {
     static void* Alloc(size_t size, const char* file, int line, bool clear);
     static void* AllocAligned(size_t size, size_t alignment, const char* file, int line, bool clear);
     static void* ReAlloc(void* block, size_t newSize, const char* file, int line);
+    static void* TryAlloc(size_t size, const char* file, int line, bool clear);
+    static void* TryReAlloc(void* block, size_t newSize, const char* file, int line);
     static void* ReAllocInPlace(void** block, size_t newSize, const char* file, int line);
     static void Free(void* block);
     static bool IsAllocated(const void* ptr);
@@ -40,6 +48,9 @@ struct MemoryManager {
     using OutOfMemoryHandler = void (*)(const char* text, int fatal);
     static void SetOutOfMemoryHandler(OutOfMemoryHandler handler);
     static size_t LastFailedSize();   // size of the last request that could not be served
+    // Test seam: every request of at least `bytes` bytes fails as if memory
+    // had run out, through the handler or not as its call asks (0: none).
+    static void SetTestFailureSize(size_t bytes);
 
     // Diagnostics.
     static int64_t TotalBytes();      // bytes in large blocks in use

@@ -17,13 +17,24 @@ int32_t Completed(HttpRequestContext* record, void* userData, int32_t* mapOut) {
     return request->Loaded(download, mapOut);
 }
 
+// On the download's worker thread: the image is decoded there, so no frame
+// waits for it.
+void DecodeOnWorker(void* userData, const char* url, int32_t httpStatus, const uint8_t* body, int64_t size) {
+    ImageDownload download;
+    download.url = url ? url : "";
+    download.httpStatus = httpStatus;
+    download.size = static_cast<int32_t>(size);  // bodies stay below 2 GiB
+    download.data = size > 0 ? body : nullptr;
+    static_cast<ImageDownloadRequest*>(userData)->Decode(download);
+}
+
 void Release(HttpRequestContext* record) {
     delete static_cast<ImageDownloadRequest*>(record->userData);
     record->userData = nullptr;
 }
 
 void Request(const char* url, int32_t kind, ImageDownloadRequest* request) {
-    HTTP_Request(url, kind, Completed, Release, request);
+    HTTP_RequestThen(url, kind, Completed, Release, request, DecodeOnWorker);
 }
 
 }  // namespace

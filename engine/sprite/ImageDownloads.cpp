@@ -1,6 +1,7 @@
 // The download service of the sprite and background tables.
 #include "engine/sprite/ImageDownloads.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "engine/function/DsMap.h"
@@ -8,6 +9,7 @@
 namespace {
 
 ImageDownloadServices g_services;
+std::atomic<void (*)(const char*)> g_decodeObserver{nullptr};
 
 }  // namespace
 
@@ -42,10 +44,13 @@ bool ImageDownload_Usable(const ImageDownload& download) {
     return download.httpStatus == 200 && download.data && download.size > 0;
 }
 
-ImageSignature ImageDownload_Signature(const uint8_t* data, int32_t size) {
-    if (!data) return ImageSignature::kNone;
-    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return ImageSignature::kJpeg;
-    if (size >= 4 && std::memcmp(data, "GIF8", 4) == 0) return ImageSignature::kGif;
-    if (size >= 4 && data[0] == 0x89 && std::memcmp(data + 1, "PNG", 3) == 0) return ImageSignature::kPng;
-    return ImageSignature::kNone;
+void ImageDownload_SetDecodeObserver(void (*observer)(const char* url)) {
+    g_decodeObserver.store(observer, std::memory_order_release);
+}
+
+void ImageDownloadRequest::Decode(const ImageDownload& download) {
+    if (m_decoded) return;
+    if (auto* observer = g_decodeObserver.load(std::memory_order_acquire)) observer(download.url);
+    DecodeImage(download);
+    m_decoded = true;
 }

@@ -1,9 +1,11 @@
 // Sprites and backgrounds named by an http:// or https:// address load in
-// the background: the table starts a GET through the download service and
-// fills its slot when the answer arrives, on the main thread, just before the
-// image-loaded event (other-event 60) delivers the result map. The HTTP
-// client sits above the sprite and draw modules, so the runner installs the
-// service at start-up; without it such a name loads as a missing file would.
+// the background: the table starts a GET through the download service, the
+// image is decoded off the main thread (on the download's own thread) once
+// the body is in, and the table fills its slot on the main thread, just
+// before the image-loaded event (other-event 60) delivers the result map. The
+// HTTP client sits above the sprite and draw modules, so the runner installs
+// the service at start-up; without it such a name loads as a missing file
+// would.
 #pragma once
 
 #include <cstdint>
@@ -25,10 +27,30 @@ struct ImageDownload {
 class ImageDownloadRequest {
 public:
     virtual ~ImageDownloadRequest() = default;
-    // Fills the slot from the download, stores the result map's id through
-    // mapOut and returns the event number to deliver.
+    // Decodes the downloaded image into the request, on the thread that
+    // received it, before Loaded. The decode touches nothing of the engine's
+    // but the memory manager and prints nothing.
+    void Decode(const ImageDownload& download);
+    // Main thread: fills the slot from the download (decoding it first when
+    // Decode has not run), stores the result map's id through mapOut and
+    // returns the event number to deliver.
     virtual int32_t Loaded(const ImageDownload& download, int32_t* mapOut) = 0;
+
+protected:
+    // Decode's work, once a request: only what the request owns.
+    virtual void DecodeImage(const ImageDownload& download) = 0;
+    // Loaded's first step.
+    void EnsureDecoded(const ImageDownload& download) {
+        if (!m_decoded) Decode(download);
+    }
+
+private:
+    bool m_decoded = false;
 };
+
+// Test seam: called with the address as each download's decode starts, on
+// the thread that decodes it (null: nothing is called).
+void ImageDownload_SetDecodeObserver(void (*observer)(const char* url));
 
 struct ImageDownloadServices {
     // Marks that a download of a sprite or background started.
@@ -52,6 +74,3 @@ bool ImageDownload_Start(const char* url, int32_t kind, ImageDownloadRequest* re
 int32_t ImageDownload_ResultMap(const ImageDownload& download, int32_t index);
 // A download the loaders take: status 200 with bytes.
 bool ImageDownload_Usable(const ImageDownload& download);
-// The image kinds told by the first bytes.
-enum class ImageSignature { kNone, kJpeg, kGif, kPng };
-ImageSignature ImageDownload_Signature(const uint8_t* data, int32_t size);

@@ -353,44 +353,83 @@ bool CSprite::LoadSkeletonPayload(SpriteChunkSource& source, uint64_t payload) {
 // ---------------------------------------------------------------------------
 // Images
 
-void CSprite::LoadStrip(IBitmapLoader* loader, bool removeBackground, bool smoothEdges, int32_t frames,
-                        bool keepAlpha) {
-    IBitmap* image = loader ? loader->GetFrame(0) : nullptr;
+namespace {
+
+void FreeFrames(CBitmap32** frames, int32_t count) {
+    if (!frames) return;
+    for (int32_t i = 0; i < count; ++i) delete frames[i];
+    MM_FREE(frames);
+}
+
+// The pixels cut into the picture's frames, side by side. Memory that runs
+// out leaves the picture undecoded.
+void CutFrames(SpritePicture& picture, const uint32_t* pixels, int32_t w, int32_t h, int32_t frames,
+               bool removeBackground, bool smoothEdges, bool keepAlpha) {
+    const int32_t n = frames < 1 ? 1 : frames;
+    // Frames narrower than a pixel hold nothing; a script's count in the
+    // millions would otherwise size the frame tables before any check.
+    if (!pixels || w < 1 || h < 1 || n > w) {
+        picture.state = SpritePicture::State::kNoFrames;
+        return;
+    }
+    // A kept alpha is the image's own: no background to remove.
+    CBitmap32* whole = CBitmap32::LoadWords(pixels, w, h, keepAlpha, keepAlpha ? false : removeBackground,
+                                            keepAlpha ? false : smoothEdges);
+    auto** cut = whole ? static_cast<CBitmap32**>(MM_TRY_ALLOC(sizeof(CBitmap32*) * static_cast<size_t>(n), true))
+                       : nullptr;
+    const int32_t frameWidth = w / n;
+    bool allCut = cut != nullptr;
+    for (int32_t i = 0; allCut && i < n; ++i) {
+        cut[i] = CBitmap32::LoadRect(whole, static_cast<int32_t>(static_cast<int64_t>(i) * frameWidth), 0,
+                                     frameWidth, h);
+        allCut = cut[i] != nullptr;
+    }
+    delete whole;
+    if (!allCut) {
+        FreeFrames(cut, n);
+        picture.decode.image.error = ImageDecodeError::kOutOfMemory;
+        picture.state = SpritePicture::State::kNotDecoded;
+        return;
+    }
+    picture.frames = cut;
+    picture.frameCount = n;
+    picture.frameWidth = frameWidth;
+    picture.height = h;
+    picture.state = SpritePicture::State::kReady;
+}
+
+}  // namespace
+
+SpritePicture::~SpritePicture() { FreeFrames(frames, frameCount); }
+
+void SpritePicture_Prepare(SpritePicture& picture, const uint8_t* bytes, int32_t count, ImageLoadChain chain,
+                           int32_t frames, bool removeBackground, bool smooth, bool keepAlpha) {
+    picture.decode = ImageLoad_Decode(bytes, count, chain, picture.limits);
+    DecodedImage& image = picture.decode.image;
+    if (!image.pixels) return;
+    CutFrames(picture, reinterpret_cast<const uint32_t*>(image.pixels), image.width, image.height, frames,
+              removeBackground, smooth, keepAlpha);
+    MM_FREE(image.pixels);
+    image.pixels = nullptr;
+}
+
+void CSprite::LoadStrip(SpritePicture& picture, bool removeBackground, bool smoothEdges) {
     Destroy();
     // The frames are this sprite's own now: stored masks of an earlier record no longer fit.
     storedMaskCount = 0;
     packedMasks = nullptr;
     transparent = removeBackground;
     smooth = smoothEdges;
-    if (!image) {
+    if (picture.state != SpritePicture::State::kReady) {
         Console_Debug()->Output("CSprite::LoadStrip :: Unable to load sprite data\n");
         return;
     }
-    const int32_t n = frames < 1 ? 1 : frames;
-    // Frames narrower than a pixel hold nothing; a script's count in the
-    // millions would otherwise size the frame tables before any check.
-    if (n > image->GetWidth()) {
-        delete image;
-        Console_Debug()->Output("CSprite::LoadStrip :: Unable to load sprite data\n");
-        return;
-    }
-    CBitmap32* whole = keepAlpha ? CBitmap32::FromBitmapInterface(image, false, false)
-                                 : CBitmap32::FromTBitmap(static_cast<TBitmap*>(image), removeBackground, smoothEdges);
-    const int32_t frameWidth = image->GetWidth() / n;
-    width = frameWidth;
-    height = image->GetHeight();
-    delete image;
-    bitmaps = static_cast<CBitmap32**>(MM_ALLOC(sizeof(CBitmap32*) * static_cast<size_t>(n), true));
-    if (!bitmaps) {
-        delete whole;
-        return;
-    }
-    for (int32_t i = 0; i < n; ++i)
-        bitmaps[i] = CBitmap32::CopyRect(whole, static_cast<int32_t>(static_cast<int64_t>(i) * frameWidth), 0,
-                                         frameWidth, height);
-    bitmapCount = n;
-    frameCount = n;
-    delete whole;
+    width = picture.frameWidth;
+    height = picture.height;
+    bitmaps = picture.frames;
+    bitmapCount = frameCount = picture.frameCount;
+    picture.frames = nullptr;
+    picture.frameCount = 0;
 }
 
 void CSprite::StandardSequence() {
@@ -400,11 +439,10 @@ void CSprite::StandardSequence() {
     ComputeMasks();
 }
 
-bool CSprite::LoadFromPixels(const uint32_t* pixels, int32_t w, int32_t h, int32_t frames, bool isPrecise,
-                             bool removeBackground, bool smoothEdges, int32_t xo, int32_t yo, bool keepAlpha) {
-    BitmapLoader* loader = BitmapLoader_Create(pixels, w, h);
-    LoadStrip(loader, removeBackground, smoothEdges, frames, keepAlpha);
-    delete loader;
+bool CSprite::LoadPicture(SpritePicture& picture, bool isPrecise, bool removeBackground, bool smoothEdges,
+                          int32_t xo, int32_t yo) {
+    if (picture.state == SpritePicture::State::kNotDecoded) return false;
+    LoadStrip(picture, removeBackground, smoothEdges);
     precise = isPrecise;
     xOrigin = xo;
     yOrigin = yo;
@@ -414,45 +452,47 @@ bool CSprite::LoadFromPixels(const uint32_t* pixels, int32_t w, int32_t h, int32
     return frameCount > 0;
 }
 
+bool CSprite::LoadFromPixels(const uint32_t* pixels, int32_t w, int32_t h, int32_t frames, bool isPrecise,
+                             bool removeBackground, bool smoothEdges, int32_t xo, int32_t yo, bool keepAlpha) {
+    SpritePicture picture;
+    CutFrames(picture, pixels, w, h, frames, removeBackground, smoothEdges, keepAlpha);
+    // Pixels given are an image: memory that ran out empties the sprite as frames that do not fit do.
+    if (picture.state == SpritePicture::State::kNotDecoded) picture.state = SpritePicture::State::kNoFrames;
+    return LoadPicture(picture, isPrecise, removeBackground, smoothEdges, xo, yo);
+}
+
 namespace {
 
-using ImageDecoder = uint8_t* (*)(const uint8_t* bytes, int32_t count, int32_t* width, int32_t* height);
-
-// Decodes the image with decode and loads its pixels into the sprite; false
-// when it does not decode.
-bool LoadDecoded(CSprite& sprite, ImageDecoder decode, const uint8_t* bytes, int32_t count, int32_t frames,
-                 bool isPrecise, bool removeBackground, bool smoothEdges, int32_t xo, int32_t yo, bool keepAlpha) {
-    int32_t w = 0, h = 0;
-    uint8_t* pixels = decode(bytes, count, &w, &h);
-    if (!pixels) return false;
-    const bool ok = sprite.LoadFromPixels(reinterpret_cast<const uint32_t*>(pixels), w, h, frames, isPrecise,
-                                          removeBackground, smoothEdges, xo, yo, keepAlpha);
-    MM_FREE(pixels);
-    return ok;
+// Decodes the bytes by the chain within the bound of loaded pictures and
+// loads them into the sprite; false, with the decode's lines on the debug
+// console, when they do not decode.
+bool LoadBytes(CSprite& sprite, ImageLoadChain chain, const uint8_t* bytes, int32_t count, int32_t frames,
+               bool isPrecise, bool removeBackground, bool smoothEdges, int32_t xo, int32_t yo, bool keepAlpha) {
+    SpritePicture picture;
+    picture.limits = ImageLoad_Limits(frames);
+    SpritePicture_Prepare(picture, bytes, count, chain, frames, removeBackground, smoothEdges, keepAlpha);
+    if (picture.state == SpritePicture::State::kNotDecoded) ImageLoad_Report(picture.decode, picture.limits);
+    return sprite.LoadPicture(picture, isPrecise, removeBackground, smoothEdges, xo, yo);
 }
 
 }  // namespace
 
 bool CSprite::LoadJPEG(const uint8_t* bytes, int32_t count, int32_t frames, bool isPrecise, bool removeBackground,
                        bool smoothEdges, int32_t xo, int32_t yo, bool keepAlpha) {
-    return LoadDecoded(*this, JPEG_Decode, bytes, count, frames, isPrecise, removeBackground, smoothEdges, xo, yo,
-                       keepAlpha);
+    return LoadBytes(*this, ImageLoadChain::kJpeg, bytes, count, frames, isPrecise, removeBackground, smoothEdges,
+                     xo, yo, keepAlpha);
 }
 
 bool CSprite::LoadGIF(const uint8_t* bytes, int32_t count, int32_t frames, bool isPrecise, bool removeBackground,
                       bool smoothEdges, int32_t xo, int32_t yo, bool keepAlpha) {
-    return LoadDecoded(*this, GIF_DecodeFirstImage, bytes, count, frames, isPrecise, removeBackground, smoothEdges,
-                       xo, yo, keepAlpha);
+    return LoadBytes(*this, ImageLoadChain::kGif, bytes, count, frames, isPrecise, removeBackground, smoothEdges,
+                     xo, yo, keepAlpha);
 }
 
 bool CSprite::LoadPNG(const uint8_t* bytes, int32_t count, int32_t frames, bool isPrecise, bool removeBackground,
                       bool smoothEdges, int32_t xo, int32_t yo, bool keepAlpha) {
-    int32_t w = 0, h = 0;
-    uint8_t* pixels = ReadPNG_Open(bytes, count, &w, &h, false);
-    const bool ok = pixels && LoadFromPixels(reinterpret_cast<const uint32_t*>(pixels), w, h, frames, isPrecise, removeBackground, smoothEdges, xo,
-                                                yo, keepAlpha);
-    ReadPNG_Close();
-    return ok;
+    return LoadBytes(*this, ImageLoadChain::kPng, bytes, count, frames, isPrecise, removeBackground, smoothEdges,
+                     xo, yo, keepAlpha);
 }
 
 bool CSprite::LoadFromFile(const SpriteFileArgs& args) {
@@ -475,17 +515,9 @@ bool CSprite::LoadFromFile(const SpriteFileArgs& args) {
     const uint8_t* bytes = file.GetBuffer();
     const int64_t size = file.GetSize();
     if (!bytes || size <= 0 || size > INT32_MAX) return false;
-    const auto count = static_cast<int32_t>(size);
-    if (count >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF &&
-        LoadJPEG(bytes, count, args.frames, args.precise, args.removeBackground, args.smooth, args.xOrigin,
-                 args.yOrigin, args.keepAlpha))
-        return true;
-    if (count >= 4 && std::memcmp(bytes, "GIF8", 4) == 0 &&
-        LoadGIF(bytes, count, args.frames, args.precise, args.removeBackground, args.smooth, args.xOrigin,
-                args.yOrigin, args.keepAlpha))
-        return true;
-    return LoadPNG(bytes, count, args.frames, args.precise, args.removeBackground, args.smooth, args.xOrigin,
-                   args.yOrigin, args.keepAlpha);
+    // JPEG and GIF by their signatures, then PNG for what they did not decode.
+    return LoadBytes(*this, ImageLoadChain::kFile, bytes, static_cast<int32_t>(size), args.frames, args.precise,
+                     args.removeBackground, args.smooth, args.xOrigin, args.yOrigin, args.keepAlpha);
 }
 
 CBitmap32* CSprite::ConvertFrame(TBitmap* bitmap, bool removeBackground, bool smoothEdges, bool keepAlpha) {

@@ -11,13 +11,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/graphics/ImageLoad.h"
 #include "engine/object/Instance.h"
 #include "engine/object/SpriteMaskInterface.h"
 #include "engine/platform/MemoryManager.h"
 
 class CBitmap32;
 class TBitmap;
-class IBitmapLoader;
 struct TexturePageEntry;
 class CSkeletonSprite;
 
@@ -63,6 +63,27 @@ struct SpriteFileArgs {
     bool keepAlpha = false;
 };
 
+// A picture made ready for a sprite from an image's bytes
+// (SpritePicture_Prepare): decoded within its bound and cut into its frames,
+// the loader's flags applied. Made on any thread, it touches nothing of the
+// engine's but the memory manager and prints nothing; CSprite::LoadPicture
+// installs it on the main thread.
+struct SpritePicture : ImageLoadPicture {
+    enum class State : uint8_t {
+        kNotDecoded,  // no image: the sprite stays as it was
+        kNoFrames,    // an image whose frames do not fit it: the sprite is emptied
+        kReady,       // frames, each frameWidth x height
+    };
+    ~SpritePicture();
+    State state = State::kNotDecoded;
+    CBitmap32** frames = nullptr;  // owned until installed
+    int32_t frameCount = 0;
+    int32_t frameWidth = 0;
+    int32_t height = 0;
+};
+void SpritePicture_Prepare(SpritePicture& picture, const uint8_t* bytes, int32_t count, ImageLoadChain chain,
+                           int32_t frames, bool removeBackground, bool smooth, bool keepAlpha);
+
 // The shape fields (size, box, origin, frame count, kind, precise, rotated
 // rectangle, playback speed and its type) are the SpriteShape instances read.
 class CSprite : public SpriteShape {
@@ -90,7 +111,14 @@ public:
     // pixels: width x height words, red in the lowest byte.
     bool LoadFromPixels(const uint32_t* pixels, int32_t width, int32_t height, int32_t frames, bool precise,
                         bool removeBackground, bool smooth, int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
-    void LoadStrip(IBitmapLoader* loader, bool removeBackground, bool smooth, int32_t frames, bool keepAlpha);
+    // Takes a prepared picture's frames (the picture keeps none after). False,
+    // the sprite as it was, for a picture that did not decode; false, the
+    // sprite emptied, for one whose frames do not fit it.
+    bool LoadPicture(SpritePicture& picture, bool precise, bool removeBackground, bool smooth, int32_t xOrigin,
+                     int32_t yOrigin);
+    void LoadStrip(SpritePicture& picture, bool removeBackground, bool smooth);
+    // The image's bytes by one decoder, within the bound of loaded pictures
+    // (ImageLoad.h); a failure's lines on the debug console.
     bool LoadJPEG(const uint8_t* bytes, int32_t count, int32_t frames, bool precise, bool removeBackground,
                   bool smooth, int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
     bool LoadGIF(const uint8_t* bytes, int32_t count, int32_t frames, bool precise, bool removeBackground,

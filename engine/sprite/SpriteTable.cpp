@@ -131,13 +131,16 @@ int32_t LoadSlot(int32_t index, const SpriteFileArgs& args) {
 }
 
 // A sprite's load from an address: its slot and the loader's arguments,
-// the flags as bits (precise, remove background, smooth, preload).
+// the flags as bits (precise, remove background, smooth, preload), and the
+// picture its download is decoded into.
 class SpriteAddRequest final : public ImageDownloadRequest {
 public:
     SpriteAddRequest(int32_t slot, const SpriteFileArgs& args)
         : index(slot), frames(args.frames), xOrigin(args.xOrigin), yOrigin(args.yOrigin) {
         options = (args.precise ? 1u : 0u) | (args.removeBackground ? 2u : 0u) | (args.smooth ? 4u : 0u) |
                   (args.preload ? 8u : 0u);
+        // The device is asked here, on the main thread.
+        picture.limits = ImageLoad_Limits(frames);
     }
     int32_t Loaded(const ImageDownload& download, int32_t* mapOut) override;
 
@@ -145,38 +148,30 @@ public:
     int32_t frames;
     uint32_t options = 0;
     int32_t xOrigin, yOrigin;
-};
+    SpritePicture picture;
 
-// The downloaded bytes by their first bytes; the image keeps its own alpha
-// unless the background is removed.
-bool DecodeDownloaded(CSprite& sprite, const SpriteAddRequest& r, const ImageDownload& download) {
-    const bool precise = (r.options & 1u) != 0, removeBackground = (r.options & 2u) != 0;
-    const bool smooth = (r.options & 4u) != 0;
-    const uint8_t* bytes = download.data;
-    const int32_t count = download.size;
-    switch (ImageDownload_Signature(bytes, count)) {
-        case ImageSignature::kJpeg:
-            return sprite.LoadJPEG(bytes, count, r.frames, precise, removeBackground, smooth, r.xOrigin, r.yOrigin,
-                                   !removeBackground);
-        case ImageSignature::kGif:
-            return sprite.LoadGIF(bytes, count, r.frames, precise, removeBackground, smooth, r.xOrigin, r.yOrigin,
-                                  !removeBackground);
-        case ImageSignature::kPng:
-            return sprite.LoadPNG(bytes, count, r.frames, precise, removeBackground, smooth, r.xOrigin, r.yOrigin,
-                                  !removeBackground);
-        case ImageSignature::kNone: break;
+private:
+    // The bytes by their signature; the image keeps its own alpha unless the
+    // background is removed.
+    void DecodeImage(const ImageDownload& download) override {
+        if (!ImageDownload_Usable(download)) return;
+        const bool removeBackground = (options & 2u) != 0;
+        SpritePicture_Prepare(picture, download.data, download.size, ImageLoadChain::kSignature, frames,
+                              removeBackground, (options & 4u) != 0, !removeBackground);
     }
-    return false;
-}
+};
 
 // The event's map in every case; the image goes into the slot when it came
 // whole (200 with bytes) and the slot still holds a sprite.
 int32_t SpriteAddRequest::Loaded(const ImageDownload& download, int32_t* mapOut) {
+    EnsureDecoded(download);
     *mapOut = ImageDownload_ResultMap(download, index);
     CSprite* sprite = g_sprites.Get(index);
     if (ImageDownload_Usable(download) && sprite) {
         ReleaseSkeletonStates(index);
-        if (!DecodeDownloaded(*sprite, *this, download))
+        if (picture.state == SpritePicture::State::kNotDecoded) ImageLoad_Report(picture.decode, picture.limits);
+        if (!sprite->LoadPicture(picture, (options & 1u) != 0, (options & 2u) != 0, (options & 4u) != 0, xOrigin,
+                                 yOrigin))
             Console_Output()->Output("Failed to decode data in Sprite_Add %s\n", download.url);
         EnterName(index);
         Sprite_MarkInstancesBBoxDirty(index);

@@ -124,7 +124,8 @@ struct HttpRecord final : HttpRequestContext, IHttpTransferSink {
                 overCap = true;
                 return false;
             }
-            void* grown = MM_REALLOC(block, static_cast<size_t>(capacity));
+            // The server sizes this block: memory that runs out fails the transfer.
+            void* grown = MM_TRY_REALLOC(block, static_cast<size_t>(capacity));
             if (!grown) return false;
             block = static_cast<uint8_t*>(grown);
             blockSize = static_cast<int32_t>(capacity);
@@ -157,6 +158,7 @@ struct HttpRecord final : HttpRequestContext, IHttpTransferSink {
     }
 
     RequestKind kind = RequestKind::kGet;
+    HttpWorkerStep workerStep = nullptr;
     char* method = nullptr;
     char* headerText = nullptr;
     uint8_t* body = nullptr;
@@ -237,6 +239,14 @@ void Worker(HttpRecord* record, IHttpTransport* transport) {
                              error.message[0] ? error.message : "the transfer failed");
         }
     }
+    if (record->workerStep && !record->Aborted()) {
+        // What Complete will make of it: a body past the limit is none.
+        const int32_t code = record->responseCode.load(std::memory_order_relaxed);
+        const bool over = record->overCap || record->received > record->cap.load(std::memory_order_relaxed);
+        const int64_t bytes = over || !record->block ? 0 : std::min<int64_t>(record->received, record->blockSize);
+        record->workerStep(record->userData, transfer.url, code >= 0 ? code : 200, bytes > 0 ? record->block : nullptr,
+                           bytes);
+    }
     record->finished.store(true, std::memory_order_release);
 }
 
@@ -282,13 +292,14 @@ void StartDeferred() {
 // Makes the record and starts it; `waitStatus` when no worker is free.
 bool Start(RequestKind kind, const char* url, const char* method, const char* headers, const void* body,
            int64_t bodyLength, AsyncCompletionHandler completion, AsyncRecordHook cleanup, void* user,
-           int32_t waitStatus) {
+           int32_t waitStatus, HttpWorkerStep step = nullptr) {
     HttpRecord* record = new HttpRecord(url, completion, cleanup, user);
     if (!record) {
         DebugConsole_Output("%s: %s\n", "InternetOpen", "out of memory");
         return true;
     }
     record->kind = kind;
+    record->workerStep = step;
     // Taken now, on the starting thread: workers never read the settings.
     const HttpSettings& settings = HTTP_Settings();
     record->cap.store(settings.maxResponseBytes, std::memory_order_relaxed);
@@ -387,6 +398,13 @@ bool HTTP_Request(const char* url, int32_t ignored, AsyncCompletionHandler compl
                   void* user) {
     (void)ignored;
     return Start(RequestKind::kGet, url, nullptr, nullptr, nullptr, 0, completion, cleanup, user, kHttpStatusWaitGet);
+}
+
+bool HTTP_RequestThen(const char* url, int32_t ignored, AsyncCompletionHandler completion, AsyncRecordHook cleanup,
+                      void* user, HttpWorkerStep step) {
+    (void)ignored;
+    return Start(RequestKind::kGet, url, nullptr, nullptr, nullptr, 0, completion, cleanup, user, kHttpStatusWaitGet,
+                 step);
 }
 
 bool HTTP_PostForm(const char* url, const char* body, AsyncCompletionHandler completion, AsyncRecordHook cleanup,

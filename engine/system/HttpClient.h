@@ -86,6 +86,15 @@ IHttpTransport* HTTP_Transport();
 // and completes failed), false when it waits for a free worker.
 bool HTTP_Request(const char* url, int32_t ignored, AsyncCompletionHandler completion, AsyncRecordHook cleanup,
                   void* user);
+// A request's own step on its worker thread, once the transfer ended (not
+// after a shut-down or a removal stopped it) and before the completion runs
+// on the main thread: the status and the body as the completion will see
+// them (no body: null and 0). It may touch only what `user` owns and the
+// thread-safe services; the main thread reads what it left once it ended.
+using HttpWorkerStep = void (*)(void* user, const char* url, int32_t httpStatus, const uint8_t* body, int64_t size);
+// HTTP_Request with such a step.
+bool HTTP_RequestThen(const char* url, int32_t ignored, AsyncCompletionHandler completion, AsyncRecordHook cleanup,
+                      void* user, HttpWorkerStep step);
 bool HTTP_PostForm(const char* url, const char* body, AsyncCompletionHandler completion, AsyncRecordHook cleanup,
                    void* user);
 // Any method with the caller's header text; bodyLength -1: `body` is a

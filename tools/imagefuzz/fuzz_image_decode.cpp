@@ -1,11 +1,13 @@
-// libFuzzer target: any bytes through both image decoders. A corrupt file must
-// give null or a whole image; the sanitizers catch any read outside the bytes,
-// the colour map or the result.
+// libFuzzer target: any bytes through the image decoders, the JPEG and GIF
+// ones in both forms and the bounded PNG reader. A corrupt file must give
+// null or a whole image within the limits; the sanitizers catch any read
+// outside the bytes, the colour map or the result.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "engine/graphics/ImageDecoders.h"
+#include "engine/graphics/PngFile.h"
 #include "engine/platform/MemoryManager.h"
 
 namespace {
@@ -33,6 +35,17 @@ void Check(uint8_t* pixels, int32_t width, int32_t height) {
     MM_FREE(pixels);
 }
 
+// A bounded decode: pixels only with no error and within the limits, none
+// with a reason.
+void CheckBounded(const DecodedImage& image, const ImageDecodeLimits& limits) {
+    if (!image.pixels) {
+        if (image.error == ImageDecodeError::kNone) std::abort();
+        return;
+    }
+    if (image.error != ImageDecodeError::kNone || !ImageDecode_Within(limits, image.width, image.height)) std::abort();
+    Check(image.pixels, image.width, image.height);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -46,5 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     width = height = -1;
     pixels = GIF_DecodeFirstImage(data, count, &width, &height);
     Check(pixels, width, height);
+    // Narrower than the pixel limit allows, so the side limits are met too.
+    ImageDecodeLimits limits;
+    limits.maxWidth = 200;
+    limits.maxHeight = 300;
+    limits.maxPixels = kFuzzPixelLimit;
+    CheckBounded(JPEG_DecodeWithin(data, count, limits), limits);
+    CheckBounded(GIF_DecodeWithin(data, count, limits), limits);
+    CheckBounded(PNG_DecodeWithin(data, count, limits, nullptr), limits);
     return 0;
 }

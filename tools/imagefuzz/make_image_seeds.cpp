@@ -1,9 +1,11 @@
 // Writes the image fuzzer's seed files: small JPEGs (grey, colour,
-// progressive, four-component, restart markers) and GIFs (transparency,
-// global and local maps, an offset interlaced image, two images).
+// progressive, four-component, restart markers), GIFs (transparency, global
+// and local maps, an offset interlaced image, two images) and PNGs (colour
+// with alpha, grey).
 //
 //   fuzz_image_seeds FOLDER
 #include <gif_lib.h>
+#include <png.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -97,6 +99,22 @@ Bytes Gif(int width, int height, int globalColours, const std::vector<GifImage>&
     return out;
 }
 
+Bytes Png(int width, int height, png_uint_32 format) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = format;
+    Bytes pixels(PNG_IMAGE_SIZE(image));
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 29 + 3);
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr)) return {};
+    Bytes out(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr)) return {};
+    out.resize(size);
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,6 +135,8 @@ int main(int argc, char** argv) {
         {"global.gif", Gif(6, 5, 8, {{0, 0, 6, 5, false, 0, 3}})},
         {"local-offset-interlaced.gif", Gif(12, 10, 4, {{3, 2, 7, 6, true, 16, -1}})},
         {"two-images.gif", Gif(8, 8, 2, {{0, 0, 8, 8, false, 0, 1}, {2, 2, 4, 4, false, 4, -1}})},
+        {"rgba.png", Png(7, 5, PNG_FORMAT_RGBA)},
+        {"grey.png", Png(9, 4, PNG_FORMAT_GRAY)},
     };
     for (const auto& seed : seeds) {
         if (seed.bytes.empty() || !WriteFile(dir + "/" + seed.name, seed.bytes)) {

@@ -1,6 +1,8 @@
 // The JPEG and GIF decoders over files the tests encode in memory with libjpeg
 // and giflib: colours, grey, CMYK, transparency, colour maps, image placement,
-// the pixel limit, and cut or corrupted files.
+// the pixel limit, and cut or corrupted files; the bounded forms of them and
+// of the PNG reader: limits met before any block is sized, and memory that
+// runs out failing the decode.
 #include "engine/graphics/ImageDecoders.h"
 
 #include <gif_lib.h>
@@ -19,7 +21,9 @@
 
 #include <jpeglib.h>
 
+#include "engine/graphics/PngFile.h"
 #include "engine/platform/MemoryManager.h"
+#include "tests/engine/graphics/PngTestSupport.h"
 
 namespace test_image_decoders {
 
@@ -801,6 +805,109 @@ TEST(ImageDecoders, RandomByteFlipsGiveNullOrAWholeImage) {
             }
         }
     }
+}
+
+// ---- the bounded forms ----
+
+// An image of each kind, 40 x 30.
+struct BoundedCase {
+    const char* kind;
+    Bytes file;
+    DecodedImage (*decode)(const Bytes& file, const ImageDecodeLimits& limits);
+};
+
+std::vector<BoundedCase> BoundedCases() {
+    constexpr int kWidth = 40, kHeight = 30;
+    const JpegSpec jpeg{kWidth, kHeight, JpegKind::kRgb};
+    GifSpec gif = Screen(kWidth, kHeight, 8);
+    gif.images.push_back(FullImage(kWidth, kHeight, 8));
+    const std::vector<uint32_t> png(size_t(kWidth) * kHeight, 0xFF336699u);
+    return {
+        {"JPEG", EncodeJpeg(jpeg, JpegSamples(jpeg)),
+         [](const Bytes& f, const ImageDecodeLimits& l) {
+             return JPEG_DecodeWithin(f.data(), static_cast<int32_t>(f.size()), l);
+         }},
+        {"GIF", EncodeGif(gif),
+         [](const Bytes& f, const ImageDecodeLimits& l) {
+             return GIF_DecodeWithin(f.data(), static_cast<int32_t>(f.size()), l);
+         }},
+        {"PNG", pngtest::EncodePng(png, kWidth, kHeight),
+         [](const Bytes& f, const ImageDecodeLimits& l) {
+             return PNG_DecodeWithin(f.data(), static_cast<int32_t>(f.size()), l, nullptr);
+         }},
+    };
+}
+
+ImageDecodeLimits Limits(int64_t width, int64_t height, int64_t pixels) {
+    ImageDecodeLimits limits;
+    limits.maxWidth = width;
+    limits.maxHeight = height;
+    limits.maxPixels = pixels;
+    return limits;
+}
+
+// Restores the memory manager's failure size a test set.
+struct FailureSizeScope {
+    explicit FailureSizeScope(size_t bytes) { MemoryManager::SetTestFailureSize(bytes); }
+    ~FailureSizeScope() { MemoryManager::SetTestFailureSize(0); }
+};
+
+TEST(ImageDecoders, BoundedDecodesRefuseAnImagePastEachLimitBeforeSizingIt) {
+    const struct {
+        ImageDecodeLimits limits;
+        ImageDecodeError error;
+    } cases[] = {
+        {Limits(40, 30, 1200), ImageDecodeError::kNone},     {Limits(39, 30, 1200), ImageDecodeError::kTooLarge},
+        {Limits(40, 29, 1200), ImageDecodeError::kTooLarge}, {Limits(40, 30, 1199), ImageDecodeError::kTooLarge},
+    };
+    for (const BoundedCase& image : BoundedCases()) {
+        for (const auto& c : cases) {
+            // The pixels' block cannot be had: a refusal shows nothing was asked for.
+            const FailureSizeScope noPixelBlock(c.error == ImageDecodeError::kNone ? 0 : 40 * 30 * 4);
+            const DecodedImage d = image.decode(image.file, c.limits);
+            EXPECT_EQ(d.error, c.error) << image.kind << " " << c.limits.maxWidth << " x " << c.limits.maxHeight;
+            EXPECT_EQ(d.width, 40) << image.kind;
+            EXPECT_EQ(d.height, 30) << image.kind;
+            EXPECT_EQ(d.pixels != nullptr, c.error == ImageDecodeError::kNone) << image.kind;
+            if (d.pixels) MM_FREE(d.pixels);
+        }
+    }
+}
+
+TEST(ImageDecoders, BoundedDecodesFailWhenThePixelsBlockCannotBeHad) {
+    static int handlerCalls = 0;
+    handlerCalls = 0;
+    MemoryManager::SetOutOfMemoryHandler([](const char*, int) { ++handlerCalls; });
+    for (const BoundedCase& image : BoundedCases()) {
+        const FailureSizeScope short_(40 * 30 * 4);
+        const DecodedImage d = image.decode(image.file, Limits(40, 30, 1200));
+        EXPECT_EQ(d.error, ImageDecodeError::kOutOfMemory) << image.kind;
+        EXPECT_EQ(d.pixels, nullptr) << image.kind;
+    }
+    MemoryManager::SetOutOfMemoryHandler(nullptr);
+    EXPECT_EQ(handlerCalls, 0);
+    // The old forms fail the same way, with sizes of 0.
+    const FailureSizeScope short_(40 * 30 * 4);
+    const std::vector<BoundedCase> images = BoundedCases();
+    EXPECT_TRUE(Refused(DecodeJpeg, images[0].file));
+    EXPECT_TRUE(Refused(DecodeGif, images[1].file));
+}
+
+TEST(ImageDecoders, BoundedDecodesOfBytesThatAreNoImageAreCorrupt) {
+    const Bytes junk(64, 0x5A);
+    for (const BoundedCase& image : BoundedCases()) {
+        const Bytes cut(image.file.begin(), image.file.begin() + static_cast<std::ptrdiff_t>(image.file.size() / 2));
+        for (const Bytes* file : {&junk, &cut}) {
+            const DecodedImage d = image.decode(*file, Limits(40, 30, 1200));
+            EXPECT_EQ(d.pixels, nullptr) << image.kind;
+            EXPECT_EQ(d.error, ImageDecodeError::kCorrupt) << image.kind;
+        }
+    }
+    PngReadFailure failure = PngReadFailure::kNone;
+    const DecodedImage d = PNG_DecodeWithin(junk.data(), static_cast<int32_t>(junk.size()), Limits(40, 30, 1200),
+                                            &failure);
+    EXPECT_EQ(d.pixels, nullptr);
+    EXPECT_EQ(failure, PngReadFailure::kNotPng);
 }
 
 }  // namespace test_image_decoders

@@ -287,6 +287,42 @@ TEST_F(MemoryManagerTest, OutOfMemoryHandler) {
     EXPECT_EQ(fatalFlag, 1);
 }
 
+// Blocks sized by outside input: a request that cannot be served is null
+// for the caller to report, and the handler that ends the process is not
+// called; the plain forms still call it. The test seam fails requests from a
+// size on, whichever form asks.
+TEST_F(MemoryManagerTest, TryFormsFailWithoutTheHandler) {
+    static int handlerCalls = 0;
+    handlerCalls = 0;
+    MemoryManager::SetOutOfMemoryHandler([](const char*, int) { ++handlerCalls; });
+    const size_t huge = SIZE_MAX - 8;
+    EXPECT_EQ(MM_TRY_ALLOC(huge, false), nullptr);
+    EXPECT_EQ(MemoryManager::LastFailedSize(), huge);
+    void* small = MM_TRY_ALLOC(100, true);
+    ASSERT_NE(small, nullptr);
+    static_cast<unsigned char*>(small)[0] = 7;
+    EXPECT_EQ(MM_TRY_REALLOC(small, huge), nullptr);  // the block stays the caller's
+    EXPECT_EQ(static_cast<unsigned char*>(small)[0], 7);
+    EXPECT_EQ(handlerCalls, 0);
+
+    MemoryManager::SetTestFailureSize(4096);
+    void* below = MM_TRY_ALLOC(4095, false);
+    EXPECT_NE(below, nullptr);
+    EXPECT_EQ(MM_TRY_ALLOC(4096, false), nullptr);
+    EXPECT_EQ(MM_TRY_REALLOC(small, 8192), nullptr);
+    EXPECT_EQ(handlerCalls, 0);
+    EXPECT_EQ(MM_ALLOC(5000, false), nullptr);
+    EXPECT_EQ(handlerCalls, 1);
+    EXPECT_EQ(MemoryManager::LastFailedSize(), 5000u);
+    MemoryManager::SetTestFailureSize(0);
+    void* grown = MM_TRY_REALLOC(small, 8192);
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(static_cast<unsigned char*>(grown)[0], 7);
+    MemoryManager::SetOutOfMemoryHandler(nullptr);
+    MM_FREE(below);
+    MM_FREE(grown);
+}
+
 TEST_F(MemoryManagerTest, ManyBlocksStayDistinctAndIntact) {
     // Fill many blocks of mixed sizes with their own pattern, free half, refill, check.
     std::vector<std::pair<unsigned char*, size_t>> blocks;

@@ -64,6 +64,8 @@ public:
             download.size = static_cast<int32_t>(body->size());
         }
         int32_t map = -1;
+        // The real service decodes on the download's thread, then delivers.
+        started[i].request->Decode(download);
         a.event = started[i].request->Loaded(download, &map);
         a.keys = DsMap_Get(map) ? DsMap_Get(map)->Size() : -1;
         a.filename = dsmapvalues::MapText(map, "filename");

@@ -603,6 +603,85 @@ TEST_F(HttpClientTest, RemovedRequestsLeaveTheListAndFreeASlot) {
     EXPECT_EQ(FinishedById(first), nullptr);
 }
 
+// What a request's worker step saw, and whether it had run when the
+// completion came.
+struct StepSeen {
+    int runs = 0;
+    std::thread::id thread;
+    int32_t httpStatus = -1;
+    std::string body;
+    bool bodyNull = false;
+    bool ranBeforeCompletion = false;
+};
+
+void RecordStep(void* user, const char* url, int32_t httpStatus, const uint8_t* body, int64_t size) {
+    auto* seen = static_cast<StepSeen*>(user);
+    ++seen->runs;
+    seen->thread = std::this_thread::get_id();
+    seen->httpStatus = httpStatus;
+    seen->bodyNull = body == nullptr;
+    if (body) seen->body.assign(reinterpret_cast<const char*>(body), static_cast<size_t>(size));
+    EXPECT_STREQ(url, "http://h/step");
+}
+
+int32_t CompleteAfterStep(HttpRequestContext* record, void* user, int32_t* mapOut) {
+    static_cast<StepSeen*>(user)->ranBeforeCompletion = static_cast<StepSeen*>(user)->runs == 1;
+    return OnComplete(record, user, mapOut);
+}
+
+// The step runs on the request's worker thread, once, before the completion,
+// with the status and the body the completion sees: none for a body past the
+// cap, what arrived for a transfer that failed part-way.
+TEST_F(HttpClientTest, AWorkerStepSeesWhatTheCompletionWillSeeOnTheWorkerThread) {
+    const struct Case {
+        const char* name;
+        int32_t code;
+        std::string body;
+        bool fail;
+        int64_t cap;
+        int32_t stepStatus;
+        std::string stepBody;
+    } cases[] = {
+        {"whole", 200, "hello", false, 1000, 200, "hello"},
+        {"not found", 404, "gone", false, 1000, 404, "gone"},
+        {"past the cap", 200, std::string(1500, 'x'), false, 1000, 200, ""},
+        {"cut", 200, "part", true, 1000, 200, "part"},
+    };
+    for (const Case& c : cases) {
+        g_finished.clear();
+        HttpSettings settings;
+        settings.maxResponseBytes = c.cap;
+        HTTP_SetSettings(&settings);
+        transport_.script = Script{};
+        transport_.script.code = c.code;
+        transport_.script.body = c.body;
+        transport_.script.fail = c.fail;
+        StepSeen seen;
+        HTTP_RequestThen("http://h/step", 0, CompleteAfterStep, nullptr, &seen, RecordStep);
+        RunUntil(1);
+        EXPECT_EQ(seen.runs, 1) << c.name;
+        EXPECT_NE(seen.thread, std::this_thread::get_id()) << c.name;
+        EXPECT_TRUE(seen.ranBeforeCompletion) << c.name;
+        EXPECT_EQ(seen.httpStatus, c.stepStatus) << c.name;
+        EXPECT_EQ(seen.body, c.stepBody) << c.name;
+        EXPECT_EQ(seen.bodyNull, c.stepBody.empty()) << c.name;
+        ASSERT_EQ(g_finished.size(), 1u) << c.name;
+        EXPECT_EQ(g_finished[0].httpStatus, c.code) << c.name;
+        EXPECT_EQ(g_finished[0].body, c.stepBody) << c.name;
+    }
+}
+
+TEST_F(HttpClientTest, AWorkerStepDoesNotRunForATransferAShutDownStopped) {
+    transport_.script.holdConnected = true;
+    StepSeen seen;
+    HTTP_RequestThen("http://h/step", 0, CompleteAfterStep, nullptr, &seen, RecordStep);
+    ASSERT_TRUE(transport_.WaitHeld(1));
+    HTTP_Shutdown();
+    EXPECT_EQ(seen.runs, 0);
+    Async_FreeRequests();
+    EXPECT_TRUE(g_finished.empty());
+}
+
 }  // namespace test_http_client
 
 namespace test_http_client {

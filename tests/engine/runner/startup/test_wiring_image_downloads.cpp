@@ -4,15 +4,30 @@
 // arrives, and the image-loaded event (other-event 60) carries its map. A
 // server the test starts serves the images; a missing path, a refused port
 // (over http and https) and bodies that are no image still deliver their
-// events and leave the slots as they were.
+// events and leave the slots as they were. Images made to freeze or end the
+// game (a few bytes that decode to a gigabyte) are refused, from a server and
+// from a file, without a frame waiting on their decode and without the
+// memory they would take; a load that runs out of memory fails, and the game
+// goes on.
 #include "tests/engine/runner/startup/RunnerGame.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/code/OutOfMemory.h"
 #include "engine/function/DsMap.h"
+#include "engine/graphics/ImageLoad.h"
+#include "engine/platform/MemoryManager.h"
+#include "engine/sprite/ImageDownloads.h"
 #include "engine/system/AsyncEvents.h"
+#include "engine/system/HttpClient.h"
 #include "tests/engine/function/DsMapTestValues.h"
 #include "tests/engine/graphics/PngTestSupport.h"
 #include "tests/host/http/LocalHttpServer.h"
@@ -60,6 +75,7 @@ struct Loaded {
 struct Game {
     std::function<void(CInstance*)> start;
     std::function<void(CInstance*)> check;
+    std::function<void(CInstance*)> onStep;  // every Step first, when set
     size_t expected = 0;
     std::vector<Loaded> events;
     int frames = 0;
@@ -69,6 +85,7 @@ Game g_game;
 void Create(CInstance* self, CInstance*) { g_game.start(self); }
 
 void Step(CInstance* self, CInstance*) {
+    if (g_game.onStep) g_game.onStep(self);
     if (g_game.events.size() >= g_game.expected) {
         g_game.check(self);
         rungame::EndGame(0);
@@ -345,6 +362,387 @@ TEST_F(ImageDownloadWiring, FailedDownloadsAndBodiesThatAreNoImageDeliverTheirEv
     EXPECT_EQ(after.oldWidth, 2);
     EXPECT_EQ(after.colourWidth, 4);
     EXPECT_EQ(after.backgroundWidth, 0);
+}
+
+// ---- images made to freeze or end the game ----
+
+void AppendPngBytes(png_structp png, png_bytep data, size_t length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+void NoPngFlush(png_structp) {}
+
+// A black 1-bit grey PNG of width x height; without rows it stops after its
+// header. 16384 x 16384 is some 55 KB that decodes to 1 GiB of pixels.
+std::vector<uint8_t> GreyBitPng(uint32_t width, uint32_t height, bool rows = true) {
+    std::vector<uint8_t> out;
+    const std::vector<uint8_t> row((width + 7) / 8, 0);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        ADD_FAILURE() << "the PNG was not written";
+        return {};
+    }
+    png_set_write_fn(png, &out, AppendPngBytes, NoPngFlush);
+    png_set_IHDR(png, info, width, height, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    if (rows) {
+        for (uint32_t y = 0; y < height; ++y) png_write_row(png, row.data());
+        png_write_end(png, nullptr);
+    }
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// kGif1x1 on a logical screen of side x side: 35 bytes whose first image
+// decodes at the screen's size, 1 GiB of pixels at 16384.
+std::string GifOnScreen(uint16_t side) {
+    std::string gif = kGif1x1;
+    gif[6] = gif[8] = char(side & 0xFF);
+    gif[7] = gif[9] = char(side >> 8);
+    return gif;
+}
+
+constexpr uint32_t kBombSide = 16384;
+
+// The game's peak resident memory from a mark on (Linux: the high-water mark
+// is reset to what is resident at the mark).
+class PeakMemory {
+public:
+    bool Mark() {
+        std::ofstream reset("/proc/self/clear_refs");
+        reset << "5";
+        reset.close();
+        mark_ = StatusBytes("VmHWM:");
+        return reset.good() && mark_ > 0;
+    }
+    int64_t Rise() const { return StatusBytes("VmHWM:") - mark_; }
+
+private:
+    static int64_t StatusBytes(const char* key) {
+        std::ifstream in("/proc/self/status");
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind(key, 0) == 0) return std::atoll(line.c_str() + std::strlen(key)) * 1024;
+        return 0;
+    }
+    int64_t mark_ = 0;
+};
+
+// Lowers the engine's download limits for a test; the end puts them back.
+class HttpLimits {
+public:
+    HttpLimits(int64_t maxResponseBytes, int32_t stallTimeoutMs) {
+        HttpSettings settings = HTTP_Settings();
+        settings.maxResponseBytes = maxResponseBytes;
+        settings.stallTimeoutMs = stallTimeoutMs;
+        HTTP_SetSettings(&settings);
+    }
+    ~HttpLimits() { HTTP_SetSettings(nullptr); }
+    HttpLimits(const HttpLimits&) = delete;
+    HttpLimits& operator=(const HttpLimits&) = delete;
+};
+
+// Records a report that would end the process, instead of ending it.
+std::atomic<int> g_exitsAsked{0};
+void RecordExit(int) { ++g_exitsAsked; }
+
+// While it lives, no block of `from` bytes or more can be had and a failed
+// allocation that would end the process is counted instead. A bomb that got
+// through then fails the test without taking the machine's memory.
+class ShortOfMemory {
+public:
+    explicit ShortOfMemory(size_t from) : oldExit_(OutOfMemory_SetExitHook(RecordExit)) {
+        g_exitsAsked = 0;
+        MemoryManager::SetTestFailureSize(from);
+    }
+    ~ShortOfMemory() {
+        MemoryManager::SetTestFailureSize(0);
+        OutOfMemory_SetExitHook(oldExit_);
+    }
+    ShortOfMemory(const ShortOfMemory&) = delete;
+    ShortOfMemory& operator=(const ShortOfMemory&) = delete;
+
+private:
+    OutOfMemoryExitHook oldExit_;
+};
+constexpr size_t kNoBlockPastTheBound = size_t{4} * kImageLoadBudgetBytes;
+
+TEST_F(ImageDownloadWiring, ServersBodiesLoadOrFailAndImageBombsAreRefusedWithinTheMemoryBound) {
+    const std::vector<uint8_t> strip = Png(8, 4);
+    const std::vector<uint8_t> pngBomb = GreyBitPng(kBombSide, kBombSide);
+    const std::string gifBomb = GifOnScreen(kBombSide);
+    ASSERT_LT(pngBomb.size(), 100000u);
+    ASSERT_EQ(gifBomb.size(), 35u);
+    Serve("/strip.png", Text(strip));
+    httptest::ScriptedResponse moved;
+    moved.status = 302;
+    moved.reason = "Found";
+    moved.extraHeaders = "Location: /strip.png?moved\r\n";
+    server_.Respond("/moved.png", moved);
+    httptest::ScriptedResponse trickle;
+    trickle.mode = httptest::ResponseMode::kSlow;
+    trickle.body = Text(strip);
+    trickle.chunkBytes = 4;
+    trickle.chunkDelayMs = 25;
+    server_.Respond("/trickle.png", trickle);
+    Serve("/cut.png", Text(strip).substr(0, strip.size() / 2));
+    Serve("/huge.png", Text(GreyBitPng(30000, 30000, false)));
+    Serve("/bomb.png", Text(pngBomb));
+    Serve("/bomb.gif", gifBomb);
+    Serve("/long.png", std::string(2 << 20, 'x'));
+    httptest::ScriptedResponse silent;
+    silent.mode = httptest::ResponseMode::kSilent;
+    server_.Respond("/silent.png", silent);
+    // A body past the limit and a server that never answers, at limits a test can wait for.
+    const HttpLimits limits(1 << 20, 1000);
+    const ShortOfMemory guard(kNoBlockPastTheBound);
+
+    const struct Body {
+        const char* path;
+        double httpStatus, status;
+        bool fills, failureLine;
+    } spriteBodies[] = {
+        {"/strip.png", 200, 0, true, false},     {"/moved.png", 200, 0, true, false},
+        {"/trickle.png", 200, 0, true, false},   {"/cut.png", 200, 0, false, true},
+        {"/huge.png", 200, 0, false, true},      {"/bomb.png", 200, 0, false, true},
+        {"/bomb.gif", 200, 0, false, true},      {"/long.png", 200, -1, false, false},
+        {"/silent.png", 200, -1, false, false},
+    };
+    std::vector<std::string> spriteUrls;
+    for (const Body& b : spriteBodies) spriteUrls.push_back(server_.Url(b.path));
+    const std::string backgroundStrip = server_.Url("/strip.png?for=background");
+    const std::string backgroundPngBomb = server_.Url("/bomb.png?for=background");
+    const std::string backgroundGifBomb = server_.Url("/bomb.gif?for=background");
+    const std::string replacePngBomb = server_.Url("/bomb.png?for=replace");
+    const std::string replaceGifBomb = server_.Url("/bomb.gif?for=replace");
+
+    PeakMemory peak;
+    bool marked = false;
+    int64_t rise = -1;
+    std::vector<double> added, framesAfter, widthAfter;
+    double backgroundAdded = -9, backgroundPngBombAdded = -9, backgroundGifBombAdded = -9, colour = -9;
+    double backgroundWidth = -9, backgroundPngBombWidth = -9, backgroundGifBombWidth = -9, colourWidth = -9;
+    double oldWidth = -9, oldHeight = -9;
+    g_game.expected = spriteUrls.size() + 5;
+    g_game.start = [&](CInstance* self) {
+        marked = peak.Mark();
+        for (const std::string& url : spriteUrls) added.push_back(Call(kSpriteAdd, self, {url, 2, 0, 0, 0, 0}));
+        backgroundAdded = Call(kBackgroundAdd, self, {backgroundStrip, 0, 0});
+        backgroundPngBombAdded = Call(kBackgroundAdd, self, {backgroundPngBomb, 0, 0});
+        backgroundGifBombAdded = Call(kBackgroundAdd, self, {backgroundGifBomb, 0, 0});
+        Call(kSpriteReplace, self, {0, replacePngBomb, 1, 0, 0, 0, 0});
+        colour = Call(kBackgroundCreateColour, self, {4, 4, 255});
+        Call(kBackgroundReplace, self, {colour, replaceGifBomb, 0, 0});
+    };
+    g_game.check = [&](CInstance* self) {
+        rise = peak.Rise();
+        for (double index : added) {
+            framesAfter.push_back(Call(kSpriteNumber, self, {index}));
+            widthAfter.push_back(Call(kSpriteWidth, self, {index}));
+        }
+        backgroundWidth = Call(kBackgroundWidth, self, {backgroundAdded});
+        backgroundPngBombWidth = Call(kBackgroundWidth, self, {backgroundPngBombAdded});
+        backgroundGifBombWidth = Call(kBackgroundWidth, self, {backgroundGifBombAdded});
+        colourWidth = Call(kBackgroundWidth, self, {colour});
+        oldWidth = Call(kSpriteWidth, self, {0});
+        oldHeight = Call(kSpriteHeight, self, {0});
+    };
+    ASSERT_EQ(RunGame(), 0) << output;
+    ASSERT_TRUE(marked) << "the peak of resident memory could not be reset";
+    EXPECT_EQ(g_exitsAsked.load(), 0) << "a block past the bound was asked for\n" << output;
+
+    ASSERT_EQ(g_game.events.size(), g_game.expected) << output;
+    ASSERT_EQ(added.size(), spriteUrls.size());
+    for (size_t i = 0; i < spriteUrls.size(); ++i) {
+        const Body& b = spriteBodies[i];
+        const Loaded e = EventOf(spriteUrls[i]);
+        EXPECT_EQ(e.id, added[i]) << b.path;
+        EXPECT_EQ(e.httpStatus, b.httpStatus) << b.path;
+        EXPECT_EQ(e.status, b.status) << b.path;
+        // The strip's two frames of 4 x 4 when it came whole; else the slot stays empty.
+        EXPECT_EQ(framesAfter[i], b.fills ? 2 : 0) << b.path;
+        if (b.fills) EXPECT_EQ(widthAfter[i], 4) << b.path;
+        EXPECT_EQ(output.find("Failed to decode data in Sprite_Add " + spriteUrls[i] + "\n") != std::string::npos,
+                  b.failureLine)
+            << b.path << "\n" << output;
+    }
+    for (const std::string& url : {backgroundPngBomb, backgroundGifBomb, replacePngBomb, replaceGifBomb}) {
+        const Loaded e = EventOf(url);
+        EXPECT_EQ(e.httpStatus, 200) << url;
+        EXPECT_EQ(e.status, 0) << url;
+        EXPECT_NE(output.find("Failed to decode data in Sprite_Add " + url + "\n"), std::string::npos) << url;
+    }
+    EXPECT_EQ(EventOf(backgroundStrip).status, 0);
+    // The bombs are named as too large on the debug console.
+    EXPECT_NE(debugLog.find("Image of 16384 x 16384 is too large to load"), std::string::npos) << debugLog;
+    EXPECT_NE(debugLog.find("Image of 30000 x 30000 is too large to load"), std::string::npos) << debugLog;
+
+    // The ordinary image beside them fills its slot; the bombs' slots stay as they were.
+    EXPECT_EQ(backgroundWidth, 8);
+    EXPECT_EQ(backgroundPngBombWidth, 0);
+    EXPECT_EQ(backgroundGifBombWidth, 0);
+    EXPECT_EQ(colourWidth, 4);
+    EXPECT_EQ(oldWidth, 2);
+    EXPECT_EQ(oldHeight, 2);
+
+    // No more memory than a picture at the bound and twice the largest body.
+    const int64_t bound = kImageLoadBudgetBytes + 2 * (int64_t{64} << 20);
+    EXPECT_GE(rise, 0);
+    EXPECT_LE(rise, bound) << "resident memory rose by " << rise / (1 << 20) << " MiB";
+}
+
+// What a decode observer saw: where each decode ran and whether the game's
+// frames went on while it was held.
+struct DecodeSeen {
+    std::string url;
+    bool onMainThread = false;
+    bool framesWentOn = false;
+};
+std::mutex g_decodesMutex;
+std::vector<DecodeSeen> g_decodes;
+std::thread::id g_mainThread;
+std::atomic<int> g_frameCount{0};
+
+// Holds each decode until the main thread has run three more frames: a
+// decode the frame waits for would hold it for good, so a decode on the main
+// thread is not held but noted.
+void HoldDecode(const char* url) {
+    DecodeSeen seen;
+    seen.url = url ? url : "";
+    seen.onMainThread = std::this_thread::get_id() == g_mainThread;
+    if (!seen.onMainThread) {
+        const int from = g_frameCount.load();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (g_frameCount.load() < from + 3 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        seen.framesWentOn = g_frameCount.load() >= from + 3;
+    }
+    std::lock_guard<std::mutex> lock(g_decodesMutex);
+    g_decodes.push_back(seen);
+}
+
+TEST_F(ImageDownloadWiring, NoFrameWaitsForADownloadsDecode) {
+    Serve("/strip.png", Text(Png(8, 4)));
+    Serve("/bomb.png", Text(GreyBitPng(kBombSide, kBombSide)));
+    Serve("/bomb.gif", GifOnScreen(kBombSide));
+    const std::vector<std::string> spriteUrls = {server_.Url("/strip.png"), server_.Url("/bomb.png"),
+                                                 server_.Url("/bomb.gif")};
+    const std::string background = server_.Url("/bomb.png?for=background");
+    {
+        std::lock_guard<std::mutex> lock(g_decodesMutex);
+        g_decodes.clear();
+    }
+    g_frameCount = 0;
+    const ShortOfMemory guard(kNoBlockPastTheBound);
+    ImageDownload_SetDecodeObserver(HoldDecode);
+
+    std::vector<double> added;
+    double stripFrames = -9;
+    g_game.expected = spriteUrls.size() + 1;
+    g_game.start = [&](CInstance* self) {
+        g_mainThread = std::this_thread::get_id();
+        for (const std::string& url : spriteUrls) added.push_back(Call(kSpriteAdd, self, {url, 2, 0, 0, 0, 0}));
+        Call(kBackgroundAdd, self, {background, 0, 0});
+    };
+    // Each frame counts, while the events are awaited.
+    const auto step = [&](CInstance*) { ++g_frameCount; };
+    g_game.check = [&](CInstance* self) { stripFrames = Call(kSpriteNumber, self, {added[0]}); };
+    g_game.onStep = step;
+    const int code = RunGame();
+    ImageDownload_SetDecodeObserver(nullptr);
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_EQ(g_exitsAsked.load(), 0) << "a block past the bound was asked for\n" << output;
+
+    std::lock_guard<std::mutex> lock(g_decodesMutex);
+    ASSERT_EQ(g_decodes.size(), g_game.expected);
+    for (const DecodeSeen& d : g_decodes) {
+        EXPECT_FALSE(d.onMainThread) << d.url << " was decoded on the main thread, inside a frame";
+        EXPECT_TRUE(d.framesWentOn) << d.url << ": the frames stopped while it was decoded";
+    }
+    EXPECT_EQ(stripFrames, 2);
+    for (size_t i = 1; i < spriteUrls.size(); ++i)
+        EXPECT_NE(output.find("Failed to decode data in Sprite_Add " + spriteUrls[i] + "\n"), std::string::npos);
+}
+
+TEST_F(ImageDownloadWiring, FileLoadsRefuseImageBombsAndFailWhenMemoryRunsOut) {
+    const std::vector<uint8_t> picture = Png(1200, 1000);  // 4.8 MB once decoded
+    WriteGameFile("bomb.png", Text(GreyBitPng(kBombSide, kBombSide)));
+    WriteGameFile("bomb.gif", GifOnScreen(kBombSide));
+    WriteGameFile("picture.png", Text(picture));
+    Serve("/picture.png", Text(picture));
+    const std::string url = server_.Url("/picture.png");
+    const std::string backgroundUrl = server_.Url("/picture.png?for=background");
+    // A block of 4 MiB or more cannot be had while the game loads the picture.
+    constexpr size_t kShortFrom = size_t{4} << 20;
+
+    struct Loads {
+        double spriteAdd = -9, spriteReplace = -9, backgroundAdd = -9, backgroundReplace = -9;
+    };
+    Loads pngBomb, gifBomb, shortOfMemory, afterwards;
+    double colour = -9, oldWidth = -9, colourWidth = -9, addedWidth = -9, backgroundWidth = -9;
+    double urlAdded = -9, urlFrames = -9, backgroundUrlAdded = -9, backgroundUrlWidth = -9;
+    const auto load = [&](CInstance* self, const char* file) {
+        Loads l;
+        l.spriteAdd = Call(kSpriteAdd, self, {file, 1, 0, 0, 0, 0});
+        l.spriteReplace = Call(kSpriteReplace, self, {0, file, 1, 0, 0, 0, 0});
+        l.backgroundAdd = Call(kBackgroundAdd, self, {file, 0, 0});
+        l.backgroundReplace = Call(kBackgroundReplace, self, {colour, file, 0, 0});
+        return l;
+    };
+    const ShortOfMemory guard(kNoBlockPastTheBound);
+    g_game.expected = 2;
+    g_game.start = [&](CInstance* self) {
+        colour = Call(kBackgroundCreateColour, self, {4, 4, 255});
+        pngBomb = load(self, "bomb.png");
+        gifBomb = load(self, "bomb.gif");
+        MemoryManager::SetTestFailureSize(kShortFrom);
+        shortOfMemory = load(self, "picture.png");
+        urlAdded = Call(kSpriteAdd, self, {url, 1, 0, 0, 0, 0});
+        backgroundUrlAdded = Call(kBackgroundAdd, self, {backgroundUrl, 0, 0});
+    };
+    g_game.check = [&](CInstance* self) {
+        // Both downloads were decoded short of memory too.
+        MemoryManager::SetTestFailureSize(kNoBlockPastTheBound);
+        oldWidth = Call(kSpriteWidth, self, {0});
+        colourWidth = Call(kBackgroundWidth, self, {colour});
+        urlFrames = Call(kSpriteNumber, self, {urlAdded});
+        backgroundUrlWidth = Call(kBackgroundWidth, self, {backgroundUrlAdded});
+        afterwards = load(self, "picture.png");
+        addedWidth = Call(kSpriteWidth, self, {afterwards.spriteAdd});
+        backgroundWidth = Call(kBackgroundWidth, self, {afterwards.backgroundAdd});
+    };
+    ASSERT_EQ(RunGame(), 0) << output;
+
+    EXPECT_EQ(g_exitsAsked.load(), 0) << "a failed allocation would have ended the game\n" << output;
+    EXPECT_EQ(output.find("Out of Memory"), std::string::npos) << output;
+    // Each load of a bomb and each load short of memory fails as a file
+    // that is no image does: the adds give -1, the replaces 0, the slots stay.
+    for (const Loads& l : {pngBomb, gifBomb, shortOfMemory}) {
+        EXPECT_EQ(l.spriteAdd, -1);
+        EXPECT_EQ(l.spriteReplace, 0);
+        EXPECT_EQ(l.backgroundAdd, -1);
+        EXPECT_EQ(l.backgroundReplace, 0);
+    }
+    EXPECT_NE(debugLog.find("Image of 16384 x 16384 is too large to load"), std::string::npos) << debugLog;
+    EXPECT_NE(debugLog.find("Not enough memory to decode an image of 1200 x 1000"), std::string::npos) << debugLog;
+    for (const std::string& u : {url, backgroundUrl}) {
+        EXPECT_EQ(EventOf(u).status, 0) << u;
+        EXPECT_NE(output.find("Failed to decode data in Sprite_Add " + u + "\n"), std::string::npos) << u;
+    }
+    EXPECT_EQ(urlFrames, 0);
+    EXPECT_EQ(backgroundUrlWidth, 0);
+    EXPECT_EQ(oldWidth, 2);
+    EXPECT_EQ(colourWidth, 4);
+    // With the memory there, the same picture loads by every call.
+    EXPECT_GE(afterwards.spriteAdd, 0);
+    EXPECT_EQ(afterwards.spriteReplace, 1);
+    EXPECT_GE(afterwards.backgroundAdd, 0);
+    EXPECT_EQ(afterwards.backgroundReplace, 1);
+    EXPECT_EQ(addedWidth, 1200);
+    EXPECT_EQ(backgroundWidth, 1200);
 }
 
 }  // namespace wiring_image_downloads
