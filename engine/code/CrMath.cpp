@@ -345,28 +345,53 @@ Scaled ExpKernel(DD t) {
 
 // exp's result v 2^k rounded once, where err bounds the error of v's parts
 // (as a share of v). Adding them up costs about 2^-105: where v comes that
-// close to a midpoint between two doubles, the sign of tj (1 + e) minus the
-// midpoint, worked out from the parts, decides (for results near 1, whose
-// e is tiny, to far below 2^-105); within err of the midpoint the value is
-// taken as it (pow's exact midpoints, x^2 of a 27-bit x), ties to even.
+// close to a midpoint between two results, the sign of tj (1 + e) minus the
+// midpoint, worked out from the parts, decides (for results near a power
+// of two, whose e is tiny, to far below 2^-105); within the parts' error of
+// the midpoint the value is taken as it (pow's exact midpoints: x^2 of a
+// 27-bit x, 2^-1075), ties to even.
 double RoundExp(const Scaled& s, double err) {
-    DD v = s.v;
-    if (v.lo != 0.0 && std::ilogb(v.hi) + s.k >= -1022) {
+    const DD& tj = kTwoToJBy64[s.j];
+    const DD v = s.v;
+    const double near = err + 0x1p-103;
+    const double bound = err + std::fabs(s.e.hi) * 0x1p-100 + (s.j != 0 ? 0x1p-105 : 0x1p-140);
+    // The value's distance above the midpoint m + half, all scaled by 2^scale.
+    auto above = [&](int scale, double m, double half) {
+        DD d = TwoSum(std::ldexp(tj.hi, scale), -m);
+        d = Add(d, -half);
+        d = Add(d, std::ldexp(tj.lo, scale));
+        const DD te = Mul(tj, s.e);
+        return Add(d, DD{std::ldexp(te.hi, scale), std::ldexp(te.lo, scale)}).hi;
+    };
+    if (std::ilogb(v.hi) + s.k >= -1022) {
+        if (v.lo == 0.0) return std::ldexp(v.hi, s.k);
         const double next = std::nextafter(v.hi, v.lo > 0.0 ? kInfinity : 0.0);
         const double half = (next - v.hi) * 0.5;
-        if (std::fabs(v.lo - half) <= (err + 0x1p-103) * v.hi) {
-            const DD& tj = kTwoToJBy64[s.j];
-            DD d = TwoSum(tj.hi, -v.hi);
-            d = Add(d, tj.lo);
-            d = Add(d, -half);
-            d = Add(d, Mul(tj, s.e));
-            const double bound = err + std::fabs(s.e.hi) * 0x1p-100 + (s.j != 0 ? 0x1p-105 : 0x1p-140);
-            if (std::fabs(d.hi) <= bound * v.hi) v.hi = (Bits(v.hi) & 1) == 0 ? v.hi : next;
-            else if ((d.hi > 0.0) == (half > 0.0)) v.hi = next;
-            v.lo = 0.0;
+        double r = v.hi;
+        if (std::fabs(v.lo - half) <= near * v.hi) {
+            const double d = above(0, v.hi, half);
+            if (std::fabs(d) <= bound * v.hi) r = (Bits(v.hi) & 1) == 0 ? v.hi : next;
+            else if ((d > 0.0) == (half > 0.0)) r = next;
         }
+        return std::ldexp(r, s.k);
     }
-    return ScaleRound(v, s.k);
+    // Below 2^-1022 the results are the multiples of 2^-1074: whole numbers
+    // once scaled by 2^(k + 1074).
+    const int scale = s.k + 1074;
+    const double h = std::ldexp(v.hi, scale), l = std::ldexp(v.lo, scale);
+    const double n = std::nearbyint(h);
+    const DD off = TwoSum(h - n, l);  // the value minus n
+    const double step = off.hi < 0.0 || (off.hi == 0.0 && off.lo < 0.0) ? -1.0 : 1.0;
+    const DD past = Add(DD{std::fabs(off.hi), off.hi < 0.0 ? -off.lo : off.lo}, -0.5);  // beyond the midpoint
+    double r = n;
+    if (std::fabs(past.hi) <= near * h) {
+        const double d = above(scale, n, 0.5 * step) * step;  // toward n + step
+        if (std::fabs(d) <= bound * h) r = std::fmod(n, 2.0) == 0.0 ? n : n + step;
+        else if (d > 0.0) r = n + step;
+    } else if (past.hi > 0.0) {
+        r = n + step;
+    }
+    return std::ldexp(r, -1074);
 }
 
 // ---------------------------------------------------------------------------
