@@ -27,3 +27,9 @@ double CrMath_Asin(double x);
 double CrMath_Acos(double x);
 double CrMath_Atan(double x);
 double CrMath_Atan2(double y, double x);
+
+// The float forms of sine and cosine, through the double ones: the C
+// library's sinf and cosf differ by processor too (for 34 of the 2^32 float
+// arguments), its atan2f and the others of float do not.
+inline float CrMath_SinF(float x) { return static_cast<float>(CrMath_Sin(static_cast<double>(x))); }
+inline float CrMath_CosF(float x) { return static_cast<float>(CrMath_Cos(static_cast<double>(x))); }
