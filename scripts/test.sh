@@ -158,10 +158,11 @@ echo "gcc build: no fused multiply-add in the ${#GCC_LIBRARIES[@]} libraries of 
 
 echo "== the same game from the math library without FMA =="
 # glibc picks its math routines by processor, and those for processors with
-# FMA round some results otherwise. The game's state must take none of
-# them, so the recorded runs and the heroes' table, played by the optimised
-# build's programs once more with glibc told this processor has no FMA,
-# must leave the same records. Only the tests that write them run.
+# FMA round some results otherwise. The game's state takes none of them
+# (the engine's own routines stand in, engine/code/CrMath.h), so the
+# recorded runs and the heroes' table, played by the optimised build's
+# programs once more with glibc told this processor has no FMA, must leave
+# the same records. Only the tests that write them run.
 NOFMA_PROGRAMS=(test_game_replay test_game_played_run test_game_whole_run test_game_heroes_guns)
 # A record is named after its test (a parameterised test's slashes read as
 # dots), so each name gives its test's filter: "?" stands for either.
