@@ -12,12 +12,22 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 # The gcc stage below needs both of gcc's drivers; without them it would end
-# the run half-way with the build tool's message alone.
+# the run half-way with the build tool's message alone. install-deps.sh has
+# just installed their packages, so a driver still not found is a package
+# that is there without its program on the PATH: say which, and where it is.
 for compiler in gcc g++; do
-  if ! command -v "$compiler" >/dev/null 2>&1; then
-    echo "$compiler is missing (not on the PATH): scripts/install-deps.sh installs it" >&2
-    exit 1
+  command -v "$compiler" >/dev/null 2>&1 && continue
+  if ! dpkg-query -W -f='${Status}' "$compiler" 2>/dev/null | grep -q 'install ok installed'; then
+    echo "$compiler is missing: its package $compiler is not installed, though scripts/install-deps.sh installs it" >&2
+  else
+    program=$(dpkg-query -L "$compiler" 2>/dev/null | grep -m 1 -x "/.*/bin/$compiler" || true)
+    if [ -n "$program" ] && [ -x "$program" ]; then
+      echo "$compiler is not on the PATH: its package $compiler is installed, with the program $program, but the PATH ($PATH) does not name ${program%/*}" >&2
+    else
+      echo "$compiler is missing: its package $compiler is installed, but its program ${program:-(none listed)} is not there; 'apt-get install --reinstall $compiler' puts it back" >&2
+    fi
   fi
+  exit 1
 done
 
 # The compiler cache lives outside the clone and hashes paths relative to it,
@@ -90,10 +100,8 @@ echo "== the same game from gcc =="
 # runs), and what the recorded runs and the heroes' table showed (every
 # digest, frame count and save file's hash, each area's line) must be the
 # clang build's, byte for byte. It is built for this machine's own
-# processor where gcc takes -march=native, so a rounding fused into one
-# instruction where the processor has FMA (never allowed: the project
-# compiles with -ffp-contract=off) shows as another game than the clang
-# build's, which is built for the plain x86-64 base.
+# processor where gcc takes -march=native, and the clang build for the plain
+# x86-64 base.
 GCC_PROGRAMS=(test_io test_builtins test_game_random_order test_game_replay test_game_played_run test_game_whole_run test_game_heroes_guns)
 GCC_ARCH=""
 if echo 'int main() { return 0; }' | g++ -march=native -x c++ - -o /dev/null >/dev/null 2>&1; then
@@ -107,62 +115,64 @@ if echo 'int main() { return 0; }' | g++ -march=native -x c++ - -o /dev/null >/d
 else
   echo "gcc does not take -march=native here: it builds for its default processor"
 fi
-cmake -S . -B build/gcc -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-  -DENGINE_WARNINGS_AS_ERRORS=ON -DENGINE_TEST_PER_PROGRAM=ON -DENGINE_BUILD_BENCH=OFF \
-  -DCMAKE_C_FLAGS="$GCC_ARCH" -DCMAKE_CXX_FLAGS="$GCC_ARCH" >/dev/null
-cmake --build build/gcc -j "$JOBS" --target "${GCC_PROGRAMS[@]}"
+gcc_configure() {
+  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+    -DENGINE_WARNINGS_AS_ERRORS=ON -DENGINE_TEST_PER_PROGRAM=ON -DENGINE_BUILD_BENCH=OFF \
+    -DCMAKE_C_FLAGS="$2" -DCMAKE_CXX_FLAGS="$2" >/dev/null
+}
+gcc_configure build/gcc "$GCC_ARCH"
+# Every library of the engine's modules, the host layers and the game, for
+# the machine-code check below.
+mapfile -t GCC_LIBRARIES < <(cd build/gcc && ninja -t targets all | grep -oE '^(engine|host|game)/[^:]*\.a' | sort -u)
+cmake --build build/gcc -j "$JOBS" --target "${GCC_PROGRAMS[@]}" "${GCC_LIBRARIES[@]}"
 unset CCACHE_NAMESPACE
 rm -rf build/gcc/run-records && mkdir -p build/gcc/run-records
 RUN_DIGEST_OUT="$PWD/build/gcc/run-records" ctest --test-dir build/gcc -j "$JOBS" --timeout 600 \
   -R "^($(IFS='|'; echo "${GCC_PROGRAMS[*]}"))(_[0-9]+of[0-9]+)?\$"
 # Both folders must hold every record the programs write (their list is
-# tests/game/run-records.txt), none empty and none besides: folders that
-# hold nothing would otherwise compare the same.
+# tests/game/run-records.txt, each named once), none empty and none
+# besides, each the other's byte for byte.
 RECORD_LIST=tests/game/run-records.txt
-[ -f "$RECORD_LIST" ] || { echo "$RECORD_LIST is missing: it lists the records to compare"; exit 1; }
-mapfile -t RECORDS < <(grep -v -e '^#' -e '^[[:space:]]*$' "$RECORD_LIST")
-if [ ${#RECORDS[@]} -eq 0 ]; then
-  echo "$RECORD_LIST names no record"
+bash scripts/compare-records.sh "$RECORD_LIST" build/release/run-records "the clang build" \
+  build/gcc/run-records "the gcc build"
+
+# No fused multiply-add in the machine code: one rounding where the source
+# has two plays another game than the processors without the instruction
+# (cmake/ProjectOptions.cmake keeps the instruction sets out). The check
+# reads gcc's code for a processor that has them, this one's where it has
+# FMA, else a build of the same libraries for the x86-64 level that has it
+# (compiled only, never run here).
+if gcc $GCC_ARCH -dM -E -x c /dev/null | grep -q '^#define __FMA__ '; then
+  FUSED_BUILD=build/gcc
+else
+  echo "this processor has no FMA: the machine-code check reads a gcc build for x86-64-v3, which has it"
+  FUSED_BUILD=build/gcc-fma
+  gcc_configure "$FUSED_BUILD" -march=x86-64-v3
+  cmake --build "$FUSED_BUILD" -j "$JOBS" --target "${GCC_LIBRARIES[@]}"
+fi
+if ! (cd "$FUSED_BUILD" && bash "$OLDPWD/scripts/check-fused.sh" "${GCC_LIBRARIES[@]}"); then
+  echo "the gcc build's engine, host or game code fuses a multiply and an add (libraries of $FUSED_BUILD)"
   exit 1
 fi
-declare -A LISTED=()
-for name in "${RECORDS[@]}"; do LISTED[$name]=1; done
-records_complete() {
-  local folder=$1 name path ok=0
-  if [ -z "$(ls -A "$folder" 2>/dev/null)" ]; then
-    echo "no record at all in $folder: the recorded runs wrote none"
-    return 1
-  fi
-  for name in "${RECORDS[@]}"; do
-    if [ ! -e "$folder/$name" ]; then
-      echo "record missing: $folder/$name"
-      ok=1
-    elif [ ! -s "$folder/$name" ]; then
-      echo "record empty: $folder/$name"
-      ok=1
-    fi
-  done
-  for path in "$folder"/*; do
-    [ -e "$path" ] || continue
-    if [ -z "${LISTED[${path##*/}]:-}" ]; then
-      echo "record not in $RECORD_LIST: $path"
-      ok=1
-    fi
-  done
-  return $ok
-}
-complete=0
-records_complete build/release/run-records || complete=1
-records_complete build/gcc/run-records || complete=1
-if [ "$complete" -ne 0 ]; then
-  echo "the recorded runs did not leave the ${#RECORDS[@]} records of $RECORD_LIST in both build/release/run-records and build/gcc/run-records"
-  exit 1
-fi
-if ! diff -r build/release/run-records build/gcc/run-records; then
-  echo "the gcc build played otherwise than the clang build (records in build/release/run-records and build/gcc/run-records)"
-  exit 1
-fi
-echo "gcc and clang builds: ${#RECORDS[@]} records the same"
+echo "gcc build: no fused multiply-add in the ${#GCC_LIBRARIES[@]} libraries of the engine, the host and the game"
+
+echo "== the same game from the math library without FMA =="
+# glibc picks its math routines by processor, and those for processors with
+# FMA round some results otherwise. The game's state takes none of them
+# (the engine's own routines stand in, engine/code/CrMath.h), so the
+# recorded runs and the heroes' table, played by the optimised build's
+# programs once more with glibc told this processor has no FMA, must leave
+# the same records. Only the tests that write them run.
+NOFMA_PROGRAMS=(test_game_replay test_game_played_run test_game_whole_run test_game_heroes_guns)
+# A record is named after its test (a parameterised test's slashes read as
+# dots), so each name gives its test's filter: "?" stands for either.
+NOFMA_FILTER=$(grep -v -e '^#' -e '^[[:space:]]*$' "$RECORD_LIST" | sed -E 's/\.[0-9]+\.[a-z]+\.txt$//; s/\.SetUpTestSuite$/.*/; s/\./?/g' |
+  sort -u | paste -s -d :)
+rm -rf build/release/run-records-nofma && mkdir -p build/release/run-records-nofma
+GLIBC_TUNABLES=glibc.cpu.hwcaps=-FMA,-AVX2 GTEST_FILTER="$NOFMA_FILTER" RUN_DIGEST_OUT="$PWD/build/release/run-records-nofma" \
+  ctest --test-dir build/release -j "$JOBS" --timeout 600 -R "^($(IFS='|'; echo "${NOFMA_PROGRAMS[*]}"))(_[0-9]+of[0-9]+)?\$"
+bash scripts/compare-records.sh "$RECORD_LIST" build/release/run-records "the optimised build" \
+  build/release/run-records-nofma "the optimised build without FMA in glibc"
 
 echo "== sanitizer build (clang) =="
 # The test code unoptimised: clang compiles it about three times faster at

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/code/BuiltinArgs.h"
+#include "engine/code/CrMath.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/ValueCompare.h"
 #include "engine/code/ValueConvert.h"
@@ -35,15 +36,17 @@ inline float Snap(float r) { return std::fabs(r) < kSnap ? 0.0f : r; }
 inline float DegToRadF(float degrees) { return degrees * kPiF / 180.0f; }
 inline float RadToDegF(float radians) { return radians * 180.0f / kPiF; }
 
-// Float arguments through the double library routines, rounded back to float.
-inline float SinF(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
-inline float CosF(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
-inline float TanF(float x) { return static_cast<float>(std::tan(static_cast<double>(x))); }
-inline float ArcSinF(float x) { return static_cast<float>(std::asin(static_cast<double>(x))); }
-inline float ArcCosF(float x) { return static_cast<float>(std::acos(static_cast<double>(x))); }
-inline float ArcTanF(float x) { return static_cast<float>(std::atan(static_cast<double>(x))); }
+// Float arguments through the double routines, rounded back to float. The
+// engine's own (CrMath.h), not the C library's: they round the same on
+// every processor.
+inline float SinF(float x) { return static_cast<float>(CrMath_Sin(static_cast<double>(x))); }
+inline float CosF(float x) { return static_cast<float>(CrMath_Cos(static_cast<double>(x))); }
+inline float TanF(float x) { return static_cast<float>(CrMath_Tan(static_cast<double>(x))); }
+inline float ArcSinF(float x) { return static_cast<float>(CrMath_Asin(static_cast<double>(x))); }
+inline float ArcCosF(float x) { return static_cast<float>(CrMath_Acos(static_cast<double>(x))); }
+inline float ArcTanF(float x) { return static_cast<float>(CrMath_Atan(static_cast<double>(x))); }
 inline float ArcTan2F(float y, float x) {
-    return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+    return static_cast<float>(CrMath_Atan2(static_cast<double>(y), static_cast<double>(x)));
 }
 inline float SqrtF(float x) { return static_cast<float>(std::sqrt(static_cast<double>(x))); }
 
@@ -190,7 +193,7 @@ int64_t Random_Below64(int64_t n) {
 double Math_Abs(double x) { return std::fabs(x); }
 
 double Math_Cos(double x) {
-    const double r = std::cos(x);
+    const double r = CrMath_Cos(x);
     return std::fabs(r) < static_cast<double>(kSnap) ? 0.0 : r;
 }
 
@@ -358,21 +361,24 @@ BUILTIN_MATH(F_Sqr) {
     result.SetReal(x * x);
 }
 
-BUILTIN_MATH(F_Exp) { result.SetReal(std::exp(Arg_GetReal(args, 0))); }
-BUILTIN_MATH(F_Ln) { result.SetReal(std::log(Arg_GetReal(args, 0))); }
-BUILTIN_MATH(F_Log2) { result.SetReal(std::log(Arg_GetReal(args, 0)) / std::log(2.0)); }
-BUILTIN_MATH(F_Log10) { result.SetReal(std::log10(Arg_GetReal(args, 0))); }
+// In double, through the engine's own routines (CrMath.h): the C library's
+// round some results otherwise on another processor, and these reach the
+// game's state unrounded. log2 and logn divide two logarithms, as always.
+BUILTIN_MATH(F_Exp) { result.SetReal(CrMath_Exp(Arg_GetReal(args, 0))); }
+BUILTIN_MATH(F_Ln) { result.SetReal(CrMath_Log(Arg_GetReal(args, 0))); }
+BUILTIN_MATH(F_Log2) { result.SetReal(CrMath_Log(Arg_GetReal(args, 0)) / CrMath_Log(2.0)); }
+BUILTIN_MATH(F_Log10) { result.SetReal(CrMath_Log10(Arg_GetReal(args, 0))); }
 
 BUILTIN_MATH(F_Logn) {
     const double n = Arg_GetReal(args, 0);
     const double x = Arg_GetReal(args, 1);
-    result.SetReal(std::log(x) / std::log(n));
+    result.SetReal(CrMath_Log(x) / CrMath_Log(n));
 }
 
 BUILTIN_MATH(F_Power) {
     const double x = Arg_GetReal(args, 0);
     const double n = Arg_GetReal(args, 1);
-    result.SetReal(std::pow(x, n));
+    result.SetReal(CrMath_Pow(x, n));
 }
 
 BUILTIN_MATH(F_DegToRad) { result.SetReal(Math_DegToRad(Arg_GetReal(args, 0))); }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/code/CrMath.h"
 #include "engine/code/IntegerHelpers.h"
 #include "engine/graphics/Camera.h"
 #include "engine/object/RoomInstances.h"
@@ -159,8 +160,8 @@ bool View_WindowToRoom(const ViewSpace& space, int32_t view, int32_t windowX, in
     const double a = r.angle * -kPi / 180.0;
     const double dx = ex - r.viewWidth / 2.0, dy = ey - r.viewHeight / 2.0;
     const double cx = r.viewX + r.viewWidth / 2.0, cy = r.viewY + r.viewHeight / 2.0;
-    *roomX = Nearest(cx + std::cos(a) * dx + std::sin(a) * dy);
-    *roomY = Nearest(cy - std::sin(a) * dx + std::cos(a) * dy);
+    *roomX = Nearest(cx + CrMath_Cos(a) * dx + CrMath_Sin(a) * dy);
+    *roomY = Nearest(cy - CrMath_Sin(a) * dx + CrMath_Cos(a) * dy);
     return true;
 }
 
@@ -211,6 +212,6 @@ void View_RoomToPort(const ViewSpace& space, int32_t view, float x, float y, int
     const double a = r.angle * kPi / 180.0;
     const double dx = ux - r.portWidth / 2.0, dy = uy - r.portHeight / 2.0;
     const double cx = r.portX + r.portWidth / 2.0, cy = r.portY + r.portHeight / 2.0;
-    *portX = Nearest(cx + std::cos(a) * dx + std::sin(a) * dy);
-    *portY = Nearest(cy - std::sin(a) * dx + std::cos(a) * dy);
+    *portX = Nearest(cx + CrMath_Cos(a) * dx + CrMath_Sin(a) * dy);
+    *portY = Nearest(cy - CrMath_Sin(a) * dx + CrMath_Cos(a) * dy);
 }

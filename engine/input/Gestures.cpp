@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/code/CrMath.h"
 #include "engine/datafile/GameHeader.h"
 #include "engine/datafile/ListedPass.h"
 #include "engine/function/DsMap.h"
@@ -47,7 +48,7 @@ bool Held(int32_t device) { return Mouse_ButtonHeld(1, device); }
 bool LineAngle(double dx, double dy, double* angle) {
     const double length = std::hypot(dx, dy);
     if (length == 0.0) return false;
-    const double a = std::acos(std::clamp(dx / length, -1.0, 1.0));
+    const double a = CrMath_Acos(std::clamp(dx / length, -1.0, 1.0));
     *angle = dy < 0.0 ? 2.0 * kPi - a : a;
     return true;
 }
@@ -706,9 +707,9 @@ int32_t SharedTracks(const TouchTrack& a, const TouchTrack& b, bool* splitElsewh
 bool PinchTest(double c, double cosTowards, double cosAway) { return c > cosTowards || c < -cosAway; }
 
 void DetectPinch(int64_t now) {
-    const double cosT = std::cos(Radians(g_settings.pinchAngleTowards));
-    const double cosA = std::cos(Radians(g_settings.pinchAngleAway));
-    const double cosOpposite = std::cos(Radians(kOppositeMotionAngle));
+    const double cosT = CrMath_Cos(Radians(g_settings.pinchAngleTowards));
+    const double cosA = CrMath_Cos(Radians(g_settings.pinchAngleAway));
+    const double cosOpposite = CrMath_Cos(Radians(kOppositeMotionAngle));
     for (size_t i = 0; i < g_tracks.size(); ++i) {
         for (size_t j = 0; j < g_tracks.size(); ++j) {
             if (i == j) continue;

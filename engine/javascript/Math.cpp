@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/code/CrMath.h"
 #include "engine/code/IntegerHelpers.h"
 #include "engine/code/NumberGrammar.h"
 #include "engine/function/RandomSeed.h"
@@ -47,17 +48,17 @@ void Unary(ScriptValue& out, int argc, ScriptValue* args) {
 }
 
 double Abs(double x) { return std::fabs(x); }
-double Acos(double x) { return std::acos(x); }
-double Asin(double x) { return std::asin(x); }
-double Atan(double x) { return std::atan(x); }
+double Acos(double x) { return CrMath_Acos(x); }
+double Asin(double x) { return CrMath_Asin(x); }
+double Atan(double x) { return CrMath_Atan(x); }
 double Ceil(double x) { return std::ceil(x); }
-double Cos(double x) { return std::cos(x); }
-double Exp(double x) { return std::exp(x); }
+double Cos(double x) { return CrMath_Cos(x); }
+double Exp(double x) { return CrMath_Exp(x); }
 double Floor(double x) { return std::floor(x); }
-double Log(double x) { return std::log(x); }
-double Sin(double x) { return std::sin(x); }
+double Log(double x) { return CrMath_Log(x); }
+double Sin(double x) { return CrMath_Sin(x); }
 double Sqrt(double x) { return std::sqrt(x); }
-double Tan(double x) { return std::tan(x); }
+double Tan(double x) { return CrMath_Tan(x); }
 
 // The truncation test of the 32-bit conversion: |y| past the int32 range never counts.
 bool IsInteger(double y) { return static_cast<double>(Real_ToInt32(y)) == y; }
@@ -121,7 +122,7 @@ double JS_MathPow(double x, double y) {
         if (yPositive) return IsOddInteger(y) ? -kInfinity : kInfinity;
         return IsOddInteger(y) ? -0.0 : 0.0;
     }
-    if (x != 0) return (!std::signbit(x) || IsInteger(y)) ? std::pow(x, y) : nan;
+    if (x != 0) return (!std::signbit(x) || IsInteger(y)) ? CrMath_Pow(x, y) : nan;
     if (!std::signbit(x)) return y > 0 ? 0.0 : kInfinity;
     if (yPositive) return IsOddInteger(y) ? -0.0 : 0.0;
     return IsOddInteger(y) ? -kInfinity : kInfinity;
@@ -155,7 +156,7 @@ void JS_Math_atan2(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptVal
     double y = 0;
     double x = 0;
     if (!ArgumentNumber(args[0], y) || !ArgumentNumber(args[1], x)) return;
-    out.SetReal(std::atan2(y, x));
+    out.SetReal(CrMath_Atan2(y, x));
 }
 
 void JS_Math_max(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptValue* args) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/code/CrMath.h"
 #include "engine/code/IntegerHelpers.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/object/SpriteMaskInterface.h"
@@ -138,8 +139,8 @@ struct PointMapper {
         rotated = alwaysRotated || std::fabs(at.angle) >= kAngleEpsilon;
         if (rotated) {
             const double a = static_cast<double>(at.angle) * -static_cast<double>(kPi) / 180.0;
-            s = static_cast<float>(std::sin(a));
-            c = static_cast<float>(std::cos(a));
+            s = static_cast<float>(CrMath_Sin(a));
+            c = static_cast<float>(CrMath_Cos(a));
         }
     }
 
@@ -212,8 +213,8 @@ struct PairMapper {
         }
         if (mode == kRotated) {
             const double a = static_cast<double>(at.angle) * -static_cast<double>(kPi) / 180.0;
-            s = static_cast<float>(std::sin(a));
-            c = static_cast<float>(std::cos(a));
+            s = static_cast<float>(CrMath_Sin(a));
+            c = static_cast<float>(CrMath_Cos(a));
         }
     }
 
@@ -297,8 +298,8 @@ void CInstance::ComputeBoundingBox(bool refreshIndex) {
         const float c = ToFloat(std::min<int64_t>(box.top, box.bottom) - yo) * image_yscale;
         const float d = ToFloat(std::max<int64_t>(box.top, box.bottom) - yo + 1) * image_yscale;
         const double theta = Radians(image_angle);
-        const float k = static_cast<float>(std::cos(theta));
-        const float q = static_cast<float>(std::sin(theta));
+        const float k = static_cast<float>(CrMath_Cos(theta));
+        const float q = static_cast<float>(CrMath_Sin(theta));
         left = Collision_RoundEdge(x + std::min(k * a, k * b) + std::min(q * c, q * d));
         right = Collision_RoundEdge(x + std::max(k * a, k * b) + std::max(q * c, q * d));
         top = Collision_RoundEdge(y + std::min(k * c, k * d) - std::max(q * a, q * b));
@@ -500,8 +501,8 @@ OrientedBox OrientedBox_FromInstance(const CInstance* instance) {
     const double y0 = ys * static_cast<double>(std::min<int64_t>(box.top, box.bottom) - shape->yOrigin);
     const double y1 = ys * static_cast<double>(std::max<int64_t>(box.top, box.bottom) - shape->yOrigin + 1);
     const double theta = -Radians(instance->image_angle);
-    const double c = std::cos(theta);
-    const double s = std::sin(theta);
+    const double c = CrMath_Cos(theta);
+    const double s = CrMath_Sin(theta);
     const double px[4] = {x0, x1, x1, x0};
     const double py[4] = {y0, y0, y1, y1};
     for (int i = 0; i < 4; ++i) {

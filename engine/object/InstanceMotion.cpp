@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/code/CrMath.h"
 #include "engine/object/RoomInstances.h"
 
 namespace {
@@ -29,7 +30,7 @@ float Motion_Snap(float v) {
 
 void CInstance::ComputeSpeedDirection() {
     if (hspeed != 0.0f) {
-        const double a = std::atan2(static_cast<double>(vspeed), static_cast<double>(hspeed)) * 180.0 /
+        const double a = CrMath_Atan2(static_cast<double>(vspeed), static_cast<double>(hspeed)) * 180.0 /
                          static_cast<double>(kPi);
         direction = static_cast<float>(a <= 0.0 ? -a : 360.0 - a);
     } else {
@@ -45,8 +46,8 @@ void CInstance::ComputeSpeedDirection() {
 
 void CInstance::ComputeHspeedVspeed() {
     const double theta = Radians(direction);
-    hspeed = Motion_Snap(static_cast<float>(std::cos(theta) * speed));
-    vspeed = Motion_Snap(static_cast<float>(-(std::sin(theta) * speed)));
+    hspeed = Motion_Snap(static_cast<float>(CrMath_Cos(theta) * speed));
+    vspeed = Motion_Snap(static_cast<float>(-(CrMath_Sin(theta) * speed)));
     instanceFlags |= kInstanceBBoxDirty;
     SpatialIndex_MarkMoved(this);
 }
@@ -76,8 +77,8 @@ void CInstance::SetDirection(float value) {
 
 void CInstance::AddMotion(float dir, float spd) {
     const double theta = Radians(dir);
-    hspeed = static_cast<float>(hspeed + std::cos(theta) * spd);
-    vspeed = static_cast<float>(vspeed - std::sin(theta) * spd);
+    hspeed = static_cast<float>(hspeed + CrMath_Cos(theta) * spd);
+    vspeed = static_cast<float>(vspeed - CrMath_Sin(theta) * spd);
     ComputeSpeedDirection();
 }
 
@@ -113,8 +114,8 @@ void CInstance::ApplyFrictionGravity() {
     }
     if (gravity != 0.0f) {
         const double theta = Radians(gravity_direction);
-        hspeed = static_cast<float>(hspeed + std::cos(theta) * gravity);
-        vspeed = static_cast<float>(vspeed - std::sin(theta) * gravity);
+        hspeed = static_cast<float>(hspeed + CrMath_Cos(theta) * gravity);
+        vspeed = static_cast<float>(vspeed - CrMath_Sin(theta) * gravity);
         ComputeSpeedDirection();
     }
 }
@@ -131,8 +132,8 @@ bool CInstance::StepPath() {
     if (!(length > 0.0f)) return false;
 
     const double theta = Radians(record->path_orientation);
-    const float sinT = static_cast<float>(std::sin(theta));
-    const float cosT = static_cast<float>(std::cos(theta));
+    const float sinT = static_cast<float>(CrMath_Sin(theta));
+    const float cosT = static_cast<float>(CrMath_Cos(theta));
     const float factor = path->Position(record->path_position).speed;
     const float scale = record->path_scale;
     float position;

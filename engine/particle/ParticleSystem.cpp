@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/code/CrMath.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
 #include "engine/function/RandomSeed.h"
@@ -245,7 +246,7 @@ inline float Fold(float p) { return (p > 2.0f ? 4.0f - p : p) - 1.0f; }
 
 void VectorToMotion(Particle& p, double vx, double vy) {
     if (vx != 0.0) {
-        const double d = std::atan2(vy, vx) * kRadToDeg;
+        const double d = CrMath_Atan2(vy, vx) * kRadToDeg;
         p.direction = static_cast<float>(d <= 0.0 ? -d : 360.0 - d);
     } else if (vy > 0.0) {
         p.direction = 270.0f;
@@ -264,8 +265,8 @@ struct GravityVector {
         if (id == type) return;
         type = id;
         const double g = t.gravityDirection * kDegToRad;
-        x = std::cos(g) * t.gravityAmount;
-        y = std::sin(g) * t.gravityAmount;
+        x = CrMath_Cos(g) * t.gravityAmount;
+        y = CrMath_Sin(g) * t.gravityAmount;
     }
 };
 
@@ -279,7 +280,7 @@ void Move(Particle& p, const ParticleType& t, GravityVector& gravity) {
     if (t.gravityAmount != 0.0f) {
         gravity.For(p.type, t);
         const double d = p.direction * kDegToRad;
-        VectorToMotion(p, std::cos(d) * p.speed + gravity.x, -std::sin(d) * p.speed - gravity.y);
+        VectorToMotion(p, CrMath_Cos(d) * p.speed + gravity.x, -CrMath_Sin(d) * p.speed - gravity.y);
     }
     const int64_t age = p.age;
     const int64_t seed = p.wiggleSeed;
@@ -287,8 +288,8 @@ void Move(Particle& p, const ParticleType& t, GravityVector& gravity) {
     const float v = Fold(static_cast<float>((age + 4 * seed) % 20) / 5.0f);
     const double md = (p.direction + t.directionWiggle * w) * kDegToRad;
     const double ms = p.speed + t.speedWiggle * v;
-    p.x += static_cast<float>(std::cos(md) * ms);
-    p.y -= static_cast<float>(std::sin(md) * ms);
+    p.x += static_cast<float>(CrMath_Cos(md) * ms);
+    p.y -= static_cast<float>(CrMath_Sin(md) * ms);
 }
 
 void ChangeAppearance(Particle& p, const ParticleType& t) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/code/CrMath.h"
 #include "engine/object/Instance.h"
 #include "engine/path/MPGrid.h"
 #include "engine/path/PathResource.h"
@@ -71,7 +72,7 @@ float MotionPlan_PointDirection(float x1, float y1, float x2, float y2) {
         if (dy < 0.0f) return 90.0f;
         return 0.0f;
     }
-    const float d = static_cast<float>(std::atan2(static_cast<double>(dy), static_cast<double>(dx)) * 180.0 / kPi);
+    const float d = static_cast<float>(CrMath_Atan2(static_cast<double>(dy), static_cast<double>(dx)) * 180.0 / kPi);
     return d <= 0.0f ? -d : 360.0f - d;
 }
 
@@ -86,8 +87,8 @@ bool MotionPlan_TryDirection(float a, CInstance* self, float stepSize, int32_t o
     if (turn > 180.0f) turn = 360.0f - turn;
     if (turn > g_settings.maxRotation) return false;
     const double radians = static_cast<double>(a) * kDegreesToRadians;
-    const float cx = static_cast<float>(std::cos(radians));
-    const float sy = static_cast<float>(std::sin(radians));
+    const float cx = static_cast<float>(CrMath_Cos(radians));
+    const float sy = static_cast<float>(CrMath_Sin(radians));
     const float reach = g_settings.ahead * stepSize;
     if (!MotionPlan_PlaceFree(self, self->x + cx * reach, self->y - sy * reach, object, checkAll)) return false;
     const float nx = self->x + cx * stepSize;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/code/CrMath.h"
 #include "engine/platform/MemoryManager.h"
 
 namespace {
@@ -209,8 +210,8 @@ void PathResource::Rotate(float degrees) {
     Centre(&cx, &cy);
     Shift(-cx, -cy);
     const double r = static_cast<double>(degrees) * 3.14159265358979323846 / 180.0;
-    const float c = static_cast<float>(std::cos(r));
-    const float s = static_cast<float>(std::sin(r));
+    const float c = static_cast<float>(CrMath_Cos(r));
+    const float s = static_cast<float>(CrMath_Sin(r));
     for (int32_t i = 0; i < m_pointCount; ++i) {
         const float x = m_points[i].x, y = m_points[i].y;
         m_points[i].x = c * x + s * y;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/code/CrMath.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/object/Instance.h"
 #include "engine/object/ObjectDef.h"
@@ -69,7 +70,7 @@ int32_t PhysicsWorld::CreateBody(PhysicsFixture* definition, CInstance* instance
     const float angle = -instance->image_angle * kPhysicsPi / 180.0f;
     float ox = offsetX, oy = offsetY;
     if (ox != 0.0f || oy != 0.0f) {
-        const float c = std::cos(angle), s = std::sin(angle);
+        const float c = CrMath_CosF(angle), s = CrMath_SinF(angle);
         ox = offsetX * c - offsetY * s;
         oy = offsetX * s + offsetY * c;
     }

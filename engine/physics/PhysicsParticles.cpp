@@ -11,6 +11,7 @@
 #include <box2d/b2_distance.h>
 
 #include "engine/buffer/Buffer.h"
+#include "engine/code/CrMath.h"
 #include "engine/code/ValueOperators.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/Texture.h"
@@ -303,7 +304,7 @@ int32_t PhysicsParticleSystem::EndGroup() {
     const double cells = (double(maxX - minX) / stride + 1.0) * (double(maxY - minY) / stride + 1.0);
     if (!(cells <= double(kMaxGroupCells))) return -1;
 
-    const float c = std::cos(d.angle), s = std::sin(d.angle);
+    const float c = CrMath_CosF(d.angle), s = CrMath_SinF(d.angle);
     const int32_t first = m_count;
     const float r2 = d.radius * d.radius;
     for (float ly = std::ceil(minY / stride) * stride; ly <= maxY; ly += stride) {
@@ -342,7 +343,7 @@ const PhysicsParticleGroup* PhysicsParticleSystem::Group(int32_t slot) const {
 }
 
 void PhysicsParticleSystem::SetRestFromPositions(const PhysicsParticleGroup& g) {
-    const float c = std::cos(g.angle), s = std::sin(g.angle);
+    const float c = CrMath_CosF(g.angle), s = CrMath_SinF(g.angle);
     for (int32_t i = g.first; i < g.first + g.count; ++i) {
         const float dx = m_x[i] - g.x, dy = m_y[i] - g.y;
         m_restX[i] = c * dx + s * dy;
@@ -680,7 +681,7 @@ void PhysicsParticleSystem::MatchGroup(PhysicsParticleGroup& g, bool rigid, floa
     }
     const float angle = (crossSum == 0.0f && dotSum == 0.0f) ? g.angle : std::atan2(crossSum, dotSum);
     const float omega = spread > 0.0f ? angular / spread : 0.0f;
-    const float c = std::cos(angle), s = std::sin(angle);
+    const float c = CrMath_CosF(angle), s = CrMath_SinF(angle);
     for (int32_t i = g.first; i < end; ++i) {
         if (Fixed(m_flags[i])) continue;
         const float rx = m_restX[i] - rcx, ry = m_restY[i] - rcy;
@@ -986,7 +987,7 @@ void PhysicsWorld::DrawParticlesExt(uint32_t typeMask, int32_t category, CSprite
     float cx[4] = {l, r, r, l};
     float cy[4] = {t, t, b, b};
     if (std::fabs(angle) >= 0.001f) {
-        const float c = std::cos(angle), s = std::sin(angle);
+        const float c = CrMath_CosF(angle), s = CrMath_SinF(angle);
         for (int32_t k = 0; k < 4; ++k) {
             const float dx = cx[k], dy = cy[k];
             cx[k] = c * dx + s * dy;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "engine/code/CrMath.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/object/Instance.h"
 #include "engine/object/ObjectDef.h"
@@ -301,7 +302,7 @@ void PhysicsWorld::FollowPaths(Room* room) {
                 // The body sits where the sync will put the instance back:
                 // the instance less the body's rotated offset.
                 const float angle = body->GetAngle();
-                const float c = std::cos(angle), s = std::sin(angle);
+                const float c = CrMath_CosF(angle), s = CrMath_SinF(angle);
                 const float ox = object->OffsetX(), oy = object->OffsetY();
                 const float x = (instance->x - (ox * c - oy * s)) * m_scale;
                 const float y = (instance->y - (ox * s + oy * c)) * m_scale;
@@ -343,7 +344,7 @@ void PhysicsWorld::Sync() {
         const float angle = body->GetAngle();
         float ox = object->OffsetX(), oy = object->OffsetY();
         if (ox != 0.0f || oy != 0.0f) {
-            const float c = std::cos(angle), s = std::sin(angle);
+            const float c = CrMath_CosF(angle), s = CrMath_SinF(angle);
             const float rx = ox * c - oy * s;
             oy = ox * s + oy * c;
             ox = rx;

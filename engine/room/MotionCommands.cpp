@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/code/CrMath.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/room/CollisionQueries.h"
 
@@ -32,8 +33,8 @@ void BounceAdvanced(CInstance* instance, bool againstAll, bool collided) {
     const float speed = instance->speed;
     auto freeAt = [&](float angle) {
         const double theta = Radians(angle);
-        const float nx = instance->x + static_cast<float>(std::cos(theta)) * speed;
-        const float ny = instance->y - static_cast<float>(std::sin(theta)) * speed;
+        const float nx = instance->x + static_cast<float>(CrMath_Cos(theta)) * speed;
+        const float ny = instance->y - static_cast<float>(CrMath_Sin(theta)) * speed;
         return IsFree(instance, nx, ny, againstAll);
     };
     float m = f;
@@ -93,8 +94,8 @@ void Command_MoveContact(CInstance* instance, float direction, float maxDistance
     if (!instance) return;
     const int32_t steps = StepCount(maxDistance);
     const double theta = Radians(direction);
-    const float sx = static_cast<float>(std::cos(theta));
-    const float sy = static_cast<float>(-std::sin(theta));
+    const float sx = static_cast<float>(CrMath_Cos(theta));
+    const float sy = static_cast<float>(-CrMath_Sin(theta));
     if (!IsFree(instance, instance->x, instance->y, againstAll)) return;
     for (int32_t i = 1; i <= steps; ++i) {
         const float nx = instance->x + sx;
@@ -108,8 +109,8 @@ void Command_MoveOutside(CInstance* instance, float direction, float maxDistance
     if (!instance) return;
     const int32_t steps = StepCount(maxDistance);
     const double theta = Radians(direction);
-    const float sx = static_cast<float>(std::cos(theta));
-    const float sy = static_cast<float>(-std::sin(theta));
+    const float sx = static_cast<float>(CrMath_Cos(theta));
+    const float sy = static_cast<float>(-CrMath_Sin(theta));
     if (IsFree(instance, instance->x, instance->y, againstAll)) return;
     for (int32_t i = 1; i <= steps; ++i) {
         instance->SetPosition(instance->x + sx, instance->y + sy);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/code/CrMath.h"
 #include "engine/code/RunState.h"
 #include "engine/datafile/ListedPass.h"
 #include "engine/draw/FrameDraw.h"
@@ -51,8 +52,8 @@ ViewArea MakeViewArea(const BoundaryViewRect& view) {
     float c = 1.0f, s = 0.0f;
     if (std::fabs(view.angle) > 0.0001f) {
         const double radians = static_cast<double>(view.angle) * 3.14159265358979323846 / 180.0;
-        c = static_cast<float>(std::cos(radians));
-        s = static_cast<float>(std::sin(radians));
+        c = static_cast<float>(CrMath_Cos(radians));
+        s = static_cast<float>(CrMath_Sin(radians));
     }
     for (int k = 0; k < 4; ++k) {
         const float ox = dx[k] * view.width, oy = dy[k] * view.height;

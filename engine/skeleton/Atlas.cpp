@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/code/CrMath.h"
 #include "engine/skeleton/Skeleton.h"
 
 namespace skel {
@@ -196,7 +197,7 @@ void Attachment::UpdateOffset() {
     const float right = left + regionWidth * rx;
     const float top = bottom + regionHeight * ry;
     const float radians = rotation * 3.14159265358979f / 180.0f;
-    const float cs = std::cos(radians), sn = std::sin(radians);
+    const float cs = CrMath_CosF(radians), sn = CrMath_SinF(radians);
     const float corners[8] = {left, bottom, left, top, right, top, right, bottom};
     for (int32_t i = 0; i < 8; i += 2) {
         offset[i] = corners[i] * cs - corners[i + 1] * sn + x;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/code/CrMath.h"
 #include "engine/skeleton/Skeleton.h"
 
 namespace skel {
@@ -79,11 +80,11 @@ void Skeleton::UpdateWorldTransform() {
         if (d.parent < 0) {
             // Scale and shear in the skeleton's y-up frame, mirrored onto the
             // screen, then the root's own rotation in screen terms.
-            const float la = std::cos(rx) * b.scaleX, lb = std::cos(ry) * b.scaleY;
-            const float lc = std::sin(rx) * b.scaleX, ld = std::sin(ry) * b.scaleY;
+            const float la = CrMath_CosF(rx) * b.scaleX, lb = CrMath_CosF(ry) * b.scaleY;
+            const float lc = CrMath_SinF(rx) * b.scaleX, ld = CrMath_SinF(ry) * b.scaleY;
             const float fx = scaleX, fy = -scaleY;
             const float ma = la * fx, mb = lb * fx, mc = lc * fy, md = ld * fy;
-            const float r = b.rotation * kDegRad, cs = std::cos(r), sn = std::sin(r);
+            const float r = b.rotation * kDegRad, cs = CrMath_CosF(r), sn = CrMath_SinF(r);
             b.a = cs * ma - sn * mc;
             b.b = cs * mb - sn * md;
             b.c = sn * ma + cs * mc;
@@ -95,8 +96,8 @@ void Skeleton::UpdateWorldTransform() {
         }
         const Bone& p = bones[size_t(d.parent)];
         const float r = b.rotation * kDegRad;
-        const float la = std::cos(r + rx) * b.scaleX, lb = std::cos(r + ry) * b.scaleY;
-        const float lc = std::sin(r + rx) * b.scaleX, ld = std::sin(r + ry) * b.scaleY;
+        const float la = CrMath_CosF(r + rx) * b.scaleX, lb = CrMath_CosF(r + ry) * b.scaleY;
+        const float lc = CrMath_SinF(r + rx) * b.scaleX, ld = CrMath_SinF(r + ry) * b.scaleY;
         b.worldX = p.a * b.x + p.b * b.y + p.worldX;
         b.worldY = p.c * b.x + p.d * b.y + p.worldY;
         b.a = p.a * la + p.b * lc;

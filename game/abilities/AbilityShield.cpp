@@ -72,13 +72,13 @@ ScriptValue* tsl_Script_AbilityShield(CInstance* self, CInstance* other, ScriptV
     frame.Line(4);
     double tremble = Get(self, var::vibrate);
     if (Gt(tremble, 0)) {
-        const double calmed = tremble * std::pow(kCalm, d);
+        const double calmed = tremble * CrMath_Pow(kCalm, d);
         tremble = Le(calmed, kCalmEnd) ? 0 : calmed;
         Set(self, var::vibrate, tremble);
     }
     frame.Line(5);
     if (Eq(Get(self, var::disappear), 1)) {
-        const double scale = Get(self, var::shield_scale) * std::pow(kShrink, d);
+        const double scale = Get(self, var::shield_scale) * CrMath_Pow(kShrink, d);
         if (Le(scale, kGone)) {
             if (CInstance* owner = Owner(self)) Set(owner, var::ability_object, -1);
             Destroy(self, other);

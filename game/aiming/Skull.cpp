@@ -43,7 +43,7 @@ ScriptValue* tsl_Script_Skull(CInstance* self, CInstance* other, ScriptValue* re
     Set(self, var::y, Get(self, var::y) - Get(self, var::speed_y) * d);
     frame.Line(5);
     // 0.0833 as it stands, not a twelfth: the sway's period is its own.
-    Set(self, var::x, Get(self, var::x) - std::cos(age * 0.0833) * 0.4 * d);
+    Set(self, var::x, Get(self, var::x) - CrMath_Cos(age * 0.0833) * 0.4 * d);
     frame.Line(6);
     double scale = Get(self, var::image_xscale);
     if (Lt(age, here::kHold)) {

@@ -141,7 +141,7 @@ ScriptValue* tsl_Script_BlackExplosionVortexPart(CInstance* self, CInstance* oth
     Set(self, var::dir, dir + 3 * d);
     const double age = Get(self, var::frame);
     if (Gt(age, Get(self, var::frame_half))) {
-        const double size = Get(self, var::size) * std::pow(0.96, d);
+        const double size = Get(self, var::size) * CrMath_Pow(0.96, d);
         Set(self, var::size, size);
         Scale(self, size);
     }

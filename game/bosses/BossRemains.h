@@ -32,8 +32,8 @@ inline void SlideToRest(CInstance* self, CInstance* other, double f) {
     if (!Eq(Get(self, var::stop), 0)) return;
     const double dir = Get(self, var::dir);
     double spd = Get(self, var::spd);
-    const double x = Get(self, var::x) + spd * f * std::cos(dir * M_PI / 180);
-    const double y = Get(self, var::y) - spd * f * std::sin(dir * M_PI / 180);
+    const double x = Get(self, var::x) + spd * f * CrMath_Cos(dir * M_PI / 180);
+    const double y = Get(self, var::y) - spd * f * CrMath_Sin(dir * M_PI / 180);
     Set(self, var::x, x);
     Set(self, var::y, y);
     const double shadowId = Get(self, var::shadow);

@@ -56,8 +56,8 @@ inline void Anim(CInstance* self, double sprite, double speed) {
     Set(self, var::delta_image_speed, speed);
 }
 
-inline double LengthdirX(double len, double dir) { return len * std::cos(dir * M_PI / 180); }
-inline double LengthdirY(double len, double dir) { return -len * std::sin(dir * M_PI / 180); }
+inline double LengthdirX(double len, double dir) { return len * CrMath_Cos(dir * M_PI / 180); }
+inline double LengthdirY(double len, double dir) { return -len * CrMath_Sin(dir * M_PI / 180); }
 
 inline double Choose(CInstance* self, CInstance* other, double a, double b) {
     return script::BuiltinReal(self, other, builtin::choose, a, b);

@@ -91,7 +91,7 @@ void MoteStep(CInstance* self, CInstance* other, script::Frame& frame, Motion mo
         effect_common::Destroy(self, other);
     }
     if (motion.turns) Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_spd) * d);
-    if (motion.slows) Set(self, var::spd, spd * std::pow(Get(self, var::slow_down), d));
+    if (motion.slows) Set(self, var::spd, spd * CrMath_Pow(Get(self, var::slow_down), d));
 }
 
 // The head every mote's Create shares; the rest is its own.

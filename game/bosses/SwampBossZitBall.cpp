@@ -19,8 +19,8 @@ constexpr double kHomeX = 272, kHomeY = 192;  // the arena's middle the boss kee
 constexpr double kLift = 15;                  // the ball starts this high over its ground line
 constexpr double kSoundPriority = 13;
 
-inline double LengthdirX(double len, double dir) { return len * std::cos(dir * M_PI / 180); }
-inline double LengthdirY(double len, double dir) { return -len * std::sin(dir * M_PI / 180); }
+inline double LengthdirX(double len, double dir) { return len * CrMath_Cos(dir * M_PI / 180); }
+inline double LengthdirY(double len, double dir) { return -len * CrMath_Sin(dir * M_PI / 180); }
 inline double Distance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
 
 // The ball's flight, read once and written back once per step.
@@ -149,11 +149,11 @@ ScriptValue* tsl_Script_SwampBossZitBall(CInstance* self, CInstance* other, Scri
             landed = true;
         } else {
             f.upY -= f.upSpd * d;
-            f.upSpd *= std::pow(1.1, d);
+            f.upSpd *= CrMath_Pow(1.1, d);
         }
     } else {
         f.upY += f.upSpd * d;
-        if (Gt(f.upSpd, 0.1)) f.upSpd *= std::pow(0.89, d);
+        if (Gt(f.upSpd, 0.1)) f.upSpd *= CrMath_Pow(0.89, d);
     }
     if (landed) {
         frame.Line(7);

@@ -2,7 +2,9 @@
 // global, another instance or an object's instances), calls of scripts by
 // index and of built-ins through their reference entries, the stack-trace
 // record of a running function, the script language's number comparison and
-// array element packing. They sit in every statement, so nothing here
+// array element packing, and the engine's exp, log, pow and trigonometry
+// (CrMath.h: the C library's round otherwise on another processor, so the
+// game calls none of those). They sit in every statement, so nothing here
 // allocates per call (a text value only takes a reference).
 #pragma once
 
@@ -11,6 +13,7 @@
 #include <utility>
 
 #include "engine/code/Calls.h"
+#include "engine/code/CrMath.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/code/ValueCompare.h"
 #include "engine/code/ValueConvert.h"

@@ -26,7 +26,7 @@ inline void Hop(CInstance* self, script::Frame& frame, double d, bool pastHalf, 
             Set(self, var::get_up, 0);
         } else {
             Set(self, var::y, Get(self, var::y) - spdY * d);
-            spdY *= std::pow(0.9, d);
+            spdY *= CrMath_Pow(0.9, d);
             Set(self, var::spd_y, spdY);
         }
     } else {
@@ -36,7 +36,7 @@ inline void Hop(CInstance* self, script::Frame& frame, double d, bool pastHalf, 
         if (Ge(y, destY)) land();
         frame.Line(7);
         Set(self, var::y, Ge(y + spdY * d, destY) ? destY : y + spdY * d);
-        spdY *= std::pow(growth, d);
+        spdY *= CrMath_Pow(growth, d);
         Set(self, var::spd_y, spdY);
     }
     frame.Line(8);

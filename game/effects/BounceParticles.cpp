@@ -84,10 +84,10 @@ ScriptValue* tsl_Script_BounceParticles(CInstance* self, CInstance* other, Scrip
     frame.Line(1);
     if (Le(h.bounce, h.bounceMax)) {
         if (Lt(h.maxY - h.partY, h.maxY - 2) && Eq(h.goDown, 0)) {
-            h.partY = h.partY * std::pow(h.spdUp, d);
+            h.partY = h.partY * CrMath_Pow(h.spdUp, d);
         } else {
             h.goDown = 1;
-            h.partY = h.partY * std::pow(h.spdDown, d);
+            h.partY = h.partY * CrMath_Pow(h.spdDown, d);
         }
         h.fracY = h.maxY - h.partY;
     } else {

@@ -29,7 +29,7 @@ ScriptValue* tsl_Script_DuplicateEnemyGlow(CInstance* self, CInstance* other, Sc
     frame.Line(3);
     if (Eq(Get(self, var::scale_up), 1)) {
         // Never past full size, however long the frame.
-        const double grown = scale * std::pow(1.2, d);
+        const double grown = scale * CrMath_Pow(1.2, d);
         if (Lt(grown, 1)) {
             Set(self, var::image_xscale, grown);
         } else {
@@ -41,7 +41,7 @@ ScriptValue* tsl_Script_DuplicateEnemyGlow(CInstance* self, CInstance* other, Sc
     }
     frame.Line(4);
     // The next scale decides, so the glow never shows 0.1 or less.
-    const double faded = scale * std::pow(0.9, d);
+    const double faded = scale * CrMath_Pow(0.9, d);
     if (Le(faded, 0.1)) {
         effect_common::Destroy(self, other);
         return result;

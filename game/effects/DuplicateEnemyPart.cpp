@@ -54,9 +54,9 @@ ScriptValue* tsl_Script_DuplicateEnemyPart(CInstance* self, CInstance* other, Sc
     frame.Line(4);
     Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_spd) * d);
     frame.Line(5);
-    Set(self, var::spd, spd * std::pow(Get(self, var::slow_down_spd), d));
+    Set(self, var::spd, spd * CrMath_Pow(Get(self, var::slow_down_spd), d));
     frame.Line(6);
-    Set(self, var::image_xscale, Get(self, var::image_xscale) * std::pow(0.97, d));
+    Set(self, var::image_xscale, Get(self, var::image_xscale) * CrMath_Pow(0.97, d));
     Set(self, var::image_yscale, Get(self, var::image_xscale));
     frame.Line(7);
     // Tested after the shrink: a piece never shows a scale of 0.1 or less.

@@ -53,7 +53,7 @@ ScriptValue* tsl_Script_EnemiesHitSplat(CInstance* self, CInstance* other, Scrip
     frame.Line(5);
     // The braking stops at 0.1, so a slow splat creeps on while it shrinks.
     if (Gt(spd, 0.1)) {
-        spd *= std::pow(0.9, d);
+        spd *= CrMath_Pow(0.9, d);
         Set(self, var::spd, spd);
     }
     frame.Line(6);

@@ -57,7 +57,7 @@ ScriptValue* tsl_Script_InfectionPart(CInstance* self, CInstance* other, ScriptV
     Builtin(self, other, r, builtin::lengthdir_y, spd * d, dir);
     Set(self, var::y, Get(self, var::y) + r.Real());
     Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_spd) * d);
-    Set(self, var::spd, spd * std::pow(0.97, d));
+    Set(self, var::spd, spd * CrMath_Pow(0.97, d));
     frame.Line(5);
     // The next scale decides: the speck ends before it would reach 0.3.
     const double next = Get(self, var::image_xscale) - Get(self, var::s_spd) * d;

@@ -70,7 +70,7 @@ ScriptValue* tsl_Script_MudPuddle(CInstance* self, CInstance* other, ScriptValue
     }
     frame.Line(4);
     const double bubbles = Get(self, var::bubbles);
-    if (Gt(bubbles, 0) && Gt(BuiltinReal(self, other, game::builtin::random, 1.0), std::pow(0.99, d))) {
+    if (Gt(bubbles, 0) && Gt(BuiltinReal(self, other, game::builtin::random, 1.0), CrMath_Pow(0.99, d))) {
         const BubbleRule rule = RuleFor(Get(self, var::sprite_index));
         const double x = Get(self, var::x) + effect_common::IrandomRange(self, other, -rule.reachX, rule.reachX);
         const double y = Get(self, var::y) + effect_common::IrandomRange(self, other, -rule.reachY, rule.reachY);

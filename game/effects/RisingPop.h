@@ -38,7 +38,7 @@ inline Risen Rise(CInstance* self, script::Frame& frame, double d, const Vars& v
     frame.Line(4);
     Set(self, v.y, Get(self, v.y) - 0.3 * d);
     frame.Line(5);
-    const double drift = Get(self, v.drift) * std::pow(0.96, d);
+    const double drift = Get(self, v.drift) * CrMath_Pow(0.96, d);
     Set(self, v.drift, drift);
     Set(self, var::x, Get(self, var::x) - drift * d);
     frame.Line(6);

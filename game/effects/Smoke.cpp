@@ -79,9 +79,9 @@ ScriptValue* tsl_Script_Smoke(CInstance* self, CInstance* other, ScriptValue* re
         const double shrinkSpd = Get(self, var::smoke_s_spd);
         Set(self, var::image_xscale, Get(self, var::image_xscale) - shrinkSpd * d);
         Set(self, var::image_yscale, Get(self, var::image_yscale) - shrinkSpd * d);
-        spd = spd * std::pow(0.967, d);
+        spd = spd * CrMath_Pow(0.967, d);
         Set(self, var::smoke_spd, spd);
-        Set(self, var::smoke_s_spd, shrinkSpd * std::pow(0.99, d));
+        Set(self, var::smoke_s_spd, shrinkSpd * CrMath_Pow(0.99, d));
     }
     frame.Line(5);
     const double dir = Get(self, var::smoke_dir);

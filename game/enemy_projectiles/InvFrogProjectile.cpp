@@ -89,7 +89,7 @@ inline void Arc(CInstance* self, CInstance* other, script::Frame& frame, StepLoc
     const double spdY = Get(self, var::spd_y), offset = Get(self, var::offset_y);
     if (Eq(Get(self, var::go_up), 1)) {
         frame.Line(4);
-        const double decay = std::pow(kRiseDecay, l.dt);
+        const double decay = CrMath_Pow(kRiseDecay, l.dt);
         if (Gt(spdY * decay, kApexSpeed)) {
             Set(self, var::offset_y, offset - spdY * l.dt);
             Set(self, var::spd_y, spdY * decay);
@@ -102,7 +102,7 @@ inline void Arc(CInstance* self, CInstance* other, script::Frame& frame, StepLoc
     frame.Line(5);
     if (Lt(offset + spdY * l.dt, kGround)) {
         Set(self, var::offset_y, offset + spdY * l.dt);
-        Set(self, var::spd_y, spdY * std::pow(kFallGrowth, l.dt));
+        Set(self, var::spd_y, spdY * CrMath_Pow(kFallGrowth, l.dt));
     } else {
         Land(self, other, l);
     }

@@ -190,7 +190,7 @@ ScriptValue* tsl_Script_RedForestSporeSmoke(CInstance* self, CInstance* other, S
     if (Gt(age, Get(self, var::disappear_frame))) {
         alpha -= Get(self, var::smoke_a_spd) * d;
         Set(self, var::image_alpha, alpha);
-        spd *= std::pow(0.967, d);
+        spd *= CrMath_Pow(0.967, d);
         Set(self, var::smoke_spd, spd);
     }
     frame.Line(6);

@@ -196,14 +196,14 @@ ScriptValue* tsl_Script_BulletGoldenGunParticle(CInstance* self, CInstance* othe
     frame.Line(3);
     // Slowing stops once it is down to 0.2: the spark never quite halts.
     if (Gt(spd, 0.2)) {
-        spd *= std::pow(0.9, dtr);
+        spd *= CrMath_Pow(0.9, dtr);
         Set(self, var::spd, spd);
     }
     frame.Line(4);
     Set(self, var::dir, dir + Get(self, var::rot_spd) * dtr);
     frame.Line(5);
     // About a quarter of the steps at dtr 1, as often per second at any dtr.
-    if (Gt(BuiltinReal(self, other, builtin::random, 1) - std::pow(0.75, dtr), 0.00001))
+    if (Gt(BuiltinReal(self, other, builtin::random, 1) - CrMath_Pow(0.75, dtr), 0.00001))
         Set(self, var::image_alpha, BuiltinReal(self, other, builtin::choose, 0.2, 1));
     return result;
 }

@@ -266,10 +266,10 @@ ScriptValue* tsl_Script_BulletIceGunParticle(CInstance* self, CInstance* other, 
         player_bullet::End(self, other);
         return result;
     }
-    const double slower = spd * std::pow(kSlowing, dtr);
+    const double slower = spd * CrMath_Pow(kSlowing, dtr);
     Set(self, var::spd, slower);
     if (script::Lt(slower, kShrinksBelow)) {
-        Set(self, var::image_xscale, Get(self, var::image_xscale) * std::pow(kShrinking, dtr));
+        Set(self, var::image_xscale, Get(self, var::image_xscale) * CrMath_Pow(kShrinking, dtr));
         Set(self, var::image_yscale, Get(self, var::image_xscale));
     }
     return result;

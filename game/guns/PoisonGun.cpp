@@ -65,7 +65,7 @@ inline void BurstAndShake(CInstance* self, CInstance* other, double amplitude) {
 // speed scaled by `factor` per step, with a spin.
 inline void Lift(CInstance* self, double by, double factor, double dtr) {
     Set(self, var::offset_y, Get(self, var::offset_y) + by);
-    Set(self, var::spd_y, Get(self, var::spd_y) * std::pow(factor, dtr));
+    Set(self, var::spd_y, Get(self, var::spd_y) * CrMath_Pow(factor, dtr));
     Set(self, var::image_angle, Get(self, var::image_angle) - Get(self, var::rot_spd) * dtr);
 }
 
@@ -276,8 +276,8 @@ ScriptValue* tsl_Script_BulletPoisonGunParticles(CInstance* self, CInstance* oth
         const double shrink = Get(self, var::smoke_s_spd) * dtr;
         Set(self, var::image_xscale, Get(self, var::image_xscale) - shrink);
         Set(self, var::image_yscale, Get(self, var::image_yscale) - shrink);
-        Set(self, var::smoke_spd, Get(self, var::smoke_spd) * std::pow(0.967, dtr));
-        Set(self, var::smoke_s_spd, Get(self, var::smoke_s_spd) * std::pow(0.99, dtr));
+        Set(self, var::smoke_spd, Get(self, var::smoke_spd) * CrMath_Pow(0.967, dtr));
+        Set(self, var::smoke_s_spd, Get(self, var::smoke_s_spd) * CrMath_Pow(0.99, dtr));
     }
     frame.Line(5);
     player_bullet::Move(self, other, Get(self, var::smoke_spd) * dtr, Get(self, var::smoke_dir));

@@ -188,7 +188,7 @@ ScriptValue* tsl_Script_SnowballCannonPart(CInstance* self, CInstance* other, Sc
     frame.Line(4);
     Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_spd) * dtr);
     frame.Line(5);
-    Set(self, var::spd, Get(self, var::spd) * std::pow(kChunkSlowing, dtr));
+    Set(self, var::spd, Get(self, var::spd) * CrMath_Pow(kChunkSlowing, dtr));
     frame.Line(6);
     const double shrink = Get(self, var::s_spd) * dtr;
     if (script::Gt(Get(self, var::image_xscale) - shrink, kChunkGone)) {

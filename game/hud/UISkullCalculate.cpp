@@ -13,8 +13,8 @@ ScriptValue* tsl_Script_UISkullCalculate(CInstance* self, CInstance*, ScriptValu
     result->SetReal(0.0);
     const double now = Get(self, var::current_time);
     frame.Line(2);
-    Set(self, var::ui_skull_x, std::sin(now / 450) * 5);
+    Set(self, var::ui_skull_x, CrMath_Sin(now / 450) * 5);
     frame.Line(3);
-    Set(self, var::ui_skull_y, std::sin(now / 650) * 1.5);
+    Set(self, var::ui_skull_y, CrMath_Sin(now / 650) * 1.5);
     return result;
 }

@@ -90,7 +90,7 @@ void PopupClosing(CInstance* self, CInstance* other, GameStateLocals& locals) {
     if (Lt(time + step, length)) {
         // Placed from the time before this step's advance.
         const double k = time / length;
-        const double e = std::sin((1 - k * k) * kHalfTurn);
+        const double e = CrMath_Sin((1 - k * k) * kHalfTurn);
         Set(self, var::popup_stone_y_current, open + (1 - e) * (closed - open));
         Set(self, var::popup_time, time + step);
         if (Eq(GetGlobal(var::menu_lock), 0)) SetGlobal(var::menu_lock, 1);
@@ -116,7 +116,7 @@ void PopupOpening(CInstance* self, CInstance*, GameStateLocals& locals) {
             // Placed from the time before this step's advance: the first
             // paused step shows the panel where it starts.
             const double t = 1 - time / length;
-            const double s = std::sin((1 - t * t) * kHalfTurn);
+            const double s = CrMath_Sin((1 - t * t) * kHalfTurn);
             const double closed = Get(self, var::popup_stone_y_min);
             Set(self, var::popup_stone_y_current, closed + s * (open - closed));
             Set(self, var::popup_time, time + step);

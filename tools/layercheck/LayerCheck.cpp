@@ -19,6 +19,9 @@
 //     headers, game/common's and the tables the build generates beside the
 //     folders (game/GameCodeRefs.h, ...); game/common includes of the game
 //     only its own and those tables;
+//   - no file of the game calls a math routine of the C library that rounds
+//     by processor (std::pow, std::sin, ...: those for processors with FMA
+//     round some results otherwise): the engine's CrMath ones stand in;
 //   - every source of the project (engine/, host/, game/, tools/, tests/,
 //     bench/, scripts/, cmake/) names what it includes from the project root:
 //     a path with a "." or ".." part, or a quoted header found beside the
@@ -332,6 +335,13 @@ public:
             int number = 0;
             while (std::getline(in, line)) {
                 ++number;
+                const std::string routine = ProcessorMathCall(line);
+                if (!routine.empty()) {
+                    std::cout << relative.generic_string() << ":" << number << ": game/" << folder
+                              << " calls the C library's " << routine << ", which rounds by processor; "
+                              << StandIn(routine) << "\n";
+                    ++m_mathCalls;
+                }
                 const std::string target = IncludedPath(line);
                 std::string why;
                 if (folder != "common" && (StartsWith(target, "engine/") || StartsWith(target, "host/")))
@@ -351,6 +361,7 @@ public:
         return breaks;
     }
     size_t GameFileCount() const { return m_gameFiles; }
+    int MathCallCount() const { return m_mathCalls; }
 
     // The house's rules over every source: includes named from the root, and
     // comments in the code's own words.
@@ -513,6 +524,61 @@ private:
         return close == std::string::npos ? "" : line.substr(open + 1, close - open - 1);
     }
 
+    // The C library's math routines that glibc picks by processor (and those
+    // that stand on them): their results differ where the processor has FMA.
+    static bool ProcessorMath(const std::string& name) {
+        static const std::set<std::string> kNames = {"sin",   "cos",   "tan",   "asin",  "acos", "atan",
+                                                     "atan2", "exp",   "expm1", "log",   "log2", "log10",
+                                                     "log1p", "pow",   "sinh",  "cosh",  "tanh", "sincos"};
+        if (kNames.count(name)) return true;
+        const char last = name.empty() ? 0 : name.back();
+        return (last == 'f' || last == 'l') && kNames.count(name.substr(0, name.size() - 1));
+    }
+
+    // The first such routine a line of code calls (std::pow(, or pow( on its
+    // own, not a member or another namespace's), outside comments and texts.
+    static std::string ProcessorMathCall(const std::string& line) {
+        std::string code;
+        bool text = false;
+        for (size_t i = 0; i < line.size(); ++i) {
+            const char c = line[i];
+            if (!text && c == '/' && i + 1 < line.size() && line[i + 1] == '/') break;
+            if (c == '"' && (i == 0 || line[i - 1] != '\\')) text = !text;
+            code += text ? ' ' : c;
+        }
+        auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+        for (size_t i = 0; i < code.size();) {
+            if (!word(code[i]) || (i > 0 && word(code[i - 1]))) {
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            while (end < code.size() && word(code[end])) ++end;
+            const std::string name = code.substr(i, end - i);
+            size_t after = end;
+            while (after < code.size() && code[after] == ' ') ++after;
+            const bool call = after < code.size() && code[after] == '(';
+            const bool qualified = i >= 2 && code.compare(i - 2, 2, "::") == 0;
+            const bool ofStd = i >= 5 && code.compare(i - 5, 5, "std::") == 0 && (i == 5 || !word(code[i - 6]));
+            const bool member = i >= 1 && (code[i - 1] == '.' || (i >= 2 && code.compare(i - 2, 2, "->") == 0));
+            if (call && !member && (!qualified || ofStd) && ProcessorMath(name)) return (ofStd ? "std::" : "") + name;
+            i = end;
+        }
+        return "";
+    }
+
+    static std::string StandIn(const std::string& routine) {
+        static const std::map<std::string, std::string> kStandIns = {
+            {"sin", "CrMath_Sin"},   {"cos", "CrMath_Cos"},     {"tan", "CrMath_Tan"},   {"asin", "CrMath_Asin"},
+            {"acos", "CrMath_Acos"}, {"atan", "CrMath_Atan"},   {"atan2", "CrMath_Atan2"}, {"exp", "CrMath_Exp"},
+            {"log", "CrMath_Log"},   {"log10", "CrMath_Log10"}, {"pow", "CrMath_Pow"},   {"sinf", "CrMath_SinF"},
+            {"cosf", "CrMath_CosF"}};
+        const std::string name = StartsWith(routine, "std::") ? routine.substr(5) : routine;
+        auto it = kStandIns.find(name);
+        return it != kStandIns.end() ? "call " + it->second + " (engine/code/CrMath.h)"
+                                     : "build it from the engine's CrMath routines (engine/code/CrMath.h)";
+    }
+
     static bool IsEngine(const Module& m) { return StartsWith(m.folder, "engine/"); }
     static bool IsHost(const Module& m) { return StartsWith(m.folder, "host/"); }
 
@@ -615,6 +681,7 @@ private:
     std::map<std::string, std::set<size_t>> m_headerOwners;  // header -> modules it belongs to
     std::map<std::string, std::vector<size_t>> m_folders;
     size_t m_gameFiles = 0;
+    int m_mathCalls = 0;
     size_t m_sourceFiles = 0;
 };
 
@@ -641,7 +708,11 @@ int main(int argc, char** argv) {
         std::cout << sourceBreaks << " line" << (sourceBreaks == 1 ? "" : "s")
                   << " of the sources break the house's rules: includes named from the project root, comments "
                      "in the code's own words\n";
-    if (includeBreaks + linkBreaks + symbolBreaks + sourceBreaks > 0) return 1;
+    const int mathCalls = checker.MathCallCount();
+    if (mathCalls > 0)
+        std::cout << mathCalls << " call" << (mathCalls == 1 ? "" : "s")
+                  << " of the game's code take the C library's math routines that round by processor\n";
+    if (includeBreaks + linkBreaks + symbolBreaks + sourceBreaks + mathCalls > 0) return 1;
     std::cout << "The layering holds: " << description.modules.size() << " modules, " << checker.FileCount()
               << " files, " << checker.GameFileCount() << " files of the game's folders, and "
               << checker.SourceFileCount() << " sources named and worded as the house has them\n";

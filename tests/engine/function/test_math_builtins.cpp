@@ -2,14 +2,26 @@
 // float precision and snaps, the aggregates and their tie and NaN rules, the
 // draws of random, irandom and choose against an independent generator, the
 // clock seed, the epsilon with its hook, kind tests and conversions, the
-// non-fatal reports, and the entry points compiled code calls directly.
+// non-fatal reports, the entry points compiled code calls directly, and the
+// same numbers from every row where the C library takes its routines for a
+// processor without FMA.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -305,6 +317,76 @@ TEST_F(MathBuiltinsTest, FloatRowsRoundToFloatAndSnapNearZero) {
     EXPECT_NEAR(small, 0.1, 1e-4);
     EXPECT_TRUE(IsFloat(small));
     EXPECT_TRUE(LastError().empty()) << LastError();
+}
+
+// What the rows that call into exponentials, logarithms, powers and
+// trigonometry give for a spread of arguments, hashed bit for bit.
+uint64_t RowsDigest() {
+    std::mt19937_64 random(1940);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    uint64_t hash = 14695981039346656037ull;
+    auto mix = [&](double v) {
+        uint64_t bits = std::bit_cast<uint64_t>(v);
+        for (int i = 0; i < 8; ++i, bits >>= 8) hash = (hash ^ (bits & 0xFF)) * 1099511628211ull;
+    };
+    for (int i = 0; i < 6000; ++i) {
+        const double a = uniform(-10, 10), b = uniform(-10, 10), p = uniform(0.001, 50), q = uniform(1.5, 20);
+        for (const char* name : {"exp", "sin", "cos", "tan", "arctan", "dsin", "dcos", "dtan", "darctan"})
+            mix(builtincall::Real(name, {a}));
+        for (const char* name : {"ln", "log2", "log10"}) mix(builtincall::Real(name, {p}));
+        for (const char* name : {"arcsin", "arccos", "darcsin", "darccos"}) mix(builtincall::Real(name, {a / 10}));
+        mix(builtincall::Real("logn", {q, p}));
+        mix(builtincall::Real("power", {p, a}));
+        mix(builtincall::Real("arctan2", {a, b}));
+        mix(builtincall::Real("darctan2", {a, b}));
+        mix(builtincall::Real("point_direction", {a, b, p, q}));
+        mix(builtincall::Real("lengthdir_x", {p, a * 36}));
+        mix(builtincall::Real("lengthdir_y", {p, a * 36}));
+    }
+    return hash;
+}
+
+// glibc picks its routines by processor; GLIBC_TUNABLES makes it take those
+// for a processor without FMA (which round some results otherwise). The
+// test program runs this test again in a child so told, which writes its
+// digest where MATH_ROWS_DIGEST_OUT says.
+TEST_F(MathBuiltinsTest, RowsGiveTheSameNumbersWhereTheCLibraryIsToldThereIsNoFma) {
+    if (const char* out = std::getenv("MATH_ROWS_DIGEST_OUT")) {
+        std::ofstream(out) << RowsDigest() << "\n";
+        return;
+    }
+    const uint64_t here = RowsDigest();
+    char path[] = "/tmp/math_rows_XXXXXX";
+    const int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    // The child's environment: this one's, but for the test framework's own
+    // settings (a shard or a filter of this run would skip the test there).
+    std::vector<std::string> settings;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "GTEST_", 6) != 0 && std::strncmp(*e, "GLIBC_TUNABLES=", 15) != 0) settings.emplace_back(*e);
+    settings.emplace_back("GLIBC_TUNABLES=glibc.cpu.hwcaps=-FMA,-AVX2");
+    settings.emplace_back(std::string("MATH_ROWS_DIGEST_OUT=") + path);
+    std::vector<char*> env;
+    for (std::string& s : settings) env.push_back(s.data());
+    env.push_back(nullptr);
+    std::string filter = "--gtest_filter=MathBuiltinsTest.RowsGiveTheSameNumbersWhereTheCLibraryIsToldThereIsNoFma";
+    std::string self = "/proc/self/exe";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with " << status;
+    uint64_t there = 0;
+    std::ifstream(path) >> there;
+    std::remove(path);
+    EXPECT_EQ(there, here) << "the rows gave other numbers with the C library's routines for a processor without FMA";
 }
 
 TEST_F(MathBuiltinsTest, DarctanNearZeroSnapsAfterTurningIntoDegrees) {

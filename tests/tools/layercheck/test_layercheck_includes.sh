@@ -10,7 +10,11 @@
 # game's rule; game/common's holds. A game folder includes of the game its own
 # folder, game/common and the generated tables; another folder's header, or a
 # game header of the sources beside the folders, breaks the rule, as does
-# game/common's include of a game folder. Every source names what it includes
+# game/common's include of a game folder. A game file's call of the C
+# library's math routines that round by processor (std::pow, a bare sinf)
+# breaks the game's rule and names the engine's stand-in; the engine's
+# routines, a member or another namespace's of the same name, std::hypot, and
+# the names in a comment or a text hold. Every source names what it includes
 # from the project root: a path with a ".." part, or a quoted header found
 # beside the including file by its bare name, breaks the rule; a quoted path
 # from the root, and a bare name that is no file beside it, hold. A comment
@@ -81,6 +85,25 @@ game/hud/Hud.cpp|"game/Program.h"|game/hud/Hud.cpp:2: game/hud includes game/Pro
 game/common/Shared.h|"game/hud/HudParts.h"|game/common/Shared.h:2: game/common includes game/hud/HudParts.h, which game/common
 CASES
 rm -f "$dir/game/hud/Hud.cpp"
+# A line of game/effects/Smoke.cpp, the break it must print (empty: it holds).
+while IFS='|' read -r text expected; do
+  printf '#include "game/common/Parts.h"\n%s\n' "$text" >"$dir/game/effects/Smoke.cpp"
+  if [ -n "$expected" ]; then
+    refuses "the game's line $text" "$expected"
+  else
+    out=$("$check" "$dir/layering.txt"); code=$?
+    if [ "$code" != 0 ]; then echo "the game's line $text was refused (exit $code):"; echo "$out"; fail=1; fi
+  fi
+done <<'CASES'
+double d = spd * std::pow(0.9, dtr);|game/effects/Smoke.cpp:2: game/effects calls the C library's std::pow, which rounds by processor; call CrMath_Pow (engine/code/CrMath.h)
+float s = sinf (a);|game/effects/Smoke.cpp:2: game/effects calls the C library's sinf, which rounds by processor; call CrMath_SinF (engine/code/CrMath.h)
+double t = std::tanh(x);|game/effects/Smoke.cpp:2: game/effects calls the C library's std::tanh, which rounds by processor; build it from the engine's CrMath routines
+double d = spd * CrMath_Pow(0.9, dtr);|
+double e = shape.pow(2) + Curve::sin(a) + v->cos(b) + std::hypot(a, b);|
+double f = 1; // std::sin(a) would round by processor|
+const char* g = "std::cos(a)";|
+CASES
+printf '#pragma once\n' >"$dir/game/effects/Smoke.cpp"
 # The includes named from the root: file, its text, the break it must print
 # (empty: it holds).
 mkdir -p "$dir/tests/low" "$dir/scripts"
