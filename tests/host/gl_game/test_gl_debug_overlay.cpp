@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/runner/DebugOverlay.h"
 #include "engine/runstate/CommonServices.h"
 
 namespace test_gl_debug_overlay {
@@ -107,6 +108,22 @@ int32_t Bright(const Frame& f, int32_t x0, int32_t y0, int32_t x1, int32_t y1, u
     return count;
 }
 
+// Where the overlay lays out its FPS line, "<rate>fps\t\t(<binds>)(<batches>)",
+// for the rate it shows: the rate's text from x 0, then each tab on to the
+// next multiple of 64, where the counts begin. The rate is the frame's own,
+// so its digits (and with them where the counts fall) vary with the machine.
+struct FpsLineLayout {
+    int32_t rateEnd = 0, countsStart = 0;
+};
+FpsLineLayout LayOutFpsLine(int32_t fps) {
+    const std::string rate = std::to_string(fps) + "fps";
+    FpsLineLayout line;
+    line.rateEnd = static_cast<int32_t>(DebugOverlay_TextWidth(rate.c_str(), -1));
+    const int32_t firstTab = (line.rateEnd / 64 + 1) * 64;
+    line.countsStart = firstTab + 64;
+    return line;
+}
+
 class GLDebugOverlayTest : public gltest::GLRunnerGameTest {
 protected:
     void SetUp() override {
@@ -174,6 +191,7 @@ TEST_F(GLDebugOverlayTest, DebugOrShowDebugOverlayDrawTheFpsLineAndTheTimingBars
         if (k.debug == kAfterGame) extra = {"-debug"};
         Frame frame;
         uint32_t flags = 0;
+        int32_t shownFps = -1;
         rungame::g_frameScript = [&](CInstance* self, int n) {
             if (n == 1 && k.showOverlay) {
                 ScriptValue r = rungame::CallBound(g_refs[0], self, {1});
@@ -181,6 +199,9 @@ TEST_F(GLDebugOverlayTest, DebugOrShowDebugOverlayDrawTheFpsLineAndTheTimingBars
             }
             if (n < 6) return false;
             flags = DebugFlags;
+            // The window holds the last frame drawn, whose FPS line showed
+            // the rate the statistics kept as the previous one when it ended.
+            shownFps = DebugOverlay_Stats().previousFps;
             gltest::ReadWindow(&frame);
             return true;
         };
@@ -195,14 +216,20 @@ TEST_F(GLDebugOverlayTest, DebugOrShowDebugOverlayDrawTheFpsLineAndTheTimingBars
             EXPECT_EQ(Unlike(f, kFill, 0, 0, kW, 24), 0);
             continue;
         }
-        // "<n>fps" in white with a black outline from (0, 0); two tabs on, the counts at 128.
-        EXPECT_GT(Bright(f, 0, 0, 40, 14), 20);
+        // "<n>fps" in white with a black outline from (0, 0); two tabs on, the
+        // counts. Above the ticks (y 8) nothing else is drawn: the rows there
+        // show where each part of the line lies.
+        ASSERT_GE(shownFps, 0);  // 0 after a frame of more than a second
+        const FpsLineLayout line = LayOutFpsLine(shownFps);
+        SCOPED_TRACE(::testing::Message() << shownFps << "fps, the counts from x " << line.countsStart);
+        EXPECT_GT(Bright(f, 0, 0, line.rateEnd, 14), 20) << "the rate";
         int32_t black = 0;
         for (int32_t y = 0; y < 14; ++y)
             for (int32_t x = 0; x < 40; ++x) black += std::max({f.At(x, y).r, f.At(x, y).g, f.At(x, y).b}) < 0x10;
         EXPECT_GT(black, 20) << "the outline";
-        EXPECT_GT(Bright(f, 128, 0, 200, 14), 10) << "the texture-binding and batch counts";
-        EXPECT_EQ(Bright(f, 64, 0, 126, 8), 0) << "the tabs leave a gap";
+        EXPECT_EQ(Bright(f, line.rateEnd + 1, 0, line.countsStart - 1, 8), 0) << "the tabs leave a gap";
+        EXPECT_GT(Bright(f, line.countsStart, 0, line.countsStart + 48, 8), 10)
+            << "the texture-binding and batch counts";
         // The frame bar from x 0 between y 10 and 20, and the ticks at the
         // quarters from y 8: the last quarter lies clear of the text.
         EXPECT_FALSE(f.At(1, 15) == kFill) << "frame bar";
