@@ -729,6 +729,14 @@ public:
 
     void CopySubresourceRegion(DevTexture2D* dest, uint32_t dstX, uint32_t dstY, DevTexture2D* source,
                                const GPUBox* box) override {
+        Copy(dest, dstX, dstY, source, box, true);
+    }
+    void CopySubresourceColours(DevTexture2D* dest, uint32_t dstX, uint32_t dstY, DevTexture2D* source,
+                                const GPUBox* box) override {
+        Copy(dest, dstX, dstY, source, box, false);
+    }
+    // `alpha`: the caller reads the copied alpha too.
+    void Copy(DevTexture2D* dest, uint32_t dstX, uint32_t dstY, DevTexture2D* source, const GPUBox* box, bool alpha) {
         GLTexture* d = static_cast<GLTexture*>(dest);
         GLTexture* s = static_cast<GLTexture*>(source);
         if (!d || !s || d == s || d->info->blockBytes || s->info->blockBytes) return;
@@ -745,7 +753,7 @@ public:
         if (s->cpu && d->cpu ? s->info->bytes != d->info->bytes
                              : (d->cpu ? s->IsDepth() : s->cpu ? d->IsDepth() : s->IsDepth() != d->IsDepth()))
             return;
-        m_plan.BeforeCopy(d, s);
+        m_plan.BeforeCopy(d, s, alpha);
         if (s->cpu && d->cpu) {
             const uint32_t bpp = s->info->bytes;
             for (uint32_t y = 0; y < h; ++y)
@@ -1306,6 +1314,7 @@ private:
         glDisable(GL_SCISSOR_TEST);
         glBlitFramebuffer(0, 0, bw, bh, 0, h, w, 0, GL_COLOR_BUFFER_BIT, bw == w && bh == h ? GL_NEAREST : GL_LINEAR);
         m_counts.copyPixels += int64_t(w) * h;
+        m_counts.presentPixels += int64_t(w) * h;
         NotePass(back);
     }
     void ShowWindow(bool sync) override {
@@ -1342,6 +1351,74 @@ private:
         glReadPixels(0, 0, static_cast<GLsizei>(t->desc.width), static_cast<GLsizei>(t->desc.height), GL_BGRA,
                      GL_UNSIGNED_BYTE, out);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
+    }
+    void ClearAlpha(GLTexture* t, float alpha, const GPURect* rects, int32_t count) override {
+        const GLint buffer = BeginClear(t, count > 0);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+        const float rgba[4] = {0.0f, 0.0f, 0.0f, alpha};
+        if (count == 0) {
+            glClearBufferfv(GL_COLOR, buffer, rgba);
+            CountClear(t, t->desc.width, t->desc.height);
+        }
+        const int32_t tw = static_cast<int32_t>(t->desc.width), th = static_cast<int32_t>(t->desc.height);
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t left = std::max(rects[i].left, 0), top = std::max(rects[i].top, 0);
+            const int32_t right = std::min(rects[i].right, tw), bottom = std::min(rects[i].bottom, th);
+            if (left >= right || top >= bottom) continue;
+            glScissor(left, IsWindow(t) ? WindowRow(bottom) : top, right - left, bottom - top);
+            glClearBufferfv(GL_COLOR, buffer, rgba);
+            CountClear(t, static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top));
+        }
+        m_dirty |= FieldBit(GLField::kScissor);
+        EndClear(t);
+    }
+    void WriteAlphaOnly(bool on) override {
+        if (on == m_alphaOnly) return;
+        m_alphaOnly = on;
+        m_dirty |= FieldBit(GLField::kBlend);
+    }
+    GLTexture* MakeTwin(const GLTexture* t) override {
+        DevTexture2D* made = nullptr;
+        if (GPU_Failed(CreateTexture2D(t->desc, nullptr, &made))) return nullptr;
+        return static_cast<GLTexture*>(made);
+    }
+    // The GL names trade places; the framebuffer attachments and the units
+    // that bind either texture take their new names.
+    void SwapStorage(GLTexture* a, GLTexture* b) override {
+        std::swap(a->name, b->name);
+        std::swap(a->fbo, b->fbo);
+        bool attached = false;
+        for (const GLTexture* c : m_colour) attached = attached || c == a || c == b;
+        if (attached) {
+            if (m_toWindow) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+            for (int32_t i = 0; i < kMaxTargets; ++i)
+                if (m_colour[i] == a || m_colour[i] == b)
+                    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i),
+                                           m_colour[i]->target, m_colour[i]->name, 0);
+            if (m_toWindow) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        }
+        for (uint32_t unit = 0; unit < kStages; ++unit) {
+            const GLTexture* t = m_boundStage[unit];
+            if (t != a && t != b) continue;
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glBindTexture(t->target, t->name);
+            glActiveTexture(GL_TEXTURE0);
+        }
+    }
+    GLBuffer* MakeBuffer(uint32_t bytes, bool constants) override {
+        GPUBufferDesc d;
+        d.byteWidth = bytes;
+        d.bindFlags = constants ? kBind_ConstantBuffer : kBind_VertexBuffer;
+        d.usage = kUsage_Dynamic;
+        d.cpuAccess = kCpuAccess_Write;
+        DevBuffer* made = nullptr;
+        if (GPU_Failed(CreateBuffer(d, nullptr, &made))) return nullptr;
+        return static_cast<GLBuffer*>(made);
+    }
+    void UpdateRange(GLBuffer* b, uint32_t begin, uint32_t bytes, const void* data) override {
+        glBindBuffer(GL_COPY_WRITE_BUFFER, b->name);
+        glBufferSubData(GL_COPY_WRITE_BUFFER, begin, bytes, data);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
     }
     bool ReadBuffer(GLBuffer* b, uint64_t begin, uint64_t bytes, uint8_t* out) override {
         if (m_mapped == b) return false;
@@ -1787,8 +1864,10 @@ private:
         l->pointedStride = v.stride;
         l->pointedOffset = v.offset;
     }
-    static void ApplyBlend(const GLBlendField& v) {
+    void ApplyBlend(const GLBlendField& v) const {
         GPUBlendDesc d = v.state ? v.state->desc : GPUBlendDesc{};
+        // The back buffer's alpha drawn again (see WriteAlphaOnly).
+        if (m_alphaOnly) d.target.writeMask &= 8;
         const GPUTargetBlendDesc& t = d.target;
         if (t.blendEnable) {
             glEnable(GL_BLEND);
@@ -1928,6 +2007,7 @@ private:
     GLuint m_appliedProgram = 0;
     GLFields m_dirty = kAllFields;
     int32_t m_swapInterval = 0;
+    bool m_alphaOnly = false;
     uint64_t m_nextBufferId = 0;
     GLDeviceCounts m_counts;
 

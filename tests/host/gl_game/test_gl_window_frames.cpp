@@ -10,7 +10,9 @@
 // the engine's own pause of drawing (draw_enable_drawevent off, so no
 // frame is drawn or presented, then on again), and a frozen vertex buffer or
 // a model made in the Draw event that draws it (into the application
-// surface, or a surface of the game's). What the scripts read and the
+// surface, or a surface of the game's), and what the back buffer holds
+// beyond the window's colours: its alpha (blended with, read, and read after
+// frames that read none) and its 8 bits a channel. What the scripts read and the
 // files they save must be alike both ways too. A row also fails when a run
 // reports an error or a present fails. Frames are paired by their number,
 // and a row that fails names the first frame that differs.
@@ -89,7 +91,14 @@ enum class Action {
     // after an opaque one, every frame, and again in the next frame's Step.
     kBackRead,
     // screen_save after a half-alpha and an opaque rectangle, every frame.
-    kScreenSave
+    kScreenSave,
+    // A half-alpha rectangle every frame, over a surface of half alpha in
+    // one half or the other, drawn anew in each Step; the back buffer read
+    // in the Step of frame 4 (the last frame's, after this frame's surface),
+    // then read again and drawn over with the destination's alpha as the
+    // factors in Draw GUI of frame 8: reads of the alpha after frames that
+    // read none.
+    kAlphaLater
 };
 
 struct Case {
@@ -142,6 +151,7 @@ const Case kCases[] = {
     {"DestAlphaBlendInDrawGUI", Action::kDestAlpha, At::kGui, 6},
     {"BackBufferReadAfterHalfAlpha", Action::kBackRead, At::kGui, 6},
     {"ScreenSaveAfterDrawGUI", Action::kScreenSave, At::kGui, 6},
+    {"AlphaReadAfterFramesWithout", Action::kAlphaLater, At::kGui, 10},
 };
 
 enum Ref {
@@ -226,6 +236,7 @@ int32_t g_format = -1;      // the vertex format of the red quad's buffer
 int32_t g_buffer = -1;      // the red quad's frozen buffer
 int32_t g_surface = -1;     // the surface the red quad is submitted into
 int32_t g_model = -1;       // the red quad's model
+int32_t g_half = -1;        // the surface of half alpha in one half
 bool g_done = false;        // the game's end is asked: its last present shows no frame of the case
 std::string g_savePrefix;   // where surface_save writes
 
@@ -450,8 +461,24 @@ void Rectangle(CInstance* self, int32_t x1, int32_t y1, int32_t x2, int32_t y2, 
 constexpr int32_t kBmNormal = 0, kBmDestAlpha = 7, kBmInvDestAlpha = 8;
 constexpr int32_t kWhite = 0xFFFFFF;   // c_white
 constexpr int32_t kBrown = 0x2C1B0A;   // red 0x0A, green 0x1B, blue 0x2C
-// The back buffer's pixel under (16, 16), as the scripts read it: alpha on top.
-std::string BackPixel(CInstance* self) { return std::to_string(int64_t(Call(kGetPixelExt, self, {16, 16}))); }
+// The back buffer's pixel under (x, y), as the scripts read it: alpha on top.
+std::string BackPixel(CInstance* self, int32_t x = 16, int32_t y = 16) {
+    return std::to_string(int64_t(Call(kGetPixelExt, self, {x, y})));
+}
+
+// The frames whose Step and Draw GUI read the back buffer's alpha.
+constexpr int32_t kStepRead = 4, kGuiRead = 8;
+// The surface of 16 x 16 cleared to alpha 0 with a half-alpha rectangle in
+// its left half in even frames and in its right half in odd ones (drawn at
+// (8, 8) in Draw).
+void MakeHalfSurface(CInstance* self) {
+    if (Call(kSurfaceExists, self, {g_half}) != 1.0) g_half = int32_t(Call(kSurfaceCreate, self, {16, 16}));
+    Call(kSetTarget, self, {g_half});
+    Call(kDrawClearAlpha, self, {0xFFFFFF, 0});
+    const int32_t left = g_frame % 2 == 0 ? 0 : 8;
+    Rectangle(self, left, 0, left + 7, 15, kBrown, 0.5);
+    Call(kResetTarget, self, {});
+}
 
 // What the case's scripts do in one event of a frame.
 void Perform(At at, CInstance* self) {
@@ -537,6 +564,15 @@ void Perform(At at, CInstance* self) {
         Rectangle(self, 2, 2, 6, 6, kBrown, 1.0);
         Call(kScreenSaveRef, self, {"screen_" + std::to_string(f) + ".png"});
         break;
+    case Action::kAlphaLater:
+        Rectangle(self, 8, 8, 24, 24, kBrown, 0.5);
+        if (f == kGuiRead) {
+            Note(at, "after half alpha " + BackPixel(self, 12, 16) + " " + BackPixel(self, 20, 16));
+            Call(kBlendModeExt, self, {kBmDestAlpha, kBmInvDestAlpha});
+            Rectangle(self, 0, 14, kRoomW - 1, 17, kWhite, 1.0);
+            Call(kBlendMode, self, {kBmNormal});
+        }
+        break;
     }
 }
 
@@ -557,6 +593,12 @@ void Step(CInstance* self, CInstance*) {
     Perform(At::kStep, self);
     // What the last frame left in the back buffer, read before this frame draws.
     if (g_case->act == Action::kBackRead && g_frame >= 2) Note(At::kStep, "last frame's " + BackPixel(self));
+    if (g_case->act == Action::kAlphaLater) {
+        MakeHalfSurface(self);
+        // Read after the surface that the last frame drew took other texels.
+        if (g_frame == kStepRead)
+            Note(At::kStep, "last frame's " + BackPixel(self, 12, 16) + " " + BackPixel(self, 20, 16));
+    }
 }
 void EndStep(CInstance* self, CInstance*) { Perform(At::kEndStep, self); }
 void Draw(CInstance* self, CInstance*) {
@@ -570,6 +612,7 @@ void Draw(CInstance* self, CInstance*) {
     Call(kResetTarget, self, {});
     Call(kDrawSurface, self, {g_layer, 0, 0});
     Call(kDrawSprite, self, {0, 0, 50, 34});
+    if (g_case->act == Action::kAlphaLater) Call(kDrawSurface, self, {g_half, 8, 8});
     Perform(At::kDraw, self);
 }
 void PostDraw(CInstance* self, CInstance*) { Perform(At::kPostDraw, self); }
@@ -634,7 +677,7 @@ protected:
         g_frame = 0;
         g_copy = -1;
         g_layer = -1;
-        g_format = g_buffer = g_surface = g_model = -1;
+        g_format = g_buffer = g_surface = g_model = g_half = -1;
         g_done = false;
         g_savePrefix.clear();
         dataHome_.Set(dir_);
@@ -769,7 +812,7 @@ TEST_P(GLWindowFramesRun, DISABLED_EveryFrameShowsWhatThePlainPathsShow) {
             << "frame " << s.frame << " of the plain paths shows no room";
     EXPECT_EQ("", FirstDifferentFrame(fast, plain, from));
     if (c.act == Action::kRead || c.act == Action::kCopy || c.act == Action::kSave || c.act == Action::kBackRead ||
-        c.act == Action::kScreenSave) {
+        c.act == Action::kScreenSave || c.act == Action::kAlphaLater) {
         EXPECT_FALSE(plain.reads.empty()) << "nothing was read or saved";
     }
     EXPECT_EQ(fast.reads, plain.reads) << "what the scripts read or saved";
@@ -816,7 +859,7 @@ std::vector<Case> SixteenBitRows() {
     std::vector<Case> rows;
     for (const Case& c : kCases)
         if (c.act == Action::kDestAlpha || c.act == Action::kBackRead || c.act == Action::kScreenSave ||
-            c.act == Action::kResizeOutside || (c.act == Action::kRead && c.at == At::kGui))
+            c.act == Action::kAlphaLater || c.act == Action::kResizeOutside || (c.act == Action::kRead && c.at == At::kGui))
             rows.push_back(c);
     return rows;
 }
