@@ -292,6 +292,7 @@ public:
         glEnable(GL_MULTISAMPLE);
         SDL_GL_SetSwapInterval(0);
         if (m_software && g_knowWindowBuffer) ReadWindowBuffer();
+        ReadWindowGeometry();
     }
 
     ~GLDevice() override {
@@ -305,6 +306,7 @@ public:
         if (g_liveSerial == serial) g_liveSerial = 0;
         SDL_GL_MakeCurrent(m_window, nullptr);
         SDL_GL_DeleteContext(m_context);
+        if (m_geometry.library) SDL_UnloadObject(m_geometry.library);
         if (m_ownsWindow) SDL_DestroyWindow(m_window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -1095,7 +1097,11 @@ private:
         start.window8 = m_caps.window8;
         start.viewport = m_caps.viewport;
         start.scissor = m_caps.scissor;
-        WindowSize(&start.windowWidth, &start.windowHeight);
+        // SDL's: the device's members that ask the window system come after the plan.
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(m_window, &w, &h);
+        start.windowWidth = w;
+        start.windowHeight = h;
         return start;
     }
 
@@ -1428,17 +1434,72 @@ private:
         return true;
     }
     // The window's size as GL draws into it: the one place it is asked for.
+    // SDL learns of a size the window took from outside (a window manager's)
+    // only from the window's events, which may come a frame later: the
+    // window system is asked (once a present, and when SDL's size changes).
     void WindowSize(int32_t* width, int32_t* height) override {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(m_window, &w, &h);
-        *width = w;
-        *height = h;
+        if (w != m_sdlW || h != m_sdlH) {
+            m_sdlW = w;
+            m_sdlH = h;
+            m_askSize = true;
+        }
+        if (m_askSize) {
+            m_askSize = false;
+            m_sizeW = w;
+            m_sizeH = h;
+            AskWindowSystem(&m_sizeW, &m_sizeH);
+        }
+        *width = m_sizeW;
+        *height = m_sizeH;
     }
-    // Where frames are copied into the window, a swap gives the window's
-    // buffer the window's size (and shows again what the window showed);
-    // elsewhere each present swaps anyway.
-    void ResizeWindowBuffer() override {
-        if (CopyPresent()) SDL_GL_SwapWindow(m_window);
+    void AskWindowSize() override { m_askSize = true; }
+    // A swap gives the window's buffer the window's size (and shows again
+    // what the window showed, or what its buffer held).
+    void ResizeWindowBuffer() override { SDL_GL_SwapWindow(m_window); }
+
+    // --- the window's own size ----------------------------------------------
+    // The X window's size from the X server, through the library SDL's own
+    // X11 driver loaded (asked by name, so that no window system's headers
+    // are needed here); where there is none, SDL's size stands.
+    struct WindowGeometry {
+        void* library = nullptr;
+        void* display = nullptr;
+        unsigned long window = 0;
+        int (*get)(void*, unsigned long, unsigned long*, int*, int*, unsigned int*, unsigned int*, unsigned int*,
+                   unsigned int*) = nullptr;
+    };
+    void ReadWindowGeometry() {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || strcmp(driver, "x11") != 0) return;
+        using CurrentDisplay = void* (*)();
+        using CurrentDrawable = unsigned long (*)();
+        auto display = reinterpret_cast<CurrentDisplay>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+        auto drawable = reinterpret_cast<CurrentDrawable>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
+        if (!display || !drawable) return;
+        WindowGeometry g;
+        g.display = display();
+        g.window = drawable();
+        if (!g.display || !g.window) return;
+        g.library = SDL_LoadObject("libX11.so.6");
+        if (!g.library) return;
+        g.get = reinterpret_cast<decltype(g.get)>(SDL_LoadFunction(g.library, "XGetGeometry"));
+        if (!g.get) {
+            SDL_UnloadObject(g.library);
+            return;
+        }
+        m_geometry = g;
+    }
+    void AskWindowSystem(int32_t* width, int32_t* height) const {
+        if (!m_geometry.get) return;
+        unsigned long root = 0;
+        int x = 0, y = 0;
+        unsigned int w = 0, h = 0, border = 0, depth = 0;
+        if (!m_geometry.get(m_geometry.display, m_geometry.window, &root, &x, &y, &w, &h, &border, &depth)) return;
+        if (w == 0 || h == 0) return;
+        *width = static_cast<int32_t>(w);
+        *height = static_cast<int32_t>(h);
     }
     bool WindowKeepsShownFrame() override {
         if (CopyPresent()) return true;
@@ -1985,6 +2046,10 @@ private:
     Caps m_caps;
     GLPassPlan m_plan;
     WindowBuffer m_windowBuffer;
+    WindowGeometry m_geometry;
+    // The window's size: SDL's as last read, and the one given (see WindowSize).
+    int32_t m_sdlW = -1, m_sdlH = -1, m_sizeW = 0, m_sizeH = 0;
+    bool m_askSize = true;
     GLuint m_drawFbo = 0;
     GLuint m_fragmentQuery = 0;
 

@@ -343,6 +343,7 @@ void GLPassPlan::Forget(const void* object) {
 
 // New storage holds no pixels of its own yet: the window's stand for them.
 void GLPassPlan::BackBufferMade(GLTexture* back) {
+    m_gl.AskWindowSize();
     m_back = back;
     DropAlpha();
     MarkOpaque(m_back);
@@ -359,6 +360,7 @@ void GLPassPlan::ResizeBackBuffer(int32_t width, int32_t height) {
     DropClear(m_back);
     // The storage is replaced in place, so views of the back buffer stay valid.
     m_gl.ResizeBackBuffer(width, height);
+    m_gl.AskWindowSize();
     MarkOpaque(m_back);
     ChooseBackBufferHome(m_gl.WindowKeepsShownFrame());
 }
@@ -376,7 +378,10 @@ void GLPassPlan::BackBufferGoes() {
 void GLPassPlan::Present(bool sync) {
     Interrupt();
     // A window that took another size since its back buffer went into it
-    // shows the back buffer stretched, as on every other renderer.
+    // shows the back buffer stretched, as on every other renderer: also the
+    // first present after a window manager resized it, before the window's
+    // events have told of it.
+    m_gl.AskWindowSize();
     FollowWindowSize();
     GLTexture* b = m_back;
     const bool fits = WindowFits();

@@ -135,9 +135,13 @@ public:
     virtual void UpdateRange(GLBuffer* buffer, uint32_t begin, uint32_t bytes, const void* data) = 0;
     // A buffer's bytes; false when they cannot be read (it is mapped).
     virtual bool ReadBuffer(GLBuffer* buffer, uint64_t begin, uint64_t bytes, uint8_t* out) = 0;
-    // The window's size now; and the window's own buffer given it, where GL
-    // gives it only at a swap (which shows again what the window showed).
+    // The window's size now (as last asked of the window system: at a
+    // present, and whenever the window's own events told of another); the
+    // size to be asked again at its next read; and the window's own buffer
+    // given it, where GL gives it only at a swap (which shows again what
+    // the window showed).
     virtual void WindowSize(int32_t* width, int32_t* height) = 0;
+    virtual void AskWindowSize() = 0;
     virtual void ResizeWindowBuffer() = 0;
     // Whether the window's buffer holds what was presented last: its buffer
     // age says so, or the present copies.

@@ -3,8 +3,9 @@
 // its present and compared pixel for pixel with the same frames drawn with
 // the device's software paths off (the general paths every renderer takes).
 // One case a row: the window resized from a script and every frame up to and
-// past its display reset, a sizeable window resized from outside (compared
-// from its display reset on), the application surface read in each event that
+// past its display reset, a sizeable window resized from outside (its first
+// present after the resize, before the program hears of it, stretched over
+// the window as the later ones are), the application surface read in each event that
 // can read it, saved and copied, switched off and on, the room changing, the
 // game paused (its objects at rest, so every frame draws the same picture),
 // the engine's own pause of drawing (draw_enable_drawevent off, so no
@@ -73,7 +74,7 @@ const char* AtName(At at) {
 // What they do there.
 enum class Action {
     kResize,          // window_set_size at frame 2
-    kResizeOutside,   // the window, sizeable, given another size at frame 2 from outside, as a window manager would
+    kResizeOutside,   // the window, sizeable, given another size in frame 3 from outside, as a window manager would
     kRead,            // surface_getpixel of the application surface, every frame
     kSave,            // surface_save of it, every frame
     kCopy,            // surface_copy of it into a surface the GUI shows, every frame
@@ -121,10 +122,10 @@ const Case kCases[] = {
     // The display reset comes ten frames after the call.
     {"WindowSetSizeUp", Action::kResize, At::kStep, 16, kRoomW, kRoomH, 2 * kRoomW, 2 * kRoomH},
     {"WindowSetSizeDown", Action::kResize, At::kStep, 16, 2 * kRoomW, 2 * kRoomH, kRoomW, kRoomH},
-    // Compared from the first frame after the display reset: the plain paths
-    // never learn how the window's buffer behaves, so they draw one frame
-    // into its old size first, and the frames up to the reset are theirs.
-    {"WindowResizedFromOutside", Action::kResizeOutside, At::kBeginStep, 18, kRoomW, kRoomH, 2 * kRoomW, 2 * kRoomH},
+    // The first present after the window took its new size (before the
+    // program has heard of it) shows the frame stretched over the window, as
+    // the frames after it do up to the display reset.
+    {"WindowResizedFromOutside", Action::kResizeOutside, At::kStep, 18, kRoomW, kRoomH, 2 * kRoomW, 2 * kRoomH},
     {"ReadInBeginStep", Action::kRead, At::kBeginStep, 8},
     {"ReadInStep", Action::kRead, At::kStep, 8},
     {"ReadInEndStep", Action::kRead, At::kEndStep, 8},
@@ -427,6 +428,9 @@ int32_t MakeFrozenQuad(CInstance* self) {
 // The frame from which the red quad is drawn, where it is made once.
 constexpr int32_t kQuadFrame = 3;
 
+// The frame in whose Step the window is resized from outside.
+constexpr int32_t kOutsideResizeFrame = 3;
+
 // The frozen red quad submitted into the target drawn into now: made in
 // frame 3 (or each frame, and deleted after its submit).
 void SubmitFrozenQuad(CInstance* self, bool everyFrame) {
@@ -493,8 +497,11 @@ void Perform(At at, CInstance* self) {
         if (f == 2) Call(kWindowSetSize, self, {c.sizeW, c.sizeH});
         break;
     case Action::kResizeOutside:
-        if (f == 2 && !xwatch::ResizeWindow(xwatch::WindowOf(GLGPUDevice_Window()), c.sizeW, c.sizeH))
+        if (f != kOutsideResizeFrame) break;
+        if (!xwatch::ResizeWindow(xwatch::WindowOf(GLGPUDevice_Window()), c.sizeW, c.sizeH))
             g_seen.faults.push_back("the window could not be resized from outside");
+        // The server has taken the new size well before this frame's present.
+        SDL_Delay(200);
         break;
     case Action::kRead: {
         if (!surface) break;
@@ -784,13 +791,38 @@ std::string FirstDifferentFrame(const Seen& fast, const Seen& plain, int32_t fro
 }
 
 // The first frame presented after the display reset that gave the swap
-// chain the window's new size (frame 0 for a case compared throughout; a
-// frame past every one when there is none).
-int32_t FirstCompared(const Case& c, const Seen& seen) {
-    if (c.act != Action::kResizeOutside) return 0;
+// chain the window's new size (a frame past every one when there is none).
+int32_t DisplayReset(const Case& c, const Seen& seen) {
     for (const Shown& s : seen.frames)
-        if (s.frame > 2 && s.swapW == c.sizeW && s.swapH == c.sizeH) return s.frame;
+        if (s.frame > kOutsideResizeFrame && s.swapW == c.sizeW && s.swapH == c.sizeH) return s.frame;
     return c.frames + 1;
+}
+
+// Whether the picture's pixel is the colour, as a screen of 16 bits a pixel
+// may keep it too.
+bool Near(const Shown& s, int32_t x, int32_t y, const Rgb& colour) {
+    if (x < 0 || y < 0 || x >= s.width || y >= s.height) return false;
+    const size_t i = (size_t(y) * size_t(s.width) + size_t(x)) * 3;
+    auto near = [](uint8_t a, uint8_t b) { return (a > b ? a - b : b - a) < 8; };
+    return near(s.pixels[i], colour.r) && near(s.pixels[i + 1], colour.g) && near(s.pixels[i + 2], colour.b);
+}
+
+// The first present after the window was resized from outside (frame 3's,
+// before the program has heard of the resize) shows the whole frame over the
+// window: the window's new size, the moving square and the GUI's square
+// where the frame stretched to twice its size puts them (the frame unscaled
+// at either corner shows neither there).
+void ExpectStretchedAtTheResize(const Case& c, const Seen& seen, const char* paths) {
+    const Shown* first = nullptr;
+    for (const Shown& s : seen.frames)
+        if (s.frame == kOutsideResizeFrame && !first) first = &s;
+    ASSERT_NE(first, nullptr) << paths << ": no present of frame " << kOutsideResizeFrame;
+    EXPECT_EQ(first->width, c.sizeW) << paths;
+    EXPECT_EQ(first->height, c.sizeH) << paths;
+    EXPECT_EQ(first->swapW, c.windowW) << paths << ": the swap chain keeps its size up to the display reset";
+    const int32_t mover = (kOutsideResizeFrame * 4) % (kRoomW - 8);  // the square at (mover, 8), 8 x 8 (Moved)
+    EXPECT_TRUE(Near(*first, 2 * mover + 8, 24, kMover)) << paths << ": the moving square, stretched";
+    EXPECT_TRUE(Near(*first, 6, 64, kGui)) << paths << ": the GUI's square, stretched";
 }
 
 TEST_P(GLWindowFramesRun, DISABLED_EveryFrameShowsWhatThePlainPathsShow) {
@@ -802,15 +834,18 @@ TEST_P(GLWindowFramesRun, DISABLED_EveryFrameShowsWhatThePlainPathsShow) {
     for (const std::string& fault : fast.faults) ADD_FAILURE() << "software paths: " << fault;
     for (const std::string& fault : plain.faults) ADD_FAILURE() << "plain paths: " << fault;
 
-    const int32_t from = FirstCompared(c, plain);
-    EXPECT_EQ(from, FirstCompared(c, fast)) << "the display reset on both paths at one frame";
-    EXPECT_LE(from, c.frames) << "a frame after the display reset";
+    if (c.act == Action::kResizeOutside) {
+        const int32_t reset = DisplayReset(c, plain);
+        EXPECT_EQ(reset, DisplayReset(c, fast)) << "the display reset on both paths at one frame";
+        EXPECT_LE(reset, c.frames) << "a frame after the display reset";
+        ExpectStretchedAtTheResize(c, fast, "software paths");
+        ExpectStretchedAtTheResize(c, plain, "plain paths");
+    }
     // The plain paths' frames are the picture owed: each shows the room.
     ASSERT_FALSE(plain.frames.empty());
     for (const Shown& s : plain.frames)
-        EXPECT_TRUE(s.frame < from || Holds(s, kFill) || Holds(s, kOtherFill))
-            << "frame " << s.frame << " of the plain paths shows no room";
-    EXPECT_EQ("", FirstDifferentFrame(fast, plain, from));
+        EXPECT_TRUE(Holds(s, kFill) || Holds(s, kOtherFill)) << "frame " << s.frame << " of the plain paths shows no room";
+    EXPECT_EQ("", FirstDifferentFrame(fast, plain, 0));
     if (c.act == Action::kRead || c.act == Action::kCopy || c.act == Action::kSave || c.act == Action::kBackRead ||
         c.act == Action::kScreenSave || c.act == Action::kAlphaLater) {
         EXPECT_FALSE(plain.reads.empty()) << "nothing was read or saved";
