@@ -327,7 +327,10 @@ void GLPassPlan::ShaderGoes(const void* shader) {
     PayOwed();
     StopRecording();
     // The alpha record may draw with it: its alpha goes into the back buffer first.
-    SettleAlphaNow();
+    for (int32_t i = 0; i < m_alpha.count && m_alpha.active; ++i) {
+        const GLDrawState& s = m_alpha.entries[i].state;
+        if (m_alpha.entries[i].draw && (s.vs == shader || s.ps == shader || s.layout == shader)) SettleAlphaNow();
+    }
     Forget(shader);
 }
 
@@ -657,8 +660,8 @@ void GLPassPlan::CopyWhole(GLTexture* d, GLTexture* s) {
         d->plan.clearOver = over;
         return;
     }
-    // The window keeps alpha 1 alone: other pixels go into the back buffer's
-    // texture, which takes every one of them.
+    // The window keeps no alpha, and the record follows no copy: other
+    // pixels go into the back buffer's texture, which takes every one of them.
     if (d == m_back && !opaque) LeaveWindow();
     if (d == m_back && m_software && !m_backWindow) {
         // The whole back buffer is replaced: what it stood for before goes.
@@ -973,7 +976,12 @@ void GLPassPlan::ChooseBackBufferHome(bool keeps) {
     m_shownClear = 0;
     if (!fits) {
         LeaveWindow();
-        if (!keeps) m_backInWindow = false;
+        // The window's buffer may hold another frame: neither it nor the
+        // record of its alpha stands for the back buffer.
+        if (!keeps) {
+            m_backInWindow = false;
+            DropAlpha();
+        }
         return;
     }
     // The storage is new, or the present has just put the frame in the
@@ -1540,9 +1548,9 @@ bool GLPassPlan::WindowComesNext(const GLTexture* t, GLTexture* const* next, con
 // colour of a texture it draws into instead: it tests no depth or
 // stencil (the back buffer has none of the texture's), and it fills
 // triangles without culling (which the window's turned rows keep alike).
-// The window keeps no alpha: a pass drawn there leaves alpha 1 throughout
-// (see TakeIntoWindow), which a blend that reads the target's alpha then
-// finds in the texture too.
+// The window keeps no alpha: a draw of the pass that reads the target's
+// alpha where it may be below 1 takes the back buffer back to its texture
+// (see CarryDraw), and the texture the pass owes its pixels to reads its own.
 bool GLPassPlan::SameInWindow() const {
     const GPUDepthStencilDesc ds = m_set.depth.state ? m_set.depth.state->desc : GPUDepthStencilDesc{};
     if (m_askedDepth && (ds.depthEnable || ds.stencilEnable)) return false;
@@ -1603,10 +1611,11 @@ void GLPassPlan::FlushWaiting() {
 // The waiting pass, whose target the window's pass copies whole into the
 // back buffer, is carried out into the back buffer instead (see
 // WindowAfterWaiting) and kept as what its target owes; the window's pass
-// goes on from the state it left. The window keeps alpha 1 alone: a pass
-// that may leave less is drawn into the back buffer's texture. False, with
-// nothing done, when the window's pass did more than set state, or what
-// the pass reads cannot be kept.
+// goes on from the state it left. The window keeps no alpha: a pass that
+// may leave less is drawn into the back buffer's texture, unless the record
+// may keep that alpha (see WindowMayHoldAlpha). False, with nothing done,
+// when the window's pass did more than set state, or what the pass reads
+// cannot be kept.
 bool GLPassPlan::TakeIntoWindow() {
     if (!m_pass.recording || m_pass.target != m_back || m_owed.active || !Reserve()) return false;
     for (int32_t i = 0; i < m_commandCount; ++i) {

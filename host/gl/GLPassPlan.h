@@ -62,8 +62,9 @@
 //   draws or clears anything, is carried out into the back buffer instead
 //   when its draws give the back buffer's colour what they give the
 //   texture's: the frame's application surface is drawn where it is shown,
-//   the window itself where the pass leaves every alpha at 1 and the back
-//   buffer is there. The texture owes its pixels, which the kept pass draws
+//   the window itself where the pass leaves every alpha at 1 or the window
+//   may hold alpha below 1 (see above), taking the back buffer into the
+//   window if it was not there. The texture owes its pixels, which the kept pass draws
 //   into it when anything reads it, writes it in part or changes what the
 //   pass reads, unless a whole clear or copy replaces them first.
 // - A draw that can change no pixel of its target is left out: the engine's

@@ -1394,7 +1394,22 @@ TEST_P(GLDevicePathsTest, AFrameWhoseAlphaNothingReadsIsShownFromTheWindow) {
     const bool software = GetParam() && dev->DriverType() == kDriver_Warp;
     const uint32_t half = Rgba(255, 0, 0, 128), halfBrown = Rgba(0x0A, 0x1B, 0x2C, 128);
     const uint32_t white = Rgba(255, 255, 255, 255);
-    auto normal = [&] { SetBlend(true, kBlend_SrcAlpha, kBlend_InvSrcAlpha, kBlend_SrcAlpha, kBlend_InvSrcAlpha); };
+    // The states are made once: a frame then makes nothing of its own.
+    auto blendState = [&](bool on, uint32_t src, uint32_t dst, uint32_t srcAlpha, uint32_t dstAlpha) {
+        GPUBlendDesc bd;
+        bd.target.blendEnable = on;
+        bd.target.srcBlend = src;
+        bd.target.destBlend = dst;
+        bd.target.srcBlendAlpha = srcAlpha;
+        bd.target.destBlendAlpha = dstAlpha;
+        return MakeState(bd);
+    };
+    DevBlendState* const normalBlend =
+        blendState(true, kBlend_SrcAlpha, kBlend_InvSrcAlpha, kBlend_SrcAlpha, kBlend_InvSrcAlpha);
+    DevBlendState* const destAlphaBlend = blendState(true, kBlend_DestAlpha, kBlend_InvDestAlpha, kBlend_One, kBlend_Zero);
+    DevBlendState* const noBlend = blendState(false, kBlend_One, kBlend_Zero, kBlend_One, kBlend_Zero);
+    const float factor[4] = {0, 0, 0, 0};
+    auto normal = [&] { dev->OMSetBlendState(normalBlend, factor, 0xFFFFFFFFu); };
     auto makeSurface = [&](int frame) {
         Bind(surfaceView, nullptr, 16, 16);
         Clear(surfaceView, 1, 1, 1, 0);
@@ -1414,10 +1429,10 @@ TEST_P(GLDevicePathsTest, AFrameWhoseAlphaNothingReadsIsShownFromTheWindow) {
         const GPURect rect{30, 30, 36, 34};
         dev->ClearRenderTargetRects(v, none, &rect, 1);
         if (destAlpha) {
-            SetBlend(true, kBlend_DestAlpha, kBlend_InvDestAlpha, kBlend_One, kBlend_Zero);
+            dev->OMSetBlendState(destAlphaBlend, factor, 0xFFFFFFFFu);
             DrawQuad(0, 10, float(kWindowW), 28, white);
         }
-        SetBlend(false, kBlend_One, kBlend_Zero, kBlend_One, kBlend_Zero);
+        dev->OMSetBlendState(noBlend, factor, 0xFFFFFFFFu);
     };
     auto presentPixels = [&] {
         GLDeviceCounts c;
@@ -1477,7 +1492,9 @@ TEST_P(GLDevicePathsTest, AFrameWhoseAlphaNothingReadsIsShownFromTheWindow) {
             for (uint32_t x = 0; x < uint32_t(kWindowW); ++x)
                 ASSERT_EQ(PixelAt(owed, kWindowW, x, y) & 0xFFFFFFu, PixelAt(window, kWindowW, x, y) & 0xFFFFFFu)
                     << x << "," << y;
-        if (destAlpha) EXPECT_EQ(owed, ReadBack(back, kWindowW, kWindowH)) << "after the destination's alpha";
+        if (destAlpha) {
+            EXPECT_EQ(owed, ReadBack(back, kWindowW, kWindowH)) << "after the destination's alpha";
+        }
     }
 }
 
