@@ -1226,6 +1226,11 @@ private:
     }
     void ClearColourRects(GLTexture* t, const float rgba[4], const GPURect* rects, int32_t count) override {
         const GLint buffer = BeginClear(t, true);
+        ClearEachRect(t, buffer, rgba, rects, count);
+        EndClear(t);
+    }
+    // Each rectangle, cut to the texture, cleared through the scissor.
+    void ClearEachRect(const GLTexture* t, GLint buffer, const float rgba[4], const GPURect* rects, int32_t count) {
         const int32_t tw = static_cast<int32_t>(t->desc.width), th = static_cast<int32_t>(t->desc.height);
         for (int32_t i = 0; i < count; ++i) {
             const int32_t left = std::max(rects[i].left, 0), top = std::max(rects[i].top, 0);
@@ -1236,7 +1241,6 @@ private:
             CountClear(t, static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top));
         }
         m_dirty |= FieldBit(GLField::kScissor);
-        EndClear(t);
     }
     void ClearDepthStencil(GLTexture* t, uint32_t flags, float depth, uint8_t stencilValue) override {
         // Through the draw framebuffer when the texture is its depth: a
@@ -1366,16 +1370,7 @@ private:
             glClearBufferfv(GL_COLOR, buffer, rgba);
             CountClear(t, t->desc.width, t->desc.height);
         }
-        const int32_t tw = static_cast<int32_t>(t->desc.width), th = static_cast<int32_t>(t->desc.height);
-        for (int32_t i = 0; i < count; ++i) {
-            const int32_t left = std::max(rects[i].left, 0), top = std::max(rects[i].top, 0);
-            const int32_t right = std::min(rects[i].right, tw), bottom = std::min(rects[i].bottom, th);
-            if (left >= right || top >= bottom) continue;
-            glScissor(left, IsWindow(t) ? WindowRow(bottom) : top, right - left, bottom - top);
-            glClearBufferfv(GL_COLOR, buffer, rgba);
-            CountClear(t, static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top));
-        }
-        m_dirty |= FieldBit(GLField::kScissor);
+        ClearEachRect(t, buffer, rgba, rects, count);
         EndClear(t);
     }
     void WriteAlphaOnly(bool on) override {

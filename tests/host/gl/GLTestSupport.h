@@ -263,17 +263,21 @@ protected:
         dev->PSSetSampler(0, Keep(s));
     }
 
-    void SetBlend(bool enable, uint32_t src, uint32_t dst, uint32_t srcAlpha, uint32_t dstAlpha) {
+    // A blend state of the factors, kept for the test; SetBlend makes one and sets it.
+    DevBlendState* MakeBlend(bool enable, uint32_t src, uint32_t dst, uint32_t srcAlpha, uint32_t dstAlpha) {
         GPUBlendDesc bd;
         bd.target.blendEnable = enable;
         bd.target.srcBlend = src;
         bd.target.destBlend = dst;
         bd.target.srcBlendAlpha = srcAlpha;
         bd.target.destBlendAlpha = dstAlpha;
-        DevBlendState* b = nullptr;
-        ASSERT_EQ(kGPU_OK, dev->CreateBlendState(bd, &b));
+        return MakeState(bd);
+    }
+    void SetBlend(bool enable, uint32_t src, uint32_t dst, uint32_t srcAlpha, uint32_t dstAlpha) {
+        DevBlendState* b = MakeBlend(enable, src, dst, srcAlpha, dstAlpha);
+        ASSERT_NE(b, nullptr);
         const float factor[4] = {0, 0, 0, 0};
-        dev->OMSetBlendState(Keep(b), factor, 0xFFFFFFFFu);
+        dev->OMSetBlendState(b, factor, 0xFFFFFFFFu);
     }
 
     void SetAlphaTest(bool enable, float ref) {

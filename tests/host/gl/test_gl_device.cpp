@@ -1395,19 +1395,10 @@ TEST_P(GLDevicePathsTest, AFrameWhoseAlphaNothingReadsIsShownFromTheWindow) {
     const uint32_t half = Rgba(255, 0, 0, 128), halfBrown = Rgba(0x0A, 0x1B, 0x2C, 128);
     const uint32_t white = Rgba(255, 255, 255, 255);
     // The states are made once: a frame then makes nothing of its own.
-    auto blendState = [&](bool on, uint32_t src, uint32_t dst, uint32_t srcAlpha, uint32_t dstAlpha) {
-        GPUBlendDesc bd;
-        bd.target.blendEnable = on;
-        bd.target.srcBlend = src;
-        bd.target.destBlend = dst;
-        bd.target.srcBlendAlpha = srcAlpha;
-        bd.target.destBlendAlpha = dstAlpha;
-        return MakeState(bd);
-    };
     DevBlendState* const normalBlend =
-        blendState(true, kBlend_SrcAlpha, kBlend_InvSrcAlpha, kBlend_SrcAlpha, kBlend_InvSrcAlpha);
-    DevBlendState* const destAlphaBlend = blendState(true, kBlend_DestAlpha, kBlend_InvDestAlpha, kBlend_One, kBlend_Zero);
-    DevBlendState* const noBlend = blendState(false, kBlend_One, kBlend_Zero, kBlend_One, kBlend_Zero);
+        MakeBlend(true, kBlend_SrcAlpha, kBlend_InvSrcAlpha, kBlend_SrcAlpha, kBlend_InvSrcAlpha);
+    DevBlendState* const destAlphaBlend = MakeBlend(true, kBlend_DestAlpha, kBlend_InvDestAlpha, kBlend_One, kBlend_Zero);
+    DevBlendState* const noBlend = MakeBlend(false, kBlend_One, kBlend_Zero, kBlend_One, kBlend_Zero);
     const float factor[4] = {0, 0, 0, 0};
     auto normal = [&] { dev->OMSetBlendState(normalBlend, factor, 0xFFFFFFFFu); };
     auto makeSurface = [&](int frame) {
