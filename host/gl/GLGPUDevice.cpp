@@ -2173,6 +2173,20 @@ void GLGPUDevice_UseSoftwarePaths(bool on) { glgpu::g_softwarePaths = on; }
 void GLGPUDevice_KnowWindowBuffer(bool on) { glgpu::g_knowWindowBuffer = on; }
 SDL_Window* GLGPUDevice_Window() { return glgpu::g_window; }
 
+// A GL 3.3 core context, double-buffered, and a window of no depth or
+// stencil buffer: every depth texture the device draws with is a texture of
+// its own, and a software rasterizer draws into a framebuffer that has one
+// on its general paths alone (several times the cost a pixel of its
+// simple 2D fast path).
+void GLGPUDevice_AskWindowFormat() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
 GPUResult GLGPUDevice_Factory(uint32_t driverType, const uint32_t* levels, int32_t levelCount, IGPUDevice** device,
                               uint32_t* levelOut) {
     if (!device) return kGPU_E_INVALIDARG;
@@ -2187,10 +2201,7 @@ GPUResult GLGPUDevice_Factory(uint32_t driverType, const uint32_t* levels, int32
     if (g_liveSerial) return kDXGI_ERROR_NOT_CURRENTLY_AVAILABLE;  // one device owns the context at a time
 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return kGPU_E_FAIL;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    GLGPUDevice_AskWindowFormat();
     SDL_Window* window = g_window;
     bool owns = false;
     if (!window) {

@@ -41,6 +41,10 @@
 
 struct SDL_Window;
 
+// The SDL attributes of the windows and contexts the devices are made for,
+// set before such a window is made (its pixel format is chosen with it).
+void GLGPUDevice_AskWindowFormat();
+
 // The window the next device is made for (the runner's main window). With
 // none the device makes a hidden window of its own.
 void GLGPUDevice_SetWindow(SDL_Window* window);

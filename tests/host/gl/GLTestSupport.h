@@ -41,9 +41,8 @@ inline void HoldVideo(bool& sdl) {
 inline void OpenGLWindow(const char* title, int w, int h, bool& sdl, SDL_Window*& window) {
     HoldVideo(sdl);
     if (!sdl) return;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    // The format the runner's window asks for.
+    GLGPUDevice_AskWindowFormat();
     window = SDL_CreateWindow(title, 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     if (!window) {
         if (RequireGL()) FAIL() << "no GL window: " << SDL_GetError();
