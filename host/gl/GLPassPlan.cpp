@@ -445,6 +445,8 @@ void GLPassPlan::Present(bool sync) {
         else
             m_backFrom = from;
     }
+    // A frame that kept the record of its alpha to its present.
+    if (m_backWindow && m_alpha.active) m_alphaGivenUp = 0;
     ++m_presents;
     // The window may have taken another size meanwhile: the next frame
     // goes where the window shows it.
@@ -1077,12 +1079,27 @@ void GLPassPlan::MakeAlphaRooms() {
 }
 
 // The window may hold a back buffer whose alpha is below 1: the record has
-// its rooms, and neither this frame nor the last read that alpha.
+// its rooms, and neither this frame nor the last read that alpha. After a
+// frame that gave its record up, each next one that does so doubles the
+// frames that must pass first (up to 64), until a frame keeps its record to
+// its present: a game that reads the alpha every few frames pays the
+// record's drawing again seldom.
 bool GLPassPlan::WindowMayHoldAlpha() const {
     if (!m_alpha.entries || !m_alpha.bytes || !m_alphaVertices) return false;
     for (const GLBuffer* b : m_alphaConstants)
         if (!b) return false;
-    return !m_alphaRead || m_presents - m_alphaReadAt >= 2;
+    const uint32_t wait = 2u << std::min<uint32_t>(m_alphaGivenUp > 0 ? m_alphaGivenUp - 1 : 0, 5);
+    return !m_alphaRead || m_presents - m_alphaReadAt >= wait;
+}
+// A read of the back buffer's alpha, or a command the record cannot follow;
+// with the record there, the frame gives it up.
+void GLPassPlan::NoteAlphaRead() {
+    if (m_alpha.active && m_alphaGivenUpAt != m_presents) {
+        ++m_alphaGivenUp;
+        m_alphaGivenUpAt = m_presents;  // once a frame
+    }
+    m_alphaReadAt = m_presents;
+    m_alphaRead = true;
 }
 
 // Whether a blend makes the colour it writes of the target's alpha: a

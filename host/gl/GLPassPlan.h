@@ -426,10 +426,7 @@ private:
     // --- the back buffer's alpha ------------------------------------------------
     void MakeAlphaRooms();
     bool WindowMayHoldAlpha() const;
-    void NoteAlphaRead() {
-        m_alphaReadAt = m_presents;
-        m_alphaRead = true;
-    }
+    void NoteAlphaRead();
     static bool ReadsTargetAlpha(const GLBlendField& v);
     void StartAlpha(float base);
     void DropAlpha();
@@ -572,13 +569,15 @@ private:
     GLBuffer* m_alphaVertices = nullptr;
     GLBuffer* m_alphaConstants[2 * kMaxBindings] = {};
     Ghost m_ghosts[kMostGhosts];
-    // The presents so far, and the count at the last read of the back
-    // buffer's alpha (or the last time its record was drawn again): the
-    // window holds alpha below 1 only where neither this frame nor the
-    // last one did so.
+    // The presents so far, the count at the last read of the back buffer's
+    // alpha (or the last time its record was drawn again), and how many
+    // frames in a row gave the record up so since the last that kept it in
+    // the window to its present (see WindowMayHoldAlpha).
     uint32_t m_presents = 0;
     uint32_t m_alphaReadAt = 0;
     bool m_alphaRead = false;
+    uint32_t m_alphaGivenUp = 0;
+    uint32_t m_alphaGivenUpAt = UINT32_MAX;
 };
 
 }  // namespace glgpu

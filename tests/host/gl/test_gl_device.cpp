@@ -1489,6 +1489,58 @@ TEST_P(GLDevicePathsTest, AFrameWhoseAlphaNothingReadsIsShownFromTheWindow) {
     }
 }
 
+// A frame that binds the back buffer with a depth texture after drawing
+// alpha below 1 into the window gives up the record of that alpha: the
+// record is drawn again into the back buffer's texture. Where every frame
+// does so, the window is tried again after 2 frames, then 4, 8, 16; each
+// frame holds what the general paths give all the same. (A frame that reads
+// the alpha while the back buffer is its texture keeps it there.)
+TEST_P(GLDevicePathsTest, FramesThatGiveTheirAlphaRecordUpEachTimeTryTheWindowSeldomer) {
+    UseEngineShaders();
+    DevTexture2D* back = nullptr;
+    DevTargetView* backView = SwapChainView(&back);
+    ASSERT_NE(backView, nullptr);
+    DevTexture2D* texture = MakeTarget(kWindowW, kWindowH, kFormat_B8G8R8A8_UNORM);
+    DevTargetView* textureView = target;
+    const bool software = GetParam() && dev->DriverType() == kDriver_Warp;
+    GPUTextureDesc dd = TextureDesc(kWindowW, kWindowH, kBind_DepthStencil, kFormat_D24_UNORM_S8_UINT);
+    DevTexture2D* depth = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateTexture2D(dd, nullptr, &depth));
+    Keep(depth);
+    DevDepthView* depthView = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateDepthStencilView(depth, &depthView));
+    Keep(depthView);
+    DevBlendState* const normal =
+        MakeBlend(true, kBlend_SrcAlpha, kBlend_InvSrcAlpha, kBlend_SrcAlpha, kBlend_InvSrcAlpha);
+    DevBlendState* const none = MakeBlend(false, kBlend_One, kBlend_Zero, kBlend_One, kBlend_Zero);
+    const float factor[4] = {0, 0, 0, 0};
+    std::vector<int> tried;
+    for (int frame = 1; frame <= 40; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        bool inWindow = false;
+        for (DevTargetView* v : {textureView, backView}) {
+            Bind(v, nullptr, kWindowW, kWindowH);
+            Clear(v, 0, 0, 1, 1);
+            dev->OMSetBlendState(normal, factor, 0xFFFFFFFFu);
+            DrawQuad(4, 4, float(4 + frame), 20, Rgba(255, 0, 0, 128));
+            inWindow = GLGPUDevice_BackBufferInWindow(dev);
+            Bind(v, depthView, kWindowW, kWindowH);
+            dev->OMSetBlendState(none, factor, 0xFFFFFFFFu);
+            DrawQuad(30, 30, 40, 40, Rgba(0, 255, 0, 255));
+        }
+        if (inWindow) tried.push_back(frame);
+        ASSERT_EQ(kGPU_OK, dev->Present(0, 0));
+        const std::vector<uint8_t> owed = ReadBack(texture, kWindowW, kWindowH), window = WindowPixels();
+        for (uint32_t y = 0; y < uint32_t(kWindowH); ++y)
+            for (uint32_t x = 0; x < uint32_t(kWindowW); ++x)
+                ASSERT_EQ(PixelAt(owed, kWindowW, x, y) & 0xFFFFFFu, PixelAt(window, kWindowW, x, y) & 0xFFFFFFu)
+                    << x << "," << y;
+    }
+    EXPECT_EQ(ReadBack(texture, kWindowW, kWindowH), ReadBack(back, kWindowW, kWindowH));
+    const std::vector<int> windowed = {1, 3, 7, 15, 31};
+    EXPECT_EQ(software ? windowed : std::vector<int>(), tried);
+}
+
 // The window takes a new size at once (a script's window_set_size) while
 // the swap chain keeps its own until the display is reset: each frame drawn
 // into the back buffer in between is stretched whole over the window, and
