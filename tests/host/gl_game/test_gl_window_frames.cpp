@@ -305,6 +305,9 @@ public:
     void CopySubresourceRegion(DevTexture2D* d, uint32_t x, uint32_t y, DevTexture2D* s, const GPUBox* b) override {
         in_->CopySubresourceRegion(d, x, y, s, b);
     }
+    void CopySubresourceColours(DevTexture2D* d, uint32_t x, uint32_t y, DevTexture2D* s, const GPUBox* b) override {
+        in_->CopySubresourceColours(d, x, y, s, b);
+    }
     void ResolveSubresource(DevTexture2D* d, DevTexture2D* s, uint32_t f) override { in_->ResolveSubresource(d, s, f); }
     bool CopyTexels(DevTexture2D* d, DevTexture2D* s) override { return in_->CopyTexels(d, s); }
     void OMSetRenderTargets(int32_t n, DevTargetView* const* v, DevDepthView* d) override {
