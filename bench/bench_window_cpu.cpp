@@ -32,7 +32,8 @@
 // GL driver: passes (runs of work into one target, each of which the driver
 // carries out apart), clears, draws, pixels (cleared, copied and drawn; the
 // drawn ones counted over frames after the timed ones, as counting costs
-// time), buffer maps, framebuffer binds (changes of the framebuffer drawn
+// time), the pixels among them that the present copies into the window,
+// buffer maps, framebuffer binds (changes of the framebuffer drawn
 // into, the present's included), passes left out (repeats of the last
 // pass into an untouched surface) and draws left out (each changing no
 // pixel); and the SDL program's draws and pixels.
@@ -146,10 +147,11 @@ struct Span {
             const double pixels = per(gl.clearPixels + gl.copyPixels, gl0.clearPixels + gl0.copyPixels, timed) +
                                   per(counted.fragments, counted0.fragments, CountedFrames());
             std::snprintf(text, sizeof text,
-                          "passes = %.3f\nclears = %.3f\ndraws = %.3f\npixels = %.0f\nleft_out = %.3f\n"
+                          "passes = %.3f\nclears = %.3f\ndraws = %.3f\npixels = %.0f\npresent = %.0f\nleft_out = %.3f\n"
                           "draws_left_out = %.3f\nvertices = %.1f\nback_vertices = %.1f\nmaps = %.3f\nbinds = %.3f\n",
                           per(gl.passes, gl0.passes, timed),
                           per(gl.clears, gl0.clears, timed), per(gl.draws, gl0.draws, timed), pixels,
+                          per(gl.presentPixels, gl0.presentPixels, timed),
                           per(gl.passesLeftOut, gl0.passesLeftOut, timed),
                           per(gl.drawsLeftOut, gl0.drawsLeftOut, timed),
                           per(gl.vertices, gl0.vertices, timed),
@@ -172,7 +174,7 @@ std::map<std::string, double> Numbers(const std::string& report) {
 }
 
 // What a frame asked of the GL driver, by the name of its line.
-constexpr const char* kFrameFigures[] = {"passes", "clears",   "draws",          "pixels",  "maps",
+constexpr const char* kFrameFigures[] = {"passes", "clears",   "draws",          "pixels",   "present", "maps",
                                          "binds",  "left_out", "draws_left_out", "vertices"};
 
 using Figures = std::map<std::string, double>;
@@ -594,13 +596,14 @@ void PrintTable(int32_t rounds) {
         "\nThe game in a window against an SDL2 program drawing the same window's picture, both at 60 frames a\n"
         "second in windows of the same size. Cores: CPU seconds a second, every thread's (medians over %d\n"
         "interleaved round%s). Ratio: ours over the SDL program's, round by round, least / median / greatest\n"
-        "(lower is better); goal <= 1.50, met in every round, in the median one, or missed. Then a game frame's\n"
-        "passes, clears, draws, pixels, buffer maps, framebuffer binds, passes left out and draws left out\n"
-        "(each changing no pixel), and the SDL program's draws and pixels.\n",
+        "(lower is better); goal <= 1.30, met in every round, in the median one, or missed. Then a game frame's\n"
+        "passes, clears, draws, pixels (those the present copies into the window apart), buffer maps,\n"
+        "framebuffer binds, passes left out and draws left out (each changing no pixel), and the SDL\n"
+        "program's draws and pixels.\n",
         rounds, rounds == 1 ? "" : "s");
-    std::printf("%-12s %-8s %7s %7s %7s  %-22s %-7s %6s %6s %6s %9s %6s %6s %6s %6s %8s %9s\n", "case", "size",
+    std::printf("%-12s %-8s %7s %7s %7s  %-22s %-7s %6s %6s %6s %9s %8s %6s %6s %6s %6s %8s %9s\n", "case", "size",
                 "threads", "ours", "SDL", "ratio min / med / max", "goal", "passes", "clears", "draws", "pixels",
-                "maps", "binds", "left", "d.left", "SDL draws", "SDL pixels");
+                "present", "maps", "binds", "left", "d.left", "SDL draws", "SDL pixels");
     for (int32_t scale : {1, 2})
         for (int32_t threads : ThreadCounts())
             for (bool level : {false, true}) {
@@ -619,12 +622,13 @@ void PrintTable(int32_t rounds) {
                 std::snprintf(size, sizeof size, "%dx%d", kBaseW * scale, kBaseH * scale);
                 std::snprintf(ratio, sizeof ratio, "%.2f / %.2f / %.2f", r.min, r.median, r.max);
                 const auto& g = game->second;
-                const char* goal = r.max <= 1.5 ? "met" : r.median <= 1.5 ? "median" : "missed";
+                const char* goal = r.max <= 1.3 ? "met" : r.median <= 1.3 ? "median" : "missed";
                 std::printf(
-                    "%-12s %-8s %7d %7.3f %7.3f  %-22s %-7s %6.2f %6.2f %6.1f %9.0f %6.1f %6.2f %6.2f %6.2f %8.0f %9.0f\n",
+                    "%-12s %-8s %7d %7.3f %7.3f  %-22s %-7s %6.2f %6.2f %6.1f %9.0f %8.0f %6.1f %6.2f %6.2f %6.2f %8.0f "
+                    "%9.0f\n",
                     level ? "swamp level" : "main menu", size, threads, SpreadOf(ours).median, SpreadOf(theirs).median,
                     ratio, goal, Median(g, "passes"), Median(g, "clears"), Median(g, "draws"), Median(g, "pixels"),
-                    Median(g, "maps"), Median(g, "binds"), Median(g, "left_out"), Median(g, "draws_left_out"),
+                    Median(g, "present"), Median(g, "maps"), Median(g, "binds"), Median(g, "left_out"), Median(g, "draws_left_out"),
                     Median(sdl->second, "draws"), Median(sdl->second, "pixels"));
             }
 }

@@ -35,14 +35,14 @@ GPUTexture* CurrentTargetTexture() {
 }
 
 // The pixel under a room position in the view being drawn; 0 when nothing
-// can be read there.
-uint32_t PixelAt(float x, float y) {
+// can be read there. `alpha` false: its colour alone is read.
+uint32_t PixelAt(float x, float y, bool alpha) {
     int32_t px = 0;
     int32_t py = 0;
     View_RoomToPort(Window_ViewSpace(), Frame_State().currentView, x, y, &px, &py);
     GPUTexture* target = CurrentTargetTexture();
     if (!target) return 0;
-    uint8_t* p = Texture_ReadPixels(target, px, py, 1, 1);
+    uint8_t* p = Texture_ReadPixels(target, px, py, 1, 1, alpha);
     if (!p) return 0;
     const uint32_t pixel = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
     MM_FREE(p);
@@ -53,7 +53,7 @@ uint32_t PixelAt(float x, float y) {
 // of the save area. The read-back is red first already, as the file wants.
 void SaveScreenRect(const char* name, int32_t x, int32_t y, int32_t width, int32_t height) {
     if (width <= 0 || height <= 0) return;
-    uint8_t* pixels = Screen_ReadPixels(x, y, width, height);
+    uint8_t* pixels = Screen_ReadPixels(x, y, width, height, false);
     if (!pixels) return;
     Pixels_SetOpaque(pixels, width, height);
     write_png_file(VariableServices_Runner().SavePrefix(), name, pixels, width, height);
@@ -94,10 +94,12 @@ DRAW_BUILTIN(F_ScreenSavePart) {
 }
 
 DRAW_BUILTIN(F_DrawGetPixel) {
-    SetUnsigned(result, PixelAt(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1)) & 0xFFFFFFu);
+    SetUnsigned(result, PixelAt(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), false) & 0xFFFFFFu);
 }
 
-DRAW_BUILTIN(F_DrawGetPixelExt) { SetUnsigned(result, PixelAt(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1))); }
+DRAW_BUILTIN(F_DrawGetPixelExt) {
+    SetUnsigned(result, PixelAt(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), true));
+}
 
 DRAW_BUILTIN(F_DrawSetColour) { Draw_SetColour(ArgColour(args, 0)); }
 

@@ -567,11 +567,11 @@ bool Display_TestAll(int32_t width, int32_t height, int32_t frequency, int32_t b
 // ---------------------------------------------------------------------------
 // Screen read-back
 
-uint8_t* Screen_ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height) {
+uint8_t* Screen_ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, bool alpha) {
     GPUTexture* screen = Texture_ScreenTexture();
     if (!screen || width < 1 || height < 1) return nullptr;
     Batch_Flush();
-    return Texture_ReadPixels(screen, x, y, width, height);
+    return Texture_ReadPixels(screen, x, y, width, height, alpha);
 }
 
 uint32_t Screen_GetPixel(int32_t x, int32_t y) {

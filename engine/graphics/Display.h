@@ -121,7 +121,8 @@ inline void Display_ShutdownHook() {}
 // area (the smaller of the two); null when nothing is left.
 CBitmap32* Screen_GrabBitmap(int32_t x, int32_t y, int32_t width, int32_t height);
 // width x height x 4 bytes (MM_FREE them), rows from the top; null when nothing can be read.
-uint8_t* Screen_ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height);
+// `alpha` false: the colours alone are read, and the alpha bytes may be any.
+uint8_t* Screen_ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, bool alpha = true);
 // One pixel of the screen texture, its four bytes (red first) as a
 // little-endian word; 0 outside.
 uint32_t Screen_GetPixel(int32_t x, int32_t y);

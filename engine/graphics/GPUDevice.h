@@ -442,6 +442,13 @@ public:
     // Copies box of level 0 of source to (dstX, dstY) of level 0 of dest (null box: all of it).
     virtual void CopySubresourceRegion(DevTexture2D* dest, uint32_t dstX, uint32_t dstY, DevTexture2D* source,
                                        const GPUBox* box) = 0;
+    // The same copy where the caller reads the colours alone (a picture of
+    // the screen, made opaque): the copied alpha may then be any, which lets
+    // a device that keeps the back buffer's alpha apart read the window.
+    virtual void CopySubresourceColours(DevTexture2D* dest, uint32_t dstX, uint32_t dstY, DevTexture2D* source,
+                                        const GPUBox* box) {
+        CopySubresourceRegion(dest, dstX, dstY, source, box);
+    }
     virtual void ResolveSubresource(DevTexture2D* dest, DevTexture2D* source, uint32_t format) = 0;
     // Copies every texel of a single-sampled colour texture onto one of the
     // same size, converting between their formats: what an unblended draw of

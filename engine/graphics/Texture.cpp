@@ -838,7 +838,7 @@ bool Texture_UpdateRect(GPUTexture* t, int32_t x, int32_t y, int32_t w, int32_t 
     return true;
 }
 
-uint8_t* Texture_ReadPixels(GPUTexture* t, int32_t x, int32_t y, int32_t w, int32_t h) {
+uint8_t* Texture_ReadPixels(GPUTexture* t, int32_t x, int32_t y, int32_t w, int32_t h, bool alpha) {
     Batch_Flush();
     if (t && t == g_screen) ScreenClear_Resolve();
     IGPUDevice* dev = Graphics_Device();
@@ -869,7 +869,10 @@ uint8_t* Texture_ReadPixels(GPUTexture* t, int32_t x, int32_t y, int32_t w, int3
     box.top = static_cast<uint32_t>(y0);
     box.right = static_cast<uint32_t>(x1);
     box.bottom = static_cast<uint32_t>(y1);
-    dev->CopySubresourceRegion(staging, dx, dy, t->d3d->texture, &box);
+    if (alpha)
+        dev->CopySubresourceRegion(staging, dx, dy, t->d3d->texture, &box);
+    else
+        dev->CopySubresourceColours(staging, dx, dy, t->d3d->texture, &box);
     GPUMapped mapped;
     r = dev->MapTexture(staging, kMap_Read, &mapped);
     D3D_CheckResult(r, "GR_D3D_Context->Map", __FILE__, __LINE__);

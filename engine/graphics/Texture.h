@@ -201,7 +201,9 @@ int32_t Texture_FrameBindCount();
 void Texture_ResetFrameBindCount();
 bool Texture_UpdateRect(GPUTexture* texture, int32_t x, int32_t y, int32_t w, int32_t h);
 // New w x h x 4 byte buffer (MM_FREE it), or null for an empty clip.
-uint8_t* Texture_ReadPixels(GPUTexture* texture, int32_t x, int32_t y, int32_t w, int32_t h);
+// `alpha` false: the caller reads the colours alone, and the alpha bytes
+// may be any.
+uint8_t* Texture_ReadPixels(GPUTexture* texture, int32_t x, int32_t y, int32_t w, int32_t h, bool alpha = true);
 void Texture_WritePixels(const void* pixels, GPUTexture* texture, int32_t x, int32_t y, int32_t w, int32_t h);
 // Fills the CPU copy from w x h RGBA pixels, repeating the last column and row
 // into the padding, and uploads it.

@@ -211,9 +211,10 @@ public:
         return d.device->CopyTexels(d.backBuffer, screen->d3d->texture);
     }
 
-    // Blue, green, red, alpha from the screen texture's red-first bytes.
+    // Blue, green, red and a fourth byte from the screen texture's red-first
+    // bytes: its colours alone are read.
     uint8_t* ReadScreenPixels(int32_t x, int32_t y, int32_t width, int32_t height) override {
-        uint8_t* pixels = Screen_ReadPixels(x, y, width, height);
+        uint8_t* pixels = Screen_ReadPixels(x, y, width, height, false);
         if (!pixels) return nullptr;
         const size_t count = size_t(width) * size_t(height);
         for (size_t i = 0; i < count; ++i) {

@@ -205,8 +205,9 @@ public:
     virtual bool CopyFrameToBackBuffer() { return false; }
 
     // Screen_ReadPixels: the width x height rectangle at (x, y) of what the
-    // window shows, 4 bytes a pixel (blue, green, red, alpha), rows top to
-    // bottom, in a new MM_ALLOC block the caller frees with MM_FREE; null when
+    // window shows, 4 bytes a pixel (blue, green, red and a fourth byte, not
+    // always the frame's alpha: the window shows none), rows top to bottom,
+    // in a new MM_ALLOC block the caller frees with MM_FREE; null when
     // nothing can be read. The null device has no screen, so it reads nothing
     // and a headless game saves no screenshots.
     virtual uint8_t* ReadScreenPixels(int32_t x, int32_t y, int32_t width, int32_t height) { return nullptr; }

@@ -292,6 +292,7 @@ public:
         glEnable(GL_MULTISAMPLE);
         SDL_GL_SetSwapInterval(0);
         if (m_software && g_knowWindowBuffer) ReadWindowBuffer();
+        ReadWindowGeometry();
     }
 
     ~GLDevice() override {
@@ -305,6 +306,7 @@ public:
         if (g_liveSerial == serial) g_liveSerial = 0;
         SDL_GL_MakeCurrent(m_window, nullptr);
         SDL_GL_DeleteContext(m_context);
+        if (m_geometry.library) SDL_UnloadObject(m_geometry.library);
         if (m_ownsWindow) SDL_DestroyWindow(m_window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -729,6 +731,14 @@ public:
 
     void CopySubresourceRegion(DevTexture2D* dest, uint32_t dstX, uint32_t dstY, DevTexture2D* source,
                                const GPUBox* box) override {
+        Copy(dest, dstX, dstY, source, box, true);
+    }
+    void CopySubresourceColours(DevTexture2D* dest, uint32_t dstX, uint32_t dstY, DevTexture2D* source,
+                                const GPUBox* box) override {
+        Copy(dest, dstX, dstY, source, box, false);
+    }
+    // `alpha`: the caller reads the copied alpha too.
+    void Copy(DevTexture2D* dest, uint32_t dstX, uint32_t dstY, DevTexture2D* source, const GPUBox* box, bool alpha) {
         GLTexture* d = static_cast<GLTexture*>(dest);
         GLTexture* s = static_cast<GLTexture*>(source);
         if (!d || !s || d == s || d->info->blockBytes || s->info->blockBytes) return;
@@ -745,7 +755,7 @@ public:
         if (s->cpu && d->cpu ? s->info->bytes != d->info->bytes
                              : (d->cpu ? s->IsDepth() : s->cpu ? d->IsDepth() : s->IsDepth() != d->IsDepth()))
             return;
-        m_plan.BeforeCopy(d, s);
+        m_plan.BeforeCopy(d, s, alpha);
         if (s->cpu && d->cpu) {
             const uint32_t bpp = s->info->bytes;
             for (uint32_t y = 0; y < h; ++y)
@@ -1087,7 +1097,11 @@ private:
         start.window8 = m_caps.window8;
         start.viewport = m_caps.viewport;
         start.scissor = m_caps.scissor;
-        WindowSize(&start.windowWidth, &start.windowHeight);
+        // SDL's: the device's members that ask the window system come after the plan.
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(m_window, &w, &h);
+        start.windowWidth = w;
+        start.windowHeight = h;
         return start;
     }
 
@@ -1212,6 +1226,11 @@ private:
     }
     void ClearColourRects(GLTexture* t, const float rgba[4], const GPURect* rects, int32_t count) override {
         const GLint buffer = BeginClear(t, true);
+        ClearEachRect(t, buffer, rgba, rects, count);
+        EndClear(t);
+    }
+    // Each rectangle, cut to the texture, cleared through the scissor.
+    void ClearEachRect(const GLTexture* t, GLint buffer, const float rgba[4], const GPURect* rects, int32_t count) {
         const int32_t tw = static_cast<int32_t>(t->desc.width), th = static_cast<int32_t>(t->desc.height);
         for (int32_t i = 0; i < count; ++i) {
             const int32_t left = std::max(rects[i].left, 0), top = std::max(rects[i].top, 0);
@@ -1222,7 +1241,6 @@ private:
             CountClear(t, static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top));
         }
         m_dirty |= FieldBit(GLField::kScissor);
-        EndClear(t);
     }
     void ClearDepthStencil(GLTexture* t, uint32_t flags, float depth, uint8_t stencilValue) override {
         // Through the draw framebuffer when the texture is its depth: a
@@ -1306,6 +1324,7 @@ private:
         glDisable(GL_SCISSOR_TEST);
         glBlitFramebuffer(0, 0, bw, bh, 0, h, w, 0, GL_COLOR_BUFFER_BIT, bw == w && bh == h ? GL_NEAREST : GL_LINEAR);
         m_counts.copyPixels += int64_t(w) * h;
+        m_counts.presentPixels += int64_t(w) * h;
         NotePass(back);
     }
     void ShowWindow(bool sync) override {
@@ -1343,6 +1362,65 @@ private:
                      GL_UNSIGNED_BYTE, out);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
     }
+    void ClearAlpha(GLTexture* t, float alpha, const GPURect* rects, int32_t count) override {
+        const GLint buffer = BeginClear(t, count > 0);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+        const float rgba[4] = {0.0f, 0.0f, 0.0f, alpha};
+        if (count == 0) {
+            glClearBufferfv(GL_COLOR, buffer, rgba);
+            CountClear(t, t->desc.width, t->desc.height);
+        }
+        ClearEachRect(t, buffer, rgba, rects, count);
+        EndClear(t);
+    }
+    void WriteAlphaOnly(bool on) override {
+        if (on == m_alphaOnly) return;
+        m_alphaOnly = on;
+        m_dirty |= FieldBit(GLField::kBlend);
+    }
+    GLTexture* MakeTwin(const GLTexture* t) override {
+        DevTexture2D* made = nullptr;
+        if (GPU_Failed(CreateTexture2D(t->desc, nullptr, &made))) return nullptr;
+        return static_cast<GLTexture*>(made);
+    }
+    // The GL names trade places; the framebuffer attachments and the units
+    // that bind either texture take their new names.
+    void SwapStorage(GLTexture* a, GLTexture* b) override {
+        std::swap(a->name, b->name);
+        std::swap(a->fbo, b->fbo);
+        bool attached = false;
+        for (const GLTexture* c : m_colour) attached = attached || c == a || c == b;
+        if (attached) {
+            if (m_toWindow) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+            for (int32_t i = 0; i < kMaxTargets; ++i)
+                if (m_colour[i] == a || m_colour[i] == b)
+                    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i),
+                                           m_colour[i]->target, m_colour[i]->name, 0);
+            if (m_toWindow) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        }
+        for (uint32_t unit = 0; unit < kStages; ++unit) {
+            const GLTexture* t = m_boundStage[unit];
+            if (t != a && t != b) continue;
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glBindTexture(t->target, t->name);
+            glActiveTexture(GL_TEXTURE0);
+        }
+    }
+    GLBuffer* MakeBuffer(uint32_t bytes, bool constants) override {
+        GPUBufferDesc d;
+        d.byteWidth = bytes;
+        d.bindFlags = constants ? kBind_ConstantBuffer : kBind_VertexBuffer;
+        d.usage = kUsage_Dynamic;
+        d.cpuAccess = kCpuAccess_Write;
+        DevBuffer* made = nullptr;
+        if (GPU_Failed(CreateBuffer(d, nullptr, &made))) return nullptr;
+        return static_cast<GLBuffer*>(made);
+    }
+    void UpdateRange(GLBuffer* b, uint32_t begin, uint32_t bytes, const void* data) override {
+        glBindBuffer(GL_COPY_WRITE_BUFFER, b->name);
+        glBufferSubData(GL_COPY_WRITE_BUFFER, begin, bytes, data);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+    }
     bool ReadBuffer(GLBuffer* b, uint64_t begin, uint64_t bytes, uint8_t* out) override {
         if (m_mapped == b) return false;
         glBindBuffer(GL_COPY_READ_BUFFER, b->name);
@@ -1351,17 +1429,72 @@ private:
         return true;
     }
     // The window's size as GL draws into it: the one place it is asked for.
+    // SDL learns of a size the window took from outside (a window manager's)
+    // only from the window's events, which may come a frame later: the
+    // window system is asked (once a present, and when SDL's size changes).
     void WindowSize(int32_t* width, int32_t* height) override {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(m_window, &w, &h);
-        *width = w;
-        *height = h;
+        if (w != m_sdlW || h != m_sdlH) {
+            m_sdlW = w;
+            m_sdlH = h;
+            m_askSize = true;
+        }
+        if (m_askSize) {
+            m_askSize = false;
+            m_sizeW = w;
+            m_sizeH = h;
+            AskWindowSystem(&m_sizeW, &m_sizeH);
+        }
+        *width = m_sizeW;
+        *height = m_sizeH;
     }
-    // Where frames are copied into the window, a swap gives the window's
-    // buffer the window's size (and shows again what the window showed);
-    // elsewhere each present swaps anyway.
-    void ResizeWindowBuffer() override {
-        if (CopyPresent()) SDL_GL_SwapWindow(m_window);
+    void AskWindowSize() override { m_askSize = true; }
+    // A swap gives the window's buffer the window's size (and shows again
+    // what the window showed, or what its buffer held).
+    void ResizeWindowBuffer() override { SDL_GL_SwapWindow(m_window); }
+
+    // --- the window's own size ----------------------------------------------
+    // The X window's size from the X server, through the library SDL's own
+    // X11 driver loaded (asked by name, so that no window system's headers
+    // are needed here); where there is none, SDL's size stands.
+    struct WindowGeometry {
+        void* library = nullptr;
+        void* display = nullptr;
+        unsigned long window = 0;
+        int (*get)(void*, unsigned long, unsigned long*, int*, int*, unsigned int*, unsigned int*, unsigned int*,
+                   unsigned int*) = nullptr;
+    };
+    void ReadWindowGeometry() {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || strcmp(driver, "x11") != 0) return;
+        using CurrentDisplay = void* (*)();
+        using CurrentDrawable = unsigned long (*)();
+        auto display = reinterpret_cast<CurrentDisplay>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+        auto drawable = reinterpret_cast<CurrentDrawable>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
+        if (!display || !drawable) return;
+        WindowGeometry g;
+        g.display = display();
+        g.window = drawable();
+        if (!g.display || !g.window) return;
+        g.library = SDL_LoadObject("libX11.so.6");
+        if (!g.library) return;
+        g.get = reinterpret_cast<decltype(g.get)>(SDL_LoadFunction(g.library, "XGetGeometry"));
+        if (!g.get) {
+            SDL_UnloadObject(g.library);
+            return;
+        }
+        m_geometry = g;
+    }
+    void AskWindowSystem(int32_t* width, int32_t* height) const {
+        if (!m_geometry.get) return;
+        unsigned long root = 0;
+        int x = 0, y = 0;
+        unsigned int w = 0, h = 0, border = 0, depth = 0;
+        if (!m_geometry.get(m_geometry.display, m_geometry.window, &root, &x, &y, &w, &h, &border, &depth)) return;
+        if (w == 0 || h == 0) return;
+        *width = static_cast<int32_t>(w);
+        *height = static_cast<int32_t>(h);
     }
     bool WindowKeepsShownFrame() override {
         if (CopyPresent()) return true;
@@ -1787,8 +1920,10 @@ private:
         l->pointedStride = v.stride;
         l->pointedOffset = v.offset;
     }
-    static void ApplyBlend(const GLBlendField& v) {
+    void ApplyBlend(const GLBlendField& v) const {
         GPUBlendDesc d = v.state ? v.state->desc : GPUBlendDesc{};
+        // The back buffer's alpha drawn again (see WriteAlphaOnly).
+        if (m_alphaOnly) d.target.writeMask &= 8;
         const GPUTargetBlendDesc& t = d.target;
         if (t.blendEnable) {
             glEnable(GL_BLEND);
@@ -1906,6 +2041,10 @@ private:
     Caps m_caps;
     GLPassPlan m_plan;
     WindowBuffer m_windowBuffer;
+    WindowGeometry m_geometry;
+    // The window's size: SDL's as last read, and the one given (see WindowSize).
+    int32_t m_sdlW = -1, m_sdlH = -1, m_sizeW = 0, m_sizeH = 0;
+    bool m_askSize = true;
     GLuint m_drawFbo = 0;
     GLuint m_fragmentQuery = 0;
 
@@ -1928,6 +2067,7 @@ private:
     GLuint m_appliedProgram = 0;
     GLFields m_dirty = kAllFields;
     int32_t m_swapInterval = 0;
+    bool m_alphaOnly = false;
     uint64_t m_nextBufferId = 0;
     GLDeviceCounts m_counts;
 
@@ -2033,6 +2173,20 @@ void GLGPUDevice_UseSoftwarePaths(bool on) { glgpu::g_softwarePaths = on; }
 void GLGPUDevice_KnowWindowBuffer(bool on) { glgpu::g_knowWindowBuffer = on; }
 SDL_Window* GLGPUDevice_Window() { return glgpu::g_window; }
 
+// A GL 3.3 core context, double-buffered, and a window of no depth or
+// stencil buffer: every depth texture the device draws with is a texture of
+// its own, and a software rasterizer draws into a framebuffer that has one
+// on its general paths alone (several times the cost a pixel of its
+// simple 2D fast path).
+void GLGPUDevice_AskWindowFormat() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
 GPUResult GLGPUDevice_Factory(uint32_t driverType, const uint32_t* levels, int32_t levelCount, IGPUDevice** device,
                               uint32_t* levelOut) {
     if (!device) return kGPU_E_INVALIDARG;
@@ -2047,10 +2201,7 @@ GPUResult GLGPUDevice_Factory(uint32_t driverType, const uint32_t* levels, int32
     if (g_liveSerial) return kDXGI_ERROR_NOT_CURRENTLY_AVAILABLE;  // one device owns the context at a time
 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return kGPU_E_FAIL;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    GLGPUDevice_AskWindowFormat();
     SDL_Window* window = g_window;
     bool owns = false;
     if (!window) {

@@ -41,6 +41,10 @@
 
 struct SDL_Window;
 
+// The SDL attributes of the windows and contexts the devices are made for,
+// set before such a window is made (its pixel format is chosen with it).
+void GLGPUDevice_AskWindowFormat();
+
 // The window the next device is made for (the runner's main window). With
 // none the device makes a hidden window of its own.
 void GLGPUDevice_SetWindow(SDL_Window* window);
@@ -84,8 +88,8 @@ void GLGPUDevice_KnowWindowBuffer(bool on);
 // clears and draws it handed to GL with the vertices of the draws (and of
 // those into the back buffer, less a texture's drawn there in its place),
 // the pixels its clears and copies wrote (the present's copy into the window
-// too), the fragments its draws wrote while they were counted, and the
-// buffers it mapped.
+// too, and those of that copy apart), the fragments its draws wrote while
+// they were counted, and the buffers it mapped.
 struct GLDeviceCounts {
     int64_t passesLeftOut = 0;
     int64_t drawsLeftOut = 0;
@@ -97,6 +101,7 @@ struct GLDeviceCounts {
     int64_t backBufferVertices = 0;
     int64_t clearPixels = 0;
     int64_t copyPixels = 0;
+    int64_t presentPixels = 0;
     int64_t fragments = 0;
     int64_t maps = 0;
 };

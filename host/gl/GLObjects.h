@@ -108,6 +108,9 @@ struct GLTexturePlan {
     // The last pass was drawn into the window in place of this texture's
     // pixels: a repeat of it is drawn here again.
     bool passInWindow = false;
+    // The serial of the back buffer's alpha record that samples this
+    // texture (0: none), which keeps its texels before they change.
+    uint32_t alphaRecord = 0;
 };
 
 struct GLTexture final : DevTexture2D, GLAlloc {

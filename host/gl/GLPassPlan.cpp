@@ -237,6 +237,8 @@ GLPassPlan::~GLPassPlan() {
         if (u) MM_FREE(u);
     if (m_scratch) MM_FREE(m_scratch);
     if (m_checked) MM_FREE(m_checked);
+    if (m_alpha.entries) MM_FREE(m_alpha.entries);
+    if (m_alpha.bytes) MM_FREE(m_alpha.bytes);
 }
 
 void GLPassPlan::DropHeld() {
@@ -248,6 +250,15 @@ void GLPassPlan::DropHeld() {
         m_waiting.active = false;
     }
     DropRecording();
+    DropAlpha();
+    for (Ghost& g : m_ghosts) {
+        GLTexture* t = std::exchange(g.texture, nullptr);
+        if (t) t->Release();
+    }
+    for (GLBuffer** b : {&m_alphaVertices})
+        if (GLBuffer* made = std::exchange(*b, nullptr)) made->Release();
+    for (GLBuffer*& b : m_alphaConstants)
+        if (GLBuffer* made = std::exchange(b, nullptr)) made->Release();
 }
 
 // --- objects -----------------------------------------------------------------
@@ -270,6 +281,13 @@ void GLPassPlan::FreeBufferPlan(GLBufferPlan& p) {
 }
 
 void GLPassPlan::TextureGoes(GLTexture* t) {
+    // One of the plan's own goes only when nothing names it.
+    for (Ghost& g : m_ghosts)
+        if (g.texture == t) {
+            g = Ghost{};
+            return;
+        }
+    BeforeTexels(t, true);
     BeforeWrite(t, true);
     if (m_owed.active && m_owed.pass.depth == t) m_owed.pass.depth = nullptr;
     StopRecording();
@@ -288,6 +306,7 @@ void GLPassPlan::TextureGoes(GLTexture* t) {
         if (c == t) c = nullptr;
     if (m_targetDepth == t) m_targetDepth = nullptr;
     if (m_back == t) {
+        DropAlpha();
         m_gl.UnbindWindow();
         m_back = nullptr;
         m_backWindow = false;
@@ -307,6 +326,11 @@ void GLPassPlan::StateGoes(const void* s) { Forget(s); }
 void GLPassPlan::ShaderGoes(const void* shader) {
     PayOwed();
     StopRecording();
+    // The alpha record may draw with it: its alpha goes into the back buffer first.
+    for (int32_t i = 0; i < m_alpha.count && m_alpha.active; ++i) {
+        const GLDrawState& s = m_alpha.entries[i].state;
+        if (m_alpha.entries[i].draw && (s.vs == shader || s.ps == shader || s.layout == shader)) SettleAlphaNow();
+    }
     Forget(shader);
 }
 
@@ -322,8 +346,11 @@ void GLPassPlan::Forget(const void* object) {
 
 // New storage holds no pixels of its own yet: the window's stand for them.
 void GLPassPlan::BackBufferMade(GLTexture* back) {
+    m_gl.AskWindowSize();
     m_back = back;
+    DropAlpha();
     MarkOpaque(m_back);
+    MakeAlphaRooms();
     ChooseBackBufferHome(m_gl.WindowKeepsShownFrame());
 }
 
@@ -332,15 +359,18 @@ void GLPassPlan::ResizeBackBuffer(int32_t width, int32_t height) {
     m_back->plan.version = NewStamp();
     m_backFrom = nullptr;  // new storage: the old pixels are not kept
     m_backInWindow = false;
+    DropAlpha();
     DropClear(m_back);
     // The storage is replaced in place, so views of the back buffer stay valid.
     m_gl.ResizeBackBuffer(width, height);
+    m_gl.AskWindowSize();
     MarkOpaque(m_back);
     ChooseBackBufferHome(m_gl.WindowKeepsShownFrame());
 }
 
 void GLPassPlan::BackBufferGoes() {
     Interrupt();
+    DropAlpha();
     m_backFrom = nullptr;
     m_backInWindow = false;
     m_gl.UnbindWindow();
@@ -351,15 +381,20 @@ void GLPassPlan::BackBufferGoes() {
 void GLPassPlan::Present(bool sync) {
     Interrupt();
     // A window that took another size since its back buffer went into it
-    // shows the back buffer stretched, as on every other renderer.
+    // shows the back buffer stretched, as on every other renderer: also the
+    // first present after a window manager resized it, before the window's
+    // events have told of it.
+    m_gl.AskWindowSize();
     FollowWindowSize();
     GLTexture* b = m_back;
     const bool fits = WindowFits();
     GLTexture* from = nullptr;
     uint64_t shownClear = 0;
-    // The window keeps alpha 1 alone: a clear to less waits in the back
-    // buffer's texture, and the window shows its colours.
-    if (m_backWindow && b->plan.clearPending && !(b->plan.clearColour[3] >= 1.0f)) LeaveWindow();
+    // The window keeps no alpha: a clear to less waits in the back buffer's
+    // texture, and the window shows its colours, unless the plan may keep
+    // that alpha.
+    if (m_backWindow && b->plan.clearPending && !(b->plan.clearColour[3] >= 1.0f) && !WindowMayHoldAlpha())
+        LeaveWindow();
     if (m_backWindow) {
         // The frame was drawn into the window itself: only a clear that
         // is all it holds is still to be carried out, unless the window
@@ -367,10 +402,12 @@ void GLPassPlan::Present(bool sync) {
         // alone, and nothing was written into the window since).
         if (b->plan.clearPending) {
             if (m_shownClear != 0 && b->plan.clearOver == m_shownClear && fits &&
-                std::equal(b->plan.clearColour, b->plan.clearColour + 4, m_shownClearColour))
+                std::equal(b->plan.clearColour, b->plan.clearColour + 4, m_shownClearColour)) {
                 DropClear(b);
-            else
+                if (!(b->plan.clearColour[3] >= 1.0f)) StartAlpha(b->plan.clearColour[3]);
+            } else {
                 ClearNow(b);
+            }
             shownClear = b->plan.version;
             std::copy(b->plan.clearColour, b->plan.clearColour + 4, m_shownClearColour);
         }
@@ -408,6 +445,9 @@ void GLPassPlan::Present(bool sync) {
         else
             m_backFrom = from;
     }
+    // A frame that kept the record of its alpha to its present.
+    if (m_backWindow && m_alpha.active) m_alphaGivenUp = 0;
+    ++m_presents;
     // The window may have taken another size meanwhile: the next frame
     // goes where the window shows it.
     ChooseBackBufferHome(keeps);
@@ -457,13 +497,22 @@ void GLPassPlan::ClearRects(GLTexture* t, const float rgba[4], const GPURect* re
     if (t == m_back) FollowWindowSize();
     BeforeWrite(t, false);
     Interrupt();
-    // The window keeps alpha 1 alone: the back buffer goes back to its texture first.
+    // The window keeps no alpha: a clear that leaves less, or any while the
+    // plan keeps the back buffer's alpha, goes into the record, else the
+    // back buffer goes back to its texture first.
     const bool opaque = rgba[3] >= 1.0f;
-    if (t == m_back && !opaque) LeaveWindow();
+    if (t == m_back && m_backWindow) {
+        Settle(t);  // a clear waiting in it first: it may start the record
+        if (m_backWindow && (!opaque || m_alpha.active)) {
+            if (!m_alpha.active && WindowMayHoldAlpha()) StartAlpha(1.0f);
+            if (!m_alpha.active || !RecordClearRects(rgba[3], rects, count)) LeaveWindow();
+        }
+    }
     const bool keeps = opaque && Opaque(t);
     t->plan.version = NewStamp();
     if (keeps) MarkOpaque(t);
     Settle(t);
+    if (t != m_back) BeforeTexels(t, false);
     if (t == m_back && m_backWindow) SizeWindowBuffer();
     m_gl.ClearColourRects(t, rgba, rects, count);
 }
@@ -486,9 +535,12 @@ void GLPassPlan::ClearDepth(GLTexture* t, uint32_t flags, float depth, uint8_t s
 // A field as callers set it: recorded while a pass is, else carried out.
 void GLPassPlan::Asked(GLField f) {
     // The window's buffer cannot be sampled: the back buffer goes back to its texture.
-    if (FirstSlot(f) == GLField::kStage && m_backWindow && m_back && m_set.stage[SlotIndex(f)] == m_back) {
-        Interrupt();
-        LeaveWindow();
+    if (FirstSlot(f) == GLField::kStage && m_back && m_set.stage[SlotIndex(f)] == m_back) {
+        if (!Opaque(m_back)) NoteAlphaRead();
+        if (m_backWindow) {
+            Interrupt();
+            LeaveWindow();
+        }
     }
     if (Recording()) {
         Command& c = Record(kOpSet);
@@ -594,10 +646,14 @@ void GLPassPlan::CopyWhole(GLTexture* d, GLTexture* s) {
     BeforeRead(s);
     BeforeWrite(d, true);
     Interrupt();
+    // A copy of the back buffer keeps its alpha: the window holds none.
+    if (s == m_back && !Opaque(s)) NoteAlphaRead();
+    if (s == m_back && m_backWindow && m_alpha.active) LeaveWindow();
     const bool opaque = Opaque(s);
     const uint64_t over = d->plan.clearPending ? d->plan.clearOver : d->plan.version;
     d->plan.version = NewStamp();
     if (opaque) MarkOpaque(d);
+    if (d == m_back) DropAlpha();
     DropClear(d);  // every texel is replaced
     if (s->plan.clearPending && SameClearValues(*d->info, *s->info)) {
         // A copy of a texture that holds a clear alone is that clear.
@@ -606,8 +662,8 @@ void GLPassPlan::CopyWhole(GLTexture* d, GLTexture* s) {
         d->plan.clearOver = over;
         return;
     }
-    // The window keeps alpha 1 alone: other pixels go into the back buffer's
-    // texture, which takes every one of them.
+    // The window keeps no alpha, and the record follows no copy: other
+    // pixels go into the back buffer's texture, which takes every one of them.
     if (d == m_back && !opaque) LeaveWindow();
     if (d == m_back && m_software && !m_backWindow) {
         // The whole back buffer is replaced: what it stood for before goes.
@@ -646,22 +702,28 @@ void GLPassPlan::BeforeUpload(GLTexture* t, bool opaque, bool whole) {
     // The window takes no upload: the back buffer goes back to its texture first.
     if (t == m_back) LeaveWindow();
     Settle(t);
+    BeforeTexels(t, whole);
 }
 
-void GLPassPlan::BeforeCopy(GLTexture* d, GLTexture* s) {
+void GLPassPlan::BeforeCopy(GLTexture* d, GLTexture* s, bool alpha) {
     if (s == m_back || d == m_back) FollowWindowSize();
     BeforeRead(s);
     BeforeWrite(d, false);
     Interrupt();
+    // The window holds the back buffer's colours alone: a copy that keeps
+    // alpha takes the back buffer back to its texture first.
+    if (s == m_back && alpha && !Opaque(s)) NoteAlphaRead();
+    if (s == m_back && alpha && m_backWindow && m_alpha.active) LeaveWindow();
     const bool keeps = Opaque(d) && Opaque(s);
     d->plan.version = NewStamp();
     if (keeps) MarkOpaque(d);
     if (!s->cpu) Settle(s);
     if (d->cpu) return;
-    // The window takes no upload, and keeps alpha 1 alone: the back buffer
-    // goes back to its texture first.
-    if (d == m_back && (s->cpu || !keeps)) LeaveWindow();
+    // The window takes no upload, and keeps no alpha: the back buffer goes
+    // back to its texture first.
+    if (d == m_back && (s->cpu || !keeps || m_alpha.active)) LeaveWindow();
     Settle(d);
+    if (d != m_back) BeforeTexels(d, false);
     if (d == m_back && m_backWindow) SizeWindowBuffer();
 }
 
@@ -695,6 +757,8 @@ void GLPassPlan::CarryClear(GLTexture* t, const float rgba[4]) {
     // Clears ignore the scissor rectangle and the write masks.
     SetClear(t, rgba);
     t->plan.clearOver = over;
+    // Every pixel of the back buffer is replaced: it may go back into the window.
+    if (t == m_back && !m_backWindow && CanEnterWindow()) EnterWindow();
 }
 
 void GLPassPlan::CarryClearDepth(GLTexture* t, uint32_t flags, float depth, uint8_t stencil) {
@@ -714,10 +778,29 @@ void GLPassPlan::CarryDraw(uint32_t count, uint32_t start) {
         if (keeps < 0) keeps = KeepsOpaque(m_carried, count, start, true) ? 1 : 0;
         return keeps == 1;
     };
-    // The window keeps alpha 1 alone: a draw that may leave less goes into
-    // the back buffer's texture, which takes what the window holds first.
-    if (m_backWindow && m_gl.WindowBound() && !keepsOpaque()) LeaveWindow();
+    // A blend that reads the back buffer's alpha where it may be below 1.
+    const bool readsAlpha = m_back && m_gl.DrawColour(0) == m_back && !Opaque(m_back) &&
+                            ReadsTargetAlpha(m_carried.blend);
+    if (readsAlpha) NoteAlphaRead();
+    // The window keeps no alpha: a draw that may leave less goes into the
+    // record of the back buffer's alpha, else into the back buffer's
+    // texture, which takes what the window holds first; so does a draw that
+    // reads that alpha.
+    if (m_backWindow && m_gl.WindowBound() &&
+        (readsAlpha || (!m_alpha.active && !WindowMayHoldAlpha() && !keepsOpaque())))
+        LeaveWindow();
     if (m_backFrom || m_backInWindow || m_pendingClears) SettleForDraw();
+    for (int32_t i = 0; i < kMaxTargets; ++i)
+        if (GLTexture* t = m_gl.DrawColour(i); t && t != m_back) BeforeTexels(t, false);
+    // The record follows the window's draws from the first that may leave
+    // alpha below 1 (a clear waiting in the back buffer may have started it).
+    if (m_backWindow && m_gl.WindowBound() && (m_alpha.active || !keepsOpaque())) {
+        if (!m_alpha.active) StartAlpha(1.0f);
+        if (!RecordDraw(count, start)) {
+            LeaveWindow();
+            SettleForDraw();
+        }
+    }
     if (!m_gl.DrawVertices(count, start)) return;
     for (int32_t i = 0; i < kMaxTargets; ++i)
         if (GLTexture* t = m_gl.DrawColour(i)) {
@@ -853,6 +936,7 @@ bool GLPassPlan::ReadBack(GLBuffer* b, uint64_t begin, uint64_t bytes) {
 
 // A copy of the whole of s into d.
 void GLPassPlan::BlitWhole(GLTexture* s, GLTexture* d) {
+    if (d != m_back) BeforeTexels(d, true);
     GPUBox box;
     box.right = s->desc.width;
     box.bottom = s->desc.height;
@@ -884,13 +968,22 @@ bool GLPassPlan::WindowFits() const {
 // frame last shown.
 void GLPassPlan::ChooseBackBufferHome(bool keeps) {
     if (!m_back) return;
+    m_keeps = keeps;
     ReadWindowSize();
-    const bool fits = m_software && m_clipControl && m_window8 && keeps && WindowFits() && Opaque(m_back);
+    // A back buffer in the window whose alpha is below 1 somewhere has its
+    // alpha in the record.
+    const bool fits = m_software && m_clipControl && m_window8 && keeps && WindowFits() &&
+                      (Opaque(m_back) || (m_backWindow && m_alpha.active));
     if (fits == m_backWindow) return;
     m_shownClear = 0;
     if (!fits) {
         LeaveWindow();
-        if (!keeps) m_backInWindow = false;
+        // The window's buffer may hold another frame: neither it nor the
+        // record of its alpha stands for the back buffer.
+        if (!keeps) {
+            m_backInWindow = false;
+            DropAlpha();
+        }
         return;
     }
     // The storage is new, or the present has just put the frame in the
@@ -928,6 +1021,8 @@ void GLPassPlan::SizeWindowBuffer() {
 // copied into it when it is next used, unless a clear is all it holds.
 void GLPassPlan::LeaveWindow() {
     if (!m_backWindow) return;
+    // The record of its alpha is drawn into the texture when it is next used.
+    if (m_alpha.active) NoteAlphaRead();
     const bool bound = m_gl.WindowBound();
     m_backWindow = false;
     m_shownClear = 0;
@@ -935,6 +1030,272 @@ void GLPassPlan::LeaveWindow() {
     m_backInWindow = !m_back->plan.clearPending;
     m_gl.UnbindWindow();
     if (bound) CarryTargets(m_target, m_targetDepth);
+}
+
+// Whether the back buffer, a texture now, may go into the window where
+// the frame replaces it whole: as where it is chosen (ChooseBackBufferHome),
+// where the window may hold alpha below 1, and where the targets bound now
+// (with it) would not take it out again.
+bool GLPassPlan::CanEnterWindow() {
+    if (!m_back || !m_software || !m_clipControl || !m_window8 || !m_keeps || !WindowMayHoldAlpha()) return false;
+    ReadWindowSize();
+    if (!WindowFits()) return false;
+    if (m_target[0] != m_back) return true;
+    bool alone = !m_targetDepth;
+    for (int32_t i = 1; i < kMaxTargets; ++i) alone = alone && !m_target[i];
+    return alone;
+}
+// The back buffer goes into the window: every pixel of it is about to be
+// replaced, so neither the window nor its texture holds anything it needs.
+void GLPassPlan::EnterWindow() {
+    m_backFrom = nullptr;
+    m_backInWindow = false;
+    m_shownClear = 0;
+    m_backWindow = true;
+    if (m_target[0] == m_back) CarryTargets(m_target, m_targetDepth);
+}
+
+// --- the back buffer's alpha -----------------------------------------------------
+// The window keeps no alpha, and the frame drawn there may leave alpha below
+// 1 that nothing reads. So the record (AlphaRecord) follows what goes into
+// the window from the first clear or draw that may leave less: each draw
+// with the state it was carried out with, the bytes of its vertices and
+// constants as GL held them, and the textures it samples, which keep those
+// texels (BeforeTexels) until the record goes. When something would read
+// that alpha, or the record cannot follow a command, the back buffer leaves
+// the window; when it is next used the window's colours are copied into
+// its texture and the record is drawn there again, its alpha alone
+// (ReplayAlpha): the texture then holds what the plain paths give.
+
+// The record's rooms and buffers, made once with the back buffer where the
+// window may hold it.
+void GLPassPlan::MakeAlphaRooms() {
+    if (!m_software || !m_clipControl || !m_window8 || m_alpha.entries) return;
+    m_alpha.entries = static_cast<AlphaEntry*>(MM_ALLOC(sizeof(AlphaEntry) * kMostAlphaEntries, false));
+    m_alpha.bytes = static_cast<uint8_t*>(MM_ALLOC(kMostAlphaBytes, false));
+    if (!m_alphaVertices) m_alphaVertices = m_gl.MakeBuffer(uint32_t(kMostAlphaBytes), false);
+    for (GLBuffer*& b : m_alphaConstants)
+        if (!b) b = m_gl.MakeBuffer(kMostAlphaConstantBytes, true);
+}
+
+// The window may hold a back buffer whose alpha is below 1: the record has
+// its rooms, and neither this frame nor the last read that alpha. After a
+// frame that gave its record up, each next one that does so doubles the
+// frames that must pass first (up to 64), until a frame keeps its record to
+// its present: a game that reads the alpha every few frames pays the
+// record's drawing again seldom.
+bool GLPassPlan::WindowMayHoldAlpha() const {
+    if (!m_alpha.entries || !m_alpha.bytes || !m_alphaVertices) return false;
+    for (const GLBuffer* b : m_alphaConstants)
+        if (!b) return false;
+    const uint32_t wait = 2u << std::min<uint32_t>(m_alphaGivenUp > 0 ? m_alphaGivenUp - 1 : 0, 5);
+    return !m_alphaRead || m_presents - m_alphaReadAt >= wait;
+}
+// A read of the back buffer's alpha, or a command the record cannot follow;
+// with the record there, the frame gives it up.
+void GLPassPlan::NoteAlphaRead() {
+    if (m_alpha.active && m_alphaGivenUpAt != m_presents) {
+        ++m_alphaGivenUp;
+        m_alphaGivenUpAt = m_presents;  // once a frame
+    }
+    m_alphaReadAt = m_presents;
+    m_alphaRead = true;
+}
+
+// Whether a blend makes the colour it writes of the target's alpha: a
+// colour factor of the destination's alpha, or the saturated source alpha
+// (the least of the source's alpha and 1 less the target's).
+bool GLPassPlan::ReadsTargetAlpha(const GLBlendField& v) {
+    if (!v.state) return false;
+    const GPUTargetBlendDesc& b = v.state->desc.target;
+    if (!b.blendEnable || !(b.writeMask & 7)) return false;
+    auto reads = [](uint32_t f) { return f == kBlend_DestAlpha || f == kBlend_InvDestAlpha || f == kBlend_SrcAlphaSat; };
+    return reads(b.srcBlend) || reads(b.destBlend);
+}
+
+// The record begins again from alpha `base` at every pixel.
+void GLPassPlan::StartAlpha(float base) {
+    DropAlpha();
+    m_alpha.active = true;
+    m_alpha.base = base;
+    m_alpha.serial = ++m_alphaSerials;
+    if (m_alpha.serial == 0) m_alpha.serial = ++m_alphaSerials;
+    std::fill(std::begin(m_alpha.lastAt), std::end(m_alpha.lastAt), 0u);
+}
+
+// The record goes: its references, and the textures that kept what it sampled.
+void GLPassPlan::DropAlpha() {
+    if (!m_alpha.active) return;
+    m_alpha.active = false;
+    const int32_t count = m_alpha.count;
+    m_alpha.count = 0;
+    m_alpha.used = 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (m_alpha.entries[i].draw) ReleaseSet(m_alpha.entries[i].state);
+    for (Ghost& g : m_ghosts) g.inUse = false;
+}
+
+// The draw carried out now, into the window, added to the record; false
+// when it cannot be (its rooms are full, a buffer it reads cannot be read
+// or is larger than the record's own).
+bool GLPassPlan::RecordDraw(uint32_t count, uint32_t start) {
+    AlphaRecord& r = m_alpha;
+    if (r.count == kMostAlphaEntries) return false;
+    const GLDrawState& s = m_carried;
+    GLBuffer* vb = s.vertices.buffer;
+    auto aligned = [](size_t at) { return (at + 15) & ~size_t(15); };
+    const uint64_t begin = s.vertices.offset + uint64_t(start) * s.vertices.stride;
+    const uint64_t bytes = uint64_t(count) * s.vertices.stride;
+    size_t at = aligned(r.used);
+    if (bytes == 0 || begin + bytes > vb->desc.byteWidth || at + bytes > kMostAlphaBytes) return false;
+    if (!m_gl.ReadBuffer(vb, begin, bytes, r.bytes + at)) return false;
+    AlphaEntry& e = r.entries[r.count];
+    e.draw = true;
+    e.count = count;
+    e.at = uint32_t(at);
+    size_t used = at + bytes;
+    for (uint32_t slot = 0; slot < 2 * kMaxBindings; ++slot) {
+        GLBuffer* c = s.constants[slot];
+        e.constantsAt[slot] = 0;
+        e.constantBytes[slot] = 0;
+        if (!c) continue;
+        const uint32_t n = c->desc.byteWidth;
+        const size_t cat = aligned(used);
+        if (n > kMostAlphaConstantBytes || cat + n > kMostAlphaBytes) return false;
+        if (!m_gl.ReadBuffer(c, 0, n, r.bytes + cat)) return false;
+        e.constantBytes[slot] = n;
+        // The same bytes as the slot's last are kept once.
+        const uint32_t last = r.lastAt[slot];
+        if (last && r.lastBytes[slot] == n && memcmp(r.bytes + last - 1, r.bytes + cat, n) == 0) {
+            e.constantsAt[slot] = last;
+            continue;
+        }
+        e.constantsAt[slot] = uint32_t(cat) + 1;
+        r.lastAt[slot] = uint32_t(cat) + 1;
+        r.lastBytes[slot] = n;
+        used = cat + n;
+    }
+    e.state = s;
+    e.state.vertices = GLVertexField{m_alphaVertices, s.vertices.stride, uint32_t(at)};
+    for (uint32_t slot = 0; slot < 2 * kMaxBindings; ++slot)
+        e.state.constants[slot] = s.constants[slot] ? m_alphaConstants[slot] : nullptr;
+    HoldSet(e.state);
+    for (GLTexture* t : e.state.stage)
+        if (t) t->plan.alphaRecord = r.serial;
+    r.used = used;
+    ++r.count;
+    return true;
+}
+
+// Rectangles of the back buffer cleared in the window, added to the record.
+bool GLPassPlan::RecordClearRects(float alpha, const GPURect* rects, int32_t count) {
+    AlphaRecord& r = m_alpha;
+    const size_t at = (r.used + 15) & ~size_t(15), bytes = sizeof(GPURect) * size_t(count);
+    if (r.count == kMostAlphaEntries || count <= 0 || at + bytes > kMostAlphaBytes) return false;
+    AlphaEntry& e = r.entries[r.count];
+    e.draw = false;
+    e.alpha = alpha;
+    e.count = uint32_t(count);
+    e.at = uint32_t(at);
+    memcpy(r.bytes + at, rects, bytes);
+    r.used = at + bytes;
+    ++r.count;
+    return true;
+}
+
+// The back buffer's texture, which holds the window's colours, takes the
+// alpha the record gives: every pixel's alpha the base, then each clear and
+// draw again, writing alpha alone, from the record's own buffers and with
+// the texels its textures kept. What was bound and carried out before is
+// carried out again after.
+void GLPassPlan::ReplayAlpha() {
+    AlphaRecord& r = m_alpha;
+    const GLDrawState carried = m_carried;
+    GLTexture* colour[kMaxTargets] = {m_back};
+    m_gl.BindTextures(colour, nullptr);
+    m_gl.ClearAlpha(m_back, r.base, nullptr, 0);
+    m_gl.WriteAlphaOnly(true);
+    if (r.used) m_gl.UpdateRange(m_alphaVertices, 0, uint32_t(r.used), r.bytes);
+    uint32_t given[2 * kMaxBindings] = {};
+    for (int32_t i = 0; i < r.count; ++i) {
+        const AlphaEntry& e = r.entries[i];
+        if (!e.draw) {
+            m_gl.ClearAlpha(m_back, e.alpha, reinterpret_cast<const GPURect*>(r.bytes + e.at), int32_t(e.count));
+            continue;
+        }
+        for (uint32_t slot = 0; slot < 2 * kMaxBindings; ++slot) {
+            const uint32_t at = e.constantsAt[slot];
+            if (!at || at == given[slot]) continue;
+            m_gl.UpdateRange(m_alphaConstants[slot], 0, e.constantBytes[slot], r.bytes + at - 1);
+            given[slot] = at;
+        }
+        CarrySet(e.state);
+        m_gl.DrawVertices(e.count, 0);
+    }
+    m_gl.WriteAlphaOnly(false);
+    CarrySet(carried);
+    CarryTargets(m_target, m_targetDepth);
+    DropAlpha();
+}
+
+// The record's alpha goes into the back buffer's texture now (something
+// it names is about to go, or cannot be kept).
+void GLPassPlan::SettleAlphaNow() {
+    if (!m_alpha.active) return;
+    NoteAlphaRead();
+    LeaveWindow();
+    SettleBackBuffer();
+}
+
+// Before t's texels change: where the record samples t, a texture of the
+// plan's own takes the texels the record read (t's storage, traded for
+// its), and where only a part of t changes, t has them again too. A
+// texture that cannot be kept so has the record drawn first.
+void GLPassPlan::BeforeTexels(GLTexture* t, bool whole) {
+    if (!m_alpha.active || !t || t->plan.alphaRecord != m_alpha.serial) return;
+    t->plan.alphaRecord = 0;
+    const bool keepable = t != m_back && !t->cpu && t->target == GL_TEXTURE_2D && t->desc.sampleCount == 1 &&
+                          !t->IsDepth() && (whole || t->desc.mipLevels == 1);
+    GLTexture* ghost = keepable ? TakeGhost(t) : nullptr;
+    if (!ghost) {
+        SettleAlphaNow();
+        return;
+    }
+    m_gl.SwapStorage(t, ghost);
+    for (int32_t i = 0; i < m_alpha.count; ++i) {
+        AlphaEntry& e = m_alpha.entries[i];
+        if (!e.draw) continue;
+        for (GLTexture*& k : e.state.stage)
+            if (k == t) k = ghost;
+    }
+    if (!whole) {
+        GPUBox box;
+        box.right = t->desc.width;
+        box.bottom = t->desc.height;
+        m_gl.Blit(ghost, box, t, 0, 0, GL_COLOR_BUFFER_BIT);
+    }
+}
+
+// A texture of the plan's own of t's kind, not in use (made when none is).
+GLTexture* GLPassPlan::TakeGhost(const GLTexture* t) {
+    Ghost* empty = nullptr;
+    for (Ghost& g : m_ghosts) {
+        if (!g.texture) {
+            if (!empty) empty = &g;
+            continue;
+        }
+        const GLTexture& k = *g.texture;
+        if (!g.inUse && k.target == t->target && k.windowLayout == t->windowLayout && k.info == t->info &&
+            k.desc.width == t->desc.width && k.desc.height == t->desc.height &&
+            k.desc.mipLevels == t->desc.mipLevels && k.desc.bindFlags == t->desc.bindFlags) {
+            g.inUse = true;
+            return g.texture;
+        }
+    }
+    if (!empty) return nullptr;
+    empty->texture = m_gl.MakeTwin(t);
+    empty->inUse = empty->texture != nullptr;
+    return empty->texture;
 }
 
 // --- waiting clears ------------------------------------------------------------
@@ -946,6 +1307,7 @@ void GLPassPlan::ReplaceWhole(GLTexture* t) {
     if (t == m_back) {
         m_backFrom = nullptr;
         m_backInWindow = false;
+        DropAlpha();
     } else if (t && t == m_backFrom) {
         SettleBackBuffer();
     }
@@ -972,6 +1334,8 @@ void GLPassPlan::SettleBackBuffer() {
     if (m_backInWindow) {
         m_backInWindow = false;
         if (b) m_gl.CopyWindowIntoBackBuffer();
+        // The window's colours are there; the record gives them their alpha.
+        if (b && m_alpha.active) ReplayAlpha();
     }
 }
 
@@ -1002,10 +1366,18 @@ void GLPassPlan::DropClear(GLTexture* t) {
 }
 
 void GLPassPlan::ClearNow(GLTexture* t) {
-    // The window keeps alpha 1 alone: a clear to less goes into the back buffer's texture.
-    if (t == m_back && !(t->plan.clearColour[3] >= 1.0f)) LeaveWindow();
+    // The window keeps no alpha: a clear to less goes into the back buffer's
+    // texture, unless the record keeps that alpha (the clear is its base).
+    const float alpha = t->plan.clearColour[3];
+    if (t == m_back && !(alpha >= 1.0f) && !WindowMayHoldAlpha()) LeaveWindow();
     DropClear(t);
-    if (t == m_back && m_backWindow) SizeWindowBuffer();
+    if (t == m_back && m_backWindow) {
+        SizeWindowBuffer();
+        DropAlpha();
+        if (!(alpha >= 1.0f)) StartAlpha(alpha);
+    } else if (t != m_back) {
+        BeforeTexels(t, true);
+    }
     m_gl.ClearColour(t, t->plan.clearColour);
 }
 
@@ -1193,9 +1565,9 @@ bool GLPassPlan::WindowComesNext(const GLTexture* t, GLTexture* const* next, con
 // colour of a texture it draws into instead: it tests no depth or
 // stencil (the back buffer has none of the texture's), and it fills
 // triangles without culling (which the window's turned rows keep alike).
-// The window keeps no alpha: a pass drawn there leaves alpha 1 throughout
-// (see TakeIntoWindow), which a blend that reads the target's alpha then
-// finds in the texture too.
+// The window keeps no alpha: a draw of the pass that reads the target's
+// alpha where it may be below 1 takes the back buffer back to its texture
+// (see CarryDraw), and the texture the pass owes its pixels to reads its own.
 bool GLPassPlan::SameInWindow() const {
     const GPUDepthStencilDesc ds = m_set.depth.state ? m_set.depth.state->desc : GPUDepthStencilDesc{};
     if (m_askedDepth && (ds.depthEnable || ds.stencilEnable)) return false;
@@ -1256,10 +1628,11 @@ void GLPassPlan::FlushWaiting() {
 // The waiting pass, whose target the window's pass copies whole into the
 // back buffer, is carried out into the back buffer instead (see
 // WindowAfterWaiting) and kept as what its target owes; the window's pass
-// goes on from the state it left. The window keeps alpha 1 alone: a pass
-// that may leave less is drawn into the back buffer's texture. False, with
-// nothing done, when the window's pass did more than set state, or what
-// the pass reads cannot be kept.
+// goes on from the state it left. The window keeps no alpha: a pass that
+// may leave less is drawn into the back buffer's texture, unless the record
+// may keep that alpha (see WindowMayHoldAlpha). False, with nothing done,
+// when the window's pass did more than set state, or what the pass reads
+// cannot be kept.
 bool GLPassPlan::TakeIntoWindow() {
     if (!m_pass.recording || m_pass.target != m_back || m_owed.active || !Reserve()) return false;
     for (int32_t i = 0; i < m_commandCount; ++i) {
@@ -1278,8 +1651,15 @@ bool GLPassPlan::TakeIntoWindow() {
     // its kept inputs make the pass start from its own state and
     // contents whenever it is carried out.
     m_pass.merged = true;
+    // The window keeps no alpha: a pass that may leave less is drawn into
+    // the back buffer's texture, unless the record may keep that alpha.
+    // Every pixel is replaced: nothing is taken from the window, and a back
+    // buffer that was a texture may go into it.
     const bool opaque = m_pass.clearsOpaque && m_pass.drawsKeepOpaque;
-    if (!opaque) LeaveWindow();  // every pixel is replaced: nothing is taken from the window
+    if (!opaque && !WindowMayHoldAlpha())
+        LeaveWindow();
+    else if (!m_backWindow && CanEnterWindow())
+        EnterWindow();
     m_gl.DrawInPlaceOf(t);
     Replay(true, m_back, true);
     m_gl.DrawInPlaceOf(nullptr);

@@ -13,14 +13,26 @@
 // rasterizer's batch of work and wakes all its threads:
 // - The back buffer is the window's own buffer while the window has its
 //   size, keeps what was presented last (its buffer age says so, or the
-//   present copies) and has 8 bits a channel, and while every pixel of the
-//   back buffer has alpha 1, which the window keeps for every pixel: the
-//   frame is drawn straight into the window and the present only shows it.
-//   Before anything would leave a pixel's alpha below 1 (a draw not known to
-//   keep it, a clear, a copy or an upload), bound with other targets or a
-//   depth texture, sampled, or at another size than the window's, the back
-//   buffer is a texture that the present copies into the window; it goes
-//   back into the window at a present that leaves its alpha 1 throughout.
+//   present copies) and has 8 bits a channel: the frame is drawn straight
+//   into the window and the present only shows it. The window keeps no
+//   alpha. Where the back buffer's alpha is below 1 somewhere, the window
+//   holds its colours and the plan keeps its alpha: a record of what was
+//   drawn or cleared into the window since its alpha was last 1 throughout
+//   or a clear (each draw's state, vertices and constants, and the texels
+//   of the textures it samples, which are kept apart before they change).
+//   Nothing reads that alpha in most frames. One that does (a blend that
+//   reads the target's alpha, a read of the back buffer that keeps alpha, a
+//   copy of it, sampling it), or anything the record cannot keep, takes the
+//   back buffer back to its texture: the window's colours are copied there,
+//   and the record is drawn again into it, its alpha alone. The texture is
+//   then presented as below. After a frame that did so, or the one after
+//   it, the back buffer stays a texture for what leaves alpha below 1, and
+//   goes back into the window where the frame replaces it whole.
+//   Bound with other targets or a depth texture, sampled, uploaded into,
+//   or at another size than the window's, the back buffer is a texture
+//   that the present copies into the window; it goes back into the window
+//   at a present that leaves its alpha 1 throughout, or where it is
+//   replaced whole (a clear, or the application surface's pass below).
 // - Where the back buffer is a texture, a copy of a whole texture into it is
 //   left to the present, which copies from that texture instead; the back
 //   buffer gets the pixels only if it is used before.
@@ -50,8 +62,9 @@
 //   draws or clears anything, is carried out into the back buffer instead
 //   when its draws give the back buffer's colour what they give the
 //   texture's: the frame's application surface is drawn where it is shown,
-//   the window itself where the pass leaves every alpha at 1 and the back
-//   buffer is there. The texture owes its pixels, which the kept pass draws
+//   the window itself where the pass leaves every alpha at 1 or the window
+//   may hold alpha below 1 (see above), taking the back buffer into the
+//   window if it was not there. The texture owes its pixels, which the kept pass draws
 //   into it when anything reads it, writes it in part or changes what the
 //   pass reads, unless a whole clear or copy replaces them first.
 // - A draw that can change no pixel of its target is left out: the engine's
@@ -107,11 +120,29 @@ public:
     virtual void ResizeBackBuffer(int32_t width, int32_t height) = 0;
     // An 8-bit colour texture's texels as they are stored.
     virtual void ReadTexels(GLTexture* texture, uint8_t* out) = 0;
+    // The back buffer's alpha drawn again: the alpha of a texture's every
+    // pixel (count 0) or of its rectangles set, without its colours; and
+    // the draws from now on writing alpha alone (their masks otherwise as
+    // their blend states say).
+    virtual void ClearAlpha(GLTexture* texture, float alpha, const GPURect* rects, int32_t count) = 0;
+    virtual void WriteAlphaOnly(bool on) = 0;
+    // What the alpha record keeps: a texture of another's kind, with no
+    // texels given (null when it cannot be made); the two textures' texels
+    // traded, the objects staying where they are bound; a buffer of its own
+    // (vertices, or constants) and a range of a buffer's bytes given.
+    virtual GLTexture* MakeTwin(const GLTexture* texture) = 0;
+    virtual void SwapStorage(GLTexture* a, GLTexture* b) = 0;
+    virtual GLBuffer* MakeBuffer(uint32_t bytes, bool constants) = 0;
+    virtual void UpdateRange(GLBuffer* buffer, uint32_t begin, uint32_t bytes, const void* data) = 0;
     // A buffer's bytes; false when they cannot be read (it is mapped).
     virtual bool ReadBuffer(GLBuffer* buffer, uint64_t begin, uint64_t bytes, uint8_t* out) = 0;
-    // The window's size now; and the window's own buffer given it, where GL
-    // gives it only at a swap (which shows again what the window showed).
+    // The window's size now (as last asked of the window system: at a
+    // present, and whenever the window's own events told of another); the
+    // size to be asked again at its next read; and the window's own buffer
+    // given it, where GL gives it only at a swap (which shows again what
+    // the window showed).
     virtual void WindowSize(int32_t* width, int32_t* height) = 0;
+    virtual void AskWindowSize() = 0;
     virtual void ResizeWindowBuffer() = 0;
     // Whether the window's buffer holds what was presented last: its buffer
     // age says so, or the present copies.
@@ -187,12 +218,15 @@ public:
     // `opaque`: every texel uploaded has alpha 1; `whole`: they are every
     // texel t has.
     void BeforeUpload(GLTexture* t, bool opaque = false, bool whole = false);
-    void BeforeCopy(GLTexture* d, GLTexture* s);
+    // `alpha`: what is copied keeps the source's alpha (false: its colours
+    // alone are read, as a screen's picture is).
+    void BeforeCopy(GLTexture* d, GLTexture* s, bool alpha = true);
     // Before a call outside every pass's commands (a read of the window or
     // of the counts, a flush): whatever is held is carried out.
     void Interrupt();
 
-    // What is held goes without being carried out (the device is closing).
+    // What is held goes without being carried out, and what the plan made
+    // of the GL side's objects goes (the device is closing).
     void DropHeld();
 
     // --- what the GL side reads ----------------------------------------------
@@ -312,6 +346,44 @@ private:
     };
     static constexpr int32_t kMostOwed = 16;
 
+    // The back buffer's alpha while the window holds its colours: from its
+    // base (every pixel's alpha where it began: 1, or a clear's), what went
+    // into the window since, in order. A draw keeps the state carried out,
+    // with the record's own buffers standing for its vertices and constants
+    // (their bytes, as GL held them at the draw, in the record's bytes).
+    struct AlphaEntry {
+        bool draw = false;  // else rectangles cleared
+        float alpha = 0.0f;  // the rectangles'
+        uint32_t count = 0;  // vertices, or rectangles
+        uint32_t at = 0;     // where in the bytes the vertices (or rectangles) are
+        // Where each constant slot's bytes are (+1; 0: none bound), and how many.
+        uint32_t constantsAt[2 * kMaxBindings] = {};
+        uint32_t constantBytes[2 * kMaxBindings] = {};
+        GLDrawState state;
+    };
+    struct AlphaRecord {
+        bool active = false;
+        float base = 1.0f;
+        AlphaEntry* entries = nullptr;
+        int32_t count = 0;
+        uint8_t* bytes = nullptr;
+        size_t used = 0;
+        uint32_t serial = 0;  // marks the textures its draws sample (GLTexturePlan::alphaRecord)
+        // Each constant slot's bytes kept last (+1; 0: none), so that the same are kept once.
+        uint32_t lastAt[2 * kMaxBindings] = {};
+        uint32_t lastBytes[2 * kMaxBindings] = {};
+    };
+    // Textures of the plan's own, each holding the texels a texture the
+    // record samples had before they changed, while the record names it.
+    struct Ghost {
+        GLTexture* texture = nullptr;
+        bool inUse = false;
+    };
+    static constexpr int32_t kMostAlphaEntries = 4096;
+    static constexpr size_t kMostAlphaBytes = 2 * 1024 * 1024;
+    static constexpr uint32_t kMostAlphaConstantBytes = 16 * 1024;
+    static constexpr int32_t kMostGhosts = 16;
+
     // Beyond these a pass is carried out as it comes.
     static constexpr int32_t kMostCommands = 4096;
     static constexpr size_t kMostUpdateBytes = 256 * 1024;
@@ -343,11 +415,27 @@ private:
     bool SourceOpaque(const GLDrawState& s, uint32_t count, uint32_t start, bool carried);
     // --- the back buffer and the window ----------------------------------------
     bool WindowFits() const;
+    bool CanEnterWindow();
+    void EnterWindow();
     void ChooseBackBufferHome(bool keeps);
     void ReadWindowSize();
     void FollowWindowSize();
     void SizeWindowBuffer();
     void LeaveWindow();
+
+    // --- the back buffer's alpha ------------------------------------------------
+    void MakeAlphaRooms();
+    bool WindowMayHoldAlpha() const;
+    void NoteAlphaRead();
+    static bool ReadsTargetAlpha(const GLBlendField& v);
+    void StartAlpha(float base);
+    void DropAlpha();
+    bool RecordDraw(uint32_t count, uint32_t start);
+    bool RecordClearRects(float alpha, const GPURect* rects, int32_t count);
+    void ReplayAlpha();
+    void SettleAlphaNow();
+    void BeforeTexels(GLTexture* t, bool whole);
+    GLTexture* TakeGhost(const GLTexture* t);
 
     // --- waiting clears --------------------------------------------------------
     void ReplaceWhole(GLTexture* t);
@@ -470,6 +558,26 @@ private:
     // those of a recorded pass are known from its recording (1 or 0), any
     // other is looked at (-1).
     int8_t m_drawsKeepOpaque = -1;
+
+    // The window's buffer keeps what was presented last (as the last present found).
+    bool m_keeps = false;
+    // The back buffer's alpha record (see AlphaRecord), its serials, its
+    // own buffers (made with the back buffer, where the window can hold
+    // it) and the textures keeping what it samples.
+    AlphaRecord m_alpha;
+    uint32_t m_alphaSerials = 0;
+    GLBuffer* m_alphaVertices = nullptr;
+    GLBuffer* m_alphaConstants[2 * kMaxBindings] = {};
+    Ghost m_ghosts[kMostGhosts];
+    // The presents so far, the count at the last read of the back buffer's
+    // alpha (or the last time its record was drawn again), and how many
+    // frames in a row gave the record up so since the last that kept it in
+    // the window to its present (see WindowMayHoldAlpha).
+    uint32_t m_presents = 0;
+    uint32_t m_alphaReadAt = 0;
+    bool m_alphaRead = false;
+    uint32_t m_alphaGivenUp = 0;
+    uint32_t m_alphaGivenUpAt = UINT32_MAX;
 };
 
 }  // namespace glgpu

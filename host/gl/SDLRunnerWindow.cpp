@@ -97,10 +97,7 @@ bool SDLRunnerWindow::Create(int32_t width, int32_t height) {
         return false;
     }
     // The pixel format is chosen with the window, so the context's wishes go first.
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    GLGPUDevice_AskWindowFormat();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     // A fullscreen game's window takes the game's size as its fullscreen mode.
     if (m_options & kWindowOptionFullscreen) flags |= SDL_WINDOW_FULLSCREEN;

@@ -41,9 +41,8 @@ inline void HoldVideo(bool& sdl) {
 inline void OpenGLWindow(const char* title, int w, int h, bool& sdl, SDL_Window*& window) {
     HoldVideo(sdl);
     if (!sdl) return;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    // The format the runner's window asks for.
+    GLGPUDevice_AskWindowFormat();
     window = SDL_CreateWindow(title, 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     if (!window) {
         if (RequireGL()) FAIL() << "no GL window: " << SDL_GetError();
@@ -263,17 +262,21 @@ protected:
         dev->PSSetSampler(0, Keep(s));
     }
 
-    void SetBlend(bool enable, uint32_t src, uint32_t dst, uint32_t srcAlpha, uint32_t dstAlpha) {
+    // A blend state of the factors, kept for the test; SetBlend makes one and sets it.
+    DevBlendState* MakeBlend(bool enable, uint32_t src, uint32_t dst, uint32_t srcAlpha, uint32_t dstAlpha) {
         GPUBlendDesc bd;
         bd.target.blendEnable = enable;
         bd.target.srcBlend = src;
         bd.target.destBlend = dst;
         bd.target.srcBlendAlpha = srcAlpha;
         bd.target.destBlendAlpha = dstAlpha;
-        DevBlendState* b = nullptr;
-        ASSERT_EQ(kGPU_OK, dev->CreateBlendState(bd, &b));
+        return MakeState(bd);
+    }
+    void SetBlend(bool enable, uint32_t src, uint32_t dst, uint32_t srcAlpha, uint32_t dstAlpha) {
+        DevBlendState* b = MakeBlend(enable, src, dst, srcAlpha, dstAlpha);
+        ASSERT_NE(b, nullptr);
         const float factor[4] = {0, 0, 0, 0};
-        dev->OMSetBlendState(Keep(b), factor, 0xFFFFFFFFu);
+        dev->OMSetBlendState(b, factor, 0xFFFFFFFFu);
     }
 
     void SetAlphaTest(bool enable, float ref) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/platform/MemoryManager.h"
 #include "tests/host/gl/GLTestSupport.h"
 
 namespace test_gl_device {
@@ -1362,6 +1363,182 @@ TEST_P(GLDevicePathsTest, TheBackBufferHoldsTheAlphaDrawnAsATextureDoes) {
                 ASSERT_EQ(PixelAt(owed, kWindowW, x, y) & 0xFFFFFFu, PixelAt(window, kWindowW, x, y) & 0xFFFFFFu)
                     << x << "," << y;
     }
+}
+
+// Where nothing reads the back buffer's alpha, the frame stays in the
+// window whatever alpha it leaves, and the present copies nothing; what the
+// back buffer holds is still what the general paths give when something
+// reads it later. Each frame draws alike into the back buffer and into a
+// texture of its size: an opaque clear, a half-alpha quad, a surface of
+// half alpha in one half (its left half in even frames, its right half in
+// odd ones, cleared and drawn anew at the start of each frame) drawn over
+// them, and a rectangle cleared to alpha 0. Frame 2 reads frame 1's back
+// buffer after its surface took other texels: its colours alone first (the
+// back buffer stays in the window), then with its alpha (it goes back to
+// its texture), and so is the rest of that frame and the next one. Frames 4
+// to 6 are drawn into the window again (frame 6 allocating nothing of the
+// memory manager's), and frame 7 blends with the destination's alpha as the
+// factors and is read.
+TEST_P(GLDevicePathsTest, AFrameWhoseAlphaNothingReadsIsShownFromTheWindow) {
+    UseEngineShaders();
+    DevTexture2D* back = nullptr;
+    DevTargetView* backView = SwapChainView(&back);
+    ASSERT_NE(backView, nullptr);
+    DevTexture2D* texture = MakeTarget(kWindowW, kWindowH, kFormat_B8G8R8A8_UNORM);
+    DevTargetView* textureView = target;
+    DevTexture2D* surface = MakeTarget(16, 16);
+    DevTargetView* surfaceView = target;
+    DevShaderView* surfaceSampled = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateShaderResourceView(surface, &surfaceSampled));
+    Keep(surfaceSampled);
+    const bool software = GetParam() && dev->DriverType() == kDriver_Warp;
+    const uint32_t half = Rgba(255, 0, 0, 128), halfBrown = Rgba(0x0A, 0x1B, 0x2C, 128);
+    const uint32_t white = Rgba(255, 255, 255, 255);
+    // The states are made once: a frame then makes nothing of its own.
+    DevBlendState* const normalBlend =
+        MakeBlend(true, kBlend_SrcAlpha, kBlend_InvSrcAlpha, kBlend_SrcAlpha, kBlend_InvSrcAlpha);
+    DevBlendState* const destAlphaBlend = MakeBlend(true, kBlend_DestAlpha, kBlend_InvDestAlpha, kBlend_One, kBlend_Zero);
+    DevBlendState* const noBlend = MakeBlend(false, kBlend_One, kBlend_Zero, kBlend_One, kBlend_Zero);
+    const float factor[4] = {0, 0, 0, 0};
+    auto normal = [&] { dev->OMSetBlendState(normalBlend, factor, 0xFFFFFFFFu); };
+    auto makeSurface = [&](int frame) {
+        Bind(surfaceView, nullptr, 16, 16);
+        Clear(surfaceView, 1, 1, 1, 0);
+        normal();
+        const float left = frame % 2 == 0 ? 0.0f : 8.0f;
+        DrawQuad(left, 0, left + 8, 16, halfBrown);
+    };
+    auto drawFrame = [&](DevTargetView* v, bool destAlpha) {
+        Bind(v, nullptr, kWindowW, kWindowH);
+        Clear(v, 0, 0, 1, 1);
+        normal();
+        DrawQuad(4, 4, 40, 20, half);
+        dev->PSSetShaderResource(0, surfaceSampled);
+        DrawQuad(8, 8, 24, 24, white);
+        dev->PSSetShaderResource(0, whiteView);
+        const float none[4] = {1, 1, 0, 0};
+        const GPURect rect{30, 30, 36, 34};
+        dev->ClearRenderTargetRects(v, none, &rect, 1);
+        if (destAlpha) {
+            dev->OMSetBlendState(destAlphaBlend, factor, 0xFFFFFFFFu);
+            DrawQuad(0, 10, float(kWindowW), 28, white);
+        }
+        dev->OMSetBlendState(noBlend, factor, 0xFFFFFFFFu);
+    };
+    auto presentPixels = [&] {
+        GLDeviceCounts c;
+        EXPECT_TRUE(GLGPUDevice_ReadCounts(dev, &c));
+        return c.presentPixels;
+    };
+    auto colours = [](std::vector<uint8_t> px) {
+        for (size_t i = 3; i < px.size(); i += 4) px[i] = 0;
+        return px;
+    };
+    int64_t bytes = 0, blocks = 0;
+    for (int frame = 1; frame <= 7; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        if (frame == 6) {
+            bytes = MemoryManager::TotalBytes();
+            blocks = MemoryManager::TotalBlocks();
+        }
+        makeSurface(frame);
+        if (frame == 2) {
+            // Frame 1's back buffer, its colours alone: read from the window.
+            const std::vector<uint8_t> owed = ReadBack(texture, kWindowW, kWindowH);
+            std::vector<uint8_t> shown(owed.size());
+            GPUTextureDesc d = TextureDesc(kWindowW, kWindowH, 0);
+            d.usage = kUsage_Staging;
+            d.cpuAccess = kCpuAccess_Read;
+            DevTexture2D* staging = nullptr;
+            ASSERT_EQ(kGPU_OK, dev->CreateTexture2D(d, nullptr, &staging));
+            Keep(staging);
+            dev->CopySubresourceColours(staging, 0, 0, back, nullptr);
+            GPUMapped m;
+            ASSERT_EQ(kGPU_OK, dev->MapTexture(staging, kMap_Read, &m));
+            std::memcpy(shown.data(), m.data, shown.size());
+            dev->UnmapTexture(staging);
+            EXPECT_EQ(colours(owed), colours(shown));
+            EXPECT_EQ(software, GLGPUDevice_BackBufferInWindow(dev)) << "after a read of the colours alone";
+            // And with its alpha: the general paths' pixels, from the back buffer's texture.
+            EXPECT_EQ(owed, ReadBack(back, kWindowW, kWindowH)) << "the last frame's back buffer";
+            EXPECT_FALSE(GLGPUDevice_BackBufferInWindow(dev)) << "after a read of its alpha";
+        }
+        const bool destAlpha = frame == 7;
+        drawFrame(textureView, destAlpha);
+        drawFrame(backView, destAlpha);
+        // The frame that read the alpha and the next one are drawn into the texture.
+        const bool inWindow = software && frame != 2 && frame != 3 && !destAlpha;
+        EXPECT_EQ(inWindow, GLGPUDevice_BackBufferInWindow(dev)) << "before the present";
+        const int64_t copied = presentPixels();
+        ASSERT_EQ(kGPU_OK, dev->Present(0, 0));
+        if (frame == 6) {
+            EXPECT_EQ(bytes, MemoryManager::TotalBytes()) << "a frame into the window allocates nothing";
+            EXPECT_EQ(blocks, MemoryManager::TotalBlocks()) << "a frame into the window allocates nothing";
+        }
+        // The frames that read no alpha from the window copy nothing at the present.
+        EXPECT_EQ(inWindow ? 0 : int64_t(kWindowW) * kWindowH, presentPixels() - copied);
+        const std::vector<uint8_t> owed = ReadBack(texture, kWindowW, kWindowH);
+        const std::vector<uint8_t> window = WindowPixels();
+        for (uint32_t y = 0; y < uint32_t(kWindowH); ++y)
+            for (uint32_t x = 0; x < uint32_t(kWindowW); ++x)
+                ASSERT_EQ(PixelAt(owed, kWindowW, x, y) & 0xFFFFFFu, PixelAt(window, kWindowW, x, y) & 0xFFFFFFu)
+                    << x << "," << y;
+        if (destAlpha) {
+            EXPECT_EQ(owed, ReadBack(back, kWindowW, kWindowH)) << "after the destination's alpha";
+        }
+    }
+}
+
+// A frame that binds the back buffer with a depth texture after drawing
+// alpha below 1 into the window gives up the record of that alpha: the
+// record is drawn again into the back buffer's texture. Where every frame
+// does so, the window is tried again after 2 frames, then 4, 8, 16; each
+// frame holds what the general paths give all the same. (A frame that reads
+// the alpha while the back buffer is its texture keeps it there.)
+TEST_P(GLDevicePathsTest, FramesThatGiveTheirAlphaRecordUpEachTimeTryTheWindowSeldomer) {
+    UseEngineShaders();
+    DevTexture2D* back = nullptr;
+    DevTargetView* backView = SwapChainView(&back);
+    ASSERT_NE(backView, nullptr);
+    DevTexture2D* texture = MakeTarget(kWindowW, kWindowH, kFormat_B8G8R8A8_UNORM);
+    DevTargetView* textureView = target;
+    const bool software = GetParam() && dev->DriverType() == kDriver_Warp;
+    GPUTextureDesc dd = TextureDesc(kWindowW, kWindowH, kBind_DepthStencil, kFormat_D24_UNORM_S8_UINT);
+    DevTexture2D* depth = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateTexture2D(dd, nullptr, &depth));
+    Keep(depth);
+    DevDepthView* depthView = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateDepthStencilView(depth, &depthView));
+    Keep(depthView);
+    DevBlendState* const normal =
+        MakeBlend(true, kBlend_SrcAlpha, kBlend_InvSrcAlpha, kBlend_SrcAlpha, kBlend_InvSrcAlpha);
+    DevBlendState* const none = MakeBlend(false, kBlend_One, kBlend_Zero, kBlend_One, kBlend_Zero);
+    const float factor[4] = {0, 0, 0, 0};
+    std::vector<int> tried;
+    for (int frame = 1; frame <= 40; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        bool inWindow = false;
+        for (DevTargetView* v : {textureView, backView}) {
+            Bind(v, nullptr, kWindowW, kWindowH);
+            Clear(v, 0, 0, 1, 1);
+            dev->OMSetBlendState(normal, factor, 0xFFFFFFFFu);
+            DrawQuad(4, 4, float(4 + frame), 20, Rgba(255, 0, 0, 128));
+            inWindow = GLGPUDevice_BackBufferInWindow(dev);
+            Bind(v, depthView, kWindowW, kWindowH);
+            dev->OMSetBlendState(none, factor, 0xFFFFFFFFu);
+            DrawQuad(30, 30, 40, 40, Rgba(0, 255, 0, 255));
+        }
+        if (inWindow) tried.push_back(frame);
+        ASSERT_EQ(kGPU_OK, dev->Present(0, 0));
+        const std::vector<uint8_t> owed = ReadBack(texture, kWindowW, kWindowH), window = WindowPixels();
+        for (uint32_t y = 0; y < uint32_t(kWindowH); ++y)
+            for (uint32_t x = 0; x < uint32_t(kWindowW); ++x)
+                ASSERT_EQ(PixelAt(owed, kWindowW, x, y) & 0xFFFFFFu, PixelAt(window, kWindowW, x, y) & 0xFFFFFFu)
+                    << x << "," << y;
+    }
+    EXPECT_EQ(ReadBack(texture, kWindowW, kWindowH), ReadBack(back, kWindowW, kWindowH));
+    const std::vector<int> windowed = {1, 3, 7, 15, 31};
+    EXPECT_EQ(software ? windowed : std::vector<int>(), tried);
 }
 
 // The window takes a new size at once (a script's window_set_size) while

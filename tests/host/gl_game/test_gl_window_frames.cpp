@@ -3,14 +3,17 @@
 // its present and compared pixel for pixel with the same frames drawn with
 // the device's software paths off (the general paths every renderer takes).
 // One case a row: the window resized from a script and every frame up to and
-// past its display reset, a sizeable window resized from outside (compared
-// from its display reset on), the application surface read in each event that
+// past its display reset, a sizeable window resized from outside (its first
+// present after the resize, before the program hears of it, stretched over
+// the window as the later ones are), the application surface read in each event that
 // can read it, saved and copied, switched off and on, the room changing, the
 // game paused (its objects at rest, so every frame draws the same picture),
 // the engine's own pause of drawing (draw_enable_drawevent off, so no
 // frame is drawn or presented, then on again), and a frozen vertex buffer or
 // a model made in the Draw event that draws it (into the application
-// surface, or a surface of the game's). What the scripts read and the
+// surface, or a surface of the game's), and what the back buffer holds
+// beyond the window's colours: its alpha (blended with, read, and read after
+// frames that read none) and its 8 bits a channel. What the scripts read and the
 // files they save must be alike both ways too. A row also fails when a run
 // reports an error or a present fails. Frames are paired by their number,
 // and a row that fails names the first frame that differs.
@@ -71,7 +74,7 @@ const char* AtName(At at) {
 // What they do there.
 enum class Action {
     kResize,          // window_set_size at frame 2
-    kResizeOutside,   // the window, sizeable, given another size at frame 2 from outside, as a window manager would
+    kResizeOutside,   // the window, sizeable, given another size in frame 3 from outside, as a window manager would
     kRead,            // surface_getpixel of the application surface, every frame
     kSave,            // surface_save of it, every frame
     kCopy,            // surface_copy of it into a surface the GUI shows, every frame
@@ -89,7 +92,14 @@ enum class Action {
     // after an opaque one, every frame, and again in the next frame's Step.
     kBackRead,
     // screen_save after a half-alpha and an opaque rectangle, every frame.
-    kScreenSave
+    kScreenSave,
+    // A half-alpha rectangle every frame, over a surface of half alpha in
+    // one half or the other, drawn anew in each Step; the back buffer read
+    // in the Step of frame 4 (the last frame's, after this frame's surface),
+    // then read again and drawn over with the destination's alpha as the
+    // factors in Draw GUI of frame 8: reads of the alpha after frames that
+    // read none.
+    kAlphaLater
 };
 
 struct Case {
@@ -112,10 +122,10 @@ const Case kCases[] = {
     // The display reset comes ten frames after the call.
     {"WindowSetSizeUp", Action::kResize, At::kStep, 16, kRoomW, kRoomH, 2 * kRoomW, 2 * kRoomH},
     {"WindowSetSizeDown", Action::kResize, At::kStep, 16, 2 * kRoomW, 2 * kRoomH, kRoomW, kRoomH},
-    // Compared from the first frame after the display reset: the plain paths
-    // never learn how the window's buffer behaves, so they draw one frame
-    // into its old size first, and the frames up to the reset are theirs.
-    {"WindowResizedFromOutside", Action::kResizeOutside, At::kBeginStep, 18, kRoomW, kRoomH, 2 * kRoomW, 2 * kRoomH},
+    // The first present after the window took its new size (before the
+    // program has heard of it) shows the frame stretched over the window, as
+    // the frames after it do up to the display reset.
+    {"WindowResizedFromOutside", Action::kResizeOutside, At::kStep, 18, kRoomW, kRoomH, 2 * kRoomW, 2 * kRoomH},
     {"ReadInBeginStep", Action::kRead, At::kBeginStep, 8},
     {"ReadInStep", Action::kRead, At::kStep, 8},
     {"ReadInEndStep", Action::kRead, At::kEndStep, 8},
@@ -142,6 +152,7 @@ const Case kCases[] = {
     {"DestAlphaBlendInDrawGUI", Action::kDestAlpha, At::kGui, 6},
     {"BackBufferReadAfterHalfAlpha", Action::kBackRead, At::kGui, 6},
     {"ScreenSaveAfterDrawGUI", Action::kScreenSave, At::kGui, 6},
+    {"AlphaReadAfterFramesWithout", Action::kAlphaLater, At::kGui, 10},
 };
 
 enum Ref {
@@ -226,6 +237,7 @@ int32_t g_format = -1;      // the vertex format of the red quad's buffer
 int32_t g_buffer = -1;      // the red quad's frozen buffer
 int32_t g_surface = -1;     // the surface the red quad is submitted into
 int32_t g_model = -1;       // the red quad's model
+int32_t g_half = -1;        // the surface of half alpha in one half
 bool g_done = false;        // the game's end is asked: its last present shows no frame of the case
 std::string g_savePrefix;   // where surface_save writes
 
@@ -292,6 +304,9 @@ public:
     void UnmapTexture(DevTexture2D* t) override { in_->UnmapTexture(t); }
     void CopySubresourceRegion(DevTexture2D* d, uint32_t x, uint32_t y, DevTexture2D* s, const GPUBox* b) override {
         in_->CopySubresourceRegion(d, x, y, s, b);
+    }
+    void CopySubresourceColours(DevTexture2D* d, uint32_t x, uint32_t y, DevTexture2D* s, const GPUBox* b) override {
+        in_->CopySubresourceColours(d, x, y, s, b);
     }
     void ResolveSubresource(DevTexture2D* d, DevTexture2D* s, uint32_t f) override { in_->ResolveSubresource(d, s, f); }
     bool CopyTexels(DevTexture2D* d, DevTexture2D* s) override { return in_->CopyTexels(d, s); }
@@ -416,6 +431,9 @@ int32_t MakeFrozenQuad(CInstance* self) {
 // The frame from which the red quad is drawn, where it is made once.
 constexpr int32_t kQuadFrame = 3;
 
+// The frame in whose Step the window is resized from outside.
+constexpr int32_t kOutsideResizeFrame = 3;
+
 // The frozen red quad submitted into the target drawn into now: made in
 // frame 3 (or each frame, and deleted after its submit).
 void SubmitFrozenQuad(CInstance* self, bool everyFrame) {
@@ -450,8 +468,24 @@ void Rectangle(CInstance* self, int32_t x1, int32_t y1, int32_t x2, int32_t y2, 
 constexpr int32_t kBmNormal = 0, kBmDestAlpha = 7, kBmInvDestAlpha = 8;
 constexpr int32_t kWhite = 0xFFFFFF;   // c_white
 constexpr int32_t kBrown = 0x2C1B0A;   // red 0x0A, green 0x1B, blue 0x2C
-// The back buffer's pixel under (16, 16), as the scripts read it: alpha on top.
-std::string BackPixel(CInstance* self) { return std::to_string(int64_t(Call(kGetPixelExt, self, {16, 16}))); }
+// The back buffer's pixel under (x, y), as the scripts read it: alpha on top.
+std::string BackPixel(CInstance* self, int32_t x = 16, int32_t y = 16) {
+    return std::to_string(int64_t(Call(kGetPixelExt, self, {x, y})));
+}
+
+// The frames whose Step and Draw GUI read the back buffer's alpha.
+constexpr int32_t kStepRead = 4, kGuiRead = 8;
+// The surface of 16 x 16 cleared to alpha 0 with a half-alpha rectangle in
+// its left half in even frames and in its right half in odd ones (drawn at
+// (8, 8) in Draw).
+void MakeHalfSurface(CInstance* self) {
+    if (Call(kSurfaceExists, self, {g_half}) != 1.0) g_half = int32_t(Call(kSurfaceCreate, self, {16, 16}));
+    Call(kSetTarget, self, {g_half});
+    Call(kDrawClearAlpha, self, {0xFFFFFF, 0});
+    const int32_t left = g_frame % 2 == 0 ? 0 : 8;
+    Rectangle(self, left, 0, left + 7, 15, kBrown, 0.5);
+    Call(kResetTarget, self, {});
+}
 
 // What the case's scripts do in one event of a frame.
 void Perform(At at, CInstance* self) {
@@ -466,8 +500,11 @@ void Perform(At at, CInstance* self) {
         if (f == 2) Call(kWindowSetSize, self, {c.sizeW, c.sizeH});
         break;
     case Action::kResizeOutside:
-        if (f == 2 && !xwatch::ResizeWindow(xwatch::WindowOf(GLGPUDevice_Window()), c.sizeW, c.sizeH))
+        if (f != kOutsideResizeFrame) break;
+        if (!xwatch::ResizeWindow(xwatch::WindowOf(GLGPUDevice_Window()), c.sizeW, c.sizeH))
             g_seen.faults.push_back("the window could not be resized from outside");
+        // The server has taken the new size well before this frame's present.
+        SDL_Delay(200);
         break;
     case Action::kRead: {
         if (!surface) break;
@@ -537,6 +574,15 @@ void Perform(At at, CInstance* self) {
         Rectangle(self, 2, 2, 6, 6, kBrown, 1.0);
         Call(kScreenSaveRef, self, {"screen_" + std::to_string(f) + ".png"});
         break;
+    case Action::kAlphaLater:
+        Rectangle(self, 8, 8, 24, 24, kBrown, 0.5);
+        if (f == kGuiRead) {
+            Note(at, "after half alpha " + BackPixel(self, 12, 16) + " " + BackPixel(self, 20, 16));
+            Call(kBlendModeExt, self, {kBmDestAlpha, kBmInvDestAlpha});
+            Rectangle(self, 0, 14, kRoomW - 1, 17, kWhite, 1.0);
+            Call(kBlendMode, self, {kBmNormal});
+        }
+        break;
     }
 }
 
@@ -557,6 +603,12 @@ void Step(CInstance* self, CInstance*) {
     Perform(At::kStep, self);
     // What the last frame left in the back buffer, read before this frame draws.
     if (g_case->act == Action::kBackRead && g_frame >= 2) Note(At::kStep, "last frame's " + BackPixel(self));
+    if (g_case->act == Action::kAlphaLater) {
+        MakeHalfSurface(self);
+        // Read after the surface that the last frame drew took other texels.
+        if (g_frame == kStepRead)
+            Note(At::kStep, "last frame's " + BackPixel(self, 12, 16) + " " + BackPixel(self, 20, 16));
+    }
 }
 void EndStep(CInstance* self, CInstance*) { Perform(At::kEndStep, self); }
 void Draw(CInstance* self, CInstance*) {
@@ -570,6 +622,7 @@ void Draw(CInstance* self, CInstance*) {
     Call(kResetTarget, self, {});
     Call(kDrawSurface, self, {g_layer, 0, 0});
     Call(kDrawSprite, self, {0, 0, 50, 34});
+    if (g_case->act == Action::kAlphaLater) Call(kDrawSurface, self, {g_half, 8, 8});
     Perform(At::kDraw, self);
 }
 void PostDraw(CInstance* self, CInstance*) { Perform(At::kPostDraw, self); }
@@ -634,7 +687,7 @@ protected:
         g_frame = 0;
         g_copy = -1;
         g_layer = -1;
-        g_format = g_buffer = g_surface = g_model = -1;
+        g_format = g_buffer = g_surface = g_model = g_half = -1;
         g_done = false;
         g_savePrefix.clear();
         dataHome_.Set(dir_);
@@ -741,13 +794,38 @@ std::string FirstDifferentFrame(const Seen& fast, const Seen& plain, int32_t fro
 }
 
 // The first frame presented after the display reset that gave the swap
-// chain the window's new size (frame 0 for a case compared throughout; a
-// frame past every one when there is none).
-int32_t FirstCompared(const Case& c, const Seen& seen) {
-    if (c.act != Action::kResizeOutside) return 0;
+// chain the window's new size (a frame past every one when there is none).
+int32_t DisplayReset(const Case& c, const Seen& seen) {
     for (const Shown& s : seen.frames)
-        if (s.frame > 2 && s.swapW == c.sizeW && s.swapH == c.sizeH) return s.frame;
+        if (s.frame > kOutsideResizeFrame && s.swapW == c.sizeW && s.swapH == c.sizeH) return s.frame;
     return c.frames + 1;
+}
+
+// Whether the picture's pixel is the colour, as a screen of 16 bits a pixel
+// may keep it too.
+bool Near(const Shown& s, int32_t x, int32_t y, const Rgb& colour) {
+    if (x < 0 || y < 0 || x >= s.width || y >= s.height) return false;
+    const size_t i = (size_t(y) * size_t(s.width) + size_t(x)) * 3;
+    auto near = [](uint8_t a, uint8_t b) { return (a > b ? a - b : b - a) < 8; };
+    return near(s.pixels[i], colour.r) && near(s.pixels[i + 1], colour.g) && near(s.pixels[i + 2], colour.b);
+}
+
+// The first present after the window was resized from outside (frame 3's,
+// before the program has heard of the resize) shows the whole frame over the
+// window: the window's new size, the moving square and the GUI's square
+// where the frame stretched to twice its size puts them (the frame unscaled
+// at either corner shows neither there).
+void ExpectStretchedAtTheResize(const Case& c, const Seen& seen, const char* paths) {
+    const Shown* first = nullptr;
+    for (const Shown& s : seen.frames)
+        if (s.frame == kOutsideResizeFrame && !first) first = &s;
+    ASSERT_NE(first, nullptr) << paths << ": no present of frame " << kOutsideResizeFrame;
+    EXPECT_EQ(first->width, c.sizeW) << paths;
+    EXPECT_EQ(first->height, c.sizeH) << paths;
+    EXPECT_EQ(first->swapW, c.windowW) << paths << ": the swap chain keeps its size up to the display reset";
+    const int32_t mover = (kOutsideResizeFrame * 4) % (kRoomW - 8);  // the square at (mover, 8), 8 x 8 (Moved)
+    EXPECT_TRUE(Near(*first, 2 * mover + 8, 24, kMover)) << paths << ": the moving square, stretched";
+    EXPECT_TRUE(Near(*first, 6, 64, kGui)) << paths << ": the GUI's square, stretched";
 }
 
 TEST_P(GLWindowFramesRun, DISABLED_EveryFrameShowsWhatThePlainPathsShow) {
@@ -759,17 +837,20 @@ TEST_P(GLWindowFramesRun, DISABLED_EveryFrameShowsWhatThePlainPathsShow) {
     for (const std::string& fault : fast.faults) ADD_FAILURE() << "software paths: " << fault;
     for (const std::string& fault : plain.faults) ADD_FAILURE() << "plain paths: " << fault;
 
-    const int32_t from = FirstCompared(c, plain);
-    EXPECT_EQ(from, FirstCompared(c, fast)) << "the display reset on both paths at one frame";
-    EXPECT_LE(from, c.frames) << "a frame after the display reset";
+    if (c.act == Action::kResizeOutside) {
+        const int32_t reset = DisplayReset(c, plain);
+        EXPECT_EQ(reset, DisplayReset(c, fast)) << "the display reset on both paths at one frame";
+        EXPECT_LE(reset, c.frames) << "a frame after the display reset";
+        ExpectStretchedAtTheResize(c, fast, "software paths");
+        ExpectStretchedAtTheResize(c, plain, "plain paths");
+    }
     // The plain paths' frames are the picture owed: each shows the room.
     ASSERT_FALSE(plain.frames.empty());
     for (const Shown& s : plain.frames)
-        EXPECT_TRUE(s.frame < from || Holds(s, kFill) || Holds(s, kOtherFill))
-            << "frame " << s.frame << " of the plain paths shows no room";
-    EXPECT_EQ("", FirstDifferentFrame(fast, plain, from));
+        EXPECT_TRUE(Holds(s, kFill) || Holds(s, kOtherFill)) << "frame " << s.frame << " of the plain paths shows no room";
+    EXPECT_EQ("", FirstDifferentFrame(fast, plain, 0));
     if (c.act == Action::kRead || c.act == Action::kCopy || c.act == Action::kSave || c.act == Action::kBackRead ||
-        c.act == Action::kScreenSave) {
+        c.act == Action::kScreenSave || c.act == Action::kAlphaLater) {
         EXPECT_FALSE(plain.reads.empty()) << "nothing was read or saved";
     }
     EXPECT_EQ(fast.reads, plain.reads) << "what the scripts read or saved";
@@ -816,7 +897,7 @@ std::vector<Case> SixteenBitRows() {
     std::vector<Case> rows;
     for (const Case& c : kCases)
         if (c.act == Action::kDestAlpha || c.act == Action::kBackRead || c.act == Action::kScreenSave ||
-            c.act == Action::kResizeOutside || (c.act == Action::kRead && c.at == At::kGui))
+            c.act == Action::kAlphaLater || c.act == Action::kResizeOutside || (c.act == Action::kRead && c.at == At::kGui))
             rows.push_back(c);
     return rows;
 }

@@ -1,6 +1,9 @@
 // The least-form SDL main window: hidden until shown, its client size, the
-// quit message through the pump, the registration for the GL device and the
-// desktop mode in bytes per pixel.
+// quit message through the pump, the registration for the GL device, the
+// window's GL buffer without a depth or stencil buffer, and the desktop mode
+// in bytes per pixel.
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -43,6 +46,29 @@ TEST_F(SDLWindowTest, CreatedHiddenAtTheAskedSizeAndRegisteredForTheDevice) {
     EXPECT_EQ(nullptr, GLGPUDevice_Window());
     window.ClientSize(&w, &h);
     EXPECT_EQ(0, w);
+}
+
+// The device draws its depth and stencil into textures of its own: the
+// window has none (a software rasterizer draws into a framebuffer with one
+// on its general paths alone).
+TEST_F(SDLWindowTest, TheDevicesContextOnItHasNoDepthOrStencilBuffer) {
+    ASSERT_TRUE(window.Create(64, 64));
+    IGPUDevice* device = nullptr;
+    uint32_t level = 0;
+    if (GPU_Failed(GLGPUDevice_Factory(kDriver_Warp, nullptr, 0, &device, &level)) &&
+        GPU_Failed(GLGPUDevice_Factory(kDriver_Hardware, nullptr, 0, &device, &level))) {
+        if (displaytest::RequireGL()) FAIL() << "no GL 3.3 core device";
+        GTEST_SKIP() << "no GL 3.3 core context";
+    }
+    // The window's own framebuffer, asked behind the device's back just before it goes.
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    GLint depth = -1, stencil = -1;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depth);
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &stencil);
+    EXPECT_EQ(GL_NONE, depth);
+    EXPECT_EQ(GL_NONE, stencil);
+    delete device;
 }
 
 TEST_F(SDLWindowTest, RefusesAnEmptySize) {
