@@ -792,8 +792,11 @@ void GLPassPlan::CarryDraw(uint32_t count, uint32_t start) {
         (readsAlpha || (!m_alpha.active && !WindowMayHoldAlpha() && !keepsOpaque())))
         LeaveWindow();
     if (m_backFrom || m_backInWindow || m_pendingClears) SettleForDraw();
-    for (int32_t i = 0; i < kMaxTargets; ++i)
-        if (GLTexture* t = m_gl.DrawColour(i); t && t != m_back) BeforeTexels(t, false);
+    // A target the record samples keeps what the record read; without a
+    // record no draw asks.
+    if (m_alpha.active)
+        for (int32_t i = 0; i < kMaxTargets; ++i)
+            if (GLTexture* t = m_gl.DrawColour(i); t && t != m_back) BeforeTexels(t, false);
     // The record follows the window's draws from the first that may leave
     // alpha below 1 (a clear waiting in the back buffer may have started it).
     if (m_backWindow && m_gl.WindowBound() && (m_alpha.active || !keepsOpaque())) {
