@@ -9,6 +9,7 @@
 #include "engine/code/CrMath.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -211,8 +212,9 @@ constexpr DD kLogTable[47] = {
     {0x1.686c81e9b14afp-2, -0x1.ddea0f7f58e3dp-57},
 };
 // atanh's series after its first term: 1/3 and 1/5 in double-double, 1/7..1/13 in double.
-constexpr DD kInv3 = {0x1.5555555555555p-2, 0x1.5555555555555p-56};
-constexpr DD kInv5 = {0x1.999999999999ap-3, -0x1.999999999999ap-57};
+constexpr DD kAtanhHead[2] = {
+    {0x1.5555555555555p-2, 0x1.5555555555555p-56}, {0x1.999999999999ap-3, -0x1.999999999999ap-57},
+};
 constexpr double kAtanhTail[4] = {
     0x1.2492492492492p-3, 0x1.c71c71c71c71cp-4, 0x1.745d1745d1746p-4, 0x1.3b13b13b13b14p-4,
 };
@@ -312,6 +314,18 @@ constexpr double kAtanTail[5] = {
     0x1.c71c71c71c71cp-4, -0x1.745d1745d1746p-4, 0x1.3b13b13b13b14p-4, -0x1.1111111111111p-4, 0x1.e1e1e1e1e1e1ep-5,
 };
 
+// A series in z by Horner's rule, from its highest term down: the tail's
+// coefficients, whose terms lie far below the sum, in double (with z's high
+// part), then the head's in double-double.
+template <size_t H, size_t T>
+DD Series(const DD (&head)[H], const double (&tail)[T], DD z) {
+    double sum = tail[T - 1];
+    for (int n = static_cast<int>(T) - 2; n >= 0; --n) sum = sum * z.hi + tail[n];
+    DD p{sum, 0.0};
+    for (int n = static_cast<int>(H) - 1; n >= 0; --n) p = Add(Mul(p, z), head[n]);
+    return p;
+}
+
 // ---------------------------------------------------------------------------
 // exp
 
@@ -334,11 +348,7 @@ Scaled ExpKernel(DD t) {
     r = Add(r, t.lo);
     r = Add(r, Neg(TwoProd(kf, kLn2By64_3)));
     // expm1(r): the terms past r^5/5! in double, below 2^-47 of it.
-    double tail = kExpTail[5];
-    for (int n = 4; n >= 0; --n) tail = tail * r.hi + kExpTail[n];
-    DD p{tail, 0.0};
-    for (int n = 4; n >= 0; --n) p = Add(Mul(p, r), kExpHead[n]);
-    const DD e = Mul(p, r);
+    const DD e = Mul(Series(kExpHead, kExpTail, r), r);
     const DD& tj = kTwoToJBy64[j];
     return {Add(tj, Mul(tj, e)), k, j, e};
 }
@@ -412,12 +422,7 @@ DD LogKernel(double x) {
     const DD u = Div(DD{m - c, 0.0}, TwoSum(m, c));
     const DD w = Mul(u, u);
     // 1 + w/3 + w^2/5 + ...: from w^3/7 on in double, below 2^-47 of it.
-    double tail = kAtanhTail[3];
-    for (int n = 2; n >= 0; --n) tail = tail * w.hi + kAtanhTail[n];
-    DD p{tail, 0.0};
-    p = Add(Mul(p, w), kInv5);
-    p = Add(Mul(p, w), kInv3);
-    p = Add(Mul(p, w), 1.0);
+    const DD p = Add(Mul(Series(kAtanhHead, kAtanhTail, w), w), 1.0);
     DD s = Mul(p, u);
     s = {2.0 * s.hi, 2.0 * s.lo};
     const double ef = e;
@@ -524,21 +529,23 @@ Reduced Reduce(double x) {
 // of the sum in double.
 DD SinKernel(DD r) {
     const DD z = Mul(r, r);
-    double tail = kSinTail[6];
-    for (int n = 5; n >= 0; --n) tail = tail * z.hi + kSinTail[n];
-    DD p{tail, 0.0};
-    for (int n = 6; n >= 0; --n) p = Add(Mul(p, z), kSinHead[n]);
-    p = Add(Mul(p, z), 1.0);
-    return Mul(p, r);
+    return Mul(Add(Mul(Series(kSinHead, kSinTail, z), z), 1.0), r);
 }
 
 DD CosKernel(DD r) {
     const DD z = Mul(r, r);
-    double tail = kCosTail[6];
-    for (int n = 5; n >= 0; --n) tail = tail * z.hi + kCosTail[n];
-    DD p{tail, 0.0};
-    for (int n = 7; n >= 0; --n) p = Add(Mul(p, z), kCosHead[n]);
-    return Add(Mul(p, z), 1.0);
+    return Add(Mul(Series(kCosHead, kCosTail, z), z), 1.0);
+}
+
+// sin(n pi/2 + r) for |r| <= pi/4: by n mod 4, the sine's or the cosine's
+// kernel, negated in the lower half-turn; cos(x) is the sine a quadrant on.
+double SinInQuadrant(DD r, int n) {
+    switch (n & 3) {
+    case 0: return SinKernel(r).hi;
+    case 1: return CosKernel(r).hi;
+    case 2: return -SinKernel(r).hi;
+    default: return -CosKernel(r).hi;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -554,11 +561,7 @@ DD AtanKernel(DD q) {
         t = Div(Add(q, -c), Add(Mul(q, c), 1.0));
     }
     const DD w = Mul(t, t);
-    double tail = kAtanTail[4];
-    for (int n = 3; n >= 0; --n) tail = tail * w.hi + kAtanTail[n];
-    DD p{tail, 0.0};
-    for (int n = 2; n >= 0; --n) p = Add(Mul(p, w), kAtanHead[n]);
-    p = Add(Mul(p, w), 1.0);
+    const DD p = Add(Mul(Series(kAtanHead, kAtanTail, w), w), 1.0);
     return Add(kAtanTable[j], Mul(p, t));
 }
 
@@ -672,12 +675,7 @@ double CrMath_Sin(double x) {
     if (std::isinf(x)) return kInvalid;
     if (std::fabs(x) < 0x1p-26) return x;
     const Reduced red = Reduce(x);
-    switch (red.n) {
-    case 0: return SinKernel(red.r).hi;
-    case 1: return CosKernel(red.r).hi;
-    case 2: return -SinKernel(red.r).hi;
-    default: return -CosKernel(red.r).hi;
-    }
+    return SinInQuadrant(red.r, red.n);
 }
 
 double CrMath_Cos(double x) {
@@ -685,12 +683,7 @@ double CrMath_Cos(double x) {
     if (std::isinf(x)) return kInvalid;
     if (std::fabs(x) < 0x1p-27) return 1.0;
     const Reduced red = Reduce(x);
-    switch (red.n) {
-    case 0: return CosKernel(red.r).hi;
-    case 1: return -SinKernel(red.r).hi;
-    case 2: return -CosKernel(red.r).hi;
-    default: return SinKernel(red.r).hi;
-    }
+    return SinInQuadrant(red.r, red.n + 1);
 }
 
 double CrMath_Tan(double x) {

@@ -38,9 +38,7 @@ inline float RadToDegF(float radians) { return radians * 180.0f / kPiF; }
 
 // Float arguments through the double routines, rounded back to float. The
 // engine's own (CrMath.h), not the C library's: they round the same on
-// every processor.
-inline float SinF(float x) { return static_cast<float>(CrMath_Sin(static_cast<double>(x))); }
-inline float CosF(float x) { return static_cast<float>(CrMath_Cos(static_cast<double>(x))); }
+// every processor. Sine and cosine are CrMath's float forms.
 inline float TanF(float x) { return static_cast<float>(CrMath_Tan(static_cast<double>(x))); }
 inline float ArcSinF(float x) { return static_cast<float>(CrMath_Asin(static_cast<double>(x))); }
 inline float ArcCosF(float x) { return static_cast<float>(CrMath_Acos(static_cast<double>(x))); }
@@ -219,11 +217,11 @@ int64_t Math_IRandom(int64_t n) {
 int64_t Math_IRandomRange(int64_t a, int64_t b) { return IRandomRangeInclusive(a, b); }
 
 float Math_LengthDirX(float length, float direction) {
-    return LengthDirSnap(CosF(DegToRadF(direction)) * length);
+    return LengthDirSnap(CrMath_CosF(DegToRadF(direction)) * length);
 }
 
 float Math_LengthDirY(float length, float direction) {
-    return LengthDirSnap(-(SinF(DegToRadF(direction)) * length));
+    return LengthDirSnap(-(CrMath_SinF(DegToRadF(direction)) * length));
 }
 
 float Math_PointDirection(float x1, float y1, float x2, float y2) {
@@ -401,8 +399,8 @@ BUILTIN_MATH(F_Lerp) {
 
 // Trigonometry (float precision, snapped)
 
-BUILTIN_MATH(F_Sin) { result.SetReal(Snap(SinF(Arg_GetFloat(args, 0)))); }
-BUILTIN_MATH(F_Cos) { result.SetReal(Snap(CosF(Arg_GetFloat(args, 0)))); }
+BUILTIN_MATH(F_Sin) { result.SetReal(Snap(CrMath_SinF(Arg_GetFloat(args, 0)))); }
+BUILTIN_MATH(F_Cos) { result.SetReal(Snap(CrMath_CosF(Arg_GetFloat(args, 0)))); }
 BUILTIN_MATH(F_Tan) { result.SetReal(Snap(TanF(Arg_GetFloat(args, 0)))); }
 BUILTIN_MATH(F_ArcSin) { ArcFunction(result, args, ArcSinF, "Error in function arcsin().", false); }
 BUILTIN_MATH(F_ArcCos) { ArcFunction(result, args, ArcCosF, "Error in function arccos().", false); }
@@ -414,8 +412,8 @@ BUILTIN_MATH(F_ArcTan2) {
     result.SetReal(Snap(ArcTan2F(y, x)));
 }
 
-BUILTIN_MATH(F_DSin) { result.SetReal(Snap(SinF(DegToRadF(Arg_GetFloat(args, 0))))); }
-BUILTIN_MATH(F_DCos) { result.SetReal(Snap(CosF(DegToRadF(Arg_GetFloat(args, 0))))); }
+BUILTIN_MATH(F_DSin) { result.SetReal(Snap(CrMath_SinF(DegToRadF(Arg_GetFloat(args, 0))))); }
+BUILTIN_MATH(F_DCos) { result.SetReal(Snap(CrMath_CosF(DegToRadF(Arg_GetFloat(args, 0))))); }
 BUILTIN_MATH(F_DTan) { result.SetReal(Snap(TanF(DegToRadF(Arg_GetFloat(args, 0))))); }
 BUILTIN_MATH(F_DArcSin) { ArcFunction(result, args, ArcSinF, "Error in function arcsin().", true); }
 BUILTIN_MATH(F_DArcCos) { ArcFunction(result, args, ArcCosF, "Error in function arccos().", true); }

@@ -26,6 +26,17 @@ ImageLoadResult FromPng(const uint8_t* bytes, int32_t count, const ImageDecodeLi
     return result;
 }
 
+// The bytes by the decoder of one kind; no image for none.
+ImageLoadResult DecodeAs(ImageSignature kind, const uint8_t* bytes, int32_t count, const ImageDecodeLimits& limits) {
+    switch (kind) {
+        case ImageSignature::kJpeg: return FromDecoder(JPEG_DecodeWithin(bytes, count, limits));
+        case ImageSignature::kGif: return FromDecoder(GIF_DecodeWithin(bytes, count, limits));
+        case ImageSignature::kPng: return FromPng(bytes, count, limits);
+        case ImageSignature::kNone: break;
+    }
+    return ImageLoadResult{};
+}
+
 }  // namespace
 
 ImageLoadPicture::~ImageLoadPicture() {
@@ -52,30 +63,17 @@ ImageSignature ImageLoad_Signature(const uint8_t* bytes, int32_t count) {
 
 ImageLoadResult ImageLoad_Decode(const uint8_t* bytes, int32_t count, ImageLoadChain chain,
                                  const ImageDecodeLimits& limits) {
-    switch (chain) {
-        case ImageLoadChain::kJpeg: return FromDecoder(JPEG_DecodeWithin(bytes, count, limits));
-        case ImageLoadChain::kGif: return FromDecoder(GIF_DecodeWithin(bytes, count, limits));
-        case ImageLoadChain::kPng: return FromPng(bytes, count, limits);
-        case ImageLoadChain::kFile:
-        case ImageLoadChain::kSignature: break;
-    }
     const ImageSignature signature = ImageLoad_Signature(bytes, count);
-    if (chain == ImageLoadChain::kSignature) {
-        switch (signature) {
-            case ImageSignature::kJpeg: return FromDecoder(JPEG_DecodeWithin(bytes, count, limits));
-            case ImageSignature::kGif: return FromDecoder(GIF_DecodeWithin(bytes, count, limits));
-            case ImageSignature::kPng: return FromPng(bytes, count, limits);
-            case ImageSignature::kNone: break;
-        }
-        return ImageLoadResult{};
+    switch (chain) {
+        case ImageLoadChain::kJpeg: return DecodeAs(ImageSignature::kJpeg, bytes, count, limits);
+        case ImageLoadChain::kGif: return DecodeAs(ImageSignature::kGif, bytes, count, limits);
+        case ImageLoadChain::kPng: return DecodeAs(ImageSignature::kPng, bytes, count, limits);
+        case ImageLoadChain::kSignature: return DecodeAs(signature, bytes, count, limits);
+        case ImageLoadChain::kFile: break;
     }
-    if (signature == ImageSignature::kJpeg) {
-        const DecodedImage image = JPEG_DecodeWithin(bytes, count, limits);
-        if (image.pixels || EndsChain(image)) return FromDecoder(image);
-    }
-    if (signature == ImageSignature::kGif) {
-        const DecodedImage image = GIF_DecodeWithin(bytes, count, limits);
-        if (image.pixels || EndsChain(image)) return FromDecoder(image);
+    if (signature == ImageSignature::kJpeg || signature == ImageSignature::kGif) {
+        const ImageLoadResult result = DecodeAs(signature, bytes, count, limits);
+        if (result.image.pixels || EndsChain(result.image)) return result;
     }
     if (!bytes || count <= 0) return ImageLoadResult{};
     return FromPng(bytes, count, limits);

@@ -158,10 +158,11 @@ bool View_WindowToRoom(const ViewSpace& space, int32_t view, int32_t windowX, in
         return true;
     }
     const double a = r.angle * -kPi / 180.0;
+    const double cosA = CrMath_Cos(a), sinA = CrMath_Sin(a);
     const double dx = ex - r.viewWidth / 2.0, dy = ey - r.viewHeight / 2.0;
     const double cx = r.viewX + r.viewWidth / 2.0, cy = r.viewY + r.viewHeight / 2.0;
-    *roomX = Nearest(cx + CrMath_Cos(a) * dx + CrMath_Sin(a) * dy);
-    *roomY = Nearest(cy - CrMath_Sin(a) * dx + CrMath_Cos(a) * dy);
+    *roomX = Nearest(cx + cosA * dx + sinA * dy);
+    *roomY = Nearest(cy - sinA * dx + cosA * dy);
     return true;
 }
 
@@ -210,8 +211,9 @@ void View_RoomToPort(const ViewSpace& space, int32_t view, float x, float y, int
         return;
     }
     const double a = r.angle * kPi / 180.0;
+    const double cosA = CrMath_Cos(a), sinA = CrMath_Sin(a);
     const double dx = ux - r.portWidth / 2.0, dy = uy - r.portHeight / 2.0;
     const double cx = r.portX + r.portWidth / 2.0, cy = r.portY + r.portHeight / 2.0;
-    *portX = Nearest(cx + CrMath_Cos(a) * dx + CrMath_Sin(a) * dy);
-    *portY = Nearest(cy - CrMath_Sin(a) * dx + CrMath_Cos(a) * dy);
+    *portX = Nearest(cx + cosA * dx + sinA * dy);
+    *portY = Nearest(cy - sinA * dx + cosA * dy);
 }

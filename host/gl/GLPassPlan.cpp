@@ -205,6 +205,9 @@ bool BordersBelowOne(const GLSampler* s) {
     return border && !(d.borderColour[3] >= 1.0f);
 }
 
+// Where the alpha record's next bytes go after `used`: on a multiple of 16.
+size_t Aligned16(size_t used) { return (used + 15) & ~size_t(15); }
+
 }  // namespace
 
 GLPassPlan::GLPassPlan(GLPassGL& gl, const Start& start)
@@ -255,8 +258,7 @@ void GLPassPlan::DropHeld() {
         GLTexture* t = std::exchange(g.texture, nullptr);
         if (t) t->Release();
     }
-    for (GLBuffer** b : {&m_alphaVertices})
-        if (GLBuffer* made = std::exchange(*b, nullptr)) made->Release();
+    if (GLBuffer* made = std::exchange(m_alphaVertices, nullptr)) made->Release();
     for (GLBuffer*& b : m_alphaConstants)
         if (GLBuffer* made = std::exchange(b, nullptr)) made->Release();
 }
@@ -790,8 +792,11 @@ void GLPassPlan::CarryDraw(uint32_t count, uint32_t start) {
         (readsAlpha || (!m_alpha.active && !WindowMayHoldAlpha() && !keepsOpaque())))
         LeaveWindow();
     if (m_backFrom || m_backInWindow || m_pendingClears) SettleForDraw();
-    for (int32_t i = 0; i < kMaxTargets; ++i)
-        if (GLTexture* t = m_gl.DrawColour(i); t && t != m_back) BeforeTexels(t, false);
+    // A target the record samples keeps what the record read; without a
+    // record no draw asks.
+    if (m_alpha.active)
+        for (int32_t i = 0; i < kMaxTargets; ++i)
+            if (GLTexture* t = m_gl.DrawColour(i); t && t != m_back) BeforeTexels(t, false);
     // The record follows the window's draws from the first that may leave
     // alpha below 1 (a clear waiting in the back buffer may have started it).
     if (m_backWindow && m_gl.WindowBound() && (m_alpha.active || !keepsOpaque())) {
@@ -1143,10 +1148,9 @@ bool GLPassPlan::RecordDraw(uint32_t count, uint32_t start) {
     if (r.count == kMostAlphaEntries) return false;
     const GLDrawState& s = m_carried;
     GLBuffer* vb = s.vertices.buffer;
-    auto aligned = [](size_t at) { return (at + 15) & ~size_t(15); };
     const uint64_t begin = s.vertices.offset + uint64_t(start) * s.vertices.stride;
     const uint64_t bytes = uint64_t(count) * s.vertices.stride;
-    size_t at = aligned(r.used);
+    const size_t at = Aligned16(r.used);
     if (bytes == 0 || begin + bytes > vb->desc.byteWidth || at + bytes > kMostAlphaBytes) return false;
     if (!m_gl.ReadBuffer(vb, begin, bytes, r.bytes + at)) return false;
     AlphaEntry& e = r.entries[r.count];
@@ -1160,7 +1164,7 @@ bool GLPassPlan::RecordDraw(uint32_t count, uint32_t start) {
         e.constantBytes[slot] = 0;
         if (!c) continue;
         const uint32_t n = c->desc.byteWidth;
-        const size_t cat = aligned(used);
+        const size_t cat = Aligned16(used);
         if (n > kMostAlphaConstantBytes || cat + n > kMostAlphaBytes) return false;
         if (!m_gl.ReadBuffer(c, 0, n, r.bytes + cat)) return false;
         e.constantBytes[slot] = n;
@@ -1190,7 +1194,7 @@ bool GLPassPlan::RecordDraw(uint32_t count, uint32_t start) {
 // Rectangles of the back buffer cleared in the window, added to the record.
 bool GLPassPlan::RecordClearRects(float alpha, const GPURect* rects, int32_t count) {
     AlphaRecord& r = m_alpha;
-    const size_t at = (r.used + 15) & ~size_t(15), bytes = sizeof(GPURect) * size_t(count);
+    const size_t at = Aligned16(r.used), bytes = sizeof(GPURect) * size_t(count);
     if (r.count == kMostAlphaEntries || count <= 0 || at + bytes > kMostAlphaBytes) return false;
     AlphaEntry& e = r.entries[r.count];
     e.draw = false;

@@ -2118,10 +2118,7 @@ TEST(SaveFile, ADamagedSaveLoadsTheSavedValueOfEveryKeyWhoseLineIsWhole) {
 // values.
 TEST(SaveFile, ASaveReadsAFileChangedWhileTheGameRunsAsAStartReadsIt) {
     SaveRun run;
-    run.harness.beforeFrame = [&](int32_t frame) {
-        if (frame != 0) return;
-        CInstance* c = Controller();
-        if (!c) return run.harness.Report("no controller");
+    AtFirstFrame(run, [&](CInstance* c) {
         const Loads loads{c, Capture(c)};
         const std::string valid = SaveWithProgress(c);
         const fs::path path = SavePath(c);
@@ -2150,7 +2147,7 @@ TEST(SaveFile, ASaveReadsAFileChangedWhileTheGameRunsAsAStartReadsIt) {
              Copy::kSame, {{"[mods]", "mine5=\"5\""}}, keeps},
             {"a section of another's, appended whole", valid + "[mods]\r\nmine=\"1\"\r\n", Copy::kNone,
              {{"[mods]", "mine=\"1\""}}, ""},
-            {"cut at a line end", WithoutLastLine(valid), Copy::kSame, {}, keeps},
+            {"cut at a line end", cut, Copy::kSame, {}, keeps},
             {"a NUL in a line", WithNul(valid, "sound=\"7", 8), Copy::kSame, {}, keeps},
             {"emptied", "", Copy::kSame, {}, nothing},
             {"no save", "hello\r\nworld\r\n", Copy::kSame, {}, nothing},
@@ -2233,7 +2230,7 @@ TEST(SaveFile, ASaveReadsAFileChangedWhileTheGameRunsAsAStartReadsIt) {
         }
         RemoveCopies(c);
         run.harness.Report(std::to_string(rows.size()) + " rows, " + std::to_string(wrong) + " wrong");
-    };
+    });
     ExpectRowsAndTold(run.Run(), run.harness.output);
 }
 

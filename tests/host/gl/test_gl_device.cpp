@@ -3,6 +3,7 @@
 // blending, alpha-test discard, sampling, depth in 0..1, culling, and the
 // swap chain's presented frame.
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -34,6 +35,23 @@ protected:
         std::vector<uint8_t> px(size_t(kWindowW) * kWindowH * 4);
         EXPECT_TRUE(GLGPUDevice_ReadWindow(dev, 0, 0, kWindowW, kWindowH, px.data()));
         return px;
+    }
+    // Whether the window shows the colours of `owed` (the pixels of a texture
+    // drawn alike) at every pixel; the first that differs is named.
+    ::testing::AssertionResult WindowShowsTheColoursOf(const std::vector<uint8_t>& owed) {
+        const std::vector<uint8_t> window = WindowPixels();
+        for (uint32_t y = 0; y < uint32_t(kWindowH); ++y)
+            for (uint32_t x = 0; x < uint32_t(kWindowW); ++x) {
+                const uint32_t want = PixelAt(owed, kWindowW, x, y) & 0xFFFFFFu;
+                const uint32_t shown = PixelAt(window, kWindowW, x, y) & 0xFFFFFFu;
+                if (shown != want) {
+                    char text[96];
+                    std::snprintf(text, sizeof text, "the window shows 0x%06X where the texture holds 0x%06X", shown,
+                                  want);
+                    return ::testing::AssertionFailure() << x << "," << y << ": " << text;
+                }
+            }
+        return ::testing::AssertionSuccess();
     }
 };
 std::string PathsName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "SoftwarePaths" : "GeneralPaths"; }
@@ -1357,11 +1375,7 @@ TEST_P(GLDevicePathsTest, TheBackBufferHoldsTheAlphaDrawnAsATextureDoes) {
         ASSERT_EQ(kGPU_OK, dev->Present(0, 0));
         EXPECT_EQ(owed, ReadBack(back, kWindowW, kWindowH)) << "after the present";
         EXPECT_EQ(software && row.alphaOne, GLGPUDevice_BackBufferInWindow(dev));
-        const std::vector<uint8_t> window = WindowPixels();
-        for (uint32_t y = 0; y < uint32_t(kWindowH); ++y)
-            for (uint32_t x = 0; x < uint32_t(kWindowW); ++x)
-                ASSERT_EQ(PixelAt(owed, kWindowW, x, y) & 0xFFFFFFu, PixelAt(window, kWindowW, x, y) & 0xFFFFFFu)
-                    << x << "," << y;
+        ASSERT_TRUE(WindowShowsTheColoursOf(owed));
     }
 }
 
@@ -1478,11 +1492,7 @@ TEST_P(GLDevicePathsTest, AFrameWhoseAlphaNothingReadsIsShownFromTheWindow) {
         // The frames that read no alpha from the window copy nothing at the present.
         EXPECT_EQ(inWindow ? 0 : int64_t(kWindowW) * kWindowH, presentPixels() - copied);
         const std::vector<uint8_t> owed = ReadBack(texture, kWindowW, kWindowH);
-        const std::vector<uint8_t> window = WindowPixels();
-        for (uint32_t y = 0; y < uint32_t(kWindowH); ++y)
-            for (uint32_t x = 0; x < uint32_t(kWindowW); ++x)
-                ASSERT_EQ(PixelAt(owed, kWindowW, x, y) & 0xFFFFFFu, PixelAt(window, kWindowW, x, y) & 0xFFFFFFu)
-                    << x << "," << y;
+        ASSERT_TRUE(WindowShowsTheColoursOf(owed));
         if (destAlpha) {
             EXPECT_EQ(owed, ReadBack(back, kWindowW, kWindowH)) << "after the destination's alpha";
         }
@@ -1530,11 +1540,7 @@ TEST_P(GLDevicePathsTest, FramesThatGiveTheirAlphaRecordUpEachTimeTryTheWindowSe
         }
         if (inWindow) tried.push_back(frame);
         ASSERT_EQ(kGPU_OK, dev->Present(0, 0));
-        const std::vector<uint8_t> owed = ReadBack(texture, kWindowW, kWindowH), window = WindowPixels();
-        for (uint32_t y = 0; y < uint32_t(kWindowH); ++y)
-            for (uint32_t x = 0; x < uint32_t(kWindowW); ++x)
-                ASSERT_EQ(PixelAt(owed, kWindowW, x, y) & 0xFFFFFFu, PixelAt(window, kWindowW, x, y) & 0xFFFFFFu)
-                    << x << "," << y;
+        ASSERT_TRUE(WindowShowsTheColoursOf(ReadBack(texture, kWindowW, kWindowH)));
     }
     EXPECT_EQ(ReadBack(texture, kWindowW, kWindowH), ReadBack(back, kWindowW, kWindowH));
     const std::vector<int> windowed = {1, 3, 7, 15, 31};

@@ -46,6 +46,10 @@ refuses() {
   out=$("$check" "$dir/layering.txt"); code=$?
   if [ "$code" != 1 ] || ! grep -qF "$2" <<<"$out"; then echo "$1 was not refused (exit $code):"; echo "$out"; fail=1; fi
 }
+holds() {
+  out=$("$check" "$dir/layering.txt"); code=$?
+  if [ "$code" != 0 ]; then echo "$1 was refused (exit $code):"; echo "$out"; fail=1; fi
+}
 for form in '<engine/high/High.h>' '"engine/high/High.h"'; do
   printf '#include <vector>\n#include %s\n' "$form" >"$dir/engine/low/Low.cpp"
   refuses "an include $form from low" 'engine/low/Low.cpp:2: low includes engine/high/High.h of high'
@@ -69,8 +73,7 @@ printf '#pragma once\n' >"$dir/game/effects/Smoke.h"
 printf '#pragma once\n' >"$dir/game/Program.h"
 printf '#include "game/common/Parts.h"\n#include "game/hud/HudParts.h"\n#include <game/GameCodeRefs.h>\n' \
   >"$dir/game/hud/Hud.cpp"
-out=$("$check" "$dir/layering.txt"); code=$?
-if [ "$code" != 0 ]; then echo "the stack that holds was refused (exit $code):"; echo "$out"; fail=1; fi
+holds "the stack that holds"
 printf '#include "game/common/Parts.h"\n#include <engine/low/Low.h>\n' >"$dir/game/hud/Hud.cpp"
 refuses "a game folder's engine include" 'game/hud/Hud.cpp:2: game/hud includes engine/low/Low.h'
 # file, include, the break it must print
@@ -88,12 +91,7 @@ rm -f "$dir/game/hud/Hud.cpp"
 # A line of game/effects/Smoke.cpp, the break it must print (empty: it holds).
 while IFS='|' read -r text expected; do
   printf '#include "game/common/Parts.h"\n%s\n' "$text" >"$dir/game/effects/Smoke.cpp"
-  if [ -n "$expected" ]; then
-    refuses "the game's line $text" "$expected"
-  else
-    out=$("$check" "$dir/layering.txt"); code=$?
-    if [ "$code" != 0 ]; then echo "the game's line $text was refused (exit $code):"; echo "$out"; fail=1; fi
-  fi
+  if [ -n "$expected" ]; then refuses "the game's line $text" "$expected"; else holds "the game's line $text"; fi
 done <<'CASES'
 double d = spd * std::pow(0.9, dtr);|game/effects/Smoke.cpp:2: game/effects calls the C library's std::pow, which rounds by processor; call CrMath_Pow (engine/code/CrMath.h)
 float s = sinf (a);|game/effects/Smoke.cpp:2: game/effects calls the C library's sinf, which rounds by processor; call CrMath_SinF (engine/code/CrMath.h)
@@ -123,12 +121,7 @@ while IFS='|' read -r file text expected; do
     printf -v "$field" '%s' "$value"
   done
   printf '%b' "$text" >"$dir/$file"
-  if [ -n "$expected" ]; then
-    refuses "$file's $text" "$expected"
-  else
-    out=$("$check" "$dir/layering.txt"); code=$?
-    if [ "$code" != 0 ]; then echo "$file's $text was refused (exit $code):"; echo "$out"; fail=1; fi
-  fi
+  if [ -n "$expected" ]; then refuses "$file's $text" "$expected"; else holds "$file's $text"; fi
   rm "$dir/$file"
 done <<'CASES'
 engine/low/Low.cpp|#include <vector>\n#include "../low/Low.h"\n|engine/low/Low.cpp:2: includes ../low/Low.h by a path relative to the including file

@@ -20,12 +20,6 @@
 
 namespace wiring_debug_lines {
 
-using debugclient::Client;
-using debugclient::Fields;
-using debugclient::Reader;
-
-constexpr uint32_t kCmdStatus = 1;
-
 enum Ref { kCreate, kResize, kFree, kShowError, kShowMessage, kShowQuestion, kRefCount };
 BuiltinRefEntry g_refs[kRefCount] = {{"surface_create", -7}, {"surface_resize", -7}, {"surface_free", -7},
                                      {"show_error", -7},     {"show_message", -7},   {"show_question", -7}};
@@ -84,30 +78,16 @@ protected:
             }
             return stage == 4;
         };
-        bool attached = false, whole = !layerFormat;
-        std::thread tool([&] {
-            int port = -1;
-            debugclient::WaitFor([&] {
-                port = Debugger_ListeningPort();
-                return port >= 0 && g_stage.load() >= 1;
-            });
-            Client client;
-            attached = port >= 0 && client.Connect(port) && client.Handshake();
-            if (attached) {
-                // What the start queued (a room switch) is read and dropped first.
-                client.Ask(kCmdStatus, Fields().U32(1).S32(0).bytes);
-                g_stage = 2;
-                debugclient::WaitFor([] { return g_stage.load() >= 3; });
-                // The main thread queued the lines before it moved on: one reply has them all.
-                const debugclient::Bytes reply = client.Ask(kCmdStatus, Fields().U32(2).S32(0).bytes);
-                if (layerFormat) whole = debugclient::ReadStatusLog(reply, &read);
-            }
-            g_stage = 4;
-        });
+        // The tool's first reply holds what the start queued (a room switch)
+        // and is dropped; its second, every line the calls queued.
+        debugclient::TurnToolReplies replies;
+        std::thread tool = debugclient::StartTurnTool(g_stage, Debugger_ListeningPort, &replies);
         const int code = Run({"-debugserver", "0"});
         tool.join();
+        bool whole = !layerFormat;
+        if (replies.attached && layerFormat) whole = debugclient::ReadStatusLog(replies.second, &read);
         EXPECT_NE(code, 9) << output;
-        EXPECT_TRUE(attached) << output;
+        EXPECT_TRUE(replies.attached) << output;
         EXPECT_TRUE(whole);
         EXPECT_EQ(queuedUnattached, 0) << "no tool, no line";
     }
