@@ -267,16 +267,24 @@ char* LoadSave_ReadSaveFile(const char* name, size_t* length) {
 
 namespace {
 
-bool WriteMapped(const char* path, SaveWriteSource source, void* context) {
+// Calls `write` (a writer of SaveAreaFile.h's form: the folder it writes
+// below, then the path) on a mapped path. Inside a save area the root's own
+// folders may be links (it is the runner's path); below it, and elsewhere
+// below the file's folder, none may.
+template <typename Write>
+bool WriteMapped(const char* path, Write&& write) {
     const std::string full = path;
-    // Inside a save area the root's own folders may be links (it is the
-    // runner's path); below it, and elsewhere below the file's folder, none may.
-    if (const size_t root = SaveArea_RootLength(path))
-        return LoadSave_WriteSaveFileStream(full.substr(0, root).c_str(), path, source, context);
-    if (full[0] != '/') return LoadSave_WriteSaveFileStream("", path, source, context);
+    if (const size_t root = SaveArea_RootLength(path)) return write(full.substr(0, root).c_str(), path);
+    if (full[0] != '/') return write("", path);
     const size_t slash = full.find_last_of('/');
     const std::string folder = slash == 0 ? std::string("/") : full.substr(0, slash);
-    return LoadSave_WriteSaveFileStream(folder.c_str(), full.c_str() + slash + 1, source, context);
+    return write(folder.c_str(), full.c_str() + slash + 1);
+}
+
+bool WriteMapped(const char* path, SaveWriteSource source, void* context) {
+    return WriteMapped(path, [&](const char* area, const char* below) {
+        return LoadSave_WriteSaveFileStream(area, below, source, context);
+    });
 }
 
 }  // namespace
@@ -290,6 +298,16 @@ bool LoadSave_WriteSaveFile(const char* name, const void* data, size_t length) {
     if (WriteMapped(path, SaveSource_FromMemory, &memory)) return true;
     Console_Debug()->Output("Unable to save file %s\n", path);
     return false;
+}
+
+bool LoadSave_WriteNewSaveFile(const char* name, const void* data, size_t length) {
+    if (!name || (!data && length > 0)) return false;
+    char path[kWholeFilePath];
+    LoadSave_ResolveSavePath(path, sizeof path, name);
+    if (!path[0]) return false;
+    return WriteMapped(path, [&](const char* area, const char* below) {
+        return LoadSave_WriteNewSaveFile(area, below, data, length);
+    });
 }
 
 bool LoadSave_StreamSaveFile(const char* name, SaveWriteSource source, void* context) {

@@ -63,6 +63,11 @@ char* LoadSave_ReadSaveFile(const char* name, size_t* length);
 // written; a write that fails (the old file kept) prints "Unable to save file
 // %s\n" with the path on the debug console.
 bool LoadSave_WriteSaveFile(const char* name, const void* data, size_t length);
+// The same for a file that must never replace another (SaveAreaFile.h's
+// LoadSave_WriteNewSaveFile): false with errno EEXIST when something stands at
+// the name when the bytes would take it; silent, since callers name the file
+// in their own words and try another name.
+bool LoadSave_WriteNewSaveFile(const char* name, const void* data, size_t length);
 // The same for bytes that come in blocks (SaveAreaFile.h's source), silent on
 // a failed write: callers report it in their own words.
 bool LoadSave_StreamSaveFile(const char* name, SaveWriteSource source, void* context);

@@ -2,6 +2,7 @@
 #include "engine/io/SaveAreaFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,15 +40,23 @@ std::string TemporaryName(const char* name) {
     return "." + stem + ".saving-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
 }
 
+// Whether a write may replace what stands at its name.
+enum class Over { kPlainFile, kNothing };
+
 // Replaces the file `name` in the folder as a whole: the bytes go to a
 // temporary file beside it, reach the disk, and only then take its name, so a
 // crash or a full disk at any moment leaves either the old file or the new
 // one, never a cut one. An existing plain file is replaced (never written
 // through, so a hard link elsewhere stays as it is); anything else there (a
-// link, a folder) makes it fail.
-bool WriteNewFile(int folder, const char* name, SaveWriteSource source, void* context) {
+// link, a folder) makes it fail. With kNothing the name is taken only where
+// nothing stands at the moment it is taken (one rename that never replaces),
+// else the write fails with EEXIST.
+bool WriteNewFile(int folder, const char* name, SaveWriteSource source, void* context, Over over) {
     struct stat st;
-    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) return false;
+    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && (over == Over::kNothing || !S_ISREG(st.st_mode))) {
+        errno = EEXIST;
+        return false;
+    }
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
@@ -72,10 +81,16 @@ bool WriteNewFile(int folder, const char* name, SaveWriteSource source, void* co
     if (::close(fd) != 0) ok = false;
     // The name may have turned into a link or a folder meanwhile; rename would
     // replace a link itself (not its target), but such a file is refused.
-    if (ok && ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) ok = false;
-    if (ok) ok = ::renameat(folder, temporary.c_str(), folder, name) == 0;
+    if (ok && over == Over::kPlainFile && ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISREG(st.st_mode))
+        ok = false;
+    if (ok)
+        ok = (over == Over::kNothing ? ::renameat2(folder, temporary.c_str(), folder, name, RENAME_NOREPLACE)
+                                     : ::renameat(folder, temporary.c_str(), folder, name)) == 0;
     if (!ok) {
+        const int error = errno;
         ::unlinkat(folder, temporary.c_str(), 0);
+        errno = error;
         return false;
     }
     // The new name itself must reach the disk too.
@@ -100,7 +115,9 @@ bool LoadSave_WriteSaveFile(const char* saveArea, const char* path, const void* 
     return LoadSave_WriteSaveFileStream(saveArea, path, SaveSource_FromMemory, &memory);
 }
 
-bool LoadSave_WriteSaveFileStream(const char* saveArea, const char* path, SaveWriteSource source, void* context) {
+namespace {
+
+bool WriteBelow(const char* saveArea, const char* path, SaveWriteSource source, void* context, Over over) {
     if (!path || !source) return false;
     std::string relative = path;
     std::string base;
@@ -123,9 +140,23 @@ bool LoadSave_WriteSaveFileStream(const char* saveArea, const char* path, SaveWr
     char leaf[kSaveWalkPartMax];
     const int folder = SaveWalk_OpenParent(base.c_str(), relative.c_str(), true, leaf);
     if (folder < 0) return false;
-    const bool ok = WriteNewFile(folder, leaf, source, context);
+    const bool ok = WriteNewFile(folder, leaf, source, context, over);
+    const int error = errno;
     ::close(folder);
+    errno = error;
     return ok;
+}
+
+}  // namespace
+
+bool LoadSave_WriteSaveFileStream(const char* saveArea, const char* path, SaveWriteSource source, void* context) {
+    return WriteBelow(saveArea, path, source, context, Over::kPlainFile);
+}
+
+bool LoadSave_WriteNewSaveFile(const char* saveArea, const char* path, const void* data, size_t size) {
+    if (!path || (!data && size > 0)) return false;
+    SaveMemoryBytes memory{static_cast<const unsigned char*>(data), size};
+    return WriteBelow(saveArea, path, SaveSource_FromMemory, &memory, Over::kNothing);
 }
 
 SaveWriteStepHook LoadSave_SetBeforeCommitHook(SaveWriteStepHook hook) {

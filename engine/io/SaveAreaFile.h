@@ -17,6 +17,15 @@
 // (callers report it in their own words); no partly written file stays behind.
 bool LoadSave_WriteSaveFile(const char* saveArea, const char* path, const void* data, size_t size);
 
+// LoadSave_WriteSaveFile for a file that must never replace another (a copy
+// kept beside a file): the same folders, rules and atomic write, but the
+// bytes take the name only where nothing stands there (a file, a folder, a
+// link, one that points nowhere too) at the moment they take it, in one
+// rename that never replaces. A name taken before then, even while the bytes
+// were written, fails the write with errno EEXIST, and what stands there
+// stays as it was.
+bool LoadSave_WriteNewSaveFile(const char* saveArea, const char* path, const void* data, size_t size);
+
 // Where a streamed write takes its bytes: fills at most `size` bytes at
 // `data` and returns how many it gave, 0 at the end, or -1 when the source
 // failed (nothing is then written).

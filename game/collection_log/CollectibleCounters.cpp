@@ -67,9 +67,9 @@ void LoadOne(CInstance* self, CInstance* other, const char* section, const std::
     script::WriteReal(self, slot, notANumber ? std::numeric_limits<double>::quiet_NaN() : 0.0, element);
     if (notANumber) return;
     const char* file = stored->Kind() == kKindString ? stored->GetStringText() : nullptr;
-    gamefiles::Tell(self, other, "The key " + key + " in the save file holds \"" + gamefiles::Shown(file ? file : "") +
-                                     "\" (\"" + gamefiles::Shown(text ? text : "") +
-                                     "\" decoded), which is no number: it takes its default, 0");
+    const std::string shown = text ? text : "";
+    gamefiles::Tell(self, other,
+                    gamefiles::NoNumberText(key, file ? file : "", &shown) + ": it takes its default, 0");
 }
 
 }  // namespace collectible_counters

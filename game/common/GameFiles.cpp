@@ -34,7 +34,7 @@ std::string g_loadedText;       // what a kFromText save starts from
 std::string g_copy;             // the damaged file's copy (kFromText)
 std::string g_startRead;        // the damaged file's bytes as the start read them (kFromText)
 std::string g_opened;           // the file's text the open save started from (kFile)
-bool g_openedUnreadable = false;  // the file there could not be read when the save opened
+bool g_openedUnreadable = false;  // the file there could be neither read nor set aside when the save opened
 bool g_openedKept = false;        // the file there is kept as it is by this save (no copy of it could be made)
 std::string g_openedCopy;         // the copy this save's open kept of the file there
 bool g_openedLoaded = false;      // the open save started from the loaded text (kFromText)
@@ -166,26 +166,51 @@ std::string DamagedCopyStamp(CInstance* self, CInstance* other, double date) {
     return text;
 }
 
-std::string FreeCopyName(CInstance* self, CInstance* other, const std::string& name) {
+namespace {
+
+CopyNameSeam g_beforeCopyTakesName = nullptr;
+
+// Gives a copy of the save `name` the first free name of this moment's.
+// `take` (the copy's write or move) takes a name so that one taken by then
+// fails; a name that failed and is taken now went to another game's copy
+// meanwhile, and the next is tried. The name taken; "" when none was.
+template <typename Take>
+std::string TakeCopyName(CInstance* self, CInstance* other, const std::string& name, Take&& take) {
     // One reading of the clock, so the parts all belong to the same moment.
     const double now = script::BuiltinReal(self, other, game::builtin::date_current_datetime);
     const std::string stem = name + ".damaged-" + DamagedCopyStamp(self, other, now);
     for (int32_t n = 1; n <= kCopyNames; ++n) {
         const std::string copy = n == 1 ? stem : stem + "-" + std::to_string(n);
         // Anything there (a folder, a link that points nowhere) takes the name.
-        if (!SavePathTaken(copy)) return copy;
+        if (SavePathTaken(copy)) continue;
+        if (g_beforeCopyTakesName) g_beforeCopyTakesName(SavePath(copy));
+        if (take(copy)) return copy;
+        if (!SavePathTaken(copy)) return "";
     }
     return "";
 }
 
+}  // namespace
+
 std::string KeepCopy(CInstance* self, CInstance* other, const std::string& name, const std::string& bytes) {
-    const std::string copy = FreeCopyName(self, other, name);
-    return !copy.empty() && WriteSaveFile(copy, bytes) ? copy : std::string();
+    return TakeCopyName(self, other, name, [&](const std::string& copy) {
+        return LoadSave_WriteNewSaveFile(copy.c_str(), bytes.data(), bytes.size());
+    });
 }
 
 std::string MoveAside(CInstance* self, CInstance* other, const std::string& name) {
-    const std::string copy = FreeCopyName(self, other, name);
-    return !copy.empty() && MoveSaveFile(name, copy) ? copy : std::string();
+    return TakeCopyName(self, other, name, [&](const std::string& copy) { return MoveSaveFile(name, copy); });
+}
+
+CopyNameSeam SetBeforeCopyTakesName(CopyNameSeam seam) {
+    const CopyNameSeam old = g_beforeCopyTakesName;
+    g_beforeCopyTakesName = seam;
+    return old;
+}
+
+std::string NoNumberText(const std::string& key, const std::string& stored, const std::string* decoded) {
+    return "The key " + key + " in the save file holds \"" + Shown(stored) + "\"" +
+           (decoded ? " (\"" + Shown(*decoded) + "\" decoded)" : "") + ", which is no number";
 }
 
 void SetSaveMode(SaveMode mode, const std::string& loaded, const std::string& copy, const std::string& read) {
@@ -219,13 +244,22 @@ std::string FileToSaveFrom(CInstance* self, CInstance* other, const std::string&
                                              ", and the save puts a file of its own in its place");
         return "";
     }
-    const Found found = ReadSave(name, g_opened);
+    Found found = ReadSave(name, g_opened);
     if (found == Found::kLink) {
         Tell(self, other, file + " is a symbolic link, which the game does not follow: what it points to was not "
                                  "read, and the save puts a file of its own in the link's place");
         LoadSave_DeleteSaveFile(name.c_str());
     }
-    g_openedUnreadable = found == Found::kUnreadable;
+    if (found == Found::kUnreadable) {
+        // As at a start: moved aside whole, nothing read through it, so the
+        // run's values take its place and none of its bytes is lost.
+        const std::string copy = MoveAside(self, other, name);
+        g_openedUnreadable = copy.empty();
+        Tell(self, other, copy.empty() ? file + " could not be read, nor set aside: this save does not replace it"
+                                       : file + " could not be read: it is set aside as " + SavePath(copy) +
+                                             ", and the save puts a file of its own in its place");
+        if (!copy.empty()) found = Found::kAbsent;
+    }
     // The damaged file the start loaded, kept as its copy: the save starts
     // from what was loaded, so none of its damage lives on.
     if (g_saveMode == SaveMode::kFromText && (found != Found::kRead || g_opened == g_startRead)) {
@@ -247,12 +281,14 @@ std::string FileToSaveFrom(CInstance* self, CInstance* other, const std::string&
         g_openedKept = true;
         Tell(self, other, damaged + ", and no copy of it could be kept in " + SaveFolder(name) +
                               ": this save does not replace it");
+        for (const std::string& line : checked.noNumbers) Tell(self, other, line);
         return "";
     }
     Tell(self, other, damaged + ": a copy of it is kept as " + SavePath(g_openedCopy) +
                           (checked.text.empty() ? "; nothing in it could be read, so the save writes only the game's"
                                                   " values"
                                                 : ", and the save keeps what could be read of it"));
+    for (const std::string& line : checked.noNumbers) Tell(self, other, line);
     return std::move(checked.text);
 }
 
@@ -331,8 +367,8 @@ bool KeptWithinBound(CInstance* self, CInstance* other, const std::string& name,
     }
     std::string copy = g_openedLoaded ? g_copy : g_openedCopy;
     if (copy.empty()) {
-        copy = FreeCopyName(self, other, name);
-        if (copy.empty() || !WriteSaveFile(copy, g_opened)) {
+        copy = KeepCopy(self, other, name, g_opened);
+        if (copy.empty()) {
             Tell(self, other, would + ", and no copy of it could be kept in " + SaveFolder(name) +
                                   " to keep the keys that are not the game's");
             return false;
@@ -368,8 +404,8 @@ bool CloseSave(CInstance* self, CInstance* other, const std::string& name) {
     if (g_saveMode == SaveMode::kHeld) return false;
     const char* closed = text->Kind() == kKindString ? text->GetStringText() : nullptr;
     std::string wrote = closed ? closed : "";
-    // A file there that could not be read, or that this save keeps as it
-    // is, is not saved over.
+    // A file there that could be neither read nor set aside, or that this
+    // save keeps as it is, is not saved over.
     bool write = closed && !g_openedUnreadable && !g_openedKept;
     if (write && wrote.size() > size_t(save_keys::kMostSaveBytes)) write = KeptWithinBound(self, other, name, wrote);
     if (write) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CInstance;
 
@@ -66,17 +67,27 @@ std::string Shown(const std::string& text);
 // they were made and no two moments share a name (the unpadded date text
 // lets 17:13:03 and 17:01:33 both read "17133").
 std::string DamagedCopyStamp(CInstance* self, CInstance* other, double date);
-// A free name for a copy of the save `name` beside it:
-// "<name>.damaged-<time stamp>", with a number after it when that name is
-// taken; "" when none is free.
-std::string FreeCopyName(CInstance* self, CInstance* other, const std::string& name);
-// Keeps `bytes` (a damaged save's) under a free copy's name beside the save,
-// never over a file; the copy's name, "" when none was kept.
+// A copy of the save `name` lies beside it as "<name>.damaged-<time stamp>",
+// with "-2", "-3", ... after it when that name is taken. A copy takes its
+// name so that a name taken meanwhile (by another game on the same save
+// area) fails, and then tries the next, so it never replaces a file.
+// Keeps `bytes` (a damaged save's) under a copy's name; the copy's name, ""
+// when none was kept.
 std::string KeepCopy(CInstance* self, CInstance* other, const std::string& name, const std::string& bytes);
 // Moves the save file itself (one that cannot be read, or is larger than any
-// save) to a free copy's name, its bytes unread; the copy's name, "" when it
-// was not moved.
+// save) to a copy's name, its bytes unread; the copy's name, "" when it was
+// not moved.
 std::string MoveAside(CInstance* self, CInstance* other, const std::string& name);
+// Called with the save path of a copy's name found free, just before the
+// copy takes it (null: nothing), so a test can take the name first. Returns
+// the seam it replaces.
+using CopyNameSeam = void (*)(const std::string& path);
+CopyNameSeam SetBeforeCopyTakesName(CopyNameSeam seam);
+
+// The console's words for a key of the save file whose value is no number:
+// the key, its text as the file holds it and, for a counter or a statistic
+// (whose value is the base64 of a number's text), that text decoded.
+std::string NoNumberText(const std::string& key, const std::string& stored, const std::string* decoded = nullptr);
 
 // What the saves of this run do with the save file, as its load at start
 // found it. Each load starts from kFile.
@@ -101,10 +112,13 @@ void SetGameKeys(GameKeyTest isGameKey);
 
 // What the start's check makes of a save file's bytes: whether they are
 // damaged, and the text a reader takes from them (their whole lines, each of
-// the game's keys in its own section; empty for a file that is no save).
+// the game's keys in its own section; empty for a file that is no save), and
+// the console's lines on its keys whose values are no number, which a save
+// says after the line on the damaged file.
 struct CheckedSave {
     bool damaged = false;
     std::string text;
+    std::vector<std::string> noNumbers;
 };
 using SaveCheck = std::function<CheckedSave(CInstance* self, CInstance* other, const std::string& bytes)>;
 // The check a save runs on the file it starts from, set by the load at
@@ -114,13 +128,17 @@ void SetSaveCheck(SaveCheck check);
 // The save file opened for a save, as the save mode says, as an ini text
 // with no name (so the engine writes nothing itself): an empty text that is
 // never written (kHeld), the loaded text (kFromText, while the file holds
-// what the start read), or the file there read as a start reads it. A symbolic link in its place is taken as no file, never read through,
-// and removed; a file larger than any save is moved aside unread; a file
-// that cannot be read is never saved over; a file changed during the run
-// into one the check finds damaged (an editor's or a tool's, mid-write or
-// not) is kept as a copy first, and the save starts from what the check
-// reads of it, so it writes a file the next start reads whole; without a
-// copy, this save does not replace it. The console names each.
+// what the start read, or none is there), or the file there read as a start
+// reads it. A symbolic link in its place is taken as no file, never read
+// through, and removed; a file larger than any save, or one that cannot be
+// read (a folder, a pipe, no permission), is moved aside unread, and the
+// save puts a file of its own in its place; where it cannot be moved, this
+// save does not replace it. A file changed during the run into one the check
+// finds damaged (an editor's or a tool's, mid-write or not) is kept as a
+// copy first, and the save starts from what the check reads of it, so it
+// writes a file the next start reads whole; without a copy, this save does
+// not replace it. The console names each, and each key whose value is no
+// number.
 void OpenSave(CInstance* self, CInstance* other, const std::string& name);
 // ini_close of that save, and its text written as the whole file where the
 // mode lets it; then whether the file now holds what it wrote. When the text

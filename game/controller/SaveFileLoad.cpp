@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "game/CollectionLogCalls.h"
 #include "game/SettingsCalls.h"
@@ -193,8 +194,7 @@ bool IsRunSeed(double v) { return InRange(save::kSeedKey, v) && v == std::floor(
 // The console's line on a number key whose text is no number.
 void TellNoNumber(CInstance* self, CInstance* other, const save::NumberKey& k, const std::string& text,
                   const std::string& instead) {
-    gamefiles::Tell(self, other, std::string("The key ") + k.key + " in the save file holds \"" +
-                                     gamefiles::Shown(text) + "\", which is no number: " + instead);
+    gamefiles::Tell(self, other, gamefiles::NoNumberText(k.key, text) + ": " + instead);
 }
 
 // A number key read and checked: a value outside its range takes the
@@ -398,6 +398,32 @@ bool NumbersWritten(CInstance* self, CInstance* other, const Rules& rules) {
             return false;
     }
     return true;
+}
+
+// The console's lines on the keys of the open file whose values are no
+// number, in the order a save writes them, as a start names them; met by a
+// save, the game keeps its own value of each.
+std::vector<std::string> NoNumberLines(CInstance* self, CInstance* other) {
+    std::vector<std::string> lines;
+    constexpr const char* kKept = ": the game keeps its own value";
+    EachSavedKey(self, [&](const std::string& key, const KeyRule& rule) {
+        if (rule.check == Check::kRange || rule.check == Check::kSeed) {
+            double v = 0;
+            std::string text;
+            if (ReadStored(self, other, rule.section, key.c_str(), v, text) == Stored::kNoNumber)
+                lines.push_back(gamefiles::NoNumberText(key, text) + kKept);
+            return;
+        }
+        if (rule.check != Check::kCount || !HasKey(self, other, rule.section, key.c_str())) return;
+        Value stored, decoded;
+        Builtin(self, other, stored, builtin::ini_read_string, rule.section, key.c_str(), "");
+        Builtin(self, other, decoded, builtin::base64_decode, stored);
+        const std::string text = TextOf(decoded);
+        if (collectible_keys::StoredCountOf(decoded->Kind() == kKindString ? text.c_str() : nullptr) ==
+            collectible_keys::StoredCount::kNone)
+            lines.push_back(gamefiles::NoNumberText(key, TextOf(stored), &text) + kKept);
+    });
+    return lines;
 }
 
 // The rules of the game's keys for the check of a file's bytes: every key a
@@ -707,9 +733,11 @@ double LoadSaveFile(CInstance* self, CInstance* other, script::Frame& frame) {
     gamefiles::SetSaveCheck([rules](CInstance* s, CInstance* o, const std::string& file) {
         savecheck::Checked checked;
         const bool damaged = OpenChecked(s, o, *rules, file, checked);
+        std::vector<std::string> noNumbers = damaged ? NoNumberLines(s, o) : std::vector<std::string>();
         Value r;
         Builtin(s, o, r, builtin::ini_close);
-        return gamefiles::CheckedSave{damaged, checked.holdsGameKey ? std::move(checked.text) : std::string()};
+        return gamefiles::CheckedSave{damaged, checked.holdsGameKey ? std::move(checked.text) : std::string(),
+                                      std::move(noNumbers)};
     });
     return DeriveTournamentMaps(self, other, line);
 }

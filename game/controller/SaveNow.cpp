@@ -1,8 +1,11 @@
 // Writing gamedata.sav: the settings, the progress and the key bindings in
 // one call, with the collection log's own sections written while the file is
 // open. Keys it does not write (the daily runs' list among them) stay, since
-// the save starts from the whole file and writes all of it back. The user
-// name is saved as the next start will load it, and shown so from then on.
+// the save starts from the whole file and writes all of it back; where that
+// file holds no daily runs' list (it was emptied, moved aside or replaced
+// while the game ran) and the game holds days played, the list is written as
+// the daily run's record writes it. The user name is saved as the next start
+// will load it, and shown so from then on.
 #include <algorithm>
 #include <iterator>
 #include <string>
@@ -77,6 +80,18 @@ void CarryUserName(CInstance* self, CInstance* other) {
     script::WriteTo(save::kMainController, var::user_name.slot, *carried);
 }
 
+// The days played, where the file the save starts from has no daily runs'
+// list: without it the next start would offer a day's seed played already.
+// A file that has one keeps it, and nothing is written while no day is held.
+void KeepDaysPlayed(CInstance* self, CInstance* other, const Value& encoded) {
+    const save::ListKey& k = save::kDailyListKey;
+    if (script::Truth(script::BuiltinReal(self, other, builtin::ini_key_exists, k.section, k.key))) return;
+    Value list;
+    script::ReadGlobal(k.list->slot, *list);
+    if (script::BuiltinReal(self, other, builtin::ds_list_size, list) <= 0) return;
+    WriteText(self, other, k, encoded);
+}
+
 }  // namespace
 
 ScriptValue* tsl_Script_SaveNow(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -91,6 +106,8 @@ ScriptValue* tsl_Script_SaveNow(CInstance* self, CInstance* other, ScriptValue* 
     for (size_t i = 0; i < std::size(save::kLogLists); ++i)
         Encode(self, other, logs[i], *save::kLogLists[i].list, builtin::ds_list_write);
     Encode(self, other, challenges, var::challenges_completed, builtin::ds_map_write);
+    Value daily;
+    Encode(self, other, daily, *save::kDailyListKey.list, builtin::ds_list_write);
     CarryUserName(self, other);
 
     frame.Line(2);
@@ -109,6 +126,7 @@ ScriptValue* tsl_Script_SaveNow(CInstance* self, CInstance* other, ScriptValue* 
     frame.Line(5);
     WriteText(self, other, save::kMapsListKey, maps);
     for (size_t i = 0; i < std::size(save::kLogLists); ++i) WriteText(self, other, save::kLogLists[i], logs[i]);
+    KeepDaysPlayed(self, other, daily);
 
     frame.Line(6);
     WriteReal(self, other, save::kTutorialKey, script::GetGlobal(var::tutorial));

@@ -2,7 +2,9 @@
 // on: item 57 for 200 kills of enemy 1, artefact 58 for 30 pickups of
 // artefact 51, artefact 66 for 50 kills of enemy 26, item 61 for 100 weapon
 // pickups, weapon 42 for general statistic 3 reaching 20, and artefact 42
-// once every weapon is collected and open.
+// once every weapon is collected and open. A count that is no number
+// reaches no bound.
+#include <cmath>
 #include <iterator>
 
 #include "game/common/EngineParts.h"
@@ -27,12 +29,17 @@ double Count(CInstance* self, int32_t row, int32_t entry) {
     return script::Get(self, var::col_count, script::Element(row, entry));
 }
 
+// Whether a count has reached its bound. A count that is no number (what a
+// save holds as "NaN") has reached none: the runtime's comparison would take
+// it for one above every bound and unlock what was never earned.
+bool Reached(double count, double bound) { return !std::isnan(count) && script::Ge(count, bound); }
+
 bool EnemyKills(CInstance* self, int32_t enemy, double bound) {
-    return script::Ge(script::Get(self, var::col_enm, script::Element(kKills, enemy)), bound);
+    return Reached(script::Get(self, var::col_enm, script::Element(kKills, enemy)), bound);
 }
 
 bool EnemyOneKills(CInstance* self, CInstance*) { return EnemyKills(self, 1, 200); }
-bool ArtefactPickups(CInstance* self, CInstance*) { return script::Ge(Count(self, kArtefacts, 51), 30); }
+bool ArtefactPickups(CInstance* self, CInstance*) { return Reached(Count(self, kArtefacts, 51), 30); }
 bool EnemyTwentySixKills(CInstance* self, CInstance*) { return EnemyKills(self, 26, 50); }
 
 // Every positive weapon pickup counter added up.
@@ -55,7 +62,7 @@ bool StatisticReached(CInstance*, CInstance*) {
     Variable_GetValue(kMainController, var::other_stat.slot - kVariableIdBase, 3, v);
     const double n = v.Kind() == kKindUnset ? 0.0 : ScriptValue_ToReal(v);
     v.Free();
-    return script::Ge(n, 20);
+    return Reached(n, 20);
 }
 
 const KeyedRule kRules[] = {

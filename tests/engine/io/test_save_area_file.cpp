@@ -10,6 +10,8 @@
 #include <csignal>
 #include <dirent.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -156,6 +158,53 @@ TEST_F(SaveAreaFileTest, AFailedSaveKeepsTheOldFile) {
     ASSERT_TRUE(Write("gamedata.sav", "new"));
     EXPECT_EQ(ReadFile(area_ + "/gamedata.sav"), "new");
     EXPECT_EQ(Names(area_), std::vector<std::string>{"gamedata.sav"});
+}
+
+// Where the hook below makes a file while a new file's bytes are written.
+std::string g_takenMeanwhile;
+bool TakeTheNameMeanwhile() {
+    std::ofstream(g_takenMeanwhile) << "taken meanwhile";
+    return true;
+}
+
+// A file that must never replace another takes its name only where nothing
+// stands: a file, a folder or a link there (one that points nowhere too), or
+// a file made there while its bytes were written, fails the write with
+// EEXIST and stays as it was, and no temporary file is left; a free name
+// takes the bytes.
+TEST_F(SaveAreaFileTest, ANewFileNeverReplacesWhatStandsAtItsName) {
+    ASSERT_TRUE(Write("file.sav", "there"));
+    ASSERT_EQ(::mkdir((area_ + "/folder.sav").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink((outside_ + "/nowhere").c_str(), (area_ + "/dangling.sav").c_str()), 0);
+    ASSERT_EQ(::symlink((area_ + "/file.sav").c_str(), (area_ + "/link.sav").c_str()), 0);
+    const auto writeNew = [&](const std::string& name) {
+        errno = 0;
+        const bool written = LoadSave_WriteNewSaveFile((area_ + "/").c_str(), name.c_str(), "copy", 4);
+        return std::string(written ? "written" : errno == EEXIST ? "taken" : "failed");
+    };
+    for (const char* name : {"file.sav", "folder.sav", "dangling.sav", "link.sav"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(writeNew(name), "taken");
+    }
+    EXPECT_EQ(ReadFile(area_ + "/file.sav"), "there");
+    struct stat st;
+    ASSERT_EQ(::lstat((area_ + "/dangling.sav").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_FALSE(Exists(outside_ + "/nowhere"));
+
+    g_takenMeanwhile = area_ + "/raced.sav";
+    const SaveWriteStepHook oldHook = LoadSave_SetBeforeCommitHook(TakeTheNameMeanwhile);
+    const std::string raced = writeNew("raced.sav");
+    LoadSave_SetBeforeCommitHook(oldHook);
+    EXPECT_EQ(raced, "taken");
+    EXPECT_EQ(ReadFile(area_ + "/raced.sav"), "taken meanwhile");
+
+    EXPECT_EQ(writeNew("free.sav"), "written");
+    EXPECT_EQ(ReadFile(area_ + "/free.sav"), "copy");
+    std::vector<std::string> names = Names(area_);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"dangling.sav", "file.sav", "folder.sav", "free.sav", "link.sav",
+                                               "raced.sav"}));
 }
 
 TEST_F(SaveAreaFileTest, AWriterKilledMidSaveKeepsTheOldFileIntact) {

@@ -9,8 +9,8 @@
 #include <linux/capability.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/inotify.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -1279,6 +1279,57 @@ TEST(SaveFile, TheCopyOfADamagedFileNeverReplacesAFile) {
     EXPECT_EQ(run.Run(), "older 4, others 4, copies 1, the fifth name\n");
 }
 
+// Stands in for another game on the same save area: the first copy's name
+// found free is taken by a file of its own just before the copy takes it.
+int32_t g_namesSeen = 0;
+void TakeTheFirstName(const std::string& path) {
+    if (g_namesSeen++ == 0) std::ofstream(path, std::ios::binary) << "another game's";
+}
+
+// A copy takes its name so that a name taken since it was found free fails:
+// a file made under it between the check and the copy's write (a damaged
+// file's copy) or move (a file set aside) is not replaced, and the copy goes
+// on to the next name. Both files stay, each with its own bytes.
+TEST(SaveFile, ACopyNeverReplacesAFileMadeUnderItsNameAsItTakesIt) {
+    SaveRun run;
+    AtFirstFrame(run, [&](CInstance* c) {
+        struct Row {
+            const char* name;
+            std::function<std::string()> copy;
+        };
+        const Row rows[] = {
+            {"kept",
+             [&] {
+                 WriteSave(c, "kept bytes");
+                 return gamefiles::KeepCopy(c, c, SaveName(c), "kept bytes");
+             }},
+            {"moved",
+             [&] {
+                 WriteSave(c, "moved bytes");
+                 return gamefiles::MoveAside(c, c, SaveName(c));
+             }},
+        };
+        for (const Row& row : rows) {
+            RemoveCopies(c);
+            g_namesSeen = 0;
+            const gamefiles::CopyNameSeam before = gamefiles::SetBeforeCopyTakesName(TakeTheFirstName);
+            const std::string copy = row.copy();
+            gamefiles::SetBeforeCopyTakesName(before);
+            std::vector<std::string> held;
+            for (const fs::path& p : DamagedCopies(c)) held.push_back(ReadFile(p));
+            std::sort(held.begin(), held.end());
+            std::string files;
+            for (const std::string& h : held) files += (files.empty() ? "" : " + ") + h;
+            const bool next = copy.size() > 2 && copy.compare(copy.size() - 2, 2, "-2") == 0;
+            run.harness.Report(std::string(row.name) + ": " + (next ? "the next name" : "named \"" + copy + "\"") +
+                               ", " + files + (fs::exists(fs::symlink_status(SavePath(c))) ? ", a save" : ", no save"));
+        }
+        RemoveCopies(c);
+    });
+    EXPECT_EQ(run.Run(), "kept: the next name, another game's + kept bytes, a save\n"
+                         "moved: the next name, another game's + moved bytes, no save\n");
+}
+
 // --- Every prefix and seeded garbage ---------------------------------------
 
 // A value the reader leaves, with the save's key it comes from.
@@ -1512,15 +1563,16 @@ TEST(SaveFile, EveryPrefixAndSeededGarbageLoadTheSavedValueOfEveryWholeLine) {
 
 // --- Damaged files through the start-up ------------------------------------
 
-// A start-up that saves the saved values once; the bytes of that save, which
-// puts display last, kept at `keepAs` before the game end saves them again
-// in the other order.
-std::string FirstSave(SaveRun& run, const std::string& keepAs) {
+// A start-up that saves the saved values once (with what `more` sets on the
+// controller); the bytes of that save, which puts display last, kept at
+// `keepAs` before the game end saves them again in the other order.
+std::string FirstSave(SaveRun& run, const std::string& keepAs, const std::function<void(CInstance*)>& more = {}) {
     run.harness.beforeFrame = [&](int32_t frame) {
         if (frame != 0) return;
         CInstance* c = Controller();
         if (!c) return run.harness.Report("no controller");
         SetSavedValues(c);
+        if (more) more(c);
         SaveNow(c);
         KeepBytes(c, keepAs);
     };
@@ -2234,6 +2286,35 @@ TEST(SaveFile, ASaveReadsAFileChangedWhileTheGameRunsAsAStartReadsIt) {
     ExpectRowsAndTold(run.Run(), run.harness.output);
 }
 
+// A statistic and a counter whose stored texts are exactly "NaN" (what the
+// game writes for no number) load as no number, and no number reaches an
+// unlock's bound: the start's unlock rules open neither the weapon that
+// statistic 3 earns at 20 nor the item 200 kills of enemy 1 earn, and the
+// save lists nothing more.
+TEST(SaveFile, ACountThatIsNoNumberUnlocksNothing) {
+    SaveRun run;
+    const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
+    const fs::path save = OnlySave(run);
+    ASSERT_FALSE(save.empty());
+    const std::string bytes = WithValue(WithValue(whole, "stat_3", "TmFO"), "enm_kills_1", "TmFO");
+    ASSERT_NE(bytes.find("\r\nenm_kills_1=\"TmFO\"\r\n"), std::string::npos);
+    const auto line = [](const std::string& file, const std::string& key) {
+        const size_t at = file.find("\r\n" + key + "=");
+        return at == std::string::npos ? std::string() : file.substr(at + 2, file.find("\r\n", at + 2) - at - 2);
+    };
+    StartFrom(run, save, bytes, [&](CInstance* c) {
+        run.harness.Report(CopyLine(c, "") + " stat " + Num(script::Get(c, var::other_stat, 3)) + " kills " +
+                           Num(script::Get(c, var::col_enm, script::Element(1, 1))) + " weapons " +
+                           ListText(var::log_unlocked_weapons) + " items " + ListText(var::log_unlocked_items) +
+                           " locked " + Cell(3, 42) + " " + Cell(0, 57));
+        SaveNow(c);
+        const std::string saved = ReadFile(SavePath(c));
+        for (const char* key : {"unlocked_0", "unlocked_3", "stat_3", "enm_kills_1"})
+            if (line(saved, key) != line(bytes, key)) run.harness.Report(line(saved, key) + " saved for " + line(bytes, key));
+    });
+    EXPECT_EQ(run.Run(), "copies 0 stat nan kills nan weapons [0] items [1,2] locked 1 1\n");
+}
+
 // A file changed while the game runs into a damaged one, whose copy cannot
 // be written when a save meets it: that save writes nothing, so the file
 // stays as it is, and the console says why; the next save, which can keep
@@ -2302,43 +2383,104 @@ int AwaitExit(pid_t pid, int seconds) {
     return -1;
 }
 
+// Makes this process (a run's child) meet the files' permissions as any user
+// does: the superuser's overrides of them are dropped, so a file it may not
+// read does not open. False when they could not be dropped.
+bool MeetPermissions() {
+    if (::geteuid() != 0) return true;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0) return false;
+    // From the permitted set too, which the permission checks of access() use.
+    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+        data[cap / 32].effective &= ~(1u << (cap % 32));
+        data[cap / 32].permitted &= ~(1u << (cap % 32));
+    }
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+// Starts the game's own runner on the generated game, headless, its console
+// in `out`. With `asAnyUser` it meets the files' permissions as any user does:
+// a superuser's overrides of them are dropped for good (from the bounding set
+// too, so its exec does not give them back); it exits with 126 at once when
+// they could not be.
+pid_t StartRunner(const std::string& out, bool asAnyUser) {
+    const std::string runner = RunnerProgram(), game = gametest::GeneratedDataFile();
+    char* argv[] = {const_cast<char*>(runner.c_str()), const_cast<char*>("-game"), const_cast<char*>(game.c_str()),
+                    const_cast<char*>("-headless"), nullptr};
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0 || ::dup2(fd, 1) < 0 || ::dup2(fd, 2) < 0) ::_exit(127);
+    if (asAnyUser && ::geteuid() == 0) {
+        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            if (::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0) ::_exit(126);
+        if (!MeetPermissions()) ::_exit(126);
+    }
+    ::execve(runner.c_str(), argv, environ);
+    ::_exit(127);
+}
+
+// How a run of the runner ended.
+struct RunnerEnd {
+    bool read = false;  // the start read its save
+    int code = -1;      // the exit status; -1 when it did not end by itself
+    std::string output;
+};
+
 // The case as a player meets it, through the game's own runner program: the
-// game starts on a whole save; once it has read it, lines that the reader
-// would join into a head's name and a key's, or cut, are appended to the
-// file, as an editor or a mod tool might; then the game is told to quit,
-// and its end saves. The console names the damaged file and its copy, which
-// holds the changed bytes; the save holds the whole lines' key that is not
-// the game's under its head and nothing of the damage; the next start reads
-// it whole, with the saved values, and makes no copy.
+// game starts on the save `save`; once it has read it (it closes the file it
+// only read: an inotify event, no fixed time), `change` is made to the save
+// area, as an editor, a mod tool or another program might; then the game is
+// told to quit (TERM), and its end saves.
+RunnerEnd ChangeWhileTheRunnerRuns(SaveRun& run, const fs::path& save, const std::function<void()>& change,
+                                   bool asAnyUser = false) {
+    RunnerEnd end;
+    const int queue = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (queue < 0 || ::inotify_add_watch(queue, save.c_str(), IN_CLOSE_NOWRITE) < 0) {
+        ADD_FAILURE() << "no inotify watch on " << save;
+        return end;
+    }
+    const std::string out = run.folder + "/out.txt";
+    const pid_t pid = StartRunner(out, asAnyUser);
+    if (pid < 0) {
+        ::close(queue);
+        ADD_FAILURE() << "the runner did not start";
+        return end;
+    }
+    end.read = AwaitEvent(queue, IN_CLOSE_NOWRITE, 120);
+    ::close(queue);
+    if (end.read) change();
+    ::kill(pid, SIGTERM);
+    end.code = AwaitExit(pid, 120);
+    end.output = ReadFile(out);
+    if (end.code == 126) end.output = "the permissions' overrides stay\n" + end.output;
+    return end;
+}
+
+// The runner, as above: the start read the save, and the end's save ran.
+void ExpectSavedAtTheEnd(const RunnerEnd& end) {
+    EXPECT_TRUE(end.read) << "the runner never read its save\n" << end.output;
+    EXPECT_EQ(end.code, 128 + SIGTERM) << end.output;
+}
+
+// Lines that the reader would join into a head's name and a key's, or cut,
+// appended to the save while the runner runs. The console names the damaged
+// file and its copy, which holds the changed bytes; the save holds the whole
+// lines' key that is not the game's under its head and nothing of the damage;
+// the next start reads it whole, with the saved values, and makes no copy.
 TEST(SaveFile, AFileChangedWhileTheRunnerRunsIsKeptAsACopyAndSavedWhole) {
     SaveRun run;
     FirstSave(run, run.folder + "/first_save_bytes");
     const fs::path save = OnlySave(run);
     ASSERT_FALSE(save.empty());
     const std::string before = ReadFile(save);
-    const int queue = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    ASSERT_GE(queue, 0);
-    ASSERT_GE(::inotify_add_watch(queue, save.c_str(), IN_CLOSE_NOWRITE), 0);
-    const std::string runner = RunnerProgram(), game = gametest::GeneratedDataFile(), out = run.folder + "/out.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    char* argv[] = {const_cast<char*>(runner.c_str()), const_cast<char*>("-game"), const_cast<char*>(game.c_str()),
-                    const_cast<char*>("-headless"), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(::posix_spawn(&pid, runner.c_str(), &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    // The start has read the save: it closes the file it only read.
-    const bool read = AwaitEvent(queue, IN_CLOSE_NOWRITE, 120);
-    ::close(queue);
     const std::string appended = "[mods2\r\nmine2=\"2\"\r\n[mods3]\r\nmine3=\"3\"\r\nempty=\r\nmine4=\"4";
-    if (read) std::ofstream(save, std::ios::binary | std::ios::app) << appended;
-    ::kill(pid, SIGTERM);
-    const int code = AwaitExit(pid, 120);
-    const std::string output = ReadFile(out);
-    ASSERT_TRUE(read) << "the runner never read its save\n" << output;
-    EXPECT_EQ(code, 128 + SIGTERM) << output;
+    const RunnerEnd end =
+        ChangeWhileTheRunnerRuns(run, save, [&] { std::ofstream(save, std::ios::binary | std::ios::app) << appended; });
+    ASSERT_TRUE(end.read) << "the runner never read its save\n" << end.output;
+    ExpectSavedAtTheEnd(end);
+    const std::string& output = end.output;
     const std::vector<fs::path> copies = run.Files(kDamaged);
     ASSERT_EQ(copies.size(), 1u) << output;
     EXPECT_EQ(ReadFile(copies[0]), before + appended);
@@ -2357,6 +2499,95 @@ TEST(SaveFile, AFileChangedWhileTheRunnerRunsIsKeptAsACopyAndSavedWhole) {
     });
     EXPECT_EQ(run.Run(), "copies 1 same file hearts 5 " + std::string(kSavedProgress) + "\n");
     EXPECT_EQ(run.harness.output.find("is damaged"), std::string::npos) << run.harness.output;
+}
+
+// The days played that the daily runs' record keeps, as a daily run and a
+// save leave them, and the list a start loads of them.
+const char* const kDaysPlayed[] = {"2026-01-05", "2026-01-06"};
+constexpr const char* kDaysPlayedList = "[\"2026-01-05\",\"2026-01-06\"]";
+
+// The save emptied while the runner runs (a tool that truncated it and
+// stopped): the end's save keeps a copy of it and, starting from nothing,
+// writes the game's values with the days played that the game holds, as the
+// daily runs' record writes them, so the next start reads the file whole and
+// offers none of those days' seeds again.
+TEST(SaveFile, ASaveOfAFileEmptiedWhileTheRunnerRunsKeepsTheDaysPlayed) {
+    SaveRun run;
+    AtFirstFrame(run, [&](CInstance* c) {
+        SetSavedValues(c);
+        ClearList(c, var::daily_played_list);
+        script::Value list, r;
+        script::ReadGlobal(var::daily_played_list.slot, *list);
+        for (const char* day : kDaysPlayed) script::Builtin(c, c, r, game::builtin::ds_list_add, list, day);
+        script::Script(c, c, r, game::row::SaveDailyRun);
+        SaveNow(c);
+    });
+    EXPECT_EQ(run.Run(), "");
+    const fs::path save = OnlySave(run);
+    ASSERT_FALSE(save.empty());
+    ASSERT_NE(ReadFile(save).find("\r\nlist=\""), std::string::npos);
+    const RunnerEnd end = ChangeWhileTheRunnerRuns(run, save, [&] { fs::resize_file(save, 0); });
+    ExpectSavedAtTheEnd(end);
+    const std::vector<fs::path> copies = run.Files(kDamaged);
+    ASSERT_EQ(copies.size(), 1u) << end.output;
+    EXPECT_EQ(ReadFile(copies[0]), "");
+    EXPECT_NE(end.output.find("The save file " + save.string() +
+                              " changed while the game ran and is damaged: a copy of it is kept as " +
+                              copies[0].string() + "; nothing in it could be read, so the save writes only the "
+                                                   "game's values\n"),
+              std::string::npos)
+        << end.output;
+    const std::string saved = ReadFile(save);
+    EXPECT_EQ(NotASavesOwn(saved), "clean") << saved;
+    AtFirstFrame(run, [&](CInstance* c) {
+        run.harness.Report(CopyLine(c, "") + " " + Branch() + " days " + ListText(var::daily_played_list) +
+                           " hearts " + Global(var::settings_hearts) + " " + Progress(c));
+    });
+    EXPECT_EQ(run.Run(), "copies 1 same file days " + std::string(kDaysPlayedList) + " hearts 5 " + kSavedProgress +
+                             "\n");
+    EXPECT_EQ(run.harness.output.find("is damaged"), std::string::npos) << run.harness.output;
+}
+
+// A value that is no number written into the save while the runner runs: a
+// statistic's (the base64 of a text that is no number) and an option's. The
+// end's save keeps a copy of the file and names the key as a start names it;
+// the game keeps its own value, which the save writes and the next start
+// loads.
+TEST(SaveFile, ASaveNamesEachKeyWhoseValueIsNoNumberInAFileChangedWhileTheRunnerRuns) {
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* told;  // after "The key <key> in the save file holds "
+    };
+    const Case cases[] = {
+        {"stat_3", "YWJj", "\"YWJj\" (\"abc\" decoded), which is no number: the game keeps its own value\n"},
+        {"music", "0x10", "\"0x10\", which is no number: the game keeps its own value\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.key);
+        SaveRun run;
+        FirstSave(run, run.folder + "/first_save_bytes", [](CInstance* c) { script::Set(c, var::other_stat, 4, 3); });
+        const fs::path save = OnlySave(run);
+        ASSERT_FALSE(save.empty());
+        const std::string changed = WithValue(ReadFile(save), k.key, k.value);
+        ASSERT_NE(changed, ReadFile(save));
+        const RunnerEnd end = ChangeWhileTheRunnerRuns(
+            run, save, [&] { std::ofstream(save, std::ios::binary | std::ios::trunc) << changed; });
+        ExpectSavedAtTheEnd(end);
+        EXPECT_NE(end.output.find("The key " + std::string(k.key) + " in the save file holds " + k.told),
+                  std::string::npos)
+            << end.output;
+        const std::vector<fs::path> copies = run.Files(kDamaged);
+        ASSERT_EQ(copies.size(), 1u) << end.output;
+        EXPECT_EQ(ReadFile(copies[0]), changed);
+        for (const fs::path& p : copies) fs::remove(p);
+        AtFirstFrame(run, [&](CInstance* c) {
+            run.harness.Report(CopyLine(c, "") + " " + Branch() + " stat " +
+                               Num(script::Get(c, var::other_stat, 3)) + " music " +
+                               Global(var::menu_general_index, 4));
+        });
+        EXPECT_EQ(run.Run(), "copies 0 file stat 4 music 15\n");
+    }
 }
 
 // A save that is a symbolic link is taken as no file: it is not read and
@@ -2433,22 +2664,6 @@ TEST(SaveFile, AnUnwritableSaveAreaAndAFailedSaveAreNamedOnTheConsole) {
 }
 
 // --- Saves that cannot be read ---------------------------------------------
-
-// Makes this process (a run's child) meet the files' permissions as any user
-// does: the superuser's overrides of them are dropped, so a file it may not
-// read does not open. False when they could not be dropped.
-bool MeetPermissions() {
-    if (::geteuid() != 0) return true;
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2] = {};
-    if (::syscall(SYS_capget, &header, data) != 0) return false;
-    // From the permitted set too, which the permission checks of access() use.
-    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
-        data[cap / 32].effective &= ~(1u << (cap % 32));
-        data[cap / 32].permitted &= ~(1u << (cap % 32));
-    }
-    return ::syscall(SYS_capset, &header, data) == 0;
-}
 
 // What stands in a folder under names that begin with `prefix`: "f" a plain
 // file with its size, "d" a folder with its own entries, "p" a pipe, "l" a
@@ -2771,30 +2986,155 @@ TEST(SaveFile, ASaveThatCannotBeKeptElsewhereIsNeverSavedOver) {
 }
 
 // A save file that can no longer be read when a save would replace it (its
-// permissions taken away during the run) is not saved over, as the save
-// could not start from what it holds: it stays as it was, and the console
-// says the save did not reach it.
+// permissions taken away during the run) is not saved over: the save does
+// what a start does with it, setting it aside whole under a copy's name, and
+// writes the run's values in its place (without the keys that are not the
+// game's, which the copy keeps), so the next start reads them whole. Where
+// the save area cannot take the rename (read-only), the save writes
+// nothing, the file stays as it was, and the console says the save did not
+// reach it.
 TEST(SaveFile, ASaveFileThatCannotBeReadWhenASaveReplacesItIsNotSavedOver) {
-    SaveRun run;
-    const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
-    const fs::path save = OnlySave(run);
-    ASSERT_FALSE(save.empty());
-    const std::string bytes = whole + "[mods]\r\nmine=\"1\"\r\n";
-    StartFrom(run, save, bytes, [&](CInstance* c) {
-        const std::string before = ReadFile(SavePath(c));
-        ::chmod(SavePath(c).c_str(), 0);
-        SaveNow(c);
-        ::chmod(SavePath(c).c_str(), 0600);
-        run.harness.Report(ReadFile(SavePath(c)) == before ? "the file as it was" : "the file changed");
-    });
-    run.harness.beforeFirstRoom = [&] {
-        if (!MeetPermissions()) run.harness.Report("the permissions' overrides stay");
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "a read-only save area" : "a save area that takes the rename");
+        SaveRun run;
+        const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
+        const fs::path save = OnlySave(run);
+        ASSERT_FALSE(save.empty());
+        const fs::path folder = save.parent_path();
+        const std::string bytes = whole + "[mods]\r\nmine=\"1\"\r\n";
+        StartFrom(run, save, bytes, [&](CInstance* c) {
+            ::chmod(SavePath(c).c_str(), 0);
+            if (readOnly) ::chmod(folder.c_str(), 0500);
+            SaveNow(c);
+            ::chmod(folder.c_str(), 0700);
+            for (const fs::path& p : DamagedCopies(c)) ::chmod(p.c_str(), 0600);
+            ::chmod(SavePath(c).c_str(), 0600);
+            const std::vector<fs::path> copies = DamagedCopies(c);
+            const std::string saved = ReadFile(SavePath(c));
+            if (readOnly) {
+                run.harness.Report(std::string(saved == bytes ? "the file as it was" : "the file changed") +
+                                   ", copies " + std::to_string(copies.size()));
+                return;
+            }
+            run.harness.Report(std::string(copies.size() == 1 && ReadFile(copies[0]) == bytes ? "set aside whole"
+                                                                                                : "not set aside") +
+                               ", the save " + NotASavesOwn(saved));
+        });
+        run.harness.beforeFirstRoom = [&] {
+            if (!MeetPermissions()) run.harness.Report("the permissions' overrides stay");
+        };
+        EXPECT_EQ(run.Run(), readOnly ? "the file as it was, copies 0\n" : "set aside whole, the save clean\n");
+        const std::string file = "The save file " + save.string();
+        if (readOnly) {
+            EXPECT_NE(run.harness.output.find(file + " could not be read, nor set aside: this save does not replace "
+                                                     "it\nUnable to save the game to " +
+                                              save.string() + ": the file there could not be read, and stays as it "
+                                                              "was\n"),
+                      std::string::npos)
+                << run.harness.output;
+            continue;
+        }
+        const std::string copy = CopyBeside(save);
+        EXPECT_NE(run.harness.output.find(file + " could not be read: it is set aside as " + copy +
+                                          ", and the save puts a file of its own in its place\n"),
+                  std::string::npos)
+            << run.harness.output;
+        EXPECT_EQ(run.harness.output.find("Unable to save"), std::string::npos) << run.harness.output;
+        // The next start: the run's values, read whole.
+        fs::remove(copy);
+        AtFirstFrame(run, [&](CInstance* c) {
+            run.harness.Report(CopyLine(c, "") + " " + Branch() + " hearts " + Global(var::settings_hearts) + " " +
+                               Progress(c));
+        });
+        EXPECT_EQ(run.Run(), "copies 0 file hearts 5 " + std::string(kSavedProgress) + "\n");
+    }
+}
+
+// The save changed while the runner runs into what cannot be read: a folder,
+// a pipe or a file of mode 000 put in its place (the runner meets the
+// permissions as a player does, as the superuser too). The end's save does
+// what a start does: it sets it aside under a copy's name, says so, and
+// writes the run's values in its place, which the next start loads. Where
+// the save area cannot take the rename (made read-only too), nothing is
+// written, the file stays as it is, and the console says so.
+TEST(SaveFile, AFileThatCannotBeReadWhenTheRunnerSavesIsSetAsideAndTheRunSaved) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& save)> make;
+        std::string copy;  // what the copy is, as Area shows it ("f*": a file of the save's size); "": none
     };
-    EXPECT_EQ(run.Run(), "the file as it was\n");
-    EXPECT_NE(run.harness.output.find("Unable to save the game to " + save.string() +
+    const Case cases[] = {
+        {"a folder",
+         [](const fs::path& save) {
+             fs::remove(save);
+             fs::create_directory(save);
+             std::ofstream(save / "inside") << "kept";
+         },
+         "d(inside:f 4)"},
+        {"a pipe",
+         [](const fs::path& save) {
+             fs::remove(save);
+             if (::mkfifo(save.c_str(), 0600) != 0) ADD_FAILURE() << "mkfifo";
+         },
+         "p"},
+        {"a file of mode 000", [](const fs::path& save) { ::chmod(save.c_str(), 0); }, "f*"},
+        {"a file of mode 000 in a read-only save area",
+         [](const fs::path& save) {
+             ::chmod(save.c_str(), 0);
+             ::chmod(save.parent_path().c_str(), 0500);
+         },
+         ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SaveRun run;
+        FirstSave(run, run.folder + "/first_save_bytes");
+        const fs::path save = OnlySave(run);
+        ASSERT_FALSE(save.empty());
+        const std::string before = ReadFile(save);
+        const fs::path folder = save.parent_path();
+        const RunnerEnd end = ChangeWhileTheRunnerRuns(run, save, [&] { k.make(save); }, true);
+        ::chmod(folder.c_str(), 0700);
+        for (const auto& e : fs::directory_iterator(folder))
+            ::chmod(e.path().c_str(), fs::is_directory(fs::symlink_status(e.path())) ? 0700 : 0600);
+        EXPECT_EQ(end.output.find("the permissions' overrides stay"), std::string::npos) << end.output;
+        ExpectSavedAtTheEnd(end);
+        const std::string file = "The save file " + save.string();
+        if (k.copy.empty()) {
+            EXPECT_EQ(Area(folder), "gamedata.sav:f " + std::to_string(before.size()));
+            EXPECT_TRUE(ReadFile(save) == before);
+            EXPECT_NE(end.output.find(file + " could not be read, nor set aside: this save does not replace it\n"),
+                      std::string::npos)
+                << end.output;
+            EXPECT_NE(end.output.find("Unable to save the game to " + save.string() +
                                       ": the file there could not be read, and stays as it was\n"),
-              std::string::npos)
-        << run.harness.output;
+                      std::string::npos)
+                << end.output;
+            continue;
+        }
+        // The save a plain file (never opened as anything else here: a pipe would wait).
+        if (!fs::is_regular_file(fs::symlink_status(save))) {
+            ADD_FAILURE() << Area(folder) << "\n" << end.output;
+            continue;
+        }
+        const std::string copyShown = k.copy == "f*" ? "f " + std::to_string(before.size()) : k.copy;
+        EXPECT_EQ(Area(folder), "copy:" + copyShown + " gamedata.sav:f " + std::to_string(ReadFile(save).size()));
+        const std::string copy = CopyBeside(save);
+        if (k.copy == "f*") {
+            EXPECT_TRUE(ReadFile(copy) == before);
+        }
+        EXPECT_NE(end.output.find(file + " could not be read: it is set aside as " + copy +
+                                  ", and the save puts a file of its own in its place\n"),
+                  std::string::npos)
+            << end.output;
+        EXPECT_EQ(NotASavesOwn(ReadFile(save)), "clean");
+        // The next start: the run's values, and no copy of its own.
+        AtFirstFrame(run, [&](CInstance* c) {
+            run.harness.Report("copies " + std::to_string(DamagedCopies(c).size()) + " " + Branch() + " hearts " +
+                               Global(var::settings_hearts) + " " + Progress(c));
+        });
+        EXPECT_EQ(run.Run(), "copies 1 file hearts 5 " + std::string(kSavedProgress) + "\n");
+    }
 }
 
 // --- A save left by a start from another folder ----------------------------

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ using controllerstep::Num;
 
 constexpr int32_t kItems = 0, kArtefacts = 1, kAbilities = 2, kWeapons = 3, kCharacters = 4;
 constexpr int32_t kGameState = game::row::GameState;
+constexpr double kNoNumber = std::numeric_limits<double>::quiet_NaN();
 
 // Steam as the test wants it, and the achievements it was asked to set.
 double g_steam = 1;
@@ -310,6 +312,15 @@ const std::vector<RuleCase>& RuleCases() {
          [](State& s) { s.counts = {{3, 2, 60}, {3, 56, 39}, {3, 57, 50}}; }},
         {39, {kWeapons, 42}, "weapon", "weapon_name_42", [](State& s) { s.stat3 = 20; },
          [](State& s) { s.stat3 = 19.99; }},
+        // A count that is no number (a save's "NaN") has reached no bound.
+        {35, {kItems, 57}, "item", "item_name_57", [](State& s) { s.enemies = {{1, 1, 200}}; },
+         [](State& s) { s.enemies = {{1, 1, kNoNumber}}; }},
+        {36, {kArtefacts, 58}, "artefact", "artefact_name_58", [](State& s) { s.counts = {{1, 51, 30}}; },
+         [](State& s) { s.counts = {{1, 51, kNoNumber}}; }},
+        {37, {kArtefacts, 66}, "artefact", "artefact_name_66", [](State& s) { s.enemies = {{1, 26, 50}}; },
+         [](State& s) { s.enemies = {{1, 26, kNoNumber}}; }},
+        {39, {kWeapons, 42}, "weapon", "weapon_name_42", [](State& s) { s.stat3 = 20; },
+         [](State& s) { s.stat3 = kNoNumber; }},
     };
     return cases;
 }
