@@ -156,23 +156,30 @@ if ! (cd "$FUSED_BUILD" && bash "$OLDPWD/scripts/check-fused.sh" "${GCC_LIBRARIE
 fi
 echo "gcc build: no fused multiply-add in the ${#GCC_LIBRARIES[@]} libraries of the engine, the host and the game"
 
-echo "== the same game from the math library without FMA =="
+echo "== the same game from another machine's C library and language =="
 # glibc picks its math routines by processor, and those for processors with
-# FMA round some results otherwise. The game's state takes none of them
-# (the engine's own routines stand in, engine/code/CrMath.h), so the
-# recorded runs and the heroes' table, played by the optimised build's
-# programs once more with glibc told this processor has no FMA, must leave
-# the same records. Only the tests that write them run.
-NOFMA_PROGRAMS=(test_game_replay test_game_played_run test_game_whole_run test_game_heroes_guns)
+# FMA round some results otherwise; another processor or library rounds the
+# last bit its own way; and the game takes its language from the
+# environment. Neither the game's state nor the bots' input takes any of
+# them (the engine's own routines stand in, engine/code/CrMath.h, and the
+# record programs pin the language), so the recorded runs and the heroes'
+# table, played by the optimised build's programs once more with glibc told
+# this processor has no FMA, with its sin, cos, atan2 and hypot moved one
+# unit up by a preloaded library (tests/game/libm_shift) and under a German
+# locale, must leave the same records. Only the tests that write them run.
+HOSTILE_PROGRAMS=(test_game_replay test_game_played_run test_game_whole_run test_game_heroes_guns)
 # A record is named after its test (a parameterised test's slashes read as
 # dots), so each name gives its test's filter: "?" stands for either.
-NOFMA_FILTER=$(grep -v -e '^#' -e '^[[:space:]]*$' "$RECORD_LIST" | sed -E 's/\.[0-9]+\.[a-z]+\.txt$//; s/\.SetUpTestSuite$/.*/; s/\./?/g' |
+HOSTILE_FILTER=$(grep -v -e '^#' -e '^[[:space:]]*$' "$RECORD_LIST" | sed -E 's/\.[0-9]+\.[a-z]+\.txt$//; s/\.SetUpTestSuite$/.*/; s/\./?/g' |
   sort -u | paste -s -d :)
-rm -rf build/release/run-records-nofma && mkdir -p build/release/run-records-nofma
-GLIBC_TUNABLES=glibc.cpu.hwcaps=-FMA,-AVX2 GTEST_FILTER="$NOFMA_FILTER" RUN_DIGEST_OUT="$PWD/build/release/run-records-nofma" \
-  ctest --test-dir build/release -j "$JOBS" --timeout 600 -R "^($(IFS='|'; echo "${NOFMA_PROGRAMS[*]}"))(_[0-9]+of[0-9]+)?\$"
+ONE_UNIT_UP="$PWD/build/release/tests/game/libmath_one_unit_up.so"
+[ -f "$ONE_UNIT_UP" ] || { echo "the preloaded math library $ONE_UNIT_UP was not built" >&2; exit 1; }
+rm -rf build/release/run-records-hostile && mkdir -p build/release/run-records-hostile
+GLIBC_TUNABLES=glibc.cpu.hwcaps=-FMA,-AVX2 LD_PRELOAD="$ONE_UNIT_UP" LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 \
+  GTEST_FILTER="$HOSTILE_FILTER" RUN_DIGEST_OUT="$PWD/build/release/run-records-hostile" \
+  ctest --test-dir build/release -j "$JOBS" --timeout 600 -R "^($(IFS='|'; echo "${HOSTILE_PROGRAMS[*]}"))(_[0-9]+of[0-9]+)?\$"
 bash scripts/compare-records.sh "$RECORD_LIST" build/release/run-records "the optimised build" \
-  build/release/run-records-nofma "the optimised build without FMA in glibc"
+  build/release/run-records-hostile "the optimised build on glibc without FMA, its sin, cos, atan2 and hypot one unit up, in German"
 
 echo "== sanitizer build (clang) =="
 # The test code unoptimised: clang compiles it about three times faster at
