@@ -415,7 +415,8 @@ TEST(CrMathHypot, ExactMidpointsRoundToEven) {
         const double expected = std::ldexp(double(even), scale);
         const double got = CrMath_Hypot(x, y);
         if (got == expected) continue;
-        if (++wrong <= 10) ADD_FAILURE() << "hypot(" << Hex(x) << ", " << Hex(y) << ") gave " << Hex(got) << ", expected " << Hex(expected);
+        if (++wrong <= 10)
+            ADD_FAILURE() << "hypot(" << Hex(x) << ", " << Hex(y) << ") gave " << Hex(got) << ", expected " << Hex(expected);
     }
     EXPECT_EQ(wrong, 0);
     // Below 2^-1022 the grid is 2^-1074 and (3k, 4k) gives 5k exactly.
