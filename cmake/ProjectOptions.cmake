@@ -1,18 +1,6 @@
-# No a*b+c fused into one rounding, for every target of every folder (the
-# test programs, tools and benchmarks too): where the target has FMA, gcc
-# would fuse across statements and clang within an expression, so builds for
-# another processor, or from the other compiler, would play another game.
-add_compile_options(-ffp-contract=off)
-# gcc fuses all the same: its vectorizer turns a multiply feeding alternate
-# adds and subtracts into one vfmaddsub, whatever -ffp-contract says (gcc 12
-# at -O3 -march=native). Without the instruction sets that have a fused
-# multiply-add (FMA, AMD's FMA4, and AVX-512, which carries its own) no
-# compiler can emit one, and the vectorizer still works everywhere: a
-# processor's other vector sets stay in use, and -ffp-contract=off leaves
-# these sets nothing to do. scripts/check-fused.sh checks the machine code.
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
-  add_compile_options(-mno-fma -mno-fma4 -mno-avx512f)
-endif()
+# How floating point rounds, for every target of every folder (the test
+# programs, tools and benchmarks too): once per operation, to its type.
+include(${CMAKE_CURRENT_LIST_DIR}/FloatingPoint.cmake)
 
 # Flags shared by every target of our own code.
 add_library(engine_options INTERFACE)

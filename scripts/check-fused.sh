@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Checks compiled code for fused multiply-adds: one rounding where the
 # source asks for two. The game must play the same on every processor and
-# from every compiler, so no build may hold one (cmake/ProjectOptions.cmake
+# from every compiler, so no build may hold one (cmake/FloatingPoint.cmake
 # says how they are kept out). Prints every function that holds one, with
-# its object and the instruction, and exits 1 then; exits 0 when none does,
-# 2 when a file cannot be read.
-#   check-fused.sh FILE...   (objects or static libraries)
+# its object, its first such instruction and how many it holds, and exits 1
+# then; exits 0 when none does, 2 when a file cannot be read or holds no
+# machine code to check (an object of -flto holds the compiler's own form
+# of the code, which a later link turns into machine code unseen here).
+#   check-fused.sh FILE...   (objects, static libraries or shared libraries)
 set -uo pipefail
 if [ $# -eq 0 ]; then
   echo "check-fused.sh: no object or library to check" >&2
@@ -24,48 +26,86 @@ done
 
 # The fused forms of every x86 instruction set that has them: FMA and FMA4
 # (vfmadd*, vfmsub*, vfnmadd*, vfnmsub*, vfmaddsub*, vfmsubadd*), AVX-512's
-# (the same names), its four-iteration forms (v4fmaddps, v4fnmaddss, ...)
-# and its complex half-precision ones (vfmaddcph, vfcmaddcsh, ...).
-FUSED='^v(4)?fc?n?m(add|sub)'
+# (the same names), its four-iteration forms (v4fmaddps, v4fnmaddss, ...),
+# its complex half-precision ones (vfmaddcph, vfcmaddcsh, ...), and the dot
+# products that accumulate with one rounding (vdpbf16ps, vdpphps, and the
+# tile forms tdpbf16ps and tdpfp16ps).
+FUSED='^(v(4)?fc?n?m(add|sub)|vdpbf16ps$|vdpphps$|tdpbf16ps$|tdpfp16ps$)'
 
-# One objdump per file, side by side; each prints "file: function: instruction"
-# lines for what it found. A file objdump cannot read ends the check.
+# One objdump per file, side by side. Each writes one line per fused
+# instruction, "object TAB function TAB address TAB instruction" (a tab,
+# since a demangled name holds ": " and "::"), and a file of every object it
+# met that holds no instruction and is of -flto; a file objdump cannot read,
+# or that holds no instruction at all, ends the check.
 report=$(mktemp)
 trap 'rm -f "$report" "$report".*' EXIT
 jobs=$(nproc 2>/dev/null || echo 2)
 printf '%s\0' "$@" | xargs -0 -P "$jobs" -I{} bash -c '
   file=$1 fused=$2 out=$3
   part=$(mktemp "$out.XXXXXX")
-  if ! objdump -d -C --no-show-raw-insn "$file" >"$part.asm" 2>"$part.err"; then
+  if ! objdump -d -C --no-show-raw-insn "$file" >"$part.asm" 2>"$part.err" ||
+     ! objdump -h "$file" >"$part.sections" 2>>"$part.err"; then
     echo "check-fused.sh: objdump cannot read $file: $(head -n 1 "$part.err")" >"$part.fail"
     exit 0
   fi
-  awk -v file="$file" -v fused="$fused" "
-    /^In archive / { archive = \$3; sub(/:\$/, \"\", archive); next }
-    /: +file format / { member = \$1; sub(/:\$/, \"\", member); if (archive != \"\") member = archive \"(\" member \")\"; next }
+  awk -v file="$file" -v fused="$fused" -v slim="$part.slim" -F "\t" "
+    # The section headers come first: which objects carry link-time code.
+    FNR == NR {
+      if (\$0 ~ /^In archive /) { archive = \$0; sub(/^In archive /, \"\", archive); sub(/:\$/, \"\", archive); next }
+      if (\$0 ~ /: +file format /) { member = \$0; sub(/: +file format .*/, \"\", member); if (archive != \"\") member = archive \"(\" member \")\"; next }
+      if (\$0 ~ /^ *[0-9]+ \\.(gnu\\.lto_|llvm\\.lto|llvmbc)/) lto[member] = 1
+      next
+    }
+    FNR == 1 { archive = \"\"; member = file }
+    /^In archive / { archive = \$0; sub(/^In archive /, \"\", archive); sub(/:\$/, \"\", archive); next }
+    /: +file format / { member = \$0; sub(/: +file format .*/, \"\", member); if (archive != \"\") member = archive \"(\" member \")\"; seen[member] = 1; next }
     /^[0-9a-f]+ <.*>:\$/ { fn = \$0; sub(/^[0-9a-f]+ </, \"\", fn); sub(/>:\$/, \"\", fn); next }
     /^ *[0-9a-f]+:\t/ {
-      split(\$0, cols, \"\t\"); insn = cols[2]; sub(/^ +/, \"\", insn)
-      split(insn, words, \" \")
-      if (words[1] ~ fused) print member \": \" fn \": \" insn
-    }" "$part.asm" >"$part"
-  rm -f "$part.asm" "$part.err"
+      address = \$1; sub(/^ +/, \"\", address); sub(/:\$/, \"\", address)
+      insn = \$2; sub(/^ +/, \"\", insn)
+      ++code[member]; ++total
+      # Prefixes before the mnemonic: an encoding asked for ({evex}, {vex3},
+      # ...), a segment, an operand or address size, a lock, repeat, branch
+      # or REX prefix.
+      n = split(insn, words, \" \")
+      for (i = 1; i < n; ++i)
+        if (words[i] !~ /^(\\{[a-z0-9]+\\}|[c-gs]s|data(16|32)|addr(16|32)|lock|rep(n?[ez])?|notrack|bnd|xacquire|xrelease|rex(64|\\.[WRXB]*)?)\$/) break
+      if (words[i] ~ fused) print member \"\t\" fn \"\t\" address \"\t\" insn
+    }
+    END {
+      for (m in lto) if (!(m in code)) print m >slim
+      if (total == 0) print file >(slim \".none\")
+    }" "$part.sections" "$part.asm" >"$part"
+  rm -f "$part.asm" "$part.err" "$part.sections"
 ' _ {} "$FUSED" "$report"
 
-status=0
 if compgen -G "$report.*.fail" >/dev/null; then
   cat "$report".*.fail >&2
   exit 2
 fi
+if compgen -G "$report.*.slim.none" >/dev/null; then
+  sort "$report".*.slim.none | while IFS= read -r file; do
+    echo "check-fused.sh: $file holds no machine code to check (built with -flto, or empty)" >&2
+  done
+  exit 2
+fi
+if compgen -G "$report.*.slim" >/dev/null && [ -n "$(cat "$report".*.slim)" ]; then
+  sort "$report".*.slim | while IFS= read -r member; do
+    echo "check-fused.sh: $member holds no machine code, only code for a link-time optimiser (-flto)" >&2
+  done
+  exit 2
+fi
+rm -f "$report".*.slim
+status=0
 if compgen -G "$report.*" >/dev/null; then
-  cat "$report".* | sort -u >"$report"
+  cat "$report".* | sort -s -t "$(printf '\t')" -k1,1 -k2,2 >"$report"
 fi
 if [ -s "$report" ]; then
-  functions=$(cut -d: -f1-2 "$report" | sort -u | wc -l)
-  echo "fused multiply-add instructions in $functions function(s):"
-  # Each function once, with its first fused instruction and how many it holds.
-  awk -F': ' '{ key = $1 ": " $2; if (!(key in first)) { first[key] = $3; order[++n] = key } count[key]++ }
-    END { for (i = 1; i <= n; i++) printf "  %s: %s (%d fused)\n", order[i], first[order[i]], count[order[i]] }' "$report"
+  awk -F '\t' '{ key = $1 "\t" $2; if (!(key in first)) { first[key] = $4; order[++n] = key } count[key]++; total++ }
+    END {
+      printf "%d fused multiply-add instruction(s) in %d function(s):\n", total, n
+      for (i = 1; i <= n; i++) { split(order[i], k, "\t"); printf "  %s: %s: %s (%d fused)\n", k[1], k[2], first[order[i]], count[order[i]] }
+    }' "$report"
   status=1
 fi
 exit $status

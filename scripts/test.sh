@@ -102,7 +102,9 @@ echo "== the same game from gcc =="
 # clang build's, byte for byte. It is built for this machine's own
 # processor where gcc takes -march=native, and the clang build for the plain
 # x86-64 base.
-GCC_PROGRAMS=(test_io test_builtins test_game_random_order test_game_replay test_game_played_run test_game_whole_run test_game_heroes_guns)
+# The programs that write the records: the recorded runs and the heroes' table.
+RECORD_PROGRAMS=(test_game_replay test_game_played_run test_game_whole_run test_game_heroes_guns)
+GCC_PROGRAMS=(test_io test_builtins test_game_random_order "${RECORD_PROGRAMS[@]}")
 GCC_ARCH=""
 if echo 'int main() { return 0; }' | g++ -march=native -x c++ - -o /dev/null >/dev/null 2>&1; then
   GCC_ARCH=-march=native
@@ -121,10 +123,17 @@ gcc_configure() {
     -DCMAKE_C_FLAGS="$2" -DCMAKE_CXX_FLAGS="$2" >/dev/null
 }
 gcc_configure build/gcc "$GCC_ARCH"
-# Every library of the engine's modules, the host layers and the game, for
-# the machine-code check below.
+# What the machine-code check below reads: every library of the engine's
+# modules, the host layers and the game, and every object and library of
+# the project that these programs and the game's own runner link, with the
+# shared libraries they load (the display extension beside the game's data
+# file, the fake Steam library, the math library the records are played
+# under once more).
+LOADED_LIBRARIES=(host/ext/libtessic_display.so tests/game/libmath_one_unit_up.so)
 mapfile -t GCC_LIBRARIES < <(cd build/gcc && ninja -t targets all | grep -oE '^(engine|host|game)/[^:]*\.a' | sort -u)
-cmake --build build/gcc -j "$JOBS" --target "${GCC_PROGRAMS[@]}" "${GCC_LIBRARIES[@]}"
+mapfile -t GCC_FUSED_FILES < <({ printf '%s\n' "${GCC_LIBRARIES[@]}" "${LOADED_LIBRARIES[@]}";
+  bash scripts/project-objects.sh build/gcc "${GCC_PROGRAMS[@]}" runner; } | sort -u)
+cmake --build build/gcc -j "$JOBS" --target "${GCC_PROGRAMS[@]}" runner "${GCC_FUSED_FILES[@]}"
 unset CCACHE_NAMESPACE
 rm -rf build/gcc/run-records && mkdir -p build/gcc/run-records
 RUN_DIGEST_OUT="$PWD/build/gcc/run-records" ctest --test-dir build/gcc -j "$JOBS" --timeout 600 \
@@ -148,31 +157,56 @@ else
   echo "this processor has no FMA: the machine-code check reads a gcc build for x86-64-v3, which has it"
   FUSED_BUILD=build/gcc-fma
   gcc_configure "$FUSED_BUILD" -march=x86-64-v3
-  cmake --build "$FUSED_BUILD" -j "$JOBS" --target "${GCC_LIBRARIES[@]}"
+  cmake --build "$FUSED_BUILD" -j "$JOBS" --target "${GCC_FUSED_FILES[@]}"
 fi
-if ! (cd "$FUSED_BUILD" && bash "$OLDPWD/scripts/check-fused.sh" "${GCC_LIBRARIES[@]}"); then
-  echo "the gcc build's engine, host or game code fuses a multiply and an add (libraries of $FUSED_BUILD)"
+if ! (cd "$FUSED_BUILD" && bash "$OLDPWD/scripts/check-fused.sh" "${GCC_FUSED_FILES[@]}"); then
+  echo "the gcc build's code fuses a multiply and an add, or holds no machine code to check (objects and libraries of $FUSED_BUILD)"
   exit 1
 fi
-echo "gcc build: no fused multiply-add in the ${#GCC_LIBRARIES[@]} libraries of the engine, the host and the game"
+echo "gcc build: no fused multiply-add in the ${#GCC_FUSED_FILES[@]} objects and libraries of the engine, the host, the game, the runner and the record programs"
 
-echo "== the same game from the math library without FMA =="
+echo "== no fused multiply-add from clang for a processor with FMA =="
+# The records come from the clang build, which sets no -march, so its code
+# holds no FMA to find. The same sources compiled by clang with the release
+# flags for x86-64-v3, which has FMA, show that clang too keeps every
+# multiply apart from its add: only what the record programs and the runner
+# link and load is compiled (no program is linked, nothing runs).
+cmake -S . -B build/clang-v3 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_TEST_PER_PROGRAM=ON -DENGINE_WARNINGS_AS_ERRORS=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DENGINE_LOWER_TESTS=OFF -DENGINE_TEST_DEBUG_INFO=-g0 -DENGINE_BUILD_BENCH=OFF \
+  -DCMAKE_C_FLAGS=-march=x86-64-v3 -DCMAKE_CXX_FLAGS=-march=x86-64-v3 \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O3 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O3 -DNDEBUG" >/dev/null
+mapfile -t CLANG_FUSED_FILES < <({ printf '%s\n' "${LOADED_LIBRARIES[@]}";
+  bash scripts/project-objects.sh build/clang-v3 "${RECORD_PROGRAMS[@]}" runner; } | sort -u)
+cmake --build build/clang-v3 -j "$JOBS" --target "${CLANG_FUSED_FILES[@]}"
+if ! (cd build/clang-v3 && bash "$OLDPWD/scripts/check-fused.sh" "${CLANG_FUSED_FILES[@]}"); then
+  echo "clang's code for x86-64-v3 fuses a multiply and an add, or holds no machine code to check (objects and libraries of build/clang-v3)"
+  exit 1
+fi
+echo "clang build for x86-64-v3: no fused multiply-add in the ${#CLANG_FUSED_FILES[@]} objects and libraries the record programs and the runner link and load"
+
+echo "== the same game from another machine's C library and language =="
 # glibc picks its math routines by processor, and those for processors with
-# FMA round some results otherwise. The game's state takes none of them
-# (the engine's own routines stand in, engine/code/CrMath.h), so the
-# recorded runs and the heroes' table, played by the optimised build's
-# programs once more with glibc told this processor has no FMA, must leave
-# the same records. Only the tests that write them run.
-NOFMA_PROGRAMS=(test_game_replay test_game_played_run test_game_whole_run test_game_heroes_guns)
+# FMA round some results otherwise; another processor or library rounds the
+# last bit its own way; and the game takes its language from the
+# environment. Neither the game's state nor the bots' input takes any of
+# them (the engine's own routines stand in, engine/code/CrMath.h, and the
+# record programs pin the language), so the recorded runs and the heroes'
+# table, played by the optimised build's programs once more with glibc told
+# this processor has no FMA, with its sin, cos, atan2 and hypot moved one
+# unit up by a preloaded library (tests/game/libm_shift) and under a German
+# locale, must leave the same records. Only the tests that write them run.
 # A record is named after its test (a parameterised test's slashes read as
 # dots), so each name gives its test's filter: "?" stands for either.
-NOFMA_FILTER=$(grep -v -e '^#' -e '^[[:space:]]*$' "$RECORD_LIST" | sed -E 's/\.[0-9]+\.[a-z]+\.txt$//; s/\.SetUpTestSuite$/.*/; s/\./?/g' |
+HOSTILE_FILTER=$(grep -v -e '^#' -e '^[[:space:]]*$' "$RECORD_LIST" | sed -E 's/\.[0-9]+\.[a-z]+\.txt$//; s/\.SetUpTestSuite$/.*/; s/\./?/g' |
   sort -u | paste -s -d :)
-rm -rf build/release/run-records-nofma && mkdir -p build/release/run-records-nofma
-GLIBC_TUNABLES=glibc.cpu.hwcaps=-FMA,-AVX2 GTEST_FILTER="$NOFMA_FILTER" RUN_DIGEST_OUT="$PWD/build/release/run-records-nofma" \
-  ctest --test-dir build/release -j "$JOBS" --timeout 600 -R "^($(IFS='|'; echo "${NOFMA_PROGRAMS[*]}"))(_[0-9]+of[0-9]+)?\$"
+ONE_UNIT_UP="$PWD/build/release/tests/game/libmath_one_unit_up.so"
+[ -f "$ONE_UNIT_UP" ] || { echo "the preloaded math library $ONE_UNIT_UP was not built" >&2; exit 1; }
+rm -rf build/release/run-records-hostile && mkdir -p build/release/run-records-hostile
+GLIBC_TUNABLES=glibc.cpu.hwcaps=-FMA,-AVX2 LD_PRELOAD="$ONE_UNIT_UP" LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 \
+  GTEST_FILTER="$HOSTILE_FILTER" RUN_DIGEST_OUT="$PWD/build/release/run-records-hostile" \
+  ctest --test-dir build/release -j "$JOBS" --timeout 600 -R "^($(IFS='|'; echo "${RECORD_PROGRAMS[*]}"))(_[0-9]+of[0-9]+)?\$"
 bash scripts/compare-records.sh "$RECORD_LIST" build/release/run-records "the optimised build" \
-  build/release/run-records-nofma "the optimised build without FMA in glibc"
+  build/release/run-records-hostile "the optimised build on glibc without FMA, its sin, cos, atan2 and hypot one unit up, in German"
 
 echo "== sanitizer build (clang) =="
 # The test code unoptimised: clang compiles it about three times faster at

@@ -10,6 +10,7 @@
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/Console.h"
+#include "engine/code/IntegerHelpers.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/io/FileSupport.h"
@@ -314,6 +315,7 @@ void F_FileTextWriteReal(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*
     if (!r) return;
     const double value = Arg_GetReal(args, 1);
     char text[64];
+    const NumericLocaleScope cLocale;
     const int n = std::snprintf(text, sizeof text, "%g ", value);
     if (n > 0) LoadSave_FWrite(r->handle, text, 1, n);
 }
@@ -515,6 +517,7 @@ void F_FileReadln(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*
 void F_FileReadReal(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) {
     if (!LegacyIs(kReading, kLegacyNotReading)) return;
     double value = 0.0;
+    const NumericLocaleScope cLocale;
     if (std::fscanf(g_legacy.stream, "%lf", &value) != 1) value = 0.0;
     result.SetReal(value);
 }
@@ -531,6 +534,7 @@ void F_FileWriteString(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* a
 
 void F_FileWriteReal(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args) {
     if (!LegacyIs(kWriting, kLegacyNotWriting)) return;
+    const NumericLocaleScope cLocale;
     std::fprintf(g_legacy.stream, "%10.4f", Arg_GetReal(args, 0));
 }
 

@@ -10,6 +10,7 @@
 #include "engine/buffer/BufferTable.h"
 #include "engine/builtins/GraphicsArrays.h"
 #include "engine/builtins/ThreeDBuiltins.h"
+#include "engine/code/CrMath.h"
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/graphics/GPUState.h"
@@ -102,7 +103,7 @@ void CentredCamera(int argc, ScriptValue* args, bool orthographic) {
     const float cx = x + w / 2, cy = y + h / 2;
     const float eye[3] = {cx, cy, orthographic ? -16000.0f : -w};
     const float target[3] = {cx, cy, 0.0f};
-    const float up[3] = {std::sin(-angle), std::cos(-angle), 0.0f};
+    const float up[3] = {CrMath_SinF(-angle), CrMath_CosF(-angle), 0.0f};
     Matrix view, projection;
     Matrix_BuildLookAt(view, eye, target, up);
     GR_3D_SetMatrix(kMatrix_View, view);

@@ -33,3 +33,8 @@ double CrMath_Atan2(double y, double x);
 // arguments), its atan2f and the others of float do not.
 inline float CrMath_SinF(float x) { return static_cast<float>(CrMath_Sin(static_cast<double>(x))); }
 inline float CrMath_CosF(float x) { return static_cast<float>(CrMath_Cos(static_cast<double>(x))); }
+
+// sqrt(x^2 + y^2), correctly rounded for every argument (the C library's
+// hypot is not, and glibc's differs from others'); an infinity wins over a
+// NaN, as the C standard has it.
+double CrMath_Hypot(double x, double y);

@@ -124,6 +124,22 @@ inline locale_t Locale_C() {
 
 // strtod in the "C" locale.
 inline double String_ToDouble(const char* text, char** end) { return strtod_l(text, end, Locale_C()); }
+// strtof in the "C" locale.
+inline float String_ToFloat(const char* text, char** end) { return strtof_l(text, end, Locale_C()); }
+
+// The "C" locale for this thread while it lives, for the printf and scanf
+// families, which have no form that takes a locale: a point, never a comma,
+// whatever locale a library or an embedding program set.
+class NumericLocaleScope {
+public:
+    NumericLocaleScope() : m_previous(uselocale(Locale_C())) {}
+    ~NumericLocaleScope() { uselocale(m_previous); }
+    NumericLocaleScope(const NumericLocaleScope&) = delete;
+    NumericLocaleScope& operator=(const NumericLocaleScope&) = delete;
+
+private:
+    locale_t m_previous;
+};
 
 // strtoll in the "C" locale (saturates at the 64-bit range).
 inline int64_t String_ToLongLong(const char* text, char** end, int base) {

@@ -128,6 +128,10 @@ namespace {
 constexpr uint64_t kOnes = 0x0101010101010101u;
 constexpr uint64_t kHigh = 0x8080808080808080u;
 
+// The block forms in use (UTF8_SetBlockForms): 16-byte loads, and (below,
+// where the processor has them) 32-byte ones.
+bool g_narrowBlocks = true;
+
 #if defined(__x86_64__)
 // Whole 64-byte blocks of plain ASCII from p, 32 bytes a load where the
 // processor has them.
@@ -145,10 +149,11 @@ __attribute__((target("avx2"))) int64_t AsciiBlocksWide(const char* p, const cha
     }
     return run;
 }
-const bool kWideBlocks = [] {
+const bool kWideAvailable = [] {
     __builtin_cpu_init();  // may run before the processor model's own constructor
     return __builtin_cpu_supports("avx2") != 0;
 }();
+bool g_wideBlocks = kWideAvailable;
 // Whole 128-byte blocks from p, at most limit bytes, whose bytes are all
 // above 0 as signed bytes (plain ASCII, no NUL).
 // (The signed minimum of the bytes is above 0 exactly when every byte is.)
@@ -190,30 +195,32 @@ inline int64_t AsciiRun(const char* p, const char* end, int64_t limit) {
     int64_t run = 0;
 #if defined(__x86_64__)
     // Long runs only: a short or mixed text stops in its first block.
-    if (kWideBlocks && limit >= 256 && end - p >= 256) {
+    if (g_wideBlocks && limit >= 256 && end - p >= 256) {
         run = AsciiBlocksWide(p, end, limit);
         p += run;
     }
 #endif
 #if defined(__SSE2__)
-    // A byte with its high bit set, or a zero byte, stops the run.
-    const __m128i zero = _mm_setzero_si128();
-    auto stops = [zero](__m128i a, __m128i b) {
-        return _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero)));
-    };
-    while (limit - run >= 64 && end - p >= 64) {
-        const auto* q = reinterpret_cast<const __m128i*>(p);
-        const __m128i stop = _mm_or_si128(stops(_mm_loadu_si128(q), _mm_loadu_si128(q + 1)),
-                                          stops(_mm_loadu_si128(q + 2), _mm_loadu_si128(q + 3)));
-        if (_mm_movemask_epi8(stop) != 0) break;
-        p += 64;
-        run += 64;
-    }
-    while (limit - run >= 32 && end - p >= 32) {
-        const auto* q = reinterpret_cast<const __m128i*>(p);
-        if (_mm_movemask_epi8(stops(_mm_loadu_si128(q), _mm_loadu_si128(q + 1))) != 0) break;
-        p += 32;
-        run += 32;
+    if (g_narrowBlocks) {
+        // A byte with its high bit set, or a zero byte, stops the run.
+        const __m128i zero = _mm_setzero_si128();
+        auto stops = [zero](__m128i a, __m128i b) {
+            return _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero)));
+        };
+        while (limit - run >= 64 && end - p >= 64) {
+            const auto* q = reinterpret_cast<const __m128i*>(p);
+            const __m128i stop = _mm_or_si128(stops(_mm_loadu_si128(q), _mm_loadu_si128(q + 1)),
+                                              stops(_mm_loadu_si128(q + 2), _mm_loadu_si128(q + 3)));
+            if (_mm_movemask_epi8(stop) != 0) break;
+            p += 64;
+            run += 64;
+        }
+        while (limit - run >= 32 && end - p >= 32) {
+            const auto* q = reinterpret_cast<const __m128i*>(p);
+            if (_mm_movemask_epi8(stops(_mm_loadu_si128(q), _mm_loadu_si128(q + 1))) != 0) break;
+            p += 32;
+            run += 32;
+        }
     }
 #endif
     while (limit - run >= 8 && end - p >= 8) {
@@ -302,33 +309,36 @@ int64_t UTF8_AsciiPrefix(const char* text, const char* end, int64_t limit) {
     if (limit > end - text) limit = end - text;
     int64_t run = 0;
 #if defined(__x86_64__)
-    if (kWideBlocks && limit >= 32) return AsciiPrefixWide(text, limit);
+    if (g_wideBlocks && limit >= 32) return AsciiPrefixWide(text, limit);
 #endif
 #if defined(__SSE2__)
-    // A byte is plain when it is above 0 as a signed byte: one compare per
-    // sixteen bytes, the masks of four such blocks and-ed before the test.
-    const __m128i zero = _mm_setzero_si128();
-    const auto plain = [zero](const char* q) {
-        return _mm_cmpgt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), zero);
-    };
-    while (limit - run >= 64) {
-        const char* q = text + run;
-        const __m128i all = _mm_and_si128(_mm_and_si128(plain(q), plain(q + 16)), _mm_and_si128(plain(q + 32), plain(q + 48)));
-        if (_mm_movemask_epi8(all) != 0xFFFF) break;
-        run += 64;
-    }
-    while (limit - run >= 16) {
-        const int mask = _mm_movemask_epi8(plain(text + run));
-        if (mask != 0xFFFF) return run + __builtin_ctz(static_cast<unsigned>(~mask));
-        run += 16;
-    }
-    // The last bytes: one block ending at the limit, its bytes before the run
-    // already known to be plain.
-    if (run < limit && limit >= 16) {
-        const int64_t at = limit - 16;
-        const unsigned known = (1u << (run - at)) - 1u;
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(plain(text + at))) | known;
-        return mask == 0xFFFFu ? limit : at + __builtin_ctz(~mask);
+    if (g_narrowBlocks) {
+        // A byte is plain when it is above 0 as a signed byte: one compare per
+        // sixteen bytes, the masks of four such blocks and-ed before the test.
+        const __m128i zero = _mm_setzero_si128();
+        const auto plain = [zero](const char* q) {
+            return _mm_cmpgt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), zero);
+        };
+        while (limit - run >= 64) {
+            const char* q = text + run;
+            const __m128i all =
+                _mm_and_si128(_mm_and_si128(plain(q), plain(q + 16)), _mm_and_si128(plain(q + 32), plain(q + 48)));
+            if (_mm_movemask_epi8(all) != 0xFFFF) break;
+            run += 64;
+        }
+        while (limit - run >= 16) {
+            const int mask = _mm_movemask_epi8(plain(text + run));
+            if (mask != 0xFFFF) return run + __builtin_ctz(static_cast<unsigned>(~mask));
+            run += 16;
+        }
+        // The last bytes: one block ending at the limit, its bytes before the run
+        // already known to be plain.
+        if (run < limit && limit >= 16) {
+            const int64_t at = limit - 16;
+            const unsigned known = (1u << (run - at)) - 1u;
+            const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(plain(text + at))) | known;
+            return mask == 0xFFFFu ? limit : at + __builtin_ctz(~mask);
+        }
     }
 #endif
     while (run < limit && static_cast<signed char>(text[run]) > 0) ++run;
@@ -369,20 +379,22 @@ __attribute__((target("avx2"))) bool CopyPlainWide(char* out, const char* text, 
 bool UTF8_CopyPlain(char* out, const char* text, int64_t n) {
     int64_t run = 0;
 #if defined(__x86_64__)
-    if (kWideBlocks && n >= 32) return CopyPlainWide(out, text, n);
+    if (g_wideBlocks && n >= 32) return CopyPlainWide(out, text, n);
 #endif
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    // Sixteen bytes copied and tested; false at the first block with a byte that is not plain.
-    const auto copy16 = [zero, out, text](int64_t at) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), v);
-        return _mm_movemask_epi8(_mm_cmpgt_epi8(v, zero)) == 0xFFFF;
-    };
-    for (; n - run >= 16; run += 16)
-        if (!copy16(run)) return false;
-    // The last bytes: one block ending at n (its first bytes again).
-    if (run < n && n >= 16) return copy16(n - 16);
+    if (g_narrowBlocks) {
+        const __m128i zero = _mm_setzero_si128();
+        // Sixteen bytes copied and tested; false at the first block with a byte that is not plain.
+        const auto copy16 = [zero, out, text](int64_t at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), v);
+            return _mm_movemask_epi8(_mm_cmpgt_epi8(v, zero)) == 0xFFFF;
+        };
+        for (; n - run >= 16; run += 16)
+            if (!copy16(run)) return false;
+        // The last bytes: one block ending at n (its first bytes again).
+        if (run < n && n >= 16) return copy16(n - 16);
+    }
 #endif
     bool plain = true;
     for (; run < n; ++run) {
@@ -390,6 +402,16 @@ bool UTF8_CopyPlain(char* out, const char* text, int64_t n) {
         plain &= static_cast<signed char>(text[run]) > 0;
     }
     return plain;
+}
+
+int UTF8_SetBlockForms(int forms) {
+    int before = g_narrowBlocks ? 1 : 0;
+#if defined(__x86_64__)
+    if (g_wideBlocks) before = 2;
+    g_wideBlocks = forms >= 2 && kWideAvailable;
+#endif
+    g_narrowBlocks = forms >= 1;
+    return before;
 }
 
 int UTF8_CompareN(const char* text, const char* other, int32_t n) {

@@ -62,6 +62,11 @@ int64_t UTF8_AsciiPrefix(const char* text, const char* end, int64_t limit);
 // all of them are plain ASCII characters (1 to 127); when not, out holds an
 // unspecified part of them. One pass where a scan and a copy would take two.
 bool UTF8_CopyPlain(char* out, const char* text, int64_t n);
+// The block forms the scanners above take, so that tests hold each form to
+// the same results: 2 the widest the processor has (32-byte loads where it
+// has AVX2), 1 16-byte loads at most, 0 none (eight bytes a word and single
+// bytes). Returns the forms in use before; a start takes 2.
+int UTF8_SetBlockForms(int forms);
 // Compares up to n code points: 0 when n of them match, else the difference
 // of the first differing code points (a text that ends first differs).
 int UTF8_CompareN(const char* text, const char* other, int32_t n);

@@ -23,19 +23,8 @@
 namespace {
 
 // ---------------------------------------------------------------------------
-// Number texts in the "C" locale (the process locale is never switched; a
-// thread may still run under a locale of its own).
-
-class CNumericScope {
-public:
-    CNumericScope() : m_previous(uselocale(Locale_C())) {}
-    ~CNumericScope() { uselocale(m_previous); }
-    CNumericScope(const CNumericScope&) = delete;
-    CNumericScope& operator=(const CNumericScope&) = delete;
-
-private:
-    locale_t m_previous;
-};
+// Number texts in the "C" locale (NumericLocaleScope: the process locale is
+// never switched; a thread may still run under a locale of its own).
 
 // Reals print as "%lf" (2 is 2.000000). json-c's own double printer cuts its
 // text at 127 bytes, which turns a real above about 1e120 into a different,
@@ -51,7 +40,7 @@ int PrintReal(json_object* jso, printbuf* pb, int, int) {
     } else if (std::isinf(d)) {
         n = std::snprintf(text, sizeof text, "%s", d > 0 ? "Infinity" : "-Infinity");
     } else {
-        CNumericScope scope;
+        NumericLocaleScope scope;
         n = std::snprintf(text, sizeof text, "%lf", d);
     }
     if (n < 0) return -1;
@@ -231,7 +220,7 @@ void AddMembers(CDS_HashMap* map, json_object* object) {
 // A memory-manager text made with the format in the "C" locale; null when
 // memory runs out.
 [[gnu::format(printf, 1, 2)]] char* FormatText(const char* format, ...) {
-    CNumericScope scope;
+    NumericLocaleScope scope;
     va_list args;
     va_start(args, format);
     va_list again;

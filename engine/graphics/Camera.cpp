@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/code/CrMath.h"
 #include "engine/code/ScriptTable.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/object/Instance.h"
@@ -107,8 +108,8 @@ bool IsPerspective(const Camera* c) { return c->projection.At(2, 3) != 0.0f; }
 
 void UpVector(float angle, float up[3]) {
     const float radians = angle * -kDegreesToRadians;
-    up[0] = std::sin(radians);
-    up[1] = std::cos(radians);
+    up[0] = CrMath_SinF(radians);
+    up[1] = CrMath_CosF(radians);
     up[2] = 0.0f;
 }
 
@@ -547,8 +548,8 @@ void Camera_Apply(Camera* c) {
         TransformClip(m, 1.0f, 0.0f, right);
         TransformClip(m, 0.0f, -1.0f, bottom);
         TransformClip(m, 0.0f, 1.0f, top);
-        width = std::hypot(right[0] - left[0], right[1] - left[1]);
-        height = std::hypot(top[0] - bottom[0], top[1] - bottom[1]);
+        width = static_cast<float>(CrMath_Hypot(right[0] - left[0], right[1] - left[1]));
+        height = static_cast<float>(CrMath_Hypot(top[0] - bottom[0], top[1] - bottom[1]));
         x = c->inverseView.m[12] - width / 2.0f;
         y = c->inverseView.m[13] - height / 2.0f;
         const float dx = top[0] - bottom[0];
@@ -557,7 +558,7 @@ void Camera_Apply(Camera* c) {
             float cosine = dy / height;
             if (cosine < -1.0f) cosine = -1.0f;
             if (cosine > 1.0f) cosine = 1.0f;
-            float theta = std::acos(cosine);
+            float theta = static_cast<float>(CrMath_Acos(cosine));
             if (dx / height < 0.0f) theta = kTwoPi - theta;
             angle = theta / kTwoPi * 360.0f;
         }

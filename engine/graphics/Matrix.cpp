@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/code/CrMath.h"
+
 namespace {
 
 void Cross(const float a[3], const float b[3], float out[3]) {
@@ -28,9 +30,10 @@ void Zero(Matrix& out) { std::memset(out.m, 0, sizeof out.m); }
 // Degrees to radians in single precision, as every angle built-in converts.
 constexpr float kDegreesToRadians = 0.017453292f;
 
-// Sine and cosine taken in double from the float angle, then rounded.
-float Sin(float a) { return static_cast<float>(std::sin(static_cast<double>(a))); }
-float Cos(float a) { return static_cast<float>(std::cos(static_cast<double>(a))); }
+// Sine and cosine taken in double from the float angle, then rounded: the
+// engine's own, since scripts read the matrices.
+float Sin(float a) { return static_cast<float>(CrMath_Sin(static_cast<double>(a))); }
+float Cos(float a) { return static_cast<float>(CrMath_Cos(static_cast<double>(a))); }
 
 }  // namespace
 
@@ -92,7 +95,7 @@ void Matrix_BuildPerspectiveFov(Matrix& out, float fov, float aspect, float zNea
         Matrix_Identity(out);
         return;
     }
-    const float ys = 1.0f / static_cast<float>(std::tan(static_cast<double>(fov / 2.0f)));
+    const float ys = 1.0f / static_cast<float>(CrMath_Tan(static_cast<double>(fov / 2.0f)));
     Zero(out);
     out.m[0] = ys / aspect;
     out.m[5] = ys;

@@ -298,6 +298,7 @@ void Graphics3DModel::Draw(float x, float y, float z, int64_t texture) {
 // Text form
 
 bool Graphics3DModel::WriteText(bool fileForm, bool (*out)(void*, const char*), void* context) const {
+    const NumericLocaleScope cLocale;  // a point, never a comma, which ReadText reads back
     char line[1024];
     std::snprintf(line, sizeof line, "%d\n", 100);
     if (!out(context, line)) return false;
@@ -361,7 +362,7 @@ bool Graphics3DModel::ReadText(const uint8_t* bytes, int64_t size) {
         p = end;
         uint32_t slots[10] = {};
         for (int32_t k = 0; k < 10; ++k) {
-            const float value = std::strtof(p, &end);
+            const float value = String_ToFloat(p, &end);
             if (end == p) break;  // the rest stay 0
             p = end;
             slots[k] = ModelCommand_SlotIsInteger(int32_t(type), k) ? uint32_t(Real_ToInt32(double(value)))

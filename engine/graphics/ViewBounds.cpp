@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/code/CrMath.h"
 #include "engine/graphics/Transform.h"
 
 namespace {
@@ -27,7 +28,7 @@ void Graphics_SetViewBounds(float x, float y, float width, float height, float a
         return;
     }
     const double radians = double(angle) * 0.017453292;
-    const double c = std::fabs(std::cos(radians)), s = std::fabs(std::sin(radians));
+    const double c = std::fabs(CrMath_Cos(radians)), s = std::fabs(CrMath_Sin(radians));
     const double boxW = c * width + s * height, boxH = s * width + c * height;
     const double cx = double(x) + width / 2.0, cy = double(y) + height / 2.0;
     g_bounds = {Truncate(cx - boxW / 2), Truncate(cy - boxH / 2), Truncate(cx + boxW / 2), Truncate(cy + boxH / 2)};

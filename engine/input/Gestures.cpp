@@ -41,12 +41,12 @@ int32_t g_gestureSerial = 0;
 
 double Radians(double degrees) { return degrees * kPi / 180.0; }
 double Degrees(double radians) { return radians * 180.0 / kPi; }
-double Inches(double dxPixels, double dyPixels) { return std::hypot(dxPixels / g_dpiX, dyPixels / g_dpiY); }
+double Inches(double dxPixels, double dyPixels) { return CrMath_Hypot(dxPixels / g_dpiX, dyPixels / g_dpiY); }
 bool Held(int32_t device) { return Mouse_ButtonHeld(1, device); }
 
 // The angle of the line (dx, dy) in 0..2 pi; false for a line of no length.
 bool LineAngle(double dx, double dy, double* angle) {
-    const double length = std::hypot(dx, dy);
+    const double length = CrMath_Hypot(dx, dy);
     if (length == 0.0) return false;
     const double a = CrMath_Acos(std::clamp(dx / length, -1.0, 1.0));
     *angle = dy < 0.0 ? 2.0 * kPi - a : a;
@@ -720,10 +720,10 @@ void DetectPinch(int64_t now) {
             if (SharedTracks(A, B, &split, kPinch) == 2 || split) continue;
             const double ax = A.Latest().ix - A.start.ix, ay = A.Latest().iy - A.start.iy;
             const double bx = B.Latest().ix - B.start.ix, by = B.Latest().iy - B.start.iy;
-            const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+            const double la = CrMath_Hypot(ax, ay), lb = CrMath_Hypot(bx, by);
             if (la <= g_settings.pinchDistance && lb <= g_settings.pinchDistance) continue;
             double ux = B.Latest().ix - A.Latest().ix, uy = B.Latest().iy - A.Latest().iy;
-            const double lu = std::hypot(ux, uy);
+            const double lu = CrMath_Hypot(ux, uy);
             if (lu == 0.0) continue;  // one point: no direction between them
             ux /= lu;
             uy /= lu;

@@ -299,6 +299,7 @@ void JS_Number_toFixed(ScriptValue& out, CInstance* self, CInstance*, int argc, 
         return;
     }
     char text[256];
+    const NumericLocaleScope cLocale;
     std::snprintf(text, sizeof text, "%.*f", std::isnan(f) ? -1 : static_cast<int>(f), x);
     out.SetString(text);
 }
@@ -322,6 +323,7 @@ void JS_Number_toExponential(ScriptValue& out, CInstance* self, CInstance*, int 
         return;
     }
     char text[256];
+    const NumericLocaleScope cLocale;
     std::snprintf(text, sizeof text, "%.*e", std::isnan(f) ? -1 : static_cast<int>(f), x);
     out.SetString(text);
 }
@@ -351,6 +353,7 @@ void JS_Number_toPrecision(ScriptValue& out, CInstance* self, CInstance*, int ar
     }
     const int precision = std::isnan(p) ? -1 : static_cast<int>(p);
     char text[256];
+    const NumericLocaleScope cLocale;
     std::snprintf(text, sizeof text, "%.*g", precision, x);
     // Too few digits for the precision and no point: pad with fraction zeros.
     // The sign is no digit, so -5 with 3 gives -5.00 as 5 gives 5.00.

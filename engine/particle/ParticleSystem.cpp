@@ -73,8 +73,7 @@ float PlainRange(float min, float max) {
 float GaussianAbscissa() {
     for (;;) {
         const float x = (Real01() - 0.5f) * 6.0f;
-        const float y = std::exp(-x * x / 2.0f);
-        if (y > Real01()) return x;
+        if (Particle_GaussianKeeps(x, Real01())) return x;
     }
 }
 
@@ -823,6 +822,14 @@ void ParticleEmitter_SetStream(int32_t system, int32_t emitter, int32_t type, in
     }
     e->streamType = type;
     e->streamNumber = n;
+}
+
+// The double nearest e^t rounded to float is the float nearest e^t for
+// every t = -x^2/2 of a float x in [-3, 3] (checked for every float in
+// [-4.5, 0]): none of those doubles lies on a midpoint between two floats.
+bool Particle_GaussianKeeps(float x, float u) {
+    const float y = static_cast<float>(CrMath_Exp(static_cast<double>(-x * x / 2.0f)));
+    return y > u;
 }
 
 float Particle_RandomInRange(float min, float max, int32_t distribution) {

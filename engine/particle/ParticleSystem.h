@@ -200,6 +200,11 @@ void ParticleEmitter_SetStream(int32_t system, int32_t emitter, int32_t type, in
 
 // A value in [min, max) by the distribution (the emitters' regions).
 float Particle_RandomInRange(float min, float max, int32_t distribution);
+// The gaussian's rejection test: abscissa x is kept against the uniform draw
+// u when e^(-x^2/2), rounded to float, exceeds u. The exponential is the
+// correctly rounded one, so which draws are kept, and so how many the
+// generator gives up, is the same on every machine.
+bool Particle_GaussianKeeps(float x, float u);
 
 // ---------------------------------------------------------------------------
 // Engine hooks

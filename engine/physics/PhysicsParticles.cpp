@@ -679,7 +679,8 @@ void PhysicsParticleSystem::MatchGroup(PhysicsParticleGroup& g, bool rigid, floa
         angular += qx * (m_vy[i] - vy) - qy * (m_vx[i] - vx);
         spread += qx * qx + qy * qy;
     }
-    const float angle = (crossSum == 0.0f && dotSum == 0.0f) ? g.angle : std::atan2(crossSum, dotSum);
+    const float angle =
+        (crossSum == 0.0f && dotSum == 0.0f) ? g.angle : static_cast<float>(CrMath_Atan2(crossSum, dotSum));
     const float omega = spread > 0.0f ? angular / spread : 0.0f;
     const float c = CrMath_CosF(angle), s = CrMath_SinF(angle);
     for (int32_t i = g.first; i < end; ++i) {

@@ -187,8 +187,10 @@ void InstanceList_Append(ScriptValue& result, CDS_List* list, CInstanceArray& hi
             const float d = dy * dy + dx * dx;
             return std::isnan(d) ? INFINITY : d;
         };
-        std::sort(hits.items, hits.items + hits.count,
-                  [&distance](const CInstance* a, const CInstance* b) { return distance(a) < distance(b); });
+        // Stable, so equal distances come in the query's order on every
+        // library (an unstable sort's order of ties is its own).
+        std::stable_sort(hits.items, hits.items + hits.count,
+                         [&distance](const CInstance* a, const CInstance* b) { return distance(a) < distance(b); });
     }
     ScriptValue id{};
     for (int32_t i = 0; i < hits.count; ++i) {

@@ -7,6 +7,7 @@
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/Console.h"
+#include "engine/code/IntegerHelpers.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/code/Utf8.h"
 #include "engine/code/Utf8Cut.h"
@@ -191,7 +192,7 @@ int32_t DialogComplete(HttpRequestContext* record, void*, int32_t* mapOut) {
     } else {
         const DsMapPair pairs[] = {{"id", id, nullptr},
                                    {"result", 0, answer},
-                                   {"value", std::atof(answer), nullptr},
+                                   {"value", String_ToDouble(answer, nullptr), nullptr},
                                    {"status", status, nullptr}};
         *mapOut = DsMap_CreateFromPairArray(pairs, 4);
     }
@@ -266,7 +267,7 @@ void F_GetString(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptVa
 void F_GetInteger(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
     std::string answer;
     if (AskModal(argc, args, &answer))
-        result.SetReal(std::atof(answer.c_str()));
+        result.SetReal(String_ToDouble(answer.c_str(), nullptr));
     else
         result.SetUndefined();
 }

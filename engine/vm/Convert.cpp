@@ -69,6 +69,7 @@ bool FoldVariable(const ScriptValue& v, uint32_t target, ConvSource& out, VMFram
 // A new string of the number's text (formatted into 64 bytes, as every
 // conversion to a string does).
 uint8_t* PushNumberText(uint8_t* sp, const ConvSource& src) {
+    const NumericLocaleScope cLocale;
     char text[64];
     switch (src.type) {
         case VMDataType_Double: std::snprintf(text, sizeof text, "%g", src.d); break;

@@ -21,7 +21,7 @@ constexpr double kSoundPriority = 13;
 
 inline double LengthdirX(double len, double dir) { return len * CrMath_Cos(dir * M_PI / 180); }
 inline double LengthdirY(double len, double dir) { return -len * CrMath_Sin(dir * M_PI / 180); }
-inline double Distance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
+inline double Distance(double x1, double y1, double x2, double y2) { return CrMath_Hypot(x2 - x1, y2 - y1); }
 
 // The ball's flight, read once and written back once per step.
 struct Flight {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/code/CrMath.h"
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
 #include "game/GameMediaRefs.h"
@@ -380,7 +381,7 @@ inline std::vector<int32_t> KeysToward(Point me, Point next) {
     if (dy < -1.5) keys.push_back(int32_t(GetGlobal(var::bind_key_up)));
     return keys;
 }
-inline double Distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+inline double Distance(Point a, Point b) { return CrMath_Hypot(a.x - b.x, a.y - b.y); }
 // How far p is from the segment from a to b.
 inline double SegmentDistance(Point a, Point b, Point p) {
     const double dx = b.x - a.x, dy = b.y - a.y, l2 = std::max(dx * dx + dy * dy, 1.0);
@@ -467,7 +468,7 @@ public:
             const int32_t ax = int32_t(at.x) / kCell, ay = int32_t(at.y) / kCell;
             for (int32_t cy = std::max(0, ay - r); cy <= std::min(h_ - 1, ay + r); ++cy)
                 for (int32_t cx = std::max(0, ax - r); cx <= std::min(w_ - 1, ax + r); ++cx)
-                    if (std::hypot(cx * kCell + 2 - at.x, cy * kCell + 2 - at.y) <= radius) hazard_[size_t(cy * w_ + cx)] = 1;
+                    if (CrMath_Hypot(cx * kCell + 2 - at.x, cy * kCell + 2 - at.y) <= radius) hazard_[size_t(cy * w_ + cx)] = 1;
         };
         // (The magma artefact widens every blast by half for each held.)
         const double magma = 1 + 0.5 * std::max(0.0, script::GetGlobal(var::artefact_magma));
@@ -514,7 +515,7 @@ public:
                 if (CInstance* pin = Find(script::Get(spike, var::owner))) {
                     const double dir = script::Get(pin, var::a_dir) * M_PI / 180, length = script::Get(pin, var::attack_dist);
                     for (double t = 0; t <= length; t += 6)
-                        disc({script::Get(pin, var::x) + t * std::cos(dir), script::Get(pin, var::y) - t * std::sin(dir) + 2}, 12);
+                        disc({script::Get(pin, var::x) + t * CrMath_Cos(dir), script::Get(pin, var::y) - t * CrMath_Sin(dir) + 2}, 12);
                 }
         // The pocket ghost drifts at its player and strikes at a touch.
         // So does a ghost a statue frees, at the nearest creature it sees.
@@ -578,7 +579,7 @@ public:
                 if (CInstance* b = InstanceHash::Find(id)) {
                     const double dir = script::Get(b, var::dir) * M_PI / 180;
                     for (double ahead = 0; ahead <= 64; ahead += 8)
-                        disc({script::Get(b, var::x) + ahead * std::cos(dir), script::Get(b, var::y) - ahead * std::sin(dir)}, 20);
+                        disc({script::Get(b, var::x) + ahead * CrMath_Cos(dir), script::Get(b, var::y) - ahead * CrMath_Sin(dir)}, 20);
                 }
         // A loaded wall boulder pushes its boulder out a fifth of a second
         // after somebody steps into its lane, onto the floor just out of its
@@ -597,13 +598,13 @@ public:
                                           : script::Eq(way, 180) ? Point{3, 5}
                                                                  : Point{8, 12};
                         for (double ahead = 0; ahead <= 16; ahead += 8) {
-                            const Point at = {script::Get(w, var::x) + out.x + ahead * std::cos(dir),
-                                              script::Get(w, var::y) + out.y - ahead * std::sin(dir)};
+                            const Point at = {script::Get(w, var::x) + out.x + ahead * CrMath_Cos(dir),
+                                              script::Get(w, var::y) + out.y - ahead * CrMath_Sin(dir)};
                             const int32_t r = int32_t(kWallBoulderReach) / kCell + 1;
                             const int32_t ax = int32_t(at.x) / kCell, ay = int32_t(at.y) / kCell;
                             for (int32_t cy = std::max(0, ay - r); cy <= std::min(h_ - 1, ay + r); ++cy)
                                 for (int32_t cx = std::max(0, ax - r); cx <= std::min(w_ - 1, ax + r); ++cx)
-                                    if (std::hypot(cx * kCell + 2 - at.x, cy * kCell + 2 - at.y) <= kWallBoulderReach)
+                                    if (CrMath_Hypot(cx * kCell + 2 - at.x, cy * kCell + 2 - at.y) <= kWallBoulderReach)
                                         plate_[size_t(cy * w_ + cx)] = 1;
                         }
                     }
@@ -672,7 +673,7 @@ public:
         const double run = left + std::max(0.0, 19 * spd - 4);
         Point rest = at;
         for (double t = 4; t <= run + 2; t += 4) {
-            const Point q = {at.x + std::cos(dir) * std::min(t, run), at.y - std::sin(dir) * std::min(t, run)};
+            const Point q = {at.x + CrMath_Cos(dir) * std::min(t, run), at.y - CrMath_Sin(dir) * std::min(t, run)};
             if (WallAt(q)) break;
             rest = q;
         }
@@ -810,7 +811,7 @@ public:
         double bestD = 1e18;
         for (size_t q = 0; q < queue.size(); ++q) {
             const int32_t c = queue[q], cx = c % w_, cy = c / w_;
-            const double d = std::hypot(cx * kCell + 2 - to.x, cy * kCell + 2 - to.y);
+            const double d = CrMath_Hypot(cx * kCell + 2 - to.x, cy * kCell + 2 - to.y);
             if (d < bestD) {
                 bestD = d;
                 best = c;
@@ -928,7 +929,7 @@ inline int32_t Meets(const std::vector<Flight>& flights, const Box& body, Point 
     };
     for (int32_t t = 1; t <= kFlightHorizon; ++t) {
         if (t > 1) {
-            const double dx = to.x - at.x, dy = to.y - at.y, d = std::hypot(dx, dy);
+            const double dx = to.x - at.x, dy = to.y - at.y, d = CrMath_Hypot(dx, dy);
             // (As the walk's keys go: none within 3 pixels of the goal, and
             // a way's key while the goal lies more than 1.5 pixels that way.)
             const int32_t kx = d < 3 || std::fabs(dx) <= 1.5 ? 0 : (dx > 0 ? 1 : -1);
@@ -1005,7 +1006,7 @@ public:
         const Point me = At(s.me);
         // Its speed (a jump, as into a new level, counts as none).
         speed_ = {me.x - was_.x, me.y - was_.y};
-        if (std::hypot(speed_.x, speed_.y) > 4) speed_ = {};
+        if (CrMath_Hypot(speed_.x, speed_.y) > 4) speed_ = {};
         was_ = me;
         drift_ = {};
         grid_.avoidCoins = script::Gt(
@@ -1131,8 +1132,8 @@ public:
             };
             const auto suits = [&](CInstance* l, Point q) {
                 const Point lp = At(l);
-                const double logAngle = std::atan2(-(lp.y - 2 - mouth.y), lp.x - mouth.x);
-                const double angle = std::atan2(-(q.y - b.y), q.x - b.x);
+                const double logAngle = CrMath_Atan2(-(lp.y - 2 - mouth.y), lp.x - mouth.x);
+                const double angle = CrMath_Atan2(-(q.y - b.y), q.x - b.x);
                 double gap = std::fabs(std::remainder(angle - logAngle, 2 * M_PI)) * 180 / M_PI;
                 const double along = Distance(mouth, q), span = Distance(mouth, lp);
                 return gap < 10.5 && along > 48 && along < span - 12 && TongueClear(b, lp, mine, me, q) && fits(q);
@@ -1164,7 +1165,7 @@ public:
                 double near = 1e18;
                 for (double r = 12; r <= 72; r += 12)
                     for (int32_t k = 0; k < 16; ++k) {
-                        const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
+                        const Point q = {me.x + r * CrMath_Cos(k * M_PI / 8), me.y + r * CrMath_Sin(k * M_PI / 8)};
                         if (!grid_.FreeAt(q) || grid_.OnPlate(q) || grid_.OnHazard(q) || !grid_.ClearShot(q, Middle(boss)))
                             continue;
                         if (Distance(me, q) < near) {
@@ -1262,7 +1263,7 @@ public:
                 seen[e->id] = p;
                 const auto last = foesAt_.find(e->id);
                 if (last == foesAt_.end()) continue;
-                const double vx = p.x - last->second.x, vy = p.y - last->second.y, v = std::hypot(vx, vy);
+                const double vx = p.x - last->second.x, vy = p.y - last->second.y, v = CrMath_Hypot(vx, vy);
                 const double d = Distance(me, p);
                 if (v < 1.8 || d > 100 || (me.x - p.x) * vx + (me.y - p.y) * vy < 0.8 * v * d) continue;
                 double side = (me.x - p.x) * -vy + (me.y - p.y) * vx >= 0 ? 1 : -1;
@@ -1297,7 +1298,7 @@ public:
                         const double reach = std::max({p.x - b->bbox.left, b->bbox.right - p.x, p.y - b->bbox.top,
                                                        b->bbox.bottom - p.y, 3.0});
                         // (The lake's dart: a wider berth, it flies too fast to step from late.)
-                        Flight f = {p, {std::cos(dir) * spd, -std::sin(dir) * spd},
+                        Flight f = {p, {CrMath_Cos(dir) * spd, -CrMath_Sin(dir) * spd},
                                     reach + (object == game::object::o_dart_bullet ? 3 : 0), kFlightHorizon + 1, {}};
                         Wall(f, me, object == game::object::o_dungeon_boss_projectile &&
                                         script::Eq(script::Get(b, var::can_explode), 0) ? spd : 0);
@@ -1308,7 +1309,7 @@ public:
                 const double reach = ownWay ? std::max(48.0, 20 * script::Get(b, var::spd)) : 48;
                 if (d > reach || d < 1) continue;
                 const double dir = script::Get(b, ownWay ? var::dir : var::direction) * M_PI / 180;
-                double vx = std::cos(dir), vy = -std::sin(dir);
+                double vx = CrMath_Cos(dir), vy = -CrMath_Sin(dir);
                 if (!ownWay && script::Get(b, var::speed) == 0) {
                     vx = (me.x - p.x) / d;
                     vy = (me.y - p.y) / d;
@@ -1332,7 +1333,7 @@ public:
                 b->RefreshBoundingBox();
                 const double reach =
                     std::max({p.x - b->bbox.left, b->bbox.right - p.x, p.y - b->bbox.top, b->bbox.bottom - p.y, 3.0});
-                Flight f = {p, {std::cos(dir), -std::sin(dir)}, reach, kFlightHorizon + 1, {}};
+                Flight f = {p, {CrMath_Cos(dir), -CrMath_Sin(dir)}, reach, kFlightHorizon + 1, {}};
                 Wall(f, me, 0);
                 flights.push_back(f);
             }
@@ -1370,7 +1371,7 @@ public:
                 const bool risk = script::Eq(script::GetGlobal(var::world_number), 3) && meets(me) > 0;
                 for (double r : {12.0, 24.0, 36.0})
                     for (int32_t k = 0; k < 16; ++k) {
-                        const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
+                        const Point q = {me.x + r * CrMath_Cos(k * M_PI / 8), me.y + r * CrMath_Sin(k * M_PI / 8)};
                         const Point half = {(me.x + q.x) / 2, (me.y + q.y) / 2};
                         if (!grid_.FreeAt(q) || !grid_.FreeAt(half) || (grid_.OnHazard(q) && !risk)) continue;
                         // A straight walk there: the floor beyond a wall is no way.
@@ -1486,7 +1487,7 @@ public:
                 double bestD = 1e18;
                 for (double r = 16; r <= 64; r += 8)
                     for (int32_t k = 0; k < 16; ++k) {
-                        const Point q = {m.x + r * std::cos(k * M_PI / 8), m.y + r * std::sin(k * M_PI / 8)};
+                        const Point q = {m.x + r * CrMath_Cos(k * M_PI / 8), m.y + r * CrMath_Sin(k * M_PI / 8)};
                         if (!grid_.Reached(reach, q) || near(q, 6) || !shot(q)) continue;
                         if (const double d = Distance(me, q); d < bestD) {
                             bestD = d;
@@ -1502,7 +1503,7 @@ public:
                 double bestD = 1e18;
                 for (double r = 16; r <= 48; r += 8)
                     for (int32_t k = 0; k < 16; ++k) {
-                        const Point q = {m.x + r * std::cos(k * M_PI / 8), m.y + r * std::sin(k * M_PI / 8)};
+                        const Point q = {m.x + r * CrMath_Cos(k * M_PI / 8), m.y + r * CrMath_Sin(k * M_PI / 8)};
                         if (!grid_.FreeAt(q) || grid_.OnHazard(q) || near(q, 6)) continue;
                         if (const double d = Distance(me, q); d < bestD) {
                             bestD = d;
@@ -1587,7 +1588,7 @@ public:
         const auto cost = [&](Point q) {
             double c = Distance(q, goal) * 0.5 + Distance(q, me) * 0.2;
             for (const auto& [p, keep] : keep_) c += std::max(0.0, keep - Distance(q, p)) * 4;
-            for (int32_t k = 0; k < 8; ++k) c += grid_.FreeAt({q.x + 20 * std::cos(k * M_PI / 4), q.y + 20 * std::sin(k * M_PI / 4)}) ? 0 : 12;
+            for (int32_t k = 0; k < 8; ++k) c += grid_.FreeAt({q.x + 20 * CrMath_Cos(k * M_PI / 4), q.y + 20 * CrMath_Sin(k * M_PI / 4)}) ? 0 : 12;
             return c;
         };
         const auto walkable = [&](Point q) {
@@ -1601,7 +1602,7 @@ public:
         double low = walkable(goal) ? cost(goal) : 1e18;
         for (double r : {16.0, 32.0, 48.0, 64.0})
             for (int32_t k = 0; k < 16; ++k) {
-                const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
+                const Point q = {me.x + r * CrMath_Cos(k * M_PI / 8), me.y + r * CrMath_Sin(k * M_PI / 8)};
                 if (!walkable(q)) continue;
                 if (const double c = cost(q); c < low) {
                     low = c;
@@ -1661,7 +1662,7 @@ public:
                 if (CInstance* b = InstanceHash::Find(id)) {
                     const double dir = Get(b, var::dir) * M_PI / 180, v = Get(b, var::spd) * dtr;
                     if (Distance(me, At(b)) < std::max(110.0, v * 60)) {
-                        shots_.push_back({At(b), {v * std::cos(dir), -v * std::sin(dir)}});
+                        shots_.push_back({At(b), {v * CrMath_Cos(dir), -v * CrMath_Sin(dir)}});
                         clods_ += object == game::object::o_rift_ground_projectile;
                     }
                 }
@@ -1686,7 +1687,7 @@ public:
                 // step it stops.)
                 const double d = Distance(me, p);
                 if (d > Get(e, var::enemy_stop_dist) + 12 || d < 1 || !grid_.ClearShot(p, me)) continue;
-                dir = std::atan2(-(me.y - p.y), me.x - p.x);
+                dir = CrMath_Atan2(-(me.y - p.y), me.x - p.x);
                 dash = std::max(0.0, d - 50) / speed;
                 swing = swingAll;
             } else {
@@ -1704,7 +1705,7 @@ public:
             const int32_t when = int32_t(dash + swing) + (attacking ? 0 : 1);
             // Where it lands, the slide stopped by a wall; and where it would
             // land unstopped (its box meets walls before its middle does).
-            const Point v = {speed * std::cos(dir), -speed * std::sin(dir)};
+            const Point v = {speed * CrMath_Cos(dir), -speed * CrMath_Sin(dir)};
             Point land = p;
             for (int32_t k = 0; k < int32_t(dash + swing); ++k) {
                 const Point next = {land.x + v.x, land.y + v.y};
@@ -1737,7 +1738,7 @@ public:
             const double reach = std::max((b->bbox.right - b->bbox.left) / 2.0, (b->bbox.bottom - b->bbox.top - 20) / 2.0) + 4;
             if (Eq(Get(b, var::attack_type), 0) && Eq(Get(b, var::attack_type_selected), 1)) {
                 const double dir = Get(b, var::dir) * M_PI / 180, v = Get(b, var::spd_run) * dtr;
-                charge_ = {body, {v * std::cos(dir), -v * std::sin(dir)}, reach, 0.1 * dtr * dtr};
+                charge_ = {body, {v * CrMath_Cos(dir), -v * CrMath_Sin(dir)}, reach, 0.1 * dtr * dtr};
             }
             if (Eq(Get(b, var::jump_now), 1)) {
                 const int32_t when = int32_t(std::max(0.0, Get(b, var::spd_jump) - Get(b, var::loc)) / dtr);
@@ -1827,7 +1828,7 @@ public:
         const bool open = Eq(GetGlobal(var::world_number), 5) && !Eq(GetGlobal(var::level_location), 1);
         const auto walls = [&](Point q) {
             int32_t n = 0;
-            for (int32_t k = 0; open && k < 8; ++k) n += !grid_.FreeAt({q.x + 20 * std::cos(k * M_PI / 4), q.y + 20 * std::sin(k * M_PI / 4)});
+            for (int32_t k = 0; open && k < 8; ++k) n += !grid_.FreeAt({q.x + 20 * CrMath_Cos(k * M_PI / 4), q.y + 20 * CrMath_Sin(k * M_PI / 4)});
             return n;
         };
         double best = 1e18;
@@ -1857,7 +1858,7 @@ public:
         const double dtr = std::max(GetGlobal(var::dtr), 0.1);
         const double top = Get(self, var::player_speed), acc = Get(self, var::player_acc) * dtr,
                      slow = Get(self, var::player_deacc) * dtr;
-        double sx = kWays[way][0], sy = kWays[way][1], n = std::max(std::hypot(sx, sy), 1.0);
+        double sx = kWays[way][0], sy = kWays[way][1], n = std::max(CrMath_Hypot(sx, sy), 1.0);
         double vx = Get(self, var::player_speed_x), vy = Get(self, var::player_speed_y);
         const auto axis = [&](double v, double input, double cap) {
             if (input == 0) return v > 0 ? std::max(v - slow, 0.0) : std::min(v + slow, 0.0);
@@ -1869,7 +1870,7 @@ public:
             if (k == turn + 1 && then >= 0) {
                 sx = kWays[then][0];
                 sy = kWays[then][1];
-                n = std::max(std::hypot(sx, sy), 1.0);
+                n = std::max(CrMath_Hypot(sx, sy), 1.0);
             }
             vx = axis(vx, sx, top * sx / n);
             vy = axis(vy, sy, top * sy / n);
@@ -1911,12 +1912,12 @@ public:
     bool Near(Point p, Point q, double reach) const {
         const double dx = std::max({p.x + meBox_.left - q.x, 0.0, q.x - p.x - meBox_.right});
         const double dy = std::max({p.y + meBox_.top - q.y, 0.0, q.y - p.y - meBox_.bottom});
-        return std::hypot(dx, dy) <= reach;
+        return CrMath_Hypot(dx, dy) <= reach;
     }
     // The step at which a shot at p flying v a step would meet the walk, or -1.
     // (A shot's half-size and a margin; what speeds up gains speedUp a step.)
     int32_t ShotCatch(Point p, Point v, double reach = 4 + 2, double speedUp = 0, bool walls = true) const {
-        const double speed = std::max(std::hypot(v.x, v.y), 1e-6);
+        const double speed = std::max(CrMath_Hypot(v.x, v.y), 1e-6);
         for (int32_t k = 1; k <= kSteps; ++k) {
             p = {p.x + v.x, p.y + v.y};
             if (speedUp > 0) v = {v.x * (speed + speedUp * k) / (speed + speedUp * (k - 1)), v.y * (speed + speedUp * k) / (speed + speedUp * (k - 1))};
@@ -1936,7 +1937,7 @@ public:
         CInstance* t = Find(Get(e, var::tongue_id));
         const bool out = t && Eq(Get(e, var::attack_now), 1);
         const auto direction = [](Point a, Point b) {
-            const double d = std::atan2(-(b.y - a.y), b.x - a.x) * 180 / M_PI;
+            const double d = CrMath_Atan2(-(b.y - a.y), b.x - a.x) * 180 / M_PI;
             return d < 0 ? d + 360 : d;
         };
         const auto difference = [](double a, double b) { return std::remainder(a - b, 360.0); };
@@ -1959,7 +1960,7 @@ public:
             heading = direction({e0.x, e0.y - 6}, walk_[start]);
             const double xs = heading >= 90 && heading < 270 ? 1 : -1;
             root = {e0.x - 4 * xs, e0.y - 6};
-            tip = {root.x + 5 * std::cos(heading * M_PI / 180), root.y - 5 * std::sin(heading * M_PI / 180)};
+            tip = {root.x + 5 * CrMath_Cos(heading * M_PI / 180), root.y - 5 * CrMath_Sin(heading * M_PI / 180)};
             last = tip;
             before = root;
         }
@@ -1973,7 +1974,7 @@ public:
                 last = tip;
                 ++n;
             }
-            tip = {tip.x + speed * std::cos(heading * M_PI / 180), tip.y - speed * std::sin(heading * M_PI / 180)};
+            tip = {tip.x + speed * CrMath_Cos(heading * M_PI / 180), tip.y - speed * CrMath_Sin(heading * M_PI / 180)};
             if (BoxMeets(p, tip, kReach)) return k;
             if (grid_.WallIn(tip)) return -1;
         }
@@ -1993,7 +1994,7 @@ public:
     double RingGap(Point p, Point q) const {
         const double dx = std::max({p.x + meBox_.left - q.x, 0.0, q.x - p.x - meBox_.right});
         const double dy = std::max({p.y + meBox_.top + 8 - q.y, 0.0, q.y - p.y - meBox_.bottom});
-        return std::hypot(dx, dy);
+        return CrMath_Hypot(dx, dy);
     }
     double depth_ = 0;  // how deep the walk last played stands in a slam's ring
     struct Chaser {
@@ -2055,7 +2056,7 @@ public:
                 double best = 1e18;
                 for (double r = 40; r <= 80; r += 10)
                     for (int32_t k = 0; k < 32; ++k) {
-                        const Point q = {b.x + r * std::cos(k * M_PI / 16), b.y + r * std::sin(k * M_PI / 16)};
+                        const Point q = {b.x + r * CrMath_Cos(k * M_PI / 16), b.y + r * CrMath_Sin(k * M_PI / 16)};
                         if (!grid_.FreeAt(q) || !grid_.ClearShot(q, aimAt) || !grid_.ClearShot({q.x, q.y - 4}, aimAt) ||
                             !grid_.ClearShot({q.x, q.y + 4}, aimAt) || !grid_.ClearShot({q.x - 4, q.y}, aimAt) ||
                             !grid_.ClearShot({q.x + 4, q.y}, aimAt))
@@ -2106,7 +2107,7 @@ public:
                                                       Distance(b, {Get(boss, var::set_pile_start_x), Get(boss, var::set_pile_start_y)}));
                 const double ahead = std::min(left, Get(boss, var::spd_walk) * dtr * Distance(me, aimAt) / RiftBulletSpeed(s.me));
                 const double dir = Get(boss, var::dir) * M_PI / 180;
-                at = {aimAt.x + ahead * std::cos(dir), aimAt.y - ahead * std::sin(dir)};
+                at = {aimAt.x + ahead * CrMath_Cos(dir), aimAt.y - ahead * CrMath_Sin(dir)};
             }
             if (CInstance* e = RiftInLine(s, boss, me, at)) {
                 Aim(At(e));
@@ -2160,7 +2161,7 @@ public:
             int32_t shut = 0;
             for (double r : {24.0, 48.0})
                 for (int32_t k = 0; k < 8; ++k)
-                    shut += !grid_.FreeAt({q.x + r * std::cos(k * M_PI / 4), q.y + r * std::sin(k * M_PI / 4)});
+                    shut += !grid_.FreeAt({q.x + r * CrMath_Cos(k * M_PI / 4), q.y + r * CrMath_Sin(k * M_PI / 4)});
             return shut;
         };
         std::vector<Point> piles;
@@ -2170,7 +2171,7 @@ public:
         Point spot = me;
         for (double r = std::max(50.0, want - 45); r <= want + 30; r += 15)
             for (int32_t k = 0; k < 32; ++k) {
-                const Point q = {from.x + r * std::cos(k * M_PI / 16), from.y + r * std::sin(k * M_PI / 16)};
+                const Point q = {from.x + r * CrMath_Cos(k * M_PI / 16), from.y + r * CrMath_Sin(k * M_PI / 16)};
                 if (!grid_.FreeAt(q) || grid_.OnHazard(q)) continue;
                 double cost = 2 * std::fabs(r - want) + 0.5 * Distance(me, q) + 15 * room(q);
                 // A straight walk there, off the hazards and walls (a way round goes who knows where).
@@ -2268,7 +2269,7 @@ private:
     // mouth on the log's side (farther out and higher when it goes upward)
     // and is some 12 pixels thick.
     static bool TongueClear(Point b, Point lp, const InstanceBBox& mine, Point me, Point q) {
-        const double a = std::atan2(-(lp.y - b.y), lp.x - b.x) * 180 / M_PI;
+        const double a = CrMath_Atan2(-(lp.y - b.y), lp.x - b.x) * 180 / M_PI;
         const bool up = a > 22 && a < 158, left = lp.x < b.x;
         const Point mouth = {b.x + (left ? -1 : 1) * (up ? 24 : 8), b.y - (up ? 12 : 8)};
         const double span = std::max(Distance(mouth, lp), 1.0);
@@ -2326,10 +2327,10 @@ private:
             const double d = Distance(goal, r);
             if (d >= kRatReach) continue;
             // Out along the rat's line to the goal, or the nearest free way round it.
-            const double from = d < 1 ? 0 : std::atan2(goal.y - r.y, goal.x - r.x);
+            const double from = d < 1 ? 0 : CrMath_Atan2(goal.y - r.y, goal.x - r.x);
             for (int32_t k = 0; k < 16; ++k) {
                 const double a = from + (k % 2 ? 1 : -1) * ((k + 1) / 2) * M_PI / 8;
-                const Point q = {r.x + kRatReach * std::cos(a), r.y + kRatReach * std::sin(a)};
+                const Point q = {r.x + kRatReach * CrMath_Cos(a), r.y + kRatReach * CrMath_Sin(a)};
                 if (grid_.FreeAt(q) && !grid_.OnHazard(q)) {
                     goal = q;
                     break;
@@ -2395,7 +2396,7 @@ private:
         if (!grid_.FreeAt(spot))
             for (double r = 8; r <= 48 && !grid_.FreeAt(goal); r += 8)
                 for (int32_t k = 0; k < 8; ++k) {
-                    const Point q = {spot.x + r * std::cos(k * M_PI / 4), spot.y + r * std::sin(k * M_PI / 4)};
+                    const Point q = {spot.x + r * CrMath_Cos(k * M_PI / 4), spot.y + r * CrMath_Sin(k * M_PI / 4)};
                     if (grid_.FreeAt(q)) {
                         goal = q;
                         break;
@@ -2468,7 +2469,7 @@ private:
             turnAt_ = frame_;
             turn_ = -turn_;
         }
-        const double at = std::atan2(me.y - centre.y, me.x - centre.x);
+        const double at = CrMath_Atan2(me.y - centre.y, me.x - centre.x);
         goal = me;
         // (The red forest's boss stands on a block: the shot is to its box's
         // edge on the bot's side.)
@@ -2481,7 +2482,7 @@ private:
             // Along the ring first, then ever farther round it either way.
             const double step = (k % 2 ? -1 : 1) * ((k + 1) / 2) * M_PI / 12;
             const double a = at + turn_ * 0.35 + step;
-            const Point q = {centre.x + radius * std::cos(a), centre.y + radius * squash * std::sin(a)};
+            const Point q = {centre.x + radius * CrMath_Cos(a), centre.y + radius * squash * CrMath_Sin(a)};
             if (grid_.FreeAt(q) && !grid_.OnHazard(q) && seen(q)) {
                 goal = q;
                 break;
@@ -2503,7 +2504,7 @@ private:
         const Point b = At(main);
         // (The graveyard's rolls on, bouncing, from farther.)
         if ((kind == kLakeBoss || kind == kGraveyardBoss) && seenBoss_) {
-            const double vx = b.x - lastBoss_.x, vy = b.y - lastBoss_.y, v = std::hypot(vx, vy);
+            const double vx = b.x - lastBoss_.x, vy = b.y - lastBoss_.y, v = CrMath_Hypot(vx, vy);
             const double d = Distance(me, b);
             if (v > 1.2 && d < (kind == kGraveyardBoss ? 120 : 90) && (me.x - b.x) * vx + (me.y - b.y) * vy > 0) {
                 const double side = (me.x - b.x) * -vy + (me.y - b.y) * vx >= 0 ? 1 : -1;
@@ -2531,7 +2532,7 @@ private:
         const bool out = script::Eq(Get(boss, var::state), 732);
         const bool charging = out && !script::Gt(Get(boss, var::attack_wait), 0);
         const double dir = Get(boss, var::dir) * M_PI / 180, spd = Get(boss, var::spd);
-        const double vx = std::cos(dir), vy = -std::sin(dir);
+        const double vx = CrMath_Cos(dir), vy = -CrMath_Sin(dir);
         // The boxes touch: the way runs between their middles, as wide
         // across as both boxes together measure across it, and a margin.
         const Point mid = Middle(player), b = Middle(boss);
@@ -2642,12 +2643,12 @@ private:
         Point pick = goal;
         for (double r : {12.0, 24.0, 40.0, 60.0})
             for (int32_t k = 0; k < 16; ++k) {
-                const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
+                const Point q = {me.x + r * CrMath_Cos(k * M_PI / 8), me.y + r * CrMath_Sin(k * M_PI / 8)};
                 if (!walkable(q)) continue;
                 // Room to step aside there: a spot against a wall is a trap.
                 int32_t room = 0;
                 for (int32_t j = 0; j < 8; ++j)
-                    room += grid_.FreeAt({q.x + 28 * std::cos(j * M_PI / 4), q.y + 28 * std::sin(j * M_PI / 4)});
+                    room += grid_.FreeAt({q.x + 28 * CrMath_Cos(j * M_PI / 4), q.y + 28 * CrMath_Sin(j * M_PI / 4)});
                 // Out of the way first, soonest, on the side chosen; then off
                 // the mud, with room, far from where the next charge starts.
                 const bool wrongSide = lakeSide_ != 0 && inWay(me) > 0 && across(q) * lakeSide_ < across(me) * lakeSide_;
@@ -2790,7 +2791,7 @@ private:
             double best = 1e18;
             for (double r : {60.0, 72.0})
                 for (int32_t k = 0; k < 16; ++k) {
-                    const Point q = {p.x + r * std::cos(k * M_PI / 8), p.y + r * std::sin(k * M_PI / 8)};
+                    const Point q = {p.x + r * CrMath_Cos(k * M_PI / 8), p.y + r * CrMath_Sin(k * M_PI / 8)};
                     if (waitedOut(q)) continue;
                     if (const double cost = Distance(me, q); cost < best && grid_.FreeAt(q) && !grid_.OnHazard(q) && sees(q)) {
                         best = cost;
@@ -2802,11 +2803,11 @@ private:
         // Lunging or hurt: away from it, turned aside, where the floor allows.
         goal = me;
         if (!Eq(Get(c, var::state), game::row::EnemyAttackState) && d > 40) return true;
-        const double away = std::atan2(me.y - p.y, me.x - p.x);
+        const double away = CrMath_Atan2(me.y - p.y, me.x - p.x);
         for (double turn : {0.9, -0.9, 0.4, -0.4, 1.5, -1.5, 0.0, 2.2, -2.2}) {
             const double a = away + turn * (creeperTurn_ ? 1 : -1);
-            const Point q = {me.x + 36 * std::cos(a), me.y + 36 * std::sin(a)};
-            const Point half = {me.x + 18 * std::cos(a), me.y + 18 * std::sin(a)};
+            const Point q = {me.x + 36 * CrMath_Cos(a), me.y + 36 * CrMath_Sin(a)};
+            const Point half = {me.x + 18 * CrMath_Cos(a), me.y + 18 * CrMath_Sin(a)};
             if (grid_.FreeAt(q) && grid_.FreeAt(half) && !grid_.OnHazard(q)) {
                 goal = q;
                 if (turn < 0) creeperTurn_ = !creeperTurn_;
@@ -2830,7 +2831,7 @@ private:
             Eq(Get(boss, var::attack_end), 1))
             return;
         const Point o = At(boss);
-        const auto dirTo = [&](Point p) { return std::atan2(-(p.y - o.y), p.x - o.x) * 180 / M_PI; };
+        const auto dirTo = [&](Point p) { return CrMath_Atan2(-(p.y - o.y), p.x - o.x) * 180 / M_PI; };
         wardenAngles_.clear();
         double spin = 0;
         for (int32_t id : gameharness::LiveInstances(game::object::o_redforest_boss_crystal))
@@ -2860,7 +2861,7 @@ private:
         }
         const double a = (middle + spin * 14) * M_PI / 180;
         for (double r : {66.0, 58.0, 74.0, 50.0, 82.0}) {
-            const Point q = {o.x + r * std::cos(a), o.y - r * std::sin(a)};
+            const Point q = {o.x + r * CrMath_Cos(a), o.y - r * CrMath_Sin(a)};
             if (grid_.FreeAt(q) && !grid_.OnHazard(q)) {
                 goal = q;
                 return;
@@ -2884,11 +2885,11 @@ private:
         // `reach`: how near its middle comes to the player's box (or, with
         // `feet`, to the player's origin) when it hurts; `life`: its steps left.
         const auto add = [&](Point p, double dir, double spd, double reach = 5, int32_t life = kAhead, bool feet = false) {
-            const double vx = std::cos(dir * M_PI / 180) * spd, vy = -std::sin(dir * M_PI / 180) * spd;
+            const double vx = CrMath_Cos(dir * M_PI / 180) * spd, vy = -CrMath_Sin(dir * M_PI / 180) * spd;
             // Coming nearer within the second, or near already.
             const double cx = me.x - p.x, cy = me.y - p.y;
             const double t = std::clamp((cx * vx + cy * vy) / std::max(spd * spd, 0.01), 0.0, double(kAhead));
-            if (std::hypot(p.x + vx * t - me.x, p.y + vy * t - me.y) > 70) return;
+            if (CrMath_Hypot(p.x + vx * t - me.x, p.y + vy * t - me.y) > 70) return;
             forestShots_.push_back({p, {vx, vy}, reach, life, feet});
         };
         // A lunging creeper goes on to the end of its lunge; a caster's
@@ -2903,7 +2904,7 @@ private:
         for (CInstance* e : s.standing)
             if (Eq(Get(e, var::enemy_type), 2) && Eq(Get(e, var::attack_now), 1)) {
                 const Point at = {Get(e, var::attack_x), Get(e, var::attack_y)};
-                add(at, std::atan2(-(me.y - at.y), me.x - at.x) * 180 / M_PI, 0.8, 13, kAhead, true);
+                add(at, CrMath_Atan2(-(me.y - at.y), me.x - at.x) * 180 / M_PI, 0.8, 13, kAhead, true);
             }
         for (int32_t object : kShotsByDir)
             for (int32_t id : gameharness::LiveInstances(object))
@@ -2924,7 +2925,7 @@ private:
         for (int32_t id : gameharness::LiveInstances(game::object::o_redforest_boss_projectile_shadow))
             if (CInstance* d = InstanceHash::Find(id); d && Distance(me, At(d)) < 90) {
                 const Point at = At(d);
-                add(at, std::atan2(-(me.y - at.y), me.x - at.x) * 180 / M_PI, Distance(me, at) < 30 ? 1.07 : 1.6, 14, kAhead, true);
+                add(at, CrMath_Atan2(-(me.y - at.y), me.x - at.x) * 180 / M_PI, Distance(me, at) < 30 ? 1.07 : 1.6, 14, kAhead, true);
             }
         // The boss's crystals fly out, spin round it and come back: each is
         // taken on from its last step (its turn and its pace out or in).
@@ -2937,7 +2938,7 @@ private:
                 const auto last = crystalsAt_.find(id);
                 if (last == crystalsAt_.end() || Distance(me, p) > 100) continue;
                 const double r = Distance(p, o), r0 = Distance(last->second, o);
-                const double turn = std::remainder(std::atan2(p.y - o.y, p.x - o.x) - std::atan2(last->second.y - o.y, last->second.x - o.x), 2 * M_PI);
+                const double turn = std::remainder(CrMath_Atan2(p.y - o.y, p.x - o.x) - CrMath_Atan2(last->second.y - o.y, last->second.x - o.x), 2 * M_PI);
                 forestShots_.push_back({p, {r - r0, turn}, 5, kAhead, false, o});
             }
         crystalsAt_ = std::move(crystals);
@@ -2948,7 +2949,7 @@ private:
         // The first step a shot meets the player walking with these inputs; kAhead + 1: none.
         const auto meets = [&](int32_t ix, int32_t iy, Point& end) {
             Point q = me, v = v0;
-            const double len = std::hypot(ix, iy), speed = Get(s.me, var::player_speed);
+            const double len = CrMath_Hypot(ix, iy), speed = Get(s.me, var::player_speed);
             for (int32_t t = 1; t <= kAhead; ++t) {
                 const int32_t in[2] = {ix, iy};
                 double* vel[2] = {&v.x, &v.y};
@@ -2967,9 +2968,9 @@ private:
                     const double r = f.reach;
                     Point b = {f.p.x + f.v.x * std::min(t, f.life), f.p.y + f.v.y * std::min(t, f.life)};
                     if (f.round) {
-                        const double a = std::atan2(f.p.y - f.o.y, f.p.x - f.o.x) + f.v.y * t;
+                        const double a = CrMath_Atan2(f.p.y - f.o.y, f.p.x - f.o.x) + f.v.y * t;
                         const double rr = std::max(Distance(f.p, f.o) + f.v.x * t, 0.0);
-                        b = {f.o.x + rr * std::cos(a), f.o.y + rr * std::sin(a)};
+                        b = {f.o.x + rr * CrMath_Cos(a), f.o.y + rr * CrMath_Sin(a)};
                     }
                     const bool meet = f.feet ? Distance(b, q) < r
                                              : b.x > q.x - 6 - r && b.x < q.x + 5 + r && b.y > q.y - 8 - r && b.y < q.y + 5 + r;
@@ -3081,7 +3082,7 @@ private:
                 // where the boss has gone.)
                 const Point p = At(bone);
                 const double a = Get(bone, var::dir) * M_PI / 180, d = Eq(Get(bone, var::go_back), 1) ? 0 : Distance(b, p);
-                const Point way = {std::cos(a), -std::sin(a)};
+                const Point way = {CrMath_Cos(a), -CrMath_Sin(a)};
                 boneLines_.push_back({{p.x - way.x * d, p.y - way.y * d}, way, 1e9, 22});
                 // One on its way out turns back at the wall it meets, to the
                 // boss: beside a wall that way back passes close.
@@ -3117,7 +3118,7 @@ private:
                 for (const InstanceBBox& w : wallsNear_) {
                     const double nx = std::clamp(c.x, double(w.left), double(w.right) + 1);
                     const double ny = std::clamp(c.y, double(w.top), double(w.bottom) + 1);
-                    if (std::hypot(c.x - nx, c.y - ny) < 11) return false;
+                    if (CrMath_Hypot(c.x - nx, c.y - ny) < 11) return false;
                 }
             }
             return true;
@@ -3134,7 +3135,7 @@ private:
         bool toPlayerNext = false;
         if (rolling && !wedged) {
             const double a = Get(boss, var::dir) * M_PI / 180;
-            const Point way = {std::cos(a), -std::sin(a)};
+            const Point way = {CrMath_Cos(a), -CrMath_Sin(a)};
             flying_.push_back({b, way, 1e9, Get(boss, var::roll_spd_max)});
             double run = 0;
             while (run < 600 && grid_.FreeAt({b.x + way.x * (run + 12), b.y + way.y * (run + 12)})) run += 4;
@@ -3171,7 +3172,7 @@ private:
         // (A spot with a wall close by leaves a side-step only one way.)
         const auto hemmed = [&](Point q) {
             int32_t n = 0;
-            for (int32_t k = 0; k < 8; ++k) n += !grid_.FreeAt({q.x + 34 * std::cos(k * M_PI / 4), q.y + 34 * std::sin(k * M_PI / 4)});
+            for (int32_t k = 0; k < 8; ++k) n += !grid_.FreeAt({q.x + 34 * CrMath_Cos(k * M_PI / 4), q.y + 34 * CrMath_Sin(k * M_PI / 4)});
             return n;
         };
         const auto cost = [&](Point q) {
@@ -3187,11 +3188,11 @@ private:
             best = here;
             bossSpot_ = me;
         }
-        const double from = std::atan2(me.y - b.y, me.x - b.x);
+        const double from = CrMath_Atan2(me.y - b.y, me.x - b.x);
         for (double r : {std::clamp(Distance(me, b), 80.0, 150.0), 100.0, 125.0, 150.0})
             for (int32_t k = 0; k < 48; ++k) {
                 const double a = from + (k % 2 ? 1 : -1) * ((k + 1) / 2) * M_PI / 24;
-                const Point q = {b.x + r * std::cos(a), b.y + r * std::sin(a)};
+                const Point q = {b.x + r * CrMath_Cos(a), b.y + r * CrMath_Sin(a)};
                 if (const double c = cost(q); c < best) {
                     best = c;
                     bossSpot_ = q;
@@ -3243,7 +3244,7 @@ private:
         double best = 1e18;
         fleeTo_ = -1;
         for (int32_t k = 0; k < 16; ++k) {
-            const Point q = {me.x + 40 * std::cos(k * M_PI / 8), me.y + 40 * std::sin(k * M_PI / 8)};
+            const Point q = {me.x + 40 * CrMath_Cos(k * M_PI / 8), me.y + 40 * CrMath_Sin(k * M_PI / 8)};
             if (frame_ < fleeBlockedUntil_ && std::abs((k - fleeBlocked_ + 24) % 16 - 8) <= 2) continue;
             bool walk = grid_.FreeAt(q);
             for (double t = 4; t < 40 && walk; t += 4) walk = grid_.FreeAt({me.x + (q.x - me.x) * t / 40, me.y + (q.y - me.y) * t / 40});
@@ -3273,7 +3274,7 @@ private:
             }
             const Point p = At(e);
             const double a = script::Get(e, var::dir) * M_PI / 180;
-            const Point u = {std::cos(a), -std::sin(a)}, n = {-u.y, u.x};
+            const Point u = {CrMath_Cos(a), -CrMath_Sin(a)}, n = {-u.y, u.x};
             const double ahead = (me.x - p.x) * u.x + (me.y - p.y) * u.y;
             const double across = (me.x - p.x) * n.x + (me.y - p.y) * n.y;
             if (ahead < -12 || ahead > 320 || std::fabs(across) > 30) continue;
@@ -3312,7 +3313,7 @@ private:
                 if (CInstance* b = InstanceHash::Find(id)) {
                     const Point p = At(b);
                     const double a = script::Get(b, var::dir) * M_PI / 180, v = script::Get(b, var::spd);
-                    const Point u = {std::cos(a), -std::sin(a)};
+                    const Point u = {CrMath_Cos(a), -CrMath_Sin(a)};
                     if (Distance(me, p) > 170 || (me.x - p.x) * u.x + (me.y - p.y) * u.y < -24) continue;
                     double range = 1e9;
                     if (object == game::object::o_puffus_bullet)
@@ -3363,7 +3364,7 @@ private:
         }
         for (double r : {14.0, 26.0, 40.0})
             for (int32_t k = 0; best >= 0 && k < 16; ++k) {
-                const Point q = {me.x + r * std::cos(k * M_PI / 8), me.y + r * std::sin(k * M_PI / 8)};
+                const Point q = {me.x + r * CrMath_Cos(k * M_PI / 8), me.y + r * CrMath_Sin(k * M_PI / 8)};
                 const int32_t way = open(q);
                 if (way < 0) continue;
                 if (const double c = meets(q) * 1000.0 + way + Distance(q, first) * 0.3 + r * 0.2 + near(q); c < best) {

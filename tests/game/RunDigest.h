@@ -56,6 +56,16 @@
 
 namespace rundigest {
 
+// The game takes its language from the environment (LC_ALL, then
+// LC_MESSAGES and LANG): every program that writes records plays the
+// English game, so no record hangs on the language of the machine it runs
+// on. Set before the first test, and so before every start-up it makes.
+class PinnedLanguage : public ::testing::Environment {
+public:
+    void SetUp() override { ::setenv("LC_ALL", "C", 1); }
+};
+inline ::testing::Environment* const kPinnedLanguage = ::testing::AddGlobalTestEnvironment(new PinnedLanguage);
+
 inline constexpr int32_t kPlayer = game::object::o_Player;
 inline constexpr int32_t kEnemy = game::object::o_Enemy;
 inline constexpr int32_t kEnemyStatic = game::object::o_EnemyStatic;

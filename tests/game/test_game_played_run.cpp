@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/code/CrMath.h"
 #include "engine/sound/AudioMain.h"
 #include "game/GameMediaRefs.h"
 #include "tests/game/PlayedRunSupport.h"
@@ -796,7 +797,7 @@ struct AreaVisit {
             const double sprite = d.numbers[0];
             const auto in = [sprite](double from, double to) { return sprite >= from && sprite <= to; };
             if (area_ == 4 && in(467, 470) && me && d.numbers.size() >= 4 &&
-                std::hypot(d.numbers[2] - script::Get(me, var::x), d.numbers[3] - script::Get(me, var::y)) < 24)
+                CrMath_Hypot(d.numbers[2] - script::Get(me, var::x), d.numbers[3] - script::Get(me, var::y)) < 24)
                 ++counts["lit"];
             if (area_ == 5 && sprite == game::sprite::s_rift_rain_drop) ++counts["drop drawn"];
             if (area_ == 5 && in(494, 497)) ++counts["cloud drawn"];
@@ -1538,7 +1539,7 @@ TEST(GamePlayedRun, BossesOnTheSeedsGiven) {
             if (me && boss) {
                 const Point p = At(me), o = At(boss);
                 line += " bot " + Num(std::round(p.x)) + "," + Num(std::round(p.y)) + " r " + Num(std::round(Distance(p, o))) +
-                        " a " + Num(std::round(std::atan2(-(p.y - o.y), p.x - o.x) * 180 / M_PI)) + " type " +
+                        " a " + Num(std::round(CrMath_Atan2(-(p.y - o.y), p.x - o.x) * 180 / M_PI)) + " type " +
                         Num(script::Get(boss, var::attack_type)) + " cycle " + Num(script::Get(boss, var::attack_cycle)) +
                         " spin " + Num(script::Get(boss, var::crystal_angle_spd));
             }

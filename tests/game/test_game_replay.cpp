@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/input/InputRecord.h"
+#include "engine/code/CrMath.h"
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
@@ -167,8 +168,8 @@ private:
         }
         if (n % 4 == 0) {
             const double a = n * 0.05;
-            h_.MouseMove(frame_ + 1, int32_t(std::lround(240 + 90 * std::cos(a))),
-                         int32_t(std::lround(135 + 60 * std::sin(a))));
+            h_.MouseMove(frame_ + 1, int32_t(std::lround(240 + 90 * CrMath_Cos(a))),
+                         int32_t(std::lround(135 + 60 * CrMath_Sin(a))));
         }
         if (n % 40 == 0) h_.MouseDown(frame_ + 1, kMouseLeft);
         if (n % 40 == 30) h_.MouseUp(frame_ + 1, kMouseLeft);

@@ -2,7 +2,12 @@
 # The machine-code check of the test command's gcc stage, on objects of its
 # own: a function compiled to a fused multiply-add is named with its object
 # (in a library too), one without passes, and a file that is no object
-# stops the check.
+# stops the check. A fused form behind a prefix ({evex}, a segment) and the
+# dot products that accumulate in one rounding are found too; functions are
+# counted by their whole names (a namespace's :: splits none) and
+# instructions one by one (two alike are two); an object of -flto (the
+# compiler's own form of the code, no machine code), alone or in a library,
+# and a library of nothing but such objects stop the check.
 #   test_check_fused.sh CHECK_FUSED_SH C_COMPILER
 set -u
 check=$1 cc=$2
@@ -18,6 +23,36 @@ printf 'double plain_sum(double a, double b, double c) { return a * b + c; }\n' 
   ar rcs "$dir/libboth.a" "$dir/plain.o" "$dir/fused.o" ||
   { echo "FAILED: the test's objects do not build"; exit 1; }
 echo "not an object" >"$dir/text.o"
+# Hand-written forms: a prefixed one twice, a segment's, a dot product's, and
+# two alike.
+cat >"$dir/forms.s" <<'ASM'
+	.text
+	.globl	prefixed_forms
+prefixed_forms:
+	{evex} vfmadd231ps %xmm1, %xmm2, %xmm3
+	.byte 0x3e
+	vfmadd231ps (%rax), %xmm2, %xmm3
+	vdpbf16ps %zmm1, %zmm2, %zmm3
+	vfmadd231sd %xmm1, %xmm2, %xmm0
+	vfmadd231sd %xmm1, %xmm2, %xmm0
+	ret
+	.globl	only_prefixed
+only_prefixed:
+	{evex} vfnmsub132pd %xmm1, %xmm2, %xmm3
+	ret
+	.globl	only_dot_product
+only_dot_product:
+	vdpbf16ps %ymm1, %ymm2, %ymm3
+	ret
+ASM
+printf 'namespace lane { namespace deep {\n double Mix(double a, double b, double c) { return __builtin_fma(a, b, c); }\n double Blend(double a, double b, double c) { return __builtin_fma(a, c, b); }\n} }\n' >"$dir/names.cpp"
+"$cc" -c "$dir/forms.s" -o "$dir/forms.o" && "$cc" -x c++ -O2 -mfma -ffp-contract=off -c "$dir/names.cpp" -o "$dir/names.o" ||
+  { echo "FAILED: the test's hand-written objects do not build"; exit 1; }
+# An object of -flto: gcc's holds its own form of the code and no machine
+# code (clang's is no object objdump reads).
+lto_cc=$(command -v gcc || echo "$cc")
+"$lto_cc" -O2 -flto -c "$dir/plain.c" -o "$dir/lto.o" && ar rcs "$dir/liblto.a" "$dir/lto.o" &&
+  ar rcs "$dir/libmixed.a" "$dir/plain.o" "$dir/lto.o" || { echo "FAILED: the test's -flto objects do not build"; exit 1; }
 
 # expect WHAT CODE TEXT FILES...: the check ends with CODE and says TEXT.
 expect() {
@@ -37,7 +72,15 @@ expect() {
 expect "no fused instruction" 0 "" "$dir/plain.o"
 expect "a fused object" 1 "$dir/fused.o: scaled_sum: vfmadd" "$dir/plain.o" "$dir/fused.o"
 expect "a fused library member" 1 "$dir/libboth.a(fused.o): scaled_sum: vfmadd" "$dir/libboth.a"
-expect "how many functions" 1 "fused multiply-add instructions in 1 function(s):" "$dir/libboth.a"
+expect "how many functions" 1 "1 fused multiply-add instruction(s) in 1 function(s):" "$dir/libboth.a"
+expect "prefixed forms and two alike" 1 "$dir/forms.o: prefixed_forms: {evex} vfmadd231ps %xmm1,%xmm2,%xmm3 (5 fused)" "$dir/forms.o"
+expect "a prefixed form alone" 1 "$dir/forms.o: only_prefixed: {evex} vfnmsub132pd" "$dir/forms.o"
+expect "a dot product" 1 "$dir/forms.o: only_dot_product: vdpbf16ps" "$dir/forms.o"
+expect "every instruction counted" 1 "7 fused multiply-add instruction(s) in 3 function(s):" "$dir/forms.o"
+expect "names with ::" 1 "2 fused multiply-add instruction(s) in 2 function(s):" "$dir/names.o"
+expect "a name with ::" 1 "$dir/names.o: lane::deep::Mix(double, double, double): vfmadd" "$dir/names.o"
+expect "a library of -flto objects" 2 "$dir/liblto.a holds no machine code" "$dir/plain.o" "$dir/liblto.a"
+expect "an -flto object in a library" 2 "$dir/libmixed.a(lto.o) holds no machine code" "$dir/libmixed.a"
 expect "no object" 2 "objdump cannot read $dir/text.o" "$dir/plain.o" "$dir/text.o"
 expect "no file" 2 "cannot read $dir/none.o" "$dir/none.o"
 

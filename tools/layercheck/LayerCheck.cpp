@@ -19,9 +19,11 @@
 //     headers, game/common's and the tables the build generates beside the
 //     folders (game/GameCodeRefs.h, ...); game/common includes of the game
 //     only its own and those tables;
-//   - no file of the game calls a math routine of the C library that rounds
-//     by processor (std::pow, std::sin, ...: those for processors with FMA
-//     round some results otherwise): the engine's CrMath ones stand in;
+//   - no file of the engine or the game calls a math routine of the C
+//     library that is not correctly rounded (std::pow, std::sin, std::hypot,
+//     ...: their last bit differs by processor and by library), but those
+//     that only draw or make sound (kPictureAndSound): the engine's CrMath
+//     ones stand in;
 //   - every source of the project (engine/, host/, game/, tools/, tests/,
 //     bench/, scripts/, cmake/) names what it includes from the project root:
 //     a path with a "." or ".." part, or a quoted header found beside the
@@ -39,6 +41,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -335,13 +338,6 @@ public:
             int number = 0;
             while (std::getline(in, line)) {
                 ++number;
-                const std::string routine = ProcessorMathCall(line);
-                if (!routine.empty()) {
-                    std::cout << relative.generic_string() << ":" << number << ": game/" << folder
-                              << " calls the C library's " << routine << ", which rounds by processor; "
-                              << StandIn(routine) << "\n";
-                    ++m_mathCalls;
-                }
                 const std::string target = IncludedPath(line);
                 std::string why;
                 if (folder != "common" && (StartsWith(target, "engine/") || StartsWith(target, "host/")))
@@ -361,7 +357,40 @@ public:
         return breaks;
     }
     size_t GameFileCount() const { return m_gameFiles; }
-    int MathCallCount() const { return m_mathCalls; }
+
+    // The math rule over the engine's and the game's files: a call of a C
+    // library routine that is not correctly rounded, outside the files that
+    // only draw or make sound.
+    int CheckMathCalls() {
+        int calls = 0;
+        for (const char* top : {"engine", "game"}) {
+            const fs::path folder = fs::path(m_d.root) / top;
+            std::error_code ec;
+            if (!fs::is_directory(folder, ec)) continue;
+            for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+                 it.increment(ec)) {
+                const std::string ext = it->path().extension().string();
+                if (!it->is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+                const std::string relative = fs::relative(it->path(), m_d.root).generic_string();
+                if (PictureOrSound(relative)) continue;
+                std::ifstream in(it->path());
+                std::string line;
+                int number = 0;
+                bool inComment = false;
+                while (std::getline(in, line)) {
+                    ++number;
+                    const std::string routine = UnroundedMathCall(line, inComment);
+                    if (routine.empty()) continue;
+                    std::cout << relative << ":" << number << ": calls the C library's " << routine
+                              << ", which is not correctly rounded (its last bit differs by processor and by "
+                                 "library); "
+                              << StandIn(routine) << "\n";
+                    ++calls;
+                }
+            }
+        }
+        return calls;
+    }
 
     // The house's rules over every source: includes named from the root, and
     // comments in the code's own words.
@@ -524,25 +553,53 @@ private:
         return close == std::string::npos ? "" : line.substr(open + 1, close - open - 1);
     }
 
-    // The C library's math routines that glibc picks by processor (and those
-    // that stand on them): their results differ where the processor has FMA.
-    static bool ProcessorMath(const std::string& name) {
-        static const std::set<std::string> kNames = {"sin",   "cos",   "tan",   "asin",  "acos", "atan",
-                                                     "atan2", "exp",   "expm1", "log",   "log2", "log10",
-                                                     "log1p", "pow",   "sinh",  "cosh",  "tanh", "sincos"};
+    // The C library's math routines that are not correctly rounded: glibc
+    // picks some by processor (those for processors with FMA round some
+    // results otherwise), and another library rounds any of them its own
+    // way. Those that are exact (sqrt, fabs, floor, fmod, ldexp, ...) hold.
+    static bool UnroundedMath(const std::string& name) {
+        static const std::set<std::string> kNames = {
+            "sin",   "cos",   "tan",   "asin",  "acos",  "atan",  "atan2", "sincos", "sinh",  "cosh",
+            "tanh",  "asinh", "acosh", "atanh", "exp",   "exp2",  "exp10", "expm1",  "log",   "log2",
+            "log10", "log1p", "pow",   "hypot", "cbrt",  "erf",   "erfc",  "tgamma", "lgamma"};
         if (kNames.count(name)) return true;
         const char last = name.empty() ? 0 : name.back();
         return (last == 'f' || last == 'l') && kNames.count(name.substr(0, name.size() - 1));
     }
 
+    // What only reaches the picture or the sound: the frame's draw, text
+    // drawing, the quads, primitives, legacy 3D shapes, sprites', vector
+    // sprites' and particles' drawing, and the mixer. A script reads none of
+    // their results, and their sines are taken per vertex and per sample.
+    static bool PictureOrSound(const std::string& relative) {
+        static const char* const kPictureAndSound[] = {
+            "engine/draw/",          "engine/font/",          "engine/sound/",
+            "engine/graphics/QuadWriters.cpp", "engine/graphics/Primitives.cpp", "engine/graphics/Legacy3D.cpp",
+            "engine/sprite/SpriteDraw.cpp",    "engine/sprite/VectorDraw.cpp",   "engine/particle/ParticleDraw.cpp"};
+        for (const char* place : kPictureAndSound)
+            if (relative == place || (place[std::strlen(place) - 1] == '/' && StartsWith(relative, place))) return true;
+        return false;
+    }
+
     // The first such routine a line of code calls (std::pow(, or pow( on its
-    // own, not a member or another namespace's), outside comments and texts.
-    static std::string ProcessorMathCall(const std::string& line) {
+    // own, not a member or another namespace's), outside comments and texts;
+    // inComment carries a block comment over to the next line.
+    static std::string UnroundedMathCall(const std::string& line, bool& inComment) {
         std::string code;
         bool text = false;
         for (size_t i = 0; i < line.size(); ++i) {
             const char c = line[i];
+            if (inComment) {
+                if (c == '*' && i + 1 < line.size() && line[i + 1] == '/') inComment = false, ++i;
+                code += ' ';
+                continue;
+            }
             if (!text && c == '/' && i + 1 < line.size() && line[i + 1] == '/') break;
+            if (!text && c == '/' && i + 1 < line.size() && line[i + 1] == '*') {
+                inComment = true, ++i;
+                code += ' ';
+                continue;
+            }
             if (c == '"' && (i == 0 || line[i - 1] != '\\')) text = !text;
             code += text ? ' ' : c;
         }
@@ -561,7 +618,7 @@ private:
             const bool qualified = i >= 2 && code.compare(i - 2, 2, "::") == 0;
             const bool ofStd = i >= 5 && code.compare(i - 5, 5, "std::") == 0 && (i == 5 || !word(code[i - 6]));
             const bool member = i >= 1 && (code[i - 1] == '.' || (i >= 2 && code.compare(i - 2, 2, "->") == 0));
-            if (call && !member && (!qualified || ofStd) && ProcessorMath(name)) return (ofStd ? "std::" : "") + name;
+            if (call && !member && (!qualified || ofStd) && UnroundedMath(name)) return (ofStd ? "std::" : "") + name;
             i = end;
         }
         return "";
@@ -572,7 +629,7 @@ private:
             {"sin", "CrMath_Sin"},   {"cos", "CrMath_Cos"},     {"tan", "CrMath_Tan"},   {"asin", "CrMath_Asin"},
             {"acos", "CrMath_Acos"}, {"atan", "CrMath_Atan"},   {"atan2", "CrMath_Atan2"}, {"exp", "CrMath_Exp"},
             {"log", "CrMath_Log"},   {"log10", "CrMath_Log10"}, {"pow", "CrMath_Pow"},   {"sinf", "CrMath_SinF"},
-            {"cosf", "CrMath_CosF"}};
+            {"cosf", "CrMath_CosF"}, {"hypot", "CrMath_Hypot"}};
         const std::string name = StartsWith(routine, "std::") ? routine.substr(5) : routine;
         auto it = kStandIns.find(name);
         return it != kStandIns.end() ? "call " + it->second + " (engine/code/CrMath.h)"
@@ -681,7 +738,6 @@ private:
     std::map<std::string, std::set<size_t>> m_headerOwners;  // header -> modules it belongs to
     std::map<std::string, std::vector<size_t>> m_folders;
     size_t m_gameFiles = 0;
-    int m_mathCalls = 0;
     size_t m_sourceFiles = 0;
 };
 
@@ -708,10 +764,11 @@ int main(int argc, char** argv) {
         std::cout << sourceBreaks << " line" << (sourceBreaks == 1 ? "" : "s")
                   << " of the sources break the house's rules: includes named from the project root, comments "
                      "in the code's own words\n";
-    const int mathCalls = checker.MathCallCount();
+    const int mathCalls = checker.CheckMathCalls();
     if (mathCalls > 0)
         std::cout << mathCalls << " call" << (mathCalls == 1 ? "" : "s")
-                  << " of the game's code take the C library's math routines that round by processor\n";
+                  << " of the engine's and the game's code take C library math routines that are not correctly "
+                     "rounded\n";
     if (includeBreaks + linkBreaks + symbolBreaks + sourceBreaks + mathCalls > 0) return 1;
     std::cout << "The layering holds: " << description.modules.size() << " modules, " << checker.FileCount()
               << " files, " << checker.GameFileCount() << " files of the game's folders, and "

@@ -21,6 +21,7 @@
 #include "engine/platform/MemoryManager.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
+#include "tests/engine/code/CommaLocale.h"
 #include "tests/engine/io/FileTestSupport.h"
 
 namespace test_file_text_builtins {
@@ -200,6 +201,26 @@ TEST_F(FileTextBuiltinsTest, ReadRealSkipsWhiteSpaceAndReadsDecimalNumbers) {
     EXPECT_EQ(Real("file_text_read_real", {f}), 7);
     EXPECT_EQ(Real("file_text_read_real", {f}), 0);  // "x" is no number
     EXPECT_EQ(Text("file_text_read_string", {f}), "x");
+}
+
+// Numbers are written and read with a point under a thread's comma locale.
+TEST_F(FileTextBuiltinsTest, RealsKeepTheirPointUnderACommaLocale) {
+    const commalocale::Scope comma;
+    if (!comma.Installed()) GTEST_SKIP() << "no comma locale installed";
+    const double in = Real("file_text_open_from_string", {"1.5 2,5"});
+    EXPECT_EQ(Real("file_text_read_real", {in}), 1.5);
+    EXPECT_EQ(Real("file_text_read_real", {in}), 2);  // the comma ends the number
+    const double f = Real("file_text_open_write", {"point.txt"});
+    ExpectUndefined("file_text_write_real", {f, 0.25});
+    ExpectUndefined("file_text_close", {f});
+    EXPECT_EQ(ReadFile(g_root + "point.txt"), "0.25 ");
+    ExpectUndefined("file_open_write", {"legacy.txt"});
+    ExpectUndefined("file_write_real", {3.75});
+    ExpectUndefined("file_close", {});
+    EXPECT_EQ(ReadFile(g_game + "legacy.txt"), "    3.7500");
+    ExpectUndefined("file_open_read", {"legacy.txt"});
+    EXPECT_EQ(Real("file_read_real", {}), 3.75);
+    ExpectUndefined("file_close", {});
 }
 
 TEST_F(FileTextBuiltinsTest, WrittenTextReachesTheSaveAreaOnlyAtClose) {

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 #include "engine/sprite/Sprite.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/builtins/DeviceBuiltinsTestSupport.h"
+#include "tests/engine/code/CommaLocale.h"
 
 namespace test_legacy3d_builtins {
 
@@ -177,6 +180,28 @@ TEST_F(Legacy3DBuiltinsTest, PrimitivesAndShapesReachTheBatch) {
     int64_t vertices = 0;
     for (int32_t d = 0; d < device()->DrawCount(); ++d) vertices += device()->DrawAt(d).count;
     EXPECT_EQ(vertices, 3 + 36);
+}
+
+// A model's file keeps a point in its numbers under a thread's comma locale,
+// and reads them back so.
+TEST_F(Legacy3DBuiltinsTest, ModelFilesKeepTheirPointUnderACommaLocale) {
+    const commalocale::Scope comma;
+    if (!comma.Installed()) GTEST_SKIP() << "no comma locale installed";
+    const double m = Real("d3d_model_create", {});
+    CallNone("d3d_model_vertex_colour", {m, 1.5, -2.25, 3, 0xFF00FF, 0.5});
+    CallNone("d3d_model_save", {m, "models/point.txt"});
+    std::ifstream saved(g_save + "models/point.txt");
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("1.5000"), std::string::npos) << text;
+    EXPECT_EQ(text.find(','), std::string::npos) << text;
+    const double n = Real("d3d_model_create", {});
+    EXPECT_EQ(Bool("d3d_model_load", {n, "models/point.txt"}), 1.0);
+    Graphics3DModel* loaded = Model3D_Get(int32_t(n));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->CommandCount(), 1);
+    EXPECT_EQ(loaded->Command(0).Float(0), 1.5f);
+    EXPECT_EQ(loaded->Command(0).Float(1), -2.25f);
+    EXPECT_EQ(loaded->Command(0).Float(4), 0.5f);
 }
 
 TEST_F(Legacy3DBuiltinsTest, ModelsGoThroughFilesAndBuffers) {

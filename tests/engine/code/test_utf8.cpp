@@ -226,6 +226,65 @@ TEST(Utf8, BoundedSkipLandsWhereTheWalkLands) {
     EXPECT_STREQ(UTF8_Skip(nullptr, nullptr, 2), "");
 }
 
+// The scanners' block forms (32-byte loads where the processor has them, 16-
+// byte ones, none) give the same results on the same texts: runs of plain
+// ASCII of every length around the block sizes, broken by a NUL, a byte
+// with the high bit set or a cut sequence at every place, at every offset.
+TEST(Utf8, EveryBlockFormGivesTheSameResults) {
+    struct Result {
+        const char* skipped;
+        const char* counted;
+        int64_t passed;
+        bool formed;
+        int64_t prefix;
+        bool plain;
+        std::string copy;
+    };
+    const auto scan = [](const ExactText& text, int64_t offset, int64_t n, int forms) {
+        const int before = UTF8_SetBlockForms(forms);
+        Result r{};
+        const char* start = text.get() + offset;
+        r.skipped = UTF8_Skip(start, text.end(), n);
+        r.formed = true;
+        r.counted = UTF8_SkipCounting(start, text.end(), n, r.passed, r.formed);
+        r.prefix = UTF8_AsciiPrefix(start, text.end(), n);
+        const int64_t bytes = std::min<int64_t>(n, text.end() - start);
+        std::string copy(size_t(bytes), '\0');
+        r.plain = UTF8_CopyPlain(copy.data(), start, bytes);
+        if (r.plain) r.copy = copy;
+        UTF8_SetBlockForms(before);
+        return r;
+    };
+    const std::string breaks[] = {std::string(1, '\0'), "\xC3\xA9", "\xE2\x82", "\x80", "\xF0\x9F\x98\x80", "\x7F"};
+    int differ = 0;
+    for (const int64_t length : {0, 1, 7, 8, 15, 16, 17, 31, 32, 33, 63, 64, 65, 127, 128, 129, 255, 256, 257, 300, 520})
+        for (const std::string& stop : breaks)
+            for (int64_t at = 0; at <= length; at += at < 40 || length - at < 40 ? 1 : 13) {
+                std::string bytes(size_t(length), 'a');
+                for (int64_t i = 0; i < length; ++i) bytes[size_t(i)] = char('!' + (i * 7) % 90);
+                bytes.insert(size_t(at), stop);
+                const ExactText text(bytes);
+                const int64_t size = text.end() - text.get();
+                for (const int64_t offset : {int64_t(0), int64_t(1), int64_t(3)}) {
+                    if (offset > size) continue;
+                    for (const int64_t n : {size - offset, size - offset + 5, int64_t(40), int64_t(257)}) {
+                        const Result scalar = scan(text, offset, n, 0);
+                        for (const int forms : {1, 2}) {
+                            const Result other = scan(text, offset, n, forms);
+                            const bool same = other.skipped == scalar.skipped && other.counted == scalar.counted &&
+                                              other.passed == scalar.passed && other.formed == scalar.formed &&
+                                              other.prefix == scalar.prefix && other.plain == scalar.plain &&
+                                              other.copy == scalar.copy;
+                            if (!same && ++differ <= 10)
+                                ADD_FAILURE() << "forms " << forms << " differ from the scalar walk: length " << length
+                                              << ", break at " << at << ", offset " << offset << ", n " << n;
+                        }
+                    }
+                }
+            }
+    EXPECT_EQ(differ, 0);
+}
+
 TEST(Utf8, CompareNStopsAfterNCodePoints) {
     struct Case {
         const char* a;

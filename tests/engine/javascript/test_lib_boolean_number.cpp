@@ -14,6 +14,7 @@
 #include "engine/javascript/Library.h"
 #include "engine/javascript/NumberText.h"
 #include "engine/javascript/TypeConversions.h"
+#include "tests/engine/code/CommaLocale.h"
 #include "tests/engine/javascript/ObjectRuntimeTestSupport.h"
 
 namespace lib_boolean_number_test {
@@ -452,6 +453,16 @@ TEST_F(BooleanNumberTest, ToStringOfTheSmallestDenormalInRadixTwoKeepsEveryDigit
     const std::string third = TextOf(JS_Number_toString, NewNumber(-123456.1), {Num(3)});
     EXPECT_EQ(third.rfind("-20021100110.", 0), 0u) << third;
     EXPECT_LE(third.size(), 1u + 11u + 1u + static_cast<size_t>(JS_FractionRadixDigitLimit));
+}
+
+// Under a thread's comma locale the texts keep their point.
+TEST_F(BooleanNumberTest, NumberTextsKeepTheirPointUnderACommaLocale) {
+    const commalocale::Scope comma;
+    if (!comma.Installed()) GTEST_SKIP() << "no comma locale installed";
+    EXPECT_EQ(TextOf(JS_Number_toFixed, NewNumber(1.5), {Num(2)}), "1.50");
+    EXPECT_EQ(TextOf(JS_Number_toExponential, NewNumber(-0.00015), {Num(1)}), "-1.5e-04");
+    EXPECT_EQ(TextOf(JS_Number_toPrecision, NewNumber(2.25), {Num(2)}), "2.2");
+    EXPECT_EQ(TextOf(JS_Number_toPrecision, NewNumber(5), {Num(3)}), "5.00");
 }
 
 TEST_F(BooleanNumberTest, ToFixedPrintsFixedDigits) {

@@ -658,6 +658,25 @@ TEST_F(ParticleSystemTest, ALinearRectangleBurstDrawsTwoNumbersPerParticle) {
     EXPECT_FLOAT_EQ(First(s).y, 100.0f + 100.0f * b);
 }
 
+// The gaussian keeps an abscissa by e^(-x^2/2) correctly rounded to float:
+// at these abscissae the C library's expf gives the float above, so a draw
+// equal to the correct value was kept there and is not here, on every
+// machine. The values are correctly rounded exponentials worked out
+// offline in exact arithmetic.
+TEST(ParticleGaussian, KeepsAnAbscissaByTheCorrectlyRoundedExponential) {
+    struct Edge {
+        float x, exponential;
+    };
+    const Edge edges[] = {{0x1.001f2ep+0f, 0x1.36655cp-1f}, {0x1.5bada6p+0f, 0x1.972b54p-2f},
+                          {0x1.b7d362p+0f, 0x1.d42054p-3f}, {0x1.13b9b4p+1f, 0x1.927eb4p-4f},
+                          {0x1.6f808ap+1f, 0x1.09b6fep-6f}, {0.0f, 1.0f}};
+    for (const Edge& e : edges)
+        for (const float x : {e.x, -e.x}) {
+            EXPECT_FALSE(Particle_GaussianKeeps(x, e.exponential)) << x;
+            EXPECT_TRUE(Particle_GaussianKeeps(x, std::nextafter(e.exponential, 0.0f))) << x;
+        }
+}
+
 TEST_F(ParticleSystemTest, AnInverseGaussianRectangleReplacesOneCoordinateByAUniformDraw) {
     const int32_t t = ParticleType_Create();
     const int32_t s = ParticleSystem_Create(-1, true);

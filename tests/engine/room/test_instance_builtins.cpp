@@ -338,6 +338,24 @@ TEST_F(InstanceBuiltinsTest, PlaceListOrdersByTheQueryPointAndCountsTies) {
     EXPECT_EQ(self->x, 100.0f);  // put back after the test
 }
 
+// Equal distances keep the order the query found them in, however many: 40
+// boxes at two places, made alternately, come nearest first, each place's
+// in the unordered list's order.
+TEST_F(InstanceBuiltinsTest, OrderedListsKeepTiesInTheQuerysOrder) {
+    std::vector<CInstance*> made;
+    for (int32_t i = 0; i < 40; ++i) made.push_back(i % 2 == 0 ? Make(kBox, 2, 1) : Make(kBox, 4, 4));
+    const int32_t unordered = DsList_Create();
+    EXPECT_EQ(Call(F_InstancePositionList, nullptr, {5, 5, kBox, unordered, 0}), 40);
+    std::vector<double> expected;
+    for (const float place : {4.0f, 2.0f})
+        for (const double id : ListIds(unordered))
+            for (CInstance* m : made)
+                if (m->id == id && m->x == place) expected.push_back(id);
+    const int32_t ordered = DsList_Create();
+    EXPECT_EQ(Call(F_InstancePositionList, nullptr, {5, 5, kBox, ordered, 1}), 40);
+    EXPECT_EQ(ListIds(ordered), expected);
+}
+
 // ---------------------------------------------------------------------------
 // Activation and the caches
 

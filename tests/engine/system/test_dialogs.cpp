@@ -23,6 +23,7 @@
 #include "engine/system/AsyncEvents.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
+#include "tests/engine/code/CommaLocale.h"
 #include "tests/engine/function/DsMapTestValues.h"
 #include "tests/engine/system/AsyncTestSupport.h"
 
@@ -267,6 +268,15 @@ TEST_F(DialogTest, LoginEditsAreCutToTheirLimitAtACharacterBoundary) {
     EXPECT_EQ(g_events[0].username, std::string(kDialogLoginLimit - 1, 'u'));
     EXPECT_EQ(g_events[0].password.size(), kDialogLoginLimit);
     EXPECT_EQ(g_events[0].status, double(kDialogLoginLimit));  // the user name's length plus one
+}
+
+// A typed number is read with a point under a thread's comma locale, in the
+// modal form and the asynchronous one alike.
+TEST_F(DialogTest, TypedNumbersKeepTheirPointUnderACommaLocale) {
+    const commalocale::Scope comma;
+    if (!comma.Installed()) GTEST_SKIP() << "no comma locale installed";
+    forms.replies = {{DialogAnswer::kOk, "42.5kg"}};
+    EXPECT_EQ(Real("get_integer", {"weight?", 1}), 42.5);
 }
 
 TEST_F(DialogTest, ModalFormsReturnTheirAnswersAndClearInput) {

@@ -7,6 +7,7 @@
 
 #include "engine/code/ValueConvert.h"
 #include "engine/javascript/Exceptions.h"
+#include "tests/engine/code/CommaLocale.h"
 #include "tests/engine/vm/TypedOperands.h"
 #include "tests/engine/vm/VMTestSupport.h"
 
@@ -190,6 +191,20 @@ TEST_F(ConvTest, NormalTableConvertsEveryPair) {
 
 // The compiled code's conversions read strings with the same helper, so
 // each text converts alike in both.
+// A number's text keeps its point under a thread's comma locale.
+TEST_F(ConvTest, NumberTextsKeepTheirPointUnderACommaLocale) {
+    const commalocale::Scope comma;
+    if (!comma.Installed()) GTEST_SKIP() << "no comma locale installed";
+    const ConvRow rows[] = {{D(0.1), S("0.1")}, {F(2.5), S("2.5")}, {S("1.5"), D(1.5)}};
+    for (const ConvRow& row : rows) {
+        HandlerFrame f;
+        Push(f, row.in);
+        f.Call(DoConv, Word(kConv, row.in.type, row.out.type));
+        PopAndExpect(f, row.out);
+        ExpectHandlesBack();
+    }
+}
+
 TEST_F(ConvTest, StringsReadOnlyTheirDecimalPrefixInTheBytecodeAndTheCompiledCode) {
     struct Case {
         const char* text;

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/code/CrMath.h"
 #include "tests/game/PlayedRunSupport.h"
 #include "tests/game/RunDigest.h"
 #include "tests/game/controller/FirstLoadSupport.h"
@@ -163,18 +164,18 @@ Point OpenWay(CInstance* c, Point from, double reach, int32_t ways = 16) {
         const double a = k * 2 * M_PI / ways;
         double d = reach;
         for (; d > 8; d -= 8) {
-            const double wall = script::BuiltinReal(c, c, builtin::collision_line, from.x, from.y, from.x + d * std::cos(a),
-                                                    from.y - d * std::sin(a), kLevelObject, 0, 1);
+            const double wall = script::BuiltinReal(c, c, builtin::collision_line, from.x, from.y, from.x + d * CrMath_Cos(a),
+                                                    from.y - d * CrMath_Sin(a), kLevelObject, 0, 1);
             if (script::Eq(wall, -4)) break;
         }
         for (const Point& f : foes) {
-            const double along = (f.x - from.x) * std::cos(a) - (f.y - from.y) * std::sin(a);
-            const double side = std::fabs((f.x - from.x) * std::sin(a) + (f.y - from.y) * std::cos(a));
+            const double along = (f.x - from.x) * CrMath_Cos(a) - (f.y - from.y) * CrMath_Sin(a);
+            const double side = std::fabs((f.x - from.x) * CrMath_Sin(a) + (f.y - from.y) * CrMath_Cos(a));
             if (along > -8 && along < d && side < 24) d = std::min(d, std::max(along, 0.0) / 2);
         }
         if (d > most) {
             most = d;
-            best = {from.x + d * std::cos(a), from.y - d * std::sin(a)};
+            best = {from.x + d * CrMath_Cos(a), from.y - d * CrMath_Sin(a)};
         }
     }
     return best;

@@ -10,11 +10,13 @@
 # game's rule; game/common's holds. A game folder includes of the game its own
 # folder, game/common and the generated tables; another folder's header, or a
 # game header of the sources beside the folders, breaks the rule, as does
-# game/common's include of a game folder. A game file's call of the C
-# library's math routines that round by processor (std::pow, a bare sinf)
-# breaks the game's rule and names the engine's stand-in; the engine's
-# routines, a member or another namespace's of the same name, std::hypot, and
-# the names in a comment or a text hold. Every source names what it includes
+# game/common's include of a game folder. An engine or game file's call of a
+# C library math routine that is not correctly rounded (std::pow, a bare
+# sinf, std::hypot, the matrices' double sine of a float angle) breaks the
+# math rule and names the engine's stand-in; the engine's routines, the exact
+# ones (sqrt, fmod), a member or another namespace's of the same name, the
+# names in a comment, a block comment or a text, and the files that only draw
+# or make sound hold. Every source names what it includes
 # from the project root: a path with a ".." part, or a quoted header found
 # beside the including file by its bare name, breaks the rule; a quoted path
 # from the root, and a bare name that is no file beside it, hold. A comment
@@ -93,15 +95,33 @@ while IFS='|' read -r text expected; do
   printf '#include "game/common/Parts.h"\n%s\n' "$text" >"$dir/game/effects/Smoke.cpp"
   if [ -n "$expected" ]; then refuses "the game's line $text" "$expected"; else holds "the game's line $text"; fi
 done <<'CASES'
-double d = spd * std::pow(0.9, dtr);|game/effects/Smoke.cpp:2: game/effects calls the C library's std::pow, which rounds by processor; call CrMath_Pow (engine/code/CrMath.h)
-float s = sinf (a);|game/effects/Smoke.cpp:2: game/effects calls the C library's sinf, which rounds by processor; call CrMath_SinF (engine/code/CrMath.h)
-double t = std::tanh(x);|game/effects/Smoke.cpp:2: game/effects calls the C library's std::tanh, which rounds by processor; build it from the engine's CrMath routines
-double d = spd * CrMath_Pow(0.9, dtr);|
-double e = shape.pow(2) + Curve::sin(a) + v->cos(b) + std::hypot(a, b);|
+double d = spd * std::pow(0.9, dtr);|game/effects/Smoke.cpp:2: calls the C library's std::pow, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_Pow (engine/code/CrMath.h)
+float s = sinf (a);|game/effects/Smoke.cpp:2: calls the C library's sinf, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_SinF (engine/code/CrMath.h)
+double t = std::tanh(x);|game/effects/Smoke.cpp:2: calls the C library's std::tanh, which is not correctly rounded (its last bit differs by processor and by library); build it from the engine's CrMath routines
+double h = std::hypot(a, b);|game/effects/Smoke.cpp:2: calls the C library's std::hypot, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_Hypot (engine/code/CrMath.h)
+double d = spd * CrMath_Pow(0.9, dtr) + CrMath_Hypot(a, b);|
+double e = shape.pow(2) + Curve::sin(a) + v->cos(b) + std::sqrt(a) + std::fmod(a, b);|
 double f = 1; // std::sin(a) would round by processor|
+double f = 1; /* std::sin(a) would round by processor */ double g = std::floor(f);|
 const char* g = "std::cos(a)";|
 CASES
 printf '#pragma once\n' >"$dir/game/effects/Smoke.cpp"
+# The same rule over the engine: a file of an engine module (here the
+# matrices' sine as it stood), a call on the line after a block comment's
+# end; the frame's draw, text drawing and the mixer hold.
+mkdir -p "$dir/engine/draw" "$dir/engine/font" "$dir/engine/sound"
+while IFS='|' read -r file text expected; do
+  printf '%b' "$text" >"$dir/$file"
+  if [ -n "$expected" ]; then refuses "$file's $text" "$expected"; else holds "$file's $text"; fi
+  rm "$dir/$file"
+done <<'CASES'
+engine/low/Low.cpp|float Sin(float a) { return static_cast<float>(std::sin(static_cast<double>(a))); }\n|engine/low/Low.cpp:1: calls the C library's std::sin, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_Sin (engine/code/CrMath.h)
+engine/low/Low.h|/* a block\n   std::cos(a) in it */ float c = std::cos(a);\n|engine/low/Low.h:2: calls the C library's std::cos
+engine/draw/FrameDraw.cpp|const float up = std::sin(-angle);\n|
+engine/font/Text.cpp|const float s = std::sin(r);\n|
+engine/sound/ALMixer.cpp|const float pan = std::cos(a) + std::pow(2.0f, p);\n|
+CASES
+printf '#pragma once\n' >"$dir/engine/low/Low.h"
 # The includes named from the root: file, its text, the break it must print
 # (empty: it holds).
 mkdir -p "$dir/tests/low" "$dir/scripts"
