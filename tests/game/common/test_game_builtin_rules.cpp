@@ -78,26 +78,40 @@ bool Climbs(CInstance* c, int32_t objectIndex, int32_t row, const std::function<
     return true;
 }
 
+// The graveyard boss made at its first level with half the enemies' lives:
+// 53 x 0.5 lives, a half.
+CInstance* BossOfHalfLives(CInstance* c) {
+    SetGlobal(var::world_number, 1);
+    SetGlobal(var::current_boss_level, 1);
+    SetGlobal(var::mp_enemies_lives, 0.5);
+    SetGlobal(var::artefact_mp_enemies_lives, 1);
+    return Made(c, object::o_graveyard_boss, 272, 192);
+}
+
+// A dead player's skull on the panel sways by the sine of the engine clock
+// over `period`, `amplitude` pixels: one offset of it at a clock the test sets.
+bool PanelSkull(CInstance* c, const VariableRefEntry& offset, double period, double amplitude, Seen& seen) {
+    const int32_t clock = Variable_BuiltIn_Find("current_time");
+    if (clock < 0) return false;
+    g_BuiltinVariables[clock].getter = FixedClock;
+    g_now = 123456;
+    Step(c, game::row::UISkullCalculate);
+    seen = {Get(c, offset), Builtin(c, "sin", {g_now / period}) * amplitude, std::sin(g_now / period) * amplitude};
+    return true;
+}
+
 const std::vector<RuleCase>& Cases() {
     static const std::vector<RuleCase> cases = {
         {"the graveyard boss's lives, 53 x 0.5 rounded",
          [](CInstance* c, Seen& seen) {
-             SetGlobal(var::world_number, 1);
-             SetGlobal(var::current_boss_level, 1);
-             SetGlobal(var::mp_enemies_lives, 0.5);
-             SetGlobal(var::artefact_mp_enemies_lives, 1);
-             CInstance* boss = Made(c, object::o_graveyard_boss, 272, 192);
+             CInstance* boss = BossOfHalfLives(c);
              if (!boss) return false;
              seen = {Get(boss, var::boss_lives), Builtin(c, "round", {26.5}), std::round(26.5)};
              return true;
          }},
         {"the graveyard boss's points, three times its lives rounded",
          [](CInstance* c, Seen& seen) {
-             SetGlobal(var::world_number, 1);
-             SetGlobal(var::current_boss_level, 1);
-             SetGlobal(var::mp_enemies_lives, 0.5);
-             SetGlobal(var::artefact_mp_enemies_lives, 1);
-             CInstance* boss = Made(c, object::o_graveyard_boss, 272, 192);
+             CInstance* boss = BossOfHalfLives(c);
              if (!boss) return false;
              seen = {Get(boss, var::enemy_points), 3 * Builtin(c, "round", {26.5}), 3 * std::round(26.5)};
              return true;
@@ -136,25 +150,9 @@ const std::vector<RuleCase>& Cases() {
              return true;
          }},
         {"the dead player's skull on the panel, the sine of the clock across",
-         [](CInstance* c, Seen& seen) {
-             const int32_t clock = Variable_BuiltIn_Find("current_time");
-             if (clock < 0) return false;
-             g_BuiltinVariables[clock].getter = FixedClock;
-             g_now = 123456;
-             Step(c, game::row::UISkullCalculate);
-             seen = {Get(c, var::ui_skull_x), Builtin(c, "sin", {g_now / 450}) * 5, std::sin(g_now / 450) * 5};
-             return true;
-         }},
+         [](CInstance* c, Seen& seen) { return PanelSkull(c, var::ui_skull_x, 450, 5, seen); }},
         {"the dead player's skull on the panel, the sine of the clock up and down",
-         [](CInstance* c, Seen& seen) {
-             const int32_t clock = Variable_BuiltIn_Find("current_time");
-             if (clock < 0) return false;
-             g_BuiltinVariables[clock].getter = FixedClock;
-             g_now = 123456;
-             Step(c, game::row::UISkullCalculate);
-             seen = {Get(c, var::ui_skull_y), Builtin(c, "sin", {g_now / 650}) * 1.5, std::sin(g_now / 650) * 1.5};
-             return true;
-         }},
+         [](CInstance* c, Seen& seen) { return PanelSkull(c, var::ui_skull_y, 650, 1.5, seen); }},
         {"the artefact's fumes, swaying by the sine of their rise, snapped",
          [](CInstance* c, Seen& seen) {
              // Risen so far that the sine's angle lies a hair from pi.
