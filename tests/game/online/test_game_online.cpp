@@ -1151,7 +1151,8 @@ TEST(OnlineScripts, AConsoleBoardReplyWritesEveryRowItCounts) {
     std::vector<std::string> keys;
     keys.reserve(4 * kRows);
     const auto reply = [&keys](double board, int32_t rows) {
-        std::vector<DsMapPair> pairs = {{"id", 2002, nullptr}, {"error", 0, nullptr}, {"numentries", double(rows), nullptr}};
+        std::vector<DsMapPair> pairs = {
+            {"id", 2002, nullptr}, {"error", 0, nullptr}, {"numentries", double(rows), nullptr}};
         keys.clear();
         for (int32_t i = 0; i < rows; ++i)
             for (const char* key : {"player", "score", "rank", "playerid"}) keys.push_back(key + std::to_string(i));
