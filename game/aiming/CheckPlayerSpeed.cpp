@@ -3,13 +3,15 @@
 #include <cmath>
 
 #include "game/AimingCalls.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
 namespace {
 
 constexpr double kPiece = 0.5;  // pixels
 
-double Sign(double d) { return d > 0 ? 1.0 : (d < 0 ? -1.0 : 0.0); }
+// The built-in sign: -1, 0 or 1, and -1 for what is no number.
+double Sign(double d) { return Math_Sign(d); }
 
 }  // namespace
 

@@ -42,8 +42,9 @@ ScriptValue* tsl_Script_Skull(CInstance* self, CInstance* other, ScriptValue* re
     frame.Line(4);
     Set(self, var::y, Get(self, var::y) - Get(self, var::speed_y) * d);
     frame.Line(5);
-    // 0.0833 as it stands, not a twelfth: the sway's period is its own.
-    Set(self, var::x, Get(self, var::x) - CrMath_Cos(age * 0.0833) * 0.4 * d);
+    // 0.0833 as it stands, not a twelfth: the sway's period is its own. The
+    // cosine is the built-in's, in float and snapped.
+    Set(self, var::x, Get(self, var::x) - BuiltinReal(self, other, game::builtin::cos, age * 0.0833) * 0.4 * d);
     frame.Line(6);
     double scale = Get(self, var::image_xscale);
     if (Lt(age, here::kHold)) {

@@ -4,8 +4,6 @@
 // drop hops once and leaves its splat where it comes to rest.
 #pragma once
 
-#include <cmath>
-
 #include "game/EffectsCalls.h"
 #include "game/common/EffectCommon.h"
 #include "game/common/GameText.h"
@@ -25,15 +23,16 @@ inline double NamedPieceSprite(CInstance* self, CInstance* other, const char* st
 // One step of a sliding body part that has not stopped: along `dir` at
 // `spd`, its shadow kept under it, slowing by `spd_down` until the next
 // slowing would stop it (the test takes the slowing as it stands, the
-// slowing itself in time), drawn by its height.
+// slowing itself in time), drawn by its height. The slide's offsets are the
+// lengthdir built-ins', in float precision.
 inline void SlideToRest(CInstance* self, CInstance* other, double f) {
     using namespace script;
     namespace var = game::var;
     if (!Eq(Get(self, var::stop), 0)) return;
     const double dir = Get(self, var::dir);
     double spd = Get(self, var::spd);
-    const double x = Get(self, var::x) + spd * f * CrMath_Cos(dir * M_PI / 180);
-    const double y = Get(self, var::y) - spd * f * CrMath_Sin(dir * M_PI / 180);
+    const double x = Get(self, var::x) + effect_common::LengthX(self, other, spd * f, dir);
+    const double y = Get(self, var::y) + effect_common::LengthY(self, other, spd * f, dir);
     Set(self, var::x, x);
     Set(self, var::y, y);
     const double shadowId = Get(self, var::shadow);

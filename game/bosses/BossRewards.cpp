@@ -77,8 +77,11 @@ void RewardPlayers(CInstance* self, CInstance* other, const Boss& boss, double s
     const double level = 1 + boss.level * 0.25;
     const double coins = run::irand_range(self, other, {.low = 20, .high = 500}) * level;
     const double hearts = run::irand_range(self, other, {.low = 50, .high = 200}) * level;
-    const double x = boss.x + effect_common::IrandomRange(self, other, -spreadX, spreadX);
-    const double y = boss.y + effect_common::IrandomRange(self, other, -spreadY, spreadY);
+    // Even a range of 0 would take words from the generator.
+    const double x =
+        boss.lootScattered ? boss.x + effect_common::IrandomRange(self, other, -spreadX, spreadX) : boss.x;
+    const double y =
+        boss.lootScattered ? boss.y + effect_common::IrandomRange(self, other, -spreadY, spreadY) : boss.y;
     const Value anyDirection;
     const auto drop = [&](const auto& direction) {
         combat::DropLoot(self, other, r,

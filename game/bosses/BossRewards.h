@@ -19,6 +19,9 @@ struct Boss {
     // The way the loot is thrown, when one is set; otherwise each piece its own.
     bool lootAimed = false;
     double lootDirection = 0;
+    // The loot's place is drawn about (x, y); otherwise it is (x, y) itself,
+    // and no draw is made for it.
+    bool lootScattered = true;
 };
 
 Boss Take(CInstance* boss);
@@ -26,7 +29,8 @@ Boss Take(CInstance* boss);
 // Players unhurt by the fight and alive get their rubies as maximum lives
 // (to 99); with nobody hurt the buckets raise the item chances. Then the
 // loot, from the boss's seeded generator (coins drawn before hearts), dropped
-// up to `spreadX` and `spreadY` px about the boss.
+// up to `spreadX` and `spreadY` px about the boss (x before y), or at the
+// boss's place itself when its loot is not scattered.
 void RewardPlayers(CInstance* self, CInstance* other, const Boss& boss, double spreadX = 10, double spreadY = 5);
 
 // The kill in row 1 of the controller's boss log at `column`, and in a daily

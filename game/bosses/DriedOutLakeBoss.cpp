@@ -175,7 +175,7 @@ ScriptValue* tsl_Script_DriedOutLakeBossCreate(CInstance* self, CInstance* other
     Set(self, var::shadow, effect_common::Create(self, other, x, y, 0, kShadow));
     frame.Line(6);
     Set(self, var::state, kFirstState);
-    Set(self, var::delta_alarm, std::round(QfSpeed() * effect_common::RandomRange(self, other, 2, 3)), 0);
+    Set(self, var::delta_alarm, Round(self, other, QfSpeed() * effect_common::RandomRange(self, other, 2, 3)), 0);
     Set(self, var::delta_image_speed, 0.2);
     frame.Line(7);
     // The idle look from its first frame until a state sets one.
@@ -186,7 +186,7 @@ ScriptValue* tsl_Script_DriedOutLakeBossCreate(CInstance* self, CInstance* other
     Set(self, var::attack2, kAttack2);
     Set(self, var::mask_index, kSmallMask);
     frame.Line(8);
-    Set(self, var::attack_wait, std::round(0.6 * QfSpeed()));
+    Set(self, var::attack_wait, Round(self, other, 0.6 * QfSpeed()));
     Set(self, var::attack_dest, effect_common::kNoOne);
     Set(self, var::spd, 0.1);
     Set(self, var::dist, 1);
@@ -204,11 +204,12 @@ ScriptValue* tsl_Script_DriedOutLakeBossCreate(CInstance* self, CInstance* other
     frame.Line(10);
     const double level = GetGlobal(var::current_boss_level);
     Set(self, var::boss_level, level);
-    const double lives =
-        std::round(BaseLives(level) * GetGlobal(var::mp_enemies_lives) * GetGlobal(var::artefact_mp_enemies_lives));
+    const double lives = Round(self, other,
+                               BaseLives(level) * GetGlobal(var::mp_enemies_lives) *
+                                   GetGlobal(var::artefact_mp_enemies_lives));
     Set(self, var::boss_lives, lives);
     Set(self, var::boss_lives_full, lives);
-    Set(self, var::enemy_points, Le(lives, 1) ? 3 : std::round(lives * 3));
+    Set(self, var::enemy_points, Le(lives, 1) ? 3 : Round(self, other, lives * 3));
     frame.Line(11);
     for (const VariableRefEntry* v : {&var::hitpoints, &var::hit_on_attack, &var::start_hit, &var::boss_died,
                                       &var::boss_died_hit})

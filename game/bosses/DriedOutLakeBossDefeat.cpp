@@ -20,7 +20,7 @@ constexpr const char* kUnlock = "slacker";
 
 void HitSound(CInstance* self, CInstance* other) { NewSound(self, other, Choose3(self, other, 291, 292, 293), 15); }
 
-void Flash(CInstance* self) {
+void Flash(CInstance* self, CInstance* other) {
     using namespace script;
     const double sprite = Get(self, var::sprite_index);
     if (Eq(sprite, Get(self, var::idle)))
@@ -32,7 +32,7 @@ void Flash(CInstance* self) {
     Set(self, var::idle, kIdleFlash);
     Set(self, var::attack, kAttackFlash);
     Set(self, var::attack2, kAttack2Flash);
-    Set(self, var::delta_alarm, std::round(0.1 * QfSpeed()), 1);
+    Set(self, var::delta_alarm, Round(self, other, 0.1 * QfSpeed()), 1);
 }
 
 void Defeat(CInstance* self, CInstance* other, script::Frame& frame) {
@@ -65,7 +65,8 @@ void Defeat(CInstance* self, CInstance* other, script::Frame& frame) {
     if (effect_common::Live(self, other, sound)) SetOf(int32_t(sound), var::loop_volume, 0);
     Set(self, var::attack_sound_fade, 0);
     frame.Line(7);
-    if (effect_common::Exists(self, other, kMud)) SetOf(kMud, var::delta_alarm, std::round(1.2 * QfSpeed()), 1);
+    if (effect_common::Exists(self, other, kMud))
+        SetOf(kMud, var::delta_alarm, Round(self, other, 1.2 * QfSpeed()), 1);
     frame.Line(8);
     Shake(3, 0.2);
     frame.Line(9);
@@ -92,7 +93,7 @@ void HitReaction(CInstance* self, CInstance* other, script::Frame& frame) {
     if (defeat)
         Defeat(self, other, frame);
     else
-        Flash(self);
+        Flash(self, other);
     frame.Line(18);
     HitSound(self, other);
 }

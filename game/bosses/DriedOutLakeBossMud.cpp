@@ -222,7 +222,7 @@ ScriptValue* tsl_Script_DriedOutLakeBossMudEnd(CInstance* self, CInstance* other
         constexpr double kNext[3][2] = {{0.7, 1.5}, {0.5, 1}, {0.3, 0.6}};
         constexpr double kLast[3] = {2.5, 1.6, 1};
         const double t = more ? effect_common::RandomRange(self, other, kNext[band][0], kNext[band][1]) : kLast[band];
-        Set(self, var::delta_alarm, std::round(QfSpeed() * t), 0);
+        Set(self, var::delta_alarm, Round(self, other, QfSpeed() * t), 0);
     } else if (Eq(sprite, kMudBurst)) {
         frame.Line(3);
         Anim(self, kMudPuddle, effect_common::Irandom(self, other, 7), 0.2);

@@ -275,7 +275,7 @@ ScriptValue* tsl_Script_DriedOutLakeBossEnd(CInstance* self, CInstance* other, S
             Anim(in, kMudRise, 0, 0.15);
             Set(in, var::cover, 0);
             Set(in, var::depth, depth);
-            Set(in, var::delta_alarm, std::round(QfSpeed() * effect_common::RandomRange(in, by, 1, 1.5)), 0);
+            Set(in, var::delta_alarm, Round(in, by, QfSpeed() * effect_common::RandomRange(in, by, 1, 1.5)), 0);
         });
         return result;
     }
@@ -285,7 +285,7 @@ ScriptValue* tsl_Script_DriedOutLakeBossEnd(CInstance* self, CInstance* other, S
         Set(self, var::state, kAttackState);
         Anim(self, Get(self, var::attack2), 0, 0.2);
         Set(self, var::mask_index, kBodyMask);
-        Set(self, var::attack_wait, std::round(QfSpeed() * 0.6));
+        Set(self, var::attack_wait, Round(self, other, QfSpeed() * 0.6));
         Set(self, var::can_take_damage, 1);
         Set(self, var::splash, 1);
     } else {

@@ -1,8 +1,6 @@
 // The dungeon boss's burrow hole: it keeps its floor clear, pushing players
 // off while the boss is down, living enemies always and corpses while the
 // boss is down, and kicking pickups that lie on it out again.
-#include <cmath>
-
 #include "game/bosses/DungeonBossPieces.h"
 
 namespace dungeon_boss_hole {
@@ -20,14 +18,20 @@ struct Hole {
 };
 
 // Every instance of `kind` on the hole is thrown off it: `away` sets the
-// push on one that `pushed` lets go.
+// push on one that `pushed` lets go, inside the `with` (the hole its other).
 template <typename Pushed, typename Away>
 void OffTheHole(CInstance* self, CInstance* other, int32_t kind, const Hole& hole, Pushed&& pushed, Away&& away) {
-    using namespace script;
-    With(self, other, kind, [&] {
+    script::With(self, other, kind, [&] {
         if (!pushed(self) || !MeetsHere(self, other, hole.id)) return;
-        away(self, Direction(self, other, Get(self, var::x), Get(self, var::y), hole.x, hole.y));
+        away(self, other);
     });
+}
+
+// A push's direction: from the instance to the hole's position, since a
+// push moves it against its direction.
+double ToTheHole(CInstance* in, CInstance* by, const Hole& hole) {
+    using namespace script;
+    return Direction(in, by, Get(in, var::x), Get(in, var::y), hole.x, hole.y);
 }
 
 }  // namespace
@@ -58,17 +62,17 @@ ScriptValue* tsl_Script_DungeonBossHole(CInstance* self, CInstance* other, Scrip
     frame.Line(3);
     // A short strong shove, renewed while the player still stands on it.
     if (down)
-        OffTheHole(self, other, kPlayer, hole, [](CInstance*) { return true; }, [](CInstance* p, double toward) {
+        OffTheHole(self, other, kPlayer, hole, [](CInstance*) { return true; }, [&](CInstance* p, CInstance* by) {
             Set(p, var::knockoff, 3);
-            Set(p, var::knockoff_dir, toward);
+            Set(p, var::knockoff_dir, ToTheHole(p, by, hole));
             Set(p, var::knockoff_fade, 1);
         });
     frame.Line(4);
     // A corpse may lie on the hole while the boss is up; nothing living may.
     OffTheHole(
         self, other, kEnemy, hole, [&](CInstance* e) { return down || Gt(Get(e, var::enemy_lives), 0); },
-        [](CInstance* e, double toward) {
-            Set(e, var::knockoff_dir, toward);
+        [&](CInstance* e, CInstance* by) {
+            Set(e, var::knockoff_dir, ToTheHole(e, by, hole));
             Set(e, var::knockoff, 1);
             Set(e, var::knockoff_fade, 0.1);
         });
@@ -81,9 +85,10 @@ ScriptValue* tsl_Script_DungeonBossHole(CInstance* self, CInstance* other, Scrip
         OffTheHole(
             self, other, kind, hole,
             [&](CInstance* p) { return !(keepMoving && Gt(Get(p, var::spd), 0)); },
-            [&](CInstance* p, double toward) {
+            [&](CInstance* p, CInstance* by) {
                 Set(p, var::spd, 3);
-                Set(p, var::dir, std::fmod(toward + 180, 360));  // away from the hole
+                // A kick flies along its direction: from the hole's position to the pickup.
+                Set(p, var::dir, Direction(p, by, hole.x, hole.y, Get(p, var::x), Get(p, var::y)));
             });
     }
     return result;

@@ -56,8 +56,13 @@ inline void Anim(CInstance* self, double sprite, double speed) {
     Set(self, var::delta_image_speed, speed);
 }
 
-inline double LengthdirX(double len, double dir) { return len * CrMath_Cos(dir * M_PI / 180); }
-inline double LengthdirY(double len, double dir) { return -len * CrMath_Sin(dir * M_PI / 180); }
+// The built-ins' offsets, in float precision with their whole-number snap.
+inline double LengthdirX(CInstance* self, CInstance* other, double len, double dir) {
+    return effect_common::LengthX(self, other, len, dir);
+}
+inline double LengthdirY(CInstance* self, CInstance* other, double len, double dir) {
+    return effect_common::LengthY(self, other, len, dir);
+}
 
 inline double Choose(CInstance* self, CInstance* other, double a, double b) {
     return script::BuiltinReal(self, other, builtin::choose, a, b);

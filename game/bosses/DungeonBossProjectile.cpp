@@ -41,14 +41,15 @@ void Scatter(CInstance* self, CInstance* other) {
     const double depth = Get(self, var::depth);
     for (int32_t i = 0; i < 3; ++i) {
         const double d = dir + IrandomRange(self, other, -10, 10);
-        const int32_t stone = effect_common::Create(self, other, x + LengthdirX(kReach, d), y + LengthdirY(kReach, d),
-                                                    depth, kStone);
+        const int32_t stone = effect_common::Create(self, other, x + LengthdirX(self, other, kReach, d),
+                                                    y + LengthdirY(self, other, kReach, d), depth, kStone);
         SetOf(stone, var::dir, dir + IrandomRange(self, other, 120, 240));
         SetOf(stone, var::spd, RandomRange(self, other, 0.5, 1.5));
     }
     const int32_t puffs = int32_t(IrandomRange(self, other, 2, 3));
     for (int32_t i = 0; i < puffs; ++i) {
-        const int32_t puff = Puff(self, other, x + LengthdirX(kReach, dir), y + LengthdirY(kReach, dir), 0.3, 0.6);
+        const int32_t puff = Puff(self, other, x + LengthdirX(self, other, kReach, dir),
+                                  y + LengthdirY(self, other, kReach, dir), 0.3, 0.6);
         SetOf(puff, var::smoke_dir, dir + IrandomRange(self, other, 120, 240));
     }
 }
@@ -157,9 +158,9 @@ bool HitEnemies(CInstance* self, CInstance* other) {
 struct Move {
     double hx, hy;
 };
-inline Move Ahead(CInstance* self, double f) {
+inline Move Ahead(CInstance* self, CInstance* other, double f) {
     const double spd = script::Get(self, var::spd) * f, dir = script::Get(self, var::dir);
-    return {LengthdirX(spd, dir), LengthdirY(spd, dir)};
+    return {LengthdirX(self, other, spd, dir), LengthdirY(self, other, spd, dir)};
 }
 
 // The wall it would meet: it bounces off the wall cell's middle, or bursts
@@ -179,7 +180,7 @@ bool Walls(CInstance* self, CInstance* other, Move& move, double f) {
     Set(self, var::dir,
         Direction(self, other, wx + kWallCentre, wy + kWallCentre, x, y) + IrandomRange(self, other, -20, 20));
     Bounced(self, other);
-    move = Ahead(self, f);
+    move = Ahead(self, other, f);
     return true;
 }
 
@@ -198,7 +199,7 @@ void Boss(CInstance* self, CInstance* other, Move& move, double f) {
     Set(self, var::dir,
         Direction(self, other, GetOf(b, var::x), GetOf(b, var::y), x, y) + IrandomRange(self, other, -20, 20));
     Bounced(self, other);
-    move = Ahead(self, f);
+    move = Ahead(self, other, f);
 }
 
 }  // namespace
@@ -253,7 +254,7 @@ ScriptValue* tsl_Script_DungeonBossProjectile(CInstance* self, CInstance* other,
         Set(self, var::depth, -Get(self, var::y) - 10);
     }
     frame.Line(4);
-    Move move = Ahead(self, f);
+    Move move = Ahead(self, other, f);
     frame.Line(5);
     bool hit = HitPlayers(self, other);
     frame.Line(6);

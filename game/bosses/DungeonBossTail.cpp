@@ -20,7 +20,7 @@ constexpr double kFlashShader = 1;
 constexpr double kTailPriority = 11;
 constexpr double kWalker = 0;   // the kind of enemy it throws out
 
-double Round(CInstance* self, CInstance* other, double v) { return script::BuiltinReal(self, other, builtin::round, v); }
+using script::Round;
 
 // The wait before a spawn shortens as the tail loses its lives.
 double LifeFactor(CInstance* self) {

@@ -95,7 +95,8 @@ void Defeat(CInstance* self, CInstance* other) {
     boss.y = kLootY;
     boss.lootAimed = true;
     boss.lootDirection = kLootDirection;
-    boss_rewards::RewardPlayers(self, other, boss, 0, 0);
+    boss.lootScattered = false;
+    boss_rewards::RewardPlayers(self, other, boss);
     for (double n = IrandomRange(self, other, 5, 6); n > 0; --n) {
         const int32_t smoke = Create(self, other, kSmokeX, kSmokeY, -999, kSmoke);
         SetOf(smoke, var::smoke_spd, RandomRange(self, other, 0.5, 1.5));

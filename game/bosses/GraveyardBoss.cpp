@@ -67,10 +67,10 @@ inline double BarFill(double lives, double full) {
 
 inline bool AnyBone(CInstance* self, CInstance* other) { return effect_common::Exists(self, other, kBone); }
 
-inline double Lives(double level) {
+inline double Lives(CInstance* self, CInstance* other, double level) {
     using namespace script;
     const double k = Eq(level, 1) ? 53 : Eq(level, 2) ? 62 : 44;
-    return std::round(k * GetGlobal(var::mp_enemies_lives) * GetGlobal(var::artefact_mp_enemies_lives));
+    return Round(self, other, k * GetGlobal(var::mp_enemies_lives) * GetGlobal(var::artefact_mp_enemies_lives));
 }
 
 // The combat rules hurt the player in the boss's name.
@@ -178,7 +178,7 @@ void AttackEnd(CInstance* self, CInstance* other) {
         Set(self, var::can_take_damage, 1);
     } else if (Eq(sprite, kThrowSprite)) {
         Anim(self, kWaitSprite, 0.12);
-        Set(self, var::delta_alarm, std::round(0.3 * QfSpeed()), 1);
+        Set(self, var::delta_alarm, Round(self, other, 0.3 * QfSpeed()), 1);
     } else if (Eq(sprite, kEatSprite)) {
         if (!AnyBone(self, other) || died)
             close();
@@ -194,7 +194,7 @@ void AttackEnd(CInstance* self, CInstance* other) {
             Set(self, var::state, kIdleState);
             Anim(self, kIdleSprite, 0.12);
             const double wait = effect_common::RandomRange(self, other, 0.3, 0.5);
-            Set(self, var::delta_alarm, std::round(wait * QfSpeed()), 0);
+            Set(self, var::delta_alarm, Round(self, other, wait * QfSpeed()), 0);
             Set(self, var::attack, 1);
             Set(self, var::bone_emitted, 0);
             Set(self, var::attack_type_selected, 0);
@@ -268,10 +268,10 @@ ScriptValue* tsl_Script_GraveyardBossCreate(CInstance* self, CInstance* other, S
     Set(self, var::show_sprite, kKillerSprite);
     const double level = GetGlobal(var::current_boss_level);
     Set(self, var::boss_level, level);
-    const double lives = Lives(level);
+    const double lives = Lives(self, other, level);
     Set(self, var::boss_lives, lives);
     Set(self, var::boss_lives_full, lives);
-    Set(self, var::enemy_points, Le(lives, 1) ? 3 : std::round(3 * lives));
+    Set(self, var::enemy_points, Le(lives, 1) ? 3 : Round(self, other, 3 * lives));
     frame.Line(11);
     for (const VariableRefEntry* v : {&var::hitpoints, &var::hit_on_attack, &var::start_hit, &var::boss_died,
                                       &var::boss_died_hit})
@@ -351,7 +351,7 @@ ScriptValue* tsl_Script_GraveyardBossEnd(CInstance* self, CInstance* other, Scri
     if (Eq(state, kAppearState)) {
         Set(self, var::state, kIdleState);
         Anim(self, kIdleSprite, 0.12, 1);
-        Set(self, var::delta_alarm, std::round(0.3 * QfSpeed()), 0);
+        Set(self, var::delta_alarm, Round(self, other, 0.3 * QfSpeed()), 0);
     } else if (Eq(state, kAttackState)) {
         frame.Line(2);
         AttackEnd(self, other);

@@ -101,7 +101,8 @@ ScriptValue* tsl_Script_GraveyardBossDieState(CInstance*, CInstance*, ScriptValu
     return result;
 }
 
-ScriptValue* tsl_Script_GraveyardBossAlarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+ScriptValue* tsl_Script_GraveyardBossAlarm0(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                            ScriptValue**) {
     using namespace script;
     namespace var = game::var;
     Frame frame(__func__);
@@ -110,7 +111,7 @@ ScriptValue* tsl_Script_GraveyardBossAlarm0(CInstance* self, CInstance*, ScriptV
     if (Eq(GetGlobal(var::free_enemies), 1) && Eq(GetGlobal(var::levelend), 0))
         Set(self, var::state, graveyard_boss_states::kAttackState);
     else
-        Set(self, var::delta_alarm, std::round(QfSpeed() * 0.5), 0);
+        Set(self, var::delta_alarm, Round(self, other, QfSpeed() * 0.5), 0);
     return result;
 }
 

@@ -31,10 +31,10 @@ constexpr double kInstantDeathDamage = 999;
 constexpr double kBarSlide = 20;
 constexpr double kFadeStep = 0.05;
 
-inline double Lives(double level) {
+inline double Lives(CInstance* self, CInstance* other, double level) {
     using namespace script;
     const double k = Eq(level, 1) ? 140 : Eq(level, 2) ? 160 : 120;
-    return std::round(k * GetGlobal(var::mp_enemies_lives) * GetGlobal(var::artefact_mp_enemies_lives));
+    return Round(self, other, k * GetGlobal(var::mp_enemies_lives) * GetGlobal(var::artefact_mp_enemies_lives));
 }
 
 // The bar's fill: none when the full lives give no scale to measure by.
@@ -198,13 +198,13 @@ void CloseAttack(CInstance* self, CInstance* other, bool afterThrow) {
     Anim(self, kIdleSprite, 0.1);
     if (afterThrow) {
         const double wait = effect_common::RandomRange(self, other, 1.9, 2.2);
-        Set(self, var::delta_alarm, std::round(QfSpeed() * wait * LifeFactor(self)), 1);
+        Set(self, var::delta_alarm, Round(self, other, QfSpeed() * wait * LifeFactor(self)), 1);
     } else if (Eq(Get(self, var::boss_died), 1)) {
         Set(self, var::state, kDieState);
         Anim(self, kDyingSprite, 0.1);
         NewSound(self, other, kDeathSound);
     } else {
-        Set(self, var::delta_alarm, std::round(QfSpeed() * 0.3), 1);
+        Set(self, var::delta_alarm, Round(self, other, QfSpeed() * 0.3), 1);
     }
     for (const VariableRefEntry* v : {&var::attack_cycle, &var::start_hit, &var::hit_on_attack, &var::attack_end,
                                       &var::attack_type_selected, &var::start_rotate, &var::crystal_get_back})
@@ -265,7 +265,7 @@ ScriptValue* tsl_Script_RedForestBossCreate(CInstance* self, CInstance* other, S
     Set(self, var::shadow, effect_common::Create(self, other, x, y + 1, 0, kShadow));
     frame.Line(6);
     Set(self, var::state, kAppearState);
-    Set(self, var::delta_alarm, std::round(effect_common::RandomRange(self, other, 1, 2) * QfSpeed()), 0);
+    Set(self, var::delta_alarm, Round(self, other, effect_common::RandomRange(self, other, 1, 2) * QfSpeed()), 0);
     frame.Line(7);
     Anim(self, kRiseSprite, 0);
     frame.Line(8);
@@ -298,10 +298,10 @@ ScriptValue* tsl_Script_RedForestBossCreate(CInstance* self, CInstance* other, S
     frame.Line(11);
     const double level = GetGlobal(var::current_boss_level);
     Set(self, var::boss_level, level);
-    const double lives = Lives(level);
+    const double lives = Lives(self, other, level);
     Set(self, var::boss_lives, lives);
     Set(self, var::boss_lives_full, lives);
-    Set(self, var::enemy_points, Gt(lives, 1) ? std::round(lives * 3) : 3);
+    Set(self, var::enemy_points, Gt(lives, 1) ? Round(self, other, lives * 3) : 3);
     frame.Line(12);
     for (const VariableRefEntry* v : {&var::hitpoints, &var::hit_on_attack, &var::start_hit, &var::boss_died,
                                       &var::boss_died_hit})
@@ -379,7 +379,7 @@ ScriptValue* tsl_Script_RedForestBossEnd(CInstance* self, CInstance* other, Scri
     if (Eq(state, kAppearState)) {
         Set(self, var::state, kIdleState);
         Anim(self, kIdleSprite, 0.1);
-        Set(self, var::delta_alarm, std::round(QfSpeed() * 0.3), 1);
+        Set(self, var::delta_alarm, Round(self, other, QfSpeed() * 0.3), 1);
     } else if (Eq(state, kAttackState)) {
         frame.Line(2);
         AttackEnd(self, other);
@@ -387,7 +387,7 @@ ScriptValue* tsl_Script_RedForestBossEnd(CInstance* self, CInstance* other, Scri
         frame.Line(3);
         Set(self, var::delta_image_speed, 0);
         Set(self, var::image_index, 3);
-        Set(self, var::delta_alarm, std::round(QfSpeed() * 0.5), 3);
+        Set(self, var::delta_alarm, Round(self, other, QfSpeed() * 0.5), 3);
     }
     return result;
 }

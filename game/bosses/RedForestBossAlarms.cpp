@@ -61,11 +61,12 @@ ScriptValue* tsl_Script_RedForestBossAlarm0(CInstance* self, CInstance* other, S
     frame.Line(1);
     NewSound(self, other, kRumbleSound);
     frame.Line(2);
-    Set(self, var::delta_alarm, std::round(QfSpeed() * 1.4), 4);
+    Set(self, var::delta_alarm, Round(self, other, QfSpeed() * 1.4), 4);
     return result;
 }
 
-ScriptValue* tsl_Script_RedForestBossAlarm1(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+ScriptValue* tsl_Script_RedForestBossAlarm1(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                             ScriptValue**) {
     using namespace script;
     using namespace red_forest_boss_alarms;
     Frame frame(__func__);
@@ -74,7 +75,7 @@ ScriptValue* tsl_Script_RedForestBossAlarm1(CInstance* self, CInstance*, ScriptV
     if (Eq(GetGlobal(var::free_enemies), 1) && Eq(GetGlobal(var::levelend), 0))
         Set(self, var::state, kAttackState);
     else
-        Set(self, var::delta_alarm, std::round(QfSpeed() * 0.5), 1);
+        Set(self, var::delta_alarm, Round(self, other, QfSpeed() * 0.5), 1);
     return result;
 }
 

@@ -194,7 +194,7 @@ void FlyOut(CInstance* self, CInstance* other, double d, double bx, double by) {
     Set(self, var::attack_cycle, 2);
     SetOf(kCrystal, var::set_pos, 1);
     SetOf(kCrystal, var::angle_dir, BuiltinReal(self, other, builtin::choose, 1, -1));
-    Set(self, var::delta_alarm, std::round(QfSpeed() * RandomRange(self, other, 3, 5)), 2);
+    Set(self, var::delta_alarm, Round(self, other, QfSpeed() * RandomRange(self, other, 3, 5)), 2);
 }
 
 void Spin(CInstance* self, CInstance* other, double d, double bx, double by) {

@@ -12,7 +12,7 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using namespace swamp_boss_common;
 
-double Round(CInstance* self, CInstance* other, double v) { return script::BuiltinReal(self, other, builtin::round, v); }
+using script::Round;
 double RandomRange(CInstance* self, CInstance* other, double a, double b) {
     return script::BuiltinReal(self, other, builtin::random_range, a, b);
 }

@@ -1,7 +1,5 @@
 // The swamp boss's spit: a ball that flies a short arc towards the arena's
 // middle, spinning above its shadow, and hatches a walker where it lands.
-#include <cmath>
-
 #include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
@@ -19,9 +17,10 @@ constexpr double kHomeX = 272, kHomeY = 192;  // the arena's middle the boss kee
 constexpr double kLift = 15;                  // the ball starts this high over its ground line
 constexpr double kSoundPriority = 13;
 
-inline double LengthdirX(double len, double dir) { return len * CrMath_Cos(dir * M_PI / 180); }
-inline double LengthdirY(double len, double dir) { return -len * CrMath_Sin(dir * M_PI / 180); }
-inline double Distance(double x1, double y1, double x2, double y2) { return CrMath_Hypot(x2 - x1, y2 - y1); }
+// The flight's offsets and distances are the built-ins', in float precision.
+using effect_common::Distance;
+using effect_common::LengthX;
+using effect_common::LengthY;
 
 // The ball's flight, read once and written back once per step.
 struct Flight {
@@ -113,37 +112,40 @@ ScriptValue* tsl_Script_SwampBossZitBall(CInstance* self, CInstance* other, Scri
         frame.Line(4);
         Set(self, var::first_time, 1);
         const double n = effect_common::IrandomRange(self, other, 50, 60);
-        const double reach = Distance(f.x + LengthdirX(n, f.dir), f.y + LengthdirY(n, f.dir), kHomeX, kHomeY);
+        const double reach = Distance(self, other, f.x + LengthX(self, other, n, f.dir),
+                                      f.y + LengthY(self, other, n, f.dir), kHomeX, kHomeY);
         if (Lt(reach, 60)) {
             f.dist = n;
         } else {
-            const double away = BuiltinReal(self, other, game::builtin::round, Distance(kHomeX, kHomeY, f.x, f.y));
+            const double away =
+                BuiltinReal(self, other, game::builtin::round, Distance(self, other, kHomeX, kHomeY, f.x, f.y));
             f.dist = n + 5 - away;
         }
         f.spd = f.dist * effect_common::RandomRange(self, other, 0.015, 0.018);
         Set(self, var::dist, f.dist);
         Set(self, var::spd, f.spd);
-        Set(self, var::dist_x, f.x + LengthdirX(f.dist, f.dir));
-        Set(self, var::dist_y, f.y + kLift + LengthdirY(f.dist, f.dir));
+        Set(self, var::dist_x, f.x + LengthX(self, other, f.dist, f.dir));
+        Set(self, var::dist_y, f.y + kLift + LengthY(self, other, f.dist, f.dir));
         Set(self, var::dist_spd,
-            Distance(f.x, f.realY, f.x + LengthdirX(f.spd, f.dir), f.y + kLift + LengthdirY(f.spd, f.dir)));
+            Distance(self, other, f.x, f.realY, f.x + LengthX(self, other, f.spd, f.dir),
+                     f.y + kLift + LengthY(self, other, f.spd, f.dir)));
         Set(self, var::image_xscale, 1);
         Set(self, var::image_yscale, 1);
         return result;
     }
     frame.Line(5);
-    if (Lt(Distance(f.distX, f.distY, f.x, f.realY), f.distSpd)) {
+    if (Lt(Distance(self, other, f.distX, f.distY, f.x, f.realY), f.distSpd)) {
         f.x = f.distX;
         f.realY = f.distY;
     } else {
-        f.x += LengthdirX(f.spd * d, f.dir);
-        f.realY += LengthdirY(f.spd * d, f.dir);
+        f.x += LengthX(self, other, f.spd * d, f.dir);
+        f.realY += LengthY(self, other, f.spd * d, f.dir);
     }
     Set(self, var::x, f.x);
     Set(self, var::real_y, f.realY);
     frame.Line(6);
     bool landed = false;
-    if (Le(f.dist * 0.5, Distance(f.startX, f.startY, f.x, f.realY))) {
+    if (Le(f.dist * 0.5, Distance(self, other, f.startX, f.startY, f.x, f.realY))) {
         // Past half way it falls ever faster; it lands on height alone.
         if (Le(f.upY - f.upSpd * d, 0)) {
             landed = true;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "game/common/ScriptSupport.h"
 
@@ -11,8 +12,13 @@ namespace display_layout {
 namespace {
 constexpr double kBaseWidth = 480, kBaseHeight = 270;
 
-// The script's round: a half goes to the even neighbour.
-double Round(double v) { return std::nearbyint(v); }
+// The built-in round, which has no instance to run for here: a half goes to
+// the even neighbour, through a 64-bit integer (so -0.4 gives 0, not -0), and
+// what no such integer holds gives 0.
+double Round(double v) {
+    if (!(std::fabs(v) < 9223372036854775808.0)) return 0.0;
+    return static_cast<double>(static_cast<int64_t>(std::nearbyint(v)));
+}
 }  // namespace
 
 DisplayLayout ComputeDisplayLayout(double dw, double dh, double vw, double vh, double value) {

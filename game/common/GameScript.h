@@ -18,6 +18,13 @@ inline double Seconds(double s) { return s * QfSpeed(); }
 // True while the game is paused (global paused is not 0).
 inline bool Paused() { return Ne(GetGlobal(game::var::paused), 0.0); }
 
+// The built-in round, which the game's delays, lives and points take: the
+// nearest whole number with halves to even (2.5 gives 2, 3.5 gives 4), and
+// 0 for what no 64-bit integer holds. std::round takes halves away from 0.
+inline double Round(CInstance* self, CInstance* other, double x) {
+    return BuiltinReal(self, other, game::builtin::round, x);
+}
+
 // The pause protocol every pausable object follows: its Create starts with
 // StartPausable, its Step with HeldByPause (or HeldByPauseAt), and its End
 // Step is o_Delta's DeltaEndStep, which it inherits. The pause and unpause

@@ -3,8 +3,6 @@
 // the hit, and the rest ends at the step after the timer has run out.
 #pragma once
 
-#include <cmath>
-
 #include "game/common/GameScript.h"
 
 namespace needle_rest {
@@ -16,7 +14,8 @@ inline void Step(CInstance* self, double dtr) {
     using namespace script;
     if (Eq(Get(self, var::damage_alarm_on), 1) && Eq(Get(self, var::damage_alarm_start), 0)) {
         Set(self, var::damage_alarm_start, 1);
-        Set(self, var::damage_alarm_timer, std::round(Seconds(kRestSeconds)));
+        // The built-in round; it reads no instance.
+        Set(self, var::damage_alarm_timer, Round(self, self, Seconds(kRestSeconds)));
     }
     const double left = Get(self, var::damage_alarm_timer);
     if (Gt(left, 0)) {

@@ -38,9 +38,7 @@ inline double Create(CInstance* self, CInstance* other, double x, double y, doub
     return script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth, object);
 }
 
-inline double Round(CInstance* self, CInstance* other, double v) {
-    return script::BuiltinReal(self, other, builtin::round, v);
-}
+using script::Round;
 
 inline double RandomRange(CInstance* self, CInstance* other, double from, double to) {
     return script::BuiltinReal(self, other, builtin::random_range, from, to);

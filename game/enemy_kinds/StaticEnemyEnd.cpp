@@ -37,9 +37,7 @@ constexpr int kPointMoves = 3;
 inline double RandomRange(CInstance* self, CInstance* other, double lo, double hi) {
     return script::BuiltinReal(self, other, builtin::random_range, lo, hi);
 }
-inline double Round(CInstance* self, CInstance* other, double v) {
-    return script::BuiltinReal(self, other, builtin::round, v);
-}
+using script::Round;
 inline double Irandom(CInstance* self, CInstance* other, double n) {
     return script::BuiltinReal(self, other, builtin::irandom, n);
 }

@@ -248,8 +248,8 @@ void SetIf(CInstance* self, const VariableRefEntry& v, double d, int32_t element
     if (!std::isnan(d)) script::Set(self, v, d, element);
 }
 
-double Steps(double seconds, bool rounded, double qf) {
-    return rounded ? std::round(qf * seconds) : qf * seconds;
+double Steps(CInstance* self, CInstance* other, double seconds, bool rounded, double qf) {
+    return rounded ? script::Round(self, other, qf * seconds) : qf * seconds;
 }
 
 void WriteShooting(CInstance* self, CInstance* other, int kind, double qf) {
@@ -265,7 +265,7 @@ void WriteShooting(CInstance* self, CInstance* other, int kind, double qf) {
         Set(self, var::shot_multi_count, s.multiCount);
         if (s.volley) Set(self, var::shot_multi, Get(self, var::shot_multi_count));
         if (!std::isnan(s.multiDelaySeconds))
-            Set(self, var::shot_multi_delay_time, Steps(s.multiDelaySeconds, s.multiDelayRounded, qf));
+            Set(self, var::shot_multi_delay_time, Steps(self, other, s.multiDelaySeconds, s.multiDelayRounded, qf));
         SetIf(self, var::shot_angle, s.angle);
     }
     for (const Gun& g : kGuns) {
@@ -348,7 +348,7 @@ void WriteKind(CInstance* self, CInstance* other, int kind, const char* suffix, 
     Set(self, var::attack_type, k.attackType);
     Set(self, var::touch_attack, k.touchAttack);
     Set(self, var::have_gun, k.haveGun);
-    Set(self, var::attack_wait_time, Steps(k.waitSeconds, k.waitRounded, qf));
+    Set(self, var::attack_wait_time, Steps(self, other, k.waitSeconds, k.waitRounded, qf));
     Set(self, var::enemy_spd, k.spd);
     Set(self, var::enemy_roam_spd, k.roamSpd);
     Set(self, var::enemy_attack_spd, k.attackSpd);

@@ -161,13 +161,17 @@ inline void Destroy(CInstance* self, CInstance* other, const Kind& k) {
     Builtin(self, other, r, builtin::mp_grid_clear_cell, grid, Cell(x), Cell(y));
 }
 
+// The order of the spin's two draws: its speed, then its way, or the other
+// way round. Each kind of debris keeps its own.
+enum class SpinDraws { kSpeedFirst, kWayFirst };
+
 // A debris piece's start: jittered off the decor, spinning one way or the
 // other at 4 to 10 degrees a step, hopping twice from `hop` pixels, with one
 // of its four or five sprites.
 // Without sprites (the lake's pieces) the piece waits for its first step to
 // learn which plant it came from.
 inline void PartCreate(CInstance* self, CInstance* other, const char* name, const double* sprites,
-                       int32_t spriteCount = 4, double hop = 28) {
+                       int32_t spriteCount = 4, double hop = 28, SpinDraws spinDraws = SpinDraws::kSpeedFirst) {
     using namespace script;
     namespace var = game::var;
     namespace builtin = game::builtin;
@@ -178,8 +182,13 @@ inline void PartCreate(CInstance* self, CInstance* other, const char* name, cons
     Set(self, var::x, Get(self, var::x) + BuiltinReal(self, other, builtin::irandom_range, -6, 6));
     Set(self, var::y, Get(self, var::y) + BuiltinReal(self, other, builtin::irandom_range, -6, 6));
     frame.Line(4);
-    const double spin = BuiltinReal(self, other, builtin::irandom_range, 4, 10);
-    Set(self, var::rot_speed, spin * BuiltinReal(self, other, builtin::choose, -1, 1));
+    if (spinDraws == SpinDraws::kWayFirst) {
+        const double way = BuiltinReal(self, other, builtin::choose, -1, 1);
+        Set(self, var::rot_speed, BuiltinReal(self, other, builtin::irandom_range, 4, 10) * way);
+    } else {
+        const double spin = BuiltinReal(self, other, builtin::irandom_range, 4, 10);
+        Set(self, var::rot_speed, spin * BuiltinReal(self, other, builtin::choose, -1, 1));
+    }
     frame.Line(5);
     if (sprites && spriteCount == 5) {
         Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, sprites[0], sprites[1], sprites[2],

@@ -73,9 +73,7 @@ inline void SetOn(double id, const VariableRefEntry& v, double value) {
     if (id >= 100000) SetOf(int32_t(id), v, value);
 }
 
-inline double Round(CInstance* self, CInstance* other, double v) {
-    return BuiltinReal(self, other, builtin::round, v);
-}
+using script::Round;
 
 // The emerging frame for the distance d from the wall boulder.
 double EmergingFrame(CInstance* self, CInstance* other, double dir, double d, double ownerX) {

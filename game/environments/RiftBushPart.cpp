@@ -1,4 +1,5 @@
-// A piece of a broken rift bush: one of five pictures, hopping from 28 pixels.
+// A piece of a broken rift bush: one of five pictures, hopping from 28 pixels;
+// its spin's way is drawn before its speed.
 #include "game/GameMediaRefs.h"
 #include "game/environments/Breakable.h"
 
@@ -15,7 +16,7 @@ ScriptValue* tsl_Script_RiftBushPartCreate(CInstance* self, CInstance* other, Sc
                                            ScriptValue**) {
     result->SetReal(0.0);
     breakable::PartCreate(self, other, "tsl_Script_RiftBushPartCreate", rift_bush_part::kSprites, 5,
-                          rift_bush_part::kHop);
+                          rift_bush_part::kHop, breakable::SpinDraws::kWayFirst);
     return result;
 }
 

@@ -26,9 +26,7 @@ void Append(CInstance* self, CInstance* other, const VariableRefEntry& kind) {
 
 void Count(const VariableRefEntry& counter) { script::SetGlobal(counter, script::GetGlobal(counter) + 1); }
 
-double Round(CInstance* self, CInstance* other, double v) {
-    return script::BuiltinReal(self, other, builtin::round, v);
-}
+using script::Round;
 
 }  // namespace
 

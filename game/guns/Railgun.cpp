@@ -4,7 +4,6 @@
 // only fades (the tail runs to the tip, the core narrows, the wavy trail
 // straightens) and ends when the tail reaches the tip. Also the explosion's
 // own animation end.
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -70,7 +69,9 @@ void Trail(CInstance* self, CInstance* other, double fromX, double fromY, double
     const double distance = Get(self, var::distance);
     const double dir = Get(self, var::bullet_dir);
     for (int32_t j = 0; Lt(j, distance); ++j) {
-        const double w = CrMath_Sin(j * 0.25) * (distance / (j + 1)) * (300 / flatten) / 1.2;
+        // The wave's sine is the built-in's, in float precision.
+        const double w =
+            BuiltinReal(self, other, builtin::sin, j * 0.25) * (distance / (j + 1)) * (300 / flatten) / 1.2;
         Set(self, var::magic_spark, fromX + LengthdirX(self, other, j, dir + w), Element(j, 0));
         Set(self, var::magic_spark, fromY + LengthdirY(self, other, j, dir + w), Element(j, 1));
     }

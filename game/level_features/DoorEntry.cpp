@@ -26,7 +26,7 @@ struct DoorLocals {
 
 double Irand(CInstance* self, CInstance* other, double n) { return run::irand(self, other, {.n = n}); }
 
-double Round(CInstance* self, CInstance* other, double v) { return script::BuiltinReal(self, other, builtin::round, v); }
+using script::Round;
 
 void AddGlobal(const VariableRefEntry& v, double by) { script::SetGlobal(v, script::GetGlobal(v) + by); }
 

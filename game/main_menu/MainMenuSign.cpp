@@ -44,9 +44,6 @@ constexpr double kFixedCells[2][3] = {
     {game::sprite::s_main_menu_sign_fixed_cells_4, game::sprite::s_main_menu_sign_fixed_cells_5,
      game::sprite::s_main_menu_sign_fixed_cells_6}};
 
-// round: the nearest whole number, a half to the even one.
-double Round(double v) { return std::nearbyint(v); }
-
 // A variable of the controller when it holds a number (an entry that is not
 // offered holds undefined, which equals no number).
 bool ControllerNumber(const VariableRefEntry& v, double* out) {
@@ -120,7 +117,7 @@ void SeedField(CInstance* self, CInstance* other, double down, double index) {
     Line(141);
     Value seed;
     ReadGlobal(var::seed_text.slot, *seed);
-    const double xo = Round((kSeedFieldWidth - Width(self, other, seed)) * 0.5);
+    const double xo = Round(self, other, (kSeedFieldWidth - Width(self, other, seed)) * 0.5);
     const double x = kSeedFieldX + xo, y = down + 30;
     Line(142);
     if (Eq(index, 0) && Eq(GetGlobal(var::menu_story_setting), 1)) {
@@ -164,17 +161,17 @@ void MenuPage(CInstance* self, CInstance* other, double content, double down) {
         Call(self, other, builtin::draw_sprite, kCreditsPicture, 0, 7, down + 22);
     } else if (Eq(content, kPlayModePage)) {
         // Entry 0 is the settings row: the plaque and the seed field show it.
-        top = Round(82 + offset - half);
+        top = Round(self, other, 82 + offset - half);
         first = 1;
         Call(self, other, builtin::draw_sprite, kPlayModePicture, 0, 7, down + 22);
         Plaque(self, other, down, index);
     } else if (Eq(content, kChallengesPage)) {
         // Entry 0 is the challenge: its description and icons show it.
-        top = Round(105 + offset - half);
+        top = Round(self, other, 105 + offset - half);
         first = 1;
         Challenges(self, other, down, index, lock);
     } else {
-        top = Round(80 + offset - half);
+        top = Round(self, other, 80 + offset - half);
     }
     Line(130);
     double daily = 0, challenges = 0, received = 0;
@@ -206,8 +203,8 @@ void OptionPage(CInstance* self, CInstance* other, double content, double down) 
     const double lineHeight = GetGlobal(var::font_medium_lh);
     Line(150);
     Call(self, other, builtin::draw_set_font, GetGlobal(var::font_medium));
-    const double top =
-        Round(74 + GetGlobal(var::font_offset_options) - (Get(self, var::menu_index_count) + 1) * 0.5 * lineHeight);
+    const double top = Round(self, other, 74 + GetGlobal(var::font_offset_options) -
+                                              (Get(self, var::menu_index_count) + 1) * 0.5 * lineHeight);
     double crosshair = 0;
     const bool controls = Eq(content, kControlsPage) && ControllerNumber(var::menu_controls_crosshair, &crosshair);
     Line(151);
@@ -215,7 +212,7 @@ void OptionPage(CInstance* self, CInstance* other, double content, double down) 
         // The preview sits 8 pixels right of the crosshair entry's end.
         Value text;
         if (Entry(self, int32_t(std::trunc(crosshair)), text)) {
-            const double h = Round(Width(self, other, text) * 0.5);
+            const double h = Round(self, other, Width(self, other, text) * 0.5);
             const double style = GetGlobal(var::crosshair_style);
             for (int32_t s = 0; s < 8; ++s) {
                 if (Eq(style, s)) {

@@ -5,6 +5,7 @@
 // it the build without Steam asks nothing.
 #include <string>
 
+#include "game/common/EngineParts.h"
 #include "game/common/ServerSettings.h"
 #include "game/main_menu/MainMenuStateParts.h"
 #include "game/main_menu/MenuConfirmForms.h"
@@ -52,7 +53,7 @@ void NextArea() {
         if (Gt(area, 6)) area = 0;
         SetGlobal(var::settings_area, area);
         if (Eq(area, 6)) return;
-        if (Eq(GetGlobal(var::map_locked, static_cast<int32_t>(std::lround(area))), 0)) return;
+        if (Eq(GetGlobal(var::map_locked, Real_ToInt32(area)), 0)) return;
     }
 }
 

@@ -35,13 +35,14 @@ ScriptValue* tsl_Script_SaveDailyRun(CInstance* self, CInstance* other, ScriptVa
 
 // The weight to tenths (halves to the even tenth), rounded up to a whole
 // number, at least 1.
-ScriptValue* tsl_Script_SetDailyMP(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+ScriptValue* tsl_Script_SetDailyMP(CInstance* self, CInstance* other, ScriptValue* result, int argc,
+                                   ScriptValue** args) {
     const online::SetDailyMPParams params(argc, args);
     script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
     const double w = params.weight();
-    const double n = std::nearbyint(w * 10);
+    const double n = script::Round(self, other, w * 10);
     frame.Line(2);
     const double m = n >= 1 ? 1 : 0;
     frame.Line(3);

@@ -99,8 +99,11 @@ void ConsoleBoard(CInstance* self, CInstance* other, const script::Value& event)
     Read(self, var::switch_online_user_id.slot, *mine);
     const std::string me = runtexts::TextOf(self, other, mine.Get());
     Set(self, var::daily_my_pos, -1, board);
+    // Every row the reply counts, as many as its size says; past the entries
+    // a board's row of the two-index arrays holds, a row would land on the
+    // next board's.
     const double count = FindNumber(self, other, event, "numentries", 0);
-    for (int32_t i = 0; Lt(i, count) && i < kMaxRows; ++i) {
+    for (int32_t i = 0; Lt(i, count) && i < kArrayRowStride; ++i) {
         const std::string n = std::to_string(i);
         Value v;
         Find(self, other, event, ("player" + n).c_str(), v);

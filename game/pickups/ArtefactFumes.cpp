@@ -47,7 +47,7 @@ ScriptValue* tsl_Script_ArtefactFumes(CInstance* self, CInstance* other, ScriptV
     const double d = BuiltinReal(self, other, builtin::point_distance, 0, y, 0, startY);
     frame.Line(4);
     if (Lt(d, kRise)) {
-        Set(self, var::x, Get(self, var::start_x) + CrMath_Sin(d * d * 0.01) * kSway);
+        Set(self, var::x, Get(self, var::start_x) + BuiltinReal(self, other, builtin::sin, d * d * 0.01) * kSway);
         const double spd = Get(self, var::spd);
         Set(self, var::y, y - spd * dtr);
         const double slowed = spd * CrMath_Pow(kSlowing, dtr);

@@ -35,7 +35,8 @@ double AutoAim(CInstance* self, CInstance* other, double ax, double ay, double f
     return aiming::AutoAim(self, other, {.ax = ax, .ay = ay, .from_x = fx, .from_y = fy, .mode = mode});
 }
 
-double Sign(double d) { return d > 0 ? 1.0 : (d < 0 ? -1.0 : 0.0); }
+// The built-in sign: -1, 0 or 1, and -1 for what is no number.
+double Sign(double d) { return Math_Sign(d); }
 
 // Turns fire_dir towards fire_new_dir, faster the further it has to go; the
 // step that would reach it lands on it exactly.

@@ -18,7 +18,8 @@ constexpr double kGunOffset = 3;      // the gun's rest position from the instan
 constexpr double kShadowDrop = 7;
 constexpr double kMarkerRise = 18;
 
-double Sign(double d) { return d > 0 ? 1.0 : (d < 0 ? -1.0 : 0.0); }
+// The built-in sign: -1, 0 or 1, and -1 for what is no number.
+double Sign(double d) { return Math_Sign(d); }
 
 }  // namespace
 

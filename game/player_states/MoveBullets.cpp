@@ -59,6 +59,32 @@ void HandOver(int32_t gun, int32_t bullet, const VariableRefEntry& v, script::Va
     HandOver(gun, v, bullet, v, held);
 }
 
+// The knock-back the bullet takes: the gun's value times the player's factor
+// by the runtime's multiplication, the gun's value on the left, so the kinds
+// combine as script values do (two int32s stay an int32, a bool stays a
+// bool) and a value that is no number is the "*=" error. The gun's value
+// lands in the statement's own `read`, which a gun that is gone leaves as the
+// last read left it (undefined before any).
+void KnockBack(CInstance* self, int32_t gun, int32_t bullet, script::Value& read) {
+    namespace var = game::var;
+    Variable_GetValue(gun, var::player_hit_knockoff.slot - kVariableIdBase, NoArrayIndex, *read);
+    script::Value factor;
+    script::Read(self, var::special_knockoff.slot, *factor);
+    ScriptValue product = ScriptValue_Mul_VV(read.Get(), factor.Get());
+    script::WriteTo(bullet, var::player_hit_knockoff.slot, product);
+    product.Free();
+}
+
+// The training book is held when the player's element compares equal to 1
+// as the script's == compares it: an element that is no number (undefined,
+// a text that reads as none) is simply not equal, with no error.
+bool HoldsTheBook(int32_t p) {
+    script::Value element;
+    script::ReadGlobal(game::var::inv_training_book.slot, *element, p);
+    const script::Value one(1.0);
+    return Value_Compare(element.Get(), one.Get(), script::kCompareEpsilon, false) == 0;
+}
+
 // A bullet's damage, left to right: the gun's, times the hero's factor plus
 // the coin bonus, [times the book's double], times the second wind, the
 // special power and the artefacts' factor.
@@ -72,7 +98,7 @@ double Damage(CInstance* self, int32_t gun, const MoveLocals& m, int32_t p, doub
 // pass of the one-step volley (the bullet takes the gun's spread and the gun
 // its fire mark); otherwise the burst's shot.
 void MakeBullet(CInstance* self, CInstance* other, int32_t gun, MoveLocals& m, const Lines& at, bool volley,
-                script::Value& held) {
+                script::Value& held, script::Value& knockRead) {
     using namespace script;
     const int32_t p = Index(self);
     MoveLine(at.create);
@@ -118,15 +144,14 @@ void MakeBullet(CInstance* self, CInstance* other, int32_t gun, MoveLocals& m, c
     MoveLine(at.bulletCount);
     HandOver(gun, b, var::bullet_count, held);
     MoveLine(at.knockoff);
-    SetOf(b, var::player_hit_knockoff, GetOf(gun, var::player_hit_knockoff) * Get(self, var::special_knockoff));
+    KnockBack(self, gun, b, knockRead);
     MoveLine(at.knockoffFade);
     HandOver(gun, b, var::player_hit_knockoff_fade, held);
     MoveLine(at.hitpointsStatic);
     HandOver(gun, b, var::bullet_hitpoints_static, held);
     MoveLine(at.bookTest);
     // The roll is made only while the book is held.
-    const bool doubled = Eq(GetGlobal(var::inv_training_book, p), 1) &&
-                         Le(BuiltinReal(self, other, builtin::irandom, kBookRoll), kBookChance);
+    const bool doubled = HoldsTheBook(p) && Le(BuiltinReal(self, other, builtin::irandom, kBookRoll), kBookChance);
     if (doubled) {
         MoveLine(at.bookHitpoints);
         SetOf(b, var::bullet_hitpoints, Damage(self, gun, m, p, kBookFactor));
@@ -217,17 +242,18 @@ void ShotBullets(CInstance* self, CInstance* other, MoveLocals& m) {
     namespace var = game::var;
     using namespace shot_bullets;
     const int32_t gun = Real_ToInt32(Get(self, var::player_gun));
-    Value held;
+    Value held, knockRead;
+    knockRead->SetUndefined();
     MoveLine(255);
     if (Eq(GetOf(gun, var::bullet_multi), 0)) {
         MoveLine(256);
         for (int32_t left = Real_ToInt32(GetOf(gun, var::bullet_count)); left > 0;) {
             --left;
-            MakeBullet(self, other, gun, m, kVolleyLines, true, held);
+            MakeBullet(self, other, gun, m, kVolleyLines, true, held, knockRead);
         }
         return;
     }
-    MakeBullet(self, other, gun, m, kBurstLines, false, held);
+    MakeBullet(self, other, gun, m, kBurstLines, false, held, knockRead);
     const int32_t p = Index(self);
     MoveLine(318);
     const double spread = GetOf(gun, var::bullet_spread);

@@ -1,7 +1,6 @@
 // The loading pass's last steps into a level: the level's ambient loop (the
 // running level starts it), and the music player told what to do with the
 // playing track, through its global requests only.
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -49,19 +48,21 @@ void ChooseAmbience(CInstance* self, CInstance* other) {
         Builtin(self, other, r, builtin::audio_stop_sound, kMenuAmbient);
 }
 
-double LevelTrack(double location, double area) {
+double LevelTrack(CInstance* self, CInstance* other, double location, double area) {
     using namespace script;
     if (Eq(location, kBossLevel))
         return Eq(area, kLastArea) ? GetOf(kMusic, var::music_end_boss) : GetOf(kMusic, var::music_boss, 0);
     if (Eq(location, kShop)) return GetOf(kMusic, var::music_shop, 0);
-    return GetOf(kMusic, var::music_level, int32_t(std::trunc(std::clamp(area, 0.0, kLastArea))));
+    // The built-in clamp: an area that is no number takes the first track.
+    const double clamped = BuiltinReal(self, other, builtin::clamp, area, 0.0, kLastArea);
+    return GetOf(kMusic, var::music_level, int32_t(std::trunc(clamped)));
 }
 
 void ChooseMusic(CInstance* self, CInstance* other, const LoadingLocals& locals) {
     using namespace script;
     Value r;
     const double location = GetGlobal(var::level_location);
-    SetGlobal(var::music_track, LevelTrack(location, GetGlobal(var::world_number)));
+    SetGlobal(var::music_track, LevelTrack(self, other, location, GetGlobal(var::world_number)));
     const double old = GetGlobal(var::music_track_old);
     const double bossTrack = GetOf(kMusic, var::music_boss, 0);
     if (Eq(GetGlobal(var::music_track), old) && !Eq(locals.musicRestart, 1)) {

@@ -2,8 +2,6 @@
 // steps back from a player's page or starts the closing; the opening eases
 // the panel down and keeps the menu locked until it has arrived; the closing
 // eases it back up and only its end lets the level run again.
-#include <cmath>
-
 #include "game/GameMediaRefs.h"
 #include "game/RunCalls.h"
 #include "game/SettingsCalls.h"
@@ -21,7 +19,8 @@ namespace builtin = game::builtin;
 constexpr double kPageBackSound = game::sound::snd_select_players_state_leave;
 constexpr double kCloseSound = game::sound::snd_pause_popup_close;
 constexpr int32_t kMenuInventoryItem = game::object::o_menu_inventory_item;
-// Not pi: the eased curve stays just below 1 at the end of a slide.
+// Not pi: the eased curve stays just below 1 at the end of a slide. Its sine
+// is the built-in's, in float precision.
 constexpr double kHalfTurn = 3.1415 * 0.5;
 
 // One sixtieth of a second, scaled by the step's time factor.
@@ -90,7 +89,7 @@ void PopupClosing(CInstance* self, CInstance* other, GameStateLocals& locals) {
     if (Lt(time + step, length)) {
         // Placed from the time before this step's advance.
         const double k = time / length;
-        const double e = CrMath_Sin((1 - k * k) * kHalfTurn);
+        const double e = BuiltinReal(self, other, builtin::sin, (1 - k * k) * kHalfTurn);
         Set(self, var::popup_stone_y_current, open + (1 - e) * (closed - open));
         Set(self, var::popup_time, time + step);
         if (Eq(GetGlobal(var::menu_lock), 0)) SetGlobal(var::menu_lock, 1);
@@ -105,7 +104,7 @@ void PopupClosing(CInstance* self, CInstance* other, GameStateLocals& locals) {
     Set(self, var::popup_time, 0);
 }
 
-void PopupOpening(CInstance* self, CInstance*, GameStateLocals& locals) {
+void PopupOpening(CInstance* self, CInstance* other, GameStateLocals& locals) {
     using namespace script;
     if (Eq(Get(self, var::popup_close), 0) && Eq(Get(self, var::popup_end), 0)) {
         const double step = AnimationStep(locals.dt);
@@ -116,7 +115,7 @@ void PopupOpening(CInstance* self, CInstance*, GameStateLocals& locals) {
             // Placed from the time before this step's advance: the first
             // paused step shows the panel where it starts.
             const double t = 1 - time / length;
-            const double s = CrMath_Sin((1 - t * t) * kHalfTurn);
+            const double s = BuiltinReal(self, other, builtin::sin, (1 - t * t) * kHalfTurn);
             const double closed = Get(self, var::popup_stone_y_min);
             Set(self, var::popup_stone_y_current, closed + s * (open - closed));
             Set(self, var::popup_time, time + step);

@@ -7,6 +7,7 @@
 #include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/common/EffectCommon.h"
+#include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/common/ThrownToken.h"
 
@@ -59,8 +60,6 @@ inline double SpriteOf(double id) {
         if (script::Eq(id, kFirstId + i)) return kSprites[i];
     return kSprites[0];
 }
-
-inline double Sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 inline void Land(CInstance* self, CInstance* other, script::Frame& frame) {
     using namespace script;
@@ -135,8 +134,8 @@ ScriptValue* tsl_Script_ShopArtefact(CInstance* self, CInstance* other, ScriptVa
         Set(self, var::first_time, 0);
         Set(self, var::sprite_index, SpriteOf(Get(self, var::artefact_number)));
         const double across = Get(self, var::dest_x) - Get(self, var::start_x);
-        Set(self, var::half_dist_point_x, Get(self, var::dest_x) - std::nearbyint(across * 0.5));
-        Set(self, var::dir_sign, Sign(across));
+        Set(self, var::half_dist_point_x, Get(self, var::dest_x) - Round(self, other, across * 0.5));
+        Set(self, var::dir_sign, Math_Sign(across));
         Set(self, var::spd_x, across * 0.02);
         return result;
     }

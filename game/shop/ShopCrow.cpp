@@ -37,9 +37,7 @@ constexpr double kArtefactGap = 0.15, kGiveWait = 0.5, kTalk = 1;
 constexpr double kGridRows = 8999;
 constexpr double kSendPriority = 10, kAmazedPriority = 11, kGiftPriority = 10, kPitch = -1;
 
-inline double Round(CInstance* self, CInstance* other, double v) {
-    return script::BuiltinReal(self, other, builtin::round, v);
-}
+using script::Round;
 // Companions are written only through their own ids: a 0 left in the
 // variable must not write every instance of object 0.
 inline void Put(double id, const VariableRefEntry& v, double d) {

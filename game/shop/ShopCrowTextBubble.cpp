@@ -20,9 +20,7 @@ constexpr double kBobWait = 0.3, kGrowWait = 0.1;
 constexpr double kAnchorX = 103;
 constexpr double kAfterDealKeys = 10, kBeforeDealKeys = 1, kLinesPerSet = 8;
 
-inline double Round(CInstance* self, CInstance* other, double v) {
-    return script::BuiltinReal(self, other, builtin::round, v);
-}
+using script::Round;
 inline double Rgb(CInstance* self, CInstance* other, double r, double g, double b) {
     return script::BuiltinReal(self, other, builtin::make_colour_rgb, r, g, b);
 }

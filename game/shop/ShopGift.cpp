@@ -142,7 +142,7 @@ ScriptValue* tsl_Script_ShopGift(CInstance* self, CInstance* other, ScriptValue*
     if (Eq(Get(self, var::first_time), 1)) {
         Set(self, var::first_time, 0);
         const double destX = Get(self, var::dest_x), startX = Get(self, var::start_x);
-        Set(self, var::half_dist_point_x, destX - std::nearbyint((destX - startX) * 0.5));
+        Set(self, var::half_dist_point_x, destX - Round(self, other, (destX - startX) * 0.5));
         Set(self, var::spd_x, (destX - startX) * 0.02);
         Set(self, var::real_spd_y, (Get(self, var::dest_y) - Get(self, var::start_y)) * 0.02);
         return result;

@@ -2,14 +2,17 @@
 // hung on the compiler: two draws, or an instance whose Create draws and a
 // draw, that stood in one expression (the dungeon boss's thrown stones, the
 // rift boss knocking an enemy aside, the red forest boss's smoke, the
-// ability spark's spin, the roller's smoke and the snow chunk's spin); and
-// where a creator gives the new instance values it draws, which come after
-// the instance's own Create (the roller's smoke and dust, the dungeon boss's
-// lumps and tail, the graveyard boss's roll, the escape's arrival). Each
-// case drives the game's own script in a running level and reads the draws
-// it made, in turn, with their arguments, against the order the game draws
-// them in; then replays the generator from the case's seed to show that the
-// records hold every draw made, with what it drew.
+// ability spark's spin, the roller's smoke and the snow chunk's spin); where
+// a creator gives the new instance values it draws, which come after the
+// instance's own Create (the roller's smoke and dust, the dungeon boss's
+// lumps and tail, the graveyard boss's roll, the escape's arrival); where
+// pieces that share a Create keep each their own order (the debris of the
+// rift bush and of the swamp roots); and where no draw is made (the rift
+// boss's loot at the portal). Each case drives the game's own script in a
+// running level and reads the draws it made, in turn, with their arguments,
+// against the order the game draws them in; then replays the generator from
+// the case's seed to show that the records hold every draw made, with what
+// it drew.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -324,6 +327,15 @@ std::vector<std::string> Then(std::vector<std::string> made, const std::vector<s
     return made;
 }
 
+// A debris piece's Create: its jitter, x before y, its spin's two draws in
+// the order given, its picture, then its hop's way, speed, rise and fall.
+Block DebrisCreate(const std::vector<std::string>& spin, const std::vector<double>& pictures) {
+    return {Then(Then({Draw("piece", "irandom_range", {-6, 6}), Draw("piece", "irandom_range", {-6, 6})}, spin),
+                 {Draw("piece", "choose", pictures), Draw("piece", "irandom", {360}),
+                  Draw("piece", "random_range", {0.4, 0.8}), Draw("piece", "random_range", {0.87, 0.9}),
+                  Draw("piece", "random_range", {1.08, 1.12})})};
+}
+
 // A new instance of `Object`: its Create is what is read.
 template <int32_t Object>
 Drive Creation(runstatetest::LevelRun&, CInstance* c) {
@@ -444,6 +456,19 @@ const std::vector<OrderCase>& Cases() {
                  Draw("escape", "random_range", {0.013, 0.016}), Draw("escape", "random_range", {0.8, 1.15})}),
            4}},
          true},
+        {"the rift bush's debris: the spin's way drawn before its speed",
+         {{object::o_rift_bush_part, "piece"}},
+         Creation<object::o_rift_bush_part>,
+         {DebrisCreate({Draw("piece", "choose", {-1, 1}), Draw("piece", "irandom_range", {4, 10})},
+                       {sprite::s_rift_bush_part_dust_1, sprite::s_rift_bush_part_dust_2,
+                        sprite::s_rift_bush_part_dust_3, sprite::s_rift_bush_part_dust_4,
+                        sprite::s_rift_bush_part_dust_5})}},
+        {"the swamp roots' debris: the spin's speed drawn before its way",
+         {{object::o_swamp_root_part, "piece"}},
+         Creation<object::o_swamp_root_part>,
+         {DebrisCreate({Draw("piece", "irandom_range", {4, 10}), Draw("piece", "choose", {-1, 1})},
+                       {sprite::s_swamp_root_part_dust_1, sprite::s_swamp_root_part_dust_2,
+                        sprite::s_swamp_root_part_dust_3, sprite::s_swamp_root_part_dust_4})}},
         {"the snow chunk's Create: the spin's side before its size",
          {{object::o_snowball_cannon_part, "chunk"}},
          Creation<object::o_snowball_cannon_part>,
@@ -546,6 +571,65 @@ TEST(RandomDrawOrder, EachPlaceDrawsInTheOrderTheGameGivesWhateverTheCompiler) {
         EXPECT_EQ(Lines(report, "drawn"), Lines(report, "wanted"));
         EXPECT_EQ(Lines(report, "replay").rfind("the generator's own", 0), 0u) << Lines(report, "replay");
     }
+}
+
+// The rift boss's jump into the portal: its loot comes out at the portal
+// itself, so no draw is made for the loot's place, only each piece's speed
+// and way; the smoke's count and each puff's speed and way come next, from
+// the generator as the loot left it.
+TEST(RandomDrawOrder, TheRiftBossLootAtThePortalDrawsNothingForItsPlace) {
+    runstatetest::LevelRun run;
+    run.harness.recordRandomDraws = true;
+    run.setUp = [&run](int32_t, CInstance* c) {
+        run.harness.FinishAfterThisFrame();
+        SetGlobal(var::world_number, 5);
+        SetGlobal(var::current_boss_level, 0);
+        SetGlobal(var::mp_enemies_lives, 1);
+        SetGlobal(var::artefact_mp_enemies_lives, 1);
+        CInstance* boss = Made(c, object::o_evil_teal, 200, 190, -190);
+        if (!boss) return run.harness.Report("scene: not made");
+        Set(boss, var::sprite_index, sprite::s_evil_teal_portal_jump);
+        gametest::Seed(c, kSeed);
+        const size_t from = run.harness.randomDraws.size();
+        const size_t madeFrom = run.harness.created.size();
+        RunScript(boss, game::row::EvilTealEnd)();
+        const std::vector<RandomDraw> window(run.harness.randomDraws.begin() + std::ptrdiff_t(from),
+                                             run.harness.randomDraws.end());
+        // The loot's pieces, and where each came out.
+        int32_t pieces = 0;
+        for (size_t i = madeFrom; i < run.harness.created.size(); ++i) {
+            const gameharness::InstanceRecord& made = run.harness.created[i];
+            if (made.object != object::o_coin && made.object != object::o_key && made.object != object::o_hearth &&
+                made.object != object::o_item)
+                continue;
+            ++pieces;
+            CInstance* piece = InstanceHash::Find(made.id);
+            run.harness.Report("piece: " + (piece ? Num(script::Get(piece, var::x)) + " " +
+                                                        Num(script::Get(piece, var::y))
+                                                  : std::string("gone")));
+        }
+        const OrderCase k{"", {{object::o_evil_teal, "boss"}, {object::o_smoke, "puff"}}, nullptr, {}};
+        const Seen seen = Whose(k, window);
+        std::vector<std::string> want;
+        for (int32_t i = 0; i < pieces; ++i)
+            want = Then(want, {Draw("boss", "random_range", {2.8, 4}), Draw("boss", "irandom_range", {-40, 40})});
+        want.push_back(Draw("boss", "irandom_range", {5, 6}));
+        const size_t count = size_t(pieces) * 2;
+        const int32_t puffs = count < seen.drawn.size() ? int32_t(seen.drawn[count]) : 0;
+        for (int32_t i = 0; i < puffs; ++i)
+            want = Then(want, Then(PuffCreate(), {Draw("boss", "random_range", {0.5, 1.5}),
+                                                  Draw("boss", "random_range", {230, 310})}));
+        for (const std::string& d : seen.draws) run.harness.Report("drawn: " + d);
+        for (const std::string& d : want) run.harness.Report("wanted: " + d);
+        run.harness.Report("replay: " + Replay(c, window));
+    };
+    const std::string report = run.Run(run.enterFrame + 1);
+    EXPECT_EQ(Lines(report, "scene"), "");
+    EXPECT_NE(Lines(report, "piece"), "");
+    std::istringstream pieces(Lines(report, "piece"));
+    for (std::string line; std::getline(pieces, line);) EXPECT_EQ(line, "270 98");
+    EXPECT_EQ(Lines(report, "drawn"), Lines(report, "wanted"));
+    EXPECT_EQ(Lines(report, "replay").rfind("the generator's own", 0), 0u) << Lines(report, "replay");
 }
 
 }  // namespace random_draw_order

@@ -164,8 +164,10 @@ inline std::map<std::string, std::string> HoleRun() {
         CInstance* rest = Find(Make(c, kCoin, kHx, kHy + 4));
         CInstance* moving = Find(Make(c, kCoin, kHx + 3, kHy + 3));
         CInstance* away = Find(Make(c, kCoin, kHx + 100, kHy));
+        CInstance* origin = Find(Make(c, kCoin, kHx, kHy));
+        CInstance* aslant = Find(Make(c, kCoin, kHx + 3, kHy - 2));
         CInstance* hole = Find(Make(c, kHole, kHx, kHy, -1));
-        if (!p || !e || !corpse || !rest || !moving || !away || !hole) {
+        if (!p || !e || !corpse || !rest || !moving || !away || !origin || !aslant || !hole) {
             run.harness.Report("made = not all");
             return;
         }
@@ -179,8 +181,8 @@ inline std::map<std::string, std::string> HoleRun() {
         for (const HoleCase& k : kHoleCases) {
             runstatetest::AtRestInMoveState(p, kHx - 4, kHy);
             const std::pair<CInstance*, std::pair<double, double>> placed[] = {
-                {e, {kHx + 4, kHy}}, {corpse, {kHx, kHy - 4}}, {rest, {kHx, kHy + 4}}, {moving, {kHx + 3, kHy + 3}},
-                {away, {kHx + 100, kHy}}};
+                {e, {kHx + 4, kHy}},     {corpse, {kHx, kHy - 4}}, {rest, {kHx, kHy + 4}}, {moving, {kHx + 3, kHy + 3}},
+                {away, {kHx + 100, kHy}}, {origin, {kHx, kHy}},     {aslant, {kHx + 3, kHy - 2}}};
             for (const auto& [i, at] : placed) {
                 Set(i, var::x, at.first);
                 Set(i, var::y, at.second);
@@ -192,7 +194,7 @@ inline std::map<std::string, std::string> HoleRun() {
             }
             Set(e, var::enemy_lives, 5);
             Set(corpse, var::enemy_lives, 0);
-            for (CInstance* i : {rest, away}) {
+            for (CInstance* i : {rest, away, origin, aslant}) {
                 Set(i, var::spd, 0);
                 Set(i, var::dir, -1);
             }
@@ -208,6 +210,12 @@ inline std::map<std::string, std::string> HoleRun() {
             run.harness.Report(name + " resting = " + kick(rest));
             run.harness.Report(name + " moving = " + kick(moving));
             run.harness.Report(name + " away = " + kick(away));
+            run.harness.Report(name + " on the origin = " + kick(origin));
+            // Every digit of the kick's way against the built-in's, from
+            // the hole's position to the coin.
+            const double from = script::BuiltinReal(c, c, builtin::point_direction, kHx, kHy, kHx + 3, kHy - 2);
+            run.harness.Report(name + " aslant = " + Num(Get(aslant, var::spd)) + " " +
+                               gametest::Digits(Get(aslant, var::dir)) + " of " + gametest::Digits(from));
         }
     };
     return controllerstep::Lines(run.Run(6));
@@ -215,8 +223,9 @@ inline std::map<std::string, std::string> HoleRun() {
 
 // The player is thrown from the hole (3, fading 1) only while the boss is
 // down; a living enemy always (1, fading 0.1), a corpse only while the boss
-// is down; pickups are kicked out at 3 away from the hole, a moving one after
-// the death keeps its launch; what lies off the hole is left alone.
+// is down; pickups are kicked out at 3 along the direction from the hole's
+// position to them (0 on the position itself), a moving one after the death
+// keeps its launch; what lies off the hole is left alone.
 TEST(DungeonBossParts, TheHolePushesAndKicksByTheBossState) {
     const auto lines = HoleRun();
     EXPECT_EQ(Text(lines, "create"), "push 1 died 0 pause 0");
@@ -229,6 +238,13 @@ TEST(DungeonBossParts, TheHolePushesAndKicksByTheBossState) {
         EXPECT_EQ(Text(lines, name + " resting"), "3 270") << name;
         EXPECT_EQ(Text(lines, name + " moving"), k.died == 1 ? "2 45" : "3 315") << name;
         EXPECT_EQ(Text(lines, name + " away"), "0 -1") << name;
+        // Exactly on the hole's position the kick's way is 0, as the
+        // direction from a point to itself is.
+        EXPECT_EQ(Text(lines, name + " on the origin"), "3 0") << name;
+        const std::string aslant = Text(lines, name + " aslant");
+        const size_t of = aslant.find(" of ");
+        ASSERT_NE(of, std::string::npos) << aslant;
+        EXPECT_EQ(aslant.substr(0, of), "3 " + aslant.substr(of + 4)) << name;
     }
 }
 

@@ -1,10 +1,10 @@
 // What every test of the game needs beside the harness: the build's
 // generated data file, the game's code table in the harness with its written
 // rows guarded, rows by their names, an object's live instances by its name,
-// instances made and found by id, recorded lines and numbers by key, a
-// stand-in's arguments as numbers, the random seed, new lists, instances
-// destroyed and counted, the controller, a few plain tests of numbers and a
-// language chosen as the language option chooses it.
+// instances made and found by id, recorded lines and numbers by key, every
+// digit of a number, a stand-in's arguments as numbers, the random seed, new
+// lists, instances destroyed and counted, the controller, a few plain tests
+// of numbers and a language chosen as the language option chooses it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <map>
@@ -93,6 +94,12 @@ inline std::string Text(const std::map<std::string, std::string>& lines, const s
 inline double Number(const std::map<std::string, std::string>& lines, const std::string& key) {
     auto it = lines.find(key);
     return it == lines.end() ? -99999 : std::stod(it->second);
+}
+// Every digit of a number (no -0), where two results must agree to the bit.
+inline std::string Digits(double d) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", d + 0.0);
+    return text;
 }
 // A stand-in's argument i as a number, or -99999 where it was not given.
 inline double Arg(int argc, ScriptValue** args, int i) {

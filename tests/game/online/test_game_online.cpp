@@ -1132,6 +1132,71 @@ TEST(OnlineScripts, SteamsResultsCountOnlyForTheirOwnRequests) {
                            "no rows: no daily\n");
 }
 
+// The console's replies come as the social event, on the console platform.
+constexpr int32_t kSocialEvent = 70;
+constexpr double kConsolePlatform = 21;
+bool ConsolePlatform(CInstance*, int32_t, ScriptValue& result) {
+    result.SetReal(kConsolePlatform);
+    return true;
+}
+
+// A console board reply writes every row it counts, twelve here, and the
+// board's size is that count, so the popup draws no row that was not
+// written; the local player's row is the one with its own id; the next
+// board is asked for, and the last one makes the rows ready.
+TEST(OnlineScripts, AConsoleBoardReplyWritesEveryRowItCounts) {
+    AlarmRun run;
+    constexpr int32_t kRows = 12;
+    // The keys of each row live as long as the map that copies them.
+    std::vector<std::string> keys;
+    keys.reserve(4 * kRows);
+    const auto reply = [&keys](double board, int32_t rows) {
+        std::vector<DsMapPair> pairs = {
+            {"id", 2002, nullptr}, {"error", 0, nullptr}, {"numentries", double(rows), nullptr}};
+        keys.clear();
+        for (int32_t i = 0; i < rows; ++i)
+            for (const char* key : {"player", "score", "rank", "playerid"}) keys.push_back(key + std::to_string(i));
+        static const char* kNames[kRows] = {"p0", "p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8", "p9", "p10", "p11"};
+        for (int32_t i = 0; i < rows; ++i) {
+            pairs.push_back({keys[size_t(4 * i)].c_str(), 0, kNames[i]});
+            pairs.push_back({keys[size_t(4 * i + 1)].c_str(), 1000.0 - 10 * i - board, nullptr});
+            pairs.push_back({keys[size_t(4 * i + 2)].c_str(), double(i + 1), nullptr});
+            pairs.push_back({keys[size_t(4 * i + 3)].c_str(), 0, i == kRows - 1 ? "me" : kNames[i]});
+        }
+        Async_PostMapEvent(DsMap_CreateFromPairArray(pairs.data(), int32_t(pairs.size())), kSocialEvent);
+    };
+    const auto rows = [](int32_t board) {
+        std::string line = "size " + Num(Ctl(var::daily_size, board)) + ", pos " + Num(Ctl(var::daily_my_pos, board)) +
+                           ", ready " + Num(Ctl(var::daily_results_ready)) + ", next " +
+                           Num(Ctl(var::switch_lb_current)) + ":";
+        for (int32_t i = 0; i < int32_t(Ctl(var::daily_size, board)) && i < 20; ++i)
+            line += " " + Text(var::daily_name, script::Element(board, i)) + " " +
+                    Text(var::daily_points, script::Element(board, i)) + " " +
+                    Text(var::daily_rank, script::Element(board, i));
+        return line;
+    };
+    run.harness.At(2, [&] {
+        const int32_t platform = Variable_BuiltIn_Find("os_type");
+        if (platform >= 0) g_BuiltinVariables[platform].getter = ConsolePlatform;
+        SetCtl(var::switch_lb_current, 0);
+        SetCtl(var::daily_results_ready, 0);
+        SetCtlText(var::switch_online_user_id, "me");
+        reply(0, kRows);
+    });
+    run.harness.At(4, [&] {
+        run.harness.Report("board 0: " + rows(0));
+        SetCtl(var::switch_lb_current, 2);
+        reply(2, 3);
+    });
+    run.harness.At(6, [&] { run.harness.Report("board 2: " + rows(2)); });
+    std::string all;
+    for (int32_t i = 0; i < kRows; ++i)
+        all += " \"p" + std::to_string(i) + "\" " + Num(1000.0 - 10 * i) + " " + std::to_string(i + 1);
+    EXPECT_EQ(run.Run(7), "board 0: size 12, pos 11, ready 0, next 1:" + all +
+                              "\n"
+                              "board 2: size 3, pos -1, ready 1, next 3: \"p0\" 998 1 \"p1\" 988 2 \"p2\" 978 3\n");
+}
+
 // The console's cool-down object counts the controller's timer down by dtr
 // each step, also while the game is paused, and goes with the timer at 0 in
 // the step whose dtr reaches it.

@@ -565,6 +565,145 @@ TEST(PlayerStatesBullets, SeededVolleysDrawSideTurnAndRollPerBulletInThatOrderAn
 }
 
 // ---------------------------------------------------------------------------
+// The knock-back's kinds and the book's element
+
+// A value of one kind, as a script would hold it.
+struct Held {
+    enum Kind { kReal, kInt32, kInt64, kBool, kText } kind;
+    double number;
+    const char* text = nullptr;
+    void Into(ScriptValue& v) const {
+        switch (kind) {
+            case kReal: v.SetReal(number); break;
+            case kInt32: v.SetInt32(int32_t(number)); break;
+            case kInt64: v.SetInt64(int64_t(number)); break;
+            case kBool: v.SetBool(number != 0); break;
+            case kText: v.SetString(text); break;
+        }
+    }
+};
+inline void WriteHeld(CInstance* i, const VariableRefEntry& v, const Held& value) {
+    script::Value held;
+    value.Into(*held);
+    script::Write(i, v.slot, held.Get());
+}
+// A value's kind and what it holds.
+inline std::string Kinded(CInstance* i, const VariableRefEntry& v) {
+    script::Value value;
+    script::Read(i, v.slot, *value);
+    const char* text = value->Kind() == kKindString ? value->GetStringText() : nullptr;
+    return std::string(ScriptValue_KindName(value.Get())) + " " + (text ? text : N(value.Real()));
+}
+
+// The knock-back a bullet takes is the gun's value times the player's factor
+// as the runtime multiplies two values, the gun's on the left: two int32s
+// stay an int32, an int32 and a real give a real, a bool stays a bool that
+// holds the product, and a text factor repeats itself the gun's whole number
+// of times; the fade is handed over as it stands. A volley's pellet and a
+// burst's bolt alike.
+TEST(PlayerStatesBullets, TheKnockBackIsTheRuntimesProductWithTheGunsValueOnTheLeft) {
+    struct KindCase {
+        const char* name;
+        Held gun, factor;
+        const char* expected;
+    };
+    const KindCase cases[] = {
+        {"real by real", {Held::kReal, 2.5}, {Held::kReal, 2}, "number 5"},
+        {"int32 by int32", {Held::kInt32, 3}, {Held::kInt32, 2}, "int32 6"},
+        {"int32 by real", {Held::kInt32, 3}, {Held::kReal, 0.5}, "number 1.5"},
+        {"int64 by int32", {Held::kInt64, 3}, {Held::kInt32, 4}, "int64 12"},
+        {"bool by real", {Held::kBool, 1}, {Held::kReal, 2}, "bool 2"},
+        {"real by text", {Held::kReal, 2.7}, {Held::kText, 0, "ab"}, "string abab"},
+    };
+    BulletRun run;
+    run.cases = [&](CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        for (double weapon : {kPistol, kKnifeArbalest})
+            for (const KindCase& k : cases) {
+                CInstance* gun = Arm(p, weapon);
+                WriteHeld(gun, var::player_hit_knockoff, k.gun);
+                WriteHeld(p, var::special_knockoff, k.factor);
+                ShootFrom(p, Shot{});
+                for (CInstance* b : Bullets(kAllBullets))
+                    run.Line(N(weapon) + " " + k.name + ": " + Kinded(b, var::player_hit_knockoff) + ", fading " +
+                             Kinded(b, var::player_hit_knockoff_fade));
+                ClearBullets(c);
+            }
+    };
+    std::string expected;
+    for (double weapon : {kPistol, kKnifeArbalest})
+        for (const KindCase& k : cases)
+            expected += N(weapon) + " " + k.name + ": " + k.expected + ", fading number 0.1\n";
+    EXPECT_EQ(run.Run(4), expected);
+}
+
+// A gun knock-back that is no number is the runtime's error for "*=",
+// named at the burst shot's statement.
+TEST(PlayerStatesBullets, AKnockBackThatIsNoNumberStopsWithTheMultiplicationsError) {
+    BulletRun run;
+    run.cases = [&](CInstance*) {
+        CInstance* p = run.PlayerIn(0);
+        CInstance* gun = Arm(p, kKnifeArbalest);
+        WriteHeld(gun, var::player_hit_knockoff, {Held::kText, 0, "far"});
+        {
+            script::Frame state("tsl_Script_PlayerMoveState");
+            ShootFrom(p, Shot{});
+        }
+        run.Line("went on");
+    };
+    EXPECT_NE(run.harness.RunInChild(gametest::GeneratedDataFile(), 4), 0);
+    const std::string& out = run.harness.output;
+    EXPECT_NE(out.find("invalid type for *= lhs=far"), std::string::npos) << out;
+    EXPECT_NE(out.find("called from - tsl_Script_PlayerMoveState (line 300)"), std::string::npos) << out;
+    EXPECT_EQ(run.harness.report, "") << out;
+}
+
+// The book is held when the player's element equals 1 as the script's ==
+// compares: an element that is undefined or a text that reads as no number
+// is simply not equal, with no error, no roll and the normal damage; a text
+// that reads as 1 holds it.
+TEST(PlayerStatesBullets, ABookElementThatIsNoNumberMakesNoRollAndNoError) {
+    struct BookCase {
+        const char* name;
+        bool undefined;
+        const char* text;
+        const char* expected;
+    };
+    const BookCase cases[] = {
+        {"undefined", true, nullptr, "damage 1, 0 draws"},
+        {"a text of no number", false, "abc", "damage 1, 0 draws"},
+        {"an empty text", false, "", "damage 1, 0 draws"},
+        {"the text 1", false, "1", "damage 2, 1 draws"},
+    };
+    BulletRun run;
+    run.cases = [&](CInstance* c) {
+        controllerstep::Replace("irandom", ForcedIrandom, &g_rolls.original);
+        CInstance* p = run.PlayerIn(0);
+        for (double weapon : {kPistol, kKnifeArbalest})
+            for (const BookCase& k : cases) {
+                Arm(p, weapon);
+                script::Value element;
+                if (k.undefined) element->SetUndefined();
+                else element->SetString(k.text);
+                script::WriteGlobal(var::inv_training_book.slot, element.Get(), 0);
+                g_rolls.forced = {0};
+                const int32_t before = g_rolls.calls;
+                ShootFrom(p, Shot{});
+                g_rolls.forced.clear();
+                for (CInstance* b : Bullets(kAllBullets))
+                    run.Line(N(weapon) + " " + k.name + ": damage " +
+                             N(Get(b, var::bullet_hitpoints) / Get(b, var::bullet_hitpoints_static)) + ", " +
+                             std::to_string(g_rolls.calls - before) + " draws");
+                ClearBullets(c);
+            }
+    };
+    std::string expected;
+    for (double weapon : {kPistol, kKnifeArbalest})
+        for (const BookCase& k : cases) expected += N(weapon) + " " + k.name + ": " + k.expected + "\n";
+    EXPECT_EQ(run.Run(4), expected);
+}
+
+// ---------------------------------------------------------------------------
 // The golden gun and bullets that are gone
 
 // The golden gun marks its other sound while its player has coins, once per
