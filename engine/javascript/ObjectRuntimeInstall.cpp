@@ -81,9 +81,10 @@ void VisitRuntimeRoots(GCObjectVisitor visit, void* context) {
 }
 
 // A variable of the scope chain that holds an accessor is read and written
-// through its getter and setter, with its holder as this.
-void ScopeGetter(ZNObjectBase* holder, ScriptValue& result, const ScriptValue& accessor) {
-    JS_CallCppBuiltin(holder, result, accessor);
+// through its getter and setter, with its holder as this; a getter that
+// throws says so, as a member's does.
+bool ScopeGetter(ZNObjectBase* holder, ScriptValue& result, const ScriptValue& accessor) {
+    return JS_CallCppBuiltin(holder, result, accessor) != ConversionStatus_Thrown;
 }
 void ScopeSetter(ZNObjectBase* holder, const ScriptValue& value, const ScriptValue& accessor) {
     JS_CallCppBuiltin2(holder, value, accessor);

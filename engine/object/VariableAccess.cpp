@@ -489,7 +489,12 @@ bool Variable_Scope_Get(int32_t id, int32_t arrayIndex, ScriptValue& result) {
         const ScriptValue accessor = result;  // an object value: nothing counted
         result.InitUnset();
         if (g_accessors.callGetter) {
-            g_accessors.callGetter(holder, result, accessor);
+            if (!g_accessors.callGetter(holder, result, accessor)) {
+                // A thrown getter gives no value, not a method of the name.
+                result.Free();
+                result.InitUnset();
+                return false;
+            }
         } else {
             result.SetUndefined();
         }

@@ -212,8 +212,9 @@ ZNObjectBase* Variable_Scope_Global();
 // The object runtime's accessor calls. Until installed, an accessor reads as
 // undefined and a write to one is dropped.
 struct VariableAccessorCalls {
-    // Calls the accessor's getter with `self` and writes its result.
-    void (*callGetter)(ZNObjectBase* self, ScriptValue& result, const ScriptValue& accessor) = nullptr;
+    // Calls the accessor's getter with `self` and writes its result; false
+    // when the getter threw (the exception then unwinds).
+    bool (*callGetter)(ZNObjectBase* self, ScriptValue& result, const ScriptValue& accessor) = nullptr;
     // Calls the accessor's setter with `self` and the value.
     void (*callSetter)(ZNObjectBase* self, const ScriptValue& value, const ScriptValue& accessor) = nullptr;
 };
@@ -222,7 +223,7 @@ void Variable_SetAccessorCalls(const VariableAccessorCalls& calls);
 // Reads the first set slot along the chain (an accessor through its getter; a
 // function's name as a method value) into result, taken as storage the caller
 // has released. The result stays unset, and false comes back, when no object
-// holds the variable.
+// holds the variable, and when the getter threw (JS_Unwinding tells which).
 bool Variable_Scope_Get(int32_t id, int32_t arrayIndex, ScriptValue& result);
 // Writes the first set slot along the chain, else the head's slot.
 void Variable_Scope_Set(int32_t id, int32_t arrayIndex, const ScriptValue& value);

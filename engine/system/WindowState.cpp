@@ -25,9 +25,30 @@ void ApplyLimits() {
     RunnerHost_Window().SetSizeLimits(g_state.minWidth, g_state.minHeight, g_state.maxWidth, g_state.maxHeight);
 }
 
+// A window the display sizes keeps its top-left corner, but one that would
+// then stand partly off its display while it fits on it is moved onto it,
+// its size kept, so that the player can see all of it. The size the game
+// asked for on a window it placed itself stays where the game put it.
+void KeepOnDisplay(int32_t width, int32_t height) {
+    if (g_state.positionedByGame && width == g_state.requestedWidth && height == g_state.requestedHeight) return;
+    IRunnerWindow& window = RunnerHost_Window();
+    int32_t x = 0, y = 0;
+    if (!window.ClientPosition(&x, &y)) return;
+    int32_t screen[4] = {0, 0, 0, 0};
+    if (!window.DisplayBounds(window.WindowDisplay(), screen)) return;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    window.FrameExtents(&left, &top, &right, &bottom);
+    const int32_t outerW = width + left + right, outerH = height + top + bottom;
+    if (outerW > screen[2] - screen[0] || outerH > screen[3] - screen[1]) return;
+    const int32_t outerX = std::clamp(x - left, screen[0], screen[2] - outerW);
+    const int32_t outerY = std::clamp(y - top, screen[1], screen[3] - outerH);
+    if (outerX != x - left || outerY != y - top) window.SetClientPosition(outerX + left, outerY + top);
+}
+
 // Display services over the window.
 void SetClientSize(int32_t width, int32_t height, bool centre, bool fullscreen) {
     RunnerHost_Window().SetClientSize(width, height, centre && !g_state.placedByGame, fullscreen);
+    if (!fullscreen) KeepOnDisplay(width, height);
 }
 bool WindowActive() { return RunnerHost_Window().IsActive(); }
 bool DesktopMouse(int32_t* x, int32_t* y) { return RunnerHost_Window().DesktopMousePosition(x, y); }
@@ -106,6 +127,7 @@ void Window_Center() {
 void Window_SetPosition(int32_t x, int32_t y) {
     if (g_state.fullscreen) return;
     RunnerHost_Window().SetClientPosition(x, y);
+    g_state.positionedByGame = true;
 }
 
 void Window_SetSize(int32_t width, int32_t height) {

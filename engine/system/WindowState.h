@@ -25,6 +25,7 @@ struct WindowState {
     int32_t cursorType = 0;
     int32_t minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;  // 0 or less: none
     bool placedByGame = false;                        // the display keeps the window where it is
+    bool positionedByGame = false;                    // a window_set_position has placed the window
 };
 const WindowState& Window_State();
 

@@ -329,7 +329,12 @@ bool ReadBySelector(VMFrame* frame, const VariableRead& read, ScriptValue& resul
         case kSelIndexed:
             thrown = ReadThroughValue(frame, read, result) == MemberRead::Thrown;
             return !thrown;
-        case kSelScopeChain: return Variable_Scope_Get(id, read.arrayIndex, result);
+        case kSelScopeChain: {
+            // A getter that threw leaves the exception to unwind to the catch.
+            const bool found = Variable_Scope_Get(id, read.arrayIndex, result);
+            thrown = !found && JS_Unwinding;
+            return found;
+        }
         case kSelLocalsChain:
             if (slot < 0) return false;
             // Locals past their capacity live in the slot map: the chain reads

@@ -1,6 +1,8 @@
 // The four crosshairs, one per player colour: made by the player, they take
 // their player from their own object's name and their sprite from the
 // crosshair style and the number of players; beyond that they only pause.
+// The player's ground shadow, made with them, draws in the area's shadow
+// colour like every other shadow.
 #include <cstdint>
 #include <cstring>
 
@@ -105,4 +107,9 @@ void tsl_Object_o_crosshair_yellow_Create_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_crosshair_yellow_Step_0(CInstance* self, CInstance* other) {
     Frame frame(__func__);
     Run(self, other, game::row::PauseStep);
+}
+
+void tsl_Object_o_shadow_player_Draw_0(CInstance* self, CInstance* other) {
+    Frame frame(__func__);
+    Run(self, other, game::row::ShadowColor);
 }

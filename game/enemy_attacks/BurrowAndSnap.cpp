@@ -21,8 +21,8 @@ constexpr double kNoone = -4;
 // The kind's own surfacing and sinking sprites (its attack_go and attack_nr).
 constexpr double kSurfacing = game::sprite::s_burrowing_snapper_attack,
                  kSinking = game::sprite::s_burrowing_snapper_attack_wind_up;
-constexpr double kSurfaceSound1 = game::sound::snd_frozen_mirror_mumble_1,
-                 kSurfaceSound2 = game::sound::snd_frozen_mirror_mumble_2;
+constexpr double kSurfaceSound1 = game::sound::snd_burrow_and_snap_surface_1,
+                 kSurfaceSound2 = game::sound::snd_burrow_and_snap_surface_2;
 constexpr double kHardDifficulty = 2;
 // The goal lies this far below the chosen player.
 constexpr double kBelowPlayer = 8;

@@ -17,7 +17,7 @@ namespace builtin = game::builtin;
 
 constexpr double kNoone = -4;
 constexpr int32_t kLevelObject = game::object::o_LevelObject;
-constexpr double kAimSound = game::sound::snd_laser_shooter_mumble_1;  // kind 15's aiming sound
+constexpr double kAimSound = game::sound::snd_gun_volley_aim;  // kind 15's aiming sound
 constexpr double kSoundPriority = 12;
 constexpr double kMumbleChance = 10;
 constexpr double kMuzzle = 7;           // bullets start this far out along the gun

@@ -17,8 +17,8 @@ namespace builtin = game::builtin;
 
 constexpr double kSurfacing = game::sprite::s_surface_and_fan_surfacing;  // the surfacing animation
 constexpr double kBurrowing = game::sprite::s_surface_and_fan_burrowing;  // the burrowing animation
-constexpr double kSurfaceSound = game::sound::snd_loop_charger_mumble_2;
-constexpr double kBurrowSound = game::sound::snd_loop_charger_mumble_3;
+constexpr double kSurfaceSound = game::sound::snd_surface_and_fan_surface;
+constexpr double kBurrowSound = game::sound::snd_surface_and_fan_burrow;
 constexpr double kNoone = -4;
 constexpr double kMumbleChance = 8;
 

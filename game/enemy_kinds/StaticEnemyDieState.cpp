@@ -23,11 +23,10 @@ struct DeathSounds {
     game::SoundIndex a, b, c;
 };
 constexpr DeathSounds kDeathSounds[5] = {
-    {game::sound::snd_armoured_charger_mumble_1, game::sound::snd_armoured_charger_mumble_2,
-     game::sound::snd_static_enemy_die_state_death_c},
+    {game::sound::snd_burster_death_1, game::sound::snd_burster_death_2, game::sound::snd_static_enemy_die_state_death_c},
     {game::sound::snd_static_enemy_die_state_death_a_2, game::sound::snd_static_enemy_die_state_death_b_2, 0},
     {game::sound::snd_static_enemy_die_state_death_a_3, game::sound::snd_static_enemy_die_state_death_b_3, 0},
-    {game::sound::snd_armoured_charger_mumble_3, game::sound::snd_static_enemy_die_state_death_b_4, 0},
+    {game::sound::snd_spike_caster_death_1, game::sound::snd_static_enemy_die_state_death_b_4, 0},
     {game::sound::snd_static_enemy_die_state_death_a_5, game::sound::snd_static_enemy_die_state_death_b_5, 0},
 };
 

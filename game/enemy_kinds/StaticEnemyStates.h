@@ -30,12 +30,13 @@ constexpr double kGroundEmergingSprite = game::sprite::s_static_enemy_states_gro
 constexpr double kGroundSinkingSprite = game::sprite::s_static_enemy_states_ground_sinking;
 
 // Sounds, by type and moment.
-constexpr double kEmergerAppearSounds[2] = {game::sound::snd_swamp_gunner_fire_2, game::sound::snd_swamp_gunner_mumble_1};
+constexpr double kEmergerAppearSounds[2] = {game::sound::snd_ground_emerger_appear_1,
+                                            game::sound::snd_ground_emerger_appear_2};
 constexpr double kEmergerSinkSounds[2] = {game::sound::snd_ground_emerger_sink_1, game::sound::snd_ground_emerger_sink_2};
-constexpr double kCasterStartSounds[3] = {game::sound::snd_grave_gunner_mumble_2,
-                                          game::sound::snd_grave_gunner_mumble_3,
-                                          game::sound::snd_swamp_gunner_death_1};
-constexpr double kLightningHitSound = game::sound::snd_swamp_gunner_mumble_2;
+constexpr double kCasterStartSounds[3] = {game::sound::snd_lightning_caster_start_1,
+                                          game::sound::snd_lightning_caster_start_2,
+                                          game::sound::snd_lightning_caster_start_3};
+constexpr double kLightningHitSound = game::sound::snd_lightning_caster_hit;
 constexpr double kSpikerAppearSound = game::sound::snd_static_enemy_states_spiker_appear;
 constexpr double kSpikerSinkSound = game::sound::snd_static_enemy_end_spiker_sink;
 constexpr double kSpawnerSounds[2] = {game::sound::snd_spawner_spawn_1, game::sound::snd_spawner_spawn_2};

@@ -41,11 +41,11 @@ constexpr Type kTable[kTypes] = {
     {2,  game::sprite::s_trap_idle, game::sprite::s_trap_idle, game::sprite::s_trap_hit, game::sprite::s_trap_dead, kNone, kNone,   0, 18, game::sprite::s_trap_shadow, 4, 3, kCommonIce, 4,
      0, 0, 0, 0,          1, 0, game::sprite::s_killedby_trap, 0, 0, 0, 0,        -10, -10, 10, 10,   {kNoSound, kNoSound}},
     {9,  game::sprite::s_spore_cloud_idle, game::sprite::s_spore_cloud_attack, game::sprite::s_spore_cloud_hit, game::sprite::s_spore_cloud_dead, game::sprite::s_spore_cloud_appear, game::sprite::s_spore_cloud_disappear,    -1, 20, game::sprite::s_spore_cloud_shadow, 4, 3, game::sprite::s_spore_cloud_ice, 2,
-     0, 0.1, 0.15, 0.15,  3, 1, game::sprite::s_killedby_spore_cloud, 2, 1, 1.6, 0.1,    -6, -15, 6, 4,      {game::sound::snd_grave_gunner_death_1, game::sound::snd_grave_gunner_death_2}},
+     0, 0.1, 0.15, 0.15,  3, 1, game::sprite::s_killedby_spore_cloud, 2, 1, 1.6, 0.1,    -6, -15, 6, 4,      {game::sound::snd_ground_emerger_throw_1, game::sound::snd_ground_emerger_throw_2}},
     {14, game::sprite::s_swamp_boss_idle_2, game::sprite::s_swamp_boss_attack, game::sprite::s_swamp_boss_hit, game::sprite::s_swamp_boss_dead, kNone, kNone,  -3, 23, game::sprite::s_swamp_boss_shadow_2, 4, 2, kCommonIce, 3,
      0.12, 0.14, 0, 0,    6, 1, game::sprite::s_killedby_swamp_boss, 2, 1, 1.6, 0.1,    -7, -14, 7, 4,      {kNoSound, kNoSound}},
     {19, game::sprite::s_acid_idle, game::sprite::s_acid_attack, game::sprite::s_acid_hit, game::sprite::s_acid_dead, game::sprite::s_acid_appear, game::sprite::s_acid_disappear,     0, 16, game::sprite::s_acid_shadow, 1, 1, kCommonIce, 3,
-     0.1, 0.1, 0.15, 0.15, 5, 1, game::sprite::s_killedby_acid, 1, 1, 1.6, 0.1,   -6, -15, 6, 4,      {game::sound::snd_grave_gunner_fire_1, game::sound::snd_grave_gunner_mumble_1}},
+     0.1, 0.1, 0.15, 0.15, 5, 1, game::sprite::s_killedby_acid, 1, 1, 1.6, 0.1,   -6, -15, 6, 4,      {game::sound::snd_spike_caster_lay_1, game::sound::snd_spike_caster_lay_2}},
     {23, game::sprite::s_spawner_idle, game::sprite::s_spawner_attack, game::sprite::s_spawner_hit, game::sprite::s_spawner_dead, kNone, kNone,   0, 16, game::sprite::s_spawner_shadow, 4, 0, kCommonIce, 4,
      0, 0.18, 0, 0,       13, 1, game::sprite::s_killedby_spawner, 0, 1, 1.6, 0.1,   -8, -12, 9, 4,      {kNoSound, kNoSound}},
 };

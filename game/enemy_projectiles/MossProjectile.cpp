@@ -16,7 +16,7 @@ constexpr BulletKind kMoss{
     .depthOffset = 8,
     .singlePrecision = true,
     .wall = {.object = kWall, .speed = 0.5},
-    .wallSound = {{game::sound::snd_moss_projectile_wall, game::sound::snd_aimed_spark_shot_charge, game::sound::snd_aimed_spark_shot}, 3},
+    .wallSound = {{game::sound::snd_moss_projectile_wall, game::sound::snd_moss_projectile_wall_2, game::sound::snd_moss_projectile_wall_3}, 3},
     .hitSound = game::sound::snd_moss_projectile_hit,
 };
 

@@ -28,7 +28,7 @@ constexpr BulletKind kPuffus{
     .backWrapped = false,
     .wall = {.object = kHitWall, .speed = 0.3, .angle = EffectAngle::kDir, .ahead = 5},
     .rangeEnd = {.object = kHit, .speed = 0.3},
-    .wallSound = {{game::sound::snd_straight_dash_cry_b, game::sound::snd_straight_dash_hit, game::sound::snd_puffus_bullet_wall}, 3},
+    .wallSound = {{game::sound::snd_puffus_bullet_wall_2, game::sound::snd_puffus_bullet_wall_3, game::sound::snd_puffus_bullet_wall}, 3},
     .rangeSound = game::sound::snd_puffus_bullet_range_end,
     .hitSound = game::sound::snd_enemy_bullet_hit,
 };

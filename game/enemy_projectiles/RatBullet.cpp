@@ -23,7 +23,7 @@ constexpr BulletKind kRat{
     .rangeEnd = {.object = kGround, .speed = 0.4},
     .wallSound = {{game::sound::snd_rat_bullet_wall}, 1},
     .rangeSound = game::sound::snd_rat_bullet_wall,
-    .hitSound = game::sound::snd_charge_3,
+    .hitSound = game::sound::snd_rat_bullet_hit,
 };
 
 }  // namespace rat_bullet

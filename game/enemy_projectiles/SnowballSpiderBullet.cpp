@@ -26,7 +26,7 @@ constexpr double kNoone = -4;
 constexpr double kSpeed = 1.5;
 constexpr double kDepthAbove = 4;
 constexpr double kBurstImageSpeed = 0.3;
-constexpr game::SoundIndex kBurstSounds[3] = {game::sound::snd_charge_contact,
+constexpr game::SoundIndex kBurstSounds[3] = {game::sound::snd_snowball_spider_bullet_burst_1,
                                               game::sound::snd_snowball_spider_bullet_burst_2,
                                               game::sound::snd_snowball_spider_bullet_burst_3};
 constexpr double kHitSound = game::sound::snd_snowball_spider_bullet_hit;

@@ -18,7 +18,7 @@ constexpr BulletKind kSpur{
     .statues = true,
     .wall = {.object = kHit, .speed = 0.4, .angle = EffectAngle::kDir, .ahead = 7},
     .wallSound = {{game::sound::snd_spur_bullet_wall}, 1},
-    .hitSound = game::sound::snd_charge_1,
+    .hitSound = game::sound::snd_spur_bullet_hit,
 };
 
 }  // namespace spur_bullet

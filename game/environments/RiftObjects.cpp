@@ -1,24 +1,29 @@
-// The rift's objects: each event runs its one script for self and other.
+// The rift's objects: each event runs its one script for self and other,
+// the bush's and its pieces' under line 1, the others' under line 2.
 #include "game/EnvironmentsCalls.h"
 #include "game/common/EventRows.h"
 
 void tsl_Object_o_rift_bush_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
+    frame.Line(1);
     script::Value r;
     environments::RiftBushCreate(self, other, r);
 }
 void tsl_Object_o_rift_bush_Destroy_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
+    frame.Line(1);
     script::Value r;
     environments::RiftBushDestroy(self, other, r);
 }
 void tsl_Object_o_rift_bush_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
+    frame.Line(1);
     script::Value r;
     environments::RiftBushPartCreate(self, other, r);
 }
 void tsl_Object_o_rift_bush_part_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
+    frame.Line(1);
     script::Value r;
     environments::RiftBushPart(self, other, r);
 }

@@ -96,9 +96,10 @@ void Entry(CInstance* self, CInstance* other, double cat, double n, double x, do
     using namespace script;
     const double grid = GetGlobal(var::log_locked);
     if (Eq(cat, kCharacters)) {
-        // A custom hero's badge lies under its picture.
+        // A custom hero's cell shows its origin badge alone: no picture of
+        // its own, and the log's locks do not apply to it.
         const double builtIn = Get(self, var::collectibles_count, Index(kCharacters));
-        if (Ge(n, builtIn)) Badge(self, other, n - builtIn, x, y);
+        if (Ge(n, builtIn)) return Badge(self, other, n - builtIn, x, y);
         if (Locked(self, other, grid, cat, n))
             Call(self, other, builtin::draw_sprite, kLock, 0, x, y);
         else

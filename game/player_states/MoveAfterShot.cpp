@@ -68,15 +68,16 @@ void ShotRecoilAndFlash(CInstance* self, CInstance* other, MoveLocals& m) {
     const int32_t gun = Id(self, var::player_gun);
     MoveLine(340);
     if (Eq(m.book_crit, 1)) {
+        MoveLine(341);
         const int32_t flash = Id(self, var::gun_flash);
         const double cue = BuiltinReal(self, other, builtin::instance_create_depth, GetOf(flash, var::x),
                                        GetOf(flash, var::y), GetOf(flash, var::depth) - 1, kBookCue);
         const int32_t c = Real_ToInt32(cue);
-        MoveLine(341);
-        SetOf(c, var::owner, Get(self, var::gun_flash));
         MoveLine(342);
-        SetOf(c, var::image_angle, GetOf(flash, var::image_angle));
+        SetOf(c, var::owner, Get(self, var::gun_flash));
         MoveLine(343);
+        SetOf(c, var::image_angle, GetOf(flash, var::image_angle));
+        MoveLine(344);
         SetOf(c, var::delta_image_speed, GetOf(flash, var::delta_image_speed));
     }
     MoveLine(348);

@@ -2150,7 +2150,7 @@ TEST(GeneratorArt, TheTutorialsMouseLiesBelowTheSignsOverItsButtonsAndTheSignsAr
 // (at 3 right of and 7 above the previous page's origin, 3 left of and 7
 // above the next page's); and a custom hero's origin badges, drawn at 8 right
 // of and 9 below the cell's middle, keep inside the 34 pixel cell (to 16
-// right and below its middle), under the hero's picture.
+// right and below its middle).
 TEST(GeneratorArt, TheLogsArrowsAndBadgesKeepClearOfTheTitleTheKeysAndTheCell) {
     GameRows g;
     ASSERT_TRUE(g.Read());

@@ -11,7 +11,10 @@
 // window's size (the scale min(W / 480, H / 270), or the whole-number scale
 // in fullscreen with that mode chosen, and the picture centred); the player
 // and the HUD lie inside the window; the game has neither sized nor moved
-// the window itself; and the display option keeps the value chosen.
+// the window itself; and the display option keeps the value chosen. And on
+// the test command's own X server, from a fresh save through the menus by
+// key presses, the window stays on the screen after the display option and
+// Alt+Enter twice.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -33,6 +36,7 @@
 #include "engine/sprite/SpriteTable.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
+#include "tests/game/PlayedRunSupport.h"
 #include "tests/game/WindowRunSupport.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/run/LoadingStateSupport.h"
@@ -102,24 +106,25 @@ void CountedWindowCall(ScriptValue& result, CInstance* self, CInstance* other, i
 constexpr BuiltinRoutine kCounted[] = {&CountedWindowCall<0>, &CountedWindowCall<1>, &CountedWindowCall<2>,
                                        &CountedWindowCall<3>, &CountedWindowCall<4>};
 
-// Alt+Enter as the keyboard gives it: Alt down, Enter down and up, Alt up.
-void PushAltEnter() {
+// A key event in SDL's queue, as the keyboard gives it, with the modifiers held.
+void PushKeyEvent(Uint32 type, SDL_Scancode code, Uint16 mod) {
     SDL_Window* window = GLGPUDevice_Window();
     if (!window) return;
-    const auto key = [window](Uint32 type, SDL_Scancode code, Uint16 mod) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.windowID = SDL_GetWindowID(window);
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = code;
-        e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-        e.key.keysym.mod = mod;
-        SDL_PushEvent(&e);
-    };
-    key(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT);
-    key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT);
-    key(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT);
-    key(SDL_KEYUP, SDL_SCANCODE_LALT, KMOD_NONE);
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = SDL_GetWindowID(window);
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+}
+// Alt+Enter as the keyboard gives it: Alt down, Enter down and up, Alt up.
+void PushAltEnter() {
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT);
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT);
+    PushKeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT);
+    PushKeyEvent(SDL_KEYUP, SDL_SCANCODE_LALT, KMOD_NONE);
 }
 
 struct Box {
@@ -458,6 +463,141 @@ TEST(GameWindowFit, AfterAltEnterAndAResizeFromOutsideThePictureFitsTheWindow) {
         ExpectInside(Numbers(lines.at(key + "player")), inWindow, "the player");
         ExpectInside(Numbers(lines.at(key + "hud")), inWindow, "the HUD");
     }
+}
+
+// --- The window stays on the screen ----------------------------------------
+
+// From a fresh save on the test command's own X server, as a player does it:
+// the main menu's Options, Video and audio, Enter once on Display (to the
+// whole-number fullscreen), then Alt+Enter twice. The Enter of each Alt+Enter
+// moves the display option on as well (to the window at scale 1, then 2),
+// and the window system reports the fullscreen's size to the window only
+// after the option has sized the window anew, so the display restores that
+// size with the window's corner kept. However those come, the window ends on
+// the screen, whole.
+class AltEnterTour {
+public:
+    explicit AltEnterTour(gameharness::GameHarness& h) : h_(h) {}
+
+    void Tick() {
+        CInstance* c = controllerstep::Controller();
+        if (!c || !GLGPUDevice_Window()) return;
+        if (wait_ > 0) {
+            --wait_;
+            return;
+        }
+        using script::Eq;
+        using script::GetGlobal;
+        const double page = GetGlobal(var::menu_content), at = GetGlobal(var::menu_index);
+        switch (phase_) {
+            case 0:  // the main page's Options
+                if (played_run_test::MenuTakesKeys(c) && Eq(page, 0)) Press(Entry(c, at, var::menu_main_options));
+                if (Eq(page, 1)) phase_ = 1;
+                return;
+            case 1:  // the options page's Video and audio
+                if (played_run_test::MenuTakesKeys(c) && Eq(page, 1))
+                    Press(Entry(c, at, var::menu_options_video_audio));
+                if (Eq(page, 2)) phase_ = 2;
+                return;
+            case 2:  // Enter once on Display
+                if (!played_run_test::MenuTakesKeys(c) || !Eq(page, 2)) return;
+                if (Eq(GetGlobal(var::menu_general_index, 0), 1)) {
+                    phase_ = 3;
+                    return;
+                }
+                Press(Entry(c, at, var::menu_video_audio_display));
+                return;
+            case 3:
+            case 4:  // Alt+Enter, once the display has settled: the window
+                     // system's command, and the Enter the game reads
+                if (!Settled(c)) return;
+                PushAltEnter();
+                Press(played_run_test::kEnter);
+                ++phase_;
+                calm_ = 0;
+                wait_ = 10;
+                return;
+            case 5:  // the last change carried out and nothing more to come
+                if (!Settled(c)) return;
+                Report(c);
+                h_.FinishAfterThisFrame();
+                phase_ = 6;
+                return;
+            default: return;
+        }
+    }
+
+private:
+    // The key that moves the page's cursor to the entry, or Enter on it.
+    static int32_t Entry(CInstance* c, double at, const VariableRefEntry& entry) {
+        const double row = script::Get(c, entry);
+        return script::Lt(at, row) ? played_run_test::kDown
+               : script::Gt(at, row) ? played_run_test::kUp
+                                     : played_run_test::kEnter;
+    }
+    // A key the game reads, pressed in the next frame and let go in the one after.
+    void Press(int32_t key) {
+        const int32_t next = h_.FramesStarted() + 1;
+        h_.KeyDown(next, key);
+        h_.KeyUp(next + 1, key);
+        wait_ = key == played_run_test::kEnter ? 20 : 8;
+    }
+    static uint64_t XWindow() { return xwatch::WindowOf(GLGPUDevice_Window()); }
+    // The window as the server has it is the display's, and nothing is left
+    // for the display to do, for a while: 30 frames apart from the server's
+    // own time, which the window system's late reports come in.
+    bool Settled(CInstance* c) {
+        int32_t rect[4] = {};
+        bool viewable = false;
+        const DisplayDevice& d = Graphics_Display();
+        const bool still = xwatch::ServerRect(XWindow(), rect, &viewable) && viewable && d.resetCountdown == 0 &&
+                           d.pendingWidth < 0 && rect[2] == int32_t(Call(c, "window_get_width", {})) &&
+                           rect[3] == int32_t(Call(c, "window_get_height", {}));
+        calm_ = still ? calm_ + 1 : 0;
+        xwatch::SyncWith(GLGPUDevice_Window());
+        ::usleep(5000);
+        return calm_ >= 30;
+    }
+    void Report(CInstance* c) {
+        int32_t rect[4] = {}, sw = 0, sh = 0;
+        bool viewable = false;
+        xwatch::ServerRect(XWindow(), rect, &viewable);
+        xwatch::ScreenSize(&sw, &sh);
+        h_.Report("display = " + Num(script::GetGlobal(var::menu_general_index, 0)));
+        h_.Report("fullscreen = " + Num(Call(c, "window_get_fullscreen", {})));
+        h_.Report("screen = " + Num(sw) + " " + Num(sh));
+        h_.Report("window = " + Num(rect[0]) + " " + Num(rect[1]) + " " + Num(rect[2]) + " " + Num(rect[3]));
+    }
+
+    gameharness::GameHarness& h_;
+    int32_t phase_ = 0, wait_ = 0, calm_ = 0;
+};
+
+TEST(GameWindowFit, AfterTheDisplayOptionAndAltEnterTwiceTheWindowIsOnTheScreen) {
+    if (!windowrun::DisplayNamed()) {
+        if (displaytest::RequireGL()) FAIL() << "no display is named";
+        GTEST_SKIP() << "no display is named";
+    }
+    gameharness::GameHarness h;
+    gametest::UseGameTable(h);
+    AltEnterTour tour(h);
+    h.beforeFrame = [&](int32_t) { tour.Tick(); };
+    windowrun::GLWindowHost host;
+    h.ShowIn(&host);
+    // The run ends once the window has been looked at; the bound only stops a run that hangs.
+    ASSERT_EQ(h.RunInChild(gametest::GeneratedDataFile(), 6000), 0) << h.output;
+    const std::map<std::string, std::string> lines = controllerstep::Lines(h.report);
+    ASSERT_EQ(lines.count("window"), 1u) << h.report << h.output;
+    // The option went on with each Enter: the window at scale 2 last.
+    EXPECT_EQ(lines.at("display"), "3");
+    EXPECT_EQ(lines.at("fullscreen"), "0");
+    const std::vector<double> screen = Numbers(lines.at("screen")), window = Numbers(lines.at("window"));
+    ASSERT_EQ(screen.size(), 2u);
+    ASSERT_EQ(window.size(), 4u);
+    EXPECT_GE(window[0], 0) << h.report;
+    EXPECT_GE(window[1], 0) << h.report;
+    EXPECT_LE(window[0] + window[2], screen[0]) << h.report;
+    EXPECT_LE(window[1] + window[3], screen[1]) << h.report;
 }
 
 }  // namespace windowfit

@@ -331,6 +331,47 @@ TEST_F(WindowBuiltinsTest, PositionCentreAndRectangle) {
     EXPECT_EQ(moves, window.moves);
 }
 
+// A size the display gives the window keeps its top-left corner, unless the
+// window (its frame counted: 2 + 2 wide, 20 + 2 high) would then stand partly
+// off its display while it fits on it: then it moves onto it, as little as
+// it takes, its size kept. A window too large for its display, a fullscreen
+// one, and the size the game asked for on a window it placed itself stay.
+TEST_F(WindowBuiltinsTest, ASizeTheDisplayGivesKeepsAWindowThatFitsOnItsDisplay) {
+    struct Case {
+        const char* name;
+        int32_t display, x, y, width, height;
+        bool fullscreen;
+        std::vector<double> placed;  // window_set_rectangle by the game first, if any
+        int32_t wantX, wantY;
+    };
+    const Case cases[] = {
+        {"inside: stays", 0, 100, 50, 640, 480, false, {}, 100, 50},
+        {"the display's size at its middle", 0, 722, 425, 1916, 1058, false, {}, 2, 20},
+        {"past the bottom right", 0, 1500, 900, 960, 540, false, {}, 1920 - 964 + 2, 1080 - 562 + 20},
+        {"past the top left", 0, -300, -100, 640, 480, false, {}, 2, 20},
+        {"on the second display", 1, 3000, 900, 640, 480, false, {}, 3200 - 644 + 2, 1024 - 502 + 20},
+        {"too wide for its display", 0, 100, 50, 1920, 480, false, {}, 100, 50},
+        {"too high for its display", 0, 100, 700, 640, 1070, false, {}, 100, 700},
+        {"fullscreen", 0, 1500, 900, 960, 540, true, {}, 1500, 900},
+        {"the game's own size where it placed it", 0, 1500, 900, 960, 540, false, {1500, 900, 960, 540}, 1500, 900},
+        {"another size where the game placed it", 0, 1500, 900, 1280, 720, false, {1500, 900, 960, 540},
+         1920 - 1284 + 2, 1080 - 742 + 20},
+    };
+    const DisplayHost& host = Display_Host();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window_FreeState();
+        Graphics_Display() = DisplayDevice{};
+        window.windowDisplay = c.display;
+        if (!c.placed.empty()) Call("window_set_rectangle", c.placed);
+        window.posX = c.x;
+        window.posY = c.y;
+        host.setWindowClientSize(c.width, c.height, false, c.fullscreen);
+        EXPECT_EQ(window.posX, c.wantX);
+        EXPECT_EQ(window.posY, c.wantY);
+    }
+}
+
 TEST_F(WindowBuiltinsTest, CaptionIsKeptAndGivenToTheWindow) {
     EXPECT_EQ("", CallText("window_get_caption"));
     CallText("window_set_caption", 1, "Bird shooter \xC3\xA9");

@@ -976,6 +976,7 @@ protected:
         calls.callGetter = [](ZNObjectBase* self, ScriptValue& result, const ScriptValue&) {
             g_accessorCalls.getterSelf.push_back(self);
             result.SetReal(77.0);
+            return true;
         };
         calls.callSetter = [](ZNObjectBase* self, const ScriptValue& value, const ScriptValue&) {
             g_accessorCalls.setterSelf.push_back(self);

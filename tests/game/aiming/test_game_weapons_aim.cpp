@@ -1,8 +1,9 @@
 // The weapons: aim. The aim assist's choice of target and its fallbacks, the
-// sub-steps players and bullets move in, and the crosshairs' player and
-// sprite, through the generated game.
+// sub-steps players and bullets move in, the crosshairs' player and sprite,
+// and the hero's ground shadow, through the generated game.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/player/PlayerSupport.h"
+#include "tests/game/run/LoadingStateSupport.h"
 
 namespace weapons_aim {
 
@@ -423,6 +425,90 @@ TEST(WeaponsAimCrosshair, ThePlayersOfARunShowTheDefaultStylesCrosshairs) {
         EXPECT_EQ(run.Run(4), players == 4 ? "style 3.00 0:940 1:937 2:938 3:939\n" : "style 3.00 0:941\n")
             << run.harness.output;
     }
+}
+
+// ---------------------------------------------------------------------------
+// The hero's ground shadow
+
+TEST(WeaponsAimShadow, TheHerosShadowDrawsInTheAreasShadowColourAtHalfAlphaInARealLevel) {
+    // Levels the real loading and generator build, one after another, each
+    // with the player its spawning made: once the hero has appeared, its
+    // shadow's draws in a frame. The shadow takes the area's colour (a shop
+    // its own, whatever the area) at half alpha, by its own Draw event; the
+    // engine draws nothing for it.
+    struct Stop {
+        const char* name;
+        double area, level, location;
+        const char* expected;
+    };
+    const Stop stops[] = {
+        {"swamp level", 0, 1, 0, "draw_sprite_ext 985 -1 at the shadow's place, scale and angle (6, 41, 48) alpha 0.5"},
+        {"dungeon level", 4, 0, 0, "draw_sprite_ext 985 -1 at the shadow's place, scale and angle (21, 25, 59) alpha 0.5"},
+        {"swamp shop", 0, 1, 2, "draw_sprite_ext 985 -1 at the shadow's place, scale and angle (77, 26, 18) alpha 0.5"},
+    };
+    const auto enter = [](CInstance* c, const Stop& s) {
+        for (const VariableRefEntry* v : {&var::world_number, &var::world_number_new}) SetGlobal(*v, s.area);
+        for (const VariableRefEntry* v : {&var::level_number, &var::level_number_new}) SetGlobal(*v, s.level);
+        for (const VariableRefEntry* v : {&var::level_location, &var::level_location_new}) SetGlobal(*v, s.location);
+        for (const VariableRefEntry* v : {&var::tutorial, &var::tutorial_level, &var::tutorial_shop, &var::steal_gun})
+            SetGlobal(*v, 0);
+        for (int32_t k = 0; k < 10; ++k) Set(c, var::world_levels, 6, k);
+    };
+    loadingtest::LoadingRun run;
+    run.level.players = 1;
+    run.BuildLevelInGenerator();
+    run.beforeLoad = [&](int32_t, CInstance* c) { enter(c, stops[0]); };
+    size_t stop = 0;
+    int32_t read = -1;  // the frame whose draws are read, a second after the shadow was shown
+    double shadowId = -1;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame <= run.loadFrame || stop >= std::size(stops)) return;
+        CInstance* p = run.generatorIds.empty() ? nullptr : Find(run.generatorIds[0]);
+        CInstance* shadow = p ? Find(Get(p, var::player_shadow)) : nullptr;
+        if (read < 0) {
+            if (!script::Eq(Get(c, var::state), runstatetest::kGameState) || !shadow ||
+                !script::Truth(Get(shadow, var::visible)))
+                return;
+            read = frame + 60;
+            shadowId = double(shadow->id);
+            return;
+        }
+        if (frame <= read) return;
+        // Nothing has moved, scaled or turned the shadow since that frame's draw.
+        std::array<double, 5> own = {-1, -1, -1, -1, -1};
+        if (shadow)
+            own = {Get(shadow, var::x), Get(shadow, var::y), Get(shadow, var::image_xscale),
+                   Get(shadow, var::image_yscale), Get(shadow, var::image_angle)};
+        std::string line = std::string(stops[stop].name) + ":";
+        for (const gameharness::DrawCall& d : run.harness.draws) {
+            if (d.frame != read || d.instance != int32_t(shadowId)) continue;
+            line += std::string(d.byEngine ? " [by the engine] " : " ") + d.function;
+            const std::vector<double>& n = d.numbers;
+            if (d.function != "draw_sprite_ext" || n.size() != 9) {
+                for (double v : n) line += " " + G(v);
+                continue;
+            }
+            bool same = true;
+            for (size_t k = 0; k < 5; ++k) same = same && n[2 + k] == own[k];
+            const auto colour = int32_t(n[7]);
+            line += " " + G(n[0]) + " " + G(n[1]) + (same ? std::string(" at the shadow's place, scale and angle")
+                                                          : " at " + G(n[2]) + "," + G(n[3]) + " scale " + G(n[4]) +
+                                                                " " + G(n[5]) + " angle " + G(n[6])) +
+                    " (" + std::to_string(colour & 255) + ", " + std::to_string((colour >> 8) & 255) + ", " +
+                    std::to_string((colour >> 16) & 255) + ") alpha " + G(n[8]);
+        }
+        run.harness.Report(line + (shadow && Get(shadow, var::image_xscale) > 0.5 ? "" : " (shadow not grown)"));
+        read = -1;
+        if (++stop < std::size(stops)) {
+            enter(c, stops[stop]);
+            loadingtest::StartLoading(c, 1);
+        } else {
+            run.harness.FinishAfterThisFrame();
+        }
+    };
+    std::string expected;
+    for (const Stop& s : stops) expected += std::string(s.name) + ": " + s.expected + "\n";
+    EXPECT_EQ(run.Run(3000), expected) << run.harness.output;
 }
 
 }  // namespace weapons_aim

@@ -568,8 +568,8 @@ TEST(EnemyAttackSparkShot, ARealChargeShootsOnceAndRoamsAndAHitStopsTheChargingS
 
 constexpr double kSurfacing = game::sprite::s_burrowing_snapper_attack,
                  kSinking = game::sprite::s_burrowing_snapper_attack_wind_up;  // kind 14's attack_go and attack_nr
-constexpr double kSurfaceSound1 = game::sound::snd_frozen_mirror_mumble_1,
-                 kSurfaceSound2 = game::sound::snd_frozen_mirror_mumble_2;
+constexpr double kSurfaceSound1 = game::sound::snd_burrow_and_snap_surface_1,
+                 kSurfaceSound2 = game::sound::snd_burrow_and_snap_surface_2;
 constexpr int32_t kDirtPart = game::object::o_snapper_dirt_part;
 constexpr int32_t kWall = game::object::o_shop_wall_00;         // a 16 x 16 wall from its top-left corner
 constexpr double kBurrowWalk = game::sprite::s_fan_spitter_walk, kBurrowWalkSpd = 0.31;

@@ -601,8 +601,8 @@ TEST(EnemyAttackFans, SoundsOfSurfacingAndTheRingSpray) {
                 (i == 1 && (script::Eq(sound, Get(self, var::sound_fire3)) || script::Eq(sound, Get(self, var::sound_fire4)))))
                 name = "fire";
             // A mumble comes by chance; it is not what this test follows.
-            else if (!script::Eq(sound, game::sound::snd_loop_charger_mumble_2) &&
-                     !script::Eq(sound, game::sound::snd_loop_charger_mumble_3))
+            else if (!script::Eq(sound, game::sound::snd_surface_and_fan_surface) &&
+                     !script::Eq(sound, game::sound::snd_surface_and_fan_burrow))
                 continue;
             std::string& h = (*heard)[i];
             h += (h.empty() ? "" : " ") + name + "/" + Num(ScriptValue_ToReal(*args[1])) + "/" +
@@ -615,7 +615,7 @@ TEST(EnemyAttackFans, SoundsOfSurfacingAndTheRingSpray) {
             run.harness.Report("diving: " + (*heard)[0] + "\nring: " + (*heard)[1]);
     };
     EXPECT_EQ(run.Run(240),
-              "diving: 877/12/-1@1 fire/12/-1@81 878/12/-1@180\n"
+              "diving: 769/12/-1@1 fire/12/-1@81 776/12/-1@180\n"
               "ring: fire/12/-1@13 fire/12/-1@19 fire/12/-1@25 fire/12/-1@31 fire/12/-1@37 fire/12/-1@43 "
               "fire/12/-1@49 fire/12/-1@55 fire/12/-1@61 fire/12/-1@67 fire/12/-1@73 fire/12/-1@79\n");
 }

@@ -588,7 +588,7 @@ TEST(EnemyAttacksGun, GunEnemiesFireAtTheirTargetThenLeave) {
          "shots 7:180 25:180 43:180; sounds fire 12 -1, fire 12 -1, fire 12 -1; runaway at step 43 wait 1"
          " now 0 dest set runaway 1 for 1 s shot_multi 3 reload 1 of 0.3 s wind-up 0.1 s"},
         {{"kind 15", 15},
-         "shots 73:180; sounds 848 12 0, fire 12 -1; roam at step 73 wait 1 now 0 dest set reload 1 of 2 "
+         "shots 73:180; sounds 768 12 0, fire 12 -1; roam at step 73 wait 1 now 0 dest set reload 1 of 2 "
          "s guide 3/0.2 to 1/0.99 show 0 wind-up 1.2 s"},
         {{"kind 16 behind a wall", 16, 1, 0, true},
          "shots 79:180; sounds fire 12 -1; runaway at step 79 wait 1 now 0 dest set runaway 1 for 1 s "
@@ -605,7 +605,7 @@ TEST(EnemyAttacksGun, GunEnemiesFireAtTheirTargetThenLeave) {
          "shots 79:180; sounds fire 12 -1; runaway at step 79 wait 1 now 0 dest -1 runaway 1 for 1 s "
          "reload 1 of 3 s wind-up 1.3 s"},
         {{"kind 15, target gone in the wind-up", 15, 1, 0, false, false, false, 20},
-         "shots; sounds 848 12 0; roam at step 21 wait 1 now 0 dest -1 sprite idle shot_delay 1 reload 0.5 aim "
+         "shots; sounds 768 12 0; roam at step 21 wait 1 now 0 dest -1 sprite idle shot_delay 1 reload 0.5 aim "
          "sound none gun visible 1 guide 3/0.2 to 2.21/0.41 show 0 wind-up 1.2 s"},
         {{"kind 2 paused for 10 steps", 2, 1, 0, false, false, false, 0, 10},
          "shots 11:185; sounds fire 12 -1; runaway at step 11 wait 1 now 0 dest set runaway 1 for 1 s reload 1 of 2 s "

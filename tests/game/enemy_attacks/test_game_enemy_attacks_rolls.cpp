@@ -102,7 +102,7 @@ inline std::string DashRun(double dtr, double difficulty, const std::vector<Dash
     run.harness.WatchScript(game::row::PlayNewSound, [lanes](CInstance* self, CInstance*, int argc, ScriptValue** args) {
         if (!self || argc < 3) return;
         for (Lane& l : *lanes)
-            if (self->id == l.player && ScriptValue_ToReal(*args[0]) == 723 && ScriptValue_ToReal(*args[1]) == 12 &&
+            if (self->id == l.player && ScriptValue_ToReal(*args[0]) == 146 && ScriptValue_ToReal(*args[1]) == 12 &&
                 ScriptValue_ToReal(*args[2]) == -1)
                 ++l.hitSounds;
     });
@@ -182,7 +182,7 @@ inline std::string DashRun(double dtr, double difficulty, const std::vector<Dash
 // up to it and roams on a whole-number heading.
 TEST(EnemyStraightDash, DashesHitsAndStopsAtTheWall) {
     const char* cry = "cries 1 (721 priority 15 loop 0 pitch -1 in the first step)";
-    const char* cry2 = "cries 1 (722 priority 15 loop 0 pitch -1 in the first step)";
+    const char* cry2 = "cries 1 (815 priority 15 loop 0 pitch -1 in the first step)";
     const char* end = "against the wall yes, state 616 now 0 wait 1 dir whole yes creep yes";
     struct Table {
         double dtr, difficulty, speed;

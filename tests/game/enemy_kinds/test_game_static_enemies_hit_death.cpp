@@ -318,10 +318,10 @@ inline std::string OneOf(double v, const std::vector<double>& set) {
 // caster's lightning off and its blast, the burster's brood).
 TEST(StaticEnemyDeath, EachTypeDiesWithItsEffects) {
     const std::vector<DeathCase> cases = {
-        {0, {604, 605, 709}, {{kZitEggPart, 5, 5}, {kSmoke, 5, 7}}, 0.3, 0.6, 4},
+        {0, {691, 694, 709}, {{kZitEggPart, 5, 5}, {kSmoke, 5, 7}}, 0.3, 0.6, 4},
         {1, {681, 682}, {{kWormExplosionPart, 5, 8}, {kSmoke, 5, 7}}, 0.3, 0.6, 3},
         {2, {628, 629}, {{kJutExplosionPart, 3, 5}, {kJutExplosion, 1, 1}, {kSmoke, 3, 5}}, 0.3, 0.6, 3},
-        {3, {606, 879}, {{kPinPart, 5, 7}, {kSmoke, 3, 5}}, 0.45, 0.6, 3},
+        {3, {695, 879}, {{kPinPart, 5, 7}, {kSmoke, 3, 5}}, 0.45, 0.6, 3},
         {4, {880, 881}, {{kLumpLiquid, 7, 7}, {kSmoke, 3, 3}}, 0.3, 0.6, 2},
     };
     constexpr int32_t kFirst = 5;
@@ -402,13 +402,13 @@ TEST(StaticEnemyDeath, EachTypeDiesWithItsEffects) {
     };
     EXPECT_EQ(
         run.Run(kFirst + int32_t(cases.size()) + 1),
-        "type 0 state 543 sprite dead speed 0.15 now 0 end 1 made 868:5 830:5..7 smoke speeds in sound 604|605|709 "
+        "type 0 state 543 sprite dead speed 0.15 now 0 end 1 made 868:5 830:5..7 smoke speeds in sound 691|694|709 "
         "15 0 -1 shake 4 0.2 depth -1 dead+1 brood 2..4 kinds 0|7 near counted yes\n"
         "type 1 state 543 sprite dead speed 0.15 now 0 end 1 made 837:5..8 830:5..7 smoke speeds in sound 681|682 "
         "15 0 -1 shake 3 0.2 depth kept dead+1 alarm0 -1\n"
         "type 2 state 543 sprite dead speed 0.15 now 0 end 1 made 647:3..5 646:1 830:3..5 smoke speeds in sound "
         "628|629 15 0 -1 shake 3 0.2 depth kept dead+1 on 0 blast 0.3 at 0,-10 depth -1\n"
-        "type 3 state 543 sprite dead speed 0.15 now 0 end 1 made 693:5..7 830:3..5 smoke speeds in sound 606|879 "
+        "type 3 state 543 sprite dead speed 0.15 now 0 end 1 made 693:5..7 830:3..5 smoke speeds in sound 695|879 "
         "15 0 -1 shake 3 0.2 depth kept dead+1\n"
         "type 4 state 543 sprite dead speed 0.15 now 0 end 1 made 651:7 830:3 smoke speeds in sound 880|881 15 0 "
         "-1 shake 2 0.2 depth -1 dead+1\n");

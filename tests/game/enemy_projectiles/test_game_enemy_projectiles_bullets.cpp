@@ -89,7 +89,7 @@ const Kind kScarlet{"scarlet", game::object::o_scarlet_bullet, game::event::o_sc
                     First::kNothing, 0, 0, Angle::kAsMade, 0.5, true, 4, false, false, true,
                     "spd 3 dir 0 first unset damage 0 knock 0 0 owner -1 paused 0 image speed 0.4 angle 0 "
                     "range unset"};
-const Kind kSpur{"spur", game::object::o_spur_bullet, game::event::o_spur_bullet_Step_0, 779, 1.7, {756}, game::sound::snd_charge_1, First::kOnlyTurns, 0, 7,
+const Kind kSpur{"spur", game::object::o_spur_bullet, game::event::o_spur_bullet_Step_0, 779, 1.7, {756}, game::sound::snd_spur_bullet_hit, First::kOnlyTurns, 0, 7,
                  Angle::kDir, 0.4, false, 4, true, false, true,
                  "spd 1.7 dir 0 first 1 damage 0 knock 0 0 owner -1 paused 0 image speed 0 angle 0 range unset"};
 const Kind kMoss{"moss", game::object::o_moss_projectile, game::event::o_moss_projectile_Step_0, 659, 1.1, {865, 866, 867}, game::sound::snd_moss_projectile_hit,
@@ -100,7 +100,7 @@ const Kind kSparkSlug{"spark slug", game::object::o_spark_slug_bullet, game::eve
                       First::kNothing, 0, 0, Angle::kAsMade, 0.3, false, 4, false, false, true,
                       "spd 1.5 dir 0 first unset damage 0 knock 0 0 owner -1 paused 0 image speed 0.3 angle 0 "
                       "range unset"};
-const Kind kRat{"rat", game::object::o_rat_bullet, game::event::o_rat_bullet_Step_0, 710, 1.5, {811}, game::sound::snd_charge_3, First::kNothing, 0, 0,
+const Kind kRat{"rat", game::object::o_rat_bullet, game::event::o_rat_bullet_Step_0, 710, 1.5, {811}, game::sound::snd_rat_bullet_hit, First::kNothing, 0, 0,
                 Angle::kBack, 0.4, false, 4, true, false, true,
                 "spd 1.5 dir 0 first unset damage 0 knock 0 0 owner -1 paused 0 image speed 0.2 angle 0 range 200",
                 200, 709, 0.4, game::sound::snd_rat_bullet_wall, true};

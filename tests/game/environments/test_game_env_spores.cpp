@@ -176,9 +176,10 @@ TEST(RedForestSpores, BuiltLevelsPlaceThemAndTheyBurstAsTheControllersStateAllow
                     for (size_t n = soundsBefore; n < run.harness.sounds.size(); ++n) {
                         const gameharness::SoundStart& st = run.harness.sounds[n];
                         ++sounds;
+                        // Either burst, a short one (not a track's length).
                         if ((st.sound == game::sound::snd_redforest_spore_burst_a ||
                              st.sound == game::sound::snd_redforest_spore_burst_b) &&
-                            st.priority == 11 && !st.loop)
+                            st.priority == 11 && !st.loop && Call(c, "audio_sound_length", {double(st.sound)}) <= 0.5)
                             ++soundsRight;
                     }
                 } else {

@@ -279,9 +279,9 @@ TEST(HudPopupLog, TheHeadGridAndFrameFollowThePagesEntriesAndCursor) {
     std::string weapons2;  // page 2: 24 to 29
     for (int32_t i = 0; i < 6; ++i)
         weapons2 += (i ? "; " : "") + Cell(Picture(3, 24 + i), i, i == 0 ? " shader 2" : "");
-    std::string heroes;  // 10 built in, the 4th locked, 2 custom (the first locked), each over its badge
+    std::string heroes;  // 10 built in, the 4th locked, 2 custom (the first locked), each its badge alone
     for (int32_t i = 0; i < 10; ++i) heroes += (i ? "; " : "") + Cell(i == 3 ? 3622 : Picture(4, i), i);
-    heroes += "; s3623 99,142; " + Cell(3622, 10) + "; s3624 133,142; " + Cell(3322, 11);
+    heroes += "; s3623 99,142; s3624 133,142";
     run.cases = {
         {"one page", pages(1, 0), kUnlit + Counter("1 / 1")},
         {"no pages, page 2", pages(0, 2), kUnlit + Counter("1 / 1")},
@@ -400,8 +400,7 @@ TEST(HudPopupLog, TheHeadGridAndFrameFollowThePagesEntriesAndCursor) {
              SetGlobal(var::additional_characters, 3);
              ModType(s, c, "1_mod_type", 0);
          },
-         kUnlit + Counter("2 / 2") + "; s3604 14,35; s3606 17,28; s3623 31,74; " + Cell(3322, 0) + "; s3624 65,74; " +
-             Cell(3322, 1)},
+         kUnlit + Counter("2 / 2") + "; s3604 14,35; s3606 17,28; s3623 31,74; s3624 65,74"},
         {"a category past the table", [](CInstance*, Store&) { SetGlobal(var::popup_collectibles_index, -1); },
          kUnlit + Counter("1 / 1")},
     };

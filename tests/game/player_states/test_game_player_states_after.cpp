@@ -394,6 +394,61 @@ TEST(PlayerStatesAfter, OneBookCueAtTheFlashForAStepWithDoubledHitsHoweverMany) 
     EXPECT_EQ(report, expected);
 }
 
+// The cue's statements, each at its own line of the move state: the cue is
+// made at line 341; a flash that is gone stops the state at that line, with
+// the runtime's error for the read of its x through an id no instance has;
+// one that goes while the cue is made stops it at line 343, where its angle
+// is read.
+inline std::vector<std::string> g_cueLines;
+inline BuiltinRoutine g_createOriginal = nullptr;
+inline bool g_flashGoesWithTheCue = false;
+inline void NotedCreate(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    const bool cue = argc >= 4 && ScriptValue_ToReal(args[3]) == kBookCue;
+    const StackTraceRecord* head = StackTrace_Head();
+    if (cue && head && head->name && std::string(head->name) == "tsl_Script_PlayerMoveState")
+        g_cueLines.push_back("cue made@" + std::to_string(head->line));
+    g_createOriginal(result, self, other, argc, args);
+    if (cue && g_flashGoesWithTheCue && self) {
+        script::Value gone;
+        script::Builtin(self, self, gone, game::builtin::instance_destroy, Get(self, var::gun_flash));
+    }
+}
+
+// One doubled pistol shot of the whole move state, after `before` readied it.
+std::string BookShot(const std::function<void(CInstance* c, CInstance* p)>& before, bool asChild) {
+    AfterRun run;
+    run.cases = [&](CInstance* c) {
+        controllerstep::Replace("irandom", ForcedIrandom, &g_rolls.original);
+        controllerstep::Replace("instance_create_depth", NotedCreate, &g_createOriginal);
+        CInstance* p = run.PlayerIn(0);
+        Arm(p, kPistol);
+        SetGlobal(var::inv_training_book, 1, 0);
+        g_rolls.forced = {3};
+        g_cueLines.clear();
+        if (before) before(c, p);
+        playerstatestest::MoveStateOnce(p);
+        std::string line;
+        for (const std::string& l : g_cueLines) line += (line.empty() ? "" : " ") + l;
+        run.Line(line.empty() ? "no cue" : line);
+        Clear(c);
+    };
+    if (!asChild) return run.Run(4);
+    EXPECT_NE(run.harness.RunInChild(gametest::GeneratedDataFile(), 4), 0) << run.harness.output;
+    EXPECT_EQ(run.harness.report, "") << run.harness.output;
+    return run.harness.output;
+}
+
+TEST(PlayerStatesAfter, TheBookCuesStatementsRunAtTheirOwnLines) {
+    EXPECT_EQ(BookShot(nullptr, false), "cue made@341\n");
+    const std::string gone = BookShot(
+        [](CInstance* c, CInstance* p) { controllerstep::Call(c, "instance_destroy", {Get(p, var::gun_flash)}); }, true);
+    EXPECT_NE(gone.find("Variable Get 1"), std::string::npos) << gone;
+    EXPECT_NE(gone.find("called from - tsl_Script_PlayerMoveState (line 341)"), std::string::npos) << gone;
+    const std::string going = BookShot([](CInstance*, CInstance*) { g_flashGoesWithTheCue = true; }, true);
+    EXPECT_NE(going.find("Variable Get 1"), std::string::npos) << going;
+    EXPECT_NE(going.find("called from - tsl_Script_PlayerMoveState (line 343)"), std::string::npos) << going;
+}
+
 // In the final scene, two players fire in the same step: the first one's
 // shot is the final one and closes firing, so the second makes no bullet.
 TEST(PlayerStatesAfter, TheFinalScenesOneShotIsTheFirstPlayersAndClosesFiringForTheSecond) {

@@ -22,7 +22,8 @@ namespace wiring_bytecode {
 // The object runtime's intrinsics are no identifiers for the assembler: the
 // listings call them by these names and the sites are renamed before linking.
 const std::map<std::string, std::string> kIntrinsics = {
-    {"TRYHOOK", "@@try_hook@@"}, {"THROW", "@@throw@@"}, {"FINISHCATCH", "@@finish_catch@@"}};
+    {"TRYHOOK", "@@try_hook@@"},      {"THROW", "@@throw@@"},        {"FINISHCATCH", "@@finish_catch@@"},
+    {"SCRIPTREF", "@@script_ref@@"}, {"NEWPROP", "@@NewProperty@@"}, {"NEWOBJ", "@@NewObject@@"}};
 
 // Script 0: depth(n) = n == 0 ? 0 : depth(n - 1) + 1, one bytecode call a level.
 const char* kDepth =
@@ -230,6 +231,58 @@ TEST_F(BytecodeWiring, EventsAndScriptsRunOnTheInterpreter) {
 
 // argument0.., argument_count read the running bytecode script's arguments,
 // also after a nested call returned into it.
+// A getter that throws reaches the script's catch whether its property is
+// read as an object's member or as a variable of the scope chain (the global
+// object holds it): the thrown text is what the catch gets, and nothing
+// after the read runs. A getter that returns gives its value either way.
+TEST_F(BytecodeWiring, AGetterThatThrowsReachesTheCatchThroughAMemberAndTheScopeChain) {
+    resources.scripts.push_back(ScriptDesc{"thrower", false, CodeRef("tsl_Script_thrower")});
+    resources.scripts.push_back(ScriptDesc{"giver", false, CodeRef("tsl_Script_giver")});
+    const std::string file = AddScriptFile();
+    // Script 0 throws a text; script 1 returns one.
+    Entry("tsl_Script_thrower", "push.s \"boom\"\nconv.s.v\ncall.i THROW(1)\npopz.v\npush.i 0\nconv.i.v\nret.v\n", 4,
+          0, file);
+    Entry("tsl_Script_giver", "push.s \"given\"\nconv.s.v\nret.v\n", 4, 0, file);
+    // An accessor pair on the stack: the getter is script `index`, no setter.
+    const auto pair = [](int index) {
+        return "push.i " + std::to_string(100000 + index) +
+               "\nconv.i.v\ncall.i SCRIPTREF(1)\npush.i 0\nconv.i.v\ncall.i NEWPROP(2)\n";
+    };
+    // An object whose "wiring_guarded" is the accessor of script `index`.
+    const auto holder = [&pair](int index) {
+        return pair(index) + "push.s \"wiring_guarded\"\nconv.s.v\ncall.i NEWOBJ(2)\n";
+    };
+    const std::string say = "call.i show_debug_message(1)\npopz.v\n";
+    const auto text = [&say](const std::string& t) { return "push.s \"" + t + "\"\nconv.s.v\n" + say; };
+    // A try around `read`, whose catch says what it caught.
+    const auto guarded = [&](const std::string& label, const std::string& read) {
+        return ".line 900\npush.i -1\nconv.i.v\npush.i 0\nconv.i.v\ncall.i TRYHOOK(2)\npopz.v\n" + read + say +
+               text(label + " not caught") + "b " + label + "_end\n.line 901\ncall.i FINISHCATCH(0)\npopz.v\n" +
+               text(label + " caught") + say + label + "_end:\n";
+    };
+    // The members, in Create.
+    Entry("tsl_Object_o_main_Create_0", text("member given") + holder(1) + "push.v -9.wiring_guarded\n" + say +
+                                            guarded("member", holder(0) + "push.v -9.wiring_guarded\n"));
+    // The scope chain's, in Step: each accessor stored in the global
+    // object's variable, then read.
+    Entry("tsl_Object_o_main_Step_0",
+          text("scope given") + pair(1) + "pop.v.v -11.wiring_given\npush.v -11.wiring_given\n" + say +
+              pair(0) + "pop.v.v -11.wiring_thrown\n" + guarded("scope", "push.v -11.wiring_thrown\n") +
+              "call.i game_end(0)\npopz.v\n");
+    ObjectDesc& main = AddObject("o_main");
+    On(main, kEventCreate, 0, "tsl_Object_o_main_Create_0");
+    On(main, kEventStep, 0, "tsl_Object_o_main_Step_0");
+    Place(AddRoom("r_start"), "o_main", 0, 0);
+    desc.bytecode = link;
+    EXPECT_EQ(RunInChild(), 0) << output;
+    EXPECT_EQ(After("member given"), "given") << output;
+    EXPECT_EQ(After("member caught"), "boom") << output;
+    EXPECT_FALSE(Has("member not caught")) << output;
+    EXPECT_EQ(After("scope given"), "given") << output;
+    EXPECT_EQ(After("scope caught"), "boom") << output;
+    EXPECT_FALSE(Has("scope not caught")) << output;
+}
+
 TEST_F(BytecodeWiring, ArgumentVariablesReadTheRunningScriptsArguments) {
     resources.scripts.push_back(ScriptDesc{"args", false, CodeRef("tsl_Script_args")});
     resources.scripts.push_back(ScriptDesc{"inner", false, CodeRef("tsl_Script_inner")});
