@@ -387,10 +387,12 @@ void tsl_Object_o_dungeon_boss_tail_ground_Step_0(CInstance* self, CInstance* ot
 }
 void tsl_Object_o_dungeon_doors_area_column_left_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
+    frame.Line(1);  // as its Create
     common::PauseStep(self, other);
 }
 void tsl_Object_o_dungeon_doors_area_column_right_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
+    frame.Line(1);  // as its Create
     common::PauseStep(self, other);
 }
 void tsl_Object_o_enemy_mumble_bubble_Step_0(CInstance* self, CInstance* other) {

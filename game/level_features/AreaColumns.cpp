@@ -1,6 +1,7 @@
 // The animated columns that stand beside an area's doors: each starts on a
 // frame of its own, so that neighbours animate out of step, and sorts with
-// the scene by its y. Their step is the shared pausable one (settings).
+// the scene by its y. Their step is the shared pausable one (settings). The
+// dungeon's two run their events under line 1.
 #include "game/LevelFeaturesCalls.h"
 #include "game/common/GameScript.h"
 
@@ -52,11 +53,13 @@ void tsl_Object_o_driedoutlake_area_column_Create_0(CInstance* self, CInstance* 
 }
 void tsl_Object_o_dungeon_doors_area_column_left_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
+    frame.Line(1);
     script::Value r;
     level_features::DoorsAreaColumnCreate(self, other, r);
 }
 void tsl_Object_o_dungeon_doors_area_column_right_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame(__func__);
+    frame.Line(1);
     script::Value r;
     level_features::DoorsAreaColumnCreate(self, other, r);
 }

@@ -129,11 +129,11 @@ const std::map<std::string, Events>& OwnEvents() {
 std::string ExpectedLine(int32_t index) {
     const std::string& name = Names()[size_t(index - kFirst)];
     std::string line = std::to_string(index) + " " + name + ":";
-    // The rift's objects: the bush's and its pieces' events run under line 1,
-    // every other under line 2.
-    const char* under = index < kFirstRift                                       ? ""
-                        : name == "o_rift_bush" || name == "o_rift_bush_part" ? " line 1"
-                                                                               : " line 2";
+    // Each event runs its script under line 2, but the rift bush's and its
+    // pieces' and the dungeon's two door columns', under line 1.
+    const bool lineOne = name == "o_rift_bush" || name == "o_rift_bush_part" ||
+                         name == "o_dungeon_doors_area_column_left" || name == "o_dungeon_doors_area_column_right";
+    const char* under = lineOne ? " line 1" : " line 2";
     if (const auto it = OwnEvents().find(name); it != OwnEvents().end())
         for (const auto& [event, script] : it->second) line += " " + event + "=" + script + under;
     return line;
@@ -161,11 +161,9 @@ std::string RunObjects(int32_t first, int32_t last) {
                                     if (!self || self->objectIndex != seen->object ||
                                         (seen->id >= 0 && self->id != seen->id))
                                         return;
-                                    // A rift object's event also names the line it runs its script under.
+                                    // An event also names the line it runs its script under.
                                     const StackTraceRecord* head = StackTrace_Head();
-                                    const std::string line =
-                                        seen->object >= kFirstRift ? " line " + std::to_string(head ? head->line : -1)
-                                                                   : "";
+                                    const std::string line = " line " + std::to_string(head ? head->line : -1);
                                     seen->calls.emplace_back(head && head->name ? head->name : "?",
                                                              script + (argc ? " with arguments" : "") + line);
                                 });
