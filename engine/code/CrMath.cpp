@@ -5,15 +5,24 @@
 // are split by Dekker's method, so nothing needs a fused multiply-add, and
 // the constants (tables of 2^(j/64), log(i/64) and atan(j/64), the series'
 // coefficients, pi/2 in parts and 1280 bits of 2/pi for the reduction of
-// huge angles) were computed in 400-bit arithmetic.
+// huge angles) were computed in 400-bit arithmetic. A result that this
+// cannot round for certain (a value too near a midpoint between two results)
+// is settled in more bits by CrMathWide.h. The float forms have kernels of
+// their own in double, rounded once to float, with the double-double value
+// and then the wide one behind them in the same way.
 #include "engine/code/CrMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "engine/code/CrMathWide.h"
+
 namespace {
+
+using crmath_wide::Fn;
 
 struct DD {
     double hi, lo;
@@ -115,17 +124,62 @@ constexpr double kInfinity = HUGE_VAL;
 // operands' order, which the compiler may swap).
 inline double FirstNaN(double a, double b) { return std::isnan(a) ? a + a : b + b; }
 
-// (v.hi + v.lo) 2^k, v > 0 normalised, rounded once: below 2^-1022 to the
-// nearest multiple of 2^-1074, ties to even.
-double ScaleRound(DD v, int k) {
-    if (std::ilogb(v.hi) + k >= -1022) return std::ldexp(v.hi, k);
-    const int s = k + 1074;  // one unit of the subnormal grid is 1 here
-    const double h = std::ldexp(v.hi, s), l = std::ldexp(v.lo, s);
+// The double-double kernels' error, a share of the value: they come within
+// about 2^-95; the rounding test takes some room over that.
+constexpr double kKernelError = 0x1p-88;
+
+// Whether (v.hi + v.lo) 2^k, v normalised and within rel |v| of the value,
+// rounds to one result with `bits` significant bits (smallest unit
+// 2^minUnit) wherever the value lies in that interval; that result in *out.
+bool RoundDD(DD v, int k, double rel, int bits, int minUnit, double* out) {
+    if (v.hi == 0.0) {
+        *out = v.hi;
+        return v.lo == 0.0;
+    }
+    int lead = std::ilogb(v.hi) + k;
+    // Just below a power of two the units are half as large.
+    if (v.lo != 0.0 && (v.lo < 0.0) != (v.hi < 0.0) && (Bits(v.hi) & 0x000FFFFFFFFFFFFFull) == 0) lead -= 1;
+    const int unit = std::max(lead - (bits - 1), minUnit);
+    // Scaled so that the unit is 1; h - n is exact.
+    const double h = std::ldexp(v.hi, k - unit), l = std::ldexp(v.lo, k - unit);
     double n = std::nearbyint(h);
-    const double d = h - n;
-    if ((d == 0.5 && l > 0.0) || (d == 0.0 && l == 0.5 && std::fmod(n, 2.0) != 0.0)) n += 1.0;
-    else if ((d == -0.5 && l < 0.0) || (d == 0.0 && l == -0.5 && std::fmod(n, 2.0) != 0.0)) n -= 1.0;
-    return std::ldexp(n, -1074);
+    double d = (h - n) + l;
+    if (d > 0.5) {
+        n += 1.0;
+        d -= 1.0;
+    } else if (d < -0.5) {
+        n -= 1.0;
+        d += 1.0;
+    }
+    // d's own rounding is below 2^-53.
+    const double err = rel * std::fabs(h) + 0x1p-50;
+    if (!(err < 0.5 - std::fabs(d))) return false;
+    *out = std::ldexp(n, unit);
+    return true;
+}
+
+// The result of a kernel's v 2^k for one of double's functions: rounded
+// here, or else by the wide evaluation of fn at (a, b).
+double Finish(DD v, int k, double rel, Fn fn, double a, double b = 0.0) {
+    double out = 0.0;
+    if (RoundDD(v, k, rel, 53, -1074, &out)) return out;
+    return crmath_wide::Round(fn, a, b, 53, -1074);
+}
+
+// The same for float's, from the double-double value.
+float FinishFloat(DD v, Fn fn, double a, double b = 0.0) {
+    double out = 0.0;
+    if (!RoundDD(v, 0, kKernelError, 24, -149, &out)) out = crmath_wide::Round(fn, a, b, 24, -149);
+    return static_cast<float>(out);
+}
+
+// A float kernel's double v, within 2^-47 |v| of the value: its rounding
+// to float where that is certain.
+bool RoundToFloat(double v, float* out) {
+    const double e = std::fabs(v) * 0x1p-47;
+    const float lo = static_cast<float>(v - e), hi = static_cast<float>(v + e);
+    *out = lo;
+    return lo == hi;
 }
 
 // ln2/64 in parts of 36, 36 and 53 bits: k times either of the first two is
@@ -353,57 +407,6 @@ Scaled ExpKernel(DD t) {
     return {Add(tj, Mul(tj, e)), k, j, e};
 }
 
-// exp's result v 2^k rounded once, where err bounds the error of v's parts
-// (as a share of v). Adding them up costs about 2^-105: where v comes that
-// close to a midpoint between two results, the sign of tj (1 + e) minus the
-// midpoint, worked out from the parts, decides (for results near a power
-// of two, whose e is tiny, to far below 2^-105); within the parts' error of
-// the midpoint the value is taken as it (pow's exact midpoints: x^2 of a
-// 27-bit x, 2^-1075), ties to even.
-double RoundExp(const Scaled& s, double err) {
-    const DD& tj = kTwoToJBy64[s.j];
-    const DD v = s.v;
-    const double near = err + 0x1p-103;
-    const double bound = err + std::fabs(s.e.hi) * 0x1p-100 + (s.j != 0 ? 0x1p-105 : 0x1p-140);
-    // The value's distance above the midpoint m + half, all scaled by 2^scale.
-    auto above = [&](int scale, double m, double half) {
-        DD d = TwoSum(std::ldexp(tj.hi, scale), -m);
-        d = Add(d, -half);
-        d = Add(d, std::ldexp(tj.lo, scale));
-        const DD te = Mul(tj, s.e);
-        return Add(d, DD{std::ldexp(te.hi, scale), std::ldexp(te.lo, scale)}).hi;
-    };
-    if (std::ilogb(v.hi) + s.k >= -1022) {
-        if (v.lo == 0.0) return std::ldexp(v.hi, s.k);
-        const double next = std::nextafter(v.hi, v.lo > 0.0 ? kInfinity : 0.0);
-        const double half = (next - v.hi) * 0.5;
-        double r = v.hi;
-        if (std::fabs(v.lo - half) <= near * v.hi) {
-            const double d = above(0, v.hi, half);
-            if (std::fabs(d) <= bound * v.hi) r = (Bits(v.hi) & 1) == 0 ? v.hi : next;
-            else if ((d > 0.0) == (half > 0.0)) r = next;
-        }
-        return std::ldexp(r, s.k);
-    }
-    // Below 2^-1022 the results are the multiples of 2^-1074: whole numbers
-    // once scaled by 2^(k + 1074).
-    const int scale = s.k + 1074;
-    const double h = std::ldexp(v.hi, scale), l = std::ldexp(v.lo, scale);
-    const double n = std::nearbyint(h);
-    const DD off = TwoSum(h - n, l);  // the value minus n
-    const double step = off.hi < 0.0 || (off.hi == 0.0 && off.lo < 0.0) ? -1.0 : 1.0;
-    const DD past = Add(DD{std::fabs(off.hi), off.hi < 0.0 ? -off.lo : off.lo}, -0.5);  // beyond the midpoint
-    double r = n;
-    if (std::fabs(past.hi) <= near * h) {
-        const double d = above(scale, n, 0.5 * step) * step;  // toward n + step
-        if (std::fabs(d) <= bound * h) r = std::fmod(n, 2.0) == 0.0 ? n : n + step;
-        else if (d > 0.0) r = n + step;
-    } else if (past.hi > 0.0) {
-        r = n + step;
-    }
-    return std::ldexp(r, -1074);
-}
-
 // ---------------------------------------------------------------------------
 // log
 
@@ -539,12 +542,12 @@ DD CosKernel(DD r) {
 
 // sin(n pi/2 + r) for |r| <= pi/4: by n mod 4, the sine's or the cosine's
 // kernel, negated in the lower half-turn; cos(x) is the sine a quadrant on.
-double SinInQuadrant(DD r, int n) {
+DD SinInQuadrant(DD r, int n) {
     switch (n & 3) {
-    case 0: return SinKernel(r).hi;
-    case 1: return CosKernel(r).hi;
-    case 2: return -SinKernel(r).hi;
-    default: return -CosKernel(r).hi;
+    case 0: return SinKernel(r);
+    case 1: return CosKernel(r);
+    case 2: return Neg(SinKernel(r));
+    default: return Neg(CosKernel(r));
     }
 }
 
@@ -574,49 +577,109 @@ DD AnglePositive(DD y, DD x) {
 // (1 - x)(1 + x) under the square root, for |x| <= 1.
 DD CoSide(double ax) { return Sqrt(Mul(TwoSum(1.0, -ax), TwoSum(1.0, ax))); }
 
-}  // namespace
+// ---------------------------------------------------------------------------
+// the float forms' kernels, in double
 
-double CrMath_Exp(double x) {
-    if (std::isnan(x)) return x + x;
-    if (x > 710.0) return kInfinity;
-    if (x < -746.0) return 0.0;
-    return RoundExp(ExpKernel(DD{x, 0.0}), 0.0);
+// sin r and cos r for |r| <= pi/4 and a little: Taylor's terms to r^17 and
+// r^16, within about 2^-52 of the value.
+inline double SinPolynomial(double r) {
+    const double z = r * r;
+    double p = kSinTail[0];
+    for (int i = 6; i >= 0; --i) p = p * z + kSinHead[i].hi;
+    return r + r * z * p;
 }
 
-double CrMath_Log(double x) {
-    if (std::isnan(x)) return x + x;
-    if (x < 0.0) return kInvalid;
-    if (x == 0.0) return -kInfinity;
-    if (std::isinf(x)) return x;
-    return LogKernel(x).hi;
+inline double CosPolynomial(double r) {
+    const double z = r * r;
+    double p = kCosHead[7].hi;
+    for (int i = 6; i >= 0; --i) p = p * z + kCosHead[i].hi;
+    return 1.0 + z * p;
 }
 
-double CrMath_Log10(double x) {
-    constexpr double kTwo54 = 0x1p54;
-    constexpr double kInvLn10 = 0x1.bcb7b1526e50ep-2;
-    constexpr double kLog10Of2Hi = 0x1.34413509f6000p-2;
-    constexpr double kLog10Of2Lo = 0x1.9fef311f12b36p-42;
-    if (std::isnan(x)) return x + x;
-    if (x < 0.0) return kInvalidPositive;
-    if (x == 0.0) return -kInfinity;
-    if (std::isinf(x)) return x;
-    int k = 0;
-    uint64_t bits = Bits(x);
-    if (bits < 0x0010000000000000ull) {  // subnormal
-        k -= 54;
-        bits = Bits(x * kTwo54);
+// x = n pi/2 + r for a float x: below 2^20 by Cody and Waite's four parts
+// of pi/2 (k of each exact, the first difference exact, three roundings of
+// 2^-53 of r after it), beyond by the double-double reduction.
+inline double ReduceFloat(double x, int* n) {
+    if (std::fabs(x) < 0x1p20) {
+        const double kf = std::nearbyint(x * k2ByPi);
+        *n = static_cast<int>(static_cast<int64_t>(kf) & 3);
+        return (((x - kf * kPiBy2_1) - kf * kPiBy2_2) - kf * kPiBy2_3) - kf * kPiBy2_4;
     }
-    const int32_t high = static_cast<int32_t>(bits >> 32);
-    k += (high >> 20) - 1023;
-    const int32_t i = k < 0 ? 1 : 0;
-    const int32_t newHigh = (high & 0x000fffff) | ((0x3ff - i) << 20);
-    const double y = static_cast<double>(k + i);
-    const double m = FromBits((static_cast<uint64_t>(static_cast<uint32_t>(newHigh)) << 32) | (bits & 0xffffffffu));
-    const double z = y * kLog10Of2Lo + kInvLn10 * CrMath_Log(m);
-    return z + y * kLog10Of2Hi;
+    const Reduced red = Reduce(x);
+    *n = red.n;
+    return red.r.hi;
 }
 
-namespace {
+float SinOrCosF(float x, bool cosine) {
+    const double d = x;
+    int n = 0;
+    const double r = ReduceFloat(d, &n);
+    if (cosine) n += 1;
+    double v = (n & 1) ? CosPolynomial(r) : SinPolynomial(r);
+    if (n & 2) v = -v;
+    float out = 0.0f;
+    if (RoundToFloat(v, &out)) return out;
+    const Reduced red = Reduce(d);
+    return FinishFloat(SinInQuadrant(red.r, red.n + (cosine ? 1 : 0)), cosine ? Fn::kCos : Fn::kSin, d);
+}
+
+// atan q for q in [0, 1] in double: q near c = j/64, atan c from the table
+// and atan t for t = (q - c) / (1 + q c), |t| <= 1/128, by four terms.
+inline double AtanPolynomial(double q) {
+    const int j = static_cast<int>(std::nearbyint(q * 64.0));
+    const double c = j * 0x1p-6;
+    const double t = j == 0 ? q : (q - c) / (1.0 + q * c);
+    const double z = t * t;
+    const double a = t + t * z * (kAtanHead[0].hi + z * (kAtanHead[1].hi + z * kAtanHead[2].hi));
+    return kAtanTable[j].hi + (a + kAtanTable[j].lo);
+}
+
+// ---------------------------------------------------------------------------
+// arc tangent of two arguments, rounded to `bits` bits
+
+double Atan2Rounded(double y, double x, int bits, int minUnit) {
+    const bool xNegative = std::signbit(x);
+    // |y| / |x| = (my / mx) 2^d with my, mx in [1/2, 1).
+    int ey = 0, ex = 0;
+    const double my = std::frexp(std::fabs(y), &ey), mx = std::frexp(std::fabs(x), &ex);
+    const bool steep = ey > ex || (ey == ex && my > mx);  // |y| > |x|: pi/2 - atan(|x| / |y|)
+    const DD q = steep ? Div(DD{mx, 0.0}, DD{my, 0.0}) : Div(DD{my, 0.0}, DD{mx, 0.0});
+    const int d = steep ? ex - ey : ey - ex;
+    double out = 0.0;
+    if (d < -60 && !steep && !xNegative) {
+        // atan(q) = q (1 - q^2/3 ...) with q < 2^-59: q itself, within 2^-118.
+        if (RoundDD(q, d, kKernelError, bits, minUnit, &out)) return std::copysign(out, y);
+        return crmath_wide::Round(Fn::kAtan2, y, x, bits, minUnit);
+    }
+    DD a;
+    if (d < -60) {
+        const double tiny = std::ldexp(q.hi, d);
+        a = steep ? Add(kPiBy2, -tiny) : DD{tiny, 0.0};
+    } else {
+        const DD scaled{std::ldexp(q.hi, d), std::ldexp(q.lo, d)};
+        a = AtanKernel(scaled);
+        if (steep) a = Add(kPiBy2, Neg(a));
+    }
+    if (xNegative) a = Add(kPi, Neg(a));
+    if (std::signbit(y)) a = Neg(a);
+    if (RoundDD(a, 0, kKernelError, bits, minUnit, &out)) return out;
+    return crmath_wide::Round(Fn::kAtan2, y, x, bits, minUnit);
+}
+
+// atan2's zeros, infinities and NaNs; false for two finite numbers, not zero.
+bool Atan2Special(double y, double x, double* out) {
+    const bool xNegative = std::signbit(x);
+    if (std::isnan(x) || std::isnan(y)) *out = FirstNaN(x, y);
+    else if (y == 0.0) *out = xNegative ? std::copysign(kPi.hi, y) : y;
+    else if (x == 0.0) *out = std::copysign(kPiBy2.hi, y);
+    else if (std::isinf(y)) *out = std::copysign(std::isinf(x) ? (xNegative ? k3PiBy4.hi : kPiBy4.hi) : kPiBy2.hi, y);
+    else if (std::isinf(x)) *out = xNegative ? std::copysign(kPi.hi, y) : std::copysign(0.0, y);
+    else return false;
+    return true;
+}
+
+// log(x) / ln 10 in double-double.
+constexpr DD kInvLn10 = {0x1.bcb7b1526e50ep-2, 0x1.95355baaafad3p-57};
 
 // y's kind: 0 not an integer, 1 an odd one, 2 an even one.
 int IntegerKind(double y) {
@@ -626,6 +689,32 @@ int IntegerKind(double y) {
 }
 
 }  // namespace
+
+double CrMath_Exp(double x) {
+    if (std::isnan(x)) return x + x;
+    if (x > 710.0) return kInfinity;
+    if (x < -746.0) return 0.0;
+    // 1 + x + x^2/2 lies within half a unit of 1 on either side.
+    if (std::fabs(x) < 0x1p-54) return 1.0;
+    const Scaled s = ExpKernel(DD{x, 0.0});
+    return Finish(s.v, s.k, kKernelError, Fn::kExp, x);
+}
+
+double CrMath_Log(double x) {
+    if (std::isnan(x)) return x + x;
+    if (x < 0.0) return kInvalid;
+    if (x == 0.0) return -kInfinity;
+    if (std::isinf(x)) return x;
+    return Finish(LogKernel(x), 0, kKernelError, Fn::kLog, x);
+}
+
+double CrMath_Log10(double x) {
+    if (std::isnan(x)) return x + x;
+    if (x < 0.0) return kInvalidPositive;
+    if (x == 0.0) return -kInfinity;
+    if (std::isinf(x)) return x;
+    return Finish(Mul(LogKernel(x), kInvLn10), 0, kKernelError, Fn::kLog10, x);
+}
 
 double CrMath_Pow(double x, double y) {
     if (y == 0.0) return 1.0;
@@ -663,8 +752,10 @@ double CrMath_Pow(double x, double y) {
         } else if (t.hi < -746.0) {
             r = 0.0;
         } else {
-            // t's error: 2^-103 of it (log's and the product's).
-            r = RoundExp(ExpKernel(t), std::fabs(t.hi) * 0x1p-100);
+            // t's error: about 2^-103 of it (log's and the product's), a
+            // share of the result as large.
+            const Scaled s = ExpKernel(t);
+            r = Finish(s.v, s.k, kKernelError + std::fabs(t.hi) * 0x1p-96, Fn::kPow, ax, y);
         }
     }
     return negative ? -r : r;
@@ -675,7 +766,7 @@ double CrMath_Sin(double x) {
     if (std::isinf(x)) return kInvalid;
     if (std::fabs(x) < 0x1p-26) return x;
     const Reduced red = Reduce(x);
-    return SinInQuadrant(red.r, red.n);
+    return Finish(SinInQuadrant(red.r, red.n), 0, kKernelError, Fn::kSin, x);
 }
 
 double CrMath_Cos(double x) {
@@ -683,7 +774,7 @@ double CrMath_Cos(double x) {
     if (std::isinf(x)) return kInvalid;
     if (std::fabs(x) < 0x1p-27) return 1.0;
     const Reduced red = Reduce(x);
-    return SinInQuadrant(red.r, red.n + 1);
+    return Finish(SinInQuadrant(red.r, red.n + 1), 0, kKernelError, Fn::kCos, x);
 }
 
 double CrMath_Tan(double x) {
@@ -692,38 +783,13 @@ double CrMath_Tan(double x) {
     if (std::fabs(x) < 0x1p-27) return x;
     const Reduced red = Reduce(x);
     const DD s = SinKernel(red.r), c = CosKernel(red.r);
-    return (red.n & 1) == 0 ? Div(s, c).hi : -Div(c, s).hi;
+    return Finish((red.n & 1) == 0 ? Div(s, c) : Neg(Div(c, s)), 0, kKernelError, Fn::kTan, x);
 }
 
 double CrMath_Atan2(double y, double x) {
-    if (std::isnan(x) || std::isnan(y)) return FirstNaN(x, y);
-    const bool xNegative = std::signbit(x);
-    if (y == 0.0) return xNegative ? std::copysign(kPi.hi, y) : y;
-    if (x == 0.0) return std::copysign(kPiBy2.hi, y);
-    if (std::isinf(y)) {
-        if (std::isinf(x)) return std::copysign(xNegative ? k3PiBy4.hi : kPiBy4.hi, y);
-        return std::copysign(kPiBy2.hi, y);
-    }
-    if (std::isinf(x)) return xNegative ? std::copysign(kPi.hi, y) : std::copysign(0.0, y);
-    // |y| / |x| = (my / mx) 2^d with my, mx in [1/2, 1).
-    int ey = 0, ex = 0;
-    const double my = std::frexp(std::fabs(y), &ey), mx = std::frexp(std::fabs(x), &ex);
-    const bool steep = ey > ex || (ey == ex && my > mx);  // |y| > |x|: pi/2 - atan(|x| / |y|)
-    const DD q = steep ? Div(DD{mx, 0.0}, DD{my, 0.0}) : Div(DD{my, 0.0}, DD{mx, 0.0});
-    const int d = steep ? ex - ey : ey - ex;
-    DD a;
-    if (d < -60) {
-        // atan(q) = q (1 - q^2/3 ...) with q < 2^-59: q itself, within 2^-118.
-        if (!steep && !xNegative) return std::copysign(ScaleRound(q, d), y);
-        const double tiny = std::ldexp(q.hi, d);
-        a = steep ? Add(kPiBy2, -tiny) : DD{tiny, 0.0};
-    } else {
-        const DD scaled{std::ldexp(q.hi, d), std::ldexp(q.lo, d)};
-        a = AtanKernel(scaled);
-        if (steep) a = Add(kPiBy2, Neg(a));
-    }
-    if (xNegative) a = Add(kPi, Neg(a));
-    return std::copysign(a.hi, y);
+    double out = 0.0;
+    if (Atan2Special(y, x, &out)) return out;
+    return Atan2Rounded(y, x, 53, -1074);
 }
 
 double CrMath_Atan(double x) { return CrMath_Atan2(x, 1.0); }
@@ -734,7 +800,8 @@ double CrMath_Asin(double x) {
     if (ax > 1.0) return kInvalidPositive;
     if (ax < 0x1p-26) return x;
     if (ax == 1.0) return std::copysign(kPiBy2.hi, x);
-    return std::copysign(AnglePositive(DD{ax, 0.0}, CoSide(ax)).hi, x);
+    const DD a = AnglePositive(DD{ax, 0.0}, CoSide(ax));
+    return Finish(x < 0.0 ? Neg(a) : a, 0, kKernelError, Fn::kAsin, x);
 }
 
 double CrMath_Acos(double x) {
@@ -745,5 +812,33 @@ double CrMath_Acos(double x) {
     if (x == -1.0) return kPi.hi;
     DD a = AnglePositive(CoSide(ax), DD{ax, 0.0});
     if (x < 0.0) a = Add(kPi, Neg(a));
-    return a.hi;
+    return Finish(a, 0, kKernelError, Fn::kAcos, x);
+}
+
+float CrMath_SinF(float x) {
+    if (std::isnan(x)) return x + x;
+    if (std::isinf(x)) return static_cast<float>(kInvalid);
+    // x - x^3/6 lies within half a unit of x.
+    if (std::fabs(x) < 0x1p-12f) return x;
+    return SinOrCosF(x, false);
+}
+
+float CrMath_CosF(float x) {
+    if (std::isnan(x)) return x + x;
+    if (std::isinf(x)) return static_cast<float>(kInvalid);
+    if (std::fabs(x) < 0x1p-12f) return 1.0f;
+    return SinOrCosF(x, true);
+}
+
+float CrMath_Atan2F(float y, float x) {
+    double out = 0.0;
+    if (Atan2Special(y, x, &out)) return static_cast<float>(out);
+    // In double: the ratio's rounding and the kernel's come within 2^-50.
+    const double ay = std::fabs(static_cast<double>(y)), ax = std::fabs(static_cast<double>(x));
+    double a = ay <= ax ? AtanPolynomial(ay / ax) : kPiBy2.hi - AtanPolynomial(ax / ay);
+    if (x < 0.0f) a = kPi.hi - a;
+    if (y < 0.0f) a = -a;
+    float r = 0.0f;
+    if (RoundToFloat(a, &r)) return r;
+    return static_cast<float>(Atan2Rounded(y, x, 24, -149));
 }
