@@ -583,6 +583,21 @@ DD CoSide(double ax) { return Sqrt(Mul(TwoSum(1.0, -ax), TwoSum(1.0, ax))); }
 // rounding test shows that share cannot reach a midpoint; the rest go on to
 // the double-double kernels above.
 
+// 2^k for -1022 <= k <= 1023.
+inline double PowerOfTwo(int k) { return FromBits(static_cast<uint64_t>(1023 + k) << 52); }
+
+// x = m 2^e with m in [1, 2), for a finite x > 0.
+inline double Mantissa(double x, int* e) {
+    uint64_t b = Bits(x);
+    int shift = 0;
+    if (b < 0x0010000000000000ull) {  // subnormal
+        b = Bits(x * 0x1p54);
+        shift = 54;
+    }
+    *e = static_cast<int>(b >> 52) - 1023 - shift;
+    return FromBits((b & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+}
+
 // hi, with hi = fl(hi + lo) and |hi + lo - value| < eps |hi| + abs (both
 // far below half a unit), where that rounds to hi whatever the value: lo
 // pushed the error further from hi still rounds back to it.
@@ -965,8 +980,7 @@ constexpr DD kFineLogTable[93] = {
 // table twice as fine and the atanh series in double after its first term.
 inline DD FastLog(double x) {
     int e = 0;
-    double m = std::frexp(x, &e) * 2.0;  // [1, 2)
-    e -= 1;
+    double m = Mantissa(x, &e);  // [1, 2)
     if (m > 0x1.6a09e667f3bcdp+0) {
         m *= 0.5;
         e += 1;
@@ -1011,10 +1025,18 @@ inline DD FastAtan(double qh, double ql) {
 
 // The angle of (x, y) for x, y > 0 given as the ratio's parts: y/x or, steep,
 // x/y with pi/2 less its atan; from pi for a negative x; with y's sign.
+// big - a for 0 <= a <= big / 2 or so: no cancellation to speak of, so
+// the low parts need no sum of their own.
+inline DD SubtractFrom(DD big, DD a) {
+    DD s = TwoSum(big.hi, -a.hi);
+    s.lo += big.lo - a.lo;
+    return FastTwoSum(s.hi, s.lo);
+}
+
 bool FastAngle(DD q, bool steep, bool xNegative, bool yNegative, double* out) {
     DD a = FastAtan(q.hi, q.lo);
-    if (steep) a = Add(kPiBy2, Neg(a));
-    if (xNegative) a = Add(kPi, Neg(a));
+    if (steep) a = SubtractFrom(kPiBy2, a);
+    if (xNegative) a = SubtractFrom(kPi, a);
     if (yNegative) a = Neg(a);
     return Settled(a.hi, a.lo, 0x1p-62, 0.0, out);
 }
@@ -1087,8 +1109,23 @@ bool FastPow(double ax, double y, double* out) {
     int k = 0;
     const DD v = FastExp(t.hi, t.lo, &k);
     if (!Settled(v.hi, v.lo, 0x1p-68 + std::fabs(t.hi) * 0x1p-66, 0.0, out)) return false;
-    *out = std::ldexp(*out, k);
+    *out *= PowerOfTwo(k);
     return true;
+}
+
+// |x|^y as above where the fast path has not decided: the double-double
+// kernels, then the wide evaluation (which settles exact powers first).
+double AccuratePow(double ax, double y) {
+    const DD l = LogKernel(ax);
+    DD t = TwoProd(y, l.hi);
+    t.lo += y * l.lo;
+    t = FastTwoSum(t.hi, t.lo);
+    if (t.hi > 710.0) return kInfinity;
+    if (t.hi < -746.0) return 0.0;
+    // t's error: about 2^-103 of it (log's and the product's), a share of
+    // the result as large.
+    const Scaled s = ExpKernel(t);
+    return Finish(s.v, s.k, kKernelError + std::fabs(t.hi) * 0x1p-96, Fn::kPow, ax, y);
 }
 
 // ---------------------------------------------------------------------------
@@ -1214,7 +1251,7 @@ double CrMath_Exp(double x) {
         int k = 0;
         const DD v = FastExp(x, 0.0, &k);
         double out = 0.0;
-        if (Settled(v.hi, v.lo, 0x1p-68, 0.0, &out)) return std::ldexp(out, k);
+        if (Settled(v.hi, v.lo, 0x1p-68, 0.0, &out)) return out * PowerOfTwo(k);
     }
     const Scaled s = ExpKernel(DD{x, 0.0});
     return Finish(s.v, s.k, kKernelError, Fn::kExp, x);
@@ -1252,7 +1289,8 @@ double CrMath_Pow(double x, double y) {
         if (ax == 1.0) return 1.0;
         return (ax < 1.0) == (y < 0.0) ? kInfinity : 0.0;
     }
-    const int kind = IntegerKind(y);
+    // y's kind matters only to a negative or a special x.
+    const int kind = std::signbit(x) || !std::isfinite(x) || x == 0.0 ? IntegerKind(y) : 2;
     if (x == 0.0 || std::isinf(x) || std::isnan(x)) {
         // As the C library: x^2's zero, infinity or NaN, negated for a
         // negative x and an odd y, inverted for a negative y.
@@ -1268,22 +1306,8 @@ double CrMath_Pow(double x, double y) {
     } else if (std::fabs(y) > 0x1p64) {
         // |y log x| > 2^11 for every x but 1: past either end of the doubles.
         r = (ax < 1.0) == (y < 0.0) ? kInfinity : 0.0;
-    } else if (FastPow(ax, y, &r)) {
-    } else {
-        const DD l = LogKernel(ax);
-        DD t = TwoProd(y, l.hi);
-        t.lo += y * l.lo;
-        t = FastTwoSum(t.hi, t.lo);
-        if (t.hi > 710.0) {
-            r = kInfinity;
-        } else if (t.hi < -746.0) {
-            r = 0.0;
-        } else {
-            // t's error: about 2^-103 of it (log's and the product's), a
-            // share of the result as large.
-            const Scaled s = ExpKernel(t);
-            r = Finish(s.v, s.k, kKernelError + std::fabs(t.hi) * 0x1p-96, Fn::kPow, ax, y);
-        }
+    } else if (!FastPow(ax, y, &r)) {
+        r = AccuratePow(ax, y);
     }
     return negative ? -r : r;
 }
@@ -1326,7 +1350,18 @@ double CrMath_Atan2(double y, double x) {
     return Atan2Rounded(y, x, 53, -1074);
 }
 
-double CrMath_Atan(double x) { return CrMath_Atan2(x, 1.0); }
+double CrMath_Atan(double x) {
+    const double ax = std::fabs(x);
+    // atan x = x (1 - x^2/3 ...) lies within half a unit of x.
+    if (ax < 0x1p-27) return x;
+    double out = 0.0;
+    if (ax < 0x1p500) {
+        const bool steep = ax > 1.0;
+        if (FastAngle(steep ? Ratio(1.0, ax) : DD{ax, 0.0}, steep, false, x < 0.0, &out)) return out;
+    }
+    if (Atan2Special(x, 1.0, &out)) return out;
+    return Atan2Rounded(x, 1.0, 53, -1074);
+}
 
 double CrMath_Asin(double x) {
     if (std::isnan(x)) return x + x;
