@@ -1,15 +1,17 @@
-// Routines of CrMath.h. Each evaluates its function in double-double
-// arithmetic (a value as the unevaluated sum hi + lo of two doubles, about
-// 106 bits) to within about 2^-95 of the result, then rounds once: hi of the
-// normalised sum, or the subnormal grid's nearest below 2^-1022. Products
-// are split by Dekker's method, so nothing needs a fused multiply-add, and
-// the constants (tables of 2^(j/64), log(i/64) and atan(j/64), the series'
+// Routines of CrMath.h, each in up to three steps. A fast path evaluates
+// the function in double with a double-double head (a value as the
+// unevaluated sum hi + lo of two doubles) to within about 2^-65 of it, and
+// keeps its rounding where a cheap test shows the error cannot reach a
+// midpoint between two results: all but a few arguments in a thousand.
+// The rest take the double-double kernels, within about 2^-95, rounded
+// under the same test; what is still too near a midpoint is settled in more
+// bits by CrMathWide.h. Products are split by Dekker's method, so nothing
+// needs a fused multiply-add, and the constants (tables of 2^(j/64),
+// log(i/64), log(i/128), atan(j/64), sin and cos of i/256, the series'
 // coefficients, pi/2 in parts and 1280 bits of 2/pi for the reduction of
-// huge angles) were computed in 400-bit arithmetic. A result that this
-// cannot round for certain (a value too near a midpoint between two results)
-// is settled in more bits by CrMathWide.h. The float forms have kernels of
-// their own in double, rounded once to float, with the double-double value
-// and then the wide one behind them in the same way.
+// huge angles) were computed in 300- to 400-bit arithmetic. The float forms
+// have kernels of their own in double, rounded once to float, with the
+// double-double value and then the wide one behind them the same way.
 #include "engine/code/CrMath.h"
 
 #include <algorithm>
