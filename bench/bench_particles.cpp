@@ -1,8 +1,10 @@
 // Effect particles:
 // (1) one update of a system of 100,000 particles that wiggle, fall under
 //     gravity and fade between two colours, against a plain loop over
-//     struct-of-arrays doing the same maths on the same particles; goal: at
-//     most 1.5 times.
+//     struct-of-arrays doing the same maths on the same particles (with the
+//     C library's sine, cosine and atan2 in double); goal: at most 1.5 times,
+//     also as the median of --benchmark_repetitions=3
+//     --benchmark_enable_random_interleaving=true.
 // (2) step plus draw of 10,000 particles of a built-in shape on the
 //     recording device (and the draw alone), in nanoseconds per particle,
 //     beside a bare loop doing the same step maths and writing the same quads.
@@ -354,6 +356,7 @@ int main(int argc, char** argv) {
     MemoryManager::Init();
     return RunBenchmarks(argc, argv, [](const RatioReporter& r) {
         r.PrintRatio("update: 100,000 particles / plain arrays", "BM_UpdateEngine", "BM_UpdatePlainArrays", 1.5);
+        r.PrintMedianRatio("update: 100,000 particles / plain arrays", "BM_UpdateEngine", "BM_UpdatePlainArrays", 1.5);
         PrintPerParticle(r, "step + draw, 10,000 unturned shapes", "BM_ParticleStepDrawUnturned");
         PrintPerParticle(r, "step + draw, 10,000 spinning shapes", "BM_ParticleStepDrawSpinning");
         PrintPerParticle(r, "draw alone, 10,000 unturned shapes", "BM_ParticleDrawOnly");

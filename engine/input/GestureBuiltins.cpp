@@ -27,8 +27,10 @@ GESTURE_VALUE(F_GestureFlickSpeed, F_GestureGetFlickSpeed, flickSpeed)
 GESTURE_TIME(F_GestureDoubleTapTime, F_GestureGetDoubleTapTime, doubleTapTime)
 GESTURE_VALUE(F_GestureDoubleTapDistance, F_GestureGetDoubleTapDistance, doubleTapDistance)
 GESTURE_VALUE(F_GesturePinchDistance, F_GestureGetPinchDistance, pinchDistance)
-GESTURE_VALUE(F_GesturePinchAngleTowards, F_GestureGetPinchAngleTowards, pinchAngleTowards)
-GESTURE_VALUE(F_GesturePinchAngleAway, F_GestureGetPinchAngleAway, pinchAngleAway)
+GESTURE_BUILTIN(F_GesturePinchAngleTowards) { Gesture_SetPinchAngleTowards(Number(argc, args)); }
+GESTURE_BUILTIN(F_GestureGetPinchAngleTowards) { result.SetReal(Gesture_Settings().pinchAngleTowards); }
+GESTURE_BUILTIN(F_GesturePinchAngleAway) { Gesture_SetPinchAngleAway(Number(argc, args)); }
+GESTURE_BUILTIN(F_GestureGetPinchAngleAway) { result.SetReal(Gesture_Settings().pinchAngleAway); }
 GESTURE_VALUE(F_GestureRotateAngle, F_GestureGetRotateAngle, rotateAngle)
 GESTURE_TIME(F_GestureRotateTime, F_GestureGetRotateTime, rotateTime)
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -706,10 +707,25 @@ int32_t SharedTracks(const TouchTrack& a, const TouchTrack& b, bool* splitElsewh
 
 bool PinchTest(double c, double cosTowards, double cosAway) { return c > cosTowards || c < -cosAway; }
 
+// The cosine of a pinch angle setting: worked out when a script sets the
+// angle (and again should the setting change some other way), not each frame.
+struct SettingCosine {
+    double degrees = std::numeric_limits<double>::quiet_NaN();
+    double cosine = 0.0;
+    double Of(double d) {
+        if (!(d == degrees)) {
+            degrees = d;
+            cosine = CrMath_Cos(Radians(d));
+        }
+        return cosine;
+    }
+};
+SettingCosine g_cosTowards, g_cosAway;
+
 void DetectPinch(int64_t now) {
-    const double cosT = CrMath_Cos(Radians(g_settings.pinchAngleTowards));
-    const double cosA = CrMath_Cos(Radians(g_settings.pinchAngleAway));
-    const double cosOpposite = CrMath_Cos(Radians(kOppositeMotionAngle));
+    const double cosT = g_cosTowards.Of(g_settings.pinchAngleTowards);
+    const double cosA = g_cosAway.Of(g_settings.pinchAngleAway);
+    static const double cosOpposite = CrMath_Cos(Radians(kOppositeMotionAngle));
     for (size_t i = 0; i < g_tracks.size(); ++i) {
         for (size_t j = 0; j < g_tracks.size(); ++j) {
             if (i == j) continue;
@@ -802,6 +818,16 @@ void DetectRotate(int64_t now) {
 }  // namespace
 
 GestureSettings& Gesture_Settings() { return g_settings; }
+
+void Gesture_SetPinchAngleTowards(double degrees) {
+    g_settings.pinchAngleTowards = degrees;
+    g_cosTowards.Of(degrees);
+}
+
+void Gesture_SetPinchAngleAway(double degrees) {
+    g_settings.pinchAngleAway = degrees;
+    g_cosAway.Of(degrees);
+}
 
 void Gesture_Update() {
     if (GameData_MajorVersion() < 2) return;

@@ -42,6 +42,10 @@ struct GestureSettings {
     bool tapCount = true;
 };
 GestureSettings& Gesture_Settings();
+// The pinch angles' setters, which also work out the cosines the pinch test
+// compares with.
+void Gesture_SetPinchAngleTowards(double degrees);
+void Gesture_SetPinchAngleAway(double degrees);
 
 // The frame's gesture work, called at the start of the mouse events; nothing
 // for games whose header major version is below 2.

@@ -23,6 +23,10 @@ namespace {
 // Degrees to radians with the engine's single-precision pi.
 constexpr double kDegToRad = 3.1415927 / 180.0;
 constexpr double kRadToDeg = 180.0 / 3.1415927;
+// The step's angles in float: the float forms of the engine's routines are
+// several times cheaper than the double ones, and a particle's motion is
+// kept in float anyway.
+constexpr float kDegToRadF = 3.1415927f / 180.0f;
 constexpr int32_t kParticleMinimumCapacity = 100;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
@@ -245,7 +249,7 @@ inline float Fold(float p) { return (p > 2.0f ? 4.0f - p : p) - 1.0f; }
 
 void VectorToMotion(Particle& p, double vx, double vy) {
     if (vx != 0.0) {
-        const double d = CrMath_Atan2(vy, vx) * kRadToDeg;
+        const double d = CrMath_Atan2F(static_cast<float>(vy), static_cast<float>(vx)) * kRadToDeg;
         p.direction = static_cast<float>(d <= 0.0 ? -d : 360.0 - d);
     } else if (vy > 0.0) {
         p.direction = 270.0f;
@@ -278,17 +282,17 @@ void Move(Particle& p, const ParticleType& t, GravityVector& gravity) {
     p.angle += t.orientationIncrement;
     if (t.gravityAmount != 0.0f) {
         gravity.For(p.type, t);
-        const double d = p.direction * kDegToRad;
-        VectorToMotion(p, CrMath_Cos(d) * p.speed + gravity.x, -CrMath_Sin(d) * p.speed - gravity.y);
+        const float d = p.direction * kDegToRadF;
+        VectorToMotion(p, CrMath_CosF(d) * p.speed + gravity.x, -CrMath_SinF(d) * p.speed - gravity.y);
     }
     const int64_t age = p.age;
     const int64_t seed = p.wiggleSeed;
     const float w = Fold(static_cast<float>((age + 3 * seed) % 24) / 6.0f);
     const float v = Fold(static_cast<float>((age + 4 * seed) % 20) / 5.0f);
-    const double md = (p.direction + t.directionWiggle * w) * kDegToRad;
+    const float md = (p.direction + t.directionWiggle * w) * kDegToRadF;
     const double ms = p.speed + t.speedWiggle * v;
-    p.x += static_cast<float>(CrMath_Cos(md) * ms);
-    p.y -= static_cast<float>(CrMath_Sin(md) * ms);
+    p.x += static_cast<float>(CrMath_CosF(md) * ms);
+    p.y -= static_cast<float>(CrMath_SinF(md) * ms);
 }
 
 void ChangeAppearance(Particle& p, const ParticleType& t) {

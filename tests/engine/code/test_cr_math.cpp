@@ -1,9 +1,12 @@
 // The engine's own exp, log, pow and trigonometry: the correctly rounded
 // result on the hard arguments (near 1, near a midpoint, exact midpoints of
-// pow, near multiples of pi/2, huge angles, subnormal results) and on
-// sampled ones, as worked out in 500-bit arithmetic; the C library's zeros,
-// infinities and NaNs bit for bit; within one unit of the library's result
-// everywhere; and log10 of each power of ten its exponent.
+// pow, near multiples of pi/2, huge angles, subnormal results, tiny
+// arguments) and on sampled ones, as worked out in 500- to 4,000-bit
+// arithmetic; pow beside its midpoints over a family of simple arguments
+// (tools/crmath/pow_midpoints.py); the float forms' correctly rounded
+// floats; the C library's zeros, infinities and NaNs bit for bit; within
+// one unit of the library's result everywhere; and log10 of each power of
+// ten its exponent.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -19,6 +22,7 @@ namespace cr_math {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kMax = std::numeric_limits<double>::max();
 
 double Apply(const std::string& name, double a, double b) {
     if (name == "exp") return CrMath_Exp(a);
@@ -275,6 +279,176 @@ TEST(CrMath, HardAndSampledArgumentsGiveTheCorrectlyRoundedResult) {
         {"pow", 0x1.ffbf9c50520dap-1, 0x1.f1b72428c8e51p+10, 0x1.80fd5b10dc190p-2},
         {"pow", 0x1.00000000001fep+0, -0x1.71b653410dbd5p+1, 0x1.ffffffffff47ep-1},
         {"pow", 0x1.000dc0dc1ed64p+0, -0x1.ebee102834ca4p+1, 0x1.ff9656fdf8e1ap-1},
+        // Tiny arguments, where x itself is no longer the result, and results
+        // beside a midpoint.
+        {"sin", -0x1.0000000000001p-26, 0.0, -0x1.0000000000001p-26},
+        {"sin", 0x1.8000000000000p-26, 0.0, 0x1.7ffffffffffffp-26},
+        {"sin", -0x1.fffffffffffffp-26, 0.0, -0x1.ffffffffffffep-26},
+        {"sin", 0x1.52e6b43e54e9cp-26, 0.0, 0x1.52e6b43e54e9cp-26},
+        {"sin", -0x1.0000000000001p-25, 0.0, -0x1.0000000000000p-25},
+        {"sin", 0x1.8000000000000p-25, 0.0, 0x1.7fffffffffffep-25},
+        {"sin", -0x1.fffffffffffffp-25, 0.0, -0x1.ffffffffffffap-25},
+        {"sin", -0x1.5d9dc9f2a6330p-25, 0.0, -0x1.5d9dc9f2a632ep-25},
+        {"sin", -0x1.0000000000001p-24, 0.0, -0x1.ffffffffffffdp-25},
+        {"sin", -0x1.8000000000000p-24, 0.0, -0x1.7fffffffffff7p-24},
+        {"sin", 0x1.fffffffffffffp-24, 0.0, 0x1.fffffffffffeap-24},
+        {"sin", -0x1.11e20b87b382ep-24, 0.0, -0x1.11e20b87b382bp-24},
+        {"sin", 0x1.0000000000001p-23, 0.0, 0x1.fffffffffffedp-24},
+        {"sin", 0x1.8000000000000p-23, 0.0, 0x1.7ffffffffffdcp-23},
+        {"sin", 0x1.fffffffffffffp-23, 0.0, 0x1.fffffffffffaap-23},
+        {"sin", -0x1.392630542e166p-23, 0.0, -0x1.392630542e152p-23},
+        {"sin", -0x1.0000000000001p-22, 0.0, -0x1.fffffffffffadp-23},
+        {"sin", 0x1.8000000000000p-22, 0.0, 0x1.7ffffffffff70p-22},
+        {"sin", -0x1.fffffffffffffp-22, 0.0, -0x1.ffffffffffeaap-22},
+        {"sin", -0x1.f9ebdac7131a3p-22, 0.0, -0x1.f9ebdac71305ap-22},
+        {"sin", -0x1.0000000000001p-21, 0.0, -0x1.ffffffffffeadp-22},
+        {"sin", 0x1.8000000000000p-21, 0.0, 0x1.7fffffffffdc0p-21},
+        {"sin", -0x1.fffffffffffffp-21, 0.0, -0x1.ffffffffffaaap-21},
+        {"sin", 0x1.1e27a1d244eccp-21, 0.0, 0x1.1e27a1d244ddep-21},
+        {"sin", -0x1.0000000000001p-20, 0.0, -0x1.ffffffffffaadp-21},
+        {"sin", 0x1.8000000000000p-20, 0.0, 0x1.7fffffffff700p-20},
+        {"sin", -0x1.fffffffffffffp-20, 0.0, -0x1.fffffffffeaaap-20},
+        {"sin", -0x1.a38fd546030a2p-20, 0.0, -0x1.a38fd546024e5p-20},
+        {"sin", 0x1.0000000000001p-19, 0.0, 0x1.fffffffffeaadp-20},
+        {"sin", -0x1.8000000000000p-19, 0.0, -0x1.7ffffffffdc00p-19},
+        {"sin", -0x1.fffffffffffffp-19, 0.0, -0x1.fffffffffaaaap-19},
+        {"sin", 0x1.34b9b5cfe2a0ap-19, 0.0, 0x1.34b9b5cfe1755p-19},
+        {"sin", -0x1.0000000000001p-18, 0.0, -0x1.fffffffffaaadp-19},
+        {"sin", 0x1.8000000000000p-18, 0.0, 0x1.7ffffffff7000p-18},
+        {"sin", 0x1.fffffffffffffp-18, 0.0, 0x1.ffffffffeaaaap-18},
+        {"sin", -0x1.7403e42b92152p-18, 0.0, -0x1.7403e42b89e63p-18},
+        {"sin", 0x1.0000000000001p-17, 0.0, 0x1.ffffffffeaaadp-18},
+        {"sin", 0x1.8000000000000p-17, 0.0, 0x1.7fffffffdc000p-17},
+        {"sin", 0x1.fffffffffffffp-17, 0.0, 0x1.ffffffffaaaaap-17},
+        {"sin", -0x1.930d6ea99ba40p-17, 0.0, -0x1.930d6ea972031p-17},
+        {"tan", -0x1.0000000000001p-26, 0.0, -0x1.0000000000001p-26},
+        {"tan", -0x1.8000000000000p-26, 0.0, -0x1.8000000000001p-26},
+        {"tan", 0x1.fffffffffffffp-26, 0.0, 0x1.0000000000001p-25},
+        {"tan", -0x1.faecbd2257a96p-26, 0.0, -0x1.faecbd2257a99p-26},
+        {"tan", -0x1.0000000000001p-25, 0.0, -0x1.0000000000002p-25},
+        {"tan", 0x1.8000000000000p-25, 0.0, 0x1.8000000000005p-25},
+        {"tan", 0x1.fffffffffffffp-25, 0.0, 0x1.0000000000005p-24},
+        {"tan", 0x1.7d2caf8d7e8d8p-25, 0.0, 0x1.7d2caf8d7e8dcp-25},
+        {"tan", -0x1.0000000000001p-24, 0.0, -0x1.0000000000006p-24},
+        {"tan", 0x1.8000000000000p-24, 0.0, 0x1.8000000000012p-24},
+        {"tan", 0x1.fffffffffffffp-24, 0.0, 0x1.0000000000015p-23},
+        {"tan", 0x1.e01f505a2ff36p-24, 0.0, 0x1.e01f505a2ff59p-24},
+        {"tan", 0x1.0000000000001p-23, 0.0, 0x1.0000000000016p-23},
+        {"tan", 0x1.8000000000000p-23, 0.0, 0x1.8000000000048p-23},
+        {"tan", -0x1.fffffffffffffp-23, 0.0, -0x1.0000000000055p-22},
+        {"tan", 0x1.74c9df62334e6p-23, 0.0, 0x1.74c9df6233528p-23},
+        {"tan", 0x1.0000000000001p-22, 0.0, 0x1.0000000000056p-22},
+        {"tan", 0x1.8000000000000p-22, 0.0, 0x1.8000000000120p-22},
+        {"tan", 0x1.fffffffffffffp-22, 0.0, 0x1.0000000000155p-21},
+        {"tan", 0x1.0f88081765a84p-22, 0.0, 0x1.0f88081765aeap-22},
+        {"tan", -0x1.0000000000001p-21, 0.0, -0x1.0000000000156p-21},
+        {"tan", 0x1.8000000000000p-21, 0.0, 0x1.8000000000480p-21},
+        {"tan", -0x1.fffffffffffffp-21, 0.0, -0x1.0000000000555p-20},
+        {"tan", -0x1.48db40b6ee9d6p-21, 0.0, -0x1.48db40b6eecaap-21},
+        {"tan", -0x1.0000000000001p-20, 0.0, -0x1.0000000000556p-20},
+        {"tan", -0x1.8000000000000p-20, 0.0, -0x1.8000000001200p-20},
+        {"tan", 0x1.fffffffffffffp-20, 0.0, 0x1.0000000001555p-19},
+        {"tan", -0x1.2b0537f38ca72p-20, 0.0, -0x1.2b0537f38d2f2p-20},
+        {"tan", -0x1.0000000000001p-19, 0.0, -0x1.0000000001556p-19},
+        {"tan", 0x1.8000000000000p-19, 0.0, 0x1.8000000004800p-19},
+        {"tan", -0x1.fffffffffffffp-19, 0.0, -0x1.0000000005555p-18},
+        {"tan", -0x1.3f63af8cbb93ep-19, 0.0, -0x1.3f63af8cbe2acp-19},
+        {"tan", 0x1.0000000000001p-18, 0.0, 0x1.0000000005556p-18},
+        {"tan", 0x1.8000000000000p-18, 0.0, 0x1.8000000012000p-18},
+        {"tan", 0x1.fffffffffffffp-18, 0.0, 0x1.0000000015555p-17},
+        {"tan", -0x1.8ca81808e40eep-18, 0.0, -0x1.8ca81808f7e5bp-18},
+        {"tan", -0x1.0000000000001p-17, 0.0, -0x1.0000000015556p-17},
+        {"tan", 0x1.8000000000000p-17, 0.0, 0x1.8000000048000p-17},
+        {"tan", 0x1.fffffffffffffp-17, 0.0, 0x1.0000000055555p-16},
+        {"tan", -0x1.6a50df5f91236p-17, 0.0, -0x1.6a50df5fcd9dep-17},
+        {"asin", -0x1.0000000000001p-26, 0.0, -0x1.0000000000001p-26},
+        {"asin", -0x1.8000000000000p-26, 0.0, -0x1.8000000000001p-26},
+        {"asin", -0x1.fffffffffffffp-26, 0.0, -0x1.0000000000000p-25},
+        {"asin", 0x1.2d1c9ae4d76fbp-26, 0.0, 0x1.2d1c9ae4d76fbp-26},
+        {"asin", -0x1.0000000000001p-25, 0.0, -0x1.0000000000002p-25},
+        {"asin", -0x1.8000000000000p-25, 0.0, -0x1.8000000000002p-25},
+        {"asin", -0x1.fffffffffffffp-25, 0.0, -0x1.0000000000002p-24},
+        {"asin", 0x1.43435cc905939p-25, 0.0, 0x1.43435cc90593ap-25},
+        {"asin", 0x1.0000000000001p-24, 0.0, 0x1.0000000000004p-24},
+        {"asin", 0x1.8000000000000p-24, 0.0, 0x1.8000000000009p-24},
+        {"asin", 0x1.fffffffffffffp-24, 0.0, 0x1.000000000000ap-23},
+        {"asin", 0x1.f3fe39c40406cp-24, 0.0, 0x1.f3fe39c404080p-24},
+        {"asin", 0x1.0000000000001p-23, 0.0, 0x1.000000000000cp-23},
+        {"asin", 0x1.8000000000000p-23, 0.0, 0x1.8000000000024p-23},
+        {"asin", 0x1.fffffffffffffp-23, 0.0, 0x1.000000000002ap-22},
+        {"asin", 0x1.0dd27a6e9cd34p-23, 0.0, 0x1.0dd27a6e9cd40p-23},
+        {"asin", -0x1.0000000000001p-22, 0.0, -0x1.000000000002cp-22},
+        {"asin", -0x1.8000000000000p-22, 0.0, -0x1.8000000000090p-22},
+        {"asin", 0x1.fffffffffffffp-22, 0.0, 0x1.00000000000aap-21},
+        {"asin", -0x1.6472f1acbcfc8p-22, 0.0, -0x1.6472f1acbd03bp-22},
+        {"asin", -0x1.0000000000001p-21, 0.0, -0x1.00000000000acp-21},
+        {"asin", -0x1.8000000000000p-21, 0.0, -0x1.8000000000240p-21},
+        {"asin", -0x1.fffffffffffffp-21, 0.0, -0x1.00000000002aap-20},
+        {"asin", -0x1.113db17f8265ap-21, 0.0, -0x1.113db17f8272ap-21},
+        {"asin", -0x1.0000000000001p-20, 0.0, -0x1.00000000002acp-20},
+        {"asin", -0x1.8000000000000p-20, 0.0, -0x1.8000000000900p-20},
+        {"asin", -0x1.fffffffffffffp-20, 0.0, -0x1.0000000000aaap-19},
+        {"asin", -0x1.000f49d223176p-20, 0.0, -0x1.000f49d223421p-20},
+        {"asin", 0x1.0000000000001p-19, 0.0, 0x1.0000000000aacp-19},
+        {"asin", -0x1.8000000000000p-19, 0.0, -0x1.8000000002400p-19},
+        {"asin", -0x1.fffffffffffffp-19, 0.0, -0x1.0000000002aaap-18},
+        {"asin", -0x1.dfd43f26a78c6p-19, 0.0, -0x1.dfd43f26abf03p-19},
+        {"asin", -0x1.0000000000001p-18, 0.0, -0x1.0000000002aacp-18},
+        {"asin", 0x1.8000000000000p-18, 0.0, 0x1.8000000009000p-18},
+        {"asin", 0x1.fffffffffffffp-18, 0.0, 0x1.000000000aaaap-17},
+        {"asin", -0x1.5d39d0af2c3fbp-18, 0.0, -0x1.5d39d0af3304cp-18},
+        {"asin", -0x1.0000000000001p-17, 0.0, -0x1.000000000aaacp-17},
+        {"asin", -0x1.8000000000000p-17, 0.0, -0x1.8000000024000p-17},
+        {"asin", -0x1.fffffffffffffp-17, 0.0, -0x1.000000002aaaap-16},
+        {"asin", -0x1.7bdc9689fab1bp-17, 0.0, -0x1.7bdc968a1d8afp-17},
+        {"atan", -0x1.0000000000001p-26, 0.0, -0x1.0000000000001p-26},
+        {"atan", -0x1.8000000000000p-26, 0.0, -0x1.7ffffffffffffp-26},
+        {"atan", 0x1.fffffffffffffp-26, 0.0, 0x1.ffffffffffffcp-26},
+        {"atan", 0x1.d42fddb625544p-26, 0.0, 0x1.d42fddb625542p-26},
+        {"atan", 0x1.0000000000001p-25, 0.0, 0x1.fffffffffffffp-26},
+        {"atan", -0x1.8000000000000p-25, 0.0, -0x1.7fffffffffffcp-25},
+        {"atan", 0x1.fffffffffffffp-25, 0.0, 0x1.ffffffffffff4p-25},
+        {"atan", 0x1.2587be761508ap-25, 0.0, 0x1.2587be7615088p-25},
+        {"atan", 0x1.0000000000001p-24, 0.0, 0x1.ffffffffffff7p-25},
+        {"atan", -0x1.8000000000000p-24, 0.0, -0x1.7ffffffffffeep-24},
+        {"atan", -0x1.fffffffffffffp-24, 0.0, -0x1.fffffffffffd4p-24},
+        {"atan", -0x1.dd02de82e98efp-24, 0.0, -0x1.dd02de82e98ccp-24},
+        {"atan", 0x1.0000000000001p-23, 0.0, 0x1.fffffffffffd7p-24},
+        {"atan", 0x1.8000000000000p-23, 0.0, 0x1.7ffffffffffb8p-23},
+        {"atan", -0x1.fffffffffffffp-23, 0.0, -0x1.fffffffffff54p-23},
+        {"atan", -0x1.c59db907211e4p-23, 0.0, -0x1.c59db9072116dp-23},
+        {"atan", 0x1.0000000000001p-22, 0.0, 0x1.fffffffffff57p-23},
+        {"atan", 0x1.8000000000000p-22, 0.0, 0x1.7fffffffffee0p-22},
+        {"atan", 0x1.fffffffffffffp-22, 0.0, 0x1.ffffffffffd54p-22},
+        {"atan", 0x1.cfbf33793a911p-22, 0.0, 0x1.cfbf33793a716p-22},
+        {"atan", -0x1.0000000000001p-21, 0.0, -0x1.ffffffffffd57p-22},
+        {"atan", 0x1.8000000000000p-21, 0.0, 0x1.7fffffffffb80p-21},
+        {"atan", -0x1.fffffffffffffp-21, 0.0, -0x1.ffffffffff554p-21},
+        {"atan", -0x1.bd685179b4d8ep-21, 0.0, -0x1.bd685179b4688p-21},
+        {"atan", -0x1.0000000000001p-20, 0.0, -0x1.ffffffffff557p-21},
+        {"atan", -0x1.8000000000000p-20, 0.0, -0x1.7ffffffffee00p-20},
+        {"atan", 0x1.fffffffffffffp-20, 0.0, 0x1.fffffffffd554p-20},
+        {"atan", 0x1.0726e259489d7p-20, 0.0, 0x1.0726e2594840cp-20},
+        {"atan", 0x1.0000000000001p-19, 0.0, 0x1.fffffffffd557p-20},
+        {"atan", 0x1.8000000000000p-19, 0.0, 0x1.7ffffffffb800p-19},
+        {"atan", 0x1.fffffffffffffp-19, 0.0, 0x1.fffffffff5554p-19},
+        {"atan", -0x1.727d8359dfc54p-19, 0.0, -0x1.727d8359dbbaap-19},
+        {"atan", -0x1.0000000000001p-18, 0.0, -0x1.fffffffff5557p-19},
+        {"atan", -0x1.8000000000000p-18, 0.0, -0x1.7fffffffee000p-18},
+        {"atan", -0x1.fffffffffffffp-18, 0.0, -0x1.ffffffffd5554p-18},
+        {"atan", 0x1.3870380344df1p-18, 0.0, 0x1.387038033b2d0p-18},
+        {"atan", 0x1.0000000000001p-17, 0.0, 0x1.ffffffffd5557p-18},
+        {"atan", -0x1.8000000000000p-17, 0.0, -0x1.7fffffffb8000p-17},
+        {"atan", 0x1.fffffffffffffp-17, 0.0, 0x1.ffffffff55554p-17},
+        {"atan", 0x1.e67a9b7387448p-17, 0.0, 0x1.e67a9b72f4df0p-17},
+        {"asin", -0x1.7137449123ef6p-26, 0.0, -0x1.7137449123ef7p-26},
+        {"asin", 0x1.7137449123ef6p-26, 0.0, 0x1.7137449123ef7p-26},
+        {"atan", 0x1.c74847a112b6ap-25, 0.0, 0x1.c74847a112b63p-25},
+        {"log10", 0x1.ffffffffedb3bp-1, 0.0, -0x1.fc97bf9d8359cp-39},
+        {"atan2", 0x0.012688b70e62bp-1022, 0x1.0000000000000p+1, 0x0.0093445b87315p-1022},
+        {"atan2", 0x0.0000000000003p-1022, 0x1.0000000000000p+1, 0x0.0000000000001p-1022},
+        {"atan2", 0x0.0000000000001p-1022, 0x1.fffffffffffffp+1023, 0x0.0p+0},
+        {"atan2", 0x0.000000000c000p-1022, 0x1.0000000000000p+14, 0x0.0000000000003p-1022},
     };
     for (const Case& c : cases) {
         const double r = Apply(c.name, c.a, c.b);
@@ -285,7 +459,8 @@ TEST(CrMath, HardAndSampledArgumentsGiveTheCorrectlyRoundedResult) {
 
 TEST(CrMath, ZerosInfinitiesNaNsAndBadArgumentsAreTheCLibrarys) {
     const double specials[] = {0.0, -0.0, 1.0, -1.0, 2.0, -2.0, 0.5, -0.5, 3.0, -3.0, 1.5, kInf, -kInf, kNaN, -kNaN,
-                               5e-324, -5e-324, 1e-310, 1e308, -1e308, 710.0, -746.0, 1e300, -1e300};
+                               5e-324, -5e-324, 1e-310, 1e308, -1e308, 710.0, -746.0, 1e300, -1e300,
+                               kMax, -kMax};
     const char* unary[] = {"exp", "log", "log10", "sin", "cos", "tan", "asin", "acos", "atan"};
     for (double a : specials) {
         for (const char* name : unary) {
@@ -295,6 +470,9 @@ TEST(CrMath, ZerosInfinitiesNaNsAndBadArgumentsAreTheCLibrarys) {
         }
         for (double b : specials) {
             for (const char* name : {"pow", "atan2"}) {
+                // 1e-310 / 2 is a midpoint, which atan lies just below: the
+                // library rounds it up (its correct result is in the table above).
+                if (std::string(name) == "atan2" && a == 1e-310 && b == 2.0) continue;
                 const double r = Apply(name, a, b), l = Library(name, a, b);
                 EXPECT_EQ(std::bit_cast<uint64_t>(r), std::bit_cast<uint64_t>(l))
                     << name << "(" << Hex(a) << ", " << Hex(b) << "): " << Hex(r) << ", the library " << Hex(l);
@@ -329,6 +507,74 @@ TEST(CrMath, EveryResultIsWithinOneUnitOfTheCLibrarys) {
                 ADD_FAILURE() << name << "(" << Hex(a) << ", " << Hex(b) << "): " << Hex(r) << ", the library " << Hex(l);
         }
         EXPECT_EQ(far, 0) << name;
+    }
+}
+
+// x^y for x a simple number a few units off (2^(4k) (1 +- n units)), a
+// 27-bit x (whose square is a midpoint, rounded to even) or an x whose square
+// lies just beside a midpoint, and y = 2, +-0.5, 1.5, 2.5, +-0.25, 0.75, 1.25,
+// 3.5 or -1.5: results on a midpoint or within 2^-100 of one.
+TEST(CrMath, PowBesideAMidpointIsCorrectlyRounded) {
+    const struct {
+        double x, y, expected;
+    } rows[] = {
+#include "tests/engine/code/cr_math_pow_near_midpoints.inc"
+    };
+    int wrong = 0;
+    for (const auto& row : rows) {
+        const double r = CrMath_Pow(row.x, row.y);
+        if (std::bit_cast<uint64_t>(r) != std::bit_cast<uint64_t>(row.expected) && ++wrong <= 10)
+            ADD_FAILURE() << "pow(" << Hex(row.x) << ", " << Hex(row.y) << "): " << Hex(r) << ", not "
+                          << Hex(row.expected);
+    }
+    EXPECT_EQ(wrong, 0) << "of " << std::size(rows);
+    // The three that show it: x * x, sqrt and the largest double's root.
+    EXPECT_EQ(CrMath_Pow(0x1.4000000000001p+0, 2.0), 0x1.4000000000001p+0 * 0x1.4000000000001p+0);
+    EXPECT_EQ(CrMath_Pow(0x1.0000000000003p+2, 0.5), std::sqrt(0x1.0000000000003p+2));
+    EXPECT_EQ(CrMath_Pow(kMax, 0.5), 0x1.fffffffffffffp+511);
+}
+
+std::string HexF(float v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%a [%08x]", static_cast<double>(v), std::bit_cast<uint32_t>(v));
+    return text;
+}
+
+// The float forms round once to float: 9830.3984375's sine as a double lies
+// on a midpoint between two floats, so the double's rounding to float is
+// the wrong one. Against the correctly rounded floats of 4,000-bit values,
+// with the C library's special values.
+TEST(CrMath, FloatFormsAreCorrectlyRoundedToFloat) {
+    const struct {
+        const char* name;
+        float a, b, expected;
+    } cases[] = {
+        {"sin", 0x1.33333p+13f, 0.0f, -0x1.63f4bap-2f},   {"sin", -0x1.33333p+13f, 0.0f, 0x1.63f4bap-2f},
+        {"cos", 0x1.33333p+13f, 0.0f, -0x1.e01216p-1f},   {"sin", 0.5f, 0.0f, 0x1.eaee88p-2f},
+        {"cos", 0.5f, 0.0f, 0x1.c1528p-1f},              {"sin", 1e5f, 0.0f, 0x1.24daaap-5f},
+        {"cos", 1e5f, 0.0f, -0x1.ffac38p-1f},            {"sin", 3.0f, 0.0f, 0x1.210386p-3f},
+        {"cos", 3.0f, 0.0f, -0x1.fae04cp-1f},            {"atan2", 1.0f, 3.0f, 0x1.4978fap-2f},
+        {"atan2", -2.5f, 0.75f, -0x1.4782ccp+0f},        {"atan2", 0x1.8p-148f, 2.0f, 0x1p-149f},
+        {"atan2", 0x1.4p-100f, -7.0f, 0x1.921fb6p+1f},   {"atan2", 123.0f, -0x1.06p-10f, 0x1.92203ep+0f},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.name;
+        const float r = name == "sin" ? CrMath_SinF(c.a) : name == "cos" ? CrMath_CosF(c.a) : CrMath_Atan2F(c.a, c.b);
+        EXPECT_EQ(std::bit_cast<uint32_t>(r), std::bit_cast<uint32_t>(c.expected))
+            << c.name << "(" << HexF(c.a) << ", " << HexF(c.b) << "): " << HexF(r) << ", not " << HexF(c.expected);
+    }
+    const float specials[] = {0.0f, -0.0f, 1.0f, -1.0f, 0x1p-149f, -0x1p-149f, 0x1p-12f, 1e30f, -1e30f,
+                              std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    for (float a : specials) {
+        EXPECT_EQ(std::bit_cast<uint32_t>(CrMath_SinF(a)), std::bit_cast<uint32_t>(static_cast<float>(std::sin(a))))
+            << "sin " << HexF(a);
+        EXPECT_EQ(std::bit_cast<uint32_t>(CrMath_CosF(a)), std::bit_cast<uint32_t>(static_cast<float>(std::cos(a))))
+            << "cos " << HexF(a);
+        for (float b : specials)
+            EXPECT_EQ(std::bit_cast<uint32_t>(CrMath_Atan2F(a, b)),
+                      std::bit_cast<uint32_t>(static_cast<float>(std::atan2(double(a), double(b)))))
+                << "atan2 " << HexF(a) << ", " << HexF(b);
     }
 }
 
