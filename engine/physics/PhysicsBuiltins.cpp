@@ -658,7 +658,7 @@ double GroupX(const PhysicsParticleGroup& g, float s) { return ToPixels(g.x, s);
 double GroupY(const PhysicsParticleGroup& g, float s) { return ToPixels(g.y, s); }
 // Through the rotation's sine and cosine, so the angle reads within +-180.
 double GroupAngle(const PhysicsParticleGroup& g, float) {
-    return static_cast<float>(CrMath_Atan2(CrMath_SinF(g.angle), CrMath_CosF(g.angle))) * kRadToDeg;
+    return CrMath_Atan2F(CrMath_SinF(g.angle), CrMath_CosF(g.angle)) * kRadToDeg;
 }
 double GroupAngVel(const PhysicsParticleGroup& g, float) { return g.angularVelocity * kRadToDeg; }
 double GroupFlags(const PhysicsParticleGroup& g, float) { return g.groupFlags; }

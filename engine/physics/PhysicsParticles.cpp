@@ -680,7 +680,7 @@ void PhysicsParticleSystem::MatchGroup(PhysicsParticleGroup& g, bool rigid, floa
         spread += qx * qx + qy * qy;
     }
     const float angle =
-        (crossSum == 0.0f && dotSum == 0.0f) ? g.angle : static_cast<float>(CrMath_Atan2(crossSum, dotSum));
+        (crossSum == 0.0f && dotSum == 0.0f) ? g.angle : CrMath_Atan2F(crossSum, dotSum);
     const float omega = spread > 0.0f ? angular / spread : 0.0f;
     const float c = CrMath_CosF(angle), s = CrMath_SinF(angle);
     for (int32_t i = g.first; i < end; ++i) {

@@ -31,9 +31,9 @@ float PositiveMod(float value, float length) {
 // ---------------------------------------------------------------------------
 // Bones
 
-// In double through the engine's own, as scripts read the bones' state.
-float Bone::WorldRotationX() const { return static_cast<float>(CrMath_Atan2(c, a)) * kRadDeg; }
-float Bone::WorldRotationY() const { return static_cast<float>(CrMath_Atan2(d, b)) * kRadDeg; }
+// The engine's own, as scripts read the bones' state.
+float Bone::WorldRotationX() const { return CrMath_Atan2F(c, a) * kRadDeg; }
+float Bone::WorldRotationY() const { return CrMath_Atan2F(d, b) * kRadDeg; }
 float Bone::WorldScaleX() const { return std::sqrt(a * a + c * c); }
 float Bone::WorldScaleY() const { return std::sqrt(b * b + d * d); }
 
