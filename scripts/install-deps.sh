@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project builds, tests or runs with, and
 # makes a decimal-comma locale available so the locale-independence tests run.
+# MPFR and mpmath serve only the offline checks of the engine's math routines
+# (tools/crmath), which no build or test runs.
 # Idempotent: does nothing when all are present; refreshes the lists only when one is missing.
 set -euo pipefail
 
@@ -18,6 +20,7 @@ PACKAGES=(
   libvorbisidec-dev libvorbis-dev libmpg123-dev lame
   libbox2d-dev
   locales
+  libmpfr-dev python3-mpmath
 )
 
 missing=()

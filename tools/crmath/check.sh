@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 if [ ! -e /usr/include/mpfr.h ]; then
-  echo "the check needs MPFR's header: apt-get install libmpfr-dev" >&2
+  echo "the check needs MPFR's header, which scripts/install-deps.sh installs (libmpfr-dev)" >&2
   exit 1
 fi
 mkdir -p build/crmath-check
