@@ -19,7 +19,8 @@ int32_t Completed(HttpRequestContext* record, void* userData, int32_t* mapOut) {
 
 // On the download's worker thread: the image is decoded there, so no frame
 // waits for it.
-void DecodeOnWorker(void* userData, const char* url, int32_t httpStatus, const uint8_t* body, int64_t size) {
+void DecodeOnWorker(void* userData, const char* url, int32_t httpStatus, const uint8_t* body, int64_t size,
+                    const std::atomic<bool>*) {
     ImageDownload download;
     download.url = url ? url : "";
     download.httpStatus = httpStatus;
