@@ -82,7 +82,10 @@ ImageLoadResult ImageLoad_Decode(const uint8_t* bytes, int32_t count, ImageLoadC
 void ImageLoad_Report(const ImageLoadResult& result, const ImageDecodeLimits& limits) {
     ReadPNG_ReportFailure(result.png);
     const DecodedImage& image = result.image;
-    if (image.error == ImageDecodeError::kTooLarge) {
+    if (image.error == ImageDecodeError::kTooLarge && image.imagesTooLarge) {
+        Console_Debug()->Output("The images of a GIF of %d x %d hold more than %lld pixels together: too large to load\n",
+                                image.width, image.height, static_cast<long long>(limits.maxPixels));
+    } else if (image.error == ImageDecodeError::kTooLarge) {
         Console_Debug()->Output("Image of %d x %d is too large to load (at most %lld x %lld, and %lld pixels)\n",
             image.width, image.height, static_cast<long long>(limits.maxWidth),
             static_cast<long long>(limits.maxHeight), static_cast<long long>(limits.maxPixels));
