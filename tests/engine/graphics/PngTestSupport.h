@@ -92,6 +92,36 @@ inline ::testing::AssertionResult ReadHeader(const std::string& path, Header* ou
     return ::testing::AssertionSuccess();
 }
 
+inline void AppendPngBytes(png_structp png, png_bytep data, size_t length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+inline void NoPngFlush(png_structp) {}
+
+// A black 1-bit grey PNG of width x height; without rows it stops after its
+// header. 16384 x 16384 is some 55 KB that decodes to 1 GiB of pixels.
+inline std::vector<uint8_t> GreyBitPng(uint32_t width, uint32_t height, bool rows = true) {
+    std::vector<uint8_t> out;
+    const std::vector<uint8_t> row((width + 7) / 8, 0);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        ADD_FAILURE() << "the PNG was not written";
+        return {};
+    }
+    png_set_write_fn(png, &out, AppendPngBytes, NoPngFlush);
+    png_set_IHDR(png, info, width, height, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    if (rows) {
+        for (uint32_t y = 0; y < height; ++y) png_write_row(png, row.data());
+        png_write_end(png, nullptr);
+    }
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
 // ---- files put together chunk by chunk ----
 
 inline void AppendWord(std::vector<uint8_t>& out, uint32_t word) {
