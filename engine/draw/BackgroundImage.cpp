@@ -188,7 +188,7 @@ bool BackgroundImage::LoadFromFile(const char* path, bool transparentFlag, bool 
     // A missing file leaves the background as it was: its page still names
     // its texture, so the texture stays too.
     ByteStream file;
-    if (!file.LoadFile(path, 0)) return false;
+    if (!ImageLoad_ReadFile(file, path)) return false;
     const uint8_t* bytes = file.GetBuffer();
     const int64_t size = file.GetSize();
     if (!bytes || size <= 0 || size > INT32_MAX) return false;

@@ -10,6 +10,7 @@
 
 #include "engine/code/Console.h"
 #include "engine/graphics/Texture.h"
+#include "engine/io/ByteStream.h"
 #include "engine/platform/MemoryManager.h"
 
 namespace {
@@ -236,4 +237,22 @@ void ImageLoad_Report(const ImageLoadResult& result, const ImageDecodeLimits& li
         Console_Debug()->Output("No room to load an image of %d x %d beside the pictures already loading\n",
                                 image.width, image.height);
     }
+}
+
+bool ImageLoad_ReadFile(ByteStream& stream, const char* name) {
+    int64_t size = 0;
+    switch (stream.LoadFileWithin(name, kImageLoadFileBytes, &size)) {
+        case ByteStream::FileLoad::kLoaded: return true;
+        case ByteStream::FileLoad::kMissing: return false;
+        case ByteStream::FileLoad::kTooLarge:
+            Console_Debug()->Output("Image file %s of %lld bytes is too large to load (at most %lld bytes)\n",
+                                    name ? name : "", static_cast<long long>(size),
+                                    static_cast<long long>(kImageLoadFileBytes));
+            return false;
+        case ByteStream::FileLoad::kNoMemory:
+            Console_Debug()->Output("Not enough memory to read the image file %s of %lld bytes\n", name ? name : "",
+                                    static_cast<long long>(size));
+            return false;
+    }
+    return false;
 }

@@ -29,6 +29,10 @@ inline constexpr int64_t kImageLoadPictureBytes = int64_t{64} << 20;
 // decoded, room for the largest fill a picture within the bound can need
 // (its frames, textures rounded up to powers of two, collision masks).
 inline constexpr int64_t kImageLoadSharedBytes = 6 * kImageLoadPictureBytes;
+// The largest image file a load reads: a PNG at the bound stored without
+// compression (4096 rows of 1 + 16384 bytes and its chunks' framing) fits;
+// a larger file is refused unread.
+inline constexpr int64_t kImageLoadFileBytes = kImageLoadPictureBytes + (int64_t{1} << 20);
 
 // A picture's share of the budget, held until it is released or destroyed.
 class ImageLoadShare {
@@ -126,4 +130,9 @@ struct ImageLoadPicture : ImageDecodeAdmission {
 // reader's own, and for a picture past the bound, out of memory or without
 // room in the budget a line that says so.
 void ImageLoad_Report(const ImageLoadResult& result, const ImageDecodeLimits& limits);
-
+class ByteStream;
+// Main thread: the image file `name` (the save area's, else the bundle's)
+// into the stream, in a block that may fail; a file past
+// kImageLoadFileBytes is refused before any of it is read. False when it is
+// not read, with a debug-console line for one too large or out of memory.
+bool ImageLoad_ReadFile(ByteStream& stream, const char* name);

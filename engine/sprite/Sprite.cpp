@@ -636,7 +636,7 @@ bool CSprite::LoadFromFile(const SpriteFileArgs& args) {
         delete loaded;
     }
     ByteStream file;
-    if (!file.LoadFile(args.path, 0)) return false;
+    if (!ImageLoad_ReadFile(file, args.path)) return false;
     const uint8_t* bytes = file.GetBuffer();
     const int64_t size = file.GetSize();
     if (!bytes || size <= 0 || size > INT32_MAX) return false;

@@ -31,7 +31,7 @@ namespace test_background_image {
 std::map<std::string, std::vector<uint8_t>> g_files;
 
 bool Exists(const char* name) { return g_files.count(name) != 0; }
-uint8_t* Read(const char* name, int64_t* length) {
+uint8_t* Read(const char* name, int64_t, int64_t* length) {
     const std::vector<uint8_t>& bytes = g_files.at(name);
     auto* out = static_cast<uint8_t*>(MM_ALLOC(bytes.size() + 1, false));
     if (!bytes.empty()) std::memcpy(out, bytes.data(), bytes.size());

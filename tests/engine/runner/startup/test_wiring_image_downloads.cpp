@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -31,6 +32,7 @@
 #include "engine/sprite/ImageDownloads.h"
 #include "engine/system/AsyncEvents.h"
 #include "engine/system/HttpClient.h"
+#include "engine/system/RunnerFiles.h"
 #include "tests/engine/function/DsMapTestValues.h"
 #include "tests/engine/graphics/PngTestSupport.h"
 #include "tests/host/http/LocalHttpServer.h"
@@ -895,6 +897,38 @@ TEST_F(ImageDownloadWiring, APngWithDataPastItsLastRowLoadsAsItsImageReadNoFurth
     EXPECT_EQ(work.pngRows, 2);
     // Each read took the header and the first chunk of the compressed data.
     EXPECT_LE(work.pngBytesRead, 2 * 2 * 65536) << "of " << png.size() << " bytes twice";
+}
+
+// A file larger than a picture within the bound can be is refused before any
+// of it is read: a sparse 1.3 GB file that starts as a PNG.
+TEST_F(ImageDownloadWiring, AnImageFilePastTheFileBoundIsRefusedUnread) {
+    WriteGameFile("big.png", "\x89PNG\r\n\x1a\n");
+    std::filesystem::resize_file(dir_ + "/big.png", 1300000000);
+    double added = -9, replaced = -9, backgroundAdded = -9, colour = -9, backgroundReplaced = -9, oldWidth = -9;
+    int64_t read = -1;
+    g_game.expected = 0;
+    g_game.start = [&](CInstance* self) {
+        const int64_t before = Runner_FileBytesRead();
+        added = Call(kSpriteAdd, self, {"big.png", 1, 0, 0, 0, 0});
+        replaced = Call(kSpriteReplace, self, {0, "big.png", 1, 0, 0, 0, 0});
+        backgroundAdded = Call(kBackgroundAdd, self, {"big.png", 0, 0});
+        colour = Call(kBackgroundCreateColour, self, {4, 4, 255});
+        backgroundReplaced = Call(kBackgroundReplace, self, {colour, "big.png", 0, 0});
+        read = Runner_FileBytesRead() - before;
+        oldWidth = Call(kSpriteWidth, self, {0});
+    };
+    g_game.check = [](CInstance*) {};
+    ASSERT_EQ(RunGame(), 0) << output;
+    EXPECT_EQ(added, -1);
+    EXPECT_EQ(replaced, 0);
+    EXPECT_EQ(backgroundAdded, -1);
+    EXPECT_EQ(backgroundReplaced, 0);
+    EXPECT_EQ(oldWidth, 2);
+    EXPECT_GE(read, 0);
+    EXPECT_LE(read, kImageLoadFileBytes);
+    EXPECT_EQ(read, 0) << "the file was read";
+    EXPECT_NE(debugLog.find("Image file big.png of 1300000000 bytes is too large to load"), std::string::npos)
+        << debugLog;
 }
 
 // A downloaded picture whose fill cannot get its texture's block fails as a
