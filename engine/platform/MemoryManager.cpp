@@ -185,6 +185,7 @@ struct State {
     size_t lastFailedSize = 0;
     size_t testFailureSize = 0;
     size_t workerFailureSize = 0;
+    bool workerEndingFormOnly = false;  // the worker seam fails only the form that ends the process
     bool testFailures = false;  // either failure size is set
 };
 
@@ -450,15 +451,17 @@ thread_local bool t_workerThread = false;
 std::atomic<void (*)()> g_copyHook{nullptr};
 
 // Whether a test seam fails the request (the lock held).
-bool FailsForTest(size_t size) {
+bool FailsForTest(size_t size, bool endingForm) {
     if (g_state.testFailureSize != 0 && size >= g_state.testFailureSize) return true;
-    return t_workerThread && g_state.workerFailureSize != 0 && size >= g_state.workerFailureSize;
+    return t_workerThread && g_state.workerFailureSize != 0 && size >= g_state.workerFailureSize &&
+           (endingForm || !g_state.workerEndingFormOnly);
 }
 
-// A block, or null (the failed size kept) when none can be had.
-void* AllocOrNull(size_t size, bool clear) {
+// A block, or null (the failed size kept) when none can be had. endingForm:
+// the caller's failure calls the out-of-memory handler.
+void* AllocOrNull(size_t size, bool clear, bool endingForm) {
     MemoryManagerLock lock;
-    void* block = g_state.testFailures && FailsForTest(size) ? nullptr : AllocInternal(size, clear);
+    void* block = g_state.testFailures && FailsForTest(size, endingForm) ? nullptr : AllocInternal(size, clear);
     if (!block) g_state.lastFailedSize = size;
     return block;
 }
@@ -468,14 +471,14 @@ void* AllocOrNull(size_t size, bool clear) {
 void* MemoryManager::TryAlloc(size_t size, const char* file, int line, bool clear) {
     (void)file;
     (void)line;
-    return size == 0 ? nullptr : AllocOrNull(size, clear);
+    return size == 0 ? nullptr : AllocOrNull(size, clear, false);
 }
 
 void* MemoryManager::Alloc(size_t size, const char* file, int line, bool clear) {
     (void)file;
     (void)line;
     if (size == 0) return nullptr;
-    void* block = AllocOrNull(size, clear);
+    void* block = AllocOrNull(size, clear, true);
     if (!block && g_state.oom) {
         char text[1024];
         std::snprintf(text, sizeof text, "Memory allocation failed: Attempting to allocate %llu bytes\n",
@@ -600,9 +603,10 @@ void MemoryManager::SetTestFailureSize(size_t bytes) {
     g_state.testFailures = g_state.testFailureSize != 0 || g_state.workerFailureSize != 0;
 }
 
-void MemoryManager::SetTestWorkerFailureSize(size_t bytes) {
+void MemoryManager::SetTestWorkerFailureSize(size_t bytes, bool endingFormOnly) {
     MemoryManagerLock lock;
     g_state.workerFailureSize = bytes;
+    g_state.workerEndingFormOnly = endingFormOnly;
     g_state.testFailures = g_state.testFailureSize != 0 || g_state.workerFailureSize != 0;
 }
 

@@ -53,8 +53,9 @@ struct MemoryManager {
     static void SetTestFailureSize(size_t bytes);
     // Test seam: the same for requests made on threads marked as workers
     // (MarkWorkerThread) alone, so a test sees a worker's allocations fail
-    // while the main thread's go on (0: none).
-    static void SetTestWorkerFailureSize(size_t bytes);
+    // while the main thread's go on (0: none); with endingFormOnly only the
+    // requests whose failure calls the handler fail.
+    static void SetTestWorkerFailureSize(size_t bytes, bool endingFormOnly = false);
     // Marks the calling thread as a worker (the HTTP client's threads), for
     // the seam above; nothing else reads the mark.
     static void MarkWorkerThread();

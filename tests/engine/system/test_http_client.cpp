@@ -758,6 +758,30 @@ TEST_F(HttpClientTest, AWorkersFailedBlocksFailItsRequestNeverThroughTheOutOfMem
     EXPECT_EQ(g_handlerCalls.load(), 0);
 }
 
+// Nothing a worker asks for is in the form whose failure ends the game: with
+// every such request of a worker failing, requests still deliver their
+// headers, their bodies and their errors, and the handler is never called.
+TEST_F(HttpClientTest, AWorkerAsksForNoBlockInTheFormThatEndsTheGame) {
+    g_handlerCalls = 0;
+    MemoryManager::SetOutOfMemoryHandler(CountHandlerCall);
+    MemoryManager::SetTestWorkerFailureSize(1, true);
+    transport_.script.body = std::string(200000, 'b');  // past the first block: it grows
+    StepSeen seen;
+    HTTP_RequestThen("http://h/step", 0, OnComplete, nullptr, &seen, RecordStep);
+    RunUntil(1);
+    transport_.script = Script{};
+    transport_.script.fail = true;
+    HTTP_Request("http://h/", 0, OnComplete, nullptr, nullptr);
+    RunUntil(2);
+    MemoryManager::SetTestWorkerFailureSize(0);
+    MemoryManager::SetOutOfMemoryHandler(nullptr);
+    EXPECT_EQ(g_handlerCalls.load(), 0);
+    EXPECT_EQ(g_finished[0].body, std::string(200000, 'b'));
+    EXPECT_EQ(g_finished[0].contentType, "text/plain");
+    EXPECT_EQ(seen.body.size(), 200000u);
+    EXPECT_EQ(Console(), "HttpError:HttpSendRequest: refused\n\n");
+}
+
 }  // namespace test_http_client
 
 namespace test_http_client {

@@ -977,6 +977,48 @@ TEST_F(ImageDownloadWiring, AFillThatCannotGetItsMemoryFailsTheLoadAndLeavesTheS
     EXPECT_EQ(colourWidth, 4);
 }
 
+// A download's decode and the picture made ready on its thread ask for no
+// block in the form whose failure ends the game: with every such request of
+// a worker failing, sprites (frames cut, backgrounds removed, edges
+// smoothed) and backgrounds still fill their slots, and the handler is
+// never reached.
+TEST_F(ImageDownloadWiring, ADownloadsThreadAsksForNoBlockInTheFormThatEndsTheGame) {
+    Serve("/strip.png", Text(Png(8, 4)));
+    Serve("/dot.gif", kGif1x1);
+    const std::string strip = server_.Url("/strip.png");
+    const std::string removed = server_.Url("/strip.png?removed");
+    const std::string dot = server_.Url("/dot.gif");
+    const std::string background = server_.Url("/strip.png?for=background");
+    g_exitsAsked = 0;
+    const OutOfMemoryExitHook oldExit = OutOfMemory_SetExitHook(RecordExit);
+    MemoryManager::SetTestWorkerFailureSize(1, true);
+    std::vector<double> added;
+    double backgroundAdded = -9, backgroundWidth = -9;
+    std::vector<double> frames;
+    g_game.expected = 4;
+    g_game.start = [&](CInstance* self) {
+        added.push_back(Call(kSpriteAdd, self, {strip, 2, 0, 0, 0, 0}));
+        added.push_back(Call(kSpriteAdd, self, {removed, 2, 1, 1, 0, 0}));
+        added.push_back(Call(kSpriteAdd, self, {dot, 1, 0, 0, 0, 0}));
+        backgroundAdded = Call(kBackgroundAdd, self, {background, 1, 1});
+    };
+    g_game.check = [&](CInstance* self) {
+        for (double index : added) frames.push_back(Call(kSpriteNumber, self, {index}));
+        backgroundWidth = Call(kBackgroundWidth, self, {backgroundAdded});
+    };
+    const int code = RunGame();
+    MemoryManager::SetTestWorkerFailureSize(0);
+    OutOfMemory_SetExitHook(oldExit);
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_EQ(g_exitsAsked.load(), 0) << output;
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[0], 2);
+    EXPECT_EQ(frames[1], 2);
+    EXPECT_EQ(frames[2], 1);
+    EXPECT_EQ(backgroundWidth, 8);
+    EXPECT_EQ(output.find("Failed to decode"), std::string::npos) << output;
+}
+
 // Ten of the many-image GIFs and game_end in the same frame: the run ends
 // with every worker joined, and each of those decodes stopped early. The
 // observer holds each decode at its start until its abort flag is up (the
