@@ -184,10 +184,11 @@ TEST_F(PictureMemory, FortyPicturesAtTheBoundUnderAnAddressSpaceLimit) {
     for (size_t i = 1; i < g_game.frameMs.size(); ++i) gaps.push_back(g_game.frameMs[i] - g_game.frameMs[i - 1]);
     if (!gaps.empty()) {
         std::sort(gaps.begin(), gaps.end());
-        std::printf("forty pictures in flight: %zu frames, frame gap worst %.1f ms, median %.2f ms; "
-                    "%d filled; resident memory rose by %lld MiB\n",
-                    g_game.frameMs.size(), gaps.back(), gaps[gaps.size() / 2], g_game.filled,
-                    static_cast<long long>(rise >> 20));
+        const auto over = [&](double ms) { return gaps.end() - std::upper_bound(gaps.begin(), gaps.end(), ms); };
+        std::printf("forty pictures in flight: %zu frames in %.2f s, frame gap worst %.1f ms, median %.2f ms, "
+                    "%td over 50 ms, %td over 250 ms; %d filled; resident memory rose by %lld MiB\n",
+                    g_game.frameMs.size(), g_game.frameMs.back() / 1000, gaps.back(), gaps[gaps.size() / 2],
+                    over(50), over(250), g_game.filled, static_cast<long long>(rise >> 20));
     }
 }
 
