@@ -256,23 +256,19 @@ void RowRead(png_structp png, png_bytep row, png_uint_32 number, int pass) {
     if (number + 1 == static_cast<png_uint_32>(state->height) && pass + 1 == state->passes) state->rowsDone = true;
 }
 
-// Where the chunk that holds byte `at` ends (its checksum's last byte + 1),
-// by the chunks' own lengths: past the bytes when they end inside it.
-uint64_t ChunkEnd(const ReadPngState* state, size_t at) {
-    uint64_t chunk = 8;
-    while (chunk + 8 <= state->size) {
-        const uint64_t next = chunk + uint64_t{12} + BigEndian32(state->bytes + chunk);
-        if (at < next) return next;
-        chunk = next;
-    }
-    return uint64_t{state->size} + 1;
+// Where the chunk that starts at `at` ends (its checksum's last byte + 1), by
+// its length: past the bytes when they end inside it.
+uint64_t ChunkEndFrom(const ReadPngState* state, uint64_t at) {
+    if (at + 8 > state->size) return uint64_t{state->size} + 1;
+    return at + 12 + BigEndian32(state->bytes + at);
 }
 
 // Hands libpng the bytes a piece at a time until the read has what it
-// needs (the header, or the last row); a file that ends first fails. Past
-// the last row libpng inflates at most a row more of a piece, and what
-// follows the image's data (more compressed bytes, later chunks) is neither
-// inflated nor read.
+// needs (the header, or the last row); a file that ends first fails. No
+// piece reaches past the chunk it begins in, so the chunk that held the
+// last row is read to its end (its checksum checked) and nothing after it
+// is inflated or read: not more compressed bytes, not later chunks, not
+// what lies past the image's end.
 void Read(ReadPngState* state) {
     png_structp png = state->png;
     // The header chunk comes first: an image past the limits is refused on
@@ -282,26 +278,25 @@ void Read(ReadPngState* state) {
         RefuseWhenPast(state, BigEndian32(head + 8), BigEndian32(head + 12));
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, static_cast<int>(sizeof kSkippedChunks / 5));
     png_set_progressive_read_fn(png, state, HeaderRead, RowRead, nullptr);
-    constexpr size_t kPiece = 8192;
+    constexpr uint64_t kPiece = 8192;
     const auto done = [state] { return state->headerOnly ? state->headerRead : state->rowsDone; };
-    // Once the rows are in, the chunk that held the last one is read to its
-    // end (its checksum checked, nothing more inflated).
-    uint64_t end = state->size;
-    bool ended = false;
-    while (state->cursor < std::min<uint64_t>(end, state->size)) {
-        const size_t n = static_cast<size_t>(std::min<uint64_t>(kPiece, std::min<uint64_t>(end, state->size) -
-                                                                             state->cursor));
-        png_process_data(png, state->info, const_cast<png_bytep>(state->bytes + state->cursor), n);
-        state->cursor += n;
+    uint64_t chunkEnd = 8;  // the signature, then each chunk in turn
+    const auto feed = [&] {
+        const uint64_t n = std::min(kPiece, std::min<uint64_t>(chunkEnd, state->size) - state->cursor);
+        png_process_data(png, state->info, const_cast<png_bytep>(state->bytes + state->cursor), static_cast<size_t>(n));
+        state->cursor += static_cast<size_t>(n);
         ImageDecodeWork work;
         work.pngBytesRead = static_cast<int64_t>(n);
         ImageDecode_CountWork(work);
-        if (done() && !ended) {
-            ended = true;
-            end = state->headerOnly ? state->cursor : ChunkEnd(state, state->cursor - 1);
-        }
+    };
+    while (!done() && state->cursor < state->size) {
+        if (state->cursor == chunkEnd) chunkEnd = ChunkEndFrom(state, chunkEnd);
+        feed();
     }
-    if (!done() || end > state->size) png_error(png, "the file ends before the image");
+    if (!done()) png_error(png, "the file ends before the image");
+    if (state->headerOnly) return;
+    while (state->cursor < std::min<uint64_t>(chunkEnd, state->size)) feed();
+    if (chunkEnd > state->size) png_error(png, "the file ends inside the image's data");
 }
 
 ReadPngState* NewState(const uint8_t* bytes, int32_t size, const ImageDecodeLimits& limits) {

@@ -947,10 +947,14 @@ TEST(ImageDecoders, AGifsImagesTogetherCountAgainstThePixelLimit) {
 }
 
 // The PNG reader stops after the image's last row: compressed data that goes
-// on after it is neither inflated nor read, nor is what follows.
+// on after it is neither inflated nor read, nor is what follows (here the
+// bytes of another file, as a data file's next page lies after its page).
 TEST(ImageDecoders, APngIsReadNoFurtherThanItsLastRow) {
     const uint32_t pixel = 0x80402010u;
-    const Bytes file = pngtest::OnePixelWithTrailingData(pixel, size_t{2} << 20);
+    Bytes file = pngtest::OnePixelWithTrailingData(pixel, size_t{2} << 20);
+    const Bytes next = pngtest::EncodePng({0xFFFFFFFFu}, 1, 1);
+    file.insert(file.end(), next.begin(), next.end());
+    file.insert(file.end(), 5000, 0x5A);
     ASSERT_GT(file.size(), size_t{2} << 20);
     ImageDecode_ResetWork();
     const DecodedImage d = PNG_DecodeWithin(file.data(), static_cast<int32_t>(file.size()), Limits(16, 16, 256),
@@ -974,6 +978,18 @@ TEST(ImageDecoders, APngIsReadNoFurtherThanItsLastRow) {
     ReadPNG_Close();
     EXPECT_EQ(w, 1);
     EXPECT_LE(ImageDecode_Work().pngBytesRead, 2 * 65536);
+
+    // An image whose last row comes in its last data chunk, other bytes after
+    // its end: it is read to that chunk's end and no further.
+    Bytes whole = pngtest::EncodePng(std::vector<uint32_t>(64 * 64, 0xFF336699u), 64, 64);
+    const size_t imageBytes = whole.size();
+    whole.insert(whole.end(), next.begin(), next.end());
+    whole.insert(whole.end(), 5000, 0x5A);
+    ImageDecode_ResetWork();
+    ASSERT_NE(ReadPNG_Open(whole.data(), static_cast<int32_t>(whole.size()), &w, &h, false), nullptr);
+    ReadPNG_Close();
+    EXPECT_EQ(w, 64);
+    EXPECT_LE(ImageDecode_Work().pngBytesRead, static_cast<int64_t>(imageBytes));
 }
 
 // Compressed text chunks before the image are skipped, not inflated: libpng
