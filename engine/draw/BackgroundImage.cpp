@@ -2,6 +2,7 @@
 // loaded or duplicated while the game runs keep, and the texture made from it.
 // The bitmap holds 0xAARRGGBB words, as CBitmap32 documents: decoded files and
 // pages read back (red first in memory) are swapped into that order.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -119,17 +120,23 @@ void BackgroundImage::RemakeTexture() {
 
 void BackgroundImage::MakeOwnPage() {
     if (page && !ownsPage) return;
+    SetOwnPage(static_cast<TexturePageEntry*>(MM_ALLOC(sizeof(TexturePageEntry), true)));
+}
+
+void BackgroundImage::SetOwnPage(TexturePageEntry* own) {
     if (ownsPage) ForgetAndFree(page);
     page = nullptr;
     ownsPage = false;
     // Without an own texture, or too large for a page's sizes, the own
     // texture is drawn directly.
-    if (!bitmap || texture < 0 || texture > INT16_MAX) return;
-    const int32_t w = bitmap->GetWidth(), h = bitmap->GetHeight();
-    if (w < 1 || h < 1 || w > kPageSizeLimit || h > kPageSizeLimit) return;
-    auto* own = static_cast<TexturePageEntry*>(MM_ALLOC(sizeof(TexturePageEntry), true));
-    if (!own) return;
-    const auto pw = int16_t(w), ph = int16_t(h);
+    const bool fits = bitmap && texture >= 0 && texture <= INT16_MAX && bitmap->GetWidth() >= 1 &&
+                      bitmap->GetHeight() >= 1 && bitmap->GetWidth() <= kPageSizeLimit &&
+                      bitmap->GetHeight() <= kPageSizeLimit;
+    if (!own || !fits) {
+        if (own) MM_FREE(own);
+        return;
+    }
+    const auto pw = int16_t(bitmap->GetWidth()), ph = int16_t(bitmap->GetHeight());
     *own = TexturePageEntry{0, 0, pw, ph, 0, 0, pw, ph, pw, ph, int16_t(texture)};
     page = own;
     ownsPage = true;
@@ -181,7 +188,7 @@ bool BackgroundImage::LoadFromFile(const char* path, bool transparentFlag, bool 
     // A missing file leaves the background as it was: its page still names
     // its texture, so the texture stays too.
     ByteStream file;
-    if (!file.LoadFile(path, 0)) return false;
+    if (!ImageLoad_ReadFile(file, path)) return false;
     const uint8_t* bytes = file.GetBuffer();
     const int64_t size = file.GetSize();
     if (!bytes || size <= 0 || size > INT32_MAX) return false;
@@ -190,30 +197,62 @@ bool BackgroundImage::LoadFromFile(const char* path, bool transparentFlag, bool 
 
 BackgroundPicture::~BackgroundPicture() { delete bitmap; }
 
+int64_t BackgroundPicture::NeedFor(int32_t width, int32_t height, int64_t decoderBytes) const {
+    const int64_t side = std::min<int64_t>(limits.maxHeight, kReadPngMaxSide);
+    const int64_t fill = ImageLoad_TextureBytes(width, height, side) + int64_t{sizeof(TexturePageEntry)} +
+                         int64_t{sizeof(CBitmap32)};
+    return int64_t{width} * height * 4 + std::max(decoderBytes, fill);
+}
+
 void BackgroundPicture_Prepare(BackgroundPicture& picture, const uint8_t* bytes, int32_t count, ImageLoadChain chain,
                                bool transparent, bool smooth, bool keepAlpha) {
-    picture.decode = ImageLoad_Decode(bytes, count, chain, picture.limits);
+    picture.decode = ImageLoad_Decode(bytes, count, chain, picture.DecodeLimits());
     DecodedImage& image = picture.decode.image;
-    if (!image.pixels) return;
+    if (!image.pixels) {
+        picture.share.Release();
+        return;
+    }
     Pixels_SwapRedBlue(image.pixels, image.width, image.height);
     // keepAlpha keeps the image's alpha, else it becomes opaque; then the
-    // background colour and smoothing.
-    picture.bitmap = CBitmap32::LoadWords(reinterpret_cast<const uint32_t*>(image.pixels), image.width, image.height,
-                                          keepAlpha, transparent, smooth);
-    if (!picture.bitmap) image.error = ImageDecodeError::kOutOfMemory;
-    MM_FREE(image.pixels);
+    // background colour and smoothing, in the decoded block itself.
+    picture.bitmap = CBitmap32::Adopt(reinterpret_cast<uint32_t*>(image.pixels), image.width, image.height, keepAlpha,
+                                      transparent, smooth);
+    if (!picture.bitmap) {
+        image.error = ImageDecodeError::kOutOfMemory;
+        MM_FREE(image.pixels);
+        picture.share.Release();
+    }
     image.pixels = nullptr;
 }
 
 bool BackgroundImage::LoadPicture(BackgroundPicture& picture, bool transparentFlag, bool smoothFlag,
                                   bool preloadFlag) {
     if (!picture.bitmap) return false;
+    // The texture and the page first: memory that runs out leaves the
+    // background as it was.
+    const int32_t made = Texture_TryCreateFromARGBBitmap(picture.bitmap);
+    auto* own = static_cast<TexturePageEntry*>(MM_TRY_ALLOC(sizeof(TexturePageEntry), true));
+    if (made < 0 || !own) {
+        if (made >= 0) Texture_Free(made);
+        if (own) MM_FREE(own);
+        picture.decode.image.error = ImageDecodeError::kOutOfMemory;
+        picture.decode.image.width = picture.bitmap->GetWidth();
+        picture.decode.image.height = picture.bitmap->GetHeight();
+        delete picture.bitmap;
+        picture.bitmap = nullptr;
+        return false;
+    }
     Clear();
     transparent = transparentFlag;
     smooth = smoothFlag;
     preload = preloadFlag;
-    TakeImage(*this, picture.bitmap);
+    bitmap = picture.bitmap;
     picture.bitmap = nullptr;
+    width = bitmap->GetWidth();
+    height = bitmap->GetHeight();
+    texture = made;
+    if (preload) Texture_Preload(texture);
+    SetOwnPage(own);
     return true;
 }
 

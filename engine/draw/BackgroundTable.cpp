@@ -88,6 +88,8 @@ public:
             ImageLoad_Report(picture.decode, picture.limits);
             Console_Output()->Output("Failed to decode data in Sprite_Add %s\n", download.url);
         }
+        // Filled or refused: the picture's share of the budget goes.
+        picture.share.Release();
         return kImageLoadedEvent;
     }
 
@@ -98,13 +100,17 @@ public:
 private:
     // Bytes of an image kind, by the file loader's chain; the image keeps its
     // own alpha unless it is transparent.
-    void DecodeImage(const ImageDownload& download) override {
+    // On a worker the decode may wait for room and gives up on the abort flag.
+    ImageDecodeError DecodeImage(const ImageDownload& download) override {
         if (!ImageDownload_Usable(download) ||
             ImageLoad_Signature(download.data, download.size) == ImageSignature::kNone)
-            return;
+            return ImageDecodeError::kCorrupt;
         const bool transparent = (options & 1u) != 0;
+        picture.waitForRoom = download.onWorker;
+        picture.abort = download.abort;
         BackgroundPicture_Prepare(picture, download.data, download.size, ImageLoadChain::kFile, transparent,
                                   (options & 2u) != 0, !transparent);
+        return picture.bitmap ? ImageDecodeError::kNone : picture.decode.image.error;
     }
 };
 

@@ -24,7 +24,10 @@ struct TexturePageEntry;
 // but the memory manager and prints nothing; BackgroundImage::LoadPicture
 // installs it on the main thread.
 struct BackgroundPicture : ImageLoadPicture {
-    ~BackgroundPicture();
+    ~BackgroundPicture() override;
+    // The decoded block, which becomes the bitmap, and the texture made
+    // from it (sides rounded up to powers of two).
+    int64_t NeedFor(int32_t width, int32_t height, int64_t decoderBytes) const override;
     CBitmap32* bitmap = nullptr;  // owned until installed; null when none decoded
 };
 void BackgroundPicture_Prepare(BackgroundPicture& picture, const uint8_t* bytes, int32_t count, ImageLoadChain chain,
@@ -77,7 +80,9 @@ public:
     bool DecodeImage(const char* name, const uint8_t* bytes, int32_t size, bool transparentFlag, bool smoothFlag,
                      bool preloadFlag, bool keepAlpha);
     // Takes a prepared picture's image with the flags (the picture keeps none
-    // after); false, the background unchanged, when it has none.
+    // after); false, the background unchanged, when it has none or when its
+    // texture and page (made first, in the forms that may fail) cannot be
+    // had: the picture's decode then reads out of memory.
     bool LoadPicture(BackgroundPicture& picture, bool transparentFlag, bool smoothFlag, bool preloadFlag);
     // Becomes a copy of the source: its size and flags, its page when the
     // source does not own it (else an own page), a copy of its bitmap and a
@@ -94,6 +99,10 @@ public:
     void RemakeTexture();
     // An own page for the own texture; a page not owned stays in use.
     void MakeOwnPage();
+    // The page block given (a memory-manager block it takes) becomes the own
+    // page, in place of an owned one, where the own texture fits one; freed
+    // otherwise.
+    void SetOwnPage(TexturePageEntry* own);
     void FreeTexture();
 
     int32_t GetWidth() const { return width; }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "engine/graphics/Colour.h"
 #include "engine/io/ByteStream.h"
@@ -506,10 +507,34 @@ CBitmap32* CBitmap32::CopyRect(const CBitmap32* source, int32_t x, int32_t y, in
     return result;
 }
 
+CBitmap32* CBitmap32::TryNew() {
+    void* block = MM_TRY_ALLOC(sizeof(CBitmap32), true);
+    return block ? ::new (block) CBitmap32() : nullptr;
+}
+
+CBitmap32* CBitmap32::Adopt(uint32_t* words, int32_t width, int32_t height, bool keepAlpha, bool removeBackground,
+                            bool smooth) {
+    const int64_t bytes = static_cast<int64_t>(width) * height * 4;
+    if (!words || width < 1 || height < 1 || bytes > kMaxBlock) return nullptr;
+    CBitmap32* result = TryNew();
+    if (!result) return nullptr;
+    result->m_pixels = words;
+    result->m_valid = true;
+    result->m_width = width;
+    result->m_height = height;
+    result->m_byteSize = static_cast<int32_t>(bytes);
+    if (!keepAlpha) {
+        const int64_t count = static_cast<int64_t>(width) * height;
+        for (int64_t i = 0; i < count; ++i) words[i] |= 0xFF000000u;
+    }
+    result->AfterLoad(removeBackground, smooth);
+    return result;
+}
+
 CBitmap32* CBitmap32::LoadWords(const uint32_t* words, int32_t width, int32_t height, bool keepAlpha,
                                 bool removeBackground, bool smooth) {
     if (!words) return nullptr;
-    CBitmap32* result = new CBitmap32();
+    CBitmap32* result = TryNew();
     if (!result || !result->Allocate(width, height, true)) {
         delete result;
         return nullptr;
@@ -525,7 +550,7 @@ CBitmap32* CBitmap32::LoadWords(const uint32_t* words, int32_t width, int32_t he
 }
 
 CBitmap32* CBitmap32::LoadRect(const CBitmap32* source, int32_t x, int32_t y, int32_t width, int32_t height) {
-    CBitmap32* result = new CBitmap32();
+    CBitmap32* result = TryNew();
     if (result && !result->CopyRectFrom(source, x, y, width, height, true)) {
         delete result;
         return nullptr;

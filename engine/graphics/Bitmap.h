@@ -131,8 +131,15 @@ public:
     // the background colour removed and the edges smoothed when asked.
     static CBitmap32* LoadWords(const uint32_t* words, int32_t width, int32_t height, bool keepAlpha,
                                 bool removeBackground, bool smooth);
+    // The same without a copy: the bitmap takes the memory-manager block of
+    // width x height words as its pixels and converts them in place. Null,
+    // the block still the caller's, when the bitmap cannot be had.
+    static CBitmap32* Adopt(uint32_t* words, int32_t width, int32_t height, bool keepAlpha, bool removeBackground,
+                            bool smooth);
     // CopyRect's rectangle (inside the source), or null.
     static CBitmap32* LoadRect(const CBitmap32* source, int32_t x, int32_t y, int32_t width, int32_t height);
+    // An empty (invalid) bitmap, or null when memory runs out.
+    static CBitmap32* TryNew();
 
     void TakeFrom(const CBitmap32* other);
     TBitmap* ToTBitmap() const;

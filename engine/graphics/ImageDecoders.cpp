@@ -4,10 +4,12 @@
 
 #include <gif_lib.h>
 
+#include <atomic>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>  // jpeglib.h needs FILE and size_t first
 #include <cstring>
+#include <initializer_list>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -17,6 +19,20 @@
 namespace {
 
 int64_t g_pixelLimit = kImageDecodeDefaultPixelLimit;
+
+struct WorkCounters {
+    std::atomic<int64_t> gifImages{0};
+    std::atomic<int64_t> gifPixels{0};
+    std::atomic<int64_t> pngRows{0};
+    std::atomic<int64_t> pngBytesRead{0};
+    std::atomic<int64_t> pngLibraryBytes{0};
+    std::atomic<int64_t> jpegRows{0};
+};
+WorkCounters g_work;
+
+void Add(std::atomic<int64_t>& counter, int64_t n) {
+    if (n) counter.fetch_add(n, std::memory_order_relaxed);
+}
 
 void ClearSizes(int32_t* width, int32_t* height) {
     if (width) *width = 0;
@@ -63,10 +79,12 @@ void JpegSourceSkip(j_decompress_ptr cinfo, long count) {
 }
 
 // Plain data: it lives across libjpeg's long jumps, in the caller's frame.
+// The error manager comes first: libjpeg's callbacks find the job from it.
 struct JpegJob {
     JpegErrors errors;
     jpeg_decompress_struct cinfo;
     jpeg_source_mgr source;
+    jpeg_progress_mgr progress;
     const ImageDecodeLimits* limits;
     ImageDecodeError error;  // why it failed, when not corrupt
     bool created;
@@ -75,6 +93,35 @@ struct JpegJob {
     int32_t width;
     int32_t height;
 };
+
+JpegJob* JobOf(j_common_ptr cinfo) { return reinterpret_cast<JpegJob*>(reinterpret_cast<JpegErrors*>(cinfo->err)); }
+
+// Called by libjpeg as it reads its input (a progressive image's scans are
+// read whole before its first row comes out): the abort flag ends the
+// decode there too.
+void JpegProgress(j_common_ptr cinfo) {
+    JpegJob* job = JobOf(cinfo);
+    if (!ImageDecode_Aborted(*job->limits)) return;
+    job->error = ImageDecodeError::kAborted;
+    longjmp(job->errors.jump, 1);
+}
+
+// What libjpeg takes beside the pixels: a progressive (or multi-scan) image
+// keeps every block's coefficients until its last scan, 128 bytes a block
+// of each component; any image a few rows of samples. Its tables beside.
+int64_t JpegDecoderBytes(jpeg_decompress_struct& cinfo) {
+    constexpr int64_t kTables = int64_t{256} << 10;
+    int64_t bytes = kTables + int64_t{cinfo.output_width} * cinfo.num_components * 16 * 4;
+    if (jpeg_has_multiple_scans(&cinfo)) {
+        for (int c = 0; c < cinfo.num_components; ++c) {
+            const jpeg_component_info& comp = cinfo.comp_info[c];
+            const int64_t columns = int64_t{comp.width_in_blocks} + comp.h_samp_factor;
+            const int64_t rows = int64_t{comp.height_in_blocks} + comp.v_samp_factor;
+            bytes += columns * rows * int64_t{sizeof(JBLOCK)};
+        }
+    }
+    return bytes;
+}
 
 void ConvertJpegRow(const uint8_t* in, uint8_t* out, int32_t width, int components) {
     for (int32_t x = 0; x < width; ++x, out += 4) {
@@ -105,6 +152,8 @@ bool RunJpeg(JpegJob* job, const uint8_t* bytes, size_t count) {
 
     jpeg_create_decompress(&job->cinfo);
     job->created = true;
+    job->progress.progress_monitor = JpegProgress;
+    job->cinfo.progress = &job->progress;
     job->source.next_input_byte = bytes;
     job->source.bytes_in_buffer = count;
     job->source.init_source = JpegSourceNothing;
@@ -130,6 +179,8 @@ bool RunJpeg(JpegJob* job, const uint8_t* bytes, size_t count) {
         job->error = ImageDecodeError::kTooLarge;
         return false;
     }
+    job->error = ImageDecode_Admit(*job->limits, job->width, job->height, JpegDecoderBytes(job->cinfo));
+    if (job->error != ImageDecodeError::kNone) return false;
 
     jpeg_start_decompress(&job->cinfo);
     if (job->cinfo.output_width != static_cast<JDIMENSION>(job->width) ||
@@ -145,10 +196,15 @@ bool RunJpeg(JpegJob* job, const uint8_t* bytes, size_t count) {
     }
 
     while (job->cinfo.output_scanline < job->cinfo.output_height) {
+        if (ImageDecode_Aborted(*job->limits)) {
+            job->error = ImageDecodeError::kAborted;
+            return false;
+        }
         const size_t y = job->cinfo.output_scanline;
         JSAMPROW rows[1] = {job->row};
         if (jpeg_read_scanlines(&job->cinfo, rows, 1) != 1) return false;
         ConvertJpegRow(job->row, job->pixels + y * width * 4, job->width, components);
+        Add(g_work.jpegRows, 1);
     }
     jpeg_finish_decompress(&job->cinfo);
     return true;
@@ -204,6 +260,8 @@ struct GifJob {
     GifFileType* gif;
     const ImageDecodeLimits* limits;
     ImageDecodeError error;  // why it failed, when not corrupt
+    bool imagesTooLarge;     // the images together passed the pixels
+    int64_t imagePixels;     // of the images read so far
     uint8_t* line;     // one image row of indices
     int32_t lineSize;  // bytes held by line
     uint8_t* pixels;
@@ -213,14 +271,23 @@ struct GifJob {
 
 // Reads an image's rows; the first image's go into the screen at the image's
 // offset (rows and columns outside the screen are dropped). Rows of an
-// interlaced image arrive in its four passes.
+// interlaced image arrive in its four passes. Every image is decoded to read
+// the file through, so the images' pixels together count against the limit,
+// checked before any of an image's rows is read.
 bool ReadGifImage(GifJob* job, const GifPalette* palette, bool first) {
     const GifImageDesc& desc = job->gif->Image;
+    Add(g_work.gifImages, 1);
     // A later image's rows are read through one line: only the pixel count bounds it.
     ImageDecodeLimits rows;
     rows.maxPixels = job->limits->maxPixels;
     if (!ImageDecode_Within(rows, desc.Width, desc.Height)) {
         job->error = ImageDecodeError::kTooLarge;
+        return false;
+    }
+    job->imagePixels += int64_t{desc.Width} * desc.Height;
+    if (job->imagePixels > job->limits->maxPixels) {
+        job->error = ImageDecodeError::kTooLarge;
+        job->imagesTooLarge = true;
         return false;
     }
     if (desc.Width > job->lineSize) {
@@ -239,7 +306,12 @@ bool ReadGifImage(GifJob* job, const GifPalette* palette, bool first) {
         const int start = desc.Interlace ? kPassStart[pass] : 0;
         const int step = desc.Interlace ? kPassStep[pass] : 1;
         for (int row = start; row < desc.Height; row += step) {
+            if (ImageDecode_Aborted(*job->limits)) {
+                job->error = ImageDecodeError::kAborted;
+                return false;
+            }
             if (DGifGetLine(job->gif, job->line, desc.Width) == GIF_ERROR) return false;
+            Add(g_work.gifPixels, desc.Width);
             if (!first) continue;
             const int64_t y = int64_t{desc.Top} + row;
             if (y < 0 || y >= job->height) continue;
@@ -261,6 +333,9 @@ bool RunGif(GifJob* job, GifPalette* palette) {
         job->error = ImageDecodeError::kTooLarge;
         return false;
     }
+    // giflib's decoding tables and a row of indices beside the screen.
+    job->error = ImageDecode_Admit(*job->limits, job->width, job->height, (int64_t{64} << 10) + 65536);
+    if (job->error != ImageDecodeError::kNone) return false;
     job->pixels = static_cast<uint8_t*>(
         MM_TRY_ALLOC(static_cast<size_t>(job->width) * static_cast<size_t>(job->height) * 4, true));
     if (!job->pixels) {
@@ -296,10 +371,12 @@ bool RunGif(GifJob* job, GifPalette* palette) {
 
 // A decoder's result: the pixels, or none (the pixels freed) when decoding
 // failed, with the reason.
-DecodedImage HandOver(bool ok, uint8_t* pixels, int32_t w, int32_t h, ImageDecodeError error) {
+DecodedImage HandOver(bool ok, uint8_t* pixels, int32_t w, int32_t h, ImageDecodeError error,
+                      bool imagesTooLarge = false) {
     DecodedImage image;
     image.width = w;
     image.height = h;
+    image.imagesTooLarge = !ok && imagesTooLarge;
     if (!ok) {
         if (pixels) MM_FREE(pixels);
         image.error = error == ImageDecodeError::kNone ? ImageDecodeError::kCorrupt : error;
@@ -328,6 +405,38 @@ ImageDecodeLimits PixelLimitOnly() {
 }  // namespace
 
 void ImageDecode_SetPixelLimit(int64_t pixels) { g_pixelLimit = pixels < 1 ? 1 : pixels; }
+
+ImageDecodeError ImageDecode_Admit(const ImageDecodeLimits& limits, int32_t width, int32_t height,
+                                   int64_t decoderBytes) {
+    if (ImageDecode_Aborted(limits)) return ImageDecodeError::kAborted;
+    return limits.admission ? limits.admission->Admit(width, height, decoderBytes) : ImageDecodeError::kNone;
+}
+
+ImageDecodeWork ImageDecode_Work() {
+    ImageDecodeWork work;
+    work.gifImages = g_work.gifImages.load(std::memory_order_relaxed);
+    work.gifPixels = g_work.gifPixels.load(std::memory_order_relaxed);
+    work.pngRows = g_work.pngRows.load(std::memory_order_relaxed);
+    work.pngBytesRead = g_work.pngBytesRead.load(std::memory_order_relaxed);
+    work.pngLibraryBytes = g_work.pngLibraryBytes.load(std::memory_order_relaxed);
+    work.jpegRows = g_work.jpegRows.load(std::memory_order_relaxed);
+    return work;
+}
+
+void ImageDecode_ResetWork() {
+    for (std::atomic<int64_t>* c : {&g_work.gifImages, &g_work.gifPixels, &g_work.pngRows, &g_work.pngBytesRead,
+                                    &g_work.pngLibraryBytes, &g_work.jpegRows})
+        c->store(0, std::memory_order_relaxed);
+}
+
+void ImageDecode_CountWork(const ImageDecodeWork& more) {
+    Add(g_work.gifImages, more.gifImages);
+    Add(g_work.gifPixels, more.gifPixels);
+    Add(g_work.pngRows, more.pngRows);
+    Add(g_work.pngBytesRead, more.pngBytesRead);
+    Add(g_work.pngLibraryBytes, more.pngLibraryBytes);
+    Add(g_work.jpegRows, more.jpegRows);
+}
 
 int64_t ImageDecode_PixelLimit() { return g_pixelLimit; }
 
@@ -363,7 +472,7 @@ DecodedImage GIF_DecodeWithin(const uint8_t* bytes, int32_t count, const ImageDe
     const bool ok = RunGif(&job, &palette);
     DGifCloseFile(job.gif, &error);
     if (job.line) MM_FREE(job.line);
-    return HandOver(ok, job.pixels, job.width, job.height, job.error);
+    return HandOver(ok, job.pixels, job.width, job.height, job.error, job.imagesTooLarge);
 }
 
 uint8_t* JPEG_Decode(const uint8_t* bytes, int32_t count, int32_t* width, int32_t* height) {

@@ -9,6 +9,7 @@
 // failure the sizes are set to 0.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // Default most pixels a decoded image may have: as many as the largest
@@ -21,21 +22,65 @@ constexpr int64_t kImageDecodeDefaultPixelLimit = int64_t{16384} * 16384;
 void ImageDecode_SetPixelLimit(int64_t pixels);
 int64_t ImageDecode_PixelLimit();
 
-// What a decode may produce: an image wider, higher or of more pixels fails
-// before any block is sized for it.
-struct ImageDecodeLimits {
-    int64_t maxWidth = INT64_MAX;
-    int64_t maxHeight = INT64_MAX;
-    int64_t maxPixels = kImageDecodeDefaultPixelLimit;
-};
-bool ImageDecode_Within(const ImageDecodeLimits& limits, int64_t width, int64_t height);
-
 enum class ImageDecodeError : uint8_t {
     kNone,
     kCorrupt,      // not an image of the kind, or its data is damaged
     kTooLarge,     // past the limits: nothing was sized for its pixels
     kOutOfMemory,  // a block could not be had
+    kNoRoom,       // the admission found no room for it (the pictures under way hold it)
+    kAborted,      // the abort flag read true: the decode gave up
 };
+
+// Asked once a decode knows the image's size, within the limits, and before
+// any block is sized for it, with the bytes the decoder itself will take
+// beside its pixel block: kNone lets the decode go on, anything else ends
+// it with that error. A decode that goes on to another kind's decoder asks
+// again for that one's size.
+class ImageDecodeAdmission {
+public:
+    virtual ~ImageDecodeAdmission() = default;
+    virtual ImageDecodeError Admit(int32_t width, int32_t height, int64_t decoderBytes) = 0;
+};
+
+// What a decode may produce: an image wider, higher or of more pixels fails
+// before any block is sized for it. A GIF's images count together against
+// the pixels: every image of the file is read, though only the first is
+// kept. A decode reads the abort flag, when one is given, at each row (and
+// each input step of a progressive JPEG), and gives up soon after it reads
+// true.
+struct ImageDecodeLimits {
+    int64_t maxWidth = INT64_MAX;
+    int64_t maxHeight = INT64_MAX;
+    int64_t maxPixels = kImageDecodeDefaultPixelLimit;
+    const std::atomic<bool>* abort = nullptr;
+    ImageDecodeAdmission* admission = nullptr;
+};
+bool ImageDecode_Within(const ImageDecodeLimits& limits, int64_t width, int64_t height);
+inline bool ImageDecode_Aborted(const ImageDecodeLimits& limits) {
+    return limits.abort && limits.abort->load(std::memory_order_relaxed);
+}
+// The admission's answer for an image of that size (kNone without one);
+// kAborted once the abort flag reads true.
+ImageDecodeError ImageDecode_Admit(const ImageDecodeLimits& limits, int32_t width, int32_t height,
+                                   int64_t decoderBytes);
+
+// Test seam: the work the decoders did, summed over every decode (any
+// thread) since the last reset: the GIF images whose descriptions were read
+// and the pixels of theirs decoded, the rows the PNG and JPEG readers
+// decoded, the bytes the PNG reader took from its input and the bytes
+// libpng asked for itself.
+struct ImageDecodeWork {
+    int64_t gifImages = 0;
+    int64_t gifPixels = 0;
+    int64_t pngRows = 0;
+    int64_t pngBytesRead = 0;
+    int64_t pngLibraryBytes = 0;
+    int64_t jpegRows = 0;
+};
+ImageDecodeWork ImageDecode_Work();
+void ImageDecode_ResetWork();
+// The decoders' own count.
+void ImageDecode_CountWork(const ImageDecodeWork& more);
 
 // The result of the decoders below. Their blocks come from the memory
 // manager in the form that may fail (MM_TRY_ALLOC), so running out of memory
@@ -46,6 +91,8 @@ struct DecodedImage {
     int32_t width = 0;          // the image's own size: also set when it was too large
     int32_t height = 0;
     ImageDecodeError error = ImageDecodeError::kCorrupt;
+    // Too large for the pixels its images hold together (a GIF), not for its own size.
+    bool imagesTooLarge = false;
 };
 DecodedImage JPEG_DecodeWithin(const uint8_t* bytes, int32_t count, const ImageDecodeLimits& limits);
 DecodedImage GIF_DecodeWithin(const uint8_t* bytes, int32_t count, const ImageDecodeLimits& limits);
@@ -56,7 +103,8 @@ DecodedImage GIF_DecodeWithin(const uint8_t* bytes, int32_t count, const ImageDe
 uint8_t* JPEG_Decode(const uint8_t* bytes, int32_t count, int32_t* width, int32_t* height);
 
 // Decodes the first image of a GIF file at the size of its logical screen.
-// The whole file is read: a corrupt later block fails the decode too. The
+// The whole file is read: a corrupt later block fails the decode too, and so
+// do images that together pass the pixel limit. The
 // image's own colour map is used when it has one, else the global one; with
 // neither every pixel is transparent black. The transparent colour index
 // comes from the graphics-control extension before the first image (when its

@@ -2,13 +2,64 @@
 // failed decode.
 #include "engine/graphics/ImageLoad.h"
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 #include "engine/code/Console.h"
 #include "engine/graphics/Texture.h"
+#include "engine/io/ByteStream.h"
 #include "engine/platform/MemoryManager.h"
 
 namespace {
+
+// A share waiting for room: they are served oldest first.
+struct Waiter {
+    Waiter* next = nullptr;
+};
+
+struct Budget {
+    std::mutex mutex;
+    std::condition_variable room;
+    int64_t capacity = kImageLoadSharedBytes;
+    int64_t held = 0;
+    int64_t peak = 0;
+    int32_t waiting = 0;
+    Waiter* first = nullptr;
+    Waiter* last = nullptr;
+
+    void Take(int64_t bytes) {
+        held += bytes;
+        peak = std::max(peak, held);
+    }
+    void Enqueue(Waiter* w) {
+        if (last)
+            last->next = w;
+        else
+            first = w;
+        last = w;
+        ++waiting;
+    }
+    void Dequeue(Waiter* w) {
+        Waiter** link = &first;
+        Waiter* before = nullptr;
+        while (*link && *link != w) {
+            before = *link;
+            link = &(*link)->next;
+        }
+        if (!*link) return;
+        *link = w->next;
+        if (last == w) last = before;
+        --waiting;
+    }
+};
+Budget g_budget;
+
+// How often a waiting share looks at its abort flag, which no one signals:
+// a shut-down sets it and joins the thread.
+constexpr std::chrono::milliseconds kAbortLook{10};
 
 // A decode that failed on bytes of its kind, not for the image's size or the
 // memory: the next decoder of a file's chain may still take the bytes.
@@ -39,8 +90,99 @@ ImageLoadResult DecodeAs(ImageSignature kind, const uint8_t* bytes, int32_t coun
 
 }  // namespace
 
+ImageDecodeError ImageLoadShare::Hold(int64_t bytes, bool wait, const std::atomic<bool>* abort) {
+    std::unique_lock<std::mutex> lock(g_budget.mutex);
+    if (m_bytes > 0) {
+        g_budget.held -= m_bytes;
+        m_bytes = 0;
+        g_budget.room.notify_all();
+    }
+    if (bytes <= 0) return ImageDecodeError::kNone;
+    if (bytes > g_budget.capacity) return ImageDecodeError::kNoRoom;
+    // Without waiting, room is room; a waiting share also lets the older ones go first.
+    const bool fits = g_budget.held + bytes <= g_budget.capacity;
+    if (fits && (!wait || !g_budget.first)) {
+        g_budget.Take(bytes);
+        m_bytes = bytes;
+        return ImageDecodeError::kNone;
+    }
+    if (!wait) return ImageDecodeError::kNoRoom;
+    Waiter me;
+    g_budget.Enqueue(&me);
+    while (g_budget.first != &me || g_budget.held + bytes > g_budget.capacity) {
+        if (abort && abort->load(std::memory_order_relaxed)) {
+            g_budget.Dequeue(&me);
+            g_budget.room.notify_all();
+            return ImageDecodeError::kAborted;
+        }
+        g_budget.room.wait_for(lock, kAbortLook);
+    }
+    g_budget.Dequeue(&me);
+    g_budget.Take(bytes);
+    m_bytes = bytes;
+    // The next in line may fit beside it.
+    g_budget.room.notify_all();
+    return ImageDecodeError::kNone;
+}
+
+void ImageLoadShare::Release() {
+    std::lock_guard<std::mutex> lock(g_budget.mutex);
+    if (m_bytes <= 0) return;
+    g_budget.held -= m_bytes;
+    m_bytes = 0;
+    g_budget.room.notify_all();
+}
+
+int64_t ImageLoadBudget_HeldBytes() {
+    std::lock_guard<std::mutex> lock(g_budget.mutex);
+    return g_budget.held;
+}
+
+int64_t ImageLoadBudget_PeakBytes() {
+    std::lock_guard<std::mutex> lock(g_budget.mutex);
+    return g_budget.peak;
+}
+
+void ImageLoadBudget_ResetPeak() {
+    std::lock_guard<std::mutex> lock(g_budget.mutex);
+    g_budget.peak = g_budget.held;
+}
+
+int32_t ImageLoadBudget_Waiting() {
+    std::lock_guard<std::mutex> lock(g_budget.mutex);
+    return g_budget.waiting;
+}
+
+int64_t ImageLoadBudget_Capacity() {
+    std::lock_guard<std::mutex> lock(g_budget.mutex);
+    return g_budget.capacity;
+}
+
+void ImageLoadBudget_SetCapacity(int64_t bytes) {
+    std::lock_guard<std::mutex> lock(g_budget.mutex);
+    g_budget.capacity = bytes > 0 ? bytes : kImageLoadSharedBytes;
+    g_budget.room.notify_all();
+}
+
+int64_t ImageLoad_TextureBytes(int64_t width, int64_t height, int64_t maxSide) {
+    // The texture's record and its slot beside the pixels.
+    constexpr int64_t kRecordBytes = 512;
+    return Texture_PixelBlockBytes(width, height, maxSide) + kRecordBytes;
+}
+
 ImageLoadPicture::~ImageLoadPicture() {
     if (decode.image.pixels) MM_FREE(decode.image.pixels);
+}
+
+ImageDecodeError ImageLoadPicture::Admit(int32_t width, int32_t height, int64_t decoderBytes) {
+    return share.Hold(NeedFor(width, height, decoderBytes), waitForRoom, abort);
+}
+
+ImageDecodeLimits ImageLoadPicture::DecodeLimits() {
+    ImageDecodeLimits decodeLimits = limits;
+    decodeLimits.abort = abort;
+    decodeLimits.admission = this;
+    return decodeLimits;
 }
 
 ImageDecodeLimits ImageLoad_Limits(int32_t frames) {
@@ -49,7 +191,7 @@ ImageDecodeLimits ImageLoad_Limits(int32_t frames) {
     ImageDecodeLimits limits;
     limits.maxWidth = side * (frames > 1 ? frames : 1);
     limits.maxHeight = side;
-    limits.maxPixels = kImageLoadBudgetBytes / 4;
+    limits.maxPixels = kImageLoadPictureBytes / 4;
     return limits;
 }
 
@@ -82,11 +224,35 @@ ImageLoadResult ImageLoad_Decode(const uint8_t* bytes, int32_t count, ImageLoadC
 void ImageLoad_Report(const ImageLoadResult& result, const ImageDecodeLimits& limits) {
     ReadPNG_ReportFailure(result.png);
     const DecodedImage& image = result.image;
-    if (image.error == ImageDecodeError::kTooLarge) {
+    if (image.error == ImageDecodeError::kTooLarge && image.imagesTooLarge) {
+        Console_Debug()->Output("The images of a GIF of %d x %d hold more than %lld pixels together: too large to load\n",
+                                image.width, image.height, static_cast<long long>(limits.maxPixels));
+    } else if (image.error == ImageDecodeError::kTooLarge) {
         Console_Debug()->Output("Image of %d x %d is too large to load (at most %lld x %lld, and %lld pixels)\n",
             image.width, image.height, static_cast<long long>(limits.maxWidth),
             static_cast<long long>(limits.maxHeight), static_cast<long long>(limits.maxPixels));
     } else if (image.error == ImageDecodeError::kOutOfMemory) {
         Console_Debug()->Output("Not enough memory to decode an image of %d x %d\n", image.width, image.height);
+    } else if (image.error == ImageDecodeError::kNoRoom) {
+        Console_Debug()->Output("No room to load an image of %d x %d beside the pictures already loading\n",
+                                image.width, image.height);
     }
+}
+
+bool ImageLoad_ReadFile(ByteStream& stream, const char* name) {
+    int64_t size = 0;
+    switch (stream.LoadFileWithin(name, kImageLoadFileBytes, &size)) {
+        case ByteStream::FileLoad::kLoaded: return true;
+        case ByteStream::FileLoad::kMissing: return false;
+        case ByteStream::FileLoad::kTooLarge:
+            Console_Debug()->Output("Image file %s of %lld bytes is too large to load (at most %lld bytes)\n",
+                                    name ? name : "", static_cast<long long>(size),
+                                    static_cast<long long>(kImageLoadFileBytes));
+            return false;
+        case ByteStream::FileLoad::kNoMemory:
+            Console_Debug()->Output("Not enough memory to read the image file %s of %lld bytes\n", name ? name : "",
+                                    static_cast<long long>(size));
+            return false;
+    }
+    return false;
 }

@@ -7,8 +7,16 @@
 // never ends the process. The decode shares nothing and prints nothing, so a
 // download's runs on the download's own thread; what it found is printed
 // afterwards, on the main thread.
+//
+// Every picture under way, from its decode to its slot's fill, holds a share
+// of one budget for all of them: the blocks its decode, its frames and its
+// fill will take at most, reserved once its size is known and before any of
+// them is made. A download's decode waits for room on its own thread,
+// holding no share meanwhile; a load on the main thread never waits (no
+// frame does), it fails when there is no room.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/graphics/ImageDecoders.h"
@@ -16,7 +24,50 @@
 
 // The most decoded bytes a loaded picture may take (4 bytes a pixel): 64 MiB,
 // a picture of 4096 x 4096.
-inline constexpr int64_t kImageLoadBudgetBytes = int64_t{64} << 20;
+inline constexpr int64_t kImageLoadPictureBytes = int64_t{64} << 20;
+// The budget every picture under way shares: six pictures at the bound once
+// decoded, room for the largest fill a picture within the bound can need
+// (its frames, textures rounded up to powers of two, collision masks).
+inline constexpr int64_t kImageLoadSharedBytes = 6 * kImageLoadPictureBytes;
+// The largest image file a load reads: a PNG at the bound stored without
+// compression (4096 rows of 1 + 16384 bytes and its chunks' framing) fits;
+// a larger file is refused unread.
+inline constexpr int64_t kImageLoadFileBytes = kImageLoadPictureBytes + (int64_t{1} << 20);
+
+// A picture's share of the budget, held until it is released or destroyed.
+class ImageLoadShare {
+public:
+    ImageLoadShare() = default;
+    ~ImageLoadShare() { Release(); }
+    ImageLoadShare(const ImageLoadShare&) = delete;
+    ImageLoadShare& operator=(const ImageLoadShare&) = delete;
+
+    // Holds `bytes` in place of what it held. kNone when the room is there;
+    // else kNoRoom at once without `wait`, or, with it, after waiting for
+    // room holding nothing: kNone once there is room, kAborted soon after
+    // the abort flag reads true. More than the whole budget is kNoRoom at once.
+    ImageDecodeError Hold(int64_t bytes, bool wait, const std::atomic<bool>* abort);
+    void Release();
+    int64_t Bytes() const { return m_bytes; }
+
+private:
+    int64_t m_bytes = 0;
+};
+
+// Test seams: the bytes the shares hold now, the most they held since the
+// last reset, the shares waiting for room; the budget's size (a test may
+// set another; 0 puts kImageLoadSharedBytes back).
+int64_t ImageLoadBudget_HeldBytes();
+int64_t ImageLoadBudget_PeakBytes();
+void ImageLoadBudget_ResetPeak();
+int32_t ImageLoadBudget_Waiting();
+int64_t ImageLoadBudget_Capacity();
+void ImageLoadBudget_SetCapacity(int64_t bytes);
+
+// What a texture made for an image of that size takes on a device whose
+// largest side is maxSide: its pixel block (Texture_PixelBlockBytes) and its
+// record.
+int64_t ImageLoad_TextureBytes(int64_t width, int64_t height, int64_t maxSide);
 
 // The bound of a picture of `frames` frames side by side (below 1: one): each
 // frame (the width / frames) and the height at most the texture device's
@@ -47,19 +98,41 @@ ImageLoadResult ImageLoad_Decode(const uint8_t* bytes, int32_t count, ImageLoadC
                                  const ImageDecodeLimits& limits);
 
 // What a picture made ready for a sprite's or a background's slot holds
-// besides its image: the bound, set before it is prepared, and what its
-// decode found. Pixels still held go with it.
-struct ImageLoadPicture {
+// besides its image: the bound, set before it is prepared (on the main
+// thread, which knows the device), whether its decode may wait for room and
+// its abort flag, what its decode found and its share of the budget, which
+// it holds until it is filled into its slot or dropped. Pixels still held go
+// with it.
+struct ImageLoadPicture : ImageDecodeAdmission {
     ImageLoadPicture() = default;
-    ~ImageLoadPicture();
+    ~ImageLoadPicture() override;
     ImageLoadPicture(const ImageLoadPicture&) = delete;
     ImageLoadPicture& operator=(const ImageLoadPicture&) = delete;
 
+    // The bytes a picture of that decoded size takes at most, from its
+    // decode (whose decoder takes decoderBytes beside the block) to the end
+    // of its fill.
+    virtual int64_t NeedFor(int32_t width, int32_t height, int64_t decoderBytes) const = 0;
+    // Holds NeedFor's bytes of the budget.
+    ImageDecodeError Admit(int32_t width, int32_t height, int64_t decoderBytes) override;
+    // The limits a decode of it keeps to: the bound, its abort flag, and this
+    // picture as its admission.
+    ImageDecodeLimits DecodeLimits();
+
     ImageDecodeLimits limits;
+    bool waitForRoom = false;  // a worker's decode: it may wait for room
+    const std::atomic<bool>* abort = nullptr;
     ImageLoadResult decode;
+    ImageLoadShare share;
 };
 
 // Main thread: the debug-console lines of a decode that failed: the PNG
-// reader's own, and for a picture past the bound or out of memory a line
-// that says so.
+// reader's own, and for a picture past the bound, out of memory or without
+// room in the budget a line that says so.
 void ImageLoad_Report(const ImageLoadResult& result, const ImageDecodeLimits& limits);
+class ByteStream;
+// Main thread: the image file `name` (the save area's, else the bundle's)
+// into the stream, in a block that may fail; a file past
+// kImageLoadFileBytes is refused before any of it is read. False when it is
+// not read, with a debug-console line for one too large or out of memory.
+bool ImageLoad_ReadFile(ByteStream& stream, const char* name);

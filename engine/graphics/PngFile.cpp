@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/code/Console.h"
@@ -121,14 +122,17 @@ struct ReadPngState {
     bool error;
     const uint8_t* bytes;
     size_t size;
-    size_t cursor;
+    size_t cursor;  // the bytes handed to libpng so far
     int32_t width;
     int32_t height;
     const ImageDecodeLimits* limits;
     ImageDecodeError why;  // when an error is not the data's own
+    int passes;            // 7 for an interlaced image, else 1
+    bool headerOnly;       // stop once the header is read
+    bool headerRead;
+    bool rowsDone;         // the last row of the last pass came
     png_structp png;
     png_infop info;
-    png_infop endInfo;
     uint8_t* pixels;
     png_bytep* rows;
 };
@@ -141,16 +145,24 @@ const ImageDecodeLimits& PngOpenLimits() {
     return limits;
 }
 
-void ReadFromMemory(png_structp png, png_bytep out, size_t length) {
-    ReadPngState* state = static_cast<ReadPngState*>(png_get_io_ptr(png));
-    if (length > state->size - state->cursor) png_error(png, "read past the end");
-    std::memcpy(out, state->bytes + state->cursor, length);
-    state->cursor += length;
+// libpng's own blocks, counted for the work seam.
+png_voidp CountedMalloc(png_structp, png_alloc_size_t size) {
+    ImageDecodeWork work;
+    work.pngLibraryBytes = static_cast<int64_t>(size);
+    ImageDecode_CountWork(work);
+    return std::malloc(size);
 }
+void CountedFree(png_structp, png_voidp block) { std::free(block); }
+
+// The chunks whose contents are compressed text or a colour profile: none
+// changes the pixels read here, and each would be inflated (up to libpng's
+// limit per chunk, for as many as a file holds), so they are skipped unread.
+const png_byte kSkippedChunks[] = {'i', 'C', 'C', 'P', '\0', 'i', 'T', 'X', 't', '\0', 't', 'E', 'X', 't', '\0',
+                                   'z', 'T', 'X', 't', '\0', 's', 'P', 'L', 'T', '\0'};
 
 void FreeState(ReadPngState* state) {
     if (!state) return;
-    if (state->png) png_destroy_read_struct(&state->png, &state->info, &state->endInfo);
+    if (state->png) png_destroy_read_struct(&state->png, &state->info, nullptr);
     if (state->pixels) MM_FREE(state->pixels);
     if (state->rows) MM_FREE(state->rows);
     MM_FREE(state);
@@ -162,11 +174,11 @@ void FreeState(ReadPngState* state) {
 PngReadFailure BeginRead(ReadPngState* state) {
     if (state->size < 8 || png_sig_cmp(state->bytes, 0, 8) != 0) return PngReadFailure::kNotPng;
     // The installed library's version: libpng refuses any other one.
-    state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
+    state->png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning, nullptr,
+                                          CountedMalloc, CountedFree);
     if (!state->png) return PngReadFailure::kError;
     state->info = png_create_info_struct(state->png);
-    state->endInfo = png_create_info_struct(state->png);
-    return state->info && state->endInfo ? PngReadFailure::kNone : PngReadFailure::kError;
+    return state->info ? PngReadFailure::kNone : PngReadFailure::kError;
 }
 
 uint32_t BigEndian32(const uint8_t* b) {
@@ -182,20 +194,11 @@ void RefuseWhenPast(ReadPngState* state, uint32_t width, uint32_t height) {
     png_error(state->png, "past the limits");
 }
 
-// The header, checked against the limits before anything is sized from it,
-// and the conversions to 8-bit RGBA.
-void ReadHeaderAndConvert(ReadPngState* state) {
-    png_structp png = state->png;
-    png_infop info = state->info;
-    // The header chunk comes first: an image past the limits is refused on
-    // it, whatever follows. No conversion below changes the size.
-    const uint8_t* head = state->bytes + 8;
-    if (state->size >= 24 && std::memcmp(head + 4, "IHDR", 4) == 0)
-        RefuseWhenPast(state, BigEndian32(head + 8), BigEndian32(head + 12));
-    state->cursor = 8;
-    png_set_read_fn(png, state, ReadFromMemory);
-    png_set_sig_bytes(png, 8);
-    png_read_info(png, info);
+// The header is in: checked against the limits before anything is sized
+// from it, the conversions to 8-bit RGBA set, and (unless only the header
+// is asked for) the image admitted and its blocks made.
+void HeaderRead(png_structp png, png_infop info) {
+    ReadPngState* state = static_cast<ReadPngState*>(png_get_progressive_ptr(png));
     RefuseWhenPast(state, png_get_image_width(png, info), png_get_image_height(png, info));
     const int depth = png_get_bit_depth(png, info);
     const int type = png_get_color_type(png, info);
@@ -210,11 +213,90 @@ void ReadHeaderAndConvert(ReadPngState* state) {
     }
     if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_RGB || (type == PNG_COLOR_TYPE_PALETTE && !hasTrns))
         png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
+    state->passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     state->width = static_cast<int32_t>(png_get_image_width(png, info));
     state->height = static_cast<int32_t>(png_get_image_height(png, info));
     if (png_get_rowbytes(png, info) != static_cast<size_t>(state->width) * 4) png_error(png, "not 4 bytes a pixel");
+    state->headerRead = true;
+    if (state->headerOnly) return;
+    // The row pointers, libpng's rows and its inflate window beside the pixels.
+    const int64_t decoderBytes = int64_t{state->height} * int64_t{sizeof(png_bytep)} +
+                                 3 * (int64_t{state->width} * 8 + 1) + (int64_t{256} << 10);
+    const ImageDecodeError admitted = ImageDecode_Admit(*state->limits, state->width, state->height, decoderBytes);
+    if (admitted != ImageDecodeError::kNone) {
+        state->why = admitted;
+        png_error(png, "not admitted");
+    }
+    const size_t stride = static_cast<size_t>(state->width) * 4;
+    const size_t height = static_cast<size_t>(state->height);
+    state->pixels = static_cast<uint8_t*>(MM_TRY_ALLOC(stride * height, false));
+    state->rows = static_cast<png_bytep*>(MM_TRY_ALLOC(sizeof(png_bytep) * height, false));
+    if (!state->pixels || !state->rows) {
+        state->why = ImageDecodeError::kOutOfMemory;
+        png_error(png, "out of memory");
+    }
+    for (size_t y = 0; y < height; ++y) state->rows[y] = state->pixels + stride * y;
+}
+
+// A row of a pass; each pass of an interlaced image comes over every row.
+void RowRead(png_structp png, png_bytep row, png_uint_32 number, int pass) {
+    ReadPngState* state = static_cast<ReadPngState*>(png_get_progressive_ptr(png));
+    if (ImageDecode_Aborted(*state->limits)) {
+        state->why = ImageDecodeError::kAborted;
+        png_error(png, "aborted");
+    }
+    if (!state->rows || number >= static_cast<png_uint_32>(state->height)) return;
+    png_progressive_combine_row(png, state->rows[number], row);
+    if (row) {
+        ImageDecodeWork work;
+        work.pngRows = 1;
+        ImageDecode_CountWork(work);
+    }
+    if (number + 1 == static_cast<png_uint_32>(state->height) && pass + 1 == state->passes) state->rowsDone = true;
+}
+
+// Where the chunk that starts at `at` ends (its checksum's last byte + 1), by
+// its length: past the bytes when they end inside it.
+uint64_t ChunkEndFrom(const ReadPngState* state, uint64_t at) {
+    if (at + 8 > state->size) return uint64_t{state->size} + 1;
+    return at + 12 + BigEndian32(state->bytes + at);
+}
+
+// Hands libpng the bytes a piece at a time until the read has what it
+// needs (the header, or the last row); a file that ends first fails. No
+// piece reaches past the chunk it begins in, so the chunk that held the
+// last row is read to its end (its checksum checked) and nothing after it
+// is inflated or read: not more compressed bytes, not later chunks, not
+// what lies past the image's end.
+void Read(ReadPngState* state) {
+    png_structp png = state->png;
+    // The header chunk comes first: an image past the limits is refused on
+    // it, whatever follows. No conversion changes the size.
+    const uint8_t* head = state->bytes + 8;
+    if (state->size >= 24 && std::memcmp(head + 4, "IHDR", 4) == 0)
+        RefuseWhenPast(state, BigEndian32(head + 8), BigEndian32(head + 12));
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, static_cast<int>(sizeof kSkippedChunks / 5));
+    png_set_progressive_read_fn(png, state, HeaderRead, RowRead, nullptr);
+    constexpr uint64_t kPiece = 8192;
+    const auto done = [state] { return state->headerOnly ? state->headerRead : state->rowsDone; };
+    uint64_t chunkEnd = 8;  // the signature, then each chunk in turn
+    const auto feed = [&] {
+        const uint64_t n = std::min(kPiece, std::min<uint64_t>(chunkEnd, state->size) - state->cursor);
+        png_process_data(png, state->info, const_cast<png_bytep>(state->bytes + state->cursor), static_cast<size_t>(n));
+        state->cursor += static_cast<size_t>(n);
+        ImageDecodeWork work;
+        work.pngBytesRead = static_cast<int64_t>(n);
+        ImageDecode_CountWork(work);
+    };
+    while (!done() && state->cursor < state->size) {
+        if (state->cursor == chunkEnd) chunkEnd = ChunkEndFrom(state, chunkEnd);
+        feed();
+    }
+    if (!done()) png_error(png, "the file ends before the image");
+    if (state->headerOnly) return;
+    while (state->cursor < std::min<uint64_t>(chunkEnd, state->size)) feed();
+    if (chunkEnd > state->size) png_error(png, "the file ends inside the image's data");
 }
 
 ReadPngState* NewState(const uint8_t* bytes, int32_t size, const ImageDecodeLimits& limits) {
@@ -228,39 +310,21 @@ ReadPngState* NewState(const uint8_t* bytes, int32_t size, const ImageDecodeLimi
     return state;
 }
 
-PngReadFailure Decode(ReadPngState* state) {
+// The image (or with headerOnly its header, through the conversions).
+PngReadFailure Decode(ReadPngState* state, bool headerOnly = false) {
     const PngReadFailure begun = BeginRead(state);
     if (begun != PngReadFailure::kNone) return begun;
+    state->headerOnly = headerOnly;
     if (setjmp(png_jmpbuf(state->png))) {
         state->error = true;
         return PngReadFailure::kError;
     }
-    ReadHeaderAndConvert(state);
-    const size_t stride = static_cast<size_t>(state->width) * 4;
-    const size_t height = static_cast<size_t>(state->height);
-    state->pixels = static_cast<uint8_t*>(MM_TRY_ALLOC(stride * height, false));
-    state->rows = static_cast<png_bytep*>(MM_TRY_ALLOC(sizeof(png_bytep) * height, false));
-    if (!state->pixels || !state->rows) {
-        state->why = ImageDecodeError::kOutOfMemory;
-        png_error(state->png, "out of memory");
-    }
-    for (size_t y = 0; y < height; ++y) state->rows[y] = state->pixels + stride * y;
-    png_read_image(state->png, state->rows);
-    png_read_end(state->png, state->endInfo);
+    Read(state);
     return PngReadFailure::kNone;
 }
 
-// The header only (through the conversions).
-PngReadFailure ReadSize(ReadPngState* state) {
-    const PngReadFailure begun = BeginRead(state);
-    if (begun != PngReadFailure::kNone) return begun;
-    if (setjmp(png_jmpbuf(state->png))) {
-        state->error = true;
-        return PngReadFailure::kError;
-    }
-    ReadHeaderAndConvert(state);
-    return PngReadFailure::kNone;
-}
+// The header only.
+PngReadFailure ReadSize(ReadPngState* state) { return Decode(state, true); }
 
 }  // namespace
 

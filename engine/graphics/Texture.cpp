@@ -84,6 +84,32 @@ uint32_t DeviceFormat(int32_t format) {
 
 bool IsRenderTarget(const GPUTexture* t) { return (t->flags & kTexFlag_RenderTarget) != 0; }
 
+// The texture's CPU copy takes the w x h texels (4 bytes each, red and blue
+// swapped when asked), the edge repeated into the padding once so filtering
+// at the border does not bleed.
+void FillCpuCopy(GPUTexture* t, int32_t w, int32_t h, const uint32_t* src, bool swapRedBlue) {
+    const int32_t tw = t->width, th = t->height;
+    const int32_t cols = std::min(tw, w), rows = std::min(th, h);
+    for (int32_t y = 0; y < rows; ++y) {
+        uint32_t* dst = t->pixels + static_cast<size_t>(y) * tw;
+        const uint32_t* row = src + static_cast<size_t>(y) * w;
+        if (swapRedBlue) {
+            for (int32_t x = 0; x < cols; ++x) {
+                const uint32_t p = row[x];
+                dst[x] = (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
+            }
+        } else {
+            std::memcpy(dst, row, static_cast<size_t>(cols) * 4);
+        }
+        if (w < tw) dst[w] = dst[w - 1];
+    }
+    if (h < th) {
+        const int32_t copy = std::min(tw, cols + (w < tw ? 1 : 0));
+        std::memcpy(t->pixels + static_cast<size_t>(h) * tw, t->pixels + static_cast<size_t>(h - 1) * tw,
+                    static_cast<size_t>(copy) * 4);
+    }
+}
+
 void ReportTooLarge(int32_t w, int32_t h) {
     char text[256];
     std::snprintf(text, sizeof text,
@@ -177,8 +203,11 @@ void UnlinkTexture(GPUTexture* t) {
     }
 }
 
-GPUTexture* NewTexture(int32_t format) {
-    auto* t = static_cast<GPUTexture*>(MM_ALLOC(sizeof(GPUTexture), true));
+// With mayFail, null when memory runs out (else that ends the process).
+GPUTexture* NewTexture(int32_t format, bool mayFail = false) {
+    auto* t = static_cast<GPUTexture*>(mayFail ? MM_TRY_ALLOC(sizeof(GPUTexture), true)
+                                               : MM_ALLOC(sizeof(GPUTexture), true));
+    if (!t) return nullptr;
     t->format = format;
     t->slot = -1;
     LinkTexture(t);
@@ -266,14 +295,27 @@ int32_t MipMode(int32_t stage) {
 // ---------------------------------------------------------------------------
 // Slot table
 
-int32_t TextureSlot_Alloc() {
+namespace {
+
+// A free slot, the table grown when none is; with mayFail -1 when memory
+// runs out (else that ends the process).
+int32_t AllocSlot(bool mayFail) {
     for (int32_t i = 0; i < g_slotCount; ++i)
         if (!g_slots[i]->inUse) return i;
-    auto** grown = static_cast<TextureSlot**>(MM_REALLOC(g_slots, sizeof(TextureSlot*) * (g_slotCount + 1)));
+    const size_t bytes = sizeof(TextureSlot*) * (g_slotCount + 1);
+    auto** grown = static_cast<TextureSlot**>(mayFail ? MM_TRY_REALLOC(g_slots, bytes) : MM_REALLOC(g_slots, bytes));
+    if (!grown) return -1;
     g_slots = grown;
-    g_slots[g_slotCount] = static_cast<TextureSlot*>(MM_ALLOC(sizeof(TextureSlot), true));
+    auto* slot = static_cast<TextureSlot*>(mayFail ? MM_TRY_ALLOC(sizeof(TextureSlot), true)
+                                                   : MM_ALLOC(sizeof(TextureSlot), true));
+    if (!slot) return -1;
+    g_slots[g_slotCount] = slot;
     return g_slotCount++;
 }
+
+}  // namespace
+
+int32_t TextureSlot_Alloc() { return AllocSlot(false); }
 
 int32_t TextureSlot_Count() { return g_slotCount; }
 
@@ -357,6 +399,38 @@ int32_t Texture_CreateFromARGBBitmap(const CBitmap32* bitmap) {
     const int32_t slot = Texture_CreateFromPixels(w, h, texels, count * 4);
     MM_FREE(texels);
     return slot;
+}
+
+namespace {
+
+// The texture of a w x h image of 4-byte texels into a slot, every block of
+// it in the form that may fail: -1, nothing made, when one cannot be had.
+// The texels go straight into its pixel block, red and blue swapped when
+// asked.
+int32_t TryCreateFromWords(const uint32_t* words, int32_t w, int32_t h, bool swapRedBlue) {
+    if (!words || w <= 0 || h <= 0) return -1;
+    GPUTexture* t = Texture_TryCreateEmpty(w, h);
+    if (!t) return -1;
+    FillCpuCopy(t, w, h, words, swapRedBlue);
+    const int32_t slot = AllocSlot(true);
+    if (slot < 0) {
+        DeleteTexture(t);
+        return -1;
+    }
+    FillSlot(slot, t, w, h, Reciprocal(t->width), Reciprocal(t->height));
+    return slot;
+}
+
+}  // namespace
+
+int32_t Texture_TryCreateFromBitmap(const CBitmap32* bitmap) {
+    if (!bitmap || !bitmap->IsValid()) return -1;
+    return TryCreateFromWords(bitmap->GetPixels(), bitmap->GetWidth(), bitmap->GetHeight(), false);
+}
+
+int32_t Texture_TryCreateFromARGBBitmap(const CBitmap32* bitmap) {
+    if (!bitmap || !bitmap->IsValid()) return -1;
+    return TryCreateFromWords(bitmap->GetPixels(), bitmap->GetWidth(), bitmap->GetHeight(), true);
 }
 
 int32_t Texture_CreateFromAlpha(int32_t w, int32_t h, const uint8_t* alpha) {
@@ -456,11 +530,36 @@ TextureGroupNameFn Texture_SetGroupNameHook(TextureGroupNameFn hook) {
 
 int32_t Texture_MaxSize() { return Graphics_Display().maxTextureSize; }
 
-int32_t Texture_NextPow2(int32_t size) {
-    const int64_t cap = Texture_MaxSize();
+namespace {
+
+int64_t Pow2Within(int64_t size, int64_t cap) {
     int64_t p = 1;
     while (p < size && p < cap) p <<= 1;
-    return static_cast<int32_t>(std::min(p, cap));
+    return std::min(p, cap);
+}
+
+}  // namespace
+
+int32_t Texture_NextPow2(int32_t size) { return static_cast<int32_t>(Pow2Within(size, Texture_MaxSize())); }
+
+int64_t Texture_PixelBlockBytes(int64_t width, int64_t height, int64_t maxSide) {
+    if (width <= 0 || height <= 0 || width > maxSide || height > maxSide) return 0;
+    return Pow2Within(width, maxSide) * Pow2Within(height, maxSide) * 4 + 16;
+}
+
+GPUTexture* Texture_TryCreateEmpty(int32_t w, int32_t h) {
+    if (w <= 0 || h <= 0 || w > Texture_MaxSize() || h > Texture_MaxSize()) return nullptr;
+    GPUTexture* t = NewTexture(kTexFormat_RGBA8, true);
+    if (!t) return nullptr;
+    t->width = Texture_NextPow2(w);
+    t->height = Texture_NextPow2(h);
+    t->pixels = static_cast<uint32_t*>(MM_TRY_ALLOC(static_cast<size_t>(Texture_PixelBlockBytes(w, h, Texture_MaxSize())), true));
+    if (!t->pixels) {
+        UnlinkTexture(t);
+        MM_FREE(t);
+        return nullptr;
+    }
+    return t;
 }
 
 GPUTexture* Texture_CreateEmpty(int32_t w, int32_t h, int32_t mipCap, uint32_t creationFlags, int32_t format) {
@@ -487,8 +586,8 @@ GPUTexture* Texture_CreateEmpty(int32_t w, int32_t h, int32_t mipCap, uint32_t c
     }
     t->width = Texture_NextPow2(w);
     t->height = Texture_NextPow2(h);
-    const uint64_t bytes = static_cast<uint64_t>(t->width) * static_cast<uint64_t>(t->height) * 4 + 16;
-    t->pixels = static_cast<uint32_t*>(MM_ALLOC(static_cast<size_t>(bytes), true));
+    const auto bytes = static_cast<size_t>(Texture_PixelBlockBytes(w, h, Texture_MaxSize()));
+    t->pixels = static_cast<uint32_t*>(MM_ALLOC(bytes, true));
     return t;
 }
 
@@ -943,22 +1042,7 @@ void Texture_WritePixels(const void* pixels, GPUTexture* t, int32_t x, int32_t y
 
 void Texture_UploadPixels(GPUTexture* t, int32_t w, int32_t h, const void* pixels) {
     if (!t || !pixels || t->width <= 0 || t->height <= 0 || w <= 0 || h <= 0) return;
-    if (t->format != kTexFormat_B5G6R5 && t->pixels) {
-        const auto* src = static_cast<const uint32_t*>(pixels);
-        const int32_t tw = t->width, th = t->height;
-        const int32_t cols = std::min(tw, w), rows = std::min(th, h);
-        for (int32_t y = 0; y < rows; ++y) {
-            uint32_t* dst = t->pixels + static_cast<size_t>(y) * tw;
-            std::memcpy(dst, src + static_cast<size_t>(y) * w, static_cast<size_t>(cols) * 4);
-            // Repeat the edge into the padding so filtering at the border does not bleed.
-            if (w < tw) dst[w] = src[static_cast<size_t>(y) * w + w - 1];
-        }
-        if (h < th) {
-            const int32_t copy = std::min(tw, cols + (w < tw ? 1 : 0));
-            std::memcpy(t->pixels + static_cast<size_t>(h) * tw, t->pixels + static_cast<size_t>(h - 1) * tw,
-                        static_cast<size_t>(copy) * 4);
-        }
-    }
+    if (t->format != kTexFormat_B5G6R5 && t->pixels) FillCpuCopy(t, w, h, static_cast<const uint32_t*>(pixels), false);
     // The device copy, when there is one; otherwise the CPU copy goes up when it is made.
     IGPUDevice* dev = Graphics_Device();
     if (dev && t->d3d && t->d3d->texture && t->pixels) {

@@ -149,6 +149,11 @@ int32_t Texture_CreateFromBitmap(CBitmap32* bitmap);
 // A bitmap of 0xAARRGGBB words (blue first in memory): red and blue are
 // exchanged on the way, so the texture shows the bitmap's colours.
 int32_t Texture_CreateFromARGBBitmap(const CBitmap32* bitmap);
+// The same two for pictures loaded at run time: every block the texture
+// takes (its record, its pixels, its slot) in the form that may fail, so
+// memory that runs out gives -1, nothing made, never the end of the process.
+int32_t Texture_TryCreateFromBitmap(const CBitmap32* bitmap);
+int32_t Texture_TryCreateFromARGBBitmap(const CBitmap32* bitmap);
 int32_t Texture_CreateFromAlpha(int32_t w, int32_t h, const uint8_t* alpha);
 // kind 1 gives format 12, 2 gives 13, else 6.
 int32_t Texture_CreateRenderTarget(int32_t w, int32_t h, bool renderTarget, bool extra, int32_t kind);
@@ -179,6 +184,9 @@ TextureGroupNameFn Texture_SetGroupNameHook(TextureGroupNameFn hook);
 // GPU textures
 
 GPUTexture* Texture_CreateEmpty(int32_t w, int32_t h, int32_t mipCap, uint32_t creationFlags, int32_t format);
+// An RGBA texture of w x h (no larger than the device takes) with its pixel
+// block, both in the form that may fail: null when memory runs out.
+GPUTexture* Texture_TryCreateEmpty(int32_t w, int32_t h);
 GPUTexture* Texture_CreateFromRGBA(const uint32_t* pixels, int32_t w, int32_t h, TextureHeader* header);
 // "RAW " blocks and PNG images; null for anything else. The data is kept, not copied.
 GPUTexture* Texture_CreateFromImageData(const uint8_t* data, uint64_t size, TextureHeader* header,
@@ -213,6 +221,11 @@ void Texture_BlitRect(int32_t targetW, int32_t targetH, int32_t x, int32_t y, GP
                       int32_t top, int32_t w, int32_t h);
 int32_t Texture_MaxSize();
 int32_t Texture_NextPow2(int32_t size);
+// The CPU pixel block of a texture made for an image of that size on a
+// device whose largest side is maxSide: each side rounded up to a power of
+// two no greater than maxSide, 4 bytes a texel and 16 beyond; 0 for an image
+// past maxSide, which keeps no pixels. Any thread.
+int64_t Texture_PixelBlockBytes(int64_t width, int64_t height, int64_t maxSide);
 
 // Views for the display code (null while the texture is not on the GPU).
 DevShaderView* Texture_GetShaderView(GPUTexture* texture);

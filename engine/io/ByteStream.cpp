@@ -350,33 +350,69 @@ void ByteStream_SetFileSource(const ByteStreamFileSource* source) {
     g_fileSource = source ? *source : ByteStreamFileSource{};
 }
 
+namespace {
+
+// The file from the save area, else the bundle, through the source's readers.
+uint8_t* ReadFromSource(const char* fileName, int64_t maxBytes, int64_t* length) {
+    const ByteStreamFileSource& src = g_fileSource;
+    *length = 0;
+    if (src.saveFileExists && src.readSaveFile && src.saveFileExists(fileName))
+        return src.readSaveFile(fileName, maxBytes, length);
+    if (src.bundleFileExists && src.readBundleFile && src.bundleFileExists(fileName))
+        return src.readBundleFile(fileName, maxBytes, length);
+    *length = -1;  // no such file
+    return nullptr;
+}
+
+}  // namespace
+
 bool ByteStream::LoadFile(const char* fileName, int64_t skip) {
     Free();
     m_borrowed = false;
     if (!fileName) return false;
 
-    const ByteStreamFileSource& src = g_fileSource;
-    uint8_t* data = nullptr;
     int64_t length = 0;
-    if (src.saveFileExists && src.readSaveFile && src.saveFileExists(fileName)) {
-        data = src.readSaveFile(fileName, &length);
-    } else if (src.bundleFileExists && src.readBundleFile && src.bundleFileExists(fileName)) {
-        data = src.readBundleFile(fileName, &length);
-    }
+    uint8_t* data = ReadFromSource(fileName, -1, &length);
     if (!data) return false;
 
     if (length < 0) length = 0;
     skip = std::clamp<int64_t>(skip, 0, length);
     const int64_t size = length - skip;
-    if (size > 0) {
-        m_buffer = static_cast<uint8_t*>(MM_ALLOC(static_cast<size_t>(size), false));
-        if (m_buffer) {
-            std::memcpy(m_buffer, data + skip, static_cast<size_t>(size));
-            m_capacity = size;
-        }
+    if (size <= 0) {
+        MM_FREE(data);
+        return true;
     }
-    MM_FREE(data);
+    if (skip > 0) std::memmove(data, data + skip, static_cast<size_t>(size));
+    m_buffer = data;
+    m_capacity = size;
     return true;
+}
+
+ByteStream::FileLoad ByteStream::LoadFileWithin(const char* fileName, int64_t maxBytes, int64_t* fileSize) {
+    Free();
+    m_borrowed = false;
+    if (fileSize) *fileSize = 0;
+    if (!fileName) return FileLoad::kMissing;
+
+    int64_t length = 0;
+    uint8_t* data = ReadFromSource(fileName, maxBytes < 0 ? 0 : maxBytes, &length);
+    if (fileSize) *fileSize = length > 0 ? length : 0;
+    if (!data) {
+        if (length > maxBytes) return FileLoad::kTooLarge;
+        return length < 0 ? FileLoad::kMissing : FileLoad::kNoMemory;
+    }
+    // A reader that read past the bound anyway is not taken at its word.
+    if (length > maxBytes) {
+        MM_FREE(data);
+        return FileLoad::kTooLarge;
+    }
+    if (length <= 0) {
+        MM_FREE(data);
+        return FileLoad::kLoaded;
+    }
+    m_buffer = data;
+    m_capacity = length;
+    return FileLoad::kLoaded;
 }
 
 // ---------------------------------------------------------------------------

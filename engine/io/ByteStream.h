@@ -111,8 +111,22 @@ public:
     // the stream owns a new block with the bytes after the first skip bytes
     // (skip is cut to 0..length) and capacity = length - skip. A file found in
     // neither place leaves the stream empty. The position is not changed.
-    // Returns true when a file was read.
+    // Returns true when a file was read. The stream takes the block the file
+    // was read into: the file is read once and not copied.
     bool LoadFile(const char* fileName, int64_t skip);
+
+    // How LoadFileWithin ended.
+    enum class FileLoad : uint8_t {
+        kLoaded,
+        kMissing,   // in neither place, or it could not be read
+        kTooLarge,  // larger than the bytes allowed: refused unread
+        kNoMemory,  // its block could not be had
+    };
+    // LoadFile (nothing skipped) for files whose size is outside input: a
+    // file larger than maxBytes is refused before any of it is read (its
+    // size through fileSize), and the block for one within it is made in the
+    // form that may fail, so a file never ends the process.
+    FileLoad LoadFileWithin(const char* fileName, int64_t maxBytes, int64_t* fileSize);
 
     // Replaces each byte from start over count bytes (count <= 0: up to the
     // capacity) by its image under the inverse of the key's permutation
@@ -166,12 +180,15 @@ const uint8_t* Unscramble_Table();  // its inverse
 // ---------------------------------------------------------------------------
 // Where LoadFile reads from: the save area first, then the game bundle. The
 // readers return a new memory-manager block holding the whole file (the
-// caller frees it) and its length, or null. The platform layer installs the
-// real one; until then (and after setting null) no file is found.
+// caller frees it) and its length, or null. With maxBytes at 0 or above, a
+// file larger is not read (null, *length its size) and the block is made in
+// the form that may fail; below 0 any file is read. The platform layer
+// installs the real one; until then (and after setting null) no file is
+// found.
 struct ByteStreamFileSource {
     bool (*saveFileExists)(const char* name);
-    uint8_t* (*readSaveFile)(const char* name, int64_t* length);
+    uint8_t* (*readSaveFile)(const char* name, int64_t maxBytes, int64_t* length);
     bool (*bundleFileExists)(const char* name);
-    uint8_t* (*readBundleFile)(const char* name, int64_t* length);
+    uint8_t* (*readBundleFile)(const char* name, int64_t maxBytes, int64_t* length);
 };
 void ByteStream_SetFileSource(const ByteStreamFileSource* source);

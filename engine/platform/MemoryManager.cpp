@@ -3,6 +3,7 @@
 // free or a pointer we never handed out is reported instead of corrupting the heap.
 #include "engine/platform/MemoryManager.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -183,6 +184,9 @@ struct State {
     MemoryManager::OutOfMemoryHandler oom = nullptr;
     size_t lastFailedSize = 0;
     size_t testFailureSize = 0;
+    size_t workerFailureSize = 0;
+    bool workerEndingFormOnly = false;  // the worker seam fails only the form that ends the process
+    bool testFailures = false;  // either failure size is set
 };
 
 constinit State g_state;
@@ -443,10 +447,21 @@ void MemoryManager::SetOutOfMemoryHandler(OutOfMemoryHandler handler) {
 
 namespace {
 
-// A block, or null (the failed size kept) when none can be had.
-void* AllocOrNull(size_t size, bool clear) {
+thread_local bool t_workerThread = false;
+std::atomic<void (*)()> g_copyHook{nullptr};
+
+// Whether a test seam fails the request (the lock held).
+bool FailsForTest(size_t size, bool endingForm) {
+    if (g_state.testFailureSize != 0 && size >= g_state.testFailureSize) return true;
+    return t_workerThread && g_state.workerFailureSize != 0 && size >= g_state.workerFailureSize &&
+           (endingForm || !g_state.workerEndingFormOnly);
+}
+
+// A block, or null (the failed size kept) when none can be had. endingForm:
+// the caller's failure calls the out-of-memory handler.
+void* AllocOrNull(size_t size, bool clear, bool endingForm) {
     MemoryManagerLock lock;
-    void* block = g_state.testFailureSize != 0 && size >= g_state.testFailureSize ? nullptr : AllocInternal(size, clear);
+    void* block = g_state.testFailures && FailsForTest(size, endingForm) ? nullptr : AllocInternal(size, clear);
     if (!block) g_state.lastFailedSize = size;
     return block;
 }
@@ -456,14 +471,14 @@ void* AllocOrNull(size_t size, bool clear) {
 void* MemoryManager::TryAlloc(size_t size, const char* file, int line, bool clear) {
     (void)file;
     (void)line;
-    return size == 0 ? nullptr : AllocOrNull(size, clear);
+    return size == 0 ? nullptr : AllocOrNull(size, clear, false);
 }
 
 void* MemoryManager::Alloc(size_t size, const char* file, int line, bool clear) {
     (void)file;
     (void)line;
     if (size == 0) return nullptr;
-    void* block = AllocOrNull(size, clear);
+    void* block = AllocOrNull(size, clear, true);
     if (!block && g_state.oom) {
         char text[1024];
         std::snprintf(text, sizeof text, "Memory allocation failed: Attempting to allocate %llu bytes\n",
@@ -540,22 +555,33 @@ namespace {
 
 using BlockAllocator = void* (*)(size_t size, const char* file, int line, bool clear);
 
+// The usable bytes of a block of ours; false (reported) for any other pointer.
+bool CapacityOf(void* block, size_t* capacity) {
+    MemoryManagerLock lock;
+    if (CBucketBase* pool = OwningPool(block)) {
+        *capacity = pool->ElementSize();
+        return true;
+    }
+    if (uintptr_t* e = g_state.large.Find(reinterpret_cast<uintptr_t>(block))) {
+        *capacity = SizeOf(*e, BaseOf(*e));
+        return true;
+    }
+    DebugConsole_Output("Why are we reallocing a block that we didn't alloc?!\n");
+    Fatal_Report("Why are we reallocing a block that we didn't alloc?!\n");
+    return false;
+}
+
+// The block is the caller's throughout, so its bytes move to the new one
+// without the lock: another thread's allocations never wait on the copy of
+// a large block (a download's body as it grows).
 void* ReAllocWith(BlockAllocator alloc, void* block, size_t newSize, const char* file, int line) {
     if (!block) return alloc(newSize, file, line, true);
-    MemoryManagerLock lock;
-    size_t capacity;
-    if (CBucketBase* pool = OwningPool(block)) {
-        capacity = pool->ElementSize();
-    } else if (uintptr_t* e = g_state.large.Find(reinterpret_cast<uintptr_t>(block))) {
-        capacity = SizeOf(*e, BaseOf(*e));
-    } else {
-        DebugConsole_Output("Why are we reallocing a block that we didn't alloc?!\n");
-        Fatal_Report("Why are we reallocing a block that we didn't alloc?!\n");
-        return nullptr;
-    }
+    size_t capacity = 0;
+    if (!CapacityOf(block, &capacity)) return nullptr;
     if (capacity >= newSize) return block;
     void* grown = alloc(newSize, file, line, true);
     if (!grown) return nullptr;  // the old block stays valid for the caller
+    if (auto* hook = g_copyHook.load(std::memory_order_acquire)) hook();
     std::memcpy(grown, block, capacity);
     MemoryManager::Free(block);
     return grown;
@@ -574,7 +600,19 @@ void* MemoryManager::TryReAlloc(void* block, size_t newSize, const char* file, i
 void MemoryManager::SetTestFailureSize(size_t bytes) {
     MemoryManagerLock lock;
     g_state.testFailureSize = bytes;
+    g_state.testFailures = g_state.testFailureSize != 0 || g_state.workerFailureSize != 0;
 }
+
+void MemoryManager::SetTestWorkerFailureSize(size_t bytes, bool endingFormOnly) {
+    MemoryManagerLock lock;
+    g_state.workerFailureSize = bytes;
+    g_state.workerEndingFormOnly = endingFormOnly;
+    g_state.testFailures = g_state.testFailureSize != 0 || g_state.workerFailureSize != 0;
+}
+
+void MemoryManager::MarkWorkerThread() { t_workerThread = true; }
+
+void MemoryManager::SetTestCopyHook(void (*hook)()) { g_copyHook.store(hook, std::memory_order_release); }
 
 void* MemoryManager::ReAllocInPlace(void** block, size_t newSize, const char* file, int line) {
     void* p = ReAlloc(*block, newSize, file, line);

@@ -51,6 +51,17 @@ struct MemoryManager {
     // Test seam: every request of at least `bytes` bytes fails as if memory
     // had run out, through the handler or not as its call asks (0: none).
     static void SetTestFailureSize(size_t bytes);
+    // Test seam: the same for requests made on threads marked as workers
+    // (MarkWorkerThread) alone, so a test sees a worker's allocations fail
+    // while the main thread's go on (0: none); with endingFormOnly only the
+    // requests whose failure calls the handler fail.
+    static void SetTestWorkerFailureSize(size_t bytes, bool endingFormOnly = false);
+    // Marks the calling thread as a worker (the HTTP client's threads), for
+    // the seam above; nothing else reads the mark.
+    static void MarkWorkerThread();
+    // Test seam: called on the growing thread just before a block that grows
+    // is copied into its new place (null: nothing is called).
+    static void SetTestCopyHook(void (*hook)());
 
     // Diagnostics.
     static int64_t TotalBytes();      // bytes in large blocks in use

@@ -73,6 +73,8 @@ public:
         m_word.store(0, std::memory_order_release);
         return 0;
     }
+    // True while the calling thread holds the lock.
+    bool HeldByThisThread() const { return m_owner.load(std::memory_order_relaxed) == Thread_CurrentToken(); }
 
 private:
     void LockSlow();

@@ -19,12 +19,16 @@ int32_t Completed(HttpRequestContext* record, void* userData, int32_t* mapOut) {
 
 // On the download's worker thread: the image is decoded there, so no frame
 // waits for it.
-void DecodeOnWorker(void* userData, const char* url, int32_t httpStatus, const uint8_t* body, int64_t size) {
+// It gives up soon after the abort flag reads true (a shut-down).
+void DecodeOnWorker(void* userData, const char* url, int32_t httpStatus, const uint8_t* body, int64_t size,
+                    const std::atomic<bool>* abort) {
     ImageDownload download;
     download.url = url ? url : "";
     download.httpStatus = httpStatus;
     download.size = static_cast<int32_t>(size);  // bodies stay below 2 GiB
     download.data = size > 0 ? body : nullptr;
+    download.abort = abort;
+    download.onWorker = true;
     static_cast<ImageDownloadRequest*>(userData)->Decode(download);
 }
 

@@ -9,7 +9,8 @@
 namespace {
 
 ImageDownloadServices g_services;
-std::atomic<void (*)(const char*)> g_decodeObserver{nullptr};
+std::atomic<const ImageDecodeObserver*> g_decodeObserver{nullptr};
+ImageDecodeObserver g_observerCopy;
 
 }  // namespace
 
@@ -44,13 +45,17 @@ bool ImageDownload_Usable(const ImageDownload& download) {
     return download.httpStatus == 200 && download.data && download.size > 0;
 }
 
-void ImageDownload_SetDecodeObserver(void (*observer)(const char* url)) {
-    g_decodeObserver.store(observer, std::memory_order_release);
+// Set while no decode runs (a test's set-up and tear-down).
+void ImageDownload_SetDecodeObserver(const ImageDecodeObserver* observer) {
+    if (observer) g_observerCopy = *observer;
+    g_decodeObserver.store(observer ? &g_observerCopy : nullptr, std::memory_order_release);
 }
 
 void ImageDownloadRequest::Decode(const ImageDownload& download) {
     if (m_decoded) return;
-    if (auto* observer = g_decodeObserver.load(std::memory_order_acquire)) observer(download.url);
-    DecodeImage(download);
+    const ImageDecodeObserver* observer = g_decodeObserver.load(std::memory_order_acquire);
+    if (observer && observer->started) observer->started(download.url, download.abort);
+    const ImageDecodeError outcome = DecodeImage(download);
+    if (observer && observer->ended) observer->ended(download.url, outcome);
     m_decoded = true;
 }

@@ -8,7 +8,10 @@
 // would.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+
+#include "engine/graphics/ImageDecoders.h"
 
 inline constexpr int32_t kImageLoadedEvent = 60;
 // The request kinds the GET is started with.
@@ -21,6 +24,10 @@ struct ImageDownload {
     int32_t httpStatus = 200;       // 200 when no response came
     const uint8_t* data = nullptr;  // null when no byte arrived
     int32_t size = 0;               // bytes at data
+    // Decoded on the download's own thread: the decode may wait there for
+    // room in the picture budget, and gives up soon after `abort` reads true.
+    bool onWorker = false;
+    const std::atomic<bool>* abort = nullptr;
 };
 
 // A slot's load waiting for its download, owned by the request.
@@ -37,8 +44,9 @@ public:
     virtual int32_t Loaded(const ImageDownload& download, int32_t* mapOut) = 0;
 
 protected:
-    // Decode's work, once a request: only what the request owns.
-    virtual void DecodeImage(const ImageDownload& download) = 0;
+    // Decode's work, once a request: only what the request owns. What it
+    // found, for the observer.
+    virtual ImageDecodeError DecodeImage(const ImageDownload& download) = 0;
     // Loaded's first step.
     void EnsureDecoded(const ImageDownload& download) {
         if (!m_decoded) Decode(download);
@@ -48,9 +56,15 @@ private:
     bool m_decoded = false;
 };
 
-// Test seam: called with the address as each download's decode starts, on
-// the thread that decodes it (null: nothing is called).
-void ImageDownload_SetDecodeObserver(void (*observer)(const char* url));
+// Test seam: called on the thread that decodes a download, with its
+// address, as its decode starts (with the download's abort flag, null on the
+// main thread) and as it ends (with what it found: kAborted for a decode that
+// gave up). Null: nothing is called.
+struct ImageDecodeObserver {
+    void (*started)(const char* url, const std::atomic<bool>* abort) = nullptr;
+    void (*ended)(const char* url, ImageDecodeError outcome) = nullptr;
+};
+void ImageDownload_SetDecodeObserver(const ImageDecodeObserver* observer);
 
 struct ImageDownloadServices {
     // Marks that a download of a sprite or background started.

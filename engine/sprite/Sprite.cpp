@@ -361,25 +361,29 @@ void FreeFrames(CBitmap32** frames, int32_t count) {
     MM_FREE(frames);
 }
 
-// The pixels cut into the picture's frames, side by side. Memory that runs
-// out leaves the picture undecoded.
-void CutFrames(SpritePicture& picture, const uint32_t* pixels, int32_t w, int32_t h, int32_t frames,
-               bool removeBackground, bool smoothEdges, bool keepAlpha) {
+// A picture of n frames side by side in an image of width w: each frame's
+// width, 0 when frames narrower than a pixel would hold nothing (a script's
+// count in the millions would otherwise size the frame tables before any
+// check).
+int32_t FrameWidth(int32_t w, int32_t frames) {
     const int32_t n = frames < 1 ? 1 : frames;
-    // Frames narrower than a pixel hold nothing; a script's count in the
-    // millions would otherwise size the frame tables before any check.
-    if (!pixels || w < 1 || h < 1 || n > w) {
-        picture.state = SpritePicture::State::kNoFrames;
-        return;
-    }
-    // A kept alpha is the image's own: no background to remove.
-    CBitmap32* whole = CBitmap32::LoadWords(pixels, w, h, keepAlpha, keepAlpha ? false : removeBackground,
-                                            keepAlpha ? false : smoothEdges);
-    auto** cut = whole ? static_cast<CBitmap32**>(MM_TRY_ALLOC(sizeof(CBitmap32*) * static_cast<size_t>(n), true))
-                       : nullptr;
-    const int32_t frameWidth = w / n;
+    return n > w ? 0 : w / n;
+}
+
+// The whole image (a loaded bitmap the picture takes) cut into the
+// picture's frames, side by side; a picture of one frame keeps the whole
+// bitmap as it. Memory that runs out leaves the picture undecoded.
+void CutFrames(SpritePicture& picture, CBitmap32* whole, int32_t frames) {
+    const int32_t n = frames < 1 ? 1 : frames;
+    const int32_t h = whole->GetHeight();
+    const int32_t frameWidth = FrameWidth(whole->GetWidth(), frames);
+    auto** cut = static_cast<CBitmap32**>(MM_TRY_ALLOC(sizeof(CBitmap32*) * static_cast<size_t>(n), true));
     bool allCut = cut != nullptr;
-    for (int32_t i = 0; allCut && i < n; ++i) {
+    if (allCut && n == 1) {
+        cut[0] = whole;
+        whole = nullptr;
+    }
+    for (int32_t i = 0; allCut && whole && i < n; ++i) {
         cut[i] = CBitmap32::LoadRect(whole, static_cast<int32_t>(static_cast<int64_t>(i) * frameWidth), 0,
                                      frameWidth, h);
         allCut = cut[i] != nullptr;
@@ -398,19 +402,64 @@ void CutFrames(SpritePicture& picture, const uint32_t* pixels, int32_t w, int32_
     picture.state = SpritePicture::State::kReady;
 }
 
+// The bitmap of an image's words: a kept alpha is the image's own, so there
+// is no background to remove.
+CBitmap32* WholeBitmap(uint32_t* adopted, const uint32_t* copied, int32_t w, int32_t h, bool removeBackground,
+                       bool smoothEdges, bool keepAlpha) {
+    const bool remove = keepAlpha ? false : removeBackground;
+    const bool smooth = keepAlpha ? false : smoothEdges;
+    return adopted ? CBitmap32::Adopt(adopted, w, h, keepAlpha, remove, smooth)
+                   : CBitmap32::LoadWords(copied, w, h, keepAlpha, remove, smooth);
+}
+
 }  // namespace
 
 SpritePicture::~SpritePicture() { FreeFrames(frames, frameCount); }
 
+int64_t SpritePicture::NeedFor(int32_t w, int32_t h, int64_t decoderBytes) const {
+    const int64_t decoded = int64_t{w} * h * 4 + decoderBytes;
+    const int32_t frameWidth = FrameWidth(w, framesAsked);
+    if (frameWidth == 0) return decoded;  // no frames: the sprite is emptied
+    const int64_t n = framesAsked < 1 ? 1 : framesAsked;
+    const int64_t frameBytes = n * (int64_t{frameWidth} * h * 4 + int64_t{sizeof(CBitmap32)});
+    // One frame is the decoded block itself; more are cut beside it.
+    const int64_t cut = n == 1 ? 0 : frameBytes;
+    const int64_t kept = n == 1 ? int64_t{w} * h * 4 : frameBytes;
+    const int64_t side = std::min<int64_t>(limits.maxHeight, kReadPngMaxSide);
+    const int64_t perFrame = ImageLoad_TextureBytes(frameWidth, h, side) + int64_t{sizeof(TexturePageEntry)} +
+                             int64_t{sizeof(TexturePageEntry*)} + int64_t{sizeof(int32_t)} +
+                             int64_t{sizeof(CBitmap32*)};
+    const int64_t maskBytes = withMasks ? n * frameWidth * h + 1 : 0;
+    return std::max(decoded + cut, kept + n * perFrame + maskBytes);
+}
+
 void SpritePicture_Prepare(SpritePicture& picture, const uint8_t* bytes, int32_t count, ImageLoadChain chain,
-                           int32_t frames, bool removeBackground, bool smooth, bool keepAlpha) {
-    picture.decode = ImageLoad_Decode(bytes, count, chain, picture.limits);
+                           int32_t frames, bool precise, bool removeBackground, bool smooth, bool keepAlpha) {
+    picture.framesAsked = frames;
+    picture.withMasks = precise && removeBackground;
+    picture.decode = ImageLoad_Decode(bytes, count, chain, picture.DecodeLimits());
     DecodedImage& image = picture.decode.image;
-    if (!image.pixels) return;
-    CutFrames(picture, reinterpret_cast<const uint32_t*>(image.pixels), image.width, image.height, frames,
-              removeBackground, smooth, keepAlpha);
-    MM_FREE(image.pixels);
-    image.pixels = nullptr;
+    if (!image.pixels) {
+        picture.share.Release();
+        return;
+    }
+    uint32_t* words = reinterpret_cast<uint32_t*>(image.pixels);
+    CBitmap32* whole = nullptr;
+    if (FrameWidth(image.width, frames) == 0) {
+        picture.state = SpritePicture::State::kNoFrames;
+    } else {
+        whole = WholeBitmap(words, nullptr, image.width, image.height, removeBackground, smooth, keepAlpha);
+        if (!whole) image.error = ImageDecodeError::kOutOfMemory;
+    }
+    if (!whole) {
+        MM_FREE(image.pixels);
+        image.pixels = nullptr;
+        picture.share.Release();
+        return;
+    }
+    image.pixels = nullptr;  // the bitmap's now
+    CutFrames(picture, whole, frames);
+    if (picture.state != SpritePicture::State::kReady) picture.share.Release();
 }
 
 void CSprite::LoadStrip(SpritePicture& picture, bool removeBackground, bool smoothEdges) {
@@ -439,25 +488,100 @@ void CSprite::StandardSequence() {
     ComputeMasks();
 }
 
+// The blocks a picture's fill takes, made before the sprite lets go of its
+// own, each in the form that may fail: memory that runs out leaves the
+// sprite as it was. What the sprite did not take goes with it.
+struct SpriteFill {
+    int32_t count = 0;
+    int32_t* textures = nullptr;  // one a frame
+    TexturePageEntry* owned = nullptr;
+    TexturePageEntry** entries = nullptr;
+    uint8_t* masks = nullptr;
+
+    SpriteFill() = default;
+    SpriteFill(const SpriteFill&) = delete;
+    SpriteFill& operator=(const SpriteFill&) = delete;
+    ~SpriteFill() {
+        if (textures) {
+            for (int32_t i = 0; i < count; ++i)
+                if (textures[i] >= 0) Texture_Free(textures[i]);
+            MM_FREE(textures);
+        }
+        if (owned) MM_FREE(owned);
+        if (entries) MM_FREE(entries);
+        if (masks) MM_FREE(masks);
+    }
+
+    bool Make(const SpritePicture& picture, bool withMasks) {
+        const int32_t n = picture.frameCount;
+        textures = static_cast<int32_t*>(MM_TRY_ALLOC(sizeof(int32_t) * static_cast<size_t>(n), false));
+        owned = static_cast<TexturePageEntry*>(MM_TRY_ALLOC(sizeof(TexturePageEntry) * static_cast<size_t>(n), true));
+        entries = static_cast<TexturePageEntry**>(MM_TRY_ALLOC(sizeof(TexturePageEntry*) * static_cast<size_t>(n), true));
+        if (!textures || !owned || !entries) return false;
+        for (; count < n; ++count) {
+            textures[count] = Texture_TryCreateFromBitmap(picture.frames[count]);
+            if (textures[count] < 0) return false;
+        }
+        if (!withMasks) return true;
+        masks = CSprite::AllocMaskBlock(n, picture.frameWidth, picture.height, true);
+        return masks != nullptr;
+    }
+};
+
+void CSprite::InstallFill(SpriteFill& fill) {
+    FreeTextures();
+    if (textures) MM_FREE(textures);
+    textures = fill.textures;
+    textureCount = fill.count;
+    fill.textures = nullptr;
+    for (int32_t i = 0; i < textureCount; ++i) Texture_Preload(textures[i]);
+    FreeFrameEntries();
+    SetOwnedEntries(fill.owned, fill.entries);
+    fill.owned = nullptr;
+    fill.entries = nullptr;
+    ComputeBoundingBox();
+    FreeMasks();
+    if (WantsMasks() && fill.masks) {
+        masks = fill.masks;
+        fill.masks = nullptr;
+        BuildFrameMasks(masks);
+    }
+}
+
 bool CSprite::LoadPicture(SpritePicture& picture, bool isPrecise, bool removeBackground, bool smoothEdges,
                           int32_t xo, int32_t yo) {
     if (picture.state == SpritePicture::State::kNotDecoded) return false;
+    SpriteFill fill;
+    if (picture.state == SpritePicture::State::kReady && !fill.Make(picture, isPrecise && removeBackground)) {
+        picture.decode.image.error = ImageDecodeError::kOutOfMemory;
+        picture.decode.image.width = picture.frameWidth * picture.frameCount;
+        picture.decode.image.height = picture.height;
+        picture.state = SpritePicture::State::kNotDecoded;
+        return false;
+    }
     LoadStrip(picture, removeBackground, smoothEdges);
     precise = isPrecise;
     xOrigin = xo;
     yOrigin = yo;
     bboxMode = kBBoxModeAutomatic;
     preload = true;
-    StandardSequence();
+    if (frameCount > 0)
+        InstallFill(fill);
+    else
+        StandardSequence();
     return frameCount > 0;
 }
 
 bool CSprite::LoadFromPixels(const uint32_t* pixels, int32_t w, int32_t h, int32_t frames, bool isPrecise,
                              bool removeBackground, bool smoothEdges, int32_t xo, int32_t yo, bool keepAlpha) {
     SpritePicture picture;
-    CutFrames(picture, pixels, w, h, frames, removeBackground, smoothEdges, keepAlpha);
     // Pixels given are an image: memory that ran out empties the sprite as frames that do not fit do.
-    if (picture.state == SpritePicture::State::kNotDecoded) picture.state = SpritePicture::State::kNoFrames;
+    picture.state = SpritePicture::State::kNoFrames;
+    if (pixels && w >= 1 && h >= 1 && FrameWidth(w, frames) > 0) {
+        CBitmap32* whole = WholeBitmap(nullptr, pixels, w, h, removeBackground, smoothEdges, keepAlpha);
+        if (whole) CutFrames(picture, whole, frames);
+        if (picture.state == SpritePicture::State::kNotDecoded) picture.state = SpritePicture::State::kNoFrames;
+    }
     return LoadPicture(picture, isPrecise, removeBackground, smoothEdges, xo, yo);
 }
 
@@ -470,9 +594,10 @@ bool LoadBytes(CSprite& sprite, ImageLoadChain chain, const uint8_t* bytes, int3
                bool isPrecise, bool removeBackground, bool smoothEdges, int32_t xo, int32_t yo, bool keepAlpha) {
     SpritePicture picture;
     picture.limits = ImageLoad_Limits(frames);
-    SpritePicture_Prepare(picture, bytes, count, chain, frames, removeBackground, smoothEdges, keepAlpha);
+    SpritePicture_Prepare(picture, bytes, count, chain, frames, isPrecise, removeBackground, smoothEdges, keepAlpha);
+    const bool loaded = sprite.LoadPicture(picture, isPrecise, removeBackground, smoothEdges, xo, yo);
     if (picture.state == SpritePicture::State::kNotDecoded) ImageLoad_Report(picture.decode, picture.limits);
-    return sprite.LoadPicture(picture, isPrecise, removeBackground, smoothEdges, xo, yo);
+    return loaded;
 }
 
 }  // namespace
@@ -511,7 +636,7 @@ bool CSprite::LoadFromFile(const SpriteFileArgs& args) {
         delete loaded;
     }
     ByteStream file;
-    if (!file.LoadFile(args.path, 0)) return false;
+    if (!ImageLoad_ReadFile(file, args.path)) return false;
     const uint8_t* bytes = file.GetBuffer();
     const int64_t size = file.GetSize();
     if (!bytes || size <= 0 || size > INT32_MAX) return false;
@@ -735,14 +860,21 @@ void CSprite::CreateFrameEntries() {
     if (HasForeignEntries()) return;
     FreeFrameEntries();
     if (bitmapCount <= 0) return;
-    ownedEntries =
+    auto* owned =
         static_cast<TexturePageEntry*>(MM_ALLOC(sizeof(TexturePageEntry) * static_cast<size_t>(bitmapCount), true));
-    frameEntries =
+    auto* pointers =
         static_cast<TexturePageEntry**>(MM_ALLOC(sizeof(TexturePageEntry*) * static_cast<size_t>(bitmapCount), true));
-    if (!ownedEntries || !frameEntries) {
-        FreeFrameEntries();
+    if (!owned || !pointers) {
+        if (owned) MM_FREE(owned);
+        if (pointers) MM_FREE(pointers);
         return;
     }
+    SetOwnedEntries(owned, pointers);
+}
+
+void CSprite::SetOwnedEntries(TexturePageEntry* owned, TexturePageEntry** pointers) {
+    ownedEntries = owned;
+    frameEntries = pointers;
     for (int32_t i = 0; i < bitmapCount; ++i) {
         const CBitmap32* bitmap = bitmaps[i];
         const auto w = static_cast<int16_t>(bitmap ? bitmap->GetWidth() : 0);

@@ -20,6 +20,7 @@ class CBitmap32;
 class TBitmap;
 struct TexturePageEntry;
 class CSkeletonSprite;
+struct SpriteFill;
 
 // Sprite kinds.
 inline constexpr int32_t kSpriteKindBitmap = 0;
@@ -66,23 +67,30 @@ struct SpriteFileArgs {
 // A picture made ready for a sprite from an image's bytes
 // (SpritePicture_Prepare): decoded within its bound and cut into its frames,
 // the loader's flags applied. Made on any thread, it touches nothing of the
-// engine's but the memory manager and prints nothing; CSprite::LoadPicture
-// installs it on the main thread.
+// engine's but the memory manager and the picture budget and prints nothing;
+// CSprite::LoadPicture installs it on the main thread.
 struct SpritePicture : ImageLoadPicture {
     enum class State : uint8_t {
         kNotDecoded,  // no image: the sprite stays as it was
         kNoFrames,    // an image whose frames do not fit it: the sprite is emptied
         kReady,       // frames, each frameWidth x height
     };
-    ~SpritePicture();
+    ~SpritePicture() override;
+    // The decoded block, the frames cut from it, and the fill's textures
+    // (one a frame, sides rounded up to powers of two), frame entries and
+    // collision masks.
+    int64_t NeedFor(int32_t width, int32_t height, int64_t decoderBytes) const override;
     State state = State::kNotDecoded;
     CBitmap32** frames = nullptr;  // owned until installed
     int32_t frameCount = 0;
     int32_t frameWidth = 0;
     int32_t height = 0;
+    // What the fill makes, for NeedFor (SpritePicture_Prepare sets them).
+    int32_t framesAsked = 1;
+    bool withMasks = false;  // a precise sprite whose background is removed
 };
 void SpritePicture_Prepare(SpritePicture& picture, const uint8_t* bytes, int32_t count, ImageLoadChain chain,
-                           int32_t frames, bool removeBackground, bool smooth, bool keepAlpha);
+                           int32_t frames, bool precise, bool removeBackground, bool smooth, bool keepAlpha);
 
 // The shape fields (size, box, origin, frame count, kind, precise, rotated
 // rectangle, playback speed and its type) are the SpriteShape instances read.
@@ -112,8 +120,10 @@ public:
     bool LoadFromPixels(const uint32_t* pixels, int32_t width, int32_t height, int32_t frames, bool precise,
                         bool removeBackground, bool smooth, int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
     // Takes a prepared picture's frames (the picture keeps none after). False,
-    // the sprite as it was, for a picture that did not decode; false, the
-    // sprite emptied, for one whose frames do not fit it.
+    // the sprite as it was, for a picture that did not decode or whose fill's
+    // blocks (textures, entries, masks, made first and in the forms that may
+    // fail) could not be had: the picture then reads as not decoded, out of
+    // memory. False, the sprite emptied, for one whose frames do not fit it.
     bool LoadPicture(SpritePicture& picture, bool precise, bool removeBackground, bool smooth, int32_t xOrigin,
                      int32_t yOrigin);
     void LoadStrip(SpritePicture& picture, bool removeBackground, bool smooth);
@@ -179,6 +189,9 @@ public:
     void BuildMask(const uint8_t* previous, uint8_t* mask, const CBitmap32* bitmap, int32_t kind,
                    uint32_t tolerance) const;
     void FreeMasks();
+    // count masks of width x height bytes, zeroed; with mayFail null when
+    // memory runs out (else that ends the process).
+    static uint8_t* AllocMaskBlock(int32_t count, int32_t width, int32_t height, bool mayFail);
     // Unpacks the stored masks unless masks are built already.
     void DecodeMasks();
     // Run-length masks: each byte b is (b & 0x7F) + 1 pixels of value b >> 7.
@@ -282,6 +295,15 @@ private:
                               float alpha);
     bool LoadSkeletonPayload(SpriteChunkSource& source, uint64_t payload);
     void StandardSequence();
+    // The picture's fill from blocks made beforehand: the textures, the
+    // frame entries and the masks (none taken when it needs none).
+    void InstallFill(SpriteFill& fill);
+    // Owned entries, one for each frame bitmap, in the two blocks given.
+    void SetOwnedEntries(TexturePageEntry* owned, TexturePageEntry** pointers);
+    // Whether the sprite keeps per-pixel masks of its frames, and building
+    // them into a block of one mask a frame.
+    bool WantsMasks() const;
+    void BuildFrameMasks(uint8_t* block);
     static CBitmap32* ConvertFrame(TBitmap* bitmap, bool removeBackground, bool smooth, bool keepAlpha);
     void FreeBitmaps();
     void FreeFrameEntries();

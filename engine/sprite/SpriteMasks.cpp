@@ -42,28 +42,37 @@ void CSprite::FreeMasks() {
     masksBuilt = false;
 }
 
-uint8_t* CSprite::AllocMasks(int32_t count) {
-    if (count <= 0 || width < 0 || height < 0) return nullptr;
+uint8_t* CSprite::AllocMaskBlock(int32_t count, int32_t w, int32_t h, bool mayFail) {
+    if (count <= 0 || w < 0 || h < 0) return nullptr;
     // The size product in 64 bits: width x height fits, times the count is checked.
-    const uint64_t one = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    const uint64_t one = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
     if (one != 0 && static_cast<uint64_t>(count) > (UINT64_MAX / 4) / one) return nullptr;
     const uint64_t bytes = one * static_cast<uint64_t>(count);
     if (bytes >= SIZE_MAX / 2) return nullptr;
-    return static_cast<uint8_t*>(MM_ALLOC(static_cast<size_t>(bytes) + 1, true));
+    const size_t size = static_cast<size_t>(bytes) + 1;
+    return static_cast<uint8_t*>(mayFail ? MM_TRY_ALLOC(size, true) : MM_ALLOC(size, true));
+}
+
+uint8_t* CSprite::AllocMasks(int32_t count) { return AllocMaskBlock(count, width, height, false); }
+
+bool CSprite::WantsMasks() const {
+    return precise && transparent && frameCount > 0 && kind == kSpriteKindBitmap && !HasForeignEntries();
+}
+
+void CSprite::BuildFrameMasks(uint8_t* block) {
+    const size_t maskBytes = static_cast<size_t>(width) * static_cast<size_t>(height);
+    for (int32_t i = 0; i < frameCount; ++i)
+        BuildMask(nullptr, block + maskBytes * static_cast<size_t>(i), i < bitmapCount ? bitmaps[i] : nullptr,
+                  kMaskKindPrecise, 0);
+    maskCount = frameCount;
+    masksBuilt = true;
 }
 
 void CSprite::ComputeMasks() {
     FreeMasks();
-    if (!precise || !transparent) return;
-    if (frameCount <= 0 || kind != kSpriteKindBitmap || HasForeignEntries()) return;
+    if (!WantsMasks()) return;
     masks = AllocMasks(frameCount);
-    if (!masks) return;
-    const size_t maskBytes = static_cast<size_t>(width) * static_cast<size_t>(height);
-    for (int32_t i = 0; i < frameCount; ++i)
-        BuildMask(nullptr, masks + maskBytes * static_cast<size_t>(i), i < bitmapCount ? bitmaps[i] : nullptr,
-                  kMaskKindPrecise, 0);
-    maskCount = frameCount;
-    masksBuilt = true;
+    if (masks) BuildFrameMasks(masks);
 }
 
 void CSprite::BuildMask(const uint8_t* previous, uint8_t* mask, const CBitmap32* bitmap, int32_t maskKind,

@@ -153,29 +153,36 @@ public:
 private:
     // The bytes by their signature; the image keeps its own alpha unless the
     // background is removed.
-    void DecodeImage(const ImageDownload& download) override {
-        if (!ImageDownload_Usable(download)) return;
+    // On a worker the decode may wait for room and gives up on the abort flag.
+    ImageDecodeError DecodeImage(const ImageDownload& download) override {
+        if (!ImageDownload_Usable(download)) return ImageDecodeError::kCorrupt;
         const bool removeBackground = (options & 2u) != 0;
+        picture.waitForRoom = download.onWorker;
+        picture.abort = download.abort;
         SpritePicture_Prepare(picture, download.data, download.size, ImageLoadChain::kSignature, frames,
-                              removeBackground, (options & 4u) != 0, !removeBackground);
+                              (options & 1u) != 0, removeBackground, (options & 4u) != 0, !removeBackground);
+        return picture.state == SpritePicture::State::kNotDecoded ? picture.decode.image.error
+                                                                  : ImageDecodeError::kNone;
     }
 };
 
 // The event's map in every case; the image goes into the slot when it came
-// whole (200 with bytes) and the slot still holds a sprite.
+// whole (200 with bytes) and the slot still holds a sprite. The picture's
+// share of the budget goes once it is filled or refused.
 int32_t SpriteAddRequest::Loaded(const ImageDownload& download, int32_t* mapOut) {
     EnsureDecoded(download);
     *mapOut = ImageDownload_ResultMap(download, index);
     CSprite* sprite = g_sprites.Get(index);
     if (ImageDownload_Usable(download) && sprite) {
         ReleaseSkeletonStates(index);
+        const bool loaded = sprite->LoadPicture(picture, (options & 1u) != 0, (options & 2u) != 0,
+                                                (options & 4u) != 0, xOrigin, yOrigin);
         if (picture.state == SpritePicture::State::kNotDecoded) ImageLoad_Report(picture.decode, picture.limits);
-        if (!sprite->LoadPicture(picture, (options & 1u) != 0, (options & 2u) != 0, (options & 4u) != 0, xOrigin,
-                                 yOrigin))
-            Console_Output()->Output("Failed to decode data in Sprite_Add %s\n", download.url);
+        if (!loaded) Console_Output()->Output("Failed to decode data in Sprite_Add %s\n", download.url);
         EnterName(index);
         Sprite_MarkInstancesBBoxDirty(index);
     }
+    picture.share.Release();
     return kImageLoadedEvent;
 }
 

@@ -80,7 +80,7 @@ struct HttpRecord final : HttpRequestContext, IHttpTransferSink {
         if (method) MM_FREE(method);
         if (headerText) MM_FREE(headerText);
         if (body) MM_FREE(body);
-        if (errorText) MM_FREE(errorText);
+        if (responseHeaders) MM_FREE(responseHeaders);
     }
 
     void Connected() override {
@@ -95,14 +95,21 @@ struct HttpRecord final : HttpRequestContext, IHttpTransferSink {
         }
     }
 
+    // The headers go into the map on the main thread (Publish): the map's
+    // values are made by allocations that end the game when memory runs out,
+    // which a worker never asks for. A copy that cannot be had fails the
+    // transfer.
     void ResponseStarted(int32_t statusCode, const char* rawHeaders, int64_t length) override {
         responseCode.store(statusCode, std::memory_order_relaxed);
-        if (rawHeaders && *rawHeaders) {
-            // The parse cuts the text in place.
-            char* copy = CopyText(rawHeaders);
+        if (rawHeaders && *rawHeaders && !responseHeaders) {
+            const size_t size = std::strlen(rawHeaders) + 1;
+            char* copy = static_cast<char*>(MM_TRY_ALLOC(size, false));
             if (copy) {
-                ParseHeaders(copy);
-                MM_FREE(copy);
+                std::memcpy(copy, rawHeaders, size);
+                responseHeaders = copy;
+                headersArrived.store(true, std::memory_order_release);
+            } else {
+                outOfMemory = true;
             }
         }
         workerStatus.store(kAsyncStateInProgress, std::memory_order_relaxed);
@@ -111,6 +118,7 @@ struct HttpRecord final : HttpRequestContext, IHttpTransferSink {
     }
 
     bool Body(const void* data, size_t size) override {
+        if (outOfMemory) return false;
         if (size == 0) return true;
         const int64_t wanted = received + static_cast<int64_t>(size);
         if (wanted > cap.load(std::memory_order_relaxed)) {
@@ -126,7 +134,10 @@ struct HttpRecord final : HttpRequestContext, IHttpTransferSink {
             }
             // The server sizes this block: memory that runs out fails the transfer.
             void* grown = MM_TRY_REALLOC(block, static_cast<size_t>(capacity));
-            if (!grown) return false;
+            if (!grown) {
+                outOfMemory = true;
+                return false;
+            }
             block = static_cast<uint8_t*>(grown);
             blockSize = static_cast<int32_t>(capacity);
         }
@@ -138,9 +149,10 @@ struct HttpRecord final : HttpRequestContext, IHttpTransferSink {
 
     bool Aborted() const override { return abort.load(std::memory_order_relaxed); }
 
+    // Written into the record's own room: the worker allocates nothing for it.
     void SetError(const char* step, const char* message) {
-        if (!errorText) errorText = static_cast<char*>(MM_ALLOC(kErrorTextSize, true));
-        if (errorText) std::snprintf(errorText, kErrorTextSize, "%s: %s\n", step, message);
+        std::snprintf(errorRoom, sizeof errorRoom, "%s: %s\n", step, message);
+        errorText = errorRoom;
     }
 
     void SetOverCapError() {
@@ -163,7 +175,13 @@ struct HttpRecord final : HttpRequestContext, IHttpTransferSink {
     char* headerText = nullptr;
     uint8_t* body = nullptr;
     int64_t bodyLength = 0;
-    char* errorText = nullptr;
+    char* errorText = nullptr;  // errorRoom once an error was set
+    char errorRoom[kErrorTextSize] = {};
+    // The final response's headers as they came (the worker's copy); parsed
+    // into the map on the main thread once headersArrived reads true.
+    char* responseHeaders = nullptr;
+    std::atomic<bool> headersArrived{false};
+    bool headersParsed = false;  // main thread only
     // The longest body taken: the engine's limit, lowered by the request's
     // own (set on the main thread while the worker may be reading).
     std::atomic<int64_t> cap{0};
@@ -171,6 +189,7 @@ struct HttpRecord final : HttpRequestContext, IHttpTransferSink {
     int32_t stallTimeoutMs = 0;
     int64_t received = 0;  // worker only
     bool overCap = false;  // worker only
+    bool outOfMemory = false;  // worker only: a block of the response could not be had
     std::atomic<int32_t> workerStatus{kAsyncStateMade};
     std::atomic<int32_t> responseCode{-1};
     std::atomic<int64_t> responseLength{-1};
@@ -218,6 +237,7 @@ const HttpSettings& EnvironmentSettings() {
 }
 
 void Worker(HttpRecord* record, IHttpTransport* transport) {
+    MemoryManager::MarkWorkerThread();
     HttpTransfer transfer;
     transfer.url = record->url ? record->url : "";
     transfer.method = record->kind == RequestKind::kGet        ? "GET"
@@ -231,7 +251,11 @@ void Worker(HttpRecord* record, IHttpTransport* transport) {
     transfer.connectTimeoutMs = record->connectTimeoutMs;
     transfer.stallTimeoutMs = record->stallTimeoutMs;
     HttpTransferError error;
-    if (!transport->Perform(transfer, *record, error)) {
+    const bool performed = transport->Perform(transfer, *record, error);
+    if (record->outOfMemory) {
+        // What arrived is not kept: the response came in part.
+        record->SetError("InternetReadFile", "out of memory");
+    } else if (!performed) {
         if (record->overCap) {
             record->SetOverCapError();
         } else {
@@ -243,9 +267,10 @@ void Worker(HttpRecord* record, IHttpTransport* transport) {
         // What Complete will make of it: a body past the limit is none.
         const int32_t code = record->responseCode.load(std::memory_order_relaxed);
         const bool over = record->overCap || record->received > record->cap.load(std::memory_order_relaxed);
-        const int64_t bytes = over || !record->block ? 0 : std::min<int64_t>(record->received, record->blockSize);
+        const bool none = over || record->outOfMemory || !record->block;
+        const int64_t bytes = none ? 0 : std::min<int64_t>(record->received, record->blockSize);
         record->workerStep(record->userData, transfer.url, code >= 0 ? code : 200, bytes > 0 ? record->block : nullptr,
-                           bytes);
+                           bytes, &record->abort);
     }
     record->finished.store(true, std::memory_order_release);
 }
@@ -353,7 +378,7 @@ void Complete(HttpRecord* record, bool report) {
     record->Publish();
     const int32_t code = record->responseCode.load(std::memory_order_relaxed);
     if (code >= 0) record->httpStatus = code;
-    record->byteCount = record->overCap ? 0 : record->received;
+    record->byteCount = record->overCap || record->outOfMemory ? 0 : record->received;
     record->sizeDownloaded = record->byteCount;
     if (report) PrintError(record);
     record->status = kAsyncStateFinished;
@@ -368,6 +393,23 @@ HttpRecord* FindRecord(int32_t id) {
         if (record->id == id) return record;
     return nullptr;
 }
+
+// Records whose headers arrived and wait for the map, gathered under the
+// table lock and parsed after it (the map takes the data structures' lock,
+// which a starter on another thread may hold while it waits for this one).
+struct HeadersToParse {
+    HttpRecord* records[2 * kHttpMaxThreads];
+    int32_t count = 0;
+    void Note(HttpRecord* record) {
+        if (record->headersParsed || !record->headersArrived.load(std::memory_order_acquire)) return;
+        record->headersParsed = true;
+        if (count < 2 * kHttpMaxThreads) records[count++] = record;
+    }
+    // Main thread: the records are deleted only there, after this.
+    void Parse() {
+        for (int32_t i = 0; i < count; ++i) records[i]->ParseHeaders(records[i]->responseHeaders);
+    }
+};
 
 // Removes table place `index` (the last entry moves into it).
 ThreadEntry TakeEntry(int32_t index) {
@@ -429,19 +471,25 @@ bool HTTP_RequestFull(const char* url, const char* method, const char* headers, 
 }
 
 void HTTP_Tick() {
-    std::lock_guard<std::mutex> lock(g_tableMutex);
-    for (int32_t i = 0; i < g_count; ++i) {
-        HttpRecord* record = g_table[i].record;
-        if (!record->finished.load(std::memory_order_acquire)) {
-            record->Publish();
-            continue;
+    HeadersToParse headers;
+    {
+        std::lock_guard<std::mutex> lock(g_tableMutex);
+        for (int32_t i = 0; i < g_count; ++i) {
+            HttpRecord* record = g_table[i].record;
+            headers.Note(record);
+            if (!record->finished.load(std::memory_order_acquire)) {
+                record->Publish();
+                continue;
+            }
+            ThreadEntry entry = TakeEntry(i);
+            entry.thread.join();
+            headers.Note(record);
+            Complete(record, true);
+            // The entry moved into this place is looked at next frame.
+            StartDeferred();
         }
-        ThreadEntry entry = TakeEntry(i);
-        entry.thread.join();
-        Complete(record, true);
-        // The entry moved into this place is looked at next frame.
-        StartDeferred();
     }
+    headers.Parse();
 }
 
 bool HTTP_LimitResponse(int32_t id, int64_t maxBytes) {
@@ -485,14 +533,19 @@ void HTTP_SetPrintErrors(bool on) { g_printErrors.store(on, std::memory_order_re
 bool HTTP_PrintErrors() { return g_printErrors.load(std::memory_order_relaxed); }
 
 void HTTP_Shutdown() {
-    std::lock_guard<std::mutex> lock(g_tableMutex);
-    for (int32_t i = 0; i < g_count; ++i) g_table[i].record->abort.store(true, std::memory_order_relaxed);
-    while (g_count > 0) {
-        ThreadEntry entry = TakeEntry(g_count - 1);
-        entry.thread.join();
-        Complete(entry.record, false);
+    HeadersToParse headers;
+    {
+        std::lock_guard<std::mutex> lock(g_tableMutex);
+        for (int32_t i = 0; i < g_count; ++i) g_table[i].record->abort.store(true, std::memory_order_relaxed);
+        while (g_count > 0) {
+            ThreadEntry entry = TakeEntry(g_count - 1);
+            entry.thread.join();
+            headers.Note(entry.record);
+            Complete(entry.record, false);
+        }
+        g_waiting.clear();
     }
-    g_waiting.clear();
+    headers.Parse();
 }
 
 int32_t HTTP_RunningCount() {

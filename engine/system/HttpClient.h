@@ -5,6 +5,7 @@
 // completes as failed, so a game without network still gets its event.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -90,8 +91,12 @@ bool HTTP_Request(const char* url, int32_t ignored, AsyncCompletionHandler compl
 // after a shut-down or a removal stopped it) and before the completion runs
 // on the main thread: the status and the body as the completion will see
 // them (no body: null and 0). It may touch only what `user` owns and the
-// thread-safe services; the main thread reads what it left once it ended.
-using HttpWorkerStep = void (*)(void* user, const char* url, int32_t httpStatus, const uint8_t* body, int64_t size);
+// thread-safe services, and allocates nothing through the out-of-memory
+// handler; the main thread reads what it left once it ended. `abort` reads
+// true once a shut-down or a removal wants the worker back: a step that
+// takes long gives up soon after.
+using HttpWorkerStep = void (*)(void* user, const char* url, int32_t httpStatus, const uint8_t* body, int64_t size,
+                                const std::atomic<bool>* abort);
 // HTTP_Request with such a step.
 bool HTTP_RequestThen(const char* url, int32_t ignored, AsyncCompletionHandler completion, AsyncRecordHook cleanup,
                       void* user, HttpWorkerStep step);

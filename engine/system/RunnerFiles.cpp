@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -57,17 +58,19 @@ bool SaveExists(const char* name) {
     char path[kPathMax];
     return name && SavePath(name, path, sizeof path) && Runner_IsFile(path);
 }
-uint8_t* ReadSave(const char* name, int64_t* length) {
+uint8_t* ReadSave(const char* name, int64_t maxBytes, int64_t* length) {
     char path[kPathMax];
-    return name && SavePath(name, path, sizeof path) ? Runner_ReadWholeFile(path, length) : nullptr;
+    *length = -1;
+    return name && SavePath(name, path, sizeof path) ? Runner_ReadFileWithin(path, maxBytes, length) : nullptr;
 }
 bool BundleExists(const char* name) {
     char path[kPathMax];
     return name && BundlePath(name, path, sizeof path) && Runner_IsFile(path);
 }
-uint8_t* ReadBundle(const char* name, int64_t* length) {
+uint8_t* ReadBundle(const char* name, int64_t maxBytes, int64_t* length) {
     char path[kPathMax];
-    return name && BundlePath(name, path, sizeof path) ? Runner_ReadWholeFile(path, length) : nullptr;
+    *length = -1;
+    return name && BundlePath(name, path, sizeof path) ? Runner_ReadFileWithin(path, maxBytes, length) : nullptr;
 }
 
 const ByteStreamFileSource kSource{SaveExists, ReadSave, BundleExists, ReadBundle};
@@ -83,23 +86,47 @@ bool Runner_IsFile(const char* path) {
     return path && *path && SaveArea_Stat(path, &st) && S_ISREG(st.st_mode);
 }
 
+namespace {
+
+std::atomic<int64_t> g_bytesRead{0};
+
+}  // namespace
+
 uint8_t* Runner_ReadWholeFile(const char* path, int64_t* length) {
+    uint8_t* bytes = Runner_ReadFileWithin(path, -1, length);
+    if (!bytes) *length = 0;
+    return bytes;
+}
+
+uint8_t* Runner_ReadFileWithin(const char* path, int64_t maxBytes, int64_t* length) {
+    *length = -1;
     FILE* f = SaveArea_FOpen(path, "rb");
     if (!f) return nullptr;
     uint8_t* bytes = nullptr;
     long size = -1;
     if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    if (size >= 0 && std::fseek(f, 0, SEEK_SET) == 0) {
-        bytes = static_cast<uint8_t*>(MM_ALLOC(static_cast<size_t>(size) + 1, false));
-        if (bytes && std::fread(bytes, 1, static_cast<size_t>(size), f) != static_cast<size_t>(size)) {
+    const bool bounded = maxBytes >= 0;
+    if (size >= 0 && bounded && size > maxBytes) {
+        *length = size;  // refused unread
+    } else if (size >= 0 && std::fseek(f, 0, SEEK_SET) == 0) {
+        const auto blockSize = static_cast<size_t>(size) + 1;
+        bytes = static_cast<uint8_t*>(bounded ? MM_TRY_ALLOC(blockSize, false) : MM_ALLOC(blockSize, false));
+        const size_t read = bytes ? std::fread(bytes, 1, static_cast<size_t>(size), f) : 0;
+        g_bytesRead.fetch_add(static_cast<int64_t>(read), std::memory_order_relaxed);
+        if (!bytes) {
+            *length = size;  // no memory for it
+        } else if (read != static_cast<size_t>(size)) {
             MM_FREE(bytes);
             bytes = nullptr;
+        } else {
+            *length = size;
         }
     }
     std::fclose(f);
-    *length = bytes ? static_cast<int64_t>(size) : 0;
     return bytes;
 }
+
+int64_t Runner_FileBytesRead() { return g_bytesRead.load(std::memory_order_relaxed); }
 
 bool Runner_GameFilePath(const char* name, char* out, size_t size) {
     if (!name || !SavePath(name, out, size)) return false;

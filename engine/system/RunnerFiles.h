@@ -14,6 +14,14 @@ bool Runner_IsFile(const char* path);
 // The whole file in a memory-manager block (*length set, 0 on failure); null
 // when it cannot be read.
 uint8_t* Runner_ReadWholeFile(const char* path, int64_t* length);
+// The same for a file whose size is outside input (maxBytes at 0 or above):
+// a file larger than maxBytes is not read, and the block is made in the form
+// that may fail. Null with *length the file's size when it is too large or
+// its block cannot be had, -1 when it cannot be opened or read. Below 0 any
+// size is read, as Runner_ReadWholeFile does.
+uint8_t* Runner_ReadFileWithin(const char* path, int64_t maxBytes, int64_t* length);
+// Test seam: the bytes read from files by the two above since the start.
+int64_t Runner_FileBytesRead();
 // Where a game file name is read from: its place in the save area (as given
 // when already inside it or absolute outside the game's folder; a name in
 // the game's folder maps to its place in the save area) when a file is there, else in the

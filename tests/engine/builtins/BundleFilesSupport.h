@@ -29,7 +29,7 @@ public:
 
 private:
     static bool Exists(const char* name) { return s_current && s_current->files.count(name) != 0; }
-    static uint8_t* Read(const char* name, int64_t* length) {
+    static uint8_t* Read(const char* name, int64_t, int64_t* length) {
         const auto it = s_current->files.find(name);
         if (it == s_current->files.end()) return nullptr;
         auto* block = static_cast<uint8_t*>(MM_ALLOC(it->second.size() + 1, false));

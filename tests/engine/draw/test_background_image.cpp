@@ -31,7 +31,7 @@ namespace test_background_image {
 std::map<std::string, std::vector<uint8_t>> g_files;
 
 bool Exists(const char* name) { return g_files.count(name) != 0; }
-uint8_t* Read(const char* name, int64_t* length) {
+uint8_t* Read(const char* name, int64_t, int64_t* length) {
     const std::vector<uint8_t>& bytes = g_files.at(name);
     auto* out = static_cast<uint8_t*>(MM_ALLOC(bytes.size() + 1, false));
     if (!bytes.empty()) std::memcpy(out, bytes.data(), bytes.size());
@@ -426,6 +426,36 @@ TEST_F(BackgroundImageTest, DecodingNamesTheDataInItsFailureLine) {
     EXPECT_TRUE(image->GetSmooth());
     EXPECT_TRUE(image->GetPreload());
     ExpectOwnPage(*image, 1, 1);
+}
+
+// The fill makes the texture and the own page before the background lets go
+// of its image, in the forms that may fail: a texture whose block cannot be
+// had fails the load, the background as it was, nothing ending the process.
+TEST_F(BackgroundImageTest, AFillWhoseTextureCannotBeHadFailsTheLoadAndLeavesTheBackgroundAsItWas) {
+    g_files["old.png"] = pngtest::EncodePng(std::vector<uint32_t>(6 * 3, 0xFF0000FFu), 6, 3);
+    g_files["new.png"] = pngtest::EncodePng(std::vector<uint32_t>(64 * 64, 0xFF00FF00u), 64, 64);
+    ASSERT_TRUE(image->LoadFromFile("old.png", false, false, false, true));
+    const int32_t texture = image->texture;
+    const TexturePageEntry* page = image->page;
+    static int handlerCalls = 0;
+    handlerCalls = 0;
+    MemoryManager::SetOutOfMemoryHandler([](const char*, int) { ++handlerCalls; });
+    MemoryManager::SetTestFailureSize(64 * 64 * 4 + 16);
+    const bool loaded = image->LoadFromFile("new.png", true, false, true, false);
+    MemoryManager::SetTestFailureSize(0);
+    MemoryManager::SetOutOfMemoryHandler(nullptr);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(handlerCalls, 0);
+    EXPECT_EQ(image->GetWidth(), 6);
+    EXPECT_EQ(image->GetHeight(), 3);
+    EXPECT_FALSE(image->GetTransparent());
+    EXPECT_EQ(image->texture, texture);
+    EXPECT_TRUE(Texture_Exists(texture));
+    EXPECT_EQ(image->page, page);
+    EXPECT_TRUE(debug.Has("Not enough memory to decode an image of 64 x 64\n"));
+    ASSERT_TRUE(image->LoadFromFile("new.png", true, false, true, false));
+    EXPECT_EQ(image->GetWidth(), 64);
+    ExpectOwnPage(*image, 64, 64);
 }
 
 }  // namespace test_background_image

@@ -18,7 +18,7 @@ namespace test_background_texture_colours {
 
 std::vector<uint8_t> g_file;
 bool Exists(const char*) { return !g_file.empty(); }
-uint8_t* Read(const char*, int64_t* length) {
+uint8_t* Read(const char*, int64_t, int64_t* length) {
     auto* out = static_cast<uint8_t*>(MM_ALLOC(g_file.size() + 1, false));
     std::memcpy(out, g_file.data(), g_file.size());
     *length = int64_t(g_file.size());

@@ -285,9 +285,9 @@ uint8_t* Copy(const std::vector<uint8_t>& bytes, int64_t* length) {
     return out;
 }
 bool SaveExists(const char* name) { return g_saveFiles.count(name) != 0; }
-uint8_t* ReadSave(const char* name, int64_t* length) { return Copy(g_saveFiles.at(name), length); }
+uint8_t* ReadSave(const char* name, int64_t, int64_t* length) { return Copy(g_saveFiles.at(name), length); }
 bool BundleExists(const char* name) { return g_bundleFiles.count(name) != 0; }
-uint8_t* ReadBundle(const char* name, int64_t* length) { return Copy(g_bundleFiles.at(name), length); }
+uint8_t* ReadBundle(const char* name, int64_t, int64_t* length) { return Copy(g_bundleFiles.at(name), length); }
 const ByteStreamFileSource kSource = {SaveExists, ReadSave, BundleExists, ReadBundle};
 
 std::vector<uint8_t> ReadWholeFile(const char* path) {

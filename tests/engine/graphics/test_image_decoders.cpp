@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -908,6 +909,187 @@ TEST(ImageDecoders, BoundedDecodesOfBytesThatAreNoImageAreCorrupt) {
                                             &failure);
     EXPECT_EQ(d.pixels, nullptr);
     EXPECT_EQ(failure, PngReadFailure::kNotPng);
+}
+
+// ---- work bounded by the picture ----
+
+// A GIF decodes every image to read its file through, so its images'
+// pixels count together against the limit: a file of many large images
+// behind a small first one is refused at the description of the image that
+// passes it, before any of that image's rows is read.
+TEST(ImageDecoders, AGifsImagesTogetherCountAgainstThePixelLimit) {
+    GifSpec spec = Screen(1, 1, 4);
+    spec.images.push_back(FullImage(1, 1, 4));
+    for (int i = 0; i < 30; ++i) spec.images.push_back(FullImage(20, 20, 4));
+    const Bytes file = EncodeGif(spec);
+    const struct {
+        int64_t pixels;
+        bool decodes;
+        int64_t images;      // descriptions read
+        int64_t decoded;     // pixels decoded
+    } cases[] = {
+        {1 + 30 * 400, true, 31, 1 + 30 * 400},
+        {1 + 30 * 400 - 1, false, 31, 1 + 29 * 400},
+        {1 + 2 * 400, false, 4, 1 + 2 * 400},
+        {400, false, 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pixels);
+        ImageDecode_ResetWork();
+        const DecodedImage d = GIF_DecodeWithin(file.data(), static_cast<int32_t>(file.size()), Limits(1, 1, c.pixels));
+        EXPECT_EQ(d.pixels != nullptr, c.decodes);
+        EXPECT_EQ(d.error, c.decodes ? ImageDecodeError::kNone : ImageDecodeError::kTooLarge);
+        EXPECT_EQ(d.imagesTooLarge, !c.decodes);
+        EXPECT_EQ(ImageDecode_Work().gifImages, c.images);
+        EXPECT_EQ(ImageDecode_Work().gifPixels, c.decoded);
+        if (d.pixels) MM_FREE(d.pixels);
+    }
+}
+
+// The PNG reader stops after the image's last row: compressed data that goes
+// on after it is neither inflated nor read, nor is what follows (here the
+// bytes of another file, as a data file's next page lies after its page).
+TEST(ImageDecoders, APngIsReadNoFurtherThanItsLastRow) {
+    const uint32_t pixel = 0x80402010u;
+    Bytes file = pngtest::OnePixelWithTrailingData(pixel, size_t{2} << 20);
+    const Bytes next = pngtest::EncodePng({0xFFFFFFFFu}, 1, 1);
+    file.insert(file.end(), next.begin(), next.end());
+    file.insert(file.end(), 5000, 0x5A);
+    ASSERT_GT(file.size(), size_t{2} << 20);
+    ImageDecode_ResetWork();
+    const DecodedImage d = PNG_DecodeWithin(file.data(), static_cast<int32_t>(file.size()), Limits(16, 16, 256),
+                                            nullptr);
+    ASSERT_NE(d.pixels, nullptr);
+    EXPECT_EQ(d.width, 1);
+    EXPECT_EQ(d.height, 1);
+    uint32_t word = 0;
+    std::memcpy(&word, d.pixels, 4);
+    EXPECT_EQ(word, pixel);
+    MM_FREE(d.pixels);
+    const ImageDecodeWork work = ImageDecode_Work();
+    EXPECT_EQ(work.pngRows, 1);
+    // The header, and the first of the 64 KiB chunks, which holds the row.
+    EXPECT_LE(work.pngBytesRead, 2 * 65536) << "of " << file.size();
+
+    // The textures' reader of the data file's pages stops there too.
+    ImageDecode_ResetWork();
+    int32_t w = -1, h = -1;
+    ASSERT_NE(ReadPNG_Open(file.data(), static_cast<int32_t>(file.size()), &w, &h, false), nullptr);
+    ReadPNG_Close();
+    EXPECT_EQ(w, 1);
+    EXPECT_LE(ImageDecode_Work().pngBytesRead, 2 * 65536);
+
+    // An image whose last row comes in its last data chunk, other bytes after
+    // its end: it is read to that chunk's end and no further.
+    Bytes whole = pngtest::EncodePng(std::vector<uint32_t>(64 * 64, 0xFF336699u), 64, 64);
+    const size_t imageBytes = whole.size();
+    whole.insert(whole.end(), next.begin(), next.end());
+    whole.insert(whole.end(), 5000, 0x5A);
+    ImageDecode_ResetWork();
+    ASSERT_NE(ReadPNG_Open(whole.data(), static_cast<int32_t>(whole.size()), &w, &h, false), nullptr);
+    ReadPNG_Close();
+    EXPECT_EQ(w, 64);
+    EXPECT_LE(ImageDecode_Work().pngBytesRead, static_cast<int64_t>(imageBytes));
+}
+
+// Compressed text chunks before the image are skipped, not inflated: libpng
+// asks for no block the size of their text.
+TEST(ImageDecoders, APngsCompressedTextsAreSkippedUninflated) {
+    const Bytes file = pngtest::OnePixelWithCompressedTexts(0xFF0000FFu, 20, size_t{1} << 20);
+    ASSERT_LT(file.size(), size_t{1} << 20);
+    ImageDecode_ResetWork();
+    const DecodedImage d = PNG_DecodeWithin(file.data(), static_cast<int32_t>(file.size()), Limits(16, 16, 256),
+                                            nullptr);
+    ASSERT_NE(d.pixels, nullptr);
+    EXPECT_EQ(d.width, 1);
+    MM_FREE(d.pixels);
+    EXPECT_LT(ImageDecode_Work().pngLibraryBytes, int64_t{1} << 20);
+}
+
+// An admission that records what it is asked and answers as told, and may
+// raise an abort flag as it answers (a shut-down that comes mid-decode).
+class RecordingAdmission : public ImageDecodeAdmission {
+public:
+    ImageDecodeError answer = ImageDecodeError::kNone;
+    std::atomic<bool>* raise = nullptr;
+    int calls = 0;
+    int32_t width = -1, height = -1;
+    int64_t decoderBytes = -1;
+    ImageDecodeError Admit(int32_t w, int32_t h, int64_t bytes) override {
+        ++calls;
+        width = w;
+        height = h;
+        decoderBytes = bytes;
+        if (raise) raise->store(true);
+        return answer;
+    }
+};
+
+int64_t RowsDecoded(const ImageDecodeWork& work) { return work.gifPixels + work.pngRows + work.jpegRows; }
+
+std::vector<BoundedCase> EveryKindOfImage() {
+    std::vector<BoundedCase> cases = BoundedCases();
+    const JpegSpec progressive{40, 30, JpegKind::kRgb, true};
+    cases.push_back({"progressive JPEG", EncodeJpeg(progressive, JpegSamples(progressive)),
+                     [](const Bytes& f, const ImageDecodeLimits& l) {
+                         return JPEG_DecodeWithin(f.data(), static_cast<int32_t>(f.size()), l);
+                     }});
+    return cases;
+}
+
+// The admission is asked once the size is known, before the pixels' block
+// is sized: its refusal ends the decode with its answer, nothing decoded.
+TEST(ImageDecoders, TheAdmissionIsAskedWithTheSizeBeforeAnyBlockAndItsRefusalEndsTheDecode) {
+    int64_t baselineJpegBytes = 0;
+    for (const BoundedCase& image : EveryKindOfImage()) {
+        SCOPED_TRACE(image.kind);
+        for (ImageDecodeError answer : {ImageDecodeError::kNone, ImageDecodeError::kNoRoom}) {
+            RecordingAdmission admission;
+            admission.answer = answer;
+            ImageDecodeLimits limits = Limits(40, 30, 1200);
+            limits.admission = &admission;
+            ImageDecode_ResetWork();
+            const FailureSizeScope noPixelBlock(answer == ImageDecodeError::kNone ? 0 : 40 * 30 * 4);
+            const DecodedImage d = image.decode(image.file, limits);
+            EXPECT_EQ(admission.calls, 1);
+            EXPECT_EQ(admission.width, 40);
+            EXPECT_EQ(admission.height, 30);
+            EXPECT_GT(admission.decoderBytes, 0);
+            EXPECT_EQ(d.error, answer);
+            EXPECT_EQ(d.pixels != nullptr, answer == ImageDecodeError::kNone);
+            if (answer != ImageDecodeError::kNone) EXPECT_EQ(RowsDecoded(ImageDecode_Work()), 0);
+            if (d.pixels) MM_FREE(d.pixels);
+            if (std::string(image.kind) == "JPEG") baselineJpegBytes = admission.decoderBytes;
+            // A progressive image keeps its coefficients: 128 bytes a block of
+            // each component (5 x 4 blocks of three) beside the baseline's rows.
+            if (std::string(image.kind) == "progressive JPEG")
+                EXPECT_GE(admission.decoderBytes, baselineJpegBytes + 3 * 5 * 4 * 128);
+        }
+    }
+}
+
+// A decode gives up on the abort flag: set before it starts, or while it
+// runs (raised here as the admission answers, once the header is read), it
+// ends the decode before a row is decoded, for every kind.
+TEST(ImageDecoders, ADecodeGivesUpOnTheAbortFlag) {
+    for (const BoundedCase& image : EveryKindOfImage()) {
+        SCOPED_TRACE(image.kind);
+        for (bool beforeStart : {true, false}) {
+            std::atomic<bool> abort{beforeStart};
+            RecordingAdmission admission;
+            if (!beforeStart) admission.raise = &abort;
+            ImageDecodeLimits limits = Limits(40, 30, 1200);
+            limits.abort = &abort;
+            limits.admission = &admission;
+            ImageDecode_ResetWork();
+            const DecodedImage d = image.decode(image.file, limits);
+            EXPECT_EQ(d.error, ImageDecodeError::kAborted) << (beforeStart ? "before" : "while");
+            EXPECT_EQ(d.pixels, nullptr);
+            EXPECT_EQ(admission.calls, beforeStart ? 0 : 1);
+            EXPECT_EQ(RowsDecoded(ImageDecode_Work()), 0) << (beforeStart ? "before" : "while");
+            if (d.pixels) MM_FREE(d.pixels);
+        }
+    }
 }
 
 }  // namespace test_image_decoders

@@ -529,9 +529,9 @@ uint8_t* ReadFrom(const std::map<std::string, std::vector<uint8_t>>& files, cons
 
 const ByteStreamFileSource kTestSource{
     [](const char* name) { return g_saveFiles.count(name) != 0; },
-    [](const char* name, int64_t* length) { return ReadFrom(g_saveFiles, name, length); },
+    [](const char* name, int64_t, int64_t* length) { return ReadFrom(g_saveFiles, name, length); },
     [](const char* name) { return g_bundleFiles.count(name) != 0; },
-    [](const char* name, int64_t* length) { return ReadFrom(g_bundleFiles, name, length); },
+    [](const char* name, int64_t, int64_t* length) { return ReadFrom(g_bundleFiles, name, length); },
 };
 
 class ByteStreamLoadFile : public ::testing::Test {

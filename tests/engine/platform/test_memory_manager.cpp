@@ -323,6 +323,40 @@ TEST_F(MemoryManagerTest, TryFormsFailWithoutTheHandler) {
     MM_FREE(grown);
 }
 
+// A block that grows is copied into its new place without the allocator's
+// lock, so no other thread's allocation waits while a large one grows: the
+// seam called just before the copy finds the lock free, from a pool block
+// and from a heap block alike, and the bytes arrive whole.
+std::vector<bool> g_lockHeldAtCopy;
+void NoteLockAtCopy() { g_lockHeldAtCopy.push_back(g_MemoryManagerMutex.HeldByThisThread()); }
+
+TEST_F(MemoryManagerTest, AGrowingBlockIsCopiedWithoutTheLock) {
+    g_lockHeldAtCopy.clear();
+    MemoryManager::SetTestCopyHook(NoteLockAtCopy);
+    const size_t sizes[][2] = {{40, 600}, {600, 5000}, {size_t{1} << 20, size_t{3} << 20}};
+    for (const auto& s : sizes) {
+        auto* block = static_cast<unsigned char*>(MM_ALLOC(s[0], false));
+        ASSERT_NE(block, nullptr);
+        for (size_t i = 0; i < s[0]; ++i) block[i] = static_cast<unsigned char>(i * 7);
+        auto* grown = static_cast<unsigned char*>(MM_TRY_REALLOC(block, s[1]));
+        ASSERT_NE(grown, nullptr);
+        for (size_t i = 0; i < s[0]; ++i) ASSERT_EQ(grown[i], static_cast<unsigned char>(i * 7)) << s[0] << " at " << i;
+        MM_FREE(grown);
+    }
+    // While a caller holds the lock itself, it is held at the copy too: the seam sees that.
+    {
+        MemoryManagerLock held;
+        void* block = MM_ALLOC(600, false);
+        void* grown = MM_REALLOC(block, 5000);
+        MM_FREE(grown);
+    }
+    MemoryManager::SetTestCopyHook(nullptr);
+    ASSERT_EQ(g_lockHeldAtCopy.size(), 4u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_FALSE(g_lockHeldAtCopy[i]) << "copy " << i << " ran under the lock";
+    EXPECT_TRUE(g_lockHeldAtCopy[3]);
+    EXPECT_TRUE(g_fatalTexts.empty());
+}
+
 TEST_F(MemoryManagerTest, ManyBlocksStayDistinctAndIntact) {
     // Fill many blocks of mixed sizes with their own pattern, free half, refill, check.
     std::vector<std::pair<unsigned char*, size_t>> blocks;

@@ -145,8 +145,10 @@ private:
     }
     static bool SaveExists(const char* name) { return s_current && s_current->save.count(name) != 0; }
     static bool BundleExists(const char* name) { return s_current && s_current->bundle.count(name) != 0; }
-    static uint8_t* ReadSave(const char* name, int64_t* length) { return Read(s_current->save, name, length); }
-    static uint8_t* ReadBundle(const char* name, int64_t* length) { return Read(s_current->bundle, name, length); }
+    static uint8_t* ReadSave(const char* name, int64_t, int64_t* length) { return Read(s_current->save, name, length); }
+    static uint8_t* ReadBundle(const char* name, int64_t, int64_t* length) {
+        return Read(s_current->bundle, name, length);
+    }
     static inline FakeFiles* s_current = nullptr;
 };
 

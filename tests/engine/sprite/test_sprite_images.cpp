@@ -8,6 +8,7 @@
 
 #include "engine/graphics/Bitmap.h"
 #include "engine/graphics/Texture.h"
+#include "engine/platform/MemoryManager.h"
 #include "engine/sprite/Sprite.h"
 #include "tests/engine/graphics/TextureTestSupport.h"
 #include "tests/engine/sprite/SpriteTestSupport.h"
@@ -241,6 +242,46 @@ TEST_F(SpriteFiles, JsonNamesThatAreNoSkeletonLoadAsImages) {
         EXPECT_EQ(s.kind, kSpriteKindBitmap);
         EXPECT_EQ(s.width, 4);
     }
+}
+
+// A picture's fill makes its textures, frame entries and masks before the
+// sprite lets go of what it held, each in the form that may fail: a texture
+// whose block cannot be had fails the load as memory that runs out does,
+// the sprite as it was, and nothing ends the process.
+TEST_F(SpriteFiles, AFillWhoseTextureCannotBeHadFailsTheLoadAndLeavesTheSpriteAsItWas) {
+    files.save["old.png"] = spritetest::EncodePng(Pattern(6, 3), 6, 3);
+    files.save["new.png"] = spritetest::EncodePng(Pattern(64, 64), 64, 64);
+    CSprite s;
+    ASSERT_TRUE(Load(s, "old.png"));
+    const int32_t texture = s.textures[0];
+    static int handlerCalls = 0;
+    handlerCalls = 0;
+    MemoryManager::SetOutOfMemoryHandler([](const char*, int) { ++handlerCalls; });
+    // The decoded block (64 x 64 x 4 bytes) can be had; the texture's
+    // (the same and its 16 bytes beyond) cannot.
+    MemoryManager::SetTestFailureSize(64 * 64 * 4 + 16);
+    debug.lines.clear();
+    const bool loaded = Load(s, "new.png", 1, true);
+    MemoryManager::SetTestFailureSize(0);
+    MemoryManager::SetOutOfMemoryHandler(nullptr);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(handlerCalls, 0);
+    EXPECT_EQ(s.width, 6);
+    EXPECT_EQ(s.height, 3);
+    EXPECT_EQ(s.frameCount, 1);
+    ASSERT_EQ(s.textureCount, 1);
+    EXPECT_EQ(s.textures[0], texture);
+    EXPECT_TRUE(Texture_Exists(texture));
+    EXPECT_EQ(Pixel(s, 0, 5, 2), At(5, 2));
+    EXPECT_EQ(s.frameEntries[0]->texture, texture);
+    bool named = false;
+    for (const std::string& line : debug.lines)
+        named = named || line.find("Not enough memory to decode an image of 64 x 64") != std::string::npos;
+    EXPECT_TRUE(named);
+    // With the memory there, the same file loads.
+    ASSERT_TRUE(Load(s, "new.png", 1, true));
+    EXPECT_EQ(s.width, 64);
+    EXPECT_FALSE(Texture_Exists(texture));
 }
 
 }  // namespace test_sprite_images

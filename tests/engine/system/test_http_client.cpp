@@ -20,6 +20,7 @@
 
 #include "engine/function/DsMap.h"
 #include "engine/platform/Fatal.h"
+#include "engine/platform/MemoryManager.h"
 #include "engine/system/AsyncEvents.h"
 #include "tests/engine/function/DsMapTestValues.h"
 #include "tests/engine/system/AsyncTestSupport.h"
@@ -614,7 +615,8 @@ struct StepSeen {
     bool ranBeforeCompletion = false;
 };
 
-void RecordStep(void* user, const char* url, int32_t httpStatus, const uint8_t* body, int64_t size) {
+void RecordStep(void* user, const char* url, int32_t httpStatus, const uint8_t* body, int64_t size,
+                const std::atomic<bool>*) {
     auto* seen = static_cast<StepSeen*>(user);
     ++seen->runs;
     seen->thread = std::this_thread::get_id();
@@ -680,6 +682,104 @@ TEST_F(HttpClientTest, AWorkerStepDoesNotRunForATransferAShutDownStopped) {
     EXPECT_EQ(seen.runs, 0);
     Async_FreeRequests();
     EXPECT_TRUE(g_finished.empty());
+}
+
+// A step that takes long is told when the worker is wanted back: it reads
+// the abort flag, which a shut-down sets before it joins the worker.
+std::atomic<bool> g_stepStarted{false};
+std::atomic<bool> g_stepSawAbort{false};
+void StepUntilAborted(void*, const char*, int32_t, const uint8_t*, int64_t, const std::atomic<bool>* abort) {
+    g_stepStarted = true;
+    // The limit only keeps a broken build from hanging: the flag ends the wait.
+    const auto limit = std::chrono::steady_clock::now() + 20s;
+    while (!(abort && abort->load()) && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(1ms);
+    g_stepSawAbort = abort && abort->load();
+}
+
+TEST_F(HttpClientTest, AWorkerStepThatTakesLongSeesTheAbortFlagOfAShutDown) {
+    g_stepStarted = false;
+    g_stepSawAbort = false;
+    transport_.script.body = "image bytes";
+    HTTP_RequestThen("http://h/step", 0, OnComplete, nullptr, nullptr, StepUntilAborted);
+    const auto limit = std::chrono::steady_clock::now() + 5s;
+    while (!g_stepStarted && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(g_stepStarted);
+    HTTP_Shutdown();
+    EXPECT_EQ(HTTP_RunningCount(), 0);
+    EXPECT_TRUE(g_stepSawAbort);
+    Async_FreeRequests();
+}
+
+// A worker allocates nothing through the out-of-memory handler, which ends
+// the game: with every block a worker asks for failing, the response's
+// headers, its body, an error's text and the step's run fail the request
+// (no bytes, the line of a failed read), and the handler is never called.
+std::atomic<int> g_handlerCalls{0};
+void CountHandlerCall(const char*, int) { ++g_handlerCalls; }
+
+TEST_F(HttpClientTest, AWorkersFailedBlocksFailItsRequestNeverThroughTheOutOfMemoryHandler) {
+    const struct Case {
+        const char* name;
+        std::string body;
+        bool fail;
+        bool step;
+    } cases[] = {
+        {"headers and a body", "a body of some bytes", false, false},
+        {"headers, a body and a step", "a body of some bytes", false, true},
+        {"a transfer that fails", "", true, false},
+    };
+    g_handlerCalls = 0;
+    MemoryManager::SetOutOfMemoryHandler(CountHandlerCall);
+    MemoryManager::SetTestWorkerFailureSize(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_finished.clear();
+        g_console.clear();
+        transport_.script = Script{};
+        transport_.script.body = c.body;
+        transport_.script.fail = c.fail;
+        StepSeen seen;
+        if (c.step)
+            HTTP_RequestThen("http://h/step", 0, OnComplete, nullptr, &seen, RecordStep);
+        else
+            HTTP_Request("http://h/", 0, OnComplete, nullptr, nullptr);
+        RunUntil(1);
+        EXPECT_EQ(g_finished[0].byteCount, 0);
+        EXPECT_EQ(g_finished[0].contentType, "<absent>") << "the headers were not kept";
+        if (!c.fail) EXPECT_EQ(Console(), "HttpError:InternetReadFile: out of memory\n\n");
+        if (c.fail) EXPECT_EQ(Console(), "HttpError:HttpSendRequest: refused\n\n");
+        if (c.step) {
+            EXPECT_EQ(seen.runs, 1);
+            EXPECT_TRUE(seen.bodyNull);
+        }
+    }
+    MemoryManager::SetTestWorkerFailureSize(0);
+    MemoryManager::SetOutOfMemoryHandler(nullptr);
+    EXPECT_EQ(g_handlerCalls.load(), 0);
+}
+
+// Nothing a worker asks for is in the form whose failure ends the game: with
+// every such request of a worker failing, requests still deliver their
+// headers, their bodies and their errors, and the handler is never called.
+TEST_F(HttpClientTest, AWorkerAsksForNoBlockInTheFormThatEndsTheGame) {
+    g_handlerCalls = 0;
+    MemoryManager::SetOutOfMemoryHandler(CountHandlerCall);
+    MemoryManager::SetTestWorkerFailureSize(1, true);
+    transport_.script.body = std::string(200000, 'b');  // past the first block: it grows
+    StepSeen seen;
+    HTTP_RequestThen("http://h/step", 0, OnComplete, nullptr, &seen, RecordStep);
+    RunUntil(1);
+    transport_.script = Script{};
+    transport_.script.fail = true;
+    HTTP_Request("http://h/", 0, OnComplete, nullptr, nullptr);
+    RunUntil(2);
+    MemoryManager::SetTestWorkerFailureSize(0);
+    MemoryManager::SetOutOfMemoryHandler(nullptr);
+    EXPECT_EQ(g_handlerCalls.load(), 0);
+    EXPECT_EQ(g_finished[0].body, std::string(200000, 'b'));
+    EXPECT_EQ(g_finished[0].contentType, "text/plain");
+    EXPECT_EQ(seen.body.size(), 200000u);
+    EXPECT_EQ(Console(), "HttpError:HttpSendRequest: refused\n\n");
 }
 
 }  // namespace test_http_client

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/io/ByteStream.h"
+#include "engine/platform/MemoryManager.h"
 #include "engine/variable/VariableServices.h"
 #include "tests/engine/io/FileTestSupport.h"
 
@@ -42,6 +43,45 @@ protected:
     VariableRunnerServices runner_;
     VariableRunnerServices* previous_ = nullptr;
 };
+
+// A load bounded by its caller refuses a larger file before reading any of
+// it (a sparse file of 1.3 GB here, which takes no disk), and reads one
+// within the bound once, into a block of its own.
+TEST_F(RunnerFilesTest, ABoundedLoadRefusesALargerFileUnreadAndReadsOneWithinItOnce) {
+    const std::string big = prefix_ + "big.png";
+    Write(big, "\x89PNG\r\n\x1a\n");
+    std::filesystem::resize_file(big, 1300000000);
+    Write(prefix_ + "small.bin", std::string(5000, 's'));
+    struct Case {
+        const char* name;
+        int64_t maxBytes;
+        ByteStream::FileLoad result;
+        int64_t size, read;
+    };
+    const Case cases[] = {
+        {"big.png", int64_t{65} << 20, ByteStream::FileLoad::kTooLarge, 1300000000, 0},
+        {"small.bin", 4999, ByteStream::FileLoad::kTooLarge, 5000, 0},
+        {"small.bin", 5000, ByteStream::FileLoad::kLoaded, 5000, 5000},
+        {"absent.bin", 5000, ByteStream::FileLoad::kMissing, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " within " + std::to_string(c.maxBytes));
+        ByteStream stream;
+        int64_t size = -1;
+        const int64_t before = Runner_FileBytesRead();
+        EXPECT_EQ(stream.LoadFileWithin(c.name, c.maxBytes, &size), c.result);
+        EXPECT_EQ(Runner_FileBytesRead() - before, c.read);
+        EXPECT_EQ(size, c.size);
+        EXPECT_EQ(stream.GetSize(), c.result == ByteStream::FileLoad::kLoaded ? c.size : 0);
+    }
+    // A block that cannot be had fails the load: no memory, nothing ended.
+    MemoryManager::SetTestFailureSize(4096);
+    ByteStream stream;
+    int64_t size = -1;
+    EXPECT_EQ(stream.LoadFileWithin("small.bin", 5000, &size), ByteStream::FileLoad::kNoMemory);
+    MemoryManager::SetTestFailureSize(0);
+    EXPECT_EQ(size, 5000);
+}
 
 TEST_F(RunnerFilesTest, NamesAreReadFromTheSaveAreaOrAsGiven) {
     Write(prefix_ + "level.txt", "saved");

@@ -24,7 +24,7 @@ constexpr const char* kDejaVuPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans
 
 // The game folder is the fonts folder: the file is read where it lies.
 bool FontExists(const char* name) { return std::strcmp(name, "DejaVuSansMono.ttf") == 0; }
-uint8_t* ReadFont(const char*, int64_t* length) {
+uint8_t* ReadFont(const char*, int64_t, int64_t* length) {
     std::FILE* f = std::fopen(kDejaVuPath, "rb");
     if (!f) return nullptr;
     std::vector<uint8_t> bytes;

@@ -11,11 +11,15 @@
 // goes on.
 #include "tests/engine/runner/startup/RunnerGame.h"
 
+#include <gif_lib.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -28,6 +32,7 @@
 #include "engine/sprite/ImageDownloads.h"
 #include "engine/system/AsyncEvents.h"
 #include "engine/system/HttpClient.h"
+#include "engine/system/RunnerFiles.h"
 #include "tests/engine/function/DsMapTestValues.h"
 #include "tests/engine/graphics/PngTestSupport.h"
 #include "tests/host/http/LocalHttpServer.h"
@@ -50,6 +55,7 @@ enum Ref {
     kBackgroundCreateColour,
     kBackgroundWidth,
     kBackgroundHeight,
+    kSpriteDelete,
     kRefCount
 };
 BuiltinRefEntry g_refs[kRefCount] = {
@@ -57,7 +63,7 @@ BuiltinRefEntry g_refs[kRefCount] = {
     {"sprite_get_number", -7},  {"sprite_get_width", -7},   {"sprite_get_height", -7},
     {"sprite_get_xoffset", -7}, {"sprite_get_bbox_right", -7}, {"background_add", -7},
     {"background_replace", -7}, {"background_create_colour", -7}, {"background_get_width", -7},
-    {"background_get_height", -7}};
+    {"background_get_height", -7}, {"sprite_delete", -7}};
 
 double Call(Ref ref, CInstance* self, const std::vector<builtincall::Arg>& args) {
     return rungame::CallBoundReal(g_refs[ref], self, args);
@@ -76,6 +82,7 @@ struct Game {
     std::function<void(CInstance*)> start;
     std::function<void(CInstance*)> check;
     std::function<void(CInstance*)> onStep;  // every Step first, when set
+    std::function<void(CInstance*, const Loaded&)> onLoaded;  // after each event is noted, when set
     size_t expected = 0;
     std::vector<Loaded> events;
     int frames = 0;
@@ -94,7 +101,7 @@ void Step(CInstance* self, CInstance*) {
     }
 }
 
-void OnImageLoaded(CInstance*, CInstance*) {
+void OnImageLoaded(CInstance* self, CInstance*) {
     using dsmapvalues::MapReal;
     using dsmapvalues::MapText;
     const int32_t map = Async_LoadMap();
@@ -105,6 +112,7 @@ void OnImageLoaded(CInstance*, CInstance*) {
     seen.httpStatus = MapReal(map, "http_status");
     seen.status = MapReal(map, "status");
     g_game.events.push_back(seen);
+    if (g_game.onLoaded) g_game.onLoaded(self, seen);
 }
 
 // The event of the download of `url` (one that names none when it did not come).
@@ -366,35 +374,7 @@ TEST_F(ImageDownloadWiring, FailedDownloadsAndBodiesThatAreNoImageDeliverTheirEv
 
 // ---- images made to freeze or end the game ----
 
-void AppendPngBytes(png_structp png, png_bytep data, size_t length) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-void NoPngFlush(png_structp) {}
-
-// A black 1-bit grey PNG of width x height; without rows it stops after its
-// header. 16384 x 16384 is some 55 KB that decodes to 1 GiB of pixels.
-std::vector<uint8_t> GreyBitPng(uint32_t width, uint32_t height, bool rows = true) {
-    std::vector<uint8_t> out;
-    const std::vector<uint8_t> row((width + 7) / 8, 0);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        ADD_FAILURE() << "the PNG was not written";
-        return {};
-    }
-    png_set_write_fn(png, &out, AppendPngBytes, NoPngFlush);
-    png_set_IHDR(png, info, width, height, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    if (rows) {
-        for (uint32_t y = 0; y < height; ++y) png_write_row(png, row.data());
-        png_write_end(png, nullptr);
-    }
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
+using pngtest::GreyBitPng;
 
 // kGif1x1 on a logical screen of side x side: 35 bytes whose first image
 // decodes at the screen's size, 1 GiB of pixels at 16384.
@@ -468,7 +448,7 @@ public:
 private:
     OutOfMemoryExitHook oldExit_;
 };
-constexpr size_t kNoBlockPastTheBound = size_t{4} * kImageLoadBudgetBytes;
+constexpr size_t kNoBlockPastTheBound = size_t{4} * kImageLoadPictureBytes;
 
 TEST_F(ImageDownloadWiring, ServersBodiesLoadOrFailAndImageBombsAreRefusedWithinTheMemoryBound) {
     const std::vector<uint8_t> strip = Png(8, 4);
@@ -589,7 +569,7 @@ TEST_F(ImageDownloadWiring, ServersBodiesLoadOrFailAndImageBombsAreRefusedWithin
     EXPECT_EQ(oldHeight, 2);
 
     // No more memory than a picture at the bound and twice the largest body.
-    const int64_t bound = kImageLoadBudgetBytes + 2 * (int64_t{64} << 20);
+    const int64_t bound = kImageLoadPictureBytes + 2 * (int64_t{64} << 20);
     EXPECT_GE(rise, 0);
     EXPECT_LE(rise, bound) << "resident memory rose by " << rise / (1 << 20) << " MiB";
 }
@@ -609,7 +589,7 @@ std::atomic<int> g_frameCount{0};
 // Holds each decode until the main thread has run three more frames: a
 // decode the frame waits for would hold it for good, so a decode on the main
 // thread is not held but noted.
-void HoldDecode(const char* url) {
+void HoldDecode(const char* url, const std::atomic<bool>*) {
     DecodeSeen seen;
     seen.url = url ? url : "";
     seen.onMainThread = std::this_thread::get_id() == g_mainThread;
@@ -637,7 +617,9 @@ TEST_F(ImageDownloadWiring, NoFrameWaitsForADownloadsDecode) {
     }
     g_frameCount = 0;
     const ShortOfMemory guard(kNoBlockPastTheBound);
-    ImageDownload_SetDecodeObserver(HoldDecode);
+    ImageDecodeObserver observer;
+    observer.started = HoldDecode;
+    ImageDownload_SetDecodeObserver(&observer);
 
     std::vector<double> added;
     double stripFrames = -9;
@@ -743,6 +725,351 @@ TEST_F(ImageDownloadWiring, FileLoadsRefuseImageBombsAndFailWhenMemoryRunsOut) {
     EXPECT_EQ(afterwards.backgroundReplace, 1);
     EXPECT_EQ(addedWidth, 1200);
     EXPECT_EQ(backgroundWidth, 1200);
+}
+
+// ---- pictures in flight together, bounded work, and a quit that never waits ----
+
+int AppendGifBytes(GifFileType* gif, const GifByteType* data, int length) {
+    auto* out = static_cast<std::string*>(gif->UserData);
+    out->append(reinterpret_cast<const char*>(data), static_cast<size_t>(length));
+    return length;
+}
+
+// A GIF whose first image is 1 x 1 on a 1 x 1 screen, followed by `later`
+// images of side x side, each of one colour: the later image is encoded
+// once and repeated, some 15 KB each at 4096.
+std::string GifOfManyImages(int later, int side) {
+    const auto encode = [side](bool withLater) {
+        std::string out;
+        int error = 0;
+        GifFileType* gif = EGifOpen(&out, AppendGifBytes, &error);
+        EXPECT_NE(gif, nullptr);
+        if (!gif) return out;
+        GifColorType colours[2] = {{0, 0, 0}, {255, 255, 255}};
+        ColorMapObject* map = GifMakeMapObject(2, colours);
+        EXPECT_EQ(EGifPutScreenDesc(gif, 1, 1, 1, 0, map), GIF_OK);
+        GifFreeMapObject(map);
+        GifPixelType white = 1;
+        EXPECT_EQ(EGifPutImageDesc(gif, 0, 0, 1, 1, false, nullptr), GIF_OK);
+        EXPECT_EQ(EGifPutLine(gif, &white, 1), GIF_OK);
+        if (withLater) {
+            std::vector<GifPixelType> row(static_cast<size_t>(side), 0);
+            EXPECT_EQ(EGifPutImageDesc(gif, 0, 0, side, side, false, nullptr), GIF_OK);
+            for (int y = 0; y < side; ++y) EXPECT_EQ(EGifPutLine(gif, row.data(), side), GIF_OK);
+        }
+        EXPECT_EQ(EGifCloseFile(gif, &error), GIF_OK);
+        return out;
+    };
+    const std::string first = encode(false), both = encode(true);
+    std::string gif = first.substr(0, first.size() - 1);  // without its trailer
+    const std::string image = both.substr(first.size() - 1, both.size() - first.size());
+    for (int i = 0; i < later; ++i) gif += image;
+    return gif + ';';
+}
+
+// Forty pictures at the bound asked in one frame: their decodes and their
+// fills share one budget, so they take their turns (a decode waits for room
+// on its download's thread) and every load fills its slot; the budget's
+// bytes never pass it. The game keeps one picture at a time: it looks at
+// each as its event comes and deletes it.
+TEST_F(ImageDownloadWiring, FortyPicturesAtTheBoundAskedInOneFrameShareOneBudget) {
+    Serve("/big.png", Text(GreyBitPng(4096, 4096)));
+    std::vector<std::string> urls;
+    for (int i = 0; i < 40; ++i) urls.push_back(server_.Url("/big.png?n=" + std::to_string(i)));
+    const ShortOfMemory guard(kNoBlockPastTheBound);
+    ImageLoadBudget_ResetPeak();
+
+    std::vector<double> added;
+    struct Seen {
+        double frames = -9, width = -9, height = -9;
+    };
+    std::map<double, Seen> atTheirEvents;
+    g_game.expected = urls.size();
+    g_game.start = [&](CInstance* self) {
+        for (const std::string& url : urls) added.push_back(Call(kSpriteAdd, self, {url, 1, 0, 0, 0, 0}));
+    };
+    g_game.onLoaded = [&](CInstance* self, const Loaded& e) {
+        atTheirEvents[e.id] = {Call(kSpriteNumber, self, {e.id}), Call(kSpriteWidth, self, {e.id}),
+                               Call(kSpriteHeight, self, {e.id})};
+        Call(kSpriteDelete, self, {e.id});
+    };
+    g_game.check = [](CInstance*) {};
+    ASSERT_EQ(RunGame(), 0) << output;
+    EXPECT_EQ(g_exitsAsked.load(), 0) << output;
+
+    ASSERT_EQ(g_game.events.size(), urls.size()) << output;
+    for (size_t i = 0; i < urls.size(); ++i) {
+        const Loaded e = EventOf(urls[i]);
+        EXPECT_EQ(e.id, added[i]) << urls[i];
+        EXPECT_EQ(e.httpStatus, 200) << urls[i];
+        EXPECT_EQ(e.status, 0) << urls[i];
+        const Seen& seen = atTheirEvents[e.id];
+        EXPECT_EQ(seen.frames, 1) << urls[i];
+        EXPECT_EQ(seen.width, 4096) << urls[i];
+        EXPECT_EQ(seen.height, 4096) << urls[i];
+    }
+    EXPECT_EQ(output.find("Failed to decode"), std::string::npos) << output;
+    EXPECT_GT(ImageLoadBudget_PeakBytes(), kImageLoadPictureBytes);
+    EXPECT_LE(ImageLoadBudget_PeakBytes(), ImageLoadBudget_Capacity());
+    EXPECT_EQ(ImageLoadBudget_HeldBytes(), 0);
+}
+
+// A GIF of a 1 x 1 first image and 300 images of 4096 x 4096 is refused as
+// too large, from a server and from a file alike: its images together pass
+// the bound, found at the second image's description, so no decode reads
+// more than the bound's pixels.
+TEST_F(ImageDownloadWiring, AGifOfManyLargeImagesIsRefusedAsTooLargeHavingDecodedNoMoreThanTheBound) {
+    const std::string gif = GifOfManyImages(300, 4096);
+    ASSERT_LT(gif.size(), size_t{8} << 20);
+    Serve("/many.gif", gif);
+    WriteGameFile("many.gif", gif);
+    const std::string url = server_.Url("/many.gif");
+    const std::string backgroundUrl = server_.Url("/many.gif?for=background");
+    ImageDecode_ResetWork();
+
+    double added = -9, fileAdded = -9, fileBackground = -9, framesAfter = -9, replaced = -9, oldWidth = -9;
+    double backgroundAdded = -9, backgroundWidth = -9;
+    g_game.expected = 2;
+    g_game.start = [&](CInstance* self) {
+        added = Call(kSpriteAdd, self, {url, 1, 0, 0, 0, 0});
+        backgroundAdded = Call(kBackgroundAdd, self, {backgroundUrl, 0, 0});
+        fileAdded = Call(kSpriteAdd, self, {"many.gif", 1, 0, 0, 0, 0});
+        replaced = Call(kSpriteReplace, self, {0, "many.gif", 1, 0, 0, 0, 0});
+        fileBackground = Call(kBackgroundAdd, self, {"many.gif", 0, 0});
+    };
+    g_game.check = [&](CInstance* self) {
+        framesAfter = Call(kSpriteNumber, self, {added});
+        oldWidth = Call(kSpriteWidth, self, {0});
+        backgroundWidth = Call(kBackgroundWidth, self, {backgroundAdded});
+    };
+    ASSERT_EQ(RunGame(), 0) << output;
+
+    for (const std::string& u : {url, backgroundUrl}) {
+        const Loaded e = EventOf(u);
+        EXPECT_EQ(e.httpStatus, 200) << u;
+        EXPECT_EQ(e.status, 0) << u;
+        EXPECT_NE(output.find("Failed to decode data in Sprite_Add " + u + "\n"), std::string::npos) << output;
+    }
+    EXPECT_EQ(framesAfter, 0);
+    EXPECT_EQ(backgroundWidth, 0);
+    EXPECT_EQ(fileAdded, -1);
+    EXPECT_EQ(replaced, 0);
+    EXPECT_EQ(oldWidth, 2);
+    EXPECT_EQ(fileBackground, -1);
+    EXPECT_NE(debugLog.find("The images of a GIF of 1 x 1 hold more than 16777216 pixels together"), std::string::npos)
+        << debugLog;
+    // Five decodes (a background's goes to the PNG reader after it), each
+    // reading the first image and the second's description.
+    const ImageDecodeWork work = ImageDecode_Work();
+    EXPECT_LE(work.gifImages, 5 * 2);
+    EXPECT_LE(work.gifPixels, 5 * (kImageLoadPictureBytes / 4));
+}
+
+// A PNG of one pixel whose compressed data goes on for megabytes (that would
+// inflate to gigabytes) loads as its 1 x 1 image, from a server and from a
+// file: the reader stops after the last row.
+TEST_F(ImageDownloadWiring, APngWithDataPastItsLastRowLoadsAsItsImageReadNoFurther) {
+    const std::string png = Text(pngtest::OnePixelWithTrailingData(0xFF3366CCu, size_t{4} << 20));
+    Serve("/trail.png", png);
+    WriteGameFile("trail.png", png);
+    const std::string url = server_.Url("/trail.png");
+    ImageDecode_ResetWork();
+
+    double added = -9, fileAdded = -9, fileWidth = -9, width = -9, height = -9;
+    g_game.expected = 1;
+    g_game.start = [&](CInstance* self) {
+        added = Call(kSpriteAdd, self, {url, 1, 0, 0, 0, 0});
+        fileAdded = Call(kSpriteAdd, self, {"trail.png", 1, 0, 0, 0, 0});
+        fileWidth = Call(kSpriteWidth, self, {fileAdded});
+    };
+    g_game.check = [&](CInstance* self) {
+        width = Call(kSpriteWidth, self, {added});
+        height = Call(kSpriteHeight, self, {added});
+    };
+    ASSERT_EQ(RunGame(), 0) << output;
+    EXPECT_EQ(EventOf(url).status, 0);
+    EXPECT_EQ(width, 1);
+    EXPECT_EQ(height, 1);
+    EXPECT_GE(fileAdded, 0);
+    EXPECT_EQ(fileWidth, 1);
+    EXPECT_EQ(output.find("Failed to decode"), std::string::npos) << output;
+    const ImageDecodeWork work = ImageDecode_Work();
+    EXPECT_EQ(work.pngRows, 2);
+    // Each read took the header and the first chunk of the compressed data.
+    EXPECT_LE(work.pngBytesRead, 2 * 2 * 65536) << "of " << png.size() << " bytes twice";
+}
+
+// A file larger than a picture within the bound can be is refused before any
+// of it is read: a sparse 1.3 GB file that starts as a PNG.
+TEST_F(ImageDownloadWiring, AnImageFilePastTheFileBoundIsRefusedUnread) {
+    WriteGameFile("big.png", "\x89PNG\r\n\x1a\n");
+    std::filesystem::resize_file(dir_ + "/big.png", 1300000000);
+    double added = -9, replaced = -9, backgroundAdded = -9, colour = -9, backgroundReplaced = -9, oldWidth = -9;
+    int64_t read = -1;
+    g_game.expected = 0;
+    g_game.start = [&](CInstance* self) {
+        const int64_t before = Runner_FileBytesRead();
+        added = Call(kSpriteAdd, self, {"big.png", 1, 0, 0, 0, 0});
+        replaced = Call(kSpriteReplace, self, {0, "big.png", 1, 0, 0, 0, 0});
+        backgroundAdded = Call(kBackgroundAdd, self, {"big.png", 0, 0});
+        colour = Call(kBackgroundCreateColour, self, {4, 4, 255});
+        backgroundReplaced = Call(kBackgroundReplace, self, {colour, "big.png", 0, 0});
+        read = Runner_FileBytesRead() - before;
+        oldWidth = Call(kSpriteWidth, self, {0});
+    };
+    g_game.check = [](CInstance*) {};
+    ASSERT_EQ(RunGame(), 0) << output;
+    EXPECT_EQ(added, -1);
+    EXPECT_EQ(replaced, 0);
+    EXPECT_EQ(backgroundAdded, -1);
+    EXPECT_EQ(backgroundReplaced, 0);
+    EXPECT_EQ(oldWidth, 2);
+    EXPECT_GE(read, 0);
+    EXPECT_LE(read, kImageLoadFileBytes);
+    EXPECT_EQ(read, 0) << "the file was read";
+    EXPECT_NE(debugLog.find("Image file big.png of 1300000000 bytes is too large to load"), std::string::npos)
+        << debugLog;
+}
+
+// A downloaded picture whose fill cannot get its texture's block fails as a
+// body that is no image does (status 0, the line), the slot as it was, and
+// the game goes on: the fill's blocks come in the forms that may fail.
+TEST_F(ImageDownloadWiring, AFillThatCannotGetItsMemoryFailsTheLoadAndLeavesTheSlot) {
+    Serve("/square.png", Text(Png(64, 64)));
+    const std::string add = server_.Url("/square.png?for=add");
+    const std::string replace = server_.Url("/square.png?for=replace");
+    const std::string background = server_.Url("/square.png?for=background");
+    double added = -9, colour = -9, framesAfter = -9, oldWidth = -9, colourWidth = -9;
+    g_exitsAsked = 0;
+    const OutOfMemoryExitHook oldExit = OutOfMemory_SetExitHook(RecordExit);
+    g_game.expected = 3;
+    g_game.start = [](CInstance*) {};
+    // Once the first frames have made the window's surfaces and buffers.
+    int frame = 0;
+    g_game.onStep = [&](CInstance* self) {
+        if (++frame != 3) return;
+        added = Call(kSpriteAdd, self, {add, 1, 0, 0, 0, 0});
+        Call(kSpriteReplace, self, {0, replace, 1, 0, 0, 0, 0});
+        colour = Call(kBackgroundCreateColour, self, {4, 4, 255});
+        Call(kBackgroundReplace, self, {colour, background, 0, 0});
+        // The decoded blocks (64 x 64 x 4 bytes) can be had; the textures'
+        // (the same and the 16 bytes beyond) cannot.
+        MemoryManager::SetTestFailureSize(64 * 64 * 4 + 16);
+    };
+    g_game.check = [&](CInstance* self) {
+        MemoryManager::SetTestFailureSize(0);
+        framesAfter = Call(kSpriteNumber, self, {added});
+        oldWidth = Call(kSpriteWidth, self, {0});
+        colourWidth = Call(kBackgroundWidth, self, {colour});
+    };
+    const int code = RunGame();
+    MemoryManager::SetTestFailureSize(0);
+    OutOfMemory_SetExitHook(oldExit);
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_EQ(g_exitsAsked.load(), 0) << output;
+    for (const std::string& u : {add, replace, background}) {
+        EXPECT_EQ(EventOf(u).status, 0) << u;
+        EXPECT_NE(output.find("Failed to decode data in Sprite_Add " + u + "\n"), std::string::npos) << output;
+    }
+    EXPECT_NE(debugLog.find("Not enough memory to decode an image of 64 x 64"), std::string::npos) << debugLog;
+    EXPECT_EQ(framesAfter, 0);
+    EXPECT_EQ(oldWidth, 2);
+    EXPECT_EQ(colourWidth, 4);
+}
+
+// A download's decode and the picture made ready on its thread ask for no
+// block in the form whose failure ends the game: with every such request of
+// a worker failing, sprites (frames cut, backgrounds removed, edges
+// smoothed) and backgrounds still fill their slots, and the handler is
+// never reached.
+TEST_F(ImageDownloadWiring, ADownloadsThreadAsksForNoBlockInTheFormThatEndsTheGame) {
+    Serve("/strip.png", Text(Png(8, 4)));
+    Serve("/dot.gif", kGif1x1);
+    const std::string strip = server_.Url("/strip.png");
+    const std::string removed = server_.Url("/strip.png?removed");
+    const std::string dot = server_.Url("/dot.gif");
+    const std::string background = server_.Url("/strip.png?for=background");
+    g_exitsAsked = 0;
+    const OutOfMemoryExitHook oldExit = OutOfMemory_SetExitHook(RecordExit);
+    MemoryManager::SetTestWorkerFailureSize(1, true);
+    std::vector<double> added;
+    double backgroundAdded = -9, backgroundWidth = -9;
+    std::vector<double> frames;
+    g_game.expected = 4;
+    g_game.start = [&](CInstance* self) {
+        added.push_back(Call(kSpriteAdd, self, {strip, 2, 0, 0, 0, 0}));
+        added.push_back(Call(kSpriteAdd, self, {removed, 2, 1, 1, 0, 0}));
+        added.push_back(Call(kSpriteAdd, self, {dot, 1, 0, 0, 0, 0}));
+        backgroundAdded = Call(kBackgroundAdd, self, {background, 1, 1});
+    };
+    g_game.check = [&](CInstance* self) {
+        for (double index : added) frames.push_back(Call(kSpriteNumber, self, {index}));
+        backgroundWidth = Call(kBackgroundWidth, self, {backgroundAdded});
+    };
+    const int code = RunGame();
+    MemoryManager::SetTestWorkerFailureSize(0);
+    OutOfMemory_SetExitHook(oldExit);
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_EQ(g_exitsAsked.load(), 0) << output;
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[0], 2);
+    EXPECT_EQ(frames[1], 2);
+    EXPECT_EQ(frames[2], 1);
+    EXPECT_EQ(backgroundWidth, 8);
+    EXPECT_EQ(output.find("Failed to decode"), std::string::npos) << output;
+}
+
+// Ten of the many-image GIFs and game_end in the same frame: the run ends
+// with every worker joined, and each of those decodes stopped early. The
+// observer holds each decode at its start until its abort flag is up (the
+// decodes are under way when the game ends, and cannot have ended before),
+// then sees how it ended.
+std::atomic<int> g_decodesStarted{0};
+std::vector<ImageDecodeError> g_decodeOutcomes;
+void HoldUntilAborted(const char*, const std::atomic<bool>* abort) {
+    ++g_decodesStarted;
+    // The limit only keeps a broken build from hanging: the flag ends the wait.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!(abort && abort->load()) && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+void NoteOutcome(const char*, ImageDecodeError outcome) {
+    std::lock_guard<std::mutex> lock(g_decodesMutex);
+    g_decodeOutcomes.push_back(outcome);
+}
+
+TEST_F(ImageDownloadWiring, GameEndWithDecodesUnderWayEndsTheRunWithEveryDecodeStoppedEarly) {
+    Serve("/many.gif", GifOfManyImages(300, 4096));
+    g_decodesStarted = 0;
+    g_decodeOutcomes.clear();
+    ImageDecodeObserver observer;
+    observer.started = HoldUntilAborted;
+    observer.ended = NoteOutcome;
+    ImageDownload_SetDecodeObserver(&observer);
+    ImageDecode_ResetWork();
+    bool ended = false;
+    g_game.expected = 1000;  // never: the game ends itself
+    g_game.start = [&](CInstance* self) {
+        for (int i = 0; i < 10; ++i)
+            Call(kSpriteAdd, self, {server_.Url("/many.gif?n=" + std::to_string(i)), 1, 0, 0, 0, 0});
+    };
+    // Eight decodes run on the eight workers; the other two downloads wait for one.
+    g_game.onStep = [&](CInstance*) {
+        if (!ended && g_decodesStarted.load() == kHttpMaxThreads) {
+            ended = true;
+            rungame::EndGame(0);
+        }
+    };
+    const int code = RunGame();
+    ImageDownload_SetDecodeObserver(nullptr);
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(HTTP_RunningCount(), 0);
+    EXPECT_TRUE(g_game.events.empty());
+    std::lock_guard<std::mutex> lock(g_decodesMutex);
+    ASSERT_EQ(g_decodeOutcomes.size(), size_t(kHttpMaxThreads));
+    for (ImageDecodeError outcome : g_decodeOutcomes) EXPECT_EQ(outcome, ImageDecodeError::kAborted);
+    EXPECT_EQ(ImageDecode_Work().gifPixels, 0);
 }
 
 }  // namespace wiring_image_downloads
