@@ -96,11 +96,20 @@ struct JpegJob {
 
 JpegJob* JobOf(j_common_ptr cinfo) { return reinterpret_cast<JpegJob*>(reinterpret_cast<JpegErrors*>(cinfo->err)); }
 
+// Each scan of a progressive image passes over every block of its
+// components, so a small file of many scans costs its picture's work many
+// times over. Encoders write about ten; no real image comes near this.
+constexpr int kJpegMaxScans = 500;
+
 // Called by libjpeg as it reads its input (a progressive image's scans are
 // read whole before its first row comes out): the abort flag ends the
-// decode there too.
+// decode there too, and a scan past the limit ends it as damaged.
 void JpegProgress(j_common_ptr cinfo) {
     JpegJob* job = JobOf(cinfo);
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kJpegMaxScans) {
+        job->error = ImageDecodeError::kCorrupt;
+        longjmp(job->errors.jump, 1);
+    }
     if (!ImageDecode_Aborted(*job->limits)) return;
     job->error = ImageDecodeError::kAborted;
     longjmp(job->errors.jump, 1);

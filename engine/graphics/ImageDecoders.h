@@ -97,7 +97,8 @@ struct DecodedImage {
 DecodedImage JPEG_DecodeWithin(const uint8_t* bytes, int32_t count, const ImageDecodeLimits& limits);
 DecodedImage GIF_DecodeWithin(const uint8_t* bytes, int32_t count, const ImageDecodeLimits& limits);
 
-// Decodes a baseline or progressive JPEG. Grey images give R = G = B, colour
+// Decodes a baseline or progressive JPEG (one of more than 500 scans fails:
+// each scan costs a pass over the image). Grey images give R = G = B, colour
 // images their RGB, alpha 255; four-component (CMYK) images are copied
 // byte for byte. Images of any other component count fail.
 uint8_t* JPEG_Decode(const uint8_t* bytes, int32_t count, int32_t* width, int32_t* height);

@@ -1092,4 +1092,36 @@ TEST(ImageDecoders, ADecodeGivesUpOnTheAbortFlag) {
     }
 }
 
+// A progressive image's scans each pass over its blocks: a file that
+// repeats its last scan far past what any encoder writes is refused, where
+// the same image with a few more scans still decodes.
+TEST(ImageDecoders, AProgressiveJpegOfMoreScansThanAnEncoderWritesIsRefused) {
+    const JpegSpec spec{40, 30, JpegKind::kRgb, true};
+    const Bytes file = EncodeJpeg(spec, JpegSamples(spec));
+    // The last scan runs from its marker to the end-of-image marker.
+    size_t lastScan = 0;
+    for (size_t i = 0; i + 1 < file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] == 0xDA) lastScan = i;
+    ASSERT_GT(lastScan, 0u);
+    ASSERT_EQ(file[file.size() - 2], 0xFF);
+    ASSERT_EQ(file[file.size() - 1], 0xD9);
+    const auto withRepeats = [&](int repeats) {
+        Bytes out(file.begin(), file.end() - 2);
+        for (int k = 0; k < repeats; ++k) out.insert(out.end(), file.begin() + lastScan, file.end() - 2);
+        out.insert(out.end(), file.end() - 2, file.end());
+        return out;
+    };
+    for (const auto& [repeats, decodes] : {std::pair{20, true}, std::pair{2000, false}}) {
+        SCOPED_TRACE(repeats);
+        const Bytes many = withRepeats(repeats);
+        ImageDecode_ResetWork();
+        const DecodedImage d =
+            JPEG_DecodeWithin(many.data(), static_cast<int32_t>(many.size()), Limits(40, 30, 1200));
+        EXPECT_EQ(d.pixels != nullptr, decodes);
+        EXPECT_EQ(d.error, decodes ? ImageDecodeError::kNone : ImageDecodeError::kCorrupt);
+        EXPECT_EQ(RowsDecoded(ImageDecode_Work()), decodes ? 30 : 0);
+        if (d.pixels) MM_FREE(d.pixels);
+    }
+}
+
 }  // namespace test_image_decoders
