@@ -43,9 +43,14 @@ while [ $# -gt 0 ]; do
 done
 cd -- "$(dirname -- "$0")/.."
 bash scripts/install-deps.sh
-# clang, as the test command's optimised build in the same folder uses.
+. scripts/compiler-cache.sh
+# clang, as the test command's optimised build in the same folder uses. The
+# options are set each time, so what that build leaves in the folder's cache
+# (warnings as errors, -O3) never reaches a player's build: a warning that a
+# newer compiler adds must not stop it.
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DENGINE_WARNINGS_AS_ERRORS=OFF \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG" >/dev/null
 cmake --build build/release -j "$(nproc)" --target runner game_data game_lang
 args=(-game data.win -debugoutput ../runner-debug.log "${args[@]}")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then args+=(-headless); fi
