@@ -30,16 +30,8 @@ for compiler in gcc g++; do
   exit 1
 done
 
-# The compiler cache lives outside the clone and hashes paths relative to it,
-# so a fresh clone in another folder reuses what an earlier one compiled. The
-# sloppiness lets it cache files compiled over the tests' precompiled header.
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
-export CCACHE_BASEDIR="$PWD"
-export CCACHE_NOHASHDIR=1
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-# On a miss, the compiler's own list of included files stands in for a
-# preprocessor run.
-export CCACHE_DEPEND=1
+# The compiler cache, shared with the play command and every clone.
+. scripts/compiler-cache.sh
 
 JOBS=$(nproc)
 export CTEST_OUTPUT_ON_FAILURE=1
@@ -95,9 +87,10 @@ echo "== the same game from gcc =="
 # The game must play the same whichever compiler builds it: C++ leaves the
 # order of a call's arguments and of most operators' operands to the
 # compiler, and gcc and clang choose differently. A gcc build with the
-# project's release flags runs the tests that show it (the save area's,
-# the order of the game's random draws, the heroes' table and the recorded
-# runs), and what the recorded runs and the heroes' table showed (every
+# project's release flags runs the tests that show it (those of the file
+# layer and of the built-ins that need the runner's stack, the save area's
+# among them, the order of the game's random draws, the heroes' table and the
+# recorded runs), and what the recorded runs and the heroes' table showed (every
 # digest, frame count and save file's hash, each area's line) must be the
 # clang build's, byte for byte. It is built for this machine's own
 # processor where gcc takes -march=native, and the clang build for the plain
