@@ -115,8 +115,9 @@ struct ImageLoadPicture : ImageDecodeAdmission {
     virtual int64_t NeedFor(int32_t width, int32_t height, int64_t decoderBytes) const = 0;
     // Holds NeedFor's bytes of the budget.
     ImageDecodeError Admit(int32_t width, int32_t height, int64_t decoderBytes) override;
-    // The limits a decode of it keeps to: the bound, its abort flag, and this
-    // picture as its admission.
+    // The limits a decode of it keeps to: the bound, its abort flag (without
+    // one, as on the game's own thread, the quit signal's: g_QuitSignalled),
+    // and this picture as its admission.
     ImageDecodeLimits DecodeLimits();
 
     ImageDecodeLimits limits;
@@ -127,8 +128,9 @@ struct ImageLoadPicture : ImageDecodeAdmission {
 };
 
 // Main thread: the debug-console lines of a decode that failed: the PNG
-// reader's own, and for a picture past the bound, out of memory or without
-// room in the budget a line that says so.
+// reader's own for a file it found damaged, and for a picture past the
+// bound (its size, a GIF's images or a JPEG's scans), out of memory or
+// without room in the budget only a line that says so.
 void ImageLoad_Report(const ImageLoadResult& result, const ImageDecodeLimits& limits);
 class ByteStream;
 // Main thread: the image file `name` (the save area's, else the bundle's)
