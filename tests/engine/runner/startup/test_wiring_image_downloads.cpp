@@ -817,6 +817,44 @@ TEST_F(ImageDownloadWiring, FortyPicturesAtTheBoundAskedInOneFrameShareOneBudget
     EXPECT_EQ(ImageLoadBudget_HeldBytes(), 0);
 }
 
+// A picture refused wherever it is loaded: from the server as a sprite and
+// as a background, and from its file by a sprite's add and replace and a
+// background's add. Start runs in the Create event, Check in the last Step.
+struct RefusedEverywhere {
+    std::string url, backgroundUrl, file;
+    double added = -9, backgroundAdded = -9, fileAdded = -9, replaced = -9, fileBackground = -9;
+    double framesAfter = -9, backgroundWidth = -9, oldWidth = -9;
+    void Start(CInstance* self) {
+        added = Call(kSpriteAdd, self, {url, 1, 0, 0, 0, 0});
+        backgroundAdded = Call(kBackgroundAdd, self, {backgroundUrl, 0, 0});
+        fileAdded = Call(kSpriteAdd, self, {file, 1, 0, 0, 0, 0});
+        replaced = Call(kSpriteReplace, self, {0, file, 1, 0, 0, 0, 0});
+        fileBackground = Call(kBackgroundAdd, self, {file, 0, 0});
+    }
+    void Check(CInstance* self) {
+        framesAfter = Call(kSpriteNumber, self, {added});
+        oldWidth = Call(kSpriteWidth, self, {0});
+        backgroundWidth = Call(kBackgroundWidth, self, {backgroundAdded});
+    }
+};
+
+// Each load of it failed as a file that is no image does: the events have
+// status 0 and the line, the adds give -1, the replace 0, the slots stay.
+void ExpectRefusedEverywhere(const RefusedEverywhere& r, const std::string& output) {
+    for (const std::string& u : {r.url, r.backgroundUrl}) {
+        const Loaded e = EventOf(u);
+        EXPECT_EQ(e.httpStatus, 200) << u;
+        EXPECT_EQ(e.status, 0) << u;
+        EXPECT_NE(output.find("Failed to decode data in Sprite_Add " + u + "\n"), std::string::npos) << output;
+    }
+    EXPECT_EQ(r.framesAfter, 0);
+    EXPECT_EQ(r.backgroundWidth, 0);
+    EXPECT_EQ(r.fileAdded, -1);
+    EXPECT_EQ(r.replaced, 0);
+    EXPECT_EQ(r.oldWidth, 2);
+    EXPECT_EQ(r.fileBackground, -1);
+}
+
 // A GIF of a 1 x 1 first image and 300 images of 4096 x 4096 is refused as
 // too large, from a server and from a file alike: its images together pass
 // the bound, found at the second image's description, so no decode reads
@@ -826,39 +864,15 @@ TEST_F(ImageDownloadWiring, AGifOfManyLargeImagesIsRefusedAsTooLargeHavingDecode
     ASSERT_LT(gif.size(), size_t{8} << 20);
     Serve("/many.gif", gif);
     WriteGameFile("many.gif", gif);
-    const std::string url = server_.Url("/many.gif");
-    const std::string backgroundUrl = server_.Url("/many.gif?for=background");
+    RefusedEverywhere refused{server_.Url("/many.gif"), server_.Url("/many.gif?for=background"), "many.gif"};
     ImageDecode_ResetWork();
 
-    double added = -9, fileAdded = -9, fileBackground = -9, framesAfter = -9, replaced = -9, oldWidth = -9;
-    double backgroundAdded = -9, backgroundWidth = -9;
     g_game.expected = 2;
-    g_game.start = [&](CInstance* self) {
-        added = Call(kSpriteAdd, self, {url, 1, 0, 0, 0, 0});
-        backgroundAdded = Call(kBackgroundAdd, self, {backgroundUrl, 0, 0});
-        fileAdded = Call(kSpriteAdd, self, {"many.gif", 1, 0, 0, 0, 0});
-        replaced = Call(kSpriteReplace, self, {0, "many.gif", 1, 0, 0, 0, 0});
-        fileBackground = Call(kBackgroundAdd, self, {"many.gif", 0, 0});
-    };
-    g_game.check = [&](CInstance* self) {
-        framesAfter = Call(kSpriteNumber, self, {added});
-        oldWidth = Call(kSpriteWidth, self, {0});
-        backgroundWidth = Call(kBackgroundWidth, self, {backgroundAdded});
-    };
+    g_game.start = [&](CInstance* self) { refused.Start(self); };
+    g_game.check = [&](CInstance* self) { refused.Check(self); };
     ASSERT_EQ(RunGame(), 0) << output;
 
-    for (const std::string& u : {url, backgroundUrl}) {
-        const Loaded e = EventOf(u);
-        EXPECT_EQ(e.httpStatus, 200) << u;
-        EXPECT_EQ(e.status, 0) << u;
-        EXPECT_NE(output.find("Failed to decode data in Sprite_Add " + u + "\n"), std::string::npos) << output;
-    }
-    EXPECT_EQ(framesAfter, 0);
-    EXPECT_EQ(backgroundWidth, 0);
-    EXPECT_EQ(fileAdded, -1);
-    EXPECT_EQ(replaced, 0);
-    EXPECT_EQ(oldWidth, 2);
-    EXPECT_EQ(fileBackground, -1);
+    ExpectRefusedEverywhere(refused, output);
     EXPECT_NE(debugLog.find("The images of a GIF of 1 x 1 hold more than 16777216 pixels together"), std::string::npos)
         << debugLog;
     // Five decodes, each reading the first image and the second's description.
@@ -882,43 +896,25 @@ TEST_F(ImageDownloadWiring, AJpegWhoseScansPassTheBoundIsRefusedBeforeAnyScanBeg
     Serve("/bound.jpg", bound);
     WriteGameFile("many.jpg", many);
     WriteGameFile("bound.jpg", bound);
-    const std::string manyUrl = server_.Url("/many.jpg");
-    const std::string backgroundUrl = server_.Url("/many.jpg?for=background");
+    RefusedEverywhere refused{server_.Url("/many.jpg"), server_.Url("/many.jpg?for=background"), "many.jpg"};
     const std::string boundUrl = server_.Url("/bound.jpg");
     ImageDecode_ResetWork();
 
-    double added = -9, backgroundAdded = -9, boundAdded = -9, fileAdded = -9, fileBackground = -9, replaced = -9;
-    double fileBound = -9, fileBoundWidth = -9, framesAfter = -9, backgroundWidth = -9, boundWidth = -9;
-    double oldWidth = -9;
+    double boundAdded = -9, fileBound = -9, fileBoundWidth = -9, boundWidth = -9;
     g_game.expected = 3;
     g_game.start = [&](CInstance* self) {
-        added = Call(kSpriteAdd, self, {manyUrl, 1, 0, 0, 0, 0});
-        backgroundAdded = Call(kBackgroundAdd, self, {backgroundUrl, 0, 0});
+        refused.Start(self);
         boundAdded = Call(kSpriteAdd, self, {boundUrl, 1, 0, 0, 0, 0});
-        fileAdded = Call(kSpriteAdd, self, {"many.jpg", 1, 0, 0, 0, 0});
-        replaced = Call(kSpriteReplace, self, {0, "many.jpg", 1, 0, 0, 0, 0});
-        fileBackground = Call(kBackgroundAdd, self, {"many.jpg", 0, 0});
         fileBound = Call(kSpriteAdd, self, {"bound.jpg", 1, 0, 0, 0, 0});
         fileBoundWidth = Call(kSpriteWidth, self, {fileBound});
     };
     g_game.check = [&](CInstance* self) {
-        framesAfter = Call(kSpriteNumber, self, {added});
-        backgroundWidth = Call(kBackgroundWidth, self, {backgroundAdded});
+        refused.Check(self);
         boundWidth = Call(kSpriteWidth, self, {boundAdded});
-        oldWidth = Call(kSpriteWidth, self, {0});
     };
     ASSERT_EQ(RunGame(), 0) << output;
 
-    for (const std::string& u : {manyUrl, backgroundUrl}) {
-        EXPECT_EQ(EventOf(u).status, 0) << u;
-        EXPECT_NE(output.find("Failed to decode data in Sprite_Add " + u + "\n"), std::string::npos) << output;
-    }
-    EXPECT_EQ(framesAfter, 0);
-    EXPECT_EQ(backgroundWidth, 0);
-    EXPECT_EQ(fileAdded, -1);
-    EXPECT_EQ(replaced, 0);
-    EXPECT_EQ(oldWidth, 2);
-    EXPECT_EQ(fileBackground, -1);
+    ExpectRefusedEverywhere(refused, output);
     // Each of the five refusals says what refused it, and only that.
     const std::string line =
         "The 500 scans of a JPEG of 64 x 64 cover 32256 blocks together, more than 40 times its 192: too much to "
