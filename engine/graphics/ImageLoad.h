@@ -25,9 +25,11 @@
 // The most decoded bytes a loaded picture may take (4 bytes a pixel): 64 MiB,
 // a picture of 4096 x 4096.
 inline constexpr int64_t kImageLoadPictureBytes = int64_t{64} << 20;
-// The budget every picture under way shares: six pictures at the bound once
-// decoded, room for the largest fill a picture within the bound can need
-// (its frames, textures rounded up to powers of two, collision masks).
+// The budget every picture under way shares: six times a picture at the
+// bound's decoded bytes, room for the largest fill a picture within the
+// bound can need (its frames, textures rounded up to powers of two,
+// collision masks). A picture at the bound holds its decoded block and its
+// texture, so two such pictures are under way at once.
 inline constexpr int64_t kImageLoadSharedBytes = 6 * kImageLoadPictureBytes;
 // The largest image file a load reads: a PNG at the bound stored without
 // compression (4096 rows of 1 + 16384 bytes and its chunks' framing) fits;
