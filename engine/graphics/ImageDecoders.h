@@ -67,10 +67,11 @@ void ImageDecode_SetProgressHook(void (*hook)());
 // most this many times the picture's own blocks (the scans of a usual
 // progressive encoding cover four to six times them).
 inline constexpr int64_t kJpegScanBlocksTimes = 40;
+// Plain data (a decode's job is cleared as bytes).
 struct JpegScanCount {
-    int32_t scans = 0;
-    int64_t blocks = 0;         // what the scans cover together
-    int64_t pictureBlocks = 0;  // the picture's: each component's blocks once
+    int32_t scans;
+    int64_t blocks;         // what the scans cover together
+    int64_t pictureBlocks;  // the picture's: each component's blocks once
 };
 // The admission's answer for an image of that size (kNone without one);
 // kAborted once the abort flag reads true.
@@ -109,7 +110,7 @@ struct DecodedImage {
     bool imagesTooLarge = false;
     // Too large for the blocks its scans cover together (a JPEG), counted in scanCount.
     bool scansTooLarge = false;
-    JpegScanCount scanCount;
+    JpegScanCount scanCount{};
 };
 DecodedImage JPEG_DecodeWithin(const uint8_t* bytes, int32_t count, const ImageDecodeLimits& limits);
 DecodedImage GIF_DecodeWithin(const uint8_t* bytes, int32_t count, const ImageDecodeLimits& limits);
