@@ -260,7 +260,8 @@ bool BackgroundImage::DecodeImage(const char* name, const uint8_t* bytes, int32_
                                   bool smoothFlag, bool preloadFlag, bool keepAlpha) {
     BackgroundPicture picture;
     picture.limits = ImageLoad_Limits(1);
-    BackgroundPicture_Prepare(picture, bytes, count, ImageLoadChain::kFile, transparentFlag, smoothFlag, keepAlpha);
+    BackgroundPicture_Prepare(picture, bytes, count, ImageLoadChain::kSignature, transparentFlag, smoothFlag,
+                              keepAlpha);
     if (LoadPicture(picture, transparentFlag, smoothFlag, preloadFlag)) return true;
     ImageLoad_Report(picture.decode, picture.limits);
     Console_Debug()->Output("Failed to decode background data in %s\n", name ? name : "");

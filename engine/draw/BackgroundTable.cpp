@@ -98,17 +98,15 @@ public:
     BackgroundPicture picture;
 
 private:
-    // Bytes of an image kind, by the file loader's chain; the image keeps its
-    // own alpha unless it is transparent.
+    // Bytes of an image kind, by their signature; the image keeps its own
+    // alpha unless it is transparent.
     // On a worker the decode may wait for room and gives up on the abort flag.
     ImageDecodeError DecodeImage(const ImageDownload& download) override {
-        if (!ImageDownload_Usable(download) ||
-            ImageLoad_Signature(download.data, download.size) == ImageSignature::kNone)
-            return ImageDecodeError::kCorrupt;
+        if (!ImageDownload_Usable(download)) return ImageDecodeError::kCorrupt;
         const bool transparent = (options & 1u) != 0;
         picture.waitForRoom = download.onWorker;
         picture.abort = download.abort;
-        BackgroundPicture_Prepare(picture, download.data, download.size, ImageLoadChain::kFile, transparent,
+        BackgroundPicture_Prepare(picture, download.data, download.size, ImageLoadChain::kSignature, transparent,
                                   (options & 2u) != 0, !transparent);
         return picture.bitmap ? ImageDecodeError::kNone : picture.decode.image.error;
     }

@@ -73,10 +73,10 @@ public:
     // An image file from the save area, else the bundle. False, the background
     // unchanged, when there is no such file or it does not decode.
     bool LoadFromFile(const char* path, bool transparentFlag, bool smoothFlag, bool preloadFlag, bool keepAlpha);
-    // JPEG and GIF by their signatures, else PNG, within the bound of loaded
-    // pictures (ImageLoad.h); the decode's failure lines on the debug console
-    // (the last with `name`) and false, the background unchanged, when none
-    // decodes.
+    // By the signature, within the bound of loaded pictures (ImageLoad.h):
+    // FF D8 FF a JPEG, "GIF8" a GIF, 89 "PNG" a PNG, and bytes of none no
+    // image. The decode's failure lines on the debug console (the last with
+    // `name`) and false, the background unchanged, when it does not decode.
     bool DecodeImage(const char* name, const uint8_t* bytes, int32_t size, bool transparentFlag, bool smoothFlag,
                      bool preloadFlag, bool keepAlpha);
     // Takes a prepared picture's image with the flags (the picture keeps none

@@ -56,9 +56,23 @@ struct ImageDecodeLimits {
     ImageDecodeAdmission* admission = nullptr;
 };
 bool ImageDecode_Within(const ImageDecodeLimits& limits, int64_t width, int64_t height);
-inline bool ImageDecode_Aborted(const ImageDecodeLimits& limits) {
-    return limits.abort && limits.abort->load(std::memory_order_relaxed);
-}
+// Each step at which a decode reads its abort flag: true once it reads true.
+bool ImageDecode_Aborted(const ImageDecodeLimits& limits);
+// Test seam: called on the decoding thread at each of those steps, before
+// the flag is read (null: nothing is called). Set while no decode runs.
+void ImageDecode_SetProgressHook(void (*hook)());
+
+// A JPEG's scans, as its markers give them before any is decoded: each scan
+// passes over the blocks of its components, so together they may cover at
+// most this many times the picture's own blocks (the scans of a usual
+// progressive encoding cover four to six times them).
+inline constexpr int64_t kJpegScanBlocksTimes = 40;
+// Plain data (a decode's job is cleared as bytes).
+struct JpegScanCount {
+    int32_t scans;
+    int64_t blocks;         // what the scans cover together
+    int64_t pictureBlocks;  // the picture's: each component's blocks once
+};
 // The admission's answer for an image of that size (kNone without one);
 // kAborted once the abort flag reads true.
 ImageDecodeError ImageDecode_Admit(const ImageDecodeLimits& limits, int32_t width, int32_t height,
@@ -68,7 +82,7 @@ ImageDecodeError ImageDecode_Admit(const ImageDecodeLimits& limits, int32_t widt
 // thread) since the last reset: the GIF images whose descriptions were read
 // and the pixels of theirs decoded, the rows the PNG and JPEG readers
 // decoded, the bytes the PNG reader took from its input and the bytes
-// libpng asked for itself.
+// libpng asked for itself, and the scans the JPEG decoder began.
 struct ImageDecodeWork {
     int64_t gifImages = 0;
     int64_t gifPixels = 0;
@@ -76,6 +90,7 @@ struct ImageDecodeWork {
     int64_t pngBytesRead = 0;
     int64_t pngLibraryBytes = 0;
     int64_t jpegRows = 0;
+    int64_t jpegScans = 0;
 };
 ImageDecodeWork ImageDecode_Work();
 void ImageDecode_ResetWork();
@@ -93,14 +108,21 @@ struct DecodedImage {
     ImageDecodeError error = ImageDecodeError::kCorrupt;
     // Too large for the pixels its images hold together (a GIF), not for its own size.
     bool imagesTooLarge = false;
+    // Too large for the blocks its scans cover together (a JPEG), counted in scanCount.
+    bool scansTooLarge = false;
+    JpegScanCount scanCount{};
 };
 DecodedImage JPEG_DecodeWithin(const uint8_t* bytes, int32_t count, const ImageDecodeLimits& limits);
 DecodedImage GIF_DecodeWithin(const uint8_t* bytes, int32_t count, const ImageDecodeLimits& limits);
 
-// Decodes a baseline or progressive JPEG (one of more than 500 scans fails:
-// each scan costs a pass over the image). Grey images give R = G = B, colour
-// images their RGB, alpha 255; four-component (CMYK) images are copied
-// byte for byte. Images of any other component count fail.
+// Decodes a baseline or progressive JPEG. Its scans are counted from its
+// markers before any is decoded: scans that together cover more than
+// kJpegScanBlocksTimes the picture's blocks fail as too large, and a
+// progressive scan whose header the decoder would refuse when it came to it
+// fails the file as damaged, before the scans ahead of it cost their work.
+// Grey images give R = G = B, colour images their RGB, alpha 255;
+// four-component (CMYK) images are copied byte for byte. Images of any
+// other component count fail.
 uint8_t* JPEG_Decode(const uint8_t* bytes, int32_t count, int32_t* width, int32_t* height);
 
 // Decodes the first image of a GIF file at the size of its logical screen.

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "engine/code/Console.h"
+#include "engine/code/QuitSignal.h"
 #include "engine/graphics/Texture.h"
 #include "engine/io/ByteStream.h"
 #include "engine/platform/MemoryManager.h"
@@ -180,7 +181,8 @@ ImageDecodeError ImageLoadPicture::Admit(int32_t width, int32_t height, int64_t 
 
 ImageDecodeLimits ImageLoadPicture::DecodeLimits() {
     ImageDecodeLimits decodeLimits = limits;
-    decodeLimits.abort = abort;
+    // On the game's own thread the decode gives up at a quit signal.
+    decodeLimits.abort = abort ? abort : &g_QuitSignalled;
     decodeLimits.admission = this;
     return decodeLimits;
 }
@@ -222,9 +224,17 @@ ImageLoadResult ImageLoad_Decode(const uint8_t* bytes, int32_t count, ImageLoadC
 }
 
 void ImageLoad_Report(const ImageLoadResult& result, const ImageDecodeLimits& limits) {
-    ReadPNG_ReportFailure(result.png);
     const DecodedImage& image = result.image;
-    if (image.error == ImageDecodeError::kTooLarge && image.imagesTooLarge) {
+    // The PNG reader's lines name a damaged file; a refusal is named by what refused it.
+    if (image.error == ImageDecodeError::kCorrupt) ReadPNG_ReportFailure(result.png);
+    if (image.error == ImageDecodeError::kTooLarge && image.scansTooLarge) {
+        const JpegScanCount& scans = image.scanCount;
+        Console_Debug()->Output("The %d scans of a JPEG of %d x %d cover %lld blocks together, more than %lld times "
+                                "its %lld: too much to load\n",
+                                scans.scans, image.width, image.height, static_cast<long long>(scans.blocks),
+                                static_cast<long long>(kJpegScanBlocksTimes),
+                                static_cast<long long>(scans.pictureBlocks));
+    } else if (image.error == ImageDecodeError::kTooLarge && image.imagesTooLarge) {
         Console_Debug()->Output("The images of a GIF of %d x %d hold more than %lld pixels together: too large to load\n",
                                 image.width, image.height, static_cast<long long>(limits.maxPixels));
     } else if (image.error == ImageDecodeError::kTooLarge) {

@@ -25,9 +25,11 @@
 // The most decoded bytes a loaded picture may take (4 bytes a pixel): 64 MiB,
 // a picture of 4096 x 4096.
 inline constexpr int64_t kImageLoadPictureBytes = int64_t{64} << 20;
-// The budget every picture under way shares: six pictures at the bound once
-// decoded, room for the largest fill a picture within the bound can need
-// (its frames, textures rounded up to powers of two, collision masks).
+// The budget every picture under way shares: six times a picture at the
+// bound's decoded bytes, room for the largest fill a picture within the
+// bound can need (its frames, textures rounded up to powers of two,
+// collision masks). A picture at the bound holds its decoded block and its
+// texture, so two such pictures are under way at once.
 inline constexpr int64_t kImageLoadSharedBytes = 6 * kImageLoadPictureBytes;
 // The largest image file a load reads: a PNG at the bound stored without
 // compression (4096 rows of 1 + 16384 bytes and its chunks' framing) fits;
@@ -115,8 +117,9 @@ struct ImageLoadPicture : ImageDecodeAdmission {
     virtual int64_t NeedFor(int32_t width, int32_t height, int64_t decoderBytes) const = 0;
     // Holds NeedFor's bytes of the budget.
     ImageDecodeError Admit(int32_t width, int32_t height, int64_t decoderBytes) override;
-    // The limits a decode of it keeps to: the bound, its abort flag, and this
-    // picture as its admission.
+    // The limits a decode of it keeps to: the bound, its abort flag (without
+    // one, as on the game's own thread, the quit signal's: g_QuitSignalled),
+    // and this picture as its admission.
     ImageDecodeLimits DecodeLimits();
 
     ImageDecodeLimits limits;
@@ -127,8 +130,9 @@ struct ImageLoadPicture : ImageDecodeAdmission {
 };
 
 // Main thread: the debug-console lines of a decode that failed: the PNG
-// reader's own, and for a picture past the bound, out of memory or without
-// room in the budget a line that says so.
+// reader's own for a file it found damaged, and for a picture past the
+// bound (its size, a GIF's images or a JPEG's scans), out of memory or
+// without room in the budget only a line that says so.
 void ImageLoad_Report(const ImageLoadResult& result, const ImageDecodeLimits& limits);
 class ByteStream;
 // Main thread: the image file `name` (the save area's, else the bundle's)

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "engine/code/Console.h"
+#include "engine/io/Checksums.h"
 #include "engine/io/SaveAreaFile.h"
 #include "engine/platform/MemoryManager.h"
 
@@ -272,9 +273,11 @@ uint64_t ChunkEndFrom(const ReadPngState* state, uint64_t at) {
 void Read(ReadPngState* state) {
     png_structp png = state->png;
     // The header chunk comes first: an image past the limits is refused on
-    // it, whatever follows. No conversion changes the size.
+    // it, whatever follows. No conversion changes the size. A header whose
+    // checksum is wrong is damage, which libpng finds and names.
     const uint8_t* head = state->bytes + 8;
-    if (state->size >= 24 && std::memcmp(head + 4, "IHDR", 4) == 0)
+    if (state->size >= 8 + 25 && BigEndian32(head) == 13 && std::memcmp(head + 4, "IHDR", 4) == 0 &&
+        ~CRC32_Bytes(head + 4, 17) == BigEndian32(head + 21))
         RefuseWhenPast(state, BigEndian32(head + 8), BigEndian32(head + 12));
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, static_cast<int>(sizeof kSkippedChunks / 5));
     png_set_progressive_read_fn(png, state, HeaderRead, RowRead, nullptr);

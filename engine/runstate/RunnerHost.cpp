@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/code/Console.h"
+#include "engine/code/QuitSignal.h"
 #include "engine/code/RunState.h"
 #include "engine/platform/Mutex.h"
 #include "engine/runstate/CommonServices.h"
@@ -91,6 +92,7 @@ void OnQuitGraceOver(int) { _exit(128 + g_quitSignal); }
 void OnQuitSignal(int signal) {
     if (g_quitSignal != 0) _exit(128 + g_quitSignal);  // asked again: at once
     g_quitSignal = signal;
+    g_QuitSignalled.store(true, std::memory_order_relaxed);
     if (g_quitGraceSeconds == 0) return;
     struct sigaction action {};
     action.sa_handler = OnQuitGraceOver;
@@ -121,6 +123,7 @@ void RunnerHost_CatchQuitSignals(bool on) {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     g_quitSignal = 0;
+    g_QuitSignalled.store(false, std::memory_order_relaxed);
 }
 
 int RunnerHost_QuitSignal() { return g_quitSignal; }

@@ -246,7 +246,9 @@ int ProcessMessages();
 
 // SIGINT and SIGTERM as the process's quit message: from the first one on,
 // every ProcessMessages ends the run loop, so the runner shuts down in order
-// and ends with exit code 128 + the signal. A second signal, or the grace
+// and ends with exit code 128 + the signal; the first also sets
+// g_QuitSignalled (engine/code/QuitSignal.h), so a picture the game's thread
+// is decoding gives up at once. A second signal, or the grace
 // time passing without the process having ended, ends it at once with that
 // code. False restores the default actions; either way no signal is pending.
 void RunnerHost_CatchQuitSignals(bool on);

@@ -1,7 +1,8 @@
 // libFuzzer target: any bytes through the image decoders, the JPEG and GIF
 // ones in both forms and the bounded PNG reader. A corrupt file must give
-// null or a whole image within the limits; the sanitizers catch any read
-// outside the bytes, the colour map or the result.
+// null or a whole image within the limits, and a JPEG's scans counted from
+// its markers must hold every scan the decoder begins; the sanitizers catch
+// any read outside the bytes, the colour map or the result.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -64,7 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     limits.maxWidth = 200;
     limits.maxHeight = 300;
     limits.maxPixels = kFuzzPixelLimit;
-    CheckBounded(JPEG_DecodeWithin(data, count, limits), limits);
+    // The decoder never begins more scans than the markers showed.
+    ImageDecode_ResetWork();
+    const DecodedImage jpeg = JPEG_DecodeWithin(data, count, limits);
+    if (ImageDecode_Work().jpegScans > jpeg.scanCount.scans) std::abort();
+    CheckBounded(jpeg, limits);
     CheckBounded(GIF_DecodeWithin(data, count, limits), limits);
     CheckBounded(PNG_DecodeWithin(data, count, limits, nullptr), limits);
     return 0;

@@ -107,11 +107,21 @@ TEST_F(BackgroundImageTest, FilesLoadByTheirSignatureAndUndecodableOnesPrintTheF
     g_files["bad.jpg"] = badJpeg;
     g_files["bad.gif"] = badGif;
     g_files["empty.png"] = {};
-    for (const char* name : {"cut.png", "corrupt.png", "notes.txt", "bad.jpg", "bad.gif"}) {
-        SCOPED_TRACE(name);
+    // The whole debug console: each file goes to the one decoder its
+    // signature names, and bytes that name none to no decoder, so only the
+    // PNG reader's damaged files bring its line.
+    const std::string pngLine = "ReadPNG :: a PNG error occured";
+    const struct {
+        const char* name;
+        std::string lines;
+    } cases[] = {{"cut.png", pngLine}, {"corrupt.png", pngLine}, {"notes.txt", ""}, {"bad.jpg", ""}, {"bad.gif", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         debug.lines.clear();
-        EXPECT_FALSE(image->LoadFromFile(name, false, false, false, true));
-        EXPECT_TRUE(debug.Has(std::string("Failed to decode background data in ") + name + "\n"));
+        EXPECT_FALSE(image->LoadFromFile(c.name, false, false, false, true));
+        std::string text;
+        for (const std::string& line : debug.lines) text += line;
+        EXPECT_EQ(text, c.lines + "Failed to decode background data in " + c.name + "\n");
         EXPECT_EQ(image->bitmap, nullptr);
         EXPECT_EQ(image->texture, -1);
     }

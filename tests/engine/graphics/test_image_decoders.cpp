@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csetjmp>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,9 +22,11 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "engine/graphics/PngFile.h"
 #include "engine/platform/MemoryManager.h"
+#include "tests/engine/graphics/JpegTestSupport.h"
 #include "tests/engine/graphics/PngTestSupport.h"
 
 namespace test_image_decoders {
@@ -93,82 +96,14 @@ void DecodeGif(const Bytes& file, Decoded* out) {
 
 // ---- JPEG files ----
 
-enum class JpegKind { kGrey, kRgb, kCmyk, kTwoComponents };
-
-struct JpegSpec {
-    int width;
-    int height;
-    JpegKind kind;
-    bool progressive = false;
-};
-
-int Components(JpegKind kind) {
-    switch (kind) {
-        case JpegKind::kGrey: return 1;
-        case JpegKind::kRgb: return 3;
-        case JpegKind::kCmyk: return 4;
-        case JpegKind::kTwoComponents: return 2;
-    }
-    return 0;
-}
-
-// Smooth gradients, so quality 100 without chroma subsampling stays close.
-Bytes JpegSamples(const JpegSpec& spec) {
-    const int n = Components(spec.kind);
-    Bytes s(static_cast<size_t>(spec.width) * spec.height * n);
-    for (int y = 0; y < spec.height; ++y)
-        for (int x = 0; x < spec.width; ++x)
-            for (int c = 0; c < n; ++c)
-                s[(static_cast<size_t>(y) * spec.width + x) * n + c] =
-                    static_cast<uint8_t>(40 + (x * 160) / spec.width + (c == 1 ? (y * 50) / spec.height : 0) + c * 10);
-    return s;
-}
-
-void SetUpCompressor(jpeg_compress_struct* c, const JpegSpec& spec) {
-    c->image_width = static_cast<JDIMENSION>(spec.width);
-    c->image_height = static_cast<JDIMENSION>(spec.height);
-    c->input_components = Components(spec.kind);
-    switch (spec.kind) {
-        case JpegKind::kGrey: c->in_color_space = JCS_GRAYSCALE; break;
-        case JpegKind::kRgb: c->in_color_space = JCS_RGB; break;
-        case JpegKind::kCmyk: c->in_color_space = JCS_CMYK; break;
-        case JpegKind::kTwoComponents: c->in_color_space = JCS_UNKNOWN; break;
-    }
-    jpeg_set_defaults(c);
-    jpeg_set_quality(c, 100, TRUE);
-    for (int i = 0; i < c->num_components; ++i) c->comp_info[i].h_samp_factor = c->comp_info[i].v_samp_factor = 1;
-    if (spec.progressive) jpeg_simple_progression(c);
-}
-
-void WriteScanlines(jpeg_compress_struct* c, const JpegSpec& spec, const Bytes& samples) {
-    const size_t stride = static_cast<size_t>(spec.width) * Components(spec.kind);
-    while (c->next_scanline < c->image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(samples.data() + stride * c->next_scanline);
-        jpeg_write_scanlines(c, &row, 1);
-    }
-}
-
-Bytes TakeBuffer(unsigned char* buffer, unsigned long size) {
-    Bytes out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
-}
-
-Bytes EncodeJpeg(const JpegSpec& spec, const Bytes& samples) {
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &buffer, &size);
-    SetUpCompressor(&c, spec);
-    jpeg_start_compress(&c, TRUE);
-    WriteScanlines(&c, spec, samples);
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    return TakeBuffer(buffer, size);
-}
+using jpegtest::Components;
+using jpegtest::EncodeJpeg;
+using jpegtest::JpegKind;
+using jpegtest::JpegSamples;
+using jpegtest::JpegSpec;
+using jpegtest::SetUpCompressor;
+using jpegtest::TakeBuffer;
+using jpegtest::WriteScanlines;
 
 // A tables-only datastream, then the image without its tables.
 void EncodeJpegAbbreviated(const JpegSpec& spec, const Bytes& samples, Bytes* tables, Bytes* image) {
@@ -1092,35 +1027,163 @@ TEST(ImageDecoders, ADecodeGivesUpOnTheAbortFlag) {
     }
 }
 
-// A progressive image's scans each pass over its blocks: a file that
-// repeats its last scan far past what any encoder writes is refused, where
-// the same image with a few more scans still decodes.
-TEST(ImageDecoders, AProgressiveJpegOfMoreScansThanAnEncoderWritesIsRefused) {
-    const JpegSpec spec{40, 30, JpegKind::kRgb, true};
-    const Bytes file = EncodeJpeg(spec, JpegSamples(spec));
-    // The last scan runs from its marker to the end-of-image marker.
-    size_t lastScan = 0;
-    for (size_t i = 0; i + 1 < file.size(); ++i)
-        if (file[i] == 0xFF && file[i + 1] == 0xDA) lastScan = i;
-    ASSERT_GT(lastScan, 0u);
-    ASSERT_EQ(file[file.size() - 2], 0xFF);
-    ASSERT_EQ(file[file.size() - 1], 0xD9);
-    const auto withRepeats = [&](int repeats) {
-        Bytes out(file.begin(), file.end() - 2);
-        for (int k = 0; k < repeats; ++k) out.insert(out.end(), file.begin() + lastScan, file.end() - 2);
-        out.insert(out.end(), file.end() - 2, file.end());
-        return out;
+// A progressive image's scans each pass over the blocks of their
+// components: together they may cover forty times the picture's blocks. A
+// file whose scans pass that (a scan repeated far past what any encoder
+// writes) is refused as too large from its markers, before the decoder
+// begins any scan, where one at the bound decodes whole. A scan of one
+// component covers that component's blocks, an interleaved one its MCUs'
+// (padding included): the cases take each at the bound's edge.
+TEST(ImageDecoders, AJpegsScansCoverAtMostFortyTimesItsBlocksOrItIsRefusedBeforeAnyScanBegins) {
+    const JpegSpec grey{40, 30, JpegKind::kGrey, true};
+    const JpegSpec colour{40, 30, JpegKind::kRgb, true};
+    JpegSpec subsampled = colour;
+    subsampled.subsampled = true;
+    struct Case {
+        const char* what;
+        JpegSpec spec;
+        size_t baseScans;
+        size_t repeated;  // the scan repeated
+        int times;
+        bool decodes;
+        int64_t blocks, pictureBlocks;  // the scans' and the picture's
     };
-    for (const auto& [repeats, decodes] : {std::pair{20, true}, std::pair{2000, false}}) {
-        SCOPED_TRACE(repeats);
-        const Bytes many = withRepeats(repeats);
+    const Case cases[] = {
+        // Six scans of the one component's 5 x 4 blocks: forty scans at the bound.
+        {"grey, forty scans", grey, 6, 5, 34, true, 800, 20},
+        {"grey, forty-one scans", grey, 6, 5, 35, false, 820, 20},
+        // Three components of 20 blocks; the ten scans cover 280 (the two
+        // interleaved DC scans 60 each), the last (the luma's refinement) 20.
+        {"colour, at the bound", colour, 10, 9, 106, true, 2400, 60},
+        {"colour, one scan past", colour, 10, 9, 107, false, 2420, 60},
+        {"colour, twenty more scans", colour, 10, 9, 20, true, 680, 60},
+        {"colour, two thousand more scans", colour, 10, 9, 2000, false, 40280, 60},
+        // Luma 5 x 4 blocks and chroma 3 x 2 each: 32. The interleaved DC
+        // scans cover 3 x 2 MCUs of 6 blocks, 36 with the padding, and the
+        // ten scans 176; 30 more DC refinements stay within 1280, 31 pass it.
+        {"subsampled colour, DC refinements within", subsampled, 10, 6, 30, true, 1256, 32},
+        {"subsampled colour, DC refinements past", subsampled, 10, 6, 31, false, 1292, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes file = EncodeJpeg(c.spec, JpegSamples(c.spec));
+        ASSERT_EQ(jpegtest::Scans(file).size(), c.baseScans);
+        const Bytes many = jpegtest::WithScanRepeated(file, c.repeated, c.times);
+        ASSERT_EQ(jpegtest::Scans(many).size(), c.baseScans + size_t(c.times));
         ImageDecode_ResetWork();
         const DecodedImage d =
             JPEG_DecodeWithin(many.data(), static_cast<int32_t>(many.size()), Limits(40, 30, 1200));
-        EXPECT_EQ(d.pixels != nullptr, decodes);
-        EXPECT_EQ(d.error, decodes ? ImageDecodeError::kNone : ImageDecodeError::kCorrupt);
-        EXPECT_EQ(RowsDecoded(ImageDecode_Work()), decodes ? 30 : 0);
+        EXPECT_EQ(d.pixels != nullptr, c.decodes);
+        EXPECT_EQ(d.error, c.decodes ? ImageDecodeError::kNone : ImageDecodeError::kTooLarge);
+        EXPECT_EQ(d.scansTooLarge, !c.decodes);
+        EXPECT_EQ(d.scanCount.scans, int32_t(c.baseScans) + c.times);
+        EXPECT_EQ(d.scanCount.blocks, c.blocks);
+        EXPECT_EQ(d.scanCount.pictureBlocks, c.pictureBlocks);
+        // The work: every scan and row, or none at all.
+        const ImageDecodeWork work = ImageDecode_Work();
+        EXPECT_EQ(work.jpegScans, c.decodes ? int64_t(c.baseScans) + c.times : 0);
+        EXPECT_EQ(RowsDecoded(work), c.decodes ? 30 : 0);
         if (d.pixels) MM_FREE(d.pixels);
+    }
+}
+
+// What libjpeg itself makes of a JPEG, decoded straight through it: whether
+// it decodes, and the code of the error that ended it.
+struct ReferenceDecode {
+    bool decodes = false;
+    int error = 0;
+};
+struct ReferenceErrors {
+    jpeg_error_mgr pub;
+    jmp_buf jump;
+};
+void ReferenceFatal(j_common_ptr cinfo) { longjmp(reinterpret_cast<ReferenceErrors*>(cinfo->err)->jump, 1); }
+void ReferenceQuiet(j_common_ptr) {}
+// Plain data across the long jump.
+struct ReferenceJob {
+    ReferenceErrors errors;
+    jpeg_decompress_struct cinfo;
+    JSAMPLE row[64 * 4];
+};
+bool RunReference(ReferenceJob* job, const Bytes& file) {
+    job->cinfo.err = jpeg_std_error(&job->errors.pub);
+    job->errors.pub.error_exit = ReferenceFatal;
+    job->errors.pub.output_message = ReferenceQuiet;
+    if (setjmp(job->errors.jump)) return false;
+    jpeg_create_decompress(&job->cinfo);
+    jpeg_mem_src(&job->cinfo, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&job->cinfo, TRUE);
+    jpeg_start_decompress(&job->cinfo);
+    while (job->cinfo.output_scanline < job->cinfo.output_height) {
+        JSAMPROW rows[1] = {job->row};
+        jpeg_read_scanlines(&job->cinfo, rows, 1);
+    }
+    jpeg_finish_decompress(&job->cinfo);
+    return true;
+}
+ReferenceDecode DecodeThroughLibjpeg(const Bytes& file) {
+    ReferenceJob job;
+    std::memset(&job, 0, sizeof job);
+    ReferenceDecode result;
+    result.decodes = RunReference(&job, file);
+    result.error = result.decodes ? 0 : job.errors.pub.msg_code;
+    jpeg_destroy_decompress(&job.cinfo);
+    return result;
+}
+
+// A scan header of a progressive image that the decoder refuses when it
+// comes to it (its spectral range, its components, its bit positions) fails
+// the file as damaged at once, before the scans ahead of it are decoded;
+// every other header goes on as libjpeg takes it. libjpeg itself is the
+// reference: for each header of a grid, appended to a whole image as an
+// eleventh scan, the file decodes exactly when libjpeg decodes it, and no
+// scan is begun exactly when libjpeg stops on that header's progression.
+TEST(ImageDecoders, AProgressiveScanHeaderTheDecoderRefusesFailsTheFileBeforeAnyScanBegins) {
+    for (bool arithmetic : {false, true}) {
+        SCOPED_TRACE(arithmetic ? "arithmetic coding" : "Huffman coding");
+        JpegSpec spec{16, 16, JpegKind::kRgb, true};
+        spec.arithmetic = arithmetic;
+        const Bytes file = EncodeJpeg(spec, JpegSamples(spec));
+        const std::vector<std::pair<size_t, size_t>> scans = jpegtest::Scans(file);
+        ASSERT_EQ(scans.size(), 10u);
+        // The last scan's data, under each header.
+        const auto [lastFrom, lastTo] = scans.back();
+        const size_t lastHeaderLength = size_t{file[lastFrom + 2]} << 8 | file[lastFrom + 3];
+        const Bytes data(file.begin() + static_cast<ptrdiff_t>(lastFrom + 2 + lastHeaderLength),
+                         file.begin() + static_cast<ptrdiff_t>(lastTo));
+        int refusedAtOnce = 0, decoded = 0;
+        for (int components : {1, 3})
+            for (int ss : {0, 1, 6, 63, 64})
+                for (int se : {0, 1, 5, 63, 64})
+                    for (int ah : {0, 1, 2, 14})
+                        for (int al : {0, 1, 13, 14}) {
+                            SCOPED_TRACE(testing::Message() << components << " components, " << ss << "-" << se
+                                                            << ", bits " << ah << "/" << al);
+                            Bytes header = {0xFF, 0xDA, 0, uint8_t(6 + 2 * components), uint8_t(components)};
+                            for (int i = 0; i < components; ++i) {
+                                header.push_back(uint8_t(file[lastFrom + 5] + i));  // the components' ids
+                                header.push_back(0);                                 // tables 0
+                            }
+                            header.insert(header.end(), {uint8_t(ss), uint8_t(se), uint8_t(ah << 4 | al)});
+                            Bytes eleven(file.begin(), file.begin() + static_cast<ptrdiff_t>(lastTo));
+                            eleven.insert(eleven.end(), header.begin(), header.end());
+                            eleven.insert(eleven.end(), data.begin(), data.end());
+                            eleven.insert(eleven.end(), file.begin() + static_cast<ptrdiff_t>(lastTo), file.end());
+                            const ReferenceDecode reference = DecodeThroughLibjpeg(eleven);
+                            ImageDecode_ResetWork();
+                            const DecodedImage d = JPEG_DecodeWithin(eleven.data(), static_cast<int32_t>(eleven.size()),
+                                                                     Limits(16, 16, 256));
+                            EXPECT_EQ(d.pixels != nullptr, reference.decodes);
+                            const bool badProgression = reference.error == JERR_BAD_PROGRESSION;
+                            EXPECT_EQ(ImageDecode_Work().jpegScans == 0, badProgression) << reference.error;
+                            if (!reference.decodes) EXPECT_EQ(d.error, ImageDecodeError::kCorrupt);
+                            refusedAtOnce += badProgression;
+                            decoded += reference.decodes;
+                            if (d.pixels) MM_FREE(d.pixels);
+                        }
+        // Both kinds of header are in the grid.
+        EXPECT_GT(refusedAtOnce, 0);
+        EXPECT_GT(decoded, 0);
     }
 }
 

@@ -16,13 +16,11 @@
 #include <string>
 #include <vector>
 
-// libjpeg's header needs the standard types first.
-#include <jpeglib.h>
-
 #include "engine/graphics/Bitmap.h"
 #include "engine/io/ByteStream.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/sprite/Sprite.h"
+#include "tests/engine/graphics/JpegTestSupport.h"
 #include "tests/engine/graphics/PngTestSupport.h"
 
 namespace spritetest {
@@ -55,29 +53,7 @@ inline Bytes EncodePalettePng(const std::vector<uint8_t>& indices, int32_t width
 
 // A greyscale JPEG of the samples at quality 100.
 inline Bytes EncodeGreyJpeg(const std::vector<uint8_t>& samples, int32_t width, int32_t height) {
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &buffer, &size);
-    c.image_width = static_cast<JDIMENSION>(width);
-    c.image_height = static_cast<JDIMENSION>(height);
-    c.input_components = 1;
-    c.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 100, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    for (int32_t y = 0; y < height; ++y) {
-        JSAMPROW row = const_cast<JSAMPROW>(samples.data() + static_cast<size_t>(y) * static_cast<size_t>(width));
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    Bytes out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
+    return jpegtest::EncodeJpeg({width, height, jpegtest::JpegKind::kGrey}, samples);
 }
 
 inline int AppendGifBytes(GifFileType* gif, const GifByteType* data, int length) {

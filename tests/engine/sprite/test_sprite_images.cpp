@@ -3,10 +3,14 @@
 // entries, and the file loader's choice of decoder.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/code/QuitSignal.h"
 #include "engine/graphics/Bitmap.h"
+#include "engine/graphics/DisplayDevice.h"
+#include "engine/graphics/ImageLoad.h"
 #include "engine/graphics/Texture.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/sprite/Sprite.h"
@@ -231,6 +235,48 @@ TEST_F(SpriteFiles, SignaturesThatFailToDecodeAreTriedAsPng) {
     files.bundle["png.jpg"] = spritetest::EncodePng(Pattern(2, 2), 2, 2);
     CSprite s;
     EXPECT_TRUE(Load(s, "png.jpg"));
+}
+
+// A sound PNG that is refused (too large for the device, no room in the
+// budget, no memory for its decode, a quit signal) prints only what refused
+// it, not the PNG reader's line for a damaged file; the sprite stays as it was.
+TEST_F(SpriteFiles, ASoundPngRefusedPrintsOnlyWhatRefusedIt) {
+    files.save["old.png"] = spritetest::EncodePng(Pattern(6, 3), 6, 3);
+    files.save["new.png"] = spritetest::EncodePng(Pattern(64, 32), 64, 32);
+    struct Case {
+        const char* why;
+        std::function<void()> refuse, restore;
+        std::string text;
+    };
+    const int32_t maxTexture = Graphics_Display().maxTextureSize;
+    const std::vector<Case> cases = {
+        {"too large", [] { Graphics_Display().maxTextureSize = 16; },
+         [maxTexture] { Graphics_Display().maxTextureSize = maxTexture; },
+         "Image of 64 x 32 is too large to load (at most 16 x 16, and 16777216 pixels)\n"},
+        {"no room", [] { ImageLoadBudget_SetCapacity(1024); }, [] { ImageLoadBudget_SetCapacity(0); },
+         "No room to load an image of 64 x 32 beside the pictures already loading\n"},
+        {"no memory", [] { MemoryManager::SetTestFailureSize(64 * 32 * 4); },
+         [] { MemoryManager::SetTestFailureSize(0); }, "Not enough memory to decode an image of 64 x 32\n"},
+        {"a quit signal", [] { g_QuitSignalled = true; }, [] { g_QuitSignalled = false; }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        CSprite s;
+        ASSERT_TRUE(Load(s, "old.png"));
+        debug.lines.clear();
+        c.refuse();
+        const bool loaded = Load(s, "new.png");
+        c.restore();
+        EXPECT_FALSE(loaded);
+        std::string text;
+        for (const std::string& line : debug.lines) text += line;
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(s.width, 6);
+        EXPECT_EQ(s.frameCount, 1);
+        // Once nothing refuses it, it loads.
+        EXPECT_TRUE(Load(s, "new.png"));
+        EXPECT_EQ(s.width, 64);
+    }
 }
 
 TEST_F(SpriteFiles, JsonNamesThatAreNoSkeletonLoadAsImages) {

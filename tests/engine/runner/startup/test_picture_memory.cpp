@@ -156,9 +156,10 @@ protected:
 };
 
 // Forty pictures of 4096 x 4096 (a few KB each) asked in one frame: the game
-// goes on, every load fills its slot or fails with status 0 and the line,
-// and resident memory rises by no more than the budget, the body caps of
-// the transfers that can be under way, and the one picture the game holds.
+// goes on, every load fills its slot (a download waits for room in the
+// budget, so none fails for it), and resident memory rises by no more than
+// the budget, the body caps of the transfers that can be under way, and the
+// one picture the game holds.
 TEST_F(PictureMemory, FortyPicturesAtTheBoundUnderAnAddressSpaceLimit) {
     httptest::ScriptedResponse picture;
     const std::vector<uint8_t> png = pngtest::GreyBitPng(4096, 4096);
@@ -170,8 +171,9 @@ TEST_F(PictureMemory, FortyPicturesAtTheBoundUnderAnAddressSpaceLimit) {
     ASSERT_EQ(RunLimited(), 0) << output;
     ASSERT_TRUE(g_game.marked);
     EXPECT_EQ(g_game.events, 40) << output;
-    EXPECT_EQ(g_game.filled + g_game.emptyWithStatus0, 40);
-    EXPECT_EQ(Count(output, "Failed to decode data in Sprite_Add "), size_t(g_game.emptyWithStatus0)) << output;
+    EXPECT_EQ(g_game.filled, 40);
+    EXPECT_EQ(g_game.emptyWithStatus0, 0);
+    EXPECT_EQ(Count(output, "Failed to decode data in Sprite_Add "), 0u) << output;
     EXPECT_EQ(output.find("Out of Memory"), std::string::npos) << output;
     const int64_t bound = kImageLoadSharedBytes + int64_t{kHttpMaxThreads} * HTTP_Settings().maxResponseBytes +
                           2 * kImageLoadPictureBytes;

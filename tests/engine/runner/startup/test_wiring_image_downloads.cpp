@@ -34,6 +34,7 @@
 #include "engine/system/HttpClient.h"
 #include "engine/system/RunnerFiles.h"
 #include "tests/engine/function/DsMapTestValues.h"
+#include "tests/engine/graphics/JpegTestSupport.h"
 #include "tests/engine/graphics/PngTestSupport.h"
 #include "tests/host/http/LocalHttpServer.h"
 
@@ -710,6 +711,8 @@ TEST_F(ImageDownloadWiring, FileLoadsRefuseImageBombsAndFailWhenMemoryRunsOut) {
     }
     EXPECT_NE(debugLog.find("Image of 16384 x 16384 is too large to load"), std::string::npos) << debugLog;
     EXPECT_NE(debugLog.find("Not enough memory to decode an image of 1200 x 1000"), std::string::npos) << debugLog;
+    // Each was refused, none damaged: the PNG reader's line for a damaged file is not there.
+    EXPECT_EQ(debugLog.find("ReadPNG"), std::string::npos) << debugLog;
     for (const std::string& u : {url, backgroundUrl}) {
         EXPECT_EQ(EventOf(u).status, 0) << u;
         EXPECT_NE(output.find("Failed to decode data in Sprite_Add " + u + "\n"), std::string::npos) << u;
@@ -814,6 +817,44 @@ TEST_F(ImageDownloadWiring, FortyPicturesAtTheBoundAskedInOneFrameShareOneBudget
     EXPECT_EQ(ImageLoadBudget_HeldBytes(), 0);
 }
 
+// A picture refused wherever it is loaded: from the server as a sprite and
+// as a background, and from its file by a sprite's add and replace and a
+// background's add. Start runs in the Create event, Check in the last Step.
+struct RefusedEverywhere {
+    std::string url, backgroundUrl, file;
+    double added = -9, backgroundAdded = -9, fileAdded = -9, replaced = -9, fileBackground = -9;
+    double framesAfter = -9, backgroundWidth = -9, oldWidth = -9;
+    void Start(CInstance* self) {
+        added = Call(kSpriteAdd, self, {url, 1, 0, 0, 0, 0});
+        backgroundAdded = Call(kBackgroundAdd, self, {backgroundUrl, 0, 0});
+        fileAdded = Call(kSpriteAdd, self, {file, 1, 0, 0, 0, 0});
+        replaced = Call(kSpriteReplace, self, {0, file, 1, 0, 0, 0, 0});
+        fileBackground = Call(kBackgroundAdd, self, {file, 0, 0});
+    }
+    void Check(CInstance* self) {
+        framesAfter = Call(kSpriteNumber, self, {added});
+        oldWidth = Call(kSpriteWidth, self, {0});
+        backgroundWidth = Call(kBackgroundWidth, self, {backgroundAdded});
+    }
+};
+
+// Each load of it failed as a file that is no image does: the events have
+// status 0 and the line, the adds give -1, the replace 0, the slots stay.
+void ExpectRefusedEverywhere(const RefusedEverywhere& r, const std::string& output) {
+    for (const std::string& u : {r.url, r.backgroundUrl}) {
+        const Loaded e = EventOf(u);
+        EXPECT_EQ(e.httpStatus, 200) << u;
+        EXPECT_EQ(e.status, 0) << u;
+        EXPECT_NE(output.find("Failed to decode data in Sprite_Add " + u + "\n"), std::string::npos) << output;
+    }
+    EXPECT_EQ(r.framesAfter, 0);
+    EXPECT_EQ(r.backgroundWidth, 0);
+    EXPECT_EQ(r.fileAdded, -1);
+    EXPECT_EQ(r.replaced, 0);
+    EXPECT_EQ(r.oldWidth, 2);
+    EXPECT_EQ(r.fileBackground, -1);
+}
+
 // A GIF of a 1 x 1 first image and 300 images of 4096 x 4096 is refused as
 // too large, from a server and from a file alike: its images together pass
 // the bound, found at the second image's description, so no decode reads
@@ -823,46 +864,71 @@ TEST_F(ImageDownloadWiring, AGifOfManyLargeImagesIsRefusedAsTooLargeHavingDecode
     ASSERT_LT(gif.size(), size_t{8} << 20);
     Serve("/many.gif", gif);
     WriteGameFile("many.gif", gif);
-    const std::string url = server_.Url("/many.gif");
-    const std::string backgroundUrl = server_.Url("/many.gif?for=background");
+    RefusedEverywhere refused{server_.Url("/many.gif"), server_.Url("/many.gif?for=background"), "many.gif"};
     ImageDecode_ResetWork();
 
-    double added = -9, fileAdded = -9, fileBackground = -9, framesAfter = -9, replaced = -9, oldWidth = -9;
-    double backgroundAdded = -9, backgroundWidth = -9;
     g_game.expected = 2;
-    g_game.start = [&](CInstance* self) {
-        added = Call(kSpriteAdd, self, {url, 1, 0, 0, 0, 0});
-        backgroundAdded = Call(kBackgroundAdd, self, {backgroundUrl, 0, 0});
-        fileAdded = Call(kSpriteAdd, self, {"many.gif", 1, 0, 0, 0, 0});
-        replaced = Call(kSpriteReplace, self, {0, "many.gif", 1, 0, 0, 0, 0});
-        fileBackground = Call(kBackgroundAdd, self, {"many.gif", 0, 0});
-    };
-    g_game.check = [&](CInstance* self) {
-        framesAfter = Call(kSpriteNumber, self, {added});
-        oldWidth = Call(kSpriteWidth, self, {0});
-        backgroundWidth = Call(kBackgroundWidth, self, {backgroundAdded});
-    };
+    g_game.start = [&](CInstance* self) { refused.Start(self); };
+    g_game.check = [&](CInstance* self) { refused.Check(self); };
     ASSERT_EQ(RunGame(), 0) << output;
 
-    for (const std::string& u : {url, backgroundUrl}) {
-        const Loaded e = EventOf(u);
-        EXPECT_EQ(e.httpStatus, 200) << u;
-        EXPECT_EQ(e.status, 0) << u;
-        EXPECT_NE(output.find("Failed to decode data in Sprite_Add " + u + "\n"), std::string::npos) << output;
-    }
-    EXPECT_EQ(framesAfter, 0);
-    EXPECT_EQ(backgroundWidth, 0);
-    EXPECT_EQ(fileAdded, -1);
-    EXPECT_EQ(replaced, 0);
-    EXPECT_EQ(oldWidth, 2);
-    EXPECT_EQ(fileBackground, -1);
+    ExpectRefusedEverywhere(refused, output);
     EXPECT_NE(debugLog.find("The images of a GIF of 1 x 1 hold more than 16777216 pixels together"), std::string::npos)
         << debugLog;
-    // Five decodes (a background's goes to the PNG reader after it), each
-    // reading the first image and the second's description.
+    // Five decodes, each reading the first image and the second's description.
     const ImageDecodeWork work = ImageDecode_Work();
     EXPECT_LE(work.gifImages, 5 * 2);
     EXPECT_LE(work.gifPixels, 5 * (kImageLoadPictureBytes / 4));
+}
+
+// A progressive JPEG whose last scan is repeated to 500 scans is refused as
+// too large from its markers, from a server and from a file alike, before
+// the decoder begins any of its scans: its scans cover 32256 blocks, past
+// forty times the picture's 192. The same picture with its scans at the
+// bound (116, 7680 blocks) loads whole both ways.
+TEST_F(ImageDownloadWiring, AJpegWhoseScansPassTheBoundIsRefusedBeforeAnyScanBegins) {
+    const jpegtest::JpegSpec spec{64, 64, jpegtest::JpegKind::kRgb, true};
+    const jpegtest::Bytes file = jpegtest::EncodeJpeg(spec, jpegtest::JpegSamples(spec));
+    ASSERT_EQ(jpegtest::Scans(file).size(), 10u);
+    const std::string many = Text(jpegtest::WithScanRepeated(file, 9, 490));
+    const std::string bound = Text(jpegtest::WithScanRepeated(file, 9, 106));
+    Serve("/many.jpg", many);
+    Serve("/bound.jpg", bound);
+    WriteGameFile("many.jpg", many);
+    WriteGameFile("bound.jpg", bound);
+    RefusedEverywhere refused{server_.Url("/many.jpg"), server_.Url("/many.jpg?for=background"), "many.jpg"};
+    const std::string boundUrl = server_.Url("/bound.jpg");
+    ImageDecode_ResetWork();
+
+    double boundAdded = -9, fileBound = -9, fileBoundWidth = -9, boundWidth = -9;
+    g_game.expected = 3;
+    g_game.start = [&](CInstance* self) {
+        refused.Start(self);
+        boundAdded = Call(kSpriteAdd, self, {boundUrl, 1, 0, 0, 0, 0});
+        fileBound = Call(kSpriteAdd, self, {"bound.jpg", 1, 0, 0, 0, 0});
+        fileBoundWidth = Call(kSpriteWidth, self, {fileBound});
+    };
+    g_game.check = [&](CInstance* self) {
+        refused.Check(self);
+        boundWidth = Call(kSpriteWidth, self, {boundAdded});
+    };
+    ASSERT_EQ(RunGame(), 0) << output;
+
+    ExpectRefusedEverywhere(refused, output);
+    // Each of the five refusals says what refused it, and only that.
+    const std::string line =
+        "The 500 scans of a JPEG of 64 x 64 cover 32256 blocks together, more than 40 times its 192: too much to "
+        "load\n";
+    size_t lines = 0;
+    for (size_t at = debugLog.find(line); at != std::string::npos; at = debugLog.find(line, at + 1)) ++lines;
+    EXPECT_EQ(lines, 5u) << debugLog;
+    EXPECT_EQ(debugLog.find("ReadPNG"), std::string::npos) << debugLog;
+    // At the bound it loads, from the server and from the file.
+    EXPECT_EQ(EventOf(boundUrl).status, 0);
+    EXPECT_EQ(boundWidth, 64);
+    EXPECT_EQ(fileBoundWidth, 64);
+    // The scans begun: the two loads at the bound's, every one of theirs.
+    EXPECT_EQ(ImageDecode_Work().jpegScans, 2 * 116);
 }
 
 // A PNG of one pixel whose compressed data goes on for megabytes (that would

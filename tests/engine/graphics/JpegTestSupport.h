@@ -1,0 +1,137 @@
+// JPEG files in tests, written with libjpeg: smooth images of one to four
+// components, baseline or progressive, Huffman or arithmetic coded, with or
+// without chroma subsampling; and where each scan of such a file lies, to
+// repeat one of them, as a file of many scans would.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>  // jpeglib.h needs FILE and size_t first
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace jpegtest {
+
+using Bytes = std::vector<uint8_t>;
+
+enum class JpegKind { kGrey, kRgb, kCmyk, kTwoComponents };
+
+struct JpegSpec {
+    int width;
+    int height;
+    JpegKind kind;
+    bool progressive = false;
+    bool subsampled = false;  // the first component at twice the others' sampling each way
+    bool arithmetic = false;
+};
+
+inline int Components(JpegKind kind) {
+    switch (kind) {
+        case JpegKind::kGrey: return 1;
+        case JpegKind::kRgb: return 3;
+        case JpegKind::kCmyk: return 4;
+        case JpegKind::kTwoComponents: return 2;
+    }
+    return 0;
+}
+
+// Smooth gradients, so quality 100 without chroma subsampling stays close.
+inline Bytes JpegSamples(const JpegSpec& spec) {
+    const int n = Components(spec.kind);
+    Bytes s(static_cast<size_t>(spec.width) * spec.height * n);
+    for (int y = 0; y < spec.height; ++y)
+        for (int x = 0; x < spec.width; ++x)
+            for (int c = 0; c < n; ++c)
+                s[(static_cast<size_t>(y) * spec.width + x) * n + c] =
+                    static_cast<uint8_t>(40 + (x * 160) / spec.width + (c == 1 ? (y * 50) / spec.height : 0) + c * 10);
+    return s;
+}
+
+inline void SetUpCompressor(jpeg_compress_struct* c, const JpegSpec& spec) {
+    c->image_width = static_cast<JDIMENSION>(spec.width);
+    c->image_height = static_cast<JDIMENSION>(spec.height);
+    c->input_components = Components(spec.kind);
+    switch (spec.kind) {
+        case JpegKind::kGrey: c->in_color_space = JCS_GRAYSCALE; break;
+        case JpegKind::kRgb: c->in_color_space = JCS_RGB; break;
+        case JpegKind::kCmyk: c->in_color_space = JCS_CMYK; break;
+        case JpegKind::kTwoComponents: c->in_color_space = JCS_UNKNOWN; break;
+    }
+    jpeg_set_defaults(c);
+    jpeg_set_quality(c, 100, TRUE);
+    for (int i = 0; i < c->num_components; ++i) c->comp_info[i].h_samp_factor = c->comp_info[i].v_samp_factor = 1;
+    if (spec.subsampled) c->comp_info[0].h_samp_factor = c->comp_info[0].v_samp_factor = 2;
+    c->arith_code = spec.arithmetic ? TRUE : FALSE;
+    if (spec.progressive) jpeg_simple_progression(c);
+}
+
+inline void WriteScanlines(jpeg_compress_struct* c, const JpegSpec& spec, const Bytes& samples) {
+    const size_t stride = static_cast<size_t>(spec.width) * Components(spec.kind);
+    while (c->next_scanline < c->image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(samples.data() + stride * c->next_scanline);
+        jpeg_write_scanlines(c, &row, 1);
+    }
+}
+
+inline Bytes TakeBuffer(unsigned char* buffer, unsigned long size) {
+    Bytes out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
+inline Bytes EncodeJpeg(const JpegSpec& spec, const Bytes& samples) {
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buffer, &size);
+    SetUpCompressor(&c, spec);
+    jpeg_start_compress(&c, TRUE);
+    WriteScanlines(&c, spec, samples);
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    return TakeBuffer(buffer, size);
+}
+
+// Each scan of a file libjpeg wrote: from its SOS marker to the marker that
+// ends its data (libjpeg writes no restart markers unless asked). The image's
+// end marker follows the last.
+inline std::vector<std::pair<size_t, size_t>> Scans(const Bytes& file) {
+    std::vector<std::pair<size_t, size_t>> scans;
+    size_t at = 2;
+    while (at + 4 <= file.size() && file[at] == 0xFF && file[at + 1] != 0xD9) {
+        const size_t start = at;
+        const bool scan = file[at + 1] == 0xDA;
+        at += 2 + (size_t{file[at + 2]} << 8 | file[at + 3]);
+        if (!scan) continue;
+        while (at + 1 < file.size() && !(file[at] == 0xFF && file[at + 1] != 0)) ++at;
+        scans.emplace_back(start, at);
+    }
+    return scans;
+}
+
+// The file with `times` more copies of its scan `index` after its last
+// scan, before its end marker. The copies decode with the tables the last
+// scan left, so the scan must need no others: the last scan, or a DC
+// refinement (which reads its bits raw).
+inline Bytes WithScanRepeated(const Bytes& file, size_t index, int times) {
+    const std::vector<std::pair<size_t, size_t>> scans = Scans(file);
+    EXPECT_LT(index, scans.size());
+    if (index >= scans.size()) return file;
+    const auto [from, to] = scans[index];
+    const size_t end = scans.back().second;
+    Bytes out(file.begin(), file.begin() + static_cast<ptrdiff_t>(end));
+    for (int k = 0; k < times; ++k)
+        out.insert(out.end(), file.begin() + static_cast<ptrdiff_t>(from), file.begin() + static_cast<ptrdiff_t>(to));
+    out.insert(out.end(), file.begin() + static_cast<ptrdiff_t>(end), file.end());
+    return out;
+}
+
+}  // namespace jpegtest
