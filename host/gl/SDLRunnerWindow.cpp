@@ -507,19 +507,24 @@ void SDLRunnerWindow::NoteSizeRequest() {
 void SDLRunnerWindow::SetClientSize(int32_t width, int32_t height, bool centre, bool fullscreen) {
     if (!m_window || width <= 0 || height <= 0) return;
     // What the window system reports from now on answers this request; a
-    // fullscreen window takes its display's size.
-    const uint64_t mark = SDLServer_Mark(m_server);
-    m_reports.Asked(mark, width, height);
-    int32_t bounds[4] = {};
-    if (fullscreen && DisplayBounds(WindowDisplay(), bounds) &&
-        (bounds[2] - bounds[0] != width || bounds[3] - bounds[1] != height))
-        m_reports.Asked(mark, bounds[2] - bounds[0], bounds[3] - bounds[1]);
+    // fullscreen window takes its display's size. The size the window has
+    // already, asked again while the display counts down to it, is no new
+    // request: a resize from outside meanwhile stays the window's.
+    const bool wasFullscreen = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (fullscreen || wasFullscreen || width != m_serverWidth || height != m_serverHeight) {
+        const uint64_t mark = SDLServer_Mark(m_server);
+        m_reports.Asked(mark, width, height);
+        int32_t bounds[4] = {};
+        if (fullscreen && DisplayBounds(WindowDisplay(), bounds) &&
+            (bounds[2] - bounds[0] != width || bounds[3] - bounds[1] != height))
+            m_reports.Asked(mark, bounds[2] - bounds[0], bounds[3] - bounds[1]);
+    }
     if (fullscreen) {
         SDL_SetWindowSize(m_window, width, height);
         SDLWindow_SetFullscreen(m_window, SDL_WINDOW_FULLSCREEN);
         return;
     }
-    if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) SDLWindow_SetFullscreen(m_window, 0);
+    if (wasFullscreen) SDLWindow_SetFullscreen(m_window, 0);
     SDL_SetWindowSize(m_window, width, height);
     if (centre) SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }

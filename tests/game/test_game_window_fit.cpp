@@ -471,6 +471,23 @@ TEST(GameWindowFit, AfterAltEnterAndAResizeFromOutsideThePictureFitsTheWindow) {
 
 // --- The window stays on the screen ----------------------------------------
 
+// The display option, whether the game is fullscreen, and the screen's size,
+// the window's rectangle and its top-level window's (a manager's frame) as
+// the server has them.
+void ReportWindow(gameharness::GameHarness& h, CInstance* c) {
+    const uint64_t window = xwatch::WindowOf(GLGPUDevice_Window());
+    int32_t rect[4] = {}, frame[4] = {}, sw = 0, sh = 0;
+    bool viewable = false;
+    xwatch::ServerRect(window, rect, &viewable);
+    xwatch::TopLevelRect(window, frame);
+    xwatch::ScreenSize(&sw, &sh);
+    h.Report("display = " + Num(script::GetGlobal(var::menu_general_index, 0)));
+    h.Report("fullscreen = " + Num(Call(c, "window_get_fullscreen", {})));
+    h.Report("screen = " + Num(sw) + " " + Num(sh));
+    h.Report("window = " + Num(rect[0]) + " " + Num(rect[1]) + " " + Num(rect[2]) + " " + Num(rect[3]));
+    h.Report("frame = " + Num(frame[0]) + " " + Num(frame[1]) + " " + Num(frame[2]) + " " + Num(frame[3]));
+}
+
 // From a fresh save on the test command's own X server, as a player does it:
 // the main menu's Options, Video and audio, Enter once on Display (to the
 // whole-number fullscreen), then twice Alt+Enter and, right after it, Enter
@@ -559,16 +576,7 @@ private:
                d.pendingWidth < 0 && rect[2] == int32_t(Call(c, "window_get_width", {})) &&
                rect[3] == int32_t(Call(c, "window_get_height", {}));
     }
-    void Report(CInstance* c) {
-        int32_t rect[4] = {}, sw = 0, sh = 0;
-        bool viewable = false;
-        xwatch::ServerRect(XWindow(), rect, &viewable);
-        xwatch::ScreenSize(&sw, &sh);
-        h_.Report("display = " + Num(script::GetGlobal(var::menu_general_index, 0)));
-        h_.Report("fullscreen = " + Num(Call(c, "window_get_fullscreen", {})));
-        h_.Report("screen = " + Num(sw) + " " + Num(sh));
-        h_.Report("window = " + Num(rect[0]) + " " + Num(rect[1]) + " " + Num(rect[2]) + " " + Num(rect[3]));
-    }
+    void Report(CInstance* c) { ReportWindow(h_, c); }
 
     gameharness::GameHarness& h_;
     int32_t phase_ = 0, wait_ = 0;
@@ -711,18 +719,7 @@ private:
         h_.FinishAfterThisFrame();
         phase_ = 5;
     }
-    void Report(CInstance* c) {
-        int32_t rect[4] = {}, frame[4] = {}, sw = 0, sh = 0;
-        bool viewable = false;
-        xwatch::ServerRect(XWindow(), rect, &viewable);
-        xwatch::TopLevelRect(XWindow(), frame);
-        xwatch::ScreenSize(&sw, &sh);
-        h_.Report("display = " + Num(script::GetGlobal(var::menu_general_index, 0)));
-        h_.Report("fullscreen = " + Num(Call(c, "window_get_fullscreen", {})));
-        h_.Report("screen = " + Num(sw) + " " + Num(sh));
-        h_.Report("window = " + Num(rect[0]) + " " + Num(rect[1]) + " " + Num(rect[2]) + " " + Num(rect[3]));
-        h_.Report("frame = " + Num(frame[0]) + " " + Num(frame[1]) + " " + Num(frame[2]) + " " + Num(frame[3]));
-    }
+    void Report(CInstance* c) { ReportWindow(h_, c); }
 
     gameharness::GameHarness& h_;
     int32_t phase_ = 0, since_ = 0;
