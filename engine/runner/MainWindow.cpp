@@ -26,7 +26,7 @@ WindowDeviceChangeHook g_deviceHook = nullptr;
 
 constexpr uint32_t kAllOptionBits = kWindowOptionFullscreen | kWindowOptionKeepAspect | kWindowOptionShowCursor |
                                     kWindowOptionSizeable | kWindowOptionBorderless;
-constexpr int32_t kKeyF4 = 115;
+constexpr int32_t kKeyF4 = 115, kKeyEnter = 13;
 
 // The keys with a left and a right side: the shared code goes with the side's own.
 struct SidedKey {
@@ -65,6 +65,9 @@ void OnSize(const WindowMessage& m) {
         g_state.skipNextSize = false;
         return;
     }
+    // A report of the window system from before the engine's last size or
+    // mode request is not the window's size: the request decides it.
+    if (m.beforeRequest) return;
     // The window system reports the engine's own resizes too, and only later:
     // the size the display has, or is counting down to, is no change.
     const bool pending = display.pendingWidth >= 0;
@@ -239,9 +242,23 @@ bool Window_Proc(const WindowMessage& m) {
                 if (!Runner_Settings().exitTarget) return false;
                 Game_EndWithExitCode(0, nullptr);
             }
+            // Where Alt+Enter switches the display, its Enter is that and
+            // nothing else: a menu's Enter could end a run. Held, it stays
+            // the display's; its release goes unreported too.
+            if (m.system && m.key == kKeyEnter && Option_Get().altEnter) {
+                if (IO_GetPendingInputState().keyDown[kKeyEnter] == 0) g_state.enterTaken = true;
+                break;
+            }
+            if (m.key == kKeyEnter) g_state.enterTaken = false;  // a press of its own, released as such
             OnKeyDown(m);
             break;
-        case WindowMessageKind::kKeyUp: OnKeyUp(m); break;
+        case WindowMessageKind::kKeyUp:
+            if (m.key == kKeyEnter && g_state.enterTaken) {
+                g_state.enterTaken = false;
+                break;
+            }
+            OnKeyUp(m);
+            break;
         case WindowMessageKind::kChar: Input_OnChar(m.code); break;
         case WindowMessageKind::kMouseMove: Input_OnMouseMove(m.x, m.y); break;
         case WindowMessageKind::kButtonDown: OnButtonDown(m); break;
@@ -257,6 +274,7 @@ bool Window_Proc(const WindowMessage& m) {
         case WindowMessageKind::kKillFocus: g_state.focus = false; break;
         case WindowMessageKind::kActivateApp:
             IO_ClearKeyboard();
+            g_state.enterTaken = false;
             Mouse_ClearDevice(0);
             g_state.focus = m.active;
             break;

@@ -55,6 +55,7 @@ struct MainWindowState {
     bool sizeChanged = false;
     int32_t newWidth = -1, newHeight = -1;
     int32_t captureCount = 0;
+    bool enterTaken = false;  // Enter went down as Alt+Enter switching the display: its release is that too
 };
 const MainWindowState& Window_MainState();
 // Back to the state before creation (shut-down, tests).
@@ -66,9 +67,12 @@ void Window_ResetMainState();
 // Shift, Control and Alt go to the input state as their shared code and then
 // their side's code (160..165); on release the shared code goes up only when
 // the other side is not held. Alt+F4 with an exit target ends the game in
-// order and is reported as a key. A size message (the first one after
-// creation excepted) and the end of a size-move make the new client size the
-// display's pending size and restart the display-reset countdown.
+// order and is reported as a key. Where the game's option lets Alt+Enter
+// switch the display, Enter held with Alt (and its release) is not reported:
+// the command alone acts. A size message (the first one after creation and
+// one from before the engine's last size request excepted) and the end of a
+// size-move make the new client size the display's pending size and restart
+// the display-reset countdown.
 bool Window_Proc(const WindowMessage& message);
 
 // Hooks of subsystems built elsewhere; null (the default) does nothing.

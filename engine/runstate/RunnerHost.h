@@ -47,6 +47,10 @@ public:
     // Gives the client area this size, fullscreen in the display's
     // fullscreen mode or windowed; centred on its display when asked.
     virtual void SetClientSize(int32_t width, int32_t height, bool centre, bool fullscreen) {}
+    // The engine has asked for another size or mode, to be applied at the
+    // display's next reset: what the window system reports of the window's
+    // size from before now comes as a size message with beforeRequest.
+    virtual void NoteSizeRequest() {}
     virtual void SetTitle(const char* utf8) {}
     // Client-size limits; 0 or less: no limit.
     virtual void SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight) {}
@@ -70,6 +74,10 @@ public:
     virtual int32_t DisplayCount() { return 0; }
     virtual int32_t WindowDisplay() { return 0; }
     virtual bool DisplayBounds(int32_t display, int32_t rect[4]) { return false; }
+    // The part of a display a window may use (left, top, right, bottom): the
+    // desktop rectangle less the panels, where the window manager gives such
+    // an area; else the whole display.
+    virtual bool WorkArea(int32_t display, int32_t rect[4]) { return DisplayBounds(display, rect); }
     // Sets (or with testOnly only checks) the fullscreen mode of the window's
     // display: values of 0 or less keep the current ones. False when the
     // display has no such mode or it cannot be set.

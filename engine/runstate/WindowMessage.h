@@ -30,7 +30,7 @@ enum class WindowMessageKind : int32_t {
     kKillFocus,
     kActivateApp,    // active: the application was activated or deactivated
     kActivate,       // active; false with otherApp: lost to another application's window
-    kSize,           // width, height of the client; sizeKind
+    kSize,           // width, height of the client; sizeKind; beforeRequest
     kSizing,         // a size-move began
     kExitSizeMove,   // width, height
     kNonClientActivate,  // active
@@ -61,6 +61,10 @@ struct WindowMessage {
     bool otherApp = false;
     int32_t width = 0, height = 0;
     WindowSizeKind sizeKind = WindowSizeKind::kRestored;
+    // A size the window system reports from before the engine's last size
+    // or mode request (made before it, or a late answer to an earlier one):
+    // it is not the window's size to keep.
+    bool beforeRequest = false;
 };
 
 // The procedure the messages go to: false when the message asks the

@@ -26,16 +26,17 @@ void ApplyLimits() {
 }
 
 // A window the display sizes keeps its top-left corner, but one that would
-// then stand partly off its display while it fits on it is moved onto it,
-// its size kept, so that the player can see all of it. The size the game
-// asked for on a window it placed itself stays where the game put it.
+// then stand partly off its display's usable area (past its panels) while it
+// fits in it is moved into it, frame and title bar counted, its size kept, so
+// that the player can see all of it. The size the game asked for on a window
+// it placed itself stays where the game put it.
 void KeepOnDisplay(int32_t width, int32_t height) {
     if (g_state.positionedByGame && width == g_state.requestedWidth && height == g_state.requestedHeight) return;
     IRunnerWindow& window = RunnerHost_Window();
     int32_t x = 0, y = 0;
     if (!window.ClientPosition(&x, &y)) return;
     int32_t screen[4] = {0, 0, 0, 0};
-    if (!window.DisplayBounds(window.WindowDisplay(), screen)) return;
+    if (!window.WorkArea(window.WindowDisplay(), screen)) return;
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     window.FrameExtents(&left, &top, &right, &bottom);
     const int32_t outerW = width + left + right, outerH = height + top + bottom;
@@ -137,6 +138,7 @@ void Window_SetSize(int32_t width, int32_t height) {
     int32_t w = 0, h = 0;
     RunnerHost_Window().ClientSize(&w, &h);
     if ((w == width && h == height) || g_state.fullscreen) return;
+    RunnerHost_Window().NoteSizeRequest();
     Display_SetPendingWindowSize(width, height);
     const int32_t countdown = Graphics_Display().resetCountdown;
     if (countdown != 1 && countdown <= kSizeCountdown) Display_SetResetCountdown(kSizeCountdown);
@@ -157,6 +159,7 @@ void Window_SetFullscreen(bool on) {
         g_state.windowedHeight = h;
     }
     g_state.fullscreen = on;
+    RunnerHost_Window().NoteSizeRequest();
     Display_SetFullscreen(on);
     Display_SetResetCountdown(1);
 }

@@ -113,6 +113,15 @@ bool SDLRunnerWindow::Create(int32_t width, int32_t height) {
     m_shown = false;
     m_lastWidth = width;
     m_lastHeight = height;
+    // The server's own events of the window, and no end of the process from
+    // a request about it once another client has destroyed it.
+    m_server = SDLServer_Of(m_window);
+    SDLServer_Guard(m_server);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    m_reports.Reset();
+    m_serverWidth = width;
+    m_serverHeight = height;
+    m_serverEventsSeen = m_reported = m_reportStale = false;
     m_lastKind = WindowSizeKind::kRestored;
     m_systemKeyDown = false;
     SetIcon(m_window);
@@ -131,6 +140,9 @@ void SDLRunnerWindow::Destroy() {
     if (GLGPUDevice_Window() == m_window) GLGPUDevice_SetWindow(nullptr);
     SDLWindow_Forget(m_window);
     SDL_DestroyWindow(m_window);
+    SDLServer_Unguard(m_server);
+    m_server = SDLServerWindow{};
+    SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
     m_window = nullptr;
     m_windowId = 0;
     m_globalMouseKnown = false;
@@ -348,9 +360,15 @@ int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messag
                 case SDL_WINDOWEVENT_RESTORED: {
                     int w = 0, h = 0;
                     SDL_GetWindowSize(m_window, &w, &h);
+                    bool beforeRequest = false;
                     if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                         w = event.window.data1;
                         h = event.window.data2;
+                        if (m_serverEventsSeen) {
+                            const bool reported = m_reported && w == m_serverWidth && h == m_serverHeight;
+                            beforeRequest = reported ? m_reportStale : true;
+                        }
+                        m_reported = false;
                     }
                     const WindowSizeKind kind = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED)
                                                     ? WindowSizeKind::kMaximised
@@ -359,6 +377,7 @@ int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messag
                     // manager may confirm one): only changes go on.
                     if (w == m_lastWidth && h == m_lastHeight && kind == m_lastKind) break;
                     SizeMessage(&messages[count++], w, h, kind);
+                    messages[count - 1].beforeRequest = beforeRequest;
                     break;
                 }
                 case SDL_WINDOWEVENT_MINIMIZED:
@@ -384,6 +403,23 @@ int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messag
                 }
                 case SDL_WINDOWEVENT_CLOSE: messages[count++] = Message(WindowMessageKind::kClose); break;
                 default: break;
+            }
+            break;
+        }
+        case SDL_SYSWMEVENT: {
+            const SDLServerEvent server = SDLServer_EventOf(event, m_server);
+            if (!m_window) break;
+            m_serverEventsSeen = m_serverEventsSeen || event.syswm.msg != nullptr;
+            if (server.kind == SDLServerEvent::Kind::kDestroyed) {
+                // Another client destroyed the window: the game ends as for a close.
+                SDLServer_NoteGone(m_server);
+                messages[count++] = Message(WindowMessageKind::kDestroy);
+            } else if (server.kind == SDLServerEvent::Kind::kConfigure &&
+                       (server.width != m_serverWidth || server.height != m_serverHeight)) {
+                m_serverWidth = server.width;
+                m_serverHeight = server.height;
+                m_reported = true;
+                m_reportStale = m_reports.Stale(server.serial, server.width, server.height);
             }
             break;
         }
@@ -453,6 +489,7 @@ void SDLRunnerWindow::SetClientPosition(int32_t x, int32_t y) {
 }
 
 bool SDLRunnerWindow::FrameExtents(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
+    if (m_window && SDLServer_FrameExtents(m_server, left, top, right, bottom)) return true;
     int t = 0, l = 0, b = 0, r = 0;
     // A window manager that reports no frame leaves the widths at 0.
     if (m_window) SDL_GetWindowBordersSize(m_window, &t, &l, &b, &r);
@@ -463,14 +500,31 @@ bool SDLRunnerWindow::FrameExtents(int32_t* left, int32_t* top, int32_t* right, 
     return m_window != nullptr;
 }
 
+void SDLRunnerWindow::NoteSizeRequest() {
+    if (m_window) m_reports.Asked(SDLServer_Mark(m_server), -1, -1);
+}
+
 void SDLRunnerWindow::SetClientSize(int32_t width, int32_t height, bool centre, bool fullscreen) {
     if (!m_window || width <= 0 || height <= 0) return;
+    // What the window system reports from now on answers this request; a
+    // fullscreen window takes its display's size. The size the window has
+    // already, asked again while the display counts down to it, is no new
+    // request: a resize from outside meanwhile stays the window's.
+    const bool wasFullscreen = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (fullscreen || wasFullscreen || width != m_serverWidth || height != m_serverHeight) {
+        const uint64_t mark = SDLServer_Mark(m_server);
+        m_reports.Asked(mark, width, height);
+        int32_t bounds[4] = {};
+        if (fullscreen && DisplayBounds(WindowDisplay(), bounds) &&
+            (bounds[2] - bounds[0] != width || bounds[3] - bounds[1] != height))
+            m_reports.Asked(mark, bounds[2] - bounds[0], bounds[3] - bounds[1]);
+    }
     if (fullscreen) {
         SDL_SetWindowSize(m_window, width, height);
         SDLWindow_SetFullscreen(m_window, SDL_WINDOW_FULLSCREEN);
         return;
     }
-    if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) SDLWindow_SetFullscreen(m_window, 0);
+    if (wasFullscreen) SDLWindow_SetFullscreen(m_window, 0);
     SDL_SetWindowSize(m_window, width, height);
     if (centre) SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
@@ -549,6 +603,13 @@ bool SDLRunnerWindow::DisplayBounds(int32_t display, int32_t rect[4]) {
     return true;
 }
 
+bool SDLRunnerWindow::WorkArea(int32_t display, int32_t rect[4]) {
+    int32_t bounds[4] = {};
+    if (!DisplayBounds(display, bounds)) return false;
+    if (!SDLServer_WorkArea(m_server, bounds, rect)) std::copy(bounds, bounds + 4, rect);
+    return true;
+}
+
 bool SDLRunnerWindow::SetDisplayMode(int32_t width, int32_t height, int32_t refreshHz, int32_t bitsPerPixel,
                                      bool testOnly) {
     if (!m_window) return false;
@@ -597,8 +658,8 @@ bool SDLRunnerWindow::ScreenMetrics(int32_t* width, int32_t* height, int32_t* ca
     }
     // The frame is the window manager's and known only once a framed window
     // is up; the top counts the caption and the frame above it.
-    int top = 0, left = 0, bottom = 0, right = 0;
-    if (m_window && SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) == 0 && top > bottom) {
+    int32_t top = 0, left = 0, bottom = 0, right = 0;
+    if (m_window && FrameExtents(&left, &top, &right, &bottom) && top > bottom) {
         m_captionHeight = top - bottom;
         m_frameHeight = bottom;
     }

@@ -10,6 +10,8 @@
 
 #include "engine/runstate/RunnerHost.h"
 #include "engine/runstate/WindowMessage.h"
+#include "host/gl/SDLSizeReports.h"
+#include "host/gl/SDLWindowServer.h"
 
 struct SDL_Window;
 struct SDL_Cursor;
@@ -50,8 +52,11 @@ public:
     void SetCursor(int32_t cursor) override;
     bool ClientPosition(int32_t* x, int32_t* y) override;
     void SetClientPosition(int32_t x, int32_t y) override;
+    // The frame as the X server has it (SDLServer_FrameExtents); off X, SDL's
+    // border sizes.
     bool FrameExtents(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) override;
     void SetClientSize(int32_t width, int32_t height, bool centre, bool fullscreen) override;
+    void NoteSizeRequest() override;
     void SetTitle(const char* utf8) override;
     void SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight) override;
     // Device 0 is the system mouse; the others are not tracked.
@@ -62,6 +67,8 @@ public:
     int32_t DisplayCount() override;
     int32_t WindowDisplay() override;
     bool DisplayBounds(int32_t display, int32_t rect[4]) override;
+    // The window manager's work area within the display, where it gives one.
+    bool WorkArea(int32_t display, int32_t rect[4]) override;
     // The window's fullscreen display mode, one the display lists.
     bool SetDisplayMode(int32_t width, int32_t height, int32_t refreshHz, int32_t bitsPerPixel,
                         bool testOnly) override;
@@ -91,7 +98,12 @@ public:
 
     // The window messages one event becomes, at most kSDLMaxMessagesPerEvent,
     // in the order the engine handles them; *quit when the event itself asks
-    // to quit. Window events of other windows give none.
+    // to quit. Window events of other windows give none. On X the server's
+    // own events of the window come too (SDL_SYSWMEVENT): its destruction by
+    // another client is the destroy message, and each new size it reports
+    // decides whether SDL's size event after it is from before the last size
+    // request (beforeRequest); a size event of SDL's own, with no report of
+    // the server before it, echoes a request and is one too.
     int32_t Translate(const SDL_Event& event, WindowMessage* messages, bool* quit);
 
     SDL_Window* Handle() const { return m_window; }
@@ -115,6 +127,13 @@ private:
     int32_t m_lastWidth = 0, m_lastHeight = 0;
     WindowSizeKind m_lastKind = WindowSizeKind::kRestored;
     int32_t m_captionHeight = 0, m_frameHeight = 0;  // 0: not seen yet
+    // The window at the X server: the requests of another size made of it and
+    // the size it last reported, whether SDL's next size event follows such a
+    // report, and whether that report was from before the last request.
+    SDLServerWindow m_server;
+    SDLSizeReports m_reports;
+    int32_t m_serverWidth = 0, m_serverHeight = 0;
+    bool m_serverEventsSeen = false, m_reported = false, m_reportStale = false;
     bool m_systemKeyDown = false;  // the last key-down was a system key
     // The touches by pointer device: slot 0 is the first finger, which SDL's
     // mouse emulation already feeds as the mouse; 1..9 the fingers after it.

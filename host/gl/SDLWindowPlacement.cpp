@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include "host/gl/SDLWindowServer.h"
+
 // After SDL's headers, which bring Xlib's own.
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -17,13 +19,10 @@ struct XWindowRef {
 };
 
 bool XOf(SDL_Window* window, XWindowRef* out) {
-    if (!window) return false;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
-    out->display = info.info.x11.display;
-    out->window = info.info.x11.window;
-    return out->display != nullptr && out->window != 0;
+    const SDLServerWindow w = SDLServer_Of(window);
+    out->display = static_cast<Display*>(w.display);
+    out->window = static_cast<Window>(w.window);
+    return w.Known();
 }
 
 // A window named by a property may be gone: its errors are not fatal here.

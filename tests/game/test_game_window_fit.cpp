@@ -11,18 +11,24 @@
 // window's size (the scale min(W / 480, H / 270), or the whole-number scale
 // in fullscreen with that mode chosen, and the picture centred); the player
 // and the HUD lie inside the window; the game has neither sized nor moved
-// the window itself; and the display option keeps the value chosen. And on
-// the test command's own X server, from a fresh save through the menus by
-// key presses, the window stays on the screen after the display option and
-// Alt+Enter twice.
+// the window itself; and the display option keeps the value chosen. On the
+// test command's own X server, from a fresh save through the menus by key
+// presses, the window stays on the screen after the display option and
+// Alt+Enter twice. On servers of the test's own, with and without a window
+// manager, a window the display option asks for in the frame the display
+// goes fullscreen keeps its size, whole on the screen, though the window
+// system reports the fullscreen's size after it; and a window another client
+// destroys ends the game in order, its save written. Each wait for the
+// window settles once a round trip to the X server leaves no change of it to
+// read, within a bound of frames.
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -31,6 +37,8 @@
 
 #include "engine/draw/FrameDraw.h"
 #include "engine/graphics/DisplayDevice.h"
+#include "engine/io/LoadSavePaths.h"
+#include "engine/system/WindowState.h"
 #include "engine/object/Instance.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteTable.h"
@@ -174,18 +182,11 @@ public:
             Act(c, step);
             phase_ = kSettle;
             since_ = frame;
-            calm_ = 0;
             return;
         }
         const std::string key = std::string("case ") + step.name + " ";
         if (phase_ == kSettle) {
             if (Settled(c, step)) {
-                ++calm_;
-            } else {
-                calm_ = 0;
-                ::usleep(3000);  // the X server's own time to carry out the change
-            }
-            if (calm_ >= 8) {
                 phase_ = kLook;
                 since_ = frame;
             } else if (frame - since_ > 1500) {
@@ -195,14 +196,15 @@ public:
             return;
         }
         // The screen shows the frame presented last: look until it shows the
-        // picture where the frame drew it (the server may lag a present).
+        // picture where the frame drew it, each look after a round trip to
+        // the server (which carries a present out after it returns).
         const Look look = LookAt(c, frame - 1);
         const bool shown = !look.surface.Empty() && std::fabs(look.shown.x0 - look.surface.x0) <= 2 &&
                            std::fabs(look.shown.y0 - look.surface.y0) <= 2 &&
                            std::fabs(look.shown.x1 - look.surface.x1) <= 2 &&
                            std::fabs(look.shown.y1 - look.surface.y1) <= 2;
         if (!shown && frame - since_ < 120) {
-            ::usleep(3000);
+            xwatch::SyncWith(GLGPUDevice_Window());
             return;
         }
         h_.Report(key + "window = " + look.window);
@@ -255,9 +257,11 @@ private:
             h_.Report(std::string("case ") + step.name + " failed = the X server did not take the resize");
         }
     }
-    // The window as the X server, SDL and the display have it, the same, and
-    // nothing left for the display to do.
+    // After a round trip to the server with no change of the window left to
+    // read: the window as the X server, SDL and the display have it, the
+    // same, and nothing left for the display to do.
     bool Settled(CInstance* c, const Step& step) const {
+        if (!xwatch::NoConfigurePending(GLGPUDevice_Window())) return false;
         int32_t rect[4] = {};
         bool viewable = false;
         if (!xwatch::ServerRect(XWindow(), rect, &viewable) || !viewable) return false;
@@ -346,7 +350,7 @@ private:
 
     loadingtest::LoadingRun& run_;
     gameharness::GameHarness& h_;
-    int32_t ready_ = -1, since_ = 0, calm_ = 0;
+    int32_t ready_ = -1, since_ = 0;
     size_t at_ = 0, guiFrom_ = SIZE_MAX;
     Phase phase_ = kAct;
     bool fullscreen_ = true;
@@ -467,14 +471,31 @@ TEST(GameWindowFit, AfterAltEnterAndAResizeFromOutsideThePictureFitsTheWindow) {
 
 // --- The window stays on the screen ----------------------------------------
 
+// The display option, whether the game is fullscreen, and the screen's size,
+// the window's rectangle and its top-level window's (a manager's frame) as
+// the server has them.
+void ReportWindow(gameharness::GameHarness& h, CInstance* c) {
+    const uint64_t window = xwatch::WindowOf(GLGPUDevice_Window());
+    int32_t rect[4] = {}, frame[4] = {}, sw = 0, sh = 0;
+    bool viewable = false;
+    xwatch::ServerRect(window, rect, &viewable);
+    xwatch::TopLevelRect(window, frame);
+    xwatch::ScreenSize(&sw, &sh);
+    h.Report("display = " + Num(script::GetGlobal(var::menu_general_index, 0)));
+    h.Report("fullscreen = " + Num(Call(c, "window_get_fullscreen", {})));
+    h.Report("screen = " + Num(sw) + " " + Num(sh));
+    h.Report("window = " + Num(rect[0]) + " " + Num(rect[1]) + " " + Num(rect[2]) + " " + Num(rect[3]));
+    h.Report("frame = " + Num(frame[0]) + " " + Num(frame[1]) + " " + Num(frame[2]) + " " + Num(frame[3]));
+}
+
 // From a fresh save on the test command's own X server, as a player does it:
 // the main menu's Options, Video and audio, Enter once on Display (to the
-// whole-number fullscreen), then Alt+Enter twice. The Enter of each Alt+Enter
-// moves the display option on as well (to the window at scale 1, then 2),
-// and the window system reports the fullscreen's size to the window only
-// after the option has sized the window anew, so the display restores that
-// size with the window's corner kept. However those come, the window ends on
-// the screen, whole.
+// whole-number fullscreen), then twice Alt+Enter and, right after it, Enter
+// on Display, which moves the display option on (to the window at scale 1,
+// then 2): the window system reports the fullscreen's size to the window
+// only after the option has sized the window anew, and the display restores
+// the size with the window's corner kept. However those come, the window
+// ends on the screen, whole.
 class AltEnterTour {
 public:
     explicit AltEnterTour(gameharness::GameHarness& h) : h_(h) {}
@@ -508,13 +529,12 @@ public:
                 Press(Entry(c, at, var::menu_video_audio_display));
                 return;
             case 3:
-            case 4:  // Alt+Enter, once the display has settled: the window
-                     // system's command, and the Enter the game reads
+            case 4:  // Alt+Enter, once the display has settled, and Enter on
+                     // Display in the frames after it
                 if (!Settled(c)) return;
                 PushAltEnter();
                 Press(played_run_test::kEnter);
                 ++phase_;
-                calm_ = 0;
                 wait_ = 10;
                 return;
             case 5:  // the last change carried out and nothing more to come
@@ -543,34 +563,23 @@ private:
         wait_ = key == played_run_test::kEnter ? 20 : 8;
     }
     static uint64_t XWindow() { return xwatch::WindowOf(GLGPUDevice_Window()); }
-    // The window as the server has it is the display's, and nothing is left
-    // for the display to do, for a while: 30 frames apart from the server's
-    // own time, which the window system's late reports come in.
-    bool Settled(CInstance* c) {
+    // After a round trip to the server with no change of the window left to
+    // read (the window system's late reports are read by then), the window
+    // as the server has it is the display's, and nothing is left for the
+    // display to do.
+    static bool Settled(CInstance* c) {
+        if (!xwatch::NoConfigurePending(GLGPUDevice_Window())) return false;
         int32_t rect[4] = {};
         bool viewable = false;
         const DisplayDevice& d = Graphics_Display();
-        const bool still = xwatch::ServerRect(XWindow(), rect, &viewable) && viewable && d.resetCountdown == 0 &&
-                           d.pendingWidth < 0 && rect[2] == int32_t(Call(c, "window_get_width", {})) &&
-                           rect[3] == int32_t(Call(c, "window_get_height", {}));
-        calm_ = still ? calm_ + 1 : 0;
-        xwatch::SyncWith(GLGPUDevice_Window());
-        ::usleep(5000);
-        return calm_ >= 30;
+        return xwatch::ServerRect(XWindow(), rect, &viewable) && viewable && d.resetCountdown == 0 &&
+               d.pendingWidth < 0 && rect[2] == int32_t(Call(c, "window_get_width", {})) &&
+               rect[3] == int32_t(Call(c, "window_get_height", {}));
     }
-    void Report(CInstance* c) {
-        int32_t rect[4] = {}, sw = 0, sh = 0;
-        bool viewable = false;
-        xwatch::ServerRect(XWindow(), rect, &viewable);
-        xwatch::ScreenSize(&sw, &sh);
-        h_.Report("display = " + Num(script::GetGlobal(var::menu_general_index, 0)));
-        h_.Report("fullscreen = " + Num(Call(c, "window_get_fullscreen", {})));
-        h_.Report("screen = " + Num(sw) + " " + Num(sh));
-        h_.Report("window = " + Num(rect[0]) + " " + Num(rect[1]) + " " + Num(rect[2]) + " " + Num(rect[3]));
-    }
+    void Report(CInstance* c) { ReportWindow(h_, c); }
 
     gameharness::GameHarness& h_;
-    int32_t phase_ = 0, wait_ = 0, calm_ = 0;
+    int32_t phase_ = 0, wait_ = 0;
 };
 
 TEST(GameWindowFit, AfterTheDisplayOptionAndAltEnterTwiceTheWindowIsOnTheScreen) {
@@ -598,6 +607,230 @@ TEST(GameWindowFit, AfterTheDisplayOptionAndAltEnterTwiceTheWindowIsOnTheScreen)
     EXPECT_GE(window[1], 0) << h.report;
     EXPECT_LE(window[0] + window[2], screen[0]) << h.report;
     EXPECT_LE(window[1] + window[3], screen[1]) << h.report;
+}
+
+// --- A late report of the fullscreen size -------------------------------
+
+// On an X server of the test's own (1920 x 1080 or 1280 x 800, with no
+// window manager or under twm), from a fresh save (fullscreen): the display
+// option's window at scale 2 chosen as the options page applies a value the
+// player picks; Alt+Enter to fullscreen; and in the frame the display goes
+// fullscreen, that window chosen again, so the window system reports the
+// fullscreen's size only after the request for the window. The window ends
+// as the option sets it, not fullscreen and never at the fullscreen's size,
+// and whole on the screen, its frame and title bar included.
+struct ServerCase {
+    const char* name;
+    int32_t width, height;
+    bool manager;
+};
+const ServerCase kServerCases[] = {
+    {"At1920x1080", 1920, 1080, false},
+    {"At1920x1080UnderTwm", 1920, 1080, true},
+    {"At1280x800", 1280, 800, false},
+    {"At1280x800UnderTwm", 1280, 800, true},
+};
+constexpr double kWindowAtScale2 = 3;
+
+class LateReportTour {
+public:
+    explicit LateReportTour(gameharness::GameHarness& h) : h_(h) {}
+
+    // Before each frame.
+    void Tick() {
+        CInstance* c = controllerstep::Controller();
+        if (!c || !GLGPUDevice_Window()) return;
+        const int32_t frame = h_.FramesStarted();
+        switch (phase_) {
+            case 0:  // the fresh save's fullscreen
+            case 1:  // the window the option sets
+                if (!Settled(c, phase_ == 0)) return Bound(frame);
+                if (phase_ == 0) {
+                    Choose(c);
+                } else {
+                    PushAltEnter();
+                }
+                ++phase_;
+                since_ = frame;
+                return;
+            case 2:
+                // Alt+Enter taken: the display goes fullscreen at this
+                // frame's start, and its step chooses the window again.
+                if (!Window_GetFullscreen() || Graphics_Display().resetCountdown != 1) return Bound(frame);
+                chooseInStep_ = true;
+                ++phase_;
+                since_ = frame;
+                return;
+            case 3:
+                if (!chosen_) return Bound(frame);
+                ++phase_;
+                since_ = frame;
+                return;
+            case 4:
+                if (!Settled(c, false)) return Bound(frame);
+                Report(c);
+                h_.FinishAfterThisFrame();
+                phase_ = 5;
+                return;
+            default: return;
+        }
+    }
+    // The controller's Step.
+    void Step(CInstance* c) {
+        if (!chooseInStep_) return;
+        chooseInStep_ = false;
+        h_.Report(std::string("chosen as the display went fullscreen = ") +
+                  (Graphics_Display().fullscreenWanted && Graphics_Display().resetCountdown == 0 ? "1" : "0"));
+        Choose(c);
+        chosen_ = true;
+    }
+
+private:
+    static uint64_t XWindow() { return xwatch::WindowOf(GLGPUDevice_Window()); }
+    // As the options page applies the value the player picks.
+    static void Choose(CInstance* c) {
+        script::SetGlobal(var::menu_general_index, kWindowAtScale2, 0);
+        script::ScriptReal(c, c, game::row::SwitchOptionsVars, 0.0);
+    }
+    // After a round trip to the server with nothing left to read: its
+    // window, the engine's and the display's agree, fullscreen or not as
+    // asked, and nothing is left for the display to do.
+    static bool Settled(CInstance* c, bool fullscreen) {
+        if (!xwatch::NoConfigurePending(GLGPUDevice_Window())) return false;
+        int32_t rect[4] = {};
+        bool viewable = false;
+        if (!xwatch::ServerRect(XWindow(), rect, &viewable) || !viewable) return false;
+        const DisplayDevice& d = Graphics_Display();
+        const int32_t w = int32_t(Call(c, "window_get_width", {})), h = int32_t(Call(c, "window_get_height", {}));
+        if (Window_GetFullscreen() != fullscreen || d.fullscreenWanted != fullscreen) return false;
+        if (d.resetCountdown != 0 || d.pendingWidth >= 0) return false;
+        if (rect[2] != w || rect[3] != h || d.windowWidth != w || d.windowHeight != h) return false;
+        int32_t sw = 0, sh = 0;
+        return !fullscreen || (xwatch::ScreenSize(&sw, &sh) && w == sw && h == sh);
+    }
+    void Bound(int32_t frame) {
+        if (frame - since_ < 900) return;
+        int32_t rect[4] = {};
+        bool viewable = false;
+        xwatch::ServerRect(XWindow(), rect, &viewable);
+        h_.Report("failed = phase " + std::to_string(phase_) + " did not settle: server " + Num(rect[2]) + "x" +
+                  Num(rect[3]) + " fullscreen " + Num(Window_GetFullscreen()) + " countdown " +
+                  Num(Graphics_Display().resetCountdown));
+        h_.FinishAfterThisFrame();
+        phase_ = 5;
+    }
+    void Report(CInstance* c) { ReportWindow(h_, c); }
+
+    gameharness::GameHarness& h_;
+    int32_t phase_ = 0, since_ = 0;
+    bool chooseInStep_ = false, chosen_ = false;
+};
+
+class GameWindowLateReport : public ::testing::TestWithParam<ServerCase> {};
+
+TEST_P(GameWindowLateReport, AWindowAskedAsTheDisplayGoesFullscreenKeepsItsSize) {
+    const ServerCase& k = GetParam();
+    xwatch::PrivateServer server;
+    if (!server.Start(k.manager, k.width, k.height)) {
+        if (displaytest::RequireGL()) FAIL() << server.failure;
+        GTEST_SKIP() << server.failure;
+    }
+    gameharness::GameHarness h;
+    gametest::UseGameTable(h);
+    LateReportTour tour(h);
+    h.beforeFrame = [&](int32_t) { tour.Tick(); };
+    h.WatchEvent(game::event::o_MainController_Step_0, [&](CInstance* c, CInstance*) { tour.Step(c); });
+    windowrun::GLWindowHost host;
+    h.ShowIn(&host);
+    // The run ends once the window has been looked at; the bound only stops a run that hangs.
+    ASSERT_EQ(h.RunInChild(gametest::GeneratedDataFile(), 6000), 0) << h.output;
+    const std::map<std::string, std::string> lines = controllerstep::Lines(h.report);
+    ASSERT_EQ(lines.count("failed"), 0u) << h.report;
+    ASSERT_EQ(lines.count("window"), 1u) << h.report << h.output;
+    EXPECT_EQ(lines.at("chosen as the display went fullscreen"), "1");
+    EXPECT_EQ(lines.at("display"), Num(kWindowAtScale2));
+    EXPECT_EQ(lines.at("fullscreen"), "0");
+    EXPECT_EQ(lines.at("screen"), Num(k.width) + " " + Num(k.height));
+    const std::vector<double> window = Numbers(lines.at("window")), frame = Numbers(lines.at("frame"));
+    ASSERT_EQ(window.size(), 4u);
+    ASSERT_EQ(frame.size(), 4u);
+    // The option's window: the picture at scale 2.
+    EXPECT_EQ(window[2], 2 * kPictureW) << h.report;
+    EXPECT_EQ(window[3], 2 * kPictureH) << h.report;
+    // Whole on the screen, frame and title bar included.
+    EXPECT_GE(frame[0], 0) << h.report;
+    EXPECT_GE(frame[1], 0) << h.report;
+    EXPECT_LE(frame[0] + frame[2], k.width) << h.report;
+    EXPECT_LE(frame[1] + frame[3], k.height) << h.report;
+    if (k.manager) EXPECT_LT(frame[1], window[1]) << "twm's title bar above the window";
+    std::printf("%s: window %s, frame %s\n", k.name, lines.at("window").c_str(), lines.at("frame").c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, GameWindowLateReport, ::testing::ValuesIn(kServerCases),
+                         [](const ::testing::TestParamInfo<ServerCase>& info) { return std::string(info.param.name); });
+
+// --- A window destroyed from outside -------------------------------------
+
+// In a level of the swamp, another client destroys the game's window (as a
+// window manager's kill, or xdotool's windowclose, does): the game ends as
+// for a close, in order, with its Game End, and its save holds what the run
+// held since the last save (here a setting changed in the level); the X
+// server's errors about the window that is gone do not end the process.
+TEST(GameWindowDestroyed, TheGameEndsInOrderAndItsSaveIsWritten) {
+    xwatch::PrivateServer server;
+    if (!server.Start(false, 1024, 768)) {
+        if (displaytest::RequireGL()) FAIL() << server.failure;
+        GTEST_SKIP() << server.failure;
+    }
+    loadingtest::LoadingRun run;
+    run.level.players = 1;
+    run.beforeLoad = [](int32_t, CInstance* c) { loadingtest::OrdinaryFirstLevel(c); };
+    run.BuildLevelInGenerator();
+    int32_t ready = -1, destroyed = -1;
+    auto inner = run.before;
+    run.before = [&](int32_t frame) {
+        if (inner) inner(frame);
+        CInstance* c = controllerstep::Controller();
+        if (!c || frame <= run.loadFrame || destroyed >= 0) return;
+        using namespace script;
+        const bool playing = Eq(Get(c, var::state), runstatetest::kGameState) && Eq(Get(c, var::loading), 0) &&
+                             Eq(GetGlobal(var::can_pause), 1);
+        if (ready < 0 && playing) ready = frame;
+        if (ready < 0 || frame < ready + 60) return;
+        // Held by the run, not saved yet: the local tournament's hearts.
+        SetGlobal(var::settings_hearts, 5);
+        // Where the game writes its save: gamedata.sav in its working folder, in the save area.
+        Value folder;
+        Read(c, var::working_directory.slot, *folder);
+        const std::string name = std::string(folder->GetStringText() ? folder->GetStringText() : "") + "gamedata.sav";
+        char path[4096];
+        LoadSave_ResolveSavePath(path, sizeof path, name.c_str());
+        run.harness.Report("save = " + std::string(path));
+        destroyed = frame;
+        run.harness.Report("destroyed at = " + std::to_string(frame));
+        if (!xwatch::DestroyWindow(xwatch::WindowOf(GLGPUDevice_Window())))
+            run.harness.Report("failed = the window could not be destroyed");
+    };
+    run.harness.WatchEvent(game::event::o_MainController_Other_3, [&](CInstance*, CInstance*) {
+        run.harness.Report("game end at = " + std::to_string(run.harness.FramesStarted()));
+    });
+    windowrun::GLWindowHost host;
+    run.harness.ShowIn(&host);
+    const int code = run.harness.RunInChild(gametest::GeneratedDataFile(), 3000);
+    EXPECT_EQ(code, 0) << run.harness.output;
+    EXPECT_EQ(run.harness.output.find("X Error"), std::string::npos) << run.harness.output;
+    const std::map<std::string, std::string> lines = controllerstep::Lines(run.harness.report);
+    ASSERT_EQ(lines.count("failed"), 0u) << run.harness.report;
+    ASSERT_EQ(lines.count("destroyed at"), 1u) << run.harness.report << run.harness.output;
+    ASSERT_EQ(lines.count("game end at"), 1u) << "no Game End: " << run.harness.report;
+    // It ended at once, well before the frames the run was given.
+    EXPECT_LT(std::stoi(lines.at("game end at")) - std::stoi(lines.at("destroyed at")), 10) << run.harness.report;
+    std::ifstream file(lines.at("save"));
+    ASSERT_TRUE(file) << "no save at " << lines.at("save");
+    std::string line, hearts;
+    while (std::getline(file, line))
+        if (line.rfind("hearts=", 0) == 0) hearts = line;
+    EXPECT_NE(hearts.find("5"), std::string::npos) << "the save lost what the run held: " << hearts;
 }
 
 }  // namespace windowfit

@@ -96,6 +96,11 @@ public:
         for (int k = 0; k < 4; ++k) rect[k] = displays[display][k];
         return true;
     }
+    bool WorkArea(int32_t display, int32_t rect[4]) override {
+        if (display < 0 || size_t(display) >= workAreas.size()) return DisplayBounds(display, rect);
+        for (int k = 0; k < 4; ++k) rect[k] = workAreas[size_t(display)][k];
+        return true;
+    }
     bool SetDisplayMode(int32_t w, int32_t h, int32_t hz, int32_t bits, bool testOnly) override {
         modes.push_back({w, h, hz, bits, testOnly});
         return modeResult;
@@ -110,6 +115,7 @@ public:
     int32_t mouseX = 0, mouseY = 0;
     std::vector<std::array<int32_t, 2>> warps, desktopWarps;
     std::vector<std::array<int32_t, 4>> displays{{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
+    std::vector<std::array<int32_t, 4>> workAreas;  // by display; none given: the whole display
     int32_t windowDisplay = 0;
     std::vector<ModeCall> modes;
     bool modeResult = true;
@@ -333,9 +339,12 @@ TEST_F(WindowBuiltinsTest, PositionCentreAndRectangle) {
 
 // A size the display gives the window keeps its top-left corner, unless the
 // window (its frame counted: 2 + 2 wide, 20 + 2 high) would then stand partly
-// off its display while it fits on it: then it moves onto it, as little as
-// it takes, its size kept. A window too large for its display, a fullscreen
-// one, and the size the game asked for on a window it placed itself stay.
+// off its display's work area while it fits in it: then it moves into it, as
+// little as it takes, its size kept. The work area is the display less the
+// window manager's panels (here one 30 high at the top of display 0 and one
+// 40 high at its bottom), the whole display where it gives none. A window
+// too large for the area, a fullscreen one, and the size the game asked for
+// on a window it placed itself stay.
 TEST_F(WindowBuiltinsTest, ASizeTheDisplayGivesKeepsAWindowThatFitsOnItsDisplay) {
     struct Case {
         const char* name;
@@ -343,6 +352,7 @@ TEST_F(WindowBuiltinsTest, ASizeTheDisplayGivesKeepsAWindowThatFitsOnItsDisplay)
         bool fullscreen;
         std::vector<double> placed;  // window_set_rectangle by the game first, if any
         int32_t wantX, wantY;
+        bool panels = false;  // display 0's work area lies between its two panels
     };
     const Case cases[] = {
         {"inside: stays", 0, 100, 50, 640, 480, false, {}, 100, 50},
@@ -356,6 +366,16 @@ TEST_F(WindowBuiltinsTest, ASizeTheDisplayGivesKeepsAWindowThatFitsOnItsDisplay)
         {"the game's own size where it placed it", 0, 1500, 900, 960, 540, false, {1500, 900, 960, 540}, 1500, 900},
         {"another size where the game placed it", 0, 1500, 900, 1280, 720, false, {1500, 900, 960, 540},
          1920 - 1284 + 2, 1080 - 742 + 20},
+        {"inside the panels: stays", 0, 100, 60, 640, 480, false, {}, 100, 60, true},
+        {"its title bar under the top panel", 0, 100, 30, 640, 480, false, {}, 100, 30 + 20, true},
+        {"over the bottom panel", 0, 100, 600, 960, 540, false, {}, 100, 1040 - 562 + 20, true},
+        {"past the bottom right, over the panel", 0, 1500, 900, 960, 540, false, {}, 1920 - 964 + 2, 1040 - 562 + 20,
+         true},
+        {"the work area's size at its middle", 0, 722, 425, 1916, 988, false, {}, 2, 30 + 20, true},
+        {"fits the display but not between the panels", 0, 100, 40, 640, 1000, false, {}, 100, 40, true},
+        {"on the second display, which has no panels", 1, 3000, 900, 640, 480, false, {}, 3200 - 644 + 2,
+         1024 - 502 + 20, true},
+        {"fullscreen over the panels", 0, 1500, 900, 960, 540, true, {}, 1500, 900, true},
     };
     const DisplayHost& host = Display_Host();
     for (const Case& c : cases) {
@@ -363,6 +383,8 @@ TEST_F(WindowBuiltinsTest, ASizeTheDisplayGivesKeepsAWindowThatFitsOnItsDisplay)
         Window_FreeState();
         Graphics_Display() = DisplayDevice{};
         window.windowDisplay = c.display;
+        window.workAreas.clear();
+        if (c.panels) window.workAreas = {{0, 30, 1920, 1040}, {1920, 0, 3200, 1024}};
         if (!c.placed.empty()) Call("window_set_rectangle", c.placed);
         window.posX = c.x;
         window.posY = c.y;

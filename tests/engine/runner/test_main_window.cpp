@@ -516,6 +516,36 @@ TEST_F(MainWindowTest, TheSizeTheDisplayHasOrIsCountingDownToIsNoChange) {
     EXPECT_EQ(d.pendingHeight, 480);
 }
 
+// A report of the window system from before the engine's last size request
+// (its late answer to the fullscreen size, say) is no size change, also
+// where it differs from every size the display has; the reports after it
+// still are.
+TEST_F(MainWindowTest, ASizeReportedFromBeforeTheLastRequestIsNotKept) {
+    CreateAndSettle();
+    DisplayDevice& d = Graphics_Display();
+    d.windowWidth = 960;
+    d.windowHeight = 540;
+    d.pendingWidth = d.pendingHeight = -1;
+    for (const bool pending : {false, true}) {
+        SCOPED_TRACE(pending ? "a size of the game's pending" : "the display's size applied");
+        if (pending) {
+            Window_SetSize(640, 360);
+            d.resetCountdown = 7;
+        }
+        WindowMessage late = Size(1920, 1080);
+        late.beforeRequest = true;
+        EXPECT_TRUE(Window_Proc(late));
+        EXPECT_EQ(d.resetCountdown, pending ? 7 : 0);
+        EXPECT_EQ(d.pendingWidth, pending ? 640 : -1);
+        EXPECT_FALSE(Window_MainState().sizeChanged);
+    }
+    // A resize from outside afterwards is taken.
+    Window_Proc(Size(1200, 700));
+    EXPECT_EQ(d.resetCountdown, kWindowResetFrames);
+    EXPECT_EQ(d.pendingWidth, 1200);
+    EXPECT_EQ(d.pendingHeight, 700);
+}
+
 TEST_F(MainWindowTest, AnEmptySizeIsUnknown) {
     CreateAndSettle();
     Graphics_Display().pendingWidth = Graphics_Display().pendingHeight = -1;
@@ -670,6 +700,75 @@ TEST_F(MainWindowTest, AltEnterTogglesFullscreenOnlyWhenTheGameAllowsIt) {
     EXPECT_EQ(Graphics_Display().resetCountdown, 1);
     Window_Proc(Message(WindowMessageKind::kAltEnter));
     EXPECT_FALSE(Window_GetFullscreen());
+}
+
+// Where the game's option lets Alt+Enter switch the display, its Enter is
+// not reported: not its press, its repeats or its release, whichever key goes
+// up first; an Enter held before Alt went down stays a key of its own, and a
+// press after an Alt+Enter whose release never came is one too. Where the
+// option does not allow it, Enter is reported as any key is.
+TEST_F(MainWindowTest, AltEnterIsTheDisplaysAloneWhereItSwitchesIt) {
+    struct Step {
+        WindowMessageKind kind;
+        int32_t key;
+        bool system, repeat;
+        KeyFrame enter;  // Enter's state after this step
+    };
+    constexpr KeyFrame kNone{false, false, false}, kPressed{true, true, false}, kHeld{true, false, false},
+        kReleased{false, false, true};
+    const WindowMessageKind down = WindowMessageKind::kKeyDown, up = WindowMessageKind::kKeyUp,
+                            command = WindowMessageKind::kAltEnter, lost = WindowMessageKind::kActivateApp;
+    struct Case {
+        const char* name;
+        bool option;
+        std::vector<Step> steps;
+        bool fullscreen;  // afterwards
+    };
+    const Case cases[] = {
+        {"pressed and let go",
+         true,
+         {{down, 18, true, false, kNone}, {down, 13, true, false, kNone}, {command, 0, false, false, kNone},
+          {up, 13, true, false, kNone}, {up, 18, false, false, kNone}},
+         true},
+        {"held, Alt let go first",
+         true,
+         {{down, 18, true, false, kNone}, {down, 13, true, false, kNone}, {command, 0, false, false, kNone},
+          {down, 13, true, true, kNone}, {up, 18, false, false, kNone}, {up, 13, false, false, kNone}},
+         true},
+        {"Enter held before Alt",
+         true,
+         {{down, 13, false, false, kPressed}, {down, 18, true, false, kHeld}, {down, 13, true, true, kHeld},
+          {up, 13, true, false, kReleased}, {up, 18, false, false, kNone}},
+         false},
+        {"a press after a release that never came",
+         true,
+         {{down, 18, true, false, kNone}, {down, 13, true, false, kNone}, {command, 0, false, false, kNone},
+          {lost, 0, false, false, kNone}, {down, 13, false, false, kPressed}, {up, 13, false, false, kReleased}},
+         true},
+        {"the option does not allow it",
+         false,
+         {{down, 18, true, false, kNone}, {down, 13, true, false, kPressed}, {command, 0, false, false, kHeld},
+          {up, 13, true, false, kReleased}, {up, 18, false, false, kNone}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window_ResetMainState();
+        Window_FreeState();
+        Graphics_Display().fullscreenWanted = false;
+        IO_Init();
+        IO_Update();
+        LoadAltEnterOption(c.option);
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            WindowMessage m = Key(step.kind, step.key, false, step.system);
+            m.repeat = step.repeat;
+            EXPECT_TRUE(Window_Proc(m));
+            IO_Update();
+            ExpectKey(13, step.enter, "step " + std::to_string(i));
+        }
+        EXPECT_EQ(Window_GetFullscreen(), c.fullscreen);
+    }
 }
 
 TEST_F(MainWindowTest, ADeviceChangeReachesTheDeviceHook) {

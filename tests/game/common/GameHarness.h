@@ -692,6 +692,9 @@ private:
         void SetClientSize(int32_t width, int32_t height, bool centre, bool fullscreen) override {
             if (shown) shown->SetClientSize(width, height, centre, fullscreen);
         }
+        void NoteSizeRequest() override {
+            if (shown) shown->NoteSizeRequest();
+        }
         void SetTitle(const char* utf8) override {
             if (shown) shown->SetTitle(utf8);
         }
@@ -705,6 +708,9 @@ private:
         int32_t WindowDisplay() override { return shown ? shown->WindowDisplay() : 0; }
         bool DisplayBounds(int32_t display, int32_t rect[4]) override {
             return shown ? shown->DisplayBounds(display, rect) : false;
+        }
+        bool WorkArea(int32_t display, int32_t rect[4]) override {
+            return shown ? shown->WorkArea(display, rect) : false;
         }
         bool SetDisplayMode(int32_t width, int32_t height, int32_t refreshHz, int32_t bitsPerPixel,
                             bool testOnly) override {

@@ -21,6 +21,7 @@
 #include <thread>
 
 // After SDL's headers, which bring Xlib's own.
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 namespace xwatch {
@@ -174,6 +175,60 @@ bool ResizeWindow(uint64_t window, int32_t width, int32_t height) {
     return true;
 }
 
+namespace {
+
+// Looks at every event queued on the connection, taking none.
+struct ConfigureLook {
+    Window window;
+    bool found;
+};
+Bool NoteConfigure(Display*, XEvent* e, XPointer arg) {
+    ConfigureLook* look = reinterpret_cast<ConfigureLook*>(arg);
+    if (e->type == ConfigureNotify && e->xconfigure.window == look->window) look->found = true;
+    return False;
+}
+
+}  // namespace
+
+bool NoConfigurePending(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    if (!X11Of(window, &info)) return false;
+    Display* d = info.info.x11.display;
+    XSync(d, False);
+    ConfigureLook look{info.info.x11.window, false};
+    XEvent unused;
+    XCheckIfEvent(d, &unused, NoteConfigure, reinterpret_cast<XPointer>(&look));
+    return !look.found && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) == 0;
+}
+
+bool DestroyWindow(uint64_t window) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    XDestroyWindow(d, static_cast<Window>(window));
+    XSync(d, False);
+    XCloseDisplay(d);
+    return true;
+}
+
+bool SetWorkArea(const std::vector<long>& areas, long currentDesktop) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    const Window root = DefaultRootWindow(d);
+    const Atom area = XInternAtom(d, "_NET_WORKAREA", False), current = XInternAtom(d, "_NET_CURRENT_DESKTOP", False);
+    if (areas.empty()) {
+        XDeleteProperty(d, root, area);
+        XDeleteProperty(d, root, current);
+    } else {
+        XChangeProperty(d, root, area, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(areas.data()), static_cast<int>(areas.size()));
+        XChangeProperty(d, root, current, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&currentDesktop), 1);
+    }
+    XSync(d, False);
+    XCloseDisplay(d);
+    return true;
+}
+
 bool GrabWindow(uint64_t window, int32_t* width, int32_t* height, std::vector<uint8_t>* rgb) {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return false;
@@ -303,6 +358,22 @@ bool Rects(Display* d, Window w, int32_t window[4], int32_t frame[4]) {
 
 // A failed request about a window that went meanwhile is no error here.
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+bool TopLevelRect(uint64_t window, int32_t rect[4]) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    int32_t own[4] = {};
+    const XErrorHandler old = XSetErrorHandler(IgnoreErrors);
+    const bool ok = Rects(d, static_cast<Window>(window), own, rect);
+    XSync(d, False);
+    XSetErrorHandler(old);
+    XCloseDisplay(d);
+    return ok;
+}
+
+namespace {
 
 // The server held while windows are looked at and spoken to, so none can go
 // between a look and a request about it: the error handler above is the

@@ -59,6 +59,26 @@ bool GrabWindow(uint64_t window, int32_t* width, int32_t* height, std::vector<ui
 // test's own, as a window manager would, and waits until it has.
 bool ResizeWindow(uint64_t window, int32_t width, int32_t height);
 
+// After a round trip to the server on SDL's connection of the window: no
+// change of its configuration (ConfigureNotify) waits to be read there, nor
+// a window event in SDL's queue. What the server holds of the window is then
+// all that has come of every request made before.
+bool NoConfigurePending(SDL_Window* window);
+
+// The top-level window that holds the window (a manager's frame, its border
+// counted; the window itself where no manager runs) as x, y, width, height
+// on the screen.
+bool TopLevelRect(uint64_t window, int32_t rect[4]);
+
+// Destroys the window over a connection of the test's own, as another client
+// would, and waits until the server has.
+bool DestroyWindow(uint64_t window);
+
+// Sets (or with no values deletes) the root window's _NET_WORKAREA, four
+// values a desktop, and _NET_CURRENT_DESKTOP, as a window manager with
+// panels does.
+bool SetWorkArea(const std::vector<long>& areas, long currentDesktop);
+
 // What the server held of a box while it was up: the box's own window and
 // the top-level window that holds it (a manager's frame, or the box itself
 // where no manager runs), each as x, y, width, height on the screen.

@@ -1,0 +1,207 @@
+// The main window's side at the X server, over SDL's own connection.
+#include "host/gl/SDLWindowServer.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <algorithm>
+
+// After SDL's headers, which bring Xlib's own.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+Display* DisplayOf(const SDLServerWindow& w) { return static_cast<Display*>(w.display); }
+Window WindowOf(const SDLServerWindow& w) { return static_cast<Window>(w.window); }
+
+// The guard: one window, whether it is gone, and the handler found when the
+// guard was put in place.
+Display* g_guardedDisplay = nullptr;
+Window g_guardedWindow = 0;
+bool g_guardedGone = false;
+XErrorHandler g_previousHandler = nullptr;
+
+// Once the window is gone, SDL's requests about it fail, and some of them go
+// on with what a failed one left (a root window never read), so every error
+// on its connection from then on is one of those.
+int GuardedError(Display* d, XErrorEvent* e) {
+    if (d == g_guardedDisplay && g_guardedWindow != 0 && (g_guardedGone || e->resourceid == g_guardedWindow)) {
+        g_guardedGone = true;
+        return 0;
+    }
+    return g_previousHandler ? g_previousHandler(d, e) : 0;
+}
+
+// The request errors of a property read of a window that may be gone stay here.
+bool g_readFailed = false;
+int NoteReadError(Display*, XErrorEvent*) {
+    g_readFailed = true;
+    return 0;
+}
+
+// Up to `most` 32-bit values of a window's property of the given type; how many.
+int32_t ReadLongs(Display* d, Window w, const char* name, Atom type, long* values, int32_t most) {
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    g_readFailed = false;
+    XSync(d, False);  // what is queued before is not this read's to answer
+    const XErrorHandler old = XSetErrorHandler(NoteReadError);
+    const int status = XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, most, False, type, &actualType,
+                                          &format, &count, &after, &data);
+    XSync(d, False);
+    XSetErrorHandler(old);
+    int32_t n = 0;
+    if (status == Success && !g_readFailed && data && actualType == type && format == 32) {
+        const long* longs = reinterpret_cast<const long*>(data);
+        for (unsigned long i = 0; i < count && n < most; ++i) values[n++] = longs[i];
+    }
+    if (data) XFree(data);
+    return n;
+}
+
+// The top-level window that holds `w` (a manager's frame), `w` itself when
+// none does; 0 when the tree cannot be read.
+Window TopLevel(Display* d, Window w) {
+    Window top = w;
+    for (int depth = 0; depth < 64; ++depth) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, top, &root, &parent, &children, &count)) return 0;
+        if (children) XFree(children);
+        if (parent == root || parent == 0) return top;
+        top = parent;
+    }
+    return top;
+}
+
+}  // namespace
+
+SDLServerWindow SDLServer_Of(SDL_Window* window) {
+    SDLServerWindow out;
+    if (!window) return out;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return out;
+    out.display = info.info.x11.display;
+    out.window = static_cast<uint64_t>(info.info.x11.window);
+    return out;
+}
+
+bool SDLServer_FrameExtents(const SDLServerWindow& w, int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
+    *left = *top = *right = *bottom = 0;
+    if (!w.Known()) return false;
+    Display* d = DisplayOf(w);
+    long extents[4] = {};
+    if (ReadLongs(d, WindowOf(w), "_NET_FRAME_EXTENTS", XA_CARDINAL, extents, 4) == 4) {
+        *left = static_cast<int32_t>(extents[0]);
+        *right = static_cast<int32_t>(extents[1]);
+        *top = static_cast<int32_t>(extents[2]);
+        *bottom = static_cast<int32_t>(extents[3]);
+        return true;
+    }
+    // A manager that says nothing of its frame: the frame is the top-level
+    // window's outer rectangle (its border counted) round the window's own.
+    g_readFailed = false;
+    const XErrorHandler old = XSetErrorHandler(NoteReadError);
+    XWindowAttributes mine, frame;
+    int x = 0, y = 0;
+    Window child = 0;
+    const Window holder = TopLevel(d, WindowOf(w));
+    const bool read = holder != 0 && XGetWindowAttributes(d, WindowOf(w), &mine) &&
+                      XTranslateCoordinates(d, WindowOf(w), mine.root, 0, 0, &x, &y, &child) &&
+                      XGetWindowAttributes(d, holder, &frame);
+    XSync(d, False);
+    XSetErrorHandler(old);
+    if (!read || g_readFailed) return false;
+    if (holder == WindowOf(w)) return true;
+    const int32_t outerW = frame.width + 2 * frame.border_width, outerH = frame.height + 2 * frame.border_width;
+    *left = std::max(0, x - frame.x);
+    *top = std::max(0, y - frame.y);
+    *right = std::max(0, frame.x + outerW - (x + mine.width));
+    *bottom = std::max(0, frame.y + outerH - (y + mine.height));
+    return true;
+}
+
+bool SDLServer_WorkArea(const SDLServerWindow& w, const int32_t bounds[4], int32_t area[4]) {
+    if (!w.display) return false;
+    Display* d = DisplayOf(w);
+    const Window root = DefaultRootWindow(d);
+    // Four values a desktop: x, y, width, height.
+    constexpr int32_t kMostDesktops = 64;
+    long values[4 * kMostDesktops] = {};
+    const int32_t n = ReadLongs(d, root, "_NET_WORKAREA", XA_CARDINAL, values, 4 * kMostDesktops);
+    if (n < 4) return false;
+    long desktop = 0;
+    if (ReadLongs(d, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL, &desktop, 1) != 1 || desktop < 0 ||
+        4 * desktop + 4 > n)
+        desktop = 0;
+    const long* a = values + 4 * desktop;
+    if (a[2] <= 0 || a[3] <= 0) return false;
+    // Within the display: a work area spans every display of the screen.
+    area[0] = std::max(bounds[0], static_cast<int32_t>(a[0]));
+    area[1] = std::max(bounds[1], static_cast<int32_t>(a[1]));
+    area[2] = std::min(bounds[2], static_cast<int32_t>(a[0] + a[2]));
+    area[3] = std::min(bounds[3], static_cast<int32_t>(a[1] + a[3]));
+    return area[2] > area[0] && area[3] > area[1];
+}
+
+uint64_t SDLServer_Mark(const SDLServerWindow& w) {
+    if (!w.display) return 0;
+    Display* d = DisplayOf(w);
+    const uint64_t serial = NextRequest(d);
+    XNoOp(d);
+    XFlush(d);
+    return serial;
+}
+
+SDLServerEvent SDLServer_EventOf(const SDL_Event& event, const SDLServerWindow& w) {
+    SDLServerEvent out;
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11 ||
+        !w.Known())
+        return out;
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    switch (x.type) {
+        case ConfigureNotify:
+            if (x.xconfigure.window != WindowOf(w)) break;
+            out.kind = SDLServerEvent::Kind::kConfigure;
+            out.width = x.xconfigure.width;
+            out.height = x.xconfigure.height;
+            out.serial = x.xconfigure.serial;
+            break;
+        case DestroyNotify:
+            if (x.xdestroywindow.window != WindowOf(w)) break;
+            out.kind = SDLServerEvent::Kind::kDestroyed;
+            out.serial = x.xdestroywindow.serial;
+            break;
+        default: break;
+    }
+    return out;
+}
+
+void SDLServer_Guard(const SDLServerWindow& w) {
+    if (!w.Known()) return;
+    g_guardedDisplay = DisplayOf(w);
+    g_guardedWindow = WindowOf(w);
+    g_guardedGone = false;
+    const XErrorHandler found = XSetErrorHandler(GuardedError);
+    if (found != GuardedError) g_previousHandler = found;
+}
+
+void SDLServer_Unguard(const SDLServerWindow& w) {
+    if (!w.Known() || DisplayOf(w) != g_guardedDisplay || WindowOf(w) != g_guardedWindow) return;
+    XSync(DisplayOf(w), False);
+    g_guardedDisplay = nullptr;
+    g_guardedWindow = 0;
+    g_guardedGone = false;
+    // Only where the guard is still the handler: a later one stays.
+    const XErrorHandler current = XSetErrorHandler(g_previousHandler);
+    if (current != GuardedError) XSetErrorHandler(current);
+    g_previousHandler = nullptr;
+}
+
+void SDLServer_NoteGone(const SDLServerWindow& w) {
+    if (w.Known() && DisplayOf(w) == g_guardedDisplay && WindowOf(w) == g_guardedWindow) g_guardedGone = true;
+}

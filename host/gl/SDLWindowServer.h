@@ -1,0 +1,55 @@
+// The main window as the X server has it, beside what SDL tells of it: the
+// frame a window manager puts round it, the usable area of the screen, the
+// serials that order the server's reports against the engine's requests, the
+// server's events of the window that SDL passes on (a new size, its end),
+// and a guard that keeps the errors of requests about the window, once
+// another client has destroyed it, from ending the process. Off X each
+// answers "unknown" and SDL's own view stands.
+#pragma once
+
+#include <cstdint>
+
+struct SDL_Window;
+union SDL_Event;
+
+// An SDL window's X connection and window; empty off X.
+struct SDLServerWindow {
+    void* display = nullptr;
+    uint64_t window = 0;
+    bool Known() const { return display != nullptr && window != 0; }
+};
+SDLServerWindow SDLServer_Of(SDL_Window* window);
+
+// The frame's widths round the window (the title bar counts in the top):
+// the window manager's _NET_FRAME_EXTENTS where it sets them, else what the
+// top-level window holding it (a manager's frame, borders included) adds
+// round it; 0 all round where nothing holds it. False when unknown.
+bool SDLServer_FrameExtents(const SDLServerWindow& w, int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
+
+// The usable area of the screen (left, top, right, bottom) as the window
+// manager gives it in _NET_WORKAREA for the current desktop, within `bounds`
+// (a display's rectangle); false where it gives none.
+bool SDLServer_WorkArea(const SDLServerWindow& w, const int32_t bounds[4], int32_t area[4]);
+
+// Marks a request: a request that does nothing goes to the server at once,
+// and its serial comes back. Reports the server made before it carry lower serials.
+uint64_t SDLServer_Mark(const SDLServerWindow& w);
+
+// What the X event an SDL_SYSWMEVENT carries says of the window.
+struct SDLServerEvent {
+    enum class Kind { kOther, kConfigure, kDestroyed };
+    Kind kind = Kind::kOther;
+    int32_t width = 0, height = 0;  // kConfigure: the window's size
+    uint64_t serial = 0;            // the last of this connection's requests the server had read
+};
+SDLServerEvent SDLServer_EventOf(const SDL_Event& event, const SDLServerWindow& w);
+
+// While guarded, a failed request about the window (destroyed by another
+// client meanwhile) is no fatal error, and once one has failed, or the
+// window is noted gone, no error on its connection is; every other error
+// goes to the handler that was there. One window at a time; Unguard first
+// waits for the server's answers to what was sent (the window's own
+// destruction, say).
+void SDLServer_Guard(const SDLServerWindow& w);
+void SDLServer_NoteGone(const SDLServerWindow& w);
+void SDLServer_Unguard(const SDLServerWindow& w);

@@ -1,0 +1,202 @@
+// The SDL main window as the X server has it, on X servers of the test's own
+// (1280 x 800) with no window manager and with twm: the frame round it as
+// the server holds it (twm sets no _NET_FRAME_EXTENTS, and SDL then knows of
+// no frame), the work area a window manager with panels gives, a size the
+// window system reports from before the last size request, and the window
+// destroyed by another client, which is the destroy message and no reason
+// for the process to end. Each run is this program started again on the
+// test's server (SDL's video stays on the first server it used), running
+// one of the runs below that are otherwise left out (disabled).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/runstate/RunnerHost.h"
+#include "engine/runstate/WindowMessage.h"
+#include "host/gl/SDLRunnerWindow.h"
+#include "tests/host/DisplayTestSupport.h"
+#include "tests/host/gl_game/XServerWatch.h"
+
+namespace test_gl_window_server {
+
+std::vector<WindowMessage> g_messages;
+bool Record(const WindowMessage& m) {
+    g_messages.push_back(m);
+    return m.kind != WindowMessageKind::kDestroy && m.kind != WindowMessageKind::kClose;
+}
+
+class WindowServerRun : public displaytest::WindowSystemTest {
+protected:
+    void SetUp() override {
+        WindowSystemTest::SetUp();
+        if (!HasWindowSystem()) return;
+        g_messages.clear();
+        previous_ = RunnerHost_SetWindowProcedure(Record);
+        ASSERT_TRUE(window.Create(320, 200)) << window.CreateFailure();
+        window.Show();
+        id = xwatch::WindowOf(window.Handle());
+        ASSERT_NE(id, 0u);
+        // Shown, and framed where a manager runs: the server's geometry
+        // stops changing with nothing more to come.
+        ASSERT_TRUE(Settle([] { return true; })) << "the window was never shown";
+    }
+    void TearDown() override {
+        if (HasWindowSystem()) {
+            window.Destroy();
+            RunnerHost_SetWindowProcedure(previous_);
+        }
+        WindowSystemTest::TearDown();
+    }
+    // Pumps until the window is viewable, nothing waits at the server and
+    // `done` holds; at most 400 pumps.
+    template <typename Done>
+    bool Settle(Done done) {
+        for (int32_t i = 0; i < 400; ++i) {
+            running = window.PumpMessages() && running;
+            int32_t rect[4] = {};
+            bool viewable = false;
+            if (xwatch::ServerRect(id, rect, &viewable) && viewable && xwatch::NoConfigurePending(window.Handle()) &&
+                done())
+                return true;
+            SDL_Delay(5);
+        }
+        return false;
+    }
+
+    SDLRunnerWindow window;
+    uint64_t id = 0;
+    bool running = true;
+
+private:
+    WindowProcedure previous_ = nullptr;
+};
+
+TEST_F(WindowServerRun, DISABLED_TheFrameIsTheOneTheServerHolds) {
+    int32_t own[4] = {}, top[4] = {};
+    bool viewable = false;
+    ASSERT_TRUE(xwatch::ServerRect(id, own, &viewable));
+    ASSERT_TRUE(xwatch::TopLevelRect(id, top));
+    int32_t left = -1, topWidth = -1, right = -1, bottom = -1;
+    ASSERT_TRUE(window.FrameExtents(&left, &topWidth, &right, &bottom));
+    std::printf("frame %d %d %d %d\n", left, topWidth, right, bottom);
+    EXPECT_EQ(left, own[0] - top[0]);
+    EXPECT_EQ(topWidth, own[1] - top[1]) << "the title bar's height, borders counted";
+    EXPECT_EQ(right, top[0] + top[2] - own[0] - own[2]);
+    EXPECT_EQ(bottom, top[1] + top[3] - own[1] - own[3]);
+}
+
+TEST_F(WindowServerRun, DISABLED_TheWorkAreaIsTheManagersWhereItGivesOne) {
+    int32_t bounds[4] = {}, area[4] = {};
+    ASSERT_TRUE(window.DisplayBounds(0, bounds));
+    ASSERT_TRUE(window.WorkArea(0, area));
+    EXPECT_EQ(std::vector<int32_t>(area, area + 4), std::vector<int32_t>(bounds, bounds + 4)) << "none given";
+    // Two desktops, the second current: a panel 30 high at its top and one 40 high at its bottom.
+    ASSERT_TRUE(xwatch::SetWorkArea({0, 0, 1280, 760, 0, 30, 1280, 730}, 1));
+    ASSERT_TRUE(window.WorkArea(0, area));
+    EXPECT_EQ(std::vector<int32_t>(area, area + 4), (std::vector<int32_t>{0, 30, 1280, 760}));
+    // One reaching past the display is cut to it.
+    ASSERT_TRUE(xwatch::SetWorkArea({-100, 20, 2000, 2000}, 0));
+    ASSERT_TRUE(window.WorkArea(0, area));
+    EXPECT_EQ(std::vector<int32_t>(area, area + 4), (std::vector<int32_t>{0, 20, 1280, 800}));
+    ASSERT_TRUE(xwatch::SetWorkArea({}, 0));
+    ASSERT_TRUE(window.WorkArea(0, area));
+    EXPECT_EQ(std::vector<int32_t>(area, area + 4), std::vector<int32_t>(bounds, bounds + 4));
+}
+
+// Fullscreen, then in the next frame a window of another size, as the
+// display's next reset asks when the game chose a windowed size right after
+// it went fullscreen: no report of the fullscreen size that comes in after
+// the request is unmarked, and the size reported last unmarked, if any, is
+// the window's.
+TEST_F(WindowServerRun, DISABLED_ASizeReportedFromBeforeTheLastRequestIsMarked) {
+    g_messages.clear();
+    window.SetClientSize(1280, 800, true, true);
+    running = window.PumpMessages() && running;  // the frame between
+    window.NoteSizeRequest();
+    window.SetClientSize(640, 400, true, false);
+    ASSERT_TRUE(Settle([&] {
+        int32_t rect[4] = {};
+        bool viewable = false;
+        return xwatch::ServerRect(id, rect, &viewable) && rect[2] == 640 && rect[3] == 400;
+    }));
+    std::string seen, kept = "none";
+    for (const WindowMessage& m : g_messages) {
+        if (m.kind != WindowMessageKind::kSize) continue;
+        const std::string size = std::to_string(m.width) + "x" + std::to_string(m.height);
+        seen += " " + size + (m.beforeRequest ? " (before)" : "");
+        if (!m.beforeRequest) kept = size;
+        if (m.width == 1280 && m.height == 800) EXPECT_TRUE(m.beforeRequest) << seen;
+    }
+    std::printf("sizes:%s\n", seen.c_str());
+    EXPECT_TRUE(kept == "none" || kept == "640x400") << seen;
+}
+
+// Destroyed by another client: the pump gives the destroy message, and what
+// SDL and the window then ask of the server about it fails without ending
+// the process.
+TEST_F(WindowServerRun, DISABLED_AWindowDestroyedByAnotherClientIsTheDestroyMessage) {
+    ASSERT_TRUE(xwatch::DestroyWindow(id));
+    bool destroyed = false;
+    for (int32_t i = 0; i < 400 && !destroyed; ++i) {
+        running = window.PumpMessages() && running;
+        for (const WindowMessage& m : g_messages) destroyed = destroyed || m.kind == WindowMessageKind::kDestroy;
+        SDL_Delay(5);
+    }
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(running) << "the pump reports the quit the procedure answered";
+    // Requests about the window that is gone.
+    int32_t x = 0, y = 0, l = 0, t = 0, r = 0, b = 0;
+    window.ClientPosition(&x, &y);
+    window.FrameExtents(&l, &t, &r, &b);
+    window.SetTitle("gone");
+    window.SetClientSize(500, 300, true, false);
+    window.SetClientPosition(10, 10);
+    window.SetCursor(-1);
+    for (int32_t i = 0; i < 20; ++i) window.PumpMessages();
+    xwatch::SyncWith(window.Handle());
+    window.Destroy();
+    std::printf("still running\n");
+}
+
+class GLWindowServerTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(GLWindowServerTest, EachRunOnAServerOfItsOwn) {
+    xwatch::PrivateServer server;
+    if (!server.Start(GetParam(), 1280, 800)) {
+        if (displaytest::RequireGL()) FAIL() << server.failure;
+        GTEST_SKIP() << server.failure;
+    }
+    for (const char* run : {"TheFrameIsTheOneTheServerHolds", "TheWorkAreaIsTheManagersWhereItGivesOne",
+                            "ASizeReportedFromBeforeTheLastRequestIsMarked",
+                            "AWindowDestroyedByAnotherClientIsTheDestroyMessage"}) {
+        std::string printed;
+        EXPECT_EQ(xwatch::RunThisProgram(std::string("WindowServerRun.DISABLED_") + run, &printed), 0)
+            << run << ":\n" << printed;
+        EXPECT_NE(printed.find("[  PASSED  ] 1 test"), std::string::npos) << run << " ran:\n" << printed;
+        if (std::string(run) == "TheFrameIsTheOneTheServerHolds") {
+            // Under twm the frame has a title bar; with no manager there is none.
+            const size_t at = printed.find("frame ");
+            ASSERT_NE(at, std::string::npos) << printed;
+            int l = -1, t = -1, r = -1, b = -1;
+            ASSERT_EQ(std::sscanf(printed.c_str() + at, "frame %d %d %d %d", &l, &t, &r, &b), 4) << printed;
+            if (GetParam()) {
+                EXPECT_GT(t, b) << "twm's title bar";
+                EXPECT_GT(t, 10) << printed;
+            } else {
+                EXPECT_EQ(l + t + r + b, 0) << printed;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, GLWindowServerTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("UnderTwm") : std::string("WithoutAManager");
+                         });
+
+}  // namespace test_gl_window_server
