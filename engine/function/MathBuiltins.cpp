@@ -202,6 +202,8 @@ double Math_Sign(double x) {
     return x == 0.0 ? 0.0 : 1.0;
 }
 
+double Math_Round(double x) { return RoundHalfEven(x); }
+
 double Math_Random(double x) { return Random_Real(1.0) * x; }
 
 double Math_RandomRange(double a, double b) { return Random_Real(1.0) * std::fabs(b - a) + (a < b ? a : b); }

@@ -22,6 +22,7 @@ double Math_Abs(double x);
 double Math_Cos(double x);  // in double, snapped below 0.00001
 double Math_DegToRad(double x);
 double Math_Sign(double x);  // NaN gives -1
+double Math_Round(double x);  // halves to even; 0 for NaN, infinities and what no int64 holds
 double Math_Random(double x);
 double Math_RandomRange(double a, double b);
 int64_t Math_IRandom(int64_t n);

@@ -11,8 +11,6 @@
 namespace {
 
 constexpr float kPixelsPerVertex = 4.0f;
-// Lines take the primitive offset; the path is drawn as they are.
-constexpr float kPrimitiveOffset = 1.0f;
 // Held so that no length converts out of range.
 constexpr float kMaxSteps = 1.0e6f;
 
@@ -42,6 +40,7 @@ void PathResource::Draw(float x, float y, bool absolute) const {
     const float last = static_cast<float>(count - 1);
     for (int32_t i = 0; i < count; ++i) {
         const PathSample p = GetPosition(static_cast<float>(i) / last);
-        v[i] = ColourVertex{p.x + dx + kPrimitiveOffset, p.y + dy + kPrimitiveOffset, depth, colour};
+        // On the path itself: a path takes none of the lines' primitive offset.
+        v[i] = ColourVertex{p.x + dx, p.y + dy, depth, colour};
     }
 }

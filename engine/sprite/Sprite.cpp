@@ -103,6 +103,11 @@ TexturePageEntry ReadEntry(const TexturePageEntry* entry) {
     return e;
 }
 
+// How many frame pixels a page pixel of the entry stands for across (an
+// entry stored scaled down draws bigger than its rectangle); 0 for an empty
+// rectangle. A frame read back from its page has its size divided by it.
+int32_t PageScale(const TexturePageEntry& e) { return e.width > 0 ? e.targetWidth / e.width : 0; }
+
 int32_t FloorMod(int32_t value, int32_t count) {
     if (count <= 0) return 0;
     const int32_t r = static_cast<int32_t>(static_cast<int64_t>(value) % count);
@@ -733,11 +738,27 @@ void CSprite::DuplicateFrom(CSprite& source) {
     Assign(source);
     if (!HasForeignEntries() || bitmapCount != frameCount) return;
     // Every frame has its bitmap: drop the shared page entries and their stored masks.
+    // The bitmaps were read back at the pages' scale, so each new entry takes
+    // its old one's scale again and the copy draws at the sprite's size.
+    std::vector<int32_t> scales(static_cast<size_t>(frameEntryCount), 1);
+    for (int32_t f = 0; f < frameEntryCount; ++f)
+        if (frameEntries[f]) scales[static_cast<size_t>(f)] = std::max(PageScale(ReadEntry(frameEntries[f])), 1);
     FreeFrameEntries();
     storedMaskCount = 0;
     packedMasks = nullptr;
     InitTexture();
     CreateFrameEntries();
+    for (int32_t f = 0; f < ownedEntryCount && f < static_cast<int32_t>(scales.size()); ++f) {
+        TexturePageEntry& e = ownedEntries[f];
+        const int32_t k = scales[static_cast<size_t>(f)];
+        // A bitmap is the full size / k, so none of these outgrows the old full size.
+        e.xOffset = static_cast<int16_t>(e.xOffset * k);
+        e.yOffset = static_cast<int16_t>(e.yOffset * k);
+        e.targetWidth = static_cast<int16_t>(e.targetWidth * k);
+        e.targetHeight = static_cast<int16_t>(e.targetHeight * k);
+        e.fullWidth = static_cast<int16_t>(e.fullWidth * k);
+        e.fullHeight = static_cast<int16_t>(e.fullHeight * k);
+    }
     ComputeMasks();
 }
 
@@ -912,7 +933,7 @@ bool CSprite::RestoreBitmapsFromTextures() {
         // The page scale divides the frame's sizes: an empty source or a page
         // drawn smaller than its rectangle gives no frame.
         if (e.width <= 0 || e.height <= 0) return false;
-        const int32_t scale = e.targetWidth / e.width;
+        const int32_t scale = PageScale(e);
         if (scale < 1) return false;
         const int32_t w = e.fullWidth / scale, h = e.fullHeight / scale;
         if (w < 1 || h < 1) return false;

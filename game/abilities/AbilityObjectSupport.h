@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -27,12 +28,8 @@ inline CInstance* Live(double id) {
 }
 inline CInstance* Owner(CInstance* self) { return Live(script::Get(self, game::var::owner)); }
 
-inline double IrandomRange(CInstance* self, CInstance* other, double a, double b) {
-    return script::BuiltinReal(self, other, game::builtin::irandom_range, a, b);
-}
-inline double RandomRange(CInstance* self, CInstance* other, double a, double b) {
-    return script::BuiltinReal(self, other, game::builtin::random_range, a, b);
-}
+using effect_common::IrandomRange;
+using effect_common::RandomRange;
 inline double Create(CInstance* self, CInstance* other, double x, double y, double depth, int32_t object) {
     return script::BuiltinReal(self, other, game::builtin::instance_create_depth, x, y, depth, object);
 }
@@ -40,11 +37,7 @@ inline void Destroy(CInstance* self, CInstance* other) {
     script::Value r;
     script::Builtin(self, other, r, game::builtin::instance_destroy);
 }
-inline double LengthdirX(CInstance* self, CInstance* other, double len, double dir) {
-    return script::BuiltinReal(self, other, game::builtin::lengthdir_x, len, dir);
-}
-inline double LengthdirY(CInstance* self, CInstance* other, double len, double dir) {
-    return script::BuiltinReal(self, other, game::builtin::lengthdir_y, len, dir);
-}
+using effect_common::LengthX;
+using effect_common::LengthY;
 
 }  // namespace ability_objects

@@ -26,9 +26,9 @@ inline void Shape(CInstance* self, CInstance* other, bool shaken, double tremble
     for (int32_t i = 0; i < kCorners; ++i) {
         const double angle = kCornerAngle * i;
         const double rx = (kRadius + (shaken ? RandomRange(self, other, -tremble, tremble) : 0)) * scale;
-        Set(self, var::line, LengthdirX(self, other, rx, angle), Element(i, 0));
+        Set(self, var::line, LengthX(self, other, rx, angle), Element(i, 0));
         const double ry = (kRadius + (shaken ? RandomRange(self, other, -tremble, tremble) : 0)) * scale;
-        Set(self, var::line, LengthdirY(self, other, ry, angle), Element(i, 1));
+        Set(self, var::line, LengthY(self, other, ry, angle), Element(i, 1));
     }
 }
 

@@ -79,8 +79,8 @@ ScriptValue* tsl_Script_AdditionalHp(CInstance* self, CInstance* other, ScriptVa
     frame.Line(11);
     // The move uses the speed of the step before.
     const double spd = Get(self, var::spd);
-    Set(self, var::x, x + LengthdirX(self, other, spd * d, dir));
-    Set(self, var::y, y + LengthdirY(self, other, spd * d, dir));
+    Set(self, var::x, x + LengthX(self, other, spd * d, dir));
+    Set(self, var::y, y + LengthY(self, other, spd * d, dir));
     frame.Line(12);
     const double top = Get(self, var::spd_max);
     Set(self, var::spd, Lt(spd + 0.1 * d, top) ? spd + 0.1 * d : top);

@@ -50,8 +50,8 @@ ScriptValue* tsl_Script_AdditionalHpPart(CInstance* self, CInstance* other, Scri
     }
     frame.Line(4);
     const double spd = Get(self, var::spd), dir = Get(self, var::dir);
-    Set(self, var::x, Get(self, var::x) + LengthdirX(self, other, spd * d, dir));
-    Set(self, var::y, Get(self, var::y) + LengthdirY(self, other, spd * d, dir));
+    Set(self, var::x, Get(self, var::x) + LengthX(self, other, spd * d, dir));
+    Set(self, var::y, Get(self, var::y) + LengthY(self, other, spd * d, dir));
     frame.Line(5);
     // The spin is per step, whatever the frame time.
     Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_spd));

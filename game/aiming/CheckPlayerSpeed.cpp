@@ -10,9 +10,6 @@ namespace {
 
 constexpr double kPiece = 0.5;  // pixels
 
-// The built-in sign: -1, 0 or 1, and -1 for what is no number.
-double Sign(double d) { return Math_Sign(d); }
-
 }  // namespace
 
 ScriptValue* tsl_Script_CheckPlayerSpeed(CInstance* self, CInstance*, ScriptValue* result, int argc,
@@ -27,7 +24,7 @@ ScriptValue* tsl_Script_CheckPlayerSpeed(CInstance* self, CInstance*, ScriptValu
 
     frame.Line(1);
     double n = 1;
-    const double s = Sign(move);
+    const double s = Math_Sign(move);
     const double size = std::fabs(move);
     frame.Line(2);
     if (Gt(size, kPiece)) {

@@ -58,18 +58,10 @@ constexpr double kLethal = 999;
 inline double Real1(CInstance* self, CInstance* other, const BuiltinRefEntry& f, double a) {
     return script::BuiltinReal(self, other, f, a);
 }
-inline double Direction(CInstance* self, CInstance* other, double x1, double y1, double x2, double y2) {
-    return script::BuiltinReal(self, other, builtin::point_direction, x1, y1, x2, y2);
-}
-inline double Distance(CInstance* self, CInstance* other, double x1, double y1, double x2, double y2) {
-    return script::BuiltinReal(self, other, builtin::point_distance, x1, y1, x2, y2);
-}
-inline double LenX(CInstance* self, CInstance* other, double len, double dir) {
-    return script::BuiltinReal(self, other, builtin::lengthdir_x, len, dir);
-}
-inline double LenY(CInstance* self, CInstance* other, double len, double dir) {
-    return script::BuiltinReal(self, other, builtin::lengthdir_y, len, dir);
-}
+using effect_common::Direction;
+using effect_common::Distance;
+using effect_common::LengthX;
+using effect_common::LengthY;
 inline double Choose3(CInstance* self, CInstance* other, double a, double b, double c) {
     return script::BuiltinReal(self, other, builtin::choose, a, b, c);
 }

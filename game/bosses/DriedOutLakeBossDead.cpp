@@ -19,7 +19,7 @@ void Slide(CInstance* self, CInstance* other) {
     using namespace script;
     const double spd = Get(self, var::spd), dir = Get(self, var::dir), t = Dtr();
     const double x = Get(self, var::x), y = Get(self, var::y);
-    const double dx = LenX(self, other, spd * t, dir), dy = LenY(self, other, spd * t, dir);
+    const double dx = LengthX(self, other, spd * t, dir), dy = LengthY(self, other, spd * t, dir);
     if (Truth(BuiltinReal(self, other, builtin::place_meeting, x + dx, y + dy, kLevelObject))) {
         const double o = BuiltinReal(self, other, builtin::instance_place, x + dx, y + dy, kLevelObject);
         double ox = x, oy = y;

@@ -66,8 +66,8 @@ void Throw(CInstance* self, CInstance* other) {
     const double d = Direction(self, other, x, y, tx, ty);
     for (int32_t k = 0; k < n; ++k) {
         SetOf(kLevelGenerator, var::enemy_type, kThrownKind);
-        const double ex = x + LenX(self, other, 10, d) + IrandomRange(self, other, -8, 8);
-        const double ey = y + LenY(self, other, 10, d) + IrandomRange(self, other, -4, 4);
+        const double ex = x + LengthX(self, other, 10, d) + IrandomRange(self, other, -8, 8);
+        const double ey = y + LengthY(self, other, 10, d) + IrandomRange(self, other, -4, 4);
         const int32_t e = effect_common::Create(self, other, ex, ey, 0, kEnemy);
         const double knock = effect_common::RandomRange(self, other, 2, 2.5);
         Set(self, var::last_knockoff, knock);
@@ -79,8 +79,8 @@ void Throw(CInstance* self, CInstance* other) {
     const int32_t bits = int32_t(IrandomRange(self, other, 6, 8));
     for (int32_t k = 0; k < bits; ++k) {
         const double a = IrandomRange(self, other, -40, 40);
-        const double px = x + LenX(self, other, 10, d + a);
-        const double py = y + IrandomRange(self, other, -4, 8) + LenY(self, other, 10, d + a);
+        const double px = x + LengthX(self, other, 10, d + a);
+        const double py = y + IrandomRange(self, other, -4, 8) + LengthY(self, other, 10, d + a);
         effect_common::Create(self, other, px, py, -y, kPart);
     }
 }

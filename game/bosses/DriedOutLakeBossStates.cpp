@@ -112,7 +112,7 @@ bool Charge(CInstance* self, CInstance* other, double d) {
     using namespace script;
     bool sound = false;
     const double spd = Get(self, var::spd), dir = Get(self, var::dir);
-    const double hx = LenX(self, other, spd * d, dir), hy = LenY(self, other, spd * d, dir);
+    const double hx = LengthX(self, other, spd * d, dir), hy = LengthY(self, other, spd * d, dir);
     const double run = Distance(self, other, Get(self, var::start_x), Get(self, var::start_y), Get(self, var::x),
                                 Get(self, var::y));
     if (Lt(run, Get(self, var::dist)) && Eq(Get(self, var::slow_down), 0)) {
@@ -176,8 +176,8 @@ ScriptValue* tsl_Script_DriedOutLakeBossFirstState(CInstance* self, CInstance* o
     const double d = Dtr();
     frame.Line(1);
     const double dir = Get(self, var::dir);
-    Set(self, var::x, Get(self, var::center_x) + LenX(self, other, kRadius, dir));
-    Set(self, var::y, Get(self, var::center_y) + LenY(self, other, kRadius, dir));
+    Set(self, var::x, Get(self, var::center_x) + LengthX(self, other, kRadius, dir));
+    Set(self, var::y, Get(self, var::center_y) + LengthY(self, other, kRadius, dir));
     frame.Line(2);
     Set(self, var::dir, std::fmod(dir + d, 360));
     return result;
@@ -196,11 +196,11 @@ ScriptValue* tsl_Script_DriedOutLakeBossIdleState(CInstance* self, CInstance* ot
     const double cx = Get(self, var::center_x), cy = Get(self, var::center_y);
     const bool over = !Eq(GetGlobal(var::levelend), 0);
     // Going under at the centre; once the level is over, back to the circle.
-    const double tx = over ? cx + LenX(self, other, kRadius, dir) : cx;
-    const double ty = over ? cy + LenY(self, other, kRadius, dir) : cy;
+    const double tx = over ? cx + LengthX(self, other, kRadius, dir) : cx;
+    const double ty = over ? cy + LengthY(self, other, kRadius, dir) : cy;
     frame.Line(2);
     if (Lt(step, Distance(self, other, x, y, tx, ty))) {
-        MoveBy(self, LenX(self, other, step, dir), LenY(self, other, step, dir));
+        MoveBy(self, LengthX(self, other, step, dir), LengthY(self, other, step, dir));
         return result;
     }
     frame.Line(3);

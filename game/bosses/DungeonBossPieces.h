@@ -56,19 +56,14 @@ inline void Anim(CInstance* self, double sprite, double speed) {
     Set(self, var::delta_image_speed, speed);
 }
 
-// The built-ins' offsets, in float precision with their whole-number snap.
-inline double LengthdirX(CInstance* self, CInstance* other, double len, double dir) {
-    return effect_common::LengthX(self, other, len, dir);
-}
-inline double LengthdirY(CInstance* self, CInstance* other, double len, double dir) {
-    return effect_common::LengthY(self, other, len, dir);
-}
+// The built-ins' offsets (in float precision with their whole-number snap)
+// and direction.
+using effect_common::Direction;
+using effect_common::LengthX;
+using effect_common::LengthY;
 
 inline double Choose(CInstance* self, CInstance* other, double a, double b) {
     return script::BuiltinReal(self, other, builtin::choose, a, b);
-}
-inline double Direction(CInstance* self, CInstance* other, double x1, double y1, double x2, double y2) {
-    return script::BuiltinReal(self, other, builtin::point_direction, x1, y1, x2, y2);
 }
 // Whether `self`'s mask at (x, y) meets `what` (an object or an instance).
 inline bool Meets(CInstance* self, CInstance* other, double x, double y, double what) {

@@ -41,15 +41,15 @@ void Scatter(CInstance* self, CInstance* other) {
     const double depth = Get(self, var::depth);
     for (int32_t i = 0; i < 3; ++i) {
         const double d = dir + IrandomRange(self, other, -10, 10);
-        const int32_t stone = effect_common::Create(self, other, x + LengthdirX(self, other, kReach, d),
-                                                    y + LengthdirY(self, other, kReach, d), depth, kStone);
+        const int32_t stone = effect_common::Create(self, other, x + LengthX(self, other, kReach, d),
+                                                    y + LengthY(self, other, kReach, d), depth, kStone);
         SetOf(stone, var::dir, dir + IrandomRange(self, other, 120, 240));
         SetOf(stone, var::spd, RandomRange(self, other, 0.5, 1.5));
     }
     const int32_t puffs = int32_t(IrandomRange(self, other, 2, 3));
     for (int32_t i = 0; i < puffs; ++i) {
-        const int32_t puff = Puff(self, other, x + LengthdirX(self, other, kReach, dir),
-                                  y + LengthdirY(self, other, kReach, dir), 0.3, 0.6);
+        const int32_t puff = Puff(self, other, x + LengthX(self, other, kReach, dir),
+                                  y + LengthY(self, other, kReach, dir), 0.3, 0.6);
         SetOf(puff, var::smoke_dir, dir + IrandomRange(self, other, 120, 240));
     }
 }
@@ -160,7 +160,7 @@ struct Move {
 };
 inline Move Ahead(CInstance* self, CInstance* other, double f) {
     const double spd = script::Get(self, var::spd) * f, dir = script::Get(self, var::dir);
-    return {LengthdirX(self, other, spd, dir), LengthdirY(self, other, spd, dir)};
+    return {LengthX(self, other, spd, dir), LengthY(self, other, spd, dir)};
 }
 
 // The wall it would meet: it bounces off the wall cell's middle, or bursts

@@ -46,8 +46,8 @@ ScriptValue* tsl_Script_DungeonBossSmallLarva(CInstance* self, CInstance* other,
     }
     frame.Line(5);
     const double spd = Get(self, var::spd) * f, dir = Get(self, var::dir);
-    Set(self, var::x, x + LengthdirX(self, other, spd, dir));
-    Set(self, var::y, y + LengthdirY(self, other, spd, dir));
+    Set(self, var::x, x + LengthX(self, other, spd, dir));
+    Set(self, var::y, y + LengthY(self, other, spd, dir));
     return result;
 }
 

@@ -47,8 +47,8 @@ ScriptValue* tsl_Script_DungeonBossSmallStone(CInstance* self, CInstance* other,
         return result;
     }
     const double spd = Get(self, var::spd) * f, dir = Get(self, var::dir);
-    Set(self, var::x, Get(self, var::x) + LengthdirX(self, other, spd, dir));
-    Set(self, var::y, Get(self, var::y) + LengthdirY(self, other, spd, dir));
+    Set(self, var::x, Get(self, var::x) + LengthX(self, other, spd, dir));
+    Set(self, var::y, Get(self, var::y) + LengthY(self, other, spd, dir));
     Set(self, var::image_xscale, scale);
     Set(self, var::image_yscale, scale);
     Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot) * f);

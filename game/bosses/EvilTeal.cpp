@@ -2,6 +2,7 @@
 // states start from), its step (state, hit reaction with the fall and the
 // final defeat, needle cooldown, life bar, facing, contact with players and
 // the shadow), its drawing, and its first and idle states.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -166,7 +167,7 @@ void HitReaction(CInstance* self, CInstance* other, script::Frame& frame) {
 void LifeBar(CInstance* self, CInstance* other, double dt) {
     using namespace script;
     const double lives = Get(self, var::boss_lives), full = Get(self, var::boss_lives_full);
-    Set(self, var::boss_life_bar, Le(lives, 0) ? 0 : std::fmin((1 / full) * lives, 1.0));
+    Set(self, var::boss_life_bar, Le(lives, 0) ? 0 : std::min((1 / full) * lives, 1.0));
     boss_bar::SlideIn(self, other, dt);
     boss_bar::SlideOut(self, dt, var::boss_fall);
 }

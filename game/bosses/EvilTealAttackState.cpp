@@ -2,6 +2,7 @@
 // fresh choices, follow-ups and the forced vomit, idle once the level is
 // over), and the run and the jump; the vomit and the throw are beside it
 // (EvilTealVomit.cpp, EvilTealThrow.cpp).
+#include <algorithm>
 #include <cmath>
 
 #include "game/CombatCalls.h"
@@ -284,7 +285,7 @@ void StepRun(CInstance* self, CInstance* other, script::Frame& frame, double dt)
     const double top = Get(self, var::spd_run_max), faster = Get(self, var::spd_run) + 0.1 * dt;
     Set(self, var::spd_run, Lt(faster, top) ? faster : top);
     frame.Line(22);
-    Set(self, var::delta_image_speed, std::fmax(0.1, 0.2 - (top - Get(self, var::spd_run)) * 0.077));
+    Set(self, var::delta_image_speed, std::max(0.1, 0.2 - (top - Get(self, var::spd_run)) * 0.077));
     frame.Line(23);
     CInstance* in = self;
     CInstance* out = other;
@@ -317,16 +318,16 @@ void StartJump(CInstance* self, CInstance* other) {
     Set(self, var::jump_start_y, y);
     double tx = 0, ty = 0;
     TargetPoint(self, other, target, tx, ty);
-    const double dx = std::fmin(kArenaRight, std::fmax(kArenaLeft, tx));
-    const double dy = std::fmin(kArenaBottom, std::fmax(kArenaTop, ty));
+    const double dx = std::min(kArenaRight, std::max(kArenaLeft, tx));
+    const double dy = std::min(kArenaBottom, std::max(kArenaTop, ty));
     Set(self, var::jump_dest_x, dx);
     Set(self, var::jump_dest_y, dy);
     Set(self, var::real_y, y);
     const double d = Distance(self, other, x, y, dx, dy);
     Set(self, var::dir, Direction(self, other, x, y, dx, dy));
     Set(self, var::dist_jump, d);
-    Set(self, var::spd_jump, std::fmax(50, d * 0.25));
-    Set(self, var::max_height, std::fmax(200, d * 0.8));
+    Set(self, var::spd_jump, std::max(50.0, d * 0.25));
+    Set(self, var::max_height, std::max(200.0, d * 0.8));
     Set(self, var::can_crystal_hit, 0);
     settings::PlaySound(
         self, other,
@@ -353,7 +354,7 @@ void Fly(CInstance* self, CInstance* other, double dt) {
         Set(self, var::can_crystal_hit, 1);
         Shake(3, 0.2);
     } else {
-        Set(self, var::loc, std::fmin(loc + dt, total));
+        Set(self, var::loc, std::min(loc + dt, total));
     }
     const double now = Get(self, var::loc);
     Set(self, var::real_y, Get(self, var::jump_start_y) +
@@ -393,7 +394,7 @@ void JumpShadow(CInstance* self, CInstance* other) {
     const double ground = Get(self, var::real_y), y = Get(self, var::y);
     SetOf(int32_t(shadow), var::x, Get(self, var::x));
     SetOf(int32_t(shadow), var::y, ground);
-    const double s = std::fmax(0.5, 1 - 0.0125 * std::fmax(0, ground - y - 10));
+    const double s = std::max(0.5, 1 - 0.0125 * std::max(0.0, ground - y - 10));
     SetOf(int32_t(shadow), var::image_xscale, s);
     SetOf(int32_t(shadow), var::image_yscale, s);
 }

@@ -2,6 +2,7 @@
 // pushes foes off and crushes a pile, the wait for the arena to be cleared,
 // the final-hit scene with its one shot, and after a miss its run to the
 // portal and its jump in.
+#include <algorithm>
 #include <cmath>
 
 #include "game/bosses/EvilTealMoves.h"
@@ -200,7 +201,7 @@ void Escape(CInstance* self, CInstance* other, double dt) {
         if (Lt(spd + 0.1 * dt, 3)) {
             const double faster = spd + 0.1 * dt;
             Set(self, var::spd_portal_run, faster);
-            Set(self, var::delta_image_speed, std::fmax(0.1, 0.2 - (3 - faster) * 0.077));
+            Set(self, var::delta_image_speed, std::max(0.1, 0.2 - (3 - faster) * 0.077));
         }
     } else {
         // The last step lands it on the end point, not past it.
@@ -225,7 +226,7 @@ void PortalJump(CInstance* self, CInstance* other) {
         len = Ge(at, 1) ? at * 4 : 0;
     } else {
         len = 20;
-        if (Ge(at, 11)) scale = std::fmax(0.0, 1 - (std::fmax(10.0, at) - 10) * 0.5);
+        if (Ge(at, 11)) scale = std::max(0.0, 1 - (std::max(10.0, at) - 10) * 0.5);
     }
     CInstance* shadow = LiveInstance(self, other, Get(self, var::shadow));
     if (!shadow) return;

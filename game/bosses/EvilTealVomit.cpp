@@ -1,5 +1,6 @@
 // The rift boss's vomit: two bursts of drops spat at the nearest player
 // (a wind-up between them), then the walk to a pile to eat.
+#include <algorithm>
 #include <cmath>
 
 #include "game/bosses/EvilTealAttack.h"
@@ -47,7 +48,7 @@ void Spit(CInstance* self, CInstance* other) {
     const double vd = std::fmod(dir + IrandomRange(self, other, -10, 10), 360.0);
     double tx, ty;
     TargetPoint(self, other, Get(self, var::target), tx, ty);
-    const double reach = std::fmin(kReach, Distance(self, other, x, y, tx, ty));
+    const double reach = std::min(kReach, Distance(self, other, x, y, tx, ty));
     const double len = IrandomRange(self, other, std::trunc(reach * 0.5), std::trunc(reach));
     const double a = Irandom(self, other, 359);
     const double r = IrandomRange(self, other, 0, 20);
@@ -87,7 +88,7 @@ void GoEat(CInstance* self, CInstance* other) {
     const double dist = Distance(self, other, x, y, px, py);
     Set(self, var::set_pile_dist, dist);
     Set(self, var::dir, Direction(self, other, x, y, px, py));
-    Set(self, var::eating_time, 5.7 - std::fmin(3.0, dist * 0.01));
+    Set(self, var::eating_time, 5.7 - std::min(3.0, dist * 0.01));
     Sound(self, other, game::sound::snd_evil_teal_vomit_go_eat);
 }
 

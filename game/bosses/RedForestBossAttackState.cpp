@@ -15,6 +15,8 @@ using namespace red_forest_boss;
 using effect_common::Irandom;
 using effect_common::IrandomRange;
 using effect_common::kPlayer;
+using effect_common::LengthX;
+using effect_common::LengthY;
 using effect_common::RandomRange;
 
 constexpr double kLineTurn = 72;            // degrees between two lines
@@ -29,12 +31,6 @@ constexpr double kThrowSounds[] = {game::sound::snd_redforest_boss_attack_state,
                                    game::sound::snd_redforest_boss_attack_state_3};
 constexpr double kNoOne = effect_common::kNoOne;
 
-inline double LengthX(CInstance* self, CInstance* other, double len, double dir) {
-    return script::BuiltinReal(self, other, builtin::lengthdir_x, len, dir);
-}
-inline double LengthY(CInstance* self, CInstance* other, double len, double dir) {
-    return script::BuiltinReal(self, other, builtin::lengthdir_y, len, dir);
-}
 inline double Power(CInstance* self, CInstance* other, double base, double d) {
     return script::BuiltinReal(self, other, builtin::power, base, d);
 }

@@ -5,6 +5,7 @@
 #include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
 #include "game/bosses/SwampBossCommon.h"
+#include "game/common/EffectCommon.h"
 
 namespace swamp_boss_alarms {
 
@@ -13,9 +14,7 @@ namespace builtin = game::builtin;
 using namespace swamp_boss_common;
 
 using script::Round;
-double RandomRange(CInstance* self, CInstance* other, double a, double b) {
-    return script::BuiltinReal(self, other, builtin::random_range, a, b);
-}
+using effect_common::RandomRange;
 
 // Body sprite, its speed and the first frame.
 void Show(CInstance* self, double sprite, double speed) {

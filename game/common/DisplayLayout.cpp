@@ -5,20 +5,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/common/EngineParts.h"
 #include "game/common/ScriptSupport.h"
 
 namespace display_layout {
 
 namespace {
 constexpr double kBaseWidth = 480, kBaseHeight = 270;
-
-// The built-in round, which has no instance to run for here: a half goes to
-// the even neighbour, through a 64-bit integer (so -0.4 gives 0, not -0), and
-// what no such integer holds gives 0.
-double Round(double v) {
-    if (!(std::fabs(v) < 9223372036854775808.0)) return 0.0;
-    return static_cast<double>(static_cast<int64_t>(std::nearbyint(v)));
-}
 }  // namespace
 
 DisplayLayout ComputeDisplayLayout(double dw, double dh, double vw, double vh, double value) {
@@ -51,8 +44,8 @@ DisplayLayout ComputeDisplayLayout(double dw, double dh, double vw, double vh, d
         d.guiHeight = vh * s;
         d.guiX = dw / 2 - vw * s / 2;
         d.guiY = dh / 2 - vh * s / 2;
-        d.offsetX = Round((dw - kBaseWidth * s) * 0.5);
-        d.offsetY = Round((dh - kBaseHeight * s) * 0.5);
+        d.offsetX = Math_Round((dw - kBaseWidth * s) * 0.5);
+        d.offsetY = Math_Round((dh - kBaseHeight * s) * 0.5);
     } else {
         d.guiWidth = kBaseWidth;
         d.guiHeight = kBaseHeight;

@@ -3,6 +3,7 @@
 // and the number of turns a text of a given height needs.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/common/ScriptSupport.h"
@@ -16,7 +17,7 @@ constexpr double kFirstOffset = -4;   // the first view's scroll
 // The turns past the first view a text of that height needs.
 inline double TextPages(double height) {
     const double beyond = height - kWindow;
-    double pages = std::trunc(std::trunc(std::fmax(1, beyond)) / kStep);
+    double pages = std::trunc(std::trunc(std::max(1.0, beyond)) / kStep);
     // Whatever is left past the last whole step needs one page more; a
     // remainder within the comparison epsilon is none.
     if (script::Gt(std::fmod(beyond, kStep), script::kCompareEpsilon)) pages += 1;

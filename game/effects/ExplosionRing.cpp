@@ -347,8 +347,7 @@ ScriptValue* tsl_Script_ExplosionRing(CInstance* self, CInstance* other, ScriptV
     Blast b{self, Get(self, var::x), Get(self, var::y), Get(self, var::circle_size), Get(self, var::targets)};
     const double glow = Get(self, var::glow);
     if (Ne(glow, kNoOne)) {
-        double s = std::max(0.01, b.radius) / start;
-        if (s < 0) s = 0;
+        const double s = std::max(0.0, std::max(0.01, b.radius) / start);
         SetOf(int32_t(glow), var::image_xscale, s);
         SetOf(int32_t(glow), var::image_yscale, s);
     }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 
@@ -41,17 +42,9 @@ constexpr int32_t kStackHitFx = game::object::o_stack_hit_fx;
 constexpr int32_t kStackGroundPart = game::object::o_stack_ground_part;
 constexpr int32_t kMossProjectile = game::object::o_moss_projectile;
 
-inline double Irandom(CInstance* self, CInstance* other, double n) {
-    return script::BuiltinReal(self, other, builtin::irandom, n);
-}
-
-inline double IrandomRange(CInstance* self, CInstance* other, double a, double b) {
-    return script::BuiltinReal(self, other, builtin::irandom_range, a, b);
-}
-
-inline double RandomRange(CInstance* self, CInstance* other, double a, double b) {
-    return script::BuiltinReal(self, other, builtin::random_range, a, b);
-}
+using effect_common::Irandom;
+using effect_common::IrandomRange;
+using effect_common::RandomRange;
 
 // A new instance's id as a selector (noone when nothing was made).
 inline int32_t Create(CInstance* self, CInstance* other, double x, double y, double depth, int32_t object) {

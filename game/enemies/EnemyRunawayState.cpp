@@ -3,6 +3,7 @@
 // over it chases again, roams or (kinds 11 and 12) attacks.
 #include <cstdint>
 
+#include "game/common/EffectCommon.h"
 #include "game/enemies/EnemyChaseWalk.h"
 
 namespace enemies_runaway_state {
@@ -19,9 +20,7 @@ constexpr double kAttackAtOnceKind = 12;
 constexpr double kSpreadChance = 31;  // of 100 runs at a target, those that stray
 constexpr double kChaseAgainFrom = 31;  // draws from here of 0-99 chase again
 
-inline double Draw(CInstance* self, CInstance* other, double n) {
-    return script::BuiltinReal(self, other, builtin::irandom, n);
-}
+using effect_common::Irandom;
 
 inline bool Meets(CInstance* self, CInstance* other, double x, double y, int32_t object) {
     return script::Truth(script::BuiltinReal(self, other, builtin::place_meeting, x, y, object));
@@ -34,7 +33,7 @@ inline void MoveMarker(CInstance* self, CInstance* other) {
     using namespace script;
     const double last = GetGlobal(var::array_box_count);
     if (!Truth(BuiltinReal(self, other, builtin::instance_exists, kLevelGenerator)) || Lt(last, 0)) return;
-    const int32_t row = static_cast<int32_t>(Draw(self, other, last));
+    const int32_t row = static_cast<int32_t>(Irandom(self, other, last));
     const double bx = GetOf(kLevelGenerator, var::array_box, Element(row, 0));
     const double by = GetOf(kLevelGenerator, var::array_box, Element(row, 1));
     SetOf(kLevelGenerator, var::array_box, 1, Element(row, 2));
@@ -50,21 +49,21 @@ inline void ChooseHeading(CInstance* self, CInstance* other) {
     Set(self, var::dir_set, 1);
     const double x = Get(self, var::x), y = Get(self, var::y);
     if (Meets(self, other, x, y, kEnemyObject) || Meets(self, other, x, y, kStaticEnemyObject))
-        Set(self, var::dir, Draw(self, other, 360));
+        Set(self, var::dir, Irandom(self, other, 360));
     const double dest = enemies_chase_walk::Target(self, other);
     if (!Eq(dest, -1)) {
         if (Eq(Get(self, var::have_gun), 0)) {
             double dir = BuiltinReal(self, other, builtin::point_direction, x, y, GetOf(int32_t(dest), var::x),
                                      GetOf(int32_t(dest), var::y));
-            if (Lt(Draw(self, other, 99), kSpreadChance))
+            if (Lt(Irandom(self, other, 99), kSpreadChance))
                 dir += BuiltinReal(self, other, builtin::irandom_range, -40, 40);
             Set(self, var::dir, dir);
         } else {
-            Set(self, var::dir, Draw(self, other, 360));
+            Set(self, var::dir, Irandom(self, other, 360));
         }
     }
     if (Eq(Get(self, var::enemy_type), kMarkerKind)) {
-        Set(self, var::dir, Draw(self, other, 360));
+        Set(self, var::dir, Irandom(self, other, 360));
         MoveMarker(self, other);
     }
 }
@@ -78,7 +77,7 @@ inline void Decide(CInstance* self, CInstance* other) {
         Set(self, var::state, game::row::EnemyAttackState);
         return;
     }
-    if (!Lt(Draw(self, other, 99), kChaseAgainFrom) && Eq(GetGlobal(var::free_enemies), 1)) {
+    if (!Lt(Irandom(self, other, 99), kChaseAgainFrom) && Eq(GetGlobal(var::free_enemies), 1)) {
         Set(self, var::state, game::row::EnemyGoToPlayerState);
         Set(self, var::dir_set, 0);
     } else {
@@ -100,7 +99,7 @@ inline void Walk(CInstance* self, CInstance* other) {
     if (movedX) Set(self, var::x, Get(self, var::x) + mx);
     const bool movedY = !Meets(self, other, Get(self, var::x), Get(self, var::y) + my, kLevelObject);
     if (movedY) Set(self, var::y, Get(self, var::y) + my);
-    if (!movedX || !movedY) Set(self, var::dir, Draw(self, other, 360));
+    if (!movedX || !movedY) Set(self, var::dir, Irandom(self, other, 360));
     enemies_chase_walk::LayDirt(self, other);
 }
 

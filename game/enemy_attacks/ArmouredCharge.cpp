@@ -5,6 +5,7 @@
 
 #include "game/CombatCalls.h"
 #include "game/SettingsCalls.h"
+#include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
@@ -36,9 +37,7 @@ inline double Place(CInstance* self, CInstance* other, double x, double y, int32
     return script::BuiltinReal(self, other, builtin::instance_place, x, y, object);
 }
 
-inline double Range(CInstance* self, CInstance* other, double a, double b) {
-    return script::BuiltinReal(self, other, builtin::irandom_range, a, b);
-}
+using effect_common::IrandomRange;
 
 inline void Sound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
@@ -57,7 +56,7 @@ inline double PushFrom(CInstance* self, CInstance* other, int32_t victim, double
     const double toward = BuiltinReal(self, other, builtin::point_direction, GetOf(victim, var::x),
                                       GetOf(victim, var::y), Get(self, var::xprevious), Get(self, var::yprevious));
     const double side = BuiltinReal(self, other, builtin::choose, 1, -1);
-    return toward + side * Range(self, other, least, most);
+    return toward + side * IrandomRange(self, other, least, most);
 }
 
 // The target left before the heading could be taken from it: the attack is
@@ -100,7 +99,7 @@ inline void Crash(CInstance* self, CInstance* other, double px, double py) {
     Set(self, var::knockoff, 3);
     Set(self, var::knockoff_fade, 0.2);
     Set(self, var::knockoff_dir, Get(self, var::dir) + 180);
-    const double puffs = Range(self, other, 4, 6);
+    const double puffs = IrandomRange(self, other, 4, 6);
     for (double k = 0; Lt(k, puffs); ++k) {
         const auto s = Real_ToInt32(BuiltinReal(self, other, builtin::instance_create_depth, px, py, -999, kSmoke));
         SetOf(s, var::smoke_spd, BuiltinReal(self, other, builtin::random_range, 0.3, 0.6));
@@ -138,23 +137,23 @@ inline void Move(CInstance* self, CInstance* other, double d) {
     if (!Le(Get(self, var::attack_smoke), 0)) return;
     Set(self, var::attack_smoke, BuiltinReal(self, other, builtin::round, QfSpeed() * 0.1));
     const auto shadow = static_cast<int32_t>(Get(self, var::enemy_shadow));
-    const double sx = GetOf(shadow, var::x) + Range(self, other, -3, 3);
-    const double sy = GetOf(shadow, var::y) + Range(self, other, -2, 2);
+    const double sx = GetOf(shadow, var::x) + IrandomRange(self, other, -3, 3);
+    const double sy = GetOf(shadow, var::y) + IrandomRange(self, other, -2, 2);
     const auto s = Real_ToInt32(BuiltinReal(self, other, builtin::instance_create_depth, sx, sy, -999, kSmokeSmall));
-    SetOf(s, var::smoke_dir, dir + Range(self, other, -30, 30));
+    SetOf(s, var::smoke_dir, dir + IrandomRange(self, other, -30, 30));
     SetOf(s, var::smoke_spd, 0.5);
 }
 
 inline void Flinch(CInstance* self, CInstance* other) {
     using namespace script;
     if (Eq(Get(self, var::hit_on_attack), 1)) {
-        const double splats = Range(self, other, 2, 4);
+        const double splats = IrandomRange(self, other, 2, 4);
         for (double k = 0; Lt(k, splats); ++k) {
-            const double sx = Get(self, var::x) + Range(self, other, -2, 2);
-            const double sy = Get(self, var::y) + Range(self, other, -2, 2);
+            const double sx = Get(self, var::x) + IrandomRange(self, other, -2, 2);
+            const double sy = Get(self, var::y) + IrandomRange(self, other, -2, 2);
             const auto s = Real_ToInt32(
                 BuiltinReal(self, other, builtin::instance_create_depth, sx, sy, Get(self, var::depth), kHitSplat));
-            SetOf(s, var::dir, Get(self, var::knockoff_dir) + 180 + Range(self, other, -10, 10));
+            SetOf(s, var::dir, Get(self, var::knockoff_dir) + 180 + IrandomRange(self, other, -10, 10));
             SetOf(s, var::spd, Get(self, var::knockoff) + BuiltinReal(self, other, builtin::random_range, 2, 4));
         }
         Set(self, var::hit_on_attack_timer, BuiltinReal(self, other, builtin::ceil, QfSpeed() * 0.1));

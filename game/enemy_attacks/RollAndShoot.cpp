@@ -5,6 +5,7 @@
 
 #include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
+#include "game/common/EffectCommon.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
 namespace roll_and_shoot {
@@ -18,15 +19,9 @@ constexpr double kCurlUp = game::sprite::s_roll_and_shoot_curl_up, kUncurl = gam
 constexpr double kRollStart = 0.05;
 constexpr double kSmokeDepth = -999;
 
-inline double Irandom(CInstance* self, CInstance* other, double n) {
-    return script::BuiltinReal(self, other, builtin::irandom, n);
-}
-inline double IrandomRange(CInstance* self, CInstance* other, double a, double b) {
-    return script::BuiltinReal(self, other, builtin::irandom_range, a, b);
-}
-inline double RandomRange(CInstance* self, CInstance* other, double a, double b) {
-    return script::BuiltinReal(self, other, builtin::random_range, a, b);
-}
+using effect_common::Irandom;
+using effect_common::IrandomRange;
+using effect_common::RandomRange;
 
 // A small puff at (x, y); once it is made (its Create has picked a speed
 // and a way of its own), its speed from spdLow to spdHigh, then its way:

@@ -10,6 +10,7 @@
 #include "game/EnemyKindsCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/RunCalls.h"
+#include "game/common/EffectCommon.h"
 #include "game/common/EnemyRewards.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
@@ -40,9 +41,7 @@ inline double Create(CInstance* self, CInstance* other, double x, double y, doub
 
 using script::Round;
 
-inline double RandomRange(CInstance* self, CInstance* other, double from, double to) {
-    return script::BuiltinReal(self, other, builtin::random_range, from, to);
-}
+using effect_common::RandomRange;
 
 // The type's collection-log entry; -1 for a number that is no type (it
 // counts nowhere, so no column of another enemy is touched).

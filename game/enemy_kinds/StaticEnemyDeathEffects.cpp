@@ -4,6 +4,7 @@
 // shakes the screen; the worm's next emergence and the caster's lightning
 // stop with it.
 #include "game/RunCalls.h"
+#include "game/common/EffectCommon.h"
 #include "game/enemy_kinds/StaticEnemyDieParts.h"
 
 namespace static_enemy_death_effects {
@@ -21,9 +22,7 @@ constexpr int32_t kPinPart = game::object::o_pin_part;
 constexpr int32_t kLumpLiquid = game::object::o_lump_liquid;
 constexpr double kBroodKinds[2] = {0, 7};    // the walking kinds a burster hatches
 
-inline double IrandomRange(CInstance* self, CInstance* other, double lo, double hi) {
-    return script::BuiltinReal(self, other, builtin::irandom_range, lo, hi);
-}
+using effect_common::IrandomRange;
 
 void Debris(CInstance* self, CInstance* other, int32_t object, double count) {
     using namespace script;

@@ -5,6 +5,7 @@
 // is over, opens the strike or calls it off.
 #include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 
 namespace static_enemy_end {
@@ -34,13 +35,9 @@ constexpr double kSoundPriority = 14;
 constexpr double kPointReach = 40, kPointStep = 15, kPointClear = 20;
 constexpr int kPointMoves = 3;
 
-inline double RandomRange(CInstance* self, CInstance* other, double lo, double hi) {
-    return script::BuiltinReal(self, other, builtin::random_range, lo, hi);
-}
+using effect_common::RandomRange;
 using script::Round;
-inline double Irandom(CInstance* self, CInstance* other, double n) {
-    return script::BuiltinReal(self, other, builtin::irandom, n);
-}
+using effect_common::Irandom;
 inline bool Exists(CInstance* self, CInstance* other, double id) {
     using namespace script;
     return Ge(id, 0) && Truth(BuiltinReal(self, other, builtin::instance_exists, id));

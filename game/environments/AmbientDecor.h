@@ -18,15 +18,12 @@ constexpr int32_t kFlake = game::object::o_driedoutlake_flake;
 constexpr int32_t kSmallFlake = game::object::o_driedoutlake_small_flake;
 
 // The random numbers, making and destroying: the effects' own one-line
-// calls.
+// calls; and the built-in round.
 using effect_common::Create;
 using effect_common::Destroy;
 using effect_common::Irandom;
 using effect_common::IrandomRange;
 using effect_common::RandomRange;
-
-inline double Round(CInstance* self, CInstance* other, double v) {
-    return script::BuiltinReal(self, other, game::builtin::round, v);
-}
+using script::Round;
 
 }  // namespace ambient_decor

@@ -7,6 +7,7 @@
 #include "game/CombatCalls.h"
 #include "game/GunsCalls.h"
 #include "game/WeaponsCalls.h"
+#include "game/common/EffectCommon.h"
 #include "game/common/GameScript.h"
 #include "game/guns/PlayerBullet.h"
 
@@ -24,9 +25,7 @@ constexpr int32_t kDrop = game::object::o_acid_part;
 constexpr double kNoone = -4;
 constexpr double kArcTop = -5;            // the arc stays strictly below this lift
 
-inline double Irand(CInstance* self, CInstance* other, double low, double high) {
-    return script::BuiltinReal(self, other, builtin::irandom_range, low, high);
-}
+using effect_common::IrandomRange;
 
 using player_bullet::Sound;
 
@@ -46,15 +45,15 @@ inline void Splash(CInstance* self, CInstance* other) {
     const double shooter = Get(self, var::bullet_id);
     for (int32_t k = 0; k < 3; ++k) {
         // The x offset is drawn before the y offset.
-        const double dx = Irand(self, other, -10, 10);
-        const double dy = Irand(self, other, -10, 10);
+        const double dx = IrandomRange(self, other, -10, 10);
+        const double dy = IrandomRange(self, other, -10, 10);
         const double pd = Create(self, other, x + dx, y + dy, 1, kPuddle);
         SetOf(int32_t(pd), var::owner, shooter);
     }
-    const double m = Irand(self, other, 3, 4);
+    const double m = IrandomRange(self, other, 3, 4);
     for (int32_t k = 0; k < int32_t(m); ++k) {
-        const double dx = Irand(self, other, -1, 1);
-        const double dy = Irand(self, other, -1, 1);
+        const double dx = IrandomRange(self, other, -1, 1);
+        const double dy = IrandomRange(self, other, -1, 1);
         Create(self, other, x + dx, y + dy, 0, kDrop);
     }
 }
@@ -179,13 +178,13 @@ ScriptValue* tsl_Script_BulletAcidGun(CInstance* self, CInstance* other, ScriptV
     if (Eq(Get(self, var::first_time), 1)) {
         Set(self, var::first_time, 0);
         const double spread = Get(self, var::bullet_spread);
-        Set(self, var::bullet_dir, Get(self, var::bullet_dir) + Irand(self, other, -spread, spread));
+        Set(self, var::bullet_dir, Get(self, var::bullet_dir) + IrandomRange(self, other, -spread, spread));
         Set(self, var::half_dist, BuiltinReal(self, other, builtin::round, Get(self, var::bullet_distance) * 0.5));
-        const double n = Irand(self, other, 4, 6);
+        const double n = IrandomRange(self, other, 4, 6);
         const double x = Get(self, var::x), y = Get(self, var::y), depth = Get(self, var::depth);
         for (int32_t k = 0; k < int32_t(n); ++k) {
             const double p = Create(self, other, x, y, depth, kGunPart);
-            SetOf(int32_t(p), var::dir, Get(self, var::bullet_dir) + Irand(self, other, -20, 20));
+            SetOf(int32_t(p), var::dir, Get(self, var::bullet_dir) + IrandomRange(self, other, -20, 20));
         }
         return result;
     }

@@ -8,6 +8,7 @@
 #include "game/CombatCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/GunsCalls.h"
+#include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/guns/PlayerBullet.h"
@@ -38,18 +39,10 @@ constexpr double kGraveyard = 1;
 inline double B(CInstance* self, CInstance* other, const BuiltinRefEntry& f, double a) {
     return script::BuiltinReal(self, other, f, a);
 }
-inline double LengthdirX(CInstance* self, double len, double dir) {
-    return script::BuiltinReal(self, self, builtin::lengthdir_x, len, dir);
-}
-inline double LengthdirY(CInstance* self, double len, double dir) {
-    return script::BuiltinReal(self, self, builtin::lengthdir_y, len, dir);
-}
-inline double Distance(CInstance* self, double x1, double y1, double x2, double y2) {
-    return script::BuiltinReal(self, self, builtin::point_distance, x1, y1, x2, y2);
-}
-inline double Direction(CInstance* self, double x1, double y1, double x2, double y2) {
-    return script::BuiltinReal(self, self, builtin::point_direction, x1, y1, x2, y2);
-}
+using effect_common::Direction;
+using effect_common::Distance;
+using effect_common::LengthX;
+using effect_common::LengthY;
 inline double Of(double instance, const VariableRefEntry& v) { return script::GetOf(Real_ToInt32(instance), v); }
 inline bool Exists(CInstance* self, double selector) {
     return script::Truth(script::BuiltinReal(self, self, builtin::instance_exists, selector));
@@ -102,8 +95,8 @@ inline void MuzzleSparks(CInstance* self, CInstance* other) {
     for (int32_t i = 0; i < n; ++i) {
         const double dir = Get(self, var::bullet_dir);
         const double d = B(self, other, builtin::irandom, 30);
-        const double spark = BuiltinReal(self, other, builtin::instance_create_depth, sx + LengthdirX(self, d, dir),
-                                         sy + LengthdirY(self, d, dir), kEffectDepth, kBlueSpark);
+        const double spark = BuiltinReal(self, other, builtin::instance_create_depth, sx + LengthX(self, self, d, dir),
+                                         sy + LengthY(self, self, d, dir), kEffectDepth, kBlueSpark);
         SetOf(Real_ToInt32(spark), var::dir,
               Get(self, var::bullet_dir) + BuiltinReal(self, other, builtin::irandom_range, -40, 40));
     }
@@ -118,20 +111,20 @@ inline double TargetAt(CInstance* self, double px, double py) {
         const double p = Nearest(self, px, py, kPlayer);
         if (Ne(Of(p, var::id), Get(self, var::bullet_id)) &&
             Eq(Of(p, var::state), game::row::PlayerMoveState) && Eq(Of(p, var::invincible), 0) &&
-            Lt(Distance(self, px, py, Of(p, var::x), Of(p, var::y)), kEnemyReach))
+            Lt(Distance(self, self, px, py, Of(p, var::x), Of(p, var::y)), kEnemyReach))
             return p;
         return kNoone;
     }
     if (Exists(self, kBoss)) {
         const double b = Nearest(self, px, py, kBoss);
-        if (Lt(Distance(self, px, py, Of(b, var::x), Of(b, var::y)), kBossReach) && Gt(Of(b, var::boss_lives), 0) &&
-            Eq(Of(b, var::can_crystal_hit), 1))
+        if (Lt(Distance(self, self, px, py, Of(b, var::x), Of(b, var::y)), kBossReach) &&
+            Gt(Of(b, var::boss_lives), 0) && Eq(Of(b, var::can_crystal_hit), 1))
             return b;
     }
     for (int32_t object : {kEnemy, kEnemyStatic}) {
         if (!Exists(self, object)) continue;
         const double e = Nearest(self, px, py, object);
-        if (Lt(Distance(self, px, py, Of(e, var::x), Of(e, var::y)), kEnemyReach) &&
+        if (Lt(Distance(self, self, px, py, Of(e, var::x), Of(e, var::y)), kEnemyReach) &&
             Gt(Of(e, var::enemy_lives), 0) && Eq(Of(e, var::invincible), 0))
             return e;
     }
@@ -169,7 +162,7 @@ inline double LayPoints(CInstance* self, CInstance* other, double ox, double oy,
     do {
         Set(self, var::visual_dist, Get(self, var::visual_dist) + BuiltinReal(self, other, builtin::irandom_range, 3, 10));
         const double dist = Get(self, var::visual_dist);
-        put(Real_ToInt32(last), ox + LengthdirX(self, dist, dir), oy + LengthdirY(self, dist, dir));
+        put(Real_ToInt32(last), ox + LengthX(self, self, dist, dir), oy + LengthY(self, self, dist, dir));
         last += 1;
     } while (!Ge(Get(self, var::visual_dist) + 10, length));
     return last - 1;
@@ -193,7 +186,7 @@ inline void Arcs(CInstance* self, CInstance* other, double first) {
     }
     const auto inReachAndSight = [&](double c) {
         const double cx = Of(c, var::x), cy = Of(c, var::y);
-        return Le(Distance(self, cx, cy, ex, ey), reach) &&
+        return Le(Distance(self, self, cx, cy, ex, ey), reach) &&
                !Found(BuiltinReal(self, other, builtin::collision_line, cx, cy, ex, ey, kLevelObject, 0, 1));
     };
     const auto add = [&](double c) { Builtin(self, other, r, builtin::ds_list_add, list, c); };
@@ -230,11 +223,11 @@ inline void Arcs(CInstance* self, CInstance* other, double first) {
         Builtin(self, other, r, builtin::ds_list_delete, list, 0);
         Set(self, var::line, t, n);
         const double tx = Of(t, var::x), ty = Of(t, var::y);
-        Set(self, var::line_end, Direction(self, ex, ey, tx, ty), Element(n, 0));
-        Set(self, var::line_end, Distance(self, ex, ey, tx, ty), Element(n, 1));
+        Set(self, var::line_end, Direction(self, self, ex, ey, tx, ty), Element(n, 0));
+        Set(self, var::line_end, Distance(self, self, ex, ey, tx, ty), Element(n, 1));
         const double dir = Get(self, var::line_end, Element(n, 0)), len = Get(self, var::line_end, Element(n, 1));
-        Set(self, var::line_end, ex + LengthdirX(self, len, dir), Element(n, 2));
-        Set(self, var::line_end, ey + LengthdirY(self, len, dir), Element(n, 3));
+        Set(self, var::line_end, ex + LengthX(self, self, len, dir), Element(n, 2));
+        Set(self, var::line_end, ey + LengthY(self, self, len, dir), Element(n, 3));
         const double last = LayPoints(self, other, ex, ey, dir, len, [&](int32_t k, double px, double py) {
             Set(self, var::visual_line_add_x, px, Element(n, k));
             Set(self, var::visual_line_add_y, py, Element(n, k));
@@ -263,7 +256,7 @@ inline void Shot(CInstance* self, CInstance* other, script::Frame& frame) {
     do {
         Set(self, var::line_dist, Get(self, var::line_dist) + kProbeStep);
         const double dist = Get(self, var::line_dist), dir = Get(self, var::bullet_dir);
-        const double px = sx + LengthdirX(self, dist, dir), py = sy + LengthdirY(self, dist, dir);
+        const double px = sx + LengthX(self, self, dist, dir), py = sy + LengthY(self, self, dist, dir);
         Set(self, var::line_end_x, px);
         Set(self, var::line_end_y, py);
         const double target = TargetAt(self, px, py);
@@ -271,16 +264,16 @@ inline void Shot(CInstance* self, CInstance* other, script::Frame& frame) {
             Set(self, var::first_target_set, 1);
             first = target;
             const double tx = Of(target, var::x), ty = Of(target, var::y);
-            Set(self, var::bullet_dir, Direction(self, sx, sy, tx, ty));
-            Set(self, var::line_dist, Distance(self, sx, sy, tx, ty));
+            Set(self, var::bullet_dir, Direction(self, self, sx, sy, tx, ty));
+            Set(self, var::line_dist, Distance(self, self, sx, sy, tx, ty));
         }
         if (LevelObjectAt(self, other, px, py)) wall = true;
     } while (Lt(Get(self, var::line_dist), Get(self, var::bullet_distance)) &&
              Ne(Get(self, var::first_target_set), 1) && !wall);
     frame.Line(5);
     const double dist = Get(self, var::line_dist), dir = Get(self, var::bullet_dir);
-    Set(self, var::line_end_x, sx + LengthdirX(self, dist, dir));
-    Set(self, var::line_end_y, sy + LengthdirY(self, dist, dir));
+    Set(self, var::line_end_x, sx + LengthX(self, self, dist, dir));
+    Set(self, var::line_end_y, sy + LengthY(self, self, dist, dir));
     const double ex = Get(self, var::line_end_x), ey = Get(self, var::line_end_y);
     const bool hit = Eq(Get(self, var::first_target_set), 1);
     frame.Line(6);

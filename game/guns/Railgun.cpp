@@ -10,6 +10,7 @@
 #include "game/CombatCalls.h"
 #include "game/EffectsCalls.h"
 #include "game/GunsCalls.h"
+#include "game/common/EffectCommon.h"
 #include "game/common/EventRows.h"
 #include "game/common/GameScript.h"
 #include "game/guns/PlayerBullet.h"
@@ -34,12 +35,8 @@ constexpr double kMoveState = game::row::PlayerMoveState;
 // there as at a wall.
 constexpr double kLongestMarch = 1000;
 
-inline double LengthdirX(CInstance* self, CInstance* other, double length, double dir) {
-    return BuiltinReal(self, other, builtin::lengthdir_x, length, dir);
-}
-inline double LengthdirY(CInstance* self, CInstance* other, double length, double dir) {
-    return BuiltinReal(self, other, builtin::lengthdir_y, length, dir);
-}
+using effect_common::LengthX;
+using effect_common::LengthY;
 inline bool Finds(CInstance* self, CInstance* other, double x, double y, double selector, bool precise) {
     return Truth(BuiltinReal(self, other, builtin::collision_point, x, y, selector, precise ? 1.0 : 0.0, 1.0));
 }
@@ -72,8 +69,8 @@ void Trail(CInstance* self, CInstance* other, double fromX, double fromY, double
         // The wave's sine is the built-in's, in float precision.
         const double w =
             BuiltinReal(self, other, builtin::sin, j * 0.25) * (distance / (j + 1)) * (300 / flatten) / 1.2;
-        Set(self, var::magic_spark, fromX + LengthdirX(self, other, j, dir + w), Element(j, 0));
-        Set(self, var::magic_spark, fromY + LengthdirY(self, other, j, dir + w), Element(j, 1));
+        Set(self, var::magic_spark, fromX + LengthX(self, other, j, dir + w), Element(j, 0));
+        Set(self, var::magic_spark, fromY + LengthY(self, other, j, dir + w), Element(j, 1));
     }
 }
 
@@ -91,8 +88,8 @@ void Trace(CInstance* self, CInstance* other, Frame& frame) {
     do {
         const double distance = Get(self, var::distance) + 1;
         Set(self, var::distance, distance);
-        endX = startX + LengthdirX(self, other, distance, dir);
-        endY = startY + LengthdirY(self, other, distance, dir);
+        endX = startX + LengthX(self, other, distance, dir);
+        endY = startY + LengthY(self, other, distance, dir);
         Set(self, var::end_x, endX);
         Set(self, var::end_y, endY);
         // Targets first: a target and a wall at one pixel both take effect.
@@ -187,8 +184,8 @@ void Fade(CInstance* self, CInstance* other, double d, Frame& frame) {
     } else {
         Trail(self, other, Get(self, var::xstart), Get(self, var::ystart), distance + off * 2);
         const double dir = Get(self, var::bullet_dir);
-        Set(self, var::dist_start_x, Get(self, var::x) + LengthdirX(self, other, off, dir));
-        Set(self, var::dist_start_y, Get(self, var::y) + LengthdirY(self, other, off, dir));
+        Set(self, var::dist_start_x, Get(self, var::x) + LengthX(self, other, off, dir));
+        Set(self, var::dist_start_y, Get(self, var::y) + LengthY(self, other, off, dir));
     }
     const double width = Get(self, var::line_w);
     if (Ge(width, 0.5)) Set(self, var::line_w, width - 0.5 * d);

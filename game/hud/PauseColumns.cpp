@@ -2,6 +2,7 @@
 // the scroll arrows and the cursor with its name and description boxes; with
 // several players the chosen column's frame or the veil over the other one.
 // The texts of a column step 141 pixels, its icons and marks 140.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -70,7 +71,7 @@ void Heading(CInstance* self, CInstance* other, const char* key, double count, s
 void Row(CInstance* self, CInstance* other, const Page& page, double grid, double n, double first, double found,
          double x, double y) {
     using namespace script;
-    const double end = std::fmin(found, first + page.shown);
+    const double end = std::min(found, first + page.shown);
     Value entry, icon;
     for (double k = first; Lt(k, end); k += 1) {
         Builtin(self, other, entry, builtin::ds_grid_get, grid, n, k);

@@ -2,6 +2,7 @@
 // the page counter and the page-turn arrows, the grid of the page's entries
 // (found, locked or not yet found), the cursor's frame, and the selected
 // entry's page with its more-text glyph.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -229,7 +230,8 @@ void PopupLog(CInstance* self, CInstance* other, double half, bool selected) {
     Call(self, other, builtin::draw_set_font, GetGlobal(var::font_small));
     if (c >= 0) {
         const double extra = Eq(cat, kCharacters) ? GetGlobal(var::additional_characters) : 0;
-        const double entries = std::fmin(kPerPage, Get(self, var::collectibles_count, c) + extra - kPerPage * page);
+        const double count = Get(self, var::collectibles_count, c) + extra - kPerPage * page;
+        const double entries = std::min(double(kPerPage), count);
         for (int32_t i = 0; Lt(i, entries); ++i) {
             const double n = kPerPage * page + i;
             Entry(self, other, cat, n, x + 23 + kPitch * (i % kColumns), y + 65 + kPitch * (i / kColumns));

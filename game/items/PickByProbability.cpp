@@ -3,6 +3,7 @@
 // up, allowed by the co-op rules and not held, and finally win its weight
 // draw; otherwise the pick draws again. Every draw comes from the caller's
 // seeded generator, so a seed and the same pools give the same ids.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -200,7 +201,7 @@ ScriptValue* tsl_Script_PickByProbability(CInstance* self, CInstance* other, Scr
     frame.Line(2);
     for (;;) {
         frame.Line(3);
-        const double position = s::Draw(p, std::fmax(0.0, size - 1));
+        const double position = s::Draw(p, std::max(0.0, size - 1));
         frame.Line(4);
         const s::Candidate c = s::Test(p, position);
         frame.Line(5);

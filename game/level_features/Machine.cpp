@@ -132,22 +132,36 @@ inline void Payout(CInstance* self, CInstance* other) {
     Set(self, var::used_times, 0);
 }
 
-// One phase of the swallow: x-scale towards its target by its step, the
-// y-scale the other way; the last bit of a step is cut to the target, the
-// y-scale by the same fraction. True when the phase has reached its target.
-inline bool Ease(CInstance* self, CInstance* other, double target, double xStep, double yStep) {
+// A phase of the swallow that ends at a target x-scale: the x-scale moves
+// towards it by its rate a frame, the y-scale the other way by its own.
+struct Stretch {
+    double target;
+    double xRate, yRate;  // per frame at a frame time of 1
+    bool rising;          // the x-scale grows to the target (the y-scale shrinks)
+};
+constexpr Stretch kStretch = {1.4, 0.037, 0.03, true};
+constexpr Stretch kSquash = {0.85, 0.074, 0.07, false};
+
+// One frame of the phase, with the frame time d: a full step while it stays
+// short of the target (the phase's own test, whatever d is: a frame of no
+// time takes a step of 0); else the last bit, cut to the target, the y-scale
+// moved by the part of its step the x-scale still had to go. True when the
+// phase has ended.
+inline bool Ease(CInstance* self, CInstance* other, const Stretch& p, double d) {
     using namespace script;
     const double xs = Get(self, var::image_xscale), ys = Get(self, var::image_yscale);
-    const double next = xs + xStep;
-    if (xStep > 0 ? Lt(next, target) : Gt(next, target)) {
+    const double next = p.rising ? xs + p.xRate * d : xs - p.xRate * d;
+    if (p.rising ? Lt(next, p.target) : Gt(next, p.target)) {
         Set(self, var::image_xscale, next);
-        Set(self, var::image_yscale, ys + yStep);
+        Set(self, var::image_yscale, p.rising ? ys - p.yRate * d : ys + p.yRate * d);
         CopyScales(self, other);
         return false;
     }
-    if (xStep > 0 ? Lt(xs, target) : Gt(xs, target)) {
-        Set(self, var::image_xscale, target);
-        Set(self, var::image_yscale, ys + yStep * ((target - xs) / xStep));
+    if (p.rising ? Lt(xs, p.target) : Gt(xs, p.target)) {
+        Set(self, var::image_xscale, p.target);
+        // (the x-scale's way left) x y rate / x rate, in that order.
+        const double change = ((p.rising ? p.target - xs : xs - p.target) * p.yRate) / p.xRate;
+        Set(self, var::image_yscale, p.rising ? ys - change : ys + change);
         CopyScales(self, other);
     }
     return true;
@@ -240,9 +254,9 @@ ScriptValue* tsl_Script_Machine(CInstance* self, CInstance* other, ScriptValue* 
     frame.Line(5);
     const double phase = Get(self, var::scale_phase);
     if (Eq(phase, 1)) {
-        if (Ease(self, other, 1.4, 0.037 * d, -0.03 * d)) Set(self, var::scale_phase, 2);
+        if (Ease(self, other, kStretch, d)) Set(self, var::scale_phase, 2);
     } else if (Eq(phase, 2)) {
-        if (Ease(self, other, 0.85, -0.074 * d, 0.07 * d)) Set(self, var::scale_phase, 3);
+        if (Ease(self, other, kSquash, d)) Set(self, var::scale_phase, 3);
     } else if (Eq(phase, 3)) {
         const double xs = Get(self, var::image_xscale);
         if (Lt(xs + 0.106 * d, 1)) {

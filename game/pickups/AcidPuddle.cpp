@@ -10,6 +10,7 @@
 #include "game/EffectsCalls.h"
 #include "game/GameMediaRefs.h"
 #include "game/SettingsCalls.h"
+#include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
 #include "game/pickups/PickupBlast.h"
@@ -53,9 +54,7 @@ struct Step {
     double dtr, x, y, scale, sound;
 };
 
-inline double Direction(CInstance* self, CInstance* other, double x1, double y1, double x2, double y2) {
-    return script::BuiltinReal(self, other, builtin::point_direction, x1, y1, x2, y2);
-}
+using effect_common::Direction;
 
 // The sound's volume, when this puddle owns one (a sound that went is not written).
 inline void Volume(const Step& s, double volume) {

@@ -35,9 +35,6 @@ double AutoAim(CInstance* self, CInstance* other, double ax, double ay, double f
     return aiming::AutoAim(self, other, {.ax = ax, .ay = ay, .from_x = fx, .from_y = fy, .mode = mode});
 }
 
-// The built-in sign: -1, 0 or 1, and -1 for what is no number.
-double Sign(double d) { return Math_Sign(d); }
-
 // Turns fire_dir towards fire_new_dir, faster the further it has to go; the
 // step that would reach it lands on it exactly.
 void Turn(CInstance* self, CInstance* other, double k, double dtr) {
@@ -46,7 +43,7 @@ void Turn(CInstance* self, CInstance* other, double k, double dtr) {
     const double d = BuiltinReal(self, other, builtin::angle_difference, target, dir);
     const double rate = std::min(kMaxTurn, d * d * k);
     if (std::fabs(d) - rate * dtr > kCompareEpsilon)
-        Set(self, var::fire_dir, dir + Sign(d) * rate * dtr);
+        Set(self, var::fire_dir, dir + Math_Sign(d) * rate * dtr);
     else
         Set(self, var::fire_dir, target);
 }

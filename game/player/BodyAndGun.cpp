@@ -18,9 +18,6 @@ constexpr double kGunOffset = 3;      // the gun's rest position from the instan
 constexpr double kShadowDrop = 7;
 constexpr double kMarkerRise = 18;
 
-// The built-in sign: -1, 0 or 1, and -1 for what is no number.
-double Sign(double d) { return Math_Sign(d); }
-
 }  // namespace
 
 namespace player {
@@ -59,13 +56,13 @@ void GunRecoilAndAngle(CInstance* self, CInstance* other, const StepLocals& s) {
 
     const double kick = Get(self, var::gun_off);
     const double step = kKickReturn * s.dtr;
-    const double kicked = Gt(std::fabs(kick), step) ? kick - Sign(kick) * step : 0;
+    const double kicked = Gt(std::fabs(kick), step) ? kick - Math_Sign(kick) * step : 0;
     Set(self, var::gun_off, kicked);
 
     double gunDepth = Get(self, var::gun_depth);
     SetOn(gun, var::image_angle, a + 180 + kicked * gunDepth);
 
-    const double facing = Sign(BuiltinReal(self, other, builtin::lengthdir_x, 1, a));
+    const double facing = Math_Sign(BuiltinReal(self, other, builtin::lengthdir_x, 1, a));
     if (facing != 0) {
         SetOn(gun, var::image_yscale, -facing);
         Set(self, var::gun_depth, facing);

@@ -74,9 +74,7 @@ double CustomValue(CInstance* self, CInstance* other, const std::string& prefix,
     return IsNumber(*number) ? number.Real() : 0.0;
 }
 
-double Round(CInstance* self, CInstance* other, double v) {
-    return script::BuiltinReal(self, other, builtin::round, v);
-}
+using script::Round;
 
 void BuiltInHeroStart(CInstance* self, CInstance* other, int32_t pn, int32_t hero) {
     using namespace script;

@@ -3,6 +3,7 @@
 // toggle; this state watches them from the controller, blinks the join
 // prompt, arms the start countdown, opens the hero info on start, hands the
 // choices to the loading state and goes back to the main menu on back.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -124,9 +125,9 @@ void OpenHeroInfo(CInstance* self, CInstance* other, CInstance* generator) {
             SetGlobal(var::popup_h_index, keyboardHero - page * kHeroesPerPage - line * kHeroesPerRow);
         } else {
             SetGlobal(var::collectibles_page_current, 0);
-            const double line = std::fmax(0, Div(firstHero, kHeroesPerRow));
+            const double line = std::max(0.0, Div(firstHero, kHeroesPerRow));
             SetGlobal(var::popup_index, line);
-            SetGlobal(var::popup_h_index, std::fmax(0, firstHero - line * kHeroesPerRow));
+            SetGlobal(var::popup_h_index, std::max(0.0, firstHero - line * kHeroesPerRow));
         }
     }
     const double position = GetGlobal(var::popup_index) * kHeroesPerRow +

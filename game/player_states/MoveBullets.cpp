@@ -24,7 +24,7 @@ constexpr double kCoinBonusPerBullet = 0.005;  // per golden bullet and coin
 constexpr double kSecondWindFactor = 2;
 constexpr double kBookChance = 6;        // a roll of 0 to 6 of 0 to 99 hits double
 constexpr double kBookRoll = 99;
-constexpr double kBookFactor = 2;
+constexpr int32_t kBookFactor = 2;  // enters the product as the real 2
 
 int32_t Index(CInstance* self) { return Real_ToInt32(script::Get(self, var::player_number)); }
 
@@ -75,23 +75,54 @@ void KnockBack(CInstance* self, int32_t gun, int32_t bullet, script::Value& read
     product.Free();
 }
 
+// Element p of a per-player global, read as an array element is: a global
+// that is no array, or an element outside it, is the runtime's error.
+void PlayerElement(const VariableRefEntry& v, int32_t p, script::Value& out) {
+    script::Value global;
+    script::ReadGlobal(v.slot, *global);
+    out.Reset();
+    if (const ScriptValue* element = global->ArrayElement(p)) out->Assign(*element);
+}
+
 // The training book is held when the player's element compares equal to 1
 // as the script's == compares it: an element that is no number (undefined,
 // a text that reads as none) is simply not equal, with no error.
 bool HoldsTheBook(int32_t p) {
     script::Value element;
-    script::ReadGlobal(game::var::inv_training_book.slot, *element, p);
+    PlayerElement(game::var::inv_training_book, p, element);
     const script::Value one(1.0);
     return Value_Compare(element.Get(), one.Get(), script::kCompareEpsilon, false) == 0;
 }
 
-// A bullet's damage, left to right: the gun's, times the hero's factor plus
-// the coin bonus, [times the book's double], times the second wind, the
+// Replaces the running value by the next one the formula forms from it.
+void Then(ScriptValue& running, ScriptValue next) {
+    running.Free();
+    running = next;
+}
+
+// A bullet's damage, written to it: the operands fetched in their order (the
+// player's special power, the gun's damage, the artefacts' element, the
+// hero's), then left to right by the runtime's sum and products, so the
+// kinds combine as script values do and an operand that is no number is its
+// operator's error: the gun's damage times (the hero's factor plus the coin
+// bonus), [times the book's double, a real 2], times the second wind, the
 // special power and the artefacts' factor.
-double Damage(CInstance* self, int32_t gun, const MoveLocals& m, int32_t p, double book) {
+void WriteDamage(CInstance* self, int32_t gun, int32_t bullet, const MoveLocals& m, int32_t p, bool doubled) {
     using namespace script;
-    const double base = GetOf(gun, var::bullet_hitpoints) * (GetGlobal(var::mp_give_damage, p) + m.coin_bonus);
-    return (((base * book) * m.damage_factor) * Get(self, var::special_power)) * GetGlobal(var::artefact_mp_give_damage, p);
+    Value power, hitpoints, artefacts, hero;
+    Read(self, var::special_power.slot, *power);
+    Variable_GetValue(gun, var::bullet_hitpoints.slot - kVariableIdBase, NoArrayIndex, *hitpoints);
+    PlayerElement(var::artefact_mp_give_damage, p, artefacts);
+    PlayerElement(var::mp_give_damage, p, hero);
+    ScriptValue share = ScriptValue_Add_VV(hero.Get(), ScriptValue_MakeReal(m.coin_bonus));
+    ScriptValue damage = ScriptValue_Mul_VV(hitpoints.Get(), share);
+    share.Free();
+    if (doubled) Then(damage, ScriptValue_Mul_VI(damage, kBookFactor));
+    Then(damage, ScriptValue_Mul_VV(damage, ScriptValue_MakeReal(m.damage_factor)));
+    Then(damage, ScriptValue_Mul_VV(damage, power.Get()));
+    Then(damage, ScriptValue_Mul_VV(damage, artefacts.Get()));
+    WriteTo(bullet, var::bullet_hitpoints.slot, damage);
+    damage.Free();
 }
 
 // One bullet with all its values, and the gun's marks for it. `volley`: a
@@ -154,12 +185,12 @@ void MakeBullet(CInstance* self, CInstance* other, int32_t gun, MoveLocals& m, c
     const bool doubled = HoldsTheBook(p) && Le(BuiltinReal(self, other, builtin::irandom, kBookRoll), kBookChance);
     if (doubled) {
         MoveLine(at.bookHitpoints);
-        SetOf(b, var::bullet_hitpoints, Damage(self, gun, m, p, kBookFactor));
+        WriteDamage(self, gun, b, m, p, true);
         MoveLine(at.bookFlag);
         m.book_crit = 1;
     } else {
         MoveLine(at.hitpoints);
-        SetOf(b, var::bullet_hitpoints, Damage(self, gun, m, p, 1));
+        WriteDamage(self, gun, b, m, p, false);
     }
     MoveLine(at.soundLine);
     HandOver(gun, b, var::bullet_sound, held);

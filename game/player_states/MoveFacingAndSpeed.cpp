@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/common/EngineParts.h"
 #include "game/player_states/MoveStateParts.h"
 
 namespace player_states {
@@ -17,8 +18,6 @@ constexpr double kFullInput = 0.9;     // an axis below it accelerates slowly
 constexpr double kSlowAccel = 0.33;
 constexpr double kMudFactor = 0.5;
 constexpr double kMudTopMargin = 8;  // only the lower body wades
-
-double SignOf(double d) { return d > 0 ? 1.0 : (d < 0 ? -1.0 : 0.0); }
 
 // What differs between the two axes.
 struct AxisSpec {
@@ -46,7 +45,7 @@ void Axis(CInstance* self, CInstance* other, MoveLocals& m, const AxisSpec& a, d
             m.*a.accMp = kSlowAccel;
         }
         MoveLine(a.line + 4);
-        const double next = Get(self, a.speed) + SignOf(input) * Get(self, var::player_acc) * (m.*a.accMp) * m.dt;
+        const double next = Get(self, a.speed) + Math_Sign(input) * Get(self, var::player_acc) * (m.*a.accMp) * m.dt;
         const double cap = BuiltinReal(self, other, a.lengthdir, Get(self, var::player_speed) * Get(self, var::mud_mp),
                                        Get(self, var::dir));
         if (Lt(std::fabs(next), std::fabs(cap))) {
@@ -102,14 +101,14 @@ void Facing(CInstance* self, CInstance* other, MoveLocals&) {
     }
     MoveLine(8);
     const double fx = Get(self, var::fire_xaxis), fy = Get(self, var::fire_yaxis);
-    if (SignOf(fx) != 0 && Ge(std::fabs(fx) + std::fabs(fy), kDeadZone)) {
+    if (Math_Sign(fx) != 0 && Ge(std::fabs(fx) + std::fabs(fy), kDeadZone)) {
         MoveLine(9);
         const double crosshairId = Get(self, var::crosshair);
         if (!Live(self, other, crosshairId)) return;
         const int32_t crosshair = static_cast<int32_t>(crosshairId);
         const double d = BuiltinReal(self, other, builtin::point_direction, Get(self, var::x), Get(self, var::y),
                                      GetOf(crosshair, var::x), GetOf(crosshair, var::y));
-        const double side = SignOf(BuiltinReal(self, other, builtin::lengthdir_x, 1, d));
+        const double side = Math_Sign(BuiltinReal(self, other, builtin::lengthdir_x, 1, d));
         if (side != 0) Set(self, var::image_xscale, -side);
         return;
     }

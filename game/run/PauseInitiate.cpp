@@ -3,6 +3,7 @@
 // overflow counts and weapon stats in a normal run, mode, round, area and
 // portraits in a tournament - before the pause menu is built. Runs on the
 // controller; its callers have checked that a pause may start.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -89,8 +90,8 @@ void OverflowRow(CInstance* self, CInstance* player, int32_t row, double shown) 
     using namespace script;
     Set(self, var::pause_player, player->id, Element(row, 0));
     const auto n = static_cast<int32_t>(Get(player, var::player_number));
-    Set(self, var::pause_player, std::fmax(0.0, GetGlobal(var::list_items_found, n) - shown), Element(row, 1));
-    Set(self, var::pause_player, std::fmax(0.0, GetGlobal(var::artefacts_found, n) - shown), Element(row, 2));
+    Set(self, var::pause_player, std::max(0.0, GetGlobal(var::list_items_found, n) - shown), Element(row, 1));
+    Set(self, var::pause_player, std::max(0.0, GetGlobal(var::artefacts_found, n) - shown), Element(row, 2));
 }
 
 // Element i of the five weapon stat arrays from the held weapon of joined

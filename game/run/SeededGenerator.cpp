@@ -4,6 +4,7 @@
 // step is the 64-bit linear congruential step with the XSH-RR output, on a
 // signed state whose right shifts copy the sign bit in, as the game's saved
 // runs have always drawn it.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -131,8 +132,8 @@ ScriptValue* tsl_Script_irand_range(CInstance* self, CInstance*, ScriptValue* re
     frame.Line(1);
     const double a = params.low();
     const double b = params.high();
-    const double lo = std::fmin(a, b);
-    const double hi = std::fmax(a, b);
+    const double lo = std::min(a, b);
+    const double hi = std::max(a, b);
     result->SetReal(Bounded(self, std::fabs(hi - lo)) + lo);
     return result;
 }

@@ -30,9 +30,7 @@ void SetTag(int32_t tag, const VariableRefEntry& v, double d, int32_t element = 
     if (tag >= 100000) script::SetOf(tag, v, d, element);
 }
 
-double Round(CInstance* self, CInstance* other, double v) {
-    return script::BuiltinReal(self, other, builtin::round, v);
-}
+using script::Round;
 
 // The offer in `shop_select_gun`: its sprites and base price.
 void TakeOffer(CInstance* self, CInstance* other) {

@@ -5,6 +5,7 @@
 // and the texture-group lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -18,6 +19,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureGroups.h"
 #include "engine/graphics/Transform.h"
+#include "engine/graphics/ViewBounds.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/sprite/SpriteTable.h"
 #include "engine/variable/VariableServices.h"
@@ -83,6 +85,26 @@ struct Atlas {
         return -1;
     }
     static inline std::vector<std::pair<int32_t, std::vector<int32_t>>> entries;
+};
+
+// A data-file sprite of one w x h frame (box (0, w - 1, h - 1, 0),
+// transparent, preloaded, origin (0, 0)) whose page entry has the given
+// fields; its entries point into the image, which lives with it.
+struct DataFileSprite {
+    spritetest::Image img;
+    SpriteChunkSource source;
+    int32_t index = -1;
+    DataFileSprite(std::initializer_list<int16_t> entry, int32_t w, int32_t h) {
+        const uint32_t at = img.Entry(entry);
+        const uint32_t record = img.Word(0);
+        for (int32_t v : {w, h, 0, w - 1, h - 1, 0, 1, 0, 1, 0, 0, 0, 0, 1}) img.Word(uint32_t(v));
+        img.Word(at);
+        img.Word(0);
+        source.image = img.bytes.data();
+        source.size = img.bytes.size();
+        index = Sprite_New();
+        if (!Sprite_Get(index)->LoadFromChunk(source, record)) index = -1;
+    }
 };
 
 class ResourceSprites : public texturetest::DeviceTest {
@@ -695,19 +717,10 @@ TEST_F(ResourceSprites, DuplicateOfADataFileSpriteReadsItsPagesBack) {
                                         Rgba(4, 0, 0, 255)};
     const int32_t slot = Texture_CreateFromPixels(2, 2, page.data(), page.size() * 4);
     ASSERT_GE(slot, 0);
-    spritetest::Image img;
-    const uint32_t entry = img.Entry({0, 0, 2, 2, 0, 0, 2, 2, 2, 2, int16_t(slot)});
-    const uint32_t record = img.Word(0);
-    for (int32_t v : {2, 2, 0, 1, 1, 0, 1, 0, 1, 0, 0, 0, 0, 1}) img.Word(uint32_t(v));
-    img.Word(entry);
-    img.Word(0);
-    SpriteChunkSource source;
-    source.image = img.bytes.data();
-    source.size = img.bytes.size();
-    const int32_t s = Sprite_New();
-    ASSERT_TRUE(Sprite_Get(s)->LoadFromChunk(source, record)) << source.error;
+    DataFileSprite sprite({0, 0, 2, 2, 0, 0, 2, 2, 2, 2, int16_t(slot)}, 2, 2);
+    ASSERT_GE(sprite.index, 0) << sprite.source.error;
     Result r;
-    Call(r, "sprite_duplicate", {double(s)});
+    Call(r, "sprite_duplicate", {double(sprite.index)});
     ASSERT_GE(r.Number(), 0);
     const CSprite* copy = Sprite_Get(int32_t(r.Number()));
     EXPECT_TRUE(copy->ownsEntries);
@@ -716,6 +729,66 @@ TEST_F(ResourceSprites, DuplicateOfADataFileSpriteReadsItsPagesBack) {
     EXPECT_NE(copy->GetTexture(0), slot);
     Sprite_FreeAll();
     Texture_Free(slot);
+}
+
+// A data-file sprite whose frame a page holds at half its size (each page
+// pixel stands for 2 x 2 of the frame) reads back into a bitmap of the page's
+// size; its copy still stands for the frame's own size: its entry's offsets
+// and sizes take the page's scale, so the copy draws as big as the sprite
+// does, a trimmed frame as well as a whole one.
+TEST_F(ResourceSprites, TheDuplicateOfASpriteOnAScaledPageKeepsItsSize) {
+    const struct {
+        const char* name;
+        int16_t sourceWidth, sourceHeight, xOffset, yOffset, targetWidth, targetHeight;
+        int32_t bitmapWidth, bitmapHeight;
+    } cases[] = {
+        {"whole frame at scale 1", 20, 16, 0, 0, 20, 16, 20, 16},
+        {"whole frame at scale 2", 10, 8, 0, 0, 20, 16, 10, 8},
+        {"trimmed frame at scale 2", 6, 4, 4, 2, 12, 8, 10, 8},
+    };
+    Graphics_SetViewBoundsRect({0, 0, 200, 200});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint32_t> page(size_t(c.sourceWidth) * size_t(c.sourceHeight), Rgba(9, 8, 7, 255));
+        const int32_t slot = Texture_CreateFromPixels(c.sourceWidth, c.sourceHeight, page.data(), page.size() * 4);
+        ASSERT_GE(slot, 0);
+        DataFileSprite sprite({0, 0, c.sourceWidth, c.sourceHeight, c.xOffset, c.yOffset, c.targetWidth,
+                               c.targetHeight, 20, 16, int16_t(slot)},
+                              20, 16);
+        ASSERT_GE(sprite.index, 0) << sprite.source.error;
+        Result r;
+        Call(r, "sprite_duplicate", {double(sprite.index)});
+        ASSERT_GE(r.Number(), 0);
+        CSprite* copy = Sprite_Get(int32_t(r.Number()));
+        ASSERT_EQ(copy->bitmapCount, 1);
+        EXPECT_EQ(copy->bitmaps[0]->GetWidth(), c.bitmapWidth);
+        EXPECT_EQ(copy->bitmaps[0]->GetHeight(), c.bitmapHeight);
+        Result w, h;
+        Call(w, "sprite_get_width", {r.Number()});
+        Call(h, "sprite_get_height", {r.Number()});
+        EXPECT_EQ(w.Number(), 20);
+        EXPECT_EQ(h.Number(), 16);
+        const TexturePageEntry* e = copy->GetFrameEntry(0);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(std::vector<int32_t>({e->x, e->y, e->width, e->height, e->xOffset, e->yOffset, e->targetWidth,
+                                        e->targetHeight, e->fullWidth, e->fullHeight}),
+                  std::vector<int32_t>({0, 0, c.bitmapWidth, c.bitmapHeight, 0, 0, 20, 16, 20, 16}));
+
+        // Drawn at (50, 60): the copy covers the sprite's 20 x 16 from there.
+        graphicstest::TakeDrawnVertices(*dev);
+        copy->DrawExt(0, 50, 60, 1, 1, 0, 0xFFFFFF, 1);
+        const std::vector<BatchVertex> v = graphicstest::TakeDrawnVertices(*dev);
+        ASSERT_EQ(v.size(), 6u);
+        float left = v[0].x, right = v[0].x, top = v[0].y, bottom = v[0].y;
+        for (const BatchVertex& p : v) {
+            left = std::min(left, p.x), right = std::max(right, p.x);
+            top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+        }
+        EXPECT_EQ(std::vector<float>({left, top, right, bottom}), std::vector<float>({50, 60, 70, 76}));
+        Sprite_FreeAll();
+        Texture_Free(slot);
+    }
+    Graphics_SetViewBoundsRect({0, 0, 0, 0});
 }
 
 TEST_F(ResourceSprites, AssignAndMergeRefuseInTheirOrder) {

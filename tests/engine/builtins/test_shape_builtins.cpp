@@ -174,6 +174,8 @@ TEST_F(ShapeBuiltinsTest, TheHealthBarsMiddleColourRoundsHalvesToEven) {
     for (const BatchVertex& v : upper) EXPECT_EQ(v.colour, 0xFF0000C0u);  // (128 + 255) / 2 = 191.5 -> 192
 }
 
+// A path's vertices lie on the path itself (or on it moved to its start):
+// lines take the primitive offset, a path does not.
 TEST_F(ShapeBuiltinsTest, PathsDrawAsOneStripAbsoluteOrMovedToTheirStart) {
     const double line = Path_New();
     PathResource* path = Path_Get(static_cast<int32_t>(line));
@@ -187,17 +189,18 @@ TEST_F(ShapeBuiltinsTest, PathsDrawAsOneStripAbsoluteOrMovedToTheirStart) {
     std::vector<ColourVertex> v = Vertices<ColourVertex>();
     ASSERT_EQ(v.size(), 10u);
     for (size_t i = 0; i < v.size(); ++i) {
-        EXPECT_NEAR(v[i].x, 10 + 40.0f * static_cast<float>(i) / 9.0f + 1.0f, 1e-3) << i;
-        EXPECT_NEAR(v[i].y, 21.0f, 1e-4) << i;
+        EXPECT_NEAR(v[i].x, 10 + 40.0f * static_cast<float>(i) / 9.0f, 1e-3) << i;
+        EXPECT_NEAR(v[i].y, 20.0f, 1e-4) << i;
         EXPECT_EQ(v[i].colour, 0xFF00FF00u);
     }
 
     Call("draw_path", {line, 100, 200, 0});  // moved so that it starts at (100, 200)
     v = Vertices<ColourVertex>();
     ASSERT_EQ(v.size(), 10u);
-    EXPECT_NEAR(v.front().x, 101.0f, 1e-3);
-    EXPECT_NEAR(v.front().y, 201.0f, 1e-3);
-    EXPECT_NEAR(v.back().x, 141.0f, 1e-3);
+    EXPECT_NEAR(v.front().x, 100.0f, 1e-3);
+    EXPECT_NEAR(v.front().y, 200.0f, 1e-3);
+    EXPECT_NEAR(v.back().x, 140.0f, 1e-3);
+    EXPECT_NEAR(v.back().y, 200.0f, 1e-3);
 
     // A closed square comes back to its start: one point more.
     const double square = Path_New();
@@ -210,8 +213,10 @@ TEST_F(ShapeBuiltinsTest, PathsDrawAsOneStripAbsoluteOrMovedToTheirStart) {
     ASSERT_EQ(v.size(), 11u);
     EXPECT_NEAR(v.back().x, v.front().x, 1e-3);
     EXPECT_NEAR(v.back().y, v.front().y, 1e-3);
-    EXPECT_NEAR(v[5].x, 11.0f, 1e-3);  // halfway round: the opposite corner
-    EXPECT_NEAR(v[5].y, 11.0f, 1e-3);
+    EXPECT_NEAR(v.front().x, 0.0f, 1e-3);
+    EXPECT_NEAR(v.front().y, 0.0f, 1e-3);
+    EXPECT_NEAR(v[5].x, 10.0f, 1e-3);  // halfway round: the opposite corner
+    EXPECT_NEAR(v[5].y, 10.0f, 1e-3);
 
     // A path without points draws nothing and says nothing.
     const double empty = Path_New();

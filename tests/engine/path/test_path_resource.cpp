@@ -478,16 +478,16 @@ TEST_F(PathDrawTest, StripsRunFromStartToEndWithAVertexAboutEveryFourPixels) {
         EXPECT_EQ(topology, static_cast<uint32_t>(kTopology_LineStrip));
         const float last = static_cast<float>(v.size() - 1);
         for (size_t i = 0; i < v.size(); ++i) {
-            // Lines take the primitive offset of one pixel.
+            // On the path itself: lines take a primitive offset of one pixel, a path none.
             const PathSample at = path.GetPosition(static_cast<float>(i) / last);
-            EXPECT_NEAR(v[i].x, at.x + 1.0f, 1e-3) << i;
-            EXPECT_NEAR(v[i].y, at.y + 1.0f, 1e-3) << i;
+            EXPECT_NEAR(v[i].x, at.x, 1e-3) << i;
+            EXPECT_NEAR(v[i].y, at.y, 1e-3) << i;
             EXPECT_FLOAT_EQ(v[i].z, 0.25f);
             EXPECT_EQ(v[i].colour, 0xFF00FF00u);
         }
         const PathSample end = path.GetPosition(1.0f);
-        EXPECT_NEAR(v.back().x, end.x + 1.0f, 1e-3);
-        EXPECT_NEAR(v.back().y, end.y + 1.0f, 1e-3);
+        EXPECT_NEAR(v.back().x, end.x, 1e-3);
+        EXPECT_NEAR(v.back().y, end.y, 1e-3);
     }
 }
 
@@ -499,10 +499,10 @@ TEST_F(PathDrawTest, ARelativeDrawMovesThePathToBeginAtThePoint) {
     uint32_t topology = 0;
     const std::vector<ColourVertex> v = Strip(&draws, &topology);
     ASSERT_EQ(v.size(), 10u);
-    EXPECT_NEAR(v.front().x, 101.0f, 1e-3);
-    EXPECT_NEAR(v.front().y, 201.0f, 1e-3);
-    EXPECT_NEAR(v.back().x, 141.0f, 1e-3);
-    EXPECT_NEAR(v.back().y, 201.0f, 1e-3);
+    EXPECT_NEAR(v.front().x, 100.0f, 1e-3);
+    EXPECT_NEAR(v.front().y, 200.0f, 1e-3);
+    EXPECT_NEAR(v.back().x, 140.0f, 1e-3);
+    EXPECT_NEAR(v.back().y, 200.0f, 1e-3);
 }
 
 }  // namespace test_path_resource

@@ -1314,4 +1314,45 @@ TEST(RiftBoss, ItsStepFacesAndItsTimersHandOver) {
               "2: 2 alarm 0 2350 0 damage 1 attack 0; ");
 }
 
+// ---------------------------------------------------------------------------
+// No number where the game takes a minimum
+
+inline std::string NumberOrNaN(double d) { return std::isnan(d) ? "NaN" : Num(d); }
+
+// The life bar is min(1 / full lives x lives, 1) and the flight's progress
+// min(loc + dtr, spd_jump), each with the variable first: a fraction of no
+// number gives no number (the built-in keeps its first argument), not 1; a
+// step of no time of no number leaves the flight at no progress, not landed.
+TEST(RiftBoss, ALifeBarOrAFlightOfNoNumberTakesTheBuiltInsMinimum) {
+    const double nan = std::nan("");
+    RiftRun run;
+    run.setUp = [&run, nan](int32_t, CInstance* c) {
+        run.Ready(c);
+        CInstance* b = Fighter(c, 272, 190);
+        if (!b) return run.harness.Report("no boss");
+        Set(b, var::boss_lives, 5);
+        Set(b, var::boss_lives_full, nan);
+        StepBoss(b);
+        run.harness.Report("bar = " + NumberOrNaN(Get(b, var::boss_life_bar)));
+        Set(b, var::boss_lives_full, 10);
+        Set(b, var::attack_type, 1);
+        Set(b, var::jump_now, 1);
+        for (const VariableRefEntry* v : {&var::jump_start_x, &var::jump_dest_x}) Set(b, *v, 272);
+        for (const VariableRefEntry* v : {&var::jump_start_y, &var::jump_dest_y}) Set(b, *v, 190);
+        Set(b, var::spd_jump, 50), Set(b, var::loc, 10), Set(b, var::dist_jump, 0), Set(b, var::dir, 0);
+        SetGlobal(var::dtr, nan);
+        Attack(b);
+        SetGlobal(var::dtr, 1);
+        run.harness.Report("flight = " + NumberOrNaN(Get(b, var::loc)) + " in the air " +
+                           Num(Get(b, var::jump_now)));
+        // A boss at no place is no boss for the rest of the frame.
+        Destroy(c, Get(b, var::shadow));
+        Destroy(c, b->id);
+        run.harness.FinishAfterThisFrame();
+    };
+    const auto lines = controllerstep::Lines(run.Run(5));
+    EXPECT_EQ(Text(lines, "bar"), "NaN");
+    EXPECT_EQ(Text(lines, "flight"), "NaN in the air 1");
+}
+
 }  // namespace bosses_rift_boss

@@ -224,6 +224,26 @@ TEST(ExplosionRing, DrawsTheDiscOnlyWithAGlow) {
                   Num(centre) + " " + Num(rim) + "\n");
 }
 
+// The glow's scale is max(0, max(0.01, radius) / start): a start radius of
+// no number gives the built-in's 0 (its first argument), not no number.
+TEST(ExplosionRing, AGlowScaleOfNoNumberTakesTheBuiltInsMaximum) {
+    ExplosionRun run;
+    double glow = -4;
+    run.setUp = [&](int32_t, CInstance* c) {
+        CInstance* ring = Ring(c, 100, 100, std::nan(""));
+        if (ring) glow = Get(ring, var::glow);
+    };
+    run.afterStep = [&](int32_t frame, CInstance*) {
+        if (frame != run.enterFrame) return;
+        CInstance* g = Find(glow);
+        if (!g) return run.harness.Report("no glow");
+        const auto shown = [](double d) { return std::isnan(d) ? std::string("NaN") : Num(d); };
+        run.harness.Report("glow scale " + shown(Get(g, var::image_xscale)) + " " + shown(Get(g, var::image_yscale)));
+        run.harness.FinishAfterThisFrame();
+    };
+    EXPECT_EQ(run.Run(8), "glow scale 0 0\n");
+}
+
 // ---------------------------------------------------------------------------
 // The ring's size
 

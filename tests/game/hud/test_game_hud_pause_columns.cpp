@@ -792,4 +792,25 @@ TEST(HudPauseColumns, TheColumnsShowWhatTheRealPauseLeft) {
                                      "after " + Small(l, 1) + "\n");
 }
 
+// A row's window ends at min(count, first + shown), the count first: a count
+// of no number ends it at no number, so the row shows no icon (where the
+// window's size would show 13); the other row shows its own.
+TEST(HudPauseColumns, ACountOfNoNumberShowsNoIconInItsRow) {
+    LevelRun run;
+    const std::vector<Case> cases = {{"items of no number", [](CInstance* c, LevelRun& r) {
+                                          PauseRow(c, 0, r.PlayerIn(0)->id, 0, 0);
+                                          Holds(0, std::nan(""), 3);
+                                      }}};
+    CaseLines got = RunCases(run, cases);
+    int32_t items = 0, artefacts = 0;
+    for (const std::string& line : got["items of no number"]) {
+        double sprite = 0, frame = 0, x = 0, y = 0;
+        if (std::sscanf(line.c_str(), "draw_sprite %lf %lf %lf %lf", &sprite, &frame, &x, &y) != 4) continue;
+        items += y == g_y + kDefault.itemY ? 1 : 0;
+        artefacts += y == g_y + 119 ? 1 : 0;
+    }
+    EXPECT_EQ(items, 0) << Joined(got["items of no number"]);
+    EXPECT_EQ(artefacts, 3) << Joined(got["items of no number"]);
+}
+
 }  // namespace columnstest

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/code/BuiltinVariables.h"
 #include "engine/object/Instance.h"
 #include "game/GameMediaRefs.h"
 #include "tests/game/common/GameTestSupport.h"
@@ -790,6 +792,84 @@ struct RealMachineRun : controllerstep::StepRun {
                        Num(Get(m, var::image_xscale)) + " " + Num(Get(m, var::image_yscale)));
     }
 };
+
+// ---------------------------------------------------------------------------
+// The swallow's steps and their last bits
+
+// The y-scale each write of the machine's step gives it, in full (the
+// instance keeps it in single precision), caught at the write.
+struct YScaleWrites {
+    static inline CInstance* watched = nullptr;
+    static inline std::vector<double> written;
+    static inline BuiltinVariableSetter original = nullptr;
+    static bool Spy(CInstance* self, int32_t index, const ScriptValue& value) {
+        if (self == watched) written.push_back(ScriptValue_ToReal(value));
+        return original(self, index, value);
+    }
+};
+
+// Each phase tests its own way to its target whatever the frame time: at a
+// frame of no time phase 1 takes its step of 0 and stays (so do phases 2 and
+// 3); at dtr 1 the steps go on as before. The last bit of a step cuts the
+// x-scale to the target and moves the y-scale by this arithmetic, in order:
+// down by (1.4 - x) x 0.03 / 0.037 in phase 1, up by (x - 0.85) x 0.07 / 0.074
+// in phase 2, at pairs where another order of the same sums ends a bit away
+// (the expected values worked out apart from the game).
+TEST(PropsMachine, EachSwallowPhaseTakesItsOwnTestAndItsLastStepsYScaleIsExactToTheBit) {
+    struct StepCase {
+        const char* name;
+        double phase, dtr;
+        float xs, ys;
+        const char* expected;  // phase after, x-scale after, the y-scales written
+    };
+    const StepCase cases[] = {
+        {"stretch at dtr 0", 1, 0, 1, 1, "phase 1 x 0x1p+0 y 0x1p+0"},
+        {"squash at dtr 0", 2, 0, 1.4f, 0.7f, "phase 2 x 0x1.666666p+0 y 0x1.666666p-1"},
+        {"recover at dtr 0", 3, 0, 0.85f, 1.2f, "phase 3 x 0x1.b33334p-1 y 0x1.333334p+0"},
+        {"stretch at dtr 1", 1, 1, 1, 1, "phase 1 x 0x1.0978d4p+0 y 0x1.f0a3d70a3d70ap-1"},
+        {"the stretch's last bit", 1, 1, 0x1.61895ep+0f, 0x1.051eb8p-1f,
+         "phase 2 x 0x1.666666p+0 y 0x1.fa777e45306edp-2"},
+        {"the squash's last bit", 2, 1, 0x1.ccd03ap-1f, 0x1.333334p+0f,
+         "phase 3 x 0x1.b33334p-1 y 0x1.3f507fdd67c8bp+0"},
+    };
+    runstatetest::LevelRun run;
+    run.setUp = [&](int32_t, CInstance* c) {
+        run.harness.FinishAfterThisFrame();
+        const int32_t yscale = Variable_BuiltIn_Find("image_yscale");
+        if (yscale < 0) return run.harness.Report("no image_yscale");
+        YScaleWrites::original = g_BuiltinVariables[yscale].setter;
+        g_BuiltinVariables[yscale].setter = YScaleWrites::Spy;
+        for (const StepCase& k : cases) {
+            CInstance* m = MakeMachine(c, 0, 200, 150);
+            if (!m) return run.harness.Report("no machine");
+            Set(m, var::scale_phase, k.phase);
+            Set(m, var::image_xscale, k.xs);
+            Set(m, var::image_yscale, k.ys);
+            Set(m, var::delta_alarm, 100, 0);  // no chimney puff in the step
+            YScaleWrites::watched = m;
+            YScaleWrites::written.clear();
+            SetGlobal(var::dtr, k.dtr);
+            script::Value r;
+            script::Script(m, m, r, game::row::Machine);
+            YScaleWrites::watched = nullptr;
+            char x[40];
+            std::snprintf(x, sizeof x, "%a", Get(m, var::image_xscale));
+            std::string line = std::string(k.name) + " = phase " + Num(Get(m, var::scale_phase)) + " x " + x + " y";
+            for (double y : YScaleWrites::written) {
+                char text[40];
+                std::snprintf(text, sizeof text, " %a", y);
+                line += text;
+            }
+            if (YScaleWrites::written.empty()) line += " none";
+            run.harness.Report(line);
+            gametest::Destroy(c, m->id);
+        }
+        g_BuiltinVariables[yscale].setter = YScaleWrites::original;
+        SetGlobal(var::dtr, 1);
+    };
+    auto lines = Lines(run.Run(run.enterFrame + 1));
+    for (const StepCase& k : cases) EXPECT_EQ(lines[k.name], k.expected) << k.name;
+}
 
 TEST(PropsMachine, ARealLevelsMachineStandsReadyAndTakesAPayment) {
     RealMachineRun run;

@@ -704,6 +704,140 @@ TEST(PlayerStatesBullets, ABookElementThatIsNoNumberMakesNoRollAndNoError) {
 }
 
 // ---------------------------------------------------------------------------
+// The damage's kinds, its fetches and its operators' errors
+
+// The damage is the runtime's sum and products, left to right, with the
+// bonus (a real) added to the hero's element, the book's factor 2 as a real:
+// a bool gun damage stays a bool holding the product, two int32s meet the
+// real bonus and give a real, and a text artefact factor repeats itself the
+// damage's whole number of times. Plain and doubled, a volley's pellet and a
+// burst's bolt alike.
+TEST(PlayerStatesBullets, TheDamageIsTheRuntimesSumAndProductsInTheirKinds) {
+    struct KindCase {
+        const char* name;
+        Held gun, hero, artefact, power;
+        const char* plain;
+        const char* doubled;
+    };
+    const KindCase cases[] = {
+        {"reals", {Held::kReal, 2}, {Held::kReal, 1.5}, {Held::kReal, 0.5}, {Held::kReal, 3}, "number 4.5",
+         "number 9"},
+        {"a bool gun", {Held::kBool, 1}, {Held::kReal, 2}, {Held::kReal, 1}, {Held::kReal, 1}, "bool 2", "bool 4"},
+        {"int32s", {Held::kInt32, 3}, {Held::kInt32, 2}, {Held::kInt32, 1}, {Held::kInt32, 1}, "number 6",
+         "number 12"},
+        {"a text artefact factor", {Held::kReal, 2}, {Held::kReal, 1}, {Held::kText, 0, "ab"}, {Held::kReal, 1},
+         "string abab", "string abababab"},
+    };
+    BulletRun run;
+    run.cases = [&](CInstance* c) {
+        controllerstep::Replace("irandom", ForcedIrandom, &g_rolls.original);
+        CInstance* p = run.PlayerIn(0);
+        SetGlobal(var::inv_golden_bullet, 0, 0);  // no bonus: it adds a real 0
+        SetGlobal(var::inv_second_wind, 0, 0);
+        for (double weapon : {kPistol, kKnifeArbalest})
+            for (const KindCase& k : cases)
+                for (double book : {0.0, 1.0}) {
+                    CInstance* gun = Arm(p, weapon);
+                    WriteHeld(gun, var::bullet_hitpoints, k.gun);
+                    script::Value element;
+                    k.hero.Into(*element);
+                    script::WriteGlobal(var::mp_give_damage.slot, element.Get(), 0);
+                    k.artefact.Into(*element);
+                    script::WriteGlobal(var::artefact_mp_give_damage.slot, element.Get(), 0);
+                    WriteHeld(p, var::special_power, k.power);
+                    SetGlobal(var::inv_training_book, book, 0);
+                    g_rolls.forced = {0};
+                    ShootFrom(p, Shot{});
+                    g_rolls.forced.clear();
+                    for (CInstance* b : Bullets(kAllBullets))
+                        run.Line(N(weapon) + " " + k.name + (book == 1 ? " doubled: " : ": ") +
+                                 Kinded(b, var::bullet_hitpoints));
+                    ClearBullets(c);
+                }
+        // The frames after read the factors as numbers.
+        SetGlobal(var::mp_give_damage, 1, 0);
+        SetGlobal(var::artefact_mp_give_damage, 1, 0);
+        Set(p, var::special_power, 1);
+    };
+    EXPECT_EQ(run.harness.RunInChild(gametest::GeneratedDataFile(), 4), 0) << run.harness.output;
+    std::string expected;
+    for (double weapon : {kPistol, kKnifeArbalest})
+        for (const KindCase& k : cases) {
+            expected += N(weapon) + " " + k.name + ": " + k.plain + "\n";
+            expected += N(weapon) + " " + k.name + " doubled: " + k.doubled + "\n";
+        }
+    EXPECT_EQ(run.harness.report, expected);
+}
+
+// The damage's operands are fetched in their order (the gun's, the
+// artefacts' element, then the hero's), each element read as an array
+// element is: with both elements unreadable the error is the artefacts'.
+// An operand that is no number stops with its operator's error, and a book
+// element of a global that is no array with the element read's error; each
+// at its statement of the volley's pass or the burst's shot.
+TEST(PlayerStatesBullets, TheDamagesFetchesGoInTheirOrderAndAnOperandOfNoNumberIsTheOperatorsError) {
+    struct ErrorCase {
+        const char* name;
+        std::function<void(CInstance* gun)> set;
+        const char* error;
+        bool atTheBook;  // at the book's test, else at the plain damage
+    };
+    const auto emptyArray = [](const VariableRefEntry& v) {
+        script::Value array;
+        array->kind = kKindArray;
+        array->arr = ScriptArray_Create(array.Ptr());
+        script::WriteGlobal(v.slot, array.Get());
+    };
+    const auto textElement = [](const VariableRefEntry& v) {
+        const script::Value text("x");
+        script::WriteGlobal(v.slot, text.Get(), 0);
+    };
+    const ErrorCase cases[] = {
+        {"the artefacts' factor no array, the hero's an empty one",
+         [&](CInstance*) {
+             SetGlobal(var::artefact_mp_give_damage, 5);
+             emptyArray(var::mp_give_damage);
+         },
+         "trying to index variable that is not an array", false},
+        {"the artefacts' factor an empty array, the hero's no array",
+         [&](CInstance*) {
+             emptyArray(var::artefact_mp_give_damage);
+             SetGlobal(var::mp_give_damage, 5);
+         },
+         "first index out of bounds request 0 maximum size is 0", false},
+        {"a text gun damage", [&](CInstance* gun) { WriteHeld(gun, var::bullet_hitpoints, {Held::kText, 0, "x"}); },
+         "invalid type for *= lhs=x", false},
+        {"a text hero factor", [&](CInstance*) { textElement(var::mp_give_damage); },
+         "unable to add a number to string", false},
+        {"a book global that is no array", [&](CInstance*) { SetGlobal(var::inv_training_book, 1); },
+         "trying to index variable that is not an array", true},
+    };
+    for (double weapon : {kPistol, kKnifeArbalest})
+        for (const ErrorCase& k : cases) {
+            SCOPED_TRACE(N(weapon) + " " + k.name);
+            BulletRun run;
+            run.cases = [&](CInstance*) {
+                CInstance* p = run.PlayerIn(0);
+                CInstance* gun = Arm(p, weapon);
+                k.set(gun);
+                {
+                    script::Frame state("tsl_Script_PlayerMoveState");
+                    ShootFrom(p, Shot{});
+                }
+                run.Line("went on");
+            };
+            EXPECT_NE(run.harness.RunInChild(gametest::GeneratedDataFile(), 4), 0);
+            const std::string& out = run.harness.output;
+            const int32_t line = weapon == kPistol ? (k.atTheBook ? 273 : 279) : (k.atTheBook ? 303 : 309);
+            EXPECT_NE(out.find(k.error), std::string::npos) << out;
+            EXPECT_NE(out.find("called from - tsl_Script_PlayerMoveState (line " + std::to_string(line) + ")"),
+                      std::string::npos)
+                << out;
+            EXPECT_EQ(run.harness.report, "") << out;
+        }
+}
+
+// ---------------------------------------------------------------------------
 // The golden gun and bullets that are gone
 
 // The golden gun marks its other sound while its player has coins, once per

@@ -697,6 +697,52 @@ TEST(PlayerMoveState, FacingFollowsTheMouseTheAimInputOrTheGun) {
     EXPECT_EQ(run.Go(), Joined(expected));
 }
 
+// An aim input, a crosshair's place or a movement axis that is no number
+// takes the built-in sign's rule, -1 for NaN: an aim across of NaN is off
+// the vertical and faces the crosshair, a crosshair of no place turns the
+// player to 1, and an axis of NaN accelerates towards the negative side.
+TEST(PlayerMoveState, AnAimACrosshairOrAnAxisOfNoNumberTakesTheBuiltInSign) {
+    const double nan = std::nan("");
+    MoveRun run;
+    // The aim across is NaN: the crosshair to the right faces the player left (-1), not the gun's 1.
+    run.Add({[](CInstance*, CInstance* p) { Ready(p); },
+             [nan](CInstance* p) {
+                 script::SetOf(int32_t(Get(p, var::crosshair)), var::x, Get(p, var::x) + 30);
+                 script::SetOf(int32_t(Get(p, var::crosshair)), var::y, Get(p, var::y));
+                 script::SetOf(int32_t(Get(p, var::player_gun)), var::image_yscale, 1);
+                 Set(p, var::image_xscale, 1);
+                 Set(p, var::fire_xaxis, nan);
+                 Set(p, var::fire_yaxis, 0);
+             },
+             [](CInstance* p) { return "aim across of no number: " + F(Get(p, var::image_xscale)); }});
+    // The crosshair stands at no place: the side is sign(NaN), the facing 1.
+    run.Add({[](CInstance*, CInstance* p) { Ready(p); },
+             [nan](CInstance* p) {
+                 script::SetOf(int32_t(Get(p, var::crosshair)), var::x, nan);
+                 script::SetOf(int32_t(Get(p, var::crosshair)), var::y, Get(p, var::y));
+                 script::SetOf(int32_t(Get(p, var::player_gun)), var::image_yscale, -1);
+                 Set(p, var::image_xscale, -1);
+                 Set(p, var::fire_xaxis, 0.5);
+                 Set(p, var::fire_yaxis, 0);
+             },
+             [](CInstance* p) { return "crosshair at no place: " + F(Get(p, var::image_xscale)); }});
+    // The axis across is NaN (heading 0): a full step of the rate the negative way.
+    run.Add({[nan](CInstance*, CInstance* p) {
+                 Ready(p);
+                 Set(p, var::xaxis, nan);
+                 Set(p, var::yaxis, 0);
+                 Set(p, var::dir, 0);
+             },
+             nullptr,
+             [](CInstance* p) {
+                 return "axis of no number: " + F(Get(p, var::player_speed_x)) + " " + F(Get(p, var::player_speed_y));
+             }});
+    EXPECT_EQ(run.Go(),
+              "aim across of no number: -1.0000\n"
+              "crosshair at no place: 1.0000\n"
+              "axis of no number: " + F(-kAcc) + " 0.0000\n");
+}
+
 // ---------------------------------------------------------------------------
 // The frame: entry test, trigger state, co-op checks
 
