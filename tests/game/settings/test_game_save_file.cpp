@@ -9,7 +9,9 @@
 #include <linux/capability.h>
 #include <poll.h>
 #include <signal.h>
+#include <sched.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -3135,6 +3137,502 @@ TEST(SaveFile, AFileThatCannotBeReadWhenTheRunnerSavesIsSetAsideAndTheRunSaved) 
         });
         EXPECT_EQ(run.Run(), "copies 1 file hearts 5 " + std::string(kSavedProgress) + "\n");
     }
+}
+
+// --- Saves the save area cannot take ---------------------------------------
+
+// What stands at a path, read without opening it (a file of mode 000 reads
+// as no one's): "nothing", "a folder of <entries>", "a file of mode <mode>,
+// <size> bytes", "a link to <target>", with its inode in `inode`.
+std::string Standing(const fs::path& path, ino_t* inode = nullptr) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return "nothing";
+    if (inode) *inode = st.st_ino;
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%03o", unsigned(st.st_mode & 0777));
+    if (S_ISDIR(st.st_mode)) return "a folder of " + Entries(path);
+    if (S_ISLNK(st.st_mode)) return "a link to " + fs::read_symlink(path).filename().string();
+    if (S_ISREG(st.st_mode)) return "a file of mode " + std::string(mode) + ", " + std::to_string(st.st_size) + " bytes";
+    return "something else";
+}
+
+// How often `text` stands in `output`.
+size_t Occurrences(const std::string& output, const std::string& text) {
+    size_t n = 0;
+    for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++n;
+    return n;
+}
+
+// Stands in for a full disk: every file the save area would take fails as its
+// bytes are written, with the error of a disk that has no room.
+bool NoRoom() {
+    errno = ENOSPC;
+    return false;
+}
+
+// What a save meets in the save's place that it does not save over: what
+// it is made of, what the console says of it after "The save file <path>"
+// where the save's file cannot be written, and then after "Unable to save
+// the game to <path>", and where it can.
+struct InTheSavesPlace {
+    const char* name;
+    std::function<void(const fs::path& save, const fs::path& target)> make;
+    const char* toldFull;
+    const char* failed;
+    const char* toldRoom;  // %c: the copy
+    bool setAside;         // else replaced (a link)
+};
+const std::vector<InTheSavesPlace>& ThingsInTheSavesPlace() {
+    static const std::vector<InTheSavesPlace> things = {
+        {"a folder",
+         [](const fs::path& save, const fs::path&) {
+             fs::remove(save);
+             fs::create_directory(save);
+             std::ofstream(save / "inside") << "kept";
+         },
+         " could not be read, nor set aside: this save does not replace it\n",
+         ": the file there could not be read, and stays as it was\n",
+         " could not be read: it is set aside as %c, and the save puts a file of its own in its place\n", true},
+        {"a file of mode 000", [](const fs::path& save, const fs::path&) { ::chmod(save.c_str(), 0); },
+         " could not be read, nor set aside: this save does not replace it\n",
+         ": the file there could not be read, and stays as it was\n",
+         " could not be read: it is set aside as %c, and the save puts a file of its own in its place\n", true},
+        {"a symbolic link",
+         [](const fs::path& save, const fs::path& target) {
+             fs::copy_file(save, target, fs::copy_options::overwrite_existing);
+             fs::remove(save);
+             fs::create_symlink(target, save);
+         },
+         " is a symbolic link, which the game does not follow: what it points to was not read\n",
+         ": the symbolic link there stays as it was\n",
+         " is a symbolic link, which the game does not follow: what it points to was not read, and the save puts a "
+         "file of its own in the link's place\n",
+         false},
+        {"a file larger than any save",
+         [](const fs::path& save, const fs::path&) {
+             fs::resize_file(save, 0);
+             fs::resize_file(save, 4 * 1024 * 1024 + 1);
+         },
+         " is 4194305 bytes, more than any save holds, nor set aside: this save does not replace it\n",
+         ": the file there stays as it was\n",
+         " is 4194305 bytes, more than any save holds: it is set aside as %c, and the save puts a file of its own in "
+         "its place\n",
+         true},
+    };
+    return things;
+}
+
+// A save on a full disk (every file the area would take fails for want of
+// room) that meets a folder, a file it cannot read, a symbolic link or a
+// file larger than any save in the save's place: its own file is written
+// first, so it leaves what stands there as it was, never setting it aside
+// or removing the link before its file is whole, and the console says only
+// what happened. The next save, with room, sets it aside (or replaces the
+// link, whose target stays as it was) and writes the run's values, which
+// the next start loads.
+TEST(SaveFile, ASaveOnAFullDiskLeavesWhatStandsInTheSavesPlace) {
+    for (const InTheSavesPlace& k : ThingsInTheSavesPlace()) {
+        SCOPED_TRACE(k.name);
+        SaveRun run;
+        const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
+        const fs::path save = OnlySave(run);
+        ASSERT_FALSE(save.empty());
+        const fs::path target = run.folder + "/target";
+        run.harness.beforeFirstRoom = [&] {
+            if (!MeetPermissions()) run.harness.Report("the permissions' overrides stay");
+        };
+        StartFrom(run, save, whole, [&](CInstance* c) {
+            k.make(save, target);
+            ino_t before = 0, after = 0;
+            const std::string made = Standing(save, &before);
+            const SaveWriteStepHook hook = LoadSave_SetBeforeCommitHook(NoRoom);
+            SaveNow(c);
+            LoadSave_SetBeforeCommitHook(hook);
+            const std::string full = Standing(save, &after);
+            run.harness.Report("full: " + std::string(full == made && after == before ? "as it was" : full) +
+                               ", copies " + std::to_string(DamagedCopies(c).size()));
+            SaveNow(c);
+            const std::vector<fs::path> copies = DamagedCopies(c);
+            ino_t aside = 0;
+            const std::string copy = copies.size() == 1 ? Standing(copies[0], &aside) : "none";
+            run.harness.Report("room: " + (k.setAside ? (copy == made && aside == before ? "set aside whole" : copy)
+                                                      : "copies " + std::to_string(copies.size())) +
+                               ", the save " + (Standing(save).rfind("a file of mode 644", 0) == 0 ? "a file" : Standing(save)) +
+                               " " + NotASavesOwn(ReadFile(save)));
+            for (const fs::path& p : copies) ::chmod(p.c_str(), 0700);
+        });
+        EXPECT_EQ(run.Run(), std::string("full: as it was, copies 0\nroom: ") +
+                                 (k.setAside ? "set aside whole" : "copies 0") + ", the save a file clean\n");
+        const std::string& output = run.harness.output;
+        const std::string file = "The save file " + save.string();
+        EXPECT_NE(output.find(file + k.toldFull + "Unable to save the game to " + save.string() + k.failed),
+                  std::string::npos)
+            << output;
+        std::string room = file + k.toldRoom;
+        const std::string copy = CopyBeside(save);
+        if (const size_t at = room.find("%c"); at != std::string::npos) room.replace(at, 2, copy);
+        // Said once, by the save that did it.
+        EXPECT_NE(output.find(room), std::string::npos) << output;
+        EXPECT_EQ(Occurrences(output, "a file of its own in"), 1u) << output;
+        if (!k.setAside) EXPECT_EQ(ReadFile(target), whole);
+        // The next start: the run's values, read whole.
+        for (const auto& e : fs::directory_iterator(save.parent_path()))
+            if (e.path().filename().string().rfind(kDamaged, 0) == 0) fs::remove_all(e.path());
+        AtFirstFrame(run, [&](CInstance* c) {
+            run.harness.Report(CopyLine(c, "") + " " + Branch() + " hearts " + Global(var::settings_hearts) + " " +
+                               Progress(c));
+        });
+        run.harness.beforeFirstRoom = nullptr;
+        EXPECT_EQ(run.Run(), "copies 0 file hearts 5 " + std::string(kSavedProgress) + "\n");
+    }
+}
+
+// The runner started on the save area as it stands, told to quit (TERM)
+// once its console shows `marker`: the start has read its save (at most 120
+// seconds; no fixed time).
+RunnerEnd RunTheRunnerUntil(SaveRun& run, const std::string& marker, bool asAnyUser) {
+    RunnerEnd end;
+    const std::string out = run.folder + "/out.txt";
+    std::remove(out.c_str());  // an earlier run's console is not this one's
+    const pid_t pid = StartRunner(out, asAnyUser);
+    if (pid < 0) {
+        ADD_FAILURE() << "the runner did not start";
+        return end;
+    }
+    for (int waited = 0; waited < 120 * 100 && !end.read; ++waited) {
+        end.read = ReadFile(out).find(marker) != std::string::npos;
+        if (!end.read) ::usleep(10000);
+    }
+    ::kill(pid, SIGTERM);
+    end.code = AwaitExit(pid, 120);
+    end.output = ReadFile(out);
+    if (end.code == 126) end.output = "the permissions' overrides stay\n" + end.output;
+    return end;
+}
+
+// Fills the file system that holds `folder` to its last byte, with a file
+// of its own there; whether it is full.
+bool FillUp(const fs::path& folder) {
+    const int fd = ::open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    static const char block[4096] = {};
+    while (::write(fd, block, sizeof block) > 0) {
+    }
+    while (::write(fd, block, 1) == 1) {
+    }
+    const bool full = errno == ENOSPC;
+    ::close(fd);
+    return full;
+}
+
+// Runs `inside` in a child process that has a file system of its own on
+// `folder`, a tmpfs of `size` bytes that this child and the programs it
+// starts alone see, holding the plain files the folder held; `report` gets
+// what `inside` gives. False, with the reason in `why`, where this machine
+// gives a process of this user no such file system (no user or mount
+// namespaces: a container's filter may refuse them).
+bool InASmallFileSystem(const fs::path& folder, size_t size, const std::function<std::string()>& inside,
+                        std::string& report, std::string& why) {
+    const fs::path reportPath = folder.parent_path() / "small_file_system_report.txt";
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0) {
+        why = "no pipe";
+        return false;
+    }
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        const auto fail = [&](const std::string& what) {
+            const std::string reason = what + ": " + std::strerror(errno);
+            if (::write(ready[1], reason.data(), reason.size()) < 0) ::_exit(1);
+            ::_exit(0);
+        };
+        const auto map = [](const char* file, const std::string& text) {
+            const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+            const bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+            if (fd >= 0) ::close(fd);
+            return written;
+        };
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
+            if (!map("/proc/self/setgroups", "deny") ||
+                !map("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+                !map("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1"))
+                fail("no map of the user's own ids");
+        } else if (uid != 0 || ::unshare(CLONE_NEWNS) != 0) {
+            fail("no mount namespace of its own");
+        }
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) fail("no private mounts");
+        std::vector<std::pair<fs::path, std::string>> files;
+        for (const auto& e : fs::directory_iterator(folder))
+            if (fs::is_regular_file(fs::symlink_status(e.path()))) files.emplace_back(e.path(), ReadFile(e.path()));
+        const std::string options = "size=" + std::to_string(size) + ",mode=0700";
+        if (::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+            fail("no tmpfs of its own");
+        for (const auto& [path, bytes] : files) std::ofstream(path, std::ios::binary) << bytes;
+        if (::write(ready[1], "y", 1) != 1) ::_exit(1);
+        ::close(ready[1]);
+        std::ofstream(reportPath, std::ios::binary) << inside();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char text[512];
+    const ssize_t n = pid > 0 ? ::read(ready[0], text, sizeof text) : -1;
+    ::close(ready[0]);
+    const bool had = n == 1 && text[0] == 'y';
+    if (!had) why = n > 0 ? std::string(text, size_t(n)) : "the child did not start";
+    if (pid > 0 && AwaitExit(pid, 600) != 0 && had) why = "the child did not end";
+    report = ReadFile(reportPath);
+    return had;
+}
+
+// The same through the game's own runner on a real full file system: the
+// save area is a small file system of its own, filled to its last byte; the
+// save's place changes while the runner runs (the file system filled again
+// after), and the end's save (TERM) cannot write its file. What stood there
+// stays, and the console says the save did not reach its file. A second
+// start and TERM on the full disk: the start sets aside what it cannot read
+// (it says so), the end's save again writes nothing, and the console says
+// only what happened, the start's line on a link too.
+TEST(SaveFile, ASaveOnAFullFileSystemThroughTheRunnerLeavesWhatStandsInTheSavesPlace) {
+    for (const InTheSavesPlace& k : ThingsInTheSavesPlace()) {
+        SCOPED_TRACE(k.name);
+        SaveRun run;
+        FirstSave(run, run.folder + "/first_save_bytes");
+        const fs::path save = OnlySave(run);
+        ASSERT_FALSE(save.empty());
+        const fs::path folder = save.parent_path(), target = run.folder + "/target";
+        const std::string file = "The save file " + save.string(), before = ReadFile(save);
+        std::string report, why;
+        const bool had = InASmallFileSystem(folder, 256 * 1024, [&] {
+            if (!FillUp(folder)) return std::string("the file system did not fill up\n");
+            std::string made;
+            const RunnerEnd first = ChangeWhileTheRunnerRuns(run, save, [&] {
+                k.make(save, target);
+                made = Standing(save);
+                FillUp(folder);
+            }, true);
+            // What stands in the save's place and under copies' names ("as it
+            // was": what the change made), the copies' names in copy.txt.
+            const auto area = [&] {
+                std::string copies, names;
+                for (const auto& e : fs::directory_iterator(folder)) {
+                    if (e.path().filename().string().rfind(kDamaged, 0) != 0) continue;
+                    const std::string copy = Standing(e.path());
+                    copies += ", a copy " + (copy == made ? std::string("as it was") : copy);
+                    names += e.path().string();
+                }
+                std::ofstream(run.folder + "/copy.txt", std::ios::binary) << names;
+                const std::string now = Standing(save);
+                return (now == made ? std::string("as it was") : now) + copies;
+            };
+            std::string r = "first: " + std::to_string(first.code) + (first.read ? "" : " unread") + ", " + area() + "\n";
+            std::ofstream(run.folder + "/first.txt", std::ios::binary) << first.output;
+            const RunnerEnd second = RunTheRunnerUntil(run, file, true);
+            r += "second: " + std::to_string(second.code) + (second.read ? "" : " unread") + ", " + area() + "\n";
+            std::ofstream(run.folder + "/second.txt", std::ios::binary) << second.output;
+            for (const auto& e : fs::directory_iterator(folder)) ::chmod(e.path().c_str(), 0700);
+            return r;
+        }, report, why);
+        if (!had) GTEST_SKIP() << "no small file system of the test's own can be had here (" << why
+                               << "): the full disk is tested through its stand-in alone";
+        const std::string first = ReadFile(run.folder + "/first.txt"), second = ReadFile(run.folder + "/second.txt");
+        // Set aside by the second start, which says so; a link stays.
+        EXPECT_EQ(report, std::string("first: 143, as it was\nsecond: 143, ") +
+                              (k.setAside ? "nothing, a copy as it was" : "as it was") + "\n")
+            << first << second;
+        const std::string copy = ReadFile(run.folder + "/copy.txt");
+        EXPECT_NE(first.find(file + k.toldFull + "Unable to save the game to " + save.string() + k.failed),
+                  std::string::npos)
+            << first;
+        EXPECT_EQ(Occurrences(first + second, "a file of its own in"), 0u) << first << second;
+        if (k.setAside) {
+            EXPECT_NE(second.find(file + std::string(k.toldRoom).substr(0, std::string(k.toldRoom).find(": it is")) +
+                                  ": it is set aside as " + copy + ", and the game starts from its defaults\n"),
+                      std::string::npos)
+                << second;
+            EXPECT_NE(second.find("Unable to save the game to " + save.string() + ": no save file is there\n"),
+                      std::string::npos)
+                << second;
+        } else {
+            EXPECT_NE(second.find(file + " is a symbolic link, which the game does not follow: what it points to was "
+                                         "not read, the game starts from its defaults\n"),
+                      std::string::npos)
+                << second;
+            EXPECT_NE(second.find(file + k.toldFull + "Unable to save the game to " + save.string() + k.failed),
+                      std::string::npos)
+                << second;
+            EXPECT_EQ(ReadFile(target), before);
+        }
+    }
+}
+
+// A symbolic link put in the save's place while the runner runs, in a save
+// area made read-only: the end's save cannot put its file there, so the link
+// stays (its target as it was), and the console says the link was not
+// followed and the save did not reach its file, never that a file took the
+// link's place. A second start in the same area names the area and the
+// link, and promises no save; its end says the same again.
+TEST(SaveFile, ALinkInAReadOnlySaveAreaStaysAndTheConsoleSaysSo) {
+    SaveRun run;
+    FirstSave(run, run.folder + "/first_save_bytes");
+    const fs::path save = OnlySave(run);
+    ASSERT_FALSE(save.empty());
+    const fs::path folder = save.parent_path(), target = run.folder + "/target";
+    const std::string whole = ReadFile(save);
+    const RunnerEnd first = ChangeWhileTheRunnerRuns(run, save, [&] {
+        fs::copy_file(save, target);
+        fs::remove(save);
+        fs::create_symlink(target, save);
+        ::chmod(folder.c_str(), 0500);
+    }, true);
+    ExpectSavedAtTheEnd(first);
+    const RunnerEnd second = RunTheRunnerUntil(run, "The save file " + save.string(), true);
+    ::chmod(folder.c_str(), 0700);
+    ExpectSavedAtTheEnd(second);
+    EXPECT_TRUE(fs::is_symlink(save));
+    EXPECT_EQ(ReadFile(target), whole);
+    EXPECT_EQ(Entries(folder), "gamedata.sav:l");
+    const std::string link = "The save file " + save.string() +
+                             " is a symbolic link, which the game does not follow: what it points to was not read";
+    const std::string failed = "Unable to save the game to " + save.string() + ": the symbolic link there stays as it was\n";
+    EXPECT_NE(first.output.find(link + "\n" + failed), std::string::npos) << first.output;
+    EXPECT_NE(second.output.find("The save area " + folder.string() + "/ cannot be written: nothing the game saves will "
+                                 "be kept\n"),
+              std::string::npos)
+        << second.output;
+    EXPECT_NE(second.output.find(link + ", the game starts from its defaults\n"), std::string::npos) << second.output;
+    EXPECT_NE(second.output.find(link + "\n" + failed), std::string::npos) << second.output;
+    EXPECT_EQ(Occurrences(first.output + second.output, "a file of its own"), 0u) << first.output << second.output;
+    EXPECT_EQ(Occurrences(first.output + second.output, "no save file is there"), 0u) << first.output << second.output;
+}
+
+// The save replaced while the runner runs by one whose daily runs' list is
+// no list of days (the base64 of "foo", or empty): a start loads no day of
+// it, so the end's save takes it as no list and writes the days played that
+// the game holds, as the daily runs' record writes them, and the console
+// names the value. The file is no damaged one: no copy is made. The next
+// start offers none of those days' seeds again, and its end's save keeps
+// the list and says nothing of it.
+TEST(SaveFile, ADaysListTheGameCannotReadIsTakenAsNone) {
+    const std::pair<const char*, const char*> lists[] = {{"Zm9v", "foo"}, {"", ""}};
+    for (const auto& [value, decoded] : lists) {
+        SCOPED_TRACE(value);
+        SaveRun run;
+        AtFirstFrame(run, [&](CInstance* c) {
+            SetSavedValues(c);
+            ClearList(c, var::daily_played_list);
+            script::Value list, r;
+            script::ReadGlobal(var::daily_played_list.slot, *list);
+            for (const char* day : kDaysPlayed) script::Builtin(c, c, r, game::builtin::ds_list_add, list, day);
+            script::Script(c, c, r, game::row::SaveDailyRun);
+            SaveNow(c);
+        });
+        EXPECT_EQ(run.Run(), "");
+        const fs::path save = OnlySave(run);
+        ASSERT_FALSE(save.empty());
+        const std::string saved = ReadFile(save);
+        const size_t at = saved.find("\r\nlist=\"");
+        ASSERT_NE(at, std::string::npos);
+        const std::string listLine = saved.substr(at + 2, saved.find("\r\n", at + 2) - at - 2);
+        const std::string changed = WithValue(saved, "list", value);
+        ASSERT_NE(changed, saved);
+        const RunnerEnd end = ChangeWhileTheRunnerRuns(
+            run, save, [&] { std::ofstream(save, std::ios::binary | std::ios::trunc) << changed; });
+        ExpectSavedAtTheEnd(end);
+        EXPECT_NE(end.output.find("The key list in the save file holds \"" + std::string(value) + "\" (\"" + decoded +
+                                  "\" decoded), which is no list of days: the save writes the days played that the "
+                                  "game holds\n"),
+                  std::string::npos)
+            << end.output;
+        EXPECT_TRUE(run.Files(kDamaged).empty()) << end.output;
+        EXPECT_NE(ReadFile(save).find("\r\n" + listLine + "\r\n"), std::string::npos) << ReadFile(save);
+        EXPECT_EQ(NotASavesOwn(ReadFile(save)), "clean");
+        AtFirstFrame(run, [&](CInstance* c) {
+            run.harness.Report(CopyLine(c, "") + " " + Branch() + " days " + ListText(var::daily_played_list) +
+                               " hearts " + Global(var::settings_hearts));
+        });
+        EXPECT_EQ(run.Run(), "copies 0 file days " + std::string(kDaysPlayedList) + " hearts 5\n");
+        const RunnerEnd again = ChangeWhileTheRunnerRuns(run, save, [] {});
+        ExpectSavedAtTheEnd(again);
+        EXPECT_EQ(again.output.find("no list of days"), std::string::npos) << again.output;
+        EXPECT_NE(ReadFile(save).find("\r\n" + listLine + "\r\n"), std::string::npos) << ReadFile(save);
+    }
+}
+
+// The copies' names go on past any number taken: with the copy's name and
+// "-2" to "-1000" taken in this second and the next (by other games' copies
+// on the save area), a damaged file met by a start, and one met by a save,
+// is kept as "-1001", and that save writes the run's values.
+TEST(SaveFile, TheCopiesNamesGoOnPastAThousand) {
+    SaveRun run;
+    AtFirstFrame(run, [&](CInstance* c) {
+        const fs::path folder = fs::path(SavePath(c)).parent_path();
+        fs::create_directories(folder);
+        struct Row {
+            const char* name;
+            const char* damaged;  // unlike what the start read, so the save meets it as a change
+            std::function<void()> meet;
+        };
+        const Row rows[] = {
+            {"a start", "cut", [&] { Load(c); }},
+            {"a save", "cut too", [&] { SaveNow(c); }},
+        };
+        for (const Row& row : rows) {
+            // The names of a second that has not ended before the copy is made.
+            std::string outcome = "the clock ran past the names taken";
+            for (int attempt = 0; attempt < 5 && outcome.rfind("the clock", 0) == 0; ++attempt) {
+                RemoveCopies(c);
+                const time_t from = std::time(nullptr);
+                for (time_t t = from; t <= from + 1; ++t) {
+                    const std::string stem = fs::path(SaveName(c)).filename().string() + ".damaged-" + Stamp(t);
+                    for (int n = 1; n <= 1000; ++n)
+                        std::ofstream(folder / (n == 1 ? stem : stem + "-" + std::to_string(n))) << "another game's";
+                }
+                std::ofstream(SavePath(c), std::ios::binary | std::ios::trunc) << row.damaged;
+                row.meet();
+                if (std::time(nullptr) > from + 1) continue;
+                std::vector<std::string> ours;
+                for (const fs::path& p : DamagedCopies(c))
+                    if (ReadFile(p) != "another game's") ours.push_back(p.filename().string());
+                const bool thousandAndOne =
+                    ours.size() == 1 && ours[0].size() > 5 && ours[0].compare(ours[0].size() - 5, 5, "-1001") == 0;
+                outcome = thousandAndOne ? "kept as -1001" : ours.empty() ? "no copy" : "kept as " + ours[0];
+                outcome += ", the save " + std::string(ReadFile(SavePath(c)) == row.damaged ? "as it was" : "written");
+            }
+            run.harness.Report(std::string(row.name) + ": " + outcome);
+        }
+        RemoveCopies(c);
+    });
+    EXPECT_EQ(run.Run(), "a start: kept as -1001, the save as it was\na save: kept as -1001, the save written\n");
+}
+
+// Where the saved file is written at once by another game on the same save
+// area (between this save's write and anything after it), the save went
+// through all the same: the console says nothing of a failed save, and
+// another game's file stays as it wrote it.
+std::string g_anotherGamesSave;
+void AnotherGameWrites() {
+    const std::string temporary = g_anotherGamesSave + ".another";
+    std::ofstream(temporary, std::ios::binary) << "[game]\r\nhearts=\"1.000000\"\r\n";
+    std::rename(temporary.c_str(), g_anotherGamesSave.c_str());
+}
+TEST(SaveFile, ASaveIsJudgedByItsOwnWriteNotByWhatAnotherGameWroteAfter) {
+    SaveRun run;
+    const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
+    const fs::path save = OnlySave(run);
+    ASSERT_FALSE(save.empty());
+    g_anotherGamesSave = save.string();
+    StartFrom(run, save, whole, [&](CInstance* c) {
+        const SaveWrittenHook hook = LoadSave_SetAfterCommitHook(AnotherGameWrites);
+        SaveNow(c);
+        LoadSave_SetAfterCommitHook(hook);
+        run.harness.Report(ReadFile(SavePath(c)) == "[game]\r\nhearts=\"1.000000\"\r\n" ? "another game's file"
+                                                                                      : "the save's file");
+    });
+    EXPECT_EQ(run.Run(), "another game's file\n");
+    EXPECT_EQ(run.harness.output.find("Unable to save"), std::string::npos) << run.harness.output;
 }
 
 // --- A save left by a start from another folder ----------------------------
