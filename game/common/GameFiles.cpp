@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "engine/io/LoadSavePaths.h"
@@ -49,6 +50,9 @@ bool g_openedLoaded = false;      // the open save started from the loaded text 
 GameKeyTest g_isGameKey;
 SaveCheck g_check;
 bool g_lastSaveFailed = false;  // so saves that fail one after another are named once
+// The open save's lines that wait for its write: what each says when the save
+// reached the file, and when it did not.
+std::vector<std::pair<std::string, std::string>> g_whenSaved;
 }  // namespace
 
 Found ReadPlain(const std::string& name, std::string& bytes) {
@@ -265,6 +269,10 @@ void SetSaveMode(SaveMode mode, const std::string& loaded, const std::string& co
     g_lastSaveFailed = false;
 }
 
+void TellWhenSaved(const std::string& written, const std::string& unwritten) {
+    g_whenSaved.emplace_back(written, unwritten);
+}
+
 void SetGameKeys(GameKeyTest isGameKey) { g_isGameKey = std::move(isGameKey); }
 void SetSaveCheck(SaveCheck check) { g_check = std::move(check); }
 
@@ -320,11 +328,12 @@ std::string FileToSaveFrom(CInstance* self, CInstance* other, const std::string&
         for (const std::string& line : checked.noNumbers) Tell(self, other, line);
         return "";
     }
-    Tell(self, other, damaged + ": a copy of it is kept as " + SavePath(g_openedCopy) +
-                          (checked.text.empty() ? "; nothing in it could be read, so the save writes only the game's"
-                                                  " values"
-                                                : ", and the save keeps what could be read of it"));
-    for (const std::string& line : checked.noNumbers) Tell(self, other, line);
+    const std::string kept = damaged + ": a copy of it is kept as " + SavePath(g_openedCopy);
+    TellWhenSaved(kept + (checked.text.empty() ? "; nothing in it could be read, so the save writes only the game's"
+                                                 " values"
+                                               : ", and the save keeps what could be read of it"),
+                  kept);
+    for (const std::string& line : checked.noNumbers) TellWhenSaved(line, line);
     return std::move(checked.text);
 }
 
@@ -340,6 +349,7 @@ void OpenSave(CInstance* self, CInstance* other, const std::string& name) {
     g_takenMeanwhile = false;
     g_openedCopy.clear();
     g_openedLoaded = false;
+    g_whenSaved.clear();
     // The ini text has no name, so closing it writes nothing by itself: the
     // save writes the file once it knows the text fits.
     const std::string text = g_saveMode == SaveMode::kHeld ? std::string() : FileToSaveFrom(self, other, name);
@@ -429,8 +439,10 @@ bool KeptWithinBound(CInstance* self, CInstance* other, const std::string& name,
         }
         i = end;
     }
-    Tell(self, other, would + ": it is saved without the keys that are not the game's " + left + ", which " +
-                          SavePath(copy) + " keeps");
+    TellWhenSaved(would + ": it is saved without the keys that are not the game's " + left + ", which " +
+                      SavePath(copy) + " keeps",
+                  would + ": the save left out the keys that are not the game's " + left + ", which " +
+                      SavePath(copy) + " keeps");
     text = std::move(kept);
     return true;
 }
@@ -508,7 +520,10 @@ std::string WhatStaysThere(const std::string& name) {
 bool CloseSave(CInstance* self, CInstance* other, const std::string& name) {
     script::Value text;
     script::Builtin(self, other, text, game::builtin::ini_close);
-    if (g_saveMode == SaveMode::kHeld) return false;
+    if (g_saveMode == SaveMode::kHeld) {
+        g_whenSaved.clear();
+        return false;
+    }
     const char* closed = text->Kind() == kKindString ? text->GetStringText() : nullptr;
     std::string wrote = closed ? closed : "";
     // A file there that this save keeps as it is (no copy of it could be
@@ -538,6 +553,9 @@ bool CloseSave(CInstance* self, CInstance* other, const std::string& name) {
         Tell(self, other, "The save file " + SavePath(name) +
                               " is a symbolic link, which the game does not follow: what it points to was not read");
     }
+    for (const auto& [written, unwritten] : g_whenSaved)
+        if (!(saved ? written : unwritten).empty()) Tell(self, other, saved ? written : unwritten);
+    g_whenSaved.clear();
     if (saved && g_saveMode == SaveMode::kFromText) SetSaveMode(SaveMode::kFile);
     if (!saved && !g_lastSaveFailed) Tell(self, other, "Unable to save the game to " + SavePath(name) + WhatStaysThere(name));
     g_lastSaveFailed = !saved;

@@ -131,6 +131,11 @@ using SaveCheck = std::function<CheckedSave(CInstance* self, CInstance* other, c
 // start. Until it is set, a save takes the file's text as it stands.
 void SetSaveCheck(SaveCheck check);
 
+// A line on what the open save does, said by CloseSave once the save's
+// write is known: `written` when it reached the file, else `unwritten`
+// (nothing when that is empty), in the order given.
+void TellWhenSaved(const std::string& written, const std::string& unwritten);
+
 // The save file opened for a save, as the save mode says, as an ini text
 // with no name (so the engine writes nothing itself): an empty text that is
 // never written (kHeld), the loaded text (kFromText, while the file holds

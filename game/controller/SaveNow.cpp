@@ -104,9 +104,8 @@ void KeepDaysPlayed(CInstance* self, CInstance* other, const Value& encoded) {
             return std::string(t ? t : "");
         };
         const std::string shown = text(decoded);
-        gamefiles::Tell(self, other, gamefiles::ValueText(k.key, text(stored), &shown) +
-                                         ", which is no list of days: the save writes the days played that the game "
-                                         "holds");
+        const std::string value = gamefiles::ValueText(k.key, text(stored), &shown) + ", which is no list of days";
+        gamefiles::TellWhenSaved(value + ": the save writes the days played that the game holds", value);
     }
     WriteText(self, other, k, encoded);
 }

@@ -3608,6 +3608,89 @@ TEST(SaveFile, TheCopiesNamesGoOnPastAThousand) {
     EXPECT_EQ(run.Run(), "a start: kept as -1001, the save as it was\na save: kept as -1001, the save written\n");
 }
 
+// Lets the first `g_roomFor` files the save area takes through, then stands
+// in for a full disk.
+int32_t g_roomFor = 0;
+bool RoomForSome() {
+    if (g_roomFor-- > 0) return true;
+    errno = ENOSPC;
+    return false;
+}
+
+// A save whose own file cannot be written after it read the file there (the
+// disk filled up) says what it did and that it did not reach its file, never
+// what it would have written: of a damaged file, that its copy is kept; of a
+// daily runs' list it cannot read, the value; of keys that are not the
+// game's that it left out to stay within what a start reads, that the copy
+// keeps them. The file stays as it was.
+TEST(SaveFile, ASaveThatCannotWriteItsFileSaysOnlyWhatItDid) {
+    struct Case {
+        const char* name;
+        int32_t roomFor;  // files the area takes before the disk is full (a copy's)
+        std::function<std::string(const std::string& whole)> bytes;
+        const char* told;   // %f: "The save file <path>"; what follows %c (the copy) is not checked
+        const char* then;   // said after it, before the save's line ("": nothing checked)
+        const char* never;  // what it would have said of a save that reached its file
+    };
+    const std::string filler(1000, 'x');
+    const Case cases[] = {
+        {"a damaged file", 1, [](const std::string& whole) { return WithoutLastLine(whole); },
+         "%f changed while the game ran and is damaged: a copy of it is kept as %c\n", "", "the save keeps what"},
+        {"a daily runs' list it cannot read", 0,
+         [](const std::string& whole) { return Replaced(whole, "[game]\r\n", "[game]\r\nlist=\"Zm9v\"\r\n"); },
+         "The key list in the save file holds \"Zm9v\" (\"foo\" decoded), which is no list of days\n", "",
+         "the save writes the days"},
+        {"keys not the game's past what a start reads", 1,
+         [&](const std::string& whole) {
+             // 10 bytes below the most a start reads: the save's longer user id takes it past.
+             const size_t most = 4u * 1024 * 1024 - 10;
+             std::string bytes = whole + "[mods]\r\n";
+             for (int32_t n = 0;; ++n) {
+                 const std::string line = "k" + std::to_string(n) + "=\"" + filler + "\"\r\n";
+                 if (bytes.size() + line.size() > most) break;
+                 bytes += line;
+             }
+             return bytes + "pad=\"" + std::string(most - bytes.size() - 8, 'p') + "\"\r\n";
+         },
+         "%f would hold ", ": the save left out the keys that are not the game's [mods] ", "it is saved without"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SaveRun run;
+        const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
+        const fs::path save = OnlySave(run);
+        ASSERT_FALSE(save.empty());
+        const std::string bytes = k.bytes(whole);
+        StartFrom(run, save, whole, [&](CInstance* c) {
+            std::ofstream(SavePath(c), std::ios::binary | std::ios::trunc) << bytes;
+            script::Value list, r;
+            script::ReadGlobal(var::daily_played_list.slot, *list);
+            for (const char* day : kDaysPlayed) script::Builtin(c, c, r, game::builtin::ds_list_add, list, day);
+            SetOwnText(c, var::df_user_id, std::string(120, 'i').c_str());
+            g_roomFor = k.roomFor;
+            const SaveWriteStepHook hook = LoadSave_SetBeforeCommitHook(RoomForSome);
+            SaveNow(c);
+            LoadSave_SetBeforeCommitHook(hook);
+            run.harness.Report(std::string(ReadFile(SavePath(c)) == bytes ? "the file as it was" : "the file changed") +
+                               ", copies " + std::to_string(DamagedCopies(c).size()));
+            RemoveCopies(c);
+            ClearList(c, var::daily_played_list);
+        });
+        EXPECT_EQ(run.Run(), "the file as it was, copies " + std::to_string(k.roomFor) + "\n");
+        const std::string& output = run.harness.output;
+        const std::string failed = "Unable to save the game to " + save.string() + ": the file there stays as it was\n";
+        std::string told = k.told;
+        if (const size_t at = told.find("%f"); at != std::string::npos) told.replace(at, 2, "The save file " + save.string());
+        const size_t said = output.find(told.substr(0, told.find("%c")));
+        EXPECT_NE(said, std::string::npos) << output;
+        if (*k.then) EXPECT_NE(output.find(k.then, said), std::string::npos) << output;
+        const size_t unable = output.find(failed, said);
+        EXPECT_NE(unable, std::string::npos) << output;
+        // The game end's own save, with room, comes after.
+        EXPECT_EQ(output.substr(0, unable).find(k.never), std::string::npos) << output;
+    }
+}
+
 // Where the saved file is written at once by another game on the same save
 // area (between this save's write and anything after it), the save went
 // through all the same: the console says nothing of a failed save, and
