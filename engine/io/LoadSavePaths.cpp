@@ -321,7 +321,8 @@ bool LoadSave_StageSaveFile(SaveStagedFile& staged, const char* name, const void
         errno = EACCES;
         return false;
     }
-    return WriteMapped(path, [&](const char* area, const char* below) { return staged.Write(area, below, data, length); });
+    return WriteMapped(path,
+                       [&](const char* area, const char* below) { return staged.Write(area, below, data, length); });
 }
 
 bool LoadSave_StreamSaveFile(const char* name, SaveWriteSource source, void* context) {

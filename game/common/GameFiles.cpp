@@ -510,7 +510,8 @@ std::string WhatStaysThere(const std::string& name) {
     struct stat st;
     const std::string path = SavePath(name);
     if (path.empty() || !SaveArea_LStat(path.c_str(), &st, true)) return ": no save file is there";
-    if (g_atName == AtName::kSetAside && g_setAsideUnreadable) return ": the file there could not be read, and stays as it was";
+    if (g_atName == AtName::kSetAside && g_setAsideUnreadable)
+        return ": the file there could not be read, and stays as it was";
     if (S_ISLNK(st.st_mode)) return ": the symbolic link there stays as it was";
     return ": the file there stays as it was";
 }
@@ -548,7 +549,8 @@ bool CloseSave(CInstance* self, CInstance* other, const std::string& name) {
                 break;
         }
     } else if (closed && g_atName == AtName::kSetAside) {
-        Tell(self, other, "The save file " + SavePath(name) + g_setAsideWhy + ", nor set aside: this save does not replace it");
+        Tell(self, other,
+             "The save file " + SavePath(name) + g_setAsideWhy + ", nor set aside: this save does not replace it");
     } else if (closed && g_atName == AtName::kLink) {
         Tell(self, other, "The save file " + SavePath(name) +
                               " is a symbolic link, which the game does not follow: what it points to was not read");
@@ -557,7 +559,8 @@ bool CloseSave(CInstance* self, CInstance* other, const std::string& name) {
         if (!(saved ? written : unwritten).empty()) Tell(self, other, saved ? written : unwritten);
     g_whenSaved.clear();
     if (saved && g_saveMode == SaveMode::kFromText) SetSaveMode(SaveMode::kFile);
-    if (!saved && !g_lastSaveFailed) Tell(self, other, "Unable to save the game to " + SavePath(name) + WhatStaysThere(name));
+    if (!saved && !g_lastSaveFailed)
+        Tell(self, other, "Unable to save the game to " + SavePath(name) + WhatStaysThere(name));
     g_lastSaveFailed = !saved;
     return saved;
 }
