@@ -858,6 +858,14 @@ TEST(SaveFile, ALinkInAReadOnlySaveAreaStaysAndTheConsoleSaysSo) {
     EXPECT_EQ(Occurrences(first.output + second.output, "no save file is there"), 0u) << first.output << second.output;
 }
 
+// The days played that the game holds, as a daily run of each leaves them.
+void HoldDaysPlayed(CInstance* c) {
+    ClearList(c, var::daily_played_list);
+    script::Value list, r;
+    script::ReadGlobal(var::daily_played_list.slot, *list);
+    for (const char* day : kDaysPlayed) script::Builtin(c, c, r, game::builtin::ds_list_add, list, day);
+}
+
 // The save replaced while the runner runs by one whose daily runs' list is
 // no list of days (the base64 of "foo", or empty): a start loads no day of
 // it, so the end's save takes it as no list and writes the days played that
@@ -870,13 +878,10 @@ TEST(SaveFile, ADaysListTheGameCannotReadIsTakenAsNone) {
     for (const auto& [value, decoded] : lists) {
         SCOPED_TRACE(value);
         SaveRun run;
+        // A first save from nothing writes the days played, as the daily runs' record does.
         AtFirstFrame(run, [&](CInstance* c) {
             SetSavedValues(c);
-            ClearList(c, var::daily_played_list);
-            script::Value list, r;
-            script::ReadGlobal(var::daily_played_list.slot, *list);
-            for (const char* day : kDaysPlayed) script::Builtin(c, c, r, game::builtin::ds_list_add, list, day);
-            script::Script(c, c, r, game::row::SaveDailyRun);
+            HoldDaysPlayed(c);
             SaveNow(c);
         });
         EXPECT_EQ(run.Run(), "");
@@ -1013,9 +1018,7 @@ TEST(SaveFile, ASaveThatCannotWriteItsFileSaysOnlyWhatItDid) {
         const std::string bytes = k.bytes(whole);
         StartFrom(run, save, whole, [&](CInstance* c) {
             std::ofstream(SavePath(c), std::ios::binary | std::ios::trunc) << bytes;
-            script::Value list, r;
-            script::ReadGlobal(var::daily_played_list.slot, *list);
-            for (const char* day : kDaysPlayed) script::Builtin(c, c, r, game::builtin::ds_list_add, list, day);
+            HoldDaysPlayed(c);
             SetOwnText(c, var::df_user_id, std::string(120, 'i').c_str());
             g_roomFor = k.roomFor;
             const SaveWriteStepHook hook = LoadSave_SetBeforeCommitHook(RoomForSome);
