@@ -447,10 +447,6 @@ bool KeptWithinBound(CInstance* self, CInstance* other, const std::string& name,
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 // The save's file put in place of a file that cannot be read or is larger
 // than any save: written whole first, then the file there set aside under a
 // copy's name, then the save's file given the name, so a full disk or a

@@ -72,9 +72,9 @@ std::string Shown(const std::string& text);
 std::string DamagedCopyStamp(CInstance* self, CInstance* other, double date);
 // A copy of the save `name` lies beside it as "<name>.damaged-<time stamp>",
 // with "-2", "-3", ... after it when that name is taken, for as many names
-// as are taken. A copy takes its
-// name so that a name taken meanwhile (by another game on the same save
-// area) fails, and then tries the next, so it never replaces a file.
+// as are taken. A copy takes its name so that a name taken meanwhile (by
+// another game on the same save area) fails, and then tries the next, so it
+// never replaces a file.
 // Keeps `bytes` (a damaged save's) under a copy's name; the copy's name, ""
 // when none was kept.
 std::string KeepCopy(CInstance* self, CInstance* other, const std::string& name, const std::string& bytes);

@@ -4,8 +4,8 @@
 // the save starts from the whole file and writes all of it back; where that
 // file holds no daily runs' list a start can read (it was emptied, moved
 // aside or replaced while the game ran) and the game holds days played, the
-// list is written as the daily run's record writes it. The user name is saved as the next start
-// will load it, and shown so from then on.
+// list is written as the daily run's record writes it. The user name is
+// saved as the next start will load it, and shown so from then on.
 #include <algorithm>
 #include <iterator>
 #include <string>
