@@ -310,6 +310,21 @@ bool LoadSave_WriteNewSaveFile(const char* name, const void* data, size_t length
     });
 }
 
+bool LoadSave_StageSaveFile(SaveStagedFile& staged, const char* name, const void* data, size_t length) {
+    if (!name || (!data && length > 0)) {
+        errno = EINVAL;
+        return false;
+    }
+    char path[kWholeFilePath];
+    LoadSave_ResolveSavePath(path, sizeof path, name);
+    if (!path[0]) {
+        errno = EACCES;
+        return false;
+    }
+    return WriteMapped(path,
+                       [&](const char* area, const char* below) { return staged.Write(area, below, data, length); });
+}
+
 bool LoadSave_StreamSaveFile(const char* name, SaveWriteSource source, void* context) {
     if (!name || !source) return false;
     char path[kWholeFilePath];

@@ -68,6 +68,11 @@ bool LoadSave_WriteSaveFile(const char* name, const void* data, size_t length);
 // the name when the bytes would take it; silent, since callers name the file
 // in their own words and try another name.
 bool LoadSave_WriteNewSaveFile(const char* name, const void* data, size_t length);
+// The same in two steps (SaveAreaFile.h's SaveStagedFile): the bytes written
+// whole beside the name's save path, which `staged` then gives the name;
+// false with errno when refused or not written. Silent, since the caller
+// says what became of what stood at the name in its own words.
+bool LoadSave_StageSaveFile(SaveStagedFile& staged, const char* name, const void* data, size_t length);
 // The same for bytes that come in blocks (SaveAreaFile.h's source), silent on
 // a failed write: callers report it in their own words.
 bool LoadSave_StreamSaveFile(const char* name, SaveWriteSource source, void* context);

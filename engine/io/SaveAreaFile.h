@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // Writes `size` bytes as the whole file at `path` below the save area folder
 // `saveArea`, making the missing folders (the save area's own included). A
@@ -25,6 +26,43 @@ bool LoadSave_WriteSaveFile(const char* saveArea, const char* path, const void* 
 // were written, fails the write with errno EEXIST, and what stands there
 // stays as it was.
 bool LoadSave_WriteNewSaveFile(const char* saveArea, const char* path, const void* data, size_t size);
+
+// What a staged file (below) may take the place of when it is given its name.
+enum class SaveStagedOver {
+    kNothing,          // only a free name: one rename that never replaces, EEXIST where anything stands
+    kPlainFileOrLink,  // a plain file or a symbolic link there goes (the link itself, never what it points
+                       // at); anything else there (a folder, a pipe) fails it with EEXIST
+};
+
+// A whole file written beside its name before anything at the name is
+// touched, for a writer that sets aside or replaces what stands there only
+// once its own bytes are whole, so a full disk or a read-only folder leaves
+// what stood there as it was. Write puts the bytes in a temporary file in
+// the name's folder (LoadSave_WriteSaveFile's folders and rules) and syncs
+// them; Place gives that file the name. A file never placed is removed
+// when the object goes.
+class SaveStagedFile {
+public:
+    SaveStagedFile() = default;
+    ~SaveStagedFile();
+    SaveStagedFile(const SaveStagedFile&) = delete;
+    SaveStagedFile& operator=(const SaveStagedFile&) = delete;
+
+    // False with errno when the bytes could not be written whole (nothing
+    // stays behind); a file written before and not placed is dropped first.
+    bool Write(const char* saveArea, const char* path, const void* data, size_t size);
+    // False with errno when the file could not take its name; it stays
+    // written for another try.
+    bool Place(SaveStagedOver over);
+    bool Written() const { return folder_ >= 0; }
+
+private:
+    void Drop();
+
+    int folder_ = -1;  // the folder the name is in
+    std::string leaf_;
+    std::string temporary_;
+};
 
 // Where a streamed write takes its bytes: fills at most `size` bytes at
 // `data` and returns how many it gave, 0 at the end, or -1 when the source
@@ -49,3 +87,8 @@ long long SaveSource_FromMemory(void* context, void* data, size_t size);
 // it replaces; null (the default) runs none.
 using SaveWriteStepHook = bool (*)();
 SaveWriteStepHook LoadSave_SetBeforeCommitHook(SaveWriteStepHook hook);
+// Called once a write's file has taken its name (null, the default: none),
+// so a test can stand in for another writer that replaces it at once.
+// Returns the hook it replaces.
+using SaveWrittenHook = void (*)();
+SaveWrittenHook LoadSave_SetAfterCommitHook(SaveWrittenHook hook);

@@ -4,11 +4,13 @@
 
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "engine/io/LoadSavePaths.h"
@@ -25,22 +27,32 @@ namespace gamefiles {
 
 namespace {
 constexpr size_t kPathSize = 4096;
-// Copies of a save tried with a number after the date text before giving up
-// (all taken within the same second).
-constexpr int32_t kCopyNames = 1000;
 bool g_startStopped = false;
 SaveMode g_saveMode = SaveMode::kFile;
 std::string g_loadedText;       // what a kFromText save starts from
 std::string g_copy;             // the damaged file's copy (kFromText)
 std::string g_startRead;        // the damaged file's bytes as the start read them (kFromText)
 std::string g_opened;           // the file's text the open save started from (kFile)
-bool g_openedUnreadable = false;  // the file there could be neither read nor set aside when the save opened
 bool g_openedKept = false;        // the file there is kept as it is by this save (no copy of it could be made)
+// What the open save found at the file's name besides a save it reads; what
+// is done with it waits until the save's own file is whole.
+enum class AtName {
+    kSave,      // a save, or nothing: the save's file replaces it
+    kSetAside,  // a file that cannot be read or is larger than any save: set aside, then replaced
+    kLink,      // a symbolic link: replaced, never followed
+};
+AtName g_atName = AtName::kSave;
+std::string g_setAsideWhy;        // how the file set aside is, after "The save file <path>"
+bool g_setAsideUnreadable = false;  // it could not be read (else it is too large)
+bool g_takenMeanwhile = false;    // it was set aside, and another file took the name before the save's could
 std::string g_openedCopy;         // the copy this save's open kept of the file there
 bool g_openedLoaded = false;      // the open save started from the loaded text (kFromText)
 GameKeyTest g_isGameKey;
 SaveCheck g_check;
 bool g_lastSaveFailed = false;  // so saves that fail one after another are named once
+// The open save's lines that wait for its write: what each says when the save
+// reached the file, and when it did not.
+std::vector<std::pair<std::string, std::string>> g_whenSaved;
 }  // namespace
 
 Found ReadPlain(const std::string& name, std::string& bytes) {
@@ -95,20 +107,37 @@ std::string SaveFolder(const std::string& name) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-bool SaveFolderWritable(const std::string& name) {
+namespace {
+
+// The save folder of a name, or the nearest folder above it that exists
+// (the writer makes the missing ones), reached through no link below the
+// area's root; "" when a file or a link stands in the way, or none is found.
+std::string NearestFolder(const std::string& name) {
     std::string folder = SaveFolder(name);
     while (!folder.empty()) {
         while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
         struct stat st;
-        if (SaveArea_Stat(folder.c_str(), &st, true))
-            return S_ISDIR(st.st_mode) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+        if (SaveArea_Stat(folder.c_str(), &st, true)) return S_ISDIR(st.st_mode) ? folder : std::string();
         // A link that points nowhere stands where the folder would be made.
-        if (errno != ENOENT || SaveArea_LStat(folder.c_str(), &st, true)) return false;
+        if (errno != ENOENT || SaveArea_LStat(folder.c_str(), &st, true)) return "";
         const size_t slash = folder.rfind('/');
-        if (slash == std::string::npos || folder == "/") return false;
+        if (slash == std::string::npos || folder == "/") return "";
         folder.resize(slash + 1);
     }
-    return false;
+    return "";
+}
+
+}  // namespace
+
+bool SaveFolderWritable(const std::string& name) {
+    const std::string folder = NearestFolder(name);
+    return !folder.empty() && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+bool SaveFolderHasRoom(const std::string& name) {
+    const std::string folder = NearestFolder(name);
+    struct statvfs fs;
+    return !folder.empty() && ::statvfs(folder.c_str(), &fs) == 0 && fs.f_bavail > 0;
 }
 
 bool WriteSaveFile(const std::string& name, const std::string& bytes) {
@@ -170,24 +199,39 @@ namespace {
 
 CopyNameSeam g_beforeCopyTakesName = nullptr;
 
-// Gives a copy of the save `name` the first free name of this moment's.
-// `take` (the copy's write or move) takes a name so that one taken by then
-// fails; a name that failed and is taken now went to another game's copy
-// meanwhile, and the next is tried. The name taken; "" when none was.
+// Whether anything stands at a name of the save area (a link that points
+// nowhere, a folder too); kUnknown when that cannot be told (a folder on the
+// way that cannot be searched).
+enum class NameState { kFree, kTaken, kUnknown };
+NameState StateOf(const std::string& name) {
+    const std::string path = SavePath(name);
+    struct stat st;
+    if (path.empty()) return NameState::kUnknown;
+    if (SaveArea_LStat(path.c_str(), &st, true)) return NameState::kTaken;
+    return errno == ENOENT || errno == ENOTDIR ? NameState::kFree : NameState::kUnknown;
+}
+
+// Gives a copy of the save `name` the first free name of this moment's: the
+// numbers go on for as long as names are taken, so only a copy that cannot
+// be written or moved fails. `take` (the copy's write or move) takes a name
+// so that one taken by then fails; a name that failed and is taken now went
+// to another game's copy meanwhile, and the next is tried. The name taken;
+// "" when none was.
 template <typename Take>
 std::string TakeCopyName(CInstance* self, CInstance* other, const std::string& name, Take&& take) {
     // One reading of the clock, so the parts all belong to the same moment.
     const double now = script::BuiltinReal(self, other, game::builtin::date_current_datetime);
     const std::string stem = name + ".damaged-" + DamagedCopyStamp(self, other, now);
-    for (int32_t n = 1; n <= kCopyNames; ++n) {
+    for (uint64_t n = 1;; ++n) {
         const std::string copy = n == 1 ? stem : stem + "-" + std::to_string(n);
         // Anything there (a folder, a link that points nowhere) takes the name.
-        if (SavePathTaken(copy)) continue;
+        const NameState state = StateOf(copy);
+        if (state == NameState::kTaken) continue;
+        if (state == NameState::kUnknown) return "";
         if (g_beforeCopyTakesName) g_beforeCopyTakesName(SavePath(copy));
         if (take(copy)) return copy;
-        if (!SavePathTaken(copy)) return "";
+        if (StateOf(copy) != NameState::kTaken) return "";
     }
-    return "";
 }
 
 }  // namespace
@@ -208,9 +252,13 @@ CopyNameSeam SetBeforeCopyTakesName(CopyNameSeam seam) {
     return old;
 }
 
-std::string NoNumberText(const std::string& key, const std::string& stored, const std::string* decoded) {
+std::string ValueText(const std::string& key, const std::string& stored, const std::string* decoded) {
     return "The key " + key + " in the save file holds \"" + Shown(stored) + "\"" +
-           (decoded ? " (\"" + Shown(*decoded) + "\" decoded)" : "") + ", which is no number";
+           (decoded ? " (\"" + Shown(*decoded) + "\" decoded)" : "");
+}
+
+std::string NoNumberText(const std::string& key, const std::string& stored, const std::string* decoded) {
+    return ValueText(key, stored, decoded) + ", which is no number";
 }
 
 void SetSaveMode(SaveMode mode, const std::string& loaded, const std::string& copy, const std::string& read) {
@@ -219,6 +267,10 @@ void SetSaveMode(SaveMode mode, const std::string& loaded, const std::string& co
     g_copy = mode == SaveMode::kFromText ? copy : std::string();
     g_startRead = mode == SaveMode::kFromText ? read : std::string();
     g_lastSaveFailed = false;
+}
+
+void TellWhenSaved(const std::string& written, const std::string& unwritten) {
+    g_whenSaved.emplace_back(written, unwritten);
 }
 
 void SetGameKeys(GameKeyTest isGameKey) { g_isGameKey = std::move(isGameKey); }
@@ -235,30 +287,22 @@ std::string FileToSaveFrom(CInstance* self, CInstance* other, const std::string&
     const long long size = SaveFileSize(name);
     if (size > save_keys::kMostSaveBytes) {
         // As at a start: far larger than a save, so not read (it could take
-        // all the memory), but moved aside whole.
-        const std::string too = file + " is " + std::to_string(size) + " bytes, more than any save holds";
-        const std::string copy = MoveAside(self, other, name);
-        g_openedKept = copy.empty();
-        Tell(self, other, copy.empty() ? too + ", nor set aside: this save does not replace it"
-                                       : too + ": it is set aside as " + SavePath(copy) +
-                                             ", and the save puts a file of its own in its place");
+        // all the memory), but set aside whole once the save's file is.
+        g_atName = AtName::kSetAside;
+        g_setAsideWhy = " is " + std::to_string(size) + " bytes, more than any save holds";
+        g_setAsideUnreadable = false;
         return "";
     }
     Found found = ReadSave(name, g_opened);
-    if (found == Found::kLink) {
-        Tell(self, other, file + " is a symbolic link, which the game does not follow: what it points to was not "
-                                 "read, and the save puts a file of its own in the link's place");
-        LoadSave_DeleteSaveFile(name.c_str());
-    }
+    // Replaced, never read through, once the save's file is whole.
+    if (found == Found::kLink) g_atName = AtName::kLink;
     if (found == Found::kUnreadable) {
-        // As at a start: moved aside whole, nothing read through it, so the
+        // As at a start: set aside whole, nothing read through it, so the
         // run's values take its place and none of its bytes is lost.
-        const std::string copy = MoveAside(self, other, name);
-        g_openedUnreadable = copy.empty();
-        Tell(self, other, copy.empty() ? file + " could not be read, nor set aside: this save does not replace it"
-                                       : file + " could not be read: it is set aside as " + SavePath(copy) +
-                                             ", and the save puts a file of its own in its place");
-        if (!copy.empty()) found = Found::kAbsent;
+        g_atName = AtName::kSetAside;
+        g_setAsideWhy = " could not be read";
+        g_setAsideUnreadable = true;
+        found = Found::kAbsent;
     }
     // The damaged file the start loaded, kept as its copy: the save starts
     // from what was loaded, so none of its damage lives on.
@@ -284,11 +328,12 @@ std::string FileToSaveFrom(CInstance* self, CInstance* other, const std::string&
         for (const std::string& line : checked.noNumbers) Tell(self, other, line);
         return "";
     }
-    Tell(self, other, damaged + ": a copy of it is kept as " + SavePath(g_openedCopy) +
-                          (checked.text.empty() ? "; nothing in it could be read, so the save writes only the game's"
-                                                  " values"
-                                                : ", and the save keeps what could be read of it"));
-    for (const std::string& line : checked.noNumbers) Tell(self, other, line);
+    const std::string kept = damaged + ": a copy of it is kept as " + SavePath(g_openedCopy);
+    TellWhenSaved(kept + (checked.text.empty() ? "; nothing in it could be read, so the save writes only the game's"
+                                                 " values"
+                                               : ", and the save keeps what could be read of it"),
+                  kept);
+    for (const std::string& line : checked.noNumbers) TellWhenSaved(line, line);
     return std::move(checked.text);
 }
 
@@ -297,10 +342,14 @@ std::string FileToSaveFrom(CInstance* self, CInstance* other, const std::string&
 void OpenSave(CInstance* self, CInstance* other, const std::string& name) {
     script::Value r;
     g_opened.clear();
-    g_openedUnreadable = false;
     g_openedKept = false;
+    g_atName = AtName::kSave;
+    g_setAsideWhy.clear();
+    g_setAsideUnreadable = false;
+    g_takenMeanwhile = false;
     g_openedCopy.clear();
     g_openedLoaded = false;
+    g_whenSaved.clear();
     // The ini text has no name, so closing it writes nothing by itself: the
     // save writes the file once it knows the text fits.
     const std::string text = g_saveMode == SaveMode::kHeld ? std::string() : FileToSaveFrom(self, other, name);
@@ -390,10 +439,77 @@ bool KeptWithinBound(CInstance* self, CInstance* other, const std::string& name,
         }
         i = end;
     }
-    Tell(self, other, would + ": it is saved without the keys that are not the game's " + left + ", which " +
-                          SavePath(copy) + " keeps");
+    TellWhenSaved(would + ": it is saved without the keys that are not the game's " + left + ", which " +
+                      SavePath(copy) + " keeps",
+                  would + ": the save left out the keys that are not the game's " + left + ", which " +
+                      SavePath(copy) + " keeps");
     text = std::move(kept);
     return true;
+}
+
+// The save's file put in place of a file that cannot be read or is larger
+// than any save: written whole first, then the file there set aside under a
+// copy's name, then the save's file given the name, so a full disk or a
+// folder that takes no file leaves the file there as it was. Whether the
+// save reached the file; the console says what became of the file there.
+bool SetAsideAndWrite(CInstance* self, CInstance* other, const std::string& name, const std::string& text) {
+    const std::string file = "The save file " + SavePath(name) + g_setAsideWhy;
+    SaveStagedFile staged;
+    if (LoadSave_StageSaveFile(staged, name.c_str(), text.data(), text.size())) {
+        // Gone since the save opened: nothing to set aside.
+        if (StateOf(name) == NameState::kFree) {
+            if (staged.Place(SaveStagedOver::kNothing)) return true;
+            g_takenMeanwhile = StateOf(name) == NameState::kTaken;
+            return false;
+        }
+        const std::string copy = MoveAside(self, other, name);
+        if (!copy.empty()) {
+            if (staged.Place(SaveStagedOver::kNothing)) {
+                Tell(self, other, file + ": it is set aside as " + SavePath(copy) +
+                                      ", and the save puts a file of its own in its place");
+                return true;
+            }
+            // Another file took the name as it came free: the one set aside
+            // goes back where nothing took its place.
+            if (!MoveSaveFile(copy, name)) {
+                g_takenMeanwhile = true;
+                Tell(self, other, file + ": it is set aside as " + SavePath(copy) +
+                                      ", and another file took its place before the save's could");
+                return false;
+            }
+        }
+    }
+    Tell(self, other, file + ", nor set aside: this save does not replace it");
+    return false;
+}
+
+// The save's file put in place of a symbolic link, written whole first, so
+// a full disk or a read-only save area leaves the link as it was. Whether
+// the save reached the file.
+bool ReplaceLink(CInstance* self, CInstance* other, const std::string& name, const std::string& text) {
+    const std::string link = "The save file " + SavePath(name) +
+                             " is a symbolic link, which the game does not follow: what it points to was not read";
+    SaveStagedFile staged;
+    if (LoadSave_StageSaveFile(staged, name.c_str(), text.data(), text.size()) &&
+        staged.Place(SaveStagedOver::kPlainFileOrLink)) {
+        Tell(self, other, link + ", and the save puts a file of its own in the link's place");
+        return true;
+    }
+    Tell(self, other, link);
+    return false;
+}
+
+// What stands at the name after a save that did not reach it, as the
+// console's line on it ends.
+std::string WhatStaysThere(const std::string& name) {
+    if (g_takenMeanwhile) return ": another file took its place";
+    struct stat st;
+    const std::string path = SavePath(name);
+    if (path.empty() || !SaveArea_LStat(path.c_str(), &st, true)) return ": no save file is there";
+    if (g_atName == AtName::kSetAside && g_setAsideUnreadable)
+        return ": the file there could not be read, and stays as it was";
+    if (S_ISLNK(st.st_mode)) return ": the symbolic link there stays as it was";
+    return ": the file there stays as it was";
 }
 
 }  // namespace
@@ -401,27 +517,46 @@ bool KeptWithinBound(CInstance* self, CInstance* other, const std::string& name,
 bool CloseSave(CInstance* self, CInstance* other, const std::string& name) {
     script::Value text;
     script::Builtin(self, other, text, game::builtin::ini_close);
-    if (g_saveMode == SaveMode::kHeld) return false;
+    if (g_saveMode == SaveMode::kHeld) {
+        g_whenSaved.clear();
+        return false;
+    }
     const char* closed = text->Kind() == kKindString ? text->GetStringText() : nullptr;
     std::string wrote = closed ? closed : "";
-    // A file there that could be neither read nor set aside, or that this
-    // save keeps as it is, is not saved over.
-    bool write = closed && !g_openedUnreadable && !g_openedKept;
+    // A file there that this save keeps as it is (no copy of it could be
+    // made) is not saved over.
+    bool write = closed && !g_openedKept;
     if (write && wrote.size() > size_t(save_keys::kMostSaveBytes)) write = KeptWithinBound(self, other, name, wrote);
+    // A save is judged by its own write: another game may write the file
+    // the moment after, and that says nothing of this save.
+    bool saved = false;
     if (write) {
         // The next save starts from this one, whether or not it reaches the file.
         if (g_saveMode == SaveMode::kFromText) g_loadedText = wrote;
-        WriteSaveFile(name, wrote);
+        switch (g_atName) {
+            case AtName::kSave:
+                saved = WriteSaveFile(name, wrote);
+                break;
+            case AtName::kSetAside:
+                saved = SetAsideAndWrite(self, other, name, wrote);
+                break;
+            case AtName::kLink:
+                saved = ReplaceLink(self, other, name, wrote);
+                break;
+        }
+    } else if (closed && g_atName == AtName::kSetAside) {
+        Tell(self, other,
+             "The save file " + SavePath(name) + g_setAsideWhy + ", nor set aside: this save does not replace it");
+    } else if (closed && g_atName == AtName::kLink) {
+        Tell(self, other, "The save file " + SavePath(name) +
+                              " is a symbolic link, which the game does not follow: what it points to was not read");
     }
-    std::string there;
-    const Found found = ReadPlain(name, there);
-    const bool saved = write && found == Found::kRead && there == wrote;
+    for (const auto& [written, unwritten] : g_whenSaved)
+        if (!(saved ? written : unwritten).empty()) Tell(self, other, saved ? written : unwritten);
+    g_whenSaved.clear();
     if (saved && g_saveMode == SaveMode::kFromText) SetSaveMode(SaveMode::kFile);
     if (!saved && !g_lastSaveFailed)
-        Tell(self, other, "Unable to save the game to " + SavePath(name) +
-                              (g_openedUnreadable         ? ": the file there could not be read, and stays as it was"
-                               : found == Found::kAbsent ? ": no save file is there"
-                                                         : ": the file there stays as it was"));
+        Tell(self, other, "Unable to save the game to " + SavePath(name) + WhatStaysThere(name));
     g_lastSaveFailed = !saved;
     return saved;
 }

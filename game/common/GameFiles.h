@@ -42,6 +42,9 @@ std::string SaveFolder(const std::string& name);
 // Whether a file can be written there: the folder, or the nearest folder
 // above it that exists (the writer makes the missing ones), takes new files.
 bool SaveFolderWritable(const std::string& name);
+// Whether the file system that folder lies on has a free block left (a full
+// disk takes no new file, however writable its folders).
+bool SaveFolderHasRoom(const std::string& name);
 // Writes the bytes as the whole file at the name's save path (replaced
 // atomically, never written through a link); false when not written.
 bool WriteSaveFile(const std::string& name, const std::string& bytes);
@@ -68,9 +71,10 @@ std::string Shown(const std::string& text);
 // lets 17:13:03 and 17:01:33 both read "17133").
 std::string DamagedCopyStamp(CInstance* self, CInstance* other, double date);
 // A copy of the save `name` lies beside it as "<name>.damaged-<time stamp>",
-// with "-2", "-3", ... after it when that name is taken. A copy takes its
-// name so that a name taken meanwhile (by another game on the same save
-// area) fails, and then tries the next, so it never replaces a file.
+// with "-2", "-3", ... after it when that name is taken, for as many names
+// as are taken. A copy takes its name so that a name taken meanwhile (by
+// another game on the same save area) fails, and then tries the next, so it
+// never replaces a file.
 // Keeps `bytes` (a damaged save's) under a copy's name; the copy's name, ""
 // when none was kept.
 std::string KeepCopy(CInstance* self, CInstance* other, const std::string& name, const std::string& bytes);
@@ -84,9 +88,11 @@ std::string MoveAside(CInstance* self, CInstance* other, const std::string& name
 using CopyNameSeam = void (*)(const std::string& path);
 CopyNameSeam SetBeforeCopyTakesName(CopyNameSeam seam);
 
-// The console's words for a key of the save file whose value is no number:
-// the key, its text as the file holds it and, for a counter or a statistic
-// (whose value is the base64 of a number's text), that text decoded.
+// The console's words for a key of the save file and its value: the key,
+// its text as the file holds it and, for a value that is the base64 of a
+// text (a counter's, a statistic's, a list's), that text decoded.
+std::string ValueText(const std::string& key, const std::string& stored, const std::string* decoded = nullptr);
+// The same for a value that is no number.
 std::string NoNumberText(const std::string& key, const std::string& stored, const std::string* decoded = nullptr);
 
 // What the saves of this run do with the save file, as its load at start
@@ -125,29 +131,40 @@ using SaveCheck = std::function<CheckedSave(CInstance* self, CInstance* other, c
 // start. Until it is set, a save takes the file's text as it stands.
 void SetSaveCheck(SaveCheck check);
 
+// A line on what the open save does, said by CloseSave once the save's
+// write is known: `written` when it reached the file, else `unwritten`
+// (nothing when that is empty), in the order given.
+void TellWhenSaved(const std::string& written, const std::string& unwritten);
+
 // The save file opened for a save, as the save mode says, as an ini text
 // with no name (so the engine writes nothing itself): an empty text that is
 // never written (kHeld), the loaded text (kFromText, while the file holds
 // what the start read, or none is there), or the file there read as a start
 // reads it. A symbolic link in its place is taken as no file, never read
-// through, and removed; a file larger than any save, or one that cannot be
-// read (a folder, a pipe, no permission), is moved aside unread, and the
-// save puts a file of its own in its place; where it cannot be moved, this
-// save does not replace it. A file changed during the run into one the check
-// finds damaged (an editor's or a tool's, mid-write or not) is kept as a
-// copy first, and the save starts from what the check reads of it, so it
-// writes a file the next start reads whole; without a copy, this save does
-// not replace it. The console names each, and each key whose value is no
-// number.
+// through; a file larger than any save, or one that cannot be read (a
+// folder, a pipe, no permission), is not read, and the save starts from
+// nothing. What is done with either waits for CloseSave, so a full disk or
+// a save area that takes no file leaves it as it was. A file changed during
+// the run into one the check finds damaged (an editor's or a tool's,
+// mid-write or not) is kept as a copy first, and the save starts from what
+// the check reads of it, so it writes a file the next start reads whole;
+// without a copy, this save does not replace it. The console names each,
+// and each key whose value is no number.
 void OpenSave(CInstance* self, CInstance* other, const std::string& name);
 // ini_close of that save, and its text written as the whole file where the
-// mode lets it; then whether the file now holds what it wrote. When the text
-// would be larger than a start reads, keys that are not the game's are left
-// out of it until it is not (a copy keeps them), and the console names them;
-// when the game's own keys alone are larger, nothing is written. When the file
-// does not hold what was written, the console says so, naming the file and
-// what is left of it, once for saves that fail one after another. True when
-// the save was written; false, and no word, while saves are held.
+// mode lets it. A link OpenSave found at the name is replaced by the save's
+// file, and a file it could not read (or too large) is moved aside under a
+// copy's name, only once that file is written whole; where it cannot be
+// written, or the file there cannot be moved, what stands there stays as it
+// was. The console says which. A save is judged by its own write, never by
+// what the file holds a moment later (another game on the save area may
+// have written it since). When the text would be larger than a start reads,
+// keys that are not the game's are left out of it until it is not (a copy
+// keeps them), and the console names them; when the game's own keys alone
+// are larger, nothing is written. When the save did not reach the file, the
+// console says so, naming the file and what stands there, once for saves
+// that fail one after another. True when the save was written; false, and
+// no word, while saves are held.
 bool CloseSave(CInstance* self, CInstance* other, const std::string& name);
 
 // A game file the game cannot run without is missing or damaged: the message

@@ -13,6 +13,7 @@
 #include "engine/code/IntegerHelpers.h"
 #include "engine/code/NumberGrammar.h"
 #include "game/GameCodeRefs.h"
+#include "game/common/EngineParts.h"
 #include "game/common/ScriptSupport.h"
 
 namespace save_keys {
@@ -112,6 +113,14 @@ inline const ListKey kLogLists[] = {
     {kGameSection, "unlocked_4", &game::var::log_unlocked_characters, 4},
 };
 inline const ListKey kDailyListKey = {kGameSection, "list", &game::var::daily_played_list, -1};
+
+// Whether a list key's decoded text is a list's text form, which ds_list_read
+// takes; any other text leaves the list as it was.
+inline bool IsListText(const ScriptValue& decoded) {
+    const char* text = decoded.Kind() == kKindString ? decoded.GetStringText() : nullptr;
+    CDS_List scratch;
+    return text && scratch.ReadFrom(text, false);
+}
 
 inline constexpr int32_t kLogRows = 300;  // collection-log entry ids 0 to 299
 inline constexpr double kSeedHigh = 999999999;

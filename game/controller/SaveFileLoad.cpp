@@ -264,14 +264,6 @@ void ReadLogList(CInstance* self, CInstance* other, const save::ListKey& key, co
     }
 }
 
-// Whether a decoded text is a list's text form, which ds_list_read takes.
-bool IsListText(const Value& decoded) {
-    const ScriptValue& v = decoded.Get();
-    const char* text = v.Kind() == kKindString ? v.GetStringText() : nullptr;
-    CDS_List scratch;
-    return text && scratch.ReadFrom(text, false);
-}
-
 // Whether the text of challenges is the base64 of a map holding the first
 // challenge's key; that map is copied into challenges_completed when `take`.
 bool ChallengesMap(CInstance* self, CInstance* other, const Value& text, bool take) {
@@ -368,7 +360,7 @@ bool TakenAsItStands(CInstance* self, CInstance* other, const std::string& key, 
         }
         case Check::kList:
             Builtin(self, other, decoded, builtin::base64_decode, text);
-            return IsListText(decoded);
+            return save::IsListText(decoded.Get());
         case Check::kChallenges:
             return ChallengesMap(self, other, text, false);
         case Check::kKeyName:
@@ -683,7 +675,8 @@ double LoadSaveFile(CInstance* self, CInstance* other, script::Frame& frame) {
 
     line();
     MoveRootStartSave(self, other, TextOf(directory), name);
-    if (!gamefiles::SaveFolderWritable(name))
+    const bool writable = gamefiles::SaveFolderWritable(name);
+    if (!writable)
         gamefiles::Tell(self, other, "The save area " + gamefiles::SaveFolder(name) +
                                          " cannot be written: nothing the game saves will be kept");
     // The rules of the game's keys, by the controller's counts, for this
@@ -700,10 +693,14 @@ double LoadSaveFile(CInstance* self, CInstance* other, script::Frame& frame) {
     gamefiles::SaveMode mode = gamefiles::SaveMode::kFile;
     std::string loaded, copy;
     if (found == gamefiles::Found::kLink) {
+        // Where the area takes no file now (read-only, or a full disk), the
+        // line promises no save in the link's place.
+        const bool replaced = writable && gamefiles::SaveFolderHasRoom(name);
         gamefiles::Tell(self, other, "The save file " + gamefiles::SavePath(name) +
                                          " is a symbolic link, which the game does not follow: what it points to "
-                                         "was not read, the game starts from its defaults, and the next save puts "
-                                         "a file of its own in the link's place");
+                                         "was not read, the game starts from its defaults" +
+                                         (replaced ? ", and the next save puts a file of its own in the link's place"
+                                                   : ""));
     } else if (found == gamefiles::Found::kUnreadable) {
         const std::string why =
             tooLarge ? " is " + std::to_string(size) + " bytes, more than any save holds" : " could not be read";

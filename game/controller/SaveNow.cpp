@@ -2,10 +2,10 @@
 // one call, with the collection log's own sections written while the file is
 // open. Keys it does not write (the daily runs' list among them) stay, since
 // the save starts from the whole file and writes all of it back; where that
-// file holds no daily runs' list (it was emptied, moved aside or replaced
-// while the game ran) and the game holds days played, the list is written as
-// the daily run's record writes it. The user name is saved as the next start
-// will load it, and shown so from then on.
+// file holds no daily runs' list a start can read (it was emptied, moved
+// aside or replaced while the game ran) and the game holds days played, the
+// list is written as the daily run's record writes it. The user name is
+// saved as the next start will load it, and shown so from then on.
 #include <algorithm>
 #include <iterator>
 #include <string>
@@ -81,14 +81,32 @@ void CarryUserName(CInstance* self, CInstance* other) {
 }
 
 // The days played, where the file the save starts from has no daily runs'
-// list: without it the next start would offer a day's seed played already.
-// A file that has one keeps it, and nothing is written while no day is held.
+// list it can read: without it the next start would offer a day's seed
+// played already. A list whose text is not the base64 of a list's text form
+// is as none (a start loads no day of it), and the console names it where
+// the save writes the game's days over it. A file that has a list keeps
+// it, and nothing is written while no day is held.
 void KeepDaysPlayed(CInstance* self, CInstance* other, const Value& encoded) {
     const save::ListKey& k = save::kDailyListKey;
-    if (script::Truth(script::BuiltinReal(self, other, builtin::ini_key_exists, k.section, k.key))) return;
+    const bool there = script::Truth(script::BuiltinReal(self, other, builtin::ini_key_exists, k.section, k.key));
+    Value stored, decoded;
+    if (there) {
+        Builtin(self, other, stored, builtin::ini_read_string, k.section, k.key, "");
+        Builtin(self, other, decoded, builtin::base64_decode, stored);
+        if (save::IsListText(decoded.Get())) return;
+    }
     Value list;
     script::ReadGlobal(k.list->slot, *list);
     if (script::BuiltinReal(self, other, builtin::ds_list_size, list) <= 0) return;
+    if (there) {
+        const auto text = [](const Value& v) {
+            const char* t = v.Get().Kind() == kKindString ? v.Get().GetStringText() : nullptr;
+            return std::string(t ? t : "");
+        };
+        const std::string shown = text(decoded);
+        const std::string value = gamefiles::ValueText(k.key, text(stored), &shown) + ", which is no list of days";
+        gamefiles::TellWhenSaved(value + ": the save writes the days played that the game holds", value);
+    }
     WriteText(self, other, k, encoded);
 }
 

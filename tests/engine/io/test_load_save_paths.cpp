@@ -305,6 +305,29 @@ TEST_F(LoadSavePathsTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
     EXPECT_EQ(console_.text, "Error! not allowing file operation with filename '/etc/x.sav'.\n");
 }
 
+// A staged save goes where the name's save path is, in silence (its caller
+// says what became of it), making the missing folders; a name the mapping
+// refuses, or one that climbs out of the area, stages nothing.
+TEST_F(LoadSavePathsTest, AStagedSaveLandsAtTheSavePathAndOnlyThere) {
+    console_.text.clear();
+    {
+        SaveStagedFile staged;
+        ASSERT_TRUE(LoadSave_StageSaveFile(staged, "deep/staged.sav", "staged", 6));
+        EXPECT_FALSE(Exists(dir_ + "/save/g/deep/staged.sav"));
+        ASSERT_TRUE(staged.Place(SaveStagedOver::kNothing));
+    }
+    EXPECT_EQ(ReadFile(dir_ + "/save/g/deep/staged.sav"), "staged");
+    EXPECT_EQ(console_.text, "");
+    for (const char* refused : {"../outside.sav", "/etc/x.sav"}) {
+        SCOPED_TRACE(refused);
+        SaveStagedFile staged;
+        EXPECT_FALSE(LoadSave_StageSaveFile(staged, refused, "x", 1));
+        EXPECT_FALSE(staged.Written());
+    }
+    EXPECT_FALSE(Exists(dir_ + "/save/outside.sav"));
+    EXPECT_FALSE(Exists(dir_ + "/outside.sav"));
+}
+
 TEST_F(LoadSavePathsTest, WritesOutsideTheSaveAreaWhenAllowed) {
     const std::string target = dir_ + "/other/chosen.txt";
     EXPECT_FALSE(LoadSave_WriteSaveFile(target.c_str(), "x", 1));

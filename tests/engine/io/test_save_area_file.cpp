@@ -207,6 +207,94 @@ TEST_F(SaveAreaFileTest, ANewFileNeverReplacesWhatStandsAtItsName) {
                                                "raced.sav"}));
 }
 
+// How many writes took their names since the count was cleared.
+int g_commits = 0;
+void CountTheCommit() { ++g_commits; }
+
+// A staged file is written whole before anything at its name is touched: a
+// write that fails (a full disk) leaves nothing behind and what stands at
+// the name as it was; a written one takes a free name, or the place of a
+// plain file or a symbolic link (the link itself, its target untouched),
+// never a folder's, and with kNothing never a name something stands at. One
+// never placed is removed. The hook after a commit sees each write that took
+// its name, and only those.
+TEST_F(SaveAreaFileTest, AStagedFileTouchesItsNameOnlyOnceItIsWhole) {
+    ASSERT_TRUE(Write("file.sav", "there"));
+    ASSERT_EQ(::mkdir((area_ + "/folder.sav").c_str(), 0700), 0);
+    std::ofstream(outside_ + "/victim.txt") << "untouched";
+    ASSERT_EQ(::symlink((outside_ + "/victim.txt").c_str(), (area_ + "/link.sav").c_str()), 0);
+    const SaveWrittenHook oldCommit = LoadSave_SetAfterCommitHook(CountTheCommit);
+    g_commits = 0;
+    const std::string base = area_ + "/";
+    std::vector<std::string> before = Names(area_);
+    std::sort(before.begin(), before.end());
+    const auto names = [&] {
+        std::vector<std::string> n = Names(area_);
+        std::sort(n.begin(), n.end());
+        return n;
+    };
+
+    {
+        const SaveWriteStepHook oldHook = LoadSave_SetBeforeCommitHook(FailTheWrite);
+        SaveStagedFile staged;
+        EXPECT_FALSE(staged.Write(base.c_str(), "file.sav", "new", 3));
+        EXPECT_FALSE(staged.Written());
+        LoadSave_SetBeforeCommitHook(oldHook);
+        EXPECT_EQ(names(), before);
+        EXPECT_EQ(ReadFile(area_ + "/file.sav"), "there");
+    }
+    {
+        SaveStagedFile staged;
+        ASSERT_TRUE(staged.Write(base.c_str(), "free.sav", "new", 3));
+        EXPECT_FALSE(Exists(area_ + "/free.sav"));  // beside it, under another name
+        EXPECT_EQ(names().size(), before.size() + 1);
+        EXPECT_TRUE(staged.Place(SaveStagedOver::kNothing));
+        EXPECT_EQ(ReadFile(area_ + "/free.sav"), "new");
+        EXPECT_FALSE(staged.Written());
+    }
+    EXPECT_EQ(names().size(), before.size() + 1);
+    {
+        SaveStagedFile staged;
+        ASSERT_TRUE(staged.Write(base.c_str(), "file.sav", "replaced", 8));
+        errno = 0;
+        EXPECT_FALSE(staged.Place(SaveStagedOver::kNothing));
+        EXPECT_EQ(errno, EEXIST);
+        EXPECT_EQ(ReadFile(area_ + "/file.sav"), "there");
+        EXPECT_TRUE(staged.Written());  // kept for another try
+        EXPECT_TRUE(staged.Place(SaveStagedOver::kPlainFileOrLink));
+        EXPECT_EQ(ReadFile(area_ + "/file.sav"), "replaced");
+    }
+    {
+        SaveStagedFile staged;
+        ASSERT_TRUE(staged.Write(base.c_str(), "link.sav", "in the link's place", 19));
+        EXPECT_TRUE(staged.Place(SaveStagedOver::kPlainFileOrLink));
+        struct stat st;
+        ASSERT_EQ(::lstat((area_ + "/link.sav").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(ReadFile(area_ + "/link.sav"), "in the link's place");
+        EXPECT_EQ(ReadFile(outside_ + "/victim.txt"), "untouched");
+    }
+    {
+        SaveStagedFile staged;
+        ASSERT_TRUE(staged.Write(base.c_str(), "folder.sav", "never", 5));
+        errno = 0;
+        EXPECT_FALSE(staged.Place(SaveStagedOver::kPlainFileOrLink));
+        EXPECT_EQ(errno, EEXIST);
+        struct stat st;
+        ASSERT_EQ(::lstat((area_ + "/folder.sav").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+    }
+    // The unplaced file went with its object.
+    std::vector<std::string> after = before;
+    after.push_back("free.sav");
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(names(), after);
+    EXPECT_EQ(g_commits, 3);
+    ASSERT_TRUE(Write("file.sav", "whole-file write"));
+    EXPECT_EQ(g_commits, 4);
+    LoadSave_SetAfterCommitHook(oldCommit);
+}
+
 TEST_F(SaveAreaFileTest, AWriterKilledMidSaveKeepsTheOldFileIntact) {
     ASSERT_TRUE(Write("gamedata.sav", "old and whole"));
     const std::string big(1 << 20, 'n');

@@ -1,0 +1,1145 @@
+// gamedata.sav where the save area does not take a save as it is: a save
+// that cannot be read or is larger than any save, set aside (at a start, by
+// a save, through the game's own runner); a save area that cannot be written,
+// a full disk (a stand-in for it, and a small file system of the test's own
+// where one can be had) and a symbolic link in the save's place; the copies'
+// names; a save judged by its own write; a save left by a start from another
+// folder.
+#include <gtest/gtest.h>
+
+#include "tests/game/settings/SaveFileSupport.h"
+
+namespace savefiletest {
+
+// --- Saves that cannot be read ---------------------------------------------
+
+// What stands in a folder under names that begin with `prefix`: "f" a plain
+// file with its size, "d" a folder with its own entries, "p" a pipe, "l" a
+// link.
+std::string Entries(const fs::path& folder, const std::string& prefix = "") {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& e : fs::directory_iterator(folder, error)) {
+        const fs::path p = e.path();
+        if (p.filename().string().rfind(prefix, 0) != 0) continue;
+        const fs::file_status st = fs::symlink_status(p);
+        std::string t = p.filename().string() + ":";
+        if (fs::is_symlink(st))
+            t += "l";
+        else if (fs::is_directory(st))
+            t += "d(" + Entries(p) + ")";
+        else if (fs::is_fifo(st))
+            t += "p";
+        else
+            t += "f " + std::to_string(ReadFile(p).size());
+        names.push_back(t);
+    }
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (const std::string& n : names) text += (text.empty() ? "" : " ") + n;
+    return text;
+}
+
+// The save files and copies of a save area, the copies' stamps left out.
+std::string Area(const fs::path& folder) {
+    std::string text = Entries(folder, "gamedata.sav");
+    for (size_t at; (at = text.find(kDamaged)) != std::string::npos;) {
+        const size_t end = text.find(':', at);
+        text.replace(at, end - at, "copy");
+    }
+    return text;
+}
+
+// At the first frame: the branch the load took and the hearts it left, then
+// one save.
+void ReportLoadThenSave(SaveRun& run) {
+    run.harness.beforeFrame = [&run](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        run.harness.Report(Branch() + " hearts " + Global(var::settings_hearts));
+        SaveNow(c);
+    };
+}
+
+// The copy that stands beside a save; "" when there is none.
+std::string CopyBeside(const fs::path& save) {
+    std::string copy;
+    for (const auto& e : fs::directory_iterator(save.parent_path()))
+        if (e.path().filename().string().rfind(kDamaged, 0) == 0) copy = e.path().string();
+    return copy;
+}
+
+// A save that is there but does not open is not taken for a first start: it
+// is set aside under a copy's name with all it holds, the console says so,
+// the game starts from its defaults and the first save makes a file of its
+// own beside the copy. Each way a save fails to open: no permission to read
+// it (the superuser meets the permissions as a player does), another user's
+// file (a game once started as the superuser), a folder and a pipe in its
+// place.
+TEST(SaveFile, ASaveThatDoesNotOpenIsSetAsideNeverSavedOver) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& save)> make;
+        const char* copy;  // what the copy is, as Area shows it
+        bool onlyAsSuperuser;
+    };
+    const Case cases[] = {
+        {"no permission to read it", [](const fs::path& save) { ::chmod(save.c_str(), 0); }, "f 27", false},
+        {"another user's",
+         [](const fs::path& save) {
+             if (::chown(save.c_str(), 65534, 65534) != 0 || ::chmod(save.c_str(), 0600) != 0) ADD_FAILURE() << "chown";
+         },
+         "f 27", true},
+        {"a folder",
+         [](const fs::path& save) {
+             fs::remove(save);
+             fs::create_directory(save);
+             std::ofstream(save / "inside") << "kept";
+         },
+         "d(inside:f 4)", false},
+        {"a pipe",
+         [](const fs::path& save) {
+             fs::remove(save);
+             if (::mkfifo(save.c_str(), 0600) != 0) ADD_FAILURE() << "mkfifo";
+         },
+         "p", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (k.onlyAsSuperuser && ::geteuid() != 0) {
+            std::printf("[ SKIPPED ] %s: only the superuser can give a file to another user\n", k.name);
+            continue;
+        }
+        SaveRun run;
+        FirstSave(run, run.folder + "/first");
+        const std::vector<fs::path> saves = run.Files("gamedata.sav");
+        ASSERT_EQ(saves.size(), 1u);
+        const fs::path save = saves[0];
+        const std::string bytes = Ini({"[game]", "hearts=\"5.000000\""});  // 27 bytes
+        { std::ofstream(save, std::ios::binary | std::ios::trunc) << bytes; }
+        fs::remove(run.folder + "/first");
+        k.make(save);
+        run.harness.beforeFirstRoom = [&] {
+            if (!MeetPermissions()) run.harness.Report("the permissions' overrides stay");
+        };
+        ReportLoadThenSave(run);
+        EXPECT_EQ(run.Run(), "none hearts 3\n");
+        ::chmod(save.c_str(), 0600);
+        for (const auto& e : fs::directory_iterator(save.parent_path())) ::chmod(e.path().c_str(), 0700);
+        // The save a plain file (never opened as anything else here: a pipe would wait).
+        if (!fs::is_regular_file(fs::symlink_status(save))) {
+            ADD_FAILURE() << Area(save.parent_path());
+            continue;
+        }
+        EXPECT_EQ(Area(save.parent_path()), "copy:" + std::string(k.copy) + " gamedata.sav:f " +
+                                                std::to_string(ReadFile(save).size()));
+        const std::string copy = CopyBeside(save);
+        if (std::string(k.copy) == "f 27") {
+            EXPECT_EQ(ReadFile(copy), bytes);
+        }
+        const std::string told = "The save file " + save.string() + " could not be read: it is set aside as " + copy +
+                                 ", and the game starts from its defaults\n";
+        EXPECT_NE(run.harness.output.find(told), std::string::npos) << run.harness.output;
+    }
+}
+
+// A file far larger than any save (here a sparse one of NULs, as a broken
+// disk or a prank leaves) is not read into memory nor copied: it is moved
+// aside whole under a copy's name, the console says so, the game starts from
+// its defaults and the first save makes a clean file of its own beside it.
+TEST(SaveFile, AFileLargerThanAnySaveIsSetAsideUnread) {
+    SaveRun run;
+    FirstSave(run, run.folder + "/first");
+    fs::remove(run.folder + "/first");
+    const std::vector<fs::path> saves = run.Files("gamedata.sav");
+    ASSERT_EQ(saves.size(), 1u);
+    const fs::path save = saves[0];
+    constexpr uintmax_t kSize = 4 * 1024 * 1024 + 1;
+    fs::resize_file(save, 0);
+    fs::resize_file(save, kSize);
+    struct stat before {};
+    ASSERT_EQ(::stat(save.c_str(), &before), 0);
+    ReportLoadThenSave(run);
+    EXPECT_EQ(run.Run(), "none hearts 3\n");
+    const std::string copy = CopyBeside(save);
+    ASSERT_FALSE(copy.empty()) << Area(save.parent_path());
+    struct stat moved {};
+    ASSERT_EQ(::stat(copy.c_str(), &moved), 0);
+    EXPECT_EQ(moved.st_ino, before.st_ino);
+    EXPECT_EQ(uintmax_t(moved.st_size), kSize);
+    EXPECT_EQ(NotASavesOwn(ReadFile(save)), "clean");
+    const std::string told = "The save file " + save.string() + " is " + std::to_string(kSize) +
+                             " bytes, more than any save holds: it is set aside as " + copy +
+                             ", and the game starts from its defaults\n";
+    EXPECT_NE(run.harness.output.find(told), std::string::npos) << run.harness.output;
+}
+
+// A file just under the most a start reads, of a save and keys that are
+// not the game's, met by a real start-up: whole, so the save's user id
+// grows it; or cut at a line end, so the save adds the lost key. Each save
+// writes no more than a start reads: it leaves out keys that are not the
+// game's until the file fits, and the console names them; the copy keeps
+// them (the damaged file's, or one of the file as it was before that save).
+// The next start reads the file whole, with every setting and the progress.
+TEST(SaveFile, ASaveNeverGrowsPastWhatAStartReads) {
+    struct Case {
+        const char* name;
+        bool damaged;
+    };
+    for (const Case& k : {Case{"whole, its user id grown", false}, Case{"cut at a line end", true}}) {
+        SCOPED_TRACE(k.name);
+        SaveRun run;
+        const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
+        const fs::path save = OnlySave(run);
+        ASSERT_FALSE(save.empty());
+        std::string bytes = (k.damaged ? WithoutLastLine(whole) : whole) + "[mods]\r\n";
+        const std::string filler(1000, 'x');
+        // Up to 10 bytes below the most a start reads, less than either save adds.
+        const size_t most = 4u * 1024 * 1024 - 10;
+        for (int32_t n = 0;; ++n) {
+            char line[32];
+            std::snprintf(line, sizeof line, "k%04d=\"", n);
+            const std::string l = line + filler + "\"\r\n";
+            if (bytes.size() + l.size() > most) break;
+            bytes += l;
+        }
+        bytes += "pad=\"" + std::string(most - bytes.size() - 8, 'p') + "\"\r\n";
+        ASSERT_EQ(bytes.size(), most);
+        const std::string id(120, 'i');
+        StartFrom(run, save, bytes, [&](CInstance* c) {
+            const std::string before = CopyLine(c, bytes);
+            if (!k.damaged) SetOwnText(c, var::df_user_id, id.c_str());
+            SaveNow(c);
+            const std::string saved = ReadFile(SavePath(c));
+            const size_t mods = saved.find("[mods]\r\n");
+            run.harness.Report(before + ", after the save " + CopyLine(c, bytes) + ", " +
+                               (saved.size() <= 4u * 1024 * 1024 ? "within" : "larger") + ", " +
+                               (mods != std::string::npos && saved.find("=\"" + filler, mods) != std::string::npos
+                                    ? "keys not the game's kept"
+                                    : "none kept"));
+        });
+        EXPECT_EQ(run.Run(), std::string(k.damaged ? "copies 1 same" : "copies 0") +
+                                 ", after the save copies 1 same, within, keys not the game's kept\n");
+        const std::vector<fs::path> copies = run.Files(kDamaged);
+        ASSERT_EQ(copies.size(), 1u);
+        const std::string told = " bytes, more than the 4194304 a start reads: it is saved without the keys that are "
+                                 "not the game's [mods] ";
+        EXPECT_NE(run.harness.output.find("The save file " + save.string() + " would hold "), std::string::npos)
+            << run.harness.output;
+        EXPECT_NE(run.harness.output.find(told), std::string::npos) << run.harness.output;
+        EXPECT_NE(run.harness.output.find(", which " + copies[0].string() + " keeps\n"), std::string::npos)
+            << run.harness.output;
+        // The next start: whole, with what was saved.
+        for (const fs::path& p : copies) fs::remove(p);
+        AtFirstFrame(run, [&](CInstance* c) {
+            run.harness.Report(CopyLine(c, "") + " " + Branch() + " display " + Global(var::menu_general_index, 0) +
+                               " hearts " + Global(var::settings_hearts) + " " + Progress(c) + " id " +
+                               Own(c, var::df_user_id));
+        });
+        EXPECT_EQ(run.Run(), "copies 0 file display " + std::string(k.damaged ? "0" : "3") + " hearts 5 " +
+                                 kSavedProgress + " id \"" + (k.damaged ? "user-42" : id) + "\"\n");
+    }
+}
+
+// A save whose own keys alone would hold more than a start reads (here a
+// user name of that size) writes nothing: the file there stays as it was,
+// and the console says why.
+TEST(SaveFile, ASaveLargerThanAStartReadsByItsOwnKeysWritesNothing) {
+    SaveRun run;
+    const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
+    const fs::path save = OnlySave(run);
+    ASSERT_FALSE(save.empty());
+    StartFrom(run, save, whole, [&](CInstance* c) {
+        const std::string before = ReadFile(SavePath(c));
+        SetOwnText(c, var::user_name, std::string(4u * 1024 * 1024, 'n').c_str());
+        SaveNow(c);
+        run.harness.Report(ReadFile(SavePath(c)) == before ? "the file as it was" : "the file changed");
+        SetOwnText(c, var::user_name, "Anonymous");
+    });
+    EXPECT_EQ(run.Run(), "the file as it was\n");
+    EXPECT_NE(run.harness.output.find(" a start reads, and its keys of the game's alone hold "), std::string::npos)
+        << run.harness.output;
+    EXPECT_NE(
+        run.harness.output.find("Unable to save the game to " + save.string() + ": the file there stays as it was"),
+        std::string::npos)
+        << run.harness.output;
+}
+
+// Where the save there can be neither read nor kept elsewhere, nothing is
+// saved in the run, through either writer (the save and the daily runs'
+// record): the file stays as it is, and the console says so once, at start.
+// A save that does not open in a save area that cannot be written (the area's
+// own line is said too), and a damaged save whose copy could not be written.
+TEST(SaveFile, ASaveThatCannotBeKeptElsewhereIsNeverSavedOver) {
+    struct Case {
+        const char* name;
+        bool unreadable;  // else damaged
+        const char* told;
+    };
+    const Case cases[] = {
+        {"unreadable, in an area that cannot be written", true,
+         " could not be read, nor set aside: the game starts from its defaults and saves nothing in this run, so the "
+         "file stays as it is\n"},
+        {"damaged, with no copy written", false,
+         " is damaged, and no copy of it could be kept in %s: what could be read of it is loaded; nothing is saved "
+         "in this run, so the file stays as it is\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SaveRun run;
+        const std::string whole = FirstSave(run, run.folder + "/first");
+        fs::remove(run.folder + "/first");
+        const std::vector<fs::path> saves = run.Files("gamedata.sav");
+        ASSERT_EQ(saves.size(), 1u);
+        const fs::path save = saves[0];
+        const std::string folder = save.parent_path().string() + "/";
+        const std::string bytes = k.unreadable ? whole : WithoutLastLine(whole);
+        { std::ofstream(save, std::ios::binary | std::ios::trunc) << bytes; }
+        if (k.unreadable) {
+            ::chmod(save.c_str(), 0);
+            ::chmod(folder.c_str(), 0500);
+        }
+        run.harness.beforeFirstRoom = [&] {
+            if (!MeetPermissions()) run.harness.Report("the permissions' overrides stay");
+            // The copy of the damaged file fails as it is written.
+            if (!k.unreadable) LoadSave_SetBeforeCommitHook([] { return false; });
+        };
+        run.harness.beforeFrame = [&](int32_t frame) {
+            if (frame != 0) return;
+            CInstance* c = Controller();
+            if (!c) return run.harness.Report("no controller");
+            LoadSave_SetBeforeCommitHook(nullptr);
+            run.harness.Report(Branch() + " hearts " + Global(var::settings_hearts));
+            SaveNow(c);
+            script::Value r;
+            script::Script(c, c, r, game::row::SaveDailyRun);
+            SaveNow(c);
+        };
+        EXPECT_EQ(run.Run(), k.unreadable ? "none hearts 3\n" : "file hearts 5\n");
+        ::chmod(folder.c_str(), 0700);
+        ::chmod(save.c_str(), 0600);
+        EXPECT_EQ(ReadFile(save), bytes);
+        EXPECT_EQ(Entries(folder, "gamedata.sav"), "gamedata.sav:f " + std::to_string(bytes.size()));
+        std::string told = k.told;
+        if (const size_t at = told.find("%s"); at != std::string::npos) told.replace(at, 2, folder);
+        EXPECT_NE(run.harness.output.find("The save file " + save.string() + told), std::string::npos)
+            << run.harness.output;
+        if (k.unreadable) {
+            EXPECT_NE(run.harness.output.find("The save area " + folder + " cannot be written"), std::string::npos)
+                << run.harness.output;
+        }
+        EXPECT_EQ(run.harness.output.find("Unable to save"), std::string::npos) << run.harness.output;
+    }
+}
+
+// A save file that can no longer be read when a save would replace it (its
+// permissions taken away during the run) is not saved over: the save does
+// what a start does with it, setting it aside whole under a copy's name, and
+// writes the run's values in its place (without the keys that are not the
+// game's, which the copy keeps), so the next start reads them whole. Where
+// the save area cannot take the rename (read-only), the save writes
+// nothing, the file stays as it was, and the console says the save did not
+// reach it.
+TEST(SaveFile, ASaveFileThatCannotBeReadWhenASaveReplacesItIsNotSavedOver) {
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "a read-only save area" : "a save area that takes the rename");
+        SaveRun run;
+        const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
+        const fs::path save = OnlySave(run);
+        ASSERT_FALSE(save.empty());
+        const fs::path folder = save.parent_path();
+        const std::string bytes = whole + "[mods]\r\nmine=\"1\"\r\n";
+        StartFrom(run, save, bytes, [&](CInstance* c) {
+            ::chmod(SavePath(c).c_str(), 0);
+            if (readOnly) ::chmod(folder.c_str(), 0500);
+            SaveNow(c);
+            ::chmod(folder.c_str(), 0700);
+            for (const fs::path& p : DamagedCopies(c)) ::chmod(p.c_str(), 0600);
+            ::chmod(SavePath(c).c_str(), 0600);
+            const std::vector<fs::path> copies = DamagedCopies(c);
+            const std::string saved = ReadFile(SavePath(c));
+            if (readOnly) {
+                run.harness.Report(std::string(saved == bytes ? "the file as it was" : "the file changed") +
+                                   ", copies " + std::to_string(copies.size()));
+                return;
+            }
+            run.harness.Report(std::string(copies.size() == 1 && ReadFile(copies[0]) == bytes ? "set aside whole"
+                                                                                                : "not set aside") +
+                               ", the save " + NotASavesOwn(saved));
+        });
+        run.harness.beforeFirstRoom = [&] {
+            if (!MeetPermissions()) run.harness.Report("the permissions' overrides stay");
+        };
+        EXPECT_EQ(run.Run(), readOnly ? "the file as it was, copies 0\n" : "set aside whole, the save clean\n");
+        const std::string file = "The save file " + save.string();
+        if (readOnly) {
+            EXPECT_NE(run.harness.output.find(file + " could not be read, nor set aside: this save does not replace "
+                                                     "it\nUnable to save the game to " +
+                                              save.string() + ": the file there could not be read, and stays as it "
+                                                              "was\n"),
+                      std::string::npos)
+                << run.harness.output;
+            continue;
+        }
+        const std::string copy = CopyBeside(save);
+        EXPECT_NE(run.harness.output.find(file + " could not be read: it is set aside as " + copy +
+                                          ", and the save puts a file of its own in its place\n"),
+                  std::string::npos)
+            << run.harness.output;
+        EXPECT_EQ(run.harness.output.find("Unable to save"), std::string::npos) << run.harness.output;
+        // The next start: the run's values, read whole.
+        fs::remove(copy);
+        AtFirstFrame(run, [&](CInstance* c) {
+            run.harness.Report(CopyLine(c, "") + " " + Branch() + " hearts " + Global(var::settings_hearts) + " " +
+                               Progress(c));
+        });
+        EXPECT_EQ(run.Run(), "copies 0 file hearts 5 " + std::string(kSavedProgress) + "\n");
+    }
+}
+
+// The save changed while the runner runs into what cannot be read: a folder,
+// a pipe or a file of mode 000 put in its place (the runner meets the
+// permissions as a player does, as the superuser too). The end's save does
+// what a start does: it sets it aside under a copy's name, says so, and
+// writes the run's values in its place, which the next start loads. Where
+// the save area cannot take the rename (made read-only too), nothing is
+// written, the file stays as it is, and the console says so.
+TEST(SaveFile, AFileThatCannotBeReadWhenTheRunnerSavesIsSetAsideAndTheRunSaved) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& save)> make;
+        std::string copy;  // what the copy is, as Area shows it ("f*": a file of the save's size); "": none
+    };
+    const Case cases[] = {
+        {"a folder",
+         [](const fs::path& save) {
+             fs::remove(save);
+             fs::create_directory(save);
+             std::ofstream(save / "inside") << "kept";
+         },
+         "d(inside:f 4)"},
+        {"a pipe",
+         [](const fs::path& save) {
+             fs::remove(save);
+             if (::mkfifo(save.c_str(), 0600) != 0) ADD_FAILURE() << "mkfifo";
+         },
+         "p"},
+        {"a file of mode 000", [](const fs::path& save) { ::chmod(save.c_str(), 0); }, "f*"},
+        {"a file of mode 000 in a read-only save area",
+         [](const fs::path& save) {
+             ::chmod(save.c_str(), 0);
+             ::chmod(save.parent_path().c_str(), 0500);
+         },
+         ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SaveRun run;
+        FirstSave(run, run.folder + "/first_save_bytes");
+        const fs::path save = OnlySave(run);
+        ASSERT_FALSE(save.empty());
+        const std::string before = ReadFile(save);
+        const fs::path folder = save.parent_path();
+        const RunnerEnd end = ChangeWhileTheRunnerRuns(run, save, [&] { k.make(save); }, true);
+        ::chmod(folder.c_str(), 0700);
+        for (const auto& e : fs::directory_iterator(folder))
+            ::chmod(e.path().c_str(), fs::is_directory(fs::symlink_status(e.path())) ? 0700 : 0600);
+        EXPECT_EQ(end.output.find("the permissions' overrides stay"), std::string::npos) << end.output;
+        ExpectSavedAtTheEnd(end);
+        const std::string file = "The save file " + save.string();
+        if (k.copy.empty()) {
+            EXPECT_EQ(Area(folder), "gamedata.sav:f " + std::to_string(before.size()));
+            EXPECT_TRUE(ReadFile(save) == before);
+            EXPECT_NE(end.output.find(file + " could not be read, nor set aside: this save does not replace it\n"),
+                      std::string::npos)
+                << end.output;
+            EXPECT_NE(end.output.find("Unable to save the game to " + save.string() +
+                                      ": the file there could not be read, and stays as it was\n"),
+                      std::string::npos)
+                << end.output;
+            continue;
+        }
+        // The save a plain file (never opened as anything else here: a pipe would wait).
+        if (!fs::is_regular_file(fs::symlink_status(save))) {
+            ADD_FAILURE() << Area(folder) << "\n" << end.output;
+            continue;
+        }
+        const std::string copyShown = k.copy == "f*" ? "f " + std::to_string(before.size()) : k.copy;
+        EXPECT_EQ(Area(folder), "copy:" + copyShown + " gamedata.sav:f " + std::to_string(ReadFile(save).size()));
+        const std::string copy = CopyBeside(save);
+        if (k.copy == "f*") {
+            EXPECT_TRUE(ReadFile(copy) == before);
+        }
+        EXPECT_NE(end.output.find(file + " could not be read: it is set aside as " + copy +
+                                  ", and the save puts a file of its own in its place\n"),
+                  std::string::npos)
+            << end.output;
+        EXPECT_EQ(NotASavesOwn(ReadFile(save)), "clean");
+        // The next start: the run's values, and no copy of its own.
+        AtFirstFrame(run, [&](CInstance* c) {
+            run.harness.Report("copies " + std::to_string(DamagedCopies(c).size()) + " " + Branch() + " hearts " +
+                               Global(var::settings_hearts) + " " + Progress(c));
+        });
+        EXPECT_EQ(run.Run(), "copies 1 file hearts 5 " + std::string(kSavedProgress) + "\n");
+    }
+}
+
+// --- Saves the save area cannot take ---------------------------------------
+
+// What stands at a path, read without opening it (a file of mode 000 reads
+// as no one's): "nothing", "a folder of <entries>", "a file of mode <mode>,
+// <size> bytes", "a link to <target>", with its inode in `inode`.
+std::string Standing(const fs::path& path, ino_t* inode = nullptr) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return "nothing";
+    if (inode) *inode = st.st_ino;
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%03o", unsigned(st.st_mode & 0777));
+    if (S_ISDIR(st.st_mode)) return "a folder of " + Entries(path);
+    if (S_ISLNK(st.st_mode)) return "a link to " + fs::read_symlink(path).filename().string();
+    if (S_ISREG(st.st_mode))
+        return "a file of mode " + std::string(mode) + ", " + std::to_string(st.st_size) + " bytes";
+    return "something else";
+}
+
+// How often `text` stands in `output`.
+size_t Occurrences(const std::string& output, const std::string& text) {
+    size_t n = 0;
+    for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++n;
+    return n;
+}
+
+// Stands in for a full disk: every file the save area would take fails as its
+// bytes are written, with the error of a disk that has no room.
+bool NoRoom() {
+    errno = ENOSPC;
+    return false;
+}
+
+// What a save meets in the save's place that it does not save over: what
+// it is made of, what the console says of it after "The save file <path>"
+// where the save's file cannot be written, and then after "Unable to save
+// the game to <path>", and where it can.
+struct InTheSavesPlace {
+    const char* name;
+    std::function<void(const fs::path& save, const fs::path& target)> make;
+    const char* toldFull;
+    const char* failed;
+    const char* toldRoom;  // %c: the copy
+    bool setAside;         // else replaced (a link)
+};
+const std::vector<InTheSavesPlace>& ThingsInTheSavesPlace() {
+    static const std::vector<InTheSavesPlace> things = {
+        {"a folder",
+         [](const fs::path& save, const fs::path&) {
+             fs::remove(save);
+             fs::create_directory(save);
+             std::ofstream(save / "inside") << "kept";
+         },
+         " could not be read, nor set aside: this save does not replace it\n",
+         ": the file there could not be read, and stays as it was\n",
+         " could not be read: it is set aside as %c, and the save puts a file of its own in its place\n", true},
+        {"a file of mode 000", [](const fs::path& save, const fs::path&) { ::chmod(save.c_str(), 0); },
+         " could not be read, nor set aside: this save does not replace it\n",
+         ": the file there could not be read, and stays as it was\n",
+         " could not be read: it is set aside as %c, and the save puts a file of its own in its place\n", true},
+        {"a symbolic link",
+         [](const fs::path& save, const fs::path& target) {
+             fs::copy_file(save, target, fs::copy_options::overwrite_existing);
+             fs::remove(save);
+             fs::create_symlink(target, save);
+         },
+         " is a symbolic link, which the game does not follow: what it points to was not read\n",
+         ": the symbolic link there stays as it was\n",
+         " is a symbolic link, which the game does not follow: what it points to was not read, and the save puts a "
+         "file of its own in the link's place\n",
+         false},
+        {"a file larger than any save",
+         [](const fs::path& save, const fs::path&) {
+             fs::resize_file(save, 0);
+             fs::resize_file(save, 4 * 1024 * 1024 + 1);
+         },
+         " is 4194305 bytes, more than any save holds, nor set aside: this save does not replace it\n",
+         ": the file there stays as it was\n",
+         " is 4194305 bytes, more than any save holds: it is set aside as %c, and the save puts a file of its own in "
+         "its place\n",
+         true},
+    };
+    return things;
+}
+
+// A save on a full disk (every file the area would take fails for want of
+// room) that meets a folder, a file it cannot read, a symbolic link or a
+// file larger than any save in the save's place: its own file is written
+// first, so it leaves what stands there as it was, never setting it aside
+// or removing the link before its file is whole, and the console says only
+// what happened. The next save, with room, sets it aside (or replaces the
+// link, whose target stays as it was) and writes the run's values, which
+// the next start loads.
+TEST(SaveFile, ASaveOnAFullDiskLeavesWhatStandsInTheSavesPlace) {
+    for (const InTheSavesPlace& k : ThingsInTheSavesPlace()) {
+        SCOPED_TRACE(k.name);
+        SaveRun run;
+        const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
+        const fs::path save = OnlySave(run);
+        ASSERT_FALSE(save.empty());
+        const fs::path target = run.folder + "/target";
+        run.harness.beforeFirstRoom = [&] {
+            if (!MeetPermissions()) run.harness.Report("the permissions' overrides stay");
+        };
+        StartFrom(run, save, whole, [&](CInstance* c) {
+            k.make(save, target);
+            ino_t before = 0, after = 0;
+            const std::string made = Standing(save, &before);
+            const SaveWriteStepHook hook = LoadSave_SetBeforeCommitHook(NoRoom);
+            SaveNow(c);
+            LoadSave_SetBeforeCommitHook(hook);
+            const std::string full = Standing(save, &after);
+            run.harness.Report("full: " + std::string(full == made && after == before ? "as it was" : full) +
+                               ", copies " + std::to_string(DamagedCopies(c).size()));
+            SaveNow(c);
+            const std::vector<fs::path> copies = DamagedCopies(c);
+            ino_t aside = 0;
+            const std::string copy = copies.size() == 1 ? Standing(copies[0], &aside) : "none";
+            run.harness.Report("room: " + (k.setAside ? (copy == made && aside == before ? "set aside whole" : copy)
+                                                      : "copies " + std::to_string(copies.size())) +
+                               ", the save " +
+                               (Standing(save).rfind("a file of mode 644", 0) == 0 ? "a file" : Standing(save)) + " " +
+                               NotASavesOwn(ReadFile(save)));
+            for (const fs::path& p : copies) ::chmod(p.c_str(), 0700);
+        });
+        EXPECT_EQ(run.Run(), std::string("full: as it was, copies 0\nroom: ") +
+                                 (k.setAside ? "set aside whole" : "copies 0") + ", the save a file clean\n");
+        const std::string& output = run.harness.output;
+        const std::string file = "The save file " + save.string();
+        EXPECT_NE(output.find(file + k.toldFull + "Unable to save the game to " + save.string() + k.failed),
+                  std::string::npos)
+            << output;
+        std::string room = file + k.toldRoom;
+        const std::string copy = CopyBeside(save);
+        if (const size_t at = room.find("%c"); at != std::string::npos) room.replace(at, 2, copy);
+        // Said once, by the save that did it.
+        EXPECT_NE(output.find(room), std::string::npos) << output;
+        EXPECT_EQ(Occurrences(output, "a file of its own in"), 1u) << output;
+        if (!k.setAside) EXPECT_EQ(ReadFile(target), whole);
+        // The next start: the run's values, read whole.
+        for (const auto& e : fs::directory_iterator(save.parent_path()))
+            if (e.path().filename().string().rfind(kDamaged, 0) == 0) fs::remove_all(e.path());
+        AtFirstFrame(run, [&](CInstance* c) {
+            run.harness.Report(CopyLine(c, "") + " " + Branch() + " hearts " + Global(var::settings_hearts) + " " +
+                               Progress(c));
+        });
+        run.harness.beforeFirstRoom = nullptr;
+        EXPECT_EQ(run.Run(), "copies 0 file hearts 5 " + std::string(kSavedProgress) + "\n");
+    }
+}
+
+// The runner started on the save area as it stands, told to quit (TERM)
+// once its console shows `marker`: the start has read its save (at most 120
+// seconds; no fixed time).
+RunnerEnd RunTheRunnerUntil(SaveRun& run, const std::string& marker, bool asAnyUser) {
+    RunnerEnd end;
+    const std::string out = run.folder + "/out.txt";
+    std::remove(out.c_str());  // an earlier run's console is not this one's
+    const pid_t pid = StartRunner(out, asAnyUser);
+    if (pid < 0) {
+        ADD_FAILURE() << "the runner did not start";
+        return end;
+    }
+    for (int waited = 0; waited < 120 * 100 && !end.read; ++waited) {
+        end.read = ReadFile(out).find(marker) != std::string::npos;
+        if (!end.read) ::usleep(10000);
+    }
+    ::kill(pid, SIGTERM);
+    end.code = AwaitExit(pid, 120);
+    end.output = ReadFile(out);
+    if (end.code == 126) end.output = "the permissions' overrides stay\n" + end.output;
+    return end;
+}
+
+// Fills the file system that holds `folder` to its last byte, with a file
+// of its own there; whether it is full.
+bool FillUp(const fs::path& folder) {
+    const int fd = ::open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    static const char block[4096] = {};
+    while (::write(fd, block, sizeof block) > 0) {
+    }
+    while (::write(fd, block, 1) == 1) {
+    }
+    const bool full = errno == ENOSPC;
+    ::close(fd);
+    return full;
+}
+
+// Runs `inside` in a child process that has a file system of its own on
+// `folder`, a tmpfs of `size` bytes that this child and the programs it
+// starts alone see, holding the plain files the folder held; `report` gets
+// what `inside` gives. False, with the reason in `why`, where this machine
+// gives a process of this user no such file system (no user or mount
+// namespaces: a container's filter may refuse them).
+bool InASmallFileSystem(const fs::path& folder, size_t size, const std::function<std::string()>& inside,
+                        std::string& report, std::string& why) {
+    const fs::path reportPath = folder.parent_path() / "small_file_system_report.txt";
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0) {
+        why = "no pipe";
+        return false;
+    }
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        const auto fail = [&](const std::string& what) {
+            const std::string reason = what + ": " + std::strerror(errno);
+            if (::write(ready[1], reason.data(), reason.size()) < 0) ::_exit(1);
+            ::_exit(0);
+        };
+        const auto map = [](const char* file, const std::string& text) {
+            const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+            const bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+            if (fd >= 0) ::close(fd);
+            return written;
+        };
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
+            if (!map("/proc/self/setgroups", "deny") ||
+                !map("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+                !map("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1"))
+                fail("no map of the user's own ids");
+        } else if (uid != 0 || ::unshare(CLONE_NEWNS) != 0) {
+            fail("no mount namespace of its own");
+        }
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) fail("no private mounts");
+        std::vector<std::pair<fs::path, std::string>> files;
+        for (const auto& e : fs::directory_iterator(folder))
+            if (fs::is_regular_file(fs::symlink_status(e.path()))) files.emplace_back(e.path(), ReadFile(e.path()));
+        const std::string options = "size=" + std::to_string(size) + ",mode=0700";
+        if (::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+            fail("no tmpfs of its own");
+        for (const auto& [path, bytes] : files) std::ofstream(path, std::ios::binary) << bytes;
+        if (::write(ready[1], "y", 1) != 1) ::_exit(1);
+        ::close(ready[1]);
+        std::ofstream(reportPath, std::ios::binary) << inside();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char text[512];
+    const ssize_t n = pid > 0 ? ::read(ready[0], text, sizeof text) : -1;
+    ::close(ready[0]);
+    const bool had = n == 1 && text[0] == 'y';
+    if (!had) why = n > 0 ? std::string(text, size_t(n)) : "the child did not start";
+    if (pid > 0 && AwaitExit(pid, 600) != 0 && had) why = "the child did not end";
+    report = ReadFile(reportPath);
+    return had;
+}
+
+// The same through the game's own runner on a real full file system: the
+// save area is a small file system of its own, filled to its last byte; the
+// save's place changes while the runner runs (the file system filled again
+// after), and the end's save (TERM) cannot write its file. What stood there
+// stays, and the console says the save did not reach its file. A second
+// start and TERM on the full disk: the start sets aside what it cannot read
+// (it says so), the end's save again writes nothing, and the console says
+// only what happened, the start's line on a link too.
+TEST(SaveFile, ASaveOnAFullFileSystemThroughTheRunnerLeavesWhatStandsInTheSavesPlace) {
+    for (const InTheSavesPlace& k : ThingsInTheSavesPlace()) {
+        SCOPED_TRACE(k.name);
+        SaveRun run;
+        FirstSave(run, run.folder + "/first_save_bytes");
+        const fs::path save = OnlySave(run);
+        ASSERT_FALSE(save.empty());
+        const fs::path folder = save.parent_path(), target = run.folder + "/target";
+        const std::string file = "The save file " + save.string(), before = ReadFile(save);
+        std::string report, why;
+        const bool had = InASmallFileSystem(folder, 256 * 1024, [&] {
+            if (!FillUp(folder)) return std::string("the file system did not fill up\n");
+            std::string made;
+            const RunnerEnd first = ChangeWhileTheRunnerRuns(run, save, [&] {
+                k.make(save, target);
+                made = Standing(save);
+                FillUp(folder);
+            }, true);
+            // What stands in the save's place and under copies' names ("as it
+            // was": what the change made), the copies' names in copy.txt.
+            const auto area = [&] {
+                std::string copies, names;
+                for (const auto& e : fs::directory_iterator(folder)) {
+                    if (e.path().filename().string().rfind(kDamaged, 0) != 0) continue;
+                    const std::string copy = Standing(e.path());
+                    copies += ", a copy " + (copy == made ? std::string("as it was") : copy);
+                    names += e.path().string();
+                }
+                std::ofstream(run.folder + "/copy.txt", std::ios::binary) << names;
+                const std::string now = Standing(save);
+                return (now == made ? std::string("as it was") : now) + copies;
+            };
+            std::string r =
+                "first: " + std::to_string(first.code) + (first.read ? "" : " unread") + ", " + area() + "\n";
+            std::ofstream(run.folder + "/first.txt", std::ios::binary) << first.output;
+            const RunnerEnd second = RunTheRunnerUntil(run, file, true);
+            r += "second: " + std::to_string(second.code) + (second.read ? "" : " unread") + ", " + area() + "\n";
+            std::ofstream(run.folder + "/second.txt", std::ios::binary) << second.output;
+            for (const auto& e : fs::directory_iterator(folder)) ::chmod(e.path().c_str(), 0700);
+            return r;
+        }, report, why);
+        if (!had) GTEST_SKIP() << "no small file system of the test's own can be had here (" << why
+                               << "): the full disk is tested through its stand-in alone";
+        const std::string first = ReadFile(run.folder + "/first.txt"), second = ReadFile(run.folder + "/second.txt");
+        // Set aside by the second start, which says so; a link stays.
+        EXPECT_EQ(report, std::string("first: 143, as it was\nsecond: 143, ") +
+                              (k.setAside ? "nothing, a copy as it was" : "as it was") + "\n")
+            << first << second;
+        const std::string copy = ReadFile(run.folder + "/copy.txt");
+        EXPECT_NE(first.find(file + k.toldFull + "Unable to save the game to " + save.string() + k.failed),
+                  std::string::npos)
+            << first;
+        EXPECT_EQ(Occurrences(first + second, "a file of its own in"), 0u) << first << second;
+        if (k.setAside) {
+            EXPECT_NE(second.find(file + std::string(k.toldRoom).substr(0, std::string(k.toldRoom).find(": it is")) +
+                                  ": it is set aside as " + copy + ", and the game starts from its defaults\n"),
+                      std::string::npos)
+                << second;
+            EXPECT_NE(second.find("Unable to save the game to " + save.string() + ": no save file is there\n"),
+                      std::string::npos)
+                << second;
+        } else {
+            EXPECT_NE(second.find(file + " is a symbolic link, which the game does not follow: what it points to was "
+                                         "not read, the game starts from its defaults\n"),
+                      std::string::npos)
+                << second;
+            EXPECT_NE(second.find(file + k.toldFull + "Unable to save the game to " + save.string() + k.failed),
+                      std::string::npos)
+                << second;
+            EXPECT_EQ(ReadFile(target), before);
+        }
+    }
+}
+
+// A symbolic link put in the save's place while the runner runs, in a save
+// area made read-only: the end's save cannot put its file there, so the link
+// stays (its target as it was), and the console says the link was not
+// followed and the save did not reach its file, never that a file took the
+// link's place. A second start in the same area names the area and the
+// link, and promises no save; its end says the same again.
+TEST(SaveFile, ALinkInAReadOnlySaveAreaStaysAndTheConsoleSaysSo) {
+    SaveRun run;
+    FirstSave(run, run.folder + "/first_save_bytes");
+    const fs::path save = OnlySave(run);
+    ASSERT_FALSE(save.empty());
+    const fs::path folder = save.parent_path(), target = run.folder + "/target";
+    const std::string whole = ReadFile(save);
+    const RunnerEnd first = ChangeWhileTheRunnerRuns(run, save, [&] {
+        fs::copy_file(save, target);
+        fs::remove(save);
+        fs::create_symlink(target, save);
+        ::chmod(folder.c_str(), 0500);
+    }, true);
+    ExpectSavedAtTheEnd(first);
+    const RunnerEnd second = RunTheRunnerUntil(run, "The save file " + save.string(), true);
+    ::chmod(folder.c_str(), 0700);
+    ExpectSavedAtTheEnd(second);
+    EXPECT_TRUE(fs::is_symlink(save));
+    EXPECT_EQ(ReadFile(target), whole);
+    EXPECT_EQ(Entries(folder), "gamedata.sav:l");
+    const std::string link = "The save file " + save.string() +
+                             " is a symbolic link, which the game does not follow: what it points to was not read";
+    const std::string failed =
+        "Unable to save the game to " + save.string() + ": the symbolic link there stays as it was\n";
+    EXPECT_NE(first.output.find(link + "\n" + failed), std::string::npos) << first.output;
+    EXPECT_NE(second.output.find("The save area " + folder.string() + "/ cannot be written: nothing the game saves will "
+                                 "be kept\n"),
+              std::string::npos)
+        << second.output;
+    EXPECT_NE(second.output.find(link + ", the game starts from its defaults\n"), std::string::npos) << second.output;
+    EXPECT_NE(second.output.find(link + "\n" + failed), std::string::npos) << second.output;
+    EXPECT_EQ(Occurrences(first.output + second.output, "a file of its own"), 0u) << first.output << second.output;
+    EXPECT_EQ(Occurrences(first.output + second.output, "no save file is there"), 0u) << first.output << second.output;
+}
+
+// The days played that the game holds, as a daily run of each leaves them.
+void HoldDaysPlayed(CInstance* c) {
+    ClearList(c, var::daily_played_list);
+    script::Value list, r;
+    script::ReadGlobal(var::daily_played_list.slot, *list);
+    for (const char* day : kDaysPlayed) script::Builtin(c, c, r, game::builtin::ds_list_add, list, day);
+}
+
+// The save replaced while the runner runs by one whose daily runs' list is
+// no list of days (the base64 of "foo", or empty): a start loads no day of
+// it, so the end's save takes it as no list and writes the days played that
+// the game holds, as the daily runs' record writes them, and the console
+// names the value. The file is no damaged one: no copy is made. The next
+// start offers none of those days' seeds again, and its end's save keeps
+// the list and says nothing of it.
+TEST(SaveFile, ADaysListTheGameCannotReadIsTakenAsNone) {
+    const std::pair<const char*, const char*> lists[] = {{"Zm9v", "foo"}, {"", ""}};
+    for (const auto& [value, decoded] : lists) {
+        SCOPED_TRACE(value);
+        SaveRun run;
+        // A first save from nothing writes the days played, as the daily runs' record does.
+        AtFirstFrame(run, [&](CInstance* c) {
+            SetSavedValues(c);
+            HoldDaysPlayed(c);
+            SaveNow(c);
+        });
+        EXPECT_EQ(run.Run(), "");
+        const fs::path save = OnlySave(run);
+        ASSERT_FALSE(save.empty());
+        const std::string saved = ReadFile(save);
+        const size_t at = saved.find("\r\nlist=\"");
+        ASSERT_NE(at, std::string::npos);
+        const std::string listLine = saved.substr(at + 2, saved.find("\r\n", at + 2) - at - 2);
+        const std::string changed = WithValue(saved, "list", value);
+        ASSERT_NE(changed, saved);
+        const RunnerEnd end = ChangeWhileTheRunnerRuns(
+            run, save, [&] { std::ofstream(save, std::ios::binary | std::ios::trunc) << changed; });
+        ExpectSavedAtTheEnd(end);
+        EXPECT_NE(end.output.find("The key list in the save file holds \"" + std::string(value) + "\" (\"" + decoded +
+                                  "\" decoded), which is no list of days: the save writes the days played that the "
+                                  "game holds\n"),
+                  std::string::npos)
+            << end.output;
+        EXPECT_TRUE(run.Files(kDamaged).empty()) << end.output;
+        EXPECT_NE(ReadFile(save).find("\r\n" + listLine + "\r\n"), std::string::npos) << ReadFile(save);
+        EXPECT_EQ(NotASavesOwn(ReadFile(save)), "clean");
+        AtFirstFrame(run, [&](CInstance* c) {
+            run.harness.Report(CopyLine(c, "") + " " + Branch() + " days " + ListText(var::daily_played_list) +
+                               " hearts " + Global(var::settings_hearts));
+        });
+        EXPECT_EQ(run.Run(), "copies 0 file days " + std::string(kDaysPlayedList) + " hearts 5\n");
+        const RunnerEnd again = ChangeWhileTheRunnerRuns(run, save, [] {});
+        ExpectSavedAtTheEnd(again);
+        EXPECT_EQ(again.output.find("no list of days"), std::string::npos) << again.output;
+        EXPECT_NE(ReadFile(save).find("\r\n" + listLine + "\r\n"), std::string::npos) << ReadFile(save);
+    }
+}
+
+// The copies' names go on past any number taken: with the copy's name and
+// "-2" to "-1000" taken in this second and the next (by other games' copies
+// on the save area), a damaged file met by a start, and one met by a save,
+// is kept as "-1001", and that save writes the run's values.
+TEST(SaveFile, TheCopiesNamesGoOnPastAThousand) {
+    SaveRun run;
+    AtFirstFrame(run, [&](CInstance* c) {
+        const fs::path folder = fs::path(SavePath(c)).parent_path();
+        fs::create_directories(folder);
+        struct Row {
+            const char* name;
+            const char* damaged;  // unlike what the start read, so the save meets it as a change
+            std::function<void()> meet;
+        };
+        const Row rows[] = {
+            {"a start", "cut", [&] { Load(c); }},
+            {"a save", "cut too", [&] { SaveNow(c); }},
+        };
+        for (const Row& row : rows) {
+            // The names of a second that has not ended before the copy is made.
+            std::string outcome = "the clock ran past the names taken";
+            for (int attempt = 0; attempt < 5 && outcome.rfind("the clock", 0) == 0; ++attempt) {
+                RemoveCopies(c);
+                const time_t from = std::time(nullptr);
+                for (time_t t = from; t <= from + 1; ++t) {
+                    const std::string stem = fs::path(SaveName(c)).filename().string() + ".damaged-" + Stamp(t);
+                    for (int n = 1; n <= 1000; ++n)
+                        std::ofstream(folder / (n == 1 ? stem : stem + "-" + std::to_string(n))) << "another game's";
+                }
+                std::ofstream(SavePath(c), std::ios::binary | std::ios::trunc) << row.damaged;
+                row.meet();
+                if (std::time(nullptr) > from + 1) continue;
+                std::vector<std::string> ours;
+                for (const fs::path& p : DamagedCopies(c))
+                    if (ReadFile(p) != "another game's") ours.push_back(p.filename().string());
+                const bool thousandAndOne =
+                    ours.size() == 1 && ours[0].size() > 5 && ours[0].compare(ours[0].size() - 5, 5, "-1001") == 0;
+                outcome = thousandAndOne ? "kept as -1001" : ours.empty() ? "no copy" : "kept as " + ours[0];
+                outcome += ", the save " + std::string(ReadFile(SavePath(c)) == row.damaged ? "as it was" : "written");
+            }
+            run.harness.Report(std::string(row.name) + ": " + outcome);
+        }
+        RemoveCopies(c);
+    });
+    EXPECT_EQ(run.Run(), "a start: kept as -1001, the save as it was\na save: kept as -1001, the save written\n");
+}
+
+// Lets the first `g_roomFor` files the save area takes through, then stands
+// in for a full disk.
+int32_t g_roomFor = 0;
+bool RoomForSome() {
+    if (g_roomFor-- > 0) return true;
+    errno = ENOSPC;
+    return false;
+}
+
+// A save whose own file cannot be written after it read the file there (the
+// disk filled up) says what it did and that it did not reach its file, never
+// what it would have written: of a damaged file, that its copy is kept; of a
+// daily runs' list it cannot read, the value; of keys that are not the
+// game's that it left out to stay within what a start reads, that the copy
+// keeps them. The file stays as it was.
+TEST(SaveFile, ASaveThatCannotWriteItsFileSaysOnlyWhatItDid) {
+    struct Case {
+        const char* name;
+        int32_t roomFor;  // files the area takes before the disk is full (a copy's)
+        std::function<std::string(const std::string& whole)> bytes;
+        const char* told;   // %f: "The save file <path>"; what follows %c (the copy) is not checked
+        const char* then;   // said after it, before the save's line ("": nothing checked)
+        const char* never;  // what it would have said of a save that reached its file
+    };
+    const std::string filler(1000, 'x');
+    const Case cases[] = {
+        {"a damaged file", 1, [](const std::string& whole) { return WithoutLastLine(whole); },
+         "%f changed while the game ran and is damaged: a copy of it is kept as %c\n", "", "the save keeps what"},
+        {"a daily runs' list it cannot read", 0,
+         [](const std::string& whole) { return Replaced(whole, "[game]\r\n", "[game]\r\nlist=\"Zm9v\"\r\n"); },
+         "The key list in the save file holds \"Zm9v\" (\"foo\" decoded), which is no list of days\n", "",
+         "the save writes the days"},
+        {"keys not the game's past what a start reads", 1,
+         [&](const std::string& whole) {
+             // 10 bytes below the most a start reads: the save's longer user id takes it past.
+             const size_t most = 4u * 1024 * 1024 - 10;
+             std::string bytes = whole + "[mods]\r\n";
+             for (int32_t n = 0;; ++n) {
+                 const std::string line = "k" + std::to_string(n) + "=\"" + filler + "\"\r\n";
+                 if (bytes.size() + line.size() > most) break;
+                 bytes += line;
+             }
+             return bytes + "pad=\"" + std::string(most - bytes.size() - 8, 'p') + "\"\r\n";
+         },
+         "%f would hold ", ": the save left out the keys that are not the game's [mods] ", "it is saved without"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SaveRun run;
+        const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
+        const fs::path save = OnlySave(run);
+        ASSERT_FALSE(save.empty());
+        const std::string bytes = k.bytes(whole);
+        StartFrom(run, save, whole, [&](CInstance* c) {
+            std::ofstream(SavePath(c), std::ios::binary | std::ios::trunc) << bytes;
+            HoldDaysPlayed(c);
+            SetOwnText(c, var::df_user_id, std::string(120, 'i').c_str());
+            g_roomFor = k.roomFor;
+            const SaveWriteStepHook hook = LoadSave_SetBeforeCommitHook(RoomForSome);
+            SaveNow(c);
+            LoadSave_SetBeforeCommitHook(hook);
+            run.harness.Report(std::string(ReadFile(SavePath(c)) == bytes ? "the file as it was" : "the file changed") +
+                               ", copies " + std::to_string(DamagedCopies(c).size()));
+            RemoveCopies(c);
+            ClearList(c, var::daily_played_list);
+        });
+        EXPECT_EQ(run.Run(), "the file as it was, copies " + std::to_string(k.roomFor) + "\n");
+        const std::string& output = run.harness.output;
+        const std::string failed = "Unable to save the game to " + save.string() + ": the file there stays as it was\n";
+        std::string told = k.told;
+        if (const size_t at = told.find("%f"); at != std::string::npos)
+            told.replace(at, 2, "The save file " + save.string());
+        const size_t said = output.find(told.substr(0, told.find("%c")));
+        EXPECT_NE(said, std::string::npos) << output;
+        if (*k.then) EXPECT_NE(output.find(k.then, said), std::string::npos) << output;
+        const size_t unable = output.find(failed, said);
+        EXPECT_NE(unable, std::string::npos) << output;
+        // The game end's own save, with room, comes after.
+        EXPECT_EQ(output.substr(0, unable).find(k.never), std::string::npos) << output;
+    }
+}
+
+// Where the saved file is written at once by another game on the same save
+// area (between this save's write and anything after it), the save went
+// through all the same: the console says nothing of a failed save, and
+// another game's file stays as it wrote it.
+std::string g_anotherGamesSave;
+void AnotherGameWrites() {
+    const std::string temporary = g_anotherGamesSave + ".another";
+    std::ofstream(temporary, std::ios::binary) << "[game]\r\nhearts=\"1.000000\"\r\n";
+    std::rename(temporary.c_str(), g_anotherGamesSave.c_str());
+}
+TEST(SaveFile, ASaveIsJudgedByItsOwnWriteNotByWhatAnotherGameWroteAfter) {
+    SaveRun run;
+    const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
+    const fs::path save = OnlySave(run);
+    ASSERT_FALSE(save.empty());
+    g_anotherGamesSave = save.string();
+    StartFrom(run, save, whole, [&](CInstance* c) {
+        const SaveWrittenHook hook = LoadSave_SetAfterCommitHook(AnotherGameWrites);
+        SaveNow(c);
+        LoadSave_SetAfterCommitHook(hook);
+        run.harness.Report(ReadFile(SavePath(c)) == "[game]\r\nhearts=\"1.000000\"\r\n" ? "another game's file"
+                                                                                      : "the save's file");
+    });
+    EXPECT_EQ(run.Run(), "another game's file\n");
+    EXPECT_EQ(run.harness.output.find("Unable to save"), std::string::npos) << run.harness.output;
+}
+
+// --- A save left by a start from another folder ----------------------------
+
+// A start from the project's root put the save three folders down in the
+// save area (where the game's folder lies below that root). A start from the
+// game's own folder moves such a save to the area's root when none is there,
+// and reads it; with a save at both places, or one reached through a link,
+// each stays where it is, the game reads the root's, and the console says so.
+TEST(SaveFile, ASaveLeftByAStartFromTheProjectsRootMovesToTheAreasRoot) {
+    struct Case {
+        const char* name;
+        bool atRoot;
+        bool throughLink;
+        const char* loaded;  // hearts
+        const char* told;
+    };
+    const Case cases[] = {
+        {"at the nested place alone", false, false, "file hearts 5", " is moved to %r, where the game reads it\n"},
+        {"at both places", true, false, "file hearts 2",
+         " is left where it is, since the save file %r is there too: the game reads that one\n"},
+        {"reached through a link", false, true, "none hearts 3", " could not be moved to %r, and is left where it is\n"},
+    };
+    // The game moves only a save left by a start from the project's root
+    // when the play script started it there, so its folder must be the
+    // build folder that script uses.
+    const std::string data = gametest::GeneratedDataFile();
+    const std::string playFolder = "/build/release/game/data.win";
+    if (data.size() < playFolder.size() || data.compare(data.size() - playFolder.size(), playFolder.size(), playFolder))
+        GTEST_SKIP() << "the game's data file " << data << " lies outside build/release/game, the folder the play "
+                     << "script starts the game in: only a save left below that folder is moved";
+    const std::string nested = Ini({"[game]", "list=\"\"", "hearts=\"5.000000\""});
+    const std::string rooted = Ini({"[game]", "list=\"\"", "hearts=\"2.000000\""});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SaveRun run;
+        FirstSave(run, run.folder + "/first");
+        fs::remove(run.folder + "/first");
+        const std::vector<fs::path> saves = run.Files("gamedata.sav");
+        ASSERT_EQ(saves.size(), 1u);
+        const fs::path root = saves[0].parent_path();
+        const fs::path save = saves[0];
+        if (k.atRoot)
+            std::ofstream(save, std::ios::binary | std::ios::trunc) << rooted;
+        else
+            fs::remove(save);
+        const fs::path elsewhere = run.folder + "/elsewhere";
+        const fs::path nestedFolder = (k.throughLink ? elsewhere : root) / "build/release/game";
+        fs::create_directories(nestedFolder);
+        { std::ofstream(nestedFolder / "gamedata.sav", std::ios::binary) << nested; }
+        if (k.throughLink) fs::create_directory_symlink(elsewhere / "build", root / "build");
+        const fs::path left = root / "build/release/game/gamedata.sav";
+        run.harness.beforeFrame = [&](int32_t frame) {
+            if (frame == 0) run.harness.Report(Branch() + " hearts " + Global(var::settings_hearts));
+        };
+        EXPECT_EQ(run.Run(), std::string(k.loaded) + "\n");
+        std::string told = k.told;
+        told.replace(told.find("%r"), 2, save.string());
+        EXPECT_NE(run.harness.output.find("The save file " + left.string() + " of a start from another folder" + told),
+                  std::string::npos)
+            << run.harness.output;
+        if (k.throughLink) {
+            EXPECT_EQ(ReadFile(nestedFolder / "gamedata.sav"), nested);
+            EXPECT_TRUE(fs::is_symlink(root / "build"));
+        } else if (k.atRoot) {
+            EXPECT_EQ(ReadFile(left), nested);
+        } else {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(left)));
+        }
+    }
+}
+
+}  // namespace savefiletest
