@@ -607,7 +607,9 @@ inline bool Settled(double hi, double lo, double eps, double abs, double* out) {
     // A little over the error, for lo + d's own rounding.
     const double d = (eps * 1.000001 + 0x1p-105) * std::fabs(hi) + abs * 1.000001;
     *out = hi;
-    return hi + (lo + std::copysign(d, lo)) == hi;
+    // Both ends: where hi is a power of two the units below it are half
+    // those above, and an absolute error beside a tiny hi may reach that far.
+    return hi + (lo + std::copysign(d, lo)) == hi && hi + (lo - std::copysign(d, lo)) == hi;
 }
 
 // sin(i/256) and cos(i/256) for i = 0..202.
@@ -899,7 +901,11 @@ bool FastTan(double x, double* out) {
     const DD qc = TwoProd(q, c.hi);
     const double ql = ((s.hi - qc.hi) - qc.lo + s.lo - q * c.lo) / c.hi;
     const DD v = FastTwoSum(q, ql);
-    return Settled(v.hi, v.lo, 0x1p-64, abs * std::fabs(v.hi) * 0x1p+21, out);
+    // r's error moves tan r by 1 + tan^2 r times as much, whatever the
+    // quadrant: about r's own error beside a multiple of pi, where tan is
+    // tiny, and tan^2 times it beside an odd multiple of pi/2 (|tan| <= 2^20
+    // there, by the test above).
+    return Settled(v.hi, v.lo, 0x1p-64, abs * (1.0 + v.hi * v.hi) * 1.001, out);
 }
 
 // e^t = 2^k 2^(j/64) (1 + expm1(r)) for |t| < 708 or so, t = th + tl,
