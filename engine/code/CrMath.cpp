@@ -126,6 +126,11 @@ constexpr double kInfinity = HUGE_VAL;
 // operands' order, which the compiler may swap).
 inline double FirstNaN(double a, double b) { return std::isnan(a) ? a + a : b + b; }
 
+// A signalling NaN (the quiet bit clear): where the C standard gives a
+// number whatever a quiet NaN argument holds (pow(NaN, 0), pow(1, NaN)),
+// the C library gives NaN for a signalling one.
+inline bool Signalling(double x) { return std::isnan(x) && (Bits(x) & 0x0008000000000000ull) == 0; }
+
 // The double-double kernels' error, a share of the value: they come within
 // about 2^-95; the rounding test takes some room over that.
 constexpr double kKernelError = 0x1p-88;
@@ -1288,8 +1293,8 @@ double CrMath_Log10(double x) {
 }
 
 double CrMath_Pow(double x, double y) {
-    if (y == 0.0) return 1.0;
-    if (x == 1.0) return 1.0;
+    if (y == 0.0) return Signalling(x) ? x + x : 1.0;
+    if (x == 1.0) return Signalling(y) ? y + y : 1.0;
     if (std::isnan(y)) return FirstNaN(x, y);
     const double ax = std::fabs(x);
     if (std::isinf(y)) {

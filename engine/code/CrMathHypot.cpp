@@ -87,9 +87,13 @@ int SideOfMidpoint(const double a2[2], const double b2[2], double r, double h) {
 
 double CrMath_Hypot(double x, double y) {
     double ax = std::fabs(x), ay = std::fabs(y);
-    // An infinity wins over a NaN, as the C standard has it.
-    if (std::isinf(ax) || std::isinf(ay)) return HUGE_VAL;
-    if (std::isnan(ax) || std::isnan(ay)) return x + y;
+    // An infinity wins over a quiet NaN, as the C standard has it, but not
+    // over a signalling one, as the C library has it. Of two NaNs the
+    // first, quieted (x + y would leave the choice to the compiler).
+    const bool signalling = (std::isnan(x) && (BitsOf(x) & 0x0008000000000000ull) == 0) ||
+                            (std::isnan(y) && (BitsOf(y) & 0x0008000000000000ull) == 0);
+    if (!signalling && (std::isinf(ax) || std::isinf(ay))) return HUGE_VAL;
+    if (std::isnan(x) || std::isnan(y)) return std::isnan(x) ? x + x : y + y;
     if (ay > ax) std::swap(ax, ay);
     if (ay == 0.0) return ax;
     if (ax < 0x1p-1022) return HypotSubnormal(ax, ay);

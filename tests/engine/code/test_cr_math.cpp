@@ -6,7 +6,7 @@
 // (tools/crmath/pow_midpoints.py); sine, cosine and tangent beside large
 // multiples of pi and pi/2 (tools/crmath/trig_near_multiples.py); the float
 // forms' correctly rounded floats; the C library's zeros, infinities and
-// NaNs bit for bit; within
+// NaNs, signalling ones too, bit for bit; within
 // one unit of the library's result everywhere; and log10 of each power of
 // ten its exponent.
 #include <gtest/gtest.h>
@@ -25,6 +25,11 @@ namespace cr_math {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kMax = std::numeric_limits<double>::max();
+// Signalling NaNs of either sign (the quiet bit clear) and a quiet one, each
+// with a payload of its own.
+const double kSignalling = std::bit_cast<double>(uint64_t{0x7FF4000000000001});
+const double kSignallingNegative = std::bit_cast<double>(uint64_t{0xFFF4000000000789});
+const double kQuietPayload = std::bit_cast<double>(uint64_t{0x7FF8000000000123});
 
 double Apply(const std::string& name, double a, double b) {
     if (name == "exp") return CrMath_Exp(a);
@@ -465,6 +470,7 @@ TEST(CrMath, HardAndSampledArgumentsGiveTheCorrectlyRoundedResult) {
 
 TEST(CrMath, ZerosInfinitiesNaNsAndBadArgumentsAreTheCLibrarys) {
     const double specials[] = {0.0, -0.0, 1.0, -1.0, 2.0, -2.0, 0.5, -0.5, 3.0, -3.0, 1.5, kInf, -kInf, kNaN, -kNaN,
+                               kSignalling, kSignallingNegative, kQuietPayload,
                                5e-324, -5e-324, 1e-310, 1e308, -1e308, 710.0, -746.0, 1e300, -1e300,
                                kMax, -kMax};
     const char* unary[] = {"exp", "log", "log10", "sin", "cos", "tan", "asin", "acos", "atan"};
@@ -592,7 +598,8 @@ TEST(CrMath, FloatFormsAreCorrectlyRoundedToFloat) {
     }
     const float specials[] = {0.0f, -0.0f, 1.0f, -1.0f, 0x1p-149f, -0x1p-149f, 0x1p-12f, 1e30f, -1e30f,
                               std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(),
-                              -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+                              -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+                              std::bit_cast<float>(uint32_t{0x7FA00001}), std::bit_cast<float>(uint32_t{0xFFA00789})};
     for (float a : specials) {
         EXPECT_EQ(std::bit_cast<uint32_t>(CrMath_SinF(a)), std::bit_cast<uint32_t>(static_cast<float>(std::sin(a))))
             << "sin " << HexF(a);

@@ -447,4 +447,20 @@ TEST(CrMathHypot, SpecialValuesAreTheCStandards) {
     EXPECT_TRUE(std::isnan(CrMath_Hypot(0.0, kNaN)));
 }
 
+// Where an argument is a NaN or an infinity the result is the C library's,
+// bit for bit: an infinity wins over a quiet NaN but not over a signalling
+// one, and of two NaNs the first comes back, quieted.
+TEST(CrMathHypot, NaNsAndInfinitiesAreTheCLibrarys) {
+    const double values[] = {kInf, -kInf, kNaN, -kNaN, std::bit_cast<double>(uint64_t{0x7FF4000000000001}),
+                             std::bit_cast<double>(uint64_t{0xFFF4000000000789}),
+                             std::bit_cast<double>(uint64_t{0x7FF8000000000123}), 0.0, -0.0, 3.0, -1e300, 5e-324};
+    for (double x : values)
+        for (double y : values) {
+            if (!std::isnan(x) && !std::isnan(y) && !std::isinf(x) && !std::isinf(y)) continue;
+            EXPECT_EQ(std::bit_cast<uint64_t>(CrMath_Hypot(x, y)), std::bit_cast<uint64_t>(std::hypot(x, y)))
+                << "hypot(" << Hex(x) << ", " << Hex(y) << ") gave " << Hex(CrMath_Hypot(x, y)) << ", the library "
+                << Hex(std::hypot(x, y));
+        }
+}
+
 }  // namespace cr_math_hypot
