@@ -1,8 +1,10 @@
 // CrMath_Hypot: the correctly rounded sqrt(x^2 + y^2) on the arguments that
 // are hard to round (beside a midpoint, exact midpoints, subnormal and
 // overflowing results, where the C library's hypot misrounds), as worked
-// out offline in exact arithmetic; exact midpoints built here, whose even
-// neighbour is known; and the C standard's special values.
+// out offline in exact arithmetic; results a hair from a midpoint in every
+// binade (tools/crmath/hypot_near_midpoints.py); exact midpoints built here,
+// whose even neighbour is known; and the C standard's special values, NaNs
+// and infinities as the C library gives them.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -395,6 +397,25 @@ TEST(CrMathHypot, HardArgumentsGiveTheCorrectlyRoundedResult) {
                                       << Hex(got) << ", correctly rounded " << Hex(c.expected);
                 }
     EXPECT_EQ(wrong, 0);
+}
+
+// x and the doubles y nearest sqrt(x ulp(x)): the result lies within about
+// 2^-104 of it of the midpoint after x, on either side, in every binade
+// (tools/crmath/hypot_near_midpoints.py): where a first estimate of it
+// cannot tell the side, the exact test must.
+TEST(CrMathHypot, ResultsAHairFromAMidpointAreCorrectlyRounded) {
+    const Case rows[] = {
+#include "tests/engine/code/cr_math_hypot_near_midpoints.inc"
+    };
+    int wrong = 0;
+    for (const Case& c : rows) {
+        const double got = CrMath_Hypot(c.x, c.y);
+        if (std::bit_cast<uint64_t>(got) == std::bit_cast<uint64_t>(c.expected)) continue;
+        if (++wrong <= 10)
+            ADD_FAILURE() << "hypot(" << Hex(c.x) << ", " << Hex(c.y) << ") gave " << Hex(got) << ", correctly rounded "
+                          << Hex(c.expected);
+    }
+    EXPECT_EQ(wrong, 0) << "of " << std::size(rows);
 }
 
 // x = 3q, y = 4q for an odd q with 5q between 2^53 and 2^54: the result 5q
