@@ -4,9 +4,9 @@
 // it cannot, each neighbour is tried exactly: the sum of squares, less the
 // square of the midpoint between the candidate and that neighbour, is a sum
 // of a few doubles whose exact sign a sum without rounding error (an
-// expansion of non-overlapping parts) gives. Only basic operations, so every processor
-// and compiler gives the same bits. Subnormal arguments, whose squares the
-// doubles cannot hold, go through integers.
+// expansion of non-overlapping parts) gives. Only basic operations, so
+// every processor and compiler gives the same bits. Subnormal arguments,
+// whose squares the doubles cannot hold, go through integers.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -27,6 +27,9 @@ double OfBits(uint64_t b) {
     std::memcpy(&x, &b, sizeof x);
     return x;
 }
+
+// A NaN with its quiet bit clear.
+bool Signalling(double x) { return std::isnan(x) && (BitsOf(x) & 0x0008000000000000ull) == 0; }
 
 // a^2 = hi + lo exactly (Dekker's product of a with itself; |a| < 2^995).
 void Square(double a, double& hi, double& lo) {
@@ -91,9 +94,7 @@ double CrMath_Hypot(double x, double y) {
     // An infinity wins over a quiet NaN, as the C standard has it, but not
     // over a signalling one, as the C library has it. Of two NaNs the
     // first, quieted (x + y would leave the choice to the compiler).
-    const bool signalling = (std::isnan(x) && (BitsOf(x) & 0x0008000000000000ull) == 0) ||
-                            (std::isnan(y) && (BitsOf(y) & 0x0008000000000000ull) == 0);
-    if (!signalling && (std::isinf(ax) || std::isinf(ay))) return HUGE_VAL;
+    if (!Signalling(x) && !Signalling(y) && (std::isinf(ax) || std::isinf(ay))) return HUGE_VAL;
     if (std::isnan(x) || std::isnan(y)) return std::isnan(x) ? x + x : y + y;
     if (ay > ax) std::swap(ax, ay);
     if (ay == 0.0) return ax;
