@@ -1,7 +1,7 @@
 // The engine's own math routines (engine/code/CrMath.h) beside the C
 // library's, each on the same 1,024 arguments of the kind a game gives it
-// (angles of a few turns, powers of a frame's time step, ratios of screen
-// distances), in nanoseconds per call; the ratios are CrMath's time over the
+// (angles of a few turns, powers of a frame's time step, ratios and lengths
+// of screen distances), in nanoseconds per call; the ratios are CrMath's time over the
 // library's. Run with --benchmark_repetitions=3
 // --benchmark_enable_random_interleaving=true for three interleaved rounds,
 // whose medians the ratios then take.
@@ -118,12 +118,13 @@ CRMATH_PAIR(asin, Units, CrMath_Asin(a), std::asin(a))
 CRMATH_PAIR(acos, Units, CrMath_Acos(a), std::acos(a))
 CRMATH_PAIR(atan, Slopes, CrMath_Atan(a), std::atan(a))
 CRMATH_PAIR(atan2, Vectors, CrMath_Atan2(a, b), std::atan2(a, b))
+CRMATH_PAIR(hypot, Vectors, CrMath_Hypot(a, b), std::hypot(a, b))
 CRMATH_PAIR_F(sinf, Angles, CrMath_SinF(a), std::sin(a))
 CRMATH_PAIR_F(cosf, Angles, CrMath_CosF(a), std::cos(a))
 CRMATH_PAIR_F(atan2f, Vectors, CrMath_Atan2F(a, b), std::atan2(a, b))
 
 const char* const kNames[] = {"exp", "log",  "log10", "pow",  "sin",  "cos",  "tan",
-                              "asin", "acos", "atan", "atan2", "sinf", "cosf", "atan2f"};
+                              "asin", "acos", "atan", "atan2", "hypot", "sinf", "cosf", "atan2f"};
 
 }  // namespace
 

@@ -126,6 +126,11 @@ constexpr double kInfinity = HUGE_VAL;
 // operands' order, which the compiler may swap).
 inline double FirstNaN(double a, double b) { return std::isnan(a) ? a + a : b + b; }
 
+// A signalling NaN (the quiet bit clear): where the C standard gives a
+// number whatever a quiet NaN argument holds (pow(NaN, 0), pow(1, NaN)),
+// the C library gives NaN for a signalling one.
+inline bool Signalling(double x) { return std::isnan(x) && (Bits(x) & 0x0008000000000000ull) == 0; }
+
 // The double-double kernels' error, a share of the value: they come within
 // about 2^-95; the rounding test takes some room over that.
 constexpr double kKernelError = 0x1p-88;
@@ -607,7 +612,9 @@ inline bool Settled(double hi, double lo, double eps, double abs, double* out) {
     // A little over the error, for lo + d's own rounding.
     const double d = (eps * 1.000001 + 0x1p-105) * std::fabs(hi) + abs * 1.000001;
     *out = hi;
-    return hi + (lo + std::copysign(d, lo)) == hi;
+    // Both ends: where hi is a power of two the units below it are half
+    // those above, and an absolute error beside a tiny hi may reach that far.
+    return hi + (lo + std::copysign(d, lo)) == hi && hi + (lo - std::copysign(d, lo)) == hi;
 }
 
 // sin(i/256) and cos(i/256) for i = 0..202.
@@ -899,7 +906,11 @@ bool FastTan(double x, double* out) {
     const DD qc = TwoProd(q, c.hi);
     const double ql = ((s.hi - qc.hi) - qc.lo + s.lo - q * c.lo) / c.hi;
     const DD v = FastTwoSum(q, ql);
-    return Settled(v.hi, v.lo, 0x1p-64, abs * std::fabs(v.hi) * 0x1p+21, out);
+    // r's error moves tan r by 1 + tan^2 r times as much, whatever the
+    // quadrant: about r's own error beside a multiple of pi, where tan is
+    // tiny, and tan^2 times it beside an odd multiple of pi/2 (|tan| <= 2^20
+    // there, by the test above).
+    return Settled(v.hi, v.lo, 0x1p-64, abs * (1.0 + v.hi * v.hi) * 1.001, out);
 }
 
 // e^t = 2^k 2^(j/64) (1 + expm1(r)) for |t| < 708 or so, t = th + tl,
@@ -1282,8 +1293,8 @@ double CrMath_Log10(double x) {
 }
 
 double CrMath_Pow(double x, double y) {
-    if (y == 0.0) return 1.0;
-    if (x == 1.0) return 1.0;
+    if (y == 0.0) return Signalling(x) ? x + x : 1.0;
+    if (x == 1.0) return Signalling(y) ? y + y : 1.0;
     if (std::isnan(y)) return FirstNaN(x, y);
     const double ax = std::fabs(x);
     if (std::isinf(y)) {

@@ -10,7 +10,9 @@
 // results for the first evaluation to round is worked out in more bits
 // until it can be; pow's exact midpoints (x^2 of a 27-bit x, 2^-1075) round
 // to even. Special values (zeros, infinities, NaN, arguments outside the
-// domain) are the C standard's, bit for bit as the C library returns them.
+// domain) are the C standard's, bit for bit as the C library returns them,
+// signalling NaNs too: pow(sNaN, 0), pow(1, sNaN) and hypot(inf, sNaN) are
+// that NaN quieted, where a quiet one would give 1 and inf.
 #pragma once
 
 double CrMath_Exp(double x);
@@ -34,5 +36,5 @@ float CrMath_Atan2F(float y, float x);
 
 // sqrt(x^2 + y^2), correctly rounded for every argument (the C library's
 // hypot is not, and glibc's differs from others'); an infinity wins over a
-// NaN, as the C standard has it.
+// quiet NaN, as the C standard has it.
 double CrMath_Hypot(double x, double y);

@@ -1,11 +1,12 @@
 // CrMath_Hypot: sqrt(x^2 + y^2) correctly rounded, for every argument. The
-// square root of the rounded sum of squares is within an ulp or so; each
-// neighbour is then tried exactly: the sum of squares, less the square of
-// the midpoint between the candidate and that neighbour, is a sum of a few
-// doubles whose exact sign a sum without rounding error (an expansion of
-// non-overlapping parts) gives. Only basic operations, so every processor
-// and compiler gives the same bits. Subnormal arguments, whose squares the
-// doubles cannot hold, go through integers.
+// square root of the rounded sum of squares is within an ulp or so, and
+// one step of Newton's in double-double settles nearly every result; where
+// it cannot, each neighbour is tried exactly: the sum of squares, less the
+// square of the midpoint between the candidate and that neighbour, is a sum
+// of a few doubles whose exact sign a sum without rounding error (an
+// expansion of non-overlapping parts) gives. Only basic operations, so
+// every processor and compiler gives the same bits. Subnormal arguments,
+// whose squares the doubles cannot hold, go through integers.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -26,6 +27,9 @@ double OfBits(uint64_t b) {
     std::memcpy(&x, &b, sizeof x);
     return x;
 }
+
+// A NaN with its quiet bit clear.
+bool Signalling(double x) { return std::isnan(x) && (BitsOf(x) & 0x0008000000000000ull) == 0; }
 
 // a^2 = hi + lo exactly (Dekker's product of a with itself; |a| < 2^995).
 void Square(double a, double& hi, double& lo) {
@@ -87,9 +91,11 @@ int SideOfMidpoint(const double a2[2], const double b2[2], double r, double h) {
 
 double CrMath_Hypot(double x, double y) {
     double ax = std::fabs(x), ay = std::fabs(y);
-    // An infinity wins over a NaN, as the C standard has it.
-    if (std::isinf(ax) || std::isinf(ay)) return HUGE_VAL;
-    if (std::isnan(ax) || std::isnan(ay)) return x + y;
+    // An infinity wins over a quiet NaN, as the C standard has it, but not
+    // over a signalling one, as the C library has it. Of two NaNs the
+    // first, quieted (x + y would leave the choice to the compiler).
+    if (!Signalling(x) && !Signalling(y) && (std::isinf(ax) || std::isinf(ay))) return HUGE_VAL;
+    if (std::isnan(x) || std::isnan(y)) return std::isnan(x) ? x + x : y + y;
     if (ay > ax) std::swap(ax, ay);
     if (ay == 0.0) return ax;
     if (ax < 0x1p-1022) return HypotSubnormal(ax, ay);
@@ -106,6 +112,22 @@ double CrMath_Hypot(double x, double y) {
     Square(a, a2[0], a2[1]);
     Square(b, b2[0], b2[1]);
     double r = std::sqrt(a2[0] + b2[0]);
+    const double up = OfBits(static_cast<uint64_t>(exponent) << 52);
+
+    // Most results are settled here: the sum of squares s as hi + lo within
+    // 2^-104 s, and sqrt(s) = r + (s - r^2) / (2r) within as little, r^2
+    // exact. Where that value and 2^-100 of it either side round to r, r
+    // is the result; else each neighbour is tried exactly below.
+    {
+        const double hi = a2[0] + b2[0];
+        const double back = hi - a2[0];
+        const double lo = ((a2[0] - (hi - back)) + (b2[0] - back)) + (a2[1] + b2[1]);
+        double top, bottom;
+        Square(r, top, bottom);
+        const double delta = (((hi - top) - bottom) + lo) / (2.0 * r);
+        const double room = r * 0x1p-100;
+        if (r + (delta + room) == r && r + (delta - room) == r) return r * up;
+    }
 
     // r >= 1, so its neighbours are one step of its bits away; a result on
     // a midpoint rounds to the even one.
@@ -123,5 +145,5 @@ double CrMath_Hypot(double x, double y) {
     }
     // Back up by the same power of two: exact, or past the largest double
     // an infinity, as the rounded value is.
-    return r * OfBits(static_cast<uint64_t>(exponent) << 52);
+    return r * up;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/code/CrMath.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
 #include "engine/draw/BackgroundTable.h"
@@ -248,7 +249,8 @@ void Graphics_SetView(float x, float y, float width, float height, float angle) 
     g_state.legacyView[4] = angle;
     Graphics_SetViewBounds(x, y, width, height, angle);
     const float cx = x + width / 2.0f, cy = y + height / 2.0f;
-    const float up[3] = {std::sin(-angle * kDegToRad), std::cos(-angle * kDegToRad), 0.0f};
+    // The engine's own sine: matrix_get hands the view matrix to scripts.
+    const float up[3] = {CrMath_SinF(-angle * kDegToRad), CrMath_CosF(-angle * kDegToRad), 0.0f};
     const float target[3] = {cx, cy, 0.0f};
     Matrix view, projection;
     const bool threeD = gpuState.legacy.mode3D != 0;
@@ -269,7 +271,8 @@ void View_SetupCamera(float x, float y, float width, float height, float angle, 
     if (!Camera_IsOrthographic(camera)) {
         const float cx = x + width / 2.0f, cy = y + height / 2.0f;
         const float eye[3] = {cx, cy, -width}, target[3] = {cx, cy, 0.0f};
-        const float up[3] = {std::sin(-angle * kDegToRad), std::cos(-angle * kDegToRad), 0.0f};
+        // The engine's own sine: camera_get_view_mat hands the matrix to scripts.
+        const float up[3] = {CrMath_SinF(-angle * kDegToRad), CrMath_CosF(-angle * kDegToRad), 0.0f};
         Matrix view, projection;
         Matrix_BuildLookAt(view, eye, target, up);
         Matrix_BuildPerspective(projection, 1.0f, -(height / width), 1.0f, 32000.0f);

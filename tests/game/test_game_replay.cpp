@@ -4,6 +4,8 @@
 // walking, aiming with the mouse and firing. The playback, with no input of
 // the test's, must reach the same digest of the run's globals, players and
 // enemies at every level start and at the end, in the same frames: twice.
+// Beside it, a record of the view matrix a script reads of a perspective
+// camera that the engine set up at an angle.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "engine/input/InputRecord.h"
+#include "engine/code/Calls.h"
 #include "engine/code/CrMath.h"
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
@@ -358,6 +361,95 @@ TEST(GameReplay, TheDigestSeesEveryPartOfTheRunsState) {
     EXPECT_EQ(lines.at("player variable"), "1 1");
     EXPECT_EQ(lines.at("enemy alarm"), "1 1");
     EXPECT_EQ(lines.at("device reading"), "0 1");
+}
+
+// A built-in by its name with the values given, into `out`.
+void CallWithValues(CInstance* self, const char* name, std::vector<ScriptValue*> args, script::Value& out) {
+    out.Reset();
+    int index = -1;
+    if (!Function_FindIndex(name, &index)) {
+        ADD_FAILURE() << "no built-in " << name;
+        return;
+    }
+    CallBuiltinByIndex(self, self, *out, int(args.size()), index, args.data());
+}
+
+// The 16 entries of a matrix a built-in gave, bit for bit.
+std::string MatrixBits(const script::Value& m) {
+    if (m.Get().Kind() != kKindArray) return "no array";
+    std::string text;
+    for (int32_t i = 0; i < 16; ++i) {
+        const ScriptValue* e = m.Get().ArrayElementArg(i);
+        char entry[40];
+        std::snprintf(entry, sizeof entry, "%s%a", i ? " " : "", e ? ScriptValue_ToReal(*e) : -1.0);
+        text += entry;
+    }
+    return text;
+}
+
+// A perspective camera's view as the engine sets it up at 30 degrees, where
+// one unit of the sine's last bit shows in the matrix: a script reads it with
+// camera_get_view_mat whenever it likes, here in the controller's End Step,
+// so the up vector's sine and cosine are the engine's own, not the C
+// library's. The view gets its angle from a surface target set while no
+// camera is active: the legacy view a camera's reset left (camera Q's, at 30
+// degrees), taken up by the default camera P when the target is reset. The
+// matrix goes to a record that the test command compares across compilers
+// and against a run under another C library's sine.
+TEST(GameViewMatrix, APerspectiveViewSetUpAtAnAngleReadsTheSameWhateverTheCLibrarysSine) {
+    controllerstep::StepRun run;
+    constexpr int32_t kAt = 3;
+    run.afterStep = [&run](int32_t frame, CInstance* self) {
+        if (frame != kAt) return;
+        using controllerstep::Call;
+        using controllerstep::CallValue;
+        const double defaultCamera = Call(self, "camera_get_default", {});
+        script::Value projection;
+        CallValue(self, "matrix_build_projection_perspective_fov", {60, 16.0 / 9.0, 1, 32000}, projection);
+        const double p = Call(self, "camera_create", {}), q = Call(self, "camera_create", {});
+        script::Value ignored, camera;
+        for (double c : {p, q}) {
+            camera.SetReal(c);
+            CallWithValues(self, "camera_set_proj_mat", {camera.Ptr(), projection.Ptr()}, ignored);
+        }
+        Call(self, "camera_set_view_pos", {q, 100, 60});
+        Call(self, "camera_set_view_size", {q, 320, 180});
+        Call(self, "camera_set_view_angle", {q, 30});
+        const double s1 = Call(self, "surface_create", {64, 64}), s2 = Call(self, "surface_create", {64, 64}),
+                     s3 = Call(self, "surface_create", {64, 64});
+        // Q becomes the active camera, then its angle passes to the legacy view.
+        Call(self, "camera_set_default", {q});
+        const double set1 = Call(self, "surface_set_target", {s1});
+        const double set2 = Call(self, "surface_set_target", {s2});
+        const double reset2 = Call(self, "surface_reset_target", {});
+        // No camera active: the next target takes the legacy view, and its
+        // reset sets P up from it.
+        Call(self, "camera_destroy", {q});
+        Call(self, "camera_set_default", {p});
+        const double set3 = Call(self, "surface_set_target", {s3});
+        const double reset3 = Call(self, "surface_reset_target", {});
+        script::Value view, lookAt;
+        CallValue(self, "camera_get_view_mat", {p}, view);
+        const double reset1 = Call(self, "surface_reset_target", {});
+        // The same look-at with the engine's own correctly rounded up vector.
+        const float radians = -30.0f * 0.017453292f;
+        CallValue(self, "matrix_build_lookat",
+                  {260, 150, -320, 260, 150, 0, double(CrMath_SinF(radians)), double(CrMath_CosF(radians)), 0},
+                  lookAt);
+        for (double s : {s1, s2, s3}) Call(self, "surface_free", {s});
+        Call(self, "camera_destroy", {p});
+        Call(self, "camera_set_default", {defaultCamera});
+        run.harness.Report("targets = " + controllerstep::Num(set1 + set2 + set3 + reset1 + reset2 + reset3));
+        run.harness.Report("view = " + MatrixBits(view));
+        run.harness.Report("look-at = " + MatrixBits(lookAt));
+    };
+    const std::string report = run.Run(kAt + 2);
+    const auto lines = controllerstep::Lines(report);
+    ASSERT_TRUE(lines.count("view")) << report;
+    EXPECT_EQ(lines.at("targets"), "6");
+    EXPECT_EQ(lines.at("view"), lines.at("look-at"));
+    if (const std::unique_ptr<std::ofstream> file = rundigest::RecordFile("view"))
+        *file << "camera_get_view_mat " << lines.at("view") << "\n";
 }
 
 }  // namespace game_replay_test

@@ -2,10 +2,13 @@
 // against the correctly rounded results of MPFR, Debian's libmpfr-dev: for
 // each function a million arguments or more, half of them random (bit
 // patterns spread over the domain, and the ranges a game meets) and half
-// built to be hard (near multiples of pi/2, 1 +- n units, powers beside a
-// midpoint, tiny arguments, subnormal results). With "floats" it takes every
-// float in [-2^20, 2^20] for the float forms of sine and cosine instead. Not
-// part of the build or the tests: tools/crmath/check.sh compiles and runs it.
+// built to be hard (near multiples of pi/2, the doubles nearest k pi/2 and
+// a few units beside them, 1 +- n units, powers and hypot beside a
+// midpoint, tiny arguments, subnormal results). With "floats" it takes
+// every float in [-2^20, 2^20] instead: for the float forms of sine and
+// cosine, and for atan2f as either argument, the other a float drawn for
+// it. Not part of the build or the tests: tools/crmath/check.sh compiles
+// and runs it.
 #include <mpfr.h>
 
 #include <atomic>
@@ -44,6 +47,7 @@ int Asin(mpfr_ptr r, mpfr_srcptr a, mpfr_srcptr, mpfr_rnd_t m) { return mpfr_asi
 int Acos(mpfr_ptr r, mpfr_srcptr a, mpfr_srcptr, mpfr_rnd_t m) { return mpfr_acos(r, a, m); }
 int Atan(mpfr_ptr r, mpfr_srcptr a, mpfr_srcptr, mpfr_rnd_t m) { return mpfr_atan(r, a, m); }
 int Atan2(mpfr_ptr r, mpfr_srcptr a, mpfr_srcptr b, mpfr_rnd_t m) { return mpfr_atan2(r, a, b, m); }
+int Hypot(mpfr_ptr r, mpfr_srcptr a, mpfr_srcptr b, mpfr_rnd_t m) { return mpfr_hypot(r, a, b, m); }
 
 const Function kFunctions[] = {
     {"exp", 1, Kind::kDouble, Exp, [](double a, double) { return CrMath_Exp(a); }},
@@ -57,6 +61,7 @@ const Function kFunctions[] = {
     {"acos", 1, Kind::kDouble, Acos, [](double a, double) { return CrMath_Acos(a); }},
     {"atan", 1, Kind::kDouble, Atan, [](double a, double) { return CrMath_Atan(a); }},
     {"atan2", 2, Kind::kDouble, Atan2, [](double a, double b) { return CrMath_Atan2(a, b); }},
+    {"hypot", 2, Kind::kDouble, Hypot, [](double a, double b) { return CrMath_Hypot(a, b); }},
     {"sinf", 1, Kind::kFloat, Sin,
      [](double a, double) { return static_cast<double>(CrMath_SinF(static_cast<float>(a))); }},
     {"cosf", 1, Kind::kFloat, Cos,
@@ -95,6 +100,19 @@ struct Args {
 
 double FromBits(uint64_t b) { return std::bit_cast<double>(b); }
 
+// The double nearest k pi/2: beside it sine, cosine or tangent is tiny (or
+// the tangent huge), and the reduction's error large beside the result.
+double NearestMultipleOfHalfPi(uint64_t k) {
+    mpfr_t m;
+    mpfr_init2(m, 256);
+    mpfr_const_pi(m, MPFR_RNDN);
+    mpfr_mul_ui(m, m, static_cast<unsigned long>(k), MPFR_RNDN);
+    mpfr_div_2ui(m, m, 1, MPFR_RNDN);
+    const double out = mpfr_get_d(m, MPFR_RNDN);
+    mpfr_clear(m);
+    return out;
+}
+
 // The arguments for one function: half random, half built.
 std::vector<Args> MakeArguments(const Function& f, size_t count, uint64_t seed) {
     std::mt19937_64 g(seed);
@@ -108,6 +126,7 @@ std::vector<Args> MakeArguments(const Function& f, size_t count, uint64_t seed) 
     const bool isFloat = f.kind == Kind::kFloat;
     std::vector<Args> out;
     out.reserve(count);
+    uint64_t multiples = 0;  // the multiples of pi/2 taken so far
     while (out.size() < count) {
         const bool built = out.size() % 2 == 1;
         double a = 0, b = 0;
@@ -145,7 +164,17 @@ std::vector<Args> MakeArguments(const Function& f, size_t count, uint64_t seed) 
             }
         } else if (n == "sin" || n == "cos" || n == "tan") {
             if (!built) a = pick == 0 ? anyBits() : (pick == 1 ? uniform(-10, 10) : spread(1e-10, 1e6) * (g() & 1 ? 1 : -1));
-            else if (pick == 0) a = nearby(std::round(uniform(1, 131072)) * 1.5707963267948966, 2);  // near k pi/2
+            else if (g() % 5 == 0) {
+                // The double nearest k pi/2: for every k below 2^19 in turn
+                // (where the reduction takes pi/2 in parts; 5.3 million
+                // arguments reach them all), then for k at random, below
+                // 2^19 and beyond, and a few units beside it.
+                const uint64_t k = ++multiples <= (uint64_t(1) << 19) ? multiples
+                                   : g() % 8 == 0                    ? 1 + g() % (uint64_t(1) << 40)
+                                                                     : 1 + g() % (uint64_t(1) << 19);
+                a = NearestMultipleOfHalfPi(k);
+                if (multiples > (uint64_t(1) << 19)) a = nearby(a, g() % 4 == 0 ? 3 : 0) * (g() & 1 ? 1 : -1);
+            } else if (pick == 0) a = nearby(std::round(uniform(1, 131072)) * 1.5707963267948966, 2);  // near k pi/2
             else if (pick == 1) a = spread(0x1p-30, 0x1p-15) * (g() & 1 ? 1 : -1);                // tiny
             else if (pick == 2) a = nearby(0x1.6ac5b262ca1ffp+849, 1000);
             else a = std::ldexp(1.0, static_cast<int>(uniform(-10, 1023))) * (1 + uniform(0, 1));
@@ -173,6 +202,30 @@ std::vector<Args> MakeArguments(const Function& f, size_t count, uint64_t seed) 
             } else {
                 a = uniform(-10, 10), b = nearby(a, 100);  // near the diagonals
             }
+        } else if (n == "hypot") {
+            auto sign = [&](double v) { return g() & 1 ? -v : v; };
+            if (!built) {
+                if (pick == 0) a = anyBits(), b = anyBits();
+                else a = uniform(-1000, 1000), b = uniform(-1000, 1000);  // a game's distances
+            } else if (pick == 0) {
+                // y^2 ~ x ulp(x): the result a hair from the midpoint after x
+                a = spread(1e-300, 1e300);
+                b = nearby(std::sqrt(a) * std::sqrt(std::ldexp(1.0, std::ilogb(a) - 52)), 2);
+            } else if (pick == 1) {
+                // 3q and 4q: 5q an exact midpoint, or a double
+                const uint64_t q = ((uint64_t(1) << 53) / 5 + 1 + g() % (uint64_t(1) << 50)) | (g() & 1);
+                const int scale = static_cast<int>(g() % 2000) - 1000;
+                a = std::ldexp(double(3 * q), scale), b = std::ldexp(double(4 * q), scale);
+            } else if (pick == 2) {
+                // subnormal arguments, and results beside 2^-1022
+                a = FromBits(g() % 0x0010000000000000ull);
+                b = g() & 1 ? FromBits(g() % 0x0010000000000000ull) : spread(0x1p-1022, 0x1p-1000);
+            } else {
+                // beside overflow, or one argument far below the other
+                a = g() & 1 ? nearby(0x1.6a09e667f3bcdp+1023, 1000) : spread(1e-300, 1e300);
+                b = std::ldexp(a, -static_cast<int>(g() % 64)) * uniform(0.5, 1);
+            }
+            a = sign(a), b = sign(b);
         } else if (n == "sinf" || n == "cosf") {
             const float fa = static_cast<float>(pick == 0 ? std::bit_cast<float>(static_cast<uint32_t>(g()))
                                                           : uniform(-1048576, 1048576));
@@ -204,6 +257,24 @@ void Check(const Function& f, const std::vector<Args>& args, size_t from, size_t
     }
 }
 
+// atan2f's other argument beside the float x, drawn from i: a float within
+// a factor 2^12 of x, where the ratio takes the kernel's full range, or any
+// finite float.
+double Partner(uint64_t i, double x) {
+    uint64_t h = i * 0x9E3779B97F4A7C15ull;  // one step of splitmix64
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+    h ^= h >> 31;
+    if (h & 1) {
+        const uint32_t bits = static_cast<uint32_t>(h >> 32) & 0x7F7FFFFFu;  // below the infinities
+        return (h & 2 ? -1.0 : 1.0) * std::bit_cast<float>(bits);
+    }
+    const int shift = static_cast<int>((h >> 8) % 25) - 12;
+    const double m = 1.0 + static_cast<double>(h >> 40) * 0x1p-24;
+    const double near = std::ldexp(x == 0.0 ? 1.0 : std::fabs(x), shift) * m;
+    return (h & 2 ? -1.0 : 1.0) * static_cast<float>(near);
+}
+
 template <typename Body>
 void InThreads(size_t count, int threads, Body body) {
     std::vector<std::thread> pool;
@@ -228,17 +299,27 @@ int main(int argc, char** argv) {
     }
     int failed = 0;
     if (floats) {
-        // Every float in [-2^20, 2^20].
+        // Every float in [-2^20, 2^20]: of sinf and cosf, and of atan2f as
+        // either argument, the other a float drawn for it from its bits.
         for (const Function& f : kFunctions) {
-            if (std::string(f.name) != "sinf" && std::string(f.name) != "cosf") continue;
+            if (f.kind != Kind::kFloat || (!only.empty() && only != f.name)) continue;
+            const bool pair = f.arity == 2;
             Tally t;
             const uint64_t top = std::bit_cast<uint32_t>(1048576.0f);
             InThreads(top + 1, threads, [&](size_t from, size_t to) {
                 std::vector<Args> chunk;
                 for (size_t i = from; i < to; ++i) {
                     const double x = std::bit_cast<float>(static_cast<uint32_t>(i));
-                    chunk.push_back({x, 0});
-                    chunk.push_back({-x, 0});
+                    if (pair) {
+                        const double o = Partner(i, x), p = Partner(i + (uint64_t(1) << 32), x);
+                        chunk.push_back({x, o});
+                        chunk.push_back({-x, -o});
+                        chunk.push_back({p, x});
+                        chunk.push_back({-p, -x});
+                    } else {
+                        chunk.push_back({x, 0});
+                        chunk.push_back({-x, 0});
+                    }
                     if (chunk.size() >= 65536) {
                         Check(f, chunk, 0, chunk.size(), t);
                         chunk.clear();
@@ -246,8 +327,9 @@ int main(int argc, char** argv) {
                 }
                 Check(f, chunk, 0, chunk.size(), t);
             });
-            std::printf("%s: %llu floats, %llu wrong\n", f.name, static_cast<unsigned long long>(t.checked.load()),
-                        static_cast<unsigned long long>(t.wrong.load()));
+            std::printf("%s: %llu %s, %llu wrong\n", f.name, static_cast<unsigned long long>(t.checked.load()),
+                        pair ? "pairs" : "floats", static_cast<unsigned long long>(t.wrong.load()));
+            std::fflush(stdout);
             failed += t.wrong != 0;
         }
         return failed;

@@ -571,7 +571,10 @@ private:
     // drawing, the quads, primitives, legacy 3D shapes, sprites', vector
     // sprites' and particles' drawing, and the mixer. A script reads none of
     // their results, and their sines are taken per vertex and per sample.
+    // The frame draw's view matrices are read (camera_get_view_mat,
+    // matrix_get), so its file is not among them.
     static bool PictureOrSound(const std::string& relative) {
+        if (relative == "engine/draw/FrameDraw.cpp") return false;
         static const char* const kPictureAndSound[] = {
             "engine/draw/",          "engine/font/",          "engine/sound/",
             "engine/graphics/QuadWriters.cpp", "engine/graphics/Primitives.cpp", "engine/graphics/Legacy3D.cpp",

@@ -3,8 +3,10 @@
 // pow, near multiples of pi/2, huge angles, subnormal results, tiny
 // arguments) and on sampled ones, as worked out in 500- to 4,000-bit
 // arithmetic; pow beside its midpoints over a family of simple arguments
-// (tools/crmath/pow_midpoints.py); the float forms' correctly rounded
-// floats; the C library's zeros, infinities and NaNs bit for bit; within
+// (tools/crmath/pow_midpoints.py); sine, cosine and tangent beside large
+// multiples of pi and pi/2 (tools/crmath/trig_near_multiples.py); the float
+// forms' correctly rounded floats; the C library's zeros, infinities and
+// NaNs, signalling ones too, bit for bit; within
 // one unit of the library's result everywhere; and log10 of each power of
 // ten its exponent.
 #include <gtest/gtest.h>
@@ -23,6 +25,11 @@ namespace cr_math {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kMax = std::numeric_limits<double>::max();
+// Signalling NaNs of either sign (the quiet bit clear) and a quiet one, each
+// with a payload of its own.
+const double kSignalling = std::bit_cast<double>(uint64_t{0x7FF4000000000001});
+const double kSignallingNegative = std::bit_cast<double>(uint64_t{0xFFF4000000000789});
+const double kQuietPayload = std::bit_cast<double>(uint64_t{0x7FF8000000000123});
 
 double Apply(const std::string& name, double a, double b) {
     if (name == "exp") return CrMath_Exp(a);
@@ -192,6 +199,10 @@ TEST(CrMath, HardAndSampledArgumentsGiveTheCorrectlyRoundedResult) {
         {"tan", 0x1.2cc80df0c0478p+900, 0.0, 0x1.e1b3133d361d3p+2},
         {"tan", 0x1.e23751c474a9bp+381, 0.0, 0x1.bf1db333e04adp-6},
         {"tan", -0x1.4a90d4f22383bp+986, 0.0, -0x1.4b8fb9624c843p-1},
+        // 204551 pi and a little: tan is tiny, and the reduction's error as
+        // large beside it as beside pi/2.
+        {"tan", 0x1.39c6fd67805a7p+19, 0.0, -0x1.988efe18ff83fp-54},
+        {"tan", -0x1.39c6fd67805a7p+19, 0.0, 0x1.988efe18ff83fp-54},
         {"asin", 0x1.fffffffffffffp-1, 0.0, 0x1.921fb50442d18p+0},
         {"asin", -0x1.fffffffffffffp-1, 0.0, -0x1.921fb50442d18p+0},
         {"asin", 0x1.0000000000000p-1, 0.0, 0x1.0c152382d7366p-1},
@@ -459,6 +470,7 @@ TEST(CrMath, HardAndSampledArgumentsGiveTheCorrectlyRoundedResult) {
 
 TEST(CrMath, ZerosInfinitiesNaNsAndBadArgumentsAreTheCLibrarys) {
     const double specials[] = {0.0, -0.0, 1.0, -1.0, 2.0, -2.0, 0.5, -0.5, 3.0, -3.0, 1.5, kInf, -kInf, kNaN, -kNaN,
+                               kSignalling, kSignallingNegative, kQuietPayload,
                                5e-324, -5e-324, 1e-310, 1e308, -1e308, 710.0, -746.0, 1e300, -1e300,
                                kMax, -kMax};
     const char* unary[] = {"exp", "log", "log10", "sin", "cos", "tan", "asin", "acos", "atan"};
@@ -534,6 +546,27 @@ TEST(CrMath, PowBesideAMidpointIsCorrectlyRounded) {
     EXPECT_EQ(CrMath_Pow(kMax, 0.5), 0x1.fffffffffffffp+511);
 }
 
+// Sines and tangents of the doubles nearest k pi and cosines of those nearest
+// k pi/2 for an odd k, below 2^19 pi/2 (where the reduction takes pi/2 in
+// parts) and in binades up to 2^1023 (where it takes the bits of 2/pi):
+// results of 2^-50 and below, beside which an error of the reduction that is
+// tiny beside pi/2 is large (tools/crmath/trig_near_multiples.py).
+TEST(CrMath, TrigonometryBesideLargeMultiplesOfPiIsCorrectlyRounded) {
+    const struct {
+        const char* name;
+        double x, expected;
+    } rows[] = {
+#include "tests/engine/code/cr_math_trig_near_multiples.inc"
+    };
+    int wrong = 0;
+    for (const auto& row : rows) {
+        const double r = Apply(row.name, row.x, 0.0);
+        if (std::bit_cast<uint64_t>(r) != std::bit_cast<uint64_t>(row.expected) && ++wrong <= 10)
+            ADD_FAILURE() << row.name << "(" << Hex(row.x) << "): " << Hex(r) << ", not " << Hex(row.expected);
+    }
+    EXPECT_EQ(wrong, 0) << "of " << std::size(rows);
+}
+
 std::string HexF(float v) {
     char text[64];
     std::snprintf(text, sizeof text, "%a [%08x]", static_cast<double>(v), std::bit_cast<uint32_t>(v));
@@ -565,7 +598,8 @@ TEST(CrMath, FloatFormsAreCorrectlyRoundedToFloat) {
     }
     const float specials[] = {0.0f, -0.0f, 1.0f, -1.0f, 0x1p-149f, -0x1p-149f, 0x1p-12f, 1e30f, -1e30f,
                               std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(),
-                              -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+                              -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+                              std::bit_cast<float>(uint32_t{0x7FA00001}), std::bit_cast<float>(uint32_t{0xFFA00789})};
     for (float a : specials) {
         EXPECT_EQ(std::bit_cast<uint32_t>(CrMath_SinF(a)), std::bit_cast<uint32_t>(static_cast<float>(std::sin(a))))
             << "sin " << HexF(a);

@@ -1,8 +1,10 @@
 // CrMath_Hypot: the correctly rounded sqrt(x^2 + y^2) on the arguments that
 // are hard to round (beside a midpoint, exact midpoints, subnormal and
 // overflowing results, where the C library's hypot misrounds), as worked
-// out offline in exact arithmetic; exact midpoints built here, whose even
-// neighbour is known; and the C standard's special values.
+// out offline in exact arithmetic; results a hair from a midpoint in every
+// binade (tools/crmath/hypot_near_midpoints.py); exact midpoints built here,
+// whose even neighbour is known; and the C standard's special values, NaNs
+// and infinities as the C library gives them.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -397,6 +399,25 @@ TEST(CrMathHypot, HardArgumentsGiveTheCorrectlyRoundedResult) {
     EXPECT_EQ(wrong, 0);
 }
 
+// x and the doubles y nearest sqrt(x ulp(x)): the result lies within about
+// 2^-104 of it of the midpoint after x, on either side, in every binade
+// (tools/crmath/hypot_near_midpoints.py): where a first estimate of it
+// cannot tell the side, the exact test must.
+TEST(CrMathHypot, ResultsAHairFromAMidpointAreCorrectlyRounded) {
+    const Case rows[] = {
+#include "tests/engine/code/cr_math_hypot_near_midpoints.inc"
+    };
+    int wrong = 0;
+    for (const Case& c : rows) {
+        const double got = CrMath_Hypot(c.x, c.y);
+        if (std::bit_cast<uint64_t>(got) == std::bit_cast<uint64_t>(c.expected)) continue;
+        if (++wrong <= 10)
+            ADD_FAILURE() << "hypot(" << Hex(c.x) << ", " << Hex(c.y) << ") gave " << Hex(got) << ", correctly rounded "
+                          << Hex(c.expected);
+    }
+    EXPECT_EQ(wrong, 0) << "of " << std::size(rows);
+}
+
 // x = 3q, y = 4q for an odd q with 5q between 2^53 and 2^54: the result 5q
 // is exactly a midpoint between the even integers 5q - 1 and 5q + 1, and
 // rounds to the one of them that is a multiple of four. Scaled by powers of
@@ -445,6 +466,22 @@ TEST(CrMathHypot, SpecialValuesAreTheCStandards) {
             << "hypot(" << Hex(s.x) << ", " << Hex(s.y) << ") gave " << Hex(CrMath_Hypot(s.x, s.y));
     EXPECT_TRUE(std::isnan(CrMath_Hypot(kNaN, 1.0)));
     EXPECT_TRUE(std::isnan(CrMath_Hypot(0.0, kNaN)));
+}
+
+// Where an argument is a NaN or an infinity the result is the C library's,
+// bit for bit: an infinity wins over a quiet NaN but not over a signalling
+// one, and of two NaNs the first comes back, quieted.
+TEST(CrMathHypot, NaNsAndInfinitiesAreTheCLibrarys) {
+    const double values[] = {kInf, -kInf, kNaN, -kNaN, std::bit_cast<double>(uint64_t{0x7FF4000000000001}),
+                             std::bit_cast<double>(uint64_t{0xFFF4000000000789}),
+                             std::bit_cast<double>(uint64_t{0x7FF8000000000123}), 0.0, -0.0, 3.0, -1e300, 5e-324};
+    for (double x : values)
+        for (double y : values) {
+            if (!std::isnan(x) && !std::isnan(y) && !std::isinf(x) && !std::isinf(y)) continue;
+            EXPECT_EQ(std::bit_cast<uint64_t>(CrMath_Hypot(x, y)), std::bit_cast<uint64_t>(std::hypot(x, y)))
+                << "hypot(" << Hex(x) << ", " << Hex(y) << ") gave " << Hex(CrMath_Hypot(x, y)) << ", the library "
+                << Hex(std::hypot(x, y));
+        }
 }
 
 }  // namespace cr_math_hypot

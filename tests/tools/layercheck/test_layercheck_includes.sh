@@ -108,7 +108,8 @@ CASES
 printf '#pragma once\n' >"$dir/game/effects/Smoke.cpp"
 # The same rule over the engine: a file of an engine module (here the
 # matrices' sine as it stood), a call on the line after a block comment's
-# end; the frame's draw, text drawing and the mixer hold.
+# end, the frame draw's view matrices, which scripts read; the layers' draw,
+# text drawing and the mixer hold.
 mkdir -p "$dir/engine/draw" "$dir/engine/font" "$dir/engine/sound"
 while IFS='|' read -r file text expected; do
   printf '%b' "$text" >"$dir/$file"
@@ -117,7 +118,8 @@ while IFS='|' read -r file text expected; do
 done <<'CASES'
 engine/low/Low.cpp|float Sin(float a) { return static_cast<float>(std::sin(static_cast<double>(a))); }\n|engine/low/Low.cpp:1: calls the C library's std::sin, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_Sin (engine/code/CrMath.h)
 engine/low/Low.h|/* a block\n   std::cos(a) in it */ float c = std::cos(a);\n|engine/low/Low.h:2: calls the C library's std::cos
-engine/draw/FrameDraw.cpp|const float up = std::sin(-angle);\n|
+engine/draw/FrameDraw.cpp|const float up = std::sin(-angle);\n|engine/draw/FrameDraw.cpp:1: calls the C library's std::sin, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_Sin (engine/code/CrMath.h)
+engine/draw/LayerDraw.cpp|const float s = std::sin(a);\n|
 engine/font/Text.cpp|const float s = std::sin(r);\n|
 engine/sound/ALMixer.cpp|const float pan = std::cos(a) + std::pow(2.0f, p);\n|
 CASES
