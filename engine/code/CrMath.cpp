@@ -1187,6 +1187,23 @@ inline double AtanPolynomial(double q) {
     return kAtanTable[j].hi + (a + kAtanTable[j].lo);
 }
 
+// e^x for a float x in [-104, 89] in double: x = (64k + j) ln2/64 + r with
+// |r| <= ln2/128 (kf x ln2/64's first part and x minus it exact, as |kf| <
+// 2^14, the second part's rounding near 2^-61 of r), e^x = 2^k 2^(j/64) e^r
+// with e^r - 1 by its terms to r^5/5! (the next below 2^-54). Within 2^-52
+// of the value: the last sum's rounding and the series' end.
+inline double ExpPolynomial(double x) {
+    // x 64/ln2 rounded to an integer by the addition of 1.5 2^52.
+    const double kf = (x * k64ByLn2 + 0x1.8p52) - 0x1.8p52;
+    const int64_t ki = static_cast<int64_t>(kf);
+    const int j = static_cast<int>(ki & 63);
+    const int k = static_cast<int>((ki - j) / 64);
+    const double r = (x - kf * kLn2By64_1) - kf * kLn2By64_2;
+    const double e = r * (1.0 + r * (kExpHead[1].hi + r * (kExpHead[2].hi + r * (kExpHead[3].hi + r * kExpHead[4].hi))));
+    const DD& tj = kTwoToJBy64[j];
+    return (tj.hi + (tj.hi * e + tj.lo)) * PowerOfTwo(k);
+}
+
 // ---------------------------------------------------------------------------
 // arc tangent of two arguments, rounded to `bits` bits
 
@@ -1416,4 +1433,19 @@ float CrMath_Atan2F(float y, float x) {
     float r = 0.0f;
     if (RoundToFloat(a, &r)) return r;
     return static_cast<float>(Atan2Rounded(y, x, 24, -149));
+}
+
+float CrMath_ExpF(float x) {
+    if (std::isnan(x)) return x + x;
+    // Past log of the largest float and half a unit: infinity; below -104,
+    // under log(2^-150): zero.
+    if (x > 0x1.62e42ep+6f) return HUGE_VALF;
+    if (x < -104.0f) return 0.0f;
+    const double d = x;
+    float out = 0.0f;
+    if (RoundToFloat(ExpPolynomial(d), &out)) return out;
+    const Scaled s = ExpKernel(DD{d, 0.0});
+    double rounded = 0.0;
+    if (!RoundDD(s.v, s.k, kKernelError, 24, -149, &rounded)) rounded = crmath_wide::Round(Fn::kExp, d, 0.0, 24, -149);
+    return static_cast<float>(rounded);
 }

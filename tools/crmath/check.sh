@@ -3,7 +3,8 @@
 # MPFR (tools/crmath/check_mpfr.cpp; needs Debian's libmpfr-dev). Arguments
 # go to it: a function's name for that one alone, --count=N arguments each
 # (a million by default), --threads=N, or "floats" for every float in
-# [-2^20, 2^20] of the float forms of sine and cosine.
+# [-2^20, 2^20] of the float forms of sine and cosine and every float of
+# exp's (with a name after it, that one alone).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 if [ ! -e /usr/include/mpfr.h ]; then
