@@ -1435,6 +1435,25 @@ float CrMath_Atan2F(float y, float x) {
     return static_cast<float>(Atan2Rounded(y, x, 24, -149));
 }
 
+void CrMath_SinCosF(float x, float* sine, float* cosine) {
+    if (!std::isfinite(x) || std::fabs(x) < 0x1p-12f) {
+        *sine = CrMath_SinF(x);
+        *cosine = CrMath_CosF(x);
+        return;
+    }
+    // As SinOrCosF, the two polynomials at the one reduction; a value too
+    // near a midpoint goes the single call's longer way.
+    int n = 0;
+    const double r = ReduceFloat(x, &n);
+    const double s = SinPolynomial(r), c = CosPolynomial(r);
+    double v = (n & 1) ? c : s;
+    if (n & 2) v = -v;
+    if (!RoundToFloat(v, sine)) *sine = SinOrCosF(x, false);
+    v = ((n + 1) & 1) ? c : s;
+    if ((n + 1) & 2) v = -v;
+    if (!RoundToFloat(v, cosine)) *cosine = SinOrCosF(x, true);
+}
+
 float CrMath_ExpF(float x) {
     if (std::isnan(x)) return x + x;
     // Past log of the largest float and half a unit: infinity; below -104,

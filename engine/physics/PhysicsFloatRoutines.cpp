@@ -17,10 +17,7 @@ float cosf(float x) noexcept { return CrMath_CosF(x); }
 
 // A compiler takes a sine and a cosine of one angle in one call: each half
 // is the single call's.
-void sincosf(float x, float* s, float* c) noexcept {
-    *s = CrMath_SinF(x);
-    *c = CrMath_CosF(x);
-}
+void sincosf(float x, float* s, float* c) noexcept { CrMath_SinCosF(x, s, c); }
 
 float expf(float x) noexcept { return CrMath_ExpF(x); }
 
