@@ -244,35 +244,19 @@ int main(int argc, char** argv) {
     if (floats) {
         for (const Function& f : kFunctions) {
             if (!only.empty() && only != f.name) continue;
-            if (std::string(f.name) == "expf") {
-                // Every float.
-                Tally t;
-                InThreads(uint64_t(1) << 32, threads, [&](size_t from, size_t to) {
-                    std::vector<Args> chunk;
-                    for (size_t i = from; i < to; ++i) {
-                        chunk.push_back({std::bit_cast<float>(static_cast<uint32_t>(i)), 0});
-                        if (chunk.size() >= 65536) {
-                            Check(f, chunk, 0, chunk.size(), t);
-                            chunk.clear();
-                        }
-                    }
-                    Check(f, chunk, 0, chunk.size(), t);
-                });
-                std::printf("%s: %llu floats, %llu wrong\n", f.name, static_cast<unsigned long long>(t.checked.load()),
-                            static_cast<unsigned long long>(t.wrong.load()));
-                failed += t.wrong != 0;
-                continue;
-            }
-            // Every float in [-2^20, 2^20].
-            if (std::string(f.name) != "sinf" && std::string(f.name) != "cosf") continue;
+            // Every float for exp's float form, every one in [-2^20, 2^20]
+            // for sine's and cosine's.
+            const std::string name = f.name;
+            const bool every = name == "expf";
+            if (!every && name != "sinf" && name != "cosf") continue;
+            const uint64_t top = every ? (uint64_t(1) << 32) - 1 : std::bit_cast<uint32_t>(1048576.0f);
             Tally t;
-            const uint64_t top = std::bit_cast<uint32_t>(1048576.0f);
             InThreads(top + 1, threads, [&](size_t from, size_t to) {
                 std::vector<Args> chunk;
                 for (size_t i = from; i < to; ++i) {
                     const double x = std::bit_cast<float>(static_cast<uint32_t>(i));
                     chunk.push_back({x, 0});
-                    chunk.push_back({-x, 0});
+                    if (!every) chunk.push_back({-x, 0});
                     if (chunk.size() >= 65536) {
                         Check(f, chunk, 0, chunk.size(), t);
                         chunk.clear();
