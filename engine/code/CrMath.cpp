@@ -1133,6 +1133,11 @@ double AccuratePow(double ax, double y) {
 // ---------------------------------------------------------------------------
 // the float forms' kernels, in double
 
+// v rounded to an integer, ties to even, for |v| < 2^51: nearbyint's result
+// in the default rounding, by the addition of 1.5 2^52 (the processor may
+// have no rounding instruction, and the call costs the float forms a third).
+inline double RoundToInteger(double v) { return (v + 0x1.8p52) - 0x1.8p52; }
+
 // sin r and cos r for |r| <= pi/4 and a little: Taylor's terms to r^17 and
 // r^16, within about 2^-52 of the value.
 inline double SinPolynomial(double r) {
@@ -1154,7 +1159,7 @@ inline double CosPolynomial(double r) {
 // 2^-53 of r after it), beyond by the double-double reduction.
 inline double ReduceFloat(double x, int* n) {
     if (std::fabs(x) < 0x1p20) {
-        const double kf = std::nearbyint(x * k2ByPi);
+        const double kf = RoundToInteger(x * k2ByPi);
         *n = static_cast<int>(static_cast<int64_t>(kf) & 3);
         return (((x - kf * kPiBy2_1) - kf * kPiBy2_2) - kf * kPiBy2_3) - kf * kPiBy2_4;
     }
@@ -1179,7 +1184,7 @@ float SinOrCosF(float x, bool cosine) {
 // atan q for q in [0, 1] in double: q near c = j/64, atan c from the table
 // and atan t for t = (q - c) / (1 + q c), |t| <= 1/128, by four terms.
 inline double AtanPolynomial(double q) {
-    const int j = static_cast<int>(std::nearbyint(q * 64.0));
+    const int j = static_cast<int>(RoundToInteger(q * 64.0));
     const double c = j * 0x1p-6;
     const double t = j == 0 ? q : (q - c) / (1.0 + q * c);
     const double z = t * t;
@@ -1193,8 +1198,7 @@ inline double AtanPolynomial(double q) {
 // with e^r - 1 by its terms to r^5/5! (the next below 2^-54). Within 2^-52
 // of the value: the last sum's rounding and the series' end.
 inline double ExpPolynomial(double x) {
-    // x 64/ln2 rounded to an integer by the addition of 1.5 2^52.
-    const double kf = (x * k64ByLn2 + 0x1.8p52) - 0x1.8p52;
+    const double kf = RoundToInteger(x * k64ByLn2);
     const int64_t ki = static_cast<int64_t>(kf);
     const int j = static_cast<int>(ki & 63);
     const int k = static_cast<int>((ki - j) / 64);
