@@ -156,10 +156,15 @@ float LibrarySinCos(float a) {
     Library().sincos(a, &s, &c);
     return s + c;
 }
+float SinCos(float a) {
+    float s = 0.0f, c = 0.0f;
+    CrMath_SinCosF(a, &s, &c);
+    return s + c;
+}
 
 CRMATH_PAIR_F(sinf, Angles, CrMath_SinF(a), Library().sin(a))
 CRMATH_PAIR_F(cosf, Angles, CrMath_CosF(a), Library().cos(a))
-CRMATH_PAIR_F(sincosf, Angles, CrMath_SinF(a) + CrMath_CosF(a), LibrarySinCos(a))
+CRMATH_PAIR_F(sincosf, Angles, SinCos(a), LibrarySinCos(a))
 CRMATH_PAIR_F(expf, Exponents, CrMath_ExpF(a), Library().exp(a))
 CRMATH_PAIR_F(atan2f, Vectors, CrMath_Atan2F(a, b), Library().atan2(a, b))
 
