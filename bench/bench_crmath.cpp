@@ -6,8 +6,11 @@
 // --benchmark_enable_random_interleaving=true for three interleaved rounds,
 // whose medians the ratios then take.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -118,13 +121,57 @@ CRMATH_PAIR(asin, Units, CrMath_Asin(a), std::asin(a))
 CRMATH_PAIR(acos, Units, CrMath_Acos(a), std::acos(a))
 CRMATH_PAIR(atan, Slopes, CrMath_Atan(a), std::atan(a))
 CRMATH_PAIR(atan2, Vectors, CrMath_Atan2(a, b), std::atan2(a, b))
+// The C library's own float routines. The program links the physics module,
+// and so defines sinf, cosf, sincosf, expf and atan2f as the engine's
+// (engine/physics/PhysicsFloatRoutines.cpp): a call by name would take
+// those. The library's come from the math library itself.
+struct LibraryFloats {
+    float (*sin)(float);
+    float (*cos)(float);
+    void (*sincos)(float, float*, float*);
+    float (*exp)(float);
+    float (*atan2)(float, float);
+};
+template <typename T>
+T Own(void* library, const char* name) {
+    void* f = library ? dlsym(library, name) : nullptr;
+    if (!f) {
+        std::fprintf(stderr, "bench_crmath: no %s in the C library's math library\n", name);
+        std::exit(1);
+    }
+    return reinterpret_cast<T>(f);
+}
+const LibraryFloats& Library() {
+    static const LibraryFloats l = [] {
+        void* m = dlopen("libm.so.6", RTLD_NOW | RTLD_NOLOAD);
+        if (!m) m = dlopen("libm.so.6", RTLD_NOW);
+        return LibraryFloats{Own<float (*)(float)>(m, "sinf"), Own<float (*)(float)>(m, "cosf"),
+                             Own<void (*)(float, float*, float*)>(m, "sincosf"), Own<float (*)(float)>(m, "expf"),
+                             Own<float (*)(float, float)>(m, "atan2f")};
+    }();
+    return l;
+}
+float LibrarySinCos(float a) {
+    float s = 0.0f, c = 0.0f;
+    Library().sincos(a, &s, &c);
+    return s + c;
+}
+float SinCos(float a) {
+    float s = 0.0f, c = 0.0f;
+    CrMath_SinCosF(a, &s, &c);
+    return s + c;
+}
+
 CRMATH_PAIR(hypot, Vectors, CrMath_Hypot(a, b), std::hypot(a, b))
-CRMATH_PAIR_F(sinf, Angles, CrMath_SinF(a), std::sin(a))
-CRMATH_PAIR_F(cosf, Angles, CrMath_CosF(a), std::cos(a))
-CRMATH_PAIR_F(atan2f, Vectors, CrMath_Atan2F(a, b), std::atan2(a, b))
+CRMATH_PAIR_F(sinf, Angles, CrMath_SinF(a), Library().sin(a))
+CRMATH_PAIR_F(cosf, Angles, CrMath_CosF(a), Library().cos(a))
+CRMATH_PAIR_F(sincosf, Angles, SinCos(a), LibrarySinCos(a))
+CRMATH_PAIR_F(expf, Exponents, CrMath_ExpF(a), Library().exp(a))
+CRMATH_PAIR_F(atan2f, Vectors, CrMath_Atan2F(a, b), Library().atan2(a, b))
 
 const char* const kNames[] = {"exp", "log",  "log10", "pow",  "sin",  "cos",  "tan",
-                              "asin", "acos", "atan", "atan2", "hypot", "sinf", "cosf", "atan2f"};
+                              "asin", "acos", "atan", "atan2", "hypot", "sinf", "cosf", "atan2f",
+                              "sincosf", "expf"};
 
 }  // namespace
 

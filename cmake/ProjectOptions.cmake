@@ -337,9 +337,11 @@ function(engine_test_glob name)
 endfunction()
 
 # engine_write_layering(file): describes every library of engine/ and host/
-# for the layering check (tools/layercheck): its folder, its built library, the
-# libraries it links and its sources, and the engine modules the host layers
-# may stand on (host/CMakeLists.txt). Called once every folder has been read.
+# for the layering check (tools/layercheck): its folder, its built library and
+# the objects in it, the libraries it links and its sources, the engine
+# modules the host layers may stand on (host/CMakeLists.txt), and whether the
+# libraries' sources are compiled in batches. Called once every folder has
+# been read.
 function(engine_collect_libraries dir out)
   set(found "")
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -361,7 +363,12 @@ function(engine_write_layering file)
   engine_collect_libraries(${PROJECT_SOURCE_DIR}/engine engine_libs)
   engine_collect_libraries(${PROJECT_SOURCE_DIR}/host host_libs)
   get_property(host_interfaces GLOBAL PROPERTY ENGINE_HOST_INTERFACES)
-  set(text "root ${PROJECT_SOURCE_DIR}\nnm ${CMAKE_NM}\nhostinterfaces ${host_interfaces}\n")
+  if(ENGINE_UNITY)
+    set(batches ON)
+  else()
+    set(batches OFF)
+  endif()
+  set(text "root ${PROJECT_SOURCE_DIR}\nnm ${CMAKE_NM}\nbatches ${batches}\nhostinterfaces ${host_interfaces}\n")
   foreach(t ${engine_libs} ${host_libs})
     get_target_property(type ${t} TYPE)
     get_target_property(dir ${t} SOURCE_DIR)
@@ -369,6 +376,7 @@ function(engine_write_layering file)
     string(APPEND text "module ${t}\nfolder ${folder}\n")
     if(type STREQUAL "STATIC_LIBRARY")
       string(APPEND text "library $<TARGET_FILE:${t}>\n")
+      string(APPEND text "objects $<JOIN:$<TARGET_OBJECTS:${t}>,;>\n")
     endif()
     if(type STREQUAL "INTERFACE_LIBRARY")
       get_target_property(links ${t} INTERFACE_LINK_LIBRARIES)

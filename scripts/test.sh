@@ -83,6 +83,23 @@ cmake --build build/release -j "$JOBS"
 rm -rf build/release/run-records && mkdir -p build/release/run-records
 RUN_DIGEST_OUT="$PWD/build/release/run-records" ctest --test-dir build/release -j "$JOBS" --timeout 600
 
+echo "== the engine's objects, one a source, against the C library's math =="
+# The layering check finds the engine's calls of the C library's math
+# routines that are not correctly rounded in the sources' text, where a
+# spelling can hide one (a macro, a pointer, a library header's inline
+# function); the objects' undefined symbols hide none. The optimised build
+# compiles each library's sources in batches, whose objects mix the files
+# that only draw or make sound with the others: this build compiles the
+# engine's libraries one object a source, and nothing else, unoptimised and
+# without debug information (only the objects' symbols are read; no test is
+# configured).
+cmake -S . -B build/objects -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g0 -DCMAKE_CXX_FLAGS_DEBUG=-g0 \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DENGINE_WARNINGS_AS_ERRORS=ON -DENGINE_UNITY=OFF \
+  -DENGINE_BUILD_TESTS=OFF -DENGINE_BUILD_BENCH=OFF >/dev/null
+mapfile -t ENGINE_LIBRARIES < <(cd build/objects && ninja -t targets all | grep -oE '^engine/[^:]*\.a' | sort -u)
+cmake --build build/objects -j "$JOBS" --target "${ENGINE_LIBRARIES[@]}" layercheck
+build/objects/tools/layercheck/layercheck --objects build/objects/layering.txt
+
 echo "== the same game from gcc =="
 # The game must play the same whichever compiler builds it: C++ leaves the
 # order of a call's arguments and of most operators' operands to the
@@ -185,9 +202,13 @@ echo "== the same game from another machine's C library and language =="
 # them (the engine's own routines stand in, engine/code/CrMath.h, and the
 # record programs pin the language), so the recorded runs and the heroes'
 # table, played by the optimised build's programs once more with glibc told
-# this processor has no FMA, with its sin, cos, atan2 and hypot moved one
-# unit up by a preloaded library (tests/game/libm_shift) and under a German
-# locale, must leave the same records. Only the tests that write them run.
+# this processor has no FMA, with its sin, cos, atan2 and hypot (and expf)
+# moved one unit up by a preloaded library (tests/game/libm_shift) and under
+# a German locale, must leave the same records. Only the tests that write
+# them run. The record programs link the physics module, and so define the
+# float sine, cosine, sincos, exp and atan2 themselves as the engine's
+# (engine/physics/PhysicsFloatRoutines.cpp): the preloaded moves of those
+# names do not reach them, or the physics library in them.
 # A record is named after its test (a parameterised test's slashes read as
 # dots), so each name gives its test's filter: "?" stands for either.
 HOSTILE_FILTER=$(grep -v -e '^#' -e '^[[:space:]]*$' "$RECORD_LIST" | sed -E 's/\.[0-9]+\.[a-z]+\.txt$//; s/\.SetUpTestSuite$/.*/; s/\./?/g' |

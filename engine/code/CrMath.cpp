@@ -1144,6 +1144,11 @@ double AccuratePow(double ax, double y) {
 // ---------------------------------------------------------------------------
 // the float forms' kernels, in double
 
+// v rounded to an integer, ties to even, for |v| < 2^51: nearbyint's result
+// in the default rounding, by the addition of 1.5 2^52 (the processor may
+// have no rounding instruction, and the call costs the float forms a third).
+inline double RoundToInteger(double v) { return (v + 0x1.8p52) - 0x1.8p52; }
+
 // sin r and cos r for |r| <= pi/4 and a little: Taylor's terms to r^17 and
 // r^16, within about 2^-52 of the value.
 inline double SinPolynomial(double r) {
@@ -1165,7 +1170,7 @@ inline double CosPolynomial(double r) {
 // 2^-53 of r after it), beyond by the double-double reduction.
 inline double ReduceFloat(double x, int* n) {
     if (std::fabs(x) < 0x1p20) {
-        const double kf = std::nearbyint(x * k2ByPi);
+        const double kf = RoundToInteger(x * k2ByPi);
         *n = static_cast<int>(static_cast<int64_t>(kf) & 3);
         return (((x - kf * kPiBy2_1) - kf * kPiBy2_2) - kf * kPiBy2_3) - kf * kPiBy2_4;
     }
@@ -1190,12 +1195,28 @@ float SinOrCosF(float x, bool cosine) {
 // atan q for q in [0, 1] in double: q near c = j/64, atan c from the table
 // and atan t for t = (q - c) / (1 + q c), |t| <= 1/128, by four terms.
 inline double AtanPolynomial(double q) {
-    const int j = static_cast<int>(std::nearbyint(q * 64.0));
+    const int j = static_cast<int>(RoundToInteger(q * 64.0));
     const double c = j * 0x1p-6;
     const double t = j == 0 ? q : (q - c) / (1.0 + q * c);
     const double z = t * t;
     const double a = t + t * z * (kAtanHead[0].hi + z * (kAtanHead[1].hi + z * kAtanHead[2].hi));
     return kAtanTable[j].hi + (a + kAtanTable[j].lo);
+}
+
+// e^x for a float x in [-104, 89] in double: x = (64k + j) ln2/64 + r with
+// |r| <= ln2/128 (kf x ln2/64's first part and x minus it exact, as |kf| <
+// 2^14, the second part's rounding near 2^-61 of r), e^x = 2^k 2^(j/64) e^r
+// with e^r - 1 by its terms to r^5/5! (the next below 2^-54). Within 2^-52
+// of the value: the last sum's rounding and the series' end.
+inline double ExpPolynomial(double x) {
+    const double kf = RoundToInteger(x * k64ByLn2);
+    const int64_t ki = static_cast<int64_t>(kf);
+    const int j = static_cast<int>(ki & 63);
+    const int k = static_cast<int>((ki - j) / 64);
+    const double r = (x - kf * kLn2By64_1) - kf * kLn2By64_2;
+    const double e = r * (1.0 + r * (kExpHead[1].hi + r * (kExpHead[2].hi + r * (kExpHead[3].hi + r * kExpHead[4].hi))));
+    const DD& tj = kTwoToJBy64[j];
+    return (tj.hi + (tj.hi * e + tj.lo)) * PowerOfTwo(k);
 }
 
 // ---------------------------------------------------------------------------
@@ -1427,4 +1448,38 @@ float CrMath_Atan2F(float y, float x) {
     float r = 0.0f;
     if (RoundToFloat(a, &r)) return r;
     return static_cast<float>(Atan2Rounded(y, x, 24, -149));
+}
+
+void CrMath_SinCosF(float x, float* sine, float* cosine) {
+    if (!std::isfinite(x) || std::fabs(x) < 0x1p-12f) {
+        *sine = CrMath_SinF(x);
+        *cosine = CrMath_CosF(x);
+        return;
+    }
+    // As SinOrCosF, the two polynomials at the one reduction; a value too
+    // near a midpoint goes the single call's longer way.
+    int n = 0;
+    const double r = ReduceFloat(x, &n);
+    const double s = SinPolynomial(r), c = CosPolynomial(r);
+    double v = (n & 1) ? c : s;
+    if (n & 2) v = -v;
+    if (!RoundToFloat(v, sine)) *sine = SinOrCosF(x, false);
+    v = ((n + 1) & 1) ? c : s;
+    if ((n + 1) & 2) v = -v;
+    if (!RoundToFloat(v, cosine)) *cosine = SinOrCosF(x, true);
+}
+
+float CrMath_ExpF(float x) {
+    if (std::isnan(x)) return x + x;
+    // Past log of the largest float and half a unit: infinity; below -104,
+    // under log(2^-150): zero.
+    if (x > 0x1.62e42ep+6f) return HUGE_VALF;
+    if (x < -104.0f) return 0.0f;
+    const double d = x;
+    float out = 0.0f;
+    if (RoundToFloat(ExpPolynomial(d), &out)) return out;
+    const Scaled s = ExpKernel(DD{d, 0.0});
+    double rounded = 0.0;
+    if (!RoundDD(s.v, s.k, kKernelError, 24, -149, &rounded)) rounded = crmath_wide::Round(Fn::kExp, d, 0.0, 24, -149);
+    return static_cast<float>(rounded);
 }

@@ -33,6 +33,12 @@ double CrMath_Atan2(double y, double x);
 float CrMath_SinF(float x);
 float CrMath_CosF(float x);
 float CrMath_Atan2F(float y, float x);
+// Both of x's at once, one reduction for the two: exactly CrMath_SinF's and
+// CrMath_CosF's results.
+void CrMath_SinCosF(float x, float* sine, float* cosine);
+// e^x rounded once to float, subnormal results too (the C library's expf
+// is not correctly rounded either, and the physics library calls it).
+float CrMath_ExpF(float x);
 
 // sqrt(x^2 + y^2), correctly rounded for every argument (the C library's
 // hypot is not, and glibc's differs from others'); an infinity wins over a

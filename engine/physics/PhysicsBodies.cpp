@@ -108,7 +108,12 @@ bool PhysicsWorld::TestOverlap(CInstance* instance, CInstance* other, float x, f
     const b2Body* self = instance->physicsObject->Body();
     const b2Body* them = other->physicsObject->Body();
     if (!self || !them || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(angle)) return false;
-    const b2Transform placed(b2Vec2(x, y), b2Rot(angle));
+    // The rotation from the engine's own sine and cosine: the library's
+    // b2Rot(angle) takes the C library's.
+    b2Rot rotation;
+    rotation.s = CrMath_SinF(angle);
+    rotation.c = CrMath_CosF(angle);
+    const b2Transform placed(b2Vec2(x, y), rotation);
     const b2Transform& where = them->GetTransform();
     for (const b2Fixture* a = self->GetFixtureList(); a; a = a->GetNext())
         for (const b2Fixture* b = them->GetFixtureList(); b; b = b->GetNext())

@@ -582,7 +582,10 @@ private:
         input.proxyB.m_count = 1;
         input.proxyB.m_radius = 0.0f;
         input.transformA = xf;
-        input.transformB.Set(b2Vec2(*x, *y), 0.0f);
+        // Unrotated, set as such: the library's Set(position, angle) takes
+        // the angle's sine and cosine from the C library.
+        input.transformB.p.Set(*x, *y);
+        input.transformB.q.SetIdentity();
         input.useRadii = false;
         b2SimplexCache cache;
         cache.count = 0;

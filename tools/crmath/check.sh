@@ -4,7 +4,8 @@
 # go to it: a function's name for that one alone, --count=N arguments each
 # (a million by default), --threads=N, or "floats" for every float in
 # [-2^20, 2^20] of the float forms of sine and cosine, and as either argument
-# of atan2f beside a float drawn for it (with a name, of that one alone).
+# of atan2f beside a float drawn for it, and every float of exp's (with a
+# name, of that one alone).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 if [ ! -e /usr/include/mpfr.h ]; then

@@ -7,7 +7,8 @@
 // midpoint, tiny arguments, subnormal results). With "floats" it takes
 // every float in [-2^20, 2^20] instead: for the float forms of sine and
 // cosine, and for atan2f as either argument, the other a float drawn for
-// it. Not part of the build or the tests: tools/crmath/check.sh compiles
+// it; and every float for the float form of exp (a name after it: that
+// one). Not part of the build or the tests: tools/crmath/check.sh compiles
 // and runs it.
 #include <mpfr.h>
 
@@ -70,6 +71,8 @@ const Function kFunctions[] = {
      [](double a, double b) {
          return static_cast<double>(CrMath_Atan2F(static_cast<float>(a), static_cast<float>(b)));
      }},
+    {"expf", 1, Kind::kFloat, Exp,
+     [](double a, double) { return static_cast<double>(CrMath_ExpF(static_cast<float>(a))); }},
 };
 
 // The correctly rounded result, subnormals included.
@@ -230,6 +233,17 @@ std::vector<Args> MakeArguments(const Function& f, size_t count, uint64_t seed) 
             const float fa = static_cast<float>(pick == 0 ? std::bit_cast<float>(static_cast<uint32_t>(g()))
                                                           : uniform(-1048576, 1048576));
             a = built ? static_cast<float>(std::round(uniform(1, 600000)) * 1.5707963267948966) : fa;
+        } else if (n == "expf") {
+            // Random floats of the whole line and of the finite results' range;
+            // built: results near 1 and near powers of two, subnormal results.
+            // Rounded to float here: gcc 12's vectorizer at -O2 drops the
+            // rounding of both arguments below from this branch's doubles.
+            double v = 0;
+            if (!built) v = pick == 0 ? std::bit_cast<float>(static_cast<uint32_t>(g())) : uniform(-104, 89);
+            else if (pick == 0) v = spread(0x1p-40, 0x1p-10) * (g() & 1 ? 1 : -1);
+            else if (pick == 1) v = std::round(uniform(-149, 127)) * 0.6931471805599453;
+            else v = uniform(-104, -87);
+            a = static_cast<float>(v);
         } else if (n == "atan2f") {
             a = static_cast<float>(built ? std::bit_cast<float>(static_cast<uint32_t>(g())) : uniform(-1000, 1000));
             b = static_cast<float>(built ? std::bit_cast<float>(static_cast<uint32_t>(g())) : uniform(-1000, 1000));
@@ -300,12 +314,14 @@ int main(int argc, char** argv) {
     int failed = 0;
     if (floats) {
         // Every float in [-2^20, 2^20]: of sinf and cosf, and of atan2f as
-        // either argument, the other a float drawn for it from its bits.
+        // either argument, the other a float drawn for it from its bits;
+        // every float of expf.
         for (const Function& f : kFunctions) {
             if (f.kind != Kind::kFloat || (!only.empty() && only != f.name)) continue;
             const bool pair = f.arity == 2;
+            const bool every = std::string(f.name) == "expf";
+            const uint64_t top = every ? (uint64_t(1) << 32) - 1 : std::bit_cast<uint32_t>(1048576.0f);
             Tally t;
-            const uint64_t top = std::bit_cast<uint32_t>(1048576.0f);
             InThreads(top + 1, threads, [&](size_t from, size_t to) {
                 std::vector<Args> chunk;
                 for (size_t i = from; i < to; ++i) {
@@ -318,7 +334,7 @@ int main(int argc, char** argv) {
                         chunk.push_back({-p, -x});
                     } else {
                         chunk.push_back({x, 0});
-                        chunk.push_back({-x, 0});
+                        if (!every) chunk.push_back({-x, 0});
                     }
                     if (chunk.size() >= 65536) {
                         Check(f, chunk, 0, chunk.size(), t);

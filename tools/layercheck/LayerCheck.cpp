@@ -23,7 +23,12 @@
 //     library that is not correctly rounded (std::pow, std::sin, std::hypot,
 //     ...: their last bit differs by processor and by library), but those
 //     that only draw or make sound (kPictureAndSound): the engine's CrMath
-//     ones stand in;
+//     ones stand in. The text of the files is read for calls in any common
+//     spelling; with --objects, the undefined symbols of the engine's
+//     objects (a build of one object per source) too, which no spelling
+//     hides. A routine the engine's own objects define (the float routines
+//     every program that links the physics module defines) is the engine's
+//     in every module that stands on the one defining it;
 //   - every source of the project (engine/, host/, game/, tools/, tests/,
 //     bench/, scripts/, cmake/) names what it includes from the project root:
 //     a path with a "." or ".." part, or a quoted header found beside the
@@ -33,7 +38,8 @@
 //     instead of saying what the code does: the words are listed in
 //     DesignWord below.
 // Prints every break and exits 1 when there is one, 0 when the layering
-// holds, 2 when the description or a library cannot be read.
+// holds, 2 when the description or a library cannot be read. With --objects
+// only the math rule is checked, over the text and the objects.
 #include <cxxabi.h>
 
 #include <algorithm>
@@ -62,11 +68,13 @@ struct Module {
     std::string library;  // the built static library, or "" when it has none
     std::vector<std::string> links;
     std::vector<std::string> sources;  // relative to the project root
+    std::vector<std::string> objects;  // the library's objects, as built
 };
 
 struct Description {
     std::string root;
     std::string nm;
+    bool batches = false;  // the libraries' sources compiled in batches (a unity build)
     std::vector<std::string> hostInterfaces;  // the engine modules a host layer may stand on
     std::vector<Module> modules;
 };
@@ -105,10 +113,12 @@ bool ReadDescription(const char* path, Description& out) {
             out.root = value;
         } else if (key == "nm") {
             out.nm = value;
+        } else if (key == "batches") {
+            out.batches = value == "ON";
         } else if (key == "hostinterfaces") {
             out.hostInterfaces = SplitList(value);
         } else if (key == "module") {
-            out.modules.push_back(Module{value, "", "", {}, {}});
+            out.modules.push_back(Module{value, "", "", {}, {}, {}});
         } else if (out.modules.empty() || key.empty()) {
             continue;
         } else if (key == "folder") {
@@ -119,6 +129,8 @@ bool ReadDescription(const char* path, Description& out) {
             out.modules.back().links = SplitList(value);
         } else if (key == "sources") {
             out.modules.back().sources = SplitList(value);
+        } else if (key == "objects") {
+            out.modules.back().objects = SplitList(value);
         }
     }
     if (out.root.empty() || out.modules.empty()) {
@@ -376,21 +388,82 @@ public:
                 std::ifstream in(it->path());
                 std::string line;
                 int number = 0;
-                bool inComment = false;
-                while (std::getline(in, line)) {
-                    ++number;
-                    const std::string routine = UnroundedMathCall(line, inComment);
-                    if (routine.empty()) continue;
-                    std::cout << relative << ":" << number << ": calls the C library's " << routine
-                              << ", which is not correctly rounded (its last bit differs by processor and by "
-                                 "library); "
-                              << StandIn(routine) << "\n";
-                    ++calls;
-                }
+                MathScan scan;
+                const auto report = [&](const std::vector<MathUse>& uses) {
+                    for (const MathUse& use : uses) {
+                        std::cout << relative << ":" << use.line << ": " << (use.call ? "calls" : "takes")
+                                  << " the C library's " << use.routine << ", " << kNotRounded << "; "
+                                  << StandIn(use.routine) << "\n";
+                        ++calls;
+                    }
+                };
+                while (std::getline(in, line)) report(UnroundedMathUses(line, ++number, scan));
+                report(UnroundedMathUsesAtEnd(scan));
             }
         }
         return calls;
     }
+
+    // The math rule over the engine's objects, each one source's (a build
+    // without batches): a C library routine that is not correctly rounded
+    // left undefined by an object of a file that does not only draw or make
+    // sound, unless an engine object of the module or of one it stands on
+    // defines it (every program holding this object then holds that one,
+    // whose definition the dynamic linker binds first). -1 when an object
+    // cannot be read or is no single source's.
+    int CheckMathObjects() {
+        if (m_d.batches) {
+            std::cerr << "layercheck: the objects' check reads a build of one object per source, and this one "
+                         "compiles the libraries' sources in batches (build it with ENGINE_UNITY=OFF)\n";
+            return -1;
+        }
+        struct Read {
+            size_t module;
+            std::string object, source;
+            std::set<std::string> undefined;
+        };
+        std::vector<Read> reads;
+        std::map<std::string, std::set<size_t>> definers;
+        for (size_t i = 0; i < m_d.modules.size(); ++i) {
+            const Module& m = m_d.modules[i];
+            if (!IsEngine(m)) continue;
+            for (const std::string& object : m.objects) {
+                const std::string source = SourceOf(m, object);
+                if (source.empty()) {
+                    std::cerr << "layercheck: " << object << " of " << m.name << " is no source's object\n";
+                    return -1;
+                }
+                const fs::path normal = fs::path(object).lexically_normal();
+                const fs::path inRoot = normal.lexically_relative(m_d.root);
+                const bool below = !inRoot.empty() && *inRoot.begin() != "..";
+                Read read{i, (below ? inRoot : normal).generic_string(), source, {}};
+                std::set<std::string> defined;
+                if (!ReadSymbolTable(normal.string(), defined, read.undefined)) return -1;
+                for (const std::string& name : defined)
+                    if (UnroundedMath(name)) definers[name].insert(i);
+                reads.push_back(std::move(read));
+            }
+        }
+        int breaks = 0;
+        for (const Read& read : reads) {
+            if (PictureOrSound(read.source)) continue;
+            for (const std::string& name : read.undefined) {
+                if (!UnroundedMath(name)) continue;
+                auto found = definers.find(name);
+                bool own = false;
+                if (found != definers.end())
+                    for (size_t definer : found->second)
+                        own = own || definer == read.module || m_below[read.module].count(definer);
+                if (own) continue;
+                std::cout << read.source << ": its object " << read.object << " calls the C library's " << name
+                          << ", " << kNotRounded << "; " << StandIn(name) << "\n";
+                ++breaks;
+            }
+        }
+        m_objectFiles = reads.size();
+        return breaks;
+    }
+    size_t ObjectFileCount() const { return m_objectFiles; }
 
     // The house's rules over every source: includes named from the root, and
     // comments in the code's own words.
@@ -431,6 +504,9 @@ public:
             for (const std::string& symbol : undefined[i]) {
                 auto found = definedBy.find(symbol);
                 if (found == definedBy.end() || found->second.count(i)) continue;
+                // The C library defines it as well (the engine's own float
+                // routines): the math rule judges it.
+                if (UnroundedMath(symbol)) continue;
                 bool below = false;
                 for (size_t definer : found->second) below = below || m_below[i].count(definer);
                 if (below) continue;
@@ -584,47 +660,135 @@ private:
         return false;
     }
 
-    // The first such routine a line of code calls (std::pow(, or pow( on its
-    // own, not a member or another namespace's), outside comments and texts;
-    // inComment carries a block comment over to the next line.
-    static std::string UnroundedMathCall(const std::string& line, bool& inComment) {
+    static constexpr const char* kNotRounded =
+        "which is not correctly rounded (its last bit differs by processor and by library)";
+
+    // What the scan of a file carries from one line to the next.
+    struct MathScan {
+        bool inComment = false;                 // inside a block comment
+        std::set<std::string> stdAliases;       // namespace m = std;
+        std::string pending;                    // a routine's name that ended the last line of code
+        int pendingLine = 0;
+        bool pendingQualified = false;
+    };
+    struct MathUse {
+        int line;
+        std::string routine;  // as spelt: std::pow, ::sin, m::sin, __builtin_sin, pow
+        bool call;            // called, or only named (a pointer's value, a macro's body)
+    };
+
+    // The line's code: comments, texts and character literals blanked (an
+    // escaped character in them, "\\" too, stays inside them).
+    static std::string CodeOf(const std::string& line, bool& inComment) {
         std::string code;
-        bool text = false;
+        char quote = 0;
         for (size_t i = 0; i < line.size(); ++i) {
             const char c = line[i];
+            const char next = i + 1 < line.size() ? line[i + 1] : 0;
             if (inComment) {
-                if (c == '*' && i + 1 < line.size() && line[i + 1] == '/') inComment = false, ++i;
+                if (c == '*' && next == '/') inComment = false, ++i, code += ' ';
                 code += ' ';
-                continue;
-            }
-            if (!text && c == '/' && i + 1 < line.size() && line[i + 1] == '/') break;
-            if (!text && c == '/' && i + 1 < line.size() && line[i + 1] == '*') {
+            } else if (quote) {
+                if (c == '\\' && next) ++i, code += ' ';
+                else if (c == quote) quote = 0;
+                code += ' ';
+            } else if (c == '/' && next == '/') {
+                break;
+            } else if (c == '/' && next == '*') {
                 inComment = true, ++i;
+                code += "  ";
+            } else if (c == '"' || (c == '\'' && (i == 0 || !std::isalnum(static_cast<unsigned char>(line[i - 1]))))) {
+                // (a ' after a digit or a letter separates digits)
+                quote = c;
                 code += ' ';
-                continue;
+            } else {
+                code += c;
             }
-            if (c == '"' && (i == 0 || line[i - 1] != '\\')) text = !text;
-            code += text ? ' ' : c;
+        }
+        return code;
+    }
+
+    // Every use a line of code makes of such a routine: a call (std::pow(,
+    // ::pow(, pow( on its own, an alias of std's, __builtin_pow(, a name
+    // whose "(" opens the next line) or a qualified name that is not called
+    // (a pointer to it, a macro's body). Not a member, another namespace's
+    // or a declaration (a type word before the name).
+    static std::vector<MathUse> UnroundedMathUses(const std::string& line, int number, MathScan& scan) {
+        const std::string code = CodeOf(line, scan.inComment);
+        std::vector<MathUse> uses;
+        const size_t first = code.find_first_not_of(" \t");
+        if (!scan.pending.empty() && first != std::string::npos) {
+            if (code[first] == '(' || scan.pendingQualified)
+                uses.push_back({scan.pendingLine, scan.pending, code[first] == '('});
+            scan.pending.clear();
         }
         auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+        std::vector<std::pair<size_t, std::string>> words;  // each word with where it starts
         for (size_t i = 0; i < code.size();) {
-            if (!word(code[i]) || (i > 0 && word(code[i - 1]))) {
+            if (!word(code[i])) {
                 ++i;
                 continue;
             }
             size_t end = i;
             while (end < code.size() && word(code[end])) ++end;
-            const std::string name = code.substr(i, end - i);
-            size_t after = end;
-            while (after < code.size() && code[after] == ' ') ++after;
-            const bool call = after < code.size() && code[after] == '(';
-            const bool qualified = i >= 2 && code.compare(i - 2, 2, "::") == 0;
-            const bool ofStd = i >= 5 && code.compare(i - 5, 5, "std::") == 0 && (i == 5 || !word(code[i - 6]));
-            const bool member = i >= 1 && (code[i - 1] == '.' || (i >= 2 && code.compare(i - 2, 2, "->") == 0));
-            if (call && !member && (!qualified || ofStd) && UnroundedMath(name)) return (ofStd ? "std::" : "") + name;
+            words.emplace_back(i, code.substr(i, end - i));
             i = end;
         }
-        return "";
+        // namespace m = std; (or = ::std;)
+        for (size_t w = 0; w + 2 < words.size(); ++w) {
+            if (words[w].second != "namespace" || words[w + 2].second != "std") continue;
+            const size_t from = words[w + 1].first + words[w + 1].second.size();
+            std::string between = code.substr(from, words[w + 2].first - from);
+            between.erase(std::remove_if(between.begin(), between.end(), [](char c) { return c == ' ' || c == '\t'; }),
+                          between.end());
+            if (between == "=" || between == "=::") scan.stdAliases.insert(words[w + 1].second);
+        }
+        static const std::set<std::string> kTypeWords = {"void", "float",    "double", "int",  "long",
+                                                         "short", "unsigned", "signed", "bool", "char", "auto"};
+        for (size_t w = 0; w < words.size(); ++w) {
+            const size_t i = words[w].first;
+            const std::string& name = words[w].second;
+            const bool builtin = StartsWith(name, "__builtin_");
+            const std::string routine = builtin ? name.substr(10) : name;
+            if (!UnroundedMath(routine)) continue;
+            const size_t end = i + name.size();
+            size_t after = end;
+            while (after < code.size() && (code[after] == ' ' || code[after] == '\t')) ++after;
+            const bool call = after < code.size() && code[after] == '(';
+            const bool member = i >= 1 && (code[i - 1] == '.' || (i >= 2 && code.compare(i - 2, 2, "->") == 0));
+            if (member) continue;
+            std::string spelt = name;
+            bool qualified = false;
+            if (i >= 2 && code.compare(i - 2, 2, "::") == 0) {
+                // The word before "::", if it ends there: std, an alias of it, or
+                // another namespace's (or class's) name.
+                const bool after_word = w > 0 && words[w - 1].first + words[w - 1].second.size() == i - 2;
+                const std::string qualifier = after_word ? words[w - 1].second : "";
+                if (!qualifier.empty() && qualifier != "std" && !scan.stdAliases.count(qualifier)) continue;
+                spelt = qualifier + "::" + name;
+                qualified = true;
+            } else if (!builtin && w > 0 && kTypeWords.count(words[w - 1].second)) {
+                const size_t from = words[w - 1].first + words[w - 1].second.size();
+                if (code.find_first_not_of(" \t", from) == i) continue;  // a declaration: float sinf(float)
+            }
+            if (call) {
+                uses.push_back({number, spelt, true});
+            } else if (after == code.size()) {
+                // Its "(" may open the next line of code.
+                scan.pending = spelt, scan.pendingLine = number, scan.pendingQualified = qualified;
+            } else if (qualified) {
+                uses.push_back({number, spelt, false});
+            }
+        }
+        return uses;
+    }
+
+    // What the last line of code left: a qualified name used.
+    static std::vector<MathUse> UnroundedMathUsesAtEnd(MathScan& scan) {
+        std::vector<MathUse> uses;
+        if (!scan.pending.empty() && scan.pendingQualified) uses.push_back({scan.pendingLine, scan.pending, false});
+        scan.pending.clear();
+        return uses;
     }
 
     static std::string StandIn(const std::string& routine) {
@@ -632,8 +796,11 @@ private:
             {"sin", "CrMath_Sin"},   {"cos", "CrMath_Cos"},     {"tan", "CrMath_Tan"},   {"asin", "CrMath_Asin"},
             {"acos", "CrMath_Acos"}, {"atan", "CrMath_Atan"},   {"atan2", "CrMath_Atan2"}, {"exp", "CrMath_Exp"},
             {"log", "CrMath_Log"},   {"log10", "CrMath_Log10"}, {"pow", "CrMath_Pow"},   {"sinf", "CrMath_SinF"},
-            {"cosf", "CrMath_CosF"}, {"hypot", "CrMath_Hypot"}};
-        const std::string name = StartsWith(routine, "std::") ? routine.substr(5) : routine;
+            {"cosf", "CrMath_CosF"}, {"atan2f", "CrMath_Atan2F"}, {"expf", "CrMath_ExpF"}, {"hypot", "CrMath_Hypot"}};
+        // The name without its namespace or the builtin's prefix.
+        const size_t colons = routine.rfind("::");
+        std::string name = colons == std::string::npos ? routine : routine.substr(colons + 2);
+        if (StartsWith(name, "__builtin_")) name = name.substr(10);
         auto it = kStandIns.find(name);
         return it != kStandIns.end() ? "call " + it->second + " (engine/code/CrMath.h)"
                                      : "build it from the engine's CrMath routines (engine/code/CrMath.h)";
@@ -700,29 +867,10 @@ private:
     // ending in ':' before each member of an archive.
     bool ReadSymbols(const std::string& library, size_t module, std::map<std::string, std::set<size_t>>& definedBy,
                      std::set<std::string>& undefined) const {
-        const std::string command = "'" + m_d.nm + "' -P '" + library + "' 2>/dev/null";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) {
-            std::cerr << "layercheck: cannot run " << m_d.nm << "\n";
-            return false;
-        }
         std::set<std::string> defined;
-        char buffer[8192];
         bool any = false;
-        while (std::fgets(buffer, sizeof buffer, pipe)) {
-            std::istringstream fields(buffer);
-            std::string name, type;
-            if (!(fields >> name >> type) || type.size() != 1) continue;
-            any = true;
-            const char t = type[0];
-            if (t == 'U') {
-                undefined.insert(name);
-            } else if (t == 'T' || t == 'D' || t == 'B' || t == 'R' || t == 'S' || t == 'G') {
-                defined.insert(name);
-            }
-        }
-        const int status = ::pclose(pipe);
-        if (status != 0 || !any) {
+        if (!ReadSymbolTable(library, defined, undefined, &any)) return false;
+        if (!any) {
             std::cerr << "layercheck: cannot read the symbols of " << library << "\n";
             return false;
         }
@@ -731,6 +879,55 @@ private:
             undefined.erase(name);
         }
         return true;
+    }
+
+    // The symbols an object or a library defines and leaves undefined, by
+    // `nm -P` ("name type value size" per symbol, and a header line ending
+    // in ':' before each member of an archive); whether it holds any.
+    bool ReadSymbolTable(const std::string& file, std::set<std::string>& defined, std::set<std::string>& undefined,
+                         bool* any = nullptr) const {
+        const std::string command = "'" + m_d.nm + "' -P '" + file + "' 2>/dev/null";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe) {
+            std::cerr << "layercheck: cannot run " << m_d.nm << "\n";
+            return false;
+        }
+        char buffer[8192];
+        while (std::fgets(buffer, sizeof buffer, pipe)) {
+            std::istringstream fields(buffer);
+            std::string name, type;
+            if (!(fields >> name >> type) || type.size() != 1) continue;
+            if (any) *any = true;
+            const char t = type[0];
+            if (t == 'U') {
+                undefined.insert(name);
+            } else if (t == 'T' || t == 'D' || t == 'B' || t == 'R' || t == 'S' || t == 'G') {
+                defined.insert(name);
+            }
+        }
+        if (::pclose(pipe) != 0) {
+            std::cerr << "layercheck: cannot read the symbols of " << file << "\n";
+            return false;
+        }
+        return true;
+    }
+
+    // The source an object of module m was built from: the build names it
+    // <the folder's build folder>/CMakeFiles/<module>.dir/<the source's path
+    // in the folder>.o, for a source of the module or one the build writes
+    // into that build folder (a table of data); "" when it is neither.
+    std::string SourceOf(const Module& m, const std::string& object) const {
+        const std::string marker = "/CMakeFiles/" + m.name + ".dir/";
+        const size_t at = object.rfind(marker);
+        if (at == std::string::npos || object.size() < 2 || object.compare(object.size() - 2, 2, ".o") != 0) return "";
+        const std::string inFolder = object.substr(at + marker.size(), object.size() - 2 - at - marker.size());
+        const std::string source = (fs::path(m.folder) / inFolder).lexically_normal().generic_string();
+        if (std::find(m.sources.begin(), m.sources.end(), source) != m.sources.end()) return source;
+        const fs::path written = (fs::path(object.substr(0, at)) / inFolder).lexically_normal();
+        std::error_code ec;
+        if (!fs::is_regular_file(written, ec)) return "";
+        const fs::path relative = written.lexically_relative(m_d.root);
+        return (relative.empty() ? written : relative).generic_string();
     }
 
     const Description& m_d;
@@ -742,18 +939,36 @@ private:
     std::map<std::string, std::vector<size_t>> m_folders;
     size_t m_gameFiles = 0;
     size_t m_sourceFiles = 0;
+    size_t m_objectFiles = 0;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: layercheck LAYERING.txt\n";
+    const bool objects = argc == 3 && std::strcmp(argv[1], "--objects") == 0;
+    if (argc != 2 && !objects) {
+        std::cerr << "usage: layercheck [--objects] LAYERING.txt\n";
         return 2;
     }
     Description description;
-    if (!ReadDescription(argv[1], description)) return 2;
+    if (!ReadDescription(argv[argc - 1], description)) return 2;
     Checker checker(description);
+    if (objects) {
+        // The math rule alone, over the text and the objects of a build of
+        // one object per source (the other rules hold in every build).
+        const int calls = checker.CheckMathCalls();
+        const int objectCalls = checker.CheckMathObjects();
+        if (objectCalls < 0) return 2;
+        if (calls + objectCalls > 0) {
+            std::cout << calls + objectCalls << " call" << (calls + objectCalls == 1 ? "" : "s")
+                      << " of the engine's and the game's code take C library math routines that are not "
+                         "correctly rounded\n";
+            return 1;
+        }
+        std::cout << "The math rule holds over the engine's and the game's files and the "
+                  << checker.ObjectFileCount() << " objects of the engine's modules\n";
+        return 0;
+    }
     const int includeBreaks = checker.CheckIncludes() + checker.CheckGameIncludes();
     const int sourceBreaks = checker.CheckSources();
     const int linkBreaks = checker.CheckHostLinks();

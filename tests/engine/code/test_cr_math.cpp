@@ -612,6 +612,61 @@ TEST(CrMath, FloatFormsAreCorrectlyRoundedToFloat) {
     }
 }
 
+// e^x rounded once to float: arguments where the C library's expf rounds the
+// other way, arguments whose double evaluation lies too near a midpoint for
+// its rounding test (e^x near 1 + 2^-24 among them), the last finite result
+// and the first infinity, subnormal results down to the last one that is not
+// zero, against the correctly rounded floats of MPFR; the special values are
+// the C library's. (Every float was checked against MPFR offline.)
+TEST(CrMath, ExpFloatIsCorrectlyRoundedToFloat) {
+    const struct {
+        float x, expected;
+    } cases[] = {
+        {0x1.00001cp+1f, 0x1.d8e6b2p+2f},   {-0x1.0003e8p+1f, 0x1.152234p-3f}, {0x1.000ae6p+1f, 0x1.d90e9p+2f},
+        {-0x1.00167ap+1f, 0x1.14fa02p-3f},  {0x1.fffffcp-25f, 0x1p+0f},        {0x1p-24f, 0x1.000002p+0f},
+        {0x1.7ffffep-23f, 0x1.000004p+0f},  {0x1.43ad06p+0f, 0x1.c539a8p+1f},  {0x1.036492p+1f, 0x1.e59a28p+2f},
+        {0x1.97f0f6p+4f, 0x1.b8a17cp+36f},  {0x1.f12cdcp+3f, 0x1.554462p+22f}, {-0x1p-25f, 0x1p+0f},
+        {-0x1.000002p-25f, 0x1.fffffep-1f}, {0x1p-126f, 0x1p+0f},              {1.0f, 0x1.5bf0a8p+1f},
+        {-1.0f, 0x1.78b564p-2f},            {0.5f, 0x1.a61298p+0f},            {10.0f, 0x1.5829dcp+14f},
+        {0x1.62e42ep+6f, 0x1.ffff08p+127f}, {0x1.62e43p+6f, HUGE_VALF},        {-0x1.5d589ep+6f, 0x1.00004cp-126f},
+        {-0x1.5d58ap+6f, 0x1.ffff98p-127f}, {-90.0f, 0x1.1d85p-130f},          {-100.0f, 0x1.bp-145f},
+        {-0x1.9fe366p+6f, 0x1p-149f},       {-0x1.9fe368p+6f, 0x1p-149f},      {-0x1.9fe36ap+6f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        const float r = CrMath_ExpF(c.x);
+        EXPECT_EQ(std::bit_cast<uint32_t>(r), std::bit_cast<uint32_t>(c.expected))
+            << "exp(" << HexF(c.x) << "): " << HexF(r) << ", not " << HexF(c.expected);
+    }
+    const float specials[] = {0.0f, -0.0f, 0x1p-149f, -0x1p-149f, 1e30f, -1e30f, -104.0f,
+                              std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                              std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()};
+    for (float a : specials)
+        EXPECT_EQ(std::bit_cast<uint32_t>(CrMath_ExpF(a)), std::bit_cast<uint32_t>(std::exp(a))) << "exp " << HexF(a);
+}
+
+// The one reduction for both gives the single calls' results, bit for bit:
+// on a million floats spread over every bit pattern (NaNs, infinities,
+// subnormals, huge angles and those too near a midpoint for the first
+// rounding among them) and on the hard sine and cosine above.
+TEST(CrMath, SinCosFIsSinFAndCosF) {
+    int wrong = 0;
+    const auto check = [&](float x) {
+        float s = 0.0f, c = 0.0f;
+        CrMath_SinCosF(x, &s, &c);
+        const float ws = CrMath_SinF(x), wc = CrMath_CosF(x);
+        if ((std::bit_cast<uint32_t>(s) != std::bit_cast<uint32_t>(ws) ||
+             std::bit_cast<uint32_t>(c) != std::bit_cast<uint32_t>(wc)) &&
+            ++wrong <= 10)
+            ADD_FAILURE() << "sincos(" << HexF(x) << "): " << HexF(s) << ", " << HexF(c) << ", not " << HexF(ws)
+                          << ", " << HexF(wc);
+    };
+    for (uint64_t bits = 0; bits < (uint64_t(1) << 32); bits += 4093) check(std::bit_cast<float>(uint32_t(bits)));
+    for (float x : {0x1.33333p+13f, -0x1.33333p+13f, 0x1p-12f, -0x1p-12f, 0x1.fffffep-13f, 0.0f, -0.0f})
+        check(x);
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(CrMath, Log10OfAPowerOfTenIsItsExponent) {
     for (int k = -307; k <= 308; ++k) {
         const double x = std::stod("1e" + std::to_string(k));

@@ -1,8 +1,12 @@
 // Preloaded into a program (LD_PRELOAD), this stands for another processor's
 // or another C library's rounding of the math routines a run's input is
 // built from: each result of sin, cos, atan2 and hypot (and their float and
-// sincos forms) is the C library's own moved one unit up. A run whose state
-// or input took any of them plays another game under it.
+// sincos forms) and of expf, which the physics library calls, is the C
+// library's own moved one unit up. A run whose state or input took any of
+// them plays another game under it. A program that defines one of these
+// names itself (every program that links the physics module defines the
+// float ones) binds its calls, and its libraries', to its own: the move does
+// not reach them there.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <math.h>
@@ -39,6 +43,7 @@ UP1(float, sinf, nextafterf)
 UP1(float, cosf, nextafterf)
 UP2(float, atan2f, nextafterf)
 UP2(float, hypotf, nextafterf)
+UP1(float, expf, nextafterf)
 
 // A compiler may take a sine and a cosine of one argument in one call. Each
 // half is the C library's own, moved as the single calls are.
