@@ -13,6 +13,6 @@ if [ ! -e /usr/include/mpfr.h ]; then
   exit 1
 fi
 mkdir -p build/crmath-check
-g++ -std=c++20 -O2 -I. -o build/crmath-check/check_mpfr tools/crmath/check_mpfr.cpp engine/code/CrMath.cpp \
-  engine/code/CrMathWide.cpp -lmpfr -lgmp -pthread
+g++ -std=c++20 -O2 -ffp-contract=off -I. -o build/crmath-check/check_mpfr tools/crmath/check_mpfr.cpp engine/code/CrMath.cpp \
+  engine/code/CrMathHypot.cpp engine/code/CrMathWide.cpp -lmpfr -lgmp -pthread
 exec build/crmath-check/check_mpfr "$@"
