@@ -18,12 +18,15 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
+#include "engine/code/CrMathBits.h"
 #include "engine/code/CrMathWide.h"
 
 namespace {
 
+using crmath_bits::Bits;
+using crmath_bits::FromBits;
+using crmath_bits::Signalling;
 using crmath_wide::Fn;
 
 struct DD {
@@ -103,18 +106,6 @@ inline DD Sqrt(DD a) {
     return FastTwoSum(s, e.hi / (2.0 * s));
 }
 
-inline uint64_t Bits(double x) {
-    uint64_t b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
-}
-
-inline double FromBits(uint64_t b) {
-    double x;
-    std::memcpy(&x, &b, sizeof x);
-    return x;
-}
-
 // The C library's NaN for an argument outside a function's domain: what
 // x86's invalid operations give (0/0, inf - inf), or the positive one where
 // the library's error handler makes it (log10, asin, acos).
@@ -125,11 +116,6 @@ constexpr double kInfinity = HUGE_VAL;
 // a's NaN where it is one, else b's, quieted (x + y leaves the choice to the
 // operands' order, which the compiler may swap).
 inline double FirstNaN(double a, double b) { return std::isnan(a) ? a + a : b + b; }
-
-// A signalling NaN (the quiet bit clear): where the C standard gives a
-// number whatever a quiet NaN argument holds (pow(NaN, 0), pow(1, NaN)),
-// the C library gives NaN for a signalling one.
-inline bool Signalling(double x) { return std::isnan(x) && (Bits(x) & 0x0008000000000000ull) == 0; }
 
 // The double-double kernels' error, a share of the value: they come within
 // about 2^-95; the rounding test takes some room over that.

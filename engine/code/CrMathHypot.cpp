@@ -9,27 +9,16 @@
 // whose squares the doubles cannot hold, go through integers.
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "engine/code/CrMath.h"
+#include "engine/code/CrMathBits.h"
 
 namespace {
 
-uint64_t BitsOf(double x) {
-    uint64_t b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
-}
-
-double OfBits(uint64_t b) {
-    double x;
-    std::memcpy(&x, &b, sizeof x);
-    return x;
-}
-
-// A NaN with its quiet bit clear.
-bool Signalling(double x) { return std::isnan(x) && (BitsOf(x) & 0x0008000000000000ull) == 0; }
+using crmath_bits::Bits;
+using crmath_bits::FromBits;
+using crmath_bits::Signalling;
 
 // a^2 = hi + lo exactly (Dekker's product of a with itself; |a| < 2^995).
 void Square(double a, double& hi, double& lo) {
@@ -68,7 +57,7 @@ int SignOfSum(const double* terms, int n) {
 // 2^53 that grid is the doubles' own, and no sum of squares lies on a
 // midpoint (k^2 + k + 1/4 is no integer).
 double HypotSubnormal(double ax, double ay) {
-    const uint64_t x = BitsOf(ax), y = BitsOf(ay);
+    const uint64_t x = Bits(ax), y = Bits(ay);
     const unsigned __int128 n = static_cast<unsigned __int128>(x) * x + static_cast<unsigned __int128>(y) * y;
     uint64_t s = static_cast<uint64_t>(std::sqrt(static_cast<double>(n)));
     while (static_cast<unsigned __int128>(s) * s > n) --s;
@@ -105,14 +94,14 @@ double CrMath_Hypot(double x, double y) {
     // Scaled by a power of two to ax in [1, 2): exact, and ay keeps every
     // bit (it is at least 2^-61 now). The factor for the top binade,
     // 2^-1023, is subnormal.
-    const int64_t exponent = static_cast<int64_t>(BitsOf(ax) >> 52);
-    const double down = exponent < 2046 ? OfBits(static_cast<uint64_t>(2046 - exponent) << 52) : 0x1p-1023;
+    const int64_t exponent = static_cast<int64_t>(Bits(ax) >> 52);
+    const double down = exponent < 2046 ? FromBits(static_cast<uint64_t>(2046 - exponent) << 52) : 0x1p-1023;
     const double a = ax * down, b = ay * down;
     double a2[2], b2[2];
     Square(a, a2[0], a2[1]);
     Square(b, b2[0], b2[1]);
     double r = std::sqrt(a2[0] + b2[0]);
-    const double up = OfBits(static_cast<uint64_t>(exponent) << 52);
+    const double up = FromBits(static_cast<uint64_t>(exponent) << 52);
 
     // Most results are settled here: the sum of squares s as hi + lo within
     // 2^-104 s, and sqrt(s) = r + (s - r^2) / (2r) within as little, r^2
@@ -132,15 +121,15 @@ double CrMath_Hypot(double x, double y) {
     // r >= 1, so its neighbours are one step of its bits away; a result on
     // a midpoint rounds to the even one.
     for (;;) {
-        const double next = OfBits(BitsOf(r) + 1);
+        const double next = FromBits(Bits(r) + 1);
         const int side = SideOfMidpoint(a2, b2, r, (next - r) / 2.0);
-        if (side < 0 || (side == 0 && (BitsOf(r) & 1) == 0)) break;
+        if (side < 0 || (side == 0 && (Bits(r) & 1) == 0)) break;
         r = next;
     }
     for (;;) {
-        const double previous = OfBits(BitsOf(r) - 1);
+        const double previous = FromBits(Bits(r) - 1);
         const int side = SideOfMidpoint(a2, b2, r, (previous - r) / 2.0);
-        if (side > 0 || (side == 0 && (BitsOf(r) & 1) == 0)) break;
+        if (side > 0 || (side == 0 && (Bits(r) & 1) == 0)) break;
         r = previous;
     }
     // Back up by the same power of two: exact, or past the largest double
