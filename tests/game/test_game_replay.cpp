@@ -395,7 +395,11 @@ std::string MatrixBits(const script::Value& m) {
 // camera is active: the legacy view a camera's reset left (camera Q's, at 30
 // degrees), taken up by the default camera P when the target is reset. The
 // matrix goes to a record that the test command compares across compilers
-// and against a run under another C library's sine.
+// and against a run under another C library's sine. This program links the
+// physics module, which defines the float sine and cosine as the engine's,
+// so a float call of the C library's in the view's set-up would still get
+// the engine's bits here: the layering check over the engine's objects is
+// what refuses such a call.
 TEST(GameViewMatrix, APerspectiveViewSetUpAtAnAngleReadsTheSameWhateverTheCLibrarysSine) {
     controllerstep::StepRun run;
     constexpr int32_t kAt = 3;
