@@ -244,11 +244,13 @@ bool Window_Proc(const WindowMessage& m) {
             }
             // Where Alt+Enter switches the display, its Enter is that and
             // nothing else: a menu's Enter could end a run. Held, it stays
-            // the display's; its release goes unreported too.
+            // the display's, its repeats too once Alt is let go; its release
+            // goes unreported too.
             if (m.system && m.key == kKeyEnter && Option_Get().altEnter) {
                 if (IO_GetPendingInputState().keyDown[kKeyEnter] == 0) g_state.enterTaken = true;
                 break;
             }
+            if (m.key == kKeyEnter && m.repeat && g_state.enterTaken) break;
             if (m.key == kKeyEnter) g_state.enterTaken = false;  // a press of its own, released as such
             OnKeyDown(m);
             break;
@@ -259,7 +261,10 @@ bool Window_Proc(const WindowMessage& m) {
             }
             OnKeyUp(m);
             break;
-        case WindowMessageKind::kChar: Input_OnChar(m.code); break;
+        case WindowMessageKind::kChar:
+            if (m.code == static_cast<uint32_t>(kKeyEnter) && g_state.enterTaken) break;  // the taken Enter's repeat types nothing
+            Input_OnChar(m.code);
+            break;
         case WindowMessageKind::kMouseMove: Input_OnMouseMove(m.x, m.y); break;
         case WindowMessageKind::kButtonDown: OnButtonDown(m); break;
         case WindowMessageKind::kButtonUp: OnButtonUp(m); break;

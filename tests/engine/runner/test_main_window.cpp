@@ -717,7 +717,8 @@ TEST_F(MainWindowTest, AltEnterIsTheDisplaysAloneWhereItSwitchesIt) {
     constexpr KeyFrame kNone{false, false, false}, kPressed{true, true, false}, kHeld{true, false, false},
         kReleased{false, false, true};
     const WindowMessageKind down = WindowMessageKind::kKeyDown, up = WindowMessageKind::kKeyUp,
-                            command = WindowMessageKind::kAltEnter, lost = WindowMessageKind::kActivateApp;
+                            command = WindowMessageKind::kAltEnter, lost = WindowMessageKind::kActivateApp,
+                            typed = WindowMessageKind::kChar;
     struct Case {
         const char* name;
         bool option;
@@ -734,6 +735,13 @@ TEST_F(MainWindowTest, AltEnterIsTheDisplaysAloneWhereItSwitchesIt) {
          true,
          {{down, 18, true, false, kNone}, {down, 13, true, false, kNone}, {command, 0, false, false, kNone},
           {down, 13, true, true, kNone}, {up, 18, false, false, kNone}, {up, 13, false, false, kNone}},
+         true},
+        {"held, Alt let go first, Enter repeating on",
+         true,
+         {{down, 18, true, false, kNone}, {down, 13, true, false, kNone}, {command, 0, false, false, kNone},
+          {down, 13, true, true, kNone}, {up, 18, false, false, kNone}, {down, 13, false, true, kNone},
+          {typed, 13, false, false, kNone}, {down, 13, false, true, kNone}, {typed, 13, false, false, kNone},
+          {up, 13, false, false, kNone}, {down, 13, false, false, kPressed}, {up, 13, false, false, kReleased}},
          true},
         {"Enter held before Alt",
          true,
@@ -763,11 +771,13 @@ TEST_F(MainWindowTest, AltEnterIsTheDisplaysAloneWhereItSwitchesIt) {
             const Step& step = c.steps[i];
             WindowMessage m = Key(step.kind, step.key, false, step.system);
             m.repeat = step.repeat;
+            if (step.kind == typed) m.code = static_cast<uint32_t>(step.key);
             EXPECT_TRUE(Window_Proc(m));
             IO_Update();
             ExpectKey(13, step.enter, "step " + std::to_string(i));
         }
         EXPECT_EQ(Window_GetFullscreen(), c.fullscreen);
+        EXPECT_EQ(IO_GetLastChar(), 0);  // nothing typed: every typed Enter here is a taken one's
     }
 }
 
