@@ -11,6 +11,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include "host/gl/SDLWindowServerX.h"
+
 namespace {
 
 struct XWindowRef {
@@ -25,46 +27,18 @@ bool XOf(SDL_Window* window, XWindowRef* out) {
     return w.Known();
 }
 
-// A window named by a property may be gone: its errors are not fatal here.
-bool g_xFailed = false;
-int IgnoreXError(Display*, XErrorEvent*) {
-    g_xFailed = true;
-    return 0;
-}
-
-// The 32-bit values of a window's property of the given type, at most `most`.
-int32_t PropertyValues(Display* d, Window w, Atom property, Atom type, unsigned long* values, int32_t most) {
-    Atom actualType = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    g_xFailed = false;
-    XErrorHandler old = XSetErrorHandler(IgnoreXError);
-    const int status =
-        XGetWindowProperty(d, w, property, 0, 4096, False, type, &actualType, &format, &count, &after, &data);
-    XSync(d, False);
-    XSetErrorHandler(old);
-    int32_t n = 0;
-    if (status == Success && !g_xFailed && data && actualType == type && format == 32) {
-        const unsigned long* longs = reinterpret_cast<const unsigned long*>(data);
-        for (unsigned long i = 0; i < count && n < most; ++i) values[n++] = longs[i];
-    }
-    if (data) XFree(data);
-    return n;
-}
-
 bool ManagerDoesFullscreen(Display* d) {
     const Window root = DefaultRootWindow(d);
-    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-    unsigned long wm = 0, self = 0;
-    if (PropertyValues(d, root, check, XA_WINDOW, &wm, 1) != 1) return false;
+    const char* const check = "_NET_SUPPORTING_WM_CHECK";
+    long wm = 0, self = 0;
+    if (SDLServer_ReadLongs(d, root, check, XA_WINDOW, &wm, 1) != 1) return false;
     // A manager that has quit may leave the root's mark: its own window must carry it too.
-    if (PropertyValues(d, static_cast<Window>(wm), check, XA_WINDOW, &self, 1) != 1 || self != wm) return false;
+    if (SDLServer_ReadLongs(d, static_cast<Window>(wm), check, XA_WINDOW, &self, 1) != 1 || self != wm) return false;
     const Atom fullscreen = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
-    static unsigned long supported[1024];
-    const int32_t n = PropertyValues(d, root, XInternAtom(d, "_NET_SUPPORTED", False), XA_ATOM, supported, 1024);
+    static long supported[1024];
+    const int32_t n = SDLServer_ReadLongs(d, root, "_NET_SUPPORTED", XA_ATOM, supported, 1024);
     for (int32_t i = 0; i < n; ++i)
-        if (supported[i] == fullscreen) return true;
+        if (static_cast<Atom>(supported[i]) == fullscreen) return true;
     return false;
 }
 

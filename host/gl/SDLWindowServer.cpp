@@ -10,6 +10,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include "host/gl/SDLWindowServerX.h"
+
 namespace {
 
 Display* DisplayOf(const SDLServerWindow& w) { return static_cast<Display*>(w.display); }
@@ -40,8 +42,24 @@ int NoteReadError(Display*, XErrorEvent*) {
     return 0;
 }
 
-// Up to `most` 32-bit values of a window's property of the given type; how many.
-int32_t ReadLongs(Display* d, Window w, const char* name, Atom type, long* values, int32_t most) {
+// The top-level window that holds `w` (a manager's frame), `w` itself when
+// none does; 0 when the tree cannot be read.
+Window TopLevel(Display* d, Window w) {
+    Window top = w;
+    for (int depth = 0; depth < 64; ++depth) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, top, &root, &parent, &children, &count)) return 0;
+        if (children) XFree(children);
+        if (parent == root || parent == 0) return top;
+        top = parent;
+    }
+    return top;
+}
+
+}  // namespace
+
+int32_t SDLServer_ReadLongs(Display* d, Window w, const char* name, Atom type, long* values, int32_t most) {
     Atom actualType = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -62,23 +80,6 @@ int32_t ReadLongs(Display* d, Window w, const char* name, Atom type, long* value
     return n;
 }
 
-// The top-level window that holds `w` (a manager's frame), `w` itself when
-// none does; 0 when the tree cannot be read.
-Window TopLevel(Display* d, Window w) {
-    Window top = w;
-    for (int depth = 0; depth < 64; ++depth) {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(d, top, &root, &parent, &children, &count)) return 0;
-        if (children) XFree(children);
-        if (parent == root || parent == 0) return top;
-        top = parent;
-    }
-    return top;
-}
-
-}  // namespace
-
 SDLServerWindow SDLServer_Of(SDL_Window* window) {
     SDLServerWindow out;
     if (!window) return out;
@@ -95,7 +96,7 @@ bool SDLServer_FrameExtents(const SDLServerWindow& w, int32_t* left, int32_t* to
     if (!w.Known()) return false;
     Display* d = DisplayOf(w);
     long extents[4] = {};
-    if (ReadLongs(d, WindowOf(w), "_NET_FRAME_EXTENTS", XA_CARDINAL, extents, 4) == 4) {
+    if (SDLServer_ReadLongs(d, WindowOf(w), "_NET_FRAME_EXTENTS", XA_CARDINAL, extents, 4) == 4) {
         *left = static_cast<int32_t>(extents[0]);
         *right = static_cast<int32_t>(extents[1]);
         *top = static_cast<int32_t>(extents[2]);
@@ -132,10 +133,10 @@ bool SDLServer_WorkArea(const SDLServerWindow& w, const int32_t bounds[4], int32
     // Four values a desktop: x, y, width, height.
     constexpr int32_t kMostDesktops = 64;
     long values[4 * kMostDesktops] = {};
-    const int32_t n = ReadLongs(d, root, "_NET_WORKAREA", XA_CARDINAL, values, 4 * kMostDesktops);
+    const int32_t n = SDLServer_ReadLongs(d, root, "_NET_WORKAREA", XA_CARDINAL, values, 4 * kMostDesktops);
     if (n < 4) return false;
     long desktop = 0;
-    if (ReadLongs(d, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL, &desktop, 1) != 1 || desktop < 0 ||
+    if (SDLServer_ReadLongs(d, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL, &desktop, 1) != 1 || desktop < 0 ||
         4 * desktop + 4 > n)
         desktop = 0;
     const long* a = values + 4 * desktop;

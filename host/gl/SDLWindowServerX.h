@@ -1,0 +1,11 @@
+// The X side of SDLWindowServer, for the host's other X code: one reader of
+// a window's properties, whose errors (the window gone meanwhile) stay its own.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+
+// Up to `most` 32-bit values of a window's property of the given type; how
+// many (0 where the window is gone or holds no such property).
+int32_t SDLServer_ReadLongs(Display* d, Window w, const char* name, Atom type, long* values, int32_t most);
