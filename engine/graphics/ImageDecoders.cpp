@@ -157,7 +157,10 @@ size_t JpegNextMarker(const uint8_t* bytes, size_t count, size_t at) {
 }
 
 // Where the entropy-coded data that starts at `at` ends: at the first
-// marker that is neither a stuffed zero nor a restart marker.
+// marker that is neither a stuffed zero, a restart marker nor one below
+// 0xC0. The decoder passes over such a marker to the next restart marker
+// (and fails a file with no restarts on it), so it is data here too: read
+// as a segment, its length could reach over the next scan's header.
 size_t JpegScanDataEnd(const uint8_t* bytes, size_t count, size_t at) {
     for (;;) {
         at = JpegNextMarker(bytes, count, at);
@@ -165,7 +168,7 @@ size_t JpegScanDataEnd(const uint8_t* bytes, size_t count, size_t at) {
         while (code < count && bytes[code] == 0xFF) ++code;
         if (code >= count) return count;
         const uint8_t c = bytes[code];
-        if (c != 0 && (c < JPEG_RST0 || c > JPEG_RST0 + 7)) return at;
+        if (c >= 0xC0 && (c < JPEG_RST0 || c > JPEG_RST0 + 7)) return at;
         at = code + 1;
     }
 }

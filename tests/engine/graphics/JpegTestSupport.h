@@ -28,6 +28,7 @@ struct JpegSpec {
     bool progressive = false;
     bool subsampled = false;  // the first component at twice the others' sampling each way
     bool arithmetic = false;
+    int restartInterval = 0;  // blocks (MCUs) between restart markers; 0 for none
 };
 
 inline int Components(JpegKind kind) {
@@ -68,6 +69,7 @@ inline void SetUpCompressor(jpeg_compress_struct* c, const JpegSpec& spec) {
     if (spec.subsampled) c->comp_info[0].h_samp_factor = c->comp_info[0].v_samp_factor = 2;
     c->arith_code = spec.arithmetic ? TRUE : FALSE;
     if (spec.progressive) jpeg_simple_progression(c);
+    c->restart_interval = static_cast<unsigned int>(spec.restartInterval);
 }
 
 inline void WriteScanlines(jpeg_compress_struct* c, const JpegSpec& spec, const Bytes& samples) {
@@ -100,9 +102,13 @@ inline Bytes EncodeJpeg(const JpegSpec& spec, const Bytes& samples) {
     return TakeBuffer(buffer, size);
 }
 
+inline bool EndsScanData(const Bytes& file, size_t at) {
+    return file[at] == 0xFF && file[at + 1] >= 0xC0 && !(file[at + 1] >= 0xD0 && file[at + 1] <= 0xD7);
+}
+
 // Each scan of a file libjpeg wrote: from its SOS marker to the marker that
-// ends its data (libjpeg writes no restart markers unless asked). The image's
-// end marker follows the last.
+// ends its data (restart markers and markers below 0xC0 are the data's).
+// The image's end marker follows the last.
 inline std::vector<std::pair<size_t, size_t>> Scans(const Bytes& file) {
     std::vector<std::pair<size_t, size_t>> scans;
     size_t at = 2;
@@ -111,7 +117,7 @@ inline std::vector<std::pair<size_t, size_t>> Scans(const Bytes& file) {
         const bool scan = file[at + 1] == 0xDA;
         at += 2 + (size_t{file[at + 2]} << 8 | file[at + 3]);
         if (!scan) continue;
-        while (at + 1 < file.size() && !(file[at] == 0xFF && file[at + 1] != 0)) ++at;
+        while (at + 1 < file.size() && !EndsScanData(file, at)) ++at;
         scans.emplace_back(start, at);
     }
     return scans;
@@ -130,6 +136,34 @@ inline Bytes WithScanRepeated(const Bytes& file, size_t index, int times) {
     Bytes out(file.begin(), file.begin() + static_cast<ptrdiff_t>(end));
     for (int k = 0; k < times; ++k)
         out.insert(out.end(), file.begin() + static_cast<ptrdiff_t>(from), file.begin() + static_cast<ptrdiff_t>(to));
+    out.insert(out.end(), file.begin() + static_cast<ptrdiff_t>(end), file.end());
+    return out;
+}
+
+// As WithScanRepeated, for a scan with restart markers, each copy with a
+// marker of no meaning (FF 02) before its last restart marker: the decoder
+// passes over it to that restart and decodes the copy whole. Its next two
+// bytes, read as a segment's length, reach over the rest of the copy and
+// the next copy's scan header, so a count of the scans that took it for a
+// segment would miss every copy after the first.
+inline Bytes WithScanRepeatedBehindMarkers(const Bytes& file, size_t index, int times) {
+    const std::vector<std::pair<size_t, size_t>> scans = Scans(file);
+    EXPECT_LT(index, scans.size());
+    if (index >= scans.size()) return file;
+    const auto [from, to] = scans[index];
+    const size_t header = 2 + (size_t{file[from + 2]} << 8 | file[from + 3]);
+    size_t last = 0;
+    for (size_t i = from + header; i + 1 < to; ++i)
+        if (file[i] == 0xFF && file[i + 1] >= 0xD0 && file[i + 1] <= 0xD7) last = i;
+    EXPECT_NE(last, 0u) << "the scan has no restart marker";
+    if (last == 0) return file;
+    const size_t length = 2 + (to - last) + header + 1;
+    Bytes copy(file.begin() + static_cast<ptrdiff_t>(from), file.begin() + static_cast<ptrdiff_t>(last));
+    copy.insert(copy.end(), {0xFF, 0x02, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length & 0xFF)});
+    copy.insert(copy.end(), file.begin() + static_cast<ptrdiff_t>(last), file.begin() + static_cast<ptrdiff_t>(to));
+    const size_t end = scans.back().second;
+    Bytes out(file.begin(), file.begin() + static_cast<ptrdiff_t>(end));
+    for (int k = 0; k < times; ++k) out.insert(out.end(), copy.begin(), copy.end());
     out.insert(out.end(), file.begin() + static_cast<ptrdiff_t>(end), file.end());
     return out;
 }

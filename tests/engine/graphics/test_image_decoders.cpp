@@ -1039,6 +1039,8 @@ TEST(ImageDecoders, AJpegsScansCoverAtMostFortyTimesItsBlocksOrItIsRefusedBefore
     const JpegSpec colour{40, 30, JpegKind::kRgb, true};
     JpegSpec subsampled = colour;
     subsampled.subsampled = true;
+    JpegSpec greyRestarts = grey;
+    greyRestarts.restartInterval = 1;
     struct Case {
         const char* what;
         JpegSpec spec;
@@ -1047,6 +1049,7 @@ TEST(ImageDecoders, AJpegsScansCoverAtMostFortyTimesItsBlocksOrItIsRefusedBefore
         int times;
         bool decodes;
         int64_t blocks, pictureBlocks;  // the scans' and the picture's
+        bool behindMarkers = false;     // each copy with a marker of no meaning in its data
     };
     const Case cases[] = {
         // Six scans of the one component's 5 x 4 blocks: forty scans at the bound.
@@ -1063,12 +1066,18 @@ TEST(ImageDecoders, AJpegsScansCoverAtMostFortyTimesItsBlocksOrItIsRefusedBefore
         // ten scans 176; 30 more DC refinements stay within 1280, 31 pass it.
         {"subsampled colour, DC refinements within", subsampled, 10, 6, 30, true, 1256, 32},
         {"subsampled colour, DC refinements past", subsampled, 10, 6, 31, false, 1292, 32},
+        // A restart after every block, and before each copy's last one a
+        // marker the decoder passes over, whose bytes read as a length would
+        // hide the next copy's header: still counted, every one.
+        {"grey with restarts, forty scans behind markers", greyRestarts, 6, 5, 34, true, 800, 20, true},
+        {"grey with restarts, forty-one scans behind markers", greyRestarts, 6, 5, 35, false, 820, 20, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Bytes file = EncodeJpeg(c.spec, JpegSamples(c.spec));
         ASSERT_EQ(jpegtest::Scans(file).size(), c.baseScans);
-        const Bytes many = jpegtest::WithScanRepeated(file, c.repeated, c.times);
+        const Bytes many = c.behindMarkers ? jpegtest::WithScanRepeatedBehindMarkers(file, c.repeated, c.times)
+                                           : jpegtest::WithScanRepeated(file, c.repeated, c.times);
         ASSERT_EQ(jpegtest::Scans(many).size(), c.baseScans + size_t(c.times));
         ImageDecode_ResetWork();
         const DecodedImage d =
