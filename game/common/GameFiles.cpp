@@ -447,13 +447,24 @@ bool KeptWithinBound(CInstance* self, CInstance* other, const std::string& name,
     return true;
 }
 
+// The console's words on what stands at the save's name: a file the save
+// sets aside, and a symbolic link.
+std::string SetAsideLine(const std::string& name) { return "The save file " + SavePath(name) + g_setAsideWhy; }
+std::string NotReplacedLine(const std::string& name) {
+    return SetAsideLine(name) + ", nor set aside: this save does not replace it";
+}
+std::string LinkLine(const std::string& name) {
+    return "The save file " + SavePath(name) +
+           " is a symbolic link, which the game does not follow: what it points to was not read";
+}
+
 // The save's file put in place of a file that cannot be read or is larger
 // than any save: written whole first, then the file there set aside under a
 // copy's name, then the save's file given the name, so a full disk or a
 // folder that takes no file leaves the file there as it was. Whether the
 // save reached the file; the console says what became of the file there.
 bool SetAsideAndWrite(CInstance* self, CInstance* other, const std::string& name, const std::string& text) {
-    const std::string file = "The save file " + SavePath(name) + g_setAsideWhy;
+    const std::string file = SetAsideLine(name);
     SaveStagedFile staged;
     if (LoadSave_StageSaveFile(staged, name.c_str(), text.data(), text.size())) {
         // Gone since the save opened: nothing to set aside.
@@ -469,17 +480,19 @@ bool SetAsideAndWrite(CInstance* self, CInstance* other, const std::string& name
                                       ", and the save puts a file of its own in its place");
                 return true;
             }
-            // Another file took the name as it came free: the one set aside
-            // goes back where nothing took its place.
+            // Another file took the name as it came free (or the rename
+            // failed of itself): the one set aside goes back where nothing
+            // took its place.
             if (!MoveSaveFile(copy, name)) {
-                g_takenMeanwhile = true;
+                g_takenMeanwhile = StateOf(name) == NameState::kTaken;
                 Tell(self, other, file + ": it is set aside as " + SavePath(copy) +
-                                      ", and another file took its place before the save's could");
+                                      (g_takenMeanwhile ? ", and another file took its place before the save's could"
+                                                        : ", and neither the save's file nor it could take its place"));
                 return false;
             }
         }
     }
-    Tell(self, other, file + ", nor set aside: this save does not replace it");
+    Tell(self, other, NotReplacedLine(name));
     return false;
 }
 
@@ -487,8 +500,7 @@ bool SetAsideAndWrite(CInstance* self, CInstance* other, const std::string& name
 // a full disk or a read-only save area leaves the link as it was. Whether
 // the save reached the file.
 bool ReplaceLink(CInstance* self, CInstance* other, const std::string& name, const std::string& text) {
-    const std::string link = "The save file " + SavePath(name) +
-                             " is a symbolic link, which the game does not follow: what it points to was not read";
+    const std::string link = LinkLine(name);
     SaveStagedFile staged;
     if (LoadSave_StageSaveFile(staged, name.c_str(), text.data(), text.size()) &&
         staged.Place(SaveStagedOver::kPlainFileOrLink)) {
@@ -545,11 +557,9 @@ bool CloseSave(CInstance* self, CInstance* other, const std::string& name) {
                 break;
         }
     } else if (closed && g_atName == AtName::kSetAside) {
-        Tell(self, other,
-             "The save file " + SavePath(name) + g_setAsideWhy + ", nor set aside: this save does not replace it");
+        Tell(self, other, NotReplacedLine(name));
     } else if (closed && g_atName == AtName::kLink) {
-        Tell(self, other, "The save file " + SavePath(name) +
-                              " is a symbolic link, which the game does not follow: what it points to was not read");
+        Tell(self, other, LinkLine(name));
     }
     for (const auto& [written, unwritten] : g_whenSaved)
         if (!(saved ? written : unwritten).empty()) Tell(self, other, saved ? written : unwritten);
