@@ -126,9 +126,9 @@ void F_TimeLineMaxMoment(ScriptValue& result, CInstance*, CInstance*, int, Scrip
     result.SetReal(t ? t->GetMomentTime(t->GetMomentCount() - 1) : -1.0);
 }
 
-// The legacy sound of argument 0 for a 3D setting, or null (after the report).
-CLegacySound* Sound3DTarget(const ScriptValue* args) {
-    CLegacySound* s = ArgSound(args);
+// The legacy sound of the index for a 3D setting, or null (after the report).
+CLegacySound* Sound3DTarget(int32_t index) {
+    CLegacySound* s = Sound_Get(index);
     if (!s) Error_Report("Sound does not exist.", false);
     return s;
 }
@@ -143,33 +143,38 @@ void Sound_Set3DDistance(int32_t, double, double) {}
 void Sound_Set3DPosition(int32_t, double, double, double) {}
 void Sound_Set3DVelocity(int32_t, double, double, double) {}
 
+// Each row reads and converts every argument, in order, before it looks the
+// sound up: a value of the wrong kind is its argument's error, whether the
+// sound exists or not.
 void F_Sound3DSetSoundCone(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args) {
     if (Runner_Settings().noAudio) return;
-    CLegacySound* s = Sound3DTarget(args);
-    if (!s) return;
-    Sound_Set3DCone(s->GetHardwareId(), Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3),
-                    Arg_GetInt32(args, 4), Arg_GetInt32(args, 5), Arg_GetReal(args, 6));
+    const int32_t index = Arg_GetInt32(args, 0);
+    const double x = Arg_GetReal(args, 1), y = Arg_GetReal(args, 2), z = Arg_GetReal(args, 3);
+    const int32_t angleIn = Arg_GetInt32(args, 4), angleOut = Arg_GetInt32(args, 5);
+    const double volumeOut = Arg_GetReal(args, 6);
+    if (CLegacySound* s = Sound3DTarget(index))
+        Sound_Set3DCone(s->GetHardwareId(), x, y, z, angleIn, angleOut, volumeOut);
 }
 
 void F_Sound3DSetSoundDistance(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args) {
     if (Runner_Settings().noAudio) return;
-    CLegacySound* s = Sound3DTarget(args);
-    if (!s) return;
-    Sound_Set3DDistance(s->GetHardwareId(), Arg_GetReal(args, 1), Arg_GetReal(args, 2));
+    const int32_t index = Arg_GetInt32(args, 0);
+    const double minimum = Arg_GetReal(args, 1), maximum = Arg_GetReal(args, 2);
+    if (CLegacySound* s = Sound3DTarget(index)) Sound_Set3DDistance(s->GetHardwareId(), minimum, maximum);
 }
 
 void F_Sound3DSetSoundPosition(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args) {
     if (Runner_Settings().noAudio || NewAudio()) return;
-    CLegacySound* s = Sound3DTarget(args);
-    if (!s) return;
-    Sound_Set3DPosition(s->GetHardwareId(), Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3));
+    const int32_t index = Arg_GetInt32(args, 0);
+    const double x = Arg_GetReal(args, 1), y = Arg_GetReal(args, 2), z = Arg_GetReal(args, 3);
+    if (CLegacySound* s = Sound3DTarget(index)) Sound_Set3DPosition(s->GetHardwareId(), x, y, z);
 }
 
 void F_Sound3DSetSoundVelocity(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args) {
     if (Runner_Settings().noAudio) return;
-    CLegacySound* s = Sound3DTarget(args);
-    if (!s) return;
-    Sound_Set3DVelocity(s->GetHardwareId(), Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3));
+    const int32_t index = Arg_GetInt32(args, 0);
+    const double x = Arg_GetReal(args, 1), y = Arg_GetReal(args, 2), z = Arg_GetReal(args, 3);
+    if (CLegacySound* s = Sound3DTarget(index)) Sound_Set3DVelocity(s->GetHardwareId(), x, y, z);
 }
 
 // ---------------------------------------------------------------------------

@@ -795,7 +795,7 @@ bool DsMap_SetDirect(int32_t handle, const ScriptValue& key, const ScriptValue& 
         Error_Runtime("Data structure with index %d, does not exist", handle);
         return false;
     }
-    // `map[? key] = value` on a key that is already there stores the new value.
-    map->Set(key, value, nullptr);
-    return true;
+    // Compiled code's `map[? key] = value` adds the pair: a key already there
+    // keeps its value, and the false result says nothing was stored.
+    return map->Add(key, value);
 }

@@ -207,9 +207,9 @@ void AsyncMap_Clear(int32_t handle);
 // Runs ds_map_destroy on the handle.
 void DsMap_DestroyDirect(int32_t handle);
 
-// The compiled form of `map[? key] = value`: stores the pair, replacing the
-// value of an existing key. A bad handle raises "Data structure with index %d,
-// does not exist" and gives false.
+// The compiled form of `map[? key] = value`: adds the pair (true); a key
+// already there keeps its value (false). A bad handle raises "Data structure
+// with index %d, does not exist" and gives false.
 bool DsMap_SetDirect(int32_t handle, const ScriptValue& key, const ScriptValue& value);
 
 // ---------------------------------------------------------------------------

@@ -22,9 +22,10 @@ void PathResource::Draw(float x, float y, bool absolute) const {
     if (!(steps >= 1.0f)) return;
     const int32_t s = steps < kMaxSteps ? static_cast<int32_t>(steps) : static_cast<int32_t>(kMaxSteps);
     // The strip runs from the start to the end (a closed path's end is its
-    // start, hence one vertex more); a short open path still gets both ends.
-    int32_t count = m_closed ? s + 1 : s;
-    if (count < 2) count = 2;
+    // start, hence one vertex more). An open path of one step is a strip of
+    // one vertex, which draws nothing.
+    const int32_t count = m_closed ? s + 1 : s;
+    if (count < 2) return;
     float dx = 0.0f;
     float dy = 0.0f;
     if (!absolute) {

@@ -267,6 +267,9 @@ void Runner_FrameStep() {
 
     TimingMarker_Begin(0xff00ff00u, "IO&Zarnic");
     RunnerHost_Input().Update();
+    // The platform's frame work: every event of this frame, Begin Step on,
+    // sees the same pause state.
+    PauseEvent_Tick();
     TimingMarker_End();
 
     if (Option_Get().freezeWhenInactive && !RunnerHost_Window().IsActive()) return;
@@ -297,7 +300,6 @@ void Runner_FrameStep() {
         if ((stopped = ApplyAndStop())) break;
         if (Runner_InputInstalled()) Events_Mouse();
         if ((stopped = ApplyAndStop())) break;
-        PauseEvent_Tick();
         Runner_StepEvents(kStepNormal);
         if ((stopped = ApplyAndStop())) break;
         physicsRan = Runner_StepMotion(notes.anyPath);
@@ -311,8 +313,10 @@ void Runner_FrameStep() {
         if (!physicsRan && CurrentRoom) Collision_HandleEvents();
         if ((stopped = ApplyAndStop())) break;
         Runner_StepEvents(kStepEnd);
-        Runner_UpdateParticles();
         if ((stopped = ApplyAndStop())) break;
+        // After End Step's changes: systems it queued for destruction are
+        // gone, and a frame it ended steps no particle.
+        Runner_UpdateParticles();
     } while (false);
     TimingMarker_End();
     if (stopped) return;

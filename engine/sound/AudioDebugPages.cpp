@@ -18,6 +18,10 @@ namespace {
 
 AudioDebugDraw g_draw;
 bool g_installed = false;
+// The stream length the sync page showed last. While the group's source is
+// in its initial state (not started, or rewound) the page reads no length
+// and shows this one again.
+int64_t g_shownTotal = 0;
 
 // The timeline records (none are ever added) and the lock they share.
 Mutex g_timelineLock{"OggMutex"};
@@ -87,6 +91,7 @@ void SyncTimeline_Draw() {
 void AudioDebug_SetDraw(const AudioDebugDraw* draw) {
     g_draw = draw ? *draw : AudioDebugDraw{};
     g_installed = draw && draw->text;
+    g_shownTotal = 0;
 }
 
 int32_t SyncTimeline_Count() { return g_timelineCount; }
@@ -166,7 +171,8 @@ void COggAudio_DrawSyncDebug() {
         if (!COggAudio_SyncChannelInfo(g, i, &c)) continue;
         CSoundAsset* sound = const_cast<CSoundAsset*>(c.sound);
         if (sound && sound->sampleRate == 0) COggAudio_PrepareStream(sound);
-        const int64_t total = sound ? sound->totalFrames : 0;
+        if (state == AL_PLAYING || state == AL_PAUSED || state == AL_STOPPED)
+            g_shownTotal = sound ? sound->totalFrames : 0;
         uint32_t colour = sound && sound->gain > 0.01f ? 0xFF00FF00u : 0xFF0000FFu;
         if (state == AL_INITIAL) colour = 0xFF00FFFFu;
         else if (state == AL_PAUSED) colour = 0xFFFF0000u;
@@ -174,8 +180,9 @@ void COggAudio_DrawSyncDebug() {
         // A channel whose stream has no frames has no place in the group's loop.
         const long long inLoop = c.length > 0 ? static_cast<long long>(info.framesQueued % c.length) : 0;
         Text(10, y, 0xFF000000u, colour, "Channel %d : %s : %lld bytes %d channels %d hz synclen %lld (%lld)", i,
-             sound && sound->name ? sound->name : "NULL", static_cast<long long>(total), sound ? sound->channels : 1,
-             sound && sound->sampleRate > 0 ? sound->sampleRate : 44100, static_cast<long long>(c.length), inLoop);
+             sound && sound->name ? sound->name : "NULL", static_cast<long long>(g_shownTotal),
+             sound ? sound->channels : 1, sound && sound->sampleRate > 0 ? sound->sampleRate : 44100,
+             static_cast<long long>(c.length), inLoop);
         y += line;
     }
     SyncTimeline_Prune();

@@ -62,9 +62,6 @@ using effect_common::Direction;
 using effect_common::Distance;
 using effect_common::LengthX;
 using effect_common::LengthY;
-inline double Choose3(CInstance* self, CInstance* other, double a, double b, double c) {
-    return script::BuiltinReal(self, other, builtin::choose, a, b, c);
-}
 inline void NewSound(CInstance* self, CInstance* other, double sound, double priority) {
     script::Value r;
     settings::PlayNewSound(self, other, r, {.sound = sound, .priority = priority, .pitch = -1});

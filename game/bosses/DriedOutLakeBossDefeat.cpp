@@ -18,7 +18,12 @@ constexpr double kDefeatSound = game::sound::snd_driedoutlake_boss_defeat;
 constexpr double kLootSpreadX = 2, kLootSpreadY = 2;
 constexpr const char* kUnlock = "slacker";
 
-void HitSound(CInstance* self, CInstance* other) { NewSound(self, other, Choose3(self, other, 291, 292, 293), 15); }
+void HitSound(CInstance* self, CInstance* other) {
+    NewSound(self, other,
+             script::BuiltinReal(self, other, game::builtin::choose, game::sound::snd_291, game::sound::snd_292,
+                                 game::sound::snd_293),
+             15);
+}
 
 void Flash(CInstance* self, CInstance* other) {
     using namespace script;

@@ -271,7 +271,10 @@ ScriptValue* tsl_Script_DriedOutLakeBossMudAlarm0(CInstance* self, CInstance* ot
         frame.Line(3);
         Anim(self, kMudThrow, 0, 0.15);
         Set(self, var::attacks, Get(self, var::attacks) - 1);
-        NewSound(self, other, Choose3(self, other, 281, 282, 283), 15);
+        NewSound(self, other,
+                 script::BuiltinReal(self, other, game::builtin::choose, game::sound::snd_281, game::sound::snd_282,
+                                     game::sound::snd_283),
+                 15);
     }
     frame.Line(4);
     Set(self, var::can_attack, 1);

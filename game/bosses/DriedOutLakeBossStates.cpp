@@ -249,7 +249,11 @@ ScriptValue* tsl_Script_DriedOutLakeBossAttackState(CInstance* self, CInstance* 
         sound = Charge(self, other, d);
     }
     frame.Line(4);
-    if (sound) NewSound(self, other, Choose3(self, other, 284, 285, 286), 15);
+    if (sound)
+        NewSound(self, other,
+                 script::BuiltinReal(self, other, game::builtin::choose, game::sound::snd_284, game::sound::snd_285,
+                                     game::sound::snd_286),
+                 15);
     return result;
 }
 

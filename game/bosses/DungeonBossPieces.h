@@ -62,9 +62,6 @@ using effect_common::Direction;
 using effect_common::LengthX;
 using effect_common::LengthY;
 
-inline double Choose(CInstance* self, CInstance* other, double a, double b) {
-    return script::BuiltinReal(self, other, builtin::choose, a, b);
-}
 // Whether `self`'s mask at (x, y) meets `what` (an object or an instance).
 inline bool Meets(CInstance* self, CInstance* other, double x, double y, double what) {
     return script::Truth(script::BuiltinReal(self, other, builtin::place_meeting, x, y, what));
@@ -75,7 +72,7 @@ inline bool MeetsHere(CInstance* self, CInstance* other, double what) {
 }
 // A spin of 3 to 5 degrees a step either way.
 inline double Spin(CInstance* self, CInstance* other) {
-    const double way = Choose(self, other, 1, -1);
+    const double way = script::BuiltinReal(self, other, game::builtin::choose, 1, -1);
     return way * effect_common::RandomRange(self, other, 3, 5);
 }
 
@@ -114,7 +111,7 @@ inline void StartSpinningHop(CInstance* self, CInstance* other, double dx, doubl
     Set(self, var::x, Get(self, var::x) + IrandomRange(self, other, -dx, dx));
     Set(self, var::y, Get(self, var::y) + IrandomRange(self, other, dyLo, dyHi));
     const double spin = IrandomRange(self, other, 4, 10);
-    Set(self, var::rot_speed, spin * Choose(self, other, -1, 1));
+    Set(self, var::rot_speed, spin * script::BuiltinReal(self, other, game::builtin::choose, -1, 1));
 }
 
 }  // namespace dungeon_boss_pieces

@@ -58,8 +58,9 @@ void HitAndSink(CInstance* self, CInstance* other, script::Frame& frame) {
         Set(self, var::mask_index, kSinkMask);
         Set(self, var::can_take_damage, 0);
         SetGround(self, kOpenSinking);
-        const double sound = Choose(self, other, game::sound::snd_dungeon_boss_tail_hit_sink,
-                                    game::sound::snd_dungeon_boss_tail_hit_sink_2);
+        const double sound =
+            script::BuiltinReal(self, other, game::builtin::choose, game::sound::snd_dungeon_boss_tail_hit_sink,
+                                game::sound::snd_dungeon_boss_tail_hit_sink_2);
         settings::PlayNewSound(self, other, {.sound = sound, .priority = kTailPriority, .pitch = -1});
     }
     frame.Line(4);

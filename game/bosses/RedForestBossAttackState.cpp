@@ -31,10 +31,6 @@ constexpr double kThrowSounds[] = {game::sound::snd_redforest_boss_attack_state,
                                    game::sound::snd_redforest_boss_attack_state_3};
 constexpr double kNoOne = effect_common::kNoOne;
 
-inline double Power(CInstance* self, CInstance* other, double base, double d) {
-    return script::BuiltinReal(self, other, builtin::power, base, d);
-}
-
 // A draw out of a hundred that beats `above`.
 inline bool Beats(CInstance* self, CInstance* other, double above) {
     return script::Gt(Irandom(self, other, 99), above);
@@ -183,7 +179,7 @@ void FlyOut(CInstance* self, CInstance* other, double d, double bx, double by) {
         Set(c, var::y, Get(c, var::y) + LengthY(self, other, s, line));
     });
     if (Gt(spd, kSlowest)) {
-        const double slower = spd * Power(self, other, 0.95, d);
+        const double slower = spd * script::BuiltinReal(self, other, builtin::power, 0.95, d);
         Set(self, var::crystal_spd, Lt(slower, kSlowest) ? kSlowest : slower);
     }
     if (!Gt(Reach(self, other, bx, by), kOutReach)) return;
@@ -196,7 +192,7 @@ void FlyOut(CInstance* self, CInstance* other, double d, double bx, double by) {
 void Spin(CInstance* self, CInstance* other, double d, double bx, double by) {
     using namespace script;
     EachCrystal(self, [&](CInstance* c, int32_t, int32_t) { OnCircle(self, other, c, bx, by); });
-    const double faster = Get(self, var::crystal_angle_spd) * Power(self, other, 1.05, d);
+    const double faster = Get(self, var::crystal_angle_spd) * script::BuiltinReal(self, other, builtin::power, 1.05, d);
     Set(self, var::crystal_angle_spd, Lt(faster, 1) ? faster : Get(self, var::crystal_angle_spd_max));
 }
 
@@ -230,11 +226,12 @@ void ComeBack(CInstance* self, CInstance* other, double d, double bx, double by)
     });
     if (back) {
         if (Lt(spd, 1)) {
-            const double faster = spd * Power(self, other, 1.1, d);
+            const double faster = spd * script::BuiltinReal(self, other, builtin::power, 1.1, d);
             Set(self, var::crystal_spd, Gt(faster, 1) ? 1 : faster);
         }
     } else {
-        const double slower = Get(self, var::crystal_angle_spd) * Power(self, other, 0.97, d);
+        const double slower =
+            Get(self, var::crystal_angle_spd) * script::BuiltinReal(self, other, builtin::power, 0.97, d);
         if (Le(slower, kSlowest)) {
             Set(self, var::crystal_angle_spd, kSlowest);
             Set(self, var::crystal_get_back, 1);

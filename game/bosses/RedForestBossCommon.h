@@ -69,10 +69,6 @@ inline void Shake(double amp, double fade) {
     script::SetGlobal(var::ss_f, fade);
 }
 
-inline double Choose(CInstance* self, CInstance* other, double a, double b) {
-    return script::BuiltinReal(self, other, builtin::choose, a, b);
-}
-
 // `count` puffs of smoke on the top depth, each 6 to 12 px off (x, y + dy)
 // along both axes, to either side; `dress` gives each its motion.
 template <typename Dress>
@@ -81,9 +77,9 @@ void SmokeRing(CInstance* self, CInstance* other, double count, double dy, Dress
     const double x = script::Get(self, var::x), y = script::Get(self, var::y) + dy;
     for (int32_t k = 0; k < int32_t(count); ++k) {
         // Each side before its distance: the operands of * are drawn in no set order.
-        const double sideX = Choose(self, other, 1, -1);
+        const double sideX = script::BuiltinReal(self, other, game::builtin::choose, 1, -1);
         const double sx = x + sideX * IrandomRange(self, other, 6, 12);
-        const double sideY = Choose(self, other, 1, -1);
+        const double sideY = script::BuiltinReal(self, other, game::builtin::choose, 1, -1);
         const double sy = y + sideY * IrandomRange(self, other, 6, 12);
         const int32_t id = effect_common::Create(self, other, sx, sy, kTopDepth, kSmoke);
         if (CInstance* s = id >= 100000 ? InstanceHash::Find(id) : nullptr) dress(s);

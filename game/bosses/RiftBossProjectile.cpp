@@ -42,9 +42,13 @@ inline void Burst(CInstance* self, CInstance* other) {
     const int32_t burst =
         effect_common::Create(self, other, Get(self, var::x), Get(self, var::y), Get(self, var::depth), kHitWall);
     SetOf(burst, var::delta_image_speed, 0.3);
-    settings::PlayNewSound(self, other, {.sound = Choose(self, other, game::sound::snd_rift_boss_projectile_hit_wall_1,
-        game::sound::snd_rift_boss_projectile_hit_wall_2, game::sound::snd_rift_boss_projectile_hit_wall_3),
-            .priority = 12, .pitch = -1});
+    settings::PlayNewSound(
+        self, other,
+        {.sound = script::BuiltinReal(
+             self, other, game::builtin::choose, game::sound::snd_rift_boss_projectile_hit_wall_1,
+             game::sound::snd_rift_boss_projectile_hit_wall_2, game::sound::snd_rift_boss_projectile_hit_wall_3),
+         .priority = 12,
+         .pitch = -1});
     effect_common::Destroy(self, other);
 }
 
@@ -94,7 +98,7 @@ ScriptValue* tsl_Script_RiftBossProjectilePartCreate(CInstance* self, CInstance*
     rift_shots::StartBit(self, other, frame, {2311, 2312, 2313}, 0.4, 0.8);
     Set(self, var::dir, 0);
     Set(self, var::rot_spd, effect_common::RandomRange(self, other, 0.5, 3));
-    Set(self, var::rot_dir, rift_shots::Choose(self, other, 1, -1));
+    Set(self, var::rot_dir, script::BuiltinReal(self, other, game::builtin::choose, 1, -1));
     Set(self, var::scale_spd, effect_common::RandomRange(self, other, 0.01, 0.03));
     return result;
 }

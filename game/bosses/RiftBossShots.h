@@ -136,11 +136,4 @@ inline void Splash(CInstance* self, CInstance* other, double x, double y) {
     }
 }
 
-inline double Choose(CInstance* self, CInstance* other, double a, double b) {
-    return script::BuiltinReal(self, other, builtin::choose, a, b);
-}
-inline double Choose(CInstance* self, CInstance* other, double a, double b, double c) {
-    return script::BuiltinReal(self, other, builtin::choose, a, b, c);
-}
-
 }  // namespace rift_shots

@@ -41,7 +41,7 @@ ScriptValue* tsl_Script_RiftGroundPartCreate(CInstance* self, CInstance* other, 
     result->SetReal(0.0);
     StartPausable(self, other, frame);
     frame.Line(2);
-    const double sense = rift_shots::Choose(self, other, -1, 1);
+    const double sense = script::BuiltinReal(self, other, game::builtin::choose, -1, 1);
     Set(self, var::rot_speed, sense * effect_common::IrandomRange(self, other, 4, 10));
     frame.Line(3);
     Set(self, var::sprite_index,

@@ -54,8 +54,9 @@ ScriptValue* tsl_Script_RiftGroundProjectileCreate(CInstance* self, CInstance* o
     result->SetReal(0.0);
     StartPausable(self, other, frame);
     frame.Line(3);
-    Set(self, var::sprite_index, rift_shots::Choose(self, other, game::sprite::s_rift_ground_projectile_1,
-        game::sprite::s_rift_ground_projectile_2, game::sprite::s_rift_ground_projectile_3));
+    Set(self, var::sprite_index,
+        script::BuiltinReal(self, other, game::builtin::choose, game::sprite::s_rift_ground_projectile_1,
+                            game::sprite::s_rift_ground_projectile_2, game::sprite::s_rift_ground_projectile_3));
     Set(self, var::dir, 0);
     Set(self, var::spd, 2.5);
     return result;

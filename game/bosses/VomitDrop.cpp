@@ -106,8 +106,9 @@ ScriptValue* tsl_Script_VomitDropCreate(CInstance* self, CInstance* other, Scrip
     StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::first_time, 1);
-    Set(self, var::sprite_index, rift_shots::Choose(self, other, game::sprite::s_vomit_drop_1,
-        game::sprite::s_vomit_drop_2));
+    Set(self, var::sprite_index,
+        script::BuiltinReal(self, other, game::builtin::choose, game::sprite::s_vomit_drop_1,
+                            game::sprite::s_vomit_drop_2));
     const double x = Get(self, var::x), y = Get(self, var::y);
     Set(self, var::start_x, x);
     Set(self, var::start_y, y);
@@ -155,8 +156,9 @@ ScriptValue* tsl_Script_VomitDropPartCreate(CInstance* self, CInstance* other, S
     result->SetReal(0.0);
     StartPausable(self, other, frame);
     frame.Line(3);
-    Set(self, var::sprite_index, rift_shots::Choose(self, other, game::sprite::s_vomit_drop_part_1,
-        game::sprite::s_vomit_drop_part_2));
+    Set(self, var::sprite_index,
+        script::BuiltinReal(self, other, game::builtin::choose, game::sprite::s_vomit_drop_part_1,
+                            game::sprite::s_vomit_drop_part_2));
     frame.Line(4);
     // One hop from 28 pixels up, shrinking all the way, gone where it lands.
     effect_common::StartRandomBounce(self, other, {0.2, 0.4, 0.9, 0.92, 1.08, 1.12}, 1, 28, 1, 0.02);

@@ -136,15 +136,18 @@ inline double Risen(CInstance* self, CInstance* other) {
 inline void Rise(CInstance* self, CInstance* other) {
     using namespace script;
     const double x = Get(self, var::x), y = Get(self, var::y);
-    const double kind = rift_shots::Choose(self, other, kPenguin, kTurnip);
+    const double kind = script::BuiltinReal(self, other, game::builtin::choose, kPenguin, kTurnip);
     const int32_t creature = effect_common::Create(self, other, x, y, -y, int32_t(kind));
     SetOf(creature, var::delta_image_speed, 0.15);
-    SetOf(creature, var::image_xscale, rift_shots::Choose(self, other, -1, 1));
+    SetOf(creature, var::image_xscale, script::BuiltinReal(self, other, game::builtin::choose, -1, 1));
     rift_shots::Splash(self, other, x, y);
     settings::PlaySound(
-        self, other, {.sound = rift_shots::Choose(self, other, game::sound::snd_vomit_puddle_splash_1,
-            game::sound::snd_vomit_puddle_splash_2, game::sound::snd_vomit_puddle_splash_3), .priority = 10, .loop = 0,
-                .pitch = -1});
+        self, other,
+        {.sound = script::BuiltinReal(self, other, game::builtin::choose, game::sound::snd_vomit_puddle_splash_1,
+                                      game::sound::snd_vomit_puddle_splash_2, game::sound::snd_vomit_puddle_splash_3),
+         .priority = 10,
+         .loop = 0,
+         .pitch = -1});
 }
 
 // Armed, and only while the boss stands with more than one life: the wait
@@ -176,8 +179,9 @@ ScriptValue* tsl_Script_VomitPuddleCreate(CInstance* self, CInstance* other, Scr
     result->SetReal(0.0);
     StartPausable(self, other, frame, 1);
     frame.Line(3);
-    Set(self, var::sprite_index, rift_shots::Choose(self, other, game::sprite::s_vomit_puddle_1,
-        game::sprite::s_vomit_puddle_2));
+    Set(self, var::sprite_index,
+        script::BuiltinReal(self, other, game::builtin::choose, game::sprite::s_vomit_puddle_1,
+                            game::sprite::s_vomit_puddle_2));
     Set(self, var::image_xscale, 0.1);
     Set(self, var::image_yscale, Get(self, var::image_xscale));
     Set(self, var::scale_up, 1);

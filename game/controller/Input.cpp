@@ -1,6 +1,7 @@
 // One player's input for this step, from exactly one source: the keyboard
 // and mouse for the keyboard player, else the gamepad in player_pad. Every
 // value lands in the player's own variables, which its state script reads.
+#include <algorithm>
 #include <initializer_list>
 
 #include "game/GameCodeRefs.h"
@@ -23,8 +24,6 @@ struct KeyLocals {
 };
 
 double Binding(const VariableRefEntry& bind) { return script::GetGlobal(bind); }
-
-double Max(double a, double b) { return a > b ? a : b; }
 
 void KeyboardPath(script::Frame& frame, CInstance* self, CInstance* other) {
     using script::Set;
@@ -97,8 +96,10 @@ void KeyboardPath(script::Frame& frame, CInstance* self, CInstance* other) {
         Set(self, var::key_fire, KeyHeld(self, other, Binding(var::bind_key_nmm_fire)));
         Set(self, var::key_ability, KeyPressed(self, other, Binding(var::bind_key_nmm_ability)));
         // An arrow and the aim binding of one direction count once.
-        Set(self, var::fire_xaxis, Max(k.fireRight, k.aimRight) - Max(k.fireLeft, k.aimLeft));
-        Set(self, var::fire_yaxis, Max(k.fireDown, k.aimDown) - Max(k.fireUp, k.aimUp));
+        // As the built-in max: the second only where it is larger, so a tie
+        // or a NaN keeps the first.
+        Set(self, var::fire_xaxis, std::max(k.fireRight, k.aimRight) - std::max(k.fireLeft, k.aimLeft));
+        Set(self, var::fire_yaxis, std::max(k.fireDown, k.aimDown) - std::max(k.fireUp, k.aimUp));
     }
 }
 

@@ -48,8 +48,6 @@ inline double Create(CInstance* self, CInstance* other, double x, double y, doub
     return script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth, object);
 }
 
-inline double Draw(CInstance* self, CInstance* other, double bound) { return run::irand(self, other, {.n = bound}); }
-
 // The kind's collection-log entry; -1 for a number that is no kind (it
 // counts nowhere, so no column past the log's is touched).
 inline double LogEntry(double kind) {
@@ -77,7 +75,7 @@ inline void KindSetUp(CInstance* self, CInstance* other, double kind) {
         Set(self, var::deg_diff, BuiltinReal(self, other, builtin::round, 360 / Get(self, var::shot_multi_count)));
         Set(self, var::deg_current, 0);
         Set(self, var::set_deg, 1);
-        Set(self, var::deg_dir, Eq(Draw(self, other, 1), 0) ? 1 : -1);
+        Set(self, var::deg_dir, Eq(run::irand(self, other, {.n = 1}), 0) ? 1 : -1);
         Set(self, var::die_type, 0);
     } else if (is(11)) {
         SetAll(self, {&var::jump_start_x, &var::jump_start_y, &var::jump_end_x, &var::jump_end_y, &var::jump_loc,
@@ -206,7 +204,7 @@ ScriptValue* tsl_Script_EnemyCreate(CInstance* self, CInstance* other, ScriptVal
     frame.Line(8);
     Set(self, var::sprite_index, Get(self, var::idle));
     Set(self, var::delta_image_speed, Get(self, var::enemy_img_idle_spd));
-    Set(self, var::image_index, Draw(self, other, 3));
+    Set(self, var::image_index, run::irand(self, other, {.n = 3}));
     Set(self, var::x1, Get(self, var::x1_left));
     Set(self, var::x2, Get(self, var::x2_left));
     SetOf(static_cast<int32_t>(shadow), var::sprite_index, Get(self, var::shadow));
@@ -245,7 +243,7 @@ ScriptValue* tsl_Script_EnemyCreate(CInstance* self, CInstance* other, ScriptVal
            0);
     Set(self, var::enemy_dest, -1);
     frame.Line(12);
-    Set(self, var::dir, Draw(self, other, 360));
+    Set(self, var::dir, run::irand(self, other, {.n = 360}));
     frame.Line(13);
     const double kind = Get(self, var::enemy_type);
     Set(self, var::dir_offset, Eq(kind, 21) || Eq(kind, 22) ? 0.1 : 0.5);
@@ -282,8 +280,8 @@ ScriptValue* tsl_Script_EnemyCreate(CInstance* self, CInstance* other, ScriptVal
     // The carried pickup floats above the speech bubble's height.
     const double itemY = y - Get(self, var::mumble_dist) - 1;
     frame.Line(20);
-    const double rollA = Draw(self, other, 99);
-    const double rollB = Draw(self, other, 99);
+    const double rollA = run::irand(self, other, {.n = 99});
+    const double rollB = run::irand(self, other, {.n = 99});
     if (Eq(GetGlobal(var::level_with_platytpus), 1) && Eq(GetGlobal(var::level_with_platytpus_spawn), 1) &&
         Lt(rollA, 12) && !Eq(kind, 18) && !Eq(kind, 27) && Eq(GetGlobal(var::artefact_sand), 0)) {
         const double item = Create(self, other, x, itemY, Get(self, var::depth), kAbilityPlusItem);
@@ -297,7 +295,7 @@ ScriptValue* tsl_Script_EnemyCreate(CInstance* self, CInstance* other, ScriptVal
         Set(self, var::pl_ability_item_obj, 0);
     }
     frame.Line(21);
-    const double rollC = Draw(self, other, 99 * GetGlobal(var::loop_number));
+    const double rollC = run::irand(self, other, {.n = 99 * GetGlobal(var::loop_number)});
     if (Eq(Get(self, var::pl_ability_item), -1) && Eq(GetGlobal(var::level_with_seagull), 1) &&
         Le(BuiltinReal(self, other, builtin::instance_number, kAbilityBomb), 1) && Lt(rollC, 10) && !Eq(kind, 5)) {
         Set(self, var::pl_ability_item, Create(self, other, x, itemY, Get(self, var::depth), kAbilityBomb));

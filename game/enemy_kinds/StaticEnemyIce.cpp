@@ -24,10 +24,6 @@ constexpr double kIceBreakSound = game::sound::snd_enemy_status_unfreeze;
 constexpr double kIceBreakSounds = 2;
 constexpr double kThawImageSpeed = 0.15;
 
-inline double Random(CInstance* self, CInstance* other, const BuiltinRefEntry& f, double from, double to) {
-    return script::BuiltinReal(self, other, f, from, to);
-}
-
 inline void FollowEnemy(CInstance* self) {
     using namespace script;
     const double block = Get(self, var::ice_base);
@@ -53,13 +49,13 @@ inline void Thaw(CInstance* self, CInstance* other) {
     const double x = Get(self, var::x), y = Get(self, var::y);
     const double shards = BuiltinReal(self, other, builtin::irandom_range, 4, 6);
     for (int32_t k = 0; k < int32_t(shards); ++k) {
-        const double sx = x + Random(self, other, builtin::irandom_range, -10, 10);
-        const double sy = y + Random(self, other, builtin::irandom_range, -10, 10);
+        const double sx = x + script::BuiltinReal(self, other, builtin::irandom_range, -10, 10);
+        const double sy = y + script::BuiltinReal(self, other, builtin::irandom_range, -10, 10);
         const int32_t shard =
             Real_ToInt32(BuiltinReal(self, other, builtin::instance_create_depth, sx, sy, -999, kSmoke));
         SetOf(shard, var::sprite_index, BuiltinReal(self, other, builtin::choose, kIceShardA, kIceShardB));
         SetOf(shard, var::smoke_dir, BuiltinReal(self, other, builtin::point_direction, x, y, sx, sy));
-        SetOf(shard, var::smoke_spd, Random(self, other, builtin::random_range, 0.3, 0.6));
+        SetOf(shard, var::smoke_spd, script::BuiltinReal(self, other, builtin::random_range, 0.3, 0.6));
     }
     if (Lt(GetGlobal(var::unfreeze_limit), kIceBreakSounds)) {
         settings::PlayNewSound(self, other, r, {.sound = kIceBreakSound, .priority = 14, .pitch = -1});

@@ -22,11 +22,6 @@ constexpr double kFewCoins = 3;
 constexpr double kExtraChance = 20;
 constexpr double kLoopGrowth = 0.7;
 
-double Irand(CInstance* self, CInstance* other, double n) { return run::irand(self, other, {.n = n}); }
-double Range(CInstance* self, CInstance* other, double a, double b) {
-    return run::irand_range(self, other, {.low = a, .high = b});
-}
-
 // The flag ends 1 only when every taking-part player is short of coins
 // (and, outside the swamp, wins the draw); the first failure ends the look.
 double ExtraEnemyFlag(CInstance* self, CInstance* other) {
@@ -36,7 +31,7 @@ double ExtraEnemyFlag(CInstance* self, CInstance* other) {
     for (int32_t k = 0; k < 4; ++k) {
         if (!Gt(GetGlobal(var::set_player_skin, k), -1)) continue;
         if (Lt(GetGlobal(var::inv_coins, k), kFewCoins) &&
-            (Eq(area, 0) || (Gt(area, 0) && Lt(Irand(self, other, 99), kExtraChance)))) {
+            (Eq(area, 0) || (Gt(area, 0) && Lt(run::irand(self, other, {.n = 99}), kExtraChance)))) {
             flag = 1;
         } else {
             flag = 0;
@@ -61,17 +56,19 @@ bool TableCount(CInstance* self, CInstance* other, double* count) {
     };
     const int32_t band = Lt(level, 2) ? 0 : Lt(level, 6) ? 1 : 2;
     if (Eq(area, 0)) {
-        *count = Lt(level, 3) ? 5 + level : Range(self, other, 7, 10);
+        *count = Lt(level, 3) ? 5 + level : run::irand_range(self, other, {.low = 7, .high = 10});
     } else if (Eq(area, 1) || Eq(area, 2) || Eq(area, 3)) {
         const Ranges& r = kMiddle[static_cast<int32_t>(area + 0.5) - 1];
-        *count = Range(self, other, r.lo[band], r.hi[band]);
+        *count = run::irand_range(self, other, {.low = r.lo[band], .high = r.hi[band]});
     } else if (Eq(area, 4)) {
-        *count = band == 0 ? 11 : band == 1 ? Range(self, other, 11, 12) : Range(self, other, 12, 13);
+        *count = band == 0   ? 11
+                 : band == 1 ? run::irand_range(self, other, {.low = 11, .high = 12})
+                             : run::irand_range(self, other, {.low = 12, .high = 13});
     } else if (Eq(area, 5)) {
         if (Lt(level, 2)) {
-            *count = Range(self, other, 9, 10);
+            *count = run::irand_range(self, other, {.low = 9, .high = 10});
         } else {
-            const double d = Irand(self, other, 2);
+            const double d = run::irand(self, other, {.n = 2});
             *count = Eq(d, 0) ? 12 : Eq(d, 1) ? 11 : 10;
         }
     } else {

@@ -20,8 +20,6 @@ constexpr double kTrapReach = 16;
 constexpr double kTrapCentre = 8;
 constexpr double kPlaceable = 1;
 
-double Irand(CInstance* self, CInstance* other, double n) { return run::irand(self, other, {.n = n}); }
-
 }  // namespace
 
 void PlaceRandomEnemies(CInstance* self, CInstance* other, SpawnLocals& s) {
@@ -37,18 +35,18 @@ void PlaceRandomEnemies(CInstance* self, CInstance* other, SpawnLocals& s) {
         if (!Truth(BuiltinReal(self, other, builtin::ds_grid_value_exists, place, 0, 0, width - 1, height - 1,
                                kPlaceable)))
             break;
-        double c = Irand(self, other, width - 1);
-        double row = Irand(self, other, height - 1);
+        double c = run::irand(self, other, {.n = width - 1});
+        double row = run::irand(self, other, {.n = height - 1});
         while (!Eq(cell(c, row), kPlaceable)) {
-            c = Irand(self, other, width - 1);
-            row = Irand(self, other, height - 1);
+            c = run::irand(self, other, {.n = width - 1});
+            row = run::irand(self, other, {.n = height - 1});
         }
         s.enemyCount -= 1;
 
         const double loop = GetGlobal(var::loop_number);
         const bool many = Gt(s.staticCount, kMostStatic);
-        bool walking = (Gt(Irand(self, other, 4), 0) || many) && Eq(loop, 1);
-        if (!walking) walking = (Gt(Irand(self, other, 4), 0) || many) && Gt(loop, 1);
+        bool walking = (Gt(run::irand(self, other, {.n = 4}), 0) || many) && Eq(loop, 1);
+        if (!walking) walking = (Gt(run::irand(self, other, {.n = 4}), 0) || many) && Gt(loop, 1);
 
         const double x = c * 16 + 40, y = row * 16 + 40;
         if (walking) {

@@ -1,6 +1,7 @@
 // Every floor and wall cell turned into the variant its neighbours ask for.
 // One pass from the top: the cell above already has its final code, the
 // cell below still holds what the outline left.
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/TileCodes.h"
 #include "game/generator/GeneratorSteps.h"
@@ -24,8 +25,8 @@ struct Pass {
     double area, location;
     bool tutorial;
 
-    double Draw(double n) const { return walls::Draw(grid.self, grid.other, n); }
-    double Range(double a, double b) const { return walls::DrawRange(grid.self, grid.other, a, b); }
+    double Draw(double n) const { return run::irand(grid.self, grid.other, {.n = n}); }
+    double Range(double a, double b) const { return run::irand_range(grid.self, grid.other, {.low = a, .high = b}); }
     void Remember(const VariableRefEntry& choice, double value) const { script::Set(grid.self, choice, value); }
 };
 

@@ -109,8 +109,6 @@ double Create(CInstance* self, CInstance* other, double x, double y, double dept
     return script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth, object);
 }
 
-double Irand(CInstance* self, CInstance* other, double n) { return run::irand(self, other, {.n = n}); }
-
 double GunId(int32_t slot) { return script::GetGlobal(var::shop_gun, slot); }
 
 void SetBought(double gun) { script::SetOf(static_cast<int32_t>(gun), var::bought, 1); }
@@ -128,7 +126,7 @@ void FurnishShop(CInstance* self, CInstance* other) {
     for (const Placed& p : kFurniture) Create(self, other, p.x, p.y, p.depth, p.object);
 
     weapons::GunsVarList(self, other, r);
-    const double pick = Irand(self, other, 5);
+    const double pick = run::irand(self, other, {.n = 5});
     for (int32_t slot = 0; slot < 3; ++slot) {
         SetGlobal(var::shop_select_gun, shop::ShopAssignGun(self, other, {.stand = slot, .pick = pick}));
         SetGlobal(var::shop_gun, Create(self, other, 178 + 30 * slot, 98, -120, kShopGun), slot);
@@ -149,7 +147,7 @@ void FurnishShop(CInstance* self, CInstance* other) {
         Create(self, other, 193, 107, -140, kShopkeeper);
         if (AnyHolds(var::artefact_scrap)) {
             // One gun stays for sale, the drawn one.
-            const double k = Irand(self, other, 2);
+            const double k = run::irand(self, other, {.n = 2});
             for (int32_t slot = 0; slot < 3; ++slot)
                 if (!Eq(k, slot)) SetBought(GunId(slot));
         }

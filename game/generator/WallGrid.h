@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 
 namespace generator::walls {
@@ -36,12 +35,6 @@ inline Cells CellsOf(CInstance* self, CInstance* other, const VariableRefEntry& 
     using script::Get;
     return Cells{self, other, Get(self, grid), int32_t(Get(self, game::var::grid_width)),
                  int32_t(Get(self, game::var::grid_height))};
-}
-
-// One seeded draw of the generator: 0..n, and a..b.
-inline double Draw(CInstance* self, CInstance* other, double n) { return run::irand(self, other, {.n = n}); }
-inline double DrawRange(CInstance* self, CInstance* other, double a, double b) {
-    return run::irand_range(self, other, {.low = a, .high = b});
 }
 
 }  // namespace generator::walls

@@ -1,4 +1,5 @@
 // The wall around the floor, the pillars, the box spots and the solids.
+#include "game/RunCalls.h"
 #include "game/common/GameScript.h"
 #include "game/common/TileCodes.h"
 #include "game/generator/GeneratorSteps.h"
@@ -30,7 +31,7 @@ void OutlineAndPillars(const Cells& grid, const Cells& freeGrid, bool pillars) {
                 if (IsEmpty(grid.At(nx, ny))) grid.Put(nx, ny, code::t_wall);
             }
             if (!pillars) continue;
-            const double r = walls::Draw(grid.self, grid.other, 100);
+            const double r = run::irand(grid.self, grid.other, {.n = 100});
             if (!script::Le(r, 7)) continue;
             // The disk holds no 0 of free_grid: no edge, door front or earlier pillar near.
             const double nearest = script::BuiltinReal(grid.self, grid.other, game::builtin::ds_grid_get_disk_min,
@@ -93,12 +94,13 @@ void MakeSolids(CInstance* self, const Cells& grid) {
     for (int32_t y = 1; y < grid.height - 1; ++y) {
         for (int32_t x = 1; x < grid.width - 1; ++x) {
             if (!IsWall(grid.At(x, y))) continue;
-            const double r = walls::Draw(grid.self, grid.other, 100);
+            const double r = run::irand(grid.self, grid.other, {.n = 100});
             if (!script::Le(r, 50) || !script::Gt(Get(self, var::special), 0)) continue;
             if (!IsFloor(grid.At(x + 1, y)) || !IsFloor(grid.At(x, y - 1)) || !IsFloor(grid.At(x - 1, y)) ||
                 !IsFloor(grid.At(x, y + 1)))
                 continue;
-            grid.Put(x, y, walls::DrawRange(grid.self, grid.other, code::t_solid_00, code::t_solid_02));
+            grid.Put(x, y,
+                     run::irand_range(grid.self, grid.other, {.low = code::t_solid_00, .high = code::t_solid_02}));
             script::Set(self, var::special, Get(self, var::special) - 1);
         }
     }

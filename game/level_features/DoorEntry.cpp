@@ -24,8 +24,6 @@ struct DoorLocals {
     double looped = 0;  // this entry completes a loop
 };
 
-double Irand(CInstance* self, CInstance* other, double n) { return run::irand(self, other, {.n = n}); }
-
 using script::Round;
 
 void AddGlobal(const VariableRefEntry& v, double by) { script::SetGlobal(v, script::GetGlobal(v) + by); }
@@ -51,7 +49,7 @@ void DrawBossLevel(CInstance* self, CInstance* other, script::Frame& frame) {
     const double a = Round(self, other, levels * 0.6);
     const double b = Round(self, other, levels * 0.8);
     frame.Line(21);
-    const double r = Irand(self, other, 99);
+    const double r = run::irand(self, other, {.n = 99});
     const double level = GetGlobal(var::level_number);
     frame.Line(22);
     double boss;
@@ -114,7 +112,7 @@ void AreaChangeTail(CInstance* self, CInstance* other, const DoorLocals& d, scri
         return;
     }
     frame.Line(62);
-    const double r = Irand(self, other, 99);
+    const double r = run::irand(self, other, {.n = 99});
     const double bound = BuiltinReal(self, other, builtin::max, 20.0,
                                      BuiltinReal(self, other, builtin::power, 0.7, loop - 1) * 100);
     SetGlobal(var::shop_loop_chance, Le(r, bound) ? 1 : 0);

@@ -50,7 +50,7 @@ inline void SetUpFlight(CInstance* self) {
     }
     const double across = destX - startX;
     Set(self, var::half_dist_point_x, destX - across * 0.5);
-    Set(self, var::dir_sign, Gt(across, 0) ? 1 : (Lt(across, 0) ? -1 : 0));
+    Set(self, var::dir_sign, Math_Sign(across));
     Set(self, var::spd_x, across * 0.02);
 }
 

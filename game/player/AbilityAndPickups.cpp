@@ -115,7 +115,9 @@ void HeartSound(CInstance* self, CInstance* other) {
     Value r;
     settings::PlayNewSound(
         self, other, r,
-        {.sound = Choose(self, other, kHeartSoundA, kHeartSoundB), .priority = kHeartPriority, .pitch = -1});
+        {.sound = script::BuiltinReal(self, other, game::builtin::choose, kHeartSoundA, kHeartSoundB),
+         .priority = kHeartPriority,
+         .pitch = -1});
 }
 
 void DropHearts(CInstance* self, CInstance* other) {

@@ -36,12 +36,6 @@ inline bool MarkerExists(CInstance* self, CInstance* other) {
     return Truth(BuiltinReal(self, other, builtin::instance_exists, Get(self, var::player_marker)));
 }
 
-inline double Lerp(CInstance* self, CInstance* other, double a, double b, double t) {
-    return BuiltinReal(self, other, builtin::lerp, a, b, t);
-}
-inline double Power(CInstance* self, CInstance* other, double a, double b) {
-    return BuiltinReal(self, other, builtin::power, a, b);
-}
 
 void DoorJumpFirst(CInstance* self, CInstance* other) {
     Value r;
@@ -98,8 +92,8 @@ void DoorJumpStep(CInstance* self, CInstance* other, double dtr) {
     const int32_t shadow = Id(Get(self, var::player_shadow));
     // Frame 0 is the wait before the first alarm: no pull yet.
     if (Gt(Get(self, var::image_index), 0)) {
-        Set(self, var::x, Lerp(self, other, Get(self, var::x), doorX + kDoorHalf, kPull * dtr));
-        Set(self, var::real_y, Lerp(self, other, Get(self, var::real_y), floor, kPull * dtr));
+        Set(self, var::x, BuiltinReal(self, other, builtin::lerp, Get(self, var::x), doorX + kDoorHalf, kPull * dtr));
+        Set(self, var::real_y, BuiltinReal(self, other, builtin::lerp, Get(self, var::real_y), floor, kPull * dtr));
         Set(self, var::depth, -Get(self, var::real_y) - kDepthOffset);
         SetOf(shadow, var::x, Get(self, var::x) + Get(self, var::image_xscale));
         SetOf(shadow, var::y, Get(self, var::real_y) + kShadowDrop);
@@ -108,14 +102,14 @@ void DoorJumpStep(CInstance* self, CInstance* other, double dtr) {
     const double speed = Get(self, var::jump_speed);
     if (Eq(frame, 1)) {
         Set(self, var::y, Get(self, var::y) - speed * dtr);
-        Set(self, var::jump_speed, speed * Power(self, other, kRiseFade, dtr));
+        Set(self, var::jump_speed, speed * BuiltinReal(self, other, builtin::power, kRiseFade, dtr));
         const double scale = GetOf(shadow, var::image_xscale);
         SetOf(shadow, var::image_xscale, Le(scale, 0) ? 0 : scale - kShadowStep * dtr);
         SetOf(shadow, var::image_yscale, GetOf(shadow, var::image_xscale));
     } else if (Eq(frame, 2)) {
         if (Lt(Get(self, var::y), floor - speed * dtr)) {
             Set(self, var::y, Get(self, var::y) + speed * dtr);
-            Set(self, var::jump_speed, speed * Power(self, other, kFallGrowth, dtr));
+            Set(self, var::jump_speed, speed * BuiltinReal(self, other, builtin::power, kFallGrowth, dtr));
         } else {
             Set(self, var::y, floor);
             Set(self, var::image_index, 3);
@@ -162,8 +156,8 @@ void HatchStep(CInstance* self, CInstance* other, double dtr) {
         SetOf(marker, var::y, Get(self, var::y) - kMarkerRise);
     }
     const double placeX = Get(self, var::player_appear_place_x), placeY = Get(self, var::player_appear_place_y);
-    Set(self, var::x, Lerp(self, other, Get(self, var::x), placeX, kPull * dtr));
-    Set(self, var::real_y, Lerp(self, other, Get(self, var::real_y), placeY, kPull * dtr));
+    Set(self, var::x, BuiltinReal(self, other, builtin::lerp, Get(self, var::x), placeX, kPull * dtr));
+    Set(self, var::real_y, BuiltinReal(self, other, builtin::lerp, Get(self, var::real_y), placeY, kPull * dtr));
     const int32_t shadow = Id(Get(self, var::player_shadow));
     SetOf(shadow, var::x, Get(self, var::x) + Get(self, var::image_xscale));
     SetOf(shadow, var::y, Get(self, var::real_y) + kShadowDrop);
@@ -171,11 +165,11 @@ void HatchStep(CInstance* self, CInstance* other, double dtr) {
     const double speed = Get(self, var::jump_speed);
     if (Eq(frame, 1)) {
         Set(self, var::y, Get(self, var::y) - speed * dtr);
-        Set(self, var::jump_speed, speed * Power(self, other, kRiseFade, dtr));
+        Set(self, var::jump_speed, speed * BuiltinReal(self, other, builtin::power, kRiseFade, dtr));
     } else if (Eq(frame, 2)) {
         if (Lt(Get(self, var::y), placeY - speed * dtr)) {
             Set(self, var::y, Get(self, var::y) + speed * dtr);
-            Set(self, var::jump_speed, speed * Power(self, other, kFallGrowth, dtr));
+            Set(self, var::jump_speed, speed * BuiltinReal(self, other, builtin::power, kFallGrowth, dtr));
         } else {
             Set(self, var::y, placeY);
             Set(self, var::image_index, 3);

@@ -61,11 +61,6 @@ inline bool InFootBox(CInstance* self, CInstance* other, int32_t object) {
 }
 inline double InKickBox(CInstance* self, CInstance* other, int32_t object) { return InBox(self, other, object, 4); }
 
-template <typename... A>
-double Choose(CInstance* self, CInstance* other, A... options) {
-    return script::BuiltinReal(self, other, game::builtin::choose, double(options)...);
-}
-
 inline bool MovingOrAbility(CInstance* self) {
     const double state = script::Get(self, game::var::state);
     return script::Eq(state, game::row::PlayerMoveState) || script::Eq(state, game::row::PlayerAbilityState);

@@ -83,7 +83,7 @@ void GoldenSkull(CInstance* self, CInstance* other) {
     Value r;
     const double sound = Eq(GetOf(kGoldenSkull, var::waiting), 1)
                              ? kSkullWaitingSound
-                             : Choose(self, other, kSkullSoundA, kSkullSoundB);
+                             : script::BuiltinReal(self, other, game::builtin::choose, kSkullSoundA, kSkullSoundB);
     settings::PlayNewSound(self, other, r, {.sound = sound, .priority = kSkullPriority, .pitch = -1});
     const double me = Get(self, var::id);
     CInstance* skull = self;
@@ -137,10 +137,12 @@ void Coins(CInstance* self, CInstance* other) {
         const int32_t n = Number(self);
         SetGlobal(var::inv_coins, GetGlobal(var::inv_coins, n) + 1, n);
         SetGlobal(var::coins_collected, GetGlobal(var::coins_collected, n) + 1, n);
-        settings::PlayNewSound(self, other, r,
-                               {.sound = Choose(self, other, game::sound::snd_coin_touch_1,
-                                   game::sound::snd_coin_touch_2, game::sound::snd_coin_touch_3),
-                                       .priority = kPickupPriority, .pitch = -1});
+        settings::PlayNewSound(
+            self, other, r,
+            {.sound = script::BuiltinReal(self, other, game::builtin::choose, game::sound::snd_coin_touch_1,
+                                          game::sound::snd_coin_touch_2, game::sound::snd_coin_touch_3),
+             .priority = kPickupPriority,
+             .pitch = -1});
         return;
     }
     // The wallet's kick asks neither the coin's flag nor the player's lives.
@@ -157,9 +159,12 @@ void Keys(CInstance* self, CInstance* other) {
         TakeWithFlash(self, other, key, kKeySprite);
         const int32_t n = Number(self);
         SetGlobal(var::inv_keys, GetGlobal(var::inv_keys, n) + 1, n);
-        settings::PlayNewSound(self, other, r,
-                               {.sound = Choose(self, other, game::sound::snd_key_touch_1,
-                                   game::sound::snd_key_touch_2), .priority = kPickupPriority, .pitch = -1});
+        settings::PlayNewSound(
+            self, other, r,
+            {.sound = script::BuiltinReal(self, other, game::builtin::choose, game::sound::snd_key_touch_1,
+                                          game::sound::snd_key_touch_2),
+             .priority = kPickupPriority,
+             .pitch = -1});
         if (!Gt(GetGlobal(var::inv_keys, n), kIcebergAfter)) return;
         const double grid = GetGlobal(var::log_locked), list = GetGlobal(var::unlock_now);
         if (!Eq(BuiltinReal(self, other, builtin::ds_grid_get, grid, kIcebergColumn, kIcebergRow), 1)) return;

@@ -16,10 +16,6 @@ double Ease(CInstance* self, CInstance* other, double t) {
     return script::BuiltinReal(self, other, builtin::sin, (1 - t * t) * kPi * 0.5);
 }
 
-double Lerp(CInstance* self, CInstance* other, double a, double b, double amount) {
-    return script::BuiltinReal(self, other, builtin::lerp, a, b, amount);
-}
-
 // One step of the panel coming down. The position comes from the time
 // before it advances, so the first step stands at the start.
 void SlideIn(CInstance* self, CInstance* other, double d) {
@@ -29,7 +25,8 @@ void SlideIn(CInstance* self, CInstance* other, double d) {
     if (Lt(time + d, length)) {
         const double t = 1 - time / length;
         Set(self, var::popup_stone_y_current,
-            Lerp(self, other, Get(self, var::popup_stone_y_min), shown, Ease(self, other, t)));
+            script::BuiltinReal(self, other, builtin::lerp, Get(self, var::popup_stone_y_min), shown,
+                                Ease(self, other, t)));
         Set(self, var::popup_time, time + d);
         if (Eq(GetGlobal(var::menu_lock), 0)) SetGlobal(var::menu_lock, 1);
     } else if (Ne(Get(self, var::popup_stone_y_current), shown)) {
@@ -48,8 +45,8 @@ void SlideOut(CInstance* self, CInstance* other, double d) {
     if (Lt(time + d, length)) {
         const double t = time / length;
         Set(self, var::popup_stone_y_current,
-            Lerp(self, other, Get(self, var::popup_stone_y_max), Get(self, var::popup_stone_y_min),
-                 1 - Ease(self, other, t)));
+            script::BuiltinReal(self, other, builtin::lerp, Get(self, var::popup_stone_y_max),
+                                Get(self, var::popup_stone_y_min), 1 - Ease(self, other, t)));
         Set(self, var::popup_time, time + d);
         if (Eq(GetGlobal(var::menu_lock), 0)) SetGlobal(var::menu_lock, 1);
     } else if (Eq(GetGlobal(var::menu_lock), 1)) {

@@ -26,9 +26,6 @@ void Call(CInstance* self, CInstance* other, const BuiltinRefEntry& f, A&&... ar
     script::Value r;
     script::Builtin(self, other, r, f, static_cast<A&&>(args)...);
 }
-inline double Power(CInstance* self, CInstance* other, double x, double n) {
-    return script::BuiltinReal(self, other, game::builtin::power, x, n);
-}
 inline void SetScale(CInstance* self, double xs, double ys) {
     script::Set(self, game::var::image_xscale, xs);
     script::Set(self, game::var::image_yscale, ys);

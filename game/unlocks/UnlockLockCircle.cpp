@@ -53,7 +53,7 @@ ScriptValue* tsl_Script_UnlockLockCircle(CInstance* self, CInstance* other, Scri
     frame.Line(4);
     const double spd = Get(self, var::spd);
     unlock_common::Move(self, other, spd * dt, Get(self, var::dir));
-    Set(self, var::spd, spd * unlock_common::Power(self, other, kSlowing, dt));
+    Set(self, var::spd, spd * script::BuiltinReal(self, other, game::builtin::power, kSlowing, dt));
     frame.Line(5);
     const double next = radius - Get(self, var::scale_down) * dt;
     if (!Le(next, 0)) {

@@ -41,7 +41,7 @@ ScriptValue* tsl_Script_UnlockLockSpark(CInstance* self, CInstance* other, Scrip
     // The turn is per step, not per reference step.
     Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot));
     frame.Line(5);
-    Set(self, var::spd, spd * unlock_common::Power(self, other, unlock_lock_spark::kSlowing, dt));
+    Set(self, var::spd, spd * script::BuiltinReal(self, other, game::builtin::power, unlock_lock_spark::kSlowing, dt));
     frame.Line(6);
     const double size = Get(self, var::size) - Get(self, var::scale_down) * dt;
     if (Le(size, unlock_lock_spark::kGoneAt)) {

@@ -427,6 +427,35 @@ TEST_F(SoundBuiltinsTest, LegacyRowsReadTheirArgumentsBeforeTheLookUp) {
     EXPECT_NE(errors.find("argument 2 incorrect type (string)"), std::string::npos) << errors;
 }
 
+// The four 3D rows read every argument before the look-up too: for a
+// missing sound a text among them is that argument's error, reported before
+// the missing sound.
+TEST_F(SoundBuiltinsTest, ThreeDimensionalRowsReadTheirArgumentsBeforeTheLookUp) {
+    const struct {
+        const char* name;
+        int argCount;
+    } rows[] = {
+        {"sound_3d_set_sound_cone", 7},
+        {"sound_3d_set_sound_distance", 3},
+        {"sound_3d_set_sound_position", 4},
+        {"sound_3d_set_sound_velocity", 4},
+    };
+    for (const auto& row : rows) {
+        for (int wrong = 1; wrong < row.argCount; ++wrong) {
+            SCOPED_TRACE(std::string(row.name) + " argument " + std::to_string(wrong + 1));
+            std::vector<Arg> args = Zeros(row.argCount);
+            args[0] = Arg(3);  // no such sound
+            args[static_cast<size_t>(wrong)] = Arg("text");
+            builtincall::ExpectUndefined(row.name, args);
+            const std::string errors = TakeErrors();
+            const size_t argument =
+                errors.find("argument " + std::to_string(wrong + 1) + " incorrect type (string)");
+            ASSERT_NE(argument, std::string::npos) << errors;
+            EXPECT_LT(argument, errors.find("Sound does not exist.")) << errors;
+        }
+    }
+}
+
 // ---- CD and MCI ----
 
 TEST_F(SoundBuiltinsTest, CdRowsAnswerAsForAnAbsentDriveWhateverTheAudioSwitches) {

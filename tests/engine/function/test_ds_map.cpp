@@ -698,13 +698,19 @@ TEST_F(DsMap, AsyncMapHelpersRunTheBuiltins) {
     EXPECT_FALSE(Ds_Exists(h, kDsTypeMap));
 }
 
-TEST_F(DsMap, CompiledAccessorAssignmentStoresTheNewValue) {
+TEST_F(DsMap, CompiledAccessorAssignmentAddsAndAnExistingKeyKeepsItsValue) {
     const int32_t h = DsMap_Create();
     ScriptValue key = Text("k");
     EXPECT_TRUE(DsMap_SetDirect(h, key, Real(1)));
-    EXPECT_TRUE(DsMap_SetDirect(h, key, Real(2)));
-    EXPECT_EQ(Value(h, Text("k")), "n:2.000000");
+    EXPECT_FALSE(DsMap_SetDirect(h, key, Real(2)));
+    EXPECT_EQ(Value(h, Text("k")), "n:1.000000");
     EXPECT_EQ(DsMap_Get(h)->Size(), 1);
+    // Another key is added beside it.
+    ScriptValue second = Text("j");
+    EXPECT_TRUE(DsMap_SetDirect(h, second, Real(3)));
+    EXPECT_EQ(Value(h, Text("j")), "n:3.000000");
+    EXPECT_EQ(DsMap_Get(h)->Size(), 2);
+    second.Free();
     EXPECT_FALSE(DsMap_SetDirect(h + 4, key, Real(1)));
     std::vector<std::string> fatals = TakeFatals();
     ASSERT_EQ(fatals.size(), 1u);

@@ -450,7 +450,13 @@ TEST_F(PathDrawTest, StripsRunFromStartToEndWithAVertexAboutEveryFourPixels) {
         size_t vertices;  // 0: nothing drawn
     } const cases[] = {
         {"length 2", {{0, 0, 100}, {2, 0, 100}}, false, 0},
-        {"length 5", {{0, 0, 100}, {5, 0, 100}}, false, 2},
+        // One step (over 2, under 6; 6 / 4 rounds to even): a strip of one
+        // vertex, nothing drawn.
+        {"length 2.1, one step", {{0, 0, 100}, {2.1f, 0, 100}}, false, 0},
+        {"length 5, one step", {{0, 0, 100}, {5, 0, 100}}, false, 0},
+        {"length 5.9, one step", {{0, 0, 100}, {5.9f, 0, 100}}, false, 0},
+        {"length 6, two steps", {{0, 0, 100}, {6, 0, 100}}, false, 2},
+        {"closed, one step", {{0, 0, 100}, {2.5f, 0, 100}}, true, 2},
         {"length 40 open", {{10, 20, 100}, {50, 20, 100}}, false, 10},
         {"length 42 open rounds down", {{10, 20, 100}, {52, 20, 100}}, false, 10},
         {"length 46 open rounds up", {{10, 20, 100}, {56, 20, 100}}, false, 12},

@@ -188,6 +188,61 @@ TEST_F(AudioDebugPages, TheSyncPage) {
     EXPECT_EQ(SyncTimeline_Count(), 0);
 }
 
+// The channel lines' stream lengths, in order ("<name> <frames>").
+std::vector<std::string> ChannelLengths() {
+    std::vector<std::string> out;
+    for (const TextCall& t : g_texts) {
+        if (t.text.rfind("Channel ", 0) != 0) continue;
+        const size_t name = t.text.find(" : ") + 3;
+        const size_t frames = t.text.find(" : ", name) + 3;
+        out.push_back(t.text.substr(name, t.text.find(" : ", name) - name) + " " +
+                      t.text.substr(frames, t.text.find(" bytes", frames) - frames));
+    }
+    return out;
+}
+
+TEST_F(AudioDebugPages, InItsInitialStateTheSyncPageShowsTheLengthItShowedLast) {
+    Audio_CreateSources(8);
+    CSoundAsset sounds[3];
+    const char* const names[] = {"drums", "bass", "lead"};
+    const int64_t frames[] = {4800, 9600, 100};
+    for (int i = 0; i < 3; ++i) {
+        sounds[i].name = names[i];
+        sounds[i].sampleRate = 8000;
+        sounds[i].channels = 1;
+        sounds[i].gain = 1.0f;
+        sounds[i].totalFrames = frames[i];
+    }
+    const int32_t group = COggAudio_CreateSyncGroup(true);
+    ASSERT_GE(group, 0);
+    ASSERT_EQ(COggAudio_AddSyncGroupSound(group, &sounds[0], false, 0.0f, 1), 0);
+    ASSERT_EQ(COggAudio_AddSyncGroupSound(group, &sounds[1], false, 0.0f, 1), 1);
+    SyncGroupDebugInfo info;
+    ASSERT_TRUE(COggAudio_SyncGroupInfo(group, &info));
+    COggAudio_SetDebugGroup(group);
+    const auto draw = [] {
+        g_texts.clear();
+        COggAudio_DrawSyncDebug();
+        return ChannelLengths();
+    };
+    // Not started: no length read yet.
+    EXPECT_EQ(draw(), (std::vector<std::string>{"drums 0", "bass 0"}));
+    // Paused and stopped read each stream's length.
+    alSourcePause(info.source);
+    EXPECT_EQ(draw(), (std::vector<std::string>{"drums 4800", "bass 9600"}));
+    alSourceStop(info.source);
+    sounds[0].totalFrames = 5000;
+    EXPECT_EQ(draw(), (std::vector<std::string>{"drums 5000", "bass 9600"}));
+    // A group not started shows the length shown last.
+    const int32_t fresh = COggAudio_CreateSyncGroup(false);
+    ASSERT_GE(fresh, 0);
+    ASSERT_EQ(COggAudio_AddSyncGroupSound(fresh, &sounds[2], false, 0.0f, 1), 0);
+    COggAudio_SetDebugGroup(fresh);
+    EXPECT_EQ(draw(), (std::vector<std::string>{"lead 9600"}));
+    COggAudio_DestroySyncGroup(fresh);
+    COggAudio_DestroySyncGroup(group);
+}
+
 TEST_F(AudioDebugPages, WithoutServicesNothingIsDrawn) {
     AudioDebug_SetDraw(nullptr);
     AudioDebug_Draw();

@@ -14,6 +14,7 @@
 #include "engine/javascript/OwnPropertyCells.h"
 #include "engine/object/Instance.h"
 #include "engine/object/VariableAccess.h"
+#include "tests/engine/object/WithObjectTable.h"
 #include "tests/engine/vm/VMTestSupport.h"
 
 namespace {
@@ -408,6 +409,44 @@ TEST_F(VariablesTest, StoresReachTheVariableTheSelectorNames) {
         n += 1.0;
     }
     EXPECT_TRUE(g_fatal.empty());
+}
+
+// A store through -3 (all) writes every usable instance of the room, in the
+// room's order, as a store through an object index writes every instance of
+// it; the push through -3 reads the first of them.
+class AllInstancesStoreTest : public VariablesTest {
+protected:
+    void SetUp() override {
+        VariablesTest::SetUp();
+        world.Install(kSlots);
+    }
+    void TearDown() override {
+        world.Remove();
+        VariablesTest::TearDown();
+    }
+    withtable::WithWorld world;
+};
+
+TEST_F(AllInstancesStoreTest, AStoreThroughAllWritesEveryUsableInstanceOfTheRoom) {
+    CInstance* loner = world.Make(withtable::kLoner);
+    CInstance* parent = world.Make(withtable::kParent);
+    CInstance* child = world.Make(withtable::kChild);
+    CInstance* gone = world.Make(withtable::kChild);
+    gone->instanceFlags |= kInstanceMarkedForDestruction;
+    CInstance* off = world.Make(withtable::kLoner);
+    off->instanceFlags |= kInstanceDeactivated;
+    StoreReal(-3, x, 7.0);
+    EXPECT_TRUE(g_fatal.empty()) << g_fatal.front();
+    for (CInstance* i : {loner, parent, child}) EXPECT_EQ(RealOf(i, x), 7.0) << i->id;
+    // Destroyed and deactivated instances, and those outside the room, keep theirs.
+    for (CInstance* i : {gone, off, self, other}) EXPECT_NE(RealOf(i, x), 7.0) << i->id;
+
+    // No usable instance left: the store's own error.
+    for (CInstance* i : {loner, parent, child}) i->instanceFlags |= kInstanceDeactivated;
+    StoreReal(-3, x, 8.0);
+    ASSERT_FALSE(g_fatal.empty());
+    EXPECT_EQ(g_fatal.front(), "Unable to find any instance for object index '-3'");
+    for (CInstance* i : {loner, parent, child}) EXPECT_EQ(RealOf(i, x), 7.0) << i->id;
 }
 
 TEST_F(VariablesTest, ABuiltinVariableIsStoredThroughItsSetterOrRefused) {

@@ -793,6 +793,45 @@ struct RealMachineRun : controllerstep::StepRun {
     }
 };
 
+// The payment's first step takes the side of its flight by the built-in
+// sign of the way across: a slot of no number is the way left, as a sign of
+// NaN is -1.
+TEST(PropsMachine, APaymentTakesItsSideByTheSignOfTheWayAcross) {
+    struct SideCase {
+        const char* name;
+        double destDx;    // the slot's x from the start
+        double expected;  // dir_sign after the first step
+    };
+    const SideCase cases[] = {
+        {"right", 50, 1},
+        {"left", -50, -1},
+        {"straight above", 2, 1},  // 4 more to the right
+        {"no number", std::nan(""), -1},
+    };
+    runstatetest::LevelRun run;
+    std::vector<double> items;
+    run.setUp = [&](int32_t, CInstance* c) {
+        for (const SideCase& k : cases) {
+            CInstance* i = MakePayment(c, nullptr, 200, 150);
+            if (!i) return run.harness.Report("no payment");
+            Set(i, var::dest_x, 200 + k.destDx);
+            Set(i, var::dest_y, 160);
+            items.push_back(i->id);
+        }
+    };
+    run.afterStep = [&](int32_t frame, CInstance*) {
+        if (frame != run.enterFrame) return;
+        run.harness.FinishAfterThisFrame();
+        for (size_t n = 0; n < items.size(); ++n) {
+            CInstance* i = Find(items[n]);
+            run.harness.Report(std::string(cases[n].name) + " = " +
+                               (i ? Num(Get(i, var::first_time)) + " " + Num(Get(i, var::dir_sign)) : "gone"));
+        }
+    };
+    auto lines = Lines(run.Run(run.enterFrame + 2));
+    for (const SideCase& k : cases) EXPECT_EQ(lines[k.name], "0 " + Num(k.expected)) << k.name;
+}
+
 // ---------------------------------------------------------------------------
 // The swallow's steps and their last bits
 

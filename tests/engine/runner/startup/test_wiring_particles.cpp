@@ -130,9 +130,9 @@ protected:
     }
     // Two rooms, each with the probe; in a layered game each also has an
     // empty instance layer named "Effects" (ids differ between the rooms).
-    void MakeGame(bool layered) {
+    void MakeGame(bool layered, EventFunction step = Step, EventFunction endStep = EndStep) {
         desc.header.majorVersion = layered ? 2 : 1;
-        AddObject("o_probe", {{kEventCreate, 0, Create}, {kEventStep, 0, Step}, {kEventStep, 2, EndStep}});
+        AddObject("o_probe", {{kEventCreate, 0, Create}, {kEventStep, 0, step}, {kEventStep, 2, endStep}});
         for (int32_t r = 0; r < 2; ++r) {
             RoomDesc& room = AddRoom(r == 0 ? "r_one" : "r_two");
             const int32_t id = Place(room, "o_probe", 0, 0).id;
@@ -195,6 +195,35 @@ TEST_F(ParticleWiring, AGameWithoutLayersHasNoLayerNamesAndDeepEffectSystems) {
     EXPECT_FLOAT_EQ(g_seen.aboveDepth, -100000.0f);
     EXPECT_NE(output.find("Particle Systems: 3\nParticle Types: 36\nParticle Emitters: 1\n"), std::string::npos)
         << output;
+}
+
+// A room change asked in End Step stops the frame before the particles'
+// update: the next frame finds them as that End Step left them.
+struct EndStepChange {
+    std::vector<int32_t> stepAges, endStepAges;
+};
+EndStepChange g_endChange;
+
+void EndChangeStep(CInstance*, CInstance*) {
+    g_endChange.stepAges.push_back(PersistentAge());
+    if (g_endChange.stepAges.size() == 4) rungame::EndGame(0);
+}
+
+void EndChangeEndStep(CInstance* self, CInstance*) {
+    g_endChange.endStepAges.push_back(PersistentAge());
+    if (g_endChange.endStepAges.size() == 2) Call(kRoomGotoNext, self, {});
+}
+
+TEST_F(ParticleWiring, ARoomChangeAskedInEndStepLeavesTheParticlesUnstepped) {
+    g_endChange = EndStepChange{};
+    g_active = g_refs;
+    rungame::BindBuiltinRefs(g_refs);
+    MakeGame(true, EndChangeStep, EndChangeEndStep);
+    ASSERT_EQ(Run(), 0) << output;
+    // Frame 1 updates after its End Step; frame 2 asks for the next room in
+    // its End Step, so its particles stay at age 1 into frame 3.
+    EXPECT_EQ(g_endChange.endStepAges, (std::vector<int32_t>{0, 1, 1}));
+    EXPECT_EQ(g_endChange.stepAges, (std::vector<int32_t>{0, 1, 1, 2}));
 }
 
 // Two types that spawn each other: the system multiplies every frame until

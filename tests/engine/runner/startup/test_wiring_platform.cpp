@@ -80,6 +80,47 @@ TEST_F(PlatformWiring, NamesAreUniqueAndThePauseEventLastsOneFrame) {
     EXPECT_EQ(after, nullptr);
 }
 
+// The pause is reported with the frame's input, before Begin Step: every
+// event of a frame sees the same os_is_paused.
+struct PauseSeen {
+    int32_t begins = 0, steps = 0;
+    double begin[4] = {-1, -1, -1, -1};
+    double step[4] = {-1, -1, -1, -1};
+};
+PauseSeen g_pause;
+
+void PauseBeginStep(CInstance*, CInstance*) {
+    if (g_pause.begins < 4) g_pause.begin[g_pause.begins] = builtincall::Real("os_is_paused", {});
+    ++g_pause.begins;
+}
+
+void PauseStep(CInstance*, CInstance*) {
+    const int32_t n = g_pause.steps++;
+    if (n < 4) g_pause.step[n] = builtincall::Real("os_is_paused", {});
+    if (n == 0) {
+        // Another application takes the activation during this frame.
+        const WindowPauseHook hook = Window_SetPauseHook(nullptr);
+        Window_SetPauseHook(hook);
+        if (hook) hook();
+    }
+    if (n == 3) rungame::EndGame(0);
+}
+
+TEST_F(PlatformWiring, BeginStepAndStepOfAFrameSeeTheSamePauseState) {
+    g_pause = PauseSeen{};
+    AddObject("o_pause", {{kEventStep, 1, PauseBeginStep}, {kEventStep, 0, PauseStep}});
+    Place(AddRoom("r_pause"), "o_pause", 0, 0);
+    desc.header.lastInstanceId += 1;
+    ASSERT_EQ(Run(), 0) << output;
+    ASSERT_EQ(g_pause.steps, 4);
+    ASSERT_EQ(g_pause.begins, 4);
+    const double want[4] = {0, 1, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(g_pause.begin[i], want[i]) << "Begin Step of frame " << i;
+        EXPECT_EQ(g_pause.step[i], want[i]) << "Step of frame " << i;
+    }
+}
+
 struct PlatformValues {
     double device = 0, version = 0, browserWidth = 0, browserHeight = 0, type = -9, browser = 0;
 };
