@@ -229,11 +229,10 @@ void ImageLoad_Report(const ImageLoadResult& result, const ImageDecodeLimits& li
     if (image.error == ImageDecodeError::kCorrupt) ReadPNG_ReportFailure(result.png);
     if (image.error == ImageDecodeError::kTooLarge && image.scansTooLarge) {
         const JpegScanCount& scans = image.scanCount;
-        Console_Debug()->Output("The %d scans of a JPEG of %d x %d cover %lld blocks together, more than %lld times "
-                                "its %lld: too much to load\n",
-                                scans.scans, image.width, image.height, static_cast<long long>(scans.blocks),
-                                static_cast<long long>(kJpegScanBlocksTimes),
-                                static_cast<long long>(scans.pictureBlocks));
+        Console_Debug()->Output("The %d scans of a JPEG of %d x %d ask %lld units of work together, more than the %lld "
+                                "its %lld blocks allow: too much to load\n",
+                                scans.scans, image.width, image.height, static_cast<long long>(scans.work),
+                                static_cast<long long>(scans.allowance), static_cast<long long>(scans.pictureBlocks));
     } else if (image.error == ImageDecodeError::kTooLarge && image.imagesTooLarge) {
         Console_Debug()->Output("The images of a GIF of %d x %d hold more than %lld pixels together: too large to load\n",
                                 image.width, image.height, static_cast<long long>(limits.maxPixels));
