@@ -436,9 +436,14 @@ ImageDecodeLimits PixelLimitOnly() {
 
 void ImageDecode_SetPixelLimit(int64_t pixels) { g_pixelLimit = pixels < 1 ? 1 : pixels; }
 
+bool ImageDecode_QuitBefore(const ImageDecodeLimits& limits) {
+    if (limits.abort && limits.abort->load(std::memory_order_relaxed)) return true;
+    return limits.quitAsked && limits.quitAsked();
+}
+
 bool ImageDecode_Aborted(const ImageDecodeLimits& limits) {
     if (void (*hook)() = g_progressHook.load(std::memory_order_relaxed)) hook();
-    return limits.abort && limits.abort->load(std::memory_order_relaxed);
+    return ImageDecode_QuitBefore(limits);
 }
 
 void ImageDecode_SetProgressHook(void (*hook)()) { g_progressHook.store(hook, std::memory_order_relaxed); }

@@ -45,19 +45,24 @@ public:
 // What a decode may produce: an image wider, higher or of more pixels fails
 // before any block is sized for it. A GIF's images count together against
 // the pixels: every image of the file is read, though only the first is
-// kept. A decode reads the abort flag, when one is given, at each row (and
-// each input step of a progressive JPEG), and gives up soon after it reads
-// true.
+// kept. A decode reads the abort flag, and asks quitAsked, when they are
+// given, at each row (and each input step of a progressive JPEG), and gives
+// up at the first step where either says so.
 struct ImageDecodeLimits {
     int64_t maxWidth = INT64_MAX;
     int64_t maxHeight = INT64_MAX;
     int64_t maxPixels = kImageDecodeDefaultPixelLimit;
     const std::atomic<bool>* abort = nullptr;
+    bool (*quitAsked)() = nullptr;  // on the game's own thread: a close or the game's end asked
     ImageDecodeAdmission* admission = nullptr;
 };
 bool ImageDecode_Within(const ImageDecodeLimits& limits, int64_t width, int64_t height);
-// Each step at which a decode reads its abort flag: true once it reads true.
+// Each step at which a decode reads its abort flag: true once it reads true
+// or quitAsked says so.
 bool ImageDecode_Aborted(const ImageDecodeLimits& limits);
+// The same, outside any decode's steps (the progress hook is not called):
+// a load asks it before it starts one.
+bool ImageDecode_QuitBefore(const ImageDecodeLimits& limits);
 // Test seam: called on the decoding thread at each of those steps, before
 // the flag is read (null: nothing is called). Set while no decode runs.
 void ImageDecode_SetProgressHook(void (*hook)());

@@ -181,8 +181,10 @@ ImageDecodeError ImageLoadPicture::Admit(int32_t width, int32_t height, int64_t 
 
 ImageDecodeLimits ImageLoadPicture::DecodeLimits() {
     ImageDecodeLimits decodeLimits = limits;
-    // On the game's own thread the decode gives up at a quit signal.
+    // On the game's own thread the decode gives up at a quit signal, a
+    // close of the window or the game's end.
     decodeLimits.abort = abort ? abort : &g_QuitSignalled;
+    if (!abort) decodeLimits.quitAsked = g_QuitAskedProbe.load(std::memory_order_relaxed);
     decodeLimits.admission = this;
     return decodeLimits;
 }
@@ -207,6 +209,12 @@ ImageSignature ImageLoad_Signature(const uint8_t* bytes, int32_t count) {
 
 ImageLoadResult ImageLoad_Decode(const uint8_t* bytes, int32_t count, ImageLoadChain chain,
                                  const ImageDecodeLimits& limits) {
+    // Once the game is quitting no decode starts.
+    if (ImageDecode_QuitBefore(limits)) {
+        ImageLoadResult quitting;
+        quitting.image.error = ImageDecodeError::kAborted;
+        return quitting;
+    }
     const ImageSignature signature = ImageLoad_Signature(bytes, count);
     switch (chain) {
         case ImageLoadChain::kJpeg: return DecodeAs(ImageSignature::kJpeg, bytes, count, limits);
