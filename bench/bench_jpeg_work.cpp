@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "bench/RatioReporter.h"
 #include "engine/graphics/ImageDecoders.h"
 #include "engine/platform/MemoryManager.h"
@@ -48,31 +46,11 @@ int MostCopies(jpeghand::HandScan scan) {
     }
 }
 
-// libjpeg's own encoding of grey or colour pixels.
-Bytes Usual(const Bytes& samples, int w, int h, int components, bool progressive, bool arithmetic, int quality) {
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &buffer, &size);
-    c.image_width = static_cast<JDIMENSION>(w);
-    c.image_height = static_cast<JDIMENSION>(h);
-    c.input_components = components;
-    c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, quality, TRUE);
-    c.arith_code = arithmetic ? TRUE : FALSE;
-    if (progressive) jpeg_simple_progression(&c);
-    jpeg_start_compress(&c, TRUE);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(samples.data() + size_t(c.next_scanline) * w * components);
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    return jpegtest::TakeBuffer(buffer, size);
+// libjpeg's own encoding of grey pixels.
+Bytes Usual(const Bytes& samples, int w, int h, bool progressive, bool arithmetic, int quality) {
+    jpegtest::JpegSpec spec{w, h, jpegtest::JpegKind::kGrey, progressive, false, arithmetic};
+    spec.quality = quality;
+    return jpegtest::EncodeJpeg(spec, samples);
 }
 
 // The grey pixels a file decodes to.
@@ -127,13 +105,13 @@ Files& TheFiles() {
             Bytes hostile = jpeghand::GreyProgressive(side, side, jpeghand::Times(copies, k.scan));
             const Bytes picture = GreyOf(hostile);
             out.list.emplace_back(std::string("hostile_") + k.name, std::move(hostile));
-            out.list.emplace_back(std::string("usual_") + k.name, Usual(picture, side, side, 1, true, false, 75));
+            out.list.emplace_back(std::string("usual_") + k.name, Usual(picture, side, side, true, false, 75));
         }
         const Bytes noise = Noise(size_t(side) * side);
-        out.list.emplace_back("usual_noise", Usual(noise, side, side, 1, true, false, 75));
-        out.list.emplace_back("usual_noise_baseline", Usual(noise, side, side, 1, false, false, 75));
+        out.list.emplace_back("usual_noise", Usual(noise, side, side, true, false, 75));
+        out.list.emplace_back("usual_noise_baseline", Usual(noise, side, side, false, false, 75));
         // Arithmetic coding: libjpeg's densest usual file, then its last scan repeated to the bound.
-        Bytes arithmetic = Usual(noise, side, side, 1, true, true, 100);
+        Bytes arithmetic = Usual(noise, side, side, true, true, 100);
         int copies = 0;
         while (true) {
             const Bytes more = jpegtest::WithScanRepeated(arithmetic, jpegtest::Scans(arithmetic).size() - 1, copies + 1);
@@ -146,7 +124,7 @@ Files& TheFiles() {
         out.list.emplace_back("arithmetic_noise", arithmetic);
         out.list.emplace_back("arithmetic_noise_at_bound",
                               jpegtest::WithScanRepeated(arithmetic, jpegtest::Scans(arithmetic).size() - 1, copies));
-        out.list.emplace_back("usual_arithmetic_noise", Usual(GreyOf(arithmetic), side, side, 1, true, false, 75));
+        out.list.emplace_back("usual_arithmetic_noise", Usual(GreyOf(arithmetic), side, side, true, false, 75));
         return out;
     }();
     return files;

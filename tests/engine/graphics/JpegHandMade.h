@@ -108,34 +108,29 @@ inline void ScanData(Bytes& f, ScanKind kind, int64_t mcus, int perMcu, int ss, 
             rst = (rst + 1) & 7;
         }
         const int64_t inRun = interval ? m % interval : m;
+        // A DC difference of size 0 or 1; an AC coefficient of size 1 or 2.
+        const auto dc = [&] {
+            if (b.Random())
+                b.Put(2 << 1 | b.Random(), 3);
+            else
+                b.Put(0, 1);
+        };
+        const auto ac = [&] {
+            if (b.Random())
+                b.Put(2 << 2 | b.Random() << 1 | 1, 4);
+            else
+                b.Put(b.Random(), 2);
+        };
         for (int k = 0; k < perMcu; ++k) {
             switch (kind) {
-                case ScanKind::kDcFirst:
-                    if (b.Random())
-                        b.Put(2 << 1 | b.Random(), 3);
-                    else
-                        b.Put(0, 1);
-                    break;
+                case ScanKind::kDcFirst: dc(); break;
                 case ScanKind::kDcRefine: b.Put(b.Random(), 1); break;
                 case ScanKind::kSequential:
-                    if (b.Random())
-                        b.Put(2 << 1 | b.Random(), 3);
-                    else
-                        b.Put(0, 1);
-                    for (int c = 1; c <= 63; ++c) {
-                        if (b.Random())
-                            b.Put(2 << 2 | b.Random() << 1 | 1, 4);
-                        else
-                            b.Put(b.Random(), 2);
-                    }
+                    dc();
+                    for (int c = 1; c <= 63; ++c) ac();
                     break;
                 case ScanKind::kAcFirst:
-                    for (int c = ss; c <= se; ++c) {
-                        if (b.Random())
-                            b.Put(2 << 2 | b.Random() << 1 | 1, 4);
-                        else
-                            b.Put(b.Random(), 2);
-                    }
+                    for (int c = ss; c <= se; ++c) ac();
                     break;
                 case ScanKind::kAcRefine:
                     if (inRun % 16384 == 0) b.Put(0, 15);  // a run of 2^14 blocks
