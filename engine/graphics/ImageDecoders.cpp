@@ -14,6 +14,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "engine/graphics/JpegScans.h"
 #include "engine/platform/MemoryManager.h"
 
 namespace {
@@ -93,7 +94,7 @@ struct JpegJob {
     bool scansTooLarge;
     JpegScanCount scanCount;  // from the markers
     int32_t scansBegun;
-    int64_t blocksBegun;  // covered by the scans begun
+    int64_t workBegun;  // asked by the scans begun
     uint8_t* row;
     uint8_t* pixels;
     int32_t width;
@@ -102,145 +103,23 @@ struct JpegJob {
 
 JpegJob* JobOf(j_common_ptr cinfo) { return reinterpret_cast<JpegJob*>(reinterpret_cast<JpegErrors*>(cinfo->err)); }
 
-int64_t JpegPictureBlocks(const jpeg_decompress_struct& cinfo) {
-    int64_t blocks = 0;
-    for (int c = 0; c < cinfo.num_components; ++c)
-        blocks += int64_t{cinfo.comp_info[c].width_in_blocks} * cinfo.comp_info[c].height_in_blocks;
-    return blocks;
-}
-
-int64_t JpegBlockBound(const jpeg_decompress_struct& cinfo) { return kJpegScanBlocksTimes * JpegPictureBlocks(cinfo); }
-
-// A scan's blocks as the decoder passes over them: one component's own, or
-// for an interleaved scan its MCUs' (the padding of the image's right and
-// bottom edges included). A component the frame does not name counts as the
-// largest.
-int64_t JpegScanBlocks(const jpeg_decompress_struct& cinfo, const uint8_t* ids, int count) {
-    const jpeg_component_info* largest = &cinfo.comp_info[0];
-    for (int c = 1; c < cinfo.num_components; ++c)
-        if (int64_t{cinfo.comp_info[c].width_in_blocks} * cinfo.comp_info[c].height_in_blocks >
-            int64_t{largest->width_in_blocks} * largest->height_in_blocks)
-            largest = &cinfo.comp_info[c];
-    const auto component = [&](uint8_t id) -> const jpeg_component_info* {
-        for (int c = 0; c < cinfo.num_components; ++c)
-            if (cinfo.comp_info[c].component_id == id) return &cinfo.comp_info[c];
-        return largest;
-    };
-    if (count == 1) {
-        const jpeg_component_info* comp = component(ids[0]);
-        return int64_t{comp->width_in_blocks} * comp->height_in_blocks;
-    }
-    const int64_t mcuWidth = int64_t{cinfo.max_h_samp_factor} * DCTSIZE;
-    const int64_t mcuHeight = int64_t{cinfo.max_v_samp_factor} * DCTSIZE;
-    const int64_t mcus = ((int64_t{cinfo.image_width} + mcuWidth - 1) / mcuWidth) *
-                         ((int64_t{cinfo.image_height} + mcuHeight - 1) / mcuHeight);
-    int64_t perMcu = 0;
-    for (int i = 0; i < count; ++i) {
-        const jpeg_component_info* comp = component(ids[i]);
-        perMcu += int64_t{comp->h_samp_factor} * comp->v_samp_factor;
-    }
-    return mcus * perMcu;
-}
-
-// A progressive scan header the decoder refuses when it comes to it: a DC
-// scan reaches past coefficient 0, an AC scan's range is reversed or past
-// 63 or it holds more than one component, a refinement does not step down
-// one bit, or the bit position is past 13.
-bool JpegBadProgression(int components, int ss, int se, int ah, int al) {
-    if (ss == 0 ? se != 0 : (ss > se || se >= DCTSIZE2 || components != 1)) return true;
-    return (ah != 0 && al != ah - 1) || al > 13;
-}
-
-size_t JpegNextMarker(const uint8_t* bytes, size_t count, size_t at) {
-    const void* ff = at < count ? std::memchr(bytes + at, 0xFF, count - at) : nullptr;
-    return ff ? static_cast<size_t>(static_cast<const uint8_t*>(ff) - bytes) : count;
-}
-
-// Where the entropy-coded data that starts at `at` ends: at the first
-// marker that is neither a stuffed zero, a restart marker nor one below
-// 0xC0. The decoder passes over such a marker to the next restart marker
-// (and fails a file with no restarts on it), so it is data here too: read
-// as a segment, its length could reach over the next scan's header.
-size_t JpegScanDataEnd(const uint8_t* bytes, size_t count, size_t at) {
-    for (;;) {
-        at = JpegNextMarker(bytes, count, at);
-        size_t code = at + 1;
-        while (code < count && bytes[code] == 0xFF) ++code;
-        if (code >= count) return count;
-        const uint8_t c = bytes[code];
-        if (c >= 0xC0 && (c < JPEG_RST0 || c > JPEG_RST0 + 7)) return at;
-        at = code + 1;
-    }
-}
-
-constexpr uint8_t kJpegSof0 = 0xC0, kJpegSof15 = 0xCF, kJpegDht = 0xC4, kJpegJpg = 0xC8, kJpegDac = 0xCC,
-                  kJpegSoi = 0xD8, kJpegSos = 0xDA, kJpegTem = 0x01;
-
-// The scans of the file's image, counted from its markers as the decoder
-// will meet them, with the frame the header read gave (cinfo): markers are
-// found past any bytes before them and any fill bytes, a tables-only
-// datastream's end goes on to the image's, and the image's end ends the
-// count. False when a progressive scan's header is one the decoder refuses.
-bool JpegCountScans(const uint8_t* bytes, size_t count, const jpeg_decompress_struct& cinfo, JpegScanCount* out) {
-    out->pictureBlocks = JpegPictureBlocks(cinfo);
-    bool framed = false;
-    size_t at = 0;
-    while (at < count) {
-        at = JpegNextMarker(bytes, count, at);
-        while (at < count && bytes[at] == 0xFF) ++at;
-        if (at >= count) break;
-        const uint8_t marker = bytes[at++];
-        if (marker == 0 || marker == kJpegSoi || marker == kJpegTem ||
-            (marker >= JPEG_RST0 && marker <= JPEG_RST0 + 7))
-            continue;
-        if (marker == JPEG_EOI) {
-            if (framed) break;
-            continue;
-        }
-        if (at + 2 > count) break;
-        const size_t length = size_t{bytes[at]} << 8 | bytes[at + 1];
-        const size_t body = at + 2;
-        at += length;
-        if (marker >= kJpegSof0 && marker <= kJpegSof15 && marker != kJpegDht && marker != kJpegJpg &&
-            marker != kJpegDac)
-            framed = true;
-        if (marker != kJpegSos || !framed) continue;
-        if (body >= count) break;
-        const int components = bytes[body];
-        const size_t ranges = body + 1 + 2 * size_t(components);
-        if (ranges + 3 > count) break;
-        if (cinfo.progressive_mode &&
-            JpegBadProgression(components, bytes[ranges], bytes[ranges + 1], bytes[ranges + 2] >> 4,
-                               bytes[ranges + 2] & 15))
-            return false;
-        ++out->scans;
-        if (components > 0) {
-            uint8_t ids[255];
-            for (int i = 0; i < components; ++i) ids[i] = bytes[body + 1 + 2 * size_t(i)];
-            out->blocks += JpegScanBlocks(cinfo, ids, components);
-        }
-        at = JpegScanDataEnd(bytes, count, at);
-    }
-    return true;
-}
-
 // Called by libjpeg as it reads its input (a progressive image's scans are
 // read whole before its first row comes out): the abort flag ends the
 // decode there too. A scan that begins is counted, and one that would take
-// its scans past the bound ends the decode as too large: the markers'
-// count bounds the work before it starts, this bounds what the decoder
-// itself meets.
+// its scans' work past the allowance ends the decode as too large: the
+// markers' walk bounds the work before it starts, this bounds what the
+// decoder itself meets.
 void JpegProgress(j_common_ptr cinfo) {
     JpegJob* job = JobOf(cinfo);
     const j_decompress_ptr d = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (d->input_scan_number > job->scansBegun) {
         job->scansBegun = d->input_scan_number;
-        job->blocksBegun += int64_t{d->MCUs_per_row} * d->MCU_rows_in_scan * d->blocks_in_MCU;
-        if (job->blocksBegun > JpegBlockBound(*d)) {
+        job->workBegun += JpegScanWork(*d);
+        if (job->workBegun > JpegWorkAllowance(*d)) {
             job->error = ImageDecodeError::kTooLarge;
             job->scansTooLarge = true;
             job->scanCount.scans = job->scansBegun;
-            job->scanCount.blocks = job->blocksBegun;
+            job->scanCount.work = job->workBegun;
             longjmp(job->errors.jump, 1);
         }
         Add(g_work.jpegScans, 1);
@@ -323,9 +202,9 @@ bool RunJpeg(JpegJob* job, const uint8_t* bytes, size_t count) {
         job->error = ImageDecodeError::kTooLarge;
         return false;
     }
-    // The scans' work, before any of it.
-    if (!JpegCountScans(bytes, count, job->cinfo, &job->scanCount)) return false;
-    if (job->scanCount.blocks > JpegBlockBound(job->cinfo)) {
+    // The scans' headers and markers, and their work, before any of it.
+    if (!JpegCheckScans(job->cinfo, bytes, count, kJpegEndOfImage, &job->scanCount)) return false;
+    if (job->scanCount.work > job->scanCount.allowance) {
         job->error = ImageDecodeError::kTooLarge;
         job->scansTooLarge = true;
         return false;
@@ -557,9 +436,14 @@ ImageDecodeLimits PixelLimitOnly() {
 
 void ImageDecode_SetPixelLimit(int64_t pixels) { g_pixelLimit = pixels < 1 ? 1 : pixels; }
 
+bool ImageDecode_QuitBefore(const ImageDecodeLimits& limits) {
+    if (limits.abort && limits.abort->load(std::memory_order_relaxed)) return true;
+    return limits.quitAsked && limits.quitAsked();
+}
+
 bool ImageDecode_Aborted(const ImageDecodeLimits& limits) {
     if (void (*hook)() = g_progressHook.load(std::memory_order_relaxed)) hook();
-    return limits.abort && limits.abort->load(std::memory_order_relaxed);
+    return ImageDecode_QuitBefore(limits);
 }
 
 void ImageDecode_SetProgressHook(void (*hook)()) { g_progressHook.store(hook, std::memory_order_relaxed); }

@@ -45,33 +45,44 @@ public:
 // What a decode may produce: an image wider, higher or of more pixels fails
 // before any block is sized for it. A GIF's images count together against
 // the pixels: every image of the file is read, though only the first is
-// kept. A decode reads the abort flag, when one is given, at each row (and
-// each input step of a progressive JPEG), and gives up soon after it reads
-// true.
+// kept. A decode reads the abort flag, and asks quitAsked, when they are
+// given, at each row (and each input step of a progressive JPEG), and gives
+// up at the first step where either says so.
 struct ImageDecodeLimits {
     int64_t maxWidth = INT64_MAX;
     int64_t maxHeight = INT64_MAX;
     int64_t maxPixels = kImageDecodeDefaultPixelLimit;
     const std::atomic<bool>* abort = nullptr;
+    bool (*quitAsked)() = nullptr;  // on the game's own thread: a close or the game's end asked
     ImageDecodeAdmission* admission = nullptr;
 };
 bool ImageDecode_Within(const ImageDecodeLimits& limits, int64_t width, int64_t height);
-// Each step at which a decode reads its abort flag: true once it reads true.
+// Each step at which a decode reads its abort flag: true once it reads true
+// or quitAsked says so.
 bool ImageDecode_Aborted(const ImageDecodeLimits& limits);
+// The same, outside any decode's steps (the progress hook is not called):
+// a load asks it before it starts one.
+bool ImageDecode_QuitBefore(const ImageDecodeLimits& limits);
 // Test seam: called on the decoding thread at each of those steps, before
 // the flag is read (null: nothing is called). Set while no decode runs.
 void ImageDecode_SetProgressHook(void (*hook)());
 
-// A JPEG's scans, as its markers give them before any is decoded: each scan
-// passes over the blocks of its components, so together they may cover at
-// most this many times the picture's own blocks (the scans of a usual
-// progressive encoding cover four to six times them).
-inline constexpr int64_t kJpegScanBlocksTimes = 40;
+// A JPEG's scans, as its markers give them before any is decoded: each
+// scan asks the decoder's work on the blocks its data codes, by its kind
+// and band (JpegScans.h), and together they may ask at most this much for
+// each of the picture's own blocks (libjpeg's own progressive script asks
+// at most about 1,200: a picture of one component; its baseline 424); an
+// arithmetic-coded frame, whose decoder takes up to about fourteen times as
+// long on a coefficient, up to its own figure (its progressive script asks
+// at most about 6,500).
+inline constexpr int64_t kJpegWorkPerBlock = 1280;
+inline constexpr int64_t kJpegArithmeticWorkPerBlock = 8192;
 // Plain data (a decode's job is cleared as bytes).
 struct JpegScanCount {
     int32_t scans;
-    int64_t blocks;         // what the scans cover together
-    int64_t pictureBlocks;  // the picture's: each component's blocks once
+    int64_t work;           // what the scans ask together
+    int64_t allowance;      // what the picture's blocks allow
+    int64_t pictureBlocks;  // the picture's, as one scan of all its components codes them
 };
 // The admission's answer for an image of that size (kNone without one);
 // kAborted once the abort flag reads true.
@@ -108,18 +119,18 @@ struct DecodedImage {
     ImageDecodeError error = ImageDecodeError::kCorrupt;
     // Too large for the pixels its images hold together (a GIF), not for its own size.
     bool imagesTooLarge = false;
-    // Too large for the blocks its scans cover together (a JPEG), counted in scanCount.
+    // Too much work for its scans together (a JPEG), counted in scanCount.
     bool scansTooLarge = false;
     JpegScanCount scanCount{};
 };
 DecodedImage JPEG_DecodeWithin(const uint8_t* bytes, int32_t count, const ImageDecodeLimits& limits);
 DecodedImage GIF_DecodeWithin(const uint8_t* bytes, int32_t count, const ImageDecodeLimits& limits);
 
-// Decodes a baseline or progressive JPEG. Its scans are counted from its
-// markers before any is decoded: scans that together cover more than
-// kJpegScanBlocksTimes the picture's blocks fail as too large, and a
-// progressive scan whose header the decoder would refuse when it came to it
-// fails the file as damaged, before the scans ahead of it cost their work.
+// Decodes a baseline or progressive JPEG. Its scans are walked from its
+// markers before any is decoded: scans that together ask more work than
+// the picture's blocks allow fail as too large, and a scan header or a
+// marker the decoder would stop on when it came to it fails the file as
+// damaged, before the scans ahead of it cost their work.
 // Grey images give R = G = B, colour images their RGB, alpha 255;
 // four-component (CMYK) images are copied byte for byte. Images of any
 // other component count fail.

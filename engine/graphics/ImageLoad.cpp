@@ -181,8 +181,10 @@ ImageDecodeError ImageLoadPicture::Admit(int32_t width, int32_t height, int64_t 
 
 ImageDecodeLimits ImageLoadPicture::DecodeLimits() {
     ImageDecodeLimits decodeLimits = limits;
-    // On the game's own thread the decode gives up at a quit signal.
+    // On the game's own thread the decode gives up at a quit signal, a
+    // close of the window or the game's end.
     decodeLimits.abort = abort ? abort : &g_QuitSignalled;
+    if (!abort) decodeLimits.quitAsked = g_QuitAskedProbe.load(std::memory_order_relaxed);
     decodeLimits.admission = this;
     return decodeLimits;
 }
@@ -207,6 +209,12 @@ ImageSignature ImageLoad_Signature(const uint8_t* bytes, int32_t count) {
 
 ImageLoadResult ImageLoad_Decode(const uint8_t* bytes, int32_t count, ImageLoadChain chain,
                                  const ImageDecodeLimits& limits) {
+    // Once the game is quitting no decode starts.
+    if (ImageDecode_QuitBefore(limits)) {
+        ImageLoadResult quitting;
+        quitting.image.error = ImageDecodeError::kAborted;
+        return quitting;
+    }
     const ImageSignature signature = ImageLoad_Signature(bytes, count);
     switch (chain) {
         case ImageLoadChain::kJpeg: return DecodeAs(ImageSignature::kJpeg, bytes, count, limits);
@@ -229,11 +237,10 @@ void ImageLoad_Report(const ImageLoadResult& result, const ImageDecodeLimits& li
     if (image.error == ImageDecodeError::kCorrupt) ReadPNG_ReportFailure(result.png);
     if (image.error == ImageDecodeError::kTooLarge && image.scansTooLarge) {
         const JpegScanCount& scans = image.scanCount;
-        Console_Debug()->Output("The %d scans of a JPEG of %d x %d cover %lld blocks together, more than %lld times "
-                                "its %lld: too much to load\n",
-                                scans.scans, image.width, image.height, static_cast<long long>(scans.blocks),
-                                static_cast<long long>(kJpegScanBlocksTimes),
-                                static_cast<long long>(scans.pictureBlocks));
+        Console_Debug()->Output("The %d scans of a JPEG of %d x %d ask %lld units of work together, more than the %lld "
+                                "its %lld blocks allow: too much to load\n",
+                                scans.scans, image.width, image.height, static_cast<long long>(scans.work),
+                                static_cast<long long>(scans.allowance), static_cast<long long>(scans.pictureBlocks));
     } else if (image.error == ImageDecodeError::kTooLarge && image.imagesTooLarge) {
         Console_Debug()->Output("The images of a GIF of %d x %d hold more than %lld pixels together: too large to load\n",
                                 image.width, image.height, static_cast<long long>(limits.maxPixels));

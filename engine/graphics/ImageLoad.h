@@ -95,7 +95,8 @@ struct ImageLoadResult {
     PngReadFailure png = PngReadFailure::kNone;  // what the PNG reader found, when it was tried
 };
 // Any thread. An image of a kind that is too large, or whose blocks could not
-// be had, ends the chain: no other decoder is tried on it.
+// be had, ends the chain: no other decoder is tried on it. Limits that say
+// the game is quitting before it starts start no decoder (kAborted).
 ImageLoadResult ImageLoad_Decode(const uint8_t* bytes, int32_t count, ImageLoadChain chain,
                                  const ImageDecodeLimits& limits);
 
@@ -118,7 +119,8 @@ struct ImageLoadPicture : ImageDecodeAdmission {
     // Holds NeedFor's bytes of the budget.
     ImageDecodeError Admit(int32_t width, int32_t height, int64_t decoderBytes) override;
     // The limits a decode of it keeps to: the bound, its abort flag (without
-    // one, as on the game's own thread, the quit signal's: g_QuitSignalled),
+    // one, as on the game's own thread, the quit signal's: g_QuitSignalled,
+    // and the runner's probe of a close or the game's end: g_QuitAskedProbe),
     // and this picture as its admission.
     ImageDecodeLimits DecodeLimits();
 

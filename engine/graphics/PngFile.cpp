@@ -332,9 +332,9 @@ PngReadFailure ReadSize(ReadPngState* state) { return Decode(state, true); }
 }  // namespace
 
 void ReadPNG_ReportFailure(PngReadFailure failure) {
-    if (failure == PngReadFailure::kNotPng) Console_Debug()->Output("Not a PNG");
+    if (failure == PngReadFailure::kNotPng) Console_Debug()->Output("Not a PNG\n");
     if (failure == PngReadFailure::kNotPng || failure == PngReadFailure::kError)
-        Console_Debug()->Output("ReadPNG :: a PNG error occured");
+        Console_Debug()->Output("ReadPNG :: a PNG error occured\n");
 }
 
 uint8_t* ReadPNG_Open(const uint8_t* bytes, int32_t size, int32_t* width, int32_t* height, bool halve) {
@@ -371,7 +371,7 @@ bool ReadPNG_GetSize(const uint8_t* bytes, int32_t size, int32_t* width, int32_t
     ReadPngState* state = bytes ? NewState(bytes, size, PngOpenLimits()) : nullptr;
     const PngReadFailure failure = state ? ReadSize(state) : PngReadFailure::kNoState;
     // Only the signature's failure is named here, as the full read names it.
-    if (failure == PngReadFailure::kNotPng) Console_Debug()->Output("Not a PNG");
+    if (failure == PngReadFailure::kNotPng) Console_Debug()->Output("Not a PNG\n");
     const bool ok = failure == PngReadFailure::kNone;
     if (width) *width = ok ? state->width : -1;
     if (height) *height = ok ? state->height : -1;

@@ -25,7 +25,8 @@ constexpr int32_t kReadPngMaxSide = 16384;
 // libpng failed on them, or the reader's state could not be had (no line).
 enum class PngReadFailure : uint8_t { kNone, kNoState, kNotPng, kError };
 // The lines ReadPNG_Open prints for a failure: "Not a PNG" for bytes without
-// the signature, then "ReadPNG :: a PNG error occured" (debug console).
+// the signature, then "ReadPNG :: a PNG error occured" (debug console), each
+// ending its line.
 void ReadPNG_ReportFailure(PngReadFailure failure);
 
 // Decodes as ReadPNG_Open does (no halving) into a block of the caller's,

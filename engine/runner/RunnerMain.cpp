@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "engine/code/ErrorReport.h"
+#include "engine/code/QuitSignal.h"
 #include "engine/code/RunState.h"
 #include "engine/code/VariableNames.h"
 #include "engine/datafile/GameData.h"
@@ -68,6 +69,7 @@ bool GameFileReadable(CodeLinkFillFn fill) {
 }
 
 void FreeProcessState() {
+    g_QuitAskedProbe.store(nullptr, std::memory_order_relaxed);
     RunnerHost_CatchQuitSignals(false);
     Runner_InstallServices(false);
     Runner_InstallCollisionServices(false);
@@ -102,6 +104,8 @@ int Runner_Main(int argc, char** argv, CodeLinkFillFn fill) {
     g_ExitCode = 0;
     Runner_InstallProcessServices();
     RunnerHost_CatchQuitSignals(true);
+    // A picture the game's thread decodes gives up at a close or the game's end too.
+    g_QuitAskedProbe.store(RunnerHost_QuitAsked, std::memory_order_relaxed);
 
     char* commandLine = nullptr;
     const char* badArgument = nullptr;

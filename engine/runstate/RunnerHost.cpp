@@ -139,6 +139,13 @@ bool RunnerHost_SendWindowMessage(const WindowMessage& message) {
     return !g_windowProcedure || g_windowProcedure(message);
 }
 
+bool RunnerHost_QuitAsked() {
+    if (!Thread_IsMainThread()) return false;
+    if (Runner_Common().quitRequested || PendingRoom == kPendingRoomEndGame || PendingRoom == kPendingRoomCloseRunner)
+        return true;
+    return g_window->QuitPending();
+}
+
 int ProcessMessages() {
     if (!Thread_IsMainThread()) return 0;
     if (!g_window->PumpMessages() || g_quitSignal != 0) {

@@ -21,6 +21,10 @@ public:
     virtual void PostQuit() {}
     // Handles every waiting message; false when a quit message arrived.
     virtual bool PumpMessages() { return true; }
+    // A message that asks to quit (a close of the window, its destruction
+    // by another program) waits for the next pump: looked at, not taken, so
+    // that pump still handles it. Game's thread only.
+    virtual bool QuitPending() { return false; }
     // The main window is the active window (freeze-when-inactive).
     virtual bool IsActive() { return true; }
     virtual void ClientSize(int32_t* width, int32_t* height) {
@@ -251,6 +255,11 @@ IRunnerInput* RunnerHost_SetInput(IRunnerInput* input);
 // ProcessMessages: pumps the window's messages on the main thread only; a
 // quit message sets RunState 0 and the quit-requested flag. Returns 0.
 int ProcessMessages();
+// On the main thread: the game is quitting though its run loop has not yet
+// seen it: a pump saw a quit, the game's end is pending (game_end), or a
+// quit message waits in the window's (QuitPending). Work that runs long in
+// one frame, a picture's decode, asks it between its steps.
+bool RunnerHost_QuitAsked();
 
 // SIGINT and SIGTERM as the process's quit message: from the first one on,
 // every ProcessMessages ends the run loop, so the runner shuts down in order

@@ -182,6 +182,28 @@ bool SDLRunnerWindow::PumpMessages() {
     return running;
 }
 
+bool SDLRunnerWindow::QuitPending() {
+    if (!m_window) return false;
+    const uint64_t now = SDL_GetTicks64();
+    if (m_lastQuitLook == 0 || now - m_lastQuitLook >= kSDLQuitLookMilliseconds) {
+        m_lastQuitLook = now;
+        SDL_PumpEvents();
+    }
+    SDL_Event events[32];
+    if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
+    for (uint32_t type : {uint32_t{SDL_WINDOWEVENT}, uint32_t{SDL_SYSWMEVENT}}) {
+        const int n = SDL_PeepEvents(events, 32, SDL_PEEKEVENT, type, type);
+        for (int i = 0; i < n; ++i) {
+            const SDL_Event& e = events[i];
+            if (e.type == SDL_WINDOWEVENT && e.window.windowID == m_windowId && e.window.event == SDL_WINDOWEVENT_CLOSE)
+                return true;
+            if (e.type == SDL_SYSWMEVENT && SDLServer_EventOf(e, m_server).kind == SDLServerEvent::Kind::kDestroyed)
+                return true;
+        }
+    }
+    return false;
+}
+
 namespace {
 
 WindowMessage Message(WindowMessageKind kind) {

@@ -17,6 +17,11 @@ struct SDL_Window;
 struct SDL_Cursor;
 union SDL_Event;
 
+// How often QuitPending brings the display's events into SDL's queue: a
+// decode asks it at every step, and the bringing costs a round to the
+// display; the events already there are looked at on every ask.
+inline constexpr uint32_t kSDLQuitLookMilliseconds = 2;
+
 // The most window messages one SDL event becomes (a text event's characters).
 inline constexpr int32_t kSDLMaxMessagesPerEvent = 32;
 
@@ -46,6 +51,11 @@ public:
     // Every waiting event through Translate and the window procedure; false
     // when one asked to quit (SDL's quit, or a message the procedure answers false).
     bool PumpMessages() override;
+    // SDL's quit, a close of this window or its destruction by another
+    // client waits in SDL's queue: the display's events are brought into
+    // it (at most once every kSDLQuitLookMilliseconds), and it is looked at
+    // without taking any.
+    bool QuitPending() override;
     bool IsActive() override;
     void ClientSize(int32_t* width, int32_t* height) override;
     // SDL's system cursors; where SDL has no such shape, the nearest one.
@@ -116,6 +126,7 @@ private:
     // The cursor on the desktop, asked of the display server once a frame:
     // each ask is a round trip to it. Forgotten at every pump and warp.
     bool m_globalMouseKnown = false;
+    uint64_t m_lastQuitLook = 0;  // SDL's ticks when QuitPending last brought the display's events
     int m_globalMouseX = 0, m_globalMouseY = 0;
     std::string m_createFailure;
     SDL_Cursor* m_cursors[15] = {};  // by SDL's system cursor, made on first use

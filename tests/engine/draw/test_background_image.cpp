@@ -110,7 +110,7 @@ TEST_F(BackgroundImageTest, FilesLoadByTheirSignatureAndUndecodableOnesPrintTheF
     // The whole debug console: each file goes to the one decoder its
     // signature names, and bytes that name none to no decoder, so only the
     // PNG reader's damaged files bring its line.
-    const std::string pngLine = "ReadPNG :: a PNG error occured";
+    const std::string pngLine = "ReadPNG :: a PNG error occured\n";
     const struct {
         const char* name;
         std::string lines;

@@ -29,6 +29,7 @@ struct JpegSpec {
     bool subsampled = false;  // the first component at twice the others' sampling each way
     bool arithmetic = false;
     int restartInterval = 0;  // blocks (MCUs) between restart markers; 0 for none
+    int quality = 100;
 };
 
 inline int Components(JpegKind kind) {
@@ -64,7 +65,7 @@ inline void SetUpCompressor(jpeg_compress_struct* c, const JpegSpec& spec) {
         case JpegKind::kTwoComponents: c->in_color_space = JCS_UNKNOWN; break;
     }
     jpeg_set_defaults(c);
-    jpeg_set_quality(c, 100, TRUE);
+    jpeg_set_quality(c, spec.quality, TRUE);
     for (int i = 0; i < c->num_components; ++i) c->comp_info[i].h_samp_factor = c->comp_info[i].v_samp_factor = 1;
     if (spec.subsampled) c->comp_info[0].h_samp_factor = c->comp_info[0].v_samp_factor = 2;
     c->arith_code = spec.arithmetic ? TRUE : FALSE;

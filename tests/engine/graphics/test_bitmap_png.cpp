@@ -202,7 +202,7 @@ TEST_F(BitmapPngTest, CorruptTruncatedAndOversizedFilesFail) {
         EXPECT_EQ(ReadPNG_Open(bytes.data(), static_cast<int32_t>(bytes.size()), &w, &h, true), nullptr);
         EXPECT_EQ(w, -1);
         EXPECT_EQ(h, -1);
-        EXPECT_EQ(debug_.text, "ReadPNG :: a PNG error occured");
+        EXPECT_EQ(debug_.text, "ReadPNG :: a PNG error occured\n");
         ReadPNG_Close();
     }
     // The size alone: a header read fails only for the headers themselves.
@@ -218,13 +218,13 @@ TEST_F(BitmapPngTest, NotAPng) {
     const std::vector<uint8_t> bmp = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     int32_t w = 0, h = 0;
     EXPECT_EQ(ReadPNG_Open(bmp.data(), static_cast<int32_t>(bmp.size()), &w, &h, false), nullptr);
-    EXPECT_EQ(debug_.text, "Not a PNGReadPNG :: a PNG error occured");
+    EXPECT_EQ(debug_.text, "Not a PNG\nReadPNG :: a PNG error occured\n");
     EXPECT_EQ(ReadPNG_Open(bmp.data(), 3, &w, &h, false), nullptr);
     EXPECT_EQ(ReadPNG_Open(nullptr, 0, &w, &h, false), nullptr);
     EXPECT_EQ(w, -1);
     debug_.text.clear();
     EXPECT_FALSE(ReadPNG_GetSize(bmp.data(), static_cast<int32_t>(bmp.size()), &w, &h));
-    EXPECT_EQ(debug_.text, "Not a PNG");
+    EXPECT_EQ(debug_.text, "Not a PNG\n");
 }
 
 }  // namespace bitmap_png

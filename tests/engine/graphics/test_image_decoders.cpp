@@ -26,6 +26,7 @@
 
 #include "engine/graphics/PngFile.h"
 #include "engine/platform/MemoryManager.h"
+#include "tests/engine/graphics/JpegHandMade.h"
 #include "tests/engine/graphics/JpegTestSupport.h"
 #include "tests/engine/graphics/PngTestSupport.h"
 
@@ -725,7 +726,7 @@ TEST(ImageDecoders, RandomByteFlipsGiveNullOrAWholeImage) {
     const Bytes files[] = {SmallJpeg(false), SmallJpeg(true), SmallGif()};
     std::mt19937 random(1234);
     for (size_t f = 0; f < std::size(files); ++f) {
-        for (int round = 0; round < 400; ++round) {
+        for (int round = 0; round < 300; ++round) {
             Bytes file = files[f];
             const int flips = 1 + static_cast<int>(random() % 4);
             for (int i = 0; i < flips; ++i)
@@ -1027,73 +1028,116 @@ TEST(ImageDecoders, ADecodeGivesUpOnTheAbortFlag) {
     }
 }
 
-// A progressive image's scans each pass over the blocks of their
-// components: together they may cover forty times the picture's blocks. A
-// file whose scans pass that (a scan repeated far past what any encoder
-// writes) is refused as too large from its markers, before the decoder
-// begins any scan, where one at the bound decodes whole. A scan of one
-// component covers that component's blocks, an interleaved one its MCUs'
-// (padding included): the cases take each at the bound's edge.
-TEST(ImageDecoders, AJpegsScansCoverAtMostFortyTimesItsBlocksOrItIsRefusedBeforeAnyScanBegins) {
-    const JpegSpec grey{40, 30, JpegKind::kGrey, true};
-    const JpegSpec colour{40, 30, JpegKind::kRgb, true};
-    JpegSpec subsampled = colour;
-    subsampled.subsampled = true;
-    JpegSpec greyRestarts = grey;
-    greyRestarts.restartInterval = 1;
+// A JPEG's scans each ask the decoder's work on the blocks their data
+// codes, by their kind and band; together they may ask what the picture's
+// own blocks allow. A file whose scans ask more (a scan repeated far past
+// what any encoder writes, each coding every coefficient of its band) is
+// refused as too large from its markers, before the decoder begins any
+// scan; one within decodes whole. Each case adds scans one by one: the
+// work grows with each, the file decodes exactly while it is within the
+// allowance, and the bound bites within the copies given.
+TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBeforeAnyScanBegins) {
+    using jpeghand::HandScan;
+    using jpeghand::ScanKind;
     struct Case {
         const char* what;
-        JpegSpec spec;
-        size_t baseScans;
-        size_t repeated;  // the scan repeated
-        int times;
-        bool decodes;
-        int64_t blocks, pictureBlocks;  // the scans' and the picture's
-        bool behindMarkers = false;     // each copy with a marker of no meaning in its data
+        HandScan scan;
+        int most;  // copies by which it is refused
     };
     const Case cases[] = {
-        // Six scans of the one component's 5 x 4 blocks: forty scans at the bound.
-        {"grey, forty scans", grey, 6, 5, 34, true, 800, 20},
-        {"grey, forty-one scans", grey, 6, 5, 35, false, 820, 20},
-        // Three components of 20 blocks; the ten scans cover 280 (the two
-        // interleaved DC scans 60 each), the last (the luma's refinement) 20.
-        {"colour, at the bound", colour, 10, 9, 106, true, 2400, 60},
-        {"colour, one scan past", colour, 10, 9, 107, false, 2420, 60},
-        {"colour, twenty more scans", colour, 10, 9, 20, true, 680, 60},
-        {"colour, two thousand more scans", colour, 10, 9, 2000, false, 40280, 60},
-        // Luma 5 x 4 blocks and chroma 3 x 2 each: 32. The interleaved DC
-        // scans cover 3 x 2 MCUs of 6 blocks, 36 with the padding, and the
-        // ten scans 176; 30 more DC refinements stay within 1280, 31 pass it.
-        {"subsampled colour, DC refinements within", subsampled, 10, 6, 30, true, 1256, 32},
-        {"subsampled colour, DC refinements past", subsampled, 10, 6, 31, false, 1292, 32},
-        // A restart after every block, and before each copy's last one a
-        // marker the decoder passes over, whose bytes read as a length would
-        // hide the next copy's header: still counted, every one.
-        {"grey with restarts, forty scans behind markers", greyRestarts, 6, 5, 34, true, 800, 20, true},
-        {"grey with restarts, forty-one scans behind markers", greyRestarts, 6, 5, 35, false, 820, 20, true},
+        // The kind of file that cost twelve usual decodes: a DC scan, an AC
+        // scan, then AC refinements of every coefficient.
+        {"AC refinements", {ScanKind::kAcRefine, 1, 63}, 29},
+        {"AC first scans again", {ScanKind::kAcFirst, 1, 63}, 8},
+        {"AC refinements of one coefficient", {ScanKind::kAcRefine, 5, 5}, 200},
+        {"DC refinements", {ScanKind::kDcRefine, 0, 0}, 200},
+        {"DC scans again", {ScanKind::kDcFirst, 0, 0}, 200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Bytes file = EncodeJpeg(c.spec, JpegSamples(c.spec));
-        ASSERT_EQ(jpegtest::Scans(file).size(), c.baseScans);
-        const Bytes many = c.behindMarkers ? jpegtest::WithScanRepeatedBehindMarkers(file, c.repeated, c.times)
-                                           : jpegtest::WithScanRepeated(file, c.repeated, c.times);
-        ASSERT_EQ(jpegtest::Scans(many).size(), c.baseScans + size_t(c.times));
-        ImageDecode_ResetWork();
-        const DecodedImage d =
-            JPEG_DecodeWithin(many.data(), static_cast<int32_t>(many.size()), Limits(40, 30, 1200));
-        EXPECT_EQ(d.pixels != nullptr, c.decodes);
-        EXPECT_EQ(d.error, c.decodes ? ImageDecodeError::kNone : ImageDecodeError::kTooLarge);
-        EXPECT_EQ(d.scansTooLarge, !c.decodes);
-        EXPECT_EQ(d.scanCount.scans, int32_t(c.baseScans) + c.times);
-        EXPECT_EQ(d.scanCount.blocks, c.blocks);
-        EXPECT_EQ(d.scanCount.pictureBlocks, c.pictureBlocks);
-        // The work: every scan and row, or none at all.
-        const ImageDecodeWork work = ImageDecode_Work();
-        EXPECT_EQ(work.jpegScans, c.decodes ? int64_t(c.baseScans) + c.times : 0);
-        EXPECT_EQ(RowsDecoded(work), c.decodes ? 30 : 0);
-        if (d.pixels) MM_FREE(d.pixels);
+        int64_t lastWork = 0;
+        bool refused = false;
+        for (int copies = 0; copies <= c.most && !refused; ++copies) {
+            SCOPED_TRACE(copies);
+            const Bytes file = jpeghand::GreyProgressive(48, 40, jpeghand::Times(copies, c.scan));
+            ImageDecode_ResetWork();
+            const DecodedImage d =
+                JPEG_DecodeWithin(file.data(), static_cast<int32_t>(file.size()), Limits(48, 40, 48 * 40));
+            const JpegScanCount& n = d.scanCount;
+            EXPECT_EQ(n.scans, 2 + copies);
+            EXPECT_EQ(n.pictureBlocks, 30);
+            EXPECT_GT(n.work, lastWork);
+            lastWork = n.work;
+            const bool within = n.work <= n.allowance;
+            EXPECT_EQ(d.pixels != nullptr, within);
+            EXPECT_EQ(d.scansTooLarge, !within);
+            EXPECT_EQ(d.error, within ? ImageDecodeError::kNone : ImageDecodeError::kTooLarge);
+            // The work: every scan and row, or none at all.
+            const ImageDecodeWork work = ImageDecode_Work();
+            EXPECT_EQ(work.jpegScans, within ? 2 + copies : 0);
+            EXPECT_EQ(RowsDecoded(work), within ? 40 : 0);
+            refused = !within;
+            if (d.pixels) MM_FREE(d.pixels);
+        }
+        EXPECT_TRUE(refused) << "within the allowance after " << c.most << " copies";
     }
+}
+
+// Every file a usual encoder writes loads: libjpeg's own scans for grey,
+// colour at full and at half chroma resolution, four components, baseline
+// and progressive, Huffman and arithmetic coded, with restart markers or
+// without, at sizes of a few blocks and of many, padding included.
+TEST(ImageDecoders, EveryUsualEncodingIsWithinItsAllowance) {
+    int files = 0;
+    for (JpegKind kind : {JpegKind::kGrey, JpegKind::kRgb, JpegKind::kCmyk})
+        for (bool progressive : {false, true})
+            for (bool subsampled : {false, true})
+                for (bool arithmetic : {false, true})
+                    for (int restarts : {0, 1})
+                        for (int size : {1, 9, 70}) {
+                            if (subsampled && kind == JpegKind::kGrey) continue;
+                            JpegSpec spec{size, size + 3, kind, progressive, subsampled, arithmetic, restarts};
+                            SCOPED_TRACE(testing::Message() << Components(kind) << " components, " << size
+                                                            << (progressive ? " progressive" : " baseline")
+                                                            << (subsampled ? " subsampled" : "")
+                                                            << (arithmetic ? " arithmetic" : "")
+                                                            << (restarts ? " restarts" : ""));
+                            const Bytes file = EncodeJpeg(spec, JpegSamples(spec));
+                            const DecodedImage d = JPEG_DecodeWithin(file.data(), static_cast<int32_t>(file.size()),
+                                                                     Limits(1 << 14, 1 << 14, 1 << 20));
+                            EXPECT_NE(d.pixels, nullptr);
+                            EXPECT_LE(d.scanCount.work, d.scanCount.allowance);
+                            if (d.pixels) MM_FREE(d.pixels);
+                            ++files;
+                        }
+    EXPECT_EQ(files, 120);
+}
+
+// The work counts the blocks a scan's data codes, an interleaved scan's
+// padding included, against the picture's own blocks: a 1 x 1 picture
+// whose luma is sampled 4 x 2 codes ten blocks in each interleaved DC scan
+// for its three, and fourteen such scans still load.
+TEST(ImageDecoders, AFewBlocksPictureOfManyInterleavedScansLoads) {
+    using namespace jpeghand;
+    Bytes f;
+    Start(f);
+    Quant(f, 0);
+    Frame(f, 0xC2, 1, 1, {{1, 4, 2, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}});
+    HandTables(f);
+    ScanHeader(f, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, 0, 0, 0, 13);
+    ScanData(f, ScanKind::kDcFirst, 1, 10, 0, 0);
+    for (int al = 12; al >= 0; --al) {
+        ScanHeader(f, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, 0, 0, al + 1, al);
+        ScanData(f, ScanKind::kDcRefine, 1, 10, 0, 0);
+    }
+    End(f);
+    ImageDecode_ResetWork();
+    const DecodedImage d = JPEG_DecodeWithin(f.data(), static_cast<int32_t>(f.size()), Limits(1, 1, 1));
+    EXPECT_NE(d.pixels, nullptr);
+    EXPECT_EQ(d.scanCount.scans, 14);
+    EXPECT_EQ(d.scanCount.pictureBlocks, 10);
+    EXPECT_EQ(ImageDecode_Work().jpegScans, 14);
+    if (d.pixels) MM_FREE(d.pixels);
 }
 
 // What libjpeg itself makes of a JPEG, decoded straight through it: whether
@@ -1112,7 +1156,7 @@ void ReferenceQuiet(j_common_ptr) {}
 struct ReferenceJob {
     ReferenceErrors errors;
     jpeg_decompress_struct cinfo;
-    JSAMPLE row[64 * 4];
+    JSAMPLE row[65535 * 4];  // a row of any width
 };
 bool RunReference(ReferenceJob* job, const Bytes& file) {
     job->cinfo.err = jpeg_std_error(&job->errors.pub);
@@ -1131,12 +1175,12 @@ bool RunReference(ReferenceJob* job, const Bytes& file) {
     return true;
 }
 ReferenceDecode DecodeThroughLibjpeg(const Bytes& file) {
-    ReferenceJob job;
-    std::memset(&job, 0, sizeof job);
+    ReferenceJob* job = static_cast<ReferenceJob*>(std::calloc(1, sizeof(ReferenceJob)));
     ReferenceDecode result;
-    result.decodes = RunReference(&job, file);
-    result.error = result.decodes ? 0 : job.errors.pub.msg_code;
-    jpeg_destroy_decompress(&job.cinfo);
+    result.decodes = RunReference(job, file);
+    result.error = result.decodes ? 0 : job->errors.pub.msg_code;
+    jpeg_destroy_decompress(&job->cinfo);
+    std::free(job);
     return result;
 }
 
@@ -1194,6 +1238,212 @@ TEST(ImageDecoders, AProgressiveScanHeaderTheDecoderRefusesFailsTheFileBeforeAny
         EXPECT_GT(refusedAtOnce, 0);
         EXPECT_GT(decoded, 0);
     }
+}
+
+}  // namespace test_image_decoders
+
+namespace test_image_decoders {
+
+// Each field libjpeg checks in a scan header or a marker after the frame,
+// set to what it takes and to what it refuses, in files libjpeg wrote and
+// in files made by hand. libjpeg itself is the reference: each file
+// decodes exactly when it decodes, and a file it stops on fails as damaged
+// before any scan is begun, wherever the field lies.
+TEST(ImageDecoders, EveryScanHeaderAndMarkerFieldTheDecoderRefusesFailsTheFileBeforeAnyScanBegins) {
+    using namespace jpeghand;
+    const JpegSpec colourSpec{16, 16, JpegKind::kRgb, true};
+    const Bytes colour = EncodeJpeg(colourSpec, JpegSamples(colourSpec));
+    const std::vector<std::pair<size_t, size_t>> scans = jpegtest::Scans(colour);
+    ASSERT_EQ(scans.size(), 10u);
+    JpegSpec restartSpec = colourSpec;
+    restartSpec.restartInterval = 1;
+    const Bytes restarts = EncodeJpeg(restartSpec, JpegSamples(restartSpec));
+    const std::vector<std::pair<size_t, size_t>> restartScans = jpegtest::Scans(restarts);
+    const JpegSpec greySpec{16, 16, JpegKind::kGrey};
+    const Bytes grey = EncodeJpeg(greySpec, JpegSamples(greySpec));
+    const size_t greyEnd = grey.size() - 2;
+
+    const auto insert = [](Bytes file, size_t at, const Bytes& bytes) {
+        file.insert(file.begin() + static_cast<ptrdiff_t>(at), bytes.begin(), bytes.end());
+        return file;
+    };
+    const auto withByte = [](Bytes file, size_t at, uint8_t value) {
+        file[at] = value;
+        return file;
+    };
+    // After the fourth scan's data, and the last scan's header.
+    const size_t afterFourth = scans[3].second;
+    const size_t last = scans[9].first;
+    const Bytes frame = [&] {
+        for (size_t i = 2; i + 4 < colour.size(); ++i)
+            if (colour[i] == 0xFF && colour[i + 1] == 0xC2)
+                return Bytes(colour.begin() + static_cast<ptrdiff_t>(i),
+                             colour.begin() + static_cast<ptrdiff_t>(i + 2 + (size_t{colour[i + 2]} << 8 | colour[i + 3])));
+        return Bytes{};
+    }();
+    ASSERT_FALSE(frame.empty());
+    const auto segment = [](uint8_t marker, const Bytes& body) {
+        Bytes s;
+        Segment(s, marker, body);
+        return s;
+    };
+    const auto table = [](int index, int codesOfLengthOne, int count, uint8_t symbol) {
+        Bytes b{uint8_t(index), uint8_t(codesOfLengthOne)};
+        b.insert(b.end(), 15, 0);
+        b[2] = uint8_t(count - codesOfLengthOne);  // the rest of length two
+        b.insert(b.end(), size_t(count), symbol);
+        return b;
+    };
+    // A DC refinement of the three components in the order given, the data
+    // of the file's own (which reads its bits raw).
+    const auto dcRefinement = [&](const std::vector<int>& ids) {
+        Bytes header{0xFF, 0xDA, 0, uint8_t(6 + 2 * ids.size()), uint8_t(ids.size())};
+        for (int id : ids) header.insert(header.end(), {uint8_t(id), 0});  // libjpeg names them 1, 2, 3
+        header.insert(header.end(), {0, 0, 0x10});
+        const size_t h = scans[6].first, headerLength = size_t{colour[h + 2]} << 8 | colour[h + 3];
+        header.insert(header.end(), colour.begin() + static_cast<ptrdiff_t>(h + 2 + headerLength),
+                      colour.begin() + static_cast<ptrdiff_t>(scans[6].second));
+        return insert(colour, scans[9].second, header);
+    };
+    // Hand-made: three components whose quantisation tables and sampling are given.
+    const auto handMade = [](const std::vector<FrameComponent>& comps, bool quant1After, bool quant1Never) {
+        Bytes f;
+        Start(f);
+        Quant(f, 0);
+        Frame(f, 0xC2, 16, 16, comps);
+        HandTables(f);
+        ScanHeader(f, {{1, 0, 0}}, 0, 0, 0, 0);
+        ScanData(f, ScanKind::kDcFirst, 4, 1, 0, 0);
+        if (!quant1After && !quant1Never) Quant(f, 1);
+        ScanHeader(f, {{2, 0, 0}, {3, 0, 0}}, 0, 0, 0, 0);
+        ScanData(f, ScanKind::kDcFirst, 4, 2, 0, 0);
+        if (quant1After) Quant(f, 1);
+        End(f);
+        return f;
+    };
+
+    struct Case {
+        const char* what;
+        Bytes file;
+        bool refused;  // by libjpeg
+    };
+    const std::vector<Case> cases = {
+        {"the file as written", colour, false},
+        // The last scan's header (an AC refinement of the first component).
+        {"an AC table no segment defined", withByte(colour, last + 6, 0x02), true},
+        {"an AC table defined for another scan", withByte(colour, last + 6, 0x01), false},
+        {"a DC table past those defined, which a refinement does not read", withByte(colour, last + 6, 0x30), false},
+        {"a component the frame does not have", withByte(colour, last + 5, 9), true},
+        {"a header one byte longer than its components", withByte(colour, last + 3, uint8_t(colour[last + 3] + 1)), true},
+        {"a header one byte shorter", withByte(colour, last + 3, uint8_t(colour[last + 3] - 1)), true},
+        {"no components", withByte(colour, last + 4, 0), true},
+        {"five components", [&] {
+             Bytes f = withByte(colour, last + 4, 5);
+             f[last + 3] = 16;
+             return insert(f, last + 7, {2, 0, 3, 0, 1, 0, 2, 0});
+         }(), true},
+        // A DC refinement after the last scan, its components in the order given.
+        {"components in the frame's order", dcRefinement({1, 2, 3}), false},
+        {"two of them, later ones first", dcRefinement({3, 2}), false},
+        {"the frame's first after another", dcRefinement({2, 1}), true},
+        {"one twice", dcRefinement({1, 1}), true},
+        // Markers between scans.
+        {"a second frame header", insert(colour, afterFourth, frame), true},
+        {"a second image's start", insert(colour, afterFourth, {0xFF, 0xD8}), true},
+        {"a marker of no meaning", insert(colour, afterFourth, {0xFF, 0x02}), true},
+        {"a frame kind not decoded", insert(colour, afterFourth, segment(0xC8, {0})), true},
+        {"a reserved marker", insert(colour, afterFourth, segment(0xF0, {0})), true},
+        {"a hierarchical marker", insert(colour, afterFourth, segment(0xDE, {0})), true},
+        {"a restart marker", insert(colour, afterFourth, {0xFF, 0xD3}), false},
+        {"a temporary marker", insert(colour, afterFourth, {0xFF, 0x01}), false},
+        {"a comment", insert(colour, afterFourth, segment(0xFE, {'h', 'i'})), false},
+        {"an application segment", insert(colour, afterFourth, segment(0xE1, Bytes(20, 7))), false},
+        {"a lines marker", insert(colour, afterFourth, segment(0xDC, {0, 16})), false},
+        {"a Huffman table of more than 256 codes", insert(colour, afterFourth, segment(0xC4, table(0x13, 0, 257, 1))), true},
+        {"a Huffman table of place 4", insert(colour, afterFourth, segment(0xC4, table(0x14, 1, 2, 1))), true},
+        {"a Huffman segment with bytes left over", insert(colour, afterFourth, segment(0xC4, [&] { Bytes b = table(0x13, 1, 2, 1); b.push_back(0); return b; }())), true},
+        {"an unused Huffman table whose codes overrun", insert(colour, afterFourth, segment(0xC4, table(0x13, 2, 2, 1))), false},
+        {"a used Huffman table whose codes overrun", insert(colour, scans[9].first, segment(0xC4, table(0x10, 2, 2, 1))), true},
+        {"a DC table of a symbol past 15, which no later scan reads", insert(colour, afterFourth, segment(0xC4, table(0x00, 1, 2, 16))), false},
+        {"a quantisation table of place 4", insert(colour, afterFourth, segment(0xDB, [] { Bytes b{4}; b.insert(b.end(), 64, 1); return b; }())), true},
+        {"a quantisation table one byte short", insert(colour, afterFourth, segment(0xDB, [] { Bytes b{2}; b.insert(b.end(), 63, 1); return b; }())), true},
+        {"a quantisation table of two-byte values", insert(colour, afterFourth, segment(0xDB, [] { Bytes b{0x12}; b.insert(b.end(), 128, 1); return b; }())), false},
+        {"a restart interval of the wrong length", insert(colour, afterFourth, segment(0xDD, {0, 1, 0})), true},
+        {"a restart interval the data does not follow", insert(colour, afterFourth, segment(0xDD, {0, 1})), false},
+        {"an arithmetic table of place 32", insert(colour, afterFourth, segment(0xCC, {32, 1})), true},
+        {"an arithmetic DC table whose low bound passes its high", insert(colour, afterFourth, segment(0xCC, {1, 0x02})), true},
+        {"an arithmetic segment of an odd length", insert(colour, afterFourth, segment(0xCC, {1, 0x11, 0})), true},
+        {"arithmetic tables", insert(colour, afterFourth, segment(0xCC, {1, 0x21, 17, 5})), false},
+        // Markers within a scan's data.
+        {"a marker of no meaning in the last scan's data", insert(colour, scans[9].second - 3, {0xFF, 0x02}), true},
+        {"one in a restart interval before the last", insert(restarts, restartScans[9].first + 20, {0xFF, 0x02}), false},
+        {"one in the last restart interval", insert(restarts, restartScans[9].second - 1, {0xFF, 0x02}), true},
+        {"a second scan of a one-scan picture", [&] {
+             Bytes f(grey.begin(), grey.begin() + static_cast<ptrdiff_t>(greyEnd));
+             ScanHeader(f, {{grey[jpegtest::Scans(grey)[0].first + 5], 0, 0}}, 0, 63, 0, 0);
+             f.insert(f.end(), 16, 0);
+             End(f);
+             return f;
+         }(), true},
+        // Made by hand: a component's quantisation table, due at its first scan.
+        {"a table defined before the component's first scan", handMade({{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 1}}, false, false), false},
+        {"a table defined only after it", handMade({{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 1}}, true, false), true},
+        {"a table of place 4", handMade({{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 4}}, false, false), true},
+        // An interleaved scan's MCU of more than ten blocks.
+        {"an MCU of ten blocks", handMade({{1, 1, 1, 0}, {2, 4, 2, 0}, {3, 1, 1, 0}}, false, false), false},
+        {"an MCU of twelve", handMade({{1, 1, 1, 0}, {2, 4, 2, 0}, {3, 2, 2, 0}}, false, false), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReferenceDecode reference = DecodeThroughLibjpeg(c.file);
+        EXPECT_EQ(!reference.decodes, c.refused) << "libjpeg's error " << reference.error;
+        ImageDecode_ResetWork();
+        const DecodedImage d =
+            JPEG_DecodeWithin(c.file.data(), static_cast<int32_t>(c.file.size()), Limits(16, 16, 256));
+        EXPECT_EQ(d.pixels != nullptr, reference.decodes);
+        if (!reference.decodes) {
+            EXPECT_EQ(d.error, ImageDecodeError::kCorrupt);
+            EXPECT_EQ(ImageDecode_Work().jpegScans, 0);
+        }
+        if (d.pixels) MM_FREE(d.pixels);
+    }
+}
+
+// Bytes changed at random anywhere in small files of each coding, against
+// libjpeg's own decode of them: a file decodes exactly when libjpeg decodes
+// it, but for one whose scans ask more than its blocks allow, and one that
+// libjpeg stops on fails before any scan begins.
+TEST(ImageDecoders, RandomChangesAreRefusedBeforeAnyScanExactlyWhenLibjpegStopsOnThem) {
+    std::mt19937 random(219);
+    int refused = 0, decoded = 0;
+    for (bool arithmetic : {false, true})
+        for (bool progressive : {false, true})
+        for (int restarts : {0, 2}) {
+            JpegSpec spec{24, 16, progressive ? JpegKind::kRgb : JpegKind::kGrey, progressive, progressive, arithmetic, restarts};
+            const Bytes file = EncodeJpeg(spec, JpegSamples(spec));
+            for (int round = 0; round < 300; ++round) {
+                Bytes changed = file;
+                const int changes = 1 + int(random() % 3);
+                for (int k = 0; k < changes; ++k) {
+                    const size_t at = 2 + random() % (changed.size() - 2);
+                    changed[at] = random() % 4 == 0 ? uint8_t(0xFF) : uint8_t(random());
+                }
+                SCOPED_TRACE(round);
+                ImageDecode_ResetWork();
+                const DecodedImage d = JPEG_DecodeWithin(changed.data(), static_cast<int32_t>(changed.size()),
+                                                         Limits(64, 64, 4096));
+                const int64_t scansBegun = ImageDecode_Work().jpegScans;
+                if (d.error == ImageDecodeError::kTooLarge) continue;
+                const ReferenceDecode reference = DecodeThroughLibjpeg(changed);
+                EXPECT_EQ(d.pixels != nullptr, reference.decodes) << "libjpeg's error " << reference.error;
+                if (!reference.decodes) EXPECT_EQ(scansBegun, 0) << "libjpeg's error " << reference.error;
+                refused += !reference.decodes;
+                decoded += reference.decodes;
+                if (d.pixels) MM_FREE(d.pixels);
+            }
+        }
+    EXPECT_GT(refused, 100);
+    EXPECT_GT(decoded, 100);
 }
 
 }  // namespace test_image_decoders

@@ -83,4 +83,32 @@ TEST_F(GLWindowGameTest, CaptionAtOnceAndTheNewSizeAfterTenFrames) {
     EXPECT_EQ(96, g_frames[12].clientW);
 }
 
+// A close of the window waiting in SDL's queue is seen by a look, which
+// takes nothing: seen again, and then taken by the next pump, which ends
+// the run before another frame.
+std::vector<int> g_looks;  // per look: 1 seen, 0 not
+int g_closeFrames = 0;
+void CloseStep(CInstance*, CInstance*) {
+    if (++g_closeFrames > 1) return;  // the pump after the first frame takes the close
+    g_looks.push_back(g_window->QuitPending());
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = SDL_GetWindowID(g_window->Handle());
+    SDL_PushEvent(&close);
+    g_looks.push_back(g_window->QuitPending());
+    g_looks.push_back(g_window->QuitPending());
+    g_looks.push_back(RunnerHost_QuitAsked());
+}
+
+TEST_F(GLWindowGameTest, AWindowCloseWaitingIsSeenWithoutBeingTaken) {
+    g_looks.clear();
+    g_closeFrames = 0;
+    AddObject("o_close", {{kEventStep, 0, CloseStep}});
+    Place(AddRoom("r_close", 64, 48), "o_close", 0, 0);
+    ASSERT_EQ(Run({}, false), 0) << output;
+    EXPECT_EQ(g_looks, (std::vector<int>{0, 1, 1, 1}));
+    EXPECT_EQ(g_closeFrames, 1) << "a frame ran after the close";
+}
+
 }  // namespace test_gl_window_game

@@ -1,0 +1,182 @@
+// JPEG files made by hand, segment by segment, for the decoder's tests and
+// benchmarks: the frames, tables and scans a hostile file may hold, whose
+// entropy-coded data is written to tables made so that its bits mean what
+// the file wants (every coefficient of a band coded, random bits).
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace jpeghand {
+
+using Bytes = std::vector<uint8_t>;
+
+inline void Segment(Bytes& f, uint8_t marker, const Bytes& body) {
+    const size_t length = body.size() + 2;
+    f.insert(f.end(), {0xFF, marker, uint8_t(length >> 8), uint8_t(length & 0xFF)});
+    f.insert(f.end(), body.begin(), body.end());
+}
+inline void Marker(Bytes& f, uint8_t marker) { f.insert(f.end(), {0xFF, marker}); }
+inline void Start(Bytes& f) { Marker(f, 0xD8); }
+inline void End(Bytes& f) { Marker(f, 0xD9); }
+// Table `table` of 64 values of `value`.
+inline void Quant(Bytes& f, int table, int value = 1) {
+    Bytes b{uint8_t(table)};
+    b.insert(b.end(), 64, uint8_t(value));
+    Segment(f, 0xDB, b);
+}
+struct FrameComponent {
+    int id, h, v, quant;
+};
+// A frame header: 0xC0 baseline, 0xC1 extended, 0xC2 progressive, 0xC9 and
+// 0xCA their arithmetic-coded forms.
+inline void Frame(Bytes& f, uint8_t marker, int width, int height, const std::vector<FrameComponent>& comps) {
+    Bytes b{8, uint8_t(height >> 8), uint8_t(height & 0xFF), uint8_t(width >> 8), uint8_t(width & 0xFF),
+            uint8_t(comps.size())};
+    for (const FrameComponent& c : comps) b.insert(b.end(), {uint8_t(c.id), uint8_t(c.h << 4 | c.v), uint8_t(c.quant)});
+    Segment(f, marker, b);
+}
+// A Huffman table (class 0 DC, 1 AC) of the codes "0" for a and "10" for b.
+inline void Huffman(Bytes& f, int cls, int table, uint8_t a, uint8_t b) {
+    Bytes body{uint8_t(cls << 4 | table), 1, 1};
+    body.insert(body.end(), 14, 0);
+    body.insert(body.end(), {a, b});
+    Segment(f, 0xC4, body);
+}
+inline void RestartInterval(Bytes& f, int mcus) { Segment(f, 0xDD, Bytes{uint8_t(mcus >> 8), uint8_t(mcus & 0xFF)}); }
+struct ScanComponent {
+    int id, dc, ac;
+};
+inline void ScanHeader(Bytes& f, const std::vector<ScanComponent>& comps, int ss, int se, int ah, int al) {
+    Bytes b{uint8_t(comps.size())};
+    for (const ScanComponent& c : comps) b.insert(b.end(), {uint8_t(c.id), uint8_t(c.dc << 4 | c.ac)});
+    b.insert(b.end(), {uint8_t(ss), uint8_t(se), uint8_t(ah << 4 | al)});
+    Segment(f, 0xDA, b);
+}
+
+// Entropy-coded bits, a byte FF stuffed with 00.
+struct Bits {
+    Bytes* f;
+    uint32_t acc = 0;
+    int n = 0;
+    uint64_t seed = 0x9E3779B97F4A7C15ull;
+    void Put(uint32_t bits, int count) {
+        for (int i = count - 1; i >= 0; --i) {
+            acc = acc << 1 | ((bits >> i) & 1);
+            if (++n < 8) continue;
+            f->push_back(uint8_t(acc));
+            if (uint8_t(acc) == 0xFF) f->push_back(0);
+            acc = 0;
+            n = 0;
+        }
+    }
+    uint32_t Random() {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return uint32_t(seed >> 63);
+    }
+    void Flush() {
+        while (n) Put(1, 1);
+    }
+};
+
+// The tables Scan writes to: DC table 0 "0" size 0, "10" size 1; AC table 0
+// "0" run 0 size 1, "10" run 0 size 2; AC table 1 "0" a run of 2^14 blocks
+// without new coefficients, "10" a new coefficient.
+inline void HandTables(Bytes& f) {
+    Huffman(f, 0, 0, 0x00, 0x01);
+    Huffman(f, 1, 0, 0x01, 0x02);
+    Huffman(f, 1, 1, 0xE0, 0x01);
+}
+
+enum class ScanKind { kDcFirst, kDcRefine, kAcFirst, kAcRefine, kSequential };
+// The data of a scan of `blocks` blocks (MCUs of one block, or `perMcu`
+// blocks for an interleaved DC scan), every coefficient of its band coded
+// with random bits: an AC refinement's band must be all nonzero (after an
+// AC first scan of it), so each of its coefficients reads a bit. With a
+// restart interval, a restart marker after every `interval` MCUs.
+inline void ScanData(Bytes& f, ScanKind kind, int64_t mcus, int perMcu, int ss, int se, int interval = 0,
+                     uint64_t seed = 1) {
+    Bits b{&f};
+    b.seed ^= seed;
+    int rst = 0;
+    for (int64_t m = 0; m < mcus; ++m) {
+        if (interval && m && m % interval == 0) {
+            b.Flush();
+            f.insert(f.end(), {0xFF, uint8_t(0xD0 + rst)});
+            rst = (rst + 1) & 7;
+        }
+        const int64_t inRun = interval ? m % interval : m;
+        // A DC difference of size 0 or 1; an AC coefficient of size 1 or 2.
+        const auto dc = [&] {
+            if (b.Random())
+                b.Put(2 << 1 | b.Random(), 3);
+            else
+                b.Put(0, 1);
+        };
+        const auto ac = [&] {
+            if (b.Random())
+                b.Put(2 << 2 | b.Random() << 1 | 1, 4);
+            else
+                b.Put(b.Random(), 2);
+        };
+        for (int k = 0; k < perMcu; ++k) {
+            switch (kind) {
+                case ScanKind::kDcFirst: dc(); break;
+                case ScanKind::kDcRefine: b.Put(b.Random(), 1); break;
+                case ScanKind::kSequential:
+                    dc();
+                    for (int c = 1; c <= 63; ++c) ac();
+                    break;
+                case ScanKind::kAcFirst:
+                    for (int c = ss; c <= se; ++c) ac();
+                    break;
+                case ScanKind::kAcRefine:
+                    if (inRun % 16384 == 0) b.Put(0, 15);  // a run of 2^14 blocks
+                    for (int c = ss; c <= se; ++c) b.Put(b.Random(), 1);
+                    break;
+            }
+        }
+    }
+    b.Flush();
+}
+
+// A grey progressive picture of `width` x `height`: a DC scan and an AC
+// scan of every coefficient, then each of `scans` (kind and band).
+struct HandScan {
+    ScanKind kind;
+    int ss, se;
+};
+inline Bytes GreyProgressive(int width, int height, const std::vector<HandScan>& scans, int quant = 1,
+                             int interval = 0) {
+    Bytes f;
+    Start(f);
+    Quant(f, 0, quant);
+    Frame(f, 0xC2, width, height, {{1, 1, 1, 0}});
+    HandTables(f);
+    if (interval) RestartInterval(f, interval);
+    const int64_t blocks = int64_t((width + 7) / 8) * ((height + 7) / 8);
+    ScanHeader(f, {{1, 0, 0}}, 0, 0, 0, 0);
+    ScanData(f, ScanKind::kDcFirst, blocks, 1, 0, 0, interval);
+    ScanHeader(f, {{1, 0, 0}}, 1, 63, 0, 0);
+    ScanData(f, ScanKind::kAcFirst, blocks, 1, 1, 63, interval);
+    uint64_t seed = 2;
+    for (const HandScan& s : scans) {
+        switch (s.kind) {
+            case ScanKind::kDcFirst: ScanHeader(f, {{1, 0, 0}}, 0, 0, 0, 0); break;
+            case ScanKind::kDcRefine: ScanHeader(f, {{1, 0, 0}}, 0, 0, 1, 0); break;
+            case ScanKind::kAcFirst: ScanHeader(f, {{1, 0, 0}}, s.ss, s.se, 0, 0); break;
+            case ScanKind::kAcRefine: ScanHeader(f, {{1, 0, 1}}, s.ss, s.se, 1, 0); break;
+            case ScanKind::kSequential: break;
+        }
+        ScanData(f, s.kind, blocks, 1, s.ss, s.se, interval, seed++);
+    }
+    End(f);
+    return f;
+}
+
+// `count` copies of a scan.
+inline std::vector<HandScan> Times(int count, HandScan scan) { return std::vector<HandScan>(size_t(count), scan); }
+
+}  // namespace jpeghand
