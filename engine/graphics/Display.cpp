@@ -214,6 +214,7 @@ bool D3D_CreateDevice() {
     IGPUDevice* device = nullptr;
     uint32_t level = 0;
     uint32_t driver = 0;
+    GPUDevice_NoteFailure(nullptr);
     for (uint32_t type : kDrivers) {
         if (!factory) break;
         device = nullptr;
@@ -226,7 +227,7 @@ bool D3D_CreateDevice() {
         }
         device = nullptr;
     }
-    D3D_CheckResult(result, "D3D11CreateDevice", __FILE__, kLineCreateDevice);
+    D3D_CheckResult(result, "D3D11CreateDevice", __FILE__, kLineCreateDevice, GPUDevice_FailureNote());
     if (!device) return false;
     d.device = device;
     d.featureLevel = level;

@@ -11,6 +11,7 @@ namespace {
 
 DisplayDevice g_display;
 GPUDeviceFactory g_factory = nullptr;
+char g_failureNote[512] = "";
 
 }  // namespace
 
@@ -23,6 +24,11 @@ GPUDeviceFactory GPUDevice_SetFactory(GPUDeviceFactory factory) {
 }
 
 GPUDeviceFactory GPUDevice_Factory() { return g_factory; }
+
+void GPUDevice_NoteFailure(const char* text) {
+    std::snprintf(g_failureNote, sizeof g_failureNote, "%s", text ? text : "");
+}
+const char* GPUDevice_FailureNote() { return g_failureNote; }
 
 uint32_t GPUFormat_BytesPerTexel(uint32_t format) {
     switch (format) {
@@ -46,7 +52,7 @@ uint32_t GPUFormat_BytesPerTexel(uint32_t format) {
     }
 }
 
-void D3D_CheckResult(GPUResult result, const char* call, const char* file, int32_t line) {
+void D3D_CheckResult(GPUResult result, const char* call, const char* file, int32_t line, const char* cause) {
     if (GPU_Succeeded(result) || g_display.deviceLostReported) return;
     const char* name = file ? file : "";
     if (const char* slash = std::strrchr(name, '/')) name = slash;
@@ -65,6 +71,10 @@ void D3D_CheckResult(GPUResult result, const char* call, const char* file, int32
             Console_Debug()->Output("%s", text);
             return;
         }
+    }
+    if (cause && *cause) {
+        size_t used = std::strlen(text);
+        std::snprintf(text + used, sizeof text - used, "\n\n%s", cause);
     }
     Registry_ShowMessageBox(text);
 }

@@ -75,8 +75,10 @@ inline IGPUDevice* Graphics_Device() { return Graphics_Display().device; }
 // device creation). The text "Win32 function failed: HRESULT: 0x%x\n\nCall:
 // %s at line %d in file %s" (file from its last path separator on) goes to a
 // message box; a lost device appends its reason and, when the reason is the
-// removal itself, goes to the debug console only.
-void D3D_CheckResult(GPUResult result, const char* call, const char* file, int32_t line);
+// removal itself, goes to the debug console only. A cause (what the system
+// under the device said of the failure) follows the text after a blank line.
+void D3D_CheckResult(GPUResult result, const char* call, const char* file, int32_t line,
+                     const char* cause = nullptr);
 
 // The line numbers the failure texts of the device and swap-chain calls
 // carry: fixed, so that a report names the same call in every build.

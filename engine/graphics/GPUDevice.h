@@ -509,3 +509,11 @@ using GPUDeviceFactory = GPUResult (*)(uint32_t driverType, const uint32_t* leve
 // removes it; returns the previous one.
 GPUDeviceFactory GPUDevice_SetFactory(GPUDeviceFactory factory);
 GPUDeviceFactory GPUDevice_Factory();
+
+// What the system under a factory said when the factory could make no device
+// (the window system's words on a GL context it refused), set by the
+// factory; "" when it said nothing. Device creation clears it first and, when
+// no device comes, shows it after the failed call's report, so a player
+// learns what to mend. Null clears it; a longer text is cut.
+void GPUDevice_NoteFailure(const char* text);
+const char* GPUDevice_FailureNote();

@@ -36,6 +36,9 @@ namespace {
 SDL_Window* g_window = nullptr;
 bool g_softwarePaths = true;
 bool g_knowWindowBuffer = true;
+// The context version asked for: the device's shaders are written for 3.3 core.
+int g_contextMajor = 3;
+int g_contextMinor = 3;
 // The serial of the device that owns the context now; objects of an older
 // device free their memory only.
 uint32_t g_liveSerial = 0;
@@ -2179,13 +2182,31 @@ SDL_Window* GLGPUDevice_Window() { return glgpu::g_window; }
 // on its general paths alone (several times the cost a pixel of its
 // simple 2D fast path).
 void GLGPUDevice_AskWindowFormat() {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, glgpu::g_contextMajor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, glgpu::g_contextMinor);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
+
+void GLGPUDevice_AskContextVersion(int major, int minor) {
+    glgpu::g_contextMajor = major;
+    glgpu::g_contextMinor = minor;
+}
+
+namespace {
+
+// What SDL said of the step that failed, for the report of the failed
+// device creation.
+void NoteFailure(const char* step) {
+    const char* said = SDL_GetError();
+    char text[512];
+    std::snprintf(text, sizeof text, "%s%s%s", step, said && *said ? ": " : "", said ? said : "");
+    GPUDevice_NoteFailure(text);
+}
+
+}  // namespace
 
 GPUResult GLGPUDevice_Factory(uint32_t driverType, const uint32_t* levels, int32_t levelCount, IGPUDevice** device,
                               uint32_t* levelOut) {
@@ -2200,7 +2221,11 @@ GPUResult GLGPUDevice_Factory(uint32_t driverType, const uint32_t* levels, int32
     if (driverType != kDriver_Hardware && driverType != kDriver_Warp) return kGPU_E_INVALIDARG;
     if (g_liveSerial) return kDXGI_ERROR_NOT_CURRENTLY_AVAILABLE;  // one device owns the context at a time
 
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return kGPU_E_FAIL;
+    SDL_ClearError();  // so that what a failure notes is its own
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        NoteFailure("SDL's video could not start");
+        return kGPU_E_FAIL;
+    }
     GLGPUDevice_AskWindowFormat();
     SDL_Window* window = g_window;
     bool owns = false;
@@ -2208,10 +2233,20 @@ GPUResult GLGPUDevice_Factory(uint32_t driverType, const uint32_t* levels, int32
         window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 64,
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         owns = true;
+        if (!window) {
+            NoteFailure("No window could be made for an OpenGL context");
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return kGPU_E_FAIL;
+        }
     }
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    SDL_ClearError();
+    SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
-        if (owns && window) SDL_DestroyWindow(window);
+        char step[96];
+        std::snprintf(step, sizeof step, "The window system made no OpenGL %d.%d core context", glgpu::g_contextMajor,
+                      glgpu::g_contextMinor);
+        NoteFailure(step);
+        if (owns) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return kGPU_E_FAIL;
     }

@@ -45,6 +45,12 @@ struct SDL_Window;
 // set before such a window is made (its pixel format is chosen with it).
 void GLGPUDevice_AskWindowFormat();
 
+// The OpenGL core version the windows and contexts ask for from now on: 3.3,
+// the device's own, unless a test asks the window system for a version it
+// may lack. A context the window system refuses makes no device, and what
+// it said goes to the report of the failed creation (GPUDevice_NoteFailure).
+void GLGPUDevice_AskContextVersion(int major, int minor);
+
 // The window the next device is made for (the runner's main window). With
 // none the device makes a hidden window of its own.
 void GLGPUDevice_SetWindow(SDL_Window* window);

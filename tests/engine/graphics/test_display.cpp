@@ -228,6 +228,32 @@ TEST_F(DisplayTest, NoDriverAtAllStopsStartUpWithTheFailedCall) {
     EXPECT_FALSE(console.Has("DirectX11: Using warp device\n"));
 }
 
+// A factory that can make no device and says why: the box adds its words
+// after the failed call, and the next creation starts with no words of an
+// earlier one.
+GPUResult RefusingFactory(uint32_t, const uint32_t*, int32_t, IGPUDevice** device, uint32_t*) {
+    *device = nullptr;
+    GPUDevice_NoteFailure("The window system made no OpenGL 3.3 core context: BadMatch");
+    return kGPU_E_FAIL;
+}
+
+TEST_F(DisplayTest, AFailedCreationsBoxAddsWhatTheFactorySaidOfIt) {
+    const std::string call =
+        "Win32 function failed: HRESULT: 0x80004005\n\nCall: D3D11CreateDevice at line 230 in file /Display.cpp";
+    GPUDevice_SetFactory(RefusingFactory);
+    EXPECT_FALSE(Graphics_Init(nullptr, 64, 48, 0));
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0], call + "\n\nThe window system made no OpenGL 3.3 core context: BadMatch");
+
+    Graphics_Display() = DisplayDevice{};
+    GPUDevice_SetFactory(RecordingGPUDevice_Factory);
+    NullGPUDevice_FactoryRules().hardwareUnavailable = true;
+    NullGPUDevice_FactoryRules().warpUnavailable = true;
+    EXPECT_FALSE(Graphics_Init(nullptr, 64, 48, 0));
+    ASSERT_EQ(g_boxes.size(), 2u);
+    EXPECT_EQ(g_boxes[1], call);
+}
+
 // ---------------------------------------------------------------------------
 // Colour depth
 

@@ -321,9 +321,10 @@ TEST(GameCreateCompletion, TheSeedServersAreSettings) {
         {"seed.quillfray.example", "seed2.quillfray.example:8443",
          "\"https://seed.quillfray.example/seed.php\" \"https://seed2.quillfray.example:8443/seed.php\"", "an id"},
         {"https://seed.quillfray.example", nullptr, "\"https://seed.quillfray.example/seed.php\" \"\"", "an id"},
-        // A trailing "/" is no part of the address.
+        // A trailing "/" is no part of the address: a setting of slashes alone is unset.
         {"seed.quillfray.example/", "https://seed2.quillfray.example//",
          "\"https://seed.quillfray.example/seed.php\" \"https://seed2.quillfray.example/seed.php\"", "an id"},
+        {"/", "///", "\"\" \"\"", "-1"},
         {"http://127.0.0.1:9", "http://127.0.0.1:9",
          "\"http://127.0.0.1:9/seed.php\" \"http://127.0.0.1:9/seed.php\"", "an id"},
         {nullptr, "seed2.quillfray.example", "\"\" \"https://seed2.quillfray.example/seed.php\"", "-1"},

@@ -150,6 +150,31 @@ TEST_F(GLRunnerTest, AGameWithADisplayRunsOnGLAndPresentsItsFrames) {
     EXPECT_EQ(nullptr, Graphics_Device());
 }
 
+// A window system that refuses the OpenGL context, through the real
+// start-up (the device asking for a version no server has): the start stops
+// with the failed call's box, and the box goes on to say what the window
+// system said of the context, so a player knows what to mend.
+TEST_F(GLRunnerTest, AContextTheWindowSystemRefusesIsNamedInTheFailedStartsBox) {
+    struct AskedVersion {
+        AskedVersion() { GLGPUDevice_AskContextVersion(9, 9); }
+        ~AskedVersion() { GLGPUDevice_AskContextVersion(3, 3); }
+    } asked;
+    AddObject("o_look", {{kEventStep, 0, Look}});
+    Place(AddRoom("r_one", kRoomW, kRoomH), "o_look", 0, 0);
+    EXPECT_EQ(Run({}, false), 1) << output;
+
+    EXPECT_TRUE(g_frames.empty());
+    EXPECT_NE(std::string::npos, output.find("Failed to start the graphics device\n")) << output;
+    ASSERT_EQ(gltest::g_shownBoxes.size(), 1u) << output;
+    const std::string& text = gltest::g_shownBoxes[0].text;
+    const std::string part =
+        "Win32 function failed: HRESULT: 0x80004005\n\nCall: D3D11CreateDevice at line 230 in file /Display.cpp";
+    const std::string cause = "\n\nThe window system made no OpenGL 9.9 core context: ";
+    ASSERT_EQ(text.substr(0, part.size() + cause.size()), part + cause) << text;
+    // SDL's own words follow: what the X server answered.
+    EXPECT_GT(text.size(), part.size() + cause.size()) << text;
+}
+
 // An empty room's frames, through the real start-up and frame: each shows
 // the room's colour alone. The first is cleared into the window; the ones
 // after it clear nothing on software rasterizers, whose window keeps the
