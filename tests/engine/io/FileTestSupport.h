@@ -20,6 +20,22 @@
 
 namespace filetest {
 
+// A hook of the engine's (set by a setter that returns the hook it
+// replaces) set for as long as the object lives, so an assertion that ends a
+// test early leaves it unset for the tests after it.
+template <typename Hook>
+class ScopedHook {
+public:
+    ScopedHook(Hook (*set)(Hook), Hook hook) : set_(set), old_(set(hook)) {}
+    ~ScopedHook() { set_(old_); }
+    ScopedHook(const ScopedHook&) = delete;
+    ScopedHook& operator=(const ScopedHook&) = delete;
+
+private:
+    Hook (*set_)(Hook);
+    Hook old_;
+};
+
 // Whether anything stands at the path; a symbolic link counts, dangling or not.
 inline bool Exists(const std::string& path) {
     struct stat st;

@@ -8,10 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "engine/io/NoReplaceMove.h"
 #include "engine/platform/MemoryManager.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 
@@ -207,6 +209,29 @@ TEST_F(RunnerPathsTest, UnflatteningNeverLeavesTheFolderNorFollowsLinks) {
     EXPECT_TRUE(IsFile(game + "/keep@me.txt"));
     EXPECT_EQ(Runner_UnflattenFiles(nullptr), 0);
     EXPECT_EQ(Runner_UnflattenFiles((dir_ + "/absent").c_str()), 0);
+}
+
+// Stands in for a file system whose rename takes no flag (EINVAL).
+int RefuseTheFlag(int, const char*, int, const char*, unsigned) {
+    errno = EINVAL;
+    return -1;
+}
+
+// Where the game folder's file system takes no flag on a rename, flattened
+// names still move into their folders, and still never over a file there.
+TEST_F(RunnerPathsTest, FlattenedNamesMoveWhereTheRenameTakesNoFlag) {
+    const FileRenameWithFlags old = File_SetRenameWithFlags(RefuseTheFlag);
+    Touch(dir_ + "/sprites@hero.png", "hero");
+    ASSERT_EQ(::mkdir((dir_ + "/keep").c_str(), 0700), 0);
+    Touch(dir_ + "/keep/me.txt", "original");
+    Touch(dir_ + "/keep@me.txt", "intruder");
+    const int moved = Runner_UnflattenFiles(dir_.c_str());
+    File_SetRenameWithFlags(old);
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(Read(dir_ + "/sprites/hero.png"), "hero");
+    EXPECT_FALSE(IsFile(dir_ + "/sprites@hero.png"));
+    EXPECT_EQ(Read(dir_ + "/keep/me.txt"), "original");
+    EXPECT_EQ(Read(dir_ + "/keep@me.txt"), "intruder");
 }
 
 }  // namespace runner_paths
