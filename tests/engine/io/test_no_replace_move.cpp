@@ -135,7 +135,9 @@ TEST_F(NoReplaceMoveTest, AMoveNeverReplacesWhatStandsAtItsNewName) {
         }
         EXPECT_EQ(ReadFile(dir_ + "/target.txt"), "the link's target");
         EXPECT_FALSE(Exists(dir_ + "/nowhere"));
-        if (refused) EXPECT_GT(g_refused, 0);
+        if (refused) {
+            EXPECT_GT(g_refused, 0);
+        }
         std::vector<std::filesystem::path> made;
         for (const auto& e : std::filesystem::directory_iterator(dir_))
             if (e.path().filename() != "target.txt") made.push_back(e.path());

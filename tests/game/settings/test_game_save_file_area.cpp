@@ -622,7 +622,9 @@ TEST(SaveFile, ASaveOnAFullDiskLeavesWhatStandsInTheSavesPlace) {
         // Said once, by the save that did it.
         EXPECT_NE(output.find(room), std::string::npos) << output;
         EXPECT_EQ(Occurrences(output, "a file of its own in"), 1u) << output;
-        if (!k.setAside) EXPECT_EQ(ReadFile(target), whole);
+        if (!k.setAside) {
+            EXPECT_EQ(ReadFile(target), whole);
+        }
         // The next start: the run's values, read whole.
         for (const auto& e : fs::directory_iterator(save.parent_path()))
             if (e.path().filename().string().rfind(kDamaged, 0) == 0) fs::remove_all(e.path());
@@ -1072,7 +1074,9 @@ TEST(SaveFile, ASaveThatCannotWriteItsFileSaysOnlyWhatItDid) {
             told.replace(at, 2, "The save file " + save.string());
         const size_t said = output.find(told.substr(0, told.find("%c")));
         EXPECT_NE(said, std::string::npos) << output;
-        if (*k.then) EXPECT_NE(output.find(k.then, said), std::string::npos) << output;
+        if (*k.then) {
+            EXPECT_NE(output.find(k.then, said), std::string::npos) << output;
+        }
         const size_t unable = output.find(failed, said);
         EXPECT_NE(unable, std::string::npos) << output;
         // The game end's own save, with room, comes after.
@@ -1442,8 +1446,12 @@ TEST(SaveFile, OnAFileSystemWhoseRenameTakesNoFlagASaveIsSetAsideAndTheRunSaves)
                 if (name.rfind(kDamaged, 0) == 0 && (!file || ReadFile(e.path()) != "another game's"))
                     copy = e.path().string();
             }
-            if (k.copy == "f*") EXPECT_EQ(ReadFile(copy), before);
-            if (w.nameTaken) EXPECT_EQ(copy.substr(copy.size() - 2), "-2");
+            if (k.copy == "f*") {
+                EXPECT_EQ(ReadFile(copy), before);
+            }
+            if (w.nameTaken) {
+                EXPECT_EQ(copy.substr(copy.size() - 2), "-2");
+            }
             std::string told = std::string(k.told).replace(std::string(k.told).find("%c"), 2, copy);
             if (!w.atStart && damaged)
                 told = " changed while the game ran and is damaged: a copy of it is kept as " + copy;
