@@ -186,20 +186,13 @@ TEST_F(FileSystemTest, FileDeleteRemovesOnlySaveAreaFilesAndNeverFollowsLinks) {
     EXPECT_EQ(ReadFile(dir_ + "/outside.txt"), "target");
 }
 
-// Stands in for a file system whose rename takes no flag (EINVAL), as
-// network, encrypted and most user-space file systems refuse it.
-int RefuseTheFlag(int, const char*, int, const char*, unsigned) {
-    errno = EINVAL;
-    return -1;
-}
-
 // So on a file system that takes the rename's flag and on one that refuses
 // it.
 TEST_F(FileSystemTest, FileRenameNeverReplacesAFile) {
     for (const bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "a file system that refuses the flag" : "a file system that takes it");
         const filetest::ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags,
-                                                             refused ? RefuseTheFlag : nullptr);
+                                                             refused ? filetest::RefuseTheRenameFlag : nullptr);
         WriteFile(Save("old.txt"), "old");
         WriteFile(Save("taken.txt"), "taken");
         WriteFile(InBundle("bundled.txt"), "bundle");

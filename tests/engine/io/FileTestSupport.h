@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,6 +36,23 @@ private:
     Hook (*set_)(Hook);
     Hook old_;
 };
+
+// Stands in for a file system whose rename takes no flag (EINVAL), as
+// network file systems, encrypted home folders and most user-space ones
+// refuse it (File_SetRenameWithFlags); counts the calls that asked for one.
+inline int g_flagRefused = 0;
+inline int RefuseTheRenameFlag(int, const char*, int, const char*, unsigned flags) {
+    if (flags != 0) ++g_flagRefused;
+    errno = EINVAL;
+    return -1;
+}
+
+// Fails the sync of the folder a write's file was just named in, as a disk
+// that reports an error does (LoadSave_SetBeforeFolderSyncHook).
+inline bool FailTheFolderSync() {
+    errno = EIO;
+    return false;
+}
 
 // Whether anything stands at the path; a symbolic link counts, dangling or not.
 inline bool Exists(const std::string& path) {

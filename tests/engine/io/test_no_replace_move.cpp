@@ -28,15 +28,8 @@ namespace no_replace_move {
 
 using filetest::Exists;
 using filetest::ReadFile;
+using filetest::RefuseTheRenameFlag;
 using filetest::ScopedHook;
-
-// How often the stand-in refused the flag.
-int g_refused = 0;
-int RefuseTheFlag(int, const char*, int, const char*, unsigned flags) {
-    if (flags != 0) ++g_refused;
-    errno = EINVAL;
-    return -1;
-}
 
 // What stands at a path: its kind, its inode and, for a file, its bytes.
 struct Standing {
@@ -109,8 +102,8 @@ TEST_F(NoReplaceMoveTest, AMoveNeverReplacesWhatStandsAtItsNewName) {
     };
     for (const bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "a file system that refuses the flag" : "a file system that takes it");
-        const ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags, refused ? RefuseTheFlag : nullptr);
-        g_refused = 0;
+        const ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags, refused ? RefuseTheRenameFlag : nullptr);
+        filetest::g_flagRefused = 0;
         int n = 0;
         for (const auto& make : sources) {
             const std::string from = "from" + std::to_string(++n);
@@ -136,7 +129,7 @@ TEST_F(NoReplaceMoveTest, AMoveNeverReplacesWhatStandsAtItsNewName) {
         EXPECT_EQ(ReadFile(dir_ + "/target.txt"), "the link's target");
         EXPECT_FALSE(Exists(dir_ + "/nowhere"));
         if (refused) {
-            EXPECT_GT(g_refused, 0);
+            EXPECT_GT(filetest::g_flagRefused, 0);
         }
         std::vector<std::filesystem::path> made;
         for (const auto& e : std::filesystem::directory_iterator(dir_))
@@ -172,7 +165,7 @@ TEST_F(NoReplaceMoveTest, AnotherUsersFileMovesWithoutALinkOfIt) {
         if (::syscall(SYS_capset, &header, data) != 0) ::_exit(11);
         // The rule holds here: no link of the file.
         if (::link((dir_ + "/theirs").c_str(), (dir_ + "/linked").c_str()) == 0 || errno != EPERM) ::_exit(12);
-        File_SetRenameWithFlags(RefuseTheFlag);
+        File_SetRenameWithFlags(RefuseTheRenameFlag);
         errno = 0;
         if (Move("theirs", "taken") || errno != EEXIST) ::_exit(13);
         if (!Move("theirs", "moved")) ::_exit(14);
@@ -205,7 +198,7 @@ void AnotherWriterTakesTheOldName() {
 }
 TEST_F(NoReplaceMoveTest, AFileAnotherWriterPutsAtTheOldNameMeanwhileStays) {
     std::ofstream(dir_ + "/gamedata.sav") << "set aside";
-    const ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags, RefuseTheFlag);
+    const ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags, RefuseTheRenameFlag);
     g_oldName = dir_ + "/gamedata.sav";
     const ScopedHook<FileMoveStepHook> meanwhile(File_SetAfterLinkHook, AnotherWriterTakesTheOldName);
     EXPECT_TRUE(Move("gamedata.sav", "gamedata.sav.aside"));
@@ -220,7 +213,7 @@ TEST_F(NoReplaceMoveTest, AFileAnotherWriterPutsAtTheOldNameMeanwhileStays) {
 // below a root, on a file system that refuses the flag, a file moves to a
 // free name and never onto a taken one.
 TEST_F(NoReplaceMoveTest, TheSaveAreasRenameNeverReplacesWhereTheFlagIsRefused) {
-    const ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags, RefuseTheFlag);
+    const ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags, RefuseTheRenameFlag);
     std::ofstream(dir_ + "/a.txt") << "a";
     std::ofstream(dir_ + "/b.txt") << "b";
     const std::string a = dir_ + "/a.txt", b = dir_ + "/b.txt", c = dir_ + "/c.txt";

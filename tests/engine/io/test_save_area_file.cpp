@@ -168,12 +168,6 @@ bool TakeTheNameMeanwhile() {
     return true;
 }
 
-// Stands in for a file system whose rename takes no flag (EINVAL).
-int RefuseTheFlag(int, const char*, int, const char*, unsigned) {
-    errno = EINVAL;
-    return -1;
-}
-
 // A file that must never replace another takes its name only where nothing
 // stands: a file, a folder or a link there (one that points nowhere too), or
 // a file made there while its bytes were written, fails the write with
@@ -185,7 +179,7 @@ TEST_F(SaveAreaFileTest, ANewFileNeverReplacesWhatStandsAtItsName) {
     for (const bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "a file system that refuses the flag" : "a file system that takes it");
         const filetest::ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags,
-                                                             refused ? RefuseTheFlag : nullptr);
+                                                             refused ? filetest::RefuseTheRenameFlag : nullptr);
         const std::string area = area_ + (refused ? "/refused" : "/takes");
         const std::string base = area + "/";
         ASSERT_TRUE(LoadSave_WriteSaveFile(base.c_str(), "file.sav", "there", 5));
@@ -237,13 +231,6 @@ TEST_F(SaveAreaFileTest, ANewFileNeverReplacesWhatStandsAtItsName) {
     }
 }
 
-// Fails the sync of a folder whose name was just given, as a disk that
-// reports an error does.
-bool FailTheFolderSync() {
-    errno = EIO;
-    return false;
-}
-
 // The folder's sync once a write's file has taken its name is checked: a
 // write whose folder could not be synced fails. A file that replaces another
 // (a save) keeps its name, and the write says so (the old file is gone
@@ -255,7 +242,8 @@ TEST_F(SaveAreaFileTest, AWriteWhoseFolderCannotBeSyncedFails) {
     ASSERT_TRUE(Write("gamedata.sav", "old"));
     const std::string base = area_ + "/";
     {
-        const filetest::ScopedHook<SaveWriteStepHook> fail(LoadSave_SetBeforeFolderSyncHook, FailTheFolderSync);
+        const filetest::ScopedHook<SaveWriteStepHook> fail(LoadSave_SetBeforeFolderSyncHook,
+                                                           filetest::FailTheFolderSync);
         errno = 0;
         EXPECT_FALSE(Write("gamedata.sav", "new"));
         EXPECT_EQ(errno, EIO);

@@ -15,6 +15,7 @@
 
 #include "engine/io/NoReplaceMove.h"
 #include "engine/platform/MemoryManager.h"
+#include "tests/engine/io/FileTestSupport.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 
 namespace runner_paths {
@@ -211,16 +212,10 @@ TEST_F(RunnerPathsTest, UnflatteningNeverLeavesTheFolderNorFollowsLinks) {
     EXPECT_EQ(Runner_UnflattenFiles((dir_ + "/absent").c_str()), 0);
 }
 
-// Stands in for a file system whose rename takes no flag (EINVAL).
-int RefuseTheFlag(int, const char*, int, const char*, unsigned) {
-    errno = EINVAL;
-    return -1;
-}
-
 // Where the game folder's file system takes no flag on a rename, flattened
 // names still move into their folders, and still never over a file there.
 TEST_F(RunnerPathsTest, FlattenedNamesMoveWhereTheRenameTakesNoFlag) {
-    const FileRenameWithFlags old = File_SetRenameWithFlags(RefuseTheFlag);
+    const FileRenameWithFlags old = File_SetRenameWithFlags(filetest::RefuseTheRenameFlag);
     Touch(dir_ + "/sprites@hero.png", "hero");
     ASSERT_EQ(::mkdir((dir_ + "/keep").c_str(), 0700), 0);
     Touch(dir_ + "/keep/me.txt", "original");

@@ -55,6 +55,7 @@
 #include "game/common/GameFiles.h"
 #include "game/common/GameScript.h"
 #include "game/controller/ControllerCreateLate.h"
+#include "tests/engine/io/FileTestSupport.h"
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/FixtureFileSupport.h"
 #include "tests/game/common/GameTestSupport.h"
@@ -652,15 +653,10 @@ inline void ExpectSavedAtTheEnd(const RunnerEnd& end) {
     EXPECT_EQ(end.code, 128 + SIGTERM) << end.output;
 }
 
-// Stands in for a file system whose rename takes no flag, as network file
-// systems, encrypted home folders and most user-space ones (sshfs) refuse it
-// (EINVAL); counted, so a run shows the start-up met the stand-in.
-inline int32_t g_flagRefused = 0;
-inline int RefuseTheFlag(int, const char*, int, const char*, unsigned flags) {
-    if (flags != 0) ++g_flagRefused;
-    errno = EINVAL;
-    return -1;
-}
+// The stand-in for a file system whose rename takes no flag, counted, so a
+// run shows the start-up met it.
+using filetest::g_flagRefused;
+inline constexpr auto RefuseTheFlag = filetest::RefuseTheRenameFlag;
 
 // The days played that the daily runs' record keeps, as a daily run and a
 // save leave them, and the list a start loads of them.

@@ -1278,13 +1278,6 @@ TEST(SaveFile, AStartRemovesWhatAnUnfinishedSaveLeftButNoOneElsesSave) {
     EXPECT_EQ(Occurrences(run.harness.output, "which a save that did not finish left"), 2u) << run.harness.output;
 }
 
-// Fails the sync of the folder a save's file was just named in, as a disk
-// that reports an error does.
-bool FailTheFolderSync() {
-    errno = EIO;
-    return false;
-}
-
 // A save whose folder could not be synced once its file took its name is
 // not called saved: the console says the file there is the save's but the
 // disk may not keep it, once for saves that fail one after another; a copy
@@ -1297,7 +1290,7 @@ TEST(SaveFile, ASaveWhoseFolderCannotBeSyncedIsNotCalledSaved) {
     ASSERT_FALSE(save.empty());
     StartFrom(run, save, whole, [&](CInstance* c) {
         {
-            const SaveWriteStepHook hook = LoadSave_SetBeforeFolderSyncHook(FailTheFolderSync);
+            const SaveWriteStepHook hook = LoadSave_SetBeforeFolderSyncHook(filetest::FailTheFolderSync);
             SetSavedValues(c);
             script::SetGlobal(var::settings_hearts, 2);
             SaveNow(c);
