@@ -1462,6 +1462,60 @@ TEST(SaveFile, OnAFileSystemWhoseRenameTakesNoFlagASaveIsSetAsideAndTheRunSaves)
     }
 }
 
+// Once a save's file that cannot be read is linked under its copy's name (on
+// a file system whose rename takes no flag), another game saves its own file
+// under the save's name, as it may at any moment.
+std::string g_anotherGameSaves;
+void AnotherGameSavesOnce() {
+    static bool saved = false;  // in the run's child
+    if (saved) return;
+    saved = true;
+    const std::string temporary = g_anotherGameSaves + ".another";
+    std::ofstream(temporary, std::ios::binary) << "[game]\r\nhearts=\"1.000000\"\r\n";
+    std::rename(temporary.c_str(), g_anotherGameSaves.c_str());
+}
+
+// Where the rename takes no flag, a file set aside takes its copy's name as a
+// hard link, and its own name goes only while it still names that file: a
+// save another game writes under the save's name once the link is made stays
+// as that game wrote it, the file set aside lies whole under the copy's
+// name, and this save, finding the name taken, writes nothing there and says
+// so. Through the real start-up, the stand-in and the other game installed
+// in its first frame.
+TEST(SaveFile, WhereTheRenameTakesNoFlagAnotherGamesSaveWrittenMeanwhileStays) {
+    SaveRun run;
+    const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
+    const fs::path save = OnlySave(run);
+    ASSERT_FALSE(save.empty());
+    g_anotherGameSaves = save.string();
+    run.harness.beforeFirstRoom = [&] {
+        if (!MeetPermissions()) run.harness.Report("the permissions' overrides stay");
+    };
+    StartFrom(run, save, whole, [&](CInstance* c) {
+        ::chmod(SavePath(c).c_str(), 0);
+        File_SetRenameWithFlags(RefuseTheFlag);
+        File_SetAfterLinkHook(AnotherGameSavesOnce);
+        SaveNow(c);
+        File_SetAfterLinkHook(nullptr);
+        const std::vector<fs::path> copies = DamagedCopies(c);
+        for (const fs::path& p : copies) ::chmod(p.c_str(), 0600);
+        run.harness.Report(std::string(ReadFile(SavePath(c)) == "[game]\r\nhearts=\"1.000000\"\r\n"
+                                           ? "another game's save"
+                                           : "not another game's save") +
+                           ", " + CopyLine(c, ReadFile(run.folder + "/first_save_bytes")));
+        // The game end's save is not this test's.
+        RemoveSave(c);
+    });
+    const std::string file = "The save file " + save.string();
+    EXPECT_EQ(run.Run(), "another game's save, copies 1 same\n");
+    const std::string copy = CopyBeside(save);
+    EXPECT_NE(run.harness.output.find(file + " could not be read: it is set aside as " + copy +
+                                      ", and another file took its place before the save's could\n"
+                                      "Unable to save the game to " + save.string() + ": another file took its place\n"),
+              std::string::npos)
+        << run.harness.output;
+}
+
 // --- A save left by a start from another folder ----------------------------
 
 // A start from the project's root put the save three folders down in the
