@@ -306,6 +306,13 @@ bool CDS_List::ReadFrom(const char* text, bool legacy) {
     return true;
 }
 
+bool CDS_List::IsWholeText(const char* text) {
+    ByteStream s(0);
+    const int32_t mode = DsText_BeginRead(s, text, kDsTagList, kDsTagListOld, false);
+    return mode >= 0 && s.GetSize() * 2 == static_cast<int64_t>(std::strlen(text)) &&
+           DsText_CountedValuesWhole(s, mode);
+}
+
 // ---------------------------------------------------------------------------
 // The list table
 

@@ -59,6 +59,11 @@ public:
     char* WriteTo() const;
     // Reads a list text (tag 302, or 301); false (list untouched) for any other.
     bool ReadFrom(const char* text, bool legacy);
+    // Whether a text reads whole as a list's text form (as WriteTo makes
+    // one): hex pairs to its end, a list's tag, a count the text holds and
+    // every entry inside it (DsText_CountedValuesWhole). ReadFrom takes a
+    // text as soon as its tag is one, and reads what it can of the rest.
+    static bool IsWholeText(const char* text);
 
     void VisitValues(DsValueVisitor visit, void* context) const override;
 

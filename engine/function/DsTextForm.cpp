@@ -232,6 +232,72 @@ int32_t DsText_ReadCount(ByteStream& stream, int32_t minBytesEach) {
     return n < fits ? n : static_cast<int32_t>(fits);
 }
 
+namespace {
+
+// Moves past `n` bytes of the stream where it holds them.
+bool SkipBytes(ByteStream& s, int64_t n) {
+    if (n < 0 || DsText_Remaining(s) < n) return false;
+    s.SetPosition(s.GetPosition() + n);
+    return true;
+}
+
+// A 32-bit field the stream holds whole, at least 0.
+bool TakeCount(ByteStream& s, int32_t& n) {
+    if (DsText_Remaining(s) < 4) return false;
+    n = s.ReadInt32();
+    return n >= 0;
+}
+
+// One value whole, as ReadValue reads it (`depth` arrays around it).
+bool ValueWhole(ByteStream& s, int32_t mode, int depth) {
+    int32_t length = 0;
+    if (mode == kDsReadLegacy) return SkipBytes(s, 12) && TakeCount(s, length) && SkipBytes(s, length);
+    if (DsText_Remaining(s) < 4) return false;
+    const int32_t kind = s.ReadInt32();
+    switch (kind) {
+        case kKindReal:
+            return SkipBytes(s, 8);
+        case kKindString:
+            return TakeCount(s, length) && SkipBytes(s, length);
+        case kKindArray: {
+            int32_t rows = 0;
+            if (depth > kMaxArrayDepth || !TakeCount(s, rows)) return false;
+            for (int32_t r = 0; r < rows; ++r) {
+                int32_t m = 0;
+                if (!TakeCount(s, m)) return false;
+                for (int32_t j = 0; j < m; ++j)
+                    if (!ValueWhole(s, mode, depth + 1)) return false;
+            }
+            return true;
+        }
+        default:
+            break;
+    }
+    if (mode == kDsReadOld) return true;  // other kinds carried no payload
+    switch (kind) {
+        case kKindPtr:
+        case kKindInt64:
+        case kKindBool:
+            return SkipBytes(s, 8);
+        case kKindInt32:
+            return SkipBytes(s, 4);
+        case kKindUndefined:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool DsText_CountedValuesWhole(ByteStream& stream, int32_t mode) {
+    int32_t n = 0;
+    if (!TakeCount(stream, n)) return false;
+    for (int32_t i = 0; i < n; ++i)
+        if (!ValueWhole(stream, mode, 0)) return false;
+    return DsText_Remaining(stream) == 0;
+}
+
 // ---------------------------------------------------------------------------
 // Old colon form
 

@@ -76,6 +76,14 @@ int32_t DsText_ReadCount(ByteStream& stream, int32_t minBytesEach);
 // Bytes left after the read position (0 at or past the end).
 int64_t DsText_Remaining(const ByteStream& stream);
 
+// Whether the rest of a text read from `stream` (past its tag) reads whole as
+// a count and that many values, each with its kind and whole payload, ending
+// where the text ends: a count that is negative or more than the bytes hold,
+// a length that runs past the end, a kind the reader cannot read back (mode
+// kDsReadCurrent), arrays nested deeper than the reader reads, or bytes left
+// over are not. The readers themselves take what they can of such a text.
+bool DsText_CountedValuesWhole(ByteStream& stream, int32_t mode);
+
 // ---------------------------------------------------------------------------
 // Old colon form of maps: "d:key:value[:d:key:value...]"
 

@@ -1,8 +1,10 @@
 // Whole-file writes into the save area, never through symbolic links.
 #include "engine/io/SaveAreaFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +13,9 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "engine/io/NoReplaceMove.h"
 #include "engine/io/SaveAreaWalk.h"
 
 namespace {
@@ -28,18 +32,51 @@ bool WriteAll(int fd, const unsigned char* data, size_t size) {
 }
 
 SaveWriteStepHook g_beforeCommit = nullptr;
+SaveWriteStepHook g_beforeFolderSync = nullptr;
 SaveWrittenHook g_afterCommit = nullptr;
+// The last write on this thread failed after its file took its name.
+thread_local bool g_nameUnsynced = false;
 
 // Bytes written per step of a streamed write.
 constexpr size_t kStreamBlock = 64 * 1024;
 
+// What a staged file's name holds after its dot and the name it is for.
+constexpr char kStagedMark[] = ".saving-";
+// The longest part of that name a staged file's name keeps, so it still fits
+// a folder entry.
+constexpr size_t kStagedStem = 160;
+
 // A name for the temporary file beside `name` that no other write uses now:
-// the process id and a per-process counter keep two savers apart.
+// the process id and a per-process counter keep two savers apart (two games
+// in two containers may share a process id: the file is made only where its
+// name is free).
 std::string TemporaryName(const char* name) {
     static std::atomic<unsigned> counter{0};
-    // Cut long names so the temporary one still fits a folder entry.
-    const std::string stem = std::string(name).substr(0, 160);
-    return "." + stem + ".saving-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    const std::string stem = std::string(name).substr(0, kStagedStem);
+    return "." + stem + kStagedMark + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+}
+
+// A new temporary file beside `name`, held by this writer: its lock, kept
+// while the descriptor is open, tells a start that a writer is at it, so a
+// start removes only a file no writer holds (a killed writer's). A start
+// that met the file before it was locked may be removing it; then it has
+// lost its name, and another is made. The descriptor, its name in
+// `temporary`; -1 with errno.
+int CreateStaged(int folder, const char* name, std::string& temporary) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary = TemporaryName(name);
+        const int fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return -1;
+        // A file system that takes no lock gives a start none either, and
+        // such a start removes nothing.
+        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+        struct stat st;
+        if (held && ::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 // What a write may replace at its name.
@@ -66,16 +103,12 @@ bool MayTake(int folder, const char* name, Over over) {
     return false;
 }
 
-// The bytes in a new temporary file beside `name` in the folder, on the disk:
-// its name in `temporary`. False with errno; nothing then stays behind.
-bool StageFile(int folder, const char* name, SaveWriteSource source, void* context, std::string& temporary) {
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temporary = TemporaryName(name);
-        fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) return false;
+// The bytes in a new temporary file beside `name` in the folder, on the
+// disk: its name in `temporary`; its descriptor, which holds its lock until
+// it is closed. -1 with errno; nothing then stays behind.
+int StageFile(int folder, const char* name, SaveWriteSource source, void* context, std::string& temporary) {
+    const int fd = CreateStaged(folder, name, temporary);
+    if (fd < 0) return -1;
     bool ok = true;
     unsigned char block[kStreamBlock];
     for (;;) {
@@ -89,25 +122,48 @@ bool StageFile(int folder, const char* name, SaveWriteSource source, void* conte
     }
     if (ok && g_beforeCommit) ok = g_beforeCommit();
     if (ok) ok = ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (ok) return true;
+    if (ok) return fd;
     const int error = errno;
     ::unlinkat(folder, temporary.c_str(), 0);
+    ::close(fd);
     errno = error;
-    return false;
+    return -1;
+}
+
+// Syncs the folder a name was just given in, so the name reaches the disk
+// too; false with errno when it may not have. A file system that syncs no
+// folder (EINVAL) keeps its names as it keeps them.
+bool SyncFolder(int folder) {
+    if (g_beforeFolderSync && !g_beforeFolderSync()) return false;
+    return ::fsync(folder) == 0 || errno == EINVAL;
 }
 
 // Gives the temporary file `name`. The name may have turned into something
 // the write may not replace since it was checked; rename would replace a
-// link itself (not its target), but only kPlainFileOrLink lets it.
+// link itself (not its target), but only kPlainFileOrLink lets it. With
+// kNothing a name whose folder cannot be synced is given back, so it stands
+// free as before and the file is staged again; otherwise the file keeps the
+// name it took, and the write fails all the same (LoadSave_LastWriteNameUnsynced).
 bool CommitFile(int folder, const std::string& temporary, const char* name, Over over) {
     if (over != Over::kNothing && !MayTake(folder, name, over)) return false;
-    const bool ok = (over == Over::kNothing
-                         ? ::renameat2(folder, temporary.c_str(), folder, name, RENAME_NOREPLACE)
-                         : ::renameat(folder, temporary.c_str(), folder, name)) == 0;
+    struct stat staged;
+    if (::fstatat(folder, temporary.c_str(), &staged, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    const bool ok = over == Over::kNothing ? File_MoveNoReplace(folder, temporary.c_str(), folder, name)
+                                           : ::renameat(folder, temporary.c_str(), folder, name) == 0;
     if (!ok) return false;
-    // The new name itself must reach the disk too.
-    ::fsync(folder);
+    if (!SyncFolder(folder)) {
+        const int error = errno;
+        struct stat now;
+        if (over == Over::kNothing && ::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+            now.st_dev == staged.st_dev && now.st_ino == staged.st_ino &&
+            ::renameat(folder, name, folder, temporary.c_str()) == 0) {
+            errno = error;
+            return false;
+        }
+        g_nameUnsynced = true;
+        errno = error;
+        return false;
+    }
     if (g_afterCommit) g_afterCommit();
     return true;
 }
@@ -118,17 +174,19 @@ bool CommitFile(int folder, const std::string& temporary, const char* name, Over
 // one, never a cut one. An existing plain file is replaced (never written
 // through, so a hard link elsewhere stays as it is); anything else there (a
 // link, a folder) makes it fail. With kNothing the name is taken only where
-// nothing stands at the moment it is taken (one rename that never replaces),
+// nothing stands at the moment it is taken (a move that never replaces),
 // else the write fails with EEXIST.
 bool WriteNewFile(int folder, const char* name, SaveWriteSource source, void* context, Over over) {
     if (!MayTake(folder, name, over)) return false;
     std::string temporary;
-    if (!StageFile(folder, name, source, context, temporary)) return false;
-    if (CommitFile(folder, temporary, name, over)) return true;
+    const int fd = StageFile(folder, name, source, context, temporary);
+    if (fd < 0) return false;
+    const bool committed = CommitFile(folder, temporary, name, over);
     const int error = errno;
-    ::unlinkat(folder, temporary.c_str(), 0);
+    if (!committed) ::unlinkat(folder, temporary.c_str(), 0);
+    ::close(fd);
     errno = error;
-    return false;
+    return committed;
 }
 
 }  // namespace
@@ -176,6 +234,7 @@ int OpenBelow(const char* saveArea, const char* path, char (&leaf)[kSaveWalkPart
 }
 
 bool WriteBelow(const char* saveArea, const char* path, SaveWriteSource source, void* context, Over over) {
+    g_nameUnsynced = false;
     if (!path || !source) return false;
     char leaf[kSaveWalkPartMax];
     const int folder = OpenBelow(saveArea, path, leaf);
@@ -211,21 +270,34 @@ SaveWrittenHook LoadSave_SetAfterCommitHook(SaveWrittenHook hook) {
     return old;
 }
 
+SaveWriteStepHook LoadSave_SetBeforeFolderSyncHook(SaveWriteStepHook hook) {
+    SaveWriteStepHook old = g_beforeFolderSync;
+    g_beforeFolderSync = hook;
+    return old;
+}
+
+bool LoadSave_LastWriteNameUnsynced() { return g_nameUnsynced; }
+
 SaveStagedFile::~SaveStagedFile() { Drop(); }
 
-void SaveStagedFile::Drop() {
+void SaveStagedFile::Release(bool remove) {
     if (folder_ < 0) return;
     const int error = errno;
-    ::unlinkat(folder_, temporary_.c_str(), 0);
+    if (remove) ::unlinkat(folder_, temporary_.c_str(), 0);
+    ::close(file_);
     ::close(folder_);
     errno = error;
+    file_ = -1;
     folder_ = -1;
     leaf_.clear();
     temporary_.clear();
 }
 
+void SaveStagedFile::Drop() { Release(true); }
+
 bool SaveStagedFile::Write(const char* saveArea, const char* path, const void* data, size_t size) {
     Drop();
+    g_nameUnsynced = false;
     if (!path || (!data && size > 0)) {
         errno = EINVAL;
         return false;
@@ -235,12 +307,14 @@ bool SaveStagedFile::Write(const char* saveArea, const char* path, const void* d
     if (folder < 0) return false;
     SaveMemoryBytes memory{static_cast<const unsigned char*>(data), size};
     std::string temporary;
-    if (!StageFile(folder, leaf, SaveSource_FromMemory, &memory, temporary)) {
+    const int file = StageFile(folder, leaf, SaveSource_FromMemory, &memory, temporary);
+    if (file < 0) {
         const int error = errno;
         ::close(folder);
         errno = error;
         return false;
     }
+    file_ = file;
     folder_ = folder;
     leaf_ = leaf;
     temporary_ = std::move(temporary);
@@ -248,16 +322,78 @@ bool SaveStagedFile::Write(const char* saveArea, const char* path, const void* d
 }
 
 bool SaveStagedFile::Place(SaveStagedOver over) {
+    g_nameUnsynced = false;
     if (folder_ < 0) {
         errno = EINVAL;
         return false;
     }
-    if (!CommitFile(folder_, temporary_, leaf_.c_str(),
-                    over == SaveStagedOver::kNothing ? Over::kNothing : Over::kPlainFileOrLink))
-        return false;
-    ::close(folder_);
-    folder_ = -1;
-    leaf_.clear();
-    temporary_.clear();
-    return true;
+    if (CommitFile(folder_, temporary_, leaf_.c_str(),
+                   over == SaveStagedOver::kNothing ? Over::kNothing : Over::kPlainFileOrLink)) {
+        Release(false);
+        return true;
+    }
+    // A file that took its name, whose folder could not be synced, is
+    // staged no more.
+    if (g_nameUnsynced) Release(false);
+    return false;
+}
+
+namespace {
+
+// Whether a folder entry's name is that of a staged file for `name`, or for
+// a name that is `name`, a dot and more: "." the name (cut), ".saving-", the
+// writer's process id, "-" and its count.
+bool IsStagedName(const char* entry, const std::string& name) {
+    if (entry[0] != '.') return false;
+    const std::string rest = entry + 1;
+    const size_t mark = rest.rfind(kStagedMark);
+    if (mark == std::string::npos) return false;
+    const std::string stem = rest.substr(0, mark);
+    const bool itsOwn = stem == name.substr(0, kStagedStem);
+    const bool aCopys = stem.size() > name.size() && stem.compare(0, name.size(), name) == 0 && stem[name.size()] == '.';
+    if (!itsOwn && !aCopys) return false;
+    const std::string tail = rest.substr(mark + std::strlen(kStagedMark));
+    const size_t dash = tail.find('-');
+    const auto digits = [](const std::string& t) {
+        return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    return dash != std::string::npos && digits(tail.substr(0, dash)) && digits(tail.substr(dash + 1));
+}
+
+// Removes the staged file `entry` of the folder when it is a plain file that
+// no writer holds: its lock is taken (shared) while it goes, so a writer
+// that made it a moment ago either holds it first or finds it gone.
+bool RemoveWhenAbandoned(int folder, const char* entry) {
+    const int fd = ::openat(folder, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat held, named;
+    const bool removed = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_SH | LOCK_NB) == 0 &&
+                         ::fstatat(folder, entry, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                         named.st_dev == held.st_dev && named.st_ino == held.st_ino &&
+                         ::unlinkat(folder, entry, 0) == 0;
+    ::close(fd);
+    return removed;
+}
+
+}  // namespace
+
+std::vector<std::string> LoadSave_RemoveAbandonedStagedFiles(const char* folder, const char* name) {
+    std::vector<std::string> removed;
+    if (!folder || !name || !*name) return removed;
+    // The callers name what they removed in their own words.
+    const int fd = SaveArea_Open(folder, O_RDONLY | O_DIRECTORY, 0, true);
+    if (fd < 0) return removed;
+    const int listed = ::dup(fd);
+    DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!entries && listed >= 0) ::close(listed);
+    std::vector<std::string> staged;
+    if (entries) {
+        while (const dirent* e = ::readdir(entries))
+            if (IsStagedName(e->d_name, name)) staged.emplace_back(e->d_name);
+        ::closedir(entries);
+    }
+    for (const std::string& entry : staged)
+        if (RemoveWhenAbandoned(fd, entry.c_str())) removed.push_back(entry);
+    ::close(fd);
+    return removed;
 }

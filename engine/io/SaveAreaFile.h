@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Writes `size` bytes as the whole file at `path` below the save area folder
 // `saveArea`, making the missing folders (the save area's own included). A
@@ -13,23 +14,28 @@
 // keeps its old bytes). With no save area (null or empty) the path is taken
 // from the current folder (or the root when absolute) under the same rules.
 // The replacement is atomic: the bytes go to a temporary file beside the old
-// one, are synced, and then renamed over it, so a crash or failure at any
-// point keeps the old file whole. False when the file could not be written
-// (callers report it in their own words); no partly written file stays behind.
+// one, are synced, and then renamed over it, and the folder is synced so the
+// name reaches the disk too; a crash or failure at any point keeps the old
+// file whole. False when the file could not be written (callers report it in
+// their own words); no partly written file stays behind. A folder that could
+// not be synced once the file took its name fails the write as well, though
+// the file keeps the name (LoadSave_LastWriteNameUnsynced says so).
 bool LoadSave_WriteSaveFile(const char* saveArea, const char* path, const void* data, size_t size);
 
 // LoadSave_WriteSaveFile for a file that must never replace another (a copy
 // kept beside a file): the same folders, rules and atomic write, but the
 // bytes take the name only where nothing stands there (a file, a folder, a
-// link, one that points nowhere too) at the moment they take it, in one
-// rename that never replaces. A name taken before then, even while the bytes
-// were written, fails the write with errno EEXIST, and what stands there
-// stays as it was.
+// link, one that points nowhere too) at the moment they take it, in a move
+// that never replaces (NoReplaceMove.h: a rename with its flag, or a hard
+// link where the file system takes no flag). A name taken before then, even
+// while the bytes were written, fails the write with errno EEXIST, and what
+// stands there stays as it was. A name whose folder could not be synced is
+// given back, so it is free again.
 bool LoadSave_WriteNewSaveFile(const char* saveArea, const char* path, const void* data, size_t size);
 
 // What a staged file (below) may take the place of when it is given its name.
 enum class SaveStagedOver {
-    kNothing,          // only a free name: one rename that never replaces, EEXIST where anything stands
+    kNothing,          // only a free name: a move that never replaces, EEXIST where anything stands
     kPlainFileOrLink,  // a plain file or a symbolic link there goes (the link itself, never what it points
                        // at); anything else there (a folder, a pipe) fails it with EEXIST
 };
@@ -40,7 +46,9 @@ enum class SaveStagedOver {
 // what stood there as it was. Write puts the bytes in a temporary file in
 // the name's folder (LoadSave_WriteSaveFile's folders and rules) and syncs
 // them; Place gives that file the name. A file never placed is removed
-// when the object goes.
+// when the object goes. The temporary file ("." the name ".saving-" the
+// process id "-" a count) is locked while the object holds it, as every
+// writer here locks its own (LoadSave_RemoveAbandonedStagedFiles).
 class SaveStagedFile {
 public:
     SaveStagedFile() = default;
@@ -52,13 +60,16 @@ public:
     // stays behind); a file written before and not placed is dropped first.
     bool Write(const char* saveArea, const char* path, const void* data, size_t size);
     // False with errno when the file could not take its name; it stays
-    // written for another try.
+    // written for another try, but where it took the name and its folder
+    // could not be synced (LoadSave_LastWriteNameUnsynced).
     bool Place(SaveStagedOver over);
     bool Written() const { return folder_ >= 0; }
 
 private:
     void Drop();
+    void Release(bool remove);
 
+    int file_ = -1;    // the temporary file, whose lock says a writer holds it
     int folder_ = -1;  // the folder the name is in
     std::string leaf_;
     std::string temporary_;
@@ -92,3 +103,21 @@ SaveWriteStepHook LoadSave_SetBeforeCommitHook(SaveWriteStepHook hook);
 // Returns the hook it replaces.
 using SaveWrittenHook = void (*)();
 SaveWrittenHook LoadSave_SetAfterCommitHook(SaveWrittenHook hook);
+// Called once a write's file has taken its name, before its folder is
+// synced; returning false (errno set) fails the sync there, as a disk that
+// reports an error does. Returns the hook it replaces.
+SaveWriteStepHook LoadSave_SetBeforeFolderSyncHook(SaveWriteStepHook hook);
+// Whether the last write of this thread (above, or a staged file's Write or
+// Place) failed once its file had taken its name: the folder could not be
+// synced, so the file there is that write's, but its name may not have
+// reached the disk.
+bool LoadSave_LastWriteNameUnsynced();
+
+// Removes the temporary files that writers killed between their write and
+// their name left in `folder` (a full path, reached through no link below a
+// save area's root) for the file `name` and for the names that are `name`, a
+// dot and more (its copies). Only a plain file under a temporary file's name
+// that no writer holds (its lock free) goes: one a writer is at, a file of
+// another name, a folder, a link and whatever cannot be opened stay. The
+// names removed.
+std::vector<std::string> LoadSave_RemoveAbandonedStagedFiles(const char* folder, const char* name);

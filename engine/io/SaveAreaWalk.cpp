@@ -10,6 +10,7 @@
 
 #include "engine/code/Console.h"
 #include "engine/io/LoadSavePaths.h"
+#include "engine/io/NoReplaceMove.h"
 
 namespace {
 
@@ -341,6 +342,8 @@ bool SaveArea_Rename(const char* from, const char* to, unsigned flags, bool quie
     SavePlace destination(to, false, quiet);
     struct stat st;
     if (!destination.Reached() || !StatLeaf(source, &st, AT_SYMLINK_NOFOLLOW, false)) return false;
+    if (flags == RENAME_NOREPLACE)
+        return File_MoveNoReplace(source.Folder(), source.Leaf(), destination.Folder(), destination.Leaf());
     return ::renameat2(source.Folder(), source.Leaf(), destination.Folder(), destination.Leaf(), flags) == 0;
 }
 

@@ -110,7 +110,8 @@ bool SaveArea_LStat(const char* path, struct stat* st, bool quiet = false);
 // unlink(2) of a file (never a folder); below a root a link itself goes,
 // never what it points at.
 bool SaveArea_Unlink(const char* path);
-// renameat2(2) with its flags (RENAME_NOREPLACE: never over what is there).
+// renameat2(2) with its flags; RENAME_NOREPLACE alone, never over what is
+// there, also where the file system takes no flag (File_MoveNoReplace).
 // Below a root a link at `from` is not moved: it counts as nothing there
 // (ELOOP).
 bool SaveArea_Rename(const char* from, const char* to, unsigned flags, bool quiet = false);

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "engine/code/ScriptValue.h"
+#include "engine/io/NoReplaceMove.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 
@@ -98,7 +99,7 @@ bool UnflattenOne(int dirFd, const char* name) {
         start = at + 1;
     }
     // Never over an existing file: the move fails instead.
-    const bool moved = renameat2(dirFd, name, current, start, RENAME_NOREPLACE) == 0;
+    const bool moved = File_MoveNoReplace(dirFd, name, current, start);
     close(current);
     return moved;
 }

@@ -50,6 +50,7 @@ bool g_openedLoaded = false;      // the open save started from the loaded text 
 GameKeyTest g_isGameKey;
 SaveCheck g_check;
 bool g_lastSaveFailed = false;  // so saves that fail one after another are named once
+bool g_nameUnsynced = false;    // the save's file took its name, but its folder could not be synced
 // The open save's lines that wait for its write: what each says when the save
 // reached the file, and when it did not.
 std::vector<std::pair<std::string, std::string>> g_whenSaved;
@@ -134,10 +135,26 @@ bool SaveFolderWritable(const std::string& name) {
     return !folder.empty() && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
+namespace {
+FolderSpaceSeam g_folderSpace = nullptr;
+}  // namespace
+
 bool SaveFolderHasRoom(const std::string& name) {
     const std::string folder = NearestFolder(name);
     struct statvfs fs;
-    return !folder.empty() && ::statvfs(folder.c_str(), &fs) == 0 && fs.f_bavail > 0;
+    if (folder.empty() || (g_folderSpace ? g_folderSpace(folder.c_str(), &fs) : ::statvfs(folder.c_str(), &fs)) != 0)
+        return false;
+    // A file system that counts no inodes (it reports none at all) has no
+    // such bound.
+    const bool inode = fs.f_files == 0 || fs.f_favail > 0;
+    const double bytes = double(fs.f_bavail) * double(fs.f_frsize ? fs.f_frsize : fs.f_bsize);
+    return inode && bytes >= double(save_keys::kMostSaveBytes);
+}
+
+FolderSpaceSeam SetFolderSpaceSeam(FolderSpaceSeam seam) {
+    const FolderSpaceSeam old = g_folderSpace;
+    g_folderSpace = seam;
+    return old;
 }
 
 bool WriteSaveFile(const std::string& name, const std::string& bytes) {
@@ -159,6 +176,13 @@ long long SaveFileSize(const std::string& name) {
     const std::string path = SavePath(name);
     struct stat st;
     return !path.empty() && SaveArea_LStat(path.c_str(), &st, true) && S_ISREG(st.st_mode) ? st.st_size : -1;
+}
+
+void RemoveAbandonedSaves(CInstance* self, CInstance* other, const std::string& name) {
+    const std::string path = SavePath(name), folder = SaveFolder(name);
+    if (path.empty() || folder.empty()) return;
+    for (const std::string& left : LoadSave_RemoveAbandonedStagedFiles(folder.c_str(), path.c_str() + folder.size()))
+        Tell(self, other, "The file " + folder + left + ", which a save that did not finish left, is removed");
 }
 
 void Tell(CInstance* self, CInstance* other, const std::string& line) {
@@ -515,11 +539,19 @@ bool ReplaceLink(CInstance* self, CInstance* other, const std::string& name, con
 // console's line on it ends.
 std::string WhatStaysThere(const std::string& name) {
     if (g_takenMeanwhile) return ": another file took its place";
+    if (g_nameUnsynced)
+        return ": the save's file has its name there, but its folder could not be synced, so the disk may not keep it";
     struct stat st;
     const std::string path = SavePath(name);
     if (path.empty() || !SaveArea_LStat(path.c_str(), &st, true)) return ": no save file is there";
-    if (g_atName == AtName::kSetAside && g_setAsideUnreadable)
-        return ": the file there could not be read, and stays as it was";
+    if (g_atName == AtName::kSetAside && g_setAsideUnreadable) {
+        const char* what = S_ISDIR(st.st_mode)    ? "folder"
+                           : S_ISFIFO(st.st_mode) ? "pipe"
+                           : S_ISSOCK(st.st_mode) ? "socket"
+                           : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "device"
+                                                                        : "file";
+        return std::string(": the ") + what + " there could not be read, and stays as it was";
+    }
     if (S_ISLNK(st.st_mode)) return ": the symbolic link there stays as it was";
     return ": the file there stays as it was";
 }
@@ -533,6 +565,7 @@ bool CloseSave(CInstance* self, CInstance* other, const std::string& name) {
         g_whenSaved.clear();
         return false;
     }
+    g_nameUnsynced = false;
     const char* closed = text->Kind() == kKindString ? text->GetStringText() : nullptr;
     std::string wrote = closed ? closed : "";
     // A file there that this save keeps as it is (no copy of it could be
@@ -556,6 +589,8 @@ bool CloseSave(CInstance* self, CInstance* other, const std::string& name) {
                 saved = ReplaceLink(self, other, name, wrote);
                 break;
         }
+        // Each way ends with the save's own write.
+        g_nameUnsynced = !saved && LoadSave_LastWriteNameUnsynced();
     } else if (closed && g_atName == AtName::kSetAside) {
         Tell(self, other, NotReplacedLine(name));
     } else if (closed && g_atName == AtName::kLink) {

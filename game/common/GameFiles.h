@@ -11,6 +11,7 @@
 #include <vector>
 
 class CInstance;
+struct statvfs;
 
 namespace gamefiles {
 
@@ -42,9 +43,16 @@ std::string SaveFolder(const std::string& name);
 // Whether a file can be written there: the folder, or the nearest folder
 // above it that exists (the writer makes the missing ones), takes new files.
 bool SaveFolderWritable(const std::string& name);
-// Whether the file system that folder lies on has a free block left (a full
-// disk takes no new file, however writable its folders).
+// Whether the file system that folder lies on can take any save's file: a
+// free inode (where it counts them) and room for the largest file a save
+// writes (save_keys::kMostSaveBytes). A full disk, or one with blocks but no
+// inode left, takes no new file, however writable its folders.
 bool SaveFolderHasRoom(const std::string& name);
+// Stands in for statvfs(3) in SaveFolderHasRoom (null: the system's own), so
+// a test can give the save area's file system no inode or few bytes. Returns
+// the seam it replaces.
+using FolderSpaceSeam = int (*)(const char* folder, struct statvfs* fs);
+FolderSpaceSeam SetFolderSpaceSeam(FolderSpaceSeam seam);
 // Writes the bytes as the whole file at the name's save path (replaced
 // atomically, never written through a link); false when not written.
 bool WriteSaveFile(const std::string& name, const std::string& bytes);
@@ -57,6 +65,13 @@ bool SavePathTaken(const std::string& name);
 // The size of the plain file at the name's save path; -1 when there is none
 // (nothing, a link, a folder, ...).
 long long SaveFileSize(const std::string& name);
+
+// Removes the temporary files that saves killed between their write and
+// their name (a game ended by force, a machine that went down) left beside
+// the save `name`, for it and for its copies: only those no writer holds,
+// so another game's save under way on the same save area keeps its own
+// (SaveAreaFile.h). The console names each one removed.
+void RemoveAbandonedSaves(CInstance* self, CInstance* other, const std::string& name);
 
 // One line on the console, where a player running the game from a terminal
 // (or its -output file) reads what happened to the files.

@@ -114,12 +114,14 @@ inline const ListKey kLogLists[] = {
 };
 inline const ListKey kDailyListKey = {kGameSection, "list", &game::var::daily_played_list, -1};
 
-// Whether a list key's decoded text is a list's text form, which ds_list_read
-// takes; any other text leaves the list as it was.
+// Whether a list key's decoded text reads whole as a list's text form: its
+// tag, a count the text holds and every entry inside it. ds_list_read takes
+// a text as soon as its tag is a list's and reads what it can of the rest, so
+// a text that breaks after the tag loads some entries or none; any other
+// text leaves the list as it was.
 inline bool IsListText(const ScriptValue& decoded) {
     const char* text = decoded.Kind() == kKindString ? decoded.GetStringText() : nullptr;
-    CDS_List scratch;
-    return text && scratch.ReadFrom(text, false);
+    return text && CDS_List::IsWholeText(text);
 }
 
 inline constexpr int32_t kLogRows = 300;  // collection-log entry ids 0 to 299

@@ -16,7 +16,8 @@
 // checked and takes its default when it is not one the game can use; a
 // number is one only when its whole text reads as one in the decimal form
 // the game writes. Each save of the run reads the file there through the
-// same check (GameFiles.h), since it may have changed since.
+// same check (GameFiles.h), since it may have changed since. A start first
+// removes what saves killed before their file took its name left beside it.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -675,6 +676,7 @@ double LoadSaveFile(CInstance* self, CInstance* other, script::Frame& frame) {
 
     line();
     MoveRootStartSave(self, other, TextOf(directory), name);
+    gamefiles::RemoveAbandonedSaves(self, other, name);
     const bool writable = gamefiles::SaveFolderWritable(name);
     if (!writable)
         gamefiles::Tell(self, other, "The save area " + gamefiles::SaveFolder(name) +
@@ -693,8 +695,9 @@ double LoadSaveFile(CInstance* self, CInstance* other, script::Frame& frame) {
     gamefiles::SaveMode mode = gamefiles::SaveMode::kFile;
     std::string loaded, copy;
     if (found == gamefiles::Found::kLink) {
-        // Where the area takes no file now (read-only, or a full disk), the
-        // line promises no save in the link's place.
+        // Where the area may take no save's file now (read-only, a full
+        // disk, no inode left, less room than the largest save), the line
+        // promises no save in the link's place.
         const bool replaced = writable && gamefiles::SaveFolderHasRoom(name);
         gamefiles::Tell(self, other, "The save file " + gamefiles::SavePath(name) +
                                          " is a symbolic link, which the game does not follow: what it points to "

@@ -28,6 +28,7 @@
 #include "engine/function/DsGrid.h"
 #include "engine/function/DsTables.h"
 #include "engine/io/LoadSavePaths.h"
+#include "engine/io/NoReplaceMove.h"
 #include "engine/io/CsvReader.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/Mutex.h"
@@ -185,30 +186,42 @@ TEST_F(FileSystemTest, FileDeleteRemovesOnlySaveAreaFilesAndNeverFollowsLinks) {
     EXPECT_EQ(ReadFile(dir_ + "/outside.txt"), "target");
 }
 
+// So on a file system that takes the rename's flag and on one that refuses
+// it.
 TEST_F(FileSystemTest, FileRenameNeverReplacesAFile) {
-    WriteFile(Save("old.txt"), "old");
-    WriteFile(Save("taken.txt"), "taken");
-    WriteFile(InBundle("bundled.txt"), "bundle");
-    const struct {
-        const char* from;
-        const char* to;
-        double result;
-    } cases[] = {
-        {"old.txt", "taken.txt", 0},      // onto a file: refused, both kept
-        {"bundled.txt", "copy.txt", 0},   // only in the bundle
-        {"missing.txt", "new.txt", 0},
-        {"old.txt", "no/such/folder.txt", 0},
-        {"old.txt", "new.txt", 1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
-        EXPECT_EQ(Real("file_rename", {c.from, c.to}), c.result);
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "a file system that refuses the flag" : "a file system that takes it");
+        const filetest::ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags,
+                                                             refused ? filetest::RefuseTheRenameFlag : nullptr);
+        WriteFile(Save("old.txt"), "old");
+        WriteFile(Save("taken.txt"), "taken");
+        WriteFile(InBundle("bundled.txt"), "bundle");
+        ASSERT_EQ(::mkdir(Save("empty").c_str(), 0700), 0);
+        const struct {
+            const char* from;
+            const char* to;
+            double result;
+        } cases[] = {
+            {"old.txt", "taken.txt", 0},      // onto a file: refused, both kept
+            {"bundled.txt", "copy.txt", 0},   // only in the bundle
+            {"missing.txt", "new.txt", 0},
+            {"old.txt", "no/such/folder.txt", 0},
+            {"old.txt", "empty", 0},          // onto an empty folder: refused too
+            {"old.txt", "new.txt", 1},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+            EXPECT_EQ(Real("file_rename", {c.from, c.to}), c.result);
+        }
+        EXPECT_EQ(ReadFile(Save("taken.txt")), "taken");
+        EXPECT_EQ(ReadFile(Save("new.txt")), "old");
+        EXPECT_FALSE(Exists(Save("old.txt")));
+        EXPECT_EQ(ReadFile(InBundle("bundled.txt")), "bundle");
+        EXPECT_FALSE(Exists(Save("copy.txt")));
+        EXPECT_TRUE(Exists(Save("empty")));
+        for (const char* made : {"new.txt", "taken.txt", "empty"}) std::remove(Save(made).c_str());
+        std::remove(InBundle("bundled.txt").c_str());
     }
-    EXPECT_EQ(ReadFile(Save("taken.txt")), "taken");
-    EXPECT_EQ(ReadFile(Save("new.txt")), "old");
-    EXPECT_FALSE(Exists(Save("old.txt")));
-    EXPECT_EQ(ReadFile(InBundle("bundled.txt")), "bundle");
-    EXPECT_FALSE(Exists(Save("copy.txt")));
 }
 
 TEST_F(FileSystemTest, FileCopyTakesTheSaveAreaFirstAndMakesTheDestinationFolders) {

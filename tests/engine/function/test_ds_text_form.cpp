@@ -516,6 +516,75 @@ TEST_F(DsTextForm, ShortAndMalformedListTexts) {
     }
 }
 
+// A text reads whole as a list's text form only where every field the form
+// has lies inside it: every text a list writes does (every kind, nested
+// arrays, an empty list, the older tag's), and none of those the reader takes
+// only in part: the tag alone, a count that is negative or more than the text
+// holds, an entry whose length runs past the end, a kind the reader cannot
+// read back, arrays nested past what it reads, bytes left over, a character
+// that is no hex digit, another structure's tag.
+TEST_F(DsTextForm, AListTextReadsWholeOnlyWhereEveryFieldIsInsideIt) {
+    const double every = NewList();
+    {
+        ScriptValue i32{}, i64{}, b{}, undef{};
+        i32.SetInt32(-2);
+        i64.SetInt64(-3);
+        b.SetBool(true);
+        undef.SetUndefined();
+        ScriptValue a = MakeArray({{1, 2, 3}, {}, {4}});
+        for (ScriptValue* v : {&i32, &i64, &b, &undef, &a}) {
+            ListOf(every)->Add(*v);
+            v->Free();
+        }
+        Call("ds_list_add", {Real(every), Text("2026-01-05"), Text(""), Real(7)}).Free();
+    }
+    const std::string written = CallText("ds_list_write", {Real(every)});
+    const std::string day = I32(1) + I32(10) + Bytes("2026-01-05");
+    std::string deep = I32(302) + I32(1);
+    for (int i = 0; i < 300; ++i) deep += I32(2) + I32(1) + I32(1);
+    deep += I32(0) + F64(1);
+    struct Case {
+        std::string text;
+        bool whole;
+        const char* why;
+    } cases[] = {
+        {written, true, "every kind a list writes"},
+        {CallText("ds_list_write", {Real(NewList())}), true, "an empty list"},
+        {I32(302) + I32(2) + day + day, true, "two days"},
+        {I32(301) + I32(2) + I32(0) + F64(1) + I32(13), true, "the older tag, a kind without its payload"},
+        {"2e010000" + I32(1) + I32(0) + F64(1), true, "lower-case digits"},
+        {I32(302), false, "the tag alone"},
+        {I32(302) + I32(-1) + day + day, false, "a count of -1"},
+        {I32(302) + I32(3) + day + day, false, "a count past the entries"},
+        {I32(302) + I32(1) + I32(1) + I32(1000) + Bytes("2026-01-05"), false, "an entry past the end"},
+        {I32(302) + I32(1) + I32(1) + I32(-5) + Bytes("ab"), false, "a negative length"},
+        {I32(302) + I32(1) + I32(0) + "00F03", false, "a short double"},
+        {I32(302) + I32(1) + I32(4) + F64(1) + F64(2) + F64(3), false, "a kind the reader cannot read back"},
+        {I32(302) + I32(1) + I32(2) + I32(2) + I32(1) + I32(0) + F64(1), false, "an array row past the end"},
+        {deep, false, "arrays nested past what the reader reads"},
+        {I32(302) + I32(1) + I32(0) + F64(1) + "00", false, "a byte left over"},
+        {I32(302) + I32(1) + I32(0) + F64(1) + "Z", false, "a character that is no hex digit"},
+        {I32(402) + I32(0), false, "a map's tag"},
+        {"", false, "nothing"},
+        {"Zm9v", false, "no text form"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(CDS_List::IsWholeText(c.text.c_str()), c.whole);
+        // The reader keeps every entry of a whole text: its count, not a clamp.
+        if (!c.whole) continue;
+        const double l = NewList();
+        Call("ds_list_read", {Real(l), Text(c.text.c_str())}).Free();
+        ByteStream s(0);
+        s.FromHex(c.text.c_str());
+        s.ReadInt32();
+        EXPECT_EQ(CallReal("ds_list_size", {Real(l)}), s.ReadInt32());
+    }
+    EXPECT_FALSE(CDS_List::IsWholeText(nullptr));
+    TakeDebugLines();
+    TakeReports();
+}
+
 TEST_F(DsTextForm, DeeplyNestedArraysStopInsteadOfOverflowing) {
     // 100000 levels of one-row, one-element arrays.
     std::string text = I32(302) + I32(1);
@@ -572,6 +641,13 @@ TEST_F(DsTextForm, RandomTextsNeverBreakTheReaders) {
         }
         Call("ds_list_read", {Real(l), Text(t.c_str())}).Free();
         Call("ds_map_read", {Real(m), Text(t.c_str())}).Free();
+        // A text taken as whole keeps its count when read.
+        if (CDS_List::IsWholeText(t.c_str())) {
+            ByteStream s(0);
+            s.FromHex(t.c_str());
+            s.ReadInt32();
+            EXPECT_EQ(CallReal("ds_list_size", {Real(l)}), s.ReadInt32()) << t;
+        }
     }
     TakeDebugLines();
     EXPECT_TRUE(TakeReports().empty());

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +20,39 @@
 #include "engine/io/LoadSavePaths.h"
 
 namespace filetest {
+
+// A hook of the engine's (set by a setter that returns the hook it
+// replaces) set for as long as the object lives, so an assertion that ends a
+// test early leaves it unset for the tests after it.
+template <typename Hook>
+class ScopedHook {
+public:
+    ScopedHook(Hook (*set)(Hook), Hook hook) : set_(set), old_(set(hook)) {}
+    ~ScopedHook() { set_(old_); }
+    ScopedHook(const ScopedHook&) = delete;
+    ScopedHook& operator=(const ScopedHook&) = delete;
+
+private:
+    Hook (*set_)(Hook);
+    Hook old_;
+};
+
+// Stands in for a file system whose rename takes no flag (EINVAL), as
+// network file systems, encrypted home folders and most user-space ones
+// refuse it (File_SetRenameWithFlags); counts the calls that asked for one.
+inline int g_flagRefused = 0;
+inline int RefuseTheRenameFlag(int, const char*, int, const char*, unsigned flags) {
+    if (flags != 0) ++g_flagRefused;
+    errno = EINVAL;
+    return -1;
+}
+
+// Fails the sync of the folder a write's file was just named in, as a disk
+// that reports an error does (LoadSave_SetBeforeFolderSyncHook).
+inline bool FailTheFolderSync() {
+    errno = EIO;
+    return false;
+}
 
 // Whether anything stands at the path; a symbolic link counts, dangling or not.
 inline bool Exists(const std::string& path) {

@@ -8,11 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "engine/io/NoReplaceMove.h"
 #include "engine/platform/MemoryManager.h"
+#include "tests/engine/io/FileTestSupport.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 
 namespace runner_paths {
@@ -207,6 +210,23 @@ TEST_F(RunnerPathsTest, UnflatteningNeverLeavesTheFolderNorFollowsLinks) {
     EXPECT_TRUE(IsFile(game + "/keep@me.txt"));
     EXPECT_EQ(Runner_UnflattenFiles(nullptr), 0);
     EXPECT_EQ(Runner_UnflattenFiles((dir_ + "/absent").c_str()), 0);
+}
+
+// Where the game folder's file system takes no flag on a rename, flattened
+// names still move into their folders, and still never over a file there.
+TEST_F(RunnerPathsTest, FlattenedNamesMoveWhereTheRenameTakesNoFlag) {
+    const FileRenameWithFlags old = File_SetRenameWithFlags(filetest::RefuseTheRenameFlag);
+    Touch(dir_ + "/sprites@hero.png", "hero");
+    ASSERT_EQ(::mkdir((dir_ + "/keep").c_str(), 0700), 0);
+    Touch(dir_ + "/keep/me.txt", "original");
+    Touch(dir_ + "/keep@me.txt", "intruder");
+    const int moved = Runner_UnflattenFiles(dir_.c_str());
+    File_SetRenameWithFlags(old);
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(Read(dir_ + "/sprites/hero.png"), "hero");
+    EXPECT_FALSE(IsFile(dir_ + "/sprites@hero.png"));
+    EXPECT_EQ(Read(dir_ + "/keep/me.txt"), "original");
+    EXPECT_EQ(Read(dir_ + "/keep@me.txt"), "intruder");
 }
 
 }  // namespace runner_paths

@@ -12,10 +12,12 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,9 +43,11 @@
 
 #include "engine/code/ValueConvert.h"
 #include "engine/function/DsGrid.h"
+#include "engine/io/Base64.h"
 #include "engine/function/DsList.h"
 #include "engine/function/DsMap.h"
 #include "engine/io/LoadSavePaths.h"
+#include "engine/io/NoReplaceMove.h"
 #include "engine/io/SaveAreaFile.h"
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
@@ -51,6 +55,7 @@
 #include "game/common/GameFiles.h"
 #include "game/common/GameScript.h"
 #include "game/controller/ControllerCreateLate.h"
+#include "tests/engine/io/FileTestSupport.h"
 #include "tests/game/common/GameHarness.h"
 #include "tests/game/common/FixtureFileSupport.h"
 #include "tests/game/common/GameTestSupport.h"
@@ -562,16 +567,21 @@ inline int AwaitExit(pid_t pid, int seconds) {
     return -1;
 }
 
+// The superuser's overrides of the files' permissions: reading, writing
+// and searching any file, and changing (or hard-linking) another user's.
+constexpr int kOverrides[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER};
+
 // Makes this process (a run's child) meet the files' permissions as any user
 // does: the superuser's overrides of them are dropped, so a file it may not
-// read does not open. False when they could not be dropped.
+// read does not open, and another user's file is not linked. False when they
+// could not be dropped.
 inline bool MeetPermissions() {
     if (::geteuid() != 0) return true;
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct data[2] = {};
     if (::syscall(SYS_capget, &header, data) != 0) return false;
     // From the permitted set too, which the permission checks of access() use.
-    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+    for (const int cap : kOverrides) {
         data[cap / 32].effective &= ~(1u << (cap % 32));
         data[cap / 32].permitted &= ~(1u << (cap % 32));
     }
@@ -592,7 +602,7 @@ inline pid_t StartRunner(const std::string& out, bool asAnyUser) {
     const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0 || ::dup2(fd, 1) < 0 || ::dup2(fd, 2) < 0) ::_exit(127);
     if (asAnyUser && ::geteuid() == 0) {
-        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+        for (const int cap : kOverrides)
             if (::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0) ::_exit(126);
         if (!MeetPermissions()) ::_exit(126);
     }
@@ -642,6 +652,11 @@ inline void ExpectSavedAtTheEnd(const RunnerEnd& end) {
     EXPECT_TRUE(end.read) << "the runner never read its save\n" << end.output;
     EXPECT_EQ(end.code, 128 + SIGTERM) << end.output;
 }
+
+// The stand-in for a file system whose rename takes no flag, counted, so a
+// run shows the start-up met it.
+using filetest::g_flagRefused;
+inline constexpr auto RefuseTheFlag = filetest::RefuseTheRenameFlag;
 
 // The days played that the daily runs' record keeps, as a daily run and a
 // save leave them, and the list a start loads of them.

@@ -883,45 +883,53 @@ void TakeTheFirstName(const std::string& path) {
 // A copy takes its name so that a name taken since it was found free fails:
 // a file made under it between the check and the copy's write (a damaged
 // file's copy) or move (a file set aside) is not replaced, and the copy goes
-// on to the next name. Both files stay, each with its own bytes.
+// on to the next name. Both files stay, each with its own bytes. So on a
+// file system that takes the rename's flag and on one that refuses it.
 TEST(SaveFile, ACopyNeverReplacesAFileMadeUnderItsNameAsItTakesIt) {
     SaveRun run;
     AtFirstFrame(run, [&](CInstance* c) {
-        struct Row {
-            const char* name;
-            std::function<std::string()> copy;
-        };
-        const Row rows[] = {
-            {"kept",
-             [&] {
-                 WriteSave(c, "kept bytes");
-                 return gamefiles::KeepCopy(c, c, SaveName(c), "kept bytes");
-             }},
-            {"moved",
-             [&] {
-                 WriteSave(c, "moved bytes");
-                 return gamefiles::MoveAside(c, c, SaveName(c));
-             }},
-        };
-        for (const Row& row : rows) {
+        for (const bool refused : {false, true}) {
+            File_SetRenameWithFlags(refused ? RefuseTheFlag : nullptr);
+            run.harness.Report(refused ? "refused:" : "taken:");
+            struct Row {
+                const char* name;
+                std::function<std::string()> copy;
+            };
+            const Row rows[] = {
+                {"kept",
+                 [&] {
+                     WriteSave(c, "kept bytes");
+                     return gamefiles::KeepCopy(c, c, SaveName(c), "kept bytes");
+                 }},
+                {"moved",
+                 [&] {
+                     WriteSave(c, "moved bytes");
+                     return gamefiles::MoveAside(c, c, SaveName(c));
+                 }},
+            };
+            for (const Row& row : rows) {
+                RemoveCopies(c);
+                g_namesSeen = 0;
+                const gamefiles::CopyNameSeam before = gamefiles::SetBeforeCopyTakesName(TakeTheFirstName);
+                const std::string copy = row.copy();
+                gamefiles::SetBeforeCopyTakesName(before);
+                std::vector<std::string> held;
+                for (const fs::path& p : DamagedCopies(c)) held.push_back(ReadFile(p));
+                std::sort(held.begin(), held.end());
+                std::string files;
+                for (const std::string& h : held) files += (files.empty() ? "" : " + ") + h;
+                const bool next = copy.size() > 2 && copy.compare(copy.size() - 2, 2, "-2") == 0;
+                const bool saved = fs::exists(fs::symlink_status(SavePath(c)));
+                run.harness.Report(std::string(row.name) + ": " + (next ? "the next name" : "named \"" + copy + "\"") +
+                                   ", " + files + (saved ? ", a save" : ", no save"));
+            }
             RemoveCopies(c);
-            g_namesSeen = 0;
-            const gamefiles::CopyNameSeam before = gamefiles::SetBeforeCopyTakesName(TakeTheFirstName);
-            const std::string copy = row.copy();
-            gamefiles::SetBeforeCopyTakesName(before);
-            std::vector<std::string> held;
-            for (const fs::path& p : DamagedCopies(c)) held.push_back(ReadFile(p));
-            std::sort(held.begin(), held.end());
-            std::string files;
-            for (const std::string& h : held) files += (files.empty() ? "" : " + ") + h;
-            const bool next = copy.size() > 2 && copy.compare(copy.size() - 2, 2, "-2") == 0;
-            run.harness.Report(std::string(row.name) + ": " + (next ? "the next name" : "named \"" + copy + "\"") +
-                               ", " + files + (fs::exists(fs::symlink_status(SavePath(c))) ? ", a save" : ", no save"));
         }
-        RemoveCopies(c);
+        File_SetRenameWithFlags(nullptr);
     });
-    EXPECT_EQ(run.Run(), "kept: the next name, another game's + kept bytes, a save\n"
-                         "moved: the next name, another game's + moved bytes, no save\n");
+    const std::string rows = "kept: the next name, another game's + kept bytes, a save\n"
+                             "moved: the next name, another game's + moved bytes, no save\n";
+    EXPECT_EQ(run.Run(), "taken:\n" + rows + "refused:\n" + rows);
 }
 
 // --- Every prefix and seeded garbage ---------------------------------------

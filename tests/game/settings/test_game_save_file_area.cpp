@@ -538,7 +538,7 @@ const std::vector<InTheSavesPlace>& ThingsInTheSavesPlace() {
              std::ofstream(save / "inside") << "kept";
          },
          " could not be read, nor set aside: this save does not replace it\n",
-         ": the file there could not be read, and stays as it was\n",
+         ": the folder there could not be read, and stays as it was\n",
          " could not be read: it is set aside as %c, and the save puts a file of its own in its place\n", true},
         {"a file of mode 000", [](const fs::path& save, const fs::path&) { ::chmod(save.c_str(), 0); },
          " could not be read, nor set aside: this save does not replace it\n",
@@ -622,7 +622,9 @@ TEST(SaveFile, ASaveOnAFullDiskLeavesWhatStandsInTheSavesPlace) {
         // Said once, by the save that did it.
         EXPECT_NE(output.find(room), std::string::npos) << output;
         EXPECT_EQ(Occurrences(output, "a file of its own in"), 1u) << output;
-        if (!k.setAside) EXPECT_EQ(ReadFile(target), whole);
+        if (!k.setAside) {
+            EXPECT_EQ(ReadFile(target), whole);
+        }
         // The next start: the run's values, read whole.
         for (const auto& e : fs::directory_iterator(save.parent_path()))
             if (e.path().filename().string().rfind(kDamaged, 0) == 0) fs::remove_all(e.path());
@@ -674,13 +676,14 @@ bool FillUp(const fs::path& folder) {
 }
 
 // Runs `inside` in a child process that has a file system of its own on
-// `folder`, a tmpfs of `size` bytes that this child and the programs it
-// starts alone see, holding the plain files the folder held; `report` gets
-// what `inside` gives. False, with the reason in `why`, where this machine
-// gives a process of this user no such file system (no user or mount
-// namespaces: a container's filter may refuse them).
+// `folder`, a tmpfs of `size` bytes (and the mount's `options` besides, such
+// as its count of inodes) that this child and the programs it starts alone
+// see, holding the plain files the folder held; `report` gets what `inside`
+// gives. False, with the reason in `why`, where this machine gives a process
+// of this user no such file system (no user or mount namespaces: a
+// container's filter may refuse them).
 bool InASmallFileSystem(const fs::path& folder, size_t size, const std::function<std::string()>& inside,
-                        std::string& report, std::string& why) {
+                        std::string& report, std::string& why, const std::string& options = "") {
     const fs::path reportPath = folder.parent_path() / "small_file_system_report.txt";
     int ready[2];
     if (::pipe2(ready, O_CLOEXEC) != 0) {
@@ -715,8 +718,8 @@ bool InASmallFileSystem(const fs::path& folder, size_t size, const std::function
         std::vector<std::pair<fs::path, std::string>> files;
         for (const auto& e : fs::directory_iterator(folder))
             if (fs::is_regular_file(fs::symlink_status(e.path()))) files.emplace_back(e.path(), ReadFile(e.path()));
-        const std::string options = "size=" + std::to_string(size) + ",mode=0700";
-        if (::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+        const std::string all = "size=" + std::to_string(size) + ",mode=0700" + (options.empty() ? "" : "," + options);
+        if (::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, all.c_str()) != 0)
             fail("no tmpfs of its own");
         for (const auto& [path, bytes] : files) std::ofstream(path, std::ios::binary) << bytes;
         if (::write(ready[1], "y", 1) != 1) ::_exit(1);
@@ -866,15 +869,48 @@ void HoldDaysPlayed(CInstance* c) {
     for (const char* day : kDaysPlayed) script::Builtin(c, c, r, game::builtin::ds_list_add, list, day);
 }
 
+// Hex of a little-endian 32-bit field, and of a text's bytes: a list's text
+// form spelt out.
+std::string HexField(int32_t v) {
+    char b[9];
+    const auto u = static_cast<uint32_t>(v);
+    std::snprintf(b, sizeof b, "%02X%02X%02X%02X", u & 0xff, (u >> 8) & 0xff, (u >> 16) & 0xff, u >> 24);
+    return b;
+}
+std::string HexText(const std::string& text) {
+    std::string out;
+    char b[3];
+    for (const unsigned char c : text) {
+        std::snprintf(b, sizeof b, "%02X", c);
+        out += b;
+    }
+    return out;
+}
+std::string Base64Of(const std::string& text) {
+    std::string out(Base64_EncodedSize(text.size()), '\0');
+    out.resize(Base64_Encode(text.data(), text.size(), out.data()));
+    return out;
+}
+
 // The save replaced while the runner runs by one whose daily runs' list is
-// no list of days (the base64 of "foo", or empty): a start loads no day of
-// it, so the end's save takes it as no list and writes the days played that
-// the game holds, as the daily runs' record writes them, and the console
-// names the value. The file is no damaged one: no copy is made. The next
-// start offers none of those days' seeds again, and its end's save keeps
-// the list and says nothing of it.
+// no list of days: the base64 of "foo", an empty value, or of a text that
+// begins as a list's text form and breaks (its tag alone, a count of -1
+// before the days, a day whose length runs past the end). A start loads no
+// day of it, or only some, so the end's save takes it as no list and writes
+// the days played that the game holds, as the daily runs' record writes
+// them, and the console names the value. The file is no damaged one: no
+// copy is made. The next start offers none of those days' seeds again, and
+// its end's save keeps the list and says nothing of it.
 TEST(SaveFile, ADaysListTheGameCannotReadIsTakenAsNone) {
-    const std::pair<const char*, const char*> lists[] = {{"Zm9v", "foo"}, {"", ""}};
+    const std::string day = HexField(1) + HexField(10) + HexText(kDaysPlayed[0]);
+    const std::string tag = HexField(302);
+    const std::string broken[] = {
+        tag,
+        tag + HexField(-1) + day + day,
+        tag + HexField(2) + day + HexField(1) + HexField(1000) + HexText(kDaysPlayed[1]),
+    };
+    std::vector<std::pair<std::string, std::string>> lists = {{"Zm9v", "foo"}, {"", ""}};
+    for (const std::string& text : broken) lists.emplace_back(Base64Of(text), text);
     for (const auto& [value, decoded] : lists) {
         SCOPED_TRACE(value);
         SaveRun run;
@@ -896,7 +932,8 @@ TEST(SaveFile, ADaysListTheGameCannotReadIsTakenAsNone) {
         const RunnerEnd end = ChangeWhileTheRunnerRuns(
             run, save, [&] { std::ofstream(save, std::ios::binary | std::ios::trunc) << changed; });
         ExpectSavedAtTheEnd(end);
-        EXPECT_NE(end.output.find("The key list in the save file holds \"" + std::string(value) + "\" (\"" + decoded +
+        EXPECT_NE(end.output.find("The key list in the save file holds \"" + gamefiles::Shown(value) + "\" (\"" +
+                                  gamefiles::Shown(decoded) +
                                   "\" decoded), which is no list of days: the save writes the days played that the "
                                   "game holds\n"),
                   std::string::npos)
@@ -1037,7 +1074,9 @@ TEST(SaveFile, ASaveThatCannotWriteItsFileSaysOnlyWhatItDid) {
             told.replace(at, 2, "The save file " + save.string());
         const size_t said = output.find(told.substr(0, told.find("%c")));
         EXPECT_NE(said, std::string::npos) << output;
-        if (*k.then) EXPECT_NE(output.find(k.then, said), std::string::npos) << output;
+        if (*k.then) {
+            EXPECT_NE(output.find(k.then, said), std::string::npos) << output;
+        }
         const size_t unable = output.find(failed, said);
         EXPECT_NE(unable, std::string::npos) << output;
         // The game end's own save, with room, comes after.
@@ -1072,6 +1111,411 @@ TEST(SaveFile, ASaveIsJudgedByItsOwnWriteNotByWhatAnotherGameWroteAfter) {
     EXPECT_EQ(run.harness.output.find("Unable to save"), std::string::npos) << run.harness.output;
 }
 
+// --- The start's promise in a link's place ---------------------------------
+
+// The file system under the save area as a test gives it (statvfs's fields):
+// its inodes (0: it counts none) and those free, and the bytes free.
+struct GivenSpace {
+    unsigned long inodes;
+    unsigned long freeInodes;
+    unsigned long long freeBytes;
+};
+GivenSpace g_space;
+int TheGivenSpace(const char*, struct statvfs* fs) {
+    *fs = {};
+    fs->f_bsize = fs->f_frsize = 4096;
+    fs->f_blocks = 1ul << 24;
+    fs->f_bfree = fs->f_bavail = g_space.freeBytes / 4096;
+    fs->f_files = g_space.inodes;
+    fs->f_ffree = fs->f_favail = g_space.freeInodes;
+    fs->f_namemax = 255;
+    return 0;
+}
+
+// A start that meets a symbolic link in the save's place promises that the
+// next save puts a file of its own there only where the save area can take
+// any save's file: a free inode and room for the largest save (4 MiB). With
+// blocks but no inode left, or with fewer bytes free than a save (16 KiB)
+// or than the largest save (1 MiB), the line promises nothing; with room and
+// an inode, or room on a file system that counts no inodes, it does. The
+// file system as the stand-in gives it, met by the real start-up.
+TEST(SaveFile, AStartPromisesASaveInALinksPlaceOnlyWhereTheAreaTakesOne) {
+    struct Case {
+        const char* name;
+        GivenSpace space;
+        bool promised;
+    };
+    const Case cases[] = {
+        {"blocks but no inode free", {1000, 0, 1ull << 30}, false},
+        {"16 KiB free", {1000, 500, 16 * 1024}, false},
+        {"1 MiB free", {1000, 500, 1 << 20}, false},
+        {"room and inodes", {1000, 500, 1ull << 30}, true},
+        {"room, no inodes counted", {0, 0, 1ull << 30}, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SaveRun run;
+        const std::string target = run.folder + "/target";
+        FirstSave(run, target);
+        const fs::path save = OnlySave(run);
+        ASSERT_FALSE(save.empty());
+        fs::remove(save);
+        fs::create_symlink(target, save);
+        g_space = k.space;
+        run.harness.beforeFirstRoom = [] { gamefiles::SetFolderSpaceSeam(TheGivenSpace); };
+        AtFirstFrame(run, [&](CInstance*) { run.harness.Report(Branch()); });
+        EXPECT_EQ(run.Run(), "none\n");
+        const std::string link = "The save file " + save.string() +
+                                 " is a symbolic link, which the game does not follow: what it points to was not read, "
+                                 "the game starts from its defaults";
+        const std::string promise = ", and the next save puts a file of its own in the link's place";
+        EXPECT_NE(run.harness.output.find(link + (k.promised ? promise : "") + "\n"), std::string::npos)
+            << run.harness.output;
+    }
+}
+
+// Fills the inodes of the file system that holds `folder` with empty files
+// of its own; whether none is left.
+bool FillTheInodes(const fs::path& folder) {
+    for (int n = 0; n < 1000000; ++n) {
+        const int fd = ::open((folder / ("inode" + std::to_string(n))).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                              0600);
+        if (fd < 0) return errno == ENOSPC;
+        ::close(fd);
+    }
+    return false;
+}
+
+// The same on a real small file system through the game's own runner: the
+// save area a tmpfs of its own with a link in the save's place, its inodes
+// all taken (its blocks free), or its bytes but a few KiB. The start makes
+// no promise, and its end's save, which cannot write its file, leaves the
+// link (its target as it was) and says so.
+TEST(SaveFile, AStartOnAFullFileSystemThroughTheRunnerPromisesNoSaveInALinksPlace) {
+    struct Case {
+        const char* name;
+        const char* options;
+        size_t left;  // bytes left free, where the bytes are filled
+    };
+    const Case cases[] = {{"no inode free", "nr_inodes=64", 0}, {"8 KiB free", "", 8 * 1024}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SaveRun run;
+        FirstSave(run, run.folder + "/first_save_bytes");
+        const fs::path save = OnlySave(run);
+        ASSERT_FALSE(save.empty());
+        const fs::path folder = save.parent_path(), target = run.folder + "/target";
+        fs::copy_file(save, target);
+        const std::string before = ReadFile(target), file = "The save file " + save.string();
+        std::string report, why;
+        const bool had = InASmallFileSystem(folder, 256 * 1024, [&] {
+            fs::remove(save);
+            fs::create_symlink(target, save);
+            if (*k.options) {
+                if (!FillTheInodes(folder)) return std::string("the inodes did not fill up\n");
+            } else {
+                if (!FillUp(folder)) return std::string("the file system did not fill up\n");
+                const fs::path filler = folder / "filler";
+                fs::resize_file(filler, fs::file_size(filler) - k.left);
+            }
+            const RunnerEnd end = RunTheRunnerUntil(run, file, true);
+            std::ofstream(run.folder + "/end.txt", std::ios::binary) << end.output;
+            return std::to_string(end.code) + (end.read ? "" : " unread") + ", " + Standing(save) + "\n";
+        }, report, why, k.options);
+        if (!had) GTEST_SKIP() << "no small file system of the test's own can be had here (" << why
+                               << "): the start's promise is tested through its stand-in alone";
+        const std::string output = ReadFile(run.folder + "/end.txt");
+        EXPECT_EQ(report, "143, a link to target\n") << output;
+        EXPECT_NE(output.find(file + " is a symbolic link, which the game does not follow: what it points to was not "
+                                     "read, the game starts from its defaults\n"),
+                  std::string::npos)
+            << output;
+        EXPECT_EQ(Occurrences(output, "a file of its own"), 0u) << output;
+        EXPECT_NE(output.find("Unable to save the game to " + save.string() +
+                              ": the symbolic link there stays as it was\n"),
+                  std::string::npos)
+            << output;
+        EXPECT_EQ(ReadFile(target), before);
+    }
+}
+
+// --- What an unfinished save leaves ----------------------------------------
+
+// The files a save killed between its write and its name (the game ended by
+// force, the machine down) left beside the save, for it and for a copy, are
+// removed by the next start, which names each, through the real start-up;
+// one another game's save holds (its lock, here the test's own, on the same
+// save area) stays, as do a file of another name and a folder under a
+// staged file's name. The start then reads the save as ever.
+TEST(SaveFile, AStartRemovesWhatAnUnfinishedSaveLeftButNoOneElsesSave) {
+    SaveRun run;
+    FirstSave(run, run.folder + "/first_save_bytes");
+    const fs::path save = OnlySave(run);
+    ASSERT_FALSE(save.empty());
+    const fs::path folder = save.parent_path();
+    const std::string left[] = {".gamedata.sav.saving-4242-1", ".gamedata.sav.damaged-20260105_120000.saving-4242-2"};
+    for (const std::string& name : left) std::ofstream(folder / name, std::ios::binary) << "cut off";
+    const std::string held = ".gamedata.sav.saving-99-1", other = ".notes.txt.saving-1-1";
+    std::ofstream(folder / held, std::ios::binary) << "another game's, under way";
+    std::ofstream(folder / other, std::ios::binary) << "another file's";
+    fs::create_directory(folder / ".gamedata.sav.saving-7-7");
+    const int lock = ::open((folder / held).c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    AtFirstFrame(run, [&](CInstance*) { run.harness.Report(Branch() + " hearts " + Global(var::settings_hearts)); });
+    EXPECT_EQ(run.Run(), "file hearts 5\n");
+    ::close(lock);
+    for (const std::string& name : left) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folder / name))) << name;
+        EXPECT_NE(run.harness.output.find("The file " + (folder / name).string() +
+                                          ", which a save that did not finish left, is removed\n"),
+                  std::string::npos)
+            << run.harness.output;
+    }
+    EXPECT_EQ(ReadFile(folder / held), "another game's, under way");
+    EXPECT_EQ(ReadFile(folder / other), "another file's");
+    EXPECT_TRUE(fs::is_directory(folder / ".gamedata.sav.saving-7-7"));
+    EXPECT_EQ(Occurrences(run.harness.output, "which a save that did not finish left"), 2u) << run.harness.output;
+}
+
+// A save whose folder could not be synced once its file took its name is
+// not called saved: the console says the file there is the save's but the
+// disk may not keep it, once for saves that fail one after another; a copy
+// whose folder could not be synced is not kept (a damaged file met then is
+// not saved over). The next save, with a sync, saves and says nothing of it.
+TEST(SaveFile, ASaveWhoseFolderCannotBeSyncedIsNotCalledSaved) {
+    SaveRun run;
+    const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
+    const fs::path save = OnlySave(run);
+    ASSERT_FALSE(save.empty());
+    StartFrom(run, save, whole, [&](CInstance* c) {
+        {
+            const SaveWriteStepHook hook = LoadSave_SetBeforeFolderSyncHook(filetest::FailTheFolderSync);
+            SetSavedValues(c);
+            script::SetGlobal(var::settings_hearts, 2);
+            SaveNow(c);
+            SaveNow(c);
+            const std::string cut = WithoutLastLine(ReadFile(SavePath(c)));
+            std::ofstream(SavePath(c), std::ios::binary | std::ios::trunc) << cut;
+            SaveNow(c);
+            LoadSave_SetBeforeFolderSyncHook(hook);
+            run.harness.Report(std::string(ReadFile(SavePath(c)) == cut ? "the damaged file as it was"
+                                                                        : "the damaged file changed") +
+                               ", " + CopyLine(c, cut));
+        }
+        SaveNow(c);
+        run.harness.Report("then " + NotASavesOwn(ReadFile(SavePath(c))) + ", " + CopyLine(c, ""));
+    });
+    EXPECT_EQ(run.Run(), "the damaged file as it was, copies 0\nthen clean, copies 1 different\n");
+    const std::string& output = run.harness.output;
+    const std::string unsynced = "Unable to save the game to " + save.string() +
+                                 ": the save's file has its name there, but its folder could not be synced, so the "
+                                 "disk may not keep it\n";
+    EXPECT_EQ(Occurrences(output, unsynced), 1u) << output;
+    EXPECT_NE(output.find("The save file " + save.string() + " changed while the game ran and is damaged, and no copy "
+                          "of it could be kept in " + save.parent_path().string() + "/: this save does not replace it"),
+              std::string::npos)
+        << output;
+}
+
+// --- File systems whose rename takes no flag --------------------------------
+
+// Takes the first copy's name the game finds free just before its copy takes
+// it, as another game's copy on the same save area would.
+void TakeTheFirstCopysName(const std::string& path) {
+    static bool taken = false;  // in the run's child: each run starts with none taken
+    if (taken) return;
+    taken = true;
+    std::ofstream(path, std::ios::binary) << "another game's";
+}
+
+// Where the file system's rename takes no flag, every move of the save that
+// never replaces still keeps its promise, through the real start-up with the
+// stand-in installed before the controller's creation: a damaged save is kept
+// as a copy, and a save that cannot be read (no permission to read it,
+// another user's file, which the kernel's rule on hard links gives no link
+// of, a folder, a pipe) is set aside, by a start and by a save that meets it
+// (changed while the game ran); the run's save then writes its file. A copy's
+// name another game takes as the copy takes it is never replaced: the copy
+// takes the next name, and both stay.
+TEST(SaveFile, OnAFileSystemWhoseRenameTakesNoFlagASaveIsSetAsideAndTheRunSaves) {
+    struct Thing {
+        const char* name;
+        std::function<void(const fs::path& save)> make;
+        std::string copy;  // what the copy is, as Area shows it ("f*": a file of the save's size)
+        const char* told;  // after "The save file <path>", %c the copy
+        bool onlyAsSuperuser;
+    };
+    const Thing things[] = {
+        {"a damaged save",
+         [](const fs::path& save) {
+             const std::string cut = WithoutLastLine(ReadFile(save));
+             std::ofstream(save, std::ios::binary | std::ios::trunc) << cut;
+         },
+         "f*", " is damaged: a copy of it is kept as %c", false},
+        {"no permission to read it", [](const fs::path& save) { ::chmod(save.c_str(), 0); }, "f*",
+         " could not be read: it is set aside as %c", false},
+        {"another user's",
+         [](const fs::path& save) {
+             if (::chmod(save.c_str(), 0600) != 0 || ::chown(save.c_str(), 65534, 65534) != 0) ADD_FAILURE() << "chown";
+         },
+         "f*", " could not be read: it is set aside as %c", true},
+        {"a folder",
+         [](const fs::path& save) {
+             fs::remove(save);
+             fs::create_directory(save);
+             std::ofstream(save / "inside") << "kept";
+         },
+         "d(inside:f 4)", " could not be read: it is set aside as %c", false},
+        {"a pipe",
+         [](const fs::path& save) {
+             fs::remove(save);
+             if (::mkfifo(save.c_str(), 0600) != 0) ADD_FAILURE() << "mkfifo";
+         },
+         "p", " could not be read: it is set aside as %c", false},
+    };
+    struct When {
+        const char* name;
+        bool atStart;   // else met by a save, the file changed while the game ran
+        bool nameTaken;  // another game takes the first copy's name as the copy takes it
+    };
+    for (const When w : {When{"at a start", true, false}, When{"at a save", false, false},
+                         When{"at a start, the copy's name taken", true, true}}) {
+        for (const Thing& k : things) {
+            SCOPED_TRACE(std::string(w.name) + ": " + k.name);
+            if (k.onlyAsSuperuser && ::geteuid() != 0) {
+                std::printf("[ SKIPPED ] %s: only the superuser can give a file to another user\n", k.name);
+                continue;
+            }
+            SaveRun run;
+            const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
+            const fs::path save = OnlySave(run);
+            ASSERT_FALSE(save.empty());
+            const fs::path folder = save.parent_path();
+            const bool damaged = std::string(k.name) == "a damaged save";
+            // Makes the thing, and keeps what its copy is to hold: the damaged
+            // file, or the file as it was before it could not be read.
+            const auto make = [&] {
+                const std::string was = ReadFile(save);
+                k.make(save);
+                std::ofstream(run.folder + "/copy_bytes", std::ios::binary) << (damaged ? ReadFile(save) : was);
+            };
+            if (w.atStart) make();
+            run.harness.beforeFirstRoom = [&] {
+                if (!MeetPermissions()) run.harness.Report("the permissions' overrides stay");
+                File_SetRenameWithFlags(RefuseTheFlag);
+                if (w.nameTaken) gamefiles::SetBeforeCopyTakesName(TakeTheFirstCopysName);
+            };
+            AtFirstFrame(run, [&](CInstance* c) {
+                const int32_t atStart = g_flagRefused;
+                if (!w.atStart) make();
+                SetSavedValues(c);
+                SaveNow(c);
+                // Never read as a file what is none (a pipe would wait).
+                const bool file = fs::is_regular_file(fs::symlink_status(SavePath(c)));
+                run.harness.Report(std::string(g_flagRefused > (w.atStart ? 0 : atStart) ? "the flag refused"
+                                                                                        : "the flag never refused") +
+                                   ", the save " + (file ? NotASavesOwn(ReadFile(SavePath(c))) : "no file"));
+            });
+            EXPECT_EQ(run.Run(), "the flag refused, the save clean\n");
+            ::chmod(folder.c_str(), 0700);
+            for (const auto& e : fs::directory_iterator(folder))
+                if (!fs::is_directory(fs::symlink_status(e.path()))) ::chmod(e.path().c_str(), 0600);
+            // The save a plain file (never opened as anything else here: a pipe would wait).
+            if (!fs::is_regular_file(fs::symlink_status(save))) {
+                ADD_FAILURE() << Area(folder) << "\n" << run.harness.output;
+                continue;
+            }
+            const std::string before = ReadFile(run.folder + "/copy_bytes");
+            const std::string shown = k.copy == "f*" ? "f " + std::to_string(before.size()) : k.copy;
+            // The copy under "-2" sorts before the name another game took.
+            const std::string copies = "copy:" + shown + (w.nameTaken ? " copy:f 14" : "");
+            EXPECT_EQ(Area(folder), copies + " gamedata.sav:f " + std::to_string(ReadFile(save).size()));
+            std::string copy;
+            for (const auto& e : fs::directory_iterator(folder)) {
+                const std::string name = e.path().filename().string();
+                // Never read as a file what is none (a pipe would wait).
+                const bool file = fs::is_regular_file(fs::symlink_status(e.path()));
+                if (name.rfind(kDamaged, 0) == 0 && (!file || ReadFile(e.path()) != "another game's"))
+                    copy = e.path().string();
+            }
+            if (k.copy == "f*") {
+                EXPECT_EQ(ReadFile(copy), before);
+            }
+            if (w.nameTaken) {
+                EXPECT_EQ(copy.substr(copy.size() - 2), "-2");
+            }
+            std::string told = std::string(k.told).replace(std::string(k.told).find("%c"), 2, copy);
+            if (!w.atStart && damaged)
+                told = " changed while the game ran and is damaged: a copy of it is kept as " + copy;
+            EXPECT_NE(run.harness.output.find("The save file " + save.string() + told), std::string::npos)
+                << run.harness.output;
+            EXPECT_EQ(run.harness.output.find("Unable to save"), std::string::npos) << run.harness.output;
+            EXPECT_EQ(run.harness.output.find("nothing is saved in this run"), std::string::npos) << run.harness.output;
+            // The next start, on the same file system: the run's values, read whole.
+            AtFirstFrame(run, [&](CInstance* c) {
+                run.harness.Report(Branch() + " hearts " + Global(var::settings_hearts) + " " + Progress(c));
+            });
+            run.harness.beforeFirstRoom = [&] { File_SetRenameWithFlags(RefuseTheFlag); };
+            EXPECT_EQ(run.Run(), "file hearts 5 " + std::string(kSavedProgress) + "\n");
+        }
+    }
+}
+
+// Once a save's file that cannot be read is linked under its copy's name (on
+// a file system whose rename takes no flag), another game saves its own file
+// under the save's name, as it may at any moment.
+std::string g_anotherGameSaves;
+void AnotherGameSavesOnce() {
+    static bool saved = false;  // in the run's child
+    if (saved) return;
+    saved = true;
+    const std::string temporary = g_anotherGameSaves + ".another";
+    std::ofstream(temporary, std::ios::binary) << "[game]\r\nhearts=\"1.000000\"\r\n";
+    std::rename(temporary.c_str(), g_anotherGameSaves.c_str());
+}
+
+// Where the rename takes no flag, a file set aside takes its copy's name as a
+// hard link, and its own name goes only while it still names that file: a
+// save another game writes under the save's name once the link is made stays
+// as that game wrote it, the file set aside lies whole under the copy's
+// name, and this save, finding the name taken, writes nothing there and says
+// so. Through the real start-up, the stand-in and the other game installed
+// in its first frame.
+TEST(SaveFile, WhereTheRenameTakesNoFlagAnotherGamesSaveWrittenMeanwhileStays) {
+    SaveRun run;
+    const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
+    const fs::path save = OnlySave(run);
+    ASSERT_FALSE(save.empty());
+    g_anotherGameSaves = save.string();
+    run.harness.beforeFirstRoom = [&] {
+        if (!MeetPermissions()) run.harness.Report("the permissions' overrides stay");
+    };
+    StartFrom(run, save, whole, [&](CInstance* c) {
+        ::chmod(SavePath(c).c_str(), 0);
+        File_SetRenameWithFlags(RefuseTheFlag);
+        File_SetAfterLinkHook(AnotherGameSavesOnce);
+        SaveNow(c);
+        File_SetAfterLinkHook(nullptr);
+        const std::vector<fs::path> copies = DamagedCopies(c);
+        for (const fs::path& p : copies) ::chmod(p.c_str(), 0600);
+        run.harness.Report(std::string(ReadFile(SavePath(c)) == "[game]\r\nhearts=\"1.000000\"\r\n"
+                                           ? "another game's save"
+                                           : "not another game's save") +
+                           ", " + CopyLine(c, ReadFile(run.folder + "/first_save_bytes")));
+        // The game end's save is not this test's.
+        RemoveSave(c);
+    });
+    const std::string file = "The save file " + save.string();
+    EXPECT_EQ(run.Run(), "another game's save, copies 1 same\n");
+    const std::string copy = CopyBeside(save);
+    EXPECT_NE(run.harness.output.find(file + " could not be read: it is set aside as " + copy +
+                                      ", and another file took its place before the save's could\n"
+                                      "Unable to save the game to " + save.string() + ": another file took its place\n"),
+              std::string::npos)
+        << run.harness.output;
+}
+
 // --- A save left by a start from another folder ----------------------------
 
 // A start from the project's root put the save three folders down in the
@@ -1079,6 +1523,7 @@ TEST(SaveFile, ASaveIsJudgedByItsOwnWriteNotByWhatAnotherGameWroteAfter) {
 // game's own folder moves such a save to the area's root when none is there,
 // and reads it; with a save at both places, or one reached through a link,
 // each stays where it is, the game reads the root's, and the console says so.
+// So also where the file system's rename takes no flag.
 TEST(SaveFile, ASaveLeftByAStartFromTheProjectsRootMovesToTheAreasRoot) {
     struct Case {
         const char* name;
@@ -1103,41 +1548,49 @@ TEST(SaveFile, ASaveLeftByAStartFromTheProjectsRootMovesToTheAreasRoot) {
                      << "script starts the game in: only a save left below that folder is moved";
     const std::string nested = Ini({"[game]", "list=\"\"", "hearts=\"5.000000\""});
     const std::string rooted = Ini({"[game]", "list=\"\"", "hearts=\"2.000000\""});
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        SaveRun run;
-        FirstSave(run, run.folder + "/first");
-        fs::remove(run.folder + "/first");
-        const std::vector<fs::path> saves = run.Files("gamedata.sav");
-        ASSERT_EQ(saves.size(), 1u);
-        const fs::path root = saves[0].parent_path();
-        const fs::path save = saves[0];
-        if (k.atRoot)
-            std::ofstream(save, std::ios::binary | std::ios::trunc) << rooted;
-        else
-            fs::remove(save);
-        const fs::path elsewhere = run.folder + "/elsewhere";
-        const fs::path nestedFolder = (k.throughLink ? elsewhere : root) / "build/release/game";
-        fs::create_directories(nestedFolder);
-        { std::ofstream(nestedFolder / "gamedata.sav", std::ios::binary) << nested; }
-        if (k.throughLink) fs::create_directory_symlink(elsewhere / "build", root / "build");
-        const fs::path left = root / "build/release/game/gamedata.sav";
-        run.harness.beforeFrame = [&](int32_t frame) {
-            if (frame == 0) run.harness.Report(Branch() + " hearts " + Global(var::settings_hearts));
-        };
-        EXPECT_EQ(run.Run(), std::string(k.loaded) + "\n");
-        std::string told = k.told;
-        told.replace(told.find("%r"), 2, save.string());
-        EXPECT_NE(run.harness.output.find("The save file " + left.string() + " of a start from another folder" + told),
-                  std::string::npos)
-            << run.harness.output;
-        if (k.throughLink) {
-            EXPECT_EQ(ReadFile(nestedFolder / "gamedata.sav"), nested);
-            EXPECT_TRUE(fs::is_symlink(root / "build"));
-        } else if (k.atRoot) {
-            EXPECT_EQ(ReadFile(left), nested);
-        } else {
-            EXPECT_FALSE(fs::exists(fs::symlink_status(left)));
+    for (const bool refused : {false, true}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.name) + (refused ? ", on a file system whose rename takes no flag" : ""));
+            SaveRun run;
+            FirstSave(run, run.folder + "/first");
+            fs::remove(run.folder + "/first");
+            const std::vector<fs::path> saves = run.Files("gamedata.sav");
+            ASSERT_EQ(saves.size(), 1u);
+            const fs::path root = saves[0].parent_path();
+            const fs::path save = saves[0];
+            if (k.atRoot)
+                std::ofstream(save, std::ios::binary | std::ios::trunc) << rooted;
+            else
+                fs::remove(save);
+            const fs::path elsewhere = run.folder + "/elsewhere";
+            const fs::path nestedFolder = (k.throughLink ? elsewhere : root) / "build/release/game";
+            fs::create_directories(nestedFolder);
+            { std::ofstream(nestedFolder / "gamedata.sav", std::ios::binary) << nested; }
+            if (k.throughLink) fs::create_directory_symlink(elsewhere / "build", root / "build");
+            const fs::path left = root / "build/release/game/gamedata.sav";
+            run.harness.beforeFirstRoom = [&] {
+                if (refused) File_SetRenameWithFlags(RefuseTheFlag);
+            };
+            // The move met the stand-in where it moved the save.
+            const bool moves = !k.atRoot && !k.throughLink;
+            run.harness.beforeFrame = [&](int32_t frame) {
+                if (frame != 0) return;
+                run.harness.Report(Branch() + " hearts " + Global(var::settings_hearts) +
+                                   (refused && moves && g_flagRefused == 0 ? ", the flag never refused" : ""));
+            };
+            EXPECT_EQ(run.Run(), std::string(k.loaded) + "\n");
+            std::string told = k.told;
+            told.replace(told.find("%r"), 2, save.string());
+            const std::string earlier = "The save file " + left.string() + " of a start from another folder";
+            EXPECT_NE(run.harness.output.find(earlier + told), std::string::npos) << run.harness.output;
+            if (k.throughLink) {
+                EXPECT_EQ(ReadFile(nestedFolder / "gamedata.sav"), nested);
+                EXPECT_TRUE(fs::is_symlink(root / "build"));
+            } else if (k.atRoot) {
+                EXPECT_EQ(ReadFile(left), nested);
+            } else {
+                EXPECT_FALSE(fs::exists(fs::symlink_status(left)));
+            }
         }
     }
 }

@@ -1,0 +1,100 @@
+// The move that never replaces, with its ways for file systems whose rename
+// takes no flags.
+#include "engine/io/NoReplaceMove.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+FileRenameWithFlags g_renameWithFlags = nullptr;
+FileMoveStepHook g_afterLink = nullptr;
+
+int RenameWithFlags(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
+    if (g_renameWithFlags) return g_renameWithFlags(fromFolder, from, toFolder, to, flags);
+    return ::renameat2(fromFolder, from, toFolder, to, flags);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+bool StatAt(int folder, const char* name, struct stat& st) {
+    return ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Removes `name` while it names the file `st`; whether it went.
+bool UnlinkIfSame(int folder, const char* name, const struct stat& st, int flags) {
+    struct stat now;
+    return StatAt(folder, name, now) && SameFile(now, st) && ::unlinkat(folder, name, flags) == 0;
+}
+
+// Whether linkat's error says that no hard link of this file can be made
+// here (rather than that the name is taken, or the folder refuses a change).
+bool NoLinkHere(int error) { return error == EPERM || error == EMLINK || error == EOPNOTSUPP || error == ENOSYS; }
+
+// The file has both names now: the old one goes while it names the same
+// file as the new one. Another writer may have put its own file at the old
+// name since the link was made: that one stays, and the move is done all
+// the same (what was moved has the new name).
+bool DropOldName(int fromFolder, const char* from, int toFolder, const char* to) {
+    if (g_afterLink) g_afterLink();
+    struct stat moved, old;
+    if (!StatAt(toFolder, to, moved) || !StatAt(fromFolder, from, old) || !SameFile(moved, old)) return true;
+    if (::unlinkat(fromFolder, from, 0) == 0) return true;
+    // The old name cannot go: the new one goes again, so the move has not
+    // happened rather than left a second name behind.
+    const int error = errno;
+    if (!UnlinkIfSame(toFolder, to, moved, 0)) return true;
+    errno = error;
+    return false;
+}
+
+// The new name taken first by an empty entry of the move's own, made only
+// where nothing stands, and the entry renamed over it.
+bool MoveOntoPlaceholder(int fromFolder, const char* from, int toFolder, const char* to, bool folder) {
+    if (folder) {
+        if (::mkdirat(toFolder, to, 0700) != 0) return false;
+    } else {
+        const int fd = ::openat(toFolder, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) return false;
+        ::close(fd);
+    }
+    struct stat held;
+    if (!StatAt(toFolder, to, held)) return false;
+    if (::renameat(fromFolder, from, toFolder, to) == 0) return true;
+    const int error = errno;
+    UnlinkIfSame(toFolder, to, held, folder ? AT_REMOVEDIR : 0);
+    errno = error;
+    return false;
+}
+
+}  // namespace
+
+bool File_MoveNoReplace(int fromFolder, const char* from, int toFolder, const char* to) {
+    if (RenameWithFlags(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // The file system takes no flag: a way that keeps the promise without it.
+    struct stat moving;
+    if (!StatAt(fromFolder, from, moving)) return false;
+    const bool folder = S_ISDIR(moving.st_mode);
+    if (!folder) {
+        if (::linkat(fromFolder, from, toFolder, to, 0) == 0) return DropOldName(fromFolder, from, toFolder, to);
+        if (!NoLinkHere(errno)) return false;
+    }
+    return MoveOntoPlaceholder(fromFolder, from, toFolder, to, folder);
+}
+
+FileRenameWithFlags File_SetRenameWithFlags(FileRenameWithFlags call) {
+    const FileRenameWithFlags old = g_renameWithFlags;
+    g_renameWithFlags = call;
+    return old;
+}
+
+FileMoveStepHook File_SetAfterLinkHook(FileMoveStepHook hook) {
+    const FileMoveStepHook old = g_afterLink;
+    g_afterLink = hook;
+    return old;
+}

@@ -1,0 +1,229 @@
+// Moves that never replace what stands at their new name, on a file system
+// whose rename takes the flag and on one that refuses it, as network,
+// encrypted and most user-space file systems do (a stand-in for the rename
+// that fails with EINVAL): files, links, pipes and folders to a free name
+// and to a taken one, another user's file under the kernel's rule on hard
+// links, and a file another writer puts at the old name meanwhile.
+#include "engine/io/NoReplaceMove.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/io/SaveAreaWalk.h"
+#include "tests/engine/io/FileTestSupport.h"
+
+namespace no_replace_move {
+
+using filetest::Exists;
+using filetest::ReadFile;
+using filetest::RefuseTheRenameFlag;
+using filetest::ScopedHook;
+
+// What stands at a path: its kind, its inode and, for a file, its bytes.
+struct Standing {
+    std::string kind = "nothing";
+    ino_t inode = 0;
+    std::string bytes;
+    bool operator==(const Standing& o) const { return kind == o.kind && inode == o.inode && bytes == o.bytes; }
+};
+Standing At(const std::string& path) {
+    Standing s;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return s;
+    s.inode = st.st_ino;
+    s.kind = S_ISREG(st.st_mode)    ? "a file"
+             : S_ISDIR(st.st_mode)  ? "a folder"
+             : S_ISLNK(st.st_mode)  ? "a link"
+             : S_ISFIFO(st.st_mode) ? "a pipe"
+                                    : "something else";
+    if (S_ISREG(st.st_mode)) s.bytes = ReadFile(path);
+    if (S_ISDIR(st.st_mode)) s.bytes = ReadFile(path + "/inside");
+    return s;
+}
+std::string Shown(const Standing& s) { return s.kind + (s.bytes.empty() ? "" : " of \"" + s.bytes + "\""); }
+
+class NoReplaceMoveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.Made());
+        dir_ = folder_.Path();
+    }
+    void TearDown() override { EXPECT_TRUE(folder_.Remove()) << dir_; }
+
+    bool Move(const std::string& from, const std::string& to) {
+        return File_MoveNoReplace(AT_FDCWD, (dir_ + "/" + from).c_str(), AT_FDCWD, (dir_ + "/" + to).c_str());
+    }
+
+    filetest::TempFolder folder_{"no_replace_move"};
+    std::string dir_;
+};
+
+// Every kind of entry moves to a free name whole (the same inode, its old
+// name gone) and never to a taken one: a file, a folder (empty or not), a
+// link or one that points nowhere there fails the move with EEXIST, and both
+// stay as they were. On either file system; on the one that refuses the
+// flag the stand-in is met.
+TEST_F(NoReplaceMoveTest, AMoveNeverReplacesWhatStandsAtItsNewName) {
+    std::ofstream(dir_ + "/target.txt") << "the link's target";
+    const std::function<void(const std::string&)> sources[] = {
+        [](const std::string& p) { std::ofstream(p) << "moved"; },
+        [](const std::string& p) {
+            std::ofstream(p) << "no one may read it";
+            ::chmod(p.c_str(), 0);
+        },
+        [](const std::string& p) {
+            ::mkdir(p.c_str(), 0700);
+            std::ofstream(p + "/inside") << "the folder's";
+        },
+        [&](const std::string& p) { ASSERT_EQ(::symlink((dir_ + "/target.txt").c_str(), p.c_str()), 0); },
+        [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+    };
+    const std::function<void(const std::string&)> taken[] = {
+        [](const std::string& p) { std::ofstream(p) << "there"; },
+        [](const std::string& p) { ::mkdir(p.c_str(), 0700); },
+        [](const std::string& p) {
+            ::mkdir(p.c_str(), 0700);
+            std::ofstream(p + "/inside") << "another's folder";
+        },
+        [&](const std::string& p) { ASSERT_EQ(::symlink((dir_ + "/target.txt").c_str(), p.c_str()), 0); },
+        [&](const std::string& p) { ASSERT_EQ(::symlink((dir_ + "/nowhere").c_str(), p.c_str()), 0); },
+    };
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "a file system that refuses the flag" : "a file system that takes it");
+        const ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags, refused ? RefuseTheRenameFlag : nullptr);
+        filetest::g_flagRefused = 0;
+        int n = 0;
+        for (const auto& make : sources) {
+            const std::string from = "from" + std::to_string(++n);
+            make(dir_ + "/" + from);
+            const Standing moving = At(dir_ + "/" + from);
+            SCOPED_TRACE(Shown(moving));
+            int t = 0;
+            for (const auto& take : taken) {
+                const std::string to = from + "-taken" + std::to_string(++t);
+                take(dir_ + "/" + to);
+                const Standing there = At(dir_ + "/" + to);
+                SCOPED_TRACE("onto " + Shown(there));
+                errno = 0;
+                EXPECT_FALSE(Move(from, to));
+                EXPECT_EQ(errno, EEXIST);
+                EXPECT_TRUE(At(dir_ + "/" + from) == moving);
+                EXPECT_TRUE(At(dir_ + "/" + to) == there);
+            }
+            ASSERT_TRUE(Move(from, from + "-free"));
+            EXPECT_TRUE(At(dir_ + "/" + from + "-free") == moving);
+            EXPECT_FALSE(Exists(dir_ + "/" + from));
+        }
+        EXPECT_EQ(ReadFile(dir_ + "/target.txt"), "the link's target");
+        EXPECT_FALSE(Exists(dir_ + "/nowhere"));
+        if (refused) {
+            EXPECT_GT(filetest::g_flagRefused, 0);
+        }
+        std::vector<std::filesystem::path> made;
+        for (const auto& e : std::filesystem::directory_iterator(dir_))
+            if (e.path().filename() != "target.txt") made.push_back(e.path());
+        for (const auto& p : made) std::filesystem::remove_all(p);
+    }
+}
+
+// Another user's file that this user may not read, in a folder this user
+// may write: the kernel's rule on hard links refuses a link of it (to anyone
+// without the right to change other users' files), so on a file system that
+// refuses the flag it takes its new name through an empty file of the
+// move's own made there first. It moves whole, its owner kept, and never
+// onto a taken name. Only the superuser can give a file to another user; it
+// meets the rule as any user once that right is dropped (in a child).
+TEST_F(NoReplaceMoveTest, AnotherUsersFileMovesWithoutALinkOfIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file to another user";
+    std::ofstream(dir_ + "/theirs") << "another user's";
+    std::ofstream(dir_ + "/taken") << "there";
+    ASSERT_EQ(::chown((dir_ + "/theirs").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod((dir_ + "/theirs").c_str(), 0600), 0);
+    const Standing theirs = At(dir_ + "/theirs");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2] = {};
+        if (::syscall(SYS_capget, &header, data) != 0) ::_exit(10);
+        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+            data[cap / 32].effective &= ~(1u << (cap % 32));
+            data[cap / 32].permitted &= ~(1u << (cap % 32));
+        }
+        if (::syscall(SYS_capset, &header, data) != 0) ::_exit(11);
+        // The rule holds here: no link of the file.
+        if (::link((dir_ + "/theirs").c_str(), (dir_ + "/linked").c_str()) == 0 || errno != EPERM) ::_exit(12);
+        File_SetRenameWithFlags(RefuseTheRenameFlag);
+        errno = 0;
+        if (Move("theirs", "taken") || errno != EEXIST) ::_exit(13);
+        if (!Move("theirs", "moved")) ::_exit(14);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 12) GTEST_SKIP() << "this kernel links another user's file: no rule on hard links";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10-11: the rights stay; 13: onto the taken name; 14: not moved";
+    struct stat st;
+    ASSERT_EQ(::lstat((dir_ + "/moved").c_str(), &st), 0);
+    EXPECT_EQ(st.st_ino, theirs.inode);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(ReadFile(dir_ + "/moved"), "another user's");
+    EXPECT_EQ(ReadFile(dir_ + "/taken"), "there");
+    EXPECT_FALSE(Exists(dir_ + "/theirs"));
+    EXPECT_FALSE(Exists(dir_ + "/linked"));
+}
+
+// Where the flag is refused, the file is linked under its new name and its
+// old name goes only while it names the same file: a file another writer
+// puts at the old name once the link is made (another game's save) stays,
+// and the one moved keeps its new name.
+std::string g_oldName;
+void AnotherWriterTakesTheOldName() {
+    const std::string fresh = g_oldName + ".fresh";
+    std::ofstream(fresh) << "another writer's";
+    std::rename(fresh.c_str(), g_oldName.c_str());
+}
+TEST_F(NoReplaceMoveTest, AFileAnotherWriterPutsAtTheOldNameMeanwhileStays) {
+    std::ofstream(dir_ + "/gamedata.sav") << "set aside";
+    const ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags, RefuseTheRenameFlag);
+    g_oldName = dir_ + "/gamedata.sav";
+    const ScopedHook<FileMoveStepHook> meanwhile(File_SetAfterLinkHook, AnotherWriterTakesTheOldName);
+    EXPECT_TRUE(Move("gamedata.sav", "gamedata.sav.aside"));
+    EXPECT_EQ(ReadFile(dir_ + "/gamedata.sav.aside"), "set aside");
+    EXPECT_EQ(ReadFile(dir_ + "/gamedata.sav"), "another writer's");
+    struct stat st;
+    ASSERT_EQ(::lstat((dir_ + "/gamedata.sav.aside").c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u);
+}
+
+// The save area's rename that never replaces goes through the same move:
+// below a root, on a file system that refuses the flag, a file moves to a
+// free name and never onto a taken one.
+TEST_F(NoReplaceMoveTest, TheSaveAreasRenameNeverReplacesWhereTheFlagIsRefused) {
+    const ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags, RefuseTheRenameFlag);
+    std::ofstream(dir_ + "/a.txt") << "a";
+    std::ofstream(dir_ + "/b.txt") << "b";
+    const std::string a = dir_ + "/a.txt", b = dir_ + "/b.txt", c = dir_ + "/c.txt";
+    errno = 0;
+    EXPECT_FALSE(SaveArea_Rename(a.c_str(), b.c_str(), RENAME_NOREPLACE, true));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(ReadFile(b), "b");
+    EXPECT_TRUE(SaveArea_Rename(a.c_str(), c.c_str(), RENAME_NOREPLACE, true));
+    EXPECT_EQ(ReadFile(c), "a");
+    EXPECT_FALSE(Exists(a));
+}
+
+}  // namespace no_replace_move
