@@ -190,6 +190,10 @@ protected:
             On(child, kEventAlarm, n, Event("tsl_Object_o_child_Alarm_" + std::to_string(n), alarms[n]));
         Place(AddRoom("r_delta"), "o_child", 0, 0);
     }
+
+    // `targets` instances of o_target (each joins g_targets), an o_empty
+    // without instances and, last, the one instance whose Step runs the case.
+    void BuildSelectorGame(int32_t targets, const char* actor, EventFunction step);
 };
 
 // Entries count down by dtr in the parent's End Step and run their Alarm
@@ -300,18 +304,21 @@ void WriterStep(CInstance* self, CInstance*) {
     rungame::EndGame(0);
 }
 
-TEST_F(ScriptSupportGame, WritesThroughAnObjectReachEveryInstanceAndReadsTakeTheFirst) {
-    g_sel = SelectorSeen{};
+void ScriptSupportGame::BuildSelectorGame(int32_t targets, const char* actor, EventFunction step) {
     g_targets.clear();
     AddObject("o_target", {{kEventCreate, 0, TargetCreate}});
     AddObject("o_empty");
-    AddObject("o_writer", {{kEventStep, 0, WriterStep}});
+    AddObject(actor, {{kEventStep, 0, step}});
     g_targetObject = IndexOf(resources.objects, "o_target");
     g_emptyObject = IndexOf(resources.objects, "o_empty");
-    RoomDesc& room = AddRoom("r_sel");
-    Place(room, "o_target", 1, 1);
-    Place(room, "o_target", 2, 2);
-    Place(room, "o_writer", 3, 3);
+    RoomDesc& room = AddRoom("r_selectors");
+    for (int32_t k = 1; k <= targets; ++k) Place(room, "o_target", k, k);
+    Place(room, actor, targets + 1, targets + 1);
+}
+
+TEST_F(ScriptSupportGame, WritesThroughAnObjectReachEveryInstanceAndReadsTakeTheFirst) {
+    g_sel = SelectorSeen{};
+    BuildSelectorGame(2, "o_writer", WriterStep);
     ASSERT_EQ(Run(), 0) << output;
     ASSERT_TRUE(g_sel.ran);
     EXPECT_EQ(g_sel.firstMark, 7.0);
@@ -354,16 +361,7 @@ void WithStep(CInstance* self, CInstance* other) {
 // outer self as other, and puts both back afterwards.
 TEST_F(ScriptSupportGame, WithVisitsEveryInstanceOfTheSelector) {
     g_with = WithSeen{};
-    g_targets.clear();
-    AddObject("o_target", {{kEventCreate, 0, TargetCreate}});
-    AddObject("o_empty");
-    AddObject("o_with", {{kEventStep, 0, WithStep}});
-    g_targetObject = IndexOf(resources.objects, "o_target");
-    g_emptyObject = IndexOf(resources.objects, "o_empty");
-    RoomDesc& room = AddRoom("r_with");
-    Place(room, "o_target", 1, 1);
-    Place(room, "o_target", 2, 2);
-    Place(room, "o_with", 3, 3);
+    BuildSelectorGame(2, "o_with", WithStep);
     ASSERT_EQ(Run(), 0) << output;
     EXPECT_EQ(g_with.visits, 2);
     EXPECT_EQ(g_with.emptyVisits, 0);
@@ -447,14 +445,7 @@ TEST_F(ScriptSupportGame, AReadOfAnotherInstanceRaisesOnlyForNoArrayAndForABuilt
         }
         first = false;
         g_read = c.read;
-        AddObject("o_target");
-        AddObject("o_empty");
-        AddObject("o_reader", {{kEventStep, 0, SelectorReadStep}});
-        g_targetObject = IndexOf(resources.objects, "o_target");
-        g_emptyObject = IndexOf(resources.objects, "o_empty");
-        RoomDesc& room = AddRoom("r_read");
-        Place(room, "o_target", 1, 1);
-        Place(room, "o_reader", 3, 3);
+        BuildSelectorGame(1, "o_reader", SelectorReadStep);
         const int code = RunInChild();
         if (c.error) {
             EXPECT_EQ(code, 1) << output;
