@@ -94,6 +94,19 @@ inline bool ValueEquals(const ScriptValue& v, double n) {
 // Variables by id. Ids are those the link bound into the game's variable
 // reference entries: below 10000 a built-in, from 100000 on a game variable
 // (global and instance variables share the one table).
+//
+// How each road reads, as the compiled scripts read:
+// - the function's own instance and the globals: a whole value as it
+//   stands; an element outside its array as the real 0, with no error;
+// - a game variable of another instance or of an object (`o.v`, `o.a[i]`):
+//   the runtime's selector read. The first instance that answers gives its
+//   value, an element outside its array the real 0, and neither is an
+//   error (an element of a variable that holds no array is: "trying to
+//   index a variable which is not an array"). When no instance answers
+//   nothing is read and nothing is reported: a number read keeps the real 0
+//   its temporary starts with, a value read stays unset;
+// - a built-in variable of another instance (`o.x`) is read by its id, and
+//   no instance that answers is the runtime's error.
 
 // Reads variable `id` of the instance into `out` (released first). False when
 // the instance has no such variable; `out` is then unset.
@@ -165,19 +178,24 @@ inline void WriteGlobalReal(int32_t id, double d, int32_t element = NoArrayIndex
 }
 
 // Through a selector: an object index reads its first live instance, an
-// instance id that instance. When nothing is chosen the runtime raises
-// "Unable to find any instance for object index ..." and `out` stays unset.
+// instance id that instance, as said above. False when no instance answers
+// (`out` then stays unset); for a built-in, the runtime has then raised
+// "Unable to find any instance for object index ...".
 inline bool ReadOf(int32_t selector, int32_t id, ScriptValue& out, int32_t element = NoArrayIndex) {
     out.Free();
     out.InitUnset();
+    if (id >= kVariableIdBase) return Variable_GetValue(selector, id - kVariableIdBase, element, out);
     return Variable_GetValue_OrError(selector, id, element, out);
 }
 
 inline double ReadRealOf(int32_t selector, int32_t id, int32_t element = NoArrayIndex) {
     ScriptValue v;
     v.InitUnset();
-    if (!Variable_GetValue_OrError(selector, id, element, v) || v.Kind() == kKindUnset) return 0.0;
-    const double d = ScriptValue_ToReal(v);
+    v.SetReal(0.0);
+    const bool read = id >= kVariableIdBase ? Variable_GetValue(selector, id - kVariableIdBase, element, v)
+                                            : Variable_GetValue_OrError(selector, id, element, v);
+    if (!read || v.Kind() == kKindUnset) return 0.0;
+    const double d = ScriptValue_IsPlainReal(v.kind) ? v.real : ScriptValue_ToReal(v);
     v.Free();
     return d;
 }
@@ -195,6 +213,20 @@ inline void WriteRealTo(int32_t selector, int32_t id, double d, int32_t element 
 
 // The same by the game's reference entries, whose slot the link bound to the
 // variable's id: Get(self, var::dtr) reads like the script it comes from.
+//
+// These carry the game's arithmetic as doubles: a statement forms its sums,
+// differences, products and quotients of what they read in C++, where the
+// script runtime calls its value operators (ScriptValue_Add_VV,
+// ScriptValue_Mul_VV, ScriptValue::AddAssign, ...). On two reals each of
+// those is the one IEEE double operation, so the result is the same to the
+// bit; the doubles leave out only the operators' rules for the other kinds
+// (a bool or an int32 that stays one, a text's concatenation or repetition,
+// the type error of an operand that is no number). So a statement is formed
+// here when every variable it reads holds a real: one the game writes only
+// through Set, SetOf and SetGlobal, or by a built-in that gives a number. A
+// value the game hands on as it stands (a gun's value copied to its
+// bullet, a text) is read with Read/ReadOf and combined by the operators
+// themselves.
 inline double Get(CInstance* instance, const VariableRefEntry& v, int32_t element = NoArrayIndex) {
     return ReadReal(instance, v.slot, element);
 }

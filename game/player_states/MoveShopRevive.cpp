@@ -40,11 +40,9 @@ inline int32_t Slot(double v) { return Real_ToInt32(v); }
 
 bool Exists(CInstance* self, CInstance* other, double id) { return effect_common::Exists(self, other, id); }
 
-// The ice cube artefact stops the counter; without a generator nothing does.
-bool IceCubeWorking(CInstance* self, CInstance* other) {
-    using namespace script;
-    return Exists(self, other, kLevelGenerator) && !Eq(GetOf(kLevelGenerator, var::ice_cube_working), 0);
-}
+// The ice cube artefact stops the counter; without a generator nothing does
+// (no instance answers the read, which gives 0).
+bool IceCubeWorking() { return !script::Eq(script::GetOf(kLevelGenerator, var::ice_cube_working), 0); }
 
 // One revive at a time: while a payer waits for the crack nobody else may
 // pay, or the second payment would buy nothing.
@@ -63,7 +61,7 @@ bool AtTheIce(CInstance* self, CInstance* other) {
     using namespace script;
     return Lt(BuiltinReal(self, other, builtin::point_distance, Get(self, var::x), Get(self, var::y), kIceX, kIceY),
               kReach) &&
-           !Eq(GetGlobal(var::player_to_revive), -1) && !IceCubeWorking(self, other) &&
+           !Eq(GetGlobal(var::player_to_revive), -1) && !IceCubeWorking() &&
            Eq(Get(self, var::item_dist), 0) && Eq(Get(self, var::player_has_revived), 0) &&
            !PaymentWaits(self, other);
 }
@@ -174,8 +172,10 @@ void Pay(CInstance* self, CInstance* other, int32_t pn) {
     CountTheDeal(self, other, pn);
     BestFriendAchievement(self, other);
     MoveLine(981);
-    if (Eq(GetGlobal(var::run), kDailyRun) && Exists(self, other, kMainController)) {
+    if (Eq(GetGlobal(var::run), kDailyRun)) {
         MoveLine(982);
+        // Read by the controller's object: an element past the array's end
+        // is 0, and no controller reads 0 and writes nowhere, neither an error.
         SetOf(kMainController, var::daily_score,
               GetOf(kMainController, var::daily_score) + kDailyPoints * GetOf(kMainController, var::daily_mp, pn));
     }

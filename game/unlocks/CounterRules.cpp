@@ -55,15 +55,7 @@ bool WeaponPickups(CInstance* self, CInstance*) {
 }
 
 // The controller's statistic, read by object: 0 while there is no controller.
-bool StatisticReached(CInstance*, CInstance*) {
-    ScriptValue v;
-    v.InitUnset();
-    v.SetReal(0);
-    Variable_GetValue(kMainController, var::other_stat.slot - kVariableIdBase, 3, v);
-    const double n = v.Kind() == kKindUnset ? 0.0 : ScriptValue_ToReal(v);
-    v.Free();
-    return Reached(n, 20);
-}
+bool StatisticReached(CInstance*, CInstance*) { return Reached(script::GetOf(kMainController, var::other_stat, 3), 20); }
 
 const KeyedRule kRules[] = {
     {35, {Category::Item, 57, "item_name_57", &kMasculineWords}, nullptr, EnemyOneKills},

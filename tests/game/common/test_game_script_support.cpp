@@ -190,6 +190,10 @@ protected:
             On(child, kEventAlarm, n, Event("tsl_Object_o_child_Alarm_" + std::to_string(n), alarms[n]));
         Place(AddRoom("r_delta"), "o_child", 0, 0);
     }
+
+    // `targets` instances of o_target (each joins g_targets), an o_empty
+    // without instances and, last, the one instance whose Step runs the case.
+    void BuildSelectorGame(int32_t targets, const char* actor, EventFunction step);
 };
 
 // Entries count down by dtr in the parent's End Step and run their Alarm
@@ -300,18 +304,21 @@ void WriterStep(CInstance* self, CInstance*) {
     rungame::EndGame(0);
 }
 
-TEST_F(ScriptSupportGame, WritesThroughAnObjectReachEveryInstanceAndReadsTakeTheFirst) {
-    g_sel = SelectorSeen{};
+void ScriptSupportGame::BuildSelectorGame(int32_t targets, const char* actor, EventFunction step) {
     g_targets.clear();
     AddObject("o_target", {{kEventCreate, 0, TargetCreate}});
     AddObject("o_empty");
-    AddObject("o_writer", {{kEventStep, 0, WriterStep}});
+    AddObject(actor, {{kEventStep, 0, step}});
     g_targetObject = IndexOf(resources.objects, "o_target");
     g_emptyObject = IndexOf(resources.objects, "o_empty");
-    RoomDesc& room = AddRoom("r_sel");
-    Place(room, "o_target", 1, 1);
-    Place(room, "o_target", 2, 2);
-    Place(room, "o_writer", 3, 3);
+    RoomDesc& room = AddRoom("r_selectors");
+    for (int32_t k = 1; k <= targets; ++k) Place(room, "o_target", k, k);
+    Place(room, actor, targets + 1, targets + 1);
+}
+
+TEST_F(ScriptSupportGame, WritesThroughAnObjectReachEveryInstanceAndReadsTakeTheFirst) {
+    g_sel = SelectorSeen{};
+    BuildSelectorGame(2, "o_writer", WriterStep);
     ASSERT_EQ(Run(), 0) << output;
     ASSERT_TRUE(g_sel.ran);
     EXPECT_EQ(g_sel.firstMark, 7.0);
@@ -354,16 +361,7 @@ void WithStep(CInstance* self, CInstance* other) {
 // outer self as other, and puts both back afterwards.
 TEST_F(ScriptSupportGame, WithVisitsEveryInstanceOfTheSelector) {
     g_with = WithSeen{};
-    g_targets.clear();
-    AddObject("o_target", {{kEventCreate, 0, TargetCreate}});
-    AddObject("o_empty");
-    AddObject("o_with", {{kEventStep, 0, WithStep}});
-    g_targetObject = IndexOf(resources.objects, "o_target");
-    g_emptyObject = IndexOf(resources.objects, "o_empty");
-    RoomDesc& room = AddRoom("r_with");
-    Place(room, "o_target", 1, 1);
-    Place(room, "o_target", 2, 2);
-    Place(room, "o_with", 3, 3);
+    BuildSelectorGame(2, "o_with", WithStep);
     ASSERT_EQ(Run(), 0) << output;
     EXPECT_EQ(g_with.visits, 2);
     EXPECT_EQ(g_with.emptyVisits, 0);
@@ -373,19 +371,91 @@ TEST_F(ScriptSupportGame, WithVisitsEveryInstanceOfTheSelector) {
     EXPECT_EQ(g_with.secondMark, 11.0);
 }
 
-void ReadEmptyStep(CInstance*, CInstance*) { ReadRealOf(g_emptyObject, Id(kMark)); }
+// A read through a selector, as the scripts' reads of another instance go:
+// one case a game, each read ends the game after it, so a read that raises
+// nothing exits 0 and prints what it read.
+enum class SelectorRead {
+    kObjectWithoutInstances,   // mark of o_empty
+    kIdWithoutInstance,        // mark of an id no instance has
+    kElementPastTheEnd,        // delta_alarm[5] of a target, 3 long
+    kElementBelowZero,         // delta_alarm[-1]
+    kValueOfNoInstance,        // mark of o_empty into a value
+    kElementOfNoArray,         // mark[0] of a target, which holds a number
+    kBuiltinOfNoInstance,      // x of o_empty
+    kBuiltinOfNoId,            // x of an id no instance has
+    kElementInside,            // delta_alarm[2] of the first target
+};
+SelectorRead g_read = SelectorRead::kObjectWithoutInstances;
 
-// A read through an object with no instance is the runtime's error.
-TEST_F(ScriptSupportGame, AReadThroughAnObjectWithoutInstancesIsAnError) {
-    AddObject("o_empty");
-    AddObject("o_reader", {{kEventStep, 0, ReadEmptyStep}});
-    g_emptyObject = IndexOf(resources.objects, "o_empty");
-    Place(AddRoom("r_read"), "o_reader", 0, 0);
-    EXPECT_EQ(RunInChild(), 1) << output;
-    EXPECT_NE(output.find("Unable to find any instance for object index '" + std::to_string(g_emptyObject) +
-                          "' name 'o_empty'"),
-              std::string::npos)
-        << output;
+void SelectorReadStep(CInstance* self, CInstance*) {
+    WriteRealTo(g_targetObject, Id(kMark), 7.0);
+    WriteRealTo(g_targetObject, Id(kDeltaAlarm), 6.0, 2);
+    const int32_t nobody = 9999999;
+    double got = -1;
+    switch (g_read) {
+        case SelectorRead::kObjectWithoutInstances: got = ReadRealOf(g_emptyObject, Id(kMark)); break;
+        case SelectorRead::kIdWithoutInstance: got = ReadRealOf(nobody, Id(kMark)); break;
+        case SelectorRead::kElementPastTheEnd: got = ReadRealOf(g_targetObject, Id(kDeltaAlarm), 5); break;
+        case SelectorRead::kElementBelowZero: got = ReadRealOf(g_targetObject, Id(kDeltaAlarm), -1); break;
+        case SelectorRead::kValueOfNoInstance: {
+            Value v(4.0);
+            const bool read = ReadOf(g_emptyObject, Id(kMark), *v);
+            got = read ? 1 : v->Kind() == kKindUnset ? 0 : 2;
+            break;
+        }
+        case SelectorRead::kElementOfNoArray: got = ReadRealOf(g_targetObject, Id(kMark), 0); break;
+        case SelectorRead::kBuiltinOfNoInstance: got = ReadRealOf(g_emptyObject, Id(kX)); break;
+        case SelectorRead::kBuiltinOfNoId: got = ReadRealOf(nobody, Id(kX)); break;
+        case SelectorRead::kElementInside: got = ReadRealOf(g_targetObject, Id(kDeltaAlarm), 2); break;
+    }
+    std::printf("read %g\n", got);
+    rungame::EndGame(0);
+}
+
+// A game variable of another instance reads what the first instance that
+// answers holds, an element outside its array as 0, and when none answers
+// nothing, all without an error; an element of a number is the read's
+// error, and so is a built-in of another instance that no instance answers.
+TEST_F(ScriptSupportGame, AReadOfAnotherInstanceRaisesOnlyForNoArrayAndForABuiltinNoneAnswers) {
+    struct Case {
+        SelectorRead read;
+        const char* name;
+        const char* got;    // what the game printed, when it went on
+        const char* error;  // else the runtime's error
+    };
+    const Case cases[] = {
+        {SelectorRead::kObjectWithoutInstances, "an object without instances", "read 0", nullptr},
+        {SelectorRead::kIdWithoutInstance, "an id no instance has", "read 0", nullptr},
+        {SelectorRead::kElementPastTheEnd, "an element past the end", "read 0", nullptr},
+        {SelectorRead::kElementBelowZero, "an element below 0", "read 0", nullptr},
+        {SelectorRead::kValueOfNoInstance, "a value no instance answers, left unset", "read 0", nullptr},
+        {SelectorRead::kElementInside, "an element inside", "read 6", nullptr},
+        {SelectorRead::kElementOfNoArray, "an element of a number", nullptr,
+         "trying to index a variable which is not an array"},
+        {SelectorRead::kBuiltinOfNoInstance, "a built-in of an object without instances", nullptr,
+         "Unable to find any instance for object index '1' name 'o_empty'"},  // o_empty is object 1
+        {SelectorRead::kBuiltinOfNoId, "a built-in of an id no instance has", nullptr, "Variable Get 9999999"},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) {
+            StartNewGame();
+            BindVariables();
+        }
+        first = false;
+        g_read = c.read;
+        BuildSelectorGame(1, "o_reader", SelectorReadStep);
+        const int code = RunInChild();
+        if (c.error) {
+            EXPECT_EQ(code, 1) << output;
+            EXPECT_NE(output.find(c.error), std::string::npos) << output;
+            EXPECT_EQ(output.find("read "), std::string::npos) << output;
+        } else {
+            EXPECT_EQ(code, 0) << output;
+            EXPECT_NE(output.find(std::string(c.got) + "\n"), std::string::npos) << output;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

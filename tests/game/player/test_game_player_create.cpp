@@ -410,21 +410,20 @@ TEST(PlayerCreate, EveryFieldStartsAsTheTablesSayInAStoryRunAndATournament) {
     EXPECT_EQ(run.Go(), "done\n");
 }
 
-// Without a level generator there is no number to read: the runtime's error,
-// named in the Create's step that reads it.
-TEST(PlayerCreate, APlayerMadeWithoutALevelGeneratorIsTheRuntimesError) {
+// Without a level generator no instance answers the number's read: it keeps
+// the 0 its read starts from, raises nothing, and the Create goes on with
+// slot 0.
+TEST(PlayerCreate, APlayerMadeWithoutALevelGeneratorReadsItsNumberAsZero) {
     CreateRun run;
     run.body = [&](CInstance* c) {
         ReadyRun(c);
-        Call(c, "instance_create_depth", {100, 100, -999, double(kPlayer)});
-        run.Report("no error");
+        if (!gameharness::LiveInstances(kLevelGenerator).empty()) return run.Report("a generator stands");
+        CInstance* p = Find(Call(c, "instance_create_depth", {100, 100, -999, double(kPlayer)}));
+        if (!p) return run.Report("no player");
+        run.Report("number " + Num(script::Get(p, var::player_number)) + " slot 0 names it " +
+                   Num(script::Get(c, *kSlots[0]) == p->id ? 1 : 0));
     };
-    EXPECT_EQ(run.harness.RunInChild(gametest::GeneratedDataFile(), run.frame + 1), 1) << run.harness.output;
-    const std::string& out = run.harness.output;
-    EXPECT_NE(out.find("Unable to find any instance for object index '862' name 'o_LevelGenerator'"), std::string::npos)
-        << out;
-    EXPECT_NE(out.find("called from - tsl_Script_PlayerCreate (line 5)"), std::string::npos) << out;
-    EXPECT_EQ(run.harness.report.find("no error"), std::string::npos);
+    EXPECT_EQ(run.Go(), "number 0 slot 0 names it 1\n");
 }
 
 // ---------------------------------------------------------------------------

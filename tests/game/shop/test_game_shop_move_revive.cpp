@@ -348,6 +348,56 @@ void CheckCounts(bool halfSpeed) {
 TEST(ShopMoveRevive, APaymentCountsOnceAndTheCrackBurstsAtDtr1) { CheckCounts(false); }
 TEST(ShopMoveRevive, APaymentCountsOnceAndTheCrackBurstsAtDtr2) { CheckCounts(true); }
 
+// The daily bonus reads the payer's multiplier through the controller: a
+// payer whose number lies outside the controller's `daily_mp` reads it as 0,
+// with no error, and leaves the score as it was; the payment goes on. A
+// number is truncated to its slot, and outside the daily run the score is
+// not read at all.
+TEST(ShopMoveRevive, ADailyMultiplierOutsideTheControllersArrayReadsAsZero) {
+    struct Row {
+        const char* key;
+        int32_t payer, frozen;
+        double number;  // the payer's player_number
+        double run;
+        const char* expected;  // the score, the idle count, the payer's paid flag
+    };
+    const Row rows[] = {
+        {"slot 0 inside", 0, 1, 0, 2, "160 idle 0 paid 1"},
+        {"slot 1 past the end", 1, 0, 1, 2, "100 idle 0 paid 1"},
+        {"0.9 reads slot 0", 0, 1, 0.9, 2, "160 idle 0 paid 1"},
+        {"slot 1 past the end outside the daily run", 1, 0, 1, 0, "100 idle 0 paid 1"},
+    };
+    const auto lines = ShopRun(false, [&rows](Shop& shop) {
+        for (const Row& r : rows)
+            shop.cases.push_back({r.key,
+                                  [&shop, r] {
+                                      shop.Ready(r.payer, r.frozen, 6, false);
+                                      Set(shop.p[r.payer], var::player_number, r.number);
+                                      SetGlobal(var::run, r.run);
+                                      SetGlobal(var::shop_do_nothing, 2);
+                                      CInstance* mc = First(game::object::o_MainController);
+                                      Set(mc, var::daily_score, 100);
+                                      // One element: the multiplier of slot 0 alone.
+                                      Set(mc, var::daily_mp, 0);
+                                      Set(mc, var::daily_mp, 2, 0);
+                                      shop.Press(r.payer);
+                                  },
+                                  [&shop, r] {
+                                      CInstance* mc = First(game::object::o_MainController);
+                                      const std::string got =
+                                          Num(Get(mc, var::daily_score)) + " idle " +
+                                          Num(GetGlobal(var::shop_do_nothing)) + " paid " +
+                                          Num(Get(shop.p[r.payer], var::player_has_revived));
+                                      // Back to the four slots, and to the payer's own number.
+                                      for (int32_t k = 0; k < 4; ++k) Set(mc, var::daily_mp, 1, k);
+                                      Set(shop.p[r.payer], var::player_number, r.payer);
+                                      SetGlobal(var::run, 0);
+                                      return got;
+                                  }});
+    });
+    for (const Row& r : rows) EXPECT_EQ(At(lines, r.key), r.expected) << r.key;
+}
+
 // A Steam of the test's: on or off, and the achievements it was given.
 bool g_steam = false;
 std::string g_achievements;
