@@ -7,16 +7,58 @@
 # then; exits 0 when none does, 2 when a file cannot be read or holds no
 # machine code to check (an object of -flto holds the compiler's own form
 # of the code, which a later link turns into machine code unseen here).
-#   check-fused.sh FILE...   (objects, static libraries or shared libraries)
+# With --physics-of PROGRAM it reads too the physics library (libbox2d) that
+# the dynamic linker loads for PROGRAM, whose arithmetic the world's steps
+# are: the system's, which no build of the project compiles; a program that
+# loads none, or whose physics library is not found, stops the check.
+#   check-fused.sh [--physics-of PROGRAM]... FILE...
+#   (objects, static libraries or shared libraries)
 set -uo pipefail
-if [ $# -eq 0 ]; then
-  echo "check-fused.sh: no object or library to check" >&2
-  exit 2
-fi
+PHYSICS_LIBRARY=libbox2d
+files=()
+programs=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --physics-of)
+      [ $# -ge 2 ] || { echo "check-fused.sh: --physics-of names no program" >&2; exit 2; }
+      programs+=("$2")
+      shift 2 ;;
+    *) files+=("$1"); shift ;;
+  esac
+done
 if ! command -v objdump >/dev/null 2>&1; then
   echo "check-fused.sh: objdump is missing (not on the PATH): the binutils package installs it" >&2
   exit 2
 fi
+# The physics library each program loads, as the dynamic linker finds it
+# (its run path, LD_LIBRARY_PATH, the system's folders), each file once.
+for program in "${programs[@]}"; do
+  if [ ! -x "$program" ]; then
+    echo "check-fused.sh: cannot run $program to find the physics library it loads" >&2
+    exit 2
+  fi
+  if ! loaded=$(ldd "$program" 2>&1); then
+    echo "check-fused.sh: the dynamic linker cannot list what $program loads: $(head -n 1 <<<"$loaded")" >&2
+    exit 2
+  fi
+  line=$(grep -E "^[[:space:]]*$PHYSICS_LIBRARY\.so[.0-9]* " <<<"$loaded" | head -n 1)
+  if [ -z "$line" ]; then
+    echo "check-fused.sh: $program loads no physics library ($PHYSICS_LIBRARY): its physics is not read here" >&2
+    exit 2
+  fi
+  path=$(sed -E 's/^[^=]*=> ([^ ]*) .*$/\1/' <<<"$line")
+  if [ "${path:0:1}" != / ] || [ ! -r "$path" ]; then
+    echo "check-fused.sh: the physics library $program loads is not found: $line" >&2
+    exit 2
+  fi
+  path=$(readlink -f "$path")
+  printf '%s\n' "${files[@]}" | grep -qxF "$path" || files+=("$path")
+done
+if [ ${#files[@]} -eq 0 ]; then
+  echo "check-fused.sh: no object or library to check" >&2
+  exit 2
+fi
+set -- "${files[@]}"
 for file in "$@"; do
   if [ ! -r "$file" ]; then
     echo "check-fused.sh: cannot read $file" >&2
