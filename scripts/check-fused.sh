@@ -26,8 +26,12 @@ while [ $# -gt 0 ]; do
     *) files+=("$1"); shift ;;
   esac
 done
-if ! command -v objdump >/dev/null 2>&1; then
-  echo "check-fused.sh: objdump is missing (not on the PATH): the binutils package installs it" >&2
+# LLVM's disassembler: binutils' objdump spends tens of seconds on an object
+# of thousands of sections (a test program's batch, a section for each
+# template function it instantiates), and minutes on the test command's
+# objects; this one seconds, on the same machine code.
+if ! command -v llvm-objdump >/dev/null 2>&1; then
+  echo "check-fused.sh: llvm-objdump is missing (not on the PATH): the llvm package installs it" >&2
   exit 2
 fi
 # The physics library each program loads, as the dynamic linker finds it
@@ -74,37 +78,39 @@ done
 # tile forms tdpbf16ps and tdpfp16ps).
 FUSED='^(v(4)?fc?n?m(add|sub)|vdpbf16ps$|vdpphps$|tdpbf16ps$|tdpfp16ps$)'
 
-# One objdump per file, side by side. Each writes one line per fused
+# One disassembly per file, side by side. Each writes one line per fused
 # instruction, "object TAB function TAB address TAB instruction" (a tab,
 # since a demangled name holds ": " and "::"), and a file of every object it
-# met that holds no instruction and is of -flto; a file objdump cannot read,
-# or that holds no instruction at all, ends the check.
+# met that holds no instruction and is of -flto; a file the disassembler
+# cannot read, or that holds no instruction at all, ends the check. An
+# archive's member is named "archive(member)".
 report=$(mktemp)
 trap 'rm -f "$report" "$report".*' EXIT
 jobs=$(nproc 2>/dev/null || echo 2)
 printf '%s\0' "$@" | xargs -0 -P "$jobs" -I{} bash -c '
   file=$1 fused=$2 out=$3
   part=$(mktemp "$out.XXXXXX")
-  if ! objdump -d -C --no-show-raw-insn "$file" >"$part.asm" 2>"$part.err" ||
-     ! objdump -h "$file" >"$part.sections" 2>>"$part.err"; then
-    echo "check-fused.sh: objdump cannot read $file: $(head -n 1 "$part.err")" >"$part.fail"
+  if ! llvm-objdump -d -C --no-show-raw-insn "$file" >"$part.asm" 2>"$part.err" ||
+     ! llvm-objdump -h "$file" >"$part.sections" 2>>"$part.err"; then
+    echo "check-fused.sh: llvm-objdump cannot read $file: $(head -n 1 "$part.err")" >"$part.fail"
     exit 0
   fi
-  awk -v file="$file" -v fused="$fused" -v slim="$part.slim" -F "\t" "
+  awk -v file="$file" -v fused="$fused" -v slim="$part.slim" "
     # The section headers come first: which objects carry link-time code.
     FNR == NR {
-      if (\$0 ~ /^In archive /) { archive = \$0; sub(/^In archive /, \"\", archive); sub(/:\$/, \"\", archive); next }
-      if (\$0 ~ /: +file format /) { member = \$0; sub(/: +file format .*/, \"\", member); if (archive != \"\") member = archive \"(\" member \")\"; next }
+      if (\$0 ~ /:[ \t]+file format /) { member = \$0; sub(/:[ \t]+file format .*/, \"\", member); next }
       if (\$0 ~ /^ *[0-9]+ \\.(gnu\\.lto_|llvm\\.lto|llvmbc)/) lto[member] = 1
       next
     }
-    FNR == 1 { archive = \"\"; member = file }
-    /^In archive / { archive = \$0; sub(/^In archive /, \"\", archive); sub(/:\$/, \"\", archive); next }
-    /: +file format / { member = \$0; sub(/: +file format .*/, \"\", member); if (archive != \"\") member = archive \"(\" member \")\"; seen[member] = 1; next }
+    FNR == 1 { member = file }
+    /:[ \t]+file format / { member = \$0; sub(/:[ \t]+file format .*/, \"\", member); next }
     /^[0-9a-f]+ <.*>:\$/ { fn = \$0; sub(/^[0-9a-f]+ </, \"\", fn); sub(/>:\$/, \"\", fn); next }
-    /^ *[0-9a-f]+:\t/ {
-      address = \$1; sub(/^ +/, \"\", address); sub(/:\$/, \"\", address)
-      insn = \$2; sub(/^ +/, \"\", insn)
+    # \"ADDRESS: TAB mnemonic TAB operands # what it computes\"; a prefix may
+    # stand on a line of its own.
+    /^ *[0-9a-f]+: *\t/ {
+      address = \$0; sub(/^ +/, \"\", address); sub(/:.*\$/, \"\", address)
+      insn = substr(\$0, index(\$0, \"\t\") + 1)
+      sub(/[ \t]+#.*\$/, \"\", insn); gsub(/\t+/, \" \", insn); sub(/^ +/, \"\", insn); sub(/ +\$/, \"\", insn)
       ++code[member]; ++total
       # Prefixes before the mnemonic: an encoding asked for ({evex}, {vex3},
       # ...), a segment, an operand or address size, a lock, repeat, branch
