@@ -254,6 +254,15 @@ if(ENGINE_UNITY)
   set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${engine_unity_tool_src})
 endif()
 
+# The files the layering check's math rule passes over (those that only draw
+# or make sound): the unity build puts them in batches of their own, so no
+# batch's object mixes their calls with another file's, and the check reads
+# the optimised build's objects.
+set(ENGINE_PICTURE_AND_SOUND_LIST ${PROJECT_SOURCE_DIR}/tools/layercheck/picture-and-sound.txt)
+file(STRINGS ${ENGINE_PICTURE_AND_SOUND_LIST} engine_picture_and_sound REGEX "^[^#]")
+list(TRANSFORM engine_picture_and_sound STRIP)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ENGINE_PICTURE_AND_SOUND_LIST})
+
 # engine_unity_target(target): the target's own .cpp sources in batches.
 function(engine_unity_target target)
   get_target_property(dir ${target} SOURCE_DIR)
@@ -279,14 +288,38 @@ function(engine_unity_target target)
   if(count LESS 2)
     return()
   endif()
-  execute_process(COMMAND ${engine_unity_tool} ${PROJECT_SOURCE_DIR} ${bin} ${target} ${ENGINE_UNITY_BATCH} ${batched}
-    OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "Batching the sources of ${target} failed")
-  endif()
-  string(STRIP "${listing}" listing)
-  string(REPLACE "\n" ";" listing "${listing}")
-  set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${listing})
+  # The files that only draw or make sound, in batches of their own.
+  set(apart "")
+  set(rest "")
+  foreach(path ${batched})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${path})
+    if(rel IN_LIST engine_picture_and_sound)
+      list(APPEND apart ${path})
+    else()
+      list(APPEND rest ${path})
+    endif()
+  endforeach()
+  set(sources ${kept})
+  foreach(group rest apart)
+    list(LENGTH ${group} count)
+    if(count LESS 2)
+      list(APPEND sources ${${group}})
+      continue()
+    endif()
+    set(name ${target})
+    if(group STREQUAL "apart")
+      set(name ${target}_picture_and_sound)
+    endif()
+    execute_process(COMMAND ${engine_unity_tool} ${PROJECT_SOURCE_DIR} ${bin} ${name} ${ENGINE_UNITY_BATCH} ${${group}}
+      OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "Batching the sources of ${target} failed")
+    endif()
+    string(STRIP "${listing}" listing)
+    string(REPLACE "\n" ";" listing "${listing}")
+    list(APPEND sources ${listing})
+  endforeach()
+  set_property(TARGET ${target} PROPERTY SOURCES ${sources})
   # What a source keeps to itself decides its batch: read them again when one changes.
   set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${batched})
 endfunction()
@@ -336,44 +369,52 @@ function(engine_test_glob name)
   engine_test(${name} ${srcs} LIBS ${T_LIBS})
 endfunction()
 
-# engine_write_layering(file): describes every library of engine/ and host/
-# for the layering check (tools/layercheck): its folder, its built library and
-# the objects in it, the libraries it links and its sources, the engine
-# modules the host layers may stand on (host/CMakeLists.txt), and whether the
-# libraries' sources are compiled in batches. Called once every folder has
-# been read.
+# engine_collect_libraries(dir out [types]): the libraries below dir whose
+# type matches the regular expression types (by default every kind).
 function(engine_collect_libraries dir out)
+  set(types "^(STATIC_LIBRARY|MODULE_LIBRARY|INTERFACE_LIBRARY)$")
+  if(ARGC GREATER 2)
+    set(types ${ARGV2})
+  endif()
   set(found "")
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(t ${targets})
     get_target_property(type ${t} TYPE)
-    if(type MATCHES "^(STATIC_LIBRARY|MODULE_LIBRARY|INTERFACE_LIBRARY)$")
+    if(type MATCHES "${types}")
       list(APPEND found ${t})
     endif()
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(sub ${subdirs})
-    engine_collect_libraries(${sub} more)
+    engine_collect_libraries(${sub} more "${types}")
     list(APPEND found ${more})
   endforeach()
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# engine_write_layering(file): describes every library of engine/ and host/
+# for the layering check (tools/layercheck): its folder, its built library and
+# the objects in it, the libraries it links and its sources, the engine
+# modules the host layers may stand on (host/CMakeLists.txt), and the list of
+# the files its math rule passes over; and the game's static libraries, whose
+# objects only the math rule reads. Called once every folder has been read.
 function(engine_write_layering file)
   engine_collect_libraries(${PROJECT_SOURCE_DIR}/engine engine_libs)
   engine_collect_libraries(${PROJECT_SOURCE_DIR}/host host_libs)
+  # The game's static libraries, whose objects the math rule reads too.
+  engine_collect_libraries(${PROJECT_SOURCE_DIR}/game game_libs "^STATIC_LIBRARY$")
   get_property(host_interfaces GLOBAL PROPERTY ENGINE_HOST_INTERFACES)
-  if(ENGINE_UNITY)
-    set(batches ON)
-  else()
-    set(batches OFF)
-  endif()
-  set(text "root ${PROJECT_SOURCE_DIR}\nnm ${CMAKE_NM}\nbatches ${batches}\nhostinterfaces ${host_interfaces}\n")
-  foreach(t ${engine_libs} ${host_libs})
+  set(text "root ${PROJECT_SOURCE_DIR}\nnm ${CMAKE_NM}\npictureandsound ${ENGINE_PICTURE_AND_SOUND_LIST}\n")
+  string(APPEND text "hostinterfaces ${host_interfaces}\n")
+  foreach(t ${engine_libs} ${host_libs} ${game_libs})
     get_target_property(type ${t} TYPE)
     get_target_property(dir ${t} SOURCE_DIR)
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${dir})
-    string(APPEND text "module ${t}\nfolder ${folder}\n")
+    if(t IN_LIST game_libs)
+      string(APPEND text "mathmodule ${t}\nfolder ${folder}\n")
+    else()
+      string(APPEND text "module ${t}\nfolder ${folder}\n")
+    endif()
     if(type STREQUAL "STATIC_LIBRARY")
       string(APPEND text "library $<TARGET_FILE:${t}>\n")
       string(APPEND text "objects $<JOIN:$<TARGET_OBJECTS:${t}>,;>\n")

@@ -7,16 +7,62 @@
 # then; exits 0 when none does, 2 when a file cannot be read or holds no
 # machine code to check (an object of -flto holds the compiler's own form
 # of the code, which a later link turns into machine code unseen here).
-#   check-fused.sh FILE...   (objects, static libraries or shared libraries)
+# With --physics-of PROGRAM it reads too the physics library (libbox2d) that
+# the dynamic linker loads for PROGRAM, whose arithmetic the world's steps
+# are: the system's, which no build of the project compiles; a program that
+# loads none, or whose physics library is not found, stops the check.
+#   check-fused.sh [--physics-of PROGRAM]... FILE...
+#   (objects, static libraries or shared libraries)
 set -uo pipefail
-if [ $# -eq 0 ]; then
+PHYSICS_LIBRARY=libbox2d
+files=()
+programs=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --physics-of)
+      [ $# -ge 2 ] || { echo "check-fused.sh: --physics-of names no program" >&2; exit 2; }
+      programs+=("$2")
+      shift 2 ;;
+    *) files+=("$1"); shift ;;
+  esac
+done
+# LLVM's disassembler: binutils' objdump spends tens of seconds on an object
+# of thousands of sections (a test program's batch, a section for each
+# template function it instantiates), and minutes on the test command's
+# objects; this one seconds, on the same machine code.
+if ! command -v llvm-objdump >/dev/null 2>&1; then
+  echo "check-fused.sh: llvm-objdump is missing (not on the PATH): the llvm package installs it" >&2
+  exit 2
+fi
+# The physics library each program loads, as the dynamic linker finds it
+# (its run path, LD_LIBRARY_PATH, the system's folders), each file once.
+for program in "${programs[@]}"; do
+  if [ ! -x "$program" ]; then
+    echo "check-fused.sh: cannot run $program to find the physics library it loads" >&2
+    exit 2
+  fi
+  if ! loaded=$(ldd "$program" 2>&1); then
+    echo "check-fused.sh: the dynamic linker cannot list what $program loads: $(head -n 1 <<<"$loaded")" >&2
+    exit 2
+  fi
+  line=$(grep -E "^[[:space:]]*$PHYSICS_LIBRARY\.so[.0-9]* " <<<"$loaded" | head -n 1)
+  if [ -z "$line" ]; then
+    echo "check-fused.sh: $program loads no physics library ($PHYSICS_LIBRARY): its physics is not read here" >&2
+    exit 2
+  fi
+  path=$(sed -E 's/^[^=]*=> ([^ ]*) .*$/\1/' <<<"$line")
+  if [ "${path:0:1}" != / ] || [ ! -r "$path" ]; then
+    echo "check-fused.sh: the physics library $program loads is not found: $line" >&2
+    exit 2
+  fi
+  path=$(readlink -f "$path")
+  printf '%s\n' "${files[@]}" | grep -qxF "$path" || files+=("$path")
+done
+if [ ${#files[@]} -eq 0 ]; then
   echo "check-fused.sh: no object or library to check" >&2
   exit 2
 fi
-if ! command -v objdump >/dev/null 2>&1; then
-  echo "check-fused.sh: objdump is missing (not on the PATH): the binutils package installs it" >&2
-  exit 2
-fi
+set -- "${files[@]}"
 for file in "$@"; do
   if [ ! -r "$file" ]; then
     echo "check-fused.sh: cannot read $file" >&2
@@ -32,37 +78,39 @@ done
 # tile forms tdpbf16ps and tdpfp16ps).
 FUSED='^(v(4)?fc?n?m(add|sub)|vdpbf16ps$|vdpphps$|tdpbf16ps$|tdpfp16ps$)'
 
-# One objdump per file, side by side. Each writes one line per fused
+# One disassembly per file, side by side. Each writes one line per fused
 # instruction, "object TAB function TAB address TAB instruction" (a tab,
 # since a demangled name holds ": " and "::"), and a file of every object it
-# met that holds no instruction and is of -flto; a file objdump cannot read,
-# or that holds no instruction at all, ends the check.
+# met that holds no instruction and is of -flto; a file the disassembler
+# cannot read, or that holds no instruction at all, ends the check. An
+# archive's member is named "archive(member)".
 report=$(mktemp)
 trap 'rm -f "$report" "$report".*' EXIT
 jobs=$(nproc 2>/dev/null || echo 2)
 printf '%s\0' "$@" | xargs -0 -P "$jobs" -I{} bash -c '
   file=$1 fused=$2 out=$3
   part=$(mktemp "$out.XXXXXX")
-  if ! objdump -d -C --no-show-raw-insn "$file" >"$part.asm" 2>"$part.err" ||
-     ! objdump -h "$file" >"$part.sections" 2>>"$part.err"; then
-    echo "check-fused.sh: objdump cannot read $file: $(head -n 1 "$part.err")" >"$part.fail"
+  if ! llvm-objdump -d -C --no-show-raw-insn "$file" >"$part.asm" 2>"$part.err" ||
+     ! llvm-objdump -h "$file" >"$part.sections" 2>>"$part.err"; then
+    echo "check-fused.sh: llvm-objdump cannot read $file: $(head -n 1 "$part.err")" >"$part.fail"
     exit 0
   fi
-  awk -v file="$file" -v fused="$fused" -v slim="$part.slim" -F "\t" "
+  awk -v file="$file" -v fused="$fused" -v slim="$part.slim" "
     # The section headers come first: which objects carry link-time code.
     FNR == NR {
-      if (\$0 ~ /^In archive /) { archive = \$0; sub(/^In archive /, \"\", archive); sub(/:\$/, \"\", archive); next }
-      if (\$0 ~ /: +file format /) { member = \$0; sub(/: +file format .*/, \"\", member); if (archive != \"\") member = archive \"(\" member \")\"; next }
+      if (\$0 ~ /:[ \t]+file format /) { member = \$0; sub(/:[ \t]+file format .*/, \"\", member); next }
       if (\$0 ~ /^ *[0-9]+ \\.(gnu\\.lto_|llvm\\.lto|llvmbc)/) lto[member] = 1
       next
     }
-    FNR == 1 { archive = \"\"; member = file }
-    /^In archive / { archive = \$0; sub(/^In archive /, \"\", archive); sub(/:\$/, \"\", archive); next }
-    /: +file format / { member = \$0; sub(/: +file format .*/, \"\", member); if (archive != \"\") member = archive \"(\" member \")\"; seen[member] = 1; next }
+    FNR == 1 { member = file }
+    /:[ \t]+file format / { member = \$0; sub(/:[ \t]+file format .*/, \"\", member); next }
     /^[0-9a-f]+ <.*>:\$/ { fn = \$0; sub(/^[0-9a-f]+ </, \"\", fn); sub(/>:\$/, \"\", fn); next }
-    /^ *[0-9a-f]+:\t/ {
-      address = \$1; sub(/^ +/, \"\", address); sub(/:\$/, \"\", address)
-      insn = \$2; sub(/^ +/, \"\", insn)
+    # \"ADDRESS: TAB mnemonic TAB operands # what it computes\"; a prefix may
+    # stand on a line of its own.
+    /^ *[0-9a-f]+: *\t/ {
+      address = \$0; sub(/^ +/, \"\", address); sub(/:.*\$/, \"\", address)
+      insn = substr(\$0, index(\$0, \"\t\") + 1)
+      sub(/[ \t]+#.*\$/, \"\", insn); gsub(/\t+/, \" \", insn); sub(/^ +/, \"\", insn); sub(/ +\$/, \"\", insn)
       ++code[member]; ++total
       # Prefixes before the mnemonic: an encoding asked for ({evex}, {vex3},
       # ...), a segment, an operand or address size, a lock, repeat, branch

@@ -2,12 +2,13 @@
 # Installs every Debian package the project builds, tests or runs with, and
 # makes a decimal-comma locale available so the locale-independence tests run.
 # MPFR and mpmath serve only the offline checks of the engine's math routines
-# (tools/crmath), which no build or test runs.
+# (tools/crmath), which no build or test runs; llvm's disassembler
+# (llvm-objdump) the test command's machine-code check (scripts/check-fused.sh).
 # Idempotent: does nothing when all are present; refreshes the lists only when one is missing.
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config ccache lld
+  build-essential cmake ninja-build pkg-config ccache lld llvm
   g++ clang
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libjson-c-dev libzip-dev libclang-rt-14-dev

@@ -83,22 +83,16 @@ cmake --build build/release -j "$JOBS"
 rm -rf build/release/run-records && mkdir -p build/release/run-records
 RUN_DIGEST_OUT="$PWD/build/release/run-records" ctest --test-dir build/release -j "$JOBS" --timeout 600
 
-echo "== the engine's objects, one a source, against the C library's math =="
-# The layering check finds the engine's calls of the C library's math
-# routines that are not correctly rounded in the sources' text, where a
-# spelling can hide one (a macro, a pointer, a library header's inline
-# function); the objects' undefined symbols hide none. The optimised build
-# compiles each library's sources in batches, whose objects mix the files
-# that only draw or make sound with the others: this build compiles the
-# engine's libraries one object a source, and nothing else, unoptimised and
-# without debug information (only the objects' symbols are read; no test is
-# configured).
-cmake -S . -B build/objects -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g0 -DCMAKE_CXX_FLAGS_DEBUG=-g0 \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DENGINE_WARNINGS_AS_ERRORS=ON -DENGINE_UNITY=OFF \
-  -DENGINE_BUILD_TESTS=OFF -DENGINE_BUILD_BENCH=OFF >/dev/null
-mapfile -t ENGINE_LIBRARIES < <(cd build/objects && ninja -t targets all | grep -oE '^engine/[^:]*\.a' | sort -u)
-cmake --build build/objects -j "$JOBS" --target "${ENGINE_LIBRARIES[@]}" layercheck
-build/objects/tools/layercheck/layercheck --objects build/objects/layering.txt
+echo "== the optimised build's objects against the C library's math =="
+# The layering check finds the calls of math routines that are not
+# correctly rounded in the text of the engine's, the host layers' and the
+# game's sources, where a spelling can hide one (a macro, a pointer, a
+# library header's inline function); the objects' undefined symbols hide
+# none. It reads the objects of the optimised build the records come from:
+# the unity build keeps the files the check passes over (those that only
+# draw or make sound, tools/layercheck/picture-and-sound.txt) in batches of
+# their own, so no object mixes their calls with another file's.
+build/release/tools/layercheck/layercheck --objects build/release/layering.txt
 
 echo "== the same game from gcc =="
 # The game must play the same whichever compiler builds it: C++ leaves the
@@ -169,11 +163,18 @@ else
   gcc_configure "$FUSED_BUILD" -march=x86-64-v3
   cmake --build "$FUSED_BUILD" -j "$JOBS" --target "${GCC_FUSED_FILES[@]}"
 fi
-if ! (cd "$FUSED_BUILD" && bash "$OLDPWD/scripts/check-fused.sh" "${GCC_FUSED_FILES[@]}"); then
-  echo "the gcc build's code fuses a multiply and an add, or holds no machine code to check (objects and libraries of $FUSED_BUILD)"
+# The physics library is the system's (libbox2d), which no build of the
+# project compiles: the check reads the one the dynamic linker loads for the
+# record programs and the runner of both builds the records come from.
+PHYSICS_OF=()
+for build in build/release build/gcc; do
+  for program in "${RECORD_PROGRAMS[@]/#/tests/game/}" game/runner; do PHYSICS_OF+=(--physics-of "$PWD/$build/$program"); done
+done
+if ! (cd "$FUSED_BUILD" && bash "$OLDPWD/scripts/check-fused.sh" "${PHYSICS_OF[@]}" "${GCC_FUSED_FILES[@]}"); then
+  echo "the gcc build's code or the physics library fuses a multiply and an add, or holds no machine code to check (objects and libraries of $FUSED_BUILD)"
   exit 1
 fi
-echo "gcc build: no fused multiply-add in the ${#GCC_FUSED_FILES[@]} objects and libraries of the engine, the host, the game, the runner and the record programs"
+echo "gcc build: no fused multiply-add in the ${#GCC_FUSED_FILES[@]} objects and libraries of the engine, the host, the game, the runner and the record programs, nor in the physics library they load"
 
 echo "== no fused multiply-add from clang for a processor with FMA =="
 # The records come from the clang build, which sets no -march, so its code

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/code/CrMath.h"
 #include "engine/draw/LayerDraw.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/Colour.h"
@@ -90,8 +91,7 @@ void DrawRun(CFontTK& font, float x, float y, const int32_t* codes, float xs, fl
     float s = 0.0f, c = 1.0f;
     if (turned) {
         const float a = angle * kDegreesToRadians;
-        s = std::sin(a);
-        c = std::cos(a);
+        CrMath_SinCosF(a, &s, &c);
         x -= s * ys * float(font.ascenderOffset);
         y -= c * ys * float(font.ascenderOffset);
     } else {

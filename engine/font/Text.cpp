@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/code/CrMath.h"
 #include "engine/code/IntegerHelpers.h"
 #include "engine/font/Font.h"
 #include "engine/font/FontTable.h"
@@ -205,8 +206,8 @@ void DrawLinesTransformed(float x, float y, const char* text, int32_t separation
     if (!font || !text) return;
     const Lines lines(font, text, widthLimit);
     const float r = angle * 3.1415927f / 180.0f;
-    const float s = std::sin(r);
-    const float c = std::cos(r);
+    float s = 0.0f, c = 1.0f;
+    CrMath_SinCosF(r, &s, &c);
     const float h = float(separation < 0 ? LineHeight(font) : separation);
     const float dx = yScale * s * h;
     const float dy = yScale * c * h;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/code/CrMath.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/Display.h"
 #include "engine/graphics/DrawState.h"
@@ -56,9 +57,12 @@ VectorAffine Scale(float x, float y) {
 }
 
 // As the 4x4 z rotation (row vectors): x' = x cos + y sin, y' = -x sin + y cos.
+// The engine's sine and cosine: collision_shape's hit test takes this
+// rotation too, and a script reads its answer.
 VectorAffine Rotate(float degrees) {
     const float r = degrees * 3.1415927f / 180.0f;
-    const float c = std::cos(r), s = std::sin(r);
+    float s = 0.0f, c = 1.0f;
+    CrMath_SinCosF(r, &s, &c);
     VectorAffine m;
     m.a = c;
     m.b = s;

@@ -19,16 +19,19 @@
 //     headers, game/common's and the tables the build generates beside the
 //     folders (game/GameCodeRefs.h, ...); game/common includes of the game
 //     only its own and those tables;
-//   - no file of the engine or the game calls a math routine of the C
-//     library that is not correctly rounded (std::pow, std::sin, std::hypot,
-//     ...: their last bit differs by processor and by library), but those
-//     that only draw or make sound (kPictureAndSound): the engine's CrMath
-//     ones stand in. The text of the files is read for calls in any common
-//     spelling; with --objects, the undefined symbols of the engine's
-//     objects (a build of one object per source) too, which no spelling
-//     hides. A routine the engine's own objects define (the float routines
-//     every program that links the physics module defines) is the engine's
-//     in every module that stands on the one defining it;
+//   - no file of the engine, the host layers or the game calls a math
+//     routine that is not correctly rounded (std::pow, std::sin, std::hypot,
+//     the complex forms, the Bessel functions, SDL's wrappers, FreeType's
+//     fixed-point ones, ...: their last bit differs by processor and by
+//     library), but those that only draw or make sound (the list the
+//     description names, tools/layercheck/picture-and-sound.txt): the
+//     engine's CrMath ones stand in. The text of the files is read for calls
+//     in any common spelling; with --objects, the undefined symbols of the
+//     objects of their libraries too, which no spelling hides (one object a
+//     source, or a unity batch's of files that are all on the list or none).
+//     A routine the engine's own objects define (the float routines every
+//     program that links the physics module defines) is the engine's in
+//     every module that stands on the one defining it;
 //   - every source of the project (engine/, host/, game/, tools/, tests/,
 //     bench/, scripts/, cmake/) names what it includes from the project root:
 //     a path with a "." or ".." part, or a quoted header found beside the
@@ -69,12 +72,13 @@ struct Module {
     std::vector<std::string> links;
     std::vector<std::string> sources;  // relative to the project root
     std::vector<std::string> objects;  // the library's objects, as built
+    bool mathOnly = false;  // a library of the game's: read by the math rule's objects check alone
 };
 
 struct Description {
     std::string root;
     std::string nm;
-    bool batches = false;  // the libraries' sources compiled in batches (a unity build)
+    std::string pictureAndSound;  // the list of the files the math rule exempts, or "" for none
     std::vector<std::string> hostInterfaces;  // the engine modules a host layer may stand on
     std::vector<Module> modules;
 };
@@ -113,12 +117,12 @@ bool ReadDescription(const char* path, Description& out) {
             out.root = value;
         } else if (key == "nm") {
             out.nm = value;
-        } else if (key == "batches") {
-            out.batches = value == "ON";
         } else if (key == "hostinterfaces") {
             out.hostInterfaces = SplitList(value);
-        } else if (key == "module") {
-            out.modules.push_back(Module{value, "", "", {}, {}, {}});
+        } else if (key == "pictureandsound") {
+            out.pictureAndSound = value;
+        } else if (key == "module" || key == "mathmodule") {
+            out.modules.push_back(Module{value, "", "", {}, {}, {}, key == "mathmodule"});
         } else if (out.modules.empty() || key.empty()) {
             continue;
         } else if (key == "folder") {
@@ -141,6 +145,37 @@ bool ReadDescription(const char* path, Description& out) {
 }
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// The files the math rule passes over, one a line from the project root
+// ("#" begins a comment), from the list the description names: each must
+// be a file of the project, so a list that a rename left behind stops the
+// check instead of passing over nothing.
+bool ReadPictureAndSound(const Description& d, std::set<std::string>& out) {
+    if (d.pictureAndSound.empty()) return true;
+    std::ifstream in(d.pictureAndSound);
+    if (!in) {
+        std::cerr << "layercheck: cannot read the list of files that only draw or make sound " << d.pictureAndSound
+                  << "\n";
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        line = line.substr(0, line.find('#'));
+        const size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos) continue;
+        const std::string file = line.substr(first, line.find_last_not_of(" \t\r") + 1 - first);
+        std::error_code ec;
+        if (!fs::is_regular_file(fs::path(d.root) / file, ec)) {
+            std::cerr << "layercheck: " << d.pictureAndSound << ":" << number << " names " << file
+                      << ", which is no file of the project\n";
+            return false;
+        }
+        out.insert(fs::path(file).lexically_normal().generic_string());
+    }
+    return true;
+}
 
 // The project's own folders: an include that starts with one of them is
 // named from the root.
@@ -286,7 +321,10 @@ std::string DesignWord(const std::string& comment) {
 
 class Checker {
 public:
-    explicit Checker(const Description& d) : m_d(d), m_hostInterfaces(d.hostInterfaces.begin(), d.hostInterfaces.end()) {
+    Checker(const Description& d, std::set<std::string> pictureAndSound)
+        : m_d(d),
+          m_hostInterfaces(d.hostInterfaces.begin(), d.hostInterfaces.end()),
+          m_pictureAndSound(std::move(pictureAndSound)) {
         for (size_t i = 0; i < d.modules.size(); ++i) m_index[d.modules[i].name] = i;
         for (size_t i = 0; i < d.modules.size(); ++i) m_below.push_back(StandsOn(i));
         AssignFiles();
@@ -375,7 +413,7 @@ public:
     // only draw or make sound.
     int CheckMathCalls() {
         int calls = 0;
-        for (const char* top : {"engine", "game"}) {
+        for (const char* top : {"engine", "host", "game"}) {
             const fs::path folder = fs::path(m_d.root) / top;
             std::error_code ec;
             if (!fs::is_directory(folder, ec)) continue;
@@ -391,8 +429,8 @@ public:
                 MathScan scan;
                 const auto report = [&](const std::vector<MathUse>& uses) {
                     for (const MathUse& use : uses) {
-                        std::cout << relative << ":" << use.line << ": " << (use.call ? "calls" : "takes")
-                                  << " the C library's " << use.routine << ", " << kNotRounded << "; "
+                        std::cout << relative << ":" << use.line << ": " << (use.call ? "calls" : "takes") << " "
+                                  << LibraryOf(use.routine) << " " << use.routine << ", " << kNotRounded << "; "
                                   << StandIn(use.routine) << "\n";
                         ++calls;
                     }
@@ -404,29 +442,28 @@ public:
         return calls;
     }
 
-    // The math rule over the engine's objects, each one source's (a build
-    // without batches): a C library routine that is not correctly rounded
-    // left undefined by an object of a file that does not only draw or make
-    // sound, unless an engine object of the module or of one it stands on
-    // defines it (every program holding this object then holds that one,
-    // whose definition the dynamic linker binds first). -1 when an object
-    // cannot be read or is no single source's.
+    // The math rule over the objects of the engine's modules, the host
+    // layers and the game's libraries: a C library routine that is not
+    // correctly rounded left undefined by an object of files that do not
+    // only draw or make sound, unless an engine object of the module or of
+    // one it stands on defines it (every program holding this object then
+    // holds that one, whose definition the dynamic linker binds first). An
+    // object is one source's, or a batch's (a unity build) whose sources are
+    // either all such files or none: a batch that mixes them cannot say
+    // whose symbol it leaves, and stops the check. -1 when an object cannot
+    // be read, is no source's or mixes them.
     int CheckMathObjects() {
-        if (m_d.batches) {
-            std::cerr << "layercheck: the objects' check reads a build of one object per source, and this one "
-                         "compiles the libraries' sources in batches (build it with ENGINE_UNITY=OFF)\n";
-            return -1;
-        }
         struct Read {
             size_t module;
-            std::string object, source;
+            std::string object, source;       // the object, and its source (or batch) from the root
+            std::vector<std::string> sources;  // the sources it was compiled from
             std::set<std::string> undefined;
         };
         std::vector<Read> reads;
         std::map<std::string, std::set<size_t>> definers;
         for (size_t i = 0; i < m_d.modules.size(); ++i) {
             const Module& m = m_d.modules[i];
-            if (!IsEngine(m)) continue;
+            if (!IsEngine(m) && !IsHost(m) && !m.mathOnly) continue;
             for (const std::string& object : m.objects) {
                 const std::string source = SourceOf(m, object);
                 if (source.empty()) {
@@ -436,17 +473,30 @@ public:
                 const fs::path normal = fs::path(object).lexically_normal();
                 const fs::path inRoot = normal.lexically_relative(m_d.root);
                 const bool below = !inRoot.empty() && *inRoot.begin() != "..";
-                Read read{i, (below ? inRoot : normal).generic_string(), source, {}};
+                const bool own = std::find(m.sources.begin(), m.sources.end(), source) != m.sources.end();
+                Read read{i, (below ? inRoot : normal).generic_string(), source,
+                          own ? std::vector<std::string>{source} : BatchSources(source), {}};
+                size_t exempt = 0;
+                for (const std::string& file : read.sources) exempt += PictureOrSound(file);
+                if (exempt > 0 && exempt < read.sources.size()) {
+                    std::cerr << "layercheck: the batch " << source << " of " << m.name
+                              << " compiles files the math rule passes over ("
+                              << PictureAndSoundOf(read.sources, true) << ") with others ("
+                              << PictureAndSoundOf(read.sources, false)
+                              << "): its object cannot say whose call it holds; the unity build keeps the files of "
+                              << m_d.pictureAndSound << " in batches of their own\n";
+                    return -1;
+                }
                 std::set<std::string> defined;
                 if (!ReadSymbolTable(normal.string(), defined, read.undefined)) return -1;
                 for (const std::string& name : defined)
-                    if (UnroundedMath(name)) definers[name].insert(i);
-                reads.push_back(std::move(read));
+                    if (IsEngine(m) && UnroundedMath(name)) definers[name].insert(i);
+                if (exempt == 0) reads.push_back(std::move(read));
+                ++m_objectFiles;
             }
         }
         int breaks = 0;
         for (const Read& read : reads) {
-            if (PictureOrSound(read.source)) continue;
             for (const std::string& name : read.undefined) {
                 if (!UnroundedMath(name)) continue;
                 auto found = definers.find(name);
@@ -455,12 +505,14 @@ public:
                     for (size_t definer : found->second)
                         own = own || definer == read.module || m_below[read.module].count(definer);
                 if (own) continue;
-                std::cout << read.source << ": its object " << read.object << " calls the C library's " << name
-                          << ", " << kNotRounded << "; " << StandIn(name) << "\n";
+                std::cout << read.source;
+                if (read.sources.size() > 1 || read.sources.front() != read.source)
+                    std::cout << " (a batch of " << PictureAndSoundOf(read.sources, false) << ")";
+                std::cout << ": its object " << read.object << " calls " << LibraryOf(name) << " " << name << ", "
+                          << kNotRounded << "; " << StandIn(name) << "\n";
                 ++breaks;
             }
         }
-        m_objectFiles = reads.size();
         return breaks;
     }
     size_t ObjectFileCount() const { return m_objectFiles; }
@@ -496,7 +548,7 @@ public:
         std::vector<std::set<std::string>> undefined(m_d.modules.size());
         for (size_t i = 0; i < m_d.modules.size(); ++i) {
             const Module& m = m_d.modules[i];
-            if (m.library.empty()) continue;
+            if (m.library.empty() || m.mathOnly) continue;
             if (!ReadSymbols(m.library, i, definedBy, undefined[i])) return -1;
         }
         int breaks = 0;
@@ -547,6 +599,7 @@ private:
         std::map<std::string, size_t> byStem;  // "folder/Stem"
         for (size_t i = 0; i < m_d.modules.size(); ++i) {
             const Module& m = m_d.modules[i];
+            if (m.mathOnly) continue;  // the game's rules are its own (CheckGameIncludes)
             byFolder[m.folder].push_back(i);
             for (const std::string& source : m.sources) {
                 m_files[source].insert(i);
@@ -629,36 +682,107 @@ private:
         return close == std::string::npos ? "" : line.substr(open + 1, close - open - 1);
     }
 
-    // The C library's math routines that are not correctly rounded: glibc
-    // picks some by processor (those for processors with FMA round some
-    // results otherwise), and another library rounds any of them its own
-    // way. Those that are exact (sqrt, fabs, floor, fmod, ldexp, ...) hold.
-    static bool UnroundedMath(const std::string& name) {
+    // The routine a name spells, without the forms the libraries give it:
+    // the compiler's builtin (__builtin_sin, __builtin_elementwise_sin),
+    // SDL's wrapper (SDL_sin, SDL_powf), glibc's vector forms (_ZGVbN2v_sin,
+    // _ZGVdN8v_sinf: a lane count and the arguments' kinds before the name)
+    // and its entries for finite arguments (__sin_finite, __clog10), and the
+    // reentrant form (lgamma_r, lgammaf_r).
+    static std::string RoutineOf(std::string name) {
+        for (const char* prefix : {"__builtin_elementwise_", "__builtin_", "SDL_"})
+            if (StartsWith(name, prefix)) {
+                name = name.substr(std::strlen(prefix));
+                break;
+            }
+        // A guard variable's name (_ZGVZ..., _ZGVN...) has no lower-case ISA letter after _ZGV.
+        if (StartsWith(name, "_ZGV") && name.size() > 7 && std::islower(uint8_t(name[4])) &&
+            (name[5] == 'M' || name[5] == 'N') && std::isdigit(uint8_t(name[6]))) {
+            const size_t end = name.find('_', 4);
+            if (end != std::string::npos) name = name.substr(end + 1);
+        }
+        const auto endsWith = [&](const char* tail) {
+            const size_t n = std::strlen(tail);
+            return name.size() > n && name.compare(name.size() - n, n, tail) == 0;
+        };
+        if (StartsWith(name, "__") && name.size() > 2) {
+            name = name.substr(2);
+            if (endsWith("_finite")) name.resize(name.size() - 7);
+        }
+        if (endsWith("_r")) name.resize(name.size() - 2);
+        return name;
+    }
+
+    // The routines that are not correctly rounded, of the C library (glibc
+    // picks some by processor, and those for processors with FMA round some
+    // results otherwise; another library rounds any of them its own way) and
+    // of the libraries the engine links: the real ones, the complex ones,
+    // the Bessel functions, and those a later C library adds (sinpi, rootn,
+    // ...), each also in its float, long double and _FloatN forms (sinf,
+    // sinl, sinf128, sinf32x). Those that are exact (sqrt, fabs, floor,
+    // fmod, fma, ldexp, remainder, nextafter, ...) hold.
+    static bool UnroundedRoutine(const std::string& routine) {
         static const std::set<std::string> kNames = {
-            "sin",   "cos",   "tan",   "asin",  "acos",  "atan",  "atan2", "sincos", "sinh",  "cosh",
-            "tanh",  "asinh", "acosh", "atanh", "exp",   "exp2",  "exp10", "expm1",  "log",   "log2",
-            "log10", "log1p", "pow",   "hypot", "cbrt",  "erf",   "erfc",  "tgamma", "lgamma"};
+            // real
+            "sin", "cos", "tan", "asin", "acos", "atan", "atan2", "sincos", "sinh", "cosh", "tanh", "asinh", "acosh",
+            "atanh", "exp", "exp2", "exp10", "pow10", "expm1", "log", "log2", "log10", "log1p", "pow", "hypot", "cbrt",
+            "erf", "erfc", "tgamma", "lgamma", "gamma", "j0", "j1", "jn", "y0", "y1", "yn",
+            // a later C library's
+            "sinpi", "cospi", "tanpi", "asinpi", "acospi", "atanpi", "atan2pi", "exp2m1", "exp10m1", "logp1",
+            "log2p1", "log10p1", "compoundn", "pown", "powr", "rootn", "rsqrt",
+            // complex (std::abs, std::arg, std::exp, ... of a std::complex leave these)
+            "cabs", "carg", "cexp", "clog", "clog10", "cpow", "csqrt", "csin", "ccos", "ctan", "csinh", "ccosh",
+            "ctanh", "casin", "cacos", "catan", "casinh", "cacosh", "catanh"};
+        if (kNames.count(routine)) return true;
+        for (const char* type : {"f", "l", "f16", "f32", "f64", "f128", "f32x", "f64x", "f128x"}) {
+            const size_t n = std::strlen(type);
+            if (routine.size() > n && routine.compare(routine.size() - n, n, type) == 0 &&
+                kNames.count(routine.substr(0, routine.size() - n)))
+                return true;
+        }
+        return false;
+    }
+
+    // A name, as the sources spell it or as an object leaves it undefined,
+    // of such a routine: the C library's (and SDL's wrappers of them), and
+    // FreeType's and Xlib's own fixed-point and series ones, which round by
+    // their library.
+    static bool UnroundedMath(const std::string& name) {
+        static const std::set<std::string> kLibraryOwn = {
+            "FT_Sin", "FT_Cos", "FT_Tan", "FT_Atan2", "FT_Vector_Unit", "FT_Vector_Rotate", "FT_Vector_Length",
+            "FT_Vector_Polarize", "FT_Vector_From_Polar", "_XcmsSine", "_XcmsCosine", "_XcmsArcTangent",
+            "_XcmsSquareRoot", "_XcmsCubeRoot"};
+        return kLibraryOwn.count(name) || UnroundedRoutine(RoutineOf(name));
+    }
+
+    // The C++ library's own that are not correctly rounded, which it keeps in
+    // std alone (its special functions, and the complex numbers' arg and
+    // polar): named only through std or an alias of it.
+    static bool UnroundedStdMath(const std::string& name) {
+        static const std::set<std::string> kNames = {
+            "arg", "polar", "beta", "expint", "riemann_zeta", "cyl_bessel_i", "cyl_bessel_j", "cyl_bessel_k",
+            "cyl_neumann", "sph_bessel", "sph_neumann", "sph_legendre", "assoc_laguerre", "assoc_legendre", "laguerre",
+            "legendre", "hermite", "ellint_1", "ellint_2", "ellint_3", "comp_ellint_1", "comp_ellint_2",
+            "comp_ellint_3"};
         if (kNames.count(name)) return true;
         const char last = name.empty() ? 0 : name.back();
         return (last == 'f' || last == 'l') && kNames.count(name.substr(0, name.size() - 1));
     }
 
-    // What only reaches the picture or the sound: the frame's draw, text
-    // drawing, the quads, primitives, legacy 3D shapes, sprites', vector
-    // sprites' and particles' drawing, and the mixer. A script reads none of
-    // their results, and their sines are taken per vertex and per sample.
-    // The frame draw's view matrices are read (camera_get_view_mat,
-    // matrix_get), so its file is not among them.
-    static bool PictureOrSound(const std::string& relative) {
-        if (relative == "engine/draw/FrameDraw.cpp") return false;
-        static const char* const kPictureAndSound[] = {
-            "engine/draw/",          "engine/font/",          "engine/sound/",
-            "engine/graphics/QuadWriters.cpp", "engine/graphics/Primitives.cpp", "engine/graphics/Legacy3D.cpp",
-            "engine/sprite/SpriteDraw.cpp",    "engine/sprite/VectorDraw.cpp",   "engine/particle/ParticleDraw.cpp"};
-        for (const char* place : kPictureAndSound)
-            if (relative == place || (place[std::strlen(place) - 1] == '/' && StartsWith(relative, place))) return true;
-        return false;
+    // Whose routine a name is, for a message.
+    static std::string LibraryOf(const std::string& spelt) {
+        const size_t colons = spelt.rfind("::");
+        const std::string name = colons == std::string::npos ? spelt : spelt.substr(colons + 2);
+        if (StartsWith(name, "FT_")) return "FreeType's";
+        if (StartsWith(name, "_Xcms")) return "Xlib's";
+        if (StartsWith(name, "SDL_")) return "SDL's";
+        if (!UnroundedMath(name) && UnroundedStdMath(name)) return "the C++ library's";
+        return "the C library's";
     }
+
+    // The files the math rule passes over: those whose every result that
+    // such a routine reaches is a vertex, a texture's pixels or a mixed
+    // sample (tools/layercheck/picture-and-sound.txt).
+    bool PictureOrSound(const std::string& relative) const { return m_pictureAndSound.count(relative) > 0; }
 
     static constexpr const char* kNotRounded =
         "which is not correctly rounded (its last bit differs by processor and by library)";
@@ -749,8 +873,8 @@ private:
             const size_t i = words[w].first;
             const std::string& name = words[w].second;
             const bool builtin = StartsWith(name, "__builtin_");
-            const std::string routine = builtin ? name.substr(10) : name;
-            if (!UnroundedMath(routine)) continue;
+            const bool stdOnly = !UnroundedMath(name) && UnroundedStdMath(name);
+            if (!stdOnly && !UnroundedMath(name)) continue;
             const size_t end = i + name.size();
             size_t after = end;
             while (after < code.size() && (code[after] == ' ' || code[after] == '\t')) ++after;
@@ -765,8 +889,11 @@ private:
                 const bool after_word = w > 0 && words[w - 1].first + words[w - 1].second.size() == i - 2;
                 const std::string qualifier = after_word ? words[w - 1].second : "";
                 if (!qualifier.empty() && qualifier != "std" && !scan.stdAliases.count(qualifier)) continue;
+                if (stdOnly && qualifier.empty()) continue;
                 spelt = qualifier + "::" + name;
                 qualified = true;
+            } else if (stdOnly) {
+                continue;  // std's alone: a bare name is another's
             } else if (!builtin && w > 0 && kTypeWords.count(words[w - 1].second)) {
                 const size_t from = words[w - 1].first + words[w - 1].second.size();
                 if (code.find_first_not_of(" \t", from) == i) continue;  // a declaration: float sinf(float)
@@ -797,11 +924,9 @@ private:
             {"acos", "CrMath_Acos"}, {"atan", "CrMath_Atan"},   {"atan2", "CrMath_Atan2"}, {"exp", "CrMath_Exp"},
             {"log", "CrMath_Log"},   {"log10", "CrMath_Log10"}, {"pow", "CrMath_Pow"},   {"sinf", "CrMath_SinF"},
             {"cosf", "CrMath_CosF"}, {"atan2f", "CrMath_Atan2F"}, {"expf", "CrMath_ExpF"}, {"hypot", "CrMath_Hypot"}};
-        // The name without its namespace or the builtin's prefix.
+        // The name without its namespace or the forms the libraries give it.
         const size_t colons = routine.rfind("::");
-        std::string name = colons == std::string::npos ? routine : routine.substr(colons + 2);
-        if (StartsWith(name, "__builtin_")) name = name.substr(10);
-        auto it = kStandIns.find(name);
+        auto it = kStandIns.find(RoutineOf(colons == std::string::npos ? routine : routine.substr(colons + 2)));
         return it != kStandIns.end() ? "call " + it->second + " (engine/code/CrMath.h)"
                                      : "build it from the engine's CrMath routines (engine/code/CrMath.h)";
     }
@@ -923,15 +1048,48 @@ private:
         const std::string inFolder = object.substr(at + marker.size(), object.size() - 2 - at - marker.size());
         const std::string source = (fs::path(m.folder) / inFolder).lexically_normal().generic_string();
         if (std::find(m.sources.begin(), m.sources.end(), source) != m.sources.end()) return source;
-        const fs::path written = (fs::path(object.substr(0, at)) / inFolder).lexically_normal();
+        // A source outside the build folder (a table another folder's build
+        // writes) is named with "__" for each "..".
+        fs::path up;
+        for (const fs::path& part : fs::path(inFolder)) up /= part == "__" ? fs::path("..") : part;
+        const fs::path written = (fs::path(object.substr(0, at)) / up).lexically_normal();
         std::error_code ec;
         if (!fs::is_regular_file(written, ec)) return "";
         const fs::path relative = written.lexically_relative(m_d.root);
-        return (relative.empty() ? written : relative).generic_string();
+        const bool below = !relative.empty() && *relative.begin() != "..";
+        return (below ? relative : written).generic_string();
+    }
+
+    // The sources a source the build writes was compiled from: a unity
+    // batch's, the project's .cpp files it includes (named from the root);
+    // any other (a generated table), itself.
+    std::vector<std::string> BatchSources(const std::string& source) const {
+        std::vector<std::string> sources;
+        std::ifstream in(fs::path(source).is_absolute() ? fs::path(source) : fs::path(m_d.root) / source);
+        std::string line;
+        while (std::getline(in, line)) {
+            char form = 0;
+            const std::string target = IncludedPath(line, &form);
+            std::error_code ec;
+            if (form == '"' && fs::path(target).extension() == ".cpp" && fs::is_regular_file(fs::path(m_d.root) / target, ec))
+                sources.push_back(fs::path(target).lexically_normal().generic_string());
+        }
+        if (sources.empty()) sources.push_back(source);
+        return sources;
+    }
+
+    // The sources of a batch that the math rule passes over (exempt) or
+    // those it reads, for a message.
+    std::string PictureAndSoundOf(const std::vector<std::string>& sources, bool exempt) const {
+        std::string text;
+        for (const std::string& file : sources)
+            if (PictureOrSound(file) == exempt) text += (text.empty() ? "" : ", ") + file;
+        return text;
     }
 
     const Description& m_d;
     const std::set<std::string> m_hostInterfaces;
+    const std::set<std::string> m_pictureAndSound;  // the files the math rule passes over
     std::map<std::string, size_t> m_index;
     std::vector<std::set<size_t>> m_below;
     std::map<std::string, std::set<size_t>> m_files;         // file -> modules it belongs to
@@ -952,21 +1110,23 @@ int main(int argc, char** argv) {
     }
     Description description;
     if (!ReadDescription(argv[argc - 1], description)) return 2;
-    Checker checker(description);
+    std::set<std::string> pictureAndSound;
+    if (!ReadPictureAndSound(description, pictureAndSound)) return 2;
+    Checker checker(description, std::move(pictureAndSound));
     if (objects) {
-        // The math rule alone, over the text and the objects of a build of
-        // one object per source (the other rules hold in every build).
+        // The math rule alone, over the text and the objects of a build (the
+        // other rules hold in every build).
         const int calls = checker.CheckMathCalls();
         const int objectCalls = checker.CheckMathObjects();
         if (objectCalls < 0) return 2;
         if (calls + objectCalls > 0) {
             std::cout << calls + objectCalls << " call" << (calls + objectCalls == 1 ? "" : "s")
-                      << " of the engine's and the game's code take C library math routines that are not "
+                      << " of the engine's, the host layers' and the game's code take math routines that are not "
                          "correctly rounded\n";
             return 1;
         }
-        std::cout << "The math rule holds over the engine's and the game's files and the "
-                  << checker.ObjectFileCount() << " objects of the engine's modules\n";
+        std::cout << "The math rule holds over the engine's, the host layers' and the game's files and the "
+                  << checker.ObjectFileCount() << " objects of their libraries\n";
         return 0;
     }
     const int includeBreaks = checker.CheckIncludes() + checker.CheckGameIncludes();
@@ -985,10 +1145,12 @@ int main(int argc, char** argv) {
     const int mathCalls = checker.CheckMathCalls();
     if (mathCalls > 0)
         std::cout << mathCalls << " call" << (mathCalls == 1 ? "" : "s")
-                  << " of the engine's and the game's code take C library math routines that are not correctly "
-                     "rounded\n";
+                  << " of the engine's, the host layers' and the game's code take math routines that are not "
+                     "correctly rounded\n";
     if (includeBreaks + linkBreaks + symbolBreaks + sourceBreaks + mathCalls > 0) return 1;
-    std::cout << "The layering holds: " << description.modules.size() << " modules, " << checker.FileCount()
+    const auto modules = std::count_if(description.modules.begin(), description.modules.end(),
+                                       [](const Module& m) { return !m.mathOnly; });
+    std::cout << "The layering holds: " << modules << " modules, " << checker.FileCount()
               << " files, " << checker.GameFileCount() << " files of the game's folders, and "
               << checker.SourceFileCount() << " sources named and worded as the house has them\n";
     return 0;

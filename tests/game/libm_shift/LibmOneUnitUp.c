@@ -1,12 +1,17 @@
 // Preloaded into a program (LD_PRELOAD), this stands for another processor's
-// or another C library's rounding of the math routines a run's input is
-// built from: each result of sin, cos, atan2 and hypot (and their float and
-// sincos forms) and of expf, which the physics library calls, is the C
-// library's own moved one unit up. A run whose state or input took any of
-// them plays another game under it. A program that defines one of these
-// names itself (every program that links the physics module defines the
-// float ones) binds its calls, and its libraries', to its own: the move does
-// not reach them there.
+// or another C library's rounding of the math routines a run's input could
+// be built from: each result of sin, cos, atan2 and hypot (and their float
+// and sincos forms) and of expf is the C library's own moved one unit up. A
+// run whose state or input took any of them plays another game under it, so
+// records that stay the same show that none depends on them. In the record
+// programs only the frame's drawing calls sin and cos (the circles' tables),
+// and a test's own expectations hypot; no call of the others reaches them.
+// A program that defines one of these names itself binds its calls, and its
+// libraries', to its own: every program that links the physics module
+// defines the float sine, cosine, sincos, exp and atan2, so the moves of
+// those show only that it still does (a program that lost its definitions
+// would step its physics world on the moved ones, and its record would
+// move).
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <math.h>

@@ -10,33 +10,49 @@
 # game's rule; game/common's holds. A game folder includes of the game its own
 # folder, game/common and the generated tables; another folder's header, or a
 # game header of the sources beside the folders, breaks the rule, as does
-# game/common's include of a game folder. An engine or game file's call of a
-# C library math routine that is not correctly rounded (std::pow, a bare
-# sinf, std::hypot, the matrices' double sine of a float angle) breaks the
-# math rule and names the engine's stand-in; the engine's routines, the exact
-# ones (sqrt, fmod), a member or another namespace's of the same name, the
-# names in a comment, a block comment or a text, and the files that only draw
-# or make sound hold; so does a declaration of such a name. The spellings that
-# hide a call from a reader of names break the rule too (the global
-# namespace's, an alias of std, a pointer, a macro, the compiler's builtin, a
-# "(" on the next line, a character literal or an escaped backslash before
-# it), and with --objects so does each engine object's undefined symbol of
+# game/common's include of a game folder. An engine, host or game file's call
+# of a math routine that is not correctly rounded (std::pow, a bare sinf,
+# std::hypot, the matrices' double sine of a float angle, the complex forms,
+# the Bessel functions, the reentrant and _FloatN forms, SDL's wrappers,
+# FreeType's fixed-point ones, the C++ library's special functions and
+# polar) breaks the math rule and names the engine's stand-in; the engine's
+# routines, the exact ones (sqrt, fmod, fma, SDL_floor), a member or another
+# namespace's of the same name, the names in a comment, a block comment or a
+# text hold, and so do the files on the project's list of those that only
+# draw or make sound (its mixer, a sprite's draw), but not the others of
+# their folders, nor the vector sprites' file, whose rotation the hit test of
+# collision_shape takes; so does a declaration of such a name. A list that
+# names a file the project lacks stops the check. The spellings that hide a
+# call from a reader of names break the rule too (the global namespace's, an
+# alias of std, a pointer, a macro, the compiler's builtin, a "(" on the next
+# line, a character literal or an escaped backslash before it), and with
+# --objects so does each engine, host or game object's undefined symbol of
 # such a routine, in any spelling: a call in a system header's inline
-# function, or a bare name's pointer, as well; a routine an engine object
-# defines holds for the modules standing on its own. Every source names what it includes
+# function (the complex numbers' abs and polar form), a bare name's pointer,
+# glibc's vector and finite-only entries, as well; a routine an engine object
+# defines holds for the modules standing on its own. A unity batch's object
+# names its batch and its sources; a batch of listed files holds, and one
+# that mixes them with others stops the check. Every source names what it includes
 # from the project root: a path with a ".." part, or a quoted header found
 # beside the including file by its bare name, breaks the rule; a quoted path
 # from the root, and a bare name that is no file beside it, hold. A comment
 # that points at the design documents' sections or their name breaks the
 # house's words, in a C++ source and a script alike; the same words in a
 # string or in code, and "part" as an ordinary word, hold.
-#   test_layercheck_includes.sh LAYERCHECK CXX NM
+#   test_layercheck_includes.sh LAYERCHECK CXX NM PICTURE_AND_SOUND_LIST
 set -u
 check=$1
 cxx=${2:-}
 nm=${3:-nm}
+list=${4:-}
+[ -r "$list" ] || { echo "FAILED: no list of the files that only draw or make sound given"; exit 1; }
 dir=$(mktemp -d) || { echo "FAILED: no scratch folder"; exit 1; }
 trap 'rm -rf "$dir"' EXIT
+# The project's list of the files the math rule passes over, each standing
+# in the scratch project (empty until a case writes it).
+listed=$(sed -e 's/#.*//' -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' -e '/^$/d' "$list")
+while IFS= read -r f; do mkdir -p "$dir/$(dirname "$f")" && : >"$dir/$f"; done <<<"$listed"
+is_listed() { grep -qxF "$1" <<<"$listed"; }
 mkdir -p "$dir/engine/low" "$dir/engine/high" "$dir/host/back"
 printf '#pragma once\n' >"$dir/engine/low/Low.h"
 printf '#pragma once\n' >"$dir/engine/high/High.h"
@@ -45,7 +61,7 @@ printf '#include <engine/low/Low.h>\n#include "engine/low/Low.h"\n' >"$dir/engin
 printf '#include "engine/low/Low.h"\n' >"$dir/host/back/Back.cpp"
 # describe [HIGH'S LINKS [BACK'S LINKS]]
 describe() {
-  printf 'root %s\nnm true\nhostinterfaces low\n' "$dir"
+  printf 'root %s\nnm true\npictureandsound %s\nhostinterfaces low\n' "$dir" "$list"
   printf 'module low\nfolder engine/low\nlibrary \nlinks \nsources engine/low/Low.cpp\n'
   printf 'module high\nfolder engine/high\nlibrary \nlinks %s\nsources engine/high/High.cpp\n' "${1:-low}"
   printf 'module back\nfolder host/back\nlibrary \nlinks %s\nsources host/back/Back.cpp\n' "${2:-low}"
@@ -139,25 +155,83 @@ int n = 1'000'000; double a = CrMath_Sin(x) + mine::sin(x);|
 double a = std::sin\n;|game/effects/Smoke.cpp:2: takes the C library's std::sin
 double a = sin\n;|
 CASES
+# Every name of such a routine of the C library and of the libraries the
+# engine links: the complex forms (std::abs and the other functions of a
+# std::complex leave them), the Bessel functions, the reentrant and other
+# forms, the _FloatN types' and a later C library's, the finite-only
+# entries, SDL's wrappers and FreeType's fixed-point routines; the C++
+# library's own only through std. Exact routines (fma, nextafter, SDL's
+# sqrt and floor), variables of those names, a bare polar and another
+# namespace's or a member hold.
+while IFS='|' read -r text expected; do
+  printf '#include "game/common/Parts.h"\n%b\n' "$text" >"$dir/game/effects/Smoke.cpp"
+  if [ -n "$expected" ]; then refuses "the game's lines $text" "$expected"; else holds "the game's lines $text"; fi
+done <<'CASES'
+double a = cabs(z);|game/effects/Smoke.cpp:2: calls the C library's cabs, which is not correctly rounded (its last bit differs by processor and by library); build it from the engine's CrMath routines (engine/code/CrMath.h)
+float a = cargf(z);|game/effects/Smoke.cpp:2: calls the C library's cargf, which is not correctly rounded (its last bit differs by processor and by library)
+auto e = ::cexp(z) * 2.0;|game/effects/Smoke.cpp:2: calls the C library's ::cexp
+auto e = clog10l(z);|game/effects/Smoke.cpp:2: calls the C library's clog10l
+auto w = csqrtf(z) + ccosh(z);|game/effects/Smoke.cpp:2: calls the C library's csqrtf
+auto w = catanh(z);|game/effects/Smoke.cpp:2: calls the C library's catanh
+double b = j0(x) * 2;|game/effects/Smoke.cpp:2: calls the C library's j0, which is not correctly rounded (its last bit differs by processor and by library)
+double b = jn(2, x);|game/effects/Smoke.cpp:2: calls the C library's jn
+float b = y1f(x);|game/effects/Smoke.cpp:2: calls the C library's y1f
+double g = lgamma_r(x, &sign);|game/effects/Smoke.cpp:2: calls the C library's lgamma_r
+float g = lgammaf_r(x, &sign);|game/effects/Smoke.cpp:2: calls the C library's lgammaf_r
+double g = gamma(x);|game/effects/Smoke.cpp:2: calls the C library's gamma
+double d = sinf128(x);|game/effects/Smoke.cpp:2: calls the C library's sinf128
+double d = exp10f32x(x) + pow10(y);|game/effects/Smoke.cpp:2: calls the C library's exp10f32x
+double d = __sin_finite(x);|game/effects/Smoke.cpp:2: calls the C library's __sin_finite, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_Sin (engine/code/CrMath.h)
+double d = __builtin_cexp(z);|game/effects/Smoke.cpp:2: calls the C library's __builtin_cexp
+double d = sinpi(x) + rootn(x, 3);|game/effects/Smoke.cpp:2: calls the C library's sinpi
+double s = SDL_sin(x);|game/effects/Smoke.cpp:2: calls SDL's SDL_sin, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_Sin (engine/code/CrMath.h)
+float s = SDL_atan2f(y, x);|game/effects/Smoke.cpp:2: calls SDL's SDL_atan2f, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_Atan2F (engine/code/CrMath.h)
+float s = SDL_powf(x, y);|game/effects/Smoke.cpp:2: calls SDL's SDL_powf, which is not correctly rounded (its last bit differs by processor and by library); build it from the engine's CrMath routines
+double s = SDL_log10(x) + SDL_acos(y);|game/effects/Smoke.cpp:2: calls SDL's SDL_log10
+long r = FT_Sin(angle);|game/effects/Smoke.cpp:2: calls FreeType's FT_Sin, which is not correctly rounded (its last bit differs by processor and by library)
+FT_Vector_Rotate(&v, angle);|game/effects/Smoke.cpp:2: calls FreeType's FT_Vector_Rotate
+auto z = std::polar(1.0, a);|game/effects/Smoke.cpp:2: calls the C++ library's std::polar, which is not correctly rounded (its last bit differs by processor and by library)
+double c = std::arg(z);|game/effects/Smoke.cpp:2: calls the C++ library's std::arg
+namespace m = std;\ndouble c = m::cyl_bessel_j(0.5, x);|game/effects/Smoke.cpp:3: calls the C++ library's m::cyl_bessel_j
+double c = std::riemann_zetal(x);|game/effects/Smoke.cpp:2: calls the C++ library's std::riemann_zetal
+double f = fma(a, b, c) + nextafter(a, b) + remainder(a, b) + fdim(a, b) + std::norm(z);|
+double s = SDL_sqrt(x) + SDL_floor(y) + SDL_fmod(a, b); SDL_Log("%f", s);|
+double y0 = 1, y1 = y0 + 2; int gamma = 2; double beta = gamma * 2.0;|
+auto z = polar(1.0, a) + mine::arg(w) + v.arg() + q->hermite(2) + Curve::beta(3);|
+CASES
 printf '#pragma once\n' >"$dir/game/effects/Smoke.cpp"
-# The same rule over the engine: a file of an engine module (here the
-# matrices' sine as it stood), a call on the line after a block comment's
-# end, the frame draw's view matrices, which scripts read; the layers' draw,
-# text drawing and the mixer hold.
-mkdir -p "$dir/engine/draw" "$dir/engine/font" "$dir/engine/sound"
+# The same rule over the engine and the host layers: a file of an engine
+# module (here the matrices' sine as it stood), a call on the line after a
+# block comment's end, the frame draw's view matrices and a sound's gain,
+# which scripts read, the vector sprites' rotation, which collision_shape's
+# hit test takes, text measured and drawn, a host layer's; the listed files
+# (a sprite's draw, the mixer) hold.
+mkdir -p "$dir/engine/draw" "$dir/engine/font" "$dir/engine/sound" "$dir/engine/sprite"
 while IFS='|' read -r file text expected; do
+  [ -f "$dir/$file" ] && saved=$(cat "$dir/$file") || saved=
   printf '%b' "$text" >"$dir/$file"
   if [ -n "$expected" ]; then refuses "$file's $text" "$expected"; else holds "$file's $text"; fi
-  rm "$dir/$file"
+  if is_listed "$file" || [ -n "$saved" ]; then printf '%s\n' "$saved" >"$dir/$file"; else rm "$dir/$file"; fi
 done <<'CASES'
 engine/low/Low.cpp|float Sin(float a) { return static_cast<float>(std::sin(static_cast<double>(a))); }\n|engine/low/Low.cpp:1: calls the C library's std::sin, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_Sin (engine/code/CrMath.h)
 engine/low/Low.h|/* a block\n   std::cos(a) in it */ float c = std::cos(a);\n|engine/low/Low.h:2: calls the C library's std::cos
 engine/draw/FrameDraw.cpp|const float up = std::sin(-angle);\n|engine/draw/FrameDraw.cpp:1: calls the C library's std::sin, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_Sin (engine/code/CrMath.h)
-engine/draw/LayerDraw.cpp|const float s = std::sin(a);\n|
-engine/font/Text.cpp|const float s = std::sin(r);\n|
+engine/draw/LayerDraw.cpp|const float s = std::sin(a);\n|engine/draw/LayerDraw.cpp:1: calls the C library's std::sin
+engine/sprite/VectorDraw.cpp|VectorAffine Rotate(float degrees) {\n    const float r = degrees * 3.1415927f / 180.0f;\n    const float c = std::cos(r), s = std::sin(r);\n|engine/sprite/VectorDraw.cpp:3: calls the C library's std::cos, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_Cos (engine/code/CrMath.h)
+engine/font/Text.cpp|const float s = std::sin(r);\n|engine/font/Text.cpp:1: calls the C library's std::sin
+engine/sound/AudioEmitter.cpp|const float gain = std::pow(d / ref, -roll);\n|engine/sound/AudioEmitter.cpp:1: calls the C library's std::pow
+host/back/Back.cpp|#include "engine/low/Low.h"\nfloat angle = std::atan2(y, x);\n|host/back/Back.cpp:2: calls the C library's std::atan2
+engine/sprite/SpriteDraw.cpp|const float c = std::cos(a), s = std::sin(a);\n|
 engine/sound/ALMixer.cpp|const float pan = std::cos(a) + std::pow(2.0f, p);\n|
 CASES
 printf '#pragma once\n' >"$dir/engine/low/Low.h"
+# A list that names a file the project lacks stops the check.
+printf '# the files\nengine/sound/ALMixer.cpp\nengine/sound/Gone.cpp\n' >"$dir/stale-list.txt"
+sed "s|^pictureandsound .*|pictureandsound $dir/stale-list.txt|" "$dir/layering.txt" >"$dir/stale-layering.txt"
+out=$("$check" "$dir/stale-layering.txt" 2>&1); code=$?
+if [ "$code" != 2 ] || ! grep -qF "stale-list.txt:3 names engine/sound/Gone.cpp, which is no file of the project" <<<"$out"; then
+  echo "a list naming a missing file was not refused (exit $code):"; echo "$out"; fail=1
+fi
 # The includes named from the root: file, its text, the break it must print
 # (empty: it holds).
 mkdir -p "$dir/tests/low" "$dir/scripts"
@@ -194,49 +268,82 @@ engine/low/Low.cpp|// {W} of the frame waits; a part of the flight; {W}s 2, 2, 0
 scripts/run.sh|echo "the {W} # the {S}"\n|
 CASES
 
-# The math rule over the engine's objects (--objects), built one a source by
-# the compiler given: every spelling above, and a call inside a system
-# header's inline function (the complex numbers' polar form), is an undefined
-# symbol of its object, and names the source and the object; so is a bare
-# name's pointer, which the text's reader passes over. A file that only draws
-# holds. A routine an engine object defines is the engine's for the modules
-# standing on its module (high on low) and no other. A build that compiles
-# the libraries' sources in batches is refused: its objects mix the files.
+# The math rule over the objects (--objects) of the engine's modules, a host
+# layer and a game library, built one a source by the compiler given: every
+# spelling above, and a call inside a system header's inline function (the
+# complex numbers' polar form and abs), is an undefined symbol of its
+# object, and names the source and the object; so is a bare name's pointer,
+# which the text's reader passes over, and glibc's vector and finite-only
+# entries. A listed file holds, its folder's others do not. A routine an
+# engine object defines is the engine's for the modules standing on its
+# module (high on low) and no other. A unity batch's object names the batch
+# and its sources; a batch of listed files holds, and one that mixes them
+# with others stops the check: its object cannot say whose call it holds.
 [ -n "$cxx" ] || { echo "no compiler given for the objects' cases"; exit 1; }
-mkdir -p "$dir/engine/draw"
-for f in engine/low/Low.cpp engine/high/High.cpp engine/draw/Draw.cpp; do printf 'int unused_%s;\n' "${f//[\/.]/_}" >"$dir/$f"; done
+mkdir -p "$dir/engine/sound" "$dir/engine/graphics"
+for f in engine/low/Low.cpp engine/high/High.cpp host/back/Back.cpp game/effects/Smoke.cpp; do
+  printf 'int unused_%s;\n' "${f//[\/.]/_}" >"$dir/$f"
+done
 printf '#pragma once\n' >"$dir/engine/low/Low.h"
 rm -f "$dir/engine/low/Routines.cpp" "$dir/engine/high/Routines.cpp"
-# object FILE: the object the build makes of FILE (engine/<m>/X.cpp) in module <m>.
-object() { local m=${1#engine/}; m=${m%%/*}; echo "$dir/build/engine/$m/CMakeFiles/$m.dir/${1##*/}.o"; }
+# The objects' project: each module's name, folder, links (- for none) and kind.
+objects_modules='low engine/low - module
+high engine/high low module
+sound engine/sound low module
+graphics engine/graphics low module
+back host/back low module
+game game high mathmodule'
+# object FILE: the object the build makes of FILE in its module.
+object() {
+  case $1 in
+    game/*) echo "$dir/build/game/CMakeFiles/game.dir/${1#game/}.o" ;;
+    *) local folder=${1%/*}; echo "$dir/build/$folder/CMakeFiles/${folder##*/}.dir/${1##*/}.o" ;;
+  esac
+}
+# compile SOURCE OBJECT: compiled again only when its text changed.
+compile() {
+  if ! cmp -s "$1" "$2.source"; then
+    mkdir -p "$(dirname "$2")"
+    "$cxx" -std=c++20 -O0 -w -I"$dir" -c "$1" -o "$2" >&2 || echo "FAILED: $1 did not compile" >&2
+    cp "$1" "$2.source"
+  fi
+}
+# describe_objects: a build of the objects' project, one object a source but
+# for BATCH ("MODULE FILE..."): those files of MODULE compiled together, as
+# the unity build compiles a batch.
 describe_objects() {
-  local batches=${1:-OFF} m f
-  printf 'root %s\nnm %s\nbatches %s\nhostinterfaces low\n' "$dir" "$nm" "$batches"
-  for m in low high draw; do
-    local sources="" objects=""
-    for f in "$dir"/engine/$m/*.cpp; do
+  local name folder links kind f sources objects batch
+  read -r -a batch <<<"${BATCH:-}"
+  printf 'root %s\nnm %s\npictureandsound %s\nhostinterfaces low\n' "$dir" "$nm" "$list"
+  while read -r name folder links kind; do
+    sources="" objects=""
+    [ "$links" = - ] && links=""
+    while IFS= read -r f; do
       f=${f#"$dir"/}
       sources+="$f;"
+      if [ "${batch[0]:-}" = "$name" ] && printf '%s\n' "${batch[@]:1}" | grep -qxF "$f"; then continue; fi
       objects+="$(object "$f");"
-      # Compiled again only when its text changed.
-      if ! cmp -s "$dir/$f" "$(object "$f").source"; then
-        mkdir -p "$(dirname "$(object "$f")")"
-        "$cxx" -std=c++20 -O0 -w -I"$dir" -c "$dir/$f" -o "$(object "$f")" >&2 || echo "FAILED: $f did not compile" >&2
-        cp "$dir/$f" "$(object "$f").source"
-      fi
-    done
-    local links=""
-    [ "$m" = low ] || links=low
-    printf 'module %s\nfolder engine/%s\nlibrary \nlinks %s\nsources %s\nobjects %s\n' "$m" "$m" "$links" "$sources" "$objects"
-  done
+      compile "$dir/$f" "$(object "$f")"
+    done < <(find "$dir/$folder" -name '*.cpp' | sort)
+    if [ "${batch[0]:-}" = "$name" ]; then
+      local unity="$dir/build/$folder/${name}_unity_0.cpp" o="$dir/build/$folder/CMakeFiles/$name.dir/${name}_unity_0.cpp.o"
+      mkdir -p "$(dirname "$o")"
+      printf '#include "%s"\n' "${batch[@]:1}" >"$unity"
+      "$cxx" -std=c++20 -O0 -w -I"$dir" -c "$unity" -o "$o" >&2 || echo "FAILED: $unity did not compile" >&2
+      objects+="$o;"
+    fi
+    printf '%s %s\nfolder %s\nlibrary \nlinks %s\nsources %s\nobjects %s\n' "$kind" "$name" "$folder" "$links" \
+      "$sources" "$objects"
+  done <<<"$objects_modules"
 }
-# objects_case WHAT EXPECTED: the check with --objects exits 1 printing
-# EXPECTED, or (EXPECTED empty) exits 0.
+# objects_case WHAT EXPECTED [CODE]: the check with --objects exits CODE (1
+# when EXPECTED is given, else 0) printing EXPECTED.
 objects_case() {
+  local want=${3:-1}
   describe_objects >"$dir/layering.txt"
-  out=$("$check" --objects "$dir/layering.txt"); code=$?
+  out=$("$check" --objects "$dir/layering.txt" 2>&1); code=$?
   if [ -n "$2" ]; then
-    if [ "$code" != 1 ] || ! grep -qF "$2" <<<"$out"; then echo "$1 was not refused (exit $code):"; echo "$out"; fail=1; fi
+    if [ "$code" != "$want" ] || ! grep -qF "$2" <<<"$out"; then echo "$1 was not refused (exit $code):"; echo "$out"; fail=1; fi
   elif [ "$code" != 0 ]; then
     echo "$1 was refused (exit $code):"; echo "$out"; fail=1
   fi
@@ -259,7 +366,17 @@ engine/low/Low.cpp|float f(float x) { return std::sin\n(x); }|engine/low/Low.cpp
 engine/low/Low.cpp|double f(double x) { const char q = '"'; return std::sin(x) + q; }|engine/low/Low.cpp: its object @OBJECT@ calls the C library's sin
 engine/low/Low.cpp|double f(double x) { const char* s = "\\\\"; return std::sin(x) + s[0]; }|engine/low/Low.cpp: its object @OBJECT@ calls the C library's sin
 engine/high/High.cpp|std::complex<double> f(double a) { return std::polar(1.0, a); }|engine/high/High.cpp: its object @OBJECT@ calls the C library's cos
-engine/draw/Draw.cpp|float f(float a) { return std::sin(a) + std::cos(a); }|
+engine/high/High.cpp|double f(double x, double y) { return std::abs(std::complex<double>(x, y)); }|engine/high/High.cpp: its object @OBJECT@ calls the C library's cabs, which is not correctly rounded (its last bit differs by processor and by library)
+engine/high/High.cpp|std::complex<float> f(std::complex<float> z) { return std::exp(z); }|engine/high/High.cpp: its object @OBJECT@ calls the C library's cexpf
+engine/low/Low.cpp|double f(double x) { int s; return lgamma_r(x, &s) + j0(x); }|engine/low/Low.cpp: its object @OBJECT@ calls the C library's lgamma_r
+engine/low/Low.cpp|extern "C" double SDL_sin(double);\ndouble (*const g)(double) = SDL_sin;\ndouble f(double x) { return g(x); }|engine/low/Low.cpp: its object @OBJECT@ calls SDL's SDL_sin, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_Sin (engine/code/CrMath.h)
+engine/low/Low.cpp|extern "C" long FT_Sin(long);\nlong (*const t)(long) = FT_Sin;\nlong f(long a) { return t(a); }|engine/low/Low.cpp: its object @OBJECT@ calls FreeType's FT_Sin
+engine/low/Low.cpp|extern "C" double vector_sine(double) __asm__("_ZGVbN2v_sin");\ndouble f(double x) { return vector_sine(x); }|engine/low/Low.cpp: its object @OBJECT@ calls the C library's _ZGVbN2v_sin, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_Sin (engine/code/CrMath.h)
+engine/low/Low.cpp|extern "C" float finite_exp(float) __asm__("__expf_finite");\nfloat f(float x) { return finite_exp(x); }|engine/low/Low.cpp: its object @OBJECT@ calls the C library's __expf_finite, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_ExpF (engine/code/CrMath.h)
+host/back/Back.cpp|double (*const f)(double, double) = hypot;\ndouble g(double x) { return f(x, x); }|host/back/Back.cpp: its object @OBJECT@ calls the C library's hypot
+game/effects/Smoke.cpp|double (*const f)(double) = sin;\ndouble g(double x) { return f(x); }|game/effects/Smoke.cpp: its object @OBJECT@ calls the C library's sin
+engine/sound/AudioEmitter.cpp|float (*const f)(float, float) = powf;\nfloat g(float a) { return f(a, 2.5f); }|engine/sound/AudioEmitter.cpp: its object @OBJECT@ calls the C library's powf
+engine/sound/ALMixer.cpp|float f(float a) { return std::sin(a) + std::pow(a, 2.5f); }|
 engine/high/High.cpp|double f(double a) { return a * 2.0; }|
 CASES
 # The engine's own definition: low's, taken by high and by low's other files
@@ -273,9 +390,19 @@ printf '#include "third/turn.h"\nfloat g(float a) { return Turn(a); }\n' >"$dir/
 objects_case "low's definition of sinf, called by high and by low" ""
 mv "$dir/engine/low/Routines.cpp" "$dir/engine/high/Routines.cpp"
 objects_case "high's definition of sinf, called by low" "engine/low/Low.cpp: its object $low_object calls the C library's sinf"
-describe_objects ON >"$dir/layering.txt"
-out=$("$check" --objects "$dir/layering.txt" 2>&1); code=$?
-if [ "$code" != 2 ] || ! grep -qF "this one compiles the libraries' sources in batches" <<<"$out"; then
-  echo "a build in batches was not refused (exit $code):"; echo "$out"; fail=1
-fi
+rm "$dir/engine/high/Routines.cpp"
+printf 'int unused_low;\n' >"$dir/engine/low/Low.cpp"
+printf 'int unused_high;\n' >"$dir/engine/high/High.cpp"
+# Unity batches: one of low's two files, whose call its object holds; one of
+# two listed files; one that mixes a listed file with another.
+printf '#include <cmath>\ndouble (*const f)(double) = sin;\ndouble g(double x) { return f(x); }\n' >"$dir/engine/low/Other.cpp"
+BATCH="low engine/low/Low.cpp engine/low/Other.cpp" objects_case "a batch of low's files" \
+  "build/engine/low/low_unity_0.cpp (a batch of engine/low/Low.cpp, engine/low/Other.cpp): its object build/engine/low/CMakeFiles/low.dir/low_unity_0.cpp.o calls the C library's sin"
+rm "$dir/engine/low/Other.cpp"
+printf '#include <cmath>\nfloat Quad(float a) { return std::sin(a); }\n' >"$dir/engine/graphics/QuadWriters.cpp"
+printf '#include <cmath>\nfloat Circle(float a) { return std::cos(a); }\n' >"$dir/engine/graphics/Primitives.cpp"
+printf 'int unused_camera;\n' >"$dir/engine/graphics/Camera.cpp"
+BATCH="graphics engine/graphics/QuadWriters.cpp engine/graphics/Primitives.cpp" objects_case "a batch of listed files" ""
+BATCH="graphics engine/graphics/QuadWriters.cpp engine/graphics/Camera.cpp" objects_case "a batch mixing a listed file" \
+  "the batch build/engine/graphics/graphics_unity_0.cpp of graphics compiles files the math rule passes over (engine/graphics/QuadWriters.cpp) with others (engine/graphics/Camera.cpp)" 2
 exit $fail
