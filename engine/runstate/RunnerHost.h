@@ -252,7 +252,8 @@ IRunnerInput* RunnerHost_SetInput(IRunnerInput* input);
 // quit message sets RunState 0 and the quit-requested flag. Returns 0.
 int ProcessMessages();
 
-// SIGINT and SIGTERM as the process's quit message: from the first one on,
+// SIGINT, SIGTERM and SIGHUP as the process's quit message (a hang-up that
+// the process was started to ignore stays ignored): from the first one on,
 // every ProcessMessages ends the run loop, so the runner shuts down in order
 // and ends with exit code 128 + the signal; the first also sets
 // g_QuitSignalled (engine/code/QuitSignal.h), so a picture the game's thread
