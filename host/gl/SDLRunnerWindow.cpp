@@ -118,10 +118,7 @@ bool SDLRunnerWindow::Create(int32_t width, int32_t height) {
     m_server = SDLServer_Of(m_window);
     SDLServer_Guard(m_server);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    m_reports.Reset();
-    m_serverWidth = width;
-    m_serverHeight = height;
-    m_serverEventsSeen = m_reported = m_reportStale = false;
+    m_sizes.Reset(width, height);
     m_lastKind = WindowSizeKind::kRestored;
     m_systemKeyDown = false;
     SetIcon(m_window);
@@ -147,6 +144,7 @@ void SDLRunnerWindow::Destroy() {
     m_windowId = 0;
     m_globalMouseKnown = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) SDLServer_VideoEnded();
 }
 
 void SDLRunnerWindow::Show() {
@@ -364,11 +362,7 @@ int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messag
                     if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                         w = event.window.data1;
                         h = event.window.data2;
-                        if (m_serverEventsSeen) {
-                            const bool reported = m_reported && w == m_serverWidth && h == m_serverHeight;
-                            beforeRequest = reported ? m_reportStale : true;
-                        }
-                        m_reported = false;
+                        beforeRequest = m_sizes.SizeEventStale(w, h);
                     }
                     const WindowSizeKind kind = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED)
                                                     ? WindowSizeKind::kMaximised
@@ -409,17 +403,13 @@ int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messag
         case SDL_SYSWMEVENT: {
             const SDLServerEvent server = SDLServer_EventOf(event, m_server);
             if (!m_window) break;
-            m_serverEventsSeen = m_serverEventsSeen || event.syswm.msg != nullptr;
+            if (event.syswm.msg) m_sizes.ServerEventSeen();
             if (server.kind == SDLServerEvent::Kind::kDestroyed) {
                 // Another client destroyed the window: the game ends as for a close.
                 SDLServer_NoteGone(m_server);
                 messages[count++] = Message(WindowMessageKind::kDestroy);
-            } else if (server.kind == SDLServerEvent::Kind::kConfigure &&
-                       (server.width != m_serverWidth || server.height != m_serverHeight)) {
-                m_serverWidth = server.width;
-                m_serverHeight = server.height;
-                m_reported = true;
-                m_reportStale = m_reports.Stale(server.serial, server.width, server.height);
+            } else if (server.kind == SDLServerEvent::Kind::kConfigure) {
+                m_sizes.ServerReported(server.serial, server.width, server.height);
             }
             break;
         }
@@ -501,7 +491,7 @@ bool SDLRunnerWindow::FrameExtents(int32_t* left, int32_t* top, int32_t* right, 
 }
 
 void SDLRunnerWindow::NoteSizeRequest() {
-    if (m_window) m_reports.Asked(SDLServer_Mark(m_server), -1, -1);
+    if (m_window) m_sizes.Asked(SDLServer_Mark(m_server), -1, -1);
 }
 
 void SDLRunnerWindow::SetClientSize(int32_t width, int32_t height, bool centre, bool fullscreen) {
@@ -511,13 +501,13 @@ void SDLRunnerWindow::SetClientSize(int32_t width, int32_t height, bool centre, 
     // already, asked again while the display counts down to it, is no new
     // request: a resize from outside meanwhile stays the window's.
     const bool wasFullscreen = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (fullscreen || wasFullscreen || width != m_serverWidth || height != m_serverHeight) {
+    if (fullscreen || wasFullscreen || width != m_sizes.serverWidth() || height != m_sizes.serverHeight()) {
         const uint64_t mark = SDLServer_Mark(m_server);
-        m_reports.Asked(mark, width, height);
+        m_sizes.Asked(mark, width, height);
         int32_t bounds[4] = {};
         if (fullscreen && DisplayBounds(WindowDisplay(), bounds) &&
             (bounds[2] - bounds[0] != width || bounds[3] - bounds[1] != height))
-            m_reports.Asked(mark, bounds[2] - bounds[0], bounds[3] - bounds[1]);
+            m_sizes.Asked(mark, bounds[2] - bounds[0], bounds[3] - bounds[1]);
     }
     if (fullscreen) {
         SDL_SetWindowSize(m_window, width, height);

@@ -18,17 +18,22 @@ Display* DisplayOf(const SDLServerWindow& w) { return static_cast<Display*>(w.di
 Window WindowOf(const SDLServerWindow& w) { return static_cast<Window>(w.window); }
 
 // The guard: one window, whether it is gone, and the handler found when the
-// guard was put in place.
+// guard was put in the chain. It stays in the chain, passing errors on, where
+// a handler put in after it was still in force when it was let go.
 Display* g_guardedDisplay = nullptr;
 Window g_guardedWindow = 0;
 bool g_guardedGone = false;
+bool g_guardInChain = false;
 XErrorHandler g_previousHandler = nullptr;
 
 // Once the window is gone, SDL's requests about it fail, and some of them go
 // on with what a failed one left (a root window never read), so every error
-// on its connection from then on is one of those.
+// on its connection from then on is one of those. Only a window or drawable
+// that no longer exists says it is gone; another error about the live window
+// (a BadMatch, say) is the previous handler's.
 int GuardedError(Display* d, XErrorEvent* e) {
-    if (d == g_guardedDisplay && g_guardedWindow != 0 && (g_guardedGone || e->resourceid == g_guardedWindow)) {
+    const bool gone = (e->error_code == BadWindow || e->error_code == BadDrawable) && e->resourceid == g_guardedWindow;
+    if (d == g_guardedDisplay && g_guardedWindow != 0 && (g_guardedGone || gone)) {
         g_guardedGone = true;
         return 0;
     }
@@ -188,7 +193,14 @@ void SDLServer_Guard(const SDLServerWindow& w) {
     g_guardedWindow = WindowOf(w);
     g_guardedGone = false;
     const XErrorHandler found = XSetErrorHandler(GuardedError);
-    if (found != GuardedError) g_previousHandler = found;
+    if (found == GuardedError) return;
+    if (g_guardInChain) {
+        // Still in the chain below the handler in force, which passes errors on to it.
+        XSetErrorHandler(found);
+        return;
+    }
+    g_previousHandler = found;
+    g_guardInChain = true;
 }
 
 void SDLServer_Unguard(const SDLServerWindow& w) {
@@ -197,10 +209,23 @@ void SDLServer_Unguard(const SDLServerWindow& w) {
     g_guardedDisplay = nullptr;
     g_guardedWindow = 0;
     g_guardedGone = false;
-    // Only where the guard is still the handler: a later one stays.
+    // Only where the guard is still the handler: a later one stays, and
+    // whatever it passes on to the guard goes on to the one before it.
     const XErrorHandler current = XSetErrorHandler(g_previousHandler);
-    if (current != GuardedError) XSetErrorHandler(current);
+    if (current != GuardedError) {
+        XSetErrorHandler(current);
+        return;
+    }
     g_previousHandler = nullptr;
+    g_guardInChain = false;
+}
+
+void SDLServer_VideoEnded() {
+    // SDL's video puts back the handler it found when it started: the guard
+    // is in no chain any more.
+    if (g_guardedDisplay) return;
+    g_previousHandler = nullptr;
+    g_guardInChain = false;
 }
 
 void SDLServer_NoteGone(const SDLServerWindow& w) {

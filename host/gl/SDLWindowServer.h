@@ -45,11 +45,18 @@ struct SDLServerEvent {
 SDLServerEvent SDLServer_EventOf(const SDL_Event& event, const SDLServerWindow& w);
 
 // While guarded, a failed request about the window (destroyed by another
-// client meanwhile) is no fatal error, and once one has failed, or the
-// window is noted gone, no error on its connection is; every other error
-// goes to the handler that was there. One window at a time; Unguard first
-// waits for the server's answers to what was sent (the window's own
-// destruction, say).
+// client meanwhile: a BadWindow or BadDrawable naming it) is no fatal error,
+// and once one has failed, or the window is noted gone (its DestroyNotify),
+// no error on its connection is; every other error goes to the handler that
+// was there. One window at a time; Unguard first waits for the server's
+// answers to what was sent (the window's own destruction, say).
+// Xlib keeps one error handler for the whole process, every connection and
+// thread: the guard holds only for errors raised on the thread SDL's video
+// runs on while the guard is the handler in force or a handler put in after
+// it passes errors on to it. Such a handler may stay after Unguard: the
+// guard then stays below it and passes every error on to the one before it.
 void SDLServer_Guard(const SDLServerWindow& w);
 void SDLServer_NoteGone(const SDLServerWindow& w);
 void SDLServer_Unguard(const SDLServerWindow& w);
+// SDL's video has ended (it puts back the handler it found when it started).
+void SDLServer_VideoEnded();

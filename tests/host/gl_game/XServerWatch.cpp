@@ -453,6 +453,68 @@ BoxSeen CloseBoxNamed(const std::string& title, int timeoutMs) {
     return seen;
 }
 
+namespace {
+
+ErrorLog* g_errorLog = nullptr;
+int NoteError(Display*, XErrorEvent* e) {
+    if (g_errorLog) g_errorLog->errors.push_back({e->error_code, static_cast<uint64_t>(e->resourceid)});
+    return 0;
+}
+
+XErrorHandler g_chainedNext = nullptr;
+int g_chainedSaw = 0;
+int ChainedError(Display* d, XErrorEvent* e) {
+    ++g_chainedSaw;
+    return g_chainedNext ? g_chainedNext(d, e) : 0;
+}
+
+}  // namespace
+
+void ErrorLog::Start() {
+    g_errorLog = this;
+    previous_ = reinterpret_cast<void*>(XSetErrorHandler(NoteError));
+}
+
+void ErrorLog::Stop() {
+    if (g_errorLog != this) return;
+    XSetErrorHandler(reinterpret_cast<XErrorHandler>(previous_));
+    g_errorLog = nullptr;
+}
+
+void StartChainedHandler() {
+    g_chainedSaw = 0;
+    g_chainedNext = XSetErrorHandler(ChainedError);
+}
+
+void StopChainedHandler() {
+    XSetErrorHandler(g_chainedNext);
+    g_chainedNext = nullptr;
+}
+
+int ChainedHandlerSaw() { return g_chainedSaw; }
+
+void FocusOn(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    if (!X11Of(window, &info)) return;
+    XSetInputFocus(info.info.x11.display, info.info.x11.window, RevertToParent, CurrentTime);
+    XSync(info.info.x11.display, False);
+}
+
+void MapNoWindow(SDL_Window* window, uint64_t noWindow) {
+    SDL_SysWMinfo info;
+    if (!X11Of(window, &info)) return;
+    XMapWindow(info.info.x11.display, static_cast<Window>(noWindow));
+    XSync(info.info.x11.display, False);
+}
+
+void MapNoWindowElsewhere(uint64_t noWindow) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return;
+    XMapWindow(d, static_cast<Window>(noWindow));
+    XSync(d, False);
+    XCloseDisplay(d);
+}
+
 int RunThisProgram(const std::string& filter, std::string* printed) {
     char self[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);

@@ -93,6 +93,37 @@ struct BoxSeen {
 // so it may run on a thread of its own while the box waits for its answer.
 BoxSeen CloseBoxNamed(const std::string& title, int timeoutMs);
 
+// The process's X error handler while a test looks at where errors go: each
+// error that reaches the handler Start put in is noted (its code and the
+// resource it names), and none goes further. Stop puts back the one found.
+struct XErrorNote {
+    int code;
+    uint64_t resource;
+};
+class ErrorLog {
+public:
+    ~ErrorLog() { Stop(); }
+    void Start();
+    void Stop();
+    std::vector<XErrorNote> errors;
+
+private:
+    void* previous_ = nullptr;
+};
+// A handler put in over the one in force, as another library's would be,
+// that counts the errors it sees and passes each on to the one it found.
+// It stays until StopChainedHandler.
+void StartChainedHandler();
+void StopChainedHandler();
+int ChainedHandlerSaw();
+// Requests on the window's own connection (SDL's), each waited for: the
+// input focus given to it (a BadMatch while it is not viewable), and a
+// window mapped that does not exist (a BadWindow about `noWindow`).
+void FocusOn(SDL_Window* window);
+void MapNoWindow(SDL_Window* window, uint64_t noWindow);
+// The same BadWindow on a connection of the test's own.
+void MapNoWindowElsewhere(uint64_t noWindow);
+
 // This test program again, with only the (disabled) tests `filter` names,
 // on the display DISPLAY names now: its exit code (128 + the signal that
 // ended it; one still running after two minutes is killed), and what it
