@@ -119,6 +119,7 @@ bool SDLRunnerWindow::Create(int32_t width, int32_t height) {
     SDLServer_Guard(m_server);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     m_sizes.Reset(width, height);
+    m_keys.Reset();
     m_lastKind = WindowSizeKind::kRestored;
     m_systemKeyDown = false;
     SetIcon(m_window);
@@ -204,6 +205,9 @@ int32_t EngineButton(uint8_t sdlButton) {
     }
 }
 
+// Marks a key event the engine pushed itself (SynthesizeKey).
+constexpr uint8_t kEngineKey = 0xE7;
+
 // The system wheel's step; the engine only reads the sign.
 constexpr int32_t kWheelStep = 120;
 
@@ -257,10 +261,15 @@ int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messag
             bool right = false;
             const int32_t key = SDLKey_FromScancode(event.key.keysym.scancode, &right);
             if (key == 0) break;
+            // A key the keyboard held through a focus change is still the
+            // same press: SDL's release of it is none, its next repeat no
+            // new press. The engine's own keys go as they are.
+            bool repeat = event.key.repeat != 0;
+            if (event.key.padding2 != kEngineKey && !m_keys.SDLKey(down, event.key.keysym.scancode, &repeat)) break;
             WindowMessage& message = messages[count++];
             message = Message(down ? WindowMessageKind::kKeyDown : WindowMessageKind::kKeyUp);
             message.key = key;
-            message.repeat = down && event.key.repeat != 0;
+            message.repeat = down && repeat;
             message.system = system;
             message.right = right;
             if (!down) break;
@@ -404,6 +413,14 @@ int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messag
             const SDLServerEvent server = SDLServer_EventOf(event, m_server);
             if (!m_window) break;
             if (event.syswm.msg) m_sizes.ServerEventSeen();
+            if (server.kind == SDLServerEvent::Kind::kKeyPress || server.kind == SDLServerEvent::Kind::kKeyRelease) {
+                m_keys.ServerKey(server.kind == SDLServerEvent::Kind::kKeyPress, server.keycode, server.time);
+            } else {
+                m_keys.ServerOther();
+            }
+            // Keys let go while another window had the focus are up again.
+            if (uint8_t keymap[32]; server.kind == SDLServerEvent::Kind::kFocusIn && SDLServer_Keymap(m_server, keymap))
+                m_keys.ServerKeymap(keymap);
             if (server.kind == SDLServerEvent::Kind::kDestroyed) {
                 // Another client destroyed the window: the game ends as for a close.
                 SDLServer_NoteGone(m_server);
@@ -697,6 +714,7 @@ void SDLRunnerWindow::SynthesizeKey(int32_t key, bool down) {
     event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
     event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
     event.key.keysym.mod = static_cast<Uint16>(SDL_GetModState());
+    event.key.padding2 = kEngineKey;
     SDL_PushEvent(&event);
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/runstate/RunnerHost.h"
 #include "engine/runstate/WindowMessage.h"
+#include "host/gl/SDLKeyHolds.h"
 #include "host/gl/SDLSizeReports.h"
 #include "host/gl/SDLWindowServer.h"
 
@@ -132,6 +133,8 @@ private:
     SDLServerWindow m_server;
     SDLSizeMarks m_sizes;
     bool m_systemKeyDown = false;  // the last key-down was a system key
+    // The keys the keyboard holds, as the server's key events tell.
+    SDLKeyHolds m_keys;
     // The touches by pointer device: slot 0 is the first finger, which SDL's
     // mouse emulation already feeds as the mouse; 1..9 the fingers after it.
     int64_t m_fingerIds[10] = {};

@@ -182,9 +182,27 @@ SDLServerEvent SDLServer_EventOf(const SDL_Event& event, const SDLServerWindow& 
             out.kind = SDLServerEvent::Kind::kDestroyed;
             out.serial = x.xdestroywindow.serial;
             break;
+        case KeyPress:
+        case KeyRelease:
+            if (x.xkey.window != WindowOf(w)) break;
+            out.kind = x.type == KeyPress ? SDLServerEvent::Kind::kKeyPress : SDLServerEvent::Kind::kKeyRelease;
+            out.keycode = x.xkey.keycode;
+            out.time = x.xkey.time;
+            break;
+        case FocusIn:
+            if (x.xfocus.window == WindowOf(w)) out.kind = SDLServerEvent::Kind::kFocusIn;
+            break;
         default: break;
     }
     return out;
+}
+
+bool SDLServer_Keymap(const SDLServerWindow& w, uint8_t keys[32]) {
+    if (!w.display) return false;
+    char vector[32] = {};
+    XQueryKeymap(DisplayOf(w), vector);
+    for (int i = 0; i < 32; ++i) keys[i] = static_cast<uint8_t>(vector[i]);
+    return true;
 }
 
 void SDLServer_Guard(const SDLServerWindow& w) {
