@@ -29,8 +29,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -158,6 +160,94 @@ bool SpriteBox(double sprite, double x, double y, double xs, double ys, Box* box
     return true;
 }
 
+// --- One frame driver for the tours below ----------------------------------
+
+// After a round trip to the server on SDL's connection with no change of the
+// window left to read (the window system's late reports are read by then):
+// the window as the server has it is viewable and is the engine's and the
+// display's, fullscreen or not as asked (where asked; at the screen's size
+// when fullscreen), and nothing is left for the display to do.
+bool WindowSettled(CInstance* c, std::optional<bool> fullscreen = std::nullopt) {
+    if (!xwatch::NoConfigurePending(GLGPUDevice_Window())) return false;
+    int32_t rect[4] = {};
+    bool viewable = false;
+    if (!xwatch::ServerRect(xwatch::WindowOf(GLGPUDevice_Window()), rect, &viewable) || !viewable) return false;
+    const DisplayDevice& d = Graphics_Display();
+    if (d.resetCountdown != 0 || d.pendingWidth >= 0) return false;
+    const int32_t w = int32_t(Call(c, "window_get_width", {})), h = int32_t(Call(c, "window_get_height", {}));
+    if (rect[2] != w || rect[3] != h || d.windowWidth != w || d.windowHeight != h) return false;
+    if (!fullscreen) return true;
+    if (Window_GetFullscreen() != *fullscreen || d.fullscreenWanted != *fullscreen) return false;
+    int32_t sw = 0, sh = 0;
+    return !*fullscreen || (xwatch::ScreenSize(&sw, &sh) && w == sw && h == sh);
+}
+
+// Runs a tour's steps in order, one look a frame: before each frame, once
+// the controller and the game's window are there and the frames the last
+// step asked to wait are over, the current step looks and says whether it
+// is done; the next one looks from the next frame on. A step not done within
+// its bound of frames ends the run, reported as failed with what the window
+// was; the last step done ends it too.
+class FrameDriver {
+public:
+    using Step = std::function<bool(CInstance* c)>;
+    static constexpr int32_t kBound = 900;
+    explicit FrameDriver(gameharness::GameHarness& harness) : h(harness) {}
+
+    void Then(std::string name, Step step, int32_t bound = kBound) {
+        steps_.push_back({std::move(name), std::move(step), bound});
+    }
+    void Tick() {
+        CInstance* c = controllerstep::Controller();
+        if (!c || !GLGPUDevice_Window() || at_ >= steps_.size()) return;
+        const int32_t frame = h.FramesStarted();
+        if (since_ < 0) since_ = frame;
+        if (wait_ > 0) {
+            --wait_;
+            return;
+        }
+        const Entry& step = steps_[at_];
+        if (step.look(c)) {
+            since_ = frame;
+            if (++at_ == steps_.size()) h.FinishAfterThisFrame();
+            return;
+        }
+        if (frame - since_ <= step.bound) return;
+        int32_t rect[4] = {};
+        bool viewable = false;
+        xwatch::ServerRect(xwatch::WindowOf(GLGPUDevice_Window()), rect, &viewable);
+        const DisplayDevice& d = Graphics_Display();
+        h.Report("failed = " + step.name + " did not come: server " + Num(rect[2]) + "x" + Num(rect[3]) +
+                 (viewable ? "" : " unmapped") + ", window_get " + Num(Call(c, "window_get_width", {})) + "x" +
+                 Num(Call(c, "window_get_height", {})) + " fullscreen " + Num(Window_GetFullscreen()) + ", display " +
+                 Num(d.windowWidth) + "x" + Num(d.windowHeight) + " countdown " + Num(d.resetCountdown) +
+                 " pending " + Num(d.pendingWidth));
+        h.FinishAfterThisFrame();
+        at_ = steps_.size();
+    }
+    // The next look comes `frames` frames later.
+    void Wait(int32_t frames) { wait_ = frames; }
+    // A key the game reads, pressed in the next frame and let go in the one
+    // after; the next look comes `pause` frames later (Enter's: 20).
+    void Press(int32_t key, int32_t pause = -1) {
+        const int32_t next = h.FramesStarted() + 1;
+        h.KeyDown(next, key);
+        h.KeyUp(next + 1, key);
+        wait_ = pause >= 0 ? pause : key == played_run_test::kEnter ? 20 : 8;
+    }
+    gameharness::GameHarness& h;
+
+private:
+    struct Entry {
+        std::string name;
+        Step look;
+        int32_t bound;
+    };
+    std::vector<Entry> steps_;
+    size_t at_ = 0;
+    int32_t wait_ = 0, since_ = -1;
+};
+
 class Tour {
 public:
     explicit Tour(loadingtest::LoadingRun& run) : run_(run), h_(run.harness) {}
@@ -257,22 +347,11 @@ private:
             h_.Report(std::string("case ") + step.name + " failed = the X server did not take the resize");
         }
     }
-    // After a round trip to the server with no change of the window left to
-    // read: the window as the X server, SDL and the display have it, the
-    // same, and nothing left for the display to do.
+    // The window settled as the step leaves it, at the size given from outside after a resize.
     bool Settled(CInstance* c, const Step& step) const {
-        if (!xwatch::NoConfigurePending(GLGPUDevice_Window())) return false;
-        int32_t rect[4] = {};
-        bool viewable = false;
-        if (!xwatch::ServerRect(XWindow(), rect, &viewable) || !viewable) return false;
-        const int32_t w = int32_t(Call(c, "window_get_width", {})), h = int32_t(Call(c, "window_get_height", {}));
-        const DisplayDevice& d = Graphics_Display();
-        if ((Call(c, "window_get_fullscreen", {}) > 0.5) != fullscreen_ || d.fullscreenWanted != fullscreen_) return false;
-        if (d.resetCountdown != 0 || d.pendingWidth >= 0) return false;
-        if (rect[2] != w || rect[3] != h || d.windowWidth != w || d.windowHeight != h) return false;
-        if (fullscreen_ && (w != kScreenW || h != kScreenH)) return false;
-        if (step.act == Act::kResize && (w != step.w || h != step.h)) return false;
-        return true;
+        if (!WindowSettled(c, fullscreen_)) return false;
+        return step.act != Act::kResize ||
+               (Call(c, "window_get_width", {}) == step.w && Call(c, "window_get_height", {}) == step.h);
     }
     std::string Seen(CInstance* c) const {
         int32_t rect[4] = {};
@@ -496,91 +575,43 @@ void ReportWindow(gameharness::GameHarness& h, CInstance* c) {
 // only after the option has sized the window anew, and the display restores
 // the size with the window's corner kept. However those come, the window
 // ends on the screen, whole.
-class AltEnterTour {
-public:
-    explicit AltEnterTour(gameharness::GameHarness& h) : h_(h) {}
-
-    void Tick() {
-        CInstance* c = controllerstep::Controller();
-        if (!c || !GLGPUDevice_Window()) return;
-        if (wait_ > 0) {
-            --wait_;
-            return;
-        }
-        using script::Eq;
-        using script::GetGlobal;
-        const double page = GetGlobal(var::menu_content), at = GetGlobal(var::menu_index);
-        switch (phase_) {
-            case 0:  // the main page's Options
-                if (played_run_test::MenuTakesKeys(c) && Eq(page, 0)) Press(Entry(c, at, var::menu_main_options));
-                if (Eq(page, 1)) phase_ = 1;
-                return;
-            case 1:  // the options page's Video and audio
-                if (played_run_test::MenuTakesKeys(c) && Eq(page, 1))
-                    Press(Entry(c, at, var::menu_options_video_audio));
-                if (Eq(page, 2)) phase_ = 2;
-                return;
-            case 2:  // Enter once on Display
-                if (!played_run_test::MenuTakesKeys(c) || !Eq(page, 2)) return;
-                if (Eq(GetGlobal(var::menu_general_index, 0), 1)) {
-                    phase_ = 3;
-                    return;
-                }
-                Press(Entry(c, at, var::menu_video_audio_display));
-                return;
-            case 3:
-            case 4:  // Alt+Enter, once the display has settled, and Enter on
-                     // Display in the frames after it
-                if (!Settled(c)) return;
-                PushAltEnter();
-                Press(played_run_test::kEnter);
-                ++phase_;
-                wait_ = 10;
-                return;
-            case 5:  // the last change carried out and nothing more to come
-                if (!Settled(c)) return;
-                Report(c);
-                h_.FinishAfterThisFrame();
-                phase_ = 6;
-                return;
-            default: return;
-        }
-    }
-
-private:
-    // The key that moves the page's cursor to the entry, or Enter on it.
-    static int32_t Entry(CInstance* c, double at, const VariableRefEntry& entry) {
-        const double row = script::Get(c, entry);
-        return script::Lt(at, row) ? played_run_test::kDown
-               : script::Gt(at, row) ? played_run_test::kUp
-                                     : played_run_test::kEnter;
-    }
-    // A key the game reads, pressed in the next frame and let go in the one after.
-    void Press(int32_t key) {
-        const int32_t next = h_.FramesStarted() + 1;
-        h_.KeyDown(next, key);
-        h_.KeyUp(next + 1, key);
-        wait_ = key == played_run_test::kEnter ? 20 : 8;
-    }
-    static uint64_t XWindow() { return xwatch::WindowOf(GLGPUDevice_Window()); }
-    // After a round trip to the server with no change of the window left to
-    // read (the window system's late reports are read by then), the window
-    // as the server has it is the display's, and nothing is left for the
-    // display to do.
-    static bool Settled(CInstance* c) {
-        if (!xwatch::NoConfigurePending(GLGPUDevice_Window())) return false;
-        int32_t rect[4] = {};
-        bool viewable = false;
-        const DisplayDevice& d = Graphics_Display();
-        return xwatch::ServerRect(XWindow(), rect, &viewable) && viewable && d.resetCountdown == 0 &&
-               d.pendingWidth < 0 && rect[2] == int32_t(Call(c, "window_get_width", {})) &&
-               rect[3] == int32_t(Call(c, "window_get_height", {}));
-    }
-    void Report(CInstance* c) { ReportWindow(h_, c); }
-
-    gameharness::GameHarness& h_;
-    int32_t phase_ = 0, wait_ = 0;
-};
+void AltEnterTour(FrameDriver& d) {
+    using script::Eq;
+    using script::GetGlobal;
+    using played_run_test::KeyToMainEntry;
+    using played_run_test::MenuTakesKeys;
+    const auto page = [] { return GetGlobal(var::menu_content); };
+    d.Then("the main page's Options", [&d, page](CInstance* c) {
+        if (Eq(page(), 1)) return true;
+        if (MenuTakesKeys(c) && Eq(page(), 0)) d.Press(KeyToMainEntry(c, var::menu_main_options));
+        return false;
+    });
+    d.Then("the options page's Video and audio", [&d, page](CInstance* c) {
+        if (Eq(page(), 2)) return true;
+        if (MenuTakesKeys(c) && Eq(page(), 1)) d.Press(KeyToMainEntry(c, var::menu_options_video_audio));
+        return false;
+    });
+    d.Then("Enter once on Display", [&d, page](CInstance* c) {
+        if (!MenuTakesKeys(c) || !Eq(page(), 2)) return false;
+        if (Eq(GetGlobal(var::menu_general_index, 0), 1)) return true;
+        d.Press(KeyToMainEntry(c, var::menu_video_audio_display));
+        return false;
+    });
+    // Alt+Enter, once the display has settled, and Enter on Display in the frames after it.
+    for (const char* name : {"the first Alt+Enter and Enter", "the second Alt+Enter and Enter"})
+        d.Then(name, [&d](CInstance* c) {
+            if (!WindowSettled(c)) return false;
+            PushAltEnter();
+            d.Press(played_run_test::kEnter);
+            d.Wait(10);
+            return true;
+        });
+    d.Then("the last change carried out and nothing more to come", [&d](CInstance* c) {
+        if (!WindowSettled(c)) return false;
+        ReportWindow(d.h, c);
+        return true;
+    });
+}
 
 TEST(GameWindowFit, AfterTheDisplayOptionAndAltEnterTwiceTheWindowIsOnTheScreen) {
     if (!windowrun::DisplayNamed()) {
@@ -589,7 +620,8 @@ TEST(GameWindowFit, AfterTheDisplayOptionAndAltEnterTwiceTheWindowIsOnTheScreen)
     }
     gameharness::GameHarness h;
     gametest::UseGameTable(h);
-    AltEnterTour tour(h);
+    FrameDriver tour(h);
+    AltEnterTour(tour);
     h.beforeFrame = [&](int32_t) { tour.Tick(); };
     windowrun::GLWindowHost host;
     h.ShowIn(&host);
@@ -632,98 +664,47 @@ const ServerCase kServerCases[] = {
 };
 constexpr double kWindowAtScale2 = 3;
 
-class LateReportTour {
-public:
-    explicit LateReportTour(gameharness::GameHarness& h) : h_(h) {}
+// As the options page applies the value the player picks.
+void ChooseDisplay(CInstance* c, double value) {
+    script::SetGlobal(var::menu_general_index, value, 0);
+    script::ScriptReal(c, c, game::row::SwitchOptionsVars, 0.0);
+}
 
-    // Before each frame.
-    void Tick() {
-        CInstance* c = controllerstep::Controller();
-        if (!c || !GLGPUDevice_Window()) return;
-        const int32_t frame = h_.FramesStarted();
-        switch (phase_) {
-            case 0:  // the fresh save's fullscreen
-            case 1:  // the window the option sets
-                if (!Settled(c, phase_ == 0)) return Bound(frame);
-                if (phase_ == 0) {
-                    Choose(c);
-                } else {
-                    PushAltEnter();
-                }
-                ++phase_;
-                since_ = frame;
-                return;
-            case 2:
-                // Alt+Enter taken: the display goes fullscreen at this
-                // frame's start, and its step chooses the window again.
-                if (!Window_GetFullscreen() || Graphics_Display().resetCountdown != 1) return Bound(frame);
-                chooseInStep_ = true;
-                ++phase_;
-                since_ = frame;
-                return;
-            case 3:
-                if (!chosen_) return Bound(frame);
-                ++phase_;
-                since_ = frame;
-                return;
-            case 4:
-                if (!Settled(c, false)) return Bound(frame);
-                Report(c);
-                h_.FinishAfterThisFrame();
-                phase_ = 5;
-                return;
-            default: return;
-        }
+struct LateReportTour {
+    explicit LateReportTour(FrameDriver& d) {
+        d.Then("the fresh save's fullscreen", [](CInstance* c) {
+            if (!WindowSettled(c, true)) return false;
+            ChooseDisplay(c, kWindowAtScale2);
+            return true;
+        });
+        d.Then("the window the option sets", [](CInstance* c) {
+            if (!WindowSettled(c, false)) return false;
+            PushAltEnter();
+            return true;
+        });
+        // Alt+Enter taken: the display goes fullscreen at this frame's
+        // start, and its step chooses the window again.
+        d.Then("the display going fullscreen", [this](CInstance*) {
+            chooseInStep = Window_GetFullscreen() && Graphics_Display().resetCountdown == 1;
+            return chooseInStep;
+        });
+        d.Then("the window chosen in the controller's step", [this](CInstance*) { return chosen; });
+        d.Then("the window settled", [&d](CInstance* c) {
+            if (!WindowSettled(c, false)) return false;
+            ReportWindow(d.h, c);
+            return true;
+        });
     }
     // The controller's Step.
-    void Step(CInstance* c) {
-        if (!chooseInStep_) return;
-        chooseInStep_ = false;
-        h_.Report(std::string("chosen as the display went fullscreen = ") +
-                  (Graphics_Display().fullscreenWanted && Graphics_Display().resetCountdown == 0 ? "1" : "0"));
-        Choose(c);
-        chosen_ = true;
+    void Step(gameharness::GameHarness& h, CInstance* c) {
+        if (!chooseInStep) return;
+        chooseInStep = false;
+        h.Report(std::string("chosen as the display went fullscreen = ") +
+                 (Graphics_Display().fullscreenWanted && Graphics_Display().resetCountdown == 0 ? "1" : "0"));
+        ChooseDisplay(c, kWindowAtScale2);
+        chosen = true;
     }
-
-private:
-    static uint64_t XWindow() { return xwatch::WindowOf(GLGPUDevice_Window()); }
-    // As the options page applies the value the player picks.
-    static void Choose(CInstance* c) {
-        script::SetGlobal(var::menu_general_index, kWindowAtScale2, 0);
-        script::ScriptReal(c, c, game::row::SwitchOptionsVars, 0.0);
-    }
-    // After a round trip to the server with nothing left to read: its
-    // window, the engine's and the display's agree, fullscreen or not as
-    // asked, and nothing is left for the display to do.
-    static bool Settled(CInstance* c, bool fullscreen) {
-        if (!xwatch::NoConfigurePending(GLGPUDevice_Window())) return false;
-        int32_t rect[4] = {};
-        bool viewable = false;
-        if (!xwatch::ServerRect(XWindow(), rect, &viewable) || !viewable) return false;
-        const DisplayDevice& d = Graphics_Display();
-        const int32_t w = int32_t(Call(c, "window_get_width", {})), h = int32_t(Call(c, "window_get_height", {}));
-        if (Window_GetFullscreen() != fullscreen || d.fullscreenWanted != fullscreen) return false;
-        if (d.resetCountdown != 0 || d.pendingWidth >= 0) return false;
-        if (rect[2] != w || rect[3] != h || d.windowWidth != w || d.windowHeight != h) return false;
-        int32_t sw = 0, sh = 0;
-        return !fullscreen || (xwatch::ScreenSize(&sw, &sh) && w == sw && h == sh);
-    }
-    void Bound(int32_t frame) {
-        if (frame - since_ < 900) return;
-        int32_t rect[4] = {};
-        bool viewable = false;
-        xwatch::ServerRect(XWindow(), rect, &viewable);
-        h_.Report("failed = phase " + std::to_string(phase_) + " did not settle: server " + Num(rect[2]) + "x" +
-                  Num(rect[3]) + " fullscreen " + Num(Window_GetFullscreen()) + " countdown " +
-                  Num(Graphics_Display().resetCountdown));
-        h_.FinishAfterThisFrame();
-        phase_ = 5;
-    }
-    void Report(CInstance* c) { ReportWindow(h_, c); }
-
-    gameharness::GameHarness& h_;
-    int32_t phase_ = 0, since_ = 0;
-    bool chooseInStep_ = false, chosen_ = false;
+    bool chooseInStep = false, chosen = false;
 };
 
 class GameWindowLateReport : public ::testing::TestWithParam<ServerCase> {};
@@ -737,9 +718,10 @@ TEST_P(GameWindowLateReport, AWindowAskedAsTheDisplayGoesFullscreenKeepsItsSize)
     }
     gameharness::GameHarness h;
     gametest::UseGameTable(h);
-    LateReportTour tour(h);
-    h.beforeFrame = [&](int32_t) { tour.Tick(); };
-    h.WatchEvent(game::event::o_MainController_Step_0, [&](CInstance* c, CInstance*) { tour.Step(c); });
+    FrameDriver driver(h);
+    LateReportTour tour(driver);
+    h.beforeFrame = [&](int32_t) { driver.Tick(); };
+    h.WatchEvent(game::event::o_MainController_Step_0, [&](CInstance* c, CInstance*) { tour.Step(h, c); });
     windowrun::GLWindowHost host;
     h.ShowIn(&host);
     // The run ends once the window has been looked at; the bound only stops a run that hangs.

@@ -23,6 +23,7 @@
 // After SDL's headers, which bring Xlib's own.
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 namespace xwatch {
 
@@ -513,6 +514,25 @@ void MapNoWindowElsewhere(uint64_t noWindow) {
     XMapWindow(d, static_cast<Window>(noWindow));
     XSync(d, False);
     XCloseDisplay(d);
+}
+
+bool FakeKey(const char* keysym, bool down) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    const KeyCode code = XKeysymToKeycode(d, XStringToKeysym(keysym));
+    const bool ok = code != 0 && XTestFakeKeyEvent(d, code, down ? True : False, CurrentTime);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return ok;
+}
+
+bool MovePointer(int32_t x, int32_t y) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    const bool ok = XTestFakeMotionEvent(d, DefaultScreen(d), x, y, CurrentTime);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return ok;
 }
 
 int RunThisProgram(const std::string& filter, std::string* printed) {

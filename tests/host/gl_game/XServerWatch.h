@@ -124,6 +124,13 @@ void MapNoWindow(SDL_Window* window, uint64_t noWindow);
 // The same BadWindow on a connection of the test's own.
 void MapNoWindowElsewhere(uint64_t noWindow);
 
+// A key pressed or let go through the server's test extension, as the
+// keyboard does it (`keysym` as Xlib names it: "Return", "Alt_L"), and the
+// pointer moved to (x, y) on the screen, each over a connection of the
+// test's own and waited for.
+bool FakeKey(const char* keysym, bool down);
+bool MovePointer(int32_t x, int32_t y);
+
 // This test program again, with only the (disabled) tests `filter` names,
 // on the display DISPLAY names now: its exit code (128 + the signal that
 // ended it; one still running after two minutes is killed), and what it
