@@ -46,6 +46,7 @@
 #include "engine/sprite/SpriteTable.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
+#include "tests/game/AltEnterSupport.h"
 #include "tests/game/PlayedRunSupport.h"
 #include "tests/game/WindowRunSupport.h"
 #include "tests/game/common/GameTestSupport.h"
@@ -221,7 +222,7 @@ public:
                  (viewable ? "" : " unmapped") + ", window_get " + Num(Call(c, "window_get_width", {})) + "x" +
                  Num(Call(c, "window_get_height", {})) + " fullscreen " + Num(Window_GetFullscreen()) + ", display " +
                  Num(d.windowWidth) + "x" + Num(d.windowHeight) + " countdown " + Num(d.resetCountdown) +
-                 " pending " + Num(d.pendingWidth));
+                 " pending " + Num(d.pendingWidth) + (seen ? "; " + seen() : std::string()));
         h.FinishAfterThisFrame();
         at_ = steps_.size();
     }
@@ -236,6 +237,8 @@ public:
         wait_ = pause >= 0 ? pause : key == played_run_test::kEnter ? 20 : 8;
     }
     gameharness::GameHarness& h;
+    // What else a failed step reports, if anything.
+    std::function<std::string()> seen;
 
 private:
     struct Entry {
@@ -750,6 +753,273 @@ TEST_P(GameWindowLateReport, AWindowAskedAsTheDisplayGoesFullscreenKeepsItsSize)
 
 INSTANTIATE_TEST_SUITE_P(Servers, GameWindowLateReport, ::testing::ValuesIn(kServerCases),
                          [](const ::testing::TestParamInfo<ServerCase>& info) { return std::string(info.param.name); });
+
+// --- Alt+Enter held as a person holds it -------------------------------
+
+// On an X server of the test's own (1280 x 800, with no window manager or
+// under twm), from a fresh save, keys pressed through the server's test
+// extension as a person holds them: on Options, Video and audio with the
+// cursor on Display, on the death screen of a story run and on the pause
+// menu's Quit in the run its Retry starts, Alt and Enter go down, stay down
+// until the display has switched, the window has the focus again (twm takes
+// it away for a moment as the display switches) and the window has received
+// Enter's repeats since; then Alt is let go, Enter stays down until its
+// repeats come again, and is let go. Each press switches the display once
+// and changes nothing else. Each wait is counted in the events the window
+// gets, within a bound of frames that each wait for the server's next event.
+
+// The key and focus events the window gets, as SDL queues them.
+struct KeyEvents {
+    int32_t enterDowns = 0, focusLosses = 0, focusGains = 0, enterDownsAtGain = 0;
+};
+int KeepCount(void* data, SDL_Event* e) {
+    KeyEvents& k = *static_cast<KeyEvents*>(data);
+    if (e->type == SDL_KEYDOWN && e->key.keysym.scancode == SDL_SCANCODE_RETURN) ++k.enterDowns;
+    if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_FOCUS_LOST) ++k.focusLosses;
+    if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        ++k.focusGains;
+        k.enterDownsAtGain = k.enterDowns;
+    }
+    return 1;
+}
+
+class HeldAltEnterTour {
+public:
+    static constexpr int32_t kRepeats = 5;  // Enter's repeats that the window receives at each hold
+    static constexpr int32_t kHoldBound = 1500;  // frames, each waiting up to 20 ms for the server's next event
+
+    HeldAltEnterTour(FrameDriver& d, int32_t screenW, int32_t screenH) : d_(d), menus_(d.h, 0) {
+        menus_.seeded = false;
+        d.seen = [this] {
+            return "Enter down " + Num(events_.enterDowns) + " times (" + Num(mark_) + " at the mark, " +
+                   Num(events_.enterDownsAtGain) + " at the focus's return), the focus lost " +
+                   Num(events_.focusLosses) + " and gained " + Num(events_.focusGains) + " times, has it " +
+                   (SDL_GetKeyboardFocus() == GLGPUDevice_Window() ? "yes" : "no") + ", window " + Where();
+        };
+        using script::Eq;
+        using script::Get;
+        using script::GetGlobal;
+        using played_run_test::KeyToMainEntry;
+        using played_run_test::MenuTakesKeys;
+        const auto page = [] { return GetGlobal(var::menu_content); };
+        d.Then("the fresh save's fullscreen, with the pointer over it", [this, screenW, screenH](CInstance* c) {
+            if (!watching_) {
+                SDL_AddEventWatch(KeepCount, &events_);
+                watching_ = true;
+                xwatch::MovePointer(screenW / 2, screenH / 2);
+            }
+            return WindowSettled(c, true);
+        });
+        d.Then("Options", [&d, page](CInstance* c) {
+            if (Eq(page(), 1)) return true;
+            if (MenuTakesKeys(c) && Eq(page(), 0)) d.Press(KeyToMainEntry(c, var::menu_main_options));
+            return false;
+        });
+        d.Then("Video and audio", [&d, page](CInstance* c) {
+            if (Eq(page(), 2)) return true;
+            if (MenuTakesKeys(c) && Eq(page(), 1)) d.Press(KeyToMainEntry(c, var::menu_options_video_audio));
+            return false;
+        });
+        d.Then("the cursor on Display", [&d, page](CInstance* c) {
+            if (!MenuTakesKeys(c) || !Eq(page(), 2)) return false;
+            const int32_t key = KeyToMainEntry(c, var::menu_video_audio_display);
+            if (key == played_run_test::kEnter) return true;
+            d.Press(key);
+            return false;
+        });
+        HoldAltEnter("display");
+        d.Then("back to the main page", [&d, page](CInstance* c) {
+            if (!MenuTakesKeys(c)) return false;
+            if (Eq(page(), 0)) return true;
+            d.Press(played_run_test::kEscape, 20);
+            return false;
+        });
+        d.Then("a story run's first level", [this](CInstance* c) {
+            if (!Eq(Get(c, var::state), played_run_test::kGameState)) {
+                menus_.Tick(d_.h.FramesStarted());
+                return false;
+            }
+            if (!altentertest::Playing(c)) return false;
+            d_.Wait(60);
+            return true;
+        }, 6000);
+        d.Then("the death screen", [&d](CInstance*) {
+            if (CInstance* me = altentertest::Me(); me && script::Gt(Get(me, var::player_lives), 0)) {
+                altentertest::TakeALife(me);
+                d.Wait(30);
+                return false;
+            }
+            if (!Eq(GetGlobal(var::levelend), 1)) return false;
+            // The unlocks' panel gives way to the scores, as in a lost run.
+            if (Eq(GetGlobal(var::show_unlocks), 1)) {
+                d.Press(played_run_test::kEnter, 40);
+                return false;
+            }
+            if (!Eq(GetGlobal(var::show_scores), 1)) return false;
+            d.Wait(60);
+            return true;
+        }, 3000);
+        HoldAltEnter("death");
+        d.Then("Retry", [&d](CInstance*) {
+            d.Press(played_run_test::kEnter, 0);
+            return true;
+        });
+        d.Then("the retried run's first level", [&d](CInstance* c) {
+            if (!altentertest::Playing(c)) return false;
+            d.Wait(60);
+            return true;
+        }, 6000);
+        d.Then("the pause", [&d](CInstance*) {
+            if (Eq(GetGlobal(var::paused), 1)) return true;
+            d.Press(played_run_test::kEscape, 40);
+            return false;
+        });
+        d.Then("the pause menu's Quit", [&d](CInstance*) {
+            const double index = GetGlobal(var::popup_index);
+            if (Eq(index, altentertest::kQuitEntry)) return true;
+            d.Press(script::Lt(index, altentertest::kQuitEntry) ? played_run_test::kDown : played_run_test::kUp, 12);
+            return false;
+        });
+        HoldAltEnter("quit");
+    }
+    // Before each frame: the display's switches.
+    void Observe() {
+        const bool fullscreen = Window_GetFullscreen();
+        if (fullscreen != fullscreen_) ++switches_;
+        fullscreen_ = fullscreen;
+    }
+
+private:
+    static std::string Where() {
+        const uint64_t window = xwatch::WindowOf(GLGPUDevice_Window());
+        int32_t rect[4] = {}, frame[4] = {};
+        bool viewable = false;
+        xwatch::ServerRect(window, rect, &viewable);
+        xwatch::TopLevelRect(window, frame);
+        return Num(rect[0]) + " " + Num(rect[1]) + " " + Num(rect[2]) + " " + Num(rect[3]) + " in a frame at " +
+               Num(frame[0]) + " " + Num(frame[1]) + " " + Num(frame[2]) + " " + Num(frame[3]);
+    }
+    // Waits for the server's next event (a repeat, the focus), at most 20 ms.
+    static void AwaitServer() { SDL_WaitEventTimeout(nullptr, 20); }
+    static bool HasFocus() { return SDL_GetKeyboardFocus() == GLGPUDevice_Window(); }
+    void GiveFocusByPointer() {
+        const uint64_t window = xwatch::WindowOf(GLGPUDevice_Window());
+        int32_t rect[4] = {};
+        bool viewable = false;
+        if (!xwatch::ServerRect(window, rect, &viewable)) return;
+        xwatch::MovePointer(0, 0);
+        xwatch::MovePointer(rect[0] + rect[2] / 2, rect[1] + rect[3] / 2);
+        ++pointerMoves_;
+    }
+    // The window has the focus (again, after any loss), and has received
+    // Enter's repeats since `mark` (or since the focus came back after it).
+    bool RepeatsSince(int32_t mark) const {
+        if (!HasFocus()) return false;
+        const int32_t from = events_.focusLosses > lossesAtPress_ ? std::max(mark, events_.enterDownsAtGain) : mark;
+        return events_.enterDowns - from >= kRepeats;
+    }
+    void HoldAltEnter(const std::string& where) {
+        FrameDriver& d = d_;
+        d.Then(where + ": Alt and Enter down", [this, where](CInstance* c) {
+            d_.h.Report(where + " before = " + altentertest::What(c));
+            switchesAtPress_ = switches_;
+            lossesAtPress_ = events_.focusLosses;
+            pointerMovesAtPress_ = pointerMoves_;
+            unfocused_ = 0;
+            mark_ = events_.enterDowns;
+            fullscreenAtPress_ = Window_GetFullscreen();
+            if (!xwatch::FakeKey("Alt_L", true) || !xwatch::FakeKey("Return", true))
+                d_.h.Report("failed = the keys could not be pressed");
+            return true;
+        });
+        d.Then(where + ": both held through the switch and the focus's return", [this](CInstance* c) {
+            AwaitServer();
+            if (switches_ == switchesAtPress_ || !WindowSettled(c)) return false;
+            if (!HasFocus()) {
+                // Where the manager leaves the focus nowhere after the switch,
+                // the pointer goes out of the window and back, as a person's
+                // hand gives it the focus under a manager whose focus follows it.
+                if (++unfocused_ % 50 == 0) GiveFocusByPointer();
+                return false;
+            }
+            if (!RepeatsSince(mark_)) return false;
+            xwatch::FakeKey("Alt_L", false);
+            mark_ = events_.enterDowns;
+            return true;
+        }, kHoldBound);
+        d.Then(where + ": Enter held on", [this](CInstance*) {
+            AwaitServer();
+            if (!RepeatsSince(mark_)) return false;
+            xwatch::FakeKey("Return", false);
+            return true;
+        }, kHoldBound);
+        d.Then(where + ": settled", [this](CInstance* c) {
+            if (!WindowSettled(c)) return false;
+            d_.Wait(40);  // what a key would have started shows by then
+            return true;
+        });
+        d.Then(where + ": looked at", [this, where](CInstance* c) {
+            d_.h.Report(where + " after = " + altentertest::What(c));
+            d_.h.Report(where + " switches = " + Num(switches_ - switchesAtPress_));
+            d_.h.Report(where + " display = " + (Window_GetFullscreen() != fullscreenAtPress_ ? "switched" : "kept"));
+            d_.h.Report(where + " focus lost = " + Num(events_.focusLosses - lossesAtPress_));
+            d_.h.Report(where + " pointer moved = " + Num(pointerMoves_ - pointerMovesAtPress_));
+            return true;
+        });
+    }
+
+    FrameDriver& d_;
+    played_run_test::MenuDriver menus_;
+    KeyEvents events_;
+    bool watching_ = false, fullscreen_ = true, fullscreenAtPress_ = true;
+    int32_t switches_ = 0, switchesAtPress_ = 0, lossesAtPress_ = 0, mark_ = 0;
+    int32_t unfocused_ = 0, pointerMoves_ = 0, pointerMovesAtPress_ = 0;
+};
+
+class GameWindowHeldAltEnter : public ::testing::TestWithParam<bool> {};
+
+TEST_P(GameWindowHeldAltEnter, OnTheDisplayEntryTheDeathScreenAndThePauseMenusQuitItSwitchesOnlyTheDisplay) {
+    constexpr int32_t kW = 1280, kH = 800;
+    xwatch::PrivateServer server;
+    if (!server.Start(GetParam(), kW, kH)) {
+        if (displaytest::RequireGL()) FAIL() << server.failure;
+        GTEST_SKIP() << server.failure;
+    }
+    gameharness::GameHarness h;
+    gametest::UseGameTable(h);
+    FrameDriver driver(h);
+    HeldAltEnterTour tour(driver, kW, kH);
+    h.beforeFrame = [&](int32_t) {
+        tour.Observe();
+        driver.Tick();
+    };
+    windowrun::GLWindowHost host;
+    h.ShowIn(&host);
+    // The run ends once the pause menu has been looked at; the bound only stops a run that hangs.
+    ASSERT_EQ(h.RunInChild(gametest::GeneratedDataFile(), 40000), 0) << h.report << h.output;
+    const std::map<std::string, std::string> lines = controllerstep::Lines(h.report);
+    ASSERT_EQ(lines.count("failed"), 0u) << h.report;
+    for (const char* where : {"display", "death", "quit"}) {
+        SCOPED_TRACE(where);
+        const std::string key(where);
+        ASSERT_EQ(lines.count(key + " after"), 1u) << h.report;
+        EXPECT_EQ(lines.at(key + " after"), lines.at(key + " before")) << "Alt+Enter did more than switch the display";
+        EXPECT_EQ(lines.at(key + " switches"), "1") << h.report;
+        EXPECT_EQ(lines.at(key + " display"), "switched");
+        std::printf("%s %s: focus lost %s times, the pointer moved %s times\n", GetParam() ? "twm" : "no manager",
+                    where, lines.at(key + " focus lost").c_str(), lines.at(key + " pointer moved").c_str());
+    }
+    // Where each stood: the Display entry on page 2, the scores of a lost
+    // run, Quit highlighted in the open pause.
+    EXPECT_NE(lines.at("display before").find(" page 2 "), std::string::npos) << lines.at("display before");
+    EXPECT_NE(lines.at("death before").find(" results 1"), std::string::npos) << lines.at("death before");
+    EXPECT_NE(lines.at("quit before").find(" paused 1 entry 4 "), std::string::npos) << lines.at("quit before");
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, GameWindowHeldAltEnter, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("UnderTwm") : std::string("WithoutAManager");
+                         });
 
 // --- A window destroyed from outside -------------------------------------
 
