@@ -754,6 +754,63 @@ TEST_P(GameWindowLateReport, AWindowAskedAsTheDisplayGoesFullscreenKeepsItsSize)
 INSTANTIATE_TEST_SUITE_P(Servers, GameWindowLateReport, ::testing::ValuesIn(kServerCases),
                          [](const ::testing::TestParamInfo<ServerCase>& info) { return std::string(info.param.name); });
 
+// --- A window larger than the display -----------------------------------
+
+// On an X server of the test's own at 1280 x 800, with no window manager and
+// under twm: the display option's window at scale 3 (1440 x 810, larger than
+// the display) keeps that size, as the option gives it, but its frame's top
+// edge, title bar and all, stays on the display, where the player can take
+// hold of it.
+constexpr double kWindowAtScale3 = 4;
+
+class GameWindowLargerThanTheDisplay : public ::testing::TestWithParam<bool> {};
+
+TEST_P(GameWindowLargerThanTheDisplay, KeepsItsSizeAndItsTitleBarOnTheDisplay) {
+    xwatch::PrivateServer server;
+    if (!server.Start(GetParam(), 1280, 800)) {
+        if (displaytest::RequireGL()) FAIL() << server.failure;
+        GTEST_SKIP() << server.failure;
+    }
+    gameharness::GameHarness h;
+    gametest::UseGameTable(h);
+    FrameDriver driver(h);
+    driver.Then("the fresh save's fullscreen", [](CInstance* c) {
+        if (!WindowSettled(c, true)) return false;
+        ChooseDisplay(c, kWindowAtScale3);
+        return true;
+    });
+    driver.Then("the window the option sets", [&h](CInstance* c) {
+        if (!WindowSettled(c, false)) return false;
+        ReportWindow(h, c);
+        return true;
+    });
+    h.beforeFrame = [&](int32_t) { driver.Tick(); };
+    windowrun::GLWindowHost host;
+    h.ShowIn(&host);
+    ASSERT_EQ(h.RunInChild(gametest::GeneratedDataFile(), 6000), 0) << h.output;
+    const std::map<std::string, std::string> lines = controllerstep::Lines(h.report);
+    ASSERT_EQ(lines.count("failed"), 0u) << h.report;
+    ASSERT_EQ(lines.count("window"), 1u) << h.report << h.output;
+    EXPECT_EQ(lines.at("display"), Num(kWindowAtScale3));
+    const std::vector<double> window = Numbers(lines.at("window")), frame = Numbers(lines.at("frame"));
+    ASSERT_EQ(window.size(), 4u);
+    ASSERT_EQ(frame.size(), 4u);
+    EXPECT_EQ(window[2], 3 * kPictureW) << h.report;
+    EXPECT_EQ(window[3], 3 * kPictureH) << h.report;
+    // The frame's top edge on the display: at its top where there is no
+    // frame; twm puts the frame where it takes the window's place to be.
+    EXPECT_GE(frame[1], 0) << "the title bar above the display: " << h.report;
+    EXPECT_LT(frame[1], GetParam() ? 40 : 1) << h.report;
+    if (GetParam()) EXPECT_LT(frame[1], window[1]) << "twm's title bar above the window";
+    std::printf("%s: window %s, frame %s\n", GetParam() ? "twm" : "no manager", lines.at("window").c_str(),
+                lines.at("frame").c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, GameWindowLargerThanTheDisplay, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("UnderTwm") : std::string("WithoutAManager");
+                         });
+
 // --- Alt+Enter held as a person holds it -------------------------------
 
 // On an X server of the test's own (1280 x 800, with no window manager or
