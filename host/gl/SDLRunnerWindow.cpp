@@ -117,6 +117,7 @@ bool SDLRunnerWindow::Create(int32_t width, int32_t height) {
     // a request about it once another client has destroyed it.
     m_server = SDLServer_Of(m_window);
     SDLServer_Guard(m_server);
+    SDLServer_WatchConnection(m_server);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     m_sizes.Reset(width, height);
     m_keys.Reset();
@@ -131,19 +132,27 @@ bool SDLRunnerWindow::Create(int32_t width, int32_t height) {
 
 void SDLRunnerWindow::Destroy() {
     if (!m_window) return;
+    // With the display's connection gone the server has let go of the
+    // window already, and SDL's own teardown would wait for ever for the
+    // server's word that it is hidden: the window and SDL's video are left
+    // as they are for the process's end (the video is never ended: this
+    // window's hold on it stays).
+    const bool lost = SDLServer_ConnectionLost();
     for (SDL_Cursor*& cursor : m_cursors) {
-        if (cursor) SDL_FreeCursor(cursor);
+        if (cursor && !lost) SDL_FreeCursor(cursor);
         cursor = nullptr;
     }
     if (GLGPUDevice_Window() == m_window) GLGPUDevice_SetWindow(nullptr);
     SDLWindow_Forget(m_window);
-    SDL_DestroyWindow(m_window);
+    if (!lost) SDL_DestroyWindow(m_window);
     SDLServer_Unguard(m_server);
+    SDLServer_UnwatchConnection(m_server);
     m_server = SDLServerWindow{};
-    SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
     m_window = nullptr;
     m_windowId = 0;
     m_globalMouseKnown = false;
+    if (lost) return;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) SDLServer_VideoEnded();
 }
@@ -177,6 +186,13 @@ bool SDLRunnerWindow::PumpMessages() {
         for (int32_t i = 0; i < count; ++i)
             if (!RunnerHost_SendWindowMessage(messages[i])) running = false;
         if (quit) running = false;
+    }
+    // The display's connection is gone: the game ends as for a close.
+    if (SDLServer_ConnectionLost()) {
+        WindowMessage gone;
+        gone.kind = WindowMessageKind::kDestroy;
+        if (!RunnerHost_SendWindowMessage(gone)) running = false;
+        running = false;
     }
     return running;
 }

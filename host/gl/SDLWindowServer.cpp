@@ -5,6 +5,7 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <cstdio>
 
 // After SDL's headers, which bring Xlib's own.
 #include <X11/Xatom.h>
@@ -204,6 +205,49 @@ bool SDLServer_Keymap(const SDLServerWindow& w, uint8_t keys[32]) {
     for (int i = 0; i < 32; ++i) keys[i] = static_cast<uint8_t>(vector[i]);
     return true;
 }
+
+namespace {
+
+// The connection whose loss ends the game in order, whether it was lost, and
+// the process's I/O error handler found when it was first watched.
+Display* g_watchedDisplay = nullptr;
+volatile bool g_connectionLost = false;
+XIOErrorHandler g_previousIOHandler = nullptr;
+bool g_ioHandlerIn = false;
+
+// Xlib calls this on the thread whose request met the lost connection; for
+// the watched one it only says so and returns, and Xlib then calls the exit
+// handler below, which returns too: from then on every request on that
+// connection fails at once. Any other connection ends the process as before.
+int OnConnectionLost(Display* d) {
+    if (d != g_watchedDisplay) return g_previousIOHandler ? g_previousIOHandler(d) : 0;
+    std::fprintf(stderr, "X connection to %s broken (explicit kill or server shutdown): the game ends in order.\n",
+                 DisplayString(d));
+    return 0;
+}
+void NoteConnectionLost(Display*, void*) { g_connectionLost = true; }
+
+}  // namespace
+
+void SDLServer_WatchConnection(const SDLServerWindow& w) {
+    if (!w.display) return;
+    g_watchedDisplay = DisplayOf(w);
+    g_connectionLost = false;
+    if (!g_ioHandlerIn) {
+        g_previousIOHandler = XSetIOErrorHandler(OnConnectionLost);
+        g_ioHandlerIn = true;
+    }
+    XSetIOErrorExitHandler(g_watchedDisplay, NoteConnectionLost, nullptr);
+}
+
+void SDLServer_UnwatchConnection(const SDLServerWindow& w) {
+    if (!w.display || DisplayOf(w) != g_watchedDisplay) return;
+    // The display stays open for SDL, which closes it when its video ends.
+    if (!g_connectionLost) XSetIOErrorExitHandler(g_watchedDisplay, nullptr, nullptr);
+    g_watchedDisplay = nullptr;
+}
+
+bool SDLServer_ConnectionLost() { return g_connectionLost; }
 
 void SDLServer_Guard(const SDLServerWindow& w) {
     if (!w.Known()) return;

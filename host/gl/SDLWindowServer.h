@@ -65,5 +65,15 @@ bool SDLServer_Keymap(const SDLServerWindow& w, uint8_t keys[32]);
 void SDLServer_Guard(const SDLServerWindow& w);
 void SDLServer_NoteGone(const SDLServerWindow& w);
 void SDLServer_Unguard(const SDLServerWindow& w);
+// The connection of the window's display watched for its loss (another
+// client's XKillClient, the server's end): once lost, the process is not
+// ended; every request on it fails at once, ConnectionLost says so, and the
+// game ends in order (its save needs no window). Xlib keeps one I/O error
+// handler for the whole process: another connection's loss ends the process
+// as before.
+void SDLServer_WatchConnection(const SDLServerWindow& w);
+void SDLServer_UnwatchConnection(const SDLServerWindow& w);
+bool SDLServer_ConnectionLost();
+
 // SDL's video has ended (it puts back the handler it found when it started).
 void SDLServer_VideoEnded();

@@ -37,6 +37,9 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include "engine/draw/FrameDraw.h"
 #include "engine/graphics/DisplayDevice.h"
 #include "engine/io/LoadSavePaths.h"
@@ -1078,35 +1081,32 @@ INSTANTIATE_TEST_SUITE_P(Managers, GameWindowHeldAltEnter, ::testing::Bool(),
                              return info.param ? std::string("UnderTwm") : std::string("WithoutAManager");
                          });
 
-// --- A window destroyed from outside -------------------------------------
+// --- The game ended from outside mid-level --------------------------------
 
-// In a level of the swamp, another client destroys the game's window (as a
-// window manager's kill, or xdotool's windowclose, does): the game ends as
-// for a close, in order, with its Game End, and its save holds what the run
-// held since the last save (here a setting changed in the level); the X
-// server's errors about the window that is gone do not end the process.
-TEST(GameWindowDestroyed, TheGameEndsInOrderAndItsSaveIsWritten) {
-    xwatch::PrivateServer server;
-    if (!server.Start(false, 1024, 768)) {
-        if (displaytest::RequireGL()) FAIL() << server.failure;
-        GTEST_SKIP() << server.failure;
-    }
+// In a level of the swamp, once it has run a second, the run holds a setting
+// it has not saved yet (the local tournament's hearts); then `end` ends the
+// game from outside. What the run reported, and how it ended.
+struct EndedRun {
+    int code = -1;
+    std::string output;
+    std::map<std::string, std::string> lines;
+};
+EndedRun EndMidLevel(const char* how, const std::function<bool()>& end, bool shown) {
     loadingtest::LoadingRun run;
     run.level.players = 1;
     run.beforeLoad = [](int32_t, CInstance* c) { loadingtest::OrdinaryFirstLevel(c); };
     run.BuildLevelInGenerator();
-    int32_t ready = -1, destroyed = -1;
+    int32_t ready = -1, ended = -1;
     auto inner = run.before;
     run.before = [&](int32_t frame) {
         if (inner) inner(frame);
         CInstance* c = controllerstep::Controller();
-        if (!c || frame <= run.loadFrame || destroyed >= 0) return;
+        if (!c || frame <= run.loadFrame || ended >= 0) return;
         using namespace script;
         const bool playing = Eq(Get(c, var::state), runstatetest::kGameState) && Eq(Get(c, var::loading), 0) &&
                              Eq(GetGlobal(var::can_pause), 1);
         if (ready < 0 && playing) ready = frame;
         if (ready < 0 || frame < ready + 60) return;
-        // Held by the run, not saved yet: the local tournament's hearts.
         SetGlobal(var::settings_hearts, 5);
         // Where the game writes its save: gamedata.sav in its working folder, in the save area.
         Value folder;
@@ -1115,31 +1115,78 @@ TEST(GameWindowDestroyed, TheGameEndsInOrderAndItsSaveIsWritten) {
         char path[4096];
         LoadSave_ResolveSavePath(path, sizeof path, name.c_str());
         run.harness.Report("save = " + std::string(path));
-        destroyed = frame;
-        run.harness.Report("destroyed at = " + std::to_string(frame));
-        if (!xwatch::DestroyWindow(xwatch::WindowOf(GLGPUDevice_Window())))
-            run.harness.Report("failed = the window could not be destroyed");
+        ended = frame;
+        run.harness.Report("ended at = " + std::to_string(frame));
+        if (!end()) run.harness.Report(std::string("failed = ") + how + " failed");
     };
     run.harness.WatchEvent(game::event::o_MainController_Other_3, [&](CInstance*, CInstance*) {
         run.harness.Report("game end at = " + std::to_string(run.harness.FramesStarted()));
     });
     windowrun::GLWindowHost host;
-    run.harness.ShowIn(&host);
-    const int code = run.harness.RunInChild(gametest::GeneratedDataFile(), 3000);
-    EXPECT_EQ(code, 0) << run.harness.output;
-    EXPECT_EQ(run.harness.output.find("X Error"), std::string::npos) << run.harness.output;
-    const std::map<std::string, std::string> lines = controllerstep::Lines(run.harness.report);
-    ASSERT_EQ(lines.count("failed"), 0u) << run.harness.report;
-    ASSERT_EQ(lines.count("destroyed at"), 1u) << run.harness.report << run.harness.output;
-    ASSERT_EQ(lines.count("game end at"), 1u) << "no Game End: " << run.harness.report;
-    // It ended at once, well before the frames the run was given.
-    EXPECT_LT(std::stoi(lines.at("game end at")) - std::stoi(lines.at("destroyed at")), 10) << run.harness.report;
-    std::ifstream file(lines.at("save"));
-    ASSERT_TRUE(file) << "no save at " << lines.at("save");
+    if (shown) run.harness.ShowIn(&host);
+    EndedRun out;
+    out.code = run.harness.RunInChild(gametest::GeneratedDataFile(), 3000);
+    out.output = run.harness.output;
+    out.lines = controllerstep::Lines(run.harness.report);
+    if (out.lines.count("failed") || !out.lines.count("ended at")) out.output += run.harness.report;
+    return out;
+}
+
+// It ended at once, well before the frames the run was given, with its
+// Game End, and its save holds what the run held.
+void ExpectEndedInOrderWithItsSave(const EndedRun& r) {
+    ASSERT_EQ(r.lines.count("failed"), 0u) << r.output;
+    ASSERT_EQ(r.lines.count("ended at"), 1u) << r.output;
+    ASSERT_EQ(r.lines.count("game end at"), 1u) << "no Game End: " << r.output;
+    EXPECT_LT(std::stoi(r.lines.at("game end at")) - std::stoi(r.lines.at("ended at")), 10) << r.output;
+    std::ifstream file(r.lines.at("save"));
+    ASSERT_TRUE(file) << "no save at " << r.lines.at("save");
     std::string line, hearts;
     while (std::getline(file, line))
         if (line.rfind("hearts=", 0) == 0) hearts = line;
     EXPECT_NE(hearts.find("5"), std::string::npos) << "the save lost what the run held: " << hearts;
+}
+
+// Another client destroys the game's window (as a window manager's kill, or
+// xdotool's windowclose, does): the game ends as for a close; the X
+// server's errors about the window that is gone do not end the process.
+TEST(GameWindowDestroyed, TheGameEndsInOrderAndItsSaveIsWritten) {
+    xwatch::PrivateServer server;
+    if (!server.Start(false, 1024, 768)) {
+        if (displaytest::RequireGL()) FAIL() << server.failure;
+        GTEST_SKIP() << server.failure;
+    }
+    const EndedRun r =
+        EndMidLevel("destroying the window", [] { return xwatch::DestroyWindow(xwatch::WindowOf(GLGPUDevice_Window())); }, true);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output.find("X Error"), std::string::npos) << r.output;
+    ExpectEndedInOrderWithItsSave(r);
+}
+
+// Another client ends the game's connection to the X server (XKillClient,
+// as xkill does; the server's own end is the same to the game): the game
+// ends as for a close, its save written without the server.
+TEST(GameWindowDestroyed, AConnectionKilledEndsTheGameInOrderWithItsSave) {
+    xwatch::PrivateServer server;
+    if (!server.Start(false, 1024, 768)) {
+        if (displaytest::RequireGL()) FAIL() << server.failure;
+        GTEST_SKIP() << server.failure;
+    }
+    const EndedRun r = EndMidLevel(
+        "killing the connection", [] { return xwatch::KillClientOf(xwatch::WindowOf(GLGPUDevice_Window())); }, true);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("broken (explicit kill or server shutdown): the game ends in order"), std::string::npos)
+        << r.output;
+    ExpectEndedInOrderWithItsSave(r);
+}
+
+// A hang-up (the terminal that started the game closed, a remote login's
+// end) through the real runner: the game ends in order as for a TERM, its
+// save written, and the process ends as the signal says.
+TEST(GameHangUp, TheGameEndsInOrderAndItsSaveIsWritten) {
+    const EndedRun r = EndMidLevel("the hang-up", [] { return ::kill(::getpid(), SIGHUP) == 0; }, false);
+    EXPECT_EQ(r.code, 128 + SIGHUP) << r.output;
+    ExpectEndedInOrderWithItsSave(r);
 }
 
 }  // namespace windowfit

@@ -211,6 +211,15 @@ bool DestroyWindow(uint64_t window) {
     return true;
 }
 
+bool KillClientOf(uint64_t window) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    XKillClient(d, static_cast<XID>(window));
+    XSync(d, False);
+    XCloseDisplay(d);
+    return true;
+}
+
 bool SetWorkArea(const std::vector<long>& areas, long currentDesktop) {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return false;

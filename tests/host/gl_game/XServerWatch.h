@@ -74,6 +74,10 @@ bool TopLevelRect(uint64_t window, int32_t rect[4]);
 // would, and waits until the server has.
 bool DestroyWindow(uint64_t window);
 
+// Ends the connection of the client that made the window, over a
+// connection of the test's own (XKillClient, as xkill does).
+bool KillClientOf(uint64_t window);
+
 // Sets (or with no values deletes) the root window's _NET_WORKAREA, four
 // values a desktop, and _NET_CURRENT_DESKTOP, as a window manager with
 // panels does.
