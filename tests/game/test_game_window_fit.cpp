@@ -750,7 +750,9 @@ TEST_P(GameWindowLateReport, AWindowAskedAsTheDisplayGoesFullscreenKeepsItsSize)
     EXPECT_GE(frame[1], 0) << h.report;
     EXPECT_LE(frame[0] + frame[2], k.width) << h.report;
     EXPECT_LE(frame[1] + frame[3], k.height) << h.report;
-    if (k.manager) EXPECT_LT(frame[1], window[1]) << "twm's title bar above the window";
+    if (k.manager) {
+        EXPECT_LT(frame[1], window[1]) << "twm's title bar above the window";
+    }
     std::printf("%s: window %s, frame %s\n", k.name, lines.at("window").c_str(), lines.at("frame").c_str());
 }
 
@@ -804,7 +806,9 @@ TEST_P(GameWindowLargerThanTheDisplay, KeepsItsSizeAndItsTitleBarOnTheDisplay) {
     // frame; twm puts the frame where it takes the window's place to be.
     EXPECT_GE(frame[1], 0) << "the title bar above the display: " << h.report;
     EXPECT_LT(frame[1], GetParam() ? 40 : 1) << h.report;
-    if (GetParam()) EXPECT_LT(frame[1], window[1]) << "twm's title bar above the window";
+    if (GetParam()) {
+        EXPECT_LT(frame[1], window[1]) << "twm's title bar above the window";
+    }
     std::printf("%s: window %s, frame %s\n", GetParam() ? "twm" : "no manager", lines.at("window").c_str(),
                 lines.at("frame").c_str());
 }

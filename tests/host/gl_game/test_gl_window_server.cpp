@@ -141,7 +141,9 @@ TEST_F(WindowServerRun, DISABLED_ASizeReportedFromBeforeTheLastRequestIsMarked) 
         const std::string size = std::to_string(m.width) + "x" + std::to_string(m.height);
         seen += std::string(i == asked ? " |" : "") + " " + size + (m.beforeRequest ? " (before)" : "");
         if (!m.beforeRequest) kept = size;
-        if (i >= asked && m.width == 1280 && m.height == 800) EXPECT_TRUE(m.beforeRequest) << seen;
+        if (i >= asked && m.width == 1280 && m.height == 800) {
+            EXPECT_TRUE(m.beforeRequest) << seen;
+        }
     }
     std::printf("sizes:%s\n", seen.c_str());
     // SDL's echo of the request, or the server's report of it: the window's size.

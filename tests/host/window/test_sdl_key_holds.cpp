@@ -97,7 +97,9 @@ TEST(SDLKeyHolds, AKeyHeldThroughAFocusChangeIsStillTheSamePress) {
                 case Heard::kSDLKey: {
                     bool repeat = h.sdlRepeat;
                     EXPECT_EQ(holds.SDLKey(h.down, h.scancode, &repeat), h.heard) << "event " << i;
-                    if (h.down) EXPECT_EQ(repeat, h.repeat) << "event " << i;
+                    if (h.down) {
+                        EXPECT_EQ(repeat, h.repeat) << "event " << i;
+                    }
                     break;
                 }
             }
