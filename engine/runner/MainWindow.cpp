@@ -244,8 +244,9 @@ bool Window_Proc(const WindowMessage& m) {
             }
             // Where Alt+Enter switches the display, its Enter is that and
             // nothing else: a menu's Enter could end a run. Held, it stays
-            // the display's, its repeats too once Alt is let go; its release
-            // goes unreported too.
+            // the display's, its repeats too once Alt is let go and once the
+            // focus has left and come back, until it is let go or pressed
+            // anew; its release goes unreported too.
             if (m.system && m.key == kKeyEnter && Option_Get().altEnter) {
                 if (IO_GetPendingInputState().keyDown[kKeyEnter] == 0) g_state.enterTaken = true;
                 break;
@@ -278,8 +279,9 @@ bool Window_Proc(const WindowMessage& m) {
         case WindowMessageKind::kSetFocus: g_state.focus = true; break;
         case WindowMessageKind::kKillFocus: g_state.focus = false; break;
         case WindowMessageKind::kActivateApp:
+            // A taken Enter stays taken through a focus change while it is
+            // held: its repeats when the focus is back are still the display's.
             IO_ClearKeyboard();
-            g_state.enterTaken = false;
             Mouse_ClearDevice(0);
             g_state.focus = m.active;
             break;

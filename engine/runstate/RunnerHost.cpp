@@ -84,6 +84,9 @@ namespace {
 volatile sig_atomic_t g_quitSignal = 0;
 unsigned g_quitGraceSeconds = kQuitGraceSeconds;
 volatile sig_atomic_t g_graceArmed = 0;
+// The hang-up (the terminal that started the game closed) ends the run as
+// INT and TERM do, its save written.
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // Game code that never returns to the run loop, or a shut-down that hangs,
 // still ends the process the grace time after the signal.
@@ -118,10 +121,13 @@ void RunnerHost_CatchQuitSignals(bool on) {
     // Reads and writes in progress go on: the run ends at the next pump.
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    sigaddset(&action.sa_mask, SIGINT);
-    sigaddset(&action.sa_mask, SIGTERM);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : kQuitSignals) sigaddset(&action.sa_mask, signal);
+    for (const int signal : kQuitSignals) {
+        // A hang-up that the process was started to ignore (nohup) stays ignored.
+        struct sigaction found {};
+        if (signal == SIGHUP && sigaction(SIGHUP, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
     g_quitSignal = 0;
     g_QuitSignalled.store(false, std::memory_order_relaxed);
 }

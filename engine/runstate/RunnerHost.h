@@ -261,7 +261,8 @@ int ProcessMessages();
 // one frame, a picture's decode, asks it between its steps.
 bool RunnerHost_QuitAsked();
 
-// SIGINT and SIGTERM as the process's quit message: from the first one on,
+// SIGINT, SIGTERM and SIGHUP as the process's quit message (a hang-up that
+// the process was started to ignore stays ignored): from the first one on,
 // every ProcessMessages ends the run loop, so the runner shuts down in order
 // and ends with exit code 128 + the signal; the first also sets
 // g_QuitSignalled (engine/code/QuitSignal.h), so a picture the game's thread

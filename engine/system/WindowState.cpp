@@ -26,12 +26,16 @@ void ApplyLimits() {
 }
 
 // A window the display sizes keeps its top-left corner, but one that would
-// then stand partly off its display's usable area (past its panels) while it
-// fits in it is moved into it, frame and title bar counted, its size kept, so
-// that the player can see all of it. The size the game asked for on a window
-// it placed itself stays where the game put it.
+// then stand partly off its display's usable area (past its panels) is moved
+// into it, frame and title bar counted, its size kept, along each side along
+// which it fits, so that the player can see all of it. One taller than the
+// area has its frame's top edge at the area's top, wherever it was placed,
+// so that its title bar can always be taken hold of; one wider than the area
+// stays centred as placed. The place the game gave a window at the size the
+// game asked for stays as the game put it along the sides it fits.
 void KeepOnDisplay(int32_t width, int32_t height) {
-    if (g_state.positionedByGame && width == g_state.requestedWidth && height == g_state.requestedHeight) return;
+    const bool asPlaced =
+        g_state.positionedByGame && width == g_state.requestedWidth && height == g_state.requestedHeight;
     IRunnerWindow& window = RunnerHost_Window();
     int32_t x = 0, y = 0;
     if (!window.ClientPosition(&x, &y)) return;
@@ -40,9 +44,13 @@ void KeepOnDisplay(int32_t width, int32_t height) {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     window.FrameExtents(&left, &top, &right, &bottom);
     const int32_t outerW = width + left + right, outerH = height + top + bottom;
-    if (outerW > screen[2] - screen[0] || outerH > screen[3] - screen[1]) return;
-    const int32_t outerX = std::clamp(x - left, screen[0], screen[2] - outerW);
-    const int32_t outerY = std::clamp(y - top, screen[1], screen[3] - outerH);
+    const bool fitsAcross = outerW <= screen[2] - screen[0], fitsDown = outerH <= screen[3] - screen[1];
+    int32_t outerX = x - left, outerY = y - top;
+    if (fitsAcross && !asPlaced) outerX = std::clamp(outerX, screen[0], screen[2] - outerW);
+    if (!fitsDown)
+        outerY = screen[1];
+    else if (!asPlaced)
+        outerY = std::clamp(outerY, screen[1], screen[3] - outerH);
     if (outerX != x - left || outerY != y - top) window.SetClientPosition(outerX + left, outerY + top);
 }
 

@@ -117,11 +117,10 @@ bool SDLRunnerWindow::Create(int32_t width, int32_t height) {
     // a request about it once another client has destroyed it.
     m_server = SDLServer_Of(m_window);
     SDLServer_Guard(m_server);
+    SDLServer_WatchConnection(m_server);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    m_reports.Reset();
-    m_serverWidth = width;
-    m_serverHeight = height;
-    m_serverEventsSeen = m_reported = m_reportStale = false;
+    m_sizes.Reset(width, height);
+    m_keys.Reset();
     m_lastKind = WindowSizeKind::kRestored;
     m_systemKeyDown = false;
     SetIcon(m_window);
@@ -133,20 +132,29 @@ bool SDLRunnerWindow::Create(int32_t width, int32_t height) {
 
 void SDLRunnerWindow::Destroy() {
     if (!m_window) return;
+    // With the display's connection gone the server has let go of the
+    // window already, and SDL's own teardown would wait for ever for the
+    // server's word that it is hidden: the window and SDL's video are left
+    // as they are for the process's end (the video is never ended: this
+    // window's hold on it stays).
+    const bool lost = SDLServer_ConnectionLost();
     for (SDL_Cursor*& cursor : m_cursors) {
-        if (cursor) SDL_FreeCursor(cursor);
+        if (cursor && !lost) SDL_FreeCursor(cursor);
         cursor = nullptr;
     }
     if (GLGPUDevice_Window() == m_window) GLGPUDevice_SetWindow(nullptr);
     SDLWindow_Forget(m_window);
-    SDL_DestroyWindow(m_window);
+    if (!lost) SDL_DestroyWindow(m_window);
     SDLServer_Unguard(m_server);
+    SDLServer_UnwatchConnection(m_server);
     m_server = SDLServerWindow{};
-    SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
     m_window = nullptr;
     m_windowId = 0;
     m_globalMouseKnown = false;
+    if (lost) return;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) SDLServer_VideoEnded();
 }
 
 void SDLRunnerWindow::Show() {
@@ -178,6 +186,13 @@ bool SDLRunnerWindow::PumpMessages() {
         for (int32_t i = 0; i < count; ++i)
             if (!RunnerHost_SendWindowMessage(messages[i])) running = false;
         if (quit) running = false;
+    }
+    // The display's connection is gone: the game ends as for a close.
+    if (SDLServer_ConnectionLost()) {
+        WindowMessage gone;
+        gone.kind = WindowMessageKind::kDestroy;
+        if (!RunnerHost_SendWindowMessage(gone)) running = false;
+        running = false;
     }
     return running;
 }
@@ -227,6 +242,9 @@ int32_t EngineButton(uint8_t sdlButton) {
         default: return 0;
     }
 }
+
+// Marks a key event the engine pushed itself (SynthesizeKey).
+constexpr uint8_t kEngineKey = 0xE7;
 
 // The system wheel's step; the engine only reads the sign.
 constexpr int32_t kWheelStep = 120;
@@ -281,10 +299,15 @@ int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messag
             bool right = false;
             const int32_t key = SDLKey_FromScancode(event.key.keysym.scancode, &right);
             if (key == 0) break;
+            // A key the keyboard held through a focus change is still the
+            // same press: SDL's release of it is none, its next repeat no
+            // new press. The engine's own keys go as they are.
+            bool repeat = event.key.repeat != 0;
+            if (event.key.padding2 != kEngineKey && !m_keys.SDLKey(down, event.key.keysym.scancode, &repeat)) break;
             WindowMessage& message = messages[count++];
             message = Message(down ? WindowMessageKind::kKeyDown : WindowMessageKind::kKeyUp);
             message.key = key;
-            message.repeat = down && event.key.repeat != 0;
+            message.repeat = down && repeat;
             message.system = system;
             message.right = right;
             if (!down) break;
@@ -386,11 +409,7 @@ int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messag
                     if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                         w = event.window.data1;
                         h = event.window.data2;
-                        if (m_serverEventsSeen) {
-                            const bool reported = m_reported && w == m_serverWidth && h == m_serverHeight;
-                            beforeRequest = reported ? m_reportStale : true;
-                        }
-                        m_reported = false;
+                        beforeRequest = m_sizes.SizeEventStale(w, h);
                     }
                     const WindowSizeKind kind = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED)
                                                     ? WindowSizeKind::kMaximised
@@ -431,17 +450,21 @@ int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messag
         case SDL_SYSWMEVENT: {
             const SDLServerEvent server = SDLServer_EventOf(event, m_server);
             if (!m_window) break;
-            m_serverEventsSeen = m_serverEventsSeen || event.syswm.msg != nullptr;
+            if (event.syswm.msg) m_sizes.ServerEventSeen();
+            if (server.kind == SDLServerEvent::Kind::kKeyPress || server.kind == SDLServerEvent::Kind::kKeyRelease) {
+                m_keys.ServerKey(server.kind == SDLServerEvent::Kind::kKeyPress, server.keycode, server.time);
+            } else {
+                m_keys.ServerOther();
+            }
+            // Keys let go while another window had the focus are up again.
+            if (uint8_t keymap[32]; server.kind == SDLServerEvent::Kind::kFocusIn && SDLServer_Keymap(m_server, keymap))
+                m_keys.ServerKeymap(keymap);
             if (server.kind == SDLServerEvent::Kind::kDestroyed) {
                 // Another client destroyed the window: the game ends as for a close.
                 SDLServer_NoteGone(m_server);
                 messages[count++] = Message(WindowMessageKind::kDestroy);
-            } else if (server.kind == SDLServerEvent::Kind::kConfigure &&
-                       (server.width != m_serverWidth || server.height != m_serverHeight)) {
-                m_serverWidth = server.width;
-                m_serverHeight = server.height;
-                m_reported = true;
-                m_reportStale = m_reports.Stale(server.serial, server.width, server.height);
+            } else if (server.kind == SDLServerEvent::Kind::kConfigure) {
+                m_sizes.ServerReported(server.serial, server.width, server.height);
             }
             break;
         }
@@ -523,7 +546,7 @@ bool SDLRunnerWindow::FrameExtents(int32_t* left, int32_t* top, int32_t* right, 
 }
 
 void SDLRunnerWindow::NoteSizeRequest() {
-    if (m_window) m_reports.Asked(SDLServer_Mark(m_server), -1, -1);
+    if (m_window) m_sizes.Asked(SDLServer_Mark(m_server), -1, -1);
 }
 
 void SDLRunnerWindow::SetClientSize(int32_t width, int32_t height, bool centre, bool fullscreen) {
@@ -533,13 +556,13 @@ void SDLRunnerWindow::SetClientSize(int32_t width, int32_t height, bool centre, 
     // already, asked again while the display counts down to it, is no new
     // request: a resize from outside meanwhile stays the window's.
     const bool wasFullscreen = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (fullscreen || wasFullscreen || width != m_serverWidth || height != m_serverHeight) {
+    if (fullscreen || wasFullscreen || width != m_sizes.serverWidth() || height != m_sizes.serverHeight()) {
         const uint64_t mark = SDLServer_Mark(m_server);
-        m_reports.Asked(mark, width, height);
+        m_sizes.Asked(mark, width, height);
         int32_t bounds[4] = {};
         if (fullscreen && DisplayBounds(WindowDisplay(), bounds) &&
             (bounds[2] - bounds[0] != width || bounds[3] - bounds[1] != height))
-            m_reports.Asked(mark, bounds[2] - bounds[0], bounds[3] - bounds[1]);
+            m_sizes.Asked(mark, bounds[2] - bounds[0], bounds[3] - bounds[1]);
     }
     if (fullscreen) {
         SDL_SetWindowSize(m_window, width, height);
@@ -729,6 +752,7 @@ void SDLRunnerWindow::SynthesizeKey(int32_t key, bool down) {
     event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
     event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
     event.key.keysym.mod = static_cast<Uint16>(SDL_GetModState());
+    event.key.padding2 = kEngineKey;
     SDL_PushEvent(&event);
 }
 

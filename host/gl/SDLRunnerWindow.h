@@ -10,6 +10,7 @@
 
 #include "engine/runstate/RunnerHost.h"
 #include "engine/runstate/WindowMessage.h"
+#include "host/gl/SDLKeyHolds.h"
 #include "host/gl/SDLSizeReports.h"
 #include "host/gl/SDLWindowServer.h"
 
@@ -138,14 +139,13 @@ private:
     int32_t m_lastWidth = 0, m_lastHeight = 0;
     WindowSizeKind m_lastKind = WindowSizeKind::kRestored;
     int32_t m_captionHeight = 0, m_frameHeight = 0;  // 0: not seen yet
-    // The window at the X server: the requests of another size made of it and
-    // the size it last reported, whether SDL's next size event follows such a
-    // report, and whether that report was from before the last request.
+    // The window at the X server, and its size requests and reports, which
+    // mark SDL's size events from before the last request.
     SDLServerWindow m_server;
-    SDLSizeReports m_reports;
-    int32_t m_serverWidth = 0, m_serverHeight = 0;
-    bool m_serverEventsSeen = false, m_reported = false, m_reportStale = false;
+    SDLSizeMarks m_sizes;
     bool m_systemKeyDown = false;  // the last key-down was a system key
+    // The keys the keyboard holds, as the server's key events tell.
+    SDLKeyHolds m_keys;
     // The touches by pointer device: slot 0 is the first finger, which SDL's
     // mouse emulation already feeds as the mouse; 1..9 the fingers after it.
     int64_t m_fingerIds[10] = {};

@@ -34,3 +34,47 @@ bool SDLSizeReports::Stale(uint64_t serial, int32_t width, int32_t height) {
     m_count = 0;
     return false;
 }
+
+void SDLSizeMarks::Reset(int32_t width, int32_t height) {
+    *this = SDLSizeMarks{};
+    m_serverWidth = width;
+    m_serverHeight = height;
+}
+
+void SDLSizeMarks::Asked(uint64_t mark, int32_t width, int32_t height) {
+    m_reports.Asked(mark, width, height);
+    if (mark != m_lastMark || m_lastWidth[1] >= 0) {
+        m_lastWidth[1] = m_lastHeight[1] = -1;
+        m_lastWidth[0] = width;
+        m_lastHeight[0] = height;
+    } else {
+        m_lastWidth[1] = width;
+        m_lastHeight[1] = height;
+    }
+    m_lastMark = mark;
+}
+
+bool SDLSizeMarks::LastAsked(int32_t width, int32_t height) const {
+    for (int32_t i = 0; i < 2; ++i)
+        if (m_lastWidth[i] >= 0 && m_lastWidth[i] == width && m_lastHeight[i] == height) return true;
+    return false;
+}
+
+bool SDLSizeMarks::ServerReported(uint64_t serial, int32_t width, int32_t height) {
+    if (width == m_serverWidth && height == m_serverHeight) return false;
+    m_serverWidth = width;
+    m_serverHeight = height;
+    m_reported = true;
+    m_reportStale = m_reports.Stale(serial, width, height);
+    return true;
+}
+
+bool SDLSizeMarks::SizeEventStale(int32_t width, int32_t height) {
+    bool stale = false;
+    if (m_serverEventsSeen && !LastAsked(width, height)) {
+        const bool reported = m_reported && width == m_serverWidth && height == m_serverHeight;
+        stale = reported ? m_reportStale : true;
+    }
+    m_reported = false;
+    return stale;
+}

@@ -5,6 +5,7 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <cstdio>
 
 // After SDL's headers, which bring Xlib's own.
 #include <X11/Xatom.h>
@@ -18,17 +19,22 @@ Display* DisplayOf(const SDLServerWindow& w) { return static_cast<Display*>(w.di
 Window WindowOf(const SDLServerWindow& w) { return static_cast<Window>(w.window); }
 
 // The guard: one window, whether it is gone, and the handler found when the
-// guard was put in place.
+// guard was put in the chain. It stays in the chain, passing errors on, where
+// a handler put in after it was still in force when it was let go.
 Display* g_guardedDisplay = nullptr;
 Window g_guardedWindow = 0;
 bool g_guardedGone = false;
+bool g_guardInChain = false;
 XErrorHandler g_previousHandler = nullptr;
 
 // Once the window is gone, SDL's requests about it fail, and some of them go
 // on with what a failed one left (a root window never read), so every error
-// on its connection from then on is one of those.
+// on its connection from then on is one of those. Only a window or drawable
+// that no longer exists says it is gone; another error about the live window
+// (a BadMatch, say) is the previous handler's.
 int GuardedError(Display* d, XErrorEvent* e) {
-    if (d == g_guardedDisplay && g_guardedWindow != 0 && (g_guardedGone || e->resourceid == g_guardedWindow)) {
+    const bool gone = (e->error_code == BadWindow || e->error_code == BadDrawable) && e->resourceid == g_guardedWindow;
+    if (d == g_guardedDisplay && g_guardedWindow != 0 && (g_guardedGone || gone)) {
         g_guardedGone = true;
         return 0;
     }
@@ -177,10 +183,71 @@ SDLServerEvent SDLServer_EventOf(const SDL_Event& event, const SDLServerWindow& 
             out.kind = SDLServerEvent::Kind::kDestroyed;
             out.serial = x.xdestroywindow.serial;
             break;
+        case KeyPress:
+        case KeyRelease:
+            if (x.xkey.window != WindowOf(w)) break;
+            out.kind = x.type == KeyPress ? SDLServerEvent::Kind::kKeyPress : SDLServerEvent::Kind::kKeyRelease;
+            out.keycode = x.xkey.keycode;
+            out.time = x.xkey.time;
+            break;
+        case FocusIn:
+            if (x.xfocus.window == WindowOf(w)) out.kind = SDLServerEvent::Kind::kFocusIn;
+            break;
         default: break;
     }
     return out;
 }
+
+bool SDLServer_Keymap(const SDLServerWindow& w, uint8_t keys[32]) {
+    if (!w.display) return false;
+    char vector[32] = {};
+    XQueryKeymap(DisplayOf(w), vector);
+    for (int i = 0; i < 32; ++i) keys[i] = static_cast<uint8_t>(vector[i]);
+    return true;
+}
+
+namespace {
+
+// The connection whose loss ends the game in order, whether it was lost, and
+// the process's I/O error handler found when it was first watched.
+Display* g_watchedDisplay = nullptr;
+volatile bool g_connectionLost = false;
+XIOErrorHandler g_previousIOHandler = nullptr;
+bool g_ioHandlerIn = false;
+
+// Xlib calls this on the thread whose request met the lost connection; for
+// the watched one it only says so and returns, and Xlib then calls the exit
+// handler below, which returns too: from then on every request on that
+// connection fails at once. Any other connection ends the process as before.
+int OnConnectionLost(Display* d) {
+    if (d != g_watchedDisplay) return g_previousIOHandler ? g_previousIOHandler(d) : 0;
+    std::fprintf(stderr, "X connection to %s broken (explicit kill or server shutdown): the game ends in order.\n",
+                 DisplayString(d));
+    return 0;
+}
+void NoteConnectionLost(Display*, void*) { g_connectionLost = true; }
+
+}  // namespace
+
+void SDLServer_WatchConnection(const SDLServerWindow& w) {
+    if (!w.display) return;
+    g_watchedDisplay = DisplayOf(w);
+    g_connectionLost = false;
+    if (!g_ioHandlerIn) {
+        g_previousIOHandler = XSetIOErrorHandler(OnConnectionLost);
+        g_ioHandlerIn = true;
+    }
+    XSetIOErrorExitHandler(g_watchedDisplay, NoteConnectionLost, nullptr);
+}
+
+void SDLServer_UnwatchConnection(const SDLServerWindow& w) {
+    if (!w.display || DisplayOf(w) != g_watchedDisplay) return;
+    // The display stays open for SDL, which closes it when its video ends.
+    if (!g_connectionLost) XSetIOErrorExitHandler(g_watchedDisplay, nullptr, nullptr);
+    g_watchedDisplay = nullptr;
+}
+
+bool SDLServer_ConnectionLost() { return g_connectionLost; }
 
 void SDLServer_Guard(const SDLServerWindow& w) {
     if (!w.Known()) return;
@@ -188,7 +255,14 @@ void SDLServer_Guard(const SDLServerWindow& w) {
     g_guardedWindow = WindowOf(w);
     g_guardedGone = false;
     const XErrorHandler found = XSetErrorHandler(GuardedError);
-    if (found != GuardedError) g_previousHandler = found;
+    if (found == GuardedError) return;
+    if (g_guardInChain) {
+        // Still in the chain below the handler in force, which passes errors on to it.
+        XSetErrorHandler(found);
+        return;
+    }
+    g_previousHandler = found;
+    g_guardInChain = true;
 }
 
 void SDLServer_Unguard(const SDLServerWindow& w) {
@@ -197,10 +271,23 @@ void SDLServer_Unguard(const SDLServerWindow& w) {
     g_guardedDisplay = nullptr;
     g_guardedWindow = 0;
     g_guardedGone = false;
-    // Only where the guard is still the handler: a later one stays.
+    // Only where the guard is still the handler: a later one stays, and
+    // whatever it passes on to the guard goes on to the one before it.
     const XErrorHandler current = XSetErrorHandler(g_previousHandler);
-    if (current != GuardedError) XSetErrorHandler(current);
+    if (current != GuardedError) {
+        XSetErrorHandler(current);
+        return;
+    }
     g_previousHandler = nullptr;
+    g_guardInChain = false;
+}
+
+void SDLServer_VideoEnded() {
+    // SDL's video puts back the handler it found when it started: the guard
+    // is in no chain any more.
+    if (g_guardedDisplay) return;
+    g_previousHandler = nullptr;
+    g_guardInChain = false;
 }
 
 void SDLServer_NoteGone(const SDLServerWindow& w) {

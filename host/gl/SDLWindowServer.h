@@ -1,7 +1,8 @@
 // The main window as the X server has it, beside what SDL tells of it: the
 // frame a window manager puts round it, the usable area of the screen, the
 // serials that order the server's reports against the engine's requests, the
-// server's events of the window that SDL passes on (a new size, its end),
+// server's events of the window that SDL passes on (a new size, its end, its
+// keys and focus) and the keyboard as the server holds it,
 // and a guard that keeps the errors of requests about the window, once
 // another client has destroyed it, from ending the process. Off X each
 // answers "unknown" and SDL's own view stands.
@@ -37,19 +38,42 @@ uint64_t SDLServer_Mark(const SDLServerWindow& w);
 
 // What the X event an SDL_SYSWMEVENT carries says of the window.
 struct SDLServerEvent {
-    enum class Kind { kOther, kConfigure, kDestroyed };
+    enum class Kind { kOther, kConfigure, kDestroyed, kKeyPress, kKeyRelease, kFocusIn };
     Kind kind = Kind::kOther;
     int32_t width = 0, height = 0;  // kConfigure: the window's size
     uint64_t serial = 0;            // the last of this connection's requests the server had read
+    uint32_t keycode = 0;           // a key event's key
+    uint64_t time = 0;              // a key event's time at the server
 };
 SDLServerEvent SDLServer_EventOf(const SDL_Event& event, const SDLServerWindow& w);
 
+// The keyboard as the server has it now: bit k of byte k / 8 is keycode k
+// held. False off X.
+bool SDLServer_Keymap(const SDLServerWindow& w, uint8_t keys[32]);
+
 // While guarded, a failed request about the window (destroyed by another
-// client meanwhile) is no fatal error, and once one has failed, or the
-// window is noted gone, no error on its connection is; every other error
-// goes to the handler that was there. One window at a time; Unguard first
-// waits for the server's answers to what was sent (the window's own
-// destruction, say).
+// client meanwhile: a BadWindow or BadDrawable naming it) is no fatal error,
+// and once one has failed, or the window is noted gone (its DestroyNotify),
+// no error on its connection is; every other error goes to the handler that
+// was there. One window at a time; Unguard first waits for the server's
+// answers to what was sent (the window's own destruction, say).
+// Xlib keeps one error handler for the whole process, every connection and
+// thread: the guard holds only for errors raised on the thread SDL's video
+// runs on while the guard is the handler in force or a handler put in after
+// it passes errors on to it. Such a handler may stay after Unguard: the
+// guard then stays below it and passes every error on to the one before it.
 void SDLServer_Guard(const SDLServerWindow& w);
 void SDLServer_NoteGone(const SDLServerWindow& w);
 void SDLServer_Unguard(const SDLServerWindow& w);
+// The connection of the window's display watched for its loss (another
+// client's XKillClient, the server's end): once lost, the process is not
+// ended; every request on it fails at once, ConnectionLost says so, and the
+// game ends in order (its save needs no window). Xlib keeps one I/O error
+// handler for the whole process: another connection's loss ends the process
+// as before.
+void SDLServer_WatchConnection(const SDLServerWindow& w);
+void SDLServer_UnwatchConnection(const SDLServerWindow& w);
+bool SDLServer_ConnectionLost();
+
+// SDL's video has ended (it puts back the handler it found when it started).
+void SDLServer_VideoEnded();

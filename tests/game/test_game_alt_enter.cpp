@@ -19,6 +19,7 @@
 #include "engine/system/WindowState.h"
 #include "game/GameCodeRefs.h"
 #include "host/gl/SDLRunnerWindow.h"
+#include "tests/game/AltEnterSupport.h"
 #include "tests/game/PlayedRunSupport.h"
 
 namespace alt_enter_test {
@@ -56,7 +57,10 @@ void SendAltEnter() {
     }
 }
 
-constexpr double kQuitEntry = 4;  // the pause menu's Quit with one player
+using altentertest::kQuitEntry;
+using altentertest::Me;
+using altentertest::Playing;
+using altentertest::What;
 constexpr int32_t kLook = 40;     // frames after a key before its outcome is read
 
 class AltEnterPlay {
@@ -73,19 +77,19 @@ public:
             return;
         }
         const double state = Get(c, var::state);
-        const double page = GetGlobal(var::menu_content), at = GetGlobal(var::menu_index);
+        const double page = GetGlobal(var::menu_content);
         switch (phase_) {
             case Phase::kToOptions:
-                if (played_run_test::MenuTakesKeys(c) && Eq(page, 0)) Press(Entry(c, at, var::menu_main_options));
+                if (played_run_test::MenuTakesKeys(c) && Eq(page, 0)) Press(played_run_test::KeyToMainEntry(c, var::menu_main_options));
                 if (Eq(page, 1)) phase_ = Phase::kToVideo;
                 return;
             case Phase::kToVideo:
-                if (played_run_test::MenuTakesKeys(c) && Eq(page, 1)) Press(Entry(c, at, var::menu_options_video_audio));
+                if (played_run_test::MenuTakesKeys(c) && Eq(page, 1)) Press(played_run_test::KeyToMainEntry(c, var::menu_options_video_audio));
                 if (Eq(page, 2)) phase_ = Phase::kToDisplay;
                 return;
             case Phase::kToDisplay: {
                 if (!played_run_test::MenuTakesKeys(c) || !Eq(page, 2)) return;
-                const int32_t key = Entry(c, at, var::menu_video_audio_display);
+                const int32_t key = played_run_test::KeyToMainEntry(c, var::menu_video_audio_display);
                 if (key != kEnter) return Press(key);
                 Before(c, "display");
                 AltEnter();
@@ -116,12 +120,7 @@ public:
                 return;
             case Phase::kToDeath:
                 if (CInstance* me = Me(); me && Gt(Get(me, var::player_lives), 0)) {
-                    // A hit that takes a life, through the combat rules, by
-                    // no one, as a hazard of the level's own names it.
-                    script::Value name, r;
-                    name->SetString(" ");
-                    script::Script(me, me, r, game::row::HitPlayer, double(me->id), 1.0, 0.0, 0.0, 0.0, -4.0, name,
-                                   -1.0, -4.0);
+                    altentertest::TakeALife(me);
                     wait_ = 30;
                     return;
                 }
@@ -183,16 +182,6 @@ private:
         kToOptions, kToVideo, kToDisplay, kDisplayEnter, kDisplayEntered, kBack, kToRun, kToDeath, kDeathScreen,
         kDeathSeen, kRetried, kToNextRun, kPause, kToQuit, kQuitSeen, kDone
     };
-    // A level of the run under way that takes the pause key.
-    static bool Playing(CInstance* c) {
-        using namespace script;
-        return Eq(Get(c, var::state), played_run_test::kGameState) && Eq(Get(c, var::loading), 0) &&
-               Eq(GetGlobal(var::can_pause), 1) && Eq(GetGlobal(var::levelend), 0) && Me() != nullptr;
-    }
-    static int32_t Entry(CInstance* c, double at, const VariableRefEntry& entry) {
-        const double row = script::Get(c, entry);
-        return script::Lt(at, row) ? kDown : script::Gt(at, row) ? kUp : kEnter;
-    }
     // A key pressed in the next frame and let go in the one after.
     void Press(int32_t key, int32_t pause = 8) {
         h_.KeyDown(frame_ + 1, key);
@@ -202,18 +191,6 @@ private:
     void AltEnter() {
         h_.At(frame_ + 1, [] { SendAltEnter(); });
         wait_ = kLook;
-    }
-    static CInstance* Me() {
-        const std::vector<int32_t> players = gameharness::LiveInstances(game::object::o_Player);
-        return players.empty() ? nullptr : InstanceHash::Find(players.front());
-    }
-    // What Alt+Enter may change, before and after it.
-    std::string What(CInstance* c) const {
-        using namespace script;
-        return "state " + Num(Get(c, var::state)) + " loading " + Num(Get(c, var::start_loading)) + " page " +
-               Num(GetGlobal(var::menu_content)) + " value " + Num(GetGlobal(var::menu_general_index, 0)) +
-               " paused " + Num(GetGlobal(var::paused)) + " entry " + Num(GetGlobal(var::popup_index)) + " results " +
-               Num(GetGlobal(var::show_scores));
     }
     void Before(CInstance* c, const std::string& where) {
         h_.Report(where + " before = " + What(c));

@@ -29,11 +29,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include "engine/draw/FrameDraw.h"
 #include "engine/graphics/DisplayDevice.h"
@@ -44,6 +49,7 @@
 #include "engine/sprite/SpriteTable.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
+#include "tests/game/AltEnterSupport.h"
 #include "tests/game/PlayedRunSupport.h"
 #include "tests/game/WindowRunSupport.h"
 #include "tests/game/common/GameTestSupport.h"
@@ -158,6 +164,96 @@ bool SpriteBox(double sprite, double x, double y, double xs, double ys, Box* box
     return true;
 }
 
+// --- One frame driver for the tours below ----------------------------------
+
+// After a round trip to the server on SDL's connection with no change of the
+// window left to read (the window system's late reports are read by then):
+// the window as the server has it is viewable and is the engine's and the
+// display's, fullscreen or not as asked (where asked; at the screen's size
+// when fullscreen), and nothing is left for the display to do.
+bool WindowSettled(CInstance* c, std::optional<bool> fullscreen = std::nullopt) {
+    if (!xwatch::NoConfigurePending(GLGPUDevice_Window())) return false;
+    int32_t rect[4] = {};
+    bool viewable = false;
+    if (!xwatch::ServerRect(xwatch::WindowOf(GLGPUDevice_Window()), rect, &viewable) || !viewable) return false;
+    const DisplayDevice& d = Graphics_Display();
+    if (d.resetCountdown != 0 || d.pendingWidth >= 0) return false;
+    const int32_t w = int32_t(Call(c, "window_get_width", {})), h = int32_t(Call(c, "window_get_height", {}));
+    if (rect[2] != w || rect[3] != h || d.windowWidth != w || d.windowHeight != h) return false;
+    if (!fullscreen) return true;
+    if (Window_GetFullscreen() != *fullscreen || d.fullscreenWanted != *fullscreen) return false;
+    int32_t sw = 0, sh = 0;
+    return !*fullscreen || (xwatch::ScreenSize(&sw, &sh) && w == sw && h == sh);
+}
+
+// Runs a tour's steps in order, one look a frame: before each frame, once
+// the controller and the game's window are there and the frames the last
+// step asked to wait are over, the current step looks and says whether it
+// is done; the next one looks from the next frame on. A step not done within
+// its bound of frames ends the run, reported as failed with what the window
+// was; the last step done ends it too.
+class FrameDriver {
+public:
+    using Step = std::function<bool(CInstance* c)>;
+    static constexpr int32_t kBound = 900;
+    explicit FrameDriver(gameharness::GameHarness& harness) : h(harness) {}
+
+    void Then(std::string name, Step step, int32_t bound = kBound) {
+        steps_.push_back({std::move(name), std::move(step), bound});
+    }
+    void Tick() {
+        CInstance* c = controllerstep::Controller();
+        if (!c || !GLGPUDevice_Window() || at_ >= steps_.size()) return;
+        const int32_t frame = h.FramesStarted();
+        if (since_ < 0) since_ = frame;
+        if (wait_ > 0) {
+            --wait_;
+            return;
+        }
+        const Entry& step = steps_[at_];
+        if (step.look(c)) {
+            since_ = frame;
+            if (++at_ == steps_.size()) h.FinishAfterThisFrame();
+            return;
+        }
+        if (frame - since_ <= step.bound) return;
+        int32_t rect[4] = {};
+        bool viewable = false;
+        xwatch::ServerRect(xwatch::WindowOf(GLGPUDevice_Window()), rect, &viewable);
+        const DisplayDevice& d = Graphics_Display();
+        h.Report("failed = " + step.name + " did not come: server " + Num(rect[2]) + "x" + Num(rect[3]) +
+                 (viewable ? "" : " unmapped") + ", window_get " + Num(Call(c, "window_get_width", {})) + "x" +
+                 Num(Call(c, "window_get_height", {})) + " fullscreen " + Num(Window_GetFullscreen()) + ", display " +
+                 Num(d.windowWidth) + "x" + Num(d.windowHeight) + " countdown " + Num(d.resetCountdown) +
+                 " pending " + Num(d.pendingWidth) + (seen ? "; " + seen() : std::string()));
+        h.FinishAfterThisFrame();
+        at_ = steps_.size();
+    }
+    // The next look comes `frames` frames later.
+    void Wait(int32_t frames) { wait_ = frames; }
+    // A key the game reads, pressed in the next frame and let go in the one
+    // after; the next look comes `pause` frames later (Enter's: 20).
+    void Press(int32_t key, int32_t pause = -1) {
+        const int32_t next = h.FramesStarted() + 1;
+        h.KeyDown(next, key);
+        h.KeyUp(next + 1, key);
+        wait_ = pause >= 0 ? pause : key == played_run_test::kEnter ? 20 : 8;
+    }
+    gameharness::GameHarness& h;
+    // What else a failed step reports, if anything.
+    std::function<std::string()> seen;
+
+private:
+    struct Entry {
+        std::string name;
+        Step look;
+        int32_t bound;
+    };
+    std::vector<Entry> steps_;
+    size_t at_ = 0;
+    int32_t wait_ = 0, since_ = -1;
+};
+
 class Tour {
 public:
     explicit Tour(loadingtest::LoadingRun& run) : run_(run), h_(run.harness) {}
@@ -257,22 +353,11 @@ private:
             h_.Report(std::string("case ") + step.name + " failed = the X server did not take the resize");
         }
     }
-    // After a round trip to the server with no change of the window left to
-    // read: the window as the X server, SDL and the display have it, the
-    // same, and nothing left for the display to do.
+    // The window settled as the step leaves it, at the size given from outside after a resize.
     bool Settled(CInstance* c, const Step& step) const {
-        if (!xwatch::NoConfigurePending(GLGPUDevice_Window())) return false;
-        int32_t rect[4] = {};
-        bool viewable = false;
-        if (!xwatch::ServerRect(XWindow(), rect, &viewable) || !viewable) return false;
-        const int32_t w = int32_t(Call(c, "window_get_width", {})), h = int32_t(Call(c, "window_get_height", {}));
-        const DisplayDevice& d = Graphics_Display();
-        if ((Call(c, "window_get_fullscreen", {}) > 0.5) != fullscreen_ || d.fullscreenWanted != fullscreen_) return false;
-        if (d.resetCountdown != 0 || d.pendingWidth >= 0) return false;
-        if (rect[2] != w || rect[3] != h || d.windowWidth != w || d.windowHeight != h) return false;
-        if (fullscreen_ && (w != kScreenW || h != kScreenH)) return false;
-        if (step.act == Act::kResize && (w != step.w || h != step.h)) return false;
-        return true;
+        if (!WindowSettled(c, fullscreen_)) return false;
+        return step.act != Act::kResize ||
+               (Call(c, "window_get_width", {}) == step.w && Call(c, "window_get_height", {}) == step.h);
     }
     std::string Seen(CInstance* c) const {
         int32_t rect[4] = {};
@@ -496,91 +581,43 @@ void ReportWindow(gameharness::GameHarness& h, CInstance* c) {
 // only after the option has sized the window anew, and the display restores
 // the size with the window's corner kept. However those come, the window
 // ends on the screen, whole.
-class AltEnterTour {
-public:
-    explicit AltEnterTour(gameharness::GameHarness& h) : h_(h) {}
-
-    void Tick() {
-        CInstance* c = controllerstep::Controller();
-        if (!c || !GLGPUDevice_Window()) return;
-        if (wait_ > 0) {
-            --wait_;
-            return;
-        }
-        using script::Eq;
-        using script::GetGlobal;
-        const double page = GetGlobal(var::menu_content), at = GetGlobal(var::menu_index);
-        switch (phase_) {
-            case 0:  // the main page's Options
-                if (played_run_test::MenuTakesKeys(c) && Eq(page, 0)) Press(Entry(c, at, var::menu_main_options));
-                if (Eq(page, 1)) phase_ = 1;
-                return;
-            case 1:  // the options page's Video and audio
-                if (played_run_test::MenuTakesKeys(c) && Eq(page, 1))
-                    Press(Entry(c, at, var::menu_options_video_audio));
-                if (Eq(page, 2)) phase_ = 2;
-                return;
-            case 2:  // Enter once on Display
-                if (!played_run_test::MenuTakesKeys(c) || !Eq(page, 2)) return;
-                if (Eq(GetGlobal(var::menu_general_index, 0), 1)) {
-                    phase_ = 3;
-                    return;
-                }
-                Press(Entry(c, at, var::menu_video_audio_display));
-                return;
-            case 3:
-            case 4:  // Alt+Enter, once the display has settled, and Enter on
-                     // Display in the frames after it
-                if (!Settled(c)) return;
-                PushAltEnter();
-                Press(played_run_test::kEnter);
-                ++phase_;
-                wait_ = 10;
-                return;
-            case 5:  // the last change carried out and nothing more to come
-                if (!Settled(c)) return;
-                Report(c);
-                h_.FinishAfterThisFrame();
-                phase_ = 6;
-                return;
-            default: return;
-        }
-    }
-
-private:
-    // The key that moves the page's cursor to the entry, or Enter on it.
-    static int32_t Entry(CInstance* c, double at, const VariableRefEntry& entry) {
-        const double row = script::Get(c, entry);
-        return script::Lt(at, row) ? played_run_test::kDown
-               : script::Gt(at, row) ? played_run_test::kUp
-                                     : played_run_test::kEnter;
-    }
-    // A key the game reads, pressed in the next frame and let go in the one after.
-    void Press(int32_t key) {
-        const int32_t next = h_.FramesStarted() + 1;
-        h_.KeyDown(next, key);
-        h_.KeyUp(next + 1, key);
-        wait_ = key == played_run_test::kEnter ? 20 : 8;
-    }
-    static uint64_t XWindow() { return xwatch::WindowOf(GLGPUDevice_Window()); }
-    // After a round trip to the server with no change of the window left to
-    // read (the window system's late reports are read by then), the window
-    // as the server has it is the display's, and nothing is left for the
-    // display to do.
-    static bool Settled(CInstance* c) {
-        if (!xwatch::NoConfigurePending(GLGPUDevice_Window())) return false;
-        int32_t rect[4] = {};
-        bool viewable = false;
-        const DisplayDevice& d = Graphics_Display();
-        return xwatch::ServerRect(XWindow(), rect, &viewable) && viewable && d.resetCountdown == 0 &&
-               d.pendingWidth < 0 && rect[2] == int32_t(Call(c, "window_get_width", {})) &&
-               rect[3] == int32_t(Call(c, "window_get_height", {}));
-    }
-    void Report(CInstance* c) { ReportWindow(h_, c); }
-
-    gameharness::GameHarness& h_;
-    int32_t phase_ = 0, wait_ = 0;
-};
+void AltEnterTour(FrameDriver& d) {
+    using script::Eq;
+    using script::GetGlobal;
+    using played_run_test::KeyToMainEntry;
+    using played_run_test::MenuTakesKeys;
+    const auto page = [] { return GetGlobal(var::menu_content); };
+    d.Then("the main page's Options", [&d, page](CInstance* c) {
+        if (Eq(page(), 1)) return true;
+        if (MenuTakesKeys(c) && Eq(page(), 0)) d.Press(KeyToMainEntry(c, var::menu_main_options));
+        return false;
+    });
+    d.Then("the options page's Video and audio", [&d, page](CInstance* c) {
+        if (Eq(page(), 2)) return true;
+        if (MenuTakesKeys(c) && Eq(page(), 1)) d.Press(KeyToMainEntry(c, var::menu_options_video_audio));
+        return false;
+    });
+    d.Then("Enter once on Display", [&d, page](CInstance* c) {
+        if (!MenuTakesKeys(c) || !Eq(page(), 2)) return false;
+        if (Eq(GetGlobal(var::menu_general_index, 0), 1)) return true;
+        d.Press(KeyToMainEntry(c, var::menu_video_audio_display));
+        return false;
+    });
+    // Alt+Enter, once the display has settled, and Enter on Display in the frames after it.
+    for (const char* name : {"the first Alt+Enter and Enter", "the second Alt+Enter and Enter"})
+        d.Then(name, [&d](CInstance* c) {
+            if (!WindowSettled(c)) return false;
+            PushAltEnter();
+            d.Press(played_run_test::kEnter);
+            d.Wait(10);
+            return true;
+        });
+    d.Then("the last change carried out and nothing more to come", [&d](CInstance* c) {
+        if (!WindowSettled(c)) return false;
+        ReportWindow(d.h, c);
+        return true;
+    });
+}
 
 TEST(GameWindowFit, AfterTheDisplayOptionAndAltEnterTwiceTheWindowIsOnTheScreen) {
     if (!windowrun::DisplayNamed()) {
@@ -589,7 +626,8 @@ TEST(GameWindowFit, AfterTheDisplayOptionAndAltEnterTwiceTheWindowIsOnTheScreen)
     }
     gameharness::GameHarness h;
     gametest::UseGameTable(h);
-    AltEnterTour tour(h);
+    FrameDriver tour(h);
+    AltEnterTour(tour);
     h.beforeFrame = [&](int32_t) { tour.Tick(); };
     windowrun::GLWindowHost host;
     h.ShowIn(&host);
@@ -632,98 +670,47 @@ const ServerCase kServerCases[] = {
 };
 constexpr double kWindowAtScale2 = 3;
 
-class LateReportTour {
-public:
-    explicit LateReportTour(gameharness::GameHarness& h) : h_(h) {}
+// As the options page applies the value the player picks.
+void ChooseDisplay(CInstance* c, double value) {
+    script::SetGlobal(var::menu_general_index, value, 0);
+    script::ScriptReal(c, c, game::row::SwitchOptionsVars, 0.0);
+}
 
-    // Before each frame.
-    void Tick() {
-        CInstance* c = controllerstep::Controller();
-        if (!c || !GLGPUDevice_Window()) return;
-        const int32_t frame = h_.FramesStarted();
-        switch (phase_) {
-            case 0:  // the fresh save's fullscreen
-            case 1:  // the window the option sets
-                if (!Settled(c, phase_ == 0)) return Bound(frame);
-                if (phase_ == 0) {
-                    Choose(c);
-                } else {
-                    PushAltEnter();
-                }
-                ++phase_;
-                since_ = frame;
-                return;
-            case 2:
-                // Alt+Enter taken: the display goes fullscreen at this
-                // frame's start, and its step chooses the window again.
-                if (!Window_GetFullscreen() || Graphics_Display().resetCountdown != 1) return Bound(frame);
-                chooseInStep_ = true;
-                ++phase_;
-                since_ = frame;
-                return;
-            case 3:
-                if (!chosen_) return Bound(frame);
-                ++phase_;
-                since_ = frame;
-                return;
-            case 4:
-                if (!Settled(c, false)) return Bound(frame);
-                Report(c);
-                h_.FinishAfterThisFrame();
-                phase_ = 5;
-                return;
-            default: return;
-        }
+struct LateReportTour {
+    explicit LateReportTour(FrameDriver& d) {
+        d.Then("the fresh save's fullscreen", [](CInstance* c) {
+            if (!WindowSettled(c, true)) return false;
+            ChooseDisplay(c, kWindowAtScale2);
+            return true;
+        });
+        d.Then("the window the option sets", [](CInstance* c) {
+            if (!WindowSettled(c, false)) return false;
+            PushAltEnter();
+            return true;
+        });
+        // Alt+Enter taken: the display goes fullscreen at this frame's
+        // start, and its step chooses the window again.
+        d.Then("the display going fullscreen", [this](CInstance*) {
+            chooseInStep = Window_GetFullscreen() && Graphics_Display().resetCountdown == 1;
+            return chooseInStep;
+        });
+        d.Then("the window chosen in the controller's step", [this](CInstance*) { return chosen; });
+        d.Then("the window settled", [&d](CInstance* c) {
+            if (!WindowSettled(c, false)) return false;
+            ReportWindow(d.h, c);
+            return true;
+        });
     }
     // The controller's Step.
-    void Step(CInstance* c) {
-        if (!chooseInStep_) return;
-        chooseInStep_ = false;
-        h_.Report(std::string("chosen as the display went fullscreen = ") +
-                  (Graphics_Display().fullscreenWanted && Graphics_Display().resetCountdown == 0 ? "1" : "0"));
-        Choose(c);
-        chosen_ = true;
+    void Step(gameharness::GameHarness& h, CInstance* c) {
+        if (!chooseInStep) return;
+        chooseInStep = false;
+        h.Report(std::string("chosen as the display went fullscreen = ") +
+                 (Graphics_Display().fullscreenWanted && Graphics_Display().resetCountdown == 0 ? "1" : "0"));
+        ChooseDisplay(c, kWindowAtScale2);
+        chosen = true;
     }
-
-private:
-    static uint64_t XWindow() { return xwatch::WindowOf(GLGPUDevice_Window()); }
-    // As the options page applies the value the player picks.
-    static void Choose(CInstance* c) {
-        script::SetGlobal(var::menu_general_index, kWindowAtScale2, 0);
-        script::ScriptReal(c, c, game::row::SwitchOptionsVars, 0.0);
-    }
-    // After a round trip to the server with nothing left to read: its
-    // window, the engine's and the display's agree, fullscreen or not as
-    // asked, and nothing is left for the display to do.
-    static bool Settled(CInstance* c, bool fullscreen) {
-        if (!xwatch::NoConfigurePending(GLGPUDevice_Window())) return false;
-        int32_t rect[4] = {};
-        bool viewable = false;
-        if (!xwatch::ServerRect(XWindow(), rect, &viewable) || !viewable) return false;
-        const DisplayDevice& d = Graphics_Display();
-        const int32_t w = int32_t(Call(c, "window_get_width", {})), h = int32_t(Call(c, "window_get_height", {}));
-        if (Window_GetFullscreen() != fullscreen || d.fullscreenWanted != fullscreen) return false;
-        if (d.resetCountdown != 0 || d.pendingWidth >= 0) return false;
-        if (rect[2] != w || rect[3] != h || d.windowWidth != w || d.windowHeight != h) return false;
-        int32_t sw = 0, sh = 0;
-        return !fullscreen || (xwatch::ScreenSize(&sw, &sh) && w == sw && h == sh);
-    }
-    void Bound(int32_t frame) {
-        if (frame - since_ < 900) return;
-        int32_t rect[4] = {};
-        bool viewable = false;
-        xwatch::ServerRect(XWindow(), rect, &viewable);
-        h_.Report("failed = phase " + std::to_string(phase_) + " did not settle: server " + Num(rect[2]) + "x" +
-                  Num(rect[3]) + " fullscreen " + Num(Window_GetFullscreen()) + " countdown " +
-                  Num(Graphics_Display().resetCountdown));
-        h_.FinishAfterThisFrame();
-        phase_ = 5;
-    }
-    void Report(CInstance* c) { ReportWindow(h_, c); }
-
-    gameharness::GameHarness& h_;
-    int32_t phase_ = 0, since_ = 0;
-    bool chooseInStep_ = false, chosen_ = false;
+    bool chooseInStep = false, chosen = false;
 };
 
 class GameWindowLateReport : public ::testing::TestWithParam<ServerCase> {};
@@ -737,9 +724,10 @@ TEST_P(GameWindowLateReport, AWindowAskedAsTheDisplayGoesFullscreenKeepsItsSize)
     }
     gameharness::GameHarness h;
     gametest::UseGameTable(h);
-    LateReportTour tour(h);
-    h.beforeFrame = [&](int32_t) { tour.Tick(); };
-    h.WatchEvent(game::event::o_MainController_Step_0, [&](CInstance* c, CInstance*) { tour.Step(c); });
+    FrameDriver driver(h);
+    LateReportTour tour(driver);
+    h.beforeFrame = [&](int32_t) { driver.Tick(); };
+    h.WatchEvent(game::event::o_MainController_Step_0, [&](CInstance* c, CInstance*) { tour.Step(h, c); });
     windowrun::GLWindowHost host;
     h.ShowIn(&host);
     // The run ends once the window has been looked at; the bound only stops a run that hangs.
@@ -762,42 +750,367 @@ TEST_P(GameWindowLateReport, AWindowAskedAsTheDisplayGoesFullscreenKeepsItsSize)
     EXPECT_GE(frame[1], 0) << h.report;
     EXPECT_LE(frame[0] + frame[2], k.width) << h.report;
     EXPECT_LE(frame[1] + frame[3], k.height) << h.report;
-    if (k.manager) EXPECT_LT(frame[1], window[1]) << "twm's title bar above the window";
+    if (k.manager) {
+        EXPECT_LT(frame[1], window[1]) << "twm's title bar above the window";
+    }
     std::printf("%s: window %s, frame %s\n", k.name, lines.at("window").c_str(), lines.at("frame").c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, GameWindowLateReport, ::testing::ValuesIn(kServerCases),
                          [](const ::testing::TestParamInfo<ServerCase>& info) { return std::string(info.param.name); });
 
-// --- A window destroyed from outside -------------------------------------
+// --- A window larger than the display -----------------------------------
 
-// In a level of the swamp, another client destroys the game's window (as a
-// window manager's kill, or xdotool's windowclose, does): the game ends as
-// for a close, in order, with its Game End, and its save holds what the run
-// held since the last save (here a setting changed in the level); the X
-// server's errors about the window that is gone do not end the process.
-TEST(GameWindowDestroyed, TheGameEndsInOrderAndItsSaveIsWritten) {
+// On an X server of the test's own at 1280 x 800, with no window manager and
+// under twm: the display option's window at scale 3 (1440 x 810, larger than
+// the display) keeps that size, as the option gives it, but its frame's top
+// edge, title bar and all, stays on the display, where the player can take
+// hold of it.
+constexpr double kWindowAtScale3 = 4;
+
+class GameWindowLargerThanTheDisplay : public ::testing::TestWithParam<bool> {};
+
+TEST_P(GameWindowLargerThanTheDisplay, KeepsItsSizeAndItsTitleBarOnTheDisplay) {
     xwatch::PrivateServer server;
-    if (!server.Start(false, 1024, 768)) {
+    if (!server.Start(GetParam(), 1280, 800)) {
         if (displaytest::RequireGL()) FAIL() << server.failure;
         GTEST_SKIP() << server.failure;
     }
+    gameharness::GameHarness h;
+    gametest::UseGameTable(h);
+    FrameDriver driver(h);
+    driver.Then("the fresh save's fullscreen", [](CInstance* c) {
+        if (!WindowSettled(c, true)) return false;
+        ChooseDisplay(c, kWindowAtScale3);
+        return true;
+    });
+    driver.Then("the window the option sets", [&h](CInstance* c) {
+        if (!WindowSettled(c, false)) return false;
+        ReportWindow(h, c);
+        return true;
+    });
+    h.beforeFrame = [&](int32_t) { driver.Tick(); };
+    windowrun::GLWindowHost host;
+    h.ShowIn(&host);
+    ASSERT_EQ(h.RunInChild(gametest::GeneratedDataFile(), 6000), 0) << h.output;
+    const std::map<std::string, std::string> lines = controllerstep::Lines(h.report);
+    ASSERT_EQ(lines.count("failed"), 0u) << h.report;
+    ASSERT_EQ(lines.count("window"), 1u) << h.report << h.output;
+    EXPECT_EQ(lines.at("display"), Num(kWindowAtScale3));
+    const std::vector<double> window = Numbers(lines.at("window")), frame = Numbers(lines.at("frame"));
+    ASSERT_EQ(window.size(), 4u);
+    ASSERT_EQ(frame.size(), 4u);
+    EXPECT_EQ(window[2], 3 * kPictureW) << h.report;
+    EXPECT_EQ(window[3], 3 * kPictureH) << h.report;
+    // The frame's top edge on the display: at its top where there is no
+    // frame; twm puts the frame where it takes the window's place to be.
+    EXPECT_GE(frame[1], 0) << "the title bar above the display: " << h.report;
+    EXPECT_LT(frame[1], GetParam() ? 40 : 1) << h.report;
+    if (GetParam()) {
+        EXPECT_LT(frame[1], window[1]) << "twm's title bar above the window";
+    }
+    std::printf("%s: window %s, frame %s\n", GetParam() ? "twm" : "no manager", lines.at("window").c_str(),
+                lines.at("frame").c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, GameWindowLargerThanTheDisplay, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("UnderTwm") : std::string("WithoutAManager");
+                         });
+
+// --- Alt+Enter held as a person holds it -------------------------------
+
+// On an X server of the test's own (1280 x 800, with no window manager or
+// under twm), from a fresh save, keys pressed through the server's test
+// extension as a person holds them: on Options, Video and audio with the
+// cursor on Display, on the death screen of a story run and on the pause
+// menu's Quit in the run its Retry starts, Alt and Enter go down, stay down
+// until the display has switched, the window has the focus again (twm takes
+// it away for a moment as the display switches) and the window has received
+// Enter's repeats since; then Alt is let go, Enter stays down until its
+// repeats come again, and is let go. Each press switches the display once
+// and changes nothing else. Each wait is counted in the events the window
+// gets, within a bound of frames that each wait for the server's next event.
+
+// The key and focus events the window gets, as SDL queues them.
+struct KeyEvents {
+    int32_t enterDowns = 0, focusLosses = 0, focusGains = 0, enterDownsAtGain = 0;
+};
+int KeepCount(void* data, SDL_Event* e) {
+    KeyEvents& k = *static_cast<KeyEvents*>(data);
+    if (e->type == SDL_KEYDOWN && e->key.keysym.scancode == SDL_SCANCODE_RETURN) ++k.enterDowns;
+    if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_FOCUS_LOST) ++k.focusLosses;
+    if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        ++k.focusGains;
+        k.enterDownsAtGain = k.enterDowns;
+    }
+    return 1;
+}
+
+class HeldAltEnterTour {
+public:
+    static constexpr int32_t kRepeats = 5;  // Enter's repeats that the window receives at each hold
+    static constexpr int32_t kHoldBound = 1500;  // frames, each waiting up to 20 ms for the server's next event
+
+    HeldAltEnterTour(FrameDriver& d, int32_t screenW, int32_t screenH) : d_(d), menus_(d.h, 0) {
+        menus_.seeded = false;
+        d.seen = [this] {
+            return "Enter down " + Num(events_.enterDowns) + " times (" + Num(mark_) + " at the mark, " +
+                   Num(events_.enterDownsAtGain) + " at the focus's return), the focus lost " +
+                   Num(events_.focusLosses) + " and gained " + Num(events_.focusGains) + " times, has it " +
+                   (SDL_GetKeyboardFocus() == GLGPUDevice_Window() ? "yes" : "no") + ", window " + Where();
+        };
+        using script::Eq;
+        using script::Get;
+        using script::GetGlobal;
+        using played_run_test::KeyToMainEntry;
+        using played_run_test::MenuTakesKeys;
+        const auto page = [] { return GetGlobal(var::menu_content); };
+        d.Then("the fresh save's fullscreen, with the pointer over it", [this, screenW, screenH](CInstance* c) {
+            if (!watching_) {
+                SDL_AddEventWatch(KeepCount, &events_);
+                watching_ = true;
+                xwatch::MovePointer(screenW / 2, screenH / 2);
+            }
+            return WindowSettled(c, true);
+        });
+        d.Then("Options", [&d, page](CInstance* c) {
+            if (Eq(page(), 1)) return true;
+            if (MenuTakesKeys(c) && Eq(page(), 0)) d.Press(KeyToMainEntry(c, var::menu_main_options));
+            return false;
+        });
+        d.Then("Video and audio", [&d, page](CInstance* c) {
+            if (Eq(page(), 2)) return true;
+            if (MenuTakesKeys(c) && Eq(page(), 1)) d.Press(KeyToMainEntry(c, var::menu_options_video_audio));
+            return false;
+        });
+        d.Then("the cursor on Display", [&d, page](CInstance* c) {
+            if (!MenuTakesKeys(c) || !Eq(page(), 2)) return false;
+            const int32_t key = KeyToMainEntry(c, var::menu_video_audio_display);
+            if (key == played_run_test::kEnter) return true;
+            d.Press(key);
+            return false;
+        });
+        HoldAltEnter("display");
+        d.Then("back to the main page", [&d, page](CInstance* c) {
+            if (!MenuTakesKeys(c)) return false;
+            if (Eq(page(), 0)) return true;
+            d.Press(played_run_test::kEscape, 20);
+            return false;
+        });
+        d.Then("a story run's first level", [this](CInstance* c) {
+            if (!Eq(Get(c, var::state), played_run_test::kGameState)) {
+                menus_.Tick(d_.h.FramesStarted());
+                return false;
+            }
+            if (!altentertest::Playing(c)) return false;
+            d_.Wait(60);
+            return true;
+        }, 6000);
+        d.Then("the death screen", [&d](CInstance*) {
+            if (CInstance* me = altentertest::Me(); me && script::Gt(Get(me, var::player_lives), 0)) {
+                altentertest::TakeALife(me);
+                d.Wait(30);
+                return false;
+            }
+            if (!Eq(GetGlobal(var::levelend), 1)) return false;
+            // The unlocks' panel gives way to the scores, as in a lost run.
+            if (Eq(GetGlobal(var::show_unlocks), 1)) {
+                d.Press(played_run_test::kEnter, 40);
+                return false;
+            }
+            if (!Eq(GetGlobal(var::show_scores), 1)) return false;
+            d.Wait(60);
+            return true;
+        }, 3000);
+        HoldAltEnter("death");
+        d.Then("Retry", [&d](CInstance*) {
+            d.Press(played_run_test::kEnter, 0);
+            return true;
+        });
+        d.Then("the retried run's first level", [&d](CInstance* c) {
+            if (!altentertest::Playing(c)) return false;
+            d.Wait(60);
+            return true;
+        }, 6000);
+        d.Then("the pause", [&d](CInstance*) {
+            if (Eq(GetGlobal(var::paused), 1)) return true;
+            d.Press(played_run_test::kEscape, 40);
+            return false;
+        });
+        d.Then("the pause menu's Quit", [&d](CInstance*) {
+            const double index = GetGlobal(var::popup_index);
+            if (Eq(index, altentertest::kQuitEntry)) return true;
+            d.Press(script::Lt(index, altentertest::kQuitEntry) ? played_run_test::kDown : played_run_test::kUp, 12);
+            return false;
+        });
+        HoldAltEnter("quit");
+    }
+    // Before each frame: the display's switches.
+    void Observe() {
+        const bool fullscreen = Window_GetFullscreen();
+        if (fullscreen != fullscreen_) ++switches_;
+        fullscreen_ = fullscreen;
+    }
+
+private:
+    static std::string Where() {
+        const uint64_t window = xwatch::WindowOf(GLGPUDevice_Window());
+        int32_t rect[4] = {}, frame[4] = {};
+        bool viewable = false;
+        xwatch::ServerRect(window, rect, &viewable);
+        xwatch::TopLevelRect(window, frame);
+        return Num(rect[0]) + " " + Num(rect[1]) + " " + Num(rect[2]) + " " + Num(rect[3]) + " in a frame at " +
+               Num(frame[0]) + " " + Num(frame[1]) + " " + Num(frame[2]) + " " + Num(frame[3]);
+    }
+    // Waits for the server's next event (a repeat, the focus), at most 20 ms.
+    static void AwaitServer() { SDL_WaitEventTimeout(nullptr, 20); }
+    static bool HasFocus() { return SDL_GetKeyboardFocus() == GLGPUDevice_Window(); }
+    void GiveFocusByPointer() {
+        const uint64_t window = xwatch::WindowOf(GLGPUDevice_Window());
+        int32_t rect[4] = {};
+        bool viewable = false;
+        if (!xwatch::ServerRect(window, rect, &viewable)) return;
+        xwatch::MovePointer(0, 0);
+        xwatch::MovePointer(rect[0] + rect[2] / 2, rect[1] + rect[3] / 2);
+        ++pointerMoves_;
+    }
+    // The window has the focus (again, after any loss), and has received
+    // Enter's repeats since `mark` (or since the focus came back after it).
+    bool RepeatsSince(int32_t mark) const {
+        if (!HasFocus()) return false;
+        const int32_t from = events_.focusLosses > lossesAtPress_ ? std::max(mark, events_.enterDownsAtGain) : mark;
+        return events_.enterDowns - from >= kRepeats;
+    }
+    void HoldAltEnter(const std::string& where) {
+        FrameDriver& d = d_;
+        d.Then(where + ": Alt and Enter down", [this, where](CInstance* c) {
+            d_.h.Report(where + " before = " + altentertest::What(c));
+            switchesAtPress_ = switches_;
+            lossesAtPress_ = events_.focusLosses;
+            pointerMovesAtPress_ = pointerMoves_;
+            unfocused_ = 0;
+            mark_ = events_.enterDowns;
+            fullscreenAtPress_ = Window_GetFullscreen();
+            if (!xwatch::FakeKey("Alt_L", true) || !xwatch::FakeKey("Return", true))
+                d_.h.Report("failed = the keys could not be pressed");
+            return true;
+        });
+        d.Then(where + ": both held through the switch and the focus's return", [this](CInstance* c) {
+            AwaitServer();
+            if (switches_ == switchesAtPress_ || !WindowSettled(c)) return false;
+            if (!HasFocus()) {
+                // Where the manager leaves the focus nowhere after the switch,
+                // the pointer goes out of the window and back, as a person's
+                // hand gives it the focus under a manager whose focus follows it.
+                if (++unfocused_ % 50 == 0) GiveFocusByPointer();
+                return false;
+            }
+            if (!RepeatsSince(mark_)) return false;
+            xwatch::FakeKey("Alt_L", false);
+            mark_ = events_.enterDowns;
+            return true;
+        }, kHoldBound);
+        d.Then(where + ": Enter held on", [this](CInstance*) {
+            AwaitServer();
+            if (!RepeatsSince(mark_)) return false;
+            xwatch::FakeKey("Return", false);
+            return true;
+        }, kHoldBound);
+        d.Then(where + ": settled", [this](CInstance* c) {
+            if (!WindowSettled(c)) return false;
+            d_.Wait(40);  // what a key would have started shows by then
+            return true;
+        });
+        d.Then(where + ": looked at", [this, where](CInstance* c) {
+            d_.h.Report(where + " after = " + altentertest::What(c));
+            d_.h.Report(where + " switches = " + Num(switches_ - switchesAtPress_));
+            d_.h.Report(where + " display = " + (Window_GetFullscreen() != fullscreenAtPress_ ? "switched" : "kept"));
+            d_.h.Report(where + " focus lost = " + Num(events_.focusLosses - lossesAtPress_));
+            d_.h.Report(where + " pointer moved = " + Num(pointerMoves_ - pointerMovesAtPress_));
+            return true;
+        });
+    }
+
+    FrameDriver& d_;
+    played_run_test::MenuDriver menus_;
+    KeyEvents events_;
+    bool watching_ = false, fullscreen_ = true, fullscreenAtPress_ = true;
+    int32_t switches_ = 0, switchesAtPress_ = 0, lossesAtPress_ = 0, mark_ = 0;
+    int32_t unfocused_ = 0, pointerMoves_ = 0, pointerMovesAtPress_ = 0;
+};
+
+class GameWindowHeldAltEnter : public ::testing::TestWithParam<bool> {};
+
+TEST_P(GameWindowHeldAltEnter, OnTheDisplayEntryTheDeathScreenAndThePauseMenusQuitItSwitchesOnlyTheDisplay) {
+    constexpr int32_t kW = 1280, kH = 800;
+    xwatch::PrivateServer server;
+    if (!server.Start(GetParam(), kW, kH)) {
+        if (displaytest::RequireGL()) FAIL() << server.failure;
+        GTEST_SKIP() << server.failure;
+    }
+    gameharness::GameHarness h;
+    gametest::UseGameTable(h);
+    FrameDriver driver(h);
+    HeldAltEnterTour tour(driver, kW, kH);
+    h.beforeFrame = [&](int32_t) {
+        tour.Observe();
+        driver.Tick();
+    };
+    windowrun::GLWindowHost host;
+    h.ShowIn(&host);
+    // The run ends once the pause menu has been looked at; the bound only stops a run that hangs.
+    ASSERT_EQ(h.RunInChild(gametest::GeneratedDataFile(), 40000), 0) << h.report << h.output;
+    const std::map<std::string, std::string> lines = controllerstep::Lines(h.report);
+    ASSERT_EQ(lines.count("failed"), 0u) << h.report;
+    for (const char* where : {"display", "death", "quit"}) {
+        SCOPED_TRACE(where);
+        const std::string key(where);
+        ASSERT_EQ(lines.count(key + " after"), 1u) << h.report;
+        EXPECT_EQ(lines.at(key + " after"), lines.at(key + " before")) << "Alt+Enter did more than switch the display";
+        EXPECT_EQ(lines.at(key + " switches"), "1") << h.report;
+        EXPECT_EQ(lines.at(key + " display"), "switched");
+        std::printf("%s %s: focus lost %s times, the pointer moved %s times\n", GetParam() ? "twm" : "no manager",
+                    where, lines.at(key + " focus lost").c_str(), lines.at(key + " pointer moved").c_str());
+    }
+    // Where each stood: the Display entry on page 2, the scores of a lost
+    // run, Quit highlighted in the open pause.
+    EXPECT_NE(lines.at("display before").find(" page 2 "), std::string::npos) << lines.at("display before");
+    EXPECT_NE(lines.at("death before").find(" results 1"), std::string::npos) << lines.at("death before");
+    EXPECT_NE(lines.at("quit before").find(" paused 1 entry 4 "), std::string::npos) << lines.at("quit before");
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, GameWindowHeldAltEnter, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("UnderTwm") : std::string("WithoutAManager");
+                         });
+
+// --- The game ended from outside mid-level --------------------------------
+
+// In a level of the swamp, once it has run a second, the run holds a setting
+// it has not saved yet (the local tournament's hearts); then `end` ends the
+// game from outside. What the run reported, and how it ended.
+struct EndedRun {
+    int code = -1;
+    std::string output;
+    std::map<std::string, std::string> lines;
+};
+EndedRun EndMidLevel(const char* how, const std::function<bool()>& end, bool shown) {
     loadingtest::LoadingRun run;
     run.level.players = 1;
     run.beforeLoad = [](int32_t, CInstance* c) { loadingtest::OrdinaryFirstLevel(c); };
     run.BuildLevelInGenerator();
-    int32_t ready = -1, destroyed = -1;
+    int32_t ready = -1, ended = -1;
     auto inner = run.before;
     run.before = [&](int32_t frame) {
         if (inner) inner(frame);
         CInstance* c = controllerstep::Controller();
-        if (!c || frame <= run.loadFrame || destroyed >= 0) return;
+        if (!c || frame <= run.loadFrame || ended >= 0) return;
         using namespace script;
         const bool playing = Eq(Get(c, var::state), runstatetest::kGameState) && Eq(Get(c, var::loading), 0) &&
                              Eq(GetGlobal(var::can_pause), 1);
         if (ready < 0 && playing) ready = frame;
         if (ready < 0 || frame < ready + 60) return;
-        // Held by the run, not saved yet: the local tournament's hearts.
         SetGlobal(var::settings_hearts, 5);
         // Where the game writes its save: gamedata.sav in its working folder, in the save area.
         Value folder;
@@ -806,31 +1119,78 @@ TEST(GameWindowDestroyed, TheGameEndsInOrderAndItsSaveIsWritten) {
         char path[4096];
         LoadSave_ResolveSavePath(path, sizeof path, name.c_str());
         run.harness.Report("save = " + std::string(path));
-        destroyed = frame;
-        run.harness.Report("destroyed at = " + std::to_string(frame));
-        if (!xwatch::DestroyWindow(xwatch::WindowOf(GLGPUDevice_Window())))
-            run.harness.Report("failed = the window could not be destroyed");
+        ended = frame;
+        run.harness.Report("ended at = " + std::to_string(frame));
+        if (!end()) run.harness.Report(std::string("failed = ") + how + " failed");
     };
     run.harness.WatchEvent(game::event::o_MainController_Other_3, [&](CInstance*, CInstance*) {
         run.harness.Report("game end at = " + std::to_string(run.harness.FramesStarted()));
     });
     windowrun::GLWindowHost host;
-    run.harness.ShowIn(&host);
-    const int code = run.harness.RunInChild(gametest::GeneratedDataFile(), 3000);
-    EXPECT_EQ(code, 0) << run.harness.output;
-    EXPECT_EQ(run.harness.output.find("X Error"), std::string::npos) << run.harness.output;
-    const std::map<std::string, std::string> lines = controllerstep::Lines(run.harness.report);
-    ASSERT_EQ(lines.count("failed"), 0u) << run.harness.report;
-    ASSERT_EQ(lines.count("destroyed at"), 1u) << run.harness.report << run.harness.output;
-    ASSERT_EQ(lines.count("game end at"), 1u) << "no Game End: " << run.harness.report;
-    // It ended at once, well before the frames the run was given.
-    EXPECT_LT(std::stoi(lines.at("game end at")) - std::stoi(lines.at("destroyed at")), 10) << run.harness.report;
-    std::ifstream file(lines.at("save"));
-    ASSERT_TRUE(file) << "no save at " << lines.at("save");
+    if (shown) run.harness.ShowIn(&host);
+    EndedRun out;
+    out.code = run.harness.RunInChild(gametest::GeneratedDataFile(), 3000);
+    out.output = run.harness.output;
+    out.lines = controllerstep::Lines(run.harness.report);
+    if (out.lines.count("failed") || !out.lines.count("ended at")) out.output += run.harness.report;
+    return out;
+}
+
+// It ended at once, well before the frames the run was given, with its
+// Game End, and its save holds what the run held.
+void ExpectEndedInOrderWithItsSave(const EndedRun& r) {
+    ASSERT_EQ(r.lines.count("failed"), 0u) << r.output;
+    ASSERT_EQ(r.lines.count("ended at"), 1u) << r.output;
+    ASSERT_EQ(r.lines.count("game end at"), 1u) << "no Game End: " << r.output;
+    EXPECT_LT(std::stoi(r.lines.at("game end at")) - std::stoi(r.lines.at("ended at")), 10) << r.output;
+    std::ifstream file(r.lines.at("save"));
+    ASSERT_TRUE(file) << "no save at " << r.lines.at("save");
     std::string line, hearts;
     while (std::getline(file, line))
         if (line.rfind("hearts=", 0) == 0) hearts = line;
     EXPECT_NE(hearts.find("5"), std::string::npos) << "the save lost what the run held: " << hearts;
+}
+
+// Another client destroys the game's window (as a window manager's kill, or
+// xdotool's windowclose, does): the game ends as for a close; the X
+// server's errors about the window that is gone do not end the process.
+TEST(GameWindowDestroyed, TheGameEndsInOrderAndItsSaveIsWritten) {
+    xwatch::PrivateServer server;
+    if (!server.Start(false, 1024, 768)) {
+        if (displaytest::RequireGL()) FAIL() << server.failure;
+        GTEST_SKIP() << server.failure;
+    }
+    const EndedRun r =
+        EndMidLevel("destroying the window", [] { return xwatch::DestroyWindow(xwatch::WindowOf(GLGPUDevice_Window())); }, true);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output.find("X Error"), std::string::npos) << r.output;
+    ExpectEndedInOrderWithItsSave(r);
+}
+
+// Another client ends the game's connection to the X server (XKillClient,
+// as xkill does; the server's own end is the same to the game): the game
+// ends as for a close, its save written without the server.
+TEST(GameWindowDestroyed, AConnectionKilledEndsTheGameInOrderWithItsSave) {
+    xwatch::PrivateServer server;
+    if (!server.Start(false, 1024, 768)) {
+        if (displaytest::RequireGL()) FAIL() << server.failure;
+        GTEST_SKIP() << server.failure;
+    }
+    const EndedRun r = EndMidLevel(
+        "killing the connection", [] { return xwatch::KillClientOf(xwatch::WindowOf(GLGPUDevice_Window())); }, true);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("broken (explicit kill or server shutdown): the game ends in order"), std::string::npos)
+        << r.output;
+    ExpectEndedInOrderWithItsSave(r);
+}
+
+// A hang-up (the terminal that started the game closed, a remote login's
+// end) through the real runner: the game ends in order as for a TERM, its
+// save written, and the process ends as the signal says.
+TEST(GameHangUp, TheGameEndsInOrderAndItsSaveIsWritten) {
+    const EndedRun r = EndMidLevel("the hang-up", [] { return ::kill(::getpid(), SIGHUP) == 0; }, false);
+    EXPECT_EQ(r.code, 128 + SIGHUP) << r.output;
+    ExpectEndedInOrderWithItsSave(r);
 }
 
 }  // namespace windowfit

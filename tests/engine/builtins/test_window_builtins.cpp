@@ -339,12 +339,14 @@ TEST_F(WindowBuiltinsTest, PositionCentreAndRectangle) {
 
 // A size the display gives the window keeps its top-left corner, unless the
 // window (its frame counted: 2 + 2 wide, 20 + 2 high) would then stand partly
-// off its display's work area while it fits in it: then it moves into it, as
-// little as it takes, its size kept. The work area is the display less the
-// window manager's panels (here one 30 high at the top of display 0 and one
-// 40 high at its bottom), the whole display where it gives none. A window
-// too large for the area, a fullscreen one, and the size the game asked for
-// on a window it placed itself stay.
+// off its display's work area: along each side along which it fits it moves
+// into it, as little as it takes, its size kept; one taller than the area
+// has its frame's top edge at the area's top, so its title bar stays on the
+// display, and one wider than the area stays as placed across. The work
+// area is the display less the window manager's panels (here one 30 high at
+// the top of display 0 and one 40 high at its bottom), the whole display
+// where it gives none. A fullscreen window, and the size the game asked for
+// on a window it placed itself where it fits, stay.
 TEST_F(WindowBuiltinsTest, ASizeTheDisplayGivesKeepsAWindowThatFitsOnItsDisplay) {
     struct Case {
         const char* name;
@@ -361,7 +363,8 @@ TEST_F(WindowBuiltinsTest, ASizeTheDisplayGivesKeepsAWindowThatFitsOnItsDisplay)
         {"past the top left", 0, -300, -100, 640, 480, false, {}, 2, 20},
         {"on the second display", 1, 3000, 900, 640, 480, false, {}, 3200 - 644 + 2, 1024 - 502 + 20},
         {"too wide for its display", 0, 100, 50, 1920, 480, false, {}, 100, 50},
-        {"too high for its display", 0, 100, 700, 640, 1070, false, {}, 100, 700},
+        {"too high for its display", 0, 100, 700, 640, 1070, false, {}, 100, 20},
+        {"too large both ways, past the top left", 0, -12, -10, 1940, 1090, false, {}, -12, 20},
         {"fullscreen", 0, 1500, 900, 960, 540, true, {}, 1500, 900},
         {"the game's own size where it placed it", 0, 1500, 900, 960, 540, false, {1500, 900, 960, 540}, 1500, 900},
         {"another size where the game placed it", 0, 1500, 900, 1280, 720, false, {1500, 900, 960, 540},
@@ -372,7 +375,11 @@ TEST_F(WindowBuiltinsTest, ASizeTheDisplayGivesKeepsAWindowThatFitsOnItsDisplay)
         {"past the bottom right, over the panel", 0, 1500, 900, 960, 540, false, {}, 1920 - 964 + 2, 1040 - 562 + 20,
          true},
         {"the work area's size at its middle", 0, 722, 425, 1916, 988, false, {}, 2, 30 + 20, true},
-        {"fits the display but not between the panels", 0, 100, 40, 640, 1000, false, {}, 100, 40, true},
+        {"fits the display but not between the panels", 0, 100, 40, 640, 1000, false, {}, 100, 30 + 20, true},
+        {"the game's own size where it placed it, too large", 0, -10, -5, 1940, 1100, false, {-10, -5, 1940, 1100},
+         -10, 20},
+        {"the game's own size where it placed it, too high", 0, 1500, -5, 300, 1100, false, {1500, -5, 300, 1100},
+         1500, 20},
         {"on the second display, which has no panels", 1, 3000, 900, 640, 480, false, {}, 3200 - 644 + 2,
          1024 - 502 + 20, true},
         {"fullscreen over the panels", 0, 1500, 900, 960, 540, true, {}, 1500, 900, true},

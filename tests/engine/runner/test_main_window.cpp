@@ -704,8 +704,9 @@ TEST_F(MainWindowTest, AltEnterTogglesFullscreenOnlyWhenTheGameAllowsIt) {
 
 // Where the game's option lets Alt+Enter switch the display, its Enter is
 // not reported: not its press, its repeats or its release, whichever key goes
-// up first; an Enter held before Alt went down stays a key of its own, and a
-// press after an Alt+Enter whose release never came is one too. Where the
+// up first, through a focus change while it is held; an Enter held before
+// Alt went down stays a key of its own, and a press after an Alt+Enter whose
+// release never came is one too. Where the
 // option does not allow it, Enter is reported as any key is.
 TEST_F(MainWindowTest, AltEnterIsTheDisplaysAloneWhereItSwitchesIt) {
     struct Step {
@@ -753,6 +754,23 @@ TEST_F(MainWindowTest, AltEnterIsTheDisplaysAloneWhereItSwitchesIt) {
          {{down, 18, true, false, kNone}, {down, 13, true, false, kNone}, {command, 0, false, false, kNone},
           {lost, 0, false, false, kNone}, {down, 13, false, false, kPressed}, {up, 13, false, false, kReleased}},
          true},
+        // The window system takes the focus away for a moment as the display
+        // switches and gives it back; the host gives the held Enter's next
+        // key-down as a repeat, since the keyboard held it throughout.
+        {"held through a focus change",
+         true,
+         {{down, 18, true, false, kNone}, {down, 13, true, false, kNone}, {command, 0, false, false, kNone},
+          {lost, 0, false, false, kNone}, {lost, 0, true, false, kNone}, {down, 13, true, true, kNone},
+          {up, 18, false, false, kNone}, {down, 13, false, true, kNone}, {typed, 13, false, false, kNone},
+          {up, 13, false, false, kNone}, {down, 13, false, false, kPressed}, {up, 13, false, false, kReleased}},
+         true},
+        {"held through a focus change, Alt let go first",
+         true,
+         {{down, 18, true, false, kNone}, {down, 13, true, false, kNone}, {command, 0, false, false, kNone},
+          {up, 18, false, false, kNone}, {down, 13, false, true, kNone}, {lost, 0, false, false, kNone},
+          {lost, 0, true, false, kNone}, {down, 13, false, true, kNone}, {typed, 13, false, false, kNone},
+          {up, 13, false, false, kNone}},
+         true},
         {"the option does not allow it",
          false,
          {{down, 18, true, false, kNone}, {down, 13, true, false, kPressed}, {command, 0, false, false, kHeld},
@@ -772,6 +790,7 @@ TEST_F(MainWindowTest, AltEnterIsTheDisplaysAloneWhereItSwitchesIt) {
             WindowMessage m = Key(step.kind, step.key, false, step.system);
             m.repeat = step.repeat;
             if (step.kind == typed) m.code = static_cast<uint32_t>(step.key);
+            if (step.kind == lost) m.active = step.system;  // the focus gone, or back
             EXPECT_TRUE(Window_Proc(m));
             IO_Update();
             ExpectKey(13, step.enter, "step " + std::to_string(i));

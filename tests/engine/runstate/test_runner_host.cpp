@@ -13,6 +13,7 @@
 
 #include <thread>
 
+#include "engine/code/QuitSignal.h"
 #include "engine/code/RunState.h"
 #include "engine/platform/Mutex.h"
 #include "engine/runstate/CommonServices.h"
@@ -104,6 +105,41 @@ int InChild(void (*body)()) {
     int status = 0;
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A hang-up (the terminal that started the game closed) is taken as TERM
+// is: the run loop ends in order, and a file's decode sees the flag; unless
+// the process was started to ignore it.
+TEST_F(RunnerHostTest, AHangUpEndsTheRunLoopAsTermDoes) {
+    RunnerHost_SetQuitGraceSeconds(0);
+    RunnerHost_CatchQuitSignals(true);
+    ::raise(SIGHUP);
+    EXPECT_TRUE(g_QuitSignalled.load());
+    EXPECT_EQ(RunState, 1);
+    ProcessMessages();
+    EXPECT_EQ(RunState, 0);
+    EXPECT_TRUE(Runner_Common().quitRequested);
+    EXPECT_EQ(RunnerHost_QuitSignal(), SIGHUP);
+    // Let go, the hang-up has its default action again.
+    RunnerHost_CatchQuitSignals(false);
+    struct sigaction found {};
+    ASSERT_EQ(::sigaction(SIGHUP, nullptr, &found), 0);
+    EXPECT_EQ(found.sa_handler, SIG_DFL);
+    RunnerHost_SetQuitGraceSeconds(kQuitGraceSeconds);
+    // A process started to ignore hang-ups (nohup) keeps ignoring them: the
+    // run goes on after one, and letting the signals go leaves it ignored.
+    EXPECT_EQ(InChild([] {
+                  ::signal(SIGHUP, SIG_IGN);
+                  RunnerHost_SetQuitGraceSeconds(0);
+                  RunnerHost_CatchQuitSignals(true);
+                  ::raise(SIGHUP);
+                  if (RunnerHost_QuitSignal() != 0) ::_exit(3);
+                  RunnerHost_CatchQuitSignals(false);
+                  struct sigaction found {};
+                  if (::sigaction(SIGHUP, nullptr, &found) != 0 || found.sa_handler != SIG_IGN) ::_exit(4);
+                  ::_exit(0);
+              }),
+              0);
 }
 
 TEST_F(RunnerHostTest, ASecondQuitSignalEndsTheProcessAtOnce) {

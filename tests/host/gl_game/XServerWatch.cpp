@@ -23,6 +23,7 @@
 // After SDL's headers, which bring Xlib's own.
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 namespace xwatch {
 
@@ -205,6 +206,15 @@ bool DestroyWindow(uint64_t window) {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return false;
     XDestroyWindow(d, static_cast<Window>(window));
+    XSync(d, False);
+    XCloseDisplay(d);
+    return true;
+}
+
+bool KillClientOf(uint64_t window) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    XKillClient(d, static_cast<XID>(window));
     XSync(d, False);
     XCloseDisplay(d);
     return true;
@@ -451,6 +461,87 @@ BoxSeen CloseBoxNamed(const std::string& title, int timeoutMs) {
     XSetErrorHandler(old);
     XCloseDisplay(d);
     return seen;
+}
+
+namespace {
+
+ErrorLog* g_errorLog = nullptr;
+int NoteError(Display*, XErrorEvent* e) {
+    if (g_errorLog) g_errorLog->errors.push_back({e->error_code, static_cast<uint64_t>(e->resourceid)});
+    return 0;
+}
+
+XErrorHandler g_chainedNext = nullptr;
+int g_chainedSaw = 0;
+int ChainedError(Display* d, XErrorEvent* e) {
+    ++g_chainedSaw;
+    return g_chainedNext ? g_chainedNext(d, e) : 0;
+}
+
+}  // namespace
+
+void ErrorLog::Start() {
+    g_errorLog = this;
+    previous_ = reinterpret_cast<void*>(XSetErrorHandler(NoteError));
+}
+
+void ErrorLog::Stop() {
+    if (g_errorLog != this) return;
+    XSetErrorHandler(reinterpret_cast<XErrorHandler>(previous_));
+    g_errorLog = nullptr;
+}
+
+void StartChainedHandler() {
+    g_chainedSaw = 0;
+    g_chainedNext = XSetErrorHandler(ChainedError);
+}
+
+void StopChainedHandler() {
+    XSetErrorHandler(g_chainedNext);
+    g_chainedNext = nullptr;
+}
+
+int ChainedHandlerSaw() { return g_chainedSaw; }
+
+void FocusOn(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    if (!X11Of(window, &info)) return;
+    XSetInputFocus(info.info.x11.display, info.info.x11.window, RevertToParent, CurrentTime);
+    XSync(info.info.x11.display, False);
+}
+
+void MapNoWindow(SDL_Window* window, uint64_t noWindow) {
+    SDL_SysWMinfo info;
+    if (!X11Of(window, &info)) return;
+    XMapWindow(info.info.x11.display, static_cast<Window>(noWindow));
+    XSync(info.info.x11.display, False);
+}
+
+void MapNoWindowElsewhere(uint64_t noWindow) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return;
+    XMapWindow(d, static_cast<Window>(noWindow));
+    XSync(d, False);
+    XCloseDisplay(d);
+}
+
+bool FakeKey(const char* keysym, bool down) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    const KeyCode code = XKeysymToKeycode(d, XStringToKeysym(keysym));
+    const bool ok = code != 0 && XTestFakeKeyEvent(d, code, down ? True : False, CurrentTime);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return ok;
+}
+
+bool MovePointer(int32_t x, int32_t y) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    const bool ok = XTestFakeMotionEvent(d, DefaultScreen(d), x, y, CurrentTime);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return ok;
 }
 
 int RunThisProgram(const std::string& filter, std::string* printed) {

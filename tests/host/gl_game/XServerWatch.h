@@ -74,6 +74,10 @@ bool TopLevelRect(uint64_t window, int32_t rect[4]);
 // would, and waits until the server has.
 bool DestroyWindow(uint64_t window);
 
+// Ends the connection of the client that made the window, over a
+// connection of the test's own (XKillClient, as xkill does).
+bool KillClientOf(uint64_t window);
+
 // Sets (or with no values deletes) the root window's _NET_WORKAREA, four
 // values a desktop, and _NET_CURRENT_DESKTOP, as a window manager with
 // panels does.
@@ -92,6 +96,44 @@ struct BoxSeen {
 // close button does, and waits for it to go. Over a connection of its own,
 // so it may run on a thread of its own while the box waits for its answer.
 BoxSeen CloseBoxNamed(const std::string& title, int timeoutMs);
+
+// The process's X error handler while a test looks at where errors go: each
+// error that reaches the handler Start put in is noted (its code and the
+// resource it names), and none goes further. Stop puts back the one found.
+struct XErrorNote {
+    int code;
+    uint64_t resource;
+};
+class ErrorLog {
+public:
+    ~ErrorLog() { Stop(); }
+    void Start();
+    void Stop();
+    std::vector<XErrorNote> errors;
+
+private:
+    void* previous_ = nullptr;
+};
+// A handler put in over the one in force, as another library's would be,
+// that counts the errors it sees and passes each on to the one it found.
+// It stays until StopChainedHandler.
+void StartChainedHandler();
+void StopChainedHandler();
+int ChainedHandlerSaw();
+// Requests on the window's own connection (SDL's), each waited for: the
+// input focus given to it (a BadMatch while it is not viewable), and a
+// window mapped that does not exist (a BadWindow about `noWindow`).
+void FocusOn(SDL_Window* window);
+void MapNoWindow(SDL_Window* window, uint64_t noWindow);
+// The same BadWindow on a connection of the test's own.
+void MapNoWindowElsewhere(uint64_t noWindow);
+
+// A key pressed or let go through the server's test extension, as the
+// keyboard does it (`keysym` as Xlib names it: "Return", "Alt_L"), and the
+// pointer moved to (x, y) on the screen, each over a connection of the
+// test's own and waited for.
+bool FakeKey(const char* keysym, bool down);
+bool MovePointer(int32_t x, int32_t y);
 
 // This test program again, with only the (disabled) tests `filter` names,
 // on the display DISPLAY names now: its exit code (128 + the signal that

@@ -4,13 +4,15 @@
 // no frame), the work area a window manager with panels gives, a size the
 // window system reports from before the last size request, and the window
 // destroyed by another client, which is the destroy message and no reason
-// for the process to end. Each run is this program started again on the
+// for the process to end; and the guard that keeps that end from the process
+// leaves every other error to the handler that was there. Each run is this program started again on the
 // test's server (SDL's video stays on the first server it used), running
 // one of the runs below that are otherwise left out (disabled).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -53,17 +55,24 @@ protected:
         WindowSystemTest::TearDown();
     }
     // Pumps until the window is viewable, nothing waits at the server and
-    // `done` holds; at most 400 pumps.
+    // `done` holds, waiting for SDL's next event between pumps; false once
+    // a deadline far beyond any machine's need has passed.
     template <typename Done>
     bool Settle(Done done) {
-        for (int32_t i = 0; i < 400; ++i) {
-            running = window.PumpMessages() && running;
+        return PumpUntil([&] {
             int32_t rect[4] = {};
             bool viewable = false;
-            if (xwatch::ServerRect(id, rect, &viewable) && viewable && xwatch::NoConfigurePending(window.Handle()) &&
-                done())
-                return true;
-            SDL_Delay(5);
+            return xwatch::ServerRect(id, rect, &viewable) && viewable && xwatch::NoConfigurePending(window.Handle()) &&
+                   done();
+        });
+    }
+    template <typename Done>
+    bool PumpUntil(Done done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < until) {
+            running = window.PumpMessages() && running;
+            if (done()) return true;
+            SDL_WaitEventTimeout(nullptr, 10);
         }
         return false;
     }
@@ -111,12 +120,13 @@ TEST_F(WindowServerRun, DISABLED_TheWorkAreaIsTheManagersWhereItGivesOne) {
 // Fullscreen, then in the next frame a window of another size, as the
 // display's next reset asks when the game chose a windowed size right after
 // it went fullscreen: no report of the fullscreen size that comes in after
-// the request is unmarked, and the size reported last unmarked, if any, is
-// the window's.
+// the request is unmarked, and the size reported last unmarked is the
+// window's: the one asked last.
 TEST_F(WindowServerRun, DISABLED_ASizeReportedFromBeforeTheLastRequestIsMarked) {
     g_messages.clear();
     window.SetClientSize(1280, 800, true, true);
     running = window.PumpMessages() && running;  // the frame between
+    const size_t asked = g_messages.size();  // what came before the window's request is the fullscreen's
     window.NoteSizeRequest();
     window.SetClientSize(640, 400, true, false);
     ASSERT_TRUE(Settle([&] {
@@ -125,15 +135,19 @@ TEST_F(WindowServerRun, DISABLED_ASizeReportedFromBeforeTheLastRequestIsMarked) 
         return xwatch::ServerRect(id, rect, &viewable) && rect[2] == 640 && rect[3] == 400;
     }));
     std::string seen, kept = "none";
-    for (const WindowMessage& m : g_messages) {
+    for (size_t i = 0; i < g_messages.size(); ++i) {
+        const WindowMessage& m = g_messages[i];
         if (m.kind != WindowMessageKind::kSize) continue;
         const std::string size = std::to_string(m.width) + "x" + std::to_string(m.height);
-        seen += " " + size + (m.beforeRequest ? " (before)" : "");
+        seen += std::string(i == asked ? " |" : "") + " " + size + (m.beforeRequest ? " (before)" : "");
         if (!m.beforeRequest) kept = size;
-        if (m.width == 1280 && m.height == 800) EXPECT_TRUE(m.beforeRequest) << seen;
+        if (i >= asked && m.width == 1280 && m.height == 800) {
+            EXPECT_TRUE(m.beforeRequest) << seen;
+        }
     }
     std::printf("sizes:%s\n", seen.c_str());
-    EXPECT_TRUE(kept == "none" || kept == "640x400") << seen;
+    // SDL's echo of the request, or the server's report of it: the window's size.
+    EXPECT_EQ(kept, "640x400") << seen;
 }
 
 // Destroyed by another client: the pump gives the destroy message, and what
@@ -141,13 +155,11 @@ TEST_F(WindowServerRun, DISABLED_ASizeReportedFromBeforeTheLastRequestIsMarked) 
 // the process.
 TEST_F(WindowServerRun, DISABLED_AWindowDestroyedByAnotherClientIsTheDestroyMessage) {
     ASSERT_TRUE(xwatch::DestroyWindow(id));
-    bool destroyed = false;
-    for (int32_t i = 0; i < 400 && !destroyed; ++i) {
-        running = window.PumpMessages() && running;
-        for (const WindowMessage& m : g_messages) destroyed = destroyed || m.kind == WindowMessageKind::kDestroy;
-        SDL_Delay(5);
-    }
-    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(PumpUntil([] {
+        for (const WindowMessage& m : g_messages)
+            if (m.kind == WindowMessageKind::kDestroy) return true;
+        return false;
+    }));
     EXPECT_FALSE(running) << "the pump reports the quit the procedure answered";
     // Requests about the window that is gone.
     int32_t x = 0, y = 0, l = 0, t = 0, r = 0, b = 0;
@@ -163,6 +175,39 @@ TEST_F(WindowServerRun, DISABLED_AWindowDestroyedByAnotherClientIsTheDestroyMess
     std::printf("still running\n");
 }
 
+// The guard over the window's own errors takes only a window that no longer
+// exists for the window's end: a BadMatch about the live window (its focus
+// asked while it is not viewable) reaches the handler that was there before
+// the window, and so does a later BadWindow about another id. After the
+// window is let go, a handler put in over the guard that passes its errors
+// on still reaches that handler through it.
+TEST(WindowServerGuard, DISABLED_OtherErrorsReachTheHandlerThatWasThere) {
+    ASSERT_TRUE(displaytest::InitWindowSystem()) << SDL_GetError();
+    xwatch::ErrorLog log;
+    log.Start();
+    {
+        SDLRunnerWindow window;
+        ASSERT_TRUE(window.Create(320, 200)) << window.CreateFailure();
+        const uint64_t id = xwatch::WindowOf(window.Handle());
+        constexpr uint64_t kNoWindow = 0x3fffff0;
+        xwatch::FocusOn(window.Handle());  // never shown: not viewable
+        xwatch::MapNoWindow(window.Handle(), kNoWindow);
+        ASSERT_EQ(log.errors.size(), 2u) << "the guard kept errors that are not the window's end";
+        EXPECT_EQ(log.errors[0].code, 8) << "BadMatch";
+        EXPECT_EQ(log.errors[1].code, 3) << "BadWindow";
+        EXPECT_EQ(log.errors[1].resource, kNoWindow);
+        std::printf("BadMatch about %s\n", log.errors[0].resource == id ? "the window" : "another id");
+        xwatch::StartChainedHandler();
+        window.Destroy();
+        xwatch::MapNoWindowElsewhere(kNoWindow);
+        EXPECT_EQ(xwatch::ChainedHandlerSaw(), 1);
+        EXPECT_EQ(log.errors.size(), 3u) << "the handler put in after the guard passed the error on, and the guard kept it";
+        xwatch::StopChainedHandler();
+    }
+    log.Stop();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 class GLWindowServerTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(GLWindowServerTest, EachRunOnAServerOfItsOwn) {
@@ -173,9 +218,16 @@ TEST_P(GLWindowServerTest, EachRunOnAServerOfItsOwn) {
     }
     for (const char* run : {"TheFrameIsTheOneTheServerHolds", "TheWorkAreaIsTheManagersWhereItGivesOne",
                             "ASizeReportedFromBeforeTheLastRequestIsMarked",
-                            "AWindowDestroyedByAnotherClientIsTheDestroyMessage"}) {
+                            "AWindowDestroyedByAnotherClientIsTheDestroyMessage",
+                            "Guard:OtherErrorsReachTheHandlerThatWasThere"}) {
         std::string printed;
-        EXPECT_EQ(xwatch::RunThisProgram(std::string("WindowServerRun.DISABLED_") + run, &printed), 0)
+        const std::string name(run);
+        // A run of another suite names it before a colon.
+        const size_t colon = name.find(':');
+        const std::string filter = colon == std::string::npos
+                                       ? "WindowServerRun.DISABLED_" + name
+                                       : "WindowServer" + name.substr(0, colon) + ".DISABLED_" + name.substr(colon + 1);
+        EXPECT_EQ(xwatch::RunThisProgram(filter, &printed), 0)
             << run << ":\n" << printed;
         EXPECT_NE(printed.find("[  PASSED  ] 1 test"), std::string::npos) << run << " ran:\n" << printed;
         if (std::string(run) == "TheFrameIsTheOneTheServerHolds") {

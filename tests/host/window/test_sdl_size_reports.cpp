@@ -1,6 +1,8 @@
 // Which of the window system's size reports belong to an overtaken request:
 // by the serial the server numbered a report with against the last
-// request's mark, and by the sizes of the requests not answered yet.
+// request's mark, and by the sizes of the requests not answered yet; and
+// which of SDL's size events are such a report, by the server's reports
+// before them and the size last asked for.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -84,6 +86,77 @@ TEST(SDLSizeReports, ResetForgetsTheRequests) {
     reports.Asked(60, 960, 540);
     reports.Reset();
     EXPECT_FALSE(reports.Stale(5, 1920, 1080));
+}
+
+// What the window hears, in order: a request (mark, size), that one of the
+// server's events reached SDL's queue, the server's report of a size
+// (serial, size), or SDL's event of a size and whether it is from before the
+// last request.
+struct Heard {
+    enum Kind { kAsk, kServerEvent, kReport, kSizeEvent } kind;
+    uint64_t serial = 0;
+    int32_t width = 0, height = 0;
+    bool stale = false;
+};
+Heard Asked(uint64_t mark, int32_t w, int32_t h) { return {Heard::kAsk, mark, w, h}; }
+Heard ServerEvent() { return {Heard::kServerEvent}; }
+Heard Reported(uint64_t serial, int32_t w, int32_t h) { return {Heard::kReport, serial, w, h}; }
+Heard SizeEvent(int32_t w, int32_t h, bool stale) { return {Heard::kSizeEvent, 0, w, h, stale}; }
+
+TEST(SDLSizeMarks, AnEventOfTheSizeLastAskedIsKeptAndOneAfterAStaleReportIsNot) {
+    struct MarkCase {
+        const char* name;
+        std::vector<Heard> heard;
+    };
+    const MarkCase cases[] = {
+        // SDL echoes a request at once; the server's report of that size
+        // then makes no event of SDL's.
+        {"SDL's echo of the request", {ServerEvent(), Asked(10, 640, 400), SizeEvent(640, 400, false)}},
+        {"the server's answer", {ServerEvent(), Asked(10, 960, 540), Reported(12, 960, 540), SizeEvent(960, 540, false)}},
+        // Fullscreen, then a window in the next frame: the fullscreen's
+        // report comes after the window's echo.
+        {"the fullscreen's late report",
+         {ServerEvent(), Asked(10, 1280, 800), Asked(20, -1, -1), Asked(30, 640, 400), SizeEvent(640, 400, false),
+          Reported(15, 1280, 800), SizeEvent(1280, 800, true), Reported(31, 640, 400), SizeEvent(640, 400, false)}},
+        // A fullscreen asked at the game's size and at its display's, under one mark.
+        {"both sizes of a fullscreen",
+         {ServerEvent(), Asked(10, 1600, 1000), Asked(10, 1920, 1080), SizeEvent(1600, 1000, false),
+          SizeEvent(1920, 1080, false)}},
+        {"the echo of an earlier request",
+         {ServerEvent(), Asked(10, 960, 540), Asked(20, 1280, 720), SizeEvent(960, 540, true)}},
+        {"a size no report came before", {ServerEvent(), SizeEvent(1000, 600, true)}},
+        {"a size the engine does not know yet", {ServerEvent(), Asked(10, -1, -1), SizeEvent(1000, 600, true)}},
+        {"a resize from outside, reported",
+         {ServerEvent(), Asked(10, 960, 540), Reported(11, 960, 540), SizeEvent(960, 540, false),
+          Reported(40, 1200, 700), SizeEvent(1200, 700, false)}},
+        {"no server event seen (off X)", {Asked(10, 960, 540), SizeEvent(1000, 600, false)}},
+    };
+    for (const MarkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDLSizeMarks marks;
+        marks.Reset(320, 200);
+        for (size_t i = 0; i < c.heard.size(); ++i) {
+            const Heard& h = c.heard[i];
+            switch (h.kind) {
+                case Heard::kAsk: marks.Asked(h.serial, h.width, h.height); break;
+                case Heard::kServerEvent: marks.ServerEventSeen(); break;
+                case Heard::kReport: marks.ServerReported(h.serial, h.width, h.height); break;
+                case Heard::kSizeEvent:
+                    EXPECT_EQ(marks.SizeEventStale(h.width, h.height), h.stale)
+                        << "event " << i << ": " << h.width << "x" << h.height;
+                    break;
+            }
+        }
+    }
+}
+
+TEST(SDLSizeMarks, AReportOfTheSizeTheServerHadIsNoNewReport) {
+    SDLSizeMarks marks;
+    marks.Reset(320, 200);
+    EXPECT_FALSE(marks.ServerReported(5, 320, 200));
+    EXPECT_TRUE(marks.ServerReported(6, 640, 400));
+    EXPECT_EQ(marks.serverWidth(), 640);
+    EXPECT_EQ(marks.serverHeight(), 400);
 }
 
 }  // namespace test_sdl_size_reports
