@@ -199,6 +199,8 @@ bool SDLRunnerWindow::PumpMessages() {
 
 bool SDLRunnerWindow::QuitPending() {
     if (!m_window) return false;
+    // A lost connection ends the game as a close does; nothing more is read from it.
+    if (SDLServer_ConnectionLost()) return true;
     const uint64_t now = SDL_GetTicks64();
     if (m_lastQuitLook == 0 || now - m_lastQuitLook >= kSDLQuitLookMilliseconds) {
         m_lastQuitLook = now;
