@@ -746,8 +746,7 @@ TEST_F(HttpClientTest, AWorkersFailedBlocksFailItsRequestNeverThroughTheOutOfMem
         RunUntil(1);
         EXPECT_EQ(g_finished[0].byteCount, 0);
         EXPECT_EQ(g_finished[0].contentType, "<absent>") << "the headers were not kept";
-        if (!c.fail) EXPECT_EQ(Console(), "HttpError:InternetReadFile: out of memory\n\n");
-        if (c.fail) EXPECT_EQ(Console(), "HttpError:HttpSendRequest: refused\n\n");
+        EXPECT_EQ(Console(), c.fail ? "HttpError:HttpSendRequest: refused\n\n" : "HttpError:InternetReadFile: out of memory\n\n");
         if (c.step) {
             EXPECT_EQ(seen.runs, 1);
             EXPECT_TRUE(seen.bodyNull);

@@ -545,7 +545,9 @@ TEST_F(ImageDownloadWiring, ServersBodiesLoadOrFailAndImageBombsAreRefusedWithin
         EXPECT_EQ(e.status, b.status) << b.path;
         // The strip's two frames of 4 x 4 when it came whole; else the slot stays empty.
         EXPECT_EQ(framesAfter[i], b.fills ? 2 : 0) << b.path;
-        if (b.fills) EXPECT_EQ(widthAfter[i], 4) << b.path;
+        if (b.fills) {
+            EXPECT_EQ(widthAfter[i], 4) << b.path;
+        }
         EXPECT_EQ(output.find("Failed to decode data in Sprite_Add " + spriteUrls[i] + "\n") != std::string::npos,
                   b.failureLine)
             << b.path << "\n" << output;
