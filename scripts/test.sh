@@ -148,6 +148,17 @@ RUN_DIGEST_OUT="$PWD/build/gcc/run-records" ctest --test-dir build/gcc -j "$JOBS
 RECORD_LIST=tests/game/run-records.txt
 bash scripts/compare-records.sh "$RECORD_LIST" build/release/run-records "the clang build" \
   build/gcc/run-records "the gcc build"
+# The data file, and the streamed sounds written beside it, are the same from
+# either compiler's generator: its art, its sounds and the collision masks
+# taken from the art take the engine's math, whose results no compiler or
+# flag moves (the optimised build's test GameDataSameOnAnotherMachine writes
+# it once more on another machine's C library).
+bash scripts/compare-data-files.sh build/release/game/data.win "the clang build" build/gcc/game/data.win "the gcc build"
+for stream in build/release/game/*.ogg; do
+  [ -e "$stream" ] || continue
+  cmp "$stream" "build/gcc/game/${stream##*/}" ||
+    { echo "the streamed sound ${stream##*/} of the gcc build is not the clang build's"; exit 1; }
+done
 
 # No fused multiply-add in the machine code: one rounding where the source
 # has two plays another game than the processors without the instruction
