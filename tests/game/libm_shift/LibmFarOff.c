@@ -6,42 +6,18 @@
 // threshold, a rounding or a truncation anywhere, moves it. A program whose
 // output must take no such result (the game's data file generator, which
 // takes the engine's own) writes the same under it.
-#define _GNU_SOURCE
-#include <dlfcn.h>
-#include <math.h>
-#include <stdio.h>
-#include <stdlib.h>
-
-static void* Next(const char* name) {
-    void* f = dlsym(RTLD_NEXT, name);
-    if (f == NULL) {
-        fprintf(stderr, "libm_far_off: no %s in the C library\n", name);
-        abort();
-    }
-    return f;
-}
+#define LIBM_SHIFT_NAME "libm_far_off"
+#include "tests/game/libm_shift/LibmShift.h"
 
 static double Off(double r) { return r + fabs(r) * 0x1p-20 + 0x1p-40; }
 static float OffF(float r) { return r + fabsf(r) * 0x1p-20f + 0x1p-40f; }
 
-#define OFF1(type, name, off)                                            \
-    type name(type x) {                                                  \
-        static type (*next)(type);                                       \
-        if (next == NULL) next = (type (*)(type))Next(#name);            \
-        return off(next(x));                                             \
-    }
-#define OFF2(type, name, off)                                            \
-    type name(type a, type b) {                                          \
-        static type (*next)(type, type);                                 \
-        if (next == NULL) next = (type (*)(type, type))Next(#name);      \
-        return off(next(a, b));                                          \
-    }
 #define BOTH1(name)                \
-    OFF1(double, name, Off)        \
-    OFF1(float, name##f, OffF)
+    MOVED1(double, name, Off)      \
+    MOVED1(float, name##f, OffF)
 #define BOTH2(name)                \
-    OFF2(double, name, Off)        \
-    OFF2(float, name##f, OffF)
+    MOVED2(double, name, Off)      \
+    MOVED2(float, name##f, OffF)
 
 BOTH1(sin)
 BOTH1(cos)
@@ -71,19 +47,5 @@ BOTH1(erf)
 BOTH1(erfc)
 BOTH1(tgamma)
 BOTH1(lgamma)
-
-// A compiler may take a sine and a cosine of one argument in one call.
-void sincos(double x, double* s, double* c) {
-    static void (*next)(double, double*, double*);
-    if (next == NULL) next = (void (*)(double, double*, double*))Next("sincos");
-    next(x, s, c);
-    *s = Off(*s);
-    *c = Off(*c);
-}
-void sincosf(float x, float* s, float* c) {
-    static void (*next)(float, float*, float*);
-    if (next == NULL) next = (void (*)(float, float*, float*))Next("sincosf");
-    next(x, s, c);
-    *s = OffF(*s);
-    *c = OffF(*c);
-}
+MOVED_SINCOS(double, sincos, Off)
+MOVED_SINCOS(float, sincosf, OffF)
