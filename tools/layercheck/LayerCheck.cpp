@@ -439,11 +439,12 @@ public:
     }
 
     // The math rule over the objects of the engine's modules, the host
-    // layers, the game's libraries and the generators: a C library routine that is not
-    // correctly rounded left undefined by an object of files that do not
-    // only draw or make sound, unless an engine object of the module or of
-    // one it stands on defines it (every program holding this object then
-    // holds that one, whose definition the dynamic linker binds first). An
+    // layers, the game's libraries and the generators: a C library routine
+    // that is not correctly rounded left undefined by an object of files
+    // that do not only draw or make sound, unless an engine object of the
+    // module or of one it stands on defines it (every program holding this
+    // object then holds that one, whose definition the dynamic linker binds
+    // first). An
     // object is one source's, or a batch's (a unity build) whose sources are
     // either all such files or none: a batch that mixes them cannot say
     // whose symbol it leaves, and stops the check. -1 when an object cannot
