@@ -392,31 +392,44 @@ function(engine_collect_libraries dir out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# engine_math_generator(targets...): build-time generators whose output the
+# game's state takes (the data file, its writer, the engine's built-in images
+# and fonts, the code table): the layering check's math rule reads their
+# sources' text and their objects as it reads the game's.
+function(engine_math_generator)
+  set_property(GLOBAL APPEND PROPERTY ENGINE_MATH_GENERATORS ${ARGN})
+endfunction()
+
 # engine_write_layering(file): describes every library of engine/ and host/
 # for the layering check (tools/layercheck): its folder, its built library and
 # the objects in it, the libraries it links and its sources, the engine
 # modules the host layers may stand on (host/CMakeLists.txt), and the list of
-# the files its math rule passes over; and the game's static libraries, whose
-# objects only the math rule reads. Called once every folder has been read.
+# the files its math rule passes over; and the game's static libraries and
+# the generators of engine_math_generator, whose objects (and, for a
+# generator, sources) only the math rule reads. Called once every folder has
+# been read.
 function(engine_write_layering file)
   engine_collect_libraries(${PROJECT_SOURCE_DIR}/engine engine_libs)
   engine_collect_libraries(${PROJECT_SOURCE_DIR}/host host_libs)
   # The game's static libraries, whose objects the math rule reads too.
   engine_collect_libraries(${PROJECT_SOURCE_DIR}/game game_libs "^STATIC_LIBRARY$")
+  get_property(generators GLOBAL PROPERTY ENGINE_MATH_GENERATORS)
   get_property(host_interfaces GLOBAL PROPERTY ENGINE_HOST_INTERFACES)
   set(text "root ${PROJECT_SOURCE_DIR}\nnm ${CMAKE_NM}\npictureandsound ${ENGINE_PICTURE_AND_SOUND_LIST}\n")
   string(APPEND text "hostinterfaces ${host_interfaces}\n")
-  foreach(t ${engine_libs} ${host_libs} ${game_libs})
+  foreach(t ${engine_libs} ${host_libs} ${game_libs} ${generators})
     get_target_property(type ${t} TYPE)
     get_target_property(dir ${t} SOURCE_DIR)
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${dir})
-    if(t IN_LIST game_libs)
+    if(t IN_LIST game_libs OR t IN_LIST generators)
       string(APPEND text "mathmodule ${t}\nfolder ${folder}\n")
     else()
       string(APPEND text "module ${t}\nfolder ${folder}\n")
     endif()
     if(type STREQUAL "STATIC_LIBRARY")
       string(APPEND text "library $<TARGET_FILE:${t}>\n")
+    endif()
+    if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "EXECUTABLE")
       string(APPEND text "objects $<JOIN:$<TARGET_OBJECTS:${t}>,;>\n")
     endif()
     if(type STREQUAL "INTERFACE_LIBRARY")

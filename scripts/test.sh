@@ -86,9 +86,11 @@ RUN_DIGEST_OUT="$PWD/build/release/run-records" ctest --test-dir build/release -
 echo "== the optimised build's objects against the C library's math =="
 # The layering check finds the calls of math routines that are not
 # correctly rounded in the text of the engine's, the host layers' and the
-# game's sources, where a spelling can hide one (a macro, a pointer, a
-# library header's inline function); the objects' undefined symbols hide
-# none. It reads the objects of the optimised build the records come from:
+# game's sources and those of the build-time generators whose output the
+# game takes (its data file's, ...), where a spelling can hide one (a macro,
+# a pointer, a library header's inline function); the objects' undefined
+# symbols hide none. It reads the objects of the optimised build the records
+# come from:
 # the unity build keeps the files the check passes over (those that only
 # draw or make sound, tools/layercheck/picture-and-sound.txt) in batches of
 # their own, so no object mixes their calls with another file's.
@@ -148,6 +150,17 @@ RUN_DIGEST_OUT="$PWD/build/gcc/run-records" ctest --test-dir build/gcc -j "$JOBS
 RECORD_LIST=tests/game/run-records.txt
 bash scripts/compare-records.sh "$RECORD_LIST" build/release/run-records "the clang build" \
   build/gcc/run-records "the gcc build"
+# The data file, and the streamed sounds written beside it, are the same from
+# either compiler's generator: its art, its sounds and the collision masks
+# taken from the art take the engine's math, whose results no compiler or
+# flag moves (the optimised build's test GameDataSameOnAnotherMachine writes
+# it once more on another machine's C library).
+bash scripts/compare-data-files.sh build/release/game/data.win "the clang build" build/gcc/game/data.win "the gcc build"
+for stream in build/release/game/*.ogg; do
+  [ -e "$stream" ] || continue
+  cmp "$stream" "build/gcc/game/${stream##*/}" ||
+    { echo "the streamed sound ${stream##*/} of the gcc build is not the clang build's"; exit 1; }
+done
 
 # No fused multiply-add in the machine code: one rounding where the source
 # has two plays another game than the processors without the instruction

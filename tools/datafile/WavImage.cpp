@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "engine/code/CrMath.h"
+
 namespace {
 
 void Put16(std::vector<uint8_t>& b, uint32_t v) {
@@ -45,6 +47,6 @@ std::vector<uint8_t> Wav_Tone(double frequency, uint32_t frames, uint32_t sample
     std::vector<int16_t> samples(frames);
     const double scale = 32767.0 * (amplitude < 0.0 ? 0.0 : amplitude > 1.0 ? 1.0 : amplitude);
     const double step = 2.0 * M_PI * frequency / sampleRate;
-    for (uint32_t i = 0; i < frames; ++i) samples[i] = int16_t(std::lround(scale * std::sin(step * i)));
+    for (uint32_t i = 0; i < frames; ++i) samples[i] = int16_t(std::lround(scale * CrMath_Sin(step * i)));
     return Wav_Encode16(samples.data(), frames, 1, sampleRate);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/code/CrMath.h"
 #include "tools/datafile/WavImage.h"
 #include "tools/gamedata/FamilyArt.h"
 #include "tools/gamedata/KeyArt.h"
@@ -378,7 +379,7 @@ void DrawHatch(Picture& pic, uint32_t colour, bool light, bool opening, int32_t 
         const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0;
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) {
-                const double d = std::hypot(x - cx, y - cy) / std::max(r, 0.5);
+                const double d = CrMath_Hypot(x - cx, y - cy) / std::max(r, 0.5);
                 if (d <= 1.0) pic.Set(x, y, shade, uint8_t(200 * (1.0 - d) + 30));
             }
         return;
@@ -826,7 +827,7 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
         const double r = std::min(width, height) / 2.0;
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x)
-                if (std::hypot(x - cx, y - cy) <= r - 0.5) pic.Set(x, y, frame % 2 ? 0xffffff : arrow);
+                if (CrMath_Hypot(x - cx, y - cy) <= r - 0.5) pic.Set(x, y, frame % 2 ? 0xffffff : arrow);
         return pic;
     }
     if (BeamHue(kind, arrow)) {
@@ -902,7 +903,7 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
             for (int32_t x = 0; x < width; ++x) {
                 const double v = 1.0 - std::abs(2.0 * (y + 0.5) / height - 1.0);
                 const double u = std::min(1.0, std::min(x, width - 1 - x) / std::max(1.0, width * 0.12));
-                const double swell = 0.7 + 0.3 * std::sin(x * 0.04 + phase);
+                const double swell = 0.7 + 0.3 * CrMath_Sin(x * 0.04 + phase);
                 const int32_t a = int32_t(90 * v * v * u * swell);
                 if (a > 0) pic.Set(x, y, 0xf0f0f8, uint8_t(a));
             }
@@ -1028,7 +1029,7 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
                 if (std::abs(ey + r / 3) < 1 && std::abs(std::abs(dx) - r / 3) < 1) pic.Set(x, y, 0xffffff);
             } else if (kind == "enemy") {
                 // A diamond whose spikes breathe in and out.
-                const double size = r - 1 - 2 * std::abs(std::sin(phase * kPi));
+                const double size = r - 1 - 2 * std::abs(CrMath_Sin(phase * kPi));
                 if (std::abs(dx) + std::abs(dy) <= size + 2) pic.Set(x, y, dark);
                 if (std::abs(dx) + std::abs(dy) <= size) pic.Set(x, y, colour);
             } else if (kind == "bullet") {
@@ -1344,7 +1345,7 @@ void TwoBeeps(std::vector<int16_t>& samples, double f0, double ratio) {
         const double local = double(i - start) / double(beep);
         ph += 2 * kPi * (first ? f0 : f0 * ratio) / kSampleRate;
         const double env = std::min(1.0, std::min(local, 1.0 - local) * 20.0);
-        samples[i] = int16_t(std::sin(ph) * env * 8000);
+        samples[i] = int16_t(CrMath_Sin(ph) * env * 8000);
     }
 }
 
@@ -1361,7 +1362,7 @@ std::vector<uint8_t> Art_Sound(const std::string& kind, double seconds, uint32_t
         for (uint32_t i = 0; i < frames; ++i) {
             const double t = double(i) / frames;
             ph += 2 * kPi * f0 * (1.0 - 0.4 * t) / kSampleRate;
-            samples[i] = int16_t(std::sin(ph) * (1.0 - t) * 9000);
+            samples[i] = int16_t(CrMath_Sin(ph) * (1.0 - t) * 9000);
         }
     } else if (kind == "noise") {
         uint32_t state = h | 1;
@@ -1383,20 +1384,20 @@ std::vector<uint8_t> Art_Sound(const std::string& kind, double seconds, uint32_t
         for (uint32_t i = 0; i < frames; ++i) {
             const double t = double(i) / kSampleRate;
             double v = 0;
-            for (const auto& p : kPartials) v += std::sin(2 * kPi * f0 * p[0] * t) * p[1];
-            samples[i] = int16_t(v * std::exp(-3.5 * t / std::max(0.01, seconds)) * 10000);
+            for (const auto& p : kPartials) v += CrMath_Sin(2 * kPi * f0 * p[0] * t) * p[1];
+            samples[i] = int16_t(v * CrMath_Exp(-3.5 * t / std::max(0.01, seconds)) * 10000);
         }
     } else if (kind == "whoosh_up" || kind == "whoosh_down") {
         // Hiss that brightens (up) or darkens (down), swelling in the middle.
         const bool up = kind == "whoosh_up";
         FilteredNoise(
             samples, h, [up](double t) { return 0.02 + 0.6 * (up ? t : 1.0 - t); },
-            [](double t) { return std::sin(kPi * t) * 14000; });
+            [](double t) { return CrMath_Sin(kPi * t) * 14000; });
     } else if (kind == "ambience") {
         // A soft, dark rumble of even loudness, so its loop has no seam to hear;
         // each row's rumble has a darkness of its own, so that areas sound apart,
         // at one loudness (a darker filter passes less, so it gets more gain).
-        const double smooth = 0.008 * std::pow(1.12, double(seed * 7 % 29));
+        const double smooth = 0.008 * CrMath_Pow(1.12, double(seed * 7 % 29));
         const double gain = 9000.0 * std::sqrt(0.03 / smooth);
         FilteredNoise(
             samples, h, [smooth](double) { return smooth; }, [gain](double) { return gain; });
@@ -1406,7 +1407,7 @@ std::vector<uint8_t> Art_Sound(const std::string& kind, double seconds, uint32_t
         for (uint32_t i = 0; i < frames; ++i) {
             const double t = double(i) / frames;
             ph += 2 * kPi * (90.0 - 50.0 * t) / kSampleRate;
-            samples[i] = int16_t(std::sin(ph) * std::exp(-6.0 * t) * 16000);
+            samples[i] = int16_t(CrMath_Sin(ph) * CrMath_Exp(-6.0 * t) * 16000);
         }
     } else if (kind == "click") {
         // A short bright tick: a cursor step.
@@ -1414,7 +1415,7 @@ std::vector<uint8_t> Art_Sound(const std::string& kind, double seconds, uint32_t
         for (uint32_t i = 0; i < frames; ++i) {
             const double t = double(i) / frames;
             ph += 2 * kPi * 1800.0 / kSampleRate;
-            samples[i] = int16_t(std::sin(ph) * std::exp(-8.0 * t) * 9000);
+            samples[i] = int16_t(CrMath_Sin(ph) * CrMath_Exp(-8.0 * t) * 9000);
         }
     } else if (kind == "snap") {
         // A dry mechanical click: two bursts of bright noise, each gone within
@@ -1427,7 +1428,7 @@ std::vector<uint8_t> Art_Sound(const std::string& kind, double seconds, uint32_t
             const double white = double(int32_t(state)) / 2147483648.0;
             const double t = double(i) / kSampleRate;
             const double second = t - 0.025;
-            const double env = std::exp(-t / 0.002) + (second >= 0 ? 0.5 * std::exp(-second / 0.002) : 0.0);
+            const double env = CrMath_Exp(-t / 0.002) + (second >= 0 ? 0.5 * CrMath_Exp(-second / 0.002) : 0.0);
             samples[i] = int16_t(std::clamp(white * env * 20000, -32000.0, 32000.0));
         }
     } else if (kind == "beep" || kind == "beep_high") {
@@ -1437,15 +1438,15 @@ std::vector<uint8_t> Art_Sound(const std::string& kind, double seconds, uint32_t
         for (uint32_t i = 0; i < frames; ++i) {
             const double t = double(i) / frames;
             ph += 2 * kPi * f / kSampleRate;
-            samples[i] = int16_t(std::sin(ph) * std::min(1.0, std::min(t, 1.0 - t) * 20.0) * 8000);
+            samples[i] = int16_t(CrMath_Sin(ph) * std::min(1.0, std::min(t, 1.0 - t) * 20.0) * 8000);
         }
     } else if (kind == "rise") {
         // A tone gliding up an octave and a half: something filling.
         double ph = 0;
         for (uint32_t i = 0; i < frames; ++i) {
             const double t = double(i) / frames;
-            ph += 2 * kPi * 300.0 * std::pow(2.0, 1.5 * t) / kSampleRate;
-            samples[i] = int16_t(std::sin(ph) * std::min(1.0, std::min(t, 1.0 - t) * 10.0) * 7000);
+            ph += 2 * kPi * 300.0 * CrMath_Pow(2.0, 1.5 * t) / kSampleRate;
+            samples[i] = int16_t(CrMath_Sin(ph) * std::min(1.0, std::min(t, 1.0 - t) * 10.0) * 7000);
         }
     } else if (kind == "chirp") {
         // A bird's chirp: a quick high sweep up and back, twice.
@@ -1453,17 +1454,17 @@ std::vector<uint8_t> Art_Sound(const std::string& kind, double seconds, uint32_t
         for (uint32_t i = 0; i < frames; ++i) {
             const double t = double(i) / frames;
             const double local = std::fmod(t * 2.0, 1.0);
-            ph += 2 * kPi * (2000.0 + 1800.0 * std::sin(kPi * local)) / kSampleRate;
-            samples[i] = int16_t(std::sin(ph) * std::sin(kPi * local) * 8000);
+            ph += 2 * kPi * (2000.0 + 1800.0 * CrMath_Sin(kPi * local)) / kSampleRate;
+            samples[i] = int16_t(CrMath_Sin(ph) * CrMath_Sin(kPi * local) * 8000);
         }
     } else if (kind == "warble") {
         // A tone whose pitch wobbles fast around a middle note.
         double ph = 0;
         for (uint32_t i = 0; i < frames; ++i) {
             const double t = double(i) / frames;
-            const double wobble = std::sin(2 * kPi * 14.0 * double(i) / kSampleRate);
+            const double wobble = CrMath_Sin(2 * kPi * 14.0 * double(i) / kSampleRate);
             ph += 2 * kPi * 520.0 * (1.0 + 0.12 * wobble) / kSampleRate;
-            samples[i] = int16_t(std::sin(ph) * std::min(1.0, std::min(t, 1.0 - t) * 12.0) * 8000);
+            samples[i] = int16_t(CrMath_Sin(ph) * std::min(1.0, std::min(t, 1.0 - t) * 12.0) * 8000);
         }
     } else if (kind == "song") {
         // A tune for one long pass: a minor progression of four chords, two
@@ -1472,18 +1473,18 @@ std::vector<uint8_t> Art_Sound(const std::string& kind, double seconds, uint32_t
         // its last four seconds.
         static const double kChords[4] = {0, 8, 3, 10};   // i, VI, III, VII in semitones
         static const double kTones[8] = {0, 3, 7, 12, 7, 3, 12, 15};
-        const double root = 110.0 * std::pow(2.0, double((seed * 7u) % 12u) / 12.0);
+        const double root = 110.0 * CrMath_Pow(2.0, double((seed * 7u) % 12u) / 12.0);
         const uint32_t bar = 2 * kSampleRate, beat = kSampleRate / 4;
         double bass = 0, lead = 0;
         for (uint32_t i = 0; i < frames; ++i) {
             const uint32_t b = i / bar, n = (i % bar) / beat;
             const double chord = kChords[b % 4];
             const uint32_t step = (n * 3 + b * 5 + (h >> 4)) % 8;
-            bass += 2 * kPi * root * std::pow(2.0, chord / 12.0) / kSampleRate;
-            lead += 2 * kPi * 2 * root * std::pow(2.0, (chord + kTones[step]) / 12.0) / kSampleRate;
-            const double pluck = std::exp(-6.0 * double(i % beat) / beat);
+            bass += 2 * kPi * root * CrMath_Pow(2.0, chord / 12.0) / kSampleRate;
+            lead += 2 * kPi * 2 * root * CrMath_Pow(2.0, (chord + kTones[step]) / 12.0) / kSampleRate;
+            const double pluck = CrMath_Exp(-6.0 * double(i % beat) / beat);
             const double tail = std::min(1.0, double(frames - i) / (4.0 * kSampleRate));
-            samples[i] = int16_t((std::sin(bass) * 0.45 + std::sin(lead) * pluck * 0.45) * tail * 9000);
+            samples[i] = int16_t((CrMath_Sin(bass) * 0.45 + CrMath_Sin(lead) * pluck * 0.45) * tail * 9000);
         }
     } else if (kind == "beeps_up" || kind == "beeps_down") {
         const double f0 = 600.0 + double(h % 200);
@@ -1496,15 +1497,15 @@ std::vector<uint8_t> Art_Sound(const std::string& kind, double seconds, uint32_t
         // so the length sets the tempo. The key steps by a fifth from one index
         // to the next: any twelve neighbouring tracks are each in their own key.
         static const double kSteps[4] = {0, 3, 7, 12};
-        const double root = 110.0 * std::pow(2.0, double((seed * 7u) % 12u) / 12.0);
+        const double root = 110.0 * CrMath_Pow(2.0, double((seed * 7u) % 12u) / 12.0);
         const uint32_t note = std::max<uint32_t>(1, frames / 8);
         double ph = 0;
         for (uint32_t i = 0; i < frames; ++i) {
             const uint32_t n = (i / note + (h >> 8)) % 4;
-            const double f = root * std::pow(2.0, kSteps[n] / 12.0);
+            const double f = root * CrMath_Pow(2.0, kSteps[n] / 12.0);
             ph += 2 * kPi * f / kSampleRate;
             const double env = 1.0 - double(i % note) / note * 0.6;
-            samples[i] = int16_t((std::sin(ph) * 0.7 + std::sin(ph * 0.5) * 0.3) * env * 7000);
+            samples[i] = int16_t((CrMath_Sin(ph) * 0.7 + CrMath_Sin(ph * 0.5) * 0.3) * env * 7000);
         }
     }
     return Wav_Encode16(samples.data(), frames, 1, kSampleRate);

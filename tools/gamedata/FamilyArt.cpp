@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/code/CrMath.h"
+
 namespace {
 
 uint32_t Darker(uint32_t c) { return (c >> 1) & 0x7f7f7f; }
@@ -280,13 +282,13 @@ bool InBody(int shape, double u, double v) {
     const double au = std::abs(u), av = std::abs(v);
     switch (shape) {
         case 0: return u * u + v * v <= 1.0;                                      // a ball
-        case 1: return std::pow(au, 4) + std::pow(av, 4) <= 1.0;                  // a rounded block
+        case 1: return CrMath_Pow(au, 4) + CrMath_Pow(av, 4) <= 1.0;                  // a rounded block
         case 2: return v <= 1.0 && v >= -1.0 && au <= (v + 1.0) / 2.0 + 0.05;     // a cone, point up
         case 3: return au + av <= 1.05;                                           // a diamond
         case 4: return u * u + (v * 1.6) * (v * 1.6) <= 1.0;                      // a flat, wide slug
         default: {                                                                // a six-lobed blob
-            const double r = std::sqrt(u * u + v * v), a = std::atan2(v, u);
-            return r <= 0.78 + 0.22 * std::cos(6 * a);
+            const double r = std::sqrt(u * u + v * v), a = CrMath_Atan2(v, u);
+            return r <= 0.78 + 0.22 * CrMath_Cos(6 * a);
         }
     }
 }
@@ -337,9 +339,9 @@ void DrawFoe(Picture& pic, int shape, int limbs, uint32_t colour, char pose, int
             break;
         case 2:  // spikes all round
             for (int k = 0; k < 8; ++k) {
-                const double a = k * 3.14159265358979 / 4 + 0.39, c = std::cos(a), d = std::sin(a);
-                Triangle(pic, cx + 0.8 * r * std::cos(a - 0.35), cy + 0.8 * r * std::sin(a - 0.35),
-                         cx + 0.8 * r * std::cos(a + 0.35), cy + 0.8 * r * std::sin(a + 0.35), cx + 1.4 * r * c,
+                const double a = k * 3.14159265358979 / 4 + 0.39, c = CrMath_Cos(a), d = CrMath_Sin(a);
+                Triangle(pic, cx + 0.8 * r * CrMath_Cos(a - 0.35), cy + 0.8 * r * CrMath_Sin(a - 0.35),
+                         cx + 0.8 * r * CrMath_Cos(a + 0.35), cy + 0.8 * r * CrMath_Sin(a + 0.35), cx + 1.4 * r * c,
                          cy + 1.4 * r * d, limb);
             }
             break;
@@ -723,7 +725,7 @@ void DrawPractice(Picture& pic, char pose, int32_t frame, int32_t frames) {
 
 // A gold coin that turns: narrowest on the middle frame, a bright stripe on its face.
 void DrawCoin(Picture& pic, int32_t frame, int32_t frames) {
-    const double turn = frames > 1 ? std::abs(std::cos(3.14159265358979 * frame / frames)) : 1.0;
+    const double turn = frames > 1 ? std::abs(CrMath_Cos(3.14159265358979 * frame / frames)) : 1.0;
     const double cx = pic.width / 2.0, cy = pic.height / 2.0, r = std::min(pic.width, pic.height) / 2.0;
     Art_Ellipse(pic, cx, cy, std::max(1.0, r * (0.35 + 0.65 * turn)), r, 0xf2c21c);
     Rim(pic);
@@ -744,7 +746,7 @@ void DrawKeyPickup(Picture& pic, int32_t frame, int32_t frames) {
                                                        ".GGG...G.G"};
     const std::vector<const char*>& rows = pic.width >= 12 && pic.height >= 9 ? kKeyLarge : kKeySmall;
     const int32_t rw = int32_t(std::char_traits<char>::length(rows[0])), rh = int32_t(rows.size());
-    const int32_t hop = frames > 1 ? int32_t(std::lround(2 * std::sin(3.14159265358979 * frame / (frames - 1)))) : 0;
+    const int32_t hop = frames > 1 ? int32_t(std::lround(2 * CrMath_Sin(3.14159265358979 * frame / (frames - 1)))) : 0;
     const int32_t left = std::max(0, (pic.width - rw - 1) / 2), top = std::max(0, (pic.height - rh - 1) / 2 - hop);
     const auto at = [&](int32_t x, int32_t y) {
         const int32_t cx = x - left, cy = y - top;

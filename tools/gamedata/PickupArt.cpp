@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <utility>
 
+#include "engine/code/CrMath.h"
+
 // Named, so that a batch of the generator's sources compiled as one keeps its helpers apart.
 namespace pickup_art {
 
@@ -843,7 +845,7 @@ void Artefact(Pen& p, int32_t n) {
         case 13:  // orb of spikes
             for (int32_t k = 0; k < 8; ++k) {
                 const double a = k * 0.785398;
-                p.L(0.5, 0.5, 0.5 + 0.46 * std::cos(a), 0.5 + 0.46 * std::sin(a), 0.06, kSteel);
+                p.L(0.5, 0.5, 0.5 + 0.46 * CrMath_Cos(a), 0.5 + 0.46 * CrMath_Sin(a), 0.06, kSteel);
             }
             p.E(0.5, 0.5, 0.28, 0.28, 0x606870);
             break;
@@ -926,7 +928,7 @@ void Artefact(Pen& p, int32_t n) {
             p.E(0.5, 0.5, 0.3, 0.3, 0xb0a060);
             for (int32_t k = 0; k < 6; ++k) {
                 const double a = k * 1.0472;
-                p.D(0.5 + 0.42 * std::cos(a), 0.5 + 0.42 * std::sin(a), 0xd0c080);
+                p.D(0.5 + 0.42 * CrMath_Cos(a), 0.5 + 0.42 * CrMath_Sin(a), 0xd0c080);
             }
             break;
         case 32:  // razor blade

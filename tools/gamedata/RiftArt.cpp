@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/code/CrMath.h"
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -63,8 +65,8 @@ void DrawSmoke(Picture& pic, double thick, int32_t frame) {
     const double cx = Centre(pic.width), cy = Centre(pic.height), r = std::min(pic.width, pic.height) / 2.0;
     for (int32_t y = 0; y < pic.height; ++y)
         for (int32_t x = 0; x < pic.width; ++x) {
-            const double a = std::atan2(y - cy, x - cx);
-            const double edge = r * (0.85 + 0.15 * std::cos(5 * a + frame));
+            const double a = CrMath_Atan2(y - cy, x - cx);
+            const double edge = r * (0.85 + 0.15 * CrMath_Cos(5 * a + frame));
             const double d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)) / edge;
             if (d > 1.0) continue;
             pic.Set(x, y, d > 0.8 ? kDarkRim : Mixed(kDark, kDarkRim, d * 0.4), uint8_t(255 * thick * (1.0 - 0.5 * d)));
@@ -89,7 +91,7 @@ void DrawSpike(Picture& pic) {
 void DrawShard(Picture& pic) {
     const double cx = Centre(pic.width), cy = Centre(pic.height), r = std::min(pic.width, pic.height) / 2.0;
     const double turn = kPi * double((pic.width * 7 + pic.height * 3) % 12) / 12.0;
-    const double ux = std::cos(turn), uy = std::sin(turn);
+    const double ux = CrMath_Cos(turn), uy = CrMath_Sin(turn);
     for (int32_t y = 0; y < pic.height; ++y)
         for (int32_t x = 0; x < pic.width; ++x) {
             const double along = (x - cx) * ux + (y - cy) * uy, across = std::abs((x - cx) * uy - (y - cy) * ux);
@@ -122,7 +124,7 @@ void DrawSpiral(Picture& pic, int32_t frame, int32_t frames, double shrink) {
         for (int32_t x = 0; x < pic.width; ++x) {
             const double d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
             if (d > r) continue;
-            const double a = std::atan2(y - cy, x - cx) + turn - 3.0 * d / std::max(1.0, r);
+            const double a = CrMath_Atan2(y - cy, x - cx) + turn - 3.0 * d / std::max(1.0, r);
             const bool arm = std::fmod(std::abs(a), kPi) < kPi * 0.35;
             pic.Set(x, y, arm ? kDarkRim : kDark, uint8_t(d < r - 1 ? 255 : 160));
         }

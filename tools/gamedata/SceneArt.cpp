@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/code/CrMath.h"
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -37,7 +39,7 @@ void DrawFisher(Picture& pic, int32_t frame) {
 
 // A frog's head rising out of the water and sinking back.
 void DrawFrog(Picture& pic, int32_t frame, int32_t frames) {
-    const double t = std::sin(Phase(frame, frames) * kPi), w = pic.width, h = pic.height;
+    const double t = CrMath_Sin(Phase(frame, frames) * kPi), w = pic.width, h = pic.height;
     const double top = h * (0.85 - 0.5 * t);
     Art_Ellipse(pic, w * 0.5, h * 0.9, w * 0.45, h * 0.1, 0x9fd4e8, 200);        // ripple
     if (t < 0.05) return;
@@ -52,7 +54,7 @@ void DrawFrog(Picture& pic, int32_t frame, int32_t frames) {
 // A fish leaping in an arc across the picture, a splash where it left.
 void DrawFish(Picture& pic, int32_t frame, int32_t frames) {
     const double t = Phase(frame, frames), w = pic.width, h = pic.height;
-    const double cx = w * (0.2 + 0.6 * t), cy = h * (0.85 - 0.6 * std::sin(t * kPi));
+    const double cx = w * (0.2 + 0.6 * t), cy = h * (0.85 - 0.6 * CrMath_Sin(t * kPi));
     Art_Ellipse(pic, cx, cy, std::max(2.0, w * 0.18), std::max(1.5, h * 0.1), 0xd88a3a);
     pic.Set(int32_t(cx - w * 0.1), int32_t(cy - 1), 0x101010);
     Line(pic, cx + w * 0.16, cy, cx + w * 0.26, cy - 2, 0xd88a3a);
@@ -62,7 +64,7 @@ void DrawFish(Picture& pic, int32_t frame, int32_t frames) {
 
 // A four-pointed glint that swells to the middle frame and fades.
 void DrawGlint(Picture& pic, int32_t frame, int32_t frames) {
-    const double t = std::sin(Phase(frame, frames) * kPi);
+    const double t = CrMath_Sin(Phase(frame, frames) * kPi);
     const double cx = (pic.width - 1) / 2.0, cy = (pic.height - 1) / 2.0;
     const double r = std::max(0.5, t * std::min(cx, cy));
     const uint8_t alpha = uint8_t(120 + 135 * t);

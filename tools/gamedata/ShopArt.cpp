@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/code/CrMath.h"
+
 namespace {
 
 constexpr uint32_t kCrowBody = 0x1c1c26, kCrowRim = 0x9aa2bc, kBeak = 0xf0c030, kWhite = 0xffffff;
@@ -228,7 +230,7 @@ void DrawLampLight(Picture& pic, int32_t frame) {
     const double r = std::min(pic.width, pic.height) / 2.0 * (frame % 3 == 1 ? 0.92 : frame % 3 == 2 ? 0.96 : 1.0);
     for (int32_t y = 0; y < pic.height; ++y)
         for (int32_t x = 0; x < pic.width; ++x) {
-            const double d = std::hypot(x - cx, y - cy) / r;
+            const double d = CrMath_Hypot(x - cx, y - cy) / r;
             if (d < 1.0) pic.Set(x, y, d < 0.25 ? 0xfff4c0 : 0xffd070, uint8_t(150 * (1.0 - d) * (1.0 - d) + 0.5));
         }
 }
@@ -268,13 +270,13 @@ void DrawFan(Picture& pic, int32_t frame, int32_t frames) {
     const double turn = 2 * 3.14159265358979 * (frames > 0 ? double(frame) / frames : 0.0) / 3.0;
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
-            const double dx = x - cx, dy = y - cy, d = std::hypot(dx, dy);
+            const double dx = x - cx, dy = y - cy, d = CrMath_Hypot(dx, dy);
             if (d > r + 0.3) continue;
             if (d > r - 1.0) {
                 pic.Set(x, y, kGuard);
                 continue;
             }
-            const double a = std::fmod(std::atan2(dy, dx) - turn + 8 * 3.14159265358979, 2 * 3.14159265358979 / 3);
+            const double a = std::fmod(CrMath_Atan2(dy, dx) - turn + 8 * 3.14159265358979, 2 * 3.14159265358979 / 3);
             if (a < 0.8 && d > 1.0) pic.Set(x, y, kBlade);
             else pic.Set(x, y, 0x202830, 90);
         }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/code/CrMath.h"
+
 namespace {
 
 // The shots' hues; "gold" is the coin bullet's and its sparks'.
@@ -60,7 +62,7 @@ void DrawImpact(Picture& pic, uint32_t colour, int32_t frame, int32_t frames) {
     const uint8_t alpha = uint8_t(255 - 150 * t);
     for (int32_t y = 0; y < pic.height; ++y)
         for (int32_t x = 0; x < pic.width; ++x) {
-            const double dx = x - cx, dy = y - cy, d = std::hypot(dx, dy);
+            const double dx = x - cx, dy = y - cy, d = CrMath_Hypot(dx, dy);
             const bool ray = std::fabs(dx) < 0.6 || std::fabs(dy) < 0.6 || std::fabs(std::fabs(dx) - std::fabs(dy)) < 0.6;
             if (d <= 1.0 && t < 0.5) pic.Set(x, y, 0xffffff, alpha);
             else if (ray && d >= inner && d <= outer) pic.Set(x, y, d < outer - 1 ? Lighter(colour) : colour, alpha);
@@ -78,9 +80,9 @@ void DrawArc(Picture& pic, uint32_t colour, int32_t frame, int32_t frames) {
     const double reach = -90 + 180 * t;
     for (int32_t y = 0; y < pic.height; ++y)
         for (int32_t x = 0; x < pic.width; ++x) {
-            const double dx = x - cx, dy = y - cy, d = std::hypot(dx, dy);
+            const double dx = x - cx, dy = y - cy, d = CrMath_Hypot(dx, dy);
             if (dx > 0 || d > outer || d < inner) continue;
-            const double a = std::atan2(dy, -dx) * 180 / 3.14159265358979323846;  // -90 top, 90 bottom
+            const double a = CrMath_Atan2(dy, -dx) * 180 / 3.14159265358979323846;  // -90 top, 90 bottom
             if (a > reach) continue;
             const bool edge = d > outer - 1.2 || a > reach - 20;
             pic.Set(x, y, edge ? 0xffffff : colour, uint8_t(edge ? 255 : 150 + 105 * (a + 90) / 180));
@@ -97,7 +99,7 @@ void DrawSpray(Picture& pic, uint32_t colour, int32_t frame, int32_t frames) {
     const double t = frames > 1 ? double(frame) / (frames - 1) : 0.0;
     for (int32_t k = 0; k < 9; ++k) {
         const double a = k * 2.3998, d = (0.25 + 0.75 * t) * r * (0.5 + 0.5 * ((k * 7) % 5) / 4.0);
-        const int32_t x = int32_t(std::lround(cx + d * std::cos(a))), y = int32_t(std::lround(cy + d * std::sin(a)));
+        const int32_t x = int32_t(std::lround(cx + d * CrMath_Cos(a))), y = int32_t(std::lround(cy + d * CrMath_Sin(a)));
         const uint8_t alpha = uint8_t(255 - 80 * t);
         if (frame < frames - 1)
             for (const auto& arm : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
@@ -114,7 +116,7 @@ void DrawGrenade(Picture& pic, int32_t frame) {
     const double r = std::min(pic.width, pic.height) / 2.0 - 0.5;
     for (int32_t y = 1; y < pic.height; ++y)
         for (int32_t x = 0; x < pic.width; ++x) {
-            const double d = std::hypot(x - cx, y - cy);
+            const double d = CrMath_Hypot(x - cx, y - cy);
             if (d > r) continue;
             pic.Set(x, y, std::fabs(y - cy) < 0.6 ? kBand : (d > r - 1 ? Darker(kShell) : kShell));
         }
@@ -142,7 +144,7 @@ void DrawDrop(Picture& pic, uint32_t colour) {
     const double r = std::min(pic.width, pic.height) / 2.0;
     for (int32_t y = 0; y < pic.height; ++y)
         for (int32_t x = 0; x < pic.width; ++x) {
-            const double d = std::hypot(x - cx, y - cy);
+            const double d = CrMath_Hypot(x - cx, y - cy);
             if (d <= r - 0.4) pic.Set(x, y, d > r - 1.4 ? Darker(colour) : colour, 230);
         }
     pic.Set(int32_t(cx - r / 3), int32_t(cy - r / 3), 0xffffff);

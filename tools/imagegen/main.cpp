@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/code/CrMath.h"
 #include "engine/font/DefaultFontData.h"
 
 namespace {
@@ -82,8 +83,8 @@ bool InStar(double dx, double dy) {
     for (int i = 0; i < 10; ++i) {
         const double r = (i % 2 == 0) ? 30.0 : 12.0;
         const double a = -kPi / 2 + i * kPi / 5;
-        vx[i] = r * std::cos(a);
-        vy[i] = r * std::sin(a);
+        vx[i] = r * CrMath_Cos(a);
+        vy[i] = r * CrMath_Sin(a);
     }
     bool inside = false;
     for (int i = 0, j = 9; i < 10; j = i++) {
@@ -118,7 +119,7 @@ std::vector<Image> ShapeImages() {
     // flare: a small bright core with a glow
     out.push_back(Shape([](double dx, double dy) {
         const double d = Dist(dx, dy);
-        const double glow = 0.7 * std::exp(-d / 7.0) * Clamp01((31.0 - d) / 4.0);
+        const double glow = 0.7 * CrMath_Exp(-d / 7.0) * Clamp01((31.0 - d) / 4.0);
         return std::max(Clamp01(4.0 - d), glow);
     }));
     // spark: a small irregular star of thin rays of different lengths
@@ -127,8 +128,8 @@ std::vector<Image> ShapeImages() {
         double v = Clamp01(3.0 - Dist(dx, dy));
         for (int i = 0; i < 6; ++i) {
             const double a = i * kPi / 3 + 0.3 * (i % 2);
-            const double along = dx * std::cos(a) + dy * std::sin(a);
-            const double across = std::fabs(-dx * std::sin(a) + dy * std::cos(a));
+            const double along = dx * CrMath_Cos(a) + dy * CrMath_Sin(a);
+            const double across = std::fabs(-dx * CrMath_Sin(a) + dy * CrMath_Cos(a));
             if (along < 0.0 || along > lengths[i]) continue;
             v = std::max(v, Clamp01(1.2 - across) * (1.0 - along / lengths[i]));
         }
@@ -154,7 +155,7 @@ std::vector<Image> ShapeImages() {
     }));
     // snow: a round flake with six lobes
     out.push_back(Shape([](double dx, double dy) {
-        const double r = 21.0 + 7.0 * std::cos(6.0 * std::atan2(dy, dx));
+        const double r = 21.0 + 7.0 * CrMath_Cos(6.0 * CrMath_Atan2(dy, dx));
         return Clamp01((r - Dist(dx, dy)) / 1.5);
     }));
     return out;
@@ -200,7 +201,7 @@ Image ColourWheel() {
             uint8_t* p = &im.rgba[static_cast<size_t>(y * 48 + x) * 4];
             const double dx = x + 0.5 - 24.0, dy = y + 0.5 - 24.0;
             const double d = Dist(dx, dy) / 23.0;
-            const double hue = (std::atan2(dy, dx) + kPi) / (2 * kPi) * 6.0;
+            const double hue = (CrMath_Atan2(dy, dx) + kPi) / (2 * kPi) * 6.0;
             const double c[3] = {Clamp01(std::fabs(hue - 3.0) - 1.0), Clamp01(2.0 - std::fabs(hue - 2.0)),
                                  Clamp01(2.0 - std::fabs(hue - 4.0))};
             for (int k = 0; k < 3; ++k) p[k] = Byte(1.0 - Clamp01(d) * (1.0 - c[k]));

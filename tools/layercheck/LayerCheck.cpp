@@ -19,16 +19,19 @@
 //     headers, game/common's and the tables the build generates beside the
 //     folders (game/GameCodeRefs.h, ...); game/common includes of the game
 //     only its own and those tables;
-//   - no file of the engine, the host layers or the game calls a math
-//     routine that is not correctly rounded (std::pow, std::sin, std::hypot,
-//     the complex forms, the Bessel functions, SDL's wrappers, FreeType's
-//     fixed-point ones, ...: their last bit differs by processor and by
-//     library), but those that only draw or make sound (the list the
-//     description names, tools/layercheck/picture-and-sound.txt): the
-//     engine's CrMath ones stand in. The text of the files is read for calls
-//     in any common spelling; with --objects, the undefined symbols of the
-//     objects of their libraries too, which no spelling hides (one object a
-//     source, or a unity batch's of files that are all on the list or none).
+//   - no file of the engine, the host layers or the game, nor of the
+//     build-time generators whose output the game's state takes (the
+//     description's math modules outside those folders: the data file's
+//     generator and writer, ...), calls a math routine that is not correctly
+//     rounded (std::pow, std::sin, std::hypot, the complex forms, the Bessel
+//     functions, SDL's wrappers, FreeType's fixed-point ones, ...: their
+//     last bit differs by processor and by library), but those that only
+//     draw or make sound (the list the description names,
+//     tools/layercheck/picture-and-sound.txt): the engine's CrMath ones
+//     stand in. The text of the files is read for calls in any common
+//     spelling; with --objects, the undefined symbols of the objects of
+//     their libraries and programs too, which no spelling hides (one object
+//     a source, or a unity batch's of files that are all on the list or none).
 //     A routine the engine's own objects define (the float routines every
 //     program that links the physics module defines) is the engine's in
 //     every module that stands on the one defining it;
@@ -72,7 +75,7 @@ struct Module {
     std::vector<std::string> links;
     std::vector<std::string> sources;  // relative to the project root
     std::vector<std::string> objects;  // the library's objects, as built
-    bool mathOnly = false;  // a library of the game's: read by the math rule's objects check alone
+    bool mathOnly = false;  // the game's library or a generator's target: read by the math rule alone
 };
 
 struct Description {
@@ -408,46 +411,40 @@ public:
     }
     size_t GameFileCount() const { return m_gameFiles; }
 
-    // The math rule over the engine's and the game's files: a call of a C
-    // library routine that is not correctly rounded, outside the files that
-    // only draw or make sound.
+    // The math rule over the engine's, the host layers' and the game's files
+    // and those of the generators the description names (the tools whose
+    // output the game's state takes: their sources and their folders'
+    // headers): a call of a C library routine that is not correctly
+    // rounded, outside the files that only draw or make sound.
     int CheckMathCalls() {
         int calls = 0;
-        for (const char* top : {"engine", "host", "game"}) {
-            const fs::path folder = fs::path(m_d.root) / top;
-            std::error_code ec;
-            if (!fs::is_directory(folder, ec)) continue;
-            for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-                 it.increment(ec)) {
-                const std::string ext = it->path().extension().string();
-                if (!it->is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
-                const std::string relative = fs::relative(it->path(), m_d.root).generic_string();
-                if (PictureOrSound(relative)) continue;
-                std::ifstream in(it->path());
-                std::string line;
-                int number = 0;
-                MathScan scan;
-                const auto report = [&](const std::vector<MathUse>& uses) {
-                    for (const MathUse& use : uses) {
-                        std::cout << relative << ":" << use.line << ": " << (use.call ? "calls" : "takes") << " "
-                                  << LibraryOf(use.routine) << " " << use.routine << ", " << kNotRounded << "; "
-                                  << StandIn(use.routine) << "\n";
-                        ++calls;
-                    }
-                };
-                while (std::getline(in, line)) report(UnroundedMathUses(line, ++number, scan));
-                report(UnroundedMathUsesAtEnd(scan));
-            }
+        for (const std::string& relative : MathFiles()) {
+            if (PictureOrSound(relative)) continue;
+            std::ifstream in(fs::path(m_d.root) / relative);
+            std::string line;
+            int number = 0;
+            MathScan scan;
+            const auto report = [&](const std::vector<MathUse>& uses) {
+                for (const MathUse& use : uses) {
+                    std::cout << relative << ":" << use.line << ": " << (use.call ? "calls" : "takes") << " "
+                              << LibraryOf(use.routine) << " " << use.routine << ", " << kNotRounded << "; "
+                              << StandIn(use.routine) << "\n";
+                    ++calls;
+                }
+            };
+            while (std::getline(in, line)) report(UnroundedMathUses(line, ++number, scan));
+            report(UnroundedMathUsesAtEnd(scan));
         }
         return calls;
     }
 
     // The math rule over the objects of the engine's modules, the host
-    // layers and the game's libraries: a C library routine that is not
-    // correctly rounded left undefined by an object of files that do not
-    // only draw or make sound, unless an engine object of the module or of
-    // one it stands on defines it (every program holding this object then
-    // holds that one, whose definition the dynamic linker binds first). An
+    // layers, the game's libraries and the generators: a C library routine
+    // that is not correctly rounded left undefined by an object of files
+    // that do not only draw or make sound, unless an engine object of the
+    // module or of one it stands on defines it (every program holding this
+    // object then holds that one, whose definition the dynamic linker binds
+    // first). An
     // object is one source's, or a batch's (a unity build) whose sources are
     // either all such files or none: a batch that mixes them cannot say
     // whose symbol it leaves, and stops the check. -1 when an object cannot
@@ -575,6 +572,42 @@ public:
     size_t FileCount() const { return m_files.size(); }
 
 private:
+    // The files whose text the math rule reads, from the root: every .cpp
+    // and .h below engine/, host/ and game/, and of a generator outside them
+    // (a module only the math rule reads, tools/gamedata's say) its sources
+    // and the headers of its folder.
+    std::set<std::string> MathFiles() const {
+        std::set<std::string> files;
+        const auto add = [&](const fs::path& path) {
+            const std::string ext = path.extension().string();
+            if (ext == ".cpp" || ext == ".h") files.insert(fs::relative(path, m_d.root).generic_string());
+        };
+        for (const char* top : kMathTops) {
+            std::error_code ec;
+            const fs::path folder = fs::path(m_d.root) / top;
+            if (!fs::is_directory(folder, ec)) continue;
+            for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+                 it.increment(ec))
+                if (it->is_regular_file()) add(it->path());
+        }
+        for (const Module& m : m_d.modules) {
+            if (!m.mathOnly || InMathTops(m.folder)) continue;
+            std::error_code ec;
+            for (const std::string& source : m.sources)
+                if (fs::is_regular_file(fs::path(m_d.root) / source, ec)) add(fs::path(m_d.root) / source);
+            for (const auto& entry : fs::directory_iterator(fs::path(m_d.root) / m.folder, ec))
+                if (entry.is_regular_file() && entry.path().extension() == ".h") add(entry.path());
+        }
+        return files;
+    }
+
+    static constexpr const char* kMathTops[] = {"engine", "host", "game"};
+    static bool InMathTops(const std::string& folder) {
+        for (const char* top : kMathTops)
+            if (folder == top || StartsWith(folder, (std::string(top) + "/").c_str())) return true;
+        return false;
+    }
+
     // The modules below module i: its linked modules and theirs.
     std::set<size_t> StandsOn(size_t i) const {
         std::set<size_t> seen;
@@ -1121,12 +1154,13 @@ int main(int argc, char** argv) {
         if (objectCalls < 0) return 2;
         if (calls + objectCalls > 0) {
             std::cout << calls + objectCalls << " call" << (calls + objectCalls == 1 ? "" : "s")
-                      << " of the engine's, the host layers' and the game's code take math routines that are not "
-                         "correctly rounded\n";
+                      << " of the engine's, the host layers', the game's and its generators' code take math "
+                         "routines that are not correctly rounded\n";
             return 1;
         }
-        std::cout << "The math rule holds over the engine's, the host layers' and the game's files and the "
-                  << checker.ObjectFileCount() << " objects of their libraries\n";
+        std::cout << "The math rule holds over the engine's, the host layers', the game's and its generators' "
+                     "files and the "
+                  << checker.ObjectFileCount() << " objects of their libraries and programs\n";
         return 0;
     }
     const int includeBreaks = checker.CheckIncludes() + checker.CheckGameIncludes();
@@ -1145,8 +1179,8 @@ int main(int argc, char** argv) {
     const int mathCalls = checker.CheckMathCalls();
     if (mathCalls > 0)
         std::cout << mathCalls << " call" << (mathCalls == 1 ? "" : "s")
-                  << " of the engine's, the host layers' and the game's code take math routines that are not "
-                     "correctly rounded\n";
+                  << " of the engine's, the host layers', the game's and its generators' code take math "
+                     "routines that are not correctly rounded\n";
     if (includeBreaks + linkBreaks + symbolBreaks + sourceBreaks + mathCalls > 0) return 1;
     const auto modules = std::count_if(description.modules.begin(), description.modules.end(),
                                        [](const Module& m) { return !m.mathOnly; });

@@ -12,57 +12,20 @@
 // those show only that it still does (a program that lost its definitions
 // would step its physics world on the moved ones, and its record would
 // move).
-#define _GNU_SOURCE
-#include <dlfcn.h>
-#include <math.h>
-#include <stdio.h>
-#include <stdlib.h>
+#define LIBM_SHIFT_NAME "libm_one_unit_up"
+#include "tests/game/libm_shift/LibmShift.h"
 
-static void* Next(const char* name) {
-    void* f = dlsym(RTLD_NEXT, name);
-    if (f == NULL) {
-        fprintf(stderr, "libm_one_unit_up: no %s in the C library\n", name);
-        abort();
-    }
-    return f;
-}
+static double Up(double r) { return nextafter(r, INFINITY); }
+static float UpF(float r) { return nextafterf(r, INFINITY); }
 
-#define UP1(type, name, up)                                              \
-    type name(type x) {                                                  \
-        static type (*next)(type);                                       \
-        if (next == NULL) next = (type (*)(type))Next(#name);            \
-        return up(next(x), INFINITY);                                    \
-    }
-#define UP2(type, name, up)                                              \
-    type name(type a, type b) {                                          \
-        static type (*next)(type, type);                                 \
-        if (next == NULL) next = (type (*)(type, type))Next(#name);      \
-        return up(next(a, b), INFINITY);                                 \
-    }
-
-UP1(double, sin, nextafter)
-UP1(double, cos, nextafter)
-UP2(double, atan2, nextafter)
-UP2(double, hypot, nextafter)
-UP1(float, sinf, nextafterf)
-UP1(float, cosf, nextafterf)
-UP2(float, atan2f, nextafterf)
-UP2(float, hypotf, nextafterf)
-UP1(float, expf, nextafterf)
-
-// A compiler may take a sine and a cosine of one argument in one call. Each
-// half is the C library's own, moved as the single calls are.
-void sincos(double x, double* s, double* c) {
-    static void (*next)(double, double*, double*);
-    if (next == NULL) next = (void (*)(double, double*, double*))Next("sincos");
-    next(x, s, c);
-    *s = nextafter(*s, INFINITY);
-    *c = nextafter(*c, INFINITY);
-}
-void sincosf(float x, float* s, float* c) {
-    static void (*next)(float, float*, float*);
-    if (next == NULL) next = (void (*)(float, float*, float*))Next("sincosf");
-    next(x, s, c);
-    *s = nextafterf(*s, INFINITY);
-    *c = nextafterf(*c, INFINITY);
-}
+MOVED1(double, sin, Up)
+MOVED1(double, cos, Up)
+MOVED2(double, atan2, Up)
+MOVED2(double, hypot, Up)
+MOVED1(float, sinf, UpF)
+MOVED1(float, cosf, UpF)
+MOVED2(float, atan2f, UpF)
+MOVED2(float, hypotf, UpF)
+MOVED1(float, expf, UpF)
+MOVED_SINCOS(double, sincos, Up)
+MOVED_SINCOS(float, sincosf, UpF)

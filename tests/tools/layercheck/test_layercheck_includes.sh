@@ -21,8 +21,11 @@
 # text hold, and so do the files on the project's list of those that only
 # draw or make sound (its mixer, a sprite's draw), but not the others of
 # their folders, nor the vector sprites' file, whose rotation the hit test of
-# collision_shape takes; so does a declaration of such a name. A list that
-# names a file the project lacks stops the check. The spellings that hide a
+# collision_shape takes; so does a declaration of such a name. The rule
+# reads the sources and the folder's headers of a build-time generator that
+# the description names (as it names the data file's), in their text and
+# their objects, as it reads the game's; not a tool it does not name, nor a
+# test. A list that names a file the project lacks stops the check. The spellings that hide a
 # call from a reader of names break the rule too (the global namespace's, an
 # alias of std, a pointer, a macro, the compiler's builtin, a "(" on the next
 # line, a character literal or an escaped backslash before it), and with
@@ -65,6 +68,7 @@ describe() {
   printf 'module low\nfolder engine/low\nlibrary \nlinks \nsources engine/low/Low.cpp\n'
   printf 'module high\nfolder engine/high\nlibrary \nlinks %s\nsources engine/high/High.cpp\n' "${1:-low}"
   printf 'module back\nfolder host/back\nlibrary \nlinks %s\nsources host/back/Back.cpp\n' "${2:-low}"
+  printf 'mathmodule gen\nfolder tools/gen\nlinks low\nsources tools/gen/Picture.cpp\n'
 }
 describe >"$dir/layering.txt"
 fail=0
@@ -225,6 +229,26 @@ engine/sprite/SpriteDraw.cpp|const float c = std::cos(a), s = std::sin(a);\n|
 engine/sound/ALMixer.cpp|const float pan = std::cos(a) + std::pow(2.0f, p);\n|
 CASES
 printf '#pragma once\n' >"$dir/engine/low/Low.h"
+# The same rule over a build-time generator whose output the game's state
+# takes (a math module of the description outside engine/, host/ and game/,
+# as the data file's generator is): its sources and its folder's headers.
+# The engine's routines hold, and so do a file of its folder that is none of
+# its sources, a tool the description does not name, and a test.
+mkdir -p "$dir/tools/gen/fuzz" "$dir/tools/other" "$dir/tests/low"
+while IFS='|' read -r file text expected; do
+  printf '%b' "$text" >"$dir/$file"
+  if [ -n "$expected" ]; then refuses "$file's $text" "$expected"; else holds "$file's $text"; fi
+  rm "$dir/$file"
+done <<'CASES'
+tools/gen/Picture.cpp|const double d = std::hypot(x - cx, y - cy) / r;\n|tools/gen/Picture.cpp:1: calls the C library's std::hypot, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_Hypot (engine/code/CrMath.h)
+tools/gen/Picture.cpp|samples[i] = int16_t(std::sin(ph) * std::exp(-6.0 * t) * 16000);\n|tools/gen/Picture.cpp:1: calls the C library's std::sin
+tools/gen/Picture.cpp|const double root = 110.0 * std::pow(2.0, k / 12.0);\n|tools/gen/Picture.cpp:1: calls the C library's std::pow, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_Pow (engine/code/CrMath.h)
+tools/gen/Sound.h|inline double Wave(double t) { return std::cos(t) * 8000; }\n|tools/gen/Sound.h:1: calls the C library's std::cos
+tools/gen/Picture.cpp|const double d = CrMath_Hypot(x - cx, y - cy) + CrMath_Pow(1.12, s) + std::sqrt(s);\n|
+tools/gen/fuzz/Fuzz.cpp|const double d = std::sin(x);\n|
+tools/other/Other.cpp|const double d = std::hypot(x, y);\n|
+tests/low/test_gen.cpp|const double d = std::sin(x);\n|
+CASES
 # A list that names a file the project lacks stops the check.
 printf '# the files\nengine/sound/ALMixer.cpp\nengine/sound/Gone.cpp\n' >"$dir/stale-list.txt"
 sed "s|^pictureandsound .*|pictureandsound $dir/stale-list.txt|" "$dir/layering.txt" >"$dir/stale-layering.txt"
@@ -281,7 +305,8 @@ CASES
 # with others stops the check: its object cannot say whose call it holds.
 [ -n "$cxx" ] || { echo "no compiler given for the objects' cases"; exit 1; }
 mkdir -p "$dir/engine/sound" "$dir/engine/graphics"
-for f in engine/low/Low.cpp engine/high/High.cpp host/back/Back.cpp game/effects/Smoke.cpp; do
+mkdir -p "$dir/tools/gen"
+for f in engine/low/Low.cpp engine/high/High.cpp host/back/Back.cpp game/effects/Smoke.cpp tools/gen/Picture.cpp; do
   printf 'int unused_%s;\n' "${f//[\/.]/_}" >"$dir/$f"
 done
 printf '#pragma once\n' >"$dir/engine/low/Low.h"
@@ -292,7 +317,8 @@ high engine/high low module
 sound engine/sound low module
 graphics engine/graphics low module
 back host/back low module
-game game high mathmodule'
+game game high mathmodule
+gen tools/gen low mathmodule'
 # object FILE: the object the build makes of FILE in its module.
 object() {
   case $1 in
@@ -375,6 +401,9 @@ engine/low/Low.cpp|extern "C" double vector_sine(double) __asm__("_ZGVbN2v_sin")
 engine/low/Low.cpp|extern "C" float finite_exp(float) __asm__("__expf_finite");\nfloat f(float x) { return finite_exp(x); }|engine/low/Low.cpp: its object @OBJECT@ calls the C library's __expf_finite, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_ExpF (engine/code/CrMath.h)
 host/back/Back.cpp|double (*const f)(double, double) = hypot;\ndouble g(double x) { return f(x, x); }|host/back/Back.cpp: its object @OBJECT@ calls the C library's hypot
 game/effects/Smoke.cpp|double (*const f)(double) = sin;\ndouble g(double x) { return f(x); }|game/effects/Smoke.cpp: its object @OBJECT@ calls the C library's sin
+tools/gen/Picture.cpp|double (*const f)(double) = sin;\ndouble g(double x) { return f(x); }|tools/gen/Picture.cpp: its object @OBJECT@ calls the C library's sin, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_Sin (engine/code/CrMath.h)
+tools/gen/Picture.cpp|double f(double a, double b) { return std::pow(a, b) + std::exp(b); }|tools/gen/Picture.cpp: its object @OBJECT@ calls the C library's pow
+tools/gen/Picture.cpp|double CrMath_Sin(double);\ndouble f(double a) { return CrMath_Sin(a) + std::sqrt(a); }|
 engine/sound/AudioEmitter.cpp|float (*const f)(float, float) = powf;\nfloat g(float a) { return f(a, 2.5f); }|engine/sound/AudioEmitter.cpp: its object @OBJECT@ calls the C library's powf
 engine/sound/ALMixer.cpp|float f(float a) { return std::sin(a) + std::pow(a, 2.5f); }|
 engine/high/High.cpp|double f(double a) { return a * 2.0; }|
