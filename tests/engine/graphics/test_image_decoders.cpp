@@ -1034,30 +1034,33 @@ TEST(ImageDecoders, ADecodeGivesUpOnTheAbortFlag) {
 // what any encoder writes, each coding every coefficient of its band) is
 // refused as too large from its markers, before the decoder begins any
 // scan; one within decodes whole. Each case adds scans one by one: the
-// work grows with each, the file decodes exactly while it is within the
-// allowance, and the bound bites within the copies given.
+// work grows with each, and the file decodes exactly up to the copies its
+// kind's weight allows. The picture's 30 blocks allow 38,400 units; its DC
+// scan (20 a block) and AC scan (4 + 8 x 63) ask 15,840 of them, so the
+// copies share 22,560, 752 a block: 2 AC refinements of every coefficient
+// (8 + 5 x 63), 1 more AC first scan, 57 refinements of one coefficient
+// (8 + 5), 62 DC refinements (12), 37 DC scans (20).
 TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBeforeAnyScanBegins) {
     using jpeghand::HandScan;
     using jpeghand::ScanKind;
     struct Case {
         const char* what;
         HandScan scan;
-        int most;  // copies by which it is refused
+        int loads;  // the most copies that load
     };
     const Case cases[] = {
         // The kind of file that cost twelve usual decodes: a DC scan, an AC
         // scan, then AC refinements of every coefficient.
-        {"AC refinements", {ScanKind::kAcRefine, 1, 63}, 29},
-        {"AC first scans again", {ScanKind::kAcFirst, 1, 63}, 8},
-        {"AC refinements of one coefficient", {ScanKind::kAcRefine, 5, 5}, 200},
-        {"DC refinements", {ScanKind::kDcRefine, 0, 0}, 200},
-        {"DC scans again", {ScanKind::kDcFirst, 0, 0}, 200},
+        {"AC refinements", {ScanKind::kAcRefine, 1, 63}, 2},
+        {"AC first scans again", {ScanKind::kAcFirst, 1, 63}, 1},
+        {"AC refinements of one coefficient", {ScanKind::kAcRefine, 5, 5}, 57},
+        {"DC refinements", {ScanKind::kDcRefine, 0, 0}, 62},
+        {"DC scans again", {ScanKind::kDcFirst, 0, 0}, 37},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         int64_t lastWork = 0;
-        bool refused = false;
-        for (int copies = 0; copies <= c.most && !refused; ++copies) {
+        for (int copies = 0; copies <= c.loads + 1; ++copies) {
             SCOPED_TRACE(copies);
             const Bytes file = jpeghand::GreyProgressive(48, 40, jpeghand::Times(copies, c.scan));
             ImageDecode_ResetWork();
@@ -1066,9 +1069,11 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
             const JpegScanCount& n = d.scanCount;
             EXPECT_EQ(n.scans, 2 + copies);
             EXPECT_EQ(n.pictureBlocks, 30);
+            EXPECT_EQ(n.allowance, 38400);
             EXPECT_GT(n.work, lastWork);
             lastWork = n.work;
-            const bool within = n.work <= n.allowance;
+            const bool within = copies <= c.loads;
+            EXPECT_EQ(n.work <= n.allowance, within);
             EXPECT_EQ(d.pixels != nullptr, within);
             EXPECT_EQ(d.scansTooLarge, !within);
             EXPECT_EQ(d.error, within ? ImageDecodeError::kNone : ImageDecodeError::kTooLarge);
@@ -1076,10 +1081,8 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
             const ImageDecodeWork work = ImageDecode_Work();
             EXPECT_EQ(work.jpegScans, within ? 2 + copies : 0);
             EXPECT_EQ(RowsDecoded(work), within ? 40 : 0);
-            refused = !within;
             if (d.pixels) MM_FREE(d.pixels);
         }
-        EXPECT_TRUE(refused) << "within the allowance after " << c.most << " copies";
     }
 }
 
@@ -1347,6 +1350,9 @@ TEST(ImageDecoders, EveryScanHeaderAndMarkerFieldTheDecoderRefusesFailsTheFileBe
         {"two of them, later ones first", dcRefinement({3, 2}), false},
         {"the frame's first after another", dcRefinement({2, 1}), true},
         {"one twice", dcRefinement({1, 1}), true},
+        // A DC scan's header, whose band says nothing of its components.
+        {"no components, the length of none", dcRefinement({}), true},
+        {"five components, the length of five", dcRefinement({1, 2, 3, 1, 2}), true},
         // Markers between scans.
         {"a second frame header", insert(colour, afterFourth, frame), true},
         {"a second image's start", insert(colour, afterFourth, {0xFF, 0xD8}), true},
