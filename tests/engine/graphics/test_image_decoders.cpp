@@ -1143,6 +1143,96 @@ TEST(ImageDecoders, AFewBlocksPictureOfManyInterleavedScansLoads) {
     if (d.pixels) MM_FREE(d.pixels);
 }
 
+// An arithmetic-coded frame has allowances of its own, as low as
+// libjpeg's own arithmetic-coded encodings let them be: 6,656 units a
+// block for a progressive frame, 7,168 for a sequential one. libjpeg's
+// progressive grey picture of 30 blocks asks 6,445 a block, and each copy
+// of its DC refinement 13 more: 16 copies load, 17 are refused. A
+// sequential colour picture whose luma is sampled 4 x 2, its components in
+// scans of their own, asks 7,040 a block; one more scan of a chroma
+// component takes it to 7,744, and it is refused.
+TEST(ImageDecoders, AnArithmeticCodedFrameMayAskWhatLibjpegsOwnArithmeticScansAsk) {
+    struct Case {
+        const char* what;
+        Bytes file;
+        size_t repeated;  // the scan repeated
+        int loads;        // the most copies that load
+        int64_t allowance;
+    };
+    const JpegSpec progressive{48, 40, JpegKind::kGrey, true, false, true};
+    const Bytes sequential = [] {
+        JpegSpec spec{64, 32, JpegKind::kRgb, false, false, true};
+        jpeg_compress_struct c;
+        jpeg_error_mgr err;
+        c.err = jpeg_std_error(&err);
+        jpeg_create_compress(&c);
+        unsigned char* buffer = nullptr;
+        unsigned long size = 0;
+        jpeg_mem_dest(&c, &buffer, &size);
+        SetUpCompressor(&c, spec);
+        c.comp_info[0].h_samp_factor = 4;
+        c.comp_info[0].v_samp_factor = 2;
+        static const jpeg_scan_info scans[3] = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
+        c.scan_info = scans;
+        c.num_scans = 3;
+        jpeg_start_compress(&c, TRUE);
+        WriteScanlines(&c, spec, JpegSamples(spec));
+        jpeg_finish_compress(&c);
+        jpeg_destroy_compress(&c);
+        return TakeBuffer(buffer, size);
+    }();
+    const Case cases[] = {
+        {"progressive, its DC refinement again", EncodeJpeg(progressive, JpegSamples(progressive)), 4, 16, 30 * 6656},
+        {"sequential, a chroma scan again", sequential, 2, 0, 40 * 7168},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int copies = 0; copies <= c.loads + 1; ++copies) {
+            SCOPED_TRACE(copies);
+            const Bytes file = jpegtest::WithScanRepeated(c.file, c.repeated, copies);
+            ImageDecode_ResetWork();
+            const DecodedImage d = JPEG_DecodeWithin(file.data(), static_cast<int32_t>(file.size()), Limits(64, 64, 4096));
+            EXPECT_EQ(d.scanCount.allowance, c.allowance);
+            const bool within = copies <= c.loads;
+            EXPECT_EQ(d.pixels != nullptr, within);
+            EXPECT_EQ(d.scansTooLarge, !within);
+            EXPECT_EQ(ImageDecode_Work().jpegScans, within ? d.scanCount.scans : 0);
+            if (d.pixels) MM_FREE(d.pixels);
+        }
+    }
+}
+
+// The work of millions of scans of a picture of 65500 x 65500 (the
+// largest libjpeg takes), four components in each, passes what an int64
+// holds: the file is refused as too much work, before any scan, its sum
+// held at the largest.
+TEST(ImageDecoders, MillionsOfScansOfTheLargestPictureAreRefusedAsTooMuchWork) {
+    using namespace jpeghand;
+    Bytes f;
+    Start(f);
+    Quant(f, 0);
+    // Arithmetic-coded and sequential: 7,040 units a block, 268,173,376
+    // blocks a scan; the first scan of three components, so more may follow.
+    Frame(f, 0xC9, 65500, 65500, {{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}, {4, 1, 1, 0}});
+    ScanHeader(f, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, 0, 63, 0, 0);
+    Bytes header;
+    ScanHeader(header, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}}, 0, 63, 0, 0);
+    constexpr size_t kScans = 4'900'000;  // 9.25e18 units together
+    const size_t first = f.size();
+    f.resize(first + header.size() * kScans);
+    for (size_t i = 0; i < kScans; ++i) std::memcpy(f.data() + first + i * header.size(), header.data(), header.size());
+    End(f);
+    ImageDecode_ResetWork();
+    const DecodedImage d =
+        JPEG_DecodeWithin(f.data(), static_cast<int32_t>(f.size()), Limits(65500, 65500, int64_t{1} << 40));
+    EXPECT_EQ(d.pixels, nullptr);
+    EXPECT_EQ(d.error, ImageDecodeError::kTooLarge);
+    EXPECT_TRUE(d.scansTooLarge);
+    EXPECT_EQ(d.scanCount.scans, int32_t{kScans} + 1);
+    EXPECT_EQ(d.scanCount.work, INT64_MAX);
+    EXPECT_EQ(ImageDecode_Work().jpegScans, 0);
+}
+
 // What libjpeg itself makes of a JPEG, decoded straight through it: whether
 // it decodes, and the code of the error that ended it.
 struct ReferenceDecode {
@@ -1194,6 +1284,9 @@ ReferenceDecode DecodeThroughLibjpeg(const Bytes& file) {
 // reference: for each header of a grid, appended to a whole image as an
 // eleventh scan, the file decodes exactly when libjpeg decodes it, and no
 // scan is begun exactly when libjpeg stops on that header's progression.
+// An arithmetic-coded eleventh AC scan of a whole band takes the file past
+// its allowance: such a file is refused as too much work, a header libjpeg
+// takes.
 TEST(ImageDecoders, AProgressiveScanHeaderTheDecoderRefusesFailsTheFileBeforeAnyScanBegins) {
     for (bool arithmetic : {false, true}) {
         SCOPED_TRACE(arithmetic ? "arithmetic coding" : "Huffman coding");
@@ -1207,7 +1300,7 @@ TEST(ImageDecoders, AProgressiveScanHeaderTheDecoderRefusesFailsTheFileBeforeAny
         const size_t lastHeaderLength = size_t{file[lastFrom + 2]} << 8 | file[lastFrom + 3];
         const Bytes data(file.begin() + static_cast<ptrdiff_t>(lastFrom + 2 + lastHeaderLength),
                          file.begin() + static_cast<ptrdiff_t>(lastTo));
-        int refusedAtOnce = 0, decoded = 0;
+        int refusedAtOnce = 0, decoded = 0, tooMuch = 0;
         for (int components : {1, 3})
             for (int ss : {0, 1, 6, 63, 64})
                 for (int se : {0, 1, 5, 63, 64})
@@ -1229,6 +1322,14 @@ TEST(ImageDecoders, AProgressiveScanHeaderTheDecoderRefusesFailsTheFileBeforeAny
                             ImageDecode_ResetWork();
                             const DecodedImage d = JPEG_DecodeWithin(eleven.data(), static_cast<int32_t>(eleven.size()),
                                                                      Limits(16, 16, 256));
+                            if (d.scansTooLarge) {
+                                EXPECT_TRUE(arithmetic);
+                                EXPECT_TRUE(reference.decodes) << reference.error;
+                                EXPECT_GT(d.scanCount.work, d.scanCount.allowance);
+                                EXPECT_EQ(ImageDecode_Work().jpegScans, 0);
+                                ++tooMuch;
+                                continue;
+                            }
                             EXPECT_EQ(d.pixels != nullptr, reference.decodes);
                             const bool badProgression = reference.error == JERR_BAD_PROGRESSION;
                             EXPECT_EQ(ImageDecode_Work().jpegScans == 0, badProgression) << reference.error;
@@ -1240,6 +1341,7 @@ TEST(ImageDecoders, AProgressiveScanHeaderTheDecoderRefusesFailsTheFileBeforeAny
         // Both kinds of header are in the grid.
         EXPECT_GT(refusedAtOnce, 0);
         EXPECT_GT(decoded, 0);
+        EXPECT_EQ(tooMuch, arithmetic ? 6 : 0);
     }
 }
 
