@@ -993,13 +993,16 @@ TEST(ImageDecoders, TheAdmissionIsAskedWithTheSizeBeforeAnyBlockAndItsRefusalEnd
             EXPECT_GT(admission.decoderBytes, 0);
             EXPECT_EQ(d.error, answer);
             EXPECT_EQ(d.pixels != nullptr, answer == ImageDecodeError::kNone);
-            if (answer != ImageDecodeError::kNone) EXPECT_EQ(RowsDecoded(ImageDecode_Work()), 0);
+            if (answer != ImageDecodeError::kNone) {
+                EXPECT_EQ(RowsDecoded(ImageDecode_Work()), 0);
+            }
             if (d.pixels) MM_FREE(d.pixels);
             if (std::string(image.kind) == "JPEG") baselineJpegBytes = admission.decoderBytes;
             // A progressive image keeps its coefficients: 128 bytes a block of
             // each component (5 x 4 blocks of three) beside the baseline's rows.
-            if (std::string(image.kind) == "progressive JPEG")
+            if (std::string(image.kind) == "progressive JPEG") {
                 EXPECT_GE(admission.decoderBytes, baselineJpegBytes + 3 * 5 * 4 * 128);
+            }
         }
     }
 }
@@ -1333,7 +1336,9 @@ TEST(ImageDecoders, AProgressiveScanHeaderTheDecoderRefusesFailsTheFileBeforeAny
                             EXPECT_EQ(d.pixels != nullptr, reference.decodes);
                             const bool badProgression = reference.error == JERR_BAD_PROGRESSION;
                             EXPECT_EQ(ImageDecode_Work().jpegScans == 0, badProgression) << reference.error;
-                            if (!reference.decodes) EXPECT_EQ(d.error, ImageDecodeError::kCorrupt);
+                            if (!reference.decodes) {
+                                EXPECT_EQ(d.error, ImageDecodeError::kCorrupt);
+                            }
                             refusedAtOnce += badProgression;
                             decoded += reference.decodes;
                             if (d.pixels) MM_FREE(d.pixels);
@@ -1544,7 +1549,9 @@ TEST(ImageDecoders, RandomChangesAreRefusedBeforeAnyScanExactlyWhenLibjpegStopsO
                 if (d.error == ImageDecodeError::kTooLarge) continue;
                 const ReferenceDecode reference = DecodeThroughLibjpeg(changed);
                 EXPECT_EQ(d.pixels != nullptr, reference.decodes) << "libjpeg's error " << reference.error;
-                if (!reference.decodes) EXPECT_EQ(scansBegun, 0) << "libjpeg's error " << reference.error;
+                if (!reference.decodes) {
+                    EXPECT_EQ(scansBegun, 0) << "libjpeg's error " << reference.error;
+                }
                 refused += !reference.decodes;
                 decoded += reference.decodes;
                 if (d.pixels) MM_FREE(d.pixels);
