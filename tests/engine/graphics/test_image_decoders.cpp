@@ -1163,27 +1163,14 @@ TEST(ImageDecoders, AnArithmeticCodedFrameMayAskWhatLibjpegsOwnArithmeticScansAs
         int64_t allowance;
     };
     const JpegSpec progressive{48, 40, JpegKind::kGrey, true, false, true};
-    const Bytes sequential = [] {
-        JpegSpec spec{64, 32, JpegKind::kRgb, false, false, true};
-        jpeg_compress_struct c;
-        jpeg_error_mgr err;
-        c.err = jpeg_std_error(&err);
-        jpeg_create_compress(&c);
-        unsigned char* buffer = nullptr;
-        unsigned long size = 0;
-        jpeg_mem_dest(&c, &buffer, &size);
-        SetUpCompressor(&c, spec);
-        c.comp_info[0].h_samp_factor = 4;
-        c.comp_info[0].v_samp_factor = 2;
+    const JpegSpec sequentialSpec{64, 32, JpegKind::kRgb, false, false, true};
+    const Bytes sequential = EncodeJpeg(sequentialSpec, JpegSamples(sequentialSpec), [](jpeg_compress_struct* c) {
+        c->comp_info[0].h_samp_factor = 4;
+        c->comp_info[0].v_samp_factor = 2;
         static const jpeg_scan_info scans[3] = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
-        c.scan_info = scans;
-        c.num_scans = 3;
-        jpeg_start_compress(&c, TRUE);
-        WriteScanlines(&c, spec, JpegSamples(spec));
-        jpeg_finish_compress(&c);
-        jpeg_destroy_compress(&c);
-        return TakeBuffer(buffer, size);
-    }();
+        c->scan_info = scans;
+        c->num_scans = 3;
+    });
     const Case cases[] = {
         {"progressive, its DC refinement again", EncodeJpeg(progressive, JpegSamples(progressive)), 4, 16, 30 * 6656},
         {"sequential, a chroma scan again", sequential, 2, 0, 40 * 7168},
