@@ -73,7 +73,7 @@ void ImageDecode_SetProgressHook(void (*hook)());
 // each of the picture's own blocks (libjpeg's own progressive script asks
 // at most about 1,260: a picture of one component, a restart after every
 // block; its baseline 436). An arithmetic-coded frame, whose decoder takes
-// up to about fourteen times as long on a coefficient, has allowances of
+// up to about sixteen times as long on a block, has allowances of
 // its own, as low as libjpeg's own arithmetic-coded scans let them be: a
 // sequential frame's (its baseline asks up to 7,052, a restart after every
 // block) and a progressive one's (its script asks up to about 6,520).

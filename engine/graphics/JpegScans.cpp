@@ -417,7 +417,7 @@ bool JpegCheckScans(const jpeg_decompress_struct& cinfo, const uint8_t* bytes, s
         // A scan.
         if (!ScanBegins(walk)) return false;
         ++out->scans;
-        // Millions of scans of a picture of 65535 x 65535 pass what an
+        // Millions of scans of a picture of 65500 x 65500 pass what an
         // int64 holds: past it the sum stays at its largest.
         const int64_t work = ScanWork(cinfo, walk.count, walk.component, walk.ss, walk.se, walk.ah, walk.restartInterval);
         out->work = work > INT64_MAX - out->work ? INT64_MAX : out->work + work;
