@@ -3,10 +3,11 @@
 // band with random bits, as many as the allowance takes), each decoded
 // against a usual decode of the same picture in the same run: libjpeg's own
 // progressive encoding (quality 75) of the pixels the file decodes to, and
-// of a picture of noise of its size. An arithmetic-coded picture of noise
-// at quality 100 (libjpeg's progressive scans, the densest a usual encoder
-// writes), and with its last scan repeated to its bound, against the usual
-// Huffman-coded decode of its picture.
+// of a picture of noise of its size. Arithmetic-coded pictures of noise at
+// quality 100 (libjpeg's progressive scans and its baseline, the densest a
+// usual encoder writes), and the progressive one with its DC refinement
+// repeated to its bound (the costliest copies the allowance takes), against
+// the usual Huffman-coded decode of their picture.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -110,20 +111,22 @@ Files& TheFiles() {
         const Bytes noise = Noise(size_t(side) * side);
         out.list.emplace_back("usual_noise", Usual(noise, side, side, true, false, 75));
         out.list.emplace_back("usual_noise_baseline", Usual(noise, side, side, false, false, 75));
-        // Arithmetic coding: libjpeg's densest usual file, then its last scan repeated to the bound.
+        // Arithmetic coding: libjpeg's densest usual files, then its progressive one's DC
+        // refinement (the last scan but one) repeated to the bound.
         Bytes arithmetic = Usual(noise, side, side, true, true, 100);
+        const size_t dcRefinement = jpegtest::Scans(arithmetic).size() - 2;
         int copies = 0;
         while (true) {
-            const Bytes more = jpegtest::WithScanRepeated(arithmetic, jpegtest::Scans(arithmetic).size() - 1, copies + 1);
+            const Bytes more = jpegtest::WithScanRepeated(arithmetic, dcRefinement, copies + 1);
             const DecodedImage d = Decode(more);
             if (!d.pixels) break;
             MM_FREE(d.pixels);
             ++copies;
         }
-        std::printf("arithmetic: %d more scans within the bound\n", copies);
+        std::printf("arithmetic: %d more DC refinements within the bound\n", copies);
         out.list.emplace_back("arithmetic_noise", arithmetic);
-        out.list.emplace_back("arithmetic_noise_at_bound",
-                              jpegtest::WithScanRepeated(arithmetic, jpegtest::Scans(arithmetic).size() - 1, copies));
+        out.list.emplace_back("arithmetic_noise_baseline", Usual(noise, side, side, false, true, 100));
+        out.list.emplace_back("arithmetic_noise_at_bound", jpegtest::WithScanRepeated(arithmetic, dcRefinement, copies));
         out.list.emplace_back("usual_arithmetic_noise", Usual(GreyOf(arithmetic), side, side, true, false, 75));
         return out;
     }();
@@ -152,7 +155,8 @@ const char* const kNames[] = {"hostile_ac_refinements",    "usual_ac_refinements
                               "usual_ac_first_again",      "hostile_ac_refinements_of_8", "usual_ac_refinements_of_8",
                               "hostile_dc_refinements",    "usual_dc_refinements",   "hostile_dc_again",
                               "usual_dc_again",            "usual_noise",            "usual_noise_baseline",
-                              "arithmetic_noise",          "arithmetic_noise_at_bound", "usual_arithmetic_noise"};
+                              "arithmetic_noise",          "arithmetic_noise_baseline", "arithmetic_noise_at_bound",
+                              "usual_arithmetic_noise"};
 
 }  // namespace
 
@@ -171,6 +175,8 @@ int main(int argc, char** argv) {
         }
         r.PrintRatio("arithmetic noise at quality 100 / a usual decode of its picture", "BM_JpegDecode/arithmetic_noise",
                      "BM_JpegDecode/usual_arithmetic_noise", 0);
+        r.PrintRatio("arithmetic baseline noise at quality 100 / a usual decode of its picture",
+                     "BM_JpegDecode/arithmetic_noise_baseline", "BM_JpegDecode/usual_arithmetic_noise", 0);
         r.PrintRatio("arithmetic noise at its bound / a usual decode of its picture",
                      "BM_JpegDecode/arithmetic_noise_at_bound", "BM_JpegDecode/usual_arithmetic_noise", 0);
     });

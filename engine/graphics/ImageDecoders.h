@@ -71,12 +71,15 @@ void ImageDecode_SetProgressHook(void (*hook)());
 // scan asks the decoder's work on the blocks its data codes, by its kind
 // and band (JpegScans.h), and together they may ask at most this much for
 // each of the picture's own blocks (libjpeg's own progressive script asks
-// at most about 1,200: a picture of one component; its baseline 424); an
-// arithmetic-coded frame, whose decoder takes up to about fourteen times as
-// long on a coefficient, up to its own figure (its progressive script asks
-// at most about 6,500).
+// at most about 1,260: a picture of one component, a restart after every
+// block; its baseline 436). An arithmetic-coded frame, whose decoder takes
+// up to about sixteen times as long on a block, has allowances of
+// its own, as low as libjpeg's own arithmetic-coded scans let them be: a
+// sequential frame's (its baseline asks up to 7,052, a restart after every
+// block) and a progressive one's (its script asks up to about 6,520).
 inline constexpr int64_t kJpegWorkPerBlock = 1280;
-inline constexpr int64_t kJpegArithmeticWorkPerBlock = 8192;
+inline constexpr int64_t kJpegArithmeticWorkPerBlock = 7168;
+inline constexpr int64_t kJpegArithmeticProgressiveWorkPerBlock = 6656;
 // Plain data (a decode's job is cleared as bytes).
 struct JpegScanCount {
     int32_t scans;

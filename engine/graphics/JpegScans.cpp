@@ -362,7 +362,10 @@ int64_t JpegPictureBlocks(const jpeg_decompress_struct& cinfo) {
 }
 
 int64_t JpegWorkAllowance(const jpeg_decompress_struct& cinfo) {
-    return JpegPictureBlocks(cinfo) * (cinfo.arith_code ? kJpegArithmeticWorkPerBlock : kJpegWorkPerBlock);
+    const int64_t perBlock = !cinfo.arith_code       ? kJpegWorkPerBlock
+                             : cinfo.progressive_mode ? kJpegArithmeticProgressiveWorkPerBlock
+                                                      : kJpegArithmeticWorkPerBlock;
+    return JpegPictureBlocks(cinfo) * perBlock;
 }
 
 bool JpegCheckScans(const jpeg_decompress_struct& cinfo, const uint8_t* bytes, size_t count,
@@ -414,7 +417,10 @@ bool JpegCheckScans(const jpeg_decompress_struct& cinfo, const uint8_t* bytes, s
         // A scan.
         if (!ScanBegins(walk)) return false;
         ++out->scans;
-        out->work += ScanWork(cinfo, walk.count, walk.component, walk.ss, walk.se, walk.ah, walk.restartInterval);
+        // Millions of scans of a picture of 65500 x 65500 pass what an
+        // int64 holds: past it the sum stays at its largest.
+        const int64_t work = ScanWork(cinfo, walk.count, walk.component, walk.ss, walk.se, walk.ah, walk.restartInterval);
+        out->work = work > INT64_MAX - out->work ? INT64_MAX : out->work + work;
         int unread = ScanData(walk, in, Mcus(cinfo, walk.count, walk.component));
         // The markers up to the next scan, or the image's end.
         for (;;) {

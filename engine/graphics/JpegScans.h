@@ -31,7 +31,8 @@ int64_t JpegScanWork(const jpeg_decompress_struct& cinfo);
 int64_t JpegPictureBlocks(const jpeg_decompress_struct& cinfo);
 // The most work a picture's scans may ask together: its blocks times
 // kJpegWorkPerBlock, or for an arithmetic-coded frame
-// kJpegArithmeticWorkPerBlock.
+// kJpegArithmeticWorkPerBlock (sequential) or
+// kJpegArithmeticProgressiveWorkPerBlock.
 int64_t JpegWorkAllowance(const jpeg_decompress_struct& cinfo);
 
 // The scans of the image whose header jpeg_read_header has just read

@@ -1,5 +1,5 @@
 // Writes the image fuzzer's seed files: small JPEGs (grey, colour,
-// progressive, four-component, restart markers), GIFs (transparency, global
+// progressive, four-component, restart markers, arithmetic-coded), GIFs (transparency, global
 // and local maps, an offset interlaced image, two images) and PNGs (colour
 // with alpha, grey).
 //
@@ -26,7 +26,8 @@ bool WriteFile(const std::string& path, const Bytes& bytes) {
     return std::fclose(f) == 0 && ok;
 }
 
-Bytes Jpeg(int width, int height, int components, J_COLOR_SPACE space, bool progressive, int restart) {
+Bytes Jpeg(int width, int height, int components, J_COLOR_SPACE space, bool progressive, int restart,
+           bool arithmetic = false) {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
     c.err = jpeg_std_error(&err);
@@ -40,6 +41,7 @@ Bytes Jpeg(int width, int height, int components, J_COLOR_SPACE space, bool prog
     c.in_color_space = space;
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, 75, TRUE);
+    c.arith_code = arithmetic ? TRUE : FALSE;
     if (progressive) jpeg_simple_progression(&c);
     c.restart_interval = static_cast<unsigned int>(restart);
     jpeg_start_compress(&c, TRUE);
@@ -132,6 +134,9 @@ int main(int argc, char** argv) {
         {"progressive.jpg", Jpeg(12, 12, 3, JCS_RGB, true, 0)},
         {"cmyk.jpg", Jpeg(8, 9, 4, JCS_CMYK, false, 0)},
         {"restarts.jpg", Jpeg(24, 16, 3, JCS_RGB, false, 1)},
+        {"progressive-restarts.jpg", Jpeg(16, 16, 1, JCS_GRAYSCALE, true, 2)},
+        {"arithmetic.jpg", Jpeg(17, 10, 3, JCS_RGB, false, 1, true)},
+        {"arithmetic-progressive.jpg", Jpeg(12, 12, 3, JCS_RGB, true, 0, true)},
         {"global.gif", Gif(6, 5, 8, {{0, 0, 6, 5, false, 0, 3}})},
         {"local-offset-interlaced.gif", Gif(12, 10, 4, {{3, 2, 7, 6, true, 16, -1}})},
         {"two-images.gif", Gif(8, 8, 2, {{0, 0, 8, 8, false, 0, 1}, {2, 2, 4, 4, false, 4, -1}})},

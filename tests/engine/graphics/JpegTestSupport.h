@@ -87,7 +87,9 @@ inline Bytes TakeBuffer(unsigned char* buffer, unsigned long size) {
     return out;
 }
 
-inline Bytes EncodeJpeg(const JpegSpec& spec, const Bytes& samples) {
+// `adjust`, where given, changes the compressor's set-up before it starts
+// (its sampling, its scans).
+inline Bytes EncodeJpeg(const JpegSpec& spec, const Bytes& samples, void (*adjust)(jpeg_compress_struct*) = nullptr) {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
     c.err = jpeg_std_error(&err);
@@ -96,6 +98,7 @@ inline Bytes EncodeJpeg(const JpegSpec& spec, const Bytes& samples) {
     unsigned long size = 0;
     jpeg_mem_dest(&c, &buffer, &size);
     SetUpCompressor(&c, spec);
+    if (adjust) adjust(&c);
     jpeg_start_compress(&c, TRUE);
     WriteScanlines(&c, spec, samples);
     jpeg_finish_compress(&c);

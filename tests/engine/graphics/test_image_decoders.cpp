@@ -993,13 +993,16 @@ TEST(ImageDecoders, TheAdmissionIsAskedWithTheSizeBeforeAnyBlockAndItsRefusalEnd
             EXPECT_GT(admission.decoderBytes, 0);
             EXPECT_EQ(d.error, answer);
             EXPECT_EQ(d.pixels != nullptr, answer == ImageDecodeError::kNone);
-            if (answer != ImageDecodeError::kNone) EXPECT_EQ(RowsDecoded(ImageDecode_Work()), 0);
+            if (answer != ImageDecodeError::kNone) {
+                EXPECT_EQ(RowsDecoded(ImageDecode_Work()), 0);
+            }
             if (d.pixels) MM_FREE(d.pixels);
             if (std::string(image.kind) == "JPEG") baselineJpegBytes = admission.decoderBytes;
             // A progressive image keeps its coefficients: 128 bytes a block of
             // each component (5 x 4 blocks of three) beside the baseline's rows.
-            if (std::string(image.kind) == "progressive JPEG")
+            if (std::string(image.kind) == "progressive JPEG") {
                 EXPECT_GE(admission.decoderBytes, baselineJpegBytes + 3 * 5 * 4 * 128);
+            }
         }
     }
 }
@@ -1034,30 +1037,33 @@ TEST(ImageDecoders, ADecodeGivesUpOnTheAbortFlag) {
 // what any encoder writes, each coding every coefficient of its band) is
 // refused as too large from its markers, before the decoder begins any
 // scan; one within decodes whole. Each case adds scans one by one: the
-// work grows with each, the file decodes exactly while it is within the
-// allowance, and the bound bites within the copies given.
+// work grows with each, and the file decodes exactly up to the copies its
+// kind's weight allows. The picture's 30 blocks allow 38,400 units; its DC
+// scan (20 a block) and AC scan (4 + 8 x 63) ask 15,840 of them, so the
+// copies share 22,560, 752 a block: 2 AC refinements of every coefficient
+// (8 + 5 x 63), 1 more AC first scan, 57 refinements of one coefficient
+// (8 + 5), 62 DC refinements (12), 37 DC scans (20).
 TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBeforeAnyScanBegins) {
     using jpeghand::HandScan;
     using jpeghand::ScanKind;
     struct Case {
         const char* what;
         HandScan scan;
-        int most;  // copies by which it is refused
+        int loads;  // the most copies that load
     };
     const Case cases[] = {
         // The kind of file that cost twelve usual decodes: a DC scan, an AC
         // scan, then AC refinements of every coefficient.
-        {"AC refinements", {ScanKind::kAcRefine, 1, 63}, 29},
-        {"AC first scans again", {ScanKind::kAcFirst, 1, 63}, 8},
-        {"AC refinements of one coefficient", {ScanKind::kAcRefine, 5, 5}, 200},
-        {"DC refinements", {ScanKind::kDcRefine, 0, 0}, 200},
-        {"DC scans again", {ScanKind::kDcFirst, 0, 0}, 200},
+        {"AC refinements", {ScanKind::kAcRefine, 1, 63}, 2},
+        {"AC first scans again", {ScanKind::kAcFirst, 1, 63}, 1},
+        {"AC refinements of one coefficient", {ScanKind::kAcRefine, 5, 5}, 57},
+        {"DC refinements", {ScanKind::kDcRefine, 0, 0}, 62},
+        {"DC scans again", {ScanKind::kDcFirst, 0, 0}, 37},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         int64_t lastWork = 0;
-        bool refused = false;
-        for (int copies = 0; copies <= c.most && !refused; ++copies) {
+        for (int copies = 0; copies <= c.loads + 1; ++copies) {
             SCOPED_TRACE(copies);
             const Bytes file = jpeghand::GreyProgressive(48, 40, jpeghand::Times(copies, c.scan));
             ImageDecode_ResetWork();
@@ -1066,9 +1072,11 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
             const JpegScanCount& n = d.scanCount;
             EXPECT_EQ(n.scans, 2 + copies);
             EXPECT_EQ(n.pictureBlocks, 30);
+            EXPECT_EQ(n.allowance, 38400);
             EXPECT_GT(n.work, lastWork);
             lastWork = n.work;
-            const bool within = n.work <= n.allowance;
+            const bool within = copies <= c.loads;
+            EXPECT_EQ(n.work <= n.allowance, within);
             EXPECT_EQ(d.pixels != nullptr, within);
             EXPECT_EQ(d.scansTooLarge, !within);
             EXPECT_EQ(d.error, within ? ImageDecodeError::kNone : ImageDecodeError::kTooLarge);
@@ -1076,10 +1084,8 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
             const ImageDecodeWork work = ImageDecode_Work();
             EXPECT_EQ(work.jpegScans, within ? 2 + copies : 0);
             EXPECT_EQ(RowsDecoded(work), within ? 40 : 0);
-            refused = !within;
             if (d.pixels) MM_FREE(d.pixels);
         }
-        EXPECT_TRUE(refused) << "within the allowance after " << c.most << " copies";
     }
 }
 
@@ -1140,6 +1146,83 @@ TEST(ImageDecoders, AFewBlocksPictureOfManyInterleavedScansLoads) {
     if (d.pixels) MM_FREE(d.pixels);
 }
 
+// An arithmetic-coded frame has allowances of its own, as low as
+// libjpeg's own arithmetic-coded encodings let them be: 6,656 units a
+// block for a progressive frame, 7,168 for a sequential one. libjpeg's
+// progressive grey picture of 30 blocks asks 6,445 a block, and each copy
+// of its DC refinement 13 more: 16 copies load, 17 are refused. A
+// sequential colour picture whose luma is sampled 4 x 2, its components in
+// scans of their own, asks 7,040 a block; one more scan of a chroma
+// component takes it to 7,744, and it is refused.
+TEST(ImageDecoders, AnArithmeticCodedFrameMayAskWhatLibjpegsOwnArithmeticScansAsk) {
+    struct Case {
+        const char* what;
+        Bytes file;
+        size_t repeated;  // the scan repeated
+        int loads;        // the most copies that load
+        int64_t allowance;
+    };
+    const JpegSpec progressive{48, 40, JpegKind::kGrey, true, false, true};
+    const JpegSpec sequentialSpec{64, 32, JpegKind::kRgb, false, false, true};
+    const Bytes sequential = EncodeJpeg(sequentialSpec, JpegSamples(sequentialSpec), [](jpeg_compress_struct* c) {
+        c->comp_info[0].h_samp_factor = 4;
+        c->comp_info[0].v_samp_factor = 2;
+        static const jpeg_scan_info scans[3] = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
+        c->scan_info = scans;
+        c->num_scans = 3;
+    });
+    const Case cases[] = {
+        {"progressive, its DC refinement again", EncodeJpeg(progressive, JpegSamples(progressive)), 4, 16, 30 * 6656},
+        {"sequential, a chroma scan again", sequential, 2, 0, 40 * 7168},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int copies = 0; copies <= c.loads + 1; ++copies) {
+            SCOPED_TRACE(copies);
+            const Bytes file = jpegtest::WithScanRepeated(c.file, c.repeated, copies);
+            ImageDecode_ResetWork();
+            const DecodedImage d = JPEG_DecodeWithin(file.data(), static_cast<int32_t>(file.size()), Limits(64, 64, 4096));
+            EXPECT_EQ(d.scanCount.allowance, c.allowance);
+            const bool within = copies <= c.loads;
+            EXPECT_EQ(d.pixels != nullptr, within);
+            EXPECT_EQ(d.scansTooLarge, !within);
+            EXPECT_EQ(ImageDecode_Work().jpegScans, within ? d.scanCount.scans : 0);
+            if (d.pixels) MM_FREE(d.pixels);
+        }
+    }
+}
+
+// The work of millions of scans of a picture of 65500 x 65500 (the
+// largest libjpeg takes), four components in each, passes what an int64
+// holds: the file is refused as too much work, before any scan, its sum
+// held at the largest.
+TEST(ImageDecoders, MillionsOfScansOfTheLargestPictureAreRefusedAsTooMuchWork) {
+    using namespace jpeghand;
+    Bytes f;
+    Start(f);
+    Quant(f, 0);
+    // Arithmetic-coded and sequential: 7,040 units a block, 268,173,376
+    // blocks a scan; the first scan of three components, so more may follow.
+    Frame(f, 0xC9, 65500, 65500, {{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}, {4, 1, 1, 0}});
+    ScanHeader(f, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, 0, 63, 0, 0);
+    Bytes header;
+    ScanHeader(header, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}}, 0, 63, 0, 0);
+    constexpr size_t kScans = 4'900'000;  // 9.25e18 units together
+    const size_t first = f.size();
+    f.resize(first + header.size() * kScans);
+    for (size_t i = 0; i < kScans; ++i) std::memcpy(f.data() + first + i * header.size(), header.data(), header.size());
+    End(f);
+    ImageDecode_ResetWork();
+    const DecodedImage d =
+        JPEG_DecodeWithin(f.data(), static_cast<int32_t>(f.size()), Limits(65500, 65500, int64_t{1} << 40));
+    EXPECT_EQ(d.pixels, nullptr);
+    EXPECT_EQ(d.error, ImageDecodeError::kTooLarge);
+    EXPECT_TRUE(d.scansTooLarge);
+    EXPECT_EQ(d.scanCount.scans, int32_t{kScans} + 1);
+    EXPECT_EQ(d.scanCount.work, INT64_MAX);
+    EXPECT_EQ(ImageDecode_Work().jpegScans, 0);
+}
+
 // What libjpeg itself makes of a JPEG, decoded straight through it: whether
 // it decodes, and the code of the error that ended it.
 struct ReferenceDecode {
@@ -1191,6 +1274,9 @@ ReferenceDecode DecodeThroughLibjpeg(const Bytes& file) {
 // reference: for each header of a grid, appended to a whole image as an
 // eleventh scan, the file decodes exactly when libjpeg decodes it, and no
 // scan is begun exactly when libjpeg stops on that header's progression.
+// An arithmetic-coded eleventh AC scan of a whole band takes the file past
+// its allowance: such a file is refused as too much work, a header libjpeg
+// takes.
 TEST(ImageDecoders, AProgressiveScanHeaderTheDecoderRefusesFailsTheFileBeforeAnyScanBegins) {
     for (bool arithmetic : {false, true}) {
         SCOPED_TRACE(arithmetic ? "arithmetic coding" : "Huffman coding");
@@ -1204,7 +1290,7 @@ TEST(ImageDecoders, AProgressiveScanHeaderTheDecoderRefusesFailsTheFileBeforeAny
         const size_t lastHeaderLength = size_t{file[lastFrom + 2]} << 8 | file[lastFrom + 3];
         const Bytes data(file.begin() + static_cast<ptrdiff_t>(lastFrom + 2 + lastHeaderLength),
                          file.begin() + static_cast<ptrdiff_t>(lastTo));
-        int refusedAtOnce = 0, decoded = 0;
+        int refusedAtOnce = 0, decoded = 0, tooMuch = 0;
         for (int components : {1, 3})
             for (int ss : {0, 1, 6, 63, 64})
                 for (int se : {0, 1, 5, 63, 64})
@@ -1226,10 +1312,20 @@ TEST(ImageDecoders, AProgressiveScanHeaderTheDecoderRefusesFailsTheFileBeforeAny
                             ImageDecode_ResetWork();
                             const DecodedImage d = JPEG_DecodeWithin(eleven.data(), static_cast<int32_t>(eleven.size()),
                                                                      Limits(16, 16, 256));
+                            if (d.scansTooLarge) {
+                                EXPECT_TRUE(arithmetic);
+                                EXPECT_TRUE(reference.decodes) << reference.error;
+                                EXPECT_GT(d.scanCount.work, d.scanCount.allowance);
+                                EXPECT_EQ(ImageDecode_Work().jpegScans, 0);
+                                ++tooMuch;
+                                continue;
+                            }
                             EXPECT_EQ(d.pixels != nullptr, reference.decodes);
                             const bool badProgression = reference.error == JERR_BAD_PROGRESSION;
                             EXPECT_EQ(ImageDecode_Work().jpegScans == 0, badProgression) << reference.error;
-                            if (!reference.decodes) EXPECT_EQ(d.error, ImageDecodeError::kCorrupt);
+                            if (!reference.decodes) {
+                                EXPECT_EQ(d.error, ImageDecodeError::kCorrupt);
+                            }
                             refusedAtOnce += badProgression;
                             decoded += reference.decodes;
                             if (d.pixels) MM_FREE(d.pixels);
@@ -1237,6 +1333,7 @@ TEST(ImageDecoders, AProgressiveScanHeaderTheDecoderRefusesFailsTheFileBeforeAny
         // Both kinds of header are in the grid.
         EXPECT_GT(refusedAtOnce, 0);
         EXPECT_GT(decoded, 0);
+        EXPECT_EQ(tooMuch, arithmetic ? 6 : 0);
     }
 }
 
@@ -1347,6 +1444,9 @@ TEST(ImageDecoders, EveryScanHeaderAndMarkerFieldTheDecoderRefusesFailsTheFileBe
         {"two of them, later ones first", dcRefinement({3, 2}), false},
         {"the frame's first after another", dcRefinement({2, 1}), true},
         {"one twice", dcRefinement({1, 1}), true},
+        // A DC scan's header, whose band says nothing of its components.
+        {"no components, the length of none", dcRefinement({}), true},
+        {"five components, the length of five", dcRefinement({1, 2, 3, 1, 2}), true},
         // Markers between scans.
         {"a second frame header", insert(colour, afterFourth, frame), true},
         {"a second image's start", insert(colour, afterFourth, {0xFF, 0xD8}), true},
@@ -1436,7 +1536,9 @@ TEST(ImageDecoders, RandomChangesAreRefusedBeforeAnyScanExactlyWhenLibjpegStopsO
                 if (d.error == ImageDecodeError::kTooLarge) continue;
                 const ReferenceDecode reference = DecodeThroughLibjpeg(changed);
                 EXPECT_EQ(d.pixels != nullptr, reference.decodes) << "libjpeg's error " << reference.error;
-                if (!reference.decodes) EXPECT_EQ(scansBegun, 0) << "libjpeg's error " << reference.error;
+                if (!reference.decodes) {
+                    EXPECT_EQ(scansBegun, 0) << "libjpeg's error " << reference.error;
+                }
                 refused += !reference.decodes;
                 decoded += reference.decodes;
                 if (d.pixels) MM_FREE(d.pixels);
