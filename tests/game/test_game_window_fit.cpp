@@ -573,6 +573,24 @@ void ReportWindow(gameharness::GameHarness& h, CInstance* c) {
     h.Report("frame = " + Num(frame[0]) + " " + Num(frame[1]) + " " + Num(frame[2]) + " " + Num(frame[3]));
 }
 
+// From the main page, by the menu's keys: Options, then its Video and audio page.
+void ToVideoAndAudio(FrameDriver& d) {
+    using script::Eq;
+    using played_run_test::KeyToMainEntry;
+    using played_run_test::MenuTakesKeys;
+    const auto page = [] { return script::GetGlobal(var::menu_content); };
+    d.Then("the main page's Options", [&d, page](CInstance* c) {
+        if (Eq(page(), 1)) return true;
+        if (MenuTakesKeys(c) && Eq(page(), 0)) d.Press(KeyToMainEntry(c, var::menu_main_options));
+        return false;
+    });
+    d.Then("the options page's Video and audio", [&d, page](CInstance* c) {
+        if (Eq(page(), 2)) return true;
+        if (MenuTakesKeys(c) && Eq(page(), 1)) d.Press(KeyToMainEntry(c, var::menu_options_video_audio));
+        return false;
+    });
+}
+
 // From a fresh save on the test command's own X server, as a player does it:
 // the main menu's Options, Video and audio, Enter once on Display (to the
 // whole-number fullscreen), then twice Alt+Enter and, right after it, Enter
@@ -587,16 +605,7 @@ void AltEnterTour(FrameDriver& d) {
     using played_run_test::KeyToMainEntry;
     using played_run_test::MenuTakesKeys;
     const auto page = [] { return GetGlobal(var::menu_content); };
-    d.Then("the main page's Options", [&d, page](CInstance* c) {
-        if (Eq(page(), 1)) return true;
-        if (MenuTakesKeys(c) && Eq(page(), 0)) d.Press(KeyToMainEntry(c, var::menu_main_options));
-        return false;
-    });
-    d.Then("the options page's Video and audio", [&d, page](CInstance* c) {
-        if (Eq(page(), 2)) return true;
-        if (MenuTakesKeys(c) && Eq(page(), 1)) d.Press(KeyToMainEntry(c, var::menu_options_video_audio));
-        return false;
-    });
+    ToVideoAndAudio(d);
     d.Then("Enter once on Display", [&d, page](CInstance* c) {
         if (!MenuTakesKeys(c) || !Eq(page(), 2)) return false;
         if (Eq(GetGlobal(var::menu_general_index, 0), 1)) return true;
@@ -1002,16 +1011,7 @@ public:
         constexpr AltEnterHolds::AltUp kAfterTheSwitch = AltEnterHolds::AltUp::kAfterTheSwitch;
         const auto page = [] { return GetGlobal(var::menu_content); };
         holds_.Start(screenW, screenH);
-        d.Then("Options", [&d, page](CInstance* c) {
-            if (Eq(page(), 1)) return true;
-            if (MenuTakesKeys(c) && Eq(page(), 0)) d.Press(KeyToMainEntry(c, var::menu_main_options));
-            return false;
-        });
-        d.Then("Video and audio", [&d, page](CInstance* c) {
-            if (Eq(page(), 2)) return true;
-            if (MenuTakesKeys(c) && Eq(page(), 1)) d.Press(KeyToMainEntry(c, var::menu_options_video_audio));
-            return false;
-        });
+        ToVideoAndAudio(d);
         d.Then("the cursor on Display", [&d, page](CInstance* c) {
             if (!MenuTakesKeys(c) || !Eq(page(), 2)) return false;
             const int32_t key = KeyToMainEntry(c, var::menu_video_audio_display);
