@@ -18,9 +18,12 @@
 // manager, a window the display option asks for in the frame the display
 // goes fullscreen keeps its size, whole on the screen, though the window
 // system reports the fullscreen's size after it; and a window another client
-// destroys ends the game in order, its save written. Each wait for the
-// window settles once a round trip to the X server leaves no change of it to
-// read, within a bound of frames.
+// destroys ends the game in order, its save written. Alt+Enter held as a
+// person holds it, keys through the server's test extension with and without
+// a window manager, switches only the display: on the Display entry, the
+// death screen, the pause menu's Quit and at a shop's keeper with its prompt
+// shown. Each wait for the window settles once a round trip to the X server
+// leaves no change of it to read, within a bound of frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
