@@ -14,8 +14,9 @@ public:
     // `keycode`, at the server's `time`. The SDL key event it makes, if any,
     // comes next.
     void ServerKey(bool press, uint32_t keycode, uint64_t time);
-    // The keyboard as the server has it now (its keymap: bit k of byte k / 8
-    // for keycode k), as the window takes the focus.
+    // The keyboard as the server had it (its keymap: bit k of byte k / 8 for
+    // keycode k), as the window takes the focus: the server's key events
+    // after it are the keys' next moves.
     void ServerKeymap(const uint8_t keys[32]);
     // Any other of the server's events.
     void ServerOther() { m_pending = false; }

@@ -459,8 +459,14 @@ int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messag
                 m_keys.ServerOther();
             }
             // Keys let go while another window had the focus are up again.
+            // SDL's own key events as the focus comes back go by the keyboard
+            // asked for now; the keymap event the server sends right after
+            // the focus-in then tells what it held before the key events
+            // that follow (a key pressed since the focus came back is a
+            // press, not a repeat).
             if (uint8_t keymap[32]; server.kind == SDLServerEvent::Kind::kFocusIn && SDLServer_Keymap(m_server, keymap))
                 m_keys.ServerKeymap(keymap);
+            if (server.kind == SDLServerEvent::Kind::kKeymap) m_keys.ServerKeymap(server.keys);
             if (server.kind == SDLServerEvent::Kind::kDestroyed) {
                 // Another client destroyed the window: the game ends as for a close.
                 SDLServer_NoteGone(m_server);

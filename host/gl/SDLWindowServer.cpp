@@ -193,6 +193,13 @@ SDLServerEvent SDLServer_EventOf(const SDL_Event& event, const SDLServerWindow& 
         case FocusIn:
             if (x.xfocus.window == WindowOf(w)) out.kind = SDLServerEvent::Kind::kFocusIn;
             break;
+        case KeymapNotify:
+            // It names no window: it follows a focus-in or an entry on this
+            // connection, and the keyboard is the same for every window.
+            // Keycodes 0 to 7 do not exist; Xlib leaves their byte unset.
+            out.kind = SDLServerEvent::Kind::kKeymap;
+            for (int i = 1; i < 32; ++i) out.keys[i] = static_cast<uint8_t>(x.xkeymap.key_vector[i]);
+            break;
         default: break;
     }
     return out;

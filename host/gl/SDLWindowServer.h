@@ -38,17 +38,22 @@ uint64_t SDLServer_Mark(const SDLServerWindow& w);
 
 // What the X event an SDL_SYSWMEVENT carries says of the window.
 struct SDLServerEvent {
-    enum class Kind { kOther, kConfigure, kDestroyed, kKeyPress, kKeyRelease, kFocusIn };
+    // kKeymap: the keyboard as the server had it when it sent the event,
+    // which it sends right after each focus-in and pointer entry: in order
+    // with the key events, as a keymap asked for later is not.
+    enum class Kind { kOther, kConfigure, kDestroyed, kKeyPress, kKeyRelease, kFocusIn, kKeymap };
     Kind kind = Kind::kOther;
     int32_t width = 0, height = 0;  // kConfigure: the window's size
     uint64_t serial = 0;            // the last of this connection's requests the server had read
     uint32_t keycode = 0;           // a key event's key
     uint64_t time = 0;              // a key event's time at the server
+    uint8_t keys[32] = {};          // kKeymap: bit k of byte k / 8 is keycode k held
 };
 SDLServerEvent SDLServer_EventOf(const SDL_Event& event, const SDLServerWindow& w);
 
-// The keyboard as the server has it now: bit k of byte k / 8 is keycode k
-// held. False off X.
+// The keyboard as the server has it now, when the answer comes (keys
+// pressed since its last event sent count): bit k of byte k / 8 is keycode
+// k held. False off X.
 bool SDLServer_Keymap(const SDLServerWindow& w, uint8_t keys[32]);
 
 // While guarded, a failed request about the window (destroyed by another

@@ -18,9 +18,12 @@
 // manager, a window the display option asks for in the frame the display
 // goes fullscreen keeps its size, whole on the screen, though the window
 // system reports the fullscreen's size after it; and a window another client
-// destroys ends the game in order, its save written. Each wait for the
-// window settles once a round trip to the X server leaves no change of it to
-// read, within a bound of frames.
+// destroys ends the game in order, its save written. Alt+Enter held as a
+// person holds it, keys through the server's test extension with and without
+// a window manager, switches only the display: on the Display entry, the
+// death screen, the pause menu's Quit and at a shop's keeper with its prompt
+// shown. Each wait for the window settles once a round trip to the X server
+// leaves no change of it to read, within a bound of frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -573,6 +576,24 @@ void ReportWindow(gameharness::GameHarness& h, CInstance* c) {
     h.Report("frame = " + Num(frame[0]) + " " + Num(frame[1]) + " " + Num(frame[2]) + " " + Num(frame[3]));
 }
 
+// From the main page, by the menu's keys: Options, then its Video and audio page.
+void ToVideoAndAudio(FrameDriver& d) {
+    using script::Eq;
+    using played_run_test::KeyToMainEntry;
+    using played_run_test::MenuTakesKeys;
+    const auto page = [] { return script::GetGlobal(var::menu_content); };
+    d.Then("the main page's Options", [&d, page](CInstance* c) {
+        if (Eq(page(), 1)) return true;
+        if (MenuTakesKeys(c) && Eq(page(), 0)) d.Press(KeyToMainEntry(c, var::menu_main_options));
+        return false;
+    });
+    d.Then("the options page's Video and audio", [&d, page](CInstance* c) {
+        if (Eq(page(), 2)) return true;
+        if (MenuTakesKeys(c) && Eq(page(), 1)) d.Press(KeyToMainEntry(c, var::menu_options_video_audio));
+        return false;
+    });
+}
+
 // From a fresh save on the test command's own X server, as a player does it:
 // the main menu's Options, Video and audio, Enter once on Display (to the
 // whole-number fullscreen), then twice Alt+Enter and, right after it, Enter
@@ -587,16 +608,7 @@ void AltEnterTour(FrameDriver& d) {
     using played_run_test::KeyToMainEntry;
     using played_run_test::MenuTakesKeys;
     const auto page = [] { return GetGlobal(var::menu_content); };
-    d.Then("the main page's Options", [&d, page](CInstance* c) {
-        if (Eq(page(), 1)) return true;
-        if (MenuTakesKeys(c) && Eq(page(), 0)) d.Press(KeyToMainEntry(c, var::menu_main_options));
-        return false;
-    });
-    d.Then("the options page's Video and audio", [&d, page](CInstance* c) {
-        if (Eq(page(), 2)) return true;
-        if (MenuTakesKeys(c) && Eq(page(), 1)) d.Press(KeyToMainEntry(c, var::menu_options_video_audio));
-        return false;
-    });
+    ToVideoAndAudio(d);
     d.Then("Enter once on Display", [&d, page](CInstance* c) {
         if (!MenuTakesKeys(c) || !Eq(page(), 2)) return false;
         if (Eq(GetGlobal(var::menu_general_index, 0), 1)) return true;
@@ -768,6 +780,11 @@ INSTANTIATE_TEST_SUITE_P(Servers, GameWindowLateReport, ::testing::ValuesIn(kSer
 // hold of it.
 constexpr double kWindowAtScale3 = 4;
 
+// A test's name for whether twm runs on its server.
+std::string ManagerName(const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? std::string("UnderTwm") : std::string("WithoutAManager");
+}
+
 class GameWindowLargerThanTheDisplay : public ::testing::TestWithParam<bool> {};
 
 TEST_P(GameWindowLargerThanTheDisplay, KeepsItsSizeAndItsTitleBarOnTheDisplay) {
@@ -813,24 +830,9 @@ TEST_P(GameWindowLargerThanTheDisplay, KeepsItsSizeAndItsTitleBarOnTheDisplay) {
                 lines.at("frame").c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, GameWindowLargerThanTheDisplay, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? std::string("UnderTwm") : std::string("WithoutAManager");
-                         });
+INSTANTIATE_TEST_SUITE_P(Managers, GameWindowLargerThanTheDisplay, ::testing::Bool(), ManagerName);
 
 // --- Alt+Enter held as a person holds it -------------------------------
-
-// On an X server of the test's own (1280 x 800, with no window manager or
-// under twm), from a fresh save, keys pressed through the server's test
-// extension as a person holds them: on Options, Video and audio with the
-// cursor on Display, on the death screen of a story run and on the pause
-// menu's Quit in the run its Retry starts, Alt and Enter go down, stay down
-// until the display has switched, the window has the focus again (twm takes
-// it away for a moment as the display switches) and the window has received
-// Enter's repeats since; then Alt is let go, Enter stays down until its
-// repeats come again, and is let go. Each press switches the display once
-// and changes nothing else. Each wait is counted in the events the window
-// gets, within a bound of frames that each wait for the server's next event.
 
 // The key and focus events the window gets, as SDL queues them.
 struct KeyEvents {
@@ -847,26 +849,36 @@ int KeepCount(void* data, SDL_Event* e) {
     return 1;
 }
 
-class HeldAltEnterTour {
+// Alt+Enter held through the X server's test extension as a person holds
+// it, as a tour's steps. Alt and Enter go down. Alt is let go either as soon
+// as Enter's key-down has reached the window (a person lets go of it a
+// moment later), or only once the display has switched, the window has the
+// focus again (twm takes it away for a moment as the display switches) and
+// has received Enter's repeats since. Enter stays down until the display has
+// switched, the focus has come back and the window has received its repeats
+// since (and since Alt's release), and is then let go. Each wait is counted
+// in the events the window gets, within a bound of frames that each wait for
+// the server's next event. What the player sees before and after, the
+// switches and the focus's losses are reported under the place's name.
+class AltEnterHolds {
 public:
+    enum class AltUp { kOnceEnterIsDown, kAfterTheSwitch };
     static constexpr int32_t kRepeats = 5;  // Enter's repeats that the window receives at each hold
     static constexpr int32_t kHoldBound = 1500;  // frames, each waiting up to 20 ms for the server's next event
+    using Look = std::function<std::string(CInstance* c)>;
 
-    HeldAltEnterTour(FrameDriver& d, int32_t screenW, int32_t screenH) : d_(d), menus_(d.h, 0) {
-        menus_.seeded = false;
+    explicit AltEnterHolds(FrameDriver& d) : d_(d) {
         d.seen = [this] {
             return "Enter down " + Num(events_.enterDowns) + " times (" + Num(mark_) + " at the mark, " +
                    Num(events_.enterDownsAtGain) + " at the focus's return), the focus lost " +
                    Num(events_.focusLosses) + " and gained " + Num(events_.focusGains) + " times, has it " +
-                   (SDL_GetKeyboardFocus() == GLGPUDevice_Window() ? "yes" : "no") + ", window " + Where();
+                   (HasFocus() ? "yes" : "no") + ", window " + Where();
         };
-        using script::Eq;
-        using script::Get;
-        using script::GetGlobal;
-        using played_run_test::KeyToMainEntry;
-        using played_run_test::MenuTakesKeys;
-        const auto page = [] { return GetGlobal(var::menu_content); };
-        d.Then("the fresh save's fullscreen, with the pointer over it", [this, screenW, screenH](CInstance* c) {
+    }
+    // The first step: the window's events counted from here on, the pointer
+    // over the screen's middle, and the fresh save's fullscreen settled.
+    void Start(int32_t screenW, int32_t screenH) {
+        d_.Then("the fresh save's fullscreen, with the pointer over it", [this, screenW, screenH](CInstance* c) {
             if (!watching_) {
                 SDL_AddEventWatch(KeepCount, &events_);
                 watching_ = true;
@@ -874,16 +886,135 @@ public:
             }
             return WindowSettled(c, true);
         });
-        d.Then("Options", [&d, page](CInstance* c) {
-            if (Eq(page(), 1)) return true;
-            if (MenuTakesKeys(c) && Eq(page(), 0)) d.Press(KeyToMainEntry(c, var::menu_main_options));
-            return false;
+    }
+    void Hold(const std::string& where, AltUp altUp, Look look = altentertest::What) {
+        FrameDriver& d = d_;
+        d.Then(where + ": Alt and Enter down", [this, where, look](CInstance* c) {
+            d_.h.Report(where + " before = " + look(c));
+            switchesAtPress_ = switches_;
+            lossesAtPress_ = events_.focusLosses;
+            pointerMovesAtPress_ = pointerMoves_;
+            unfocused_ = 0;
+            mark_ = events_.enterDowns;
+            fullscreenAtPress_ = Window_GetFullscreen();
+            altHeld_ = true;
+            if (!xwatch::FakeKey("Alt_L", true) || !xwatch::FakeKey("Return", true))
+                d_.h.Report("failed = the keys could not be pressed");
+            return true;
         });
-        d.Then("Video and audio", [&d, page](CInstance* c) {
-            if (Eq(page(), 2)) return true;
-            if (MenuTakesKeys(c) && Eq(page(), 1)) d.Press(KeyToMainEntry(c, var::menu_options_video_audio));
-            return false;
+        if (altUp == AltUp::kOnceEnterIsDown)
+            d.Then(where + ": Alt let go once Enter's key-down has come", [this](CInstance*) {
+                AwaitServer();
+                if (events_.enterDowns == mark_) return false;
+                LetGoOfAlt();
+                return true;
+            }, kHoldBound);
+        d.Then(where + ": held through the switch and the focus's return", [this](CInstance* c) {
+            AwaitServer();
+            if (switches_ == switchesAtPress_ || !WindowSettled(c)) return false;
+            if (!HasFocus()) {
+                // Where the manager leaves the focus nowhere after the switch,
+                // the pointer goes out of the window and back, as a person's
+                // hand gives it the focus under a manager whose focus follows it.
+                if (++unfocused_ % 50 == 0) GiveFocusByPointer();
+                return false;
+            }
+            if (!RepeatsSince(mark_)) return false;
+            if (altHeld_)
+                LetGoOfAlt();
+            else
+                xwatch::FakeKey("Return", false);
+            return true;
+        }, kHoldBound);
+        if (altUp == AltUp::kAfterTheSwitch)
+            d.Then(where + ": Enter held on", [this](CInstance*) {
+                AwaitServer();
+                if (!RepeatsSince(mark_)) return false;
+                xwatch::FakeKey("Return", false);
+                return true;
+            }, kHoldBound);
+        d.Then(where + ": settled", [this](CInstance* c) {
+            if (!WindowSettled(c)) return false;
+            d_.Wait(40);  // what a key would have started shows by then
+            return true;
         });
+        d.Then(where + ": looked at", [this, where, look](CInstance* c) {
+            d_.h.Report(where + " after = " + look(c));
+            d_.h.Report(where + " switches = " + Num(switches_ - switchesAtPress_));
+            d_.h.Report(where + " display = " + (Window_GetFullscreen() != fullscreenAtPress_ ? "switched" : "kept"));
+            d_.h.Report(where + " focus lost = " + Num(events_.focusLosses - lossesAtPress_));
+            d_.h.Report(where + " pointer moved = " + Num(pointerMoves_ - pointerMovesAtPress_));
+            return true;
+        });
+    }
+    // Before each frame: the display's switches.
+    void Observe() {
+        const bool fullscreen = Window_GetFullscreen();
+        if (fullscreen != fullscreen_) ++switches_;
+        fullscreen_ = fullscreen;
+    }
+
+private:
+    static std::string Where() {
+        const uint64_t window = xwatch::WindowOf(GLGPUDevice_Window());
+        int32_t rect[4] = {}, frame[4] = {};
+        bool viewable = false;
+        xwatch::ServerRect(window, rect, &viewable);
+        xwatch::TopLevelRect(window, frame);
+        return Num(rect[0]) + " " + Num(rect[1]) + " " + Num(rect[2]) + " " + Num(rect[3]) + " in a frame at " +
+               Num(frame[0]) + " " + Num(frame[1]) + " " + Num(frame[2]) + " " + Num(frame[3]);
+    }
+    // Waits for the server's next event (a repeat, the focus), at most 20 ms.
+    static void AwaitServer() { SDL_WaitEventTimeout(nullptr, 20); }
+    static bool HasFocus() { return SDL_GetKeyboardFocus() == GLGPUDevice_Window(); }
+    void GiveFocusByPointer() {
+        const uint64_t window = xwatch::WindowOf(GLGPUDevice_Window());
+        int32_t rect[4] = {};
+        bool viewable = false;
+        if (!xwatch::ServerRect(window, rect, &viewable)) return;
+        xwatch::MovePointer(0, 0);
+        xwatch::MovePointer(rect[0] + rect[2] / 2, rect[1] + rect[3] / 2);
+        ++pointerMoves_;
+    }
+    void LetGoOfAlt() {
+        xwatch::FakeKey("Alt_L", false);
+        altHeld_ = false;
+        mark_ = events_.enterDowns;
+    }
+    // The window has the focus (again, after any loss), and has received
+    // Enter's repeats since `mark` (or since the focus came back after it).
+    bool RepeatsSince(int32_t mark) const {
+        if (!HasFocus()) return false;
+        const int32_t from = events_.focusLosses > lossesAtPress_ ? std::max(mark, events_.enterDownsAtGain) : mark;
+        return events_.enterDowns - from >= kRepeats;
+    }
+
+    FrameDriver& d_;
+    KeyEvents events_;
+    bool watching_ = false, fullscreen_ = true, fullscreenAtPress_ = true, altHeld_ = false;
+    int32_t switches_ = 0, switchesAtPress_ = 0, lossesAtPress_ = 0, mark_ = 0;
+    int32_t unfocused_ = 0, pointerMoves_ = 0, pointerMovesAtPress_ = 0;
+};
+
+// On an X server of the test's own (1280 x 800, with no window manager or
+// under twm), from a fresh save: on Options, Video and audio with the cursor
+// on Display, on the death screen of a story run and on the pause menu's
+// Quit in the run its Retry starts, Alt+Enter held with Alt let go only
+// after the switch and the focus's return. Each press switches the display
+// once and changes nothing else.
+class HeldAltEnterTour {
+public:
+    HeldAltEnterTour(FrameDriver& d, int32_t screenW, int32_t screenH) : d_(d), holds_(d), menus_(d.h, 0) {
+        menus_.seeded = false;
+        using script::Eq;
+        using script::Get;
+        using script::GetGlobal;
+        using played_run_test::KeyToMainEntry;
+        using played_run_test::MenuTakesKeys;
+        constexpr AltEnterHolds::AltUp kAfterTheSwitch = AltEnterHolds::AltUp::kAfterTheSwitch;
+        const auto page = [] { return GetGlobal(var::menu_content); };
+        holds_.Start(screenW, screenH);
+        ToVideoAndAudio(d);
         d.Then("the cursor on Display", [&d, page](CInstance* c) {
             if (!MenuTakesKeys(c) || !Eq(page(), 2)) return false;
             const int32_t key = KeyToMainEntry(c, var::menu_video_audio_display);
@@ -891,7 +1022,7 @@ public:
             d.Press(key);
             return false;
         });
-        HoldAltEnter("display");
+        holds_.Hold("display", kAfterTheSwitch);
         d.Then("back to the main page", [&d, page](CInstance* c) {
             if (!MenuTakesKeys(c)) return false;
             if (Eq(page(), 0)) return true;
@@ -923,7 +1054,7 @@ public:
             d.Wait(60);
             return true;
         }, 3000);
-        HoldAltEnter("death");
+        holds_.Hold("death", kAfterTheSwitch);
         d.Then("Retry", [&d](CInstance*) {
             d.Press(played_run_test::kEnter, 0);
             return true;
@@ -944,100 +1075,14 @@ public:
             d.Press(script::Lt(index, altentertest::kQuitEntry) ? played_run_test::kDown : played_run_test::kUp, 12);
             return false;
         });
-        HoldAltEnter("quit");
+        holds_.Hold("quit", kAfterTheSwitch);
     }
-    // Before each frame: the display's switches.
-    void Observe() {
-        const bool fullscreen = Window_GetFullscreen();
-        if (fullscreen != fullscreen_) ++switches_;
-        fullscreen_ = fullscreen;
-    }
+    void Observe() { holds_.Observe(); }
 
 private:
-    static std::string Where() {
-        const uint64_t window = xwatch::WindowOf(GLGPUDevice_Window());
-        int32_t rect[4] = {}, frame[4] = {};
-        bool viewable = false;
-        xwatch::ServerRect(window, rect, &viewable);
-        xwatch::TopLevelRect(window, frame);
-        return Num(rect[0]) + " " + Num(rect[1]) + " " + Num(rect[2]) + " " + Num(rect[3]) + " in a frame at " +
-               Num(frame[0]) + " " + Num(frame[1]) + " " + Num(frame[2]) + " " + Num(frame[3]);
-    }
-    // Waits for the server's next event (a repeat, the focus), at most 20 ms.
-    static void AwaitServer() { SDL_WaitEventTimeout(nullptr, 20); }
-    static bool HasFocus() { return SDL_GetKeyboardFocus() == GLGPUDevice_Window(); }
-    void GiveFocusByPointer() {
-        const uint64_t window = xwatch::WindowOf(GLGPUDevice_Window());
-        int32_t rect[4] = {};
-        bool viewable = false;
-        if (!xwatch::ServerRect(window, rect, &viewable)) return;
-        xwatch::MovePointer(0, 0);
-        xwatch::MovePointer(rect[0] + rect[2] / 2, rect[1] + rect[3] / 2);
-        ++pointerMoves_;
-    }
-    // The window has the focus (again, after any loss), and has received
-    // Enter's repeats since `mark` (or since the focus came back after it).
-    bool RepeatsSince(int32_t mark) const {
-        if (!HasFocus()) return false;
-        const int32_t from = events_.focusLosses > lossesAtPress_ ? std::max(mark, events_.enterDownsAtGain) : mark;
-        return events_.enterDowns - from >= kRepeats;
-    }
-    void HoldAltEnter(const std::string& where) {
-        FrameDriver& d = d_;
-        d.Then(where + ": Alt and Enter down", [this, where](CInstance* c) {
-            d_.h.Report(where + " before = " + altentertest::What(c));
-            switchesAtPress_ = switches_;
-            lossesAtPress_ = events_.focusLosses;
-            pointerMovesAtPress_ = pointerMoves_;
-            unfocused_ = 0;
-            mark_ = events_.enterDowns;
-            fullscreenAtPress_ = Window_GetFullscreen();
-            if (!xwatch::FakeKey("Alt_L", true) || !xwatch::FakeKey("Return", true))
-                d_.h.Report("failed = the keys could not be pressed");
-            return true;
-        });
-        d.Then(where + ": both held through the switch and the focus's return", [this](CInstance* c) {
-            AwaitServer();
-            if (switches_ == switchesAtPress_ || !WindowSettled(c)) return false;
-            if (!HasFocus()) {
-                // Where the manager leaves the focus nowhere after the switch,
-                // the pointer goes out of the window and back, as a person's
-                // hand gives it the focus under a manager whose focus follows it.
-                if (++unfocused_ % 50 == 0) GiveFocusByPointer();
-                return false;
-            }
-            if (!RepeatsSince(mark_)) return false;
-            xwatch::FakeKey("Alt_L", false);
-            mark_ = events_.enterDowns;
-            return true;
-        }, kHoldBound);
-        d.Then(where + ": Enter held on", [this](CInstance*) {
-            AwaitServer();
-            if (!RepeatsSince(mark_)) return false;
-            xwatch::FakeKey("Return", false);
-            return true;
-        }, kHoldBound);
-        d.Then(where + ": settled", [this](CInstance* c) {
-            if (!WindowSettled(c)) return false;
-            d_.Wait(40);  // what a key would have started shows by then
-            return true;
-        });
-        d.Then(where + ": looked at", [this, where](CInstance* c) {
-            d_.h.Report(where + " after = " + altentertest::What(c));
-            d_.h.Report(where + " switches = " + Num(switches_ - switchesAtPress_));
-            d_.h.Report(where + " display = " + (Window_GetFullscreen() != fullscreenAtPress_ ? "switched" : "kept"));
-            d_.h.Report(where + " focus lost = " + Num(events_.focusLosses - lossesAtPress_));
-            d_.h.Report(where + " pointer moved = " + Num(pointerMoves_ - pointerMovesAtPress_));
-            return true;
-        });
-    }
-
     FrameDriver& d_;
+    AltEnterHolds holds_;
     played_run_test::MenuDriver menus_;
-    KeyEvents events_;
-    bool watching_ = false, fullscreen_ = true, fullscreenAtPress_ = true;
-    int32_t switches_ = 0, switchesAtPress_ = 0, lossesAtPress_ = 0, mark_ = 0;
-    int32_t unfocused_ = 0, pointerMoves_ = 0, pointerMovesAtPress_ = 0;
 };
 
 class GameWindowHeldAltEnter : public ::testing::TestWithParam<bool> {};
@@ -1080,10 +1125,137 @@ TEST_P(GameWindowHeldAltEnter, OnTheDisplayEntryTheDeathScreenAndThePauseMenusQu
     EXPECT_NE(lines.at("quit before").find(" paused 1 entry 4 "), std::string::npos) << lines.at("quit before");
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, GameWindowHeldAltEnter, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? std::string("UnderTwm") : std::string("WithoutAManager");
-                         });
+INSTANTIATE_TEST_SUITE_P(Managers, GameWindowHeldAltEnter, ::testing::Bool(), ManagerName);
+
+// --- Alt+Enter held at the shop's keeper --------------------------------
+
+// On an X server of the test's own (1280 x 800, with no window manager or
+// under twm), from a fresh save in fullscreen: a shop of the swamp, loaded
+// by the real loading state and level generator, its keyboard player (the
+// keyboard itself, through the test extension) put on the tile before the
+// eagle's first stand with the coins for its gun, and the stand's prompt
+// shown. Alt and Enter go down, Alt is let go once Enter's key-down has
+// come, and Enter stays down through the switch to a window until the focus
+// has come back and its repeats have come since. The display switches once
+// and nothing else changes: the gun is not bought, no coin is spent. A
+// plain Enter after it buys the gun, as the prompt offers.
+struct ShopStand {
+    double tile = -1, stand = -1, price = -1;
+};
+
+// A shop of the swamp, as a run past the tutorial comes to one after its
+// second level, played on the keyboard.
+void ShopOfTheSwamp(CInstance* c) {
+    using namespace script;
+    for (const VariableRefEntry* v : {&var::world_number, &var::world_number_new}) SetGlobal(*v, 0);
+    for (const VariableRefEntry* v : {&var::level_number, &var::level_number_new}) SetGlobal(*v, 2);
+    for (const VariableRefEntry* v : {&var::level_location, &var::level_location_new}) SetGlobal(*v, 2);
+    for (int32_t k = 0; k < 10; ++k) Set(c, var::world_levels, 6, k);
+    SetGlobal(var::tutorial_level, 0);
+    SetGlobal(var::tutorial, 0);
+    SetGlobal(var::tournament, 0);
+    SetGlobal(var::with_keyboard, 0);
+}
+
+// What the player at the stand sees of it: the stand sold or not, the
+// player's coins and gun, and the prompt.
+std::string AtTheStand(const ShopStand& s, CInstance* c) {
+    using script::Get;
+    CInstance* me = altentertest::Me();
+    CInstance* stand = InstanceHash::Find(int32_t(s.stand));
+    if (!me || !stand) return "no player or stand";
+    return altentertest::What(c) + " bought " + Num(Get(stand, var::bought)) + " coins " +
+           Num(script::GetGlobal(var::inv_coins, 0)) + " gun " + Num(Get(me, var::gun)) + " prompt " +
+           Num(Get(me, var::eagle_tile_activated)) + " " + Num(script::GetOf(int32_t(Get(me, var::take_button)), var::visible)) +
+           " " + Num(Get(me, var::show_gun_description));
+}
+
+class GameWindowHeldAltEnterAtTheShop : public ::testing::TestWithParam<bool> {};
+
+TEST_P(GameWindowHeldAltEnterAtTheShop, TheOfferIsNotBoughtAndNoCoinIsSpent) {
+    constexpr int32_t kW = 1280, kH = 800;
+    xwatch::PrivateServer server;
+    if (!server.Start(GetParam(), kW, kH)) {
+        if (displaytest::RequireGL()) FAIL() << server.failure;
+        GTEST_SKIP() << server.failure;
+    }
+    loadingtest::LoadingRun run;
+    run.level.players = 1;
+    run.scriptedInput = false;
+    run.BuildLevelInGenerator();
+    run.beforeLoad = [](int32_t, CInstance* c) { ShopOfTheSwamp(c); };
+    FrameDriver driver(run.harness);
+    AltEnterHolds holds(driver);
+    ShopStand stand;
+    const AltEnterHolds::Look look = [&stand](CInstance* c) { return AtTheStand(stand, c); };
+    holds.Start(kW, kH);
+    driver.Then("the shop, the player on the first stand's tile with its price", [&driver, &stand](CInstance* c) {
+        using namespace script;
+        if (!altentertest::Playing(c) || !Eq(GetGlobal(var::level_location), 2)) return false;
+        // Once the level's start is over: until then it takes the player to its place.
+        CInstance* me = altentertest::Me();
+        if (!Eq(Get(me, var::player_ready_to_fight), 1)) return false;
+        for (int32_t id : gameharness::LiveInstances(game::object::o_shop_eagle_tile))
+            if (CInstance* t = InstanceHash::Find(id); t && Eq(Get(t, var::tile_number), 0)) {
+                stand.tile = id;
+                Set(me, var::x, t->x);
+                Set(me, var::y, t->y);
+                Set(me, var::xprevious, t->x);
+                Set(me, var::yprevious, t->y);
+            }
+        stand.stand = GetGlobal(var::shop_gun, 0);
+        CInstance* s = InstanceHash::Find(int32_t(stand.stand));
+        if (stand.tile < 0 || !s) {
+            driver.h.Report("failed = no stand or tile in the shop");
+            return true;
+        }
+        stand.price = Get(s, var::gun_price, 0);
+        SetGlobal(var::inv_coins, stand.price + 3, 0);
+        driver.Wait(20);
+        return true;
+    });
+    driver.Then("the stand's prompt", [&stand](CInstance* c) {
+        CInstance* me = altentertest::Me();
+        return me && script::Eq(script::Get(me, var::eagle_tile_activated), 1) &&
+               script::Eq(script::GetOf(int32_t(script::Get(me, var::take_button)), var::visible), 1) &&
+               AtTheStand(stand, c).find(" bought 0 ") != std::string::npos;
+    });
+    holds.Hold("shop", AltEnterHolds::AltUp::kOnceEnterIsDown, look);
+    driver.Then("a plain Enter", [&driver](CInstance*) {
+        driver.Press(played_run_test::kEnter, 40);
+        return true;
+    });
+    driver.Then("what it did", [&driver, &stand, look](CInstance* c) {
+        driver.h.Report("price = " + Num(stand.price));
+        driver.h.Report("pressed = " + look(c));
+        return true;
+    });
+    auto inner = run.before;
+    run.before = [&](int32_t frame) {
+        if (inner) inner(frame);
+        holds.Observe();
+        driver.Tick();
+    };
+    windowrun::GLWindowHost host;
+    run.harness.ShowIn(&host);
+    ASSERT_EQ(run.harness.RunInChild(gametest::GeneratedDataFile(), 20000), 0) << run.harness.report << run.harness.output;
+    const std::map<std::string, std::string> lines = controllerstep::Lines(run.harness.report);
+    ASSERT_EQ(lines.count("failed"), 0u) << run.harness.report;
+    ASSERT_EQ(lines.count("pressed"), 1u) << run.harness.report;
+    const std::string before = lines.at("shop before");
+    EXPECT_NE(before.find(" bought 0 coins " + Num(std::stod(lines.at("price")) + 3) + " "), std::string::npos)
+        << before;
+    EXPECT_NE(before.find(" prompt 1 1 1"), std::string::npos) << before;
+    EXPECT_EQ(lines.at("shop after"), before) << "Alt+Enter did more than switch the display";
+    EXPECT_EQ(lines.at("shop switches"), "1") << run.harness.report;
+    EXPECT_EQ(lines.at("shop display"), "switched");
+    // The prompt was the stand's: a plain Enter then buys its gun for its price.
+    EXPECT_NE(lines.at("pressed").find(" bought 1 coins 3 "), std::string::npos) << lines.at("pressed");
+    std::printf("%s shop: focus lost %s times, the pointer moved %s times\n", GetParam() ? "twm" : "no manager",
+                lines.at("shop focus lost").c_str(), lines.at("shop pointer moved").c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, GameWindowHeldAltEnterAtTheShop, ::testing::Bool(), ManagerName);
 
 // --- The game ended from outside mid-level --------------------------------
 

@@ -337,6 +337,72 @@ TEST_F(SDLWindowInputTest, LosingTheFocusClearsHeldKeysAndTheFocusFlag) {
     EXPECT_FALSE(Frame().keyDown[66]);
 }
 
+// Escape pressed and let go about a focus change another client makes (the
+// focus given to another window and back, as a window manager gives it),
+// each step carried out by the server before the window reads what it sent
+// (a read: the window reads it all): the last press is a press the engine
+// hears, and its release a release, whichever way the key went while the
+// focus was away, and however soon after the focus's return it comes.
+TEST_F(SDLWindowInputTest, APressAboutAFocusChangeIsAPress) {
+    enum Act { kAway, kBack, kDown, kUp, kRead };
+    struct Case {
+        const char* name;
+        std::vector<Act> acts;  // then the last press, its read and its release
+    };
+    const Case cases[] = {
+        {"pressed as the focus comes back", {kAway, kBack}},
+        {"pressed as the focus comes back, the loss read", {kAway, kRead, kBack}},
+        {"pressed once the focus is back", {kAway, kRead, kBack, kRead}},
+        {"held, let go while away", {kDown, kRead, kAway, kRead, kUp, kBack, kRead}},
+        {"held, let go while away, the return not read", {kDown, kRead, kAway, kRead, kUp, kBack}},
+        {"held, let go as the focus comes back", {kDown, kRead, kAway, kRead, kBack, kUp, kRead}},
+        {"pressed while away, let go once it is back", {kAway, kRead, kDown, kBack, kRead, kUp, kRead}},
+        {"pressed and let go while away", {kAway, kRead, kDown, kUp, kBack}},
+    };
+    constexpr int32_t kEscape = 27;
+    // The other client's window: mapped, so that it can take the focus.
+    const Window other = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 40, 40, 0, 0, 0);
+    XMapWindow(m_display, other);
+    XWindowAttributes seen{};
+    for (int i = 0; i < 400 && (XGetWindowAttributes(m_display, other, &seen), seen.map_state != IsViewable); ++i)
+        SDL_Delay(5);
+    ASSERT_EQ(IsViewable, seen.map_state);
+    const auto focus = [this](Window to) {
+        XSetInputFocus(m_display, to, RevertToParent, CurrentTime);
+        XSync(m_display, False);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        focus(m_xwindow);
+        ASSERT_TRUE(PumpUntil([] { return Window_HasFocus(); }));
+        Settle();
+        IO_Update();
+        for (Act act : c.acts) {
+            switch (act) {
+                case kAway: focus(other); break;
+                case kBack: focus(m_xwindow); break;
+                case kDown: FakeKey(XK_Escape, true); break;
+                case kUp: FakeKey(XK_Escape, false); break;
+                case kRead:
+                    Settle();
+                    IO_Update();
+                    break;
+            }
+        }
+        FakeKey(XK_Escape, true);
+        ASSERT_TRUE(PumpUntil([] { return PendingDown(kEscape); }));
+        IO_Update();
+        EXPECT_TRUE(Frame().keyPressed[kEscape]) << "the press was taken for a repeat";
+        FakeKey(XK_Escape, false);
+        ASSERT_TRUE(PumpUntil([] { return !PendingDown(kEscape); }));
+        IO_Update();
+        EXPECT_TRUE(Frame().keyReleased[kEscape]);
+        EXPECT_TRUE(Window_HasFocus());
+    }
+    XDestroyWindow(m_display, other);
+    XSync(m_display, False);
+}
+
 TEST_F(SDLWindowInputTest, SizeMessagesStartWithTheCreationSizeAndFollowOnlyChanges) {
     // A window of its own, not shown yet.
     SDLRunnerWindow other;
