@@ -652,8 +652,9 @@ std::string GameRunnerPath() {
 }
 
 // The game in a window on a private X server that is then taken away: the
-// runner ends (Xlib ends it with exit code 1) instead of waiting for the lost
-// server. Where the loss is met varies from run to run, so a few runs.
+// runner ends in order, its save written, instead of waiting for the lost
+// server or being ended by Xlib. Where the loss is met varies from run to
+// run, so a few runs.
 TEST(GameOnADisplay, AWindowedRunWhoseDisplayServerDiesEnds) {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
@@ -710,10 +711,14 @@ TEST(GameOnADisplay, AWindowedRunWhoseDisplayServerDiesEnds) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
         }
+        // The save needs no display: the game's end writes it (the save area holds none before).
+        const bool saved = std::system(("test -n \"$(find '" + folder + "' -name gamedata.sav -size +0)\"").c_str()) == 0;
+        const std::string said = e2e::ReadFile(log);
         EXPECT_EQ(std::system((std::string("rm -rf '") + folder + "'").c_str()), 0);
         ASSERT_NE(waited, 0) << "the runner still ran 20 seconds after its display server died";
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-        EXPECT_NE(WEXITSTATUS(status), 0);  // the display is lost: no success
+        EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+        EXPECT_TRUE(saved) << "no gamedata.sav was written";
     }
 }
 
