@@ -216,13 +216,14 @@ echo "== the same game from another machine's C library and language =="
 # them (the engine's own routines stand in, engine/code/CrMath.h, and the
 # record programs pin the language), so the recorded runs and the heroes'
 # table, played by the optimised build's programs once more with glibc told
-# this processor has no FMA, with its sin, cos, atan2 and hypot (and expf)
-# moved one unit up by a preloaded library (tests/game/libm_shift) and under
-# a German locale, must leave the same records. Only the tests that write
-# them run. The record programs link the physics module, and so define the
-# float sine, cosine, sincos, exp and atan2 themselves as the engine's
-# (engine/physics/PhysicsFloatRoutines.cpp): the preloaded moves of those
-# names do not reach them, or the physics library in them.
+# this processor has no FMA, with its sin, cos, atan2 and hypot, their float
+# forms, sincos, sincosf and expf moved one unit up by a preloaded library
+# (tests/game/libm_shift) and under a German locale, must leave the same
+# records. Only the tests that write them run. The record programs link the
+# physics module, and so define the float sine, cosine, sincos, exp and
+# atan2 themselves as the engine's (engine/physics/PhysicsFloatRoutines.cpp):
+# the preloaded moves of those names do not reach them, or the physics
+# library in them, and show only that each program still defines them.
 # A record is named after its test (a parameterised test's slashes read as
 # dots), so each name gives its test's filter: "?" stands for either.
 HOSTILE_FILTER=$(grep -v -e '^#' -e '^[[:space:]]*$' "$RECORD_LIST" | sed -E 's/\.[0-9]+\.[a-z]+\.txt$//; s/\.SetUpTestSuite$/.*/; s/\./?/g' |

@@ -138,6 +138,25 @@ TEST_F(NoReplaceMoveTest, AMoveNeverReplacesWhatStandsAtItsNewName) {
     }
 }
 
+// A folder takes its new name by a rename over an empty folder made there
+// first; where that rename fails (here a folder moved into itself), the
+// empty folder goes again and the one moved stays whole where it was. So
+// on a file system that refuses the flag and on one that takes it.
+TEST_F(NoReplaceMoveTest, AFolderWhoseRenameFailsLeavesNoEmptyFolderBehind) {
+    ASSERT_EQ(::mkdir((dir_ + "/tree").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((dir_ + "/tree/inside").c_str(), 0700), 0);
+    std::ofstream(dir_ + "/tree/inside/kept") << "kept";
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "a file system that refuses the flag" : "a file system that takes it");
+        const ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags, refused ? RefuseTheRenameFlag : nullptr);
+        errno = 0;
+        EXPECT_FALSE(Move("tree", "tree/inside/moved"));
+        EXPECT_EQ(errno, EINVAL);
+        EXPECT_FALSE(Exists(dir_ + "/tree/inside/moved"));
+        EXPECT_EQ(ReadFile(dir_ + "/tree/inside/kept"), "kept");
+    }
+}
+
 // Another user's file that this user may not read, in a folder this user
 // may write: the kernel's rule on hard links refuses a link of it (to anyone
 // without the right to change other users' files), so on a file system that

@@ -511,6 +511,20 @@ inline fs::path OnlySave(SaveRun& run) {
     return saves.size() == 1 ? saves[0] : fs::path();
 }
 
+// The save a first start writes (FirstSave, its bytes kept as the run
+// folder's first_save_bytes): its path, as OnlySave gives it.
+inline fs::path FirstSavePath(SaveRun& run) {
+    FirstSave(run, run.folder + "/first_save_bytes");
+    return OnlySave(run);
+}
+
+// What the console says of a symbolic link at the save's path `save`, which
+// the game never follows; a start's line goes on with what it does then.
+inline std::string LinkNotFollowed(const fs::path& save) {
+    return "The save file " + save.string() +
+           " is a symbolic link, which the game does not follow: what it points to was not read";
+}
+
 // Puts `bytes` at the save `save` with no copy beside it, for a start-up that
 // calls `atStart` on the controller in its first frame.
 inline void StartFrom(SaveRun& run, const fs::path& save, const std::string& bytes,

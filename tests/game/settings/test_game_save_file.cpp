@@ -1850,8 +1850,7 @@ TEST(SaveFile, ASaveThatCannotCopyAFileChangedWhileTheGameRunsLeavesItAsItIs) {
 // the next start reads it whole, with the saved values, and makes no copy.
 TEST(SaveFile, AFileChangedWhileTheRunnerRunsIsKeptAsACopyAndSavedWhole) {
     SaveRun run;
-    FirstSave(run, run.folder + "/first_save_bytes");
-    const fs::path save = OnlySave(run);
+    const fs::path save = FirstSavePath(run);
     ASSERT_FALSE(save.empty());
     const std::string before = ReadFile(save);
     const std::string appended = "[mods2\r\nmine2=\"2\"\r\n[mods3]\r\nmine3=\"3\"\r\nempty=\r\nmine4=\"4";
@@ -1983,9 +1982,9 @@ TEST(SaveFile, ASaveThatIsASymbolicLinkIsTakenAsNoFile) {
         SaveNow(c);
     };
     EXPECT_EQ(run.Run(), "none display 0 copies 0\n");
-    const std::string told = "The save file " + saves[0].string() +
-                             " is a symbolic link, which the game does not follow: what it points to was not read, the "
-                             "game starts from its defaults, and the next save puts a file of its own in the link's place\n";
+    const std::string told = LinkNotFollowed(saves[0]) +
+                             ", the game starts from its defaults, and the next save puts a file of its own in the "
+                             "link's place\n";
     EXPECT_NE(run.harness.output.find(told), std::string::npos) << run.harness.output;
     EXPECT_EQ(ReadFile(target), targetBytes);
     EXPECT_FALSE(fs::is_symlink(saves[0]));

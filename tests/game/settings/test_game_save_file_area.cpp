@@ -436,8 +436,7 @@ TEST(SaveFile, AFileThatCannotBeReadWhenTheRunnerSavesIsSetAsideAndTheRunSaved) 
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         SaveRun run;
-        FirstSave(run, run.folder + "/first_save_bytes");
-        const fs::path save = OnlySave(run);
+        const fs::path save = FirstSavePath(run);
         ASSERT_FALSE(save.empty());
         const std::string before = ReadFile(save);
         const fs::path folder = save.parent_path();
@@ -750,8 +749,7 @@ TEST(SaveFile, ASaveOnAFullFileSystemThroughTheRunnerLeavesWhatStandsInTheSavesP
     for (const InTheSavesPlace& k : ThingsInTheSavesPlace()) {
         SCOPED_TRACE(k.name);
         SaveRun run;
-        FirstSave(run, run.folder + "/first_save_bytes");
-        const fs::path save = OnlySave(run);
+        const fs::path save = FirstSavePath(run);
         ASSERT_FALSE(save.empty());
         const fs::path folder = save.parent_path(), target = run.folder + "/target";
         const std::string file = "The save file " + save.string(), before = ReadFile(save);
@@ -808,9 +806,7 @@ TEST(SaveFile, ASaveOnAFullFileSystemThroughTheRunnerLeavesWhatStandsInTheSavesP
                       std::string::npos)
                 << second;
         } else {
-            EXPECT_NE(second.find(file + " is a symbolic link, which the game does not follow: what it points to was "
-                                         "not read, the game starts from its defaults\n"),
-                      std::string::npos)
+            EXPECT_NE(second.find(LinkNotFollowed(save) + ", the game starts from its defaults\n"), std::string::npos)
                 << second;
             EXPECT_NE(second.find(file + k.toldFull + "Unable to save the game to " + save.string() + k.failed),
                       std::string::npos)
@@ -828,8 +824,7 @@ TEST(SaveFile, ASaveOnAFullFileSystemThroughTheRunnerLeavesWhatStandsInTheSavesP
 // link, and promises no save; its end says the same again.
 TEST(SaveFile, ALinkInAReadOnlySaveAreaStaysAndTheConsoleSaysSo) {
     SaveRun run;
-    FirstSave(run, run.folder + "/first_save_bytes");
-    const fs::path save = OnlySave(run);
+    const fs::path save = FirstSavePath(run);
     ASSERT_FALSE(save.empty());
     const fs::path folder = save.parent_path(), target = run.folder + "/target";
     const std::string whole = ReadFile(save);
@@ -846,8 +841,7 @@ TEST(SaveFile, ALinkInAReadOnlySaveAreaStaysAndTheConsoleSaysSo) {
     EXPECT_TRUE(fs::is_symlink(save));
     EXPECT_EQ(ReadFile(target), whole);
     EXPECT_EQ(Entries(folder), "gamedata.sav:l");
-    const std::string link = "The save file " + save.string() +
-                             " is a symbolic link, which the game does not follow: what it points to was not read";
+    const std::string link = LinkNotFollowed(save);
     const std::string failed =
         "Unable to save the game to " + save.string() + ": the symbolic link there stays as it was\n";
     EXPECT_NE(first.output.find(link + "\n" + failed), std::string::npos) << first.output;
@@ -1165,9 +1159,7 @@ TEST(SaveFile, AStartPromisesASaveInALinksPlaceOnlyWhereTheAreaTakesOne) {
         run.harness.beforeFirstRoom = [] { gamefiles::SetFolderSpaceSeam(TheGivenSpace); };
         AtFirstFrame(run, [&](CInstance*) { run.harness.Report(Branch()); });
         EXPECT_EQ(run.Run(), "none\n");
-        const std::string link = "The save file " + save.string() +
-                                 " is a symbolic link, which the game does not follow: what it points to was not read, "
-                                 "the game starts from its defaults";
+        const std::string link = LinkNotFollowed(save) + ", the game starts from its defaults";
         const std::string promise = ", and the next save puts a file of its own in the link's place";
         EXPECT_NE(run.harness.output.find(link + (k.promised ? promise : "") + "\n"), std::string::npos)
             << run.harness.output;
@@ -1201,8 +1193,7 @@ TEST(SaveFile, AStartOnAFullFileSystemThroughTheRunnerPromisesNoSaveInALinksPlac
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         SaveRun run;
-        FirstSave(run, run.folder + "/first_save_bytes");
-        const fs::path save = OnlySave(run);
+        const fs::path save = FirstSavePath(run);
         ASSERT_FALSE(save.empty());
         const fs::path folder = save.parent_path(), target = run.folder + "/target";
         fs::copy_file(save, target);
@@ -1226,9 +1217,7 @@ TEST(SaveFile, AStartOnAFullFileSystemThroughTheRunnerPromisesNoSaveInALinksPlac
                                << "): the start's promise is tested through its stand-in alone";
         const std::string output = ReadFile(run.folder + "/end.txt");
         EXPECT_EQ(report, "143, a link to target\n") << output;
-        EXPECT_NE(output.find(file + " is a symbolic link, which the game does not follow: what it points to was not "
-                                     "read, the game starts from its defaults\n"),
-                  std::string::npos)
+        EXPECT_NE(output.find(LinkNotFollowed(save) + ", the game starts from its defaults\n"), std::string::npos)
             << output;
         EXPECT_EQ(Occurrences(output, "a file of its own"), 0u) << output;
         EXPECT_NE(output.find("Unable to save the game to " + save.string() +
@@ -1249,8 +1238,7 @@ TEST(SaveFile, AStartOnAFullFileSystemThroughTheRunnerPromisesNoSaveInALinksPlac
 // staged file's name. The start then reads the save as ever.
 TEST(SaveFile, AStartRemovesWhatAnUnfinishedSaveLeftButNoOneElsesSave) {
     SaveRun run;
-    FirstSave(run, run.folder + "/first_save_bytes");
-    const fs::path save = OnlySave(run);
+    const fs::path save = FirstSavePath(run);
     ASSERT_FALSE(save.empty());
     const fs::path folder = save.parent_path();
     const std::string left[] = {".gamedata.sav.saving-4242-1", ".gamedata.sav.damaged-20260105_120000.saving-4242-2"};
