@@ -55,15 +55,20 @@ bool DropOldName(int fromFolder, const char* from, int toFolder, const char* to)
 // The new name taken first by an empty entry of the move's own, made only
 // where nothing stands, and the entry renamed over it.
 bool MoveOntoPlaceholder(int fromFolder, const char* from, int toFolder, const char* to, bool folder) {
+    // The placeholder's identity, so a failed rename removes it and nothing
+    // another writer has put at the name since: a file's from the descriptor
+    // that made it; a folder's (mkdirat gives none) read at once after.
+    struct stat held;
     if (folder) {
         if (::mkdirat(toFolder, to, 0700) != 0) return false;
+        if (!StatAt(toFolder, to, held)) return false;
     } else {
         const int fd = ::openat(toFolder, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) return false;
+        const bool known = ::fstat(fd, &held) == 0 || StatAt(toFolder, to, held);
         ::close(fd);
+        if (!known) return false;
     }
-    struct stat held;
-    if (!StatAt(toFolder, to, held)) return false;
     if (::renameat(fromFolder, from, toFolder, to) == 0) return true;
     const int error = errno;
     UnlinkIfSame(toFolder, to, held, folder ? AT_REMOVEDIR : 0);
