@@ -314,8 +314,8 @@ void Runner_FrameStep() {
         if ((stopped = ApplyAndStop())) break;
         Runner_StepEvents(kStepEnd);
         if ((stopped = ApplyAndStop())) break;
-        // After End Step's changes: systems it queued for destruction are
-        // gone, and a frame it ended steps no particle.
+        // After End Step's changes are applied: a frame that End Step ended
+        // (another room, a restart, a load, the game's end) steps no particle.
         Runner_UpdateParticles();
     } while (false);
     TimingMarker_End();

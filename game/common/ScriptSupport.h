@@ -195,7 +195,7 @@ inline double ReadRealOf(int32_t selector, int32_t id, int32_t element = NoArray
     const bool read = id >= kVariableIdBase ? Variable_GetValue(selector, id - kVariableIdBase, element, v)
                                             : Variable_GetValue_OrError(selector, id, element, v);
     if (!read || v.Kind() == kKindUnset) return 0.0;
-    const double d = ScriptValue_IsPlainReal(v.kind) ? v.real : ScriptValue_ToReal(v);
+    const double d = ScriptValue_ToReal(v);
     v.Free();
     return d;
 }

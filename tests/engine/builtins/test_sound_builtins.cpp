@@ -428,8 +428,8 @@ TEST_F(SoundBuiltinsTest, LegacyRowsReadTheirArgumentsBeforeTheLookUp) {
 }
 
 // The four 3D rows read every argument before the look-up too: for a
-// missing sound a text among them is that argument's error, reported before
-// the missing sound.
+// missing sound a text among them is that argument's error, with no report
+// of the missing sound before it (the error is fatal: none comes after it).
 TEST_F(SoundBuiltinsTest, ThreeDimensionalRowsReadTheirArgumentsBeforeTheLookUp) {
     const struct {
         const char* name;

@@ -366,6 +366,8 @@ TEST(ShopMoveRevive, ADailyMultiplierOutsideTheControllersArrayReadsAsZero) {
         {"slot 1 past the end", 1, 0, 1, 2, "100 idle 0 paid 1"},
         {"0.9 reads slot 0", 0, 1, 0.9, 2, "160 idle 0 paid 1"},
         {"slot 1 past the end outside the daily run", 1, 0, 1, 0, "100 idle 0 paid 1"},
+        // A slot whose multiplier is 2 shows that nothing is read there.
+        {"slot 0 outside the daily run", 0, 1, 0, 0, "100 idle 0 paid 1"},
     };
     const auto lines = ShopRun(false, [&rows](Shop& shop) {
         for (const Row& r : rows)
