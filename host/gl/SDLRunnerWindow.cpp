@@ -119,6 +119,8 @@ bool SDLRunnerWindow::Create(int32_t width, int32_t height) {
     SDLServer_Guard(m_server);
     SDLServer_WatchConnection(m_server);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    m_quitQueued = false;
+    SDL_AddEventWatch(QueuedEvent, this);
     m_sizes.Reset(width, height);
     m_keys.Reset();
     m_lastKind = WindowSizeKind::kRestored;
@@ -138,6 +140,7 @@ void SDLRunnerWindow::Destroy() {
     // as they are for the process's end (the video is never ended: this
     // window's hold on it stays).
     const bool lost = SDLServer_ConnectionLost();
+    SDL_DelEventWatch(QueuedEvent, this);
     for (SDL_Cursor*& cursor : m_cursors) {
         if (cursor && !lost) SDL_FreeCursor(cursor);
         cursor = nullptr;
@@ -187,6 +190,7 @@ bool SDLRunnerWindow::PumpMessages() {
             if (!RunnerHost_SendWindowMessage(messages[i])) running = false;
         if (quit) running = false;
     }
+    m_quitQueued = false;
     // The display's connection is gone: the game ends as for a close.
     if (SDLServer_ConnectionLost()) {
         WindowMessage gone;
@@ -206,19 +210,19 @@ bool SDLRunnerWindow::QuitPending() {
         m_lastQuitLook = now;
         SDL_PumpEvents();
     }
-    SDL_Event events[32];
-    if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
-    for (uint32_t type : {uint32_t{SDL_WINDOWEVENT}, uint32_t{SDL_SYSWMEVENT}}) {
-        const int n = SDL_PeepEvents(events, 32, SDL_PEEKEVENT, type, type);
-        for (int i = 0; i < n; ++i) {
-            const SDL_Event& e = events[i];
-            if (e.type == SDL_WINDOWEVENT && e.window.windowID == m_windowId && e.window.event == SDL_WINDOWEVENT_CLOSE)
-                return true;
-            if (e.type == SDL_SYSWMEVENT && SDLServer_EventOf(e, m_server).kind == SDLServerEvent::Kind::kDestroyed)
-                return true;
-        }
-    }
-    return false;
+    SDL_Event quit;
+    return m_quitQueued || SDL_PeepEvents(&quit, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+}
+
+int SDLRunnerWindow::QueuedEvent(void* window, SDL_Event* event) {
+    // Any thread may queue an event; the window's own come from SDL's reading of the display.
+    SDLRunnerWindow& w = *static_cast<SDLRunnerWindow*>(window);
+    if (event->type == SDL_WINDOWEVENT && event->window.windowID == w.m_windowId &&
+        event->window.event == SDL_WINDOWEVENT_CLOSE)
+        w.m_quitQueued = true;
+    if (event->type == SDL_SYSWMEVENT && SDLServer_EventOf(*event, w.m_server).kind == SDLServerEvent::Kind::kDestroyed)
+        w.m_quitQueued = true;
+    return 1;
 }
 
 namespace {

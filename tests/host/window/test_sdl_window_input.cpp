@@ -403,6 +403,28 @@ TEST_F(SDLWindowInputTest, APressAboutAFocusChangeIsAPress) {
     XSync(m_display, False);
 }
 
+// The window destroyed by another client while many of the server's other
+// events of it wait in SDL's queue before that of its end (as when the
+// pointer moves over it during a picture's decode): a look for a quit sees
+// it and takes nothing, and the next pump takes it as the destroy message.
+TEST_F(SDLWindowInputTest, ADestructionBehindManyEventsIsSeenByALookForAQuit) {
+    const Atom name = XInternAtom(m_display, "ENGINE_TEST_EVENTS", False);
+    for (long i = 0; i < 100; ++i)
+        XChangeProperty(m_display, m_xwindow, name, XA_INTEGER, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&i), 1);
+    XSync(m_display, False);
+    Display* elsewhere = XOpenDisplay(DisplayString(m_display));
+    ASSERT_NE(nullptr, elsewhere);
+    XDestroyWindow(elsewhere, m_xwindow);
+    XSync(elsewhere, False);
+    XCloseDisplay(elsewhere);
+    XSync(m_display, False);  // its end, after the others, read on SDL's connection
+    SDL_PumpEvents();
+    EXPECT_TRUE(window.QuitPending()) << "the window's end behind the other events was not seen";
+    EXPECT_TRUE(window.QuitPending()) << "a second look did not see it";
+    ASSERT_TRUE(PumpUntil([this] { return !m_running; }));
+}
+
 TEST_F(SDLWindowInputTest, SizeMessagesStartWithTheCreationSizeAndFollowOnlyChanges) {
     // A window of its own, not shown yet.
     SDLRunnerWindow other;
