@@ -120,6 +120,7 @@ bool SDLRunnerWindow::Create(int32_t width, int32_t height) {
     SDLServer_WatchConnection(m_server);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     m_quitQueued = false;
+    std::memset(m_focusKeymap, 0, sizeof m_focusKeymap);
     SDL_AddEventWatch(QueuedEvent, this);
     m_sizes.Reset(width, height);
     m_keys.Reset();
@@ -220,8 +221,13 @@ int SDLRunnerWindow::QueuedEvent(void* window, SDL_Event* event) {
     if (event->type == SDL_WINDOWEVENT && event->window.windowID == w.m_windowId &&
         event->window.event == SDL_WINDOWEVENT_CLOSE)
         w.m_quitQueued = true;
-    if (event->type == SDL_SYSWMEVENT && SDLServer_EventOf(*event, w.m_server).kind == SDLServerEvent::Kind::kDestroyed)
-        w.m_quitQueued = true;
+    if (event->type != SDL_SYSWMEVENT) return 1;
+    const SDLServerEvent server = SDLServer_EventOf(*event, w.m_server);
+    if (server.kind == SDLServerEvent::Kind::kDestroyed) w.m_quitQueued = true;
+    // The keyboard as SDL reads the focus's return, which it does next, and
+    // presses again what it finds held: however long after that the window
+    // takes it from the queue (a decode's looks read the display ahead).
+    if (server.kind == SDLServerEvent::Kind::kFocusIn) SDLServer_Keymap(w.m_server, w.m_focusKeymap);
     return 1;
 }
 
@@ -464,12 +470,11 @@ int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messag
             }
             // Keys let go while another window had the focus are up again.
             // SDL's own key events as the focus comes back go by the keyboard
-            // asked for now; the keymap event the server sends right after
-            // the focus-in then tells what it held before the key events
-            // that follow (a key pressed since the focus came back is a
-            // press, not a repeat).
-            if (uint8_t keymap[32]; server.kind == SDLServerEvent::Kind::kFocusIn && SDLServer_Keymap(m_server, keymap))
-                m_keys.ServerKeymap(keymap);
+            // as SDL read it then; the keymap event the server sends right
+            // after the focus-in then tells what it held before the key
+            // events that follow (a key pressed since the focus came back is
+            // a press, not a repeat).
+            if (server.kind == SDLServerEvent::Kind::kFocusIn) m_keys.ServerKeymap(m_focusKeymap);
             if (server.kind == SDLServerEvent::Kind::kKeymap) m_keys.ServerKeymap(server.keys);
             if (server.kind == SDLServerEvent::Kind::kDestroyed) {
                 // Another client destroyed the window: the game ends as for a close.

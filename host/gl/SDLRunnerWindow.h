@@ -138,6 +138,10 @@ private:
     // every waiting event would copy each of the server's events, and SDL
     // keeps each copy until an event is next taken.
     std::atomic<bool> m_quitQueued{false};
+    // The keyboard as SDL queued the window's last focus-in (the server's
+    // keymap: bit k of byte k / 8 for keycode k). SDL queues the server's
+    // events on the thread its video runs on, the window's.
+    uint8_t m_focusKeymap[32] = {};
     int m_globalMouseX = 0, m_globalMouseY = 0;
     std::string m_createFailure;
     SDL_Cursor* m_cursors[15] = {};  // by SDL's system cursor, made on first use

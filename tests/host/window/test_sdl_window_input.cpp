@@ -95,6 +95,20 @@ protected:
             std::erase(m_held, sym);
         }
     }
+    // Another window on the display, mapped, so that it can take the focus.
+    void MapOtherWindow(Window* other) {
+        *other = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 40, 40, 0, 0, 0);
+        XMapWindow(m_display, *other);
+        XWindowAttributes seen{};
+        for (int i = 0; i < 400 && (XGetWindowAttributes(m_display, *other, &seen), seen.map_state != IsViewable); ++i)
+            SDL_Delay(5);
+        ASSERT_EQ(IsViewable, seen.map_state);
+    }
+    // The input focus given to a window, as a window manager gives it, and carried out by the server.
+    void FocusOn(Window to) {
+        XSetInputFocus(m_display, to, RevertToParent, CurrentTime);
+        XSync(m_display, False);
+    }
     static const PendingInputState& Pending() { return IO_GetPendingInputState(); }
     static const InputState& Frame() { return IO_GetInputState(); }
     static bool PendingDown(int32_t key) { return Pending().keyDown[key] != 0; }
@@ -360,27 +374,18 @@ TEST_F(SDLWindowInputTest, APressAboutAFocusChangeIsAPress) {
         {"pressed and let go while away", {kAway, kRead, kDown, kUp, kBack}},
     };
     constexpr int32_t kEscape = 27;
-    // The other client's window: mapped, so that it can take the focus.
-    const Window other = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 40, 40, 0, 0, 0);
-    XMapWindow(m_display, other);
-    XWindowAttributes seen{};
-    for (int i = 0; i < 400 && (XGetWindowAttributes(m_display, other, &seen), seen.map_state != IsViewable); ++i)
-        SDL_Delay(5);
-    ASSERT_EQ(IsViewable, seen.map_state);
-    const auto focus = [this](Window to) {
-        XSetInputFocus(m_display, to, RevertToParent, CurrentTime);
-        XSync(m_display, False);
-    };
+    Window other = 0;
+    ASSERT_NO_FATAL_FAILURE(MapOtherWindow(&other));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        focus(m_xwindow);
+        FocusOn(m_xwindow);
         ASSERT_TRUE(PumpUntil([] { return Window_HasFocus(); }));
         Settle();
         IO_Update();
         for (Act act : c.acts) {
             switch (act) {
-                case kAway: focus(other); break;
-                case kBack: focus(m_xwindow); break;
+                case kAway: FocusOn(other); break;
+                case kBack: FocusOn(m_xwindow); break;
                 case kDown: FakeKey(XK_Escape, true); break;
                 case kUp: FakeKey(XK_Escape, false); break;
                 case kRead:
@@ -399,6 +404,31 @@ TEST_F(SDLWindowInputTest, APressAboutAFocusChangeIsAPress) {
         EXPECT_TRUE(Frame().keyReleased[kEscape]);
         EXPECT_TRUE(Window_HasFocus());
     }
+    XDestroyWindow(m_display, other);
+    XSync(m_display, False);
+}
+
+// Alt held as the focus leaves and comes back, which SDL presses again
+// itself as it reads the focus's return, and let go after SDL has read that
+// return but before the window takes it from SDL's queue (as when a
+// picture's decode has SDL read the display's events between its steps):
+// SDL's press is the same press, and the engine hears no new one.
+TEST_F(SDLWindowInputTest, AltHeldThroughAFocusChangeReadAheadIsNoNewPress) {
+    constexpr int32_t kAlt = 18;
+    Window other = 0;
+    ASSERT_NO_FATAL_FAILURE(MapOtherWindow(&other));
+    FakeKey(XK_Alt_L, true);
+    ASSERT_TRUE(PumpUntil([] { return PendingDown(kAlt); }));
+    IO_Update();
+    FocusOn(other);
+    Settle();
+    IO_Update();
+    FocusOn(m_xwindow);
+    SDL_PumpEvents();  // SDL reads the return; the window takes nothing yet
+    FakeKey(XK_Alt_L, false);
+    ASSERT_TRUE(PumpUntil([] { return Window_HasFocus() && !PendingDown(kAlt); }));
+    IO_Update();
+    EXPECT_FALSE(Frame().keyPressed[kAlt]) << "SDL's own press of the held Alt was heard as a new press";
     XDestroyWindow(m_display, other);
     XSync(m_display, False);
 }
