@@ -255,8 +255,11 @@ int32_t EngineButton(uint8_t sdlButton) {
     }
 }
 
-// Marks a key event the engine pushed itself (SynthesizeKey).
-constexpr uint8_t kEngineKey = 0xE7;
+// The type of the key events the engine sends itself (SynthesizeKey), one
+// of the application's own: no field of SDL's own key events can mark them
+// apart, as SDL leaves their padding bytes as its stack held them. 0: none
+// registered yet.
+uint32_t g_engineKeyType = 0;
 
 // The system wheel's step; the engine only reads the sign.
 constexpr int32_t kWheelStep = 120;
@@ -299,10 +302,14 @@ void SDLRunnerWindow::SizeMessage(WindowMessage* message, int32_t width, int32_t
 int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messages, bool* quit) {
     *quit = false;
     int32_t count = 0;
-    switch (event.type) {
+    // The engine's own keys come back as key events of their own type.
+    const bool engineKey = g_engineKeyType != 0 && event.type == g_engineKeyType;
+    const uint32_t type =
+        engineKey ? uint32_t{event.key.state == SDL_PRESSED ? SDL_KEYDOWN : SDL_KEYUP} : event.type;
+    switch (type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            const bool down = event.type == SDL_KEYDOWN;
+            const bool down = type == SDL_KEYDOWN;
             // Alt held makes it a system key, as pressing Alt itself does;
             // with Control held too it is an ordinary one.
             const uint16_t mod = event.key.keysym.mod;
@@ -315,7 +322,7 @@ int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messag
             // same press: SDL's release of it is none, its next repeat no
             // new press. The engine's own keys go as they are.
             bool repeat = event.key.repeat != 0;
-            if (event.key.padding2 != kEngineKey && !m_keys.SDLKey(down, event.key.keysym.scancode, &repeat)) break;
+            if (!engineKey && !m_keys.SDLKey(down, event.key.keysym.scancode, &repeat)) break;
             WindowMessage& message = messages[count++];
             message = Message(down ? WindowMessageKind::kKeyDown : WindowMessageKind::kKeyUp);
             message.key = key;
@@ -760,16 +767,20 @@ bool SDLRunnerWindow::NumLockOn() {
 void SDLRunnerWindow::SynthesizeKey(int32_t key, bool down) {
     const int32_t scancode = SDLKey_ToScancode(key);
     if (scancode == 0 || !VideoUp()) return;
+    if (g_engineKeyType == 0) {
+        const Uint32 type = SDL_RegisterEvents(1);
+        if (type == static_cast<Uint32>(-1)) return;
+        g_engineKeyType = type;
+    }
     if (key == 144 && down) SDL_SetModState(static_cast<SDL_Keymod>(SDL_GetModState() ^ KMOD_NUM));
     SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.type = g_engineKeyType;
     event.key.timestamp = SDL_GetTicks();
     event.key.windowID = m_windowId;
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
     event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
     event.key.keysym.mod = static_cast<Uint16>(SDL_GetModState());
-    event.key.padding2 = kEngineKey;
     SDL_PushEvent(&event);
 }
 

@@ -433,6 +433,42 @@ TEST_F(SDLWindowInputTest, AltHeldThroughAFocusChangeReadAheadIsNoNewPress) {
     XSync(m_display, False);
 }
 
+// SDL's own press of a held modifier (as it presses Alt again when the focus
+// comes back) leaves the event's padding bytes as its stack held them: 0xFF
+// was measured. Whatever they hold, the press is judged by the keys the
+// keyboard holds: Alt held through the focus's loss, it is no new press.
+TEST_F(SDLWindowInputTest, SDLsOwnPressOfAHeldAltIsNoNewPressWhateverItsPaddingHolds) {
+    constexpr int32_t kAlt = 18;
+    Window other = 0;
+    ASSERT_NO_FATAL_FAILURE(MapOtherWindow(&other));
+    FakeKey(XK_Alt_L, true);
+    ASSERT_TRUE(PumpUntil([] { return PendingDown(kAlt); }));
+    IO_Update();
+    for (const int padding : {0x00, 0xFF, 0xE7}) {
+        SCOPED_TRACE(padding);
+        FocusOn(other);  // SDL lets Alt go itself; the engine lets go of every key
+        Settle();
+        IO_Update();
+        SDL_Event press{};
+        press.type = SDL_KEYDOWN;
+        press.key.windowID = SDL_GetWindowID(window.Handle());
+        press.key.state = SDL_PRESSED;
+        press.key.keysym.scancode = SDL_SCANCODE_LALT;
+        press.key.keysym.sym = SDLK_LALT;
+        press.key.keysym.mod = KMOD_LALT;
+        press.key.padding2 = press.key.padding3 = static_cast<uint8_t>(padding);
+        Push(press);
+        ASSERT_TRUE(PumpUntil([] { return true; }));
+        IO_Update();
+        EXPECT_FALSE(Frame().keyPressed[kAlt]) << "SDL's press of the held Alt was heard as a new press";
+        FocusOn(m_xwindow);
+        Settle();
+        IO_Update();
+    }
+    XDestroyWindow(m_display, other);
+    XSync(m_display, False);
+}
+
 // The window destroyed by another client while many of the server's other
 // events of it wait in SDL's queue before that of its end (as when the
 // pointer moves over it during a picture's decode): a look for a quit sees
@@ -597,12 +633,12 @@ TEST_F(SDLWindowInputTest, SynthesisedKeysComeBackThroughThePump) {
     EXPECT_TRUE(Frame().keyPressed[68]);
     EXPECT_TRUE(Frame().keyReleased[68]);
 
-    // Codes no key has are dropped.
+    // Codes no key has are dropped: no event of any type comes of them.
     SDL_PumpEvents();
-    SDL_FlushEvent(SDL_KEYDOWN);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     window.SynthesizeKey(7, true);
     window.SynthesizeKey(400, true);
-    EXPECT_EQ(0, SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN));
+    EXPECT_EQ(0, SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT));
 }
 
 TEST_F(SDLWindowInputTest, ASynthesisedNumLockPressFlipsTheLock) {
