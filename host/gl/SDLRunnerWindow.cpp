@@ -119,6 +119,9 @@ bool SDLRunnerWindow::Create(int32_t width, int32_t height) {
     SDLServer_Guard(m_server);
     SDLServer_WatchConnection(m_server);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    m_quitQueued = false;
+    std::memset(m_focusKeymap, 0, sizeof m_focusKeymap);
+    SDL_AddEventWatch(QueuedEvent, this);
     m_sizes.Reset(width, height);
     m_keys.Reset();
     m_lastKind = WindowSizeKind::kRestored;
@@ -138,6 +141,7 @@ void SDLRunnerWindow::Destroy() {
     // as they are for the process's end (the video is never ended: this
     // window's hold on it stays).
     const bool lost = SDLServer_ConnectionLost();
+    SDL_DelEventWatch(QueuedEvent, this);
     for (SDL_Cursor*& cursor : m_cursors) {
         if (cursor && !lost) SDL_FreeCursor(cursor);
         cursor = nullptr;
@@ -187,6 +191,7 @@ bool SDLRunnerWindow::PumpMessages() {
             if (!RunnerHost_SendWindowMessage(messages[i])) running = false;
         if (quit) running = false;
     }
+    m_quitQueued = false;
     // The display's connection is gone: the game ends as for a close.
     if (SDLServer_ConnectionLost()) {
         WindowMessage gone;
@@ -206,19 +211,24 @@ bool SDLRunnerWindow::QuitPending() {
         m_lastQuitLook = now;
         SDL_PumpEvents();
     }
-    SDL_Event events[32];
-    if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
-    for (uint32_t type : {uint32_t{SDL_WINDOWEVENT}, uint32_t{SDL_SYSWMEVENT}}) {
-        const int n = SDL_PeepEvents(events, 32, SDL_PEEKEVENT, type, type);
-        for (int i = 0; i < n; ++i) {
-            const SDL_Event& e = events[i];
-            if (e.type == SDL_WINDOWEVENT && e.window.windowID == m_windowId && e.window.event == SDL_WINDOWEVENT_CLOSE)
-                return true;
-            if (e.type == SDL_SYSWMEVENT && SDLServer_EventOf(e, m_server).kind == SDLServerEvent::Kind::kDestroyed)
-                return true;
-        }
-    }
-    return false;
+    SDL_Event quit;
+    return m_quitQueued || SDL_PeepEvents(&quit, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+}
+
+int SDLRunnerWindow::QueuedEvent(void* window, SDL_Event* event) {
+    // Any thread may queue an event; the window's own come from SDL's reading of the display.
+    SDLRunnerWindow& w = *static_cast<SDLRunnerWindow*>(window);
+    if (event->type == SDL_WINDOWEVENT && event->window.windowID == w.m_windowId &&
+        event->window.event == SDL_WINDOWEVENT_CLOSE)
+        w.m_quitQueued = true;
+    if (event->type != SDL_SYSWMEVENT) return 1;
+    const SDLServerEvent server = SDLServer_EventOf(*event, w.m_server);
+    if (server.kind == SDLServerEvent::Kind::kDestroyed) w.m_quitQueued = true;
+    // The keyboard as SDL reads the focus's return, which it does next, and
+    // presses again what it finds held: however long after that the window
+    // takes it from the queue (a decode's looks read the display ahead).
+    if (server.kind == SDLServerEvent::Kind::kFocusIn) SDLServer_Keymap(w.m_server, w.m_focusKeymap);
+    return 1;
 }
 
 namespace {
@@ -245,8 +255,11 @@ int32_t EngineButton(uint8_t sdlButton) {
     }
 }
 
-// Marks a key event the engine pushed itself (SynthesizeKey).
-constexpr uint8_t kEngineKey = 0xE7;
+// The type of the key events the engine sends itself (SynthesizeKey), one
+// of the application's own: no field of SDL's own key events can mark them
+// apart, as SDL leaves their padding bytes as its stack held them. 0: none
+// registered yet.
+uint32_t g_engineKeyType = 0;
 
 // The system wheel's step; the engine only reads the sign.
 constexpr int32_t kWheelStep = 120;
@@ -289,10 +302,14 @@ void SDLRunnerWindow::SizeMessage(WindowMessage* message, int32_t width, int32_t
 int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messages, bool* quit) {
     *quit = false;
     int32_t count = 0;
-    switch (event.type) {
+    // The engine's own keys come back as key events of their own type.
+    const bool engineKey = g_engineKeyType != 0 && event.type == g_engineKeyType;
+    const uint32_t type =
+        engineKey ? uint32_t{event.key.state == SDL_PRESSED ? SDL_KEYDOWN : SDL_KEYUP} : event.type;
+    switch (type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            const bool down = event.type == SDL_KEYDOWN;
+            const bool down = type == SDL_KEYDOWN;
             // Alt held makes it a system key, as pressing Alt itself does;
             // with Control held too it is an ordinary one.
             const uint16_t mod = event.key.keysym.mod;
@@ -305,7 +322,7 @@ int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messag
             // same press: SDL's release of it is none, its next repeat no
             // new press. The engine's own keys go as they are.
             bool repeat = event.key.repeat != 0;
-            if (event.key.padding2 != kEngineKey && !m_keys.SDLKey(down, event.key.keysym.scancode, &repeat)) break;
+            if (!engineKey && !m_keys.SDLKey(down, event.key.keysym.scancode, &repeat)) break;
             WindowMessage& message = messages[count++];
             message = Message(down ? WindowMessageKind::kKeyDown : WindowMessageKind::kKeyUp);
             message.key = key;
@@ -460,12 +477,11 @@ int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messag
             }
             // Keys let go while another window had the focus are up again.
             // SDL's own key events as the focus comes back go by the keyboard
-            // asked for now; the keymap event the server sends right after
-            // the focus-in then tells what it held before the key events
-            // that follow (a key pressed since the focus came back is a
-            // press, not a repeat).
-            if (uint8_t keymap[32]; server.kind == SDLServerEvent::Kind::kFocusIn && SDLServer_Keymap(m_server, keymap))
-                m_keys.ServerKeymap(keymap);
+            // as SDL read it then; the keymap event the server sends right
+            // after the focus-in then tells what it held before the key
+            // events that follow (a key pressed since the focus came back is
+            // a press, not a repeat).
+            if (server.kind == SDLServerEvent::Kind::kFocusIn) m_keys.ServerKeymap(m_focusKeymap);
             if (server.kind == SDLServerEvent::Kind::kKeymap) m_keys.ServerKeymap(server.keys);
             if (server.kind == SDLServerEvent::Kind::kDestroyed) {
                 // Another client destroyed the window: the game ends as for a close.
@@ -751,16 +767,20 @@ bool SDLRunnerWindow::NumLockOn() {
 void SDLRunnerWindow::SynthesizeKey(int32_t key, bool down) {
     const int32_t scancode = SDLKey_ToScancode(key);
     if (scancode == 0 || !VideoUp()) return;
+    if (g_engineKeyType == 0) {
+        const Uint32 type = SDL_RegisterEvents(1);
+        if (type == static_cast<Uint32>(-1)) return;
+        g_engineKeyType = type;
+    }
     if (key == 144 && down) SDL_SetModState(static_cast<SDL_Keymod>(SDL_GetModState() ^ KMOD_NUM));
     SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.type = g_engineKeyType;
     event.key.timestamp = SDL_GetTicks();
     event.key.windowID = m_windowId;
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
     event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
     event.key.keysym.mod = static_cast<Uint16>(SDL_GetModState());
-    event.key.padding2 = kEngineKey;
     SDL_PushEvent(&event);
 }
 

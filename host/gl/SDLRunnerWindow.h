@@ -5,6 +5,7 @@
 // window messages (WindowMessage.h) and sends each to the window procedure.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -20,7 +21,8 @@ union SDL_Event;
 
 // How often QuitPending brings the display's events into SDL's queue: a
 // decode asks it at every step, and the bringing costs a round to the
-// display; the events already there are looked at on every ask.
+// display; a close or the window's destruction is noted as SDL queues it,
+// and SDL's quit looked for in the queue on every ask.
 inline constexpr uint32_t kSDLQuitLookMilliseconds = 2;
 
 // The most window messages one SDL event becomes (a text event's characters).
@@ -122,12 +124,24 @@ public:
 private:
     void SizeMessage(WindowMessage* message, int32_t width, int32_t height, WindowSizeKind kind);
     void GlobalMouse(int* x, int* y);
+    // SDL's watch of each event as it queues it (on the thread that queues it).
+    static int QueuedEvent(void* window, SDL_Event* event);
 
     SDL_Window* m_window = nullptr;
     // The cursor on the desktop, asked of the display server once a frame:
     // each ask is a round trip to it. Forgotten at every pump and warp.
     bool m_globalMouseKnown = false;
     uint64_t m_lastQuitLook = 0;  // SDL's ticks when QuitPending last brought the display's events
+    // A close of this window, or the server's word of its destruction, waits
+    // in SDL's queue: noted as SDL queues it, forgotten once a pump has taken
+    // every event. SDL's queue is looked at for its quit alone: a look at
+    // every waiting event would copy each of the server's events, and SDL
+    // keeps each copy until an event is next taken.
+    std::atomic<bool> m_quitQueued{false};
+    // The keyboard as SDL queued the window's last focus-in (the server's
+    // keymap: bit k of byte k / 8 for keycode k). SDL queues the server's
+    // events on the thread its video runs on, the window's.
+    uint8_t m_focusKeymap[32] = {};
     int m_globalMouseX = 0, m_globalMouseY = 0;
     std::string m_createFailure;
     SDL_Cursor* m_cursors[15] = {};  // by SDL's system cursor, made on first use

@@ -5,6 +5,7 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 // After SDL's headers, which bring Xlib's own.
@@ -218,7 +219,7 @@ namespace {
 // The connection whose loss ends the game in order, whether it was lost, and
 // the process's I/O error handler found when it was first watched.
 Display* g_watchedDisplay = nullptr;
-volatile bool g_connectionLost = false;
+std::atomic<bool> g_connectionLost{false};  // set on whichever thread met the loss
 XIOErrorHandler g_previousIOHandler = nullptr;
 bool g_ioHandlerIn = false;
 

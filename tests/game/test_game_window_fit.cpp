@@ -489,6 +489,15 @@ void ExpectInside(const std::vector<double>& got, const Rect& in, const std::str
     EXPECT_LE(got[3], in.y1 + 1e-6) << what;
 }
 
+// Starts the test's own X server, from a fixture's SetUp so that the test's
+// body runs only on it; where none can start, the test fails where GL is
+// required and is skipped elsewhere.
+void StartServer(xwatch::PrivateServer& server, bool withManager, int32_t width, int32_t height) {
+    if (server.Start(withManager, width, height)) return;
+    if (displaytest::RequireGL()) FAIL() << server.failure;
+    GTEST_SKIP() << server.failure;
+}
+
 TEST(GameWindowFit, AfterAltEnterAndAResizeFromOutsideThePictureFitsTheWindow) {
     xwatch::PrivateServer server;
     if (!server.Start(false, kScreenW, kScreenH)) {
@@ -725,15 +734,14 @@ struct LateReportTour {
     bool chooseInStep = false, chosen = false;
 };
 
-class GameWindowLateReport : public ::testing::TestWithParam<ServerCase> {};
+class GameWindowLateReport : public ::testing::TestWithParam<ServerCase> {
+protected:
+    void SetUp() override { StartServer(server_, GetParam().manager, GetParam().width, GetParam().height); }
+    xwatch::PrivateServer server_;
+};
 
 TEST_P(GameWindowLateReport, AWindowAskedAsTheDisplayGoesFullscreenKeepsItsSize) {
     const ServerCase& k = GetParam();
-    xwatch::PrivateServer server;
-    if (!server.Start(k.manager, k.width, k.height)) {
-        if (displaytest::RequireGL()) FAIL() << server.failure;
-        GTEST_SKIP() << server.failure;
-    }
     gameharness::GameHarness h;
     gametest::UseGameTable(h);
     FrameDriver driver(h);
@@ -785,14 +793,18 @@ std::string ManagerName(const ::testing::TestParamInfo<bool>& info) {
     return info.param ? std::string("UnderTwm") : std::string("WithoutAManager");
 }
 
-class GameWindowLargerThanTheDisplay : public ::testing::TestWithParam<bool> {};
+// The server of this test and the held presses': 1280 x 800, with no
+// window manager or under twm.
+class OnA1280By800Server : public ::testing::TestWithParam<bool> {
+protected:
+    static constexpr int32_t kW = 1280, kH = 800;
+    void SetUp() override { StartServer(server_, GetParam(), kW, kH); }
+    xwatch::PrivateServer server_;
+};
+
+class GameWindowLargerThanTheDisplay : public OnA1280By800Server {};
 
 TEST_P(GameWindowLargerThanTheDisplay, KeepsItsSizeAndItsTitleBarOnTheDisplay) {
-    xwatch::PrivateServer server;
-    if (!server.Start(GetParam(), 1280, 800)) {
-        if (displaytest::RequireGL()) FAIL() << server.failure;
-        GTEST_SKIP() << server.failure;
-    }
     gameharness::GameHarness h;
     gametest::UseGameTable(h);
     FrameDriver driver(h);
@@ -1085,15 +1097,9 @@ private:
     played_run_test::MenuDriver menus_;
 };
 
-class GameWindowHeldAltEnter : public ::testing::TestWithParam<bool> {};
+class GameWindowHeldAltEnter : public OnA1280By800Server {};
 
 TEST_P(GameWindowHeldAltEnter, OnTheDisplayEntryTheDeathScreenAndThePauseMenusQuitItSwitchesOnlyTheDisplay) {
-    constexpr int32_t kW = 1280, kH = 800;
-    xwatch::PrivateServer server;
-    if (!server.Start(GetParam(), kW, kH)) {
-        if (displaytest::RequireGL()) FAIL() << server.failure;
-        GTEST_SKIP() << server.failure;
-    }
     gameharness::GameHarness h;
     gametest::UseGameTable(h);
     FrameDriver driver(h);
@@ -1170,15 +1176,9 @@ std::string AtTheStand(const ShopStand& s, CInstance* c) {
            " " + Num(Get(me, var::show_gun_description));
 }
 
-class GameWindowHeldAltEnterAtTheShop : public ::testing::TestWithParam<bool> {};
+class GameWindowHeldAltEnterAtTheShop : public OnA1280By800Server {};
 
 TEST_P(GameWindowHeldAltEnterAtTheShop, TheOfferIsNotBoughtAndNoCoinIsSpent) {
-    constexpr int32_t kW = 1280, kH = 800;
-    xwatch::PrivateServer server;
-    if (!server.Start(GetParam(), kW, kH)) {
-        if (displaytest::RequireGL()) FAIL() << server.failure;
-        GTEST_SKIP() << server.failure;
-    }
     loadingtest::LoadingRun run;
     run.level.players = 1;
     run.scriptedInput = false;
@@ -1326,12 +1326,13 @@ void ExpectEndedInOrderWithItsSave(const EndedRun& r) {
 // Another client destroys the game's window (as a window manager's kill, or
 // xdotool's windowclose, does): the game ends as for a close; the X
 // server's errors about the window that is gone do not end the process.
-TEST(GameWindowDestroyed, TheGameEndsInOrderAndItsSaveIsWritten) {
-    xwatch::PrivateServer server;
-    if (!server.Start(false, 1024, 768)) {
-        if (displaytest::RequireGL()) FAIL() << server.failure;
-        GTEST_SKIP() << server.failure;
-    }
+class GameWindowDestroyed : public ::testing::Test {
+protected:
+    void SetUp() override { StartServer(server_, false, 1024, 768); }
+    xwatch::PrivateServer server_;
+};
+
+TEST_F(GameWindowDestroyed, TheGameEndsInOrderAndItsSaveIsWritten) {
     const EndedRun r =
         EndMidLevel("destroying the window", [] { return xwatch::DestroyWindow(xwatch::WindowOf(GLGPUDevice_Window())); }, true);
     EXPECT_EQ(r.code, 0) << r.output;
@@ -1342,12 +1343,7 @@ TEST(GameWindowDestroyed, TheGameEndsInOrderAndItsSaveIsWritten) {
 // Another client ends the game's connection to the X server (XKillClient,
 // as xkill does; the server's own end is the same to the game): the game
 // ends as for a close, its save written without the server.
-TEST(GameWindowDestroyed, AConnectionKilledEndsTheGameInOrderWithItsSave) {
-    xwatch::PrivateServer server;
-    if (!server.Start(false, 1024, 768)) {
-        if (displaytest::RequireGL()) FAIL() << server.failure;
-        GTEST_SKIP() << server.failure;
-    }
+TEST_F(GameWindowDestroyed, AConnectionKilledEndsTheGameInOrderWithItsSave) {
     const EndedRun r = EndMidLevel(
         "killing the connection", [] { return xwatch::KillClientOf(xwatch::WindowOf(GLGPUDevice_Window())); }, true);
     EXPECT_EQ(r.code, 0) << r.output;

@@ -216,21 +216,15 @@ TEST_P(GLWindowServerTest, EachRunOnAServerOfItsOwn) {
         if (displaytest::RequireGL()) FAIL() << server.failure;
         GTEST_SKIP() << server.failure;
     }
-    for (const char* run : {"TheFrameIsTheOneTheServerHolds", "TheWorkAreaIsTheManagersWhereItGivesOne",
-                            "ASizeReportedFromBeforeTheLastRequestIsMarked",
-                            "AWindowDestroyedByAnotherClientIsTheDestroyMessage",
-                            "Guard:OtherErrorsReachTheHandlerThatWasThere"}) {
+    constexpr const char* kFrameRun = "WindowServerRun.DISABLED_TheFrameIsTheOneTheServerHolds";
+    for (const char* run : {kFrameRun, "WindowServerRun.DISABLED_TheWorkAreaIsTheManagersWhereItGivesOne",
+                            "WindowServerRun.DISABLED_ASizeReportedFromBeforeTheLastRequestIsMarked",
+                            "WindowServerRun.DISABLED_AWindowDestroyedByAnotherClientIsTheDestroyMessage",
+                            "WindowServerGuard.DISABLED_OtherErrorsReachTheHandlerThatWasThere"}) {
         std::string printed;
-        const std::string name(run);
-        // A run of another suite names it before a colon.
-        const size_t colon = name.find(':');
-        const std::string filter = colon == std::string::npos
-                                       ? "WindowServerRun.DISABLED_" + name
-                                       : "WindowServer" + name.substr(0, colon) + ".DISABLED_" + name.substr(colon + 1);
-        EXPECT_EQ(xwatch::RunThisProgram(filter, &printed), 0)
-            << run << ":\n" << printed;
+        EXPECT_EQ(xwatch::RunThisProgram(run, &printed), 0) << run << ":\n" << printed;
         EXPECT_NE(printed.find("[  PASSED  ] 1 test"), std::string::npos) << run << " ran:\n" << printed;
-        if (std::string(run) == "TheFrameIsTheOneTheServerHolds") {
+        if (std::string(run) == kFrameRun) {
             // Under twm the frame has a title bar; with no manager there is none.
             const size_t at = printed.find("frame ");
             ASSERT_NE(at, std::string::npos) << printed;

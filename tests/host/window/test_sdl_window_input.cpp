@@ -95,6 +95,20 @@ protected:
             std::erase(m_held, sym);
         }
     }
+    // Another window on the display, mapped, so that it can take the focus.
+    void MapOtherWindow(Window* other) {
+        *other = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 40, 40, 0, 0, 0);
+        XMapWindow(m_display, *other);
+        XWindowAttributes seen{};
+        for (int i = 0; i < 400 && (XGetWindowAttributes(m_display, *other, &seen), seen.map_state != IsViewable); ++i)
+            SDL_Delay(5);
+        ASSERT_EQ(IsViewable, seen.map_state);
+    }
+    // The input focus given to a window, as a window manager gives it, and carried out by the server.
+    void FocusOn(Window to) {
+        XSetInputFocus(m_display, to, RevertToParent, CurrentTime);
+        XSync(m_display, False);
+    }
     static const PendingInputState& Pending() { return IO_GetPendingInputState(); }
     static const InputState& Frame() { return IO_GetInputState(); }
     static bool PendingDown(int32_t key) { return Pending().keyDown[key] != 0; }
@@ -360,27 +374,18 @@ TEST_F(SDLWindowInputTest, APressAboutAFocusChangeIsAPress) {
         {"pressed and let go while away", {kAway, kRead, kDown, kUp, kBack}},
     };
     constexpr int32_t kEscape = 27;
-    // The other client's window: mapped, so that it can take the focus.
-    const Window other = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 40, 40, 0, 0, 0);
-    XMapWindow(m_display, other);
-    XWindowAttributes seen{};
-    for (int i = 0; i < 400 && (XGetWindowAttributes(m_display, other, &seen), seen.map_state != IsViewable); ++i)
-        SDL_Delay(5);
-    ASSERT_EQ(IsViewable, seen.map_state);
-    const auto focus = [this](Window to) {
-        XSetInputFocus(m_display, to, RevertToParent, CurrentTime);
-        XSync(m_display, False);
-    };
+    Window other = 0;
+    ASSERT_NO_FATAL_FAILURE(MapOtherWindow(&other));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        focus(m_xwindow);
+        FocusOn(m_xwindow);
         ASSERT_TRUE(PumpUntil([] { return Window_HasFocus(); }));
         Settle();
         IO_Update();
         for (Act act : c.acts) {
             switch (act) {
-                case kAway: focus(other); break;
-                case kBack: focus(m_xwindow); break;
+                case kAway: FocusOn(other); break;
+                case kBack: FocusOn(m_xwindow); break;
                 case kDown: FakeKey(XK_Escape, true); break;
                 case kUp: FakeKey(XK_Escape, false); break;
                 case kRead:
@@ -401,6 +406,89 @@ TEST_F(SDLWindowInputTest, APressAboutAFocusChangeIsAPress) {
     }
     XDestroyWindow(m_display, other);
     XSync(m_display, False);
+}
+
+// Alt held as the focus leaves and comes back, which SDL presses again
+// itself as it reads the focus's return, and let go after SDL has read that
+// return but before the window takes it from SDL's queue (as when a
+// picture's decode has SDL read the display's events between its steps):
+// SDL's press is the same press, and the engine hears no new one.
+TEST_F(SDLWindowInputTest, AltHeldThroughAFocusChangeReadAheadIsNoNewPress) {
+    constexpr int32_t kAlt = 18;
+    Window other = 0;
+    ASSERT_NO_FATAL_FAILURE(MapOtherWindow(&other));
+    FakeKey(XK_Alt_L, true);
+    ASSERT_TRUE(PumpUntil([] { return PendingDown(kAlt); }));
+    IO_Update();
+    FocusOn(other);
+    Settle();
+    IO_Update();
+    FocusOn(m_xwindow);
+    SDL_PumpEvents();  // SDL reads the return; the window takes nothing yet
+    FakeKey(XK_Alt_L, false);
+    ASSERT_TRUE(PumpUntil([] { return Window_HasFocus() && !PendingDown(kAlt); }));
+    IO_Update();
+    EXPECT_FALSE(Frame().keyPressed[kAlt]) << "SDL's own press of the held Alt was heard as a new press";
+    XDestroyWindow(m_display, other);
+    XSync(m_display, False);
+}
+
+// SDL's own press of a held modifier (as it presses Alt again when the focus
+// comes back) leaves the event's padding bytes as its stack held them: 0xFF
+// was measured. Whatever they hold, the press is judged by the keys the
+// keyboard holds: Alt held through the focus's loss, it is no new press.
+TEST_F(SDLWindowInputTest, SDLsOwnPressOfAHeldAltIsNoNewPressWhateverItsPaddingHolds) {
+    constexpr int32_t kAlt = 18;
+    Window other = 0;
+    ASSERT_NO_FATAL_FAILURE(MapOtherWindow(&other));
+    FakeKey(XK_Alt_L, true);
+    ASSERT_TRUE(PumpUntil([] { return PendingDown(kAlt); }));
+    IO_Update();
+    for (const int padding : {0x00, 0xFF, 0xE7}) {
+        SCOPED_TRACE(padding);
+        FocusOn(other);  // SDL lets Alt go itself; the engine lets go of every key
+        Settle();
+        IO_Update();
+        SDL_Event press{};
+        press.type = SDL_KEYDOWN;
+        press.key.windowID = SDL_GetWindowID(window.Handle());
+        press.key.state = SDL_PRESSED;
+        press.key.keysym.scancode = SDL_SCANCODE_LALT;
+        press.key.keysym.sym = SDLK_LALT;
+        press.key.keysym.mod = KMOD_LALT;
+        press.key.padding2 = press.key.padding3 = static_cast<uint8_t>(padding);
+        Push(press);
+        ASSERT_TRUE(PumpUntil([] { return true; }));
+        IO_Update();
+        EXPECT_FALSE(Frame().keyPressed[kAlt]) << "SDL's press of the held Alt was heard as a new press";
+        FocusOn(m_xwindow);
+        Settle();
+        IO_Update();
+    }
+    XDestroyWindow(m_display, other);
+    XSync(m_display, False);
+}
+
+// The window destroyed by another client while many of the server's other
+// events of it wait in SDL's queue before that of its end (as when the
+// pointer moves over it during a picture's decode): a look for a quit sees
+// it and takes nothing, and the next pump takes it as the destroy message.
+TEST_F(SDLWindowInputTest, ADestructionBehindManyEventsIsSeenByALookForAQuit) {
+    const Atom name = XInternAtom(m_display, "ENGINE_TEST_EVENTS", False);
+    for (long i = 0; i < 100; ++i)
+        XChangeProperty(m_display, m_xwindow, name, XA_INTEGER, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&i), 1);
+    XSync(m_display, False);
+    Display* elsewhere = XOpenDisplay(DisplayString(m_display));
+    ASSERT_NE(nullptr, elsewhere);
+    XDestroyWindow(elsewhere, m_xwindow);
+    XSync(elsewhere, False);
+    XCloseDisplay(elsewhere);
+    XSync(m_display, False);  // its end, after the others, read on SDL's connection
+    SDL_PumpEvents();
+    EXPECT_TRUE(window.QuitPending()) << "the window's end behind the other events was not seen";
+    EXPECT_TRUE(window.QuitPending()) << "a second look did not see it";
+    ASSERT_TRUE(PumpUntil([this] { return !m_running; }));
 }
 
 TEST_F(SDLWindowInputTest, SizeMessagesStartWithTheCreationSizeAndFollowOnlyChanges) {
@@ -545,12 +633,12 @@ TEST_F(SDLWindowInputTest, SynthesisedKeysComeBackThroughThePump) {
     EXPECT_TRUE(Frame().keyPressed[68]);
     EXPECT_TRUE(Frame().keyReleased[68]);
 
-    // Codes no key has are dropped.
+    // Codes no key has are dropped: no event of any type comes of them.
     SDL_PumpEvents();
-    SDL_FlushEvent(SDL_KEYDOWN);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     window.SynthesizeKey(7, true);
     window.SynthesizeKey(400, true);
-    EXPECT_EQ(0, SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN));
+    EXPECT_EQ(0, SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT));
 }
 
 TEST_F(SDLWindowInputTest, ASynthesisedNumLockPressFlipsTheLock) {
