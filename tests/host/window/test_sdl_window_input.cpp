@@ -104,6 +104,14 @@ protected:
             SDL_Delay(5);
         ASSERT_EQ(IsViewable, seen.map_state);
     }
+    // Another window mapped to take the focus, and Alt held down, its press taken by a frame.
+    static constexpr int32_t kAlt = 18;
+    void HoldAltBesideAnotherWindow(Window* other) {
+        ASSERT_NO_FATAL_FAILURE(MapOtherWindow(other));
+        FakeKey(XK_Alt_L, true);
+        ASSERT_TRUE(PumpUntil([] { return PendingDown(kAlt); }));
+        IO_Update();
+    }
     // The input focus given to a window, as a window manager gives it, and carried out by the server.
     void FocusOn(Window to) {
         XSetInputFocus(m_display, to, RevertToParent, CurrentTime);
@@ -414,12 +422,8 @@ TEST_F(SDLWindowInputTest, APressAboutAFocusChangeIsAPress) {
 // picture's decode has SDL read the display's events between its steps):
 // SDL's press is the same press, and the engine hears no new one.
 TEST_F(SDLWindowInputTest, AltHeldThroughAFocusChangeReadAheadIsNoNewPress) {
-    constexpr int32_t kAlt = 18;
     Window other = 0;
-    ASSERT_NO_FATAL_FAILURE(MapOtherWindow(&other));
-    FakeKey(XK_Alt_L, true);
-    ASSERT_TRUE(PumpUntil([] { return PendingDown(kAlt); }));
-    IO_Update();
+    ASSERT_NO_FATAL_FAILURE(HoldAltBesideAnotherWindow(&other));
     FocusOn(other);
     Settle();
     IO_Update();
@@ -438,12 +442,8 @@ TEST_F(SDLWindowInputTest, AltHeldThroughAFocusChangeReadAheadIsNoNewPress) {
 // was measured. Whatever they hold, the press is judged by the keys the
 // keyboard holds: Alt held through the focus's loss, it is no new press.
 TEST_F(SDLWindowInputTest, SDLsOwnPressOfAHeldAltIsNoNewPressWhateverItsPaddingHolds) {
-    constexpr int32_t kAlt = 18;
     Window other = 0;
-    ASSERT_NO_FATAL_FAILURE(MapOtherWindow(&other));
-    FakeKey(XK_Alt_L, true);
-    ASSERT_TRUE(PumpUntil([] { return PendingDown(kAlt); }));
-    IO_Update();
+    ASSERT_NO_FATAL_FAILURE(HoldAltBesideAnotherWindow(&other));
     for (const int padding : {0x00, 0xFF, 0xE7}) {
         SCOPED_TRACE(padding);
         FocusOn(other);  // SDL lets Alt go itself; the engine lets go of every key
