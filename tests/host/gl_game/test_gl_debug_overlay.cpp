@@ -47,7 +47,17 @@ SDL_Event Button(uint32_t type, int32_t x, int32_t y) {
 void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
 // The pointer moves to (x, y) in the window and the left button goes down;
 // it comes up with Release, a frame later, so the frame sees the press.
+// The server's own pointer goes there first, as a player's does: the press
+// captures the mouse, and SDL then reports where the server has the pointer,
+// which the frame would take for the click's place. A test run before on the
+// same server may have left it anywhere, outside the window too.
 void Press(int32_t x, int32_t y) {
+    SDL_WarpMouseInWindow(g_window->Handle(), x, y);
+    int px = 0, py = 0, wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&px, &py);
+    SDL_GetWindowPosition(g_window->Handle(), &wx, &wy);
+    ASSERT_EQ(px - wx, x) << "the server did not move the pointer into the window";
+    ASSERT_EQ(py - wy, y) << "the server did not move the pointer into the window";
     SDL_Event move{};
     move.type = SDL_MOUSEMOTION;
     move.motion.windowID = SDL_GetWindowID(g_window->Handle());
