@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <thread>
 
 // After SDL's headers, which bring Xlib's own.
 #include <X11/Xatom.h>
@@ -290,9 +292,107 @@ void SDLServer_Unguard(const SDLServerWindow& w) {
     g_guardInChain = false;
 }
 
+namespace {
+
+// The creation's guard: the thread making the window, the first error raised
+// on it meanwhile, and the handler found when the guard went in. It stays in
+// the chain, passing errors on, where a handler put in after it was still in
+// force when the creation ended.
+std::atomic<bool> g_creating{false};
+std::thread::id g_creatingThread;
+bool g_creationInChain = false;
+XErrorHandler g_beforeCreation = nullptr;
+Display* g_refusedDisplay = nullptr;
+XErrorEvent g_refused{};
+
+int CreationError(Display* d, XErrorEvent* e) {
+    if (!g_creating.load(std::memory_order_acquire) || std::this_thread::get_id() != g_creatingThread)
+        return g_beforeCreation ? g_beforeCreation(d, e) : 0;
+    if (!g_refusedDisplay) {
+        g_refusedDisplay = d;
+        g_refused = *e;
+    }
+    return 0;
+}
+
+// The refused request's name as Xlib's own report gives it ("X_GLXCreateContext
+// (GLX)"), its numbers where the server names no such extension.
+void RequestName(Display* d, const XErrorEvent& e, char* out, size_t size) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%u", unsigned(e.request_code));
+    char extension[64] = "";
+    if (e.request_code >= 128) {
+        int count = 0;
+        char** names = XListExtensions(d, &count);
+        for (int i = 0; i < count && !*extension; ++i) {
+            int major = 0, event = 0, error = 0;
+            if (XQueryExtension(d, names[i], &major, &event, &error) && major == e.request_code)
+                std::snprintf(extension, sizeof extension, "%s", names[i]);
+        }
+        if (names) XFreeExtensionList(names);
+        if (*extension) std::snprintf(number, sizeof number, "%s.%u", extension, unsigned(e.minor_code));
+    }
+    char name[128] = "";
+    XGetErrorDatabaseText(d, "XRequest", number, "", name, sizeof name);
+    if (*name && *extension)
+        std::snprintf(out, size, "%s (%s)", name, extension);
+    else if (*name)
+        std::snprintf(out, size, "%s", name);
+    else
+        std::snprintf(out, size, "request %u.%u", unsigned(e.request_code), unsigned(e.minor_code));
+}
+
+}  // namespace
+
+void SDLServer_GuardCreation() {
+    g_refusedDisplay = nullptr;
+    g_creatingThread = std::this_thread::get_id();
+    g_creating.store(true, std::memory_order_release);
+    const XErrorHandler found = XSetErrorHandler(CreationError);
+    if (found == CreationError) return;
+    if (g_creationInChain) {
+        // Still in the chain below the handler in force, which passes errors on to it.
+        XSetErrorHandler(found);
+        return;
+    }
+    g_beforeCreation = found;
+    g_creationInChain = true;
+}
+
+bool SDLServer_EndCreation(SDL_Window* made, char* cause, size_t size) {
+    // What the creation sent is answered while its errors are still its own.
+    const SDLServerWindow w = SDLServer_Of(made);
+    Display* d = w.display ? DisplayOf(w) : g_refusedDisplay;
+    if (d) XSync(d, False);
+    const bool refused = g_refusedDisplay != nullptr;
+    if (cause && size) *cause = '\0';
+    if (refused && cause && size) {
+        char error[160] = "", request[192] = "";
+        XGetErrorText(g_refusedDisplay, g_refused.error_code, error, sizeof error);
+        RequestName(g_refusedDisplay, g_refused, request, sizeof request);
+        std::snprintf(cause, size, "the X server refused %s: %s", request, error);
+    }
+    g_refusedDisplay = nullptr;
+    g_creating.store(false, std::memory_order_release);
+    // Only where the guard is still the handler: a later one stays, and
+    // whatever it passes on to the guard goes on to the one before it.
+    const XErrorHandler current = XSetErrorHandler(g_beforeCreation);
+    if (current != CreationError) {
+        XSetErrorHandler(current);
+    } else {
+        g_beforeCreation = nullptr;
+        g_creationInChain = false;
+    }
+    return !refused;
+}
+
 void SDLServer_VideoEnded() {
     // SDL's video puts back the handler it found when it started: the guard
     // is in no chain any more.
+    if (!g_creating) {
+        g_beforeCreation = nullptr;
+        g_creationInChain = false;
+    }
     if (g_guardedDisplay) return;
     g_previousHandler = nullptr;
     g_guardInChain = false;
