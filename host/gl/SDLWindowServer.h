@@ -76,7 +76,8 @@ void SDLServer_Guard(const SDLServerWindow& w);
 // handler swap holds only on the thread SDL's video runs on (Xlib keeps one
 // handler for the whole process). EndCreation first waits for the server's
 // answers to what was sent (`made` is the window made, null when none came)
-// and is false when an error was noted, `cause` then naming it and its request.
+// and is false when an error was noted, `cause` then naming it and its
+// request. The connection the error came on (SDL's) must still be open then.
 void SDLServer_GuardCreation();
 bool SDLServer_EndCreation(SDL_Window* made, char* cause, size_t size);
 void SDLServer_NoteGone(const SDLServerWindow& w);
