@@ -19,6 +19,7 @@
 #include "host/gl/GLObjects.h"
 #include "host/gl/GLPassPlan.h"
 #include "host/gl/SDLWindowPlacement.h"
+#include "host/gl/SDLWindowServer.h"
 
 #ifndef GL_COMPRESSED_RGBA_S3TC_DXT1_EXT
 #define GL_COMPRESSED_RGBA_S3TC_DXT1_EXT 0x83F1
@@ -34,6 +35,7 @@ namespace glgpu {
 namespace {
 
 SDL_Window* g_window = nullptr;
+char g_windowRefused[384] = "";  // what the server refused as g_window was made
 bool g_softwarePaths = true;
 bool g_knowWindowBuffer = true;
 // The context version asked for: the device's shaders are written for 3.3 core.
@@ -2171,7 +2173,10 @@ void GLInputLayout::Release() {
 
 using namespace glgpu;
 
-void GLGPUDevice_SetWindow(SDL_Window* window) { glgpu::g_window = window; }
+void GLGPUDevice_SetWindow(SDL_Window* window, const char* refused) {
+    glgpu::g_window = window;
+    std::snprintf(glgpu::g_windowRefused, sizeof glgpu::g_windowRefused, "%s", window && refused ? refused : "");
+}
 void GLGPUDevice_UseSoftwarePaths(bool on) { glgpu::g_softwarePaths = on; }
 void GLGPUDevice_KnowWindowBuffer(bool on) { glgpu::g_knowWindowBuffer = on; }
 SDL_Window* GLGPUDevice_Window() { return glgpu::g_window; }
@@ -2197,10 +2202,11 @@ void GLGPUDevice_AskContextVersion(int major, int minor) {
 
 namespace {
 
-// What SDL said of the step that failed, for the report of the failed
-// device creation.
-void NoteFailure(const char* step) {
-    const char* said = SDL_GetError();
+// What SDL said of the step that failed (or what the server refused as the
+// window was made, which SDL's words then only follow from), for the report
+// of the failed device creation.
+void NoteFailure(const char* step, const char* refused = nullptr) {
+    const char* said = refused && *refused ? refused : SDL_GetError();
     char text[512];
     std::snprintf(text, sizeof text, "%s%s%s", step, said && *said ? ": " : "", said ? said : "");
     GPUDevice_NoteFailure(text);
@@ -2229,12 +2235,18 @@ GPUResult GLGPUDevice_Factory(uint32_t driverType, const uint32_t* levels, int32
     GLGPUDevice_AskWindowFormat();
     SDL_Window* window = g_window;
     bool owns = false;
+    char refused[sizeof g_windowRefused];
+    std::memcpy(refused, g_windowRefused, sizeof refused);
     if (!window) {
+        // SDL's GL library tries a context on the server here: its refusal
+        // is this failure's cause, not the process's end.
+        SDLServer_GuardCreation();
         window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 64,
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        SDLServer_EndCreation(window, refused, sizeof refused);
         owns = true;
         if (!window) {
-            NoteFailure("No window could be made for an OpenGL context");
+            NoteFailure("No window could be made for an OpenGL context", refused);
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return kGPU_E_FAIL;
         }
@@ -2245,7 +2257,7 @@ GPUResult GLGPUDevice_Factory(uint32_t driverType, const uint32_t* levels, int32
         char step[96];
         std::snprintf(step, sizeof step, "The window system made no OpenGL %d.%d core context", glgpu::g_contextMajor,
                       glgpu::g_contextMinor);
-        NoteFailure(step);
+        NoteFailure(step, refused);
         if (owns) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return kGPU_E_FAIL;

@@ -52,8 +52,11 @@ void GLGPUDevice_AskWindowFormat();
 void GLGPUDevice_AskContextVersion(int major, int minor);
 
 // The window the next device is made for (the runner's main window). With
-// none the device makes a hidden window of its own.
-void GLGPUDevice_SetWindow(SDL_Window* window);
+// none the device makes a hidden window of its own. `refused` names what the
+// X server refused while the window was made (the GL library's trial
+// context, say), null where nothing was: a context that then fails is
+// reported with that cause.
+void GLGPUDevice_SetWindow(SDL_Window* window, const char* refused = nullptr);
 SDL_Window* GLGPUDevice_Window();
 
 // The device factory (GPUDeviceFactory shape). Hardware succeeds only on a

@@ -103,9 +103,14 @@ bool SDLRunnerWindow::Create(int32_t width, int32_t height) {
     if (m_options & kWindowOptionFullscreen) flags |= SDL_WINDOW_FULLSCREEN;
     if (m_options & kWindowOptionSizeable) flags |= SDL_WINDOW_RESIZABLE;
     if (m_options & kWindowOptionBorderless) flags |= SDL_WINDOW_BORDERLESS;
+    // SDL's GL library tries a context of its own on the server here: a
+    // server that refuses it must not end the process.
+    SDLServer_GuardCreation();
     m_window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    char refused[384];
+    SDLServer_EndCreation(m_window, refused, sizeof refused);
     if (!m_window) {
-        m_createFailure = SDL_GetError();
+        m_createFailure = *refused ? refused : SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
@@ -129,7 +134,8 @@ bool SDLRunnerWindow::Create(int32_t width, int32_t height) {
     SetIcon(m_window);
     // Typed text comes as text events, whole characters in the keyboard's layout.
     SDL_StartTextInput();
-    GLGPUDevice_SetWindow(m_window);
+    // A refusal leaves the window made; the GL device names it if its context fails.
+    GLGPUDevice_SetWindow(m_window, refused);
     return true;
 }
 

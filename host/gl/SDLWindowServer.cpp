@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <thread>
 
 // After SDL's headers, which bring Xlib's own.
 #include <X11/Xatom.h>
@@ -19,14 +21,47 @@ namespace {
 Display* DisplayOf(const SDLServerWindow& w) { return static_cast<Display*>(w.display); }
 Window WindowOf(const SDLServerWindow& w) { return static_cast<Window>(w.window); }
 
-// The guard: one window, whether it is gone, and the handler found when the
-// guard was put in the chain. It stays in the chain, passing errors on, where
-// a handler put in after it was still in force when it was let go.
+// A handler put in over the process's one, passing on to the one it found.
+// It stays in the chain, passing errors on, where a handler put in after it
+// was still in force when it was let go.
+struct ChainedHandler {
+    XErrorHandler self;
+    XErrorHandler before = nullptr;
+    bool inChain = false;
+    void PutIn() {
+        const XErrorHandler found = XSetErrorHandler(self);
+        if (found == self) return;
+        if (inChain) {
+            // Still in the chain below the handler in force, which passes errors on to it.
+            XSetErrorHandler(found);
+            return;
+        }
+        before = found;
+        inChain = true;
+    }
+    // Only where it is still the handler: a later one stays, and whatever it
+    // passes on to this one goes on to the one before it.
+    void LetGo() {
+        const XErrorHandler current = XSetErrorHandler(before);
+        if (current != self) {
+            XSetErrorHandler(current);
+            return;
+        }
+        Ended();
+    }
+    void Ended() {
+        before = nullptr;
+        inChain = false;
+    }
+    int PassOn(Display* d, XErrorEvent* e) const { return before ? before(d, e) : 0; }
+};
+
+// The guard: one window and whether it is gone.
 Display* g_guardedDisplay = nullptr;
 Window g_guardedWindow = 0;
 bool g_guardedGone = false;
-bool g_guardInChain = false;
-XErrorHandler g_previousHandler = nullptr;
+int GuardedError(Display* d, XErrorEvent* e);
+ChainedHandler g_guardChain{GuardedError};
 
 // Once the window is gone, SDL's requests about it fail, and some of them go
 // on with what a failed one left (a root window never read), so every error
@@ -39,7 +74,7 @@ int GuardedError(Display* d, XErrorEvent* e) {
         g_guardedGone = true;
         return 0;
     }
-    return g_previousHandler ? g_previousHandler(d, e) : 0;
+    return g_guardChain.PassOn(d, e);
 }
 
 // The request errors of a property read of a window that may be gone stay here.
@@ -262,15 +297,7 @@ void SDLServer_Guard(const SDLServerWindow& w) {
     g_guardedDisplay = DisplayOf(w);
     g_guardedWindow = WindowOf(w);
     g_guardedGone = false;
-    const XErrorHandler found = XSetErrorHandler(GuardedError);
-    if (found == GuardedError) return;
-    if (g_guardInChain) {
-        // Still in the chain below the handler in force, which passes errors on to it.
-        XSetErrorHandler(found);
-        return;
-    }
-    g_previousHandler = found;
-    g_guardInChain = true;
+    g_guardChain.PutIn();
 }
 
 void SDLServer_Unguard(const SDLServerWindow& w) {
@@ -279,23 +306,90 @@ void SDLServer_Unguard(const SDLServerWindow& w) {
     g_guardedDisplay = nullptr;
     g_guardedWindow = 0;
     g_guardedGone = false;
-    // Only where the guard is still the handler: a later one stays, and
-    // whatever it passes on to the guard goes on to the one before it.
-    const XErrorHandler current = XSetErrorHandler(g_previousHandler);
-    if (current != GuardedError) {
-        XSetErrorHandler(current);
-        return;
+    g_guardChain.LetGo();
+}
+
+namespace {
+
+// The creation's guard: the thread making the window and the first error
+// raised on it meanwhile.
+std::atomic<bool> g_creating{false};
+std::thread::id g_creatingThread;
+Display* g_refusedDisplay = nullptr;
+XErrorEvent g_refused{};
+int CreationError(Display* d, XErrorEvent* e);
+ChainedHandler g_creationChain{CreationError};
+
+int CreationError(Display* d, XErrorEvent* e) {
+    if (!g_creating.load(std::memory_order_acquire) || std::this_thread::get_id() != g_creatingThread)
+        return g_creationChain.PassOn(d, e);
+    if (!g_refusedDisplay) {
+        g_refusedDisplay = d;
+        g_refused = *e;
     }
-    g_previousHandler = nullptr;
-    g_guardInChain = false;
+    return 0;
+}
+
+// The refused request's name as Xlib's own report gives it ("X_GLXCreateContext
+// (GLX)"), its numbers where the server names no such extension.
+void RequestName(Display* d, const XErrorEvent& e, char* out, size_t size) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%u", unsigned(e.request_code));
+    char extension[64] = "";
+    if (e.request_code >= 128) {
+        int count = 0;
+        char** names = XListExtensions(d, &count);
+        for (int i = 0; i < count && !*extension; ++i) {
+            int major = 0, event = 0, error = 0;
+            if (XQueryExtension(d, names[i], &major, &event, &error) && major == e.request_code)
+                std::snprintf(extension, sizeof extension, "%s", names[i]);
+        }
+        if (names) XFreeExtensionList(names);
+        if (*extension) std::snprintf(number, sizeof number, "%s.%u", extension, unsigned(e.minor_code));
+    }
+    char name[128] = "";
+    XGetErrorDatabaseText(d, "XRequest", number, "", name, sizeof name);
+    if (*name && *extension)
+        std::snprintf(out, size, "%s (%s)", name, extension);
+    else if (*name)
+        std::snprintf(out, size, "%s", name);
+    else
+        std::snprintf(out, size, "request %u.%u", unsigned(e.request_code), unsigned(e.minor_code));
+}
+
+}  // namespace
+
+void SDLServer_GuardCreation() {
+    g_refusedDisplay = nullptr;
+    g_creatingThread = std::this_thread::get_id();
+    g_creating.store(true, std::memory_order_release);
+    g_creationChain.PutIn();
+}
+
+bool SDLServer_EndCreation(SDL_Window* made, char* cause, size_t size) {
+    // What the creation sent is answered while its errors are still its own.
+    const SDLServerWindow w = SDLServer_Of(made);
+    Display* d = w.display ? DisplayOf(w) : g_refusedDisplay;
+    if (d) XSync(d, False);
+    const bool refused = g_refusedDisplay != nullptr;
+    if (cause && size) *cause = '\0';
+    if (refused && cause && size) {
+        char error[160] = "", request[192] = "";
+        XGetErrorText(g_refusedDisplay, g_refused.error_code, error, sizeof error);
+        RequestName(g_refusedDisplay, g_refused, request, sizeof request);
+        std::snprintf(cause, size, "the X server refused %s: %s", request, error);
+    }
+    g_refusedDisplay = nullptr;
+    g_creating.store(false, std::memory_order_release);
+    g_creationChain.LetGo();
+    return !refused;
 }
 
 void SDLServer_VideoEnded() {
-    // SDL's video puts back the handler it found when it started: the guard
-    // is in no chain any more.
-    if (g_guardedDisplay) return;
-    g_previousHandler = nullptr;
-    g_guardInChain = false;
+    // SDL's video puts back the handler it found when it started: the guards
+    // are in no chain any more.
+    if (!g_creating) g_creationChain.Ended();
+    if (!g_guardedDisplay) g_guardChain.Ended();
 }
 
 void SDLServer_NoteGone(const SDLServerWindow& w) {

@@ -8,6 +8,7 @@
 // answers "unknown" and SDL's own view stands.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct SDL_Window;
@@ -68,6 +69,17 @@ bool SDLServer_Keymap(const SDLServerWindow& w, uint8_t keys[32]);
 // it passes errors on to it. Such a handler may stay after Unguard: the
 // guard then stays below it and passes every error on to the one before it.
 void SDLServer_Guard(const SDLServerWindow& w);
+// While SDL makes a window (its GL library tries a context on the server
+// then), an X error raised on the thread making it is that creation's: it is
+// noted, not fatal. Errors raised on other threads go to the handler that
+// was there, which is put back when the creation ends. Like the guard, the
+// handler swap holds only on the thread SDL's video runs on (Xlib keeps one
+// handler for the whole process). EndCreation first waits for the server's
+// answers to what was sent (`made` is the window made, null when none came)
+// and is false when an error was noted, `cause` then naming it and its
+// request. The connection the error came on (SDL's) must still be open then.
+void SDLServer_GuardCreation();
+bool SDLServer_EndCreation(SDL_Window* made, char* cause, size_t size);
 void SDLServer_NoteGone(const SDLServerWindow& w);
 void SDLServer_Unguard(const SDLServerWindow& w);
 // The connection of the window's display watched for its loss (another

@@ -651,6 +651,61 @@ std::string GameRunnerPath() {
     return data.substr(0, data.rfind('/')) + "/runner";
 }
 
+// The game's runner started on the private X server `display`, with its
+// saves in `folder`, the environment's other settings besides `extra`
+// ("NAME=value"), the generated data file and `args`; what it prints goes to
+// `printed` (a file's path), or nowhere where that is empty. 0 where it
+// could not be started.
+pid_t StartGameRunner(const std::string& display, const std::string& folder, const std::vector<std::string>& extra,
+                      const std::vector<std::string>& args, const std::string& printed) {
+    std::vector<std::string> kept;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0 &&
+            std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 && std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 &&
+            std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
+            kept.emplace_back(*e);
+    // An exit in the middle of a frame (Xlib's, say) leaves everything in
+    // use: a sanitizer build's leak check at that exit is not the point.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    kept.push_back(std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") + ":detect_leaks=0");
+    kept.push_back("DISPLAY=:" + display);
+    kept.emplace_back("SDL_VIDEODRIVER=x11");
+    kept.push_back(std::string("XDG_DATA_HOME=") + folder);  // its saves stay in the scratch folder
+    kept.insert(kept.end(), extra.begin(), extra.end());
+    std::vector<char*> environment;
+    for (std::string& e : kept) environment.push_back(e.data());
+    environment.push_back(nullptr);
+    std::string runner = GameRunnerPath(), game = gametest::GeneratedDataFile(), gameOption = "-game";
+    std::vector<std::string> words = args;
+    std::vector<char*> argv = {runner.data(), gameOption.data(), game.data()};
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const std::string output = printed.empty() ? "/dev/null" : printed;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, runner.c_str(), &actions, nullptr, argv.data(), environment.data()) != 0) pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Waits at most 20 seconds for the runner's end, so a hang fails the test
+// instead of stopping the test program; false when it was still running and
+// has been killed.
+bool WaitForRunner(pid_t pid, int* status) {
+    pid_t waited = 0;
+    for (int i = 0; i < 2000 && waited == 0; ++i) {
+        waited = ::waitpid(pid, status, WNOHANG);
+        if (waited == 0) ::usleep(10000);
+    }
+    if (waited != 0) return true;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, status, 0);
+    return false;
+}
+
 // The game in a window on a private X server that is then taken away: the
 // runner ends in order, its save written, instead of waiting for the lost
 // server or being ended by Xlib. Where the loss is met varies from run to
@@ -666,32 +721,8 @@ TEST(GameOnADisplay, AWindowedRunWhoseDisplayServerDiesEnds) {
         const std::string folder = gameharness::NewScratchFolder("game_display");
         ASSERT_FALSE(folder.empty());
         const std::string log = std::string(folder) + "/debug.log";
-        std::vector<std::string> kept;
-        for (char** e = environ; *e; ++e)
-            if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0 &&
-                std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 && std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 &&
-                std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
-                kept.emplace_back(*e);
-        // Xlib's exit comes in the middle of a frame, with everything still
-        // in use: a sanitizer build's leak check at that exit is not the point.
-        const char* sanitizer = std::getenv("ASAN_OPTIONS");
-        kept.push_back(std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") + ":detect_leaks=0");
-        kept.push_back("DISPLAY=:" + server.Display());
-        kept.emplace_back("SDL_VIDEODRIVER=x11");
-        kept.push_back(std::string("XDG_DATA_HOME=") + folder);  // its saves stay in the scratch folder
-        std::vector<char*> environment;
-        for (std::string& e : kept) environment.push_back(e.data());
-        environment.push_back(nullptr);
-        const std::string runner = GameRunnerPath(), game = gametest::GeneratedDataFile();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        char* argv[] = {const_cast<char*>(runner.c_str()), const_cast<char*>("-game"), const_cast<char*>(game.c_str()),
-                        const_cast<char*>("-debugoutput"), const_cast<char*>(log.c_str()), nullptr};
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, runner.c_str(), &actions, nullptr, argv, environment.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t pid = StartGameRunner(server.Display(), folder, {}, {"-debugoutput", log}, "");
+        ASSERT_NE(pid, 0);
         bool entered = false;
         for (int i = 0; i < 6000 && !entered; ++i) {
             entered = e2e::ReadFile(log).find("Entering main loop.") != std::string::npos;
@@ -700,26 +731,54 @@ TEST(GameOnADisplay, AWindowedRunWhoseDisplayServerDiesEnds) {
         EXPECT_TRUE(entered) << e2e::ReadFile(log);
         ::usleep(300000);  // a few frames drawn
         server.Kill();
-        // Bounded, so a hang fails the test instead of stopping the test program.
         int status = 0;
-        pid_t waited = 0;
-        for (int i = 0; i < 2000 && waited == 0; ++i) {
-            waited = ::waitpid(pid, &status, WNOHANG);
-            if (waited == 0) ::usleep(10000);
-        }
-        if (waited == 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-        }
+        const bool ended = WaitForRunner(pid, &status);
         // The save needs no display: the game's end writes it (the save area holds none before).
         const bool saved = std::system(("test -n \"$(find '" + folder + "' -name gamedata.sav -size +0)\"").c_str()) == 0;
         const std::string said = e2e::ReadFile(log);
         EXPECT_EQ(std::system((std::string("rm -rf '") + folder + "'").c_str()), 0);
-        ASSERT_NE(waited, 0) << "the runner still ran 20 seconds after its display server died";
+        ASSERT_TRUE(ended) << "the runner still ran 20 seconds after its display server died";
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 0) << said;
         EXPECT_TRUE(saved) << "no gamedata.sav was written";
     }
+}
+
+// A display whose GL the game cannot draw with: told to speak GLX through
+// the X server (indirect), which the server refuses as SDL's GL library
+// tries a context while the window is made. The start ends with the
+// engine's own report of a device it could not make (the box's text
+// printed, as -noerrors asks) and exit code 1, never with Xlib's own end of
+// the process.
+TEST(GameOnADisplay, AStartOnADisplayWhoseGLIsRefusedEndsWithTheFailedStartReport) {
+    e2e::PrivateXServer server;
+    if (!server.Start()) {
+        if (std::getenv("ENGINE_REQUIRE_GL")) FAIL() << "no X server could be started";
+        GTEST_SKIP() << "no Xvfb to run a window on";
+    }
+    const std::string folder = gameharness::NewScratchFolder("game_display_gl");
+    ASSERT_FALSE(folder.empty());
+    const std::string printed = folder + "/printed.txt";
+    const pid_t pid = StartGameRunner(server.Display(), folder, {"LIBGL_ALWAYS_INDIRECT=1"},
+                                      {"-noerrors", "-noaudio"}, printed);
+    ASSERT_NE(pid, 0);
+    int status = 0;
+    const bool ended = WaitForRunner(pid, &status);
+    const std::string said = e2e::ReadFile(printed);
+    EXPECT_EQ(std::system((std::string("rm -rf '") + folder + "'").c_str()), 0);
+    ASSERT_TRUE(ended) << "the runner still ran after 20 seconds:\n" << said;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ":\n" << said;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << said;
+    EXPECT_EQ(said.find("X Error of failed request"), std::string::npos) << said;
+    const std::string report =
+        "Win32 function failed: HRESULT: 0x80004005\n\nCall: D3D11CreateDevice at line 230 in file /Display.cpp\n\n"
+        "The window system made no OpenGL 3.3 core context: ";
+    const size_t at = said.find(report);
+    ASSERT_NE(at, std::string::npos) << said;
+    // Then what the server or SDL said of it, and the console's line.
+    EXPECT_NE(said.find('\n', at + report.size()), at + report.size()) << said;
+    EXPECT_NE(said.find("Failed to start the graphics device\n", at), std::string::npos) << said;
+    std::printf("%s", said.substr(at).c_str());
 }
 
 }  // namespace game_data

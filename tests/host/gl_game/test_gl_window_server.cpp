@@ -5,7 +5,8 @@
 // window system reports from before the last size request, and the window
 // destroyed by another client, which is the destroy message and no reason
 // for the process to end; and the guard that keeps that end from the process
-// leaves every other error to the handler that was there. Each run is this program started again on the
+// leaves every other error to the handler that was there, as the guard of
+// the window's creation (a server refusing SDL's trial GL context) does. Each run is this program started again on the
 // test's server (SDL's video stays on the first server it used), running
 // one of the runs below that are otherwise left out (disabled).
 #include <gtest/gtest.h>
@@ -16,10 +17,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/runstate/RunnerHost.h"
 #include "engine/runstate/WindowMessage.h"
+#include "engine/graphics/GPUDevice.h"
+#include "host/gl/GLGPUDevice.h"
 #include "host/gl/SDLRunnerWindow.h"
 #include "tests/host/DisplayTestSupport.h"
 #include "tests/host/gl_game/XServerWatch.h"
@@ -208,6 +212,62 @@ TEST(WindowServerGuard, DISABLED_OtherErrorsReachTheHandlerThatWasThere) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// While a window is made, an error raised on the thread making it is the
+// creation's: noted, with its request, and kept from the handler that was
+// there; one raised on another thread meanwhile reaches that handler, which
+// is the one in force again once the creation ends.
+TEST(WindowServerGuard, DISABLED_AnErrorAsAWindowIsMadeIsTheCreationsAlone) {
+    ASSERT_TRUE(displaytest::InitWindowSystem()) << SDL_GetError();
+    constexpr uint64_t kNoWindow = 0x3fffff0;
+    // A window of SDL's connection, for requests on it as the creation's are.
+    SDL_Window* made = SDL_CreateWindow("", 0, 0, 32, 32, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(made, nullptr) << SDL_GetError();
+    xwatch::ErrorLog log;
+    log.Start();
+    SDLServer_GuardCreation();
+    std::thread([] { xwatch::MapNoWindowElsewhere(kNoWindow); }).join();
+    EXPECT_EQ(log.errors.size(), 1u) << "another thread's error is not the creation's";
+    xwatch::MapNoWindow(made, kNoWindow);
+    EXPECT_EQ(log.errors.size(), 1u) << "the creation's error went on";
+    char cause[256] = "unset";
+    EXPECT_FALSE(SDLServer_EndCreation(nullptr, cause, sizeof cause));
+    EXPECT_STREQ(cause, "the X server refused X_MapWindow: BadWindow (invalid Window parameter)");
+    xwatch::MapNoWindow(made, kNoWindow);
+    EXPECT_EQ(log.errors.size(), 2u) << "the handler that was there is not in force again";
+    // A creation that meets no error says so.
+    SDLServer_GuardCreation();
+    EXPECT_TRUE(SDLServer_EndCreation(made, cause, sizeof cause));
+    EXPECT_STREQ(cause, "");
+    log.Stop();
+    SDL_DestroyWindow(made);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A server that refuses the context SDL's GL library tries as the window is
+// made (GLX spoken through the server, which refuses it): the window is
+// made, the process goes on and no error reaches the handler that was there;
+// the device then names the refusal as the context's failure.
+TEST(WindowServerGuard, DISABLED_ARefusedContextAsTheWindowIsMadeIsTheDevicesFailure) {
+    ASSERT_EQ(setenv("LIBGL_ALWAYS_INDIRECT", "1", 1), 0);
+    ASSERT_TRUE(displaytest::InitWindowSystem()) << SDL_GetError();
+    xwatch::ErrorLog log;
+    log.Start();
+    {
+        SDLRunnerWindow window;
+        ASSERT_TRUE(window.Create(320, 200)) << window.CreateFailure();
+        EXPECT_TRUE(log.errors.empty()) << "an error of the window's creation reached the handler that was there";
+        IGPUDevice* device = nullptr;
+        const uint32_t level = kFeatureLevel_11_0;
+        EXPECT_NE(GLGPUDevice_Factory(kDriver_Hardware, &level, 1, &device, nullptr), kGPU_OK);
+        EXPECT_EQ(device, nullptr);
+        const std::string note = GPUDevice_FailureNote();
+        EXPECT_EQ(note.rfind("The window system made no OpenGL 3.3 core context: the X server refused ", 0), 0u) << note;
+        std::printf("%s\n", note.c_str());
+    }
+    log.Stop();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 class GLWindowServerTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(GLWindowServerTest, EachRunOnAServerOfItsOwn) {
@@ -220,7 +280,9 @@ TEST_P(GLWindowServerTest, EachRunOnAServerOfItsOwn) {
     for (const char* run : {kFrameRun, "WindowServerRun.DISABLED_TheWorkAreaIsTheManagersWhereItGivesOne",
                             "WindowServerRun.DISABLED_ASizeReportedFromBeforeTheLastRequestIsMarked",
                             "WindowServerRun.DISABLED_AWindowDestroyedByAnotherClientIsTheDestroyMessage",
-                            "WindowServerGuard.DISABLED_OtherErrorsReachTheHandlerThatWasThere"}) {
+                            "WindowServerGuard.DISABLED_OtherErrorsReachTheHandlerThatWasThere",
+                            "WindowServerGuard.DISABLED_AnErrorAsAWindowIsMadeIsTheCreationsAlone",
+                            "WindowServerGuard.DISABLED_ARefusedContextAsTheWindowIsMadeIsTheDevicesFailure"}) {
         std::string printed;
         EXPECT_EQ(xwatch::RunThisProgram(run, &printed), 0) << run << ":\n" << printed;
         EXPECT_NE(printed.find("[  PASSED  ] 1 test"), std::string::npos) << run << " ran:\n" << printed;
