@@ -309,11 +309,15 @@ public:
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &m_drawFbo);
         if (g_liveSerial == serial) g_liveSerial = 0;
-        SDL_GL_MakeCurrent(m_window, nullptr);
-        SDL_GL_DeleteContext(m_context);
+        // With the display's connection lost the server has let go of the
+        // context already, and a request on the connection would wait for ever.
+        if (!SDLServer_ConnectionLost()) {
+            SDL_GL_MakeCurrent(m_window, nullptr);
+            SDL_GL_DeleteContext(m_context);
+        }
         if (m_geometry.library) SDL_UnloadObject(m_geometry.library);
-        if (m_ownsWindow) SDL_DestroyWindow(m_window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (m_ownsWindow && !SDLServer_ConnectionLost()) SDL_DestroyWindow(m_window);
+        if (!SDLServer_ConnectionLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     const char* Renderer() const { return m_caps.renderer; }
@@ -938,6 +942,7 @@ public:
     GPUResult SetFullscreenState(bool fullscreen) override {
         if (!m_plan.Back()) return kDXGI_ERROR_INVALID_CALL;
         m_plan.Interrupt();
+        if (SDLServer_ConnectionLost()) return kGPU_OK;  // a lost display shows nothing either way
         if (!SDLWindow_SetFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0))
             return kDXGI_ERROR_NOT_CURRENTLY_AVAILABLE;
         return kGPU_OK;
@@ -1334,6 +1339,14 @@ private:
     }
     void ShowWindow(bool sync) override {
         ++m_counts.targetChanges;
+        // A lost display shows nothing: the frame's pump then ends the game.
+        if (!SDLServer_ConnectionLost()) SwapToWindow(sync);
+        m_lastPass = nullptr;  // the next frame's first work starts a pass
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, CurrentDrawFbo());
+        m_dirty |= FieldBit(GLField::kRaster);
+    }
+    void SwapToWindow(bool sync) {
         const int32_t interval = sync ? 1 : 0;
         if (interval != m_swapInterval && SDL_GL_SetSwapInterval(interval) == 0) m_swapInterval = interval;
         if (CopyPresent()) {
@@ -1343,10 +1356,6 @@ private:
         } else {
             SDL_GL_SwapWindow(m_window);
         }
-        m_lastPass = nullptr;  // the next frame's first work starts a pass
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, CurrentDrawFbo());
-        m_dirty |= FieldBit(GLField::kRaster);
     }
     void ResizeBackBuffer(int32_t width, int32_t height) override {
         GLTexture* back = m_plan.Back();
@@ -1457,7 +1466,9 @@ private:
     void AskWindowSize() override { m_askSize = true; }
     // A swap gives the window's buffer the window's size (and shows again
     // what the window showed, or what its buffer held).
-    void ResizeWindowBuffer() override { SDL_GL_SwapWindow(m_window); }
+    void ResizeWindowBuffer() override {
+        if (!SDLServer_ConnectionLost()) SDL_GL_SwapWindow(m_window);
+    }
 
     // --- the window's own size ----------------------------------------------
     // The X window's size from the X server, through the library SDL's own

@@ -167,15 +167,17 @@ void SDLRunnerWindow::Destroy() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) SDLServer_VideoEnded();
 }
 
+bool SDLRunnerWindow::Live() const { return m_window && !SDLServer_ConnectionLost(); }
+
 void SDLRunnerWindow::Show() {
-    if (!m_window) return;
+    if (!Live()) return;
     // A window made fullscreen may be shown only now: it takes its place first.
     SDLWindow_CoverIfFullscreen(m_window);
     SDL_ShowWindow(m_window);
 }
 
 void SDLRunnerWindow::Focus() {
-    if (m_window) SDL_RaiseWindow(m_window);
+    if (Live()) SDL_RaiseWindow(m_window);
 }
 
 void SDLRunnerWindow::PostQuit() {
@@ -190,7 +192,9 @@ bool SDLRunnerWindow::PumpMessages() {
     bool running = true;
     SDL_Event event;
     WindowMessage messages[kSDLMaxMessagesPerEvent];
-    while (SDL_PollEvent(&event)) {
+    // Once the connection is lost SDL reads nothing more of it (and what it
+    // would answer with requests only fails): the pump only ends the game.
+    while (!SDLServer_ConnectionLost() && SDL_PollEvent(&event)) {
         bool quit = false;
         const int32_t count = Translate(event, messages, &quit);
         for (int32_t i = 0; i < count; ++i)
@@ -538,7 +542,7 @@ bool VideoUp() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 }  // namespace
 
 void SDLRunnerWindow::SetCursor(int32_t cursor) {
-    if (!m_window) return;
+    if (!Live()) return;
     const RunnerCursor shape = RunnerCursor_ForType(cursor);
     if (shape == RunnerCursor::kNone) {
         SDL_ShowCursor(SDL_DISABLE);
@@ -560,14 +564,14 @@ bool SDLRunnerWindow::ClientPosition(int32_t* x, int32_t* y) {
 }
 
 void SDLRunnerWindow::SetClientPosition(int32_t x, int32_t y) {
-    if (m_window) SDL_SetWindowPosition(m_window, x, y);
+    if (Live()) SDL_SetWindowPosition(m_window, x, y);
 }
 
 bool SDLRunnerWindow::FrameExtents(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
-    if (m_window && SDLServer_FrameExtents(m_server, left, top, right, bottom)) return true;
+    if (Live() && SDLServer_FrameExtents(m_server, left, top, right, bottom)) return true;
     int t = 0, l = 0, b = 0, r = 0;
     // A window manager that reports no frame leaves the widths at 0.
-    if (m_window) SDL_GetWindowBordersSize(m_window, &t, &l, &b, &r);
+    if (Live()) SDL_GetWindowBordersSize(m_window, &t, &l, &b, &r);
     *left = l;
     *top = t;
     *right = r;
@@ -576,11 +580,11 @@ bool SDLRunnerWindow::FrameExtents(int32_t* left, int32_t* top, int32_t* right, 
 }
 
 void SDLRunnerWindow::NoteSizeRequest() {
-    if (m_window) m_sizes.Asked(SDLServer_Mark(m_server), -1, -1);
+    if (Live()) m_sizes.Asked(SDLServer_Mark(m_server), -1, -1);
 }
 
 void SDLRunnerWindow::SetClientSize(int32_t width, int32_t height, bool centre, bool fullscreen) {
-    if (!m_window || width <= 0 || height <= 0) return;
+    if (!Live() || width <= 0 || height <= 0) return;
     // What the window system reports from now on answers this request; a
     // fullscreen window takes its display's size. The size the window has
     // already, asked again while the display counts down to it, is no new
@@ -605,11 +609,11 @@ void SDLRunnerWindow::SetClientSize(int32_t width, int32_t height, bool centre, 
 }
 
 void SDLRunnerWindow::SetTitle(const char* utf8) {
-    if (m_window) SDL_SetWindowTitle(m_window, utf8 ? utf8 : "");
+    if (Live()) SDL_SetWindowTitle(m_window, utf8 ? utf8 : "");
 }
 
 void SDLRunnerWindow::SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight) {
-    if (!m_window) return;
+    if (!Live()) return;
     // SDL takes no "none": the smallest and a size no display reaches stand for it.
     constexpr int32_t kNoMaximum = 1 << 16;
     SDL_SetWindowMinimumSize(m_window, minWidth > 0 ? minWidth : 1, minHeight > 0 ? minHeight : 1);
@@ -618,7 +622,7 @@ void SDLRunnerWindow::SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t
 
 void SDLRunnerWindow::GlobalMouse(int* x, int* y) {
     // Without a window nothing is pumped, so nothing is kept.
-    if (!m_window || !m_globalMouseKnown) {
+    if ((!m_window || !m_globalMouseKnown) && !SDLServer_ConnectionLost()) {
         SDL_GetGlobalMouseState(&m_globalMouseX, &m_globalMouseY);
         m_globalMouseKnown = m_window != nullptr;
     }
@@ -639,7 +643,7 @@ bool SDLRunnerWindow::MousePosition(int32_t device, int32_t* x, int32_t* y) {
 
 void SDLRunnerWindow::WarpMouse(int32_t x, int32_t y) {
     m_globalMouseKnown = false;
-    if (m_window) SDL_WarpMouseInWindow(m_window, x, y);
+    if (Live()) SDL_WarpMouseInWindow(m_window, x, y);
 }
 
 bool SDLRunnerWindow::DesktopMousePosition(int32_t* x, int32_t* y) {
@@ -654,7 +658,7 @@ bool SDLRunnerWindow::DesktopMousePosition(int32_t* x, int32_t* y) {
 
 bool SDLRunnerWindow::WarpMouseDesktop(int32_t x, int32_t y) {
     m_globalMouseKnown = false;
-    return VideoUp() && SDL_WarpMouseGlobal(x, y) == 0;
+    return VideoUp() && !SDLServer_ConnectionLost() && SDL_WarpMouseGlobal(x, y) == 0;
 }
 
 int32_t SDLRunnerWindow::DisplayCount() {
@@ -681,13 +685,13 @@ bool SDLRunnerWindow::DisplayBounds(int32_t display, int32_t rect[4]) {
 bool SDLRunnerWindow::WorkArea(int32_t display, int32_t rect[4]) {
     int32_t bounds[4] = {};
     if (!DisplayBounds(display, bounds)) return false;
-    if (!SDLServer_WorkArea(m_server, bounds, rect)) std::copy(bounds, bounds + 4, rect);
+    if (!Live() || !SDLServer_WorkArea(m_server, bounds, rect)) std::copy(bounds, bounds + 4, rect);
     return true;
 }
 
 bool SDLRunnerWindow::SetDisplayMode(int32_t width, int32_t height, int32_t refreshHz, int32_t bitsPerPixel,
                                      bool testOnly) {
-    if (!m_window) return false;
+    if (!Live()) return false;
     const int display = WindowDisplay();
     SDL_DisplayMode current;
     if (SDL_GetCurrentDisplayMode(display, &current) != 0) return false;
@@ -713,7 +717,7 @@ bool SDLRunnerWindow::ShowBox(const char* text, const char* caption) {
     // Start-up errors come before the window exists and need a box all the same.
     if (!SDLDialog_MayBlock()) return false;
     // A hidden window would keep its box out of sight under some window managers.
-    SDL_Window* owner = m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) ? m_window : nullptr;
+    SDL_Window* owner = Live() && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) ? m_window : nullptr;
     const char* title = caption ? caption : m_window ? SDL_GetWindowTitle(m_window) : "";
     const SDL_MessageBoxButtonData ok = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
                                          1, "OK"};
@@ -746,7 +750,7 @@ bool SDLRunnerWindow::ScreenMetrics(int32_t* width, int32_t* height, int32_t* ca
 
 bool SDLRunnerWindow::KeyDirect(int32_t key) {
     if (!VideoUp()) return false;
-    SDL_PumpEvents();  // the state as of now, not as of the last pump
+    if (!SDLServer_ConnectionLost()) SDL_PumpEvents();  // the state as of now, not as of the last pump
     Uint32 mask = 0;
     switch (key) {
         case 1: mask = SDL_BUTTON_LMASK; break;
@@ -791,31 +795,33 @@ void SDLRunnerWindow::SynthesizeKey(int32_t key, bool down) {
 }
 
 void SDLRunnerWindow::SetMouseCapture(bool on) {
-    if (m_window) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+    if (Live()) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
 }
 
 char* SDLRunnerWindow::ClipboardGetText() {
-    if (!VideoUp()) return nullptr;
+    if (!VideoUp() || SDLServer_ConnectionLost()) return nullptr;
     char* text = SDL_GetClipboardText();
     char* copy = text && *text ? String_Duplicate(text) : nullptr;
     SDL_free(text);
     return copy;
 }
 
-bool SDLRunnerWindow::ClipboardHasText() { return VideoUp() && SDL_HasClipboardText() == SDL_TRUE; }
+bool SDLRunnerWindow::ClipboardHasText() {
+    return VideoUp() && !SDLServer_ConnectionLost() && SDL_HasClipboardText() == SDL_TRUE;
+}
 
 bool SDLRunnerWindow::ClipboardSetText(const char* utf8) {
-    return VideoUp() && SDL_SetClipboardText(utf8 ? utf8 : "") == 0;
+    return VideoUp() && !SDLServer_ConnectionLost() && SDL_SetClipboardText(utf8 ? utf8 : "") == 0;
 }
 
 void SDLRunnerWindow::BringToFront() {
-    if (!m_window) return;
+    if (!Live()) return;
     SDL_ShowWindow(m_window);
     SDL_RaiseWindow(m_window);
 }
 
 void SDLRunnerWindow::SetMinimised(bool minimised) {
-    if (!m_window) return;
+    if (!Live()) return;
     if (minimised) {
         SDL_MinimizeWindow(m_window);
     } else if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) {

@@ -122,6 +122,11 @@ public:
     SDL_Window* Handle() const { return m_window; }
 
 private:
+    // The window is there and its display's connection stands. Once the
+    // connection is lost every request on it fails at once, and SDL's waits
+    // for the server's answer (a window shown, hidden or resized) would wait
+    // for ever: from then on the window asks nothing of its display.
+    bool Live() const;
     void SizeMessage(WindowMessage* message, int32_t width, int32_t height, WindowSizeKind kind);
     void GlobalMouse(int* x, int* y);
     // SDL's watch of each event as it queues it (on the thread that queues it).

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -13,6 +14,10 @@
 // After SDL's headers, which bring Xlib's own.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xlibint.h>
+// The internal header's own helpers, which would hide the standard library's.
+#undef min
+#undef max
 
 #include "host/gl/SDLWindowServerX.h"
 
@@ -254,6 +259,7 @@ namespace {
 // The connection whose loss ends the game in order, whether it was lost, and
 // the process's I/O error handler found when it was first watched.
 Display* g_watchedDisplay = nullptr;
+Window g_watchedWindow = 0;
 std::atomic<bool> g_connectionLost{false};  // set on whichever thread met the loss
 XIOErrorHandler g_previousIOHandler = nullptr;
 bool g_ioHandlerIn = false;
@@ -268,13 +274,56 @@ int OnConnectionLost(Display* d) {
                  DisplayString(d));
     return 0;
 }
-void NoteConnectionLost(Display*, void*) { g_connectionLost = true; }
+// What happens on the thread that met the loss once Xlib's report returns.
+// SDL may be inside one of its waits for the server's word that the window
+// is mapped or unmapped (as it shows, hides or destroys it): Xlib's wait reads
+// nothing more from a lost connection and would go on for ever. And what the
+// server sent before its end still waits in Xlib's queue, where SDL would
+// answer some of it with requests whose failed replies Xlib then reads on
+// (the keyboard's modifier map at a focus's return), which ends the process.
+// So the queue is emptied and those two words are put in it, which ends any
+// such wait; the next pump ends the game. (Xlib's own queue entries for
+// extensions, which take no lock: the thread may hold the display's.)
+void NoteConnectionLost(Display* d, void*) {
+    g_connectionLost = true;
+    if (d != g_watchedDisplay || g_watchedWindow == 0) return;
+    while (d->head) _XDeq(d, nullptr, d->head);
+    const auto window = static_cast<CARD32>(g_watchedWindow);
+    // The words carry the last request the server answered, so that Xlib's
+    // count of the requests stays as it is.
+    const auto answered = static_cast<CARD16>(LastKnownRequestProcessed(d));
+    xEvent word{};
+    word.u.u.type = MapNotify;
+    word.u.u.sequenceNumber = answered;
+    word.u.mapNotify.event = word.u.mapNotify.window = window;
+    _XEnq(d, &word);
+    word = xEvent{};
+    word.u.u.type = UnmapNotify;
+    word.u.u.sequenceNumber = answered;
+    word.u.unmapNotify.event = word.u.unmapNotify.window = window;
+    _XEnq(d, &word);
+}
+
+// A write to the connection's socket after the server's end would raise
+// SIGPIPE, whose default ends the process before Xlib hears of the loss; a
+// handler that does nothing turns it into the write's error (and, unlike an
+// ignored signal, is not handed on to programs the game starts).
+void IgnoreBrokenPipe(int) {}
 
 }  // namespace
 
 void SDLServer_WatchConnection(const SDLServerWindow& w) {
     if (!w.display) return;
+    struct sigaction found {};
+    if (sigaction(SIGPIPE, nullptr, &found) == 0 && found.sa_handler == SIG_DFL && !(found.sa_flags & SA_SIGINFO)) {
+        struct sigaction quiet {};
+        quiet.sa_handler = IgnoreBrokenPipe;
+        quiet.sa_flags = SA_RESTART;
+        sigemptyset(&quiet.sa_mask);
+        sigaction(SIGPIPE, &quiet, nullptr);
+    }
     g_watchedDisplay = DisplayOf(w);
+    g_watchedWindow = WindowOf(w);
     g_connectionLost = false;
     if (!g_ioHandlerIn) {
         g_previousIOHandler = XSetIOErrorHandler(OnConnectionLost);
@@ -288,6 +337,7 @@ void SDLServer_UnwatchConnection(const SDLServerWindow& w) {
     // The display stays open for SDL, which closes it when its video ends.
     if (!g_connectionLost) XSetIOErrorExitHandler(g_watchedDisplay, nullptr, nullptr);
     g_watchedDisplay = nullptr;
+    g_watchedWindow = 0;
 }
 
 bool SDLServer_ConnectionLost() { return g_connectionLost; }

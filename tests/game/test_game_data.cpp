@@ -35,6 +35,9 @@
 #include "host/gpu/RecordingGPUDevice.h"
 #include "tests/game/common/GameTestSupport.h"
 
+// Last: Xlib's macros (None, Status, ...) reach only what follows.
+#include <X11/Xlib.h>
+
 namespace game_data {
 
 // What the probe saw while the game ran.
@@ -706,10 +709,36 @@ bool WaitForRunner(pid_t pid, int* status) {
     return false;
 }
 
-// The game in a window on a private X server that is then taken away: the
-// runner ends in order, its save written, instead of waiting for the lost
-// server or being ended by Xlib. Where the loss is met varies from run to
-// run, so a few runs.
+// Waits at most 60 seconds for a window on the X server `display` to be
+// shown (mapped and viewable), as the game's is once its first frames are
+// settled; false when none was.
+bool WaitForAShownWindow(const std::string& display) {
+    Display* d = XOpenDisplay((":" + display).c_str());
+    if (!d) return false;
+    bool shown = false;
+    for (int i = 0; i < 6000 && !shown; ++i) {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
+            for (unsigned c = 0; c < count && !shown; ++c) {
+                XWindowAttributes seen{};
+                shown = XGetWindowAttributes(d, children[c], &seen) && seen.map_state == IsViewable;
+            }
+            if (children) XFree(children);
+        }
+        if (!shown) ::usleep(10000);
+    }
+    XCloseDisplay(d);
+    return shown;
+}
+
+// The game in a window on a private X server that is then taken away, once
+// the window is shown and its first frames drawn: the runner ends in order,
+// its save written, instead of waiting for the lost server or being ended by
+// Xlib. Where the loss is met varies from run to run, so a few runs. (A loss
+// met inside one of Xlib's own requests that reads on past its failed reply,
+// as SDL's ask for the keyboard's modifier map at a focus's return, still
+// ends the process there: the README names it.)
 TEST(GameOnADisplay, AWindowedRunWhoseDisplayServerDiesEnds) {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
@@ -720,8 +749,8 @@ TEST(GameOnADisplay, AWindowedRunWhoseDisplayServerDiesEnds) {
         }
         const std::string folder = gameharness::NewScratchFolder("game_display");
         ASSERT_FALSE(folder.empty());
-        const std::string log = std::string(folder) + "/debug.log";
-        const pid_t pid = StartGameRunner(server.Display(), folder, {}, {"-debugoutput", log}, "");
+        const std::string log = std::string(folder) + "/debug.log", printed = folder + "/printed.txt";
+        const pid_t pid = StartGameRunner(server.Display(), folder, {}, {"-debugoutput", log}, printed);
         ASSERT_NE(pid, 0);
         bool entered = false;
         for (int i = 0; i < 6000 && !entered; ++i) {
@@ -729,19 +758,79 @@ TEST(GameOnADisplay, AWindowedRunWhoseDisplayServerDiesEnds) {
             if (!entered) ::usleep(10000);
         }
         EXPECT_TRUE(entered) << e2e::ReadFile(log);
+        ASSERT_TRUE(WaitForAShownWindow(server.Display())) << "the game's window was never shown";
         ::usleep(300000);  // a few frames drawn
         server.Kill();
         int status = 0;
         const bool ended = WaitForRunner(pid, &status);
         // The save needs no display: the game's end writes it (the save area holds none before).
         const bool saved = std::system(("test -n \"$(find '" + folder + "' -name gamedata.sav -size +0)\"").c_str()) == 0;
-        const std::string said = e2e::ReadFile(log);
+        const std::string said = e2e::ReadFile(printed);
         EXPECT_EQ(std::system((std::string("rm -rf '") + folder + "'").c_str()), 0);
-        ASSERT_TRUE(ended) << "the runner still ran 20 seconds after its display server died";
-        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        ASSERT_TRUE(ended) << "the runner still ran 20 seconds after its display server died\n" << said;
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << said;
         EXPECT_EQ(WEXITSTATUS(status), 0) << said;
         EXPECT_TRUE(saved) << "no gamedata.sav was written";
     }
+}
+
+// SDL waits for the server's word that the window is mapped as it shows it,
+// and a window manager may be slow to give it (here one that takes the
+// window's map request and never maps it). The game's connection is then
+// killed during that wait: the wait ends, and the game ends in order, its save
+// written, where Xlib's wait would read a lost connection for ever.
+TEST(GameOnADisplay, AConnectionLostWhileTheWindowWaitsToBeShownEndsInOrder) {
+    e2e::PrivateXServer server;
+    if (!server.Start()) {
+        if (std::getenv("ENGINE_REQUIRE_GL")) FAIL() << "no X server could be started";
+        GTEST_SKIP() << "no Xvfb to run a window on";
+    }
+    Display* manager = XOpenDisplay((":" + server.Display()).c_str());
+    ASSERT_NE(manager, nullptr);
+    // The window manager: every map and configure request of a top-level window comes here.
+    XSelectInput(manager, DefaultRootWindow(manager), SubstructureRedirectMask);
+    XSync(manager, False);
+    const std::string folder = gameharness::NewScratchFolder("game_display_show");
+    ASSERT_FALSE(folder.empty());
+    const std::string log = folder + "/debug.log", printed = folder + "/printed.txt";
+    const pid_t pid = StartGameRunner(server.Display(), folder, {}, {"-debugoutput", log}, printed);
+    ASSERT_NE(pid, 0);
+    // Configure requests are granted as asked; the first map request is held.
+    ::Window shown = 0;
+    for (int i = 0; i < 6000 && shown == 0; ++i) {
+        while (shown == 0 && XPending(manager) > 0) {
+            XEvent event;
+            XNextEvent(manager, &event);
+            if (event.type == MapRequest) shown = event.xmaprequest.window;
+            if (event.type != ConfigureRequest) continue;
+            const XConfigureRequestEvent& asked = event.xconfigurerequest;
+            XWindowChanges changes{};
+            changes.x = asked.x;
+            changes.y = asked.y;
+            changes.width = asked.width;
+            changes.height = asked.height;
+            changes.border_width = asked.border_width;
+            changes.sibling = asked.above;
+            changes.stack_mode = asked.detail;
+            XConfigureWindow(manager, asked.window, static_cast<unsigned>(asked.value_mask), &changes);
+            XFlush(manager);
+        }
+        if (shown == 0) ::usleep(10000);
+    }
+    ASSERT_NE(shown, 0u) << "the game never asked for its window to be shown\n" << e2e::ReadFile(printed);
+    XKillClient(manager, shown);
+    XSync(manager, False);
+    int status = 0;
+    const bool ended = WaitForRunner(pid, &status);
+    XCloseDisplay(manager);
+    const bool saved = std::system(("test -n \"$(find '" + folder + "' -name gamedata.sav -size +0)\"").c_str()) == 0;
+    const std::string said = e2e::ReadFile(printed);
+    EXPECT_EQ(std::system((std::string("rm -rf '") + folder + "'").c_str()), 0);
+    ASSERT_TRUE(ended) << "the runner still ran 20 seconds after its connection was lost\n" << said;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+    EXPECT_NE(said.find("the game ends in order"), std::string::npos) << said;
+    EXPECT_TRUE(saved) << "no gamedata.sav was written";
 }
 
 // A display whose GL the game cannot draw with: told to speak GLX through

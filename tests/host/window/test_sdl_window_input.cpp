@@ -6,10 +6,14 @@
 #include <SDL_syswm.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/input/InputState.h"
 #include "engine/platform/MemoryManager.h"
@@ -467,6 +471,25 @@ TEST_F(SDLWindowInputTest, SDLsOwnPressOfAHeldAltIsNoNewPressWhateverItsPaddingH
     }
     XDestroyWindow(m_display, other);
     XSync(m_display, False);
+}
+
+// A write to the display's connection after the server's end raises
+// SIGPIPE; with the window up it ends no process before Xlib hears of the
+// loss (so the game still ends in order), and a program the game starts gets
+// the signal's default back, which an ignored signal would not give it.
+TEST_F(SDLWindowInputTest, ABrokenPipeOnceTheWindowIsUpEndsNoProcess) {
+    struct sigaction now {};
+    ASSERT_EQ(0, sigaction(SIGPIPE, nullptr, &now));
+    EXPECT_NE(now.sa_handler, SIG_IGN) << "a started program would keep the broken pipe ignored";
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        ::raise(SIGPIPE);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
 }
 
 // The window destroyed by another client while many of the server's other
