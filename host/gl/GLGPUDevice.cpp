@@ -310,14 +310,17 @@ public:
         glDeleteFramebuffers(1, &m_drawFbo);
         if (g_liveSerial == serial) g_liveSerial = 0;
         // With the display's connection lost the server has let go of the
-        // context already, and a request on the connection would wait for ever.
-        if (!SDLServer_ConnectionLost()) {
+        // context and the window already, and a request on the connection
+        // would wait for ever: they are left for the process's end.
+        const bool lost = SDLServer_ConnectionLost();
+        if (!lost) {
             SDL_GL_MakeCurrent(m_window, nullptr);
             SDL_GL_DeleteContext(m_context);
         }
         if (m_geometry.library) SDL_UnloadObject(m_geometry.library);
-        if (m_ownsWindow && !SDLServer_ConnectionLost()) SDL_DestroyWindow(m_window);
-        if (!SDLServer_ConnectionLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (lost) return;
+        if (m_ownsWindow) SDL_DestroyWindow(m_window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     const char* Renderer() const { return m_caps.renderer; }
