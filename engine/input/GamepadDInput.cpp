@@ -209,8 +209,8 @@ float MappedButton(const DInputDevice* d, const GamepadMappingValue& v, const fl
                    const int32_t* hats) {
     switch (v.kind) {
         case 1:
+            // An axis read as a button stays among the raw axes too.
             if (v.index < 0 || v.index >= d->axisCount) return 0.0f;
-            g_usedAxes[v.index] = true;
             return (axes[v.index] + 1.0f) / 2.0f;
         case 2:
             if (v.index < 0 || v.index >= d->buttonCount) return 0.0f;

@@ -282,12 +282,15 @@ TEST_F(DInputTest, AMappedProductIsDescribedByTheMappingsName) {
     PutInt32(system_.devices[0].state, 12, 1000);            // its "lefttrigger"
     DInput_Poll();
     // The layout's 17 buttons, then the raw buttons it leaves (6, 7 and 8);
-    // the triggers use axes 3 and 4, so only the sticks' 4 axes remain.
+    // the triggers are axes 3 and 4 read as buttons, which leaves them among
+    // the raw axes after the sticks' 4.
     EXPECT_EQ(Gamepad_Get(5)->ButtonCount(), 20);
-    EXPECT_EQ(Gamepad_Get(5)->AxisCount(), 4);
+    EXPECT_EQ(Gamepad_Get(5)->AxisCount(), 6);
     EXPECT_EQ(Gamepad_Get(5)->ButtonValue(0), 1.0f);
     EXPECT_EQ(Gamepad_Get(5)->ButtonValue(6), 1.0f);
     EXPECT_EQ(Gamepad_Get(5)->ButtonValue(7), 0.5f);  // a resting axis read as a button
+    EXPECT_EQ(Gamepad_Get(5)->AxisValue(4), 1.0f);     // raw axis 3, the pulled trigger
+    EXPECT_EQ(Gamepad_Get(5)->AxisValue(5), 0.0f);     // raw axis 4
     EXPECT_EQ(Gamepad_Get(5)->HatCount(), 0);
     EXPECT_EQ(Gamepad_Get(4)->ButtonCount(), 4);
 }
@@ -447,17 +450,18 @@ TEST_F(DInputTest, AMappingPutsTheLayoutFirstThenTheUnusedRawValues) {
     DInput_Poll();
     ASSERT_TRUE(pad->Connected());
     // 17 layout buttons, then raw buttons 1 and 3 (a button read as an axis
-    // stays unused); 4 layout axes, then raw axis 2.
+    // stays unused); 4 layout axes, then raw axes 1 and 2 (an axis read as a
+    // button stays unused too).
     ASSERT_EQ(pad->ButtonCount(), 19);
-    ASSERT_EQ(pad->AxisCount(), 5);
+    ASSERT_EQ(pad->AxisCount(), 6);
     EXPECT_EQ(pad->HatCount(), 0);
     const float buttons[19] = {0, 1, 0.75f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1};
     for (int32_t i = 0; i < 19; ++i) {
         SCOPED_TRACE(i);
         EXPECT_FLOAT_EQ(pad->ButtonValue(i), buttons[i]);
     }
-    const float axes[5] = {0.25f, 1.0f, 0.0f, 0.0f, -0.75f};
-    for (int32_t i = 0; i < 5; ++i) {
+    const float axes[6] = {0.25f, 1.0f, 0.0f, 0.0f, 0.5f, -0.75f};
+    for (int32_t i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         EXPECT_FLOAT_EQ(pad->AxisValue(i), axes[i]);
     }

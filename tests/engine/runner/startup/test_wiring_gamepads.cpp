@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -147,6 +149,106 @@ TEST_F(GamepadWiring, NoDirectInputLeavesFourSlots) {
     EXPECT_NE(output.find("Attempting to set gamepadcount to 4\n"), std::string::npos) << output;
     EXPECT_EQ(g_seen.devices, 4.0);
     EXPECT_EQ(g_seen.face1, 1.0);
+}
+
+// One mapped controller in the first DirectInput slot (4): a pad whose
+// built-in mapping reads its triggers from axes 3 and 4, the left one pulled
+// all the way.
+class MappedPadSystem final : public IGamepadSystem {
+public:
+    bool DInputCreate() override { return true; }
+    bool DInputEnumerate(EnumCallback found, void* context) override {
+        DInputDeviceInstance pad;
+        pad.instanceGuid[0] = 1;
+        // The product of the built-in mapping "Sony DualShock 4" (vendor 054c, product 05c4).
+        const uint8_t product[16] = {0x4c, 0x05, 0xc4, 0x05, 0, 0, 0, 0, 0, 0, 'P', 'I', 'D', 'V', 'I', 'D'};
+        std::memcpy(pad.productGuid, product, 16);
+        std::snprintf(pad.instanceName, sizeof pad.instanceName, "%s", "Wireless Controller");
+        std::snprintf(pad.productName, sizeof pad.productName, "%s", "Wireless Controller");
+        found(pad, context);
+        return true;
+    }
+    void* DInputOpen(const uint8_t[16]) override { return this; }
+    int32_t DInputObjects(void*, DInputObjectInstance* out, int32_t max) override {
+        int32_t n = 0;
+        for (int32_t axis = 0; axis < 6 && n < max; ++axis) out[n++] = {kDInputObjectAxis, axis};
+        for (int32_t b = 0; b < 14 && n < max; ++b) out[n++] = {kDInputObjectButton, -1};
+        if (n < max) out[n++] = {kDInputObjectHat, -1};
+        return n;
+    }
+    int32_t DInputPoll(void*, uint8_t state[kDInputStateBytes]) override {
+        std::memset(state, 0, kDInputStateBytes);
+        Put(state, 12, 1000);   // axis 3 (Rx): the left trigger
+        Put(state, 16, -1000);  // axis 4 (Ry): the right trigger at rest
+        Put(state, 32, -1);     // the hat centred
+        return kDInputOk;
+    }
+
+private:
+    static void Put(uint8_t* state, int32_t offset, int32_t value) {
+        const auto v = static_cast<uint32_t>(value);
+        for (int32_t i = 0; i < 4; ++i) state[offset + i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+};
+
+struct MappedSeen {
+    double description = -9, axes = -9, buttons = -9, leftTrigger = -9, rightTrigger = -9;
+    std::vector<double> axisValues;
+    std::string name;
+};
+MappedSeen g_mapped;
+
+enum MappedRef { kAxisCount, kButtonCount, kAxisValueOf, kButtonValue, kDescription, kMappedRefCount };
+BuiltinRefEntry g_mappedRefs[kMappedRefCount] = {{"gamepad_axis_count", -7},
+                                                 {"gamepad_button_count", -7},
+                                                 {"gamepad_axis_value", -7},
+                                                 {"gamepad_button_value", -7},
+                                                 {"gamepad_get_description", -7}};
+
+void ReadMappedPad(CInstance* self, CInstance*) {
+    // The first frame's poll has read the controller.
+    g_mapped.axes = rungame::CallBoundReal(g_mappedRefs[kAxisCount], self, {4});
+    g_mapped.buttons = rungame::CallBoundReal(g_mappedRefs[kButtonCount], self, {4});
+    for (int32_t a = 0; a < static_cast<int32_t>(g_mapped.axes) && a < 8; ++a)
+        g_mapped.axisValues.push_back(rungame::CallBoundReal(g_mappedRefs[kAxisValueOf], self, {4, a}));
+    g_mapped.leftTrigger = rungame::CallBoundReal(g_mappedRefs[kButtonValue], self, {4, 32775});
+    g_mapped.rightTrigger = rungame::CallBoundReal(g_mappedRefs[kButtonValue], self, {4, 32776});
+    ScriptValue name = rungame::CallBound(g_mappedRefs[kDescription], self, {4});
+    g_mapped.name = name.GetStringText() ? name.GetStringText() : "";
+    name.Free();
+    rungame::EndGame(0);
+}
+
+class MappedPadWiring : public rungame::RunnerGameTest {
+protected:
+    void SetUp() override {
+        RunnerGameTest::SetUp();
+        g_mapped = MappedSeen{};
+        previous_ = Gamepad_SetSystem(&system_);
+        rungame::BindBuiltinRefs(g_mappedRefs);
+    }
+    void TearDown() override {
+        Gamepad_SetSystem(previous_);
+        RunnerGameTest::TearDown();
+    }
+    MappedPadSystem system_;
+    IGamepadSystem* previous_ = nullptr;
+};
+
+// The triggers are axes the mapping reads as buttons: they stay among the
+// pad's raw axes after the layout's four, in raw order.
+TEST_F(MappedPadWiring, AxesAMappingReadsAsButtonsStayAmongTheRawAxes) {
+    AddObject("o_pad", {{kEventStep, 0, ReadMappedPad}});
+    Place(AddRoom("r_pad"), "o_pad", 0, 0);
+    ASSERT_EQ(Run(), 0) << output;
+    for (const BuiltinRefEntry& r : g_mappedRefs) EXPECT_GE(r.index, 0) << r.name;
+    EXPECT_EQ(g_mapped.name, "Sony DualShock 4");
+    // 17 layout buttons, then the raw buttons no element reads (6, 7 and 8).
+    EXPECT_EQ(g_mapped.buttons, 20.0);
+    EXPECT_EQ(g_mapped.axes, 6.0);
+    EXPECT_EQ(g_mapped.axisValues, (std::vector<double>{0, 0, 0, 0, 1, -1}));
+    EXPECT_EQ(g_mapped.leftTrigger, 1.0);
+    EXPECT_EQ(g_mapped.rightTrigger, 0.0);
 }
 
 // The names of the hardware mappings as the game's first step finds them, newest first.
