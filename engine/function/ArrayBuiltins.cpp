@@ -209,15 +209,20 @@ BUILTIN_ARRAY(F_ArraySetPre) {
 BUILTIN_ARRAY(F_ArraySetPost) {
     (void)self, (void)other, (void)argc;
     // No checks of its own: the read of the old element raises the runtime's
-    // error for a value that is no array (and nothing is written after it).
+    // error for a value that is no array, and an element the array does not
+    // hold yet (beyond its row or its rows) is out of range as for any read.
+    // Nothing is written after either.
+    static constexpr const char* kRange = "array_set_post :: variable Index [%d,%d] out of range [%d,%d]";
     const Place p = PlaceOf(0, Arg_GetInt32(args, 1));
     if (!IsArrayKind(args[0])) {
         Error_Runtime("trying to index a variable which is not an array");
         return;
     }
-    if (ScriptValue* old = ElementAt(args[0].arr, p)) result.Assign(*old);
-    else result.SetReal(0.0);
-    WriteElement(args[0], args[2], p, "array_set_post :: variable Index [%d,%d] out of range [%d,%d]");
+    if (!p.valid || !result.GetVariable(args[0], p.packed)) {
+        RaiseOutOfRange(kRange, RecordOf(args[0]), p);
+        return;
+    }
+    WriteElement(args[0], args[2], p, kRange);
 }
 
 BUILTIN_ARRAY(F_ArraySet2D) {

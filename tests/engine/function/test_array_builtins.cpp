@@ -157,9 +157,11 @@ TEST_F(ArrayBuiltins, PreGivesTheStoredValueAndPostThePreviousOne) {
     EXPECT_EQ(RealOf(arraybuiltins::F_ArraySetPre, {a, Num(1), Num(21)}), 21.0);
     EXPECT_EQ(RealOf(arraybuiltins::F_ArraySetPost, {a, Num(1), Num(22)}), 21.0);
     EXPECT_EQ(Row(a), (std::vector<double>{10, 22}));
-    // Post on an element that does not exist yet: the number 0, then the row grows.
-    EXPECT_EQ(RealOf(arraybuiltins::F_ArraySetPost, {a, Num(3), Num(4)}), 0.0);
-    EXPECT_EQ(Row(a), (std::vector<double>{10, 22, 0, 4}));
+    // Post reads the old element first: one beyond the row is out of range
+    // (the error table below), so the row grows only through the other forms.
+    EXPECT_EQ(RealOf(arraybuiltins::F_ArraySetPre, {a, Num(3), Num(4)}), 4.0);
+    EXPECT_EQ(RealOf(arraybuiltins::F_ArraySetPost, {a, Num(2), Num(5)}), 0.0);
+    EXPECT_EQ(Row(a), (std::vector<double>{10, 22, 5, 4}));
 
     EXPECT_EQ(RealOf(arraybuiltins::F_ArraySet2DPre, {a, Num(1), Num(0), Num(5)}), 5.0);
     EXPECT_EQ(RealOf(arraybuiltins::F_ArraySet2DPost, {a, Num(1), Num(0), Num(6)}), 5.0);
@@ -235,6 +237,16 @@ TEST_F(ArrayBuiltins, ErrorTextsOfReadsAndWrites) {
          {noRecord, Num(0), Num(9)},
          3,
          "array_set_post :: variable Index [0,0] out of range [0,-1]"},
+        // The old element is read before the write: beyond the row, and
+        // beyond the rows, there is none.
+        {arraybuiltins::F_ArraySetPost,
+         {a, Num(6), Num(9)},
+         3,
+         "array_set_post :: variable Index [0,6] out of range [1,6]"},
+        {arraybuiltins::F_ArraySetPost,
+         {a, Num(32000), Num(9)},
+         3,
+         "array_set_post :: variable Index [1,0] out of range [1,-1]"},
         {arraybuiltins::F_ArraySet2D, {a, Num(0), Num(0)}, 3, "array_set_2d :: takes 4 arguments"},
         {arraybuiltins::F_ArraySet2D, {n, Num(0), Num(0), Num(0)}, 4, "array_set_2d :: argument 0 is not an array"},
         {arraybuiltins::F_ArraySet2D,
