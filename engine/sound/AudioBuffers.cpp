@@ -145,7 +145,7 @@ int32_t Audio_CreateBufferSound(int32_t bufferId, int32_t format, int32_t rate, 
     // a negative length is no range at all.
     if (length < 0 || static_cast<int64_t>(offset) + length > used) {
         DebugConsole_Output(
-            "audio_create_buffer_sound: not enough data in buffer to create sound with offset %d length %d", offset,
+            "audio_create_buffer_sound: not enough data in buffer to create sound with offset %d length %d\n", offset,
             length);
         return -1;
     }
@@ -170,7 +170,7 @@ int32_t Audio_CreateBufferSound(int32_t bufferId, int32_t format, int32_t rate, 
         DeleteBufferSound(sound);
         g_bufferSounds[slot] = nullptr;
         DebugConsole_Output(
-            "audio_create_buffer_sound: can't create buffer from this data - please check the parameters");
+            "audio_create_buffer_sound: can't create buffer from this data - please check the parameters\n");
         return -1;
     }
     sound->channels = kind == kKindStereo ? 2 : 1;

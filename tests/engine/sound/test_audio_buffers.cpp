@@ -31,17 +31,17 @@ TEST_F(AudioBuffersTest, CreatingABufferSoundChecksItsArgumentsInOrder) {
         {hundred, kU8, 8000, 0, 0, 3, nullptr,
          "audio_create_buffer_sound: channels should be audio_mono, audio_stereo, or audio_3d"},
         {hundred, kU8, 8000, 50, 60, kMono,
-         "audio_create_buffer_sound: not enough data in buffer to create sound with offset 50 length 60", nullptr},
+         "audio_create_buffer_sound: not enough data in buffer to create sound with offset 50 length 60\n", nullptr},
         // Offset and length that would wrap round in 32 bits, and a negative length.
         {hundred, kU8, 8000, 10, INT32_MAX, kMono,
-         "audio_create_buffer_sound: not enough data in buffer to create sound with offset 10 length 2147483647",
+         "audio_create_buffer_sound: not enough data in buffer to create sound with offset 10 length 2147483647\n",
          nullptr},
         {hundred, kU8, 8000, 10, -20, kMono,
-         "audio_create_buffer_sound: not enough data in buffer to create sound with offset 10 length -20", nullptr},
+         "audio_create_buffer_sound: not enough data in buffer to create sound with offset 10 length -20\n", nullptr},
         // An odd length of 16-bit samples: the library refuses the data.
         {hundred, kS16, 8000, 0, 33, kMono,
          "OpenAL error: 40963 (Audio_CreateBufferSound(2))\naudio_create_buffer_sound: can't create buffer from this "
-         "data - please check the parameters",
+         "data - please check the parameters\n",
          nullptr},
     };
     for (const auto& c : cases) {

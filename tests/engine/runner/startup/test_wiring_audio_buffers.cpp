@@ -153,6 +153,34 @@ TEST_F(AudioBufferWiring, AQueuesThreeBuffersEndInThreePlaybackEventsInOrder) {
     }
 }
 
+// Each refusal is a line of its own on the debug console: what comes next
+// starts a line of its own.
+TEST_F(AudioBufferWiring, ARefusedBufferSoundEndsItsConsoleLine) {
+    double tooLong = -9, oddLength = -9, noBuffer = -9;
+    rungame::g_frameScript = [&](CInstance* self, int) {
+        const double buffer = SampleBuffer(self, 50, 100);  // 100 bytes
+        tooLong = Call(kCreateBufferSound, self, {buffer, kS16, 8000, 50, 60, kMono});
+        noBuffer = Call(kCreateBufferSound, self, {99, kS16, 8000, 0, 0, kMono});
+        // An odd number of bytes of 16-bit samples: the library refuses the data.
+        oddLength = Call(kCreateBufferSound, self, {buffer, kS16, 8000, 0, 33, kMono});
+        noBuffer = Call(kCreateBufferSound, self, {99, kS16, 8000, 0, 0, kMono});
+        Call(kBufferDelete, self, {buffer});
+        return true;
+    };
+    ASSERT_EQ(Run(), 0) << output << debugLog;
+    EXPECT_EQ(tooLong, -1);
+    EXPECT_EQ(oddLength, -1);
+    EXPECT_EQ(noBuffer, -1);
+    EXPECT_NE(debugLog.find("audio_create_buffer_sound: not enough data in buffer to create sound with offset 50 "
+                            "length 60\naudio_create_buffer_sound: Invalid buffer id: 99\n"),
+              std::string::npos)
+        << debugLog;
+    EXPECT_NE(debugLog.find("audio_create_buffer_sound: can't create buffer from this data - please check the "
+                            "parameters\naudio_create_buffer_sound: Invalid buffer id: 99\n"),
+              std::string::npos)
+        << debugLog;
+}
+
 TEST_F(AudioBufferWiring, ABufferSoundHoldsItsBufferAndFollowsItsResize) {
     double sound = -9, voice = -9, freed = -9;
     bool existsAfterFree = true;
