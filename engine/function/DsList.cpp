@@ -259,12 +259,17 @@ void CDS_List::CopyFrom(const CDS_List* source) {
     if (source == this) return;  // copying onto itself would release each entry before reading it
     // Every slot this list holds is released (owned structures survive: the
     // destination's marks are not destructive here), then the source's slots
-    // are copied whole, marks included.
+    // are copied whole but for their marks: nested lists and maps are shared
+    // by handle and stay the source's alone. Two owners of one structure
+    // would each destroy it, the second time whatever took its handle since.
     for (int32_t i = 0; i < m_allocated; ++i) ReleaseTo(m_items[i], kKindReal);
     m_count = 0;
     if (!Reserve(source->m_capacity)) return;
     m_mayHoldArrays = m_mayHoldArrays || source->m_mayHoldArrays;
-    for (int32_t i = 0; i < source->m_capacity; ++i) m_items[i].CopyFrom(source->m_items[i]);
+    for (int32_t i = 0; i < source->m_capacity; ++i) {
+        m_items[i].CopyFrom(source->m_items[i]);
+        m_items[i].kind &= ~kDsTopByte;
+    }
     m_capacity = source->m_capacity;
     m_count = source->m_count;
 }

@@ -47,8 +47,9 @@ public:
     void Sort(bool ascending);
     // count x 8 swaps of two random entries from the engine generator.
     void Shuffle();
-    // Shallow copy of the source's slots, marks included; a null source
-    // clears. Copying a list onto itself leaves it unchanged.
+    // Shallow copy of the source's slots without their marks: nested
+    // structures are shared by handle and owned by the source alone. A null
+    // source clears. Copying a list onto itself leaves it unchanged.
     void CopyFrom(const CDS_List* source);
     // Under DsMutex: destroys owned structures, every entry becomes
     // undefined, count 0; the item array stays.

@@ -658,8 +658,11 @@ void CDS_HashMap::Clear() {
 void CDS_HashMap::CopyFrom(const CDS_HashMap* source) {
     if (!source || source == this) return;  // onto itself: emptying first would lose everything
     Empty(false);
+    // Without the values' marks: a structure the source owns is shared, not
+    // owned twice (each owner would destroy it, the second time whatever
+    // took its handle since).
     for (const DsMapNode* n = source->FirstNode(); n; n = source->NextNode(n))
-        Append(n->entry.key, n->entry.value, n->hash);
+        if (DsMapNode* copy = Append(n->entry.key, n->entry.value, n->hash)) copy->entry.value.kind &= ~kDsTopByte;
 }
 
 // ---------------------------------------------------------------------------

@@ -110,8 +110,9 @@ public:
     // the bucket count stays.
     void Clear();
     // Shallow copy of the source's entries in its iteration order into this
-    // map's own buckets; marks travel. Owned structures of this map are not
-    // destroyed. Copying a map onto itself leaves it unchanged.
+    // map's own buckets, without their marks: nested structures are shared
+    // by handle and owned by the source alone. Owned structures of this map
+    // are not destroyed. Copying a map onto itself leaves it unchanged.
     void CopyFrom(const CDS_HashMap* source);
 
     // The text form: a new memory-manager text (the caller frees it), or null

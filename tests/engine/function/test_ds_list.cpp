@@ -300,26 +300,56 @@ TEST_F(DsList, BadHandleResults) {
     EXPECT_EQ(TakeReports().size(), 1u);
 }
 
-TEST_F(DsList, CopySharesNestedStructuresByHandle) {
-    const double nested = CallReal("ds_map_create", {});
-    const double a = NewList();
-    const double b = NewList();
-    Call("ds_list_add", {Real(b), Text("old")}).Free();
-    Call("ds_list_add", {Real(a), Real(nested), Text("s")}).Free();
-    Call("ds_list_mark_as_map", {Real(a), Real(0)}).Free();
-    Call("ds_list_copy", {Real(b), Real(a)}).Free();  // destination first
-    EXPECT_EQ(Size(b), 2);
-    EXPECT_EQ(DsList_Find(static_cast<int32_t>(b))->GetItem(0)->kind, kKindReal | kDsMarkMap);
-    EXPECT_EQ(DsList_Find(static_cast<int32_t>(b))->Capacity(), DsList_Find(static_cast<int32_t>(a))->Capacity());
+// The copy shares the nested structures by handle but does not own them:
+// the source alone destroys them, once, and a structure that takes a freed
+// handle afterwards is left alone by the copy.
+TEST_F(DsList, CopySharesNestedStructuresByHandleWithoutOwningThem) {
+    struct Case {
+        const char* first;  // destroyed first: the source or the copy
+    };
+    for (const Case& c : {Case{"source"}, Case{"copy"}}) {
+        SCOPED_TRACE(std::string(c.first) + " destroyed first");
+        const double nested = CallReal("ds_map_create", {});
+        const double nestedList = CallReal("ds_list_create", {});
+        const double a = NewList();
+        const double b = NewList();
+        Call("ds_list_add", {Real(b), Text("old")}).Free();
+        Call("ds_list_add", {Real(a), Real(nested), Text("s"), Real(nestedList)}).Free();
+        Call("ds_list_mark_as_map", {Real(a), Real(0)}).Free();
+        Call("ds_list_mark_as_list", {Real(a), Real(2)}).Free();
+        Call("ds_list_copy", {Real(b), Real(a)}).Free();  // destination first
+        EXPECT_EQ(Size(b), 3);
+        EXPECT_EQ(RealAt(b, 0), nested);
+        EXPECT_EQ(CallText("ds_list_find_value", {Real(b), Real(1)}), "s");
+        EXPECT_EQ(RealAt(b, 2), nestedList);
+        EXPECT_EQ(DsList_Find(static_cast<int32_t>(b))->GetItem(0)->kind, kKindReal);
+        EXPECT_EQ(DsList_Find(static_cast<int32_t>(b))->GetItem(2)->kind, kKindReal);
+        EXPECT_EQ(DsList_Find(static_cast<int32_t>(a))->GetItem(0)->kind, kKindReal | kDsMarkMap);
+        EXPECT_EQ(DsList_Find(static_cast<int32_t>(b))->Capacity(), DsList_Find(static_cast<int32_t>(a))->Capacity());
 
-    Call("ds_list_destroy", {Real(a)}).Free();
-    EXPECT_EQ(CallReal("ds_exists", {Real(nested), Real(kDsTypeMap)}), 0);
-    // A map made meanwhile takes the freed handle; b's mark now names it.
-    const double taker = CallReal("ds_map_create", {});
-    ASSERT_EQ(taker, nested);
-    Call("ds_list_clear", {Real(b)}).Free();
-    EXPECT_EQ(CallReal("ds_exists", {Real(taker), Real(kDsTypeMap)}), 0);
-    EXPECT_TRUE(TakeReports().empty());
+        const bool sourceFirst = std::string(c.first) == "source";
+        Call("ds_list_destroy", {Real(sourceFirst ? a : b)}).Free();
+        // Destroying the copy leaves them; destroying the source destroys them.
+        EXPECT_EQ(CallReal("ds_exists", {Real(nested), Real(kDsTypeMap)}), sourceFirst ? 0 : 1);
+        EXPECT_EQ(CallReal("ds_exists", {Real(nestedList), Real(kDsTypeList)}), sourceFirst ? 0 : 1);
+        if (sourceFirst) {
+            // Structures made meanwhile take the freed handles; the copy's entries name them.
+            const double takerMap = CallReal("ds_map_create", {});
+            const double takerList = CallReal("ds_list_create", {});
+            ASSERT_EQ(takerMap, nested);
+            ASSERT_EQ(takerList, nestedList);
+            Call("ds_list_destroy", {Real(b)}).Free();
+            EXPECT_EQ(CallReal("ds_exists", {Real(takerMap), Real(kDsTypeMap)}), 1);
+            EXPECT_EQ(CallReal("ds_exists", {Real(takerList), Real(kDsTypeList)}), 1);
+            Call("ds_map_destroy", {Real(takerMap)}).Free();
+            Call("ds_list_destroy", {Real(takerList)}).Free();
+        } else {
+            Call("ds_list_destroy", {Real(a)}).Free();
+            EXPECT_EQ(CallReal("ds_exists", {Real(nested), Real(kDsTypeMap)}), 0);
+            EXPECT_EQ(CallReal("ds_exists", {Real(nestedList), Real(kDsTypeList)}), 0);
+        }
+        EXPECT_TRUE(TakeReports().empty());
+    }
 }
 
 TEST_F(DsList, CopyOntoItselfLeavesTheListUnchanged) {

@@ -576,6 +576,42 @@ TEST_F(DsMap, FindValueOfAMarkedEntryIsThePlainNumber) {
 // ---------------------------------------------------------------------------
 // Copies and bucket counts
 
+// The copy shares the nested structures by handle but does not own them: the
+// source alone destroys them, and a map that takes a freed handle afterwards
+// is left alone by the copy.
+TEST_F(DsMap, CopySharesNestedStructuresByHandleWithoutOwningThem) {
+    const double m = NewMap();
+    const double inner = NewMap();
+    const double list = CallReal("ds_list_create", {});
+    Call("ds_map_add_map", {Real(m), Text("map"), Real(inner)}).Free();
+    Call("ds_map_add_list", {Real(m), Text("list"), Real(list)}).Free();
+    const double copy = NewMap();
+    Call("ds_map_copy", {Real(copy), Real(m)}).Free();
+    const CDS_HashMap* copied = DsMap_Get(static_cast<int32_t>(copy));
+    ASSERT_NE(copied, nullptr);
+    ScriptValue key = Text("map");
+    EXPECT_EQ(copied->Find(key)->value.kind, kKindReal);
+    EXPECT_EQ(copied->Find(key)->value.real, inner);
+    EXPECT_EQ(DsMap_Get(static_cast<int32_t>(m))->Find(key)->value.kind, kKindReal | kDsMarkMap);
+    key.Free();
+
+    Call("ds_map_destroy", {Real(copy)}).Free();
+    EXPECT_EQ(CallReal("ds_exists", {Real(inner), Real(kDsTypeMap)}), 1);
+    EXPECT_EQ(CallReal("ds_exists", {Real(list), Real(kDsTypeList)}), 1);
+
+    const double again = NewMap();
+    Call("ds_map_copy", {Real(again), Real(m)}).Free();
+    Call("ds_map_destroy", {Real(m)}).Free();
+    EXPECT_EQ(CallReal("ds_exists", {Real(inner), Real(kDsTypeMap)}), 0);
+    EXPECT_EQ(CallReal("ds_exists", {Real(list), Real(kDsTypeList)}), 0);
+    // Maps made meanwhile take the freed handles (the source's first).
+    double taker = -1;
+    for (int i = 0; i < 3 && taker != inner; ++i) taker = NewMap();
+    ASSERT_EQ(taker, inner);
+    Call("ds_map_clear", {Real(again)}).Free();
+    EXPECT_EQ(CallReal("ds_exists", {Real(taker), Real(kDsTypeMap)}), 1);
+}
+
 TEST_F(DsMap, CopyOntoItselfAndAcrossBucketCounts) {
     const double m = NewMap();
     for (const char* k : {"a", "b", "c", "d"}) Call("ds_map_add", {Real(m), Text(k), Text(k)}).Free();
