@@ -35,6 +35,7 @@
 #include "engine/sound/LegacyWaves.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteTable.h"
+#include "engine/system/WindowState.h"
 #include "engine/variable/GameStateVariables.h"
 #include "engine/variable/VariableServices.h"
 
@@ -959,7 +960,9 @@ ACTION(A_Fullscreen) {
 ACTION(A_SetCursor) {
     UNUSED_ACTION_ARGS;
     g_CursorSprite = Arg_GetInt32(args, 0);
-    ForwardQuiet(kWindowSetCursor, self, other, {Arg_GetReal(args, 1) > 0 ? 0.0 : -1.0});
+    const bool shown = Arg_GetReal(args, 1) > 0;
+    Window_SetCursorVisible(shown);
+    ForwardQuiet(kWindowSetCursor, self, other, {shown ? 0.0 : -1.0});
 }
 
 Core kShowMessage{"show_message"};

@@ -213,7 +213,7 @@ bool CreateOnce(uint32_t options, int32_t width, int32_t height) {
     const char* name = GameHeader_Get().displayName;
     Window_SetCaption(name ? name : kDefaultDisplayName);
 
-    const bool showCursor = (g_state.options & kWindowOptionShowCursor) && g_state.cursorVisible == 1;
+    const bool showCursor = (g_state.options & kWindowOptionShowCursor) && Window_State().cursorVisible == 1;
     g_state.cursor = showCursor ? 0 : -1;
     window.SetCursor(g_state.cursor);
     return true;

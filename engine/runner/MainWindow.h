@@ -48,7 +48,6 @@ struct MainWindowState {
     int32_t clientWidth = 0, clientHeight = 0;  // as created (clamped to the screen)
     int32_t fullscreenWidth = 0, fullscreenHeight = 0;  // the game's size, with the fullscreen bit
     int32_t cursor = 0;                        // 0 the arrow shown at creation, -1 hidden
-    int32_t cursorVisible = 1;                 // 1: the cursor may be shown
     bool focus = false;
     bool inSizeMove = false;
     bool skipNextSize = true;

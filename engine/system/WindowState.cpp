@@ -68,6 +68,10 @@ bool SetDesktopMode(int32_t width, int32_t height, int32_t refreshHz, int32_t bi
 
 WindowMouseSource g_mouseSource = nullptr;
 
+// Over the window the cursor of the type shows only while the cursor-visible
+// state is 1; otherwise no cursor does.
+void ShowCursor(int32_t type) { RunnerHost_Window().SetCursor(g_state.cursorVisible == 1 ? type : -1); }
+
 void MousePosition(int32_t device, int32_t* x, int32_t* y) {
     if (g_mouseSource && g_mouseSource(device, x, y)) return;
     if (!RunnerHost_Window().MousePosition(device, x, y)) *x = *y = 0;
@@ -81,12 +85,14 @@ void Window_SetMouseSource(WindowMouseSource source) { g_mouseSource = source; }
 
 void Window_ResetState() {
     char* caption = g_state.caption;
+    const int32_t cursorVisible = g_state.cursorVisible;
     g_state = WindowState{};
     g_state.caption = caption;
+    g_state.cursorVisible = cursorVisible;
     g_state.fullscreen = Graphics_Display().fullscreenWanted;
     g_state.windowColour = Option_Get().ClearColour();
     g_state.cursorType = Option_Get().showCursor ? 0 : -1;
-    RunnerHost_Window().SetCursor(g_state.cursorType);
+    ShowCursor(g_state.cursorType);
     ViewPorts_Reset();
 }
 
@@ -191,10 +197,12 @@ uint32_t Window_GetClearColour() { return g_state.windowColour; }
 void Window_SetCursor(int32_t type) {
     g_state.cursorType = type;
     if (type > 0 || type < -22) return;
-    if (Option_Get().showCursor) RunnerHost_Window().SetCursor(type);
+    if (Option_Get().showCursor) ShowCursor(type);
 }
 
 int32_t Window_GetCursor() { return g_state.cursorType; }
+
+void Window_SetCursorVisible(bool visible) { g_state.cursorVisible = visible ? 1 : 0; }
 
 void Window_SetMinWidth(int32_t value) {
     g_state.minWidth = value;

@@ -23,6 +23,9 @@ struct WindowState {
     char* caption = nullptr;                          // owned UTF-8; null reads as ""
     uint32_t windowColour = 0xFFFFFFFFu;              // alpha always 0xFF
     int32_t cursorType = 0;
+    // The window's cursor-visible state: 0 shows no cursor over the window
+    // whatever the type. The window's own, so a game restart keeps it.
+    int32_t cursorVisible = 1;
     int32_t minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;  // 0 or less: none
     bool placedByGame = false;                        // the display keeps the window where it is
     bool positionedByGame = false;                    // a window_set_position has placed the window
@@ -31,7 +34,8 @@ const WindowState& Window_State();
 
 // Game start: cursor type 0 or -1 by the show-cursor option (and shown so),
 // the options' window colour, the display's fullscreen flag, no limits, no
-// requested size; the view ports emptied. The caption stays.
+// requested size; the view ports emptied. The caption and the cursor-visible
+// state stay.
 void Window_ResetState();
 // Frees the caption; every field back to its default (shut-down, tests).
 void Window_FreeState();
@@ -59,9 +63,13 @@ void Window_SetColour(uint32_t colour);
 uint32_t Window_GetColour();        // without the alpha byte
 uint32_t Window_GetClearColour();   // with it: what the frame clears the window with
 // Types outside -22..0 are only stored; the others are shown at once while
-// the show-cursor option is on.
+// the show-cursor option is on (as no cursor while the cursor-visible state
+// is 0).
 void Window_SetCursor(int32_t type);
 int32_t Window_GetCursor();
+// The cursor-visible state (action_set_cursor's shown flag); it takes effect
+// with the next cursor shown.
+void Window_SetCursorVisible(bool visible);
 void Window_SetMinWidth(int32_t value);
 void Window_SetMinHeight(int32_t value);
 void Window_SetMaxWidth(int32_t value);

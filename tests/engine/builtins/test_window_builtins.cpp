@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/builtins/ActionBuiltins.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/RunState.h"
 #include "engine/code/ScriptValue.h"
@@ -29,6 +30,7 @@
 #include "engine/runner/RunLoop.h"
 #include "engine/runstate/RunnerHost.h"
 #include "engine/system/WindowState.h"
+#include "engine/variable/GameStateVariables.h"
 #include "engine/graphics/NullGPUDevice.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/builtins/GraphicsRegistrationTestSupport.h"
@@ -435,6 +437,31 @@ TEST_F(WindowBuiltinsTest, CursorTypesShowTheirShapeAndOthersAreOnlyStored) {
     Call("window_set_cursor", {-22});
     EXPECT_EQ((std::vector<int32_t>{-4, 0, -22}), window.cursors);
     EXPECT_EQ(-22.0, Call("window_get_cursor"));
+}
+
+// action_set_cursor's shown flag is the window's cursor-visible state: while
+// it is 0 no cursor shows over the window, whatever type window_set_cursor
+// then picks (the type is still kept), also after a game restart.
+TEST_F(WindowBuiltinsTest, TheActionsHiddenCursorStaysHiddenWhateverTheTypeUntilShownAgain) {
+    Function_Action_Init();
+    Call("action_set_cursor", {3, 0});
+    EXPECT_EQ(3, g_CursorSprite);
+    EXPECT_EQ(-1.0, Call("window_get_cursor"));
+    EXPECT_EQ(0, Window_State().cursorVisible);
+    window.cursors.clear();
+    Call("window_set_cursor", {-2});  // cr_arrow
+    Call("window_set_cursor", {-3});
+    EXPECT_EQ(-3.0, Call("window_get_cursor"));
+    Window_ResetState();  // the game starts again
+    EXPECT_EQ((std::vector<int32_t>{-1, -1, -1}), window.cursors);
+    EXPECT_EQ(0.0, Call("window_get_cursor"));
+
+    window.cursors.clear();
+    Call("action_set_cursor", {-1, 1});
+    Call("window_set_cursor", {-3});
+    EXPECT_EQ((std::vector<int32_t>{0, -3}), window.cursors);
+    EXPECT_EQ(-1, g_CursorSprite);
+    EXPECT_EQ(1, Window_State().cursorVisible);
 }
 
 TEST_F(WindowBuiltinsTest, CursorTypesMapToShapes) {
