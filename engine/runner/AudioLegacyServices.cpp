@@ -38,6 +38,8 @@ void OutlinedText(float x, float y, uint32_t outline, uint32_t colour, const cha
     DebugDraw_Text(x, y, colour, outline, "%s", text);
 }
 
+void PlainText(float x, float y, uint32_t colour, const char* text) { DebugOverlay_Text(x, y, colour, "%s", text); }
+
 void OverlaySize(int32_t* width, int32_t* height) {
     float w = 0, h = 0;
     DebugOverlay_Size(&w, &h);
@@ -48,6 +50,7 @@ void OverlaySize(int32_t* width, int32_t* height) {
 AudioDebugDraw DrawServices() {
     AudioDebugDraw draw;
     draw.text = OutlinedText;
+    draw.plainText = PlainText;
     draw.rectangle = DebugDraw_Rectangle;
     draw.textWidth = DebugOverlay_TextWidth;
     draw.lineHeight = DebugOverlay_LineHeight();

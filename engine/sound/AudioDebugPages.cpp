@@ -91,7 +91,7 @@ void SyncTimeline_Draw() {
 void AudioDebug_SetDraw(const AudioDebugDraw* draw) {
     g_draw = draw ? *draw : AudioDebugDraw{};
     g_installed = draw && draw->text;
-    g_shownTotal = 0;
+    if (!g_installed) g_shownTotal = 0;
 }
 
 int32_t SyncTimeline_Count() { return g_timelineCount; }
@@ -125,9 +125,11 @@ void AudioDebug_Draw() {
         float x = positionX + w8;
         for (const ALbuffer_struct* b = s->queueHead; b; b = b->queueNext) {
             Box(x, y, 100, line, colour);
-            char id[16];
-            snprintf(id, sizeof id, "%d", b->id);
-            g_draw.text(x + 40, y, 0xFFFF0000u, 0xFFFF0000u, id);
+            if (g_draw.plainText) {
+                char id[16];
+                snprintf(id, sizeof id, "%d", b->id);
+                g_draw.plainText(x + 40, y, 0xFFFF0000u, id);
+            }
             // A buffer of no frames has no place for the marker.
             if (b == current && b->frames > 0)
                 Box(x + static_cast<float>(s->playPosition) * 100.0f / static_cast<float>(b->frames), y, 1, line,

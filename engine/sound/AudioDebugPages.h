@@ -11,6 +11,8 @@ struct AudioDebugDraw {
     // Text at (x, y): four times offset by one pixel in the outline colour,
     // then in the colour (colours ARGB).
     void (*text)(float x, float y, uint32_t outline, uint32_t colour, const char* text) = nullptr;
+    // Text at (x, y) in the colour alone, no outline; null: nothing drawn.
+    void (*plainText)(float x, float y, uint32_t colour, const char* text) = nullptr;
     void (*rectangle)(float x, float y, float width, float height, uint32_t colour) = nullptr;
     // Width in pixels of up to `count` characters of the text.
     float (*textWidth)(const char* text, int32_t count) = nullptr;
@@ -18,7 +20,9 @@ struct AudioDebugDraw {
     // The window's size, for the timeline at its bottom edge.
     void (*windowSize)(int32_t* width, int32_t* height) = nullptr;
 };
-// Installs the services (copied; null removes them).
+// Installs the services (copied; null removes them). The runner installs
+// them every frame; the sync page's kept stream length goes only with their
+// removal.
 void AudioDebug_SetDraw(const AudioDebugDraw* draw);
 
 // The sources page (debug flag 0x10): nothing without a current context.

@@ -25,11 +25,13 @@ struct BoxCall {
     uint32_t colour;
 };
 std::vector<TextCall> g_texts;
+std::vector<TextCall> g_plainTexts;  // outline 0: drawn without one
 std::vector<BoxCall> g_boxes;
 
 void Text(float x, float y, uint32_t outline, uint32_t colour, const char* text) {
     g_texts.push_back({x, y, outline, colour, text});
 }
+void PlainText(float x, float y, uint32_t colour, const char* text) { g_plainTexts.push_back({x, y, 0, colour, text}); }
 void Box(float x, float y, float w, float h, uint32_t colour) { g_boxes.push_back({x, y, w, h, colour}); }
 // Every character 8 pixels wide.
 float Width(const char* text, int32_t) { return 8.0f * static_cast<float>(std::string(text).size()); }
@@ -39,13 +41,9 @@ protected:
     void SetUp() override {
         soundtest::CurrentContextTest::SetUp();
         g_texts.clear();
+        g_plainTexts.clear();
         g_boxes.clear();
-        AudioDebugDraw draw;
-        draw.text = Text;
-        draw.rectangle = Box;
-        draw.textWidth = Width;
-        draw.lineHeight = 10.0f;
-        AudioDebug_SetDraw(&draw);
+        InstallServices();
         Audio_SetDisabled(false);
         Audio_SetNewAudio(true);
     }
@@ -55,6 +53,16 @@ protected:
         COggAudio_SetDebugGroup(-1);
         AudioDebug_SetDraw(nullptr);
         soundtest::CurrentContextTest::TearDown();
+    }
+    // As the runner does before every frame's pages.
+    static void InstallServices() {
+        AudioDebugDraw draw;
+        draw.text = Text;
+        draw.plainText = PlainText;
+        draw.rectangle = Box;
+        draw.textWidth = Width;
+        draw.lineHeight = 10.0f;
+        AudioDebug_SetDraw(&draw);
     }
     // A buffer of `frames` 16-bit mono frames.
     int32_t Buffer(int32_t frames, const char* name) {
@@ -69,7 +77,7 @@ protected:
     std::vector<std::string> Row(float y) const {
         std::vector<std::string> out;
         for (const TextCall& t : g_texts)
-            if (t.y == y && t.outline != 0xFFFF0000u) out.push_back(t.text);
+            if (t.y == y) out.push_back(t.text);
         return out;
     }
     std::vector<std::vector<int16_t>> samples;
@@ -145,13 +153,16 @@ TEST_F(AudioDebugPages, AQueuedSourceDrawsItsBuffersAndNoMarkerInAnEmptyOne) {
     EXPECT_EQ(g_boxes[1].x, queueX + 105);
     EXPECT_EQ(g_boxes[0].w, 100.0f);
     EXPECT_EQ(g_boxes[0].h, 10.0f);
-    int ids = 0;
-    for (const TextCall& t : g_texts) {
-        if (t.colour != 0xFFFF0000u) continue;
-        EXPECT_TRUE(t.text == std::to_string(empty) || t.text == std::to_string(full)) << t.text;
-        ++ids;
+    // Each box's id once, in red without an outline, 40 into its box.
+    ASSERT_EQ(g_plainTexts.size(), 2u);
+    EXPECT_EQ(g_plainTexts[0].text, std::to_string(empty));
+    EXPECT_EQ(g_plainTexts[1].text, std::to_string(full));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(g_plainTexts[i].x, queueX + 105 * i + 40) << i;
+        EXPECT_EQ(g_plainTexts[i].y, 120.0f) << i;
+        EXPECT_EQ(g_plainTexts[i].colour, 0xFFFF0000u) << i;
     }
-    EXPECT_EQ(ids, 2);
+    for (const TextCall& t : g_texts) EXPECT_NE(t.colour, 0xFFFF0000u) << t.text << ": no outlined id";
 }
 
 TEST_F(AudioDebugPages, TheSyncPage) {
@@ -220,8 +231,10 @@ TEST_F(AudioDebugPages, InItsInitialStateTheSyncPageShowsTheLengthItShowedLast) 
     SyncGroupDebugInfo info;
     ASSERT_TRUE(COggAudio_SyncGroupInfo(group, &info));
     COggAudio_SetDebugGroup(group);
+    // Each draw after the services are installed again, as in every frame.
     const auto draw = [] {
         g_texts.clear();
+        InstallServices();
         COggAudio_DrawSyncDebug();
         return ChannelLengths();
     };
@@ -239,6 +252,9 @@ TEST_F(AudioDebugPages, InItsInitialStateTheSyncPageShowsTheLengthItShowedLast) 
     ASSERT_EQ(COggAudio_AddSyncGroupSound(fresh, &sounds[2], false, 0.0f, 1), 0);
     COggAudio_SetDebugGroup(fresh);
     EXPECT_EQ(draw(), (std::vector<std::string>{"lead 9600"}));
+    // The services removed (the run's end), the kept length goes with them.
+    AudioDebug_SetDraw(nullptr);
+    EXPECT_EQ(draw(), (std::vector<std::string>{"lead 0"}));
     COggAudio_DestroySyncGroup(fresh);
     COggAudio_DestroySyncGroup(group);
 }
