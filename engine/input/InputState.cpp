@@ -261,8 +261,8 @@ void Input_OnMouseUp(int32_t button, int32_t x, int32_t y) {
     mouse.button = 0;
     if (IsButton(button)) {
         mouse.held[button - 1] = 0;
-        // A press no frame has seen yet is dropped: the frame sees only the release.
-        mouse.pressed[button - 1] = 0;
+        // A press no frame has seen yet stays: a click between two frames is
+        // both pressed and released in the next, as a tapped key is.
         mouse.released[button - 1] = 1;
     }
     if (button == 1) {
@@ -290,8 +290,7 @@ void Input_OnTouchUp(int32_t device, int32_t x, int32_t y) {
     if (device < 1 || device >= kInputMouseDevices) return;
     InputMouseDevice& touch = g_pendingTouch[device];
     touch.held[0] = 0;
-    touch.pressed[0] = 0;
-    touch.released[0] = 1;
+    touch.released[0] = 1;  // a touch no frame has seen yet stays pressed, as a click does
     touch.x = x;
     touch.y = y;
 }

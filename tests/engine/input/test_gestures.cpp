@@ -395,6 +395,17 @@ TEST(GestureInput, TouchesHoldButtonOneOnTheirDeviceOnly) {
     EXPECT_FALSE(Mouse_ButtonHeld(1, 3));
     EXPECT_TRUE(Mouse_ButtonReleased(1, 3));
     EXPECT_EQ(IO_GetInputState().mouse[3].x, 61);
+    // A touch that begins and ends between two frames is both pressed and
+    // released in the next, as a click is.
+    Input_OnTouchDown(4, 5, 6);
+    Input_OnTouchUp(4, 5, 6);
+    IO_Update();
+    EXPECT_FALSE(Mouse_ButtonHeld(1, 4));
+    EXPECT_TRUE(Mouse_ButtonPressed(1, 4));
+    EXPECT_TRUE(Mouse_ButtonReleased(1, 4));
+    IO_Update();
+    EXPECT_FALSE(Mouse_ButtonPressed(1, 4));
+    EXPECT_FALSE(Mouse_ButtonReleased(1, 4));
     IO_Init();
 }
 

@@ -343,10 +343,12 @@ TEST_F(InputEventsTest, EachButtonHasItsOwnHeldPressedAndReleasedEvents) {
     EXPECT_EQ(MouseFrame(), (Log{"mouse 2 0", "mouse 52 0", "mouse 8 0", "mouse 13 0", "mouse 57 0"}));
     Input_OnMouseUp(3, 15, 15);
     EXPECT_EQ(MouseFrame(), (Log{"mouse 3 0", "mouse 9 0", "mouse 13 0", "mouse 58 0"}));
-    // A click between frames: the up message dropped the press, so only released.
+    // A click between frames: pressed (and so held for the frame's held
+    // step) and released in the one frame.
     Input_OnMouseDown(1, 15, 15);
     Input_OnMouseUp(1, 15, 15);
-    EXPECT_EQ(MouseFrame(), (Log{"mouse 3 0", "mouse 7 0", "mouse 13 0", "mouse 56 0"}));
+    EXPECT_EQ(MouseFrame(), (Log{"mouse 0 0", "mouse 50 0", "mouse 4 0", "mouse 12 0", "mouse 53 0", "mouse 7 0",
+                                 "mouse 13 0", "mouse 56 0"}));
     EXPECT_EQ(MouseFrame(), (Log{"mouse 3 0"}));
 }
 

@@ -169,21 +169,35 @@ TEST_F(InputStateTest, ShiftSidesArriveBesideTheSharedCode) {
     ExpectKey(kLeftShift, {false, false, false}, "both released");
 }
 
-TEST_F(InputStateTest, TapBetweenFramesKeyShowsBothEdgesClickOnlyTheRelease) {
+TEST_F(InputStateTest, TapAndClickBetweenFramesShowBothEdges) {
     Input_OnKeyDown(kKeyA, false);
     Input_OnKeyUp(kKeyA);
-    Input_OnMouseDown(1, 10, 20);
-    Input_OnMouseUp(1, 10, 20);
+    for (int32_t button = 1; button <= 3; ++button) {
+        Input_OnMouseDown(button, 10, 20);
+        Input_OnMouseUp(button, 10, 20);
+    }
     IO_Update();
     ExpectKey(kKeyA, {false, true, true}, "tap");
-    EXPECT_FALSE(Mouse_ButtonHeld(1, 0));
-    EXPECT_FALSE(Mouse_ButtonPressed(1, 0));
-    EXPECT_TRUE(Mouse_ButtonReleased(1, 0));
+    for (int32_t button = 1; button <= 3; ++button) {
+        EXPECT_FALSE(Mouse_ButtonHeld(button, 0)) << button;
+        EXPECT_TRUE(Mouse_ButtonPressed(button, 0)) << button;
+        EXPECT_TRUE(Mouse_ButtonReleased(button, 0)) << button;
+    }
     EXPECT_EQ(Mouse_GetButton(0), 0);
-    EXPECT_EQ(Mouse_GetLastButton(0), 1);
+    EXPECT_EQ(Mouse_GetLastButton(0), 3);
     IO_Update();
     ExpectKey(kKeyA, {false, false, false}, "next frame");
-    EXPECT_FALSE(Mouse_ButtonReleased(1, 0));
+    for (int32_t button = 1; button <= 3; ++button) {
+        EXPECT_FALSE(Mouse_ButtonPressed(button, 0)) << button;
+        EXPECT_FALSE(Mouse_ButtonReleased(button, 0)) << button;
+    }
+    // A click seen down by a frame ends with its release alone.
+    Input_OnMouseDown(1, 10, 20);
+    IO_Update();
+    Input_OnMouseUp(1, 10, 20);
+    IO_Update();
+    EXPECT_FALSE(Mouse_ButtonPressed(1, 0));
+    EXPECT_TRUE(Mouse_ButtonReleased(1, 0));
 }
 
 TEST_F(InputStateTest, MouseButtonsAndWheelLiveForTheirFrames) {

@@ -1,5 +1,6 @@
 // Step tables for the input scripts through the generated game's real
-// start-up: each step says which keys and mouse buttons are held, what two
+// start-up: each step says which keys and mouse buttons are held (or
+// clicked between the frames), what two
 // virtual pads hold and whether they are plugged in, whether the window has
 // the focus and whether the game is paused; the harness turns the changes
 // between steps into key, button, pad and focus events, and a read in the
@@ -53,6 +54,7 @@ struct Step {
     std::vector<int32_t> keys = {};     // held in this step
     std::vector<int32_t> again = {};    // held before and let go and pressed again just before this step
     std::vector<int32_t> buttons = {};  // mouse buttons held (1 left, 2 right)
+    std::vector<int32_t> clicks = {};   // mouse buttons pressed and let go again just before this step
     XInputPadState pads[2] = {};        // what pads 0 and 1 hold
     bool plugged[2] = {true, true};
     bool focus = true;
@@ -146,6 +148,10 @@ struct StepRun : settingsgame::SettingsRun {
                 if (!has(now.buttons, b)) harness.MouseUp(frame, b);
             for (int32_t b : now.buttons)
                 if (!has(before.buttons, b)) harness.MouseDown(frame, b);
+            for (int32_t b : now.clicks) {
+                harness.MouseDown(frame, b);
+                harness.MouseUp(frame, b);
+            }
             for (int32_t p = 0; p < 2; ++p) {
                 harness.PadState(frame, p, now.pads[p]);
                 if (now.plugged[p] != before.plugged[p]) harness.PlugPad(frame, p, now.plugged[p]);

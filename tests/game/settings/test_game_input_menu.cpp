@@ -138,6 +138,9 @@ TEST(GameInputMenu, TheKeyboardAndMouseFillTheirOwnGroup) {
                        {.keys = {kEnter, kE}, .buttons = {1}, .expected = "key_action=1 key_action1=1 key_action2=1"},
                        {.keys = {kEnter, kE}, .buttons = {1}, .expected = "-"},
                        {.buttons = {2}, .expected = "-"},
+                       // A click that goes down and up between two frames confirms too.
+                       {.clicks = {1}, .expected = "key_action1=1"},
+                       {.expected = "-"},
                        {.keys = {kX, kK, kB, kV},
                         .expected = "key_dismis2=1 key_change2=1 key_page_right=1 key_page_left=1"},
                        {.keys = {kX, kK, kB, kV}, .expected = "-"},
