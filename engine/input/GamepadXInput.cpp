@@ -72,7 +72,7 @@ bool XInput_IsLoaded() { return g_loaded; }
 void XInput_ReportMissing() {
     if (g_loaded || g_missingReported) return;
     g_missingReported = true;
-    Console_Debug()->Output("!!!!! %s not found. Gamepad support disabled", "xinput1_3.dll");
+    Console_Debug()->Output("!!!!! %s not found. Gamepad support disabled\n", "xinput1_3.dll");
 }
 
 void XInput_InitSlots(int32_t dinputSlots) {

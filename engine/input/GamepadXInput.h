@@ -31,7 +31,7 @@ void Gamepad_PrepareMappings();
 // Loads the standard-pad interface ("xinput1_3.dll", else "xinput1_4.dll").
 bool XInput_Load();
 bool XInput_IsLoaded();
-// Without XInput: "!!!!! xinput1_3.dll not found. Gamepad support disabled"
+// Without XInput: "!!!!! xinput1_3.dll not found. Gamepad support disabled\n"
 // on the debug console, the first time only.
 void XInput_ReportMissing();
 

@@ -88,7 +88,7 @@ int32_t FreeClient(znSocket* client) {
 void Refuse(znSocket* client) {
     client->FetchPeerAddress();
     DebugConsole_Output("Client Refused: %s\n", client->ip);
-    if (client->SendBytes(kFarewell, kFarewellSize) != kFarewellSize) DebugConsole_Output("send error");
+    if (client->SendBytes(kFarewell, kFarewellSize) != kFarewellSize) DebugConsole_Output("send error\n");
     client->Close();
     DestroyUnlisted(client);
 }
@@ -128,7 +128,7 @@ void AcceptClient(znServer& server) {
     if (!server.raw && server.kind != kSocketWebSocket) {
         client->clientState = kClientGreeted;
         if (client->SendBytes(kGreeting, kGreetingSize) != kGreetingSize) {
-            DebugConsole_Output("send error");
+            DebugConsole_Output("send error\n");
             server.RemoveClient(client);
             client->Close();
             FreeClient(client);
@@ -342,14 +342,14 @@ int znServer::Open(int32_t newKind, int32_t port, int32_t newMaxClients, bool de
     at.port = static_cast<uint16_t>(port);
     const int bound = socket->Bind(at);
     if (bound < 0) {
-        DebugConsole_Output("cannot bind port ");
+        DebugConsole_Output("cannot bind port \n");
         DestroyUnlisted(socket);
         return bound;
     }
     if (IsStreamKind(kind)) {
         const int listening = socket->Listen(kListenBacklog);
         if (listening < 0) {
-            DebugConsole_Output("cannot listen on selected port");
+            DebugConsole_Output("cannot listen on selected port\n");
             DestroyUnlisted(socket);
             return listening;
         }

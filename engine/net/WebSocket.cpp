@@ -650,7 +650,7 @@ void znServer::AcceptUpgrade(znSocket* client, const uint8_t* bytes, int32_t len
     }
     client->clientState = kClientGreeted;
     if (client->Send(kGreeting, kGreetingSize, false) < 0) {
-        DebugConsole_Output("send error");
+        DebugConsole_Output("send error\n");
         DropClient(this, client);
     }
 }

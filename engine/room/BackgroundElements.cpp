@@ -55,7 +55,7 @@ void F_Create(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue
     Room* room = Layer_TargetRoom();
     RoomLayer* layer = ArgLayer(room, args, 0);
     if (!layer) {
-        Console_Debug()->Output("layer_background_create() - could not find specified layer in current room");
+        Console_Debug()->Output("layer_background_create() - could not find specified layer in current room\n");
         return;
     }
     BackgroundElementData* data = BackgroundElementData_Create();

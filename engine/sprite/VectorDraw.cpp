@@ -298,12 +298,12 @@ void DrawVectorShape(const CSprite& sprite, const VectorItem& item, const Vector
             const VectorSubshape& s = group.subshapes[si];
             if (s.fill < 0 || s.triangleCount <= 0) continue;
             if (s.pointCount > kVectorMaxPoints) {
-                DebugConsole_Output("SWF subshape has too many verts!!");
+                DebugConsole_Output("SWF subshape has too many verts!!\n");
                 continue;
             }
             const bool withFringe = fringe && s.fringeEdgeCount > 0;
             if (withFringe && s.fringePointCount > kVectorMaxPoints) {
-                DebugConsole_Output("SWF subshape has too many aa verts!!");
+                DebugConsole_Output("SWF subshape has too many aa verts!!\n");
                 continue;
             }
             const VectorFill& fill = group.fills[s.fill];

@@ -422,11 +422,11 @@ TEST_F(GamepadBuiltinsTest, WithoutXInputTheCheckedBuiltinsReportItOnceAndGoOn) 
     Real("gamepad_is_connected", {0});
     EXPECT_EQ(debug_.text, "");
     EXPECT_EQ(Real("gamepad_button_check", {0, kGpFace1}), 0.0);
-    EXPECT_EQ(debug_.text, "!!!!! xinput1_3.dll not found. Gamepad support disabled");
+    EXPECT_EQ(debug_.text, "!!!!! xinput1_3.dll not found. Gamepad support disabled\n");
     Real("gamepad_axis_value", {0, kGpAxisLH});
     Real("gamepad_set_vibration", {0, 1, 1});
     Real("gamepad_button_check", {9, kGpFace1});
-    EXPECT_EQ(debug_.text, "!!!!! xinput1_3.dll not found. Gamepad support disabled");
+    EXPECT_EQ(debug_.text, "!!!!! xinput1_3.dll not found. Gamepad support disabled\n");
 }
 
 TEST_F(GamepadBuiltinsTest, HardwareMappingsAreListedNewestFirstEachWithALineBreak) {

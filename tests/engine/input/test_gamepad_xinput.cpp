@@ -279,7 +279,7 @@ TEST_F(GamepadXInputTest, MissingXInputIsReportedOnce) {
     EXPECT_FALSE(XInput_IsLoaded());
     XInput_ReportMissing();
     XInput_ReportMissing();
-    EXPECT_EQ(console_.debug.text, "!!!!! xinput1_3.dll not found. Gamepad support disabled");
+    EXPECT_EQ(console_.debug.text, "!!!!! xinput1_3.dll not found. Gamepad support disabled\n");
 }
 
 TEST_F(GamepadXInputTest, NothingIsReportedWithXInput) {

@@ -300,7 +300,7 @@ TEST_F(ServerTest, APortInUseFailsTheBind) {
     znServer second(false);
     EXPECT_LT(second.Open(kSocketTcp, first->listener->port, 4, false), 0);
     EXPECT_EQ(second.listener, nullptr);
-    EXPECT_NE(g_console.find("cannot bind port "), std::string::npos) << g_console;
+    EXPECT_NE(g_console.find("cannot bind port \n"), std::string::npos) << g_console;
 }
 
 TEST_F(ServerTest, SetIdNamesTheListenerToo) {
@@ -545,7 +545,7 @@ TEST_F(ServerTest, AFailedGreetingSendFreesTheSlot) {
                       500))
         << "the reset connection was never accepted: " << g_console;
     for (int i = 0; i < 10; ++i) server->Poll();
-    EXPECT_NE(g_console.find("send error"), std::string::npos) << g_console;
+    EXPECT_NE(g_console.find("send error\n"), std::string::npos) << g_console;
     EXPECT_EQ(server->clientCount, 0);
     EXPECT_EQ(SlotsInUse(), slots);
     EXPECT_TRUE(g_events.empty());

@@ -160,9 +160,8 @@ TEST_F(LayerElementsTest, CreateOnAMissingLayerWritesTheConsoleLine) {
         const char* line;
     };
     const Case cases[] = {
-        // The background's line has no line end.
         {"layer_background_create", {"nowhere", 1},
-         "layer_background_create() - could not find specified layer in current room"},
+         "layer_background_create() - could not find specified layer in current room\n"},
         {"layer_sprite_create", {"nowhere", 0, 0, 1},
          "layer_sprite_create() - could not find specified layer in current room\n"},
         {"layer_tile_create", {12345, 0, 0, 1, 0, 0, 4, 4},
