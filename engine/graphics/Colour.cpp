@@ -17,9 +17,9 @@ uint32_t MergeChannel(uint32_t c1, uint32_t c2, int shift, Real amount) {
     const Real a = static_cast<Real>((c1 >> shift) & 0xFF);
     const Real b = static_cast<Real>((c2 >> shift) & 0xFF);
     const Real mixed = a * (Real(1) - amount) + b * amount;
-    // From 2^62 on, where lrint's result is left open, a float or double is a
-    // whole multiple of 256, whose low byte is 0; a NaN or infinite amount
-    // gives 0 too, as a NaN channel does elsewhere.
+    // Past long's range lrint's result is left open. From 2^62 on a float or
+    // double is a whole multiple of 256, whose low byte is 0; a NaN or
+    // infinite amount gives 0 too, as a NaN channel does elsewhere.
     if (!(std::fabs(mixed) < Real(4611686018427387904.0))) return 0;
     const long rounded = std::lrint(mixed);
     return (static_cast<uint32_t>(rounded) & 0xFF) << shift;
