@@ -298,7 +298,7 @@ PLATFORM_BUILTIN(F_DisplaySetGuiSize) {
     state.guiHeight = float(Arg_GetInt32(args, 1));
     state.guiMaximise = false;
     state.guiMaxScaleX = state.guiMaxScaleY = 1.0f;
-    state.guiOffsetX = state.guiOffsetY = int64_t(1) << 31;
+    state.guiOffsetX = state.guiOffsetY = kGuiOffsetUnset;
     if (GuiDisplayUp()) GUI_SetupProjection();
     result.SetReal(0.0);
 }
@@ -310,8 +310,8 @@ PLATFORM_BUILTIN(F_DisplaySetGuiMaximise) {
     state.guiWidth = state.guiHeight = -1.0f;
     state.guiMaxScaleX = argc > 0 ? Arg_GetFloat(args, 0) : 1.0f;
     state.guiMaxScaleY = argc > 1 ? Arg_GetFloat(args, 1) : 1.0f;
-    state.guiOffsetX = argc > 2 ? int64_t(Arg_GetFloat(args, 2)) : int64_t(1) << 31;
-    state.guiOffsetY = argc > 3 ? int64_t(Arg_GetFloat(args, 3)) : int64_t(1) << 31;
+    state.guiOffsetX = argc > 2 ? Arg_GetFloat(args, 2) : kGuiOffsetUnset;
+    state.guiOffsetY = argc > 3 ? Arg_GetFloat(args, 3) : kGuiOffsetUnset;
     if (GuiDisplayUp()) GUI_SetupProjection();
 }
 

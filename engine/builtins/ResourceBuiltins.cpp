@@ -67,20 +67,6 @@ int32_t Asset_GetType(const char* name) {
     return kAssetTypeUnknown;
 }
 
-void Asset_RegisterConstants() {
-    static constexpr struct {
-        const char* name;
-        double value;
-    } kConstants[] = {
-        {"asset_unknown", kAssetTypeUnknown},       {"asset_object", kAssetTypeObject},
-        {"asset_sprite", kAssetTypeSprite},         {"asset_sound", kAssetTypeSound},
-        {"asset_room", kAssetTypeRoom},             {"asset_background", kAssetTypeBackground},
-        {"asset_path", kAssetTypePath},             {"asset_script", kAssetTypeScript},
-        {"asset_font", kAssetTypeFont},             {"asset_timeline", kAssetTypeTimeLine},
-    };
-    for (const auto& c : kConstants) Constant_AddReal(c.name, c.value);
-}
-
 namespace resource_frame {
 
 namespace {

@@ -35,10 +35,6 @@ enum AssetTypeCode : int32_t {
 // line, script, room, shader; -1 when none does. Constants are not asked.
 int32_t Asset_GetType(const char* name);
 
-// Registers asset_unknown .. asset_timeline in the constant table (start-up,
-// after the built-in constants).
-void Asset_RegisterConstants();
-
 namespace resource_frame {
 
 using Routine = void(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);

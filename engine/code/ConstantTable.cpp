@@ -2,6 +2,7 @@
 #include <iterator>
 
 #include "engine/code/Constants.h"
+#include "engine/code/OperatingSystemConstants.h"
 
 namespace {
 constexpr BuiltinConstantCondition A = kConstAlways;
@@ -425,27 +426,7 @@ const BuiltinConstantDef kBuiltinConstants[] = {
     {"display_portrait_flipped", 3, A},
 
     // Operating systems (no 19).
-    {"os_unknown", -1, A},
-    {"os_win32", 0, A},
-    {"os_windows", 0, A},
-    {"os_macosx", 1, A},
-    {"os_psp", 2, V1},
-    {"os_ios", 3, A},
-    {"os_android", 4, A},
-    {"os_symbian", 5, A},
-    {"os_linux", 6, A},
-    {"os_winphone", 7, A},
-    {"os_tizen", 8, A},
-    {"os_win8native", 9, A},
-    {"os_wiiu", 10, A},
-    {"os_3ds", 11, A},
-    {"os_psvita", 12, A},
-    {"os_bb10", 13, A},
-    {"os_ps4", 14, A},
-    {"os_xboxone", 15, A},
-    {"os_ps3", 16, A},
-    {"os_xbox360", 17, A},
-    {"os_uwp", 18, A},
+    OPERATING_SYSTEM_CONSTANTS,
     {"os_tvos", 20, A},
 
     // Physics joints (angle and motor speed are out of order) and debug drawing bits.

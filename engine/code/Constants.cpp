@@ -24,9 +24,6 @@ ConstantTable g_constants;
 
 bool g_sandboxFlag = false;
 
-void NoPlatformConstants() {}
-ConstantRegistrationHook g_platformRegistration = NoPlatformConstants;
-
 AssetNameLookup g_assetLookups[kAssetLookupKindCount] = {};
 
 struct OptionConstants {
@@ -178,9 +175,12 @@ const ScriptValue* Constant_Find(const char* name) {
     return nullptr;
 }
 
-void Constant_RegisterBuiltins() {
-    for (int32_t i = 0; i < kBuiltinConstantCount; ++i) {
-        const BuiltinConstantDef& c = kBuiltinConstants[i];
+namespace {
+
+// Adds the constants of a list that the two switches let in, in order.
+void RegisterList(const BuiltinConstantDef* list, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        const BuiltinConstantDef& c = list[i];
         switch (c.when) {
             case kConstMajorVersion:
                 if (!Version2Mode) continue;
@@ -196,8 +196,16 @@ void Constant_RegisterBuiltins() {
         }
         Constant_AddReal(c.name, c.value);
     }
-    g_platformRegistration();
 }
+
+}  // namespace
+
+void Constant_RegisterBuiltins() {
+    RegisterList(kBuiltinConstants, kBuiltinConstantCount);
+    Constant_RegisterPlatform();
+}
+
+void Constant_RegisterPlatform() { RegisterList(kPlatformConstants, kPlatformConstantCount); }
 
 void Constant_FreeAll() {
     for (int32_t i = 0; i < g_constants.capacity; ++i) {
@@ -219,12 +227,6 @@ bool Constant_GetEntry(int32_t index, const char** name, const ScriptValue** val
 }
 
 void Constant_SetSandboxFlag(bool on) { g_sandboxFlag = on; }
-
-ConstantRegistrationHook Constant_SetPlatformRegistration(ConstantRegistrationHook hook) {
-    ConstantRegistrationHook old = g_platformRegistration;
-    g_platformRegistration = hook ? hook : NoPlatformConstants;
-    return old;
-}
 
 AssetNameLookup Asset_SetNameLookup(AssetLookupKind kind, AssetNameLookup lookup) {
     if (kind < 0 || kind >= kAssetLookupKindCount) return nullptr;

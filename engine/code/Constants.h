@@ -38,9 +38,12 @@ bool Code_Constant_Prepare();
 // Constant_FreeAll.
 const ScriptValue* Constant_Find(const char* name);
 
-// Registers the built-in constants in their fixed order, then runs the
-// platform registration (see Constant_SetPlatformRegistration).
+// Registers the built-in constants in their fixed order, then the platform's.
 void Constant_RegisterBuiltins();
+// The platform's constants (operating systems, devices, browsers, service
+// codes, asset types, data-structure kinds, the virtual keyboard's), under
+// the same switches; the last step of Constant_RegisterBuiltins.
+void Constant_RegisterPlatform();
 
 // Releases every name and value and the arrays; count 0.
 void Constant_FreeAll();
@@ -59,12 +62,6 @@ bool Constant_GetEntry(int32_t index, const char** name, const ScriptValue** val
 // Sandbox flag: -steam, the header's no-external-libraries bit, or a restart
 // into another game. Leaves the external-call and file-attribute constants out.
 void Constant_SetSandboxFlag(bool on);
-
-// The platform layer's registration of its own constants (operating systems,
-// devices, browsers), run at the end of Constant_RegisterBuiltins. Null
-// restores the default, which registers nothing. Returns the previous routine.
-using ConstantRegistrationHook = void (*)();
-ConstantRegistrationHook Constant_SetPlatformRegistration(ConstantRegistrationHook hook);
 
 // ---------------------------------------------------------------------------
 // Asset lookup by name
@@ -125,3 +122,6 @@ struct BuiltinConstantDef {
 
 extern const BuiltinConstantDef kBuiltinConstants[];
 extern const int32_t kBuiltinConstantCount;
+// The platform's set (PlatformConstants.cpp), registered after it.
+extern const BuiltinConstantDef kPlatformConstants[];
+extern const int32_t kPlatformConstantCount;

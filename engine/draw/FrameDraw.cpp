@@ -6,6 +6,7 @@
 
 #include "engine/code/CrMath.h"
 #include "engine/code/ErrorReport.h"
+#include "engine/code/IntegerHelpers.h"
 #include "engine/code/RunState.h"
 #include "engine/draw/BackgroundTable.h"
 #include "engine/draw/LayerDraw.h"
@@ -366,10 +367,12 @@ void Views_Update() {
             left = std::fmin(left, l), top = std::fmin(top, t), right = std::fmax(right, r), bottom = std::fmax(bottom, b);
         }
     }
+    // Without the application surface its size is the window's (step 1 of the
+    // frame), so the ports are scaled to fill the window.
     const float w = right - left, h = bottom - top;
     const float sw = float(Surface_GetApplicationWidth()), sh = float(Surface_GetApplicationHeight());
-    g_state.portScaleX = any && w > 0.0f && g_state.appSurfaceInUse && sw > 0.0f ? sw / w : 1.0f;
-    g_state.portScaleY = any && h > 0.0f && g_state.appSurfaceInUse && sh > 0.0f ? sh / h : 1.0f;
+    g_state.portScaleX = any && w > 0.0f && sw > 0.0f ? sw / w : 1.0f;
+    g_state.portScaleY = any && h > 0.0f && sh > 0.0f ? sh / h : 1.0f;
     ViewPorts_SetPortScale(g_state.portScaleX, g_state.portScaleY);
 }
 
@@ -430,8 +433,8 @@ void GUI_SetupProjection() {
     if (g_state.guiMaximise) {
         offX = -std::floor(float(ww) / 2.0f);
         offY = -std::floor(float(wh) / 2.0f);
-        if (g_state.guiOffsetX != (int64_t(1) << 31)) offX += float(g_state.guiOffsetX);
-        if (g_state.guiOffsetY != (int64_t(1) << 31)) offY += float(g_state.guiOffsetY);
+        if (g_state.guiOffsetX != kGuiOffsetUnset) offX += g_state.guiOffsetX;
+        if (g_state.guiOffsetY != kGuiOffsetUnset) offY += g_state.guiOffsetY;
         scaleX = g_state.guiMaxScaleX;
         scaleY = g_state.guiMaxScaleY;
     } else {
@@ -459,11 +462,12 @@ void GUI_SetupProjection() {
     inv[12] = -((float(ww) / 2.0f + offX) / scaleX);
     inv[13] = -((float(wh) / 2.0f + offY) / scaleY);
     inv[14] = -1.0f;
+    // A script's offsets may be any float: the bounds go through the defined conversion.
     ViewBounds b;
-    b.left = int32_t(std::floor((-float(ww) / 2.0f - offX) / scaleX));
-    b.top = int32_t(std::floor((-float(wh) / 2.0f - offY) / scaleY));
-    b.right = int32_t(std::ceil((float(ww) / 2.0f - offX) / scaleX));
-    b.bottom = int32_t(std::ceil((float(wh) / 2.0f - offY) / scaleY));
+    b.left = Real_ToInt32(std::floor((-float(ww) / 2.0f - offX) / scaleX));
+    b.top = Real_ToInt32(std::floor((-float(wh) / 2.0f - offY) / scaleY));
+    b.right = Real_ToInt32(std::ceil((float(ww) / 2.0f - offX) / scaleX));
+    b.bottom = Real_ToInt32(std::ceil((float(wh) / 2.0f - offY) / scaleY));
     Graphics_SetViewBoundsRect(b);
 }
 

@@ -52,6 +52,8 @@ void Frame_SetDrawProfiler(const FrameDrawProfiler* profiler);
 inline constexpr char kUnbalancedSurfaceStackText[] =
     "Unbalanced surface stack. You MUST use surface_reset_target() for each set.";
 inline constexpr int32_t kCameraCacheSize = 16;
+// The GUI offset that display_set_gui_maximise was not given.
+inline constexpr float kGuiOffsetUnset = 2147483648.0f;
 
 // Frame state the built-ins read.
 struct FrameState {
@@ -62,11 +64,11 @@ struct FrameState {
     bool inGui = false;
     float legacyView[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};  // x, y, width, height, angle
     // display_set_gui_size (negative: the application surface's size) and
-    // display_set_gui_maximise (offsets unset at 2^31).
+    // display_set_gui_maximise (offsets as given, fractions kept; unset at 2^31).
     float guiWidth = -1.0f, guiHeight = -1.0f;
     bool guiMaximise = false;
     float guiMaxScaleX = 1.0f, guiMaxScaleY = 1.0f;
-    int64_t guiOffsetX = int64_t(1) << 31, guiOffsetY = int64_t(1) << 31;
+    float guiOffsetX = kGuiOffsetUnset, guiOffsetY = kGuiOffsetUnset;
     float guiInverse[16] = {};  // the GUI view matrix's inverse, for mouse conversion
     bool spriteCullingOff = false;
     // Microseconds spent resetting the application surface target and

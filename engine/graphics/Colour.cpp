@@ -5,7 +5,10 @@
 
 namespace {
 
-float Clamp255(float x) { return x < 0.0f ? 0.0f : (x > 255.0f ? 255.0f : x); }
+// A NaN channel (a hue from ln(-1), say) clamps to 0, as a NaN alpha gives
+// the byte 0: it would otherwise reach the float-to-int conversions below,
+// whose result C++ leaves undefined.
+float Clamp255(float x) { return x > 0.0f ? (x > 255.0f ? 255.0f : x) : 0.0f; }
 
 // Rounded to nearest with halves to even (the default rounding mode), then
 // kept to the low byte.
@@ -13,7 +16,12 @@ template <typename Real>
 uint32_t MergeChannel(uint32_t c1, uint32_t c2, int shift, Real amount) {
     const Real a = static_cast<Real>((c1 >> shift) & 0xFF);
     const Real b = static_cast<Real>((c2 >> shift) & 0xFF);
-    const long rounded = std::lrint(a * (Real(1) - amount) + b * amount);
+    const Real mixed = a * (Real(1) - amount) + b * amount;
+    // Past long's range lrint's result is left open. From 2^62 on a float or
+    // double is a whole multiple of 256, whose low byte is 0; a NaN or
+    // infinite amount gives 0 too, as a NaN channel does elsewhere.
+    if (!(std::fabs(mixed) < Real(4611686018427387904.0))) return 0;
+    const long rounded = std::lrint(mixed);
     return (static_cast<uint32_t>(rounded) & 0xFF) << shift;
 }
 

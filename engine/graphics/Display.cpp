@@ -169,6 +169,7 @@ bool Graphics_Init(void* window, int32_t width, int32_t height, uint32_t flags) 
     ClearTargets();
     Batch_Flush();
     Graphics_SetViewport(0, 0, d.windowWidth, d.windowHeight);
+    Graphics_SetDefaultView(d.windowWidth, d.windowHeight);
 
     if (g_whitePixelSlot < 0 || !Texture_Exists(g_whitePixelSlot)) {
         const uint32_t white = 0xFFFFFFFFu;
@@ -471,6 +472,17 @@ void Graphics_SetDrawableSize(int32_t width, int32_t height) {
     if (!d.device) return;
     Batch_Flush();
     Graphics_SetViewport(0, 0, width, height);
+    Graphics_SetDefaultView(width, height);
+}
+
+void Graphics_SetDefaultView(int32_t width, int32_t height) {
+    const SurfaceServices& views = Surface_Services();
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    if (Version2Mode) {
+        if (views.setDefaultCamera) views.setDefaultCamera(0.0f, 0.0f, w, h, 0.0f);
+    } else if (views.setView) {
+        views.setView(0.0f, 0.0f, w, h, 0.0f);
+    }
 }
 
 void Graphics_GetDrawableSize(int32_t* width, int32_t* height) {

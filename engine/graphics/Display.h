@@ -84,7 +84,13 @@ void Display_SetFullscreen(bool on);
 void Display_SetPendingWindowSize(int32_t width, int32_t height);
 
 // Sizes and viewport
+// A change of the drawable size (clamped to the window) sets the viewport and
+// the default view to the new size.
 void Graphics_SetDrawableSize(int32_t width, int32_t height);
+// The default view of (0, 0, width, height, angle 0): the default camera,
+// made active, for data of major version 2, else the legacy view (through
+// the frame draw's view services; nothing until those are installed).
+void Graphics_SetDefaultView(int32_t width, int32_t height);
 void Graphics_GetDrawableSize(int32_t* width, int32_t* height);
 void Graphics_SetViewport(int32_t x, int32_t y, int32_t width, int32_t height);
 void D3D_SetViewportRect(int32_t x, int32_t y, int32_t width, int32_t height);

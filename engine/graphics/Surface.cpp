@@ -345,12 +345,7 @@ bool Surface_SetTarget(int32_t slot, int32_t id) {
     }
     if (!RenderTarget_Set(0, texture)) return false;
     Graphics_SetViewport(0, 0, s->width, s->height);
-    const float width = static_cast<float>(s->width), height = static_cast<float>(s->height);
-    if (Version2Mode) {
-        if (g_services.setDefaultCamera) g_services.setDefaultCamera(0.0f, 0.0f, width, height, 0.0f);
-    } else if (g_services.setView) {
-        g_services.setView(0.0f, 0.0f, width, height, 0.0f);
-    }
+    Graphics_SetDefaultView(s->width, s->height);
     g_targets[0] = id;
     InvalidateViewBounds();
     return true;

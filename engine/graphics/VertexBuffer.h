@@ -66,14 +66,15 @@ uint8_t* VertexBuffer_CheckedElement(int32_t index, int argc, int wantArgs, int3
                                      const char* name);
 // Grows the buffer's data to hold at least `need` bytes.
 void VertexBuffer_Grow(VertexBuffer* buffer, int64_t need, int64_t stride);
-// The fast writers' step: the place for `bytes` more bytes in a buffer being
-// written (grown when needed), the element counted; null for an index that
-// names no such buffer.
+// The fast writers' step: the place for `bytes` more bytes at the buffer's
+// write offset, whether or not it is between begin and end (grown when a
+// vertex, or these bytes, would not fit), the element counted; null for an
+// index that names no buffer, and for a frozen one, which holds no data.
 inline uint8_t* VertexBuffer_FastElement(int32_t index, int32_t bytes) {
     VertexBuffer* vb = VertexBuffer_Get(index);
-    if (!vb || vb->frozen || vb->buildingFormat == -1) return nullptr;
+    if (!vb || vb->frozen) return nullptr;
     const int64_t need = vb->writeOffset + bytes;
-    if (vb->capacity < need) VertexBuffer_Grow(vb, need, vb->stride);
+    if (vb->capacity < vb->writeOffset + vb->stride || vb->capacity < need) VertexBuffer_Grow(vb, need, vb->stride);
     uint8_t* place = vb->data + vb->writeOffset;
     vb->writeOffset = need;
     if (++vb->elementIndex >= vb->elementCount) {

@@ -209,7 +209,9 @@ void PathResource::Rotate(float degrees) {
     float cx = 0.0f, cy = 0.0f;
     Centre(&cx, &cy);
     Shift(-cx, -cy);
-    const double r = static_cast<double>(degrees) * 3.14159265358979323846 / 180.0;
+    // The angle in radians is formed in float with pi to float precision, so a
+    // quarter turn leaves the float cosine of 1.5707964 (-4.4e-8), not 0.
+    const float r = degrees * 3.1415927f / 180.0f;
     const float c = static_cast<float>(CrMath_Cos(r));
     const float s = static_cast<float>(CrMath_Sin(r));
     for (int32_t i = 0; i < m_pointCount; ++i) {

@@ -396,7 +396,6 @@ bool Runner_EarlyInit() {
     RunnerHost_Graphics().SetCirclePrecision(24);
     Constant_SetSandboxFlag(Runner_Settings().sandboxMode);
     Constant_RegisterBuiltins();
-    Asset_RegisterConstants();
     RunnerHost_Graphics().ResetWindowSettings();
     Common_Init();
     Variable_BuiltIn_Init();

@@ -483,8 +483,18 @@ void CSkeletonSprite::DrawInstanceCopy(CInstance* instance, const char* animatio
     if (!IsComplete() || !source) return;
     auto state = std::make_unique<CSkeletonAnimation>(source->Sprite());
     state->CopyFrom(*source);
-    if (OrNull(animation)) state->SetAnimation(animation);
-    if (OrNull(skin)) state->SetSkin(skin);
+    // No animation named: the data's first, whatever the instance plays. No
+    // skin named: the default skin, as every other draw of a temporary
+    // skeleton takes it (a data without one keeps the instance's).
+    const skel::SkeletonData& data = *source->Sprite().Data();
+    if (OrNull(animation))
+        state->SetAnimation(animation);
+    else if (!data.animations.empty())
+        state->SetAnimation(data.animations.front().name.c_str());
+    if (OrNull(skin))
+        state->SetSkin(skin);
+    else if (data.defaultSkin)
+        state->SetSkin(data.defaultSkin->name.c_str());
     state->SetSetupPose();
     state->Pose(frame, x, y, xScale, yScale, angle, nullptr, m_owner);
     // Every slot shows what the instance's slot shows.

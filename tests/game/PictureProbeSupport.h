@@ -413,8 +413,7 @@ private:
         area_ = room_.Map({vx, vy, vx + vw, vy + vh});
         const double gw = Call(c_, "display_get_gui_width", {}), gh = Call(c_, "display_get_gui_height", {});
         const FrameState& f = Frame_State();
-        constexpr int64_t kUnset = int64_t(1) << 31;
-        if (f.guiMaximise && f.guiOffsetX != kUnset && f.guiOffsetY != kUnset) {
+        if (f.guiMaximise && f.guiOffsetX != kGuiOffsetUnset && f.guiOffsetY != kGuiOffsetUnset) {
             gui_space_ = {f.guiMaxScaleX, double(f.guiOffsetX), f.guiMaxScaleY, double(f.guiOffsetY)};
         } else {
             const double g = std::min(ww / gw, wh / gh);

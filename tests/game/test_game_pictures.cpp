@@ -129,8 +129,7 @@ struct Mapping {
     // the game set, else fitted as the view is.
     std::string Gui(double x0, double y0, double x1, double y1) const {
         const FrameState& f = Frame_State();
-        constexpr int64_t kUnset = int64_t(1) << 31;
-        if (!f.guiMaximise || f.guiOffsetX == kUnset || f.guiOffsetY == kUnset)
+        if (!f.guiMaximise || f.guiOffsetX == kGuiOffsetUnset || f.guiOffsetY == kGuiOffsetUnset)
             return Place(x0, y0, x1, y1, 0, 0, guiW, guiH);
         auto wx = [&](double x) { return Num(std::round(double(f.guiOffsetX) + x * f.guiMaxScaleX)); };
         auto wy = [&](double y) { return Num(std::round(double(f.guiOffsetY) + y * f.guiMaxScaleY)); };

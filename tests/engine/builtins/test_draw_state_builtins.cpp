@@ -97,6 +97,7 @@ TEST_F(DrawStateBuiltinsTest, ColourArithmeticGivesTheNumbersOfEachSpelling) {
     };
     const double kGreen = 65280.0;
     const double kBlue = 16711680.0;
+    const double kNaN = std::nan("");
     const Case cases[] = {
         // Packed in 32-bit arithmetic: excess spills into the next channel, a negative channel stays negative.
         {"make_colour", {300, 0, 0}, 300},
@@ -112,6 +113,10 @@ TEST_F(DrawStateBuiltinsTest, ColourArithmeticGivesTheNumbersOfEachSpelling) {
         {"make_colour_hsv", {40, 0, 128}, 128 * 65793.0},
         {"make_colour_hsv", {300, 400, 255}, 255},
         {"make_color_hsv", {0, 255, -5}, 0},
+        // A NaN channel (ln(-1) as a hue, say) counts as 0: red, grey or black.
+        {"make_colour_hsv", {kNaN, 255, 255}, 255},
+        {"make_colour_hsv", {85, kNaN, 200}, 200 * 65793.0},
+        {"make_colour_hsv", {85, 255, kNaN}, 0},
         // Channels.
         {"colour_get_red", {0x123456}, 0x56},
         {"color_get_red", {0x123456}, 0x56},
@@ -139,6 +144,11 @@ TEST_F(DrawStateBuiltinsTest, ColourArithmeticGivesTheNumbersOfEachSpelling) {
         {"merge_colour", {0x000010, 0x000030, 0.5}, 0x000020},
         {"merge_colour", {0x030000, 0x000000, 0.5}, 0x020000},  // 1.5 -> 2
         {"merge_colour", {0x050000, 0x000000, 0.5}, 0x020000},  // 2.5 -> 2
+        // A NaN amount gives 0, and so does one whose channels pass 2^62
+        // (whole multiples of 256 there), whatever the C library's lrint makes of them.
+        {"merge_colour", {0x102030, 0xFFFFFF, kNaN}, 0},
+        {"merge_colour", {0x102030, 0xFFFFFF, 1e30}, 0},
+        {"merge_colour", {0x102030, 0xFFFFFF, -1e30}, 0},
     };
     for (const Case& c : cases) {
         std::vector<Arg> args(c.args.begin(), c.args.end());

@@ -196,20 +196,21 @@ TEST_F(PlatformBuiltinsTest, GuiSizeFallsBackToTheWindowUntilSetAndMaximiseClear
     EXPECT_EQ(Real("display_get_gui_height", {}), 200.0);
     EXPECT_FALSE(Frame_State().guiMaximise);
 
-    builtincall::ExpectUndefined("display_set_gui_maximise", {2.0, 3.0, 5.0});
+    // An offset is read as a float: its fraction stays.
+    builtincall::ExpectUndefined("display_set_gui_maximise", {2.0, 3.0, 5.75});
     const FrameState& s = Frame_State();
     EXPECT_TRUE(s.guiMaximise);
     EXPECT_EQ(s.guiWidth, -1.0f);
     EXPECT_EQ(s.guiMaxScaleX, 2.0f);
     EXPECT_EQ(s.guiMaxScaleY, 3.0f);
-    EXPECT_EQ(s.guiOffsetX, 5);
-    EXPECT_EQ(s.guiOffsetY, int64_t(1) << 31);  // not given
+    EXPECT_EQ(s.guiOffsetX, 5.75f);
+    EXPECT_EQ(s.guiOffsetY, 2147483648.0f);  // not given
     EXPECT_EQ(Real("display_get_gui_width", {}), double(Window_GetWidth()));
 
     EXPECT_EQ(Real("display_set_gui_size", {64, 48}), 0.0);
     EXPECT_FALSE(s.guiMaximise);
     EXPECT_EQ(s.guiMaxScaleX, 1.0f);
-    EXPECT_EQ(s.guiOffsetX, int64_t(1) << 31);
+    EXPECT_EQ(s.guiOffsetX, 2147483648.0f);
 }
 
 TEST_F(PlatformBuiltinsTest, RawDevicePositionsAndTheirGuiConversion) {

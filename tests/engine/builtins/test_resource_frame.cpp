@@ -435,7 +435,7 @@ TEST_F(AssetBuiltinsTest, ANameOfASpriteAndAnObjectIsTheSpritesIndexButAnObjects
 }
 
 TEST_F(AssetBuiltinsTest, ConstantsAreAskedLastFromTheNewestAndOnlyByTheIndex) {
-    Asset_RegisterConstants();
+    Constant_RegisterPlatform();  // asset_unknown .. asset_timeline among them
     Constant_AddReal("twice", 1);
     Constant_AddReal("twice", 2);
     ScriptValue text;

@@ -235,6 +235,36 @@ TEST_F(ResourcePathsTest, TransformsAboutTheMiddleOfTheBoundingBox) {
     ExpectPoints(empty, {});
 }
 
+TEST_F(ResourcePathsTest, RotationTakesItsAngleInFloatWithPiToFloatPrecision) {
+    // Each value worked out apart from the engine: r = angle x 3.1415927 / 180
+    // in float, its cosine and sine rounded to float, x = cx + (cos r dx +
+    // sin r dy) and y = cy + (cos r dy - sin r dx) in float. A quarter turn of
+    // (0, 0)-(200, 0) about (100, 0) leaves x a float step off 100, where the
+    // angle formed in double with pi gives 100 and 100.
+    struct Case {
+        double angle;
+        std::vector<std::pair<float, float>> start, expected;
+    };
+    const Case cases[] = {
+        {90, {{0, 0}, {200, 0}}, {{100.00000762939453f, 100}, {99.99999237060547f, -100}}},
+        {-90, {{0, 0}, {200, 0}}, {{100.00000762939453f, -100}, {99.99999237060547f, 100}}},
+        {180, {{0, 0}, {200, 0}}, {{200, -8.742277714191005e-06f}, {0, 8.742277714191005e-06f}}},
+        {90, {{10, 0}, {30, 10}, {25, 40}}, {{0, 30}, {10, 10}, {40, 14.999999046325684f}}},
+        {180, {{10, 0}, {30, 10}, {25, 40}}, {{30.000001907348633f, 40}, {10.000000953674316f, 30}, {14.999998092651367f, 0}}},
+        {33, {{0, 0}, {200, 0}}, {{16.13294219970703f, 54.463905334472656f}, {183.8670654296875f, -54.463905334472656f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        const int32_t p = PathWith(c.start);
+        Do("path_rotate", {double(p), c.angle});
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(Real("path_get_point_x", {double(p), double(i)}), double(c.expected[i].first));
+            EXPECT_EQ(Real("path_get_point_y", {double(p), double(i)}), double(c.expected[i].second));
+        }
+    }
+}
+
 TEST_F(ResourcePathsTest, RotationKeepsTheLengthAndRebuildsTheCurve) {
     const int32_t p = PathWith({{0, 0}, {30, 0}, {30, 40}});
     Do("path_set_closed", {double(p), 0});

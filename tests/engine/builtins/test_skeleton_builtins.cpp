@@ -5,7 +5,9 @@
 // without skeleton data, and no routine reads past the arguments it is given.
 // With a skeleton sprite loaded from files (and the runner's sprite services
 // installed): tracks and image_index, attachments from sprites, bone maps,
-// slot maps and lists, bounds after a draw and slots under a point.
+// slot maps and lists, bounds after a draw and slots under a point. On a
+// recording device: a copy of an instance's skeleton drawn without an
+// animation name takes the data's first animation.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -26,6 +28,8 @@
 #include "engine/runner/CollisionServices.h"
 #include "engine/sprite/SpriteTable.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
+#include "tests/engine/builtins/DeviceBuiltinsTestSupport.h"
+#include "tests/engine/graphics/GraphicsModulesTestSupport.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
 #include "tests/engine/sprite/SpriteTestSupport.h"
 #include "tests/engine/skeleton/SkeletonFixtures.h"
@@ -421,6 +425,84 @@ TEST_F(SkeletonDataBuiltinsTest, BoundsAfterADrawAndSlotsUnderAPoint) {
     EXPECT_EQ(builtincall::Real("draw_skeleton_instance", {100950, "", "", 0, 10, 10, 1, 1, 0, 0xFFFFFF, 1}), -1);
     EXPECT_EQ(debug_.text, "");
     InstanceHash::Remove(100950);
+}
+
+// ---------------------------------------------------------------------------
+// Drawn on a recording device
+
+// Two animations that pose the arm (and the hand on it) apart at frame 0.
+const std::string kTwoPoses = skeletonfixture::Skeleton(
+    R"("first": {"bones": {"arm": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 0}]}}},
+     "second": {"bones": {"arm": {"rotate": [{"time": 0, "angle": 90}, {"time": 1, "angle": 90}]}}})");
+
+class SkeletonDrawBuiltinsTest : public devicebuiltinstest::DeviceBuiltinsTest {
+protected:
+    SkeletonDrawBuiltinsTest() : DeviceBuiltinsTest(true) {}
+    void SetUp() override {
+        DeviceBuiltinsTest::SetUp();
+        Runner_InstallCollisionServices(true);
+        files.bundle["art/hero.atlas"] = spritetest::Bytes(kAtlas, kAtlas + sizeof kAtlas - 1);
+        files.bundle["art/hero.json"] = spritetest::Bytes(kTwoPoses.begin(), kTwoPoses.end());
+        files.bundle["art/page.png"] = spritetest::EncodePng(std::vector<uint32_t>(64 * 32, 0xFFFFFFFFu), 64, 32);
+        sprite = Sprite_Add("art/hero.json", 1, false, false, false, true, 0, 0);
+        ASSERT_GE(sprite, 0);
+        self = new CInstance(100.0f, 50.0f, 100960, -1, false);
+        self->sprite_index = sprite;
+        ASSERT_NE(self->GetSkeleton(), nullptr);
+        ASSERT_TRUE(InstanceHash::Insert(self->id, self));
+    }
+    void TearDown() override {
+        Batch_Flush();
+        InstanceHash::Remove(100960);
+        delete self;
+        Sprite_FreeAll();
+        DataStructures_DestroyAll();
+        Runner_InstallCollisionServices(false);
+        DeviceBuiltinsTest::TearDown();
+    }
+    // The vertices one draw built-in hands the device, drawn without an instance of its own.
+    std::vector<BatchVertex> Drawn(const char* name, const std::vector<Arg>& args) {
+        device()->ClearRecords();
+        EXPECT_EQ(builtincall::Real(name, args), -1) << name;
+        return graphicstest::TakeDrawnVertices(*device());
+    }
+    static bool Same(const std::vector<BatchVertex>& a, const std::vector<BatchVertex>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].colour != b[i].colour) return false;
+        return true;
+    }
+
+    spritetest::FakeFiles files;
+    int32_t sprite = -1;
+    CInstance* self = nullptr;
+};
+
+TEST_F(SkeletonDrawBuiltinsTest, AnInstanceCopyDrawnWithoutNamesTakesTheFirstAnimation) {
+    // The instance plays the second animation in its red skin.
+    EXPECT_EQ(builtincall::Real("skeleton_animation_set", {"second"}, self), 1);
+    EXPECT_EQ(builtincall::Real("skeleton_skin_set", {"red"}, self), 1);
+    const auto first = Drawn("draw_skeleton", {sprite, "first", "", 0, 10, 10, 1, 1, 0, 0xFFFFFF, 1});
+    const auto second = Drawn("draw_skeleton", {sprite, "second", "", 0, 10, 10, 1, 1, 0, 0xFFFFFF, 1});
+    ASSERT_EQ(first.size(), 12u);  // body and hand
+    ASSERT_FALSE(Same(first, second)) << "the two animations must pose the hand apart";
+    struct Case {
+        const char* animation;
+        const std::vector<BatchVertex>& expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"", first, "no name: the data's first animation, not the one the instance plays"},
+        {"first", first, "named"},
+        {"second", second, "named"},
+    };
+    for (const Case& c : cases) {
+        const auto copy = Drawn("draw_skeleton_instance", {self->id, c.animation, "", 0, 10, 10, 1, 1, 0, 0xFFFFFF, 1});
+        EXPECT_TRUE(Same(copy, c.expected)) << c.what;
+    }
+    // The instance itself still plays its own.
+    EXPECT_EQ(builtincall::Text("skeleton_animation_get", {}, self), "second");
+    EXPECT_EQ(builtincall::Text("skeleton_skin_get", {}, self), "red");
 }
 
 }  // namespace test_skeleton_builtins

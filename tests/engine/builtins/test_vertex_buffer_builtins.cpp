@@ -692,9 +692,20 @@ TEST_F(VertexBufferBuiltinsTest, ReleaseModeSwapsInFastWritersThatOnlyAppend) {
     ASSERT_EQ(got.size(), 100u);
     for (int32_t i = 0; i < 100; ++i) EXPECT_EQ(got[size_t(i)], Nth(i)) << i;
 
+    // After vertex_end the writers go on appending at the write offset: a
+    // vertex written then is counted and drawn after the others.
+    WriteVertex(buffer, Nth(100));
+    EXPECT_EQ(builtincall::Real("vertex_get_number", {buffer}), 101);
+    Do("vertex_submit", {buffer, kPrim_TriangleList, -1});
+    draws = TakeDraws();
+    ASSERT_EQ(draws.size(), 1u);
+    const auto after = BytesAs<Vertex24>(draws[0]);
+    ASSERT_EQ(after.size(), 101u);
+    EXPECT_EQ(after[100], Nth(100));
+
     // Out of order, to a missing element kind, without a begin, to a frozen or
     // missing buffer: nothing is checked or reported; a fast writer only skips
-    // buffers it cannot write.
+    // buffers it cannot write (none, or frozen: no data).
     const int32_t unbegun = int32_t(builtincall::Real("vertex_create_buffer", {}));
     Do("vertex_position", {unbegun, 1, 2});
     Do("vertex_position", {77, 1, 2});
@@ -703,10 +714,38 @@ TEST_F(VertexBufferBuiltinsTest, ReleaseModeSwapsInFastWritersThatOnlyAppend) {
     Do("vertex_freeze", {buffer});
     EXPECT_TRUE(VertexBuffer_Get(buffer)->frozen);
     Do("vertex_argb", {buffer, 1});
-    EXPECT_EQ(VertexBuffer_Get(unbegun)->writeOffset, 0);
-    EXPECT_EQ(builtincall::Real("vertex_get_number", {buffer}), 100);
+    EXPECT_EQ(VertexBuffer_Get(unbegun)->writeOffset, 8);
+    const float written[2] = {1.0f, 2.0f};
+    EXPECT_EQ(std::memcmp(VertexBuffer_Get(unbegun)->data, written, sizeof written), 0);
+    EXPECT_EQ(builtincall::Real("vertex_get_number", {buffer}), 101);
     EXPECT_FALSE(error_occurred) << LastError();
     EXPECT_TRUE(TakeDraws().empty());
+}
+
+TEST_F(VertexBufferBuiltinsTest, FastWritersGrowABufferWhenTheNextVertexWouldNotFit) {
+    Runner_SetReleaseMode(false);
+    // Ten 24-byte vertices fill 240 of 256 bytes; the next element, 12 of
+    // them, would fit, but a whole vertex would not: the buffer grows by half
+    // plus a vertex, to 408.
+    const int32_t buffer = int32_t(builtincall::Real("vertex_create_buffer_ext", {10}));
+    Do("vertex_begin", {buffer, format24});
+    for (int32_t i = 0; i < 10; ++i) WriteVertex(buffer, Nth(i));
+    EXPECT_EQ(builtincall::Real("vertex_get_buffer_size", {buffer}), 256);
+    Do("vertex_position_3d", {buffer, 1, 2, 3});
+    EXPECT_EQ(builtincall::Real("vertex_get_buffer_size", {buffer}), 408);
+    // An element larger than the rest of the room grows the buffer to hold
+    // it, whatever the format: a buffer never begun has no vertex size.
+    const int32_t unbegun = int32_t(builtincall::Real("vertex_create_buffer_ext", {10}));
+    for (int32_t i = 0; i < 16; ++i) Do("vertex_float4", {unbegun, i, i, i, i});
+    EXPECT_EQ(VertexBuffer_Get(unbegun)->writeOffset, 256);
+    Do("vertex_float4", {unbegun, 16, 16, 16, 16});
+    const VertexBuffer* vb = VertexBuffer_Get(unbegun);
+    EXPECT_EQ(vb->writeOffset, 272);
+    EXPECT_EQ(builtincall::Real("vertex_get_buffer_size", {unbegun}), 384);
+    float last[4];
+    std::memcpy(last, vb->data + 256, sizeof last);
+    EXPECT_EQ(last[3], 16.0f);
+    EXPECT_FALSE(error_occurred) << LastError();
 }
 
 TEST_F(VertexBufferBuiltinsTest, FastWritersThatWriteLessThanAVertexNeverLetSubmitOrFreezeReadPastTheWrittenBytes) {

@@ -1,5 +1,6 @@
-// The constant registry: the built-in set, lookups (case and newest-first
-// rules), constants from the game's options, and the asset lookup by name.
+// The constant registry: the built-in set and the platform's after it,
+// lookups (case and newest-first rules), constants from the game's options,
+// and the asset lookup by name.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -31,7 +32,6 @@ protected:
         Constant_FreeAll();
         Constant_SetSandboxFlag(false);
         Constant_SetOptionConstants(nullptr, nullptr, 0);
-        Constant_SetPlatformRegistration(nullptr);
         for (int k = 0; k < kAssetLookupKindCount; ++k) Asset_SetNameLookup(static_cast<AssetLookupKind>(k), nullptr);
         Version2Mode = m_oldVersion2;
         Registry_SetMessageBoxHook(m_oldBox);
@@ -52,9 +52,53 @@ protected:
 // ---------------------------------------------------------------------------
 // The built-in set
 
-TEST_F(ConstantsTest, FirstStartRegisters479Constants) {
+// The built-in set's 479, then the platform's 88 (their kbv_* need the
+// major-version switch).
+constexpr int32_t kFirstStartBuiltins = 479;
+constexpr int32_t kFirstStartPlatform = 88;
+
+TEST_F(ConstantsTest, FirstStartRegisters479BuiltInsThenThePlatformsConstants) {
     Constant_RegisterBuiltins();
-    EXPECT_EQ(Constant_Count(), 479);
+    EXPECT_EQ(Constant_Count(), kFirstStartBuiltins + kFirstStartPlatform);
+    const char* name = nullptr;
+    ASSERT_TRUE(Constant_GetEntry(kFirstStartBuiltins - 1, &name, nullptr));
+    EXPECT_STREQ(name, "buffer_surface_copy");
+    ASSERT_TRUE(Constant_GetEntry(kFirstStartBuiltins, &name, nullptr));
+    EXPECT_STREQ(name, "os_unknown");
+    ASSERT_TRUE(Constant_GetEntry(Constant_Count() - 1, &name, nullptr));
+    EXPECT_STREQ(name, "ds_type_priority");
+}
+
+// Both sets name the operating systems: a lookup, newest first, finds the
+// platform's entry, of the same value; os_tvos is the built-in set's alone,
+// os_amazon the platform's.
+TEST_F(ConstantsTest, AnOperatingSystemNamedByBothSetsIsFoundInThePlatforms) {
+    Constant_RegisterBuiltins();
+    auto newest = [](const char* wanted) {
+        for (int32_t i = Constant_Count() - 1; i >= 0; --i) {
+            const char* name = nullptr;
+            if (Constant_GetEntry(i, &name, nullptr) && std::strcmp(name, wanted) == 0) return i;
+        }
+        return -1;
+    };
+    auto entries = [](const char* wanted) {
+        int32_t n = 0;
+        for (int32_t i = 0; i < Constant_Count(); ++i) {
+            const char* name = nullptr;
+            if (Constant_GetEntry(i, &name, nullptr) && std::strcmp(name, wanted) == 0) ++n;
+        }
+        return n;
+    };
+    for (const char* name : {"os_unknown", "os_windows", "os_psp", "os_linux", "os_uwp"}) {
+        EXPECT_EQ(entries(name), 2) << name;
+        EXPECT_GE(newest(name), kFirstStartBuiltins) << name;
+    }
+    EXPECT_EQ(entries("os_tvos"), 1);
+    EXPECT_LT(newest("os_tvos"), kFirstStartBuiltins);
+    EXPECT_TRUE(HasNumber("os_tvos", 20));
+    EXPECT_EQ(entries("os_amazon"), 1);
+    EXPECT_GE(newest("os_amazon"), kFirstStartBuiltins);
+    EXPECT_TRUE(HasNumber("os_amazon", 19));
 }
 
 TEST_F(ConstantsTest, FirstStartValues) {
@@ -100,14 +144,15 @@ TEST_F(ConstantsTest, FirstStartValues) {
 TEST_F(ConstantsTest, FirstStartLeavesOutTheNewerGroups) {
     Constant_RegisterBuiltins();
     for (const char* name : {"ev_cleanup", "ev_gesture", "ev_pre_create", "ev_gesture_tap", "ev_global_gesture_tap",
-                             "tf_linear", "mip_on", "bm_inv_dest_color", "cr_size_ne", "os_19"})
+                             "tf_linear", "mip_on", "bm_inv_dest_color", "cr_size_ne", "os_19", "kbv_type_default"})
         EXPECT_EQ(Constant_Find(name), nullptr) << name;
 }
 
 TEST_F(ConstantsTest, Version2ModeAddsTheNewerGroupsAndDropsOsPsp) {
     Version2Mode = 1;
     Constant_RegisterBuiltins();
-    EXPECT_EQ(Constant_Count(), 479 + 35 - 1);
+    // 35 more built-ins less os_psp; the platform's 23 kbv_* more, less its os_psp.
+    EXPECT_EQ(Constant_Count(), kFirstStartBuiltins + 35 - 1 + kFirstStartPlatform + 23 - 1);
     EXPECT_TRUE(HasNumber("ev_cleanup", 12));
     EXPECT_TRUE(HasNumber("ev_clean_up", 12));
     EXPECT_TRUE(HasNumber("ev_gesture", 13));
@@ -125,32 +170,12 @@ TEST_F(ConstantsTest, Version2ModeAddsTheNewerGroupsAndDropsOsPsp) {
 TEST_F(ConstantsTest, SandboxFlagLeavesOutTheExternalCallAndFileAttributeConstants) {
     Constant_SetSandboxFlag(true);
     Constant_RegisterBuiltins();
-    EXPECT_EQ(Constant_Count(), 471);
+    EXPECT_EQ(Constant_Count(), 471 + kFirstStartPlatform);
     for (const char* name : {"dll_cdecl", "dll_stdcall", "fa_readonly", "fa_hidden", "fa_sysfile", "fa_volumeid",
                              "fa_directory", "fa_archive"})
         EXPECT_EQ(Constant_Find(name), nullptr) << name;
     EXPECT_TRUE(HasNumber("ty_real", 0));
     EXPECT_TRUE(HasNumber("fa_center", 1));  // text alignment, not a file attribute
-}
-
-int g_platformCalls = 0;
-int32_t g_countAtPlatform = 0;
-void PlatformConstants() {
-    ++g_platformCalls;
-    g_countAtPlatform = Constant_Count();
-    Constant_AddReal("os_device_test", 3);
-    Constant_AddReal("self", 99);  // newer than the built-in: wins every lookup
-}
-
-TEST_F(ConstantsTest, PlatformRegistrationRunsLast) {
-    g_platformCalls = 0;
-    Constant_SetPlatformRegistration(PlatformConstants);
-    Constant_RegisterBuiltins();
-    EXPECT_EQ(g_platformCalls, 1);
-    EXPECT_EQ(g_countAtPlatform, 479);
-    EXPECT_EQ(Constant_Count(), 481);
-    EXPECT_TRUE(HasNumber("os_device_test", 3));
-    EXPECT_TRUE(HasNumber("self", 99));
 }
 
 TEST_F(ConstantsTest, RegistrationAfterFreeAllStartsAgain) {
@@ -159,7 +184,7 @@ TEST_F(ConstantsTest, RegistrationAfterFreeAllStartsAgain) {
     EXPECT_EQ(Constant_Count(), 0);
     EXPECT_EQ(Constant_Find("c_red"), nullptr);
     Constant_RegisterBuiltins();
-    EXPECT_EQ(Constant_Count(), 479);
+    EXPECT_EQ(Constant_Count(), kFirstStartBuiltins + kFirstStartPlatform);
     EXPECT_TRUE(HasNumber("c_red", 255));
 }
 
