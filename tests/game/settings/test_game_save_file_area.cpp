@@ -3,8 +3,9 @@
 // a save, through the game's own runner); a save area that cannot be written,
 // a full disk (a stand-in for it, and a small file system of the test's own
 // where one can be had) and a symbolic link in the save's place; the copies'
-// names; a save judged by its own write; a save left by a start from another
-// folder.
+// names; a save judged by its own write; what unfinished saves leave, and
+// what a start removes of it; folders that cannot be synced; renames that
+// take no flag; a save left by a start from another folder.
 #include <gtest/gtest.h>
 
 #include "tests/game/settings/SaveFileSupport.h"
@@ -953,6 +954,47 @@ TEST(SaveFile, ADaysListTheGameCannotReadIsTakenAsNone) {
         EXPECT_EQ(again.output.find("no list of days"), std::string::npos) << again.output;
         EXPECT_NE(ReadFile(save).find("\r\n" + listLine + "\r\n"), std::string::npos) << ReadFile(save);
     }
+}
+
+// A daily runs' list whose text goes on after its last day (a byte left
+// over): a start loads every day of it, yet it is no list the game writes,
+// so the first save takes it as none, writes the days played that the game
+// holds (here every day it loaded) in the form the game writes, and the
+// console names the value. No copy is made.
+TEST(SaveFile, ADaysListWithBytesLeftOverLoadsEveryDayAndIsWrittenAnew) {
+    const auto day = [](int i) { return HexField(1) + HexField(10) + HexText(kDaysPlayed[i]); };
+    const std::string text = HexField(302) + HexField(2) + day(0) + day(1) + "00";
+    const std::string value = Base64Of(text);
+    SaveRun run;
+    AtFirstFrame(run, [&](CInstance* c) {
+        SetSavedValues(c);
+        HoldDaysPlayed(c);
+        SaveNow(c);
+    });
+    EXPECT_EQ(run.Run(), "");
+    const fs::path save = OnlySave(run);
+    ASSERT_FALSE(save.empty());
+    const std::string saved = ReadFile(save);
+    const size_t at = saved.find("\r\nlist=\"");
+    ASSERT_NE(at, std::string::npos);
+    const std::string listLine = saved.substr(at + 2, saved.find("\r\n", at + 2) - at - 2);
+    const std::string changed = WithValue(saved, "list", value);
+    ASSERT_NE(changed, saved);
+    StartFrom(run, save, changed, [&](CInstance* c) {
+        run.harness.Report("days " + ListText(var::daily_played_list));
+        SaveNow(c);
+        run.harness.Report(ReadFile(SavePath(c)).find("\r\n" + listLine + "\r\n") != std::string::npos
+                               ? "the list written anew"
+                               : "the list as it was");
+    });
+    EXPECT_EQ(run.Run(), "days " + std::string(kDaysPlayedList) + "\nthe list written anew\n");
+    EXPECT_NE(run.harness.output.find("The key list in the save file holds \"" + gamefiles::Shown(value) + "\" (\"" +
+                                      gamefiles::Shown(text) +
+                                      "\" decoded), which is no list of days: the save writes the days played that "
+                                      "the game holds\n"),
+              std::string::npos)
+        << run.harness.output;
+    EXPECT_TRUE(run.Files(kDamaged).empty()) << run.harness.output;
 }
 
 // The copies' names go on past any number taken: with the copy's name and
