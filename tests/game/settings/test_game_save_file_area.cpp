@@ -1821,6 +1821,59 @@ TEST(SaveFile, WhereAnotherGameTakesTheNameTheSavesFileWasLinkedToTheSaveFails) 
         << run.harness.output;
 }
 
+// Where the rename takes no flag, a save's file that takes the name of a
+// folder set aside is linked there, and its staged name cannot go (the save
+// area turns read-only the moment the link is made). The save is not called
+// done: the console says the folder is set aside, and that the save's file
+// has its name but the name it was written under could not be removed. The
+// next start removes that name and says so; the save reads whole. Through
+// the real start-up, the superuser meeting the permissions as a player does.
+std::string g_turnsReadOnly;
+void TheSaveAreaTurnsReadOnly() { ::chmod(g_turnsReadOnly.c_str(), 0500); }
+TEST(SaveFile, WhereTheSavesStagedNameCannotGoTheSaveIsNotCalledDone) {
+    SaveRun run;
+    const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
+    const fs::path save = OnlySave(run);
+    ASSERT_FALSE(save.empty());
+    const fs::path folder = save.parent_path();
+    g_turnsReadOnly = folder.string();
+    run.harness.beforeFirstRoom = [&] {
+        if (!MeetPermissions()) run.harness.Report("the permissions' overrides stay");
+    };
+    StartFrom(run, save, whole, [&](CInstance* c) {
+        fs::remove(save);
+        fs::create_directory(save);
+        std::ofstream(save / "inside") << "kept";
+        File_SetRenameWithFlags(RefuseTheFlag);
+        File_SetAfterLinkHook(TheSaveAreaTurnsReadOnly);
+        SetSavedValues(c);
+        SaveNow(c);
+        File_SetAfterLinkHook(nullptr);
+        ::chmod(folder.c_str(), 0700);
+        const std::vector<fs::path> copies = DamagedCopies(c);
+        run.harness.Report("the save's file " + NotASavesOwn(ReadFile(SavePath(c))) + ", staged " +
+                           std::to_string(StagedNames(folder).size()) + ", copies " + std::to_string(copies.size()) +
+                           (copies.size() == 1 ? " " + Entries(copies[0]) : ""));
+    });
+    EXPECT_EQ(run.Run(), "the save's file clean, staged 1, copies 1 inside:f 4\n");
+    const std::string copy = CopyBeside(save);
+    EXPECT_NE(run.harness.output.find("The save file " + save.string() +
+                                      " is a folder, which could not be read: it is set aside as " + copy +
+                                      "\nUnable to save the game to " + save.string() +
+                                      ": the save's file has its name there, but the name it was written under "
+                                      "beside it could not be removed\n"),
+              std::string::npos)
+        << run.harness.output;
+    run.harness.beforeFirstRoom = nullptr;
+    AtFirstFrame(run, [&](CInstance*) {
+        run.harness.Report(Branch() + " hearts " + Global(var::settings_hearts) + ", staged " +
+                           std::to_string(StagedNames(folder).size()));
+    });
+    EXPECT_EQ(run.Run(), "file hearts 5, staged 0\n");
+    EXPECT_EQ(Occurrences(run.harness.output, "which a save that did not finish left, is removed"), 1u)
+        << run.harness.output;
+}
+
 // --- A save left by a start from another folder ----------------------------
 
 // A start from the project's root put the save three folders down in the
