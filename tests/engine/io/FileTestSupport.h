@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -81,6 +82,19 @@ inline bool MeetPermissions() {
     }
     return ::syscall(SYS_capset, &header, data) == 0;
 }
+
+// Hooks of the moves (File_SetAfterLinkHook) for a test that stands in for
+// what another program does the moment a file is linked under its new name:
+// another writer's file put at `g_replacedName` by a rename of its own, or
+// the folder `g_turnsReadOnly` made read-only.
+inline std::string g_replacedName;
+inline void AnotherWriterReplacesTheName() {
+    const std::string fresh = g_replacedName + ".fresh";
+    std::ofstream(fresh) << "another writer's";
+    std::rename(fresh.c_str(), g_replacedName.c_str());
+}
+inline std::string g_turnsReadOnly;
+inline void TheFolderTurnsReadOnly() { ::chmod(g_turnsReadOnly.c_str(), 0500); }
 
 // Whether anything stands at the path; a symbolic link counts, dangling or not.
 inline bool Exists(const std::string& path) {

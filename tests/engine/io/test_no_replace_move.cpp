@@ -201,17 +201,11 @@ TEST_F(NoReplaceMoveTest, AnotherUsersFileMovesWithoutALinkOfIt) {
 // old name goes only while it names the same file: a file another writer
 // puts at the old name once the link is made (another game's save) stays,
 // and the one moved keeps its new name.
-std::string g_oldName;
-void AnotherWriterTakesTheOldName() {
-    const std::string fresh = g_oldName + ".fresh";
-    std::ofstream(fresh) << "another writer's";
-    std::rename(fresh.c_str(), g_oldName.c_str());
-}
 TEST_F(NoReplaceMoveTest, AFileAnotherWriterPutsAtTheOldNameMeanwhileStays) {
     std::ofstream(dir_ + "/gamedata.sav") << "set aside";
     const ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags, RefuseTheRenameFlag);
-    g_oldName = dir_ + "/gamedata.sav";
-    const ScopedHook<FileMoveStepHook> meanwhile(File_SetAfterLinkHook, AnotherWriterTakesTheOldName);
+    filetest::g_replacedName = dir_ + "/gamedata.sav";
+    const ScopedHook<FileMoveStepHook> meanwhile(File_SetAfterLinkHook, filetest::AnotherWriterReplacesTheName);
     EXPECT_TRUE(Move("gamedata.sav", "gamedata.sav.aside"));
     EXPECT_EQ(ReadFile(dir_ + "/gamedata.sav.aside"), "set aside");
     EXPECT_EQ(ReadFile(dir_ + "/gamedata.sav"), "another writer's");
@@ -224,18 +218,12 @@ TEST_F(NoReplaceMoveTest, AFileAnotherWriterPutsAtTheOldNameMeanwhileStays) {
 // the link is made (another game's copy, or its save where a save's file
 // takes a free name) takes the move's place: the move has not happened
 // (EEXIST), the moved file keeps its old name alone, and the other's stays.
-std::string g_newName;
-void AnotherWriterTakesTheNewName() {
-    const std::string fresh = g_newName + ".fresh";
-    std::ofstream(fresh) << "another writer's";
-    std::rename(fresh.c_str(), g_newName.c_str());
-}
 TEST_F(NoReplaceMoveTest, AFileAnotherWriterPutsAtTheNewNameMeanwhileFailsTheMove) {
     std::ofstream(dir_ + "/.gamedata.sav.saving-1-1") << "the save's own";
     const Standing moving = At(dir_ + "/.gamedata.sav.saving-1-1");
     const ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags, RefuseTheRenameFlag);
-    g_newName = dir_ + "/gamedata.sav";
-    const ScopedHook<FileMoveStepHook> meanwhile(File_SetAfterLinkHook, AnotherWriterTakesTheNewName);
+    filetest::g_replacedName = dir_ + "/gamedata.sav";
+    const ScopedHook<FileMoveStepHook> meanwhile(File_SetAfterLinkHook, filetest::AnotherWriterReplacesTheName);
     errno = 0;
     EXPECT_FALSE(Move(".gamedata.sav.saving-1-1", "gamedata.sav"));
     EXPECT_EQ(errno, EEXIST);
@@ -252,8 +240,6 @@ TEST_F(NoReplaceMoveTest, AFileAnotherWriterPutsAtTheNewNameMeanwhileFailsTheMov
 // (both names in that folder), the move has not happened all the same, with
 // the file under both names. The superuser meets the permissions as any user
 // does (in a child).
-std::string g_readOnly;
-void TheFolderTurnsReadOnly() { ::chmod(g_readOnly.c_str(), 0500); }
 TEST_F(NoReplaceMoveTest, AMoveWhoseOldNameCannotGoHasNotHappened) {
     ASSERT_EQ(::mkdir((dir_ + "/from").c_str(), 0700), 0);
     ASSERT_EQ(::mkdir((dir_ + "/to").c_str(), 0700), 0);
@@ -265,11 +251,11 @@ TEST_F(NoReplaceMoveTest, AMoveWhoseOldNameCannotGoHasNotHappened) {
     if (child == 0) {
         if (!filetest::MeetPermissions()) ::_exit(10);
         File_SetRenameWithFlags(RefuseTheRenameFlag);
-        File_SetAfterLinkHook(TheFolderTurnsReadOnly);
-        g_readOnly = dir_ + "/from";
+        File_SetAfterLinkHook(filetest::TheFolderTurnsReadOnly);
+        filetest::g_turnsReadOnly = dir_ + "/from";
         errno = 0;
         if (Move("from/apart", "to/apart") || errno != EACCES) ::_exit(11);
-        if (::chmod(g_readOnly.c_str(), 0700) != 0) ::_exit(13);
+        if (::chmod(filetest::g_turnsReadOnly.c_str(), 0700) != 0) ::_exit(13);
         errno = 0;
         if (Move("from/beside", "from/beside.new") || errno != EACCES) ::_exit(12);
         ::_exit(0);

@@ -287,17 +287,6 @@ TEST_F(SaveAreaFileTest, AWriteWhoseFolderCannotBeSyncedFails) {
     EXPECT_EQ(ReadFile(area_ + "/gamedata.sav"), "newer");
 }
 
-// Where the hook below puts another writer's file, once a moved file is
-// linked under its new name.
-std::string g_newName;
-void AnotherWriterTakesTheNewName() {
-    const std::string fresh = g_newName + ".fresh";
-    std::ofstream(fresh) << "another writer's";
-    std::rename(fresh.c_str(), g_newName.c_str());
-}
-std::string g_readOnly;
-void TheFolderTurnsReadOnly() { ::chmod(g_readOnly.c_str(), 0500); }
-
 // Where the rename takes no flag, a file another writer puts at the new
 // name once a copy or a staged file is linked there takes its place: the
 // write fails (EEXIST), the other's file stays, and no temporary name is
@@ -311,10 +300,11 @@ TEST_F(SaveAreaFileTest, AWriteWhoseMoveDidNotFinishFails) {
     const std::string base = area_ + "/";
     {
         const filetest::ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags, filetest::RefuseTheRenameFlag);
-        const filetest::ScopedHook<FileMoveStepHook> meanwhile(File_SetAfterLinkHook, AnotherWriterTakesTheNewName);
+        const filetest::ScopedHook<FileMoveStepHook> meanwhile(File_SetAfterLinkHook,
+                                                               filetest::AnotherWriterReplacesTheName);
         for (const char* name : {"copy.sav", "placed.sav"}) {
             SCOPED_TRACE(name);
-            g_newName = area_ + "/" + name;
+            filetest::g_replacedName = area_ + "/" + name;
             errno = 0;
             if (std::string(name) == "copy.sav") {
                 EXPECT_FALSE(LoadSave_WriteNewSaveFile(base.c_str(), name, "copy", 4));
@@ -326,7 +316,7 @@ TEST_F(SaveAreaFileTest, AWriteWhoseMoveDidNotFinishFails) {
             }
             EXPECT_EQ(errno, EEXIST);
             EXPECT_EQ(LoadSave_LastWriteName(), SaveNameLeft::kUntaken);
-            EXPECT_EQ(ReadFile(g_newName), "another writer's");
+            EXPECT_EQ(ReadFile(filetest::g_replacedName), "another writer's");
         }
     }
     std::vector<std::string> names = Names(area_);
@@ -339,8 +329,8 @@ TEST_F(SaveAreaFileTest, AWriteWhoseMoveDidNotFinishFails) {
     if (child == 0) {
         if (!filetest::MeetPermissions()) ::_exit(10);
         File_SetRenameWithFlags(filetest::RefuseTheRenameFlag);
-        File_SetAfterLinkHook(TheFolderTurnsReadOnly);
-        g_readOnly = area_;
+        File_SetAfterLinkHook(filetest::TheFolderTurnsReadOnly);
+        filetest::g_turnsReadOnly = area_;
         SaveStagedFile staged;
         if (!staged.Write(base.c_str(), "both.sav", "whole", 5)) ::_exit(11);
         if (staged.Place(SaveStagedOver::kNothing)) ::_exit(12);

@@ -895,6 +895,25 @@ std::string Base64Of(const std::string& text) {
     return out;
 }
 
+// A first save from nothing, which writes the days played, as the daily
+// runs' record does: the save's path (none, with a failure, where there is
+// no one save), its bytes in `saved` and its list's line in `listLine`.
+fs::path SaveWithDaysPlayed(SaveRun& run, std::string& saved, std::string& listLine) {
+    AtFirstFrame(run, [&](CInstance* c) {
+        SetSavedValues(c);
+        HoldDaysPlayed(c);
+        SaveNow(c);
+    });
+    EXPECT_EQ(run.Run(), "");
+    const fs::path save = OnlySave(run);
+    saved = save.empty() ? std::string() : ReadFile(save);
+    const size_t at = saved.find("\r\nlist=\"");
+    EXPECT_NE(at, std::string::npos);
+    if (at == std::string::npos) return fs::path();
+    listLine = saved.substr(at + 2, saved.find("\r\n", at + 2) - at - 2);
+    return save;
+}
+
 // The save replaced while the runner runs by one whose daily runs' list is
 // no list of days: the base64 of "foo", an empty value, or of a text that
 // begins as a list's text form and breaks (its tag alone, a count of -1
@@ -917,19 +936,9 @@ TEST(SaveFile, ADaysListTheGameCannotReadIsTakenAsNone) {
     for (const auto& [value, decoded] : lists) {
         SCOPED_TRACE(value);
         SaveRun run;
-        // A first save from nothing writes the days played, as the daily runs' record does.
-        AtFirstFrame(run, [&](CInstance* c) {
-            SetSavedValues(c);
-            HoldDaysPlayed(c);
-            SaveNow(c);
-        });
-        EXPECT_EQ(run.Run(), "");
-        const fs::path save = OnlySave(run);
+        std::string saved, listLine;
+        const fs::path save = SaveWithDaysPlayed(run, saved, listLine);
         ASSERT_FALSE(save.empty());
-        const std::string saved = ReadFile(save);
-        const size_t at = saved.find("\r\nlist=\"");
-        ASSERT_NE(at, std::string::npos);
-        const std::string listLine = saved.substr(at + 2, saved.find("\r\n", at + 2) - at - 2);
         const std::string changed = WithValue(saved, "list", value);
         ASSERT_NE(changed, saved);
         const RunnerEnd end = ChangeWhileTheRunnerRuns(
@@ -966,18 +975,9 @@ TEST(SaveFile, ADaysListWithBytesLeftOverLoadsEveryDayAndIsWrittenAnew) {
     const std::string text = HexField(302) + HexField(2) + day(0) + day(1) + "00";
     const std::string value = Base64Of(text);
     SaveRun run;
-    AtFirstFrame(run, [&](CInstance* c) {
-        SetSavedValues(c);
-        HoldDaysPlayed(c);
-        SaveNow(c);
-    });
-    EXPECT_EQ(run.Run(), "");
-    const fs::path save = OnlySave(run);
+    std::string saved, listLine;
+    const fs::path save = SaveWithDaysPlayed(run, saved, listLine);
     ASSERT_FALSE(save.empty());
-    const std::string saved = ReadFile(save);
-    const size_t at = saved.find("\r\nlist=\"");
-    ASSERT_NE(at, std::string::npos);
-    const std::string listLine = saved.substr(at + 2, saved.find("\r\n", at + 2) - at - 2);
     const std::string changed = WithValue(saved, "list", value);
     ASSERT_NE(changed, saved);
     StartFrom(run, save, changed, [&](CInstance* c) {
@@ -1828,15 +1828,13 @@ TEST(SaveFile, WhereAnotherGameTakesTheNameTheSavesFileWasLinkedToTheSaveFails) 
 // has its name but the name it was written under could not be removed. The
 // next start removes that name and says so; the save reads whole. Through
 // the real start-up, the superuser meeting the permissions as a player does.
-std::string g_turnsReadOnly;
-void TheSaveAreaTurnsReadOnly() { ::chmod(g_turnsReadOnly.c_str(), 0500); }
 TEST(SaveFile, WhereTheSavesStagedNameCannotGoTheSaveIsNotCalledDone) {
     SaveRun run;
     const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
     const fs::path save = OnlySave(run);
     ASSERT_FALSE(save.empty());
     const fs::path folder = save.parent_path();
-    g_turnsReadOnly = folder.string();
+    filetest::g_turnsReadOnly = folder.string();
     run.harness.beforeFirstRoom = [&] {
         if (!MeetPermissions()) run.harness.Report("the permissions' overrides stay");
     };
@@ -1845,7 +1843,7 @@ TEST(SaveFile, WhereTheSavesStagedNameCannotGoTheSaveIsNotCalledDone) {
         fs::create_directory(save);
         std::ofstream(save / "inside") << "kept";
         File_SetRenameWithFlags(RefuseTheFlag);
-        File_SetAfterLinkHook(TheSaveAreaTurnsReadOnly);
+        File_SetAfterLinkHook(filetest::TheFolderTurnsReadOnly);
         SetSavedValues(c);
         SaveNow(c);
         File_SetAfterLinkHook(nullptr);
