@@ -897,8 +897,9 @@ std::string Base64Of(const std::string& text) {
 
 // A first save from nothing, which writes the days played, as the daily
 // runs' record does: the save's path (none, with a failure, where there is
-// no one save), its bytes in `saved` and its list's line in `listLine`.
-fs::path SaveWithDaysPlayed(SaveRun& run, std::string& saved, std::string& listLine) {
+// no one save), its bytes with the list's value `value` in `changed`, and
+// its list's line as the save wrote it in `listLine`.
+fs::path SaveWithDaysPlayed(SaveRun& run, const std::string& value, std::string& changed, std::string& listLine) {
     AtFirstFrame(run, [&](CInstance* c) {
         SetSavedValues(c);
         HoldDaysPlayed(c);
@@ -906,12 +907,21 @@ fs::path SaveWithDaysPlayed(SaveRun& run, std::string& saved, std::string& listL
     });
     EXPECT_EQ(run.Run(), "");
     const fs::path save = OnlySave(run);
-    saved = save.empty() ? std::string() : ReadFile(save);
+    const std::string saved = save.empty() ? std::string() : ReadFile(save);
     const size_t at = saved.find("\r\nlist=\"");
+    changed = WithValue(saved, "list", value);
     EXPECT_NE(at, std::string::npos);
-    if (at == std::string::npos) return fs::path();
+    EXPECT_NE(changed, saved);
+    if (at == std::string::npos || changed == saved) return fs::path();
     listLine = saved.substr(at + 2, saved.find("\r\n", at + 2) - at - 2);
     return save;
+}
+
+// The console's line on a daily runs' list that is no list of days, as a
+// save that writes the game's days over it says it.
+std::string NoListOfDays(const std::string& value, const std::string& decoded) {
+    return "The key list in the save file holds \"" + gamefiles::Shown(value) + "\" (\"" + gamefiles::Shown(decoded) +
+           "\" decoded), which is no list of days: the save writes the days played that the game holds\n";
 }
 
 // The save replaced while the runner runs by one whose daily runs' list is
@@ -936,20 +946,13 @@ TEST(SaveFile, ADaysListTheGameCannotReadIsTakenAsNone) {
     for (const auto& [value, decoded] : lists) {
         SCOPED_TRACE(value);
         SaveRun run;
-        std::string saved, listLine;
-        const fs::path save = SaveWithDaysPlayed(run, saved, listLine);
+        std::string changed, listLine;
+        const fs::path save = SaveWithDaysPlayed(run, value, changed, listLine);
         ASSERT_FALSE(save.empty());
-        const std::string changed = WithValue(saved, "list", value);
-        ASSERT_NE(changed, saved);
         const RunnerEnd end = ChangeWhileTheRunnerRuns(
             run, save, [&] { std::ofstream(save, std::ios::binary | std::ios::trunc) << changed; });
         ExpectSavedAtTheEnd(end);
-        EXPECT_NE(end.output.find("The key list in the save file holds \"" + gamefiles::Shown(value) + "\" (\"" +
-                                  gamefiles::Shown(decoded) +
-                                  "\" decoded), which is no list of days: the save writes the days played that the "
-                                  "game holds\n"),
-                  std::string::npos)
-            << end.output;
+        EXPECT_NE(end.output.find(NoListOfDays(value, decoded)), std::string::npos) << end.output;
         EXPECT_TRUE(run.Files(kDamaged).empty()) << end.output;
         EXPECT_NE(ReadFile(save).find("\r\n" + listLine + "\r\n"), std::string::npos) << ReadFile(save);
         EXPECT_EQ(NotASavesOwn(ReadFile(save)), "clean");
@@ -975,11 +978,9 @@ TEST(SaveFile, ADaysListWithBytesLeftOverLoadsEveryDayAndIsWrittenAnew) {
     const std::string text = HexField(302) + HexField(2) + day(0) + day(1) + "00";
     const std::string value = Base64Of(text);
     SaveRun run;
-    std::string saved, listLine;
-    const fs::path save = SaveWithDaysPlayed(run, saved, listLine);
+    std::string changed, listLine;
+    const fs::path save = SaveWithDaysPlayed(run, value, changed, listLine);
     ASSERT_FALSE(save.empty());
-    const std::string changed = WithValue(saved, "list", value);
-    ASSERT_NE(changed, saved);
     StartFrom(run, save, changed, [&](CInstance* c) {
         run.harness.Report("days " + ListText(var::daily_played_list));
         SaveNow(c);
@@ -988,12 +989,7 @@ TEST(SaveFile, ADaysListWithBytesLeftOverLoadsEveryDayAndIsWrittenAnew) {
                                : "the list as it was");
     });
     EXPECT_EQ(run.Run(), "days " + std::string(kDaysPlayedList) + "\nthe list written anew\n");
-    EXPECT_NE(run.harness.output.find("The key list in the save file holds \"" + gamefiles::Shown(value) + "\" (\"" +
-                                      gamefiles::Shown(text) +
-                                      "\" decoded), which is no list of days: the save writes the days played that "
-                                      "the game holds\n"),
-              std::string::npos)
-        << run.harness.output;
+    EXPECT_NE(run.harness.output.find(NoListOfDays(value, text)), std::string::npos) << run.harness.output;
     EXPECT_TRUE(run.Files(kDamaged).empty()) << run.harness.output;
 }
 
@@ -1774,102 +1770,86 @@ TEST(SaveFile, WhereTheRenameTakesNoFlagAnotherGamesSaveWrittenMeanwhileStays) {
 }
 
 // Where the rename takes no flag, a save's file that takes the name of a
-// folder set aside is linked there; another game saves its own file under
-// that name at once, before the link's staged name goes. The save did not
-// reach its file: the console says the folder is set aside and another file
-// took its place, and that the save did not reach its file; another game's
-// save stays, and nothing is left for the next start to remove as a save
-// that did not finish. Through the real start-up, the stand-in and the other
-// game installed in its first frame.
-TEST(SaveFile, WhereAnotherGameTakesTheNameTheSavesFileWasLinkedToTheSaveFails) {
-    SaveRun run;
-    const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
-    const fs::path save = OnlySave(run);
-    ASSERT_FALSE(save.empty());
-    const fs::path folder = save.parent_path();
-    g_anotherGameSaves = save.string();
-    StartFrom(run, save, whole, [&](CInstance* c) {
-        fs::remove(save);
-        fs::create_directory(save);
-        std::ofstream(save / "inside") << "kept";
-        File_SetRenameWithFlags(RefuseTheFlag);
-        File_SetAfterLinkHook(AnotherGameSavesOnce);
-        SaveNow(c);
-        File_SetAfterLinkHook(nullptr);
-        const std::vector<fs::path> copies = DamagedCopies(c);
-        run.harness.Report(std::string(ReadFile(SavePath(c)) == "[game]\r\nhearts=\"1.000000\"\r\n"
-                                           ? "another game's save"
-                                           : "not another game's save") +
-                           ", copies " + std::to_string(copies.size()) +
-                           (copies.size() == 1 ? " " + Entries(copies[0]) : "") + ", staged " +
-                           std::to_string(StagedNames(folder).size()));
-        // The game end's save is not this test's.
-        RemoveSave(c);
-    });
-    EXPECT_EQ(run.Run(), "another game's save, copies 1 inside:f 4, staged 0\n");
-    const std::string copy = CopyBeside(save);
-    EXPECT_NE(run.harness.output.find("The save file " + save.string() +
-                                      " is a folder, which could not be read: it is set aside as " + copy +
-                                      ", and another file took its place before the save's could\n"
-                                      "Unable to save the game to " + save.string() + ": another file took its place\n"),
-              std::string::npos)
-        << run.harness.output;
-    EXPECT_EQ(run.harness.output.find("a file of its own in its place"), std::string::npos) << run.harness.output;
-    AtFirstFrame(run, [](CInstance*) {});
-    run.Run();
-    EXPECT_EQ(run.harness.output.find("which a save that did not finish left"), std::string::npos)
-        << run.harness.output;
-}
-
-// Where the rename takes no flag, a save's file that takes the name of a
-// folder set aside is linked there, and its staged name cannot go (the save
-// area turns read-only the moment the link is made). The save is not called
-// done: the console says the folder is set aside, and that the save's file
-// has its name but the name it was written under could not be removed. The
-// next start removes that name and says so; the save reads whole. Through
-// the real start-up, the superuser meeting the permissions as a player does.
-TEST(SaveFile, WhereTheSavesStagedNameCannotGoTheSaveIsNotCalledDone) {
-    SaveRun run;
-    const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
-    const fs::path save = OnlySave(run);
-    ASSERT_FALSE(save.empty());
-    const fs::path folder = save.parent_path();
-    filetest::g_turnsReadOnly = folder.string();
-    run.harness.beforeFirstRoom = [&] {
-        if (!MeetPermissions()) run.harness.Report("the permissions' overrides stay");
+// folder set aside is linked there, and its staged name goes after: only
+// then is the save done. Where another game saves its own file under that
+// name the moment the link is made, the save did not reach its file: the
+// console says the folder is set aside and another file took its place, and
+// that the save did not reach its file; another game's save stays, and
+// nothing is left for the next start to remove as a save that did not
+// finish. Where the staged name cannot go (the save area turns read-only
+// the moment the link is made), the save is not called done either: the
+// console says the folder is set aside, and that the save's file has its
+// name but the name it was written under could not be removed, which the
+// next start removes, saying so. Through the real start-up, the stand-in
+// and the other program installed in its first frame, the superuser
+// meeting the permissions as a player does.
+TEST(SaveFile, WhereTheRenameTakesNoFlagASaveLinkedIntoPlaceIsDoneOnlyOnceItsStagedNameGoes) {
+    struct AtTheLink {
+        const char* name;
+        FileMoveStepHook hook;
+        const char* report;    // the save's name, the copy and the staged names after that save
+        const char* setAside;  // after the copy's name in the line on the folder set aside
+        const char* unable;    // after "Unable to save the game to <path>"
+        size_t removedNext;    // the staged names the next start removes
     };
-    StartFrom(run, save, whole, [&](CInstance* c) {
-        fs::remove(save);
-        fs::create_directory(save);
-        std::ofstream(save / "inside") << "kept";
-        File_SetRenameWithFlags(RefuseTheFlag);
-        File_SetAfterLinkHook(filetest::TheFolderTurnsReadOnly);
-        SetSavedValues(c);
-        SaveNow(c);
-        File_SetAfterLinkHook(nullptr);
-        ::chmod(folder.c_str(), 0700);
-        const std::vector<fs::path> copies = DamagedCopies(c);
-        run.harness.Report("the save's file " + NotASavesOwn(ReadFile(SavePath(c))) + ", staged " +
-                           std::to_string(StagedNames(folder).size()) + ", copies " + std::to_string(copies.size()) +
-                           (copies.size() == 1 ? " " + Entries(copies[0]) : ""));
-    });
-    EXPECT_EQ(run.Run(), "the save's file clean, staged 1, copies 1 inside:f 4\n");
-    const std::string copy = CopyBeside(save);
-    EXPECT_NE(run.harness.output.find("The save file " + save.string() +
-                                      " is a folder, which could not be read: it is set aside as " + copy +
-                                      "\nUnable to save the game to " + save.string() +
-                                      ": the save's file has its name there, but the name it was written under "
-                                      "beside it could not be removed\n"),
-              std::string::npos)
-        << run.harness.output;
-    run.harness.beforeFirstRoom = nullptr;
-    AtFirstFrame(run, [&](CInstance*) {
-        run.harness.Report(Branch() + " hearts " + Global(var::settings_hearts) + ", staged " +
-                           std::to_string(StagedNames(folder).size()));
-    });
-    EXPECT_EQ(run.Run(), "file hearts 5, staged 0\n");
-    EXPECT_EQ(Occurrences(run.harness.output, "which a save that did not finish left, is removed"), 1u)
-        << run.harness.output;
+    const AtTheLink cases[] = {
+        {"another game saves", AnotherGameSavesOnce, "another game's save, copies 1 inside:f 4, staged 0\n",
+         ", and another file took its place before the save's could", ": another file took its place", 0},
+        {"the save area turns read-only", filetest::TheFolderTurnsReadOnly,
+         "the save's file clean, copies 1 inside:f 4, staged 1\n", "",
+         ": the save's file has its name there, but the name it was written under beside it could not be removed", 1},
+    };
+    for (const AtTheLink& k : cases) {
+        SCOPED_TRACE(k.name);
+        SaveRun run;
+        const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
+        const fs::path save = OnlySave(run);
+        ASSERT_FALSE(save.empty());
+        const fs::path folder = save.parent_path();
+        g_anotherGameSaves = save.string();
+        filetest::g_turnsReadOnly = folder.string();
+        run.harness.beforeFirstRoom = [&] {
+            if (!MeetPermissions()) run.harness.Report("the permissions' overrides stay");
+        };
+        StartFrom(run, save, whole, [&](CInstance* c) {
+            fs::remove(save);
+            fs::create_directory(save);
+            std::ofstream(save / "inside") << "kept";
+            File_SetRenameWithFlags(RefuseTheFlag);
+            File_SetAfterLinkHook(k.hook);
+            SetSavedValues(c);
+            SaveNow(c);
+            File_SetAfterLinkHook(nullptr);
+            ::chmod(folder.c_str(), 0700);
+            const std::string there = ReadFile(SavePath(c));
+            const std::vector<fs::path> copies = DamagedCopies(c);
+            run.harness.Report((there == "[game]\r\nhearts=\"1.000000\"\r\n" ? std::string("another game's save")
+                                                                                : "the save's file " + NotASavesOwn(there)) +
+                               ", copies " + std::to_string(copies.size()) +
+                               (copies.size() == 1 ? " " + Entries(copies[0]) : "") + ", staged " +
+                               std::to_string(StagedNames(folder).size()));
+            // The game end's save is not this test's.
+            RemoveSave(c);
+        });
+        EXPECT_EQ(run.Run(), k.report);
+        const std::string copy = CopyBeside(save);
+        EXPECT_NE(run.harness.output.find("The save file " + save.string() +
+                                          " is a folder, which could not be read: it is set aside as " + copy +
+                                          k.setAside + "\nUnable to save the game to " + save.string() + k.unable +
+                                          "\n"),
+                  std::string::npos)
+            << run.harness.output;
+        EXPECT_EQ(run.harness.output.find("a file of its own in its place"), std::string::npos) << run.harness.output;
+        run.harness.beforeFirstRoom = nullptr;
+        AtFirstFrame(run, [&](CInstance*) {
+            run.harness.Report(Branch() + " hearts " + Global(var::settings_hearts) + ", staged " +
+                               std::to_string(StagedNames(folder).size()));
+        });
+        EXPECT_EQ(run.Run(), "file hearts 5, staged 0\n");
+        EXPECT_EQ(Occurrences(run.harness.output, "which a save that did not finish left, is removed"),
+                  k.removedNext)
+            << run.harness.output;
+    }
 }
 
 // --- A save left by a start from another folder ----------------------------
