@@ -93,7 +93,8 @@ bool File_MoveNoReplace(int fromFolder, const char* from, int toFolder, const ch
     if (!StatAt(fromFolder, from, moving)) return false;
     const bool folder = S_ISDIR(moving.st_mode);
     if (!folder) {
-        if (::linkat(fromFolder, from, toFolder, to, 0) == 0) return DropOldName(fromFolder, from, toFolder, to, moving);
+        if (::linkat(fromFolder, from, toFolder, to, 0) == 0)
+            return DropOldName(fromFolder, from, toFolder, to, moving);
         if (!NoLinkHere(errno)) return false;
     }
     return MoveOntoPlaceholder(fromFolder, from, toFolder, to, folder);

@@ -509,7 +509,8 @@ bool KeptWithinBound(CInstance* self, CInstance* other, const std::string& name,
             size -= lines[i].length;
         }
     if (size > most) {
-        TellOfFailure(self, other, would + ", and its keys of the game's alone hold " + std::to_string(size) + " bytes");
+        TellOfFailure(self, other,
+                      would + ", and its keys of the game's alone hold " + std::to_string(size) + " bytes");
         return false;
     }
     std::string copy = g_openedLoaded ? g_copy : g_openedCopy;

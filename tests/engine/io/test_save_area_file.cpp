@@ -541,8 +541,9 @@ TEST_F(SaveAreaFileTest, AStartRemovesOnlyTheStagedFilesNoWriterHolds) {
     // removal of its staged name: the save's, and a copy's.
     const std::string copy2 = "gamedata.sav.damaged-20260105_120000-2";
     std::ofstream(area_ + "/" + copy2) << "a copy, whole";
-    for (const auto& [staged, named] : {std::pair<std::string, std::string>{".gamedata.sav.saving-4242-9", "gamedata.sav"},
-                                        {"." + copy2 + ".saving-4242-10", copy2}}) {
+    using Named = std::pair<std::string, std::string>;  // a staged name, and the name it was written for
+    for (const auto& [staged, named] :
+         {Named{".gamedata.sav.saving-4242-9", "gamedata.sav"}, Named{"." + copy2 + ".saving-4242-10", copy2}}) {
         ASSERT_EQ(::link((area_ + "/" + named).c_str(), (area_ + "/" + staged).c_str()), 0);
         dead.push_back(staged);
     }
@@ -556,6 +557,11 @@ TEST_F(SaveAreaFileTest, AStartRemovesOnlyTheStagedFilesNoWriterHolds) {
     const auto plain = [](const std::string& path) {
         std::ofstream(path) << "another's";
         return true;
+    };
+    const auto linkedAt = [plain](const std::string& other) {
+        return [plain, other](const std::string& path) {
+            return plain(path) && ::link(path.c_str(), other.c_str()) == 0;
+        };
     };
     const auto locked = [&](RecordLock kind) {
         return [&locks, plain, kind](const std::string& path) {
@@ -575,10 +581,8 @@ TEST_F(SaveAreaFileTest, AStartRemovesOnlyTheStagedFilesNoWriterHolds) {
         {".gamedata.sav.saving-4242-3", locked(RecordLock::kRead)},
         {".gamedata.sav.saving-4242-4", locked(RecordLock::kLockf)},
         {".gamedata.sav.saving-4242-5", locked(RecordLock::kOpenFileDescription)},
-        {".gamedata.sav.saving-4242-6",
-         [&](const std::string& path) { return plain(path) && ::link(path.c_str(), (outside_ + "/linked").c_str()) == 0; }},
-        {".gamedata.sav.saving-4242-7",
-         [&](const std::string& path) { return plain(path) && ::link(path.c_str(), (area_ + "/notes.txt").c_str()) == 0; }},
+        {".gamedata.sav.saving-4242-6", linkedAt(outside_ + "/linked")},
+        {".gamedata.sav.saving-4242-7", linkedAt(area_ + "/notes.txt")},
         {".gamedata.sav.x.saving-4242-1", plain},
         {".gamedata.sav.damaged-20260105_120000-1.saving-4242-1", plain},
         {".gamedata.sav.damaged-2026.saving-4242-1", plain},

@@ -1823,8 +1823,9 @@ TEST(SaveFile, WhereTheRenameTakesNoFlagASaveLinkedIntoPlaceIsDoneOnlyOnceItsSta
             ::chmod(folder.c_str(), 0700);
             const std::string there = ReadFile(SavePath(c));
             const std::vector<fs::path> copies = DamagedCopies(c);
-            run.harness.Report((there == "[game]\r\nhearts=\"1.000000\"\r\n" ? std::string("another game's save")
-                                                                                : "the save's file " + NotASavesOwn(there)) +
+            const bool anotherGames = there == "[game]\r\nhearts=\"1.000000\"\r\n";
+            const std::string what = anotherGames ? "another game's save" : "the save's file " + NotASavesOwn(there);
+            run.harness.Report(what +
                                ", copies " + std::to_string(copies.size()) +
                                (copies.size() == 1 ? " " + Entries(copies[0]) : "") + ", staged " +
                                std::to_string(StagedNames(folder).size()));
