@@ -35,19 +35,26 @@ bool UnlinkIfSame(int folder, const char* name, const struct stat& st, int flags
 // here (rather than that the name is taken, or the folder refuses a change).
 bool NoLinkHere(int error) { return error == EPERM || error == EMLINK || error == EOPNOTSUPP || error == ENOSYS; }
 
-// The file has both names now: the old one goes while it names the same
-// file as the new one. Another writer may have put its own file at the old
-// name since the link was made: that one stays, and the move is done all
-// the same (what was moved has the new name).
-bool DropOldName(int fromFolder, const char* from, int toFolder, const char* to) {
+// The file `moved` has both names now: the old one goes while it names that
+// file. The move is done once the new name is the file's and the old one is
+// not. Another writer may have put its own file at the old name since the
+// link was made: that one stays, and the move is done all the same. One
+// put at the new name instead took the move's place: the file keeps its
+// old name alone, and the move has not happened (EEXIST).
+bool DropOldName(int fromFolder, const char* from, int toFolder, const char* to, const struct stat& moved) {
     if (g_afterLink) g_afterLink();
-    struct stat moved, old;
-    if (!StatAt(toFolder, to, moved) || !StatAt(fromFolder, from, old) || !SameFile(moved, old)) return true;
+    struct stat now;
+    if (!StatAt(toFolder, to, now) || !SameFile(now, moved)) {
+        errno = StatAt(toFolder, to, now) ? EEXIST : ENOENT;
+        return false;
+    }
+    if (!StatAt(fromFolder, from, now) || !SameFile(now, moved)) return true;
     if (::unlinkat(fromFolder, from, 0) == 0) return true;
     // The old name cannot go: the new one goes again, so the move has not
-    // happened rather than left a second name behind.
+    // happened rather than left a second name behind; where that cannot go
+    // either, the file has both, and the move has not happened all the same.
     const int error = errno;
-    if (!UnlinkIfSame(toFolder, to, moved, 0)) return true;
+    UnlinkIfSame(toFolder, to, moved, 0);
     errno = error;
     return false;
 }
@@ -86,7 +93,8 @@ bool File_MoveNoReplace(int fromFolder, const char* from, int toFolder, const ch
     if (!StatAt(fromFolder, from, moving)) return false;
     const bool folder = S_ISDIR(moving.st_mode);
     if (!folder) {
-        if (::linkat(fromFolder, from, toFolder, to, 0) == 0) return DropOldName(fromFolder, from, toFolder, to);
+        if (::linkat(fromFolder, from, toFolder, to, 0) == 0)
+            return DropOldName(fromFolder, from, toFolder, to, moving);
         if (!NoLinkHere(errno)) return false;
     }
     return MoveOntoPlaceholder(fromFolder, from, toFolder, to, folder);

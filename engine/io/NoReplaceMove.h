@@ -13,7 +13,12 @@
 // the entry takes the new name as a hard link, which fails with EEXIST
 // where anything stands, and its old name goes only while it still names
 // the same file (device and inode): a file another writer put at the old
-// name meanwhile stays, and the moved one keeps the new name. Where no such
+// name meanwhile stays, and the moved one keeps the new name. The move is
+// done only where the entry then has the new name and not the old one: a
+// file another writer put at the new name before that fails it with EEXIST
+// (the entry keeps its old name alone), and an old name that cannot go
+// fails it with that error once the new name went again (where that cannot
+// go either, the entry keeps both names). Where no such
 // link can be made (a folder; another user's file under the kernel's rule
 // on hard links; a file system without them), the new name is first taken
 // by an empty entry of the move's own (a folder for a folder, else a file),

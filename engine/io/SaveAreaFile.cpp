@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -32,10 +34,11 @@ bool WriteAll(int fd, const unsigned char* data, size_t size) {
 }
 
 SaveWriteStepHook g_beforeCommit = nullptr;
-SaveWriteStepHook g_beforeFolderSync = nullptr;
+SaveFolderSync g_folderSync = nullptr;
 SaveWrittenHook g_afterCommit = nullptr;
-// The last write on this thread failed after its file took its name.
-thread_local bool g_nameUnsynced = false;
+SaveOwnerCall g_stagedOwner = nullptr;
+// What the last write on this thread left at its name, where it failed after its file took it.
+thread_local SaveNameLeft g_nameLeft = SaveNameLeft::kUntaken;
 
 // Bytes written per step of a streamed write.
 constexpr size_t kStreamBlock = 64 * 1024;
@@ -134,8 +137,14 @@ int StageFile(int folder, const char* name, SaveWriteSource source, void* contex
 // too; false with errno when it may not have. A file system that syncs no
 // folder (EINVAL) keeps its names as it keeps them.
 bool SyncFolder(int folder) {
-    if (g_beforeFolderSync && !g_beforeFolderSync()) return false;
-    return ::fsync(folder) == 0 || errno == EINVAL;
+    return (g_folderSync ? g_folderSync(folder) : ::fsync(folder)) == 0 || errno == EINVAL;
+}
+
+// Whether `name` in the folder names the file `st`.
+bool Names(int folder, const char* name, const struct stat& st) {
+    struct stat now;
+    return ::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev &&
+           now.st_ino == st.st_ino;
 }
 
 // Gives the temporary file `name`. The name may have turned into something
@@ -143,24 +152,27 @@ bool SyncFolder(int folder) {
 // link itself (not its target), but only kPlainFileOrLink lets it. With
 // kNothing a name whose folder cannot be synced is given back, so it stands
 // free as before and the file is staged again; otherwise the file keeps the
-// name it took, and the write fails all the same (LoadSave_LastWriteNameUnsynced).
+// name it took, and the write fails all the same (LoadSave_LastWriteName). A
+// move that never replaces, where the rename takes no flag, may also fail
+// with the file at both names (neither could go again).
 bool CommitFile(int folder, const std::string& temporary, const char* name, Over over) {
     if (over != Over::kNothing && !MayTake(folder, name, over)) return false;
     struct stat staged;
     if (::fstatat(folder, temporary.c_str(), &staged, AT_SYMLINK_NOFOLLOW) != 0) return false;
     const bool ok = over == Over::kNothing ? File_MoveNoReplace(folder, temporary.c_str(), folder, name)
                                            : ::renameat(folder, temporary.c_str(), folder, name) == 0;
-    if (!ok) return false;
+    if (!ok) {
+        const int error = errno;
+        if (over == Over::kNothing && Names(folder, name, staged) && Names(folder, temporary.c_str(), staged))
+            g_nameLeft = SaveNameLeft::kTwoNames;
+        errno = error;
+        return false;
+    }
     if (!SyncFolder(folder)) {
         const int error = errno;
-        struct stat now;
-        if (over == Over::kNothing && ::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-            now.st_dev == staged.st_dev && now.st_ino == staged.st_ino &&
-            ::renameat(folder, name, folder, temporary.c_str()) == 0) {
-            errno = error;
-            return false;
-        }
-        g_nameUnsynced = true;
+        const bool givenBack = over == Over::kNothing && Names(folder, name, staged) &&
+                               ::renameat(folder, name, folder, temporary.c_str()) == 0;
+        g_nameLeft = givenBack ? SaveNameLeft::kGivenBack : SaveNameLeft::kUnsynced;
         errno = error;
         return false;
     }
@@ -183,7 +195,9 @@ bool WriteNewFile(int folder, const char* name, SaveWriteSource source, void* co
     if (fd < 0) return false;
     const bool committed = CommitFile(folder, temporary, name, over);
     const int error = errno;
-    if (!committed) ::unlinkat(folder, temporary.c_str(), 0);
+    // A temporary name that could not go once the file had its own is left
+    // for the next start (LoadSave_RemoveAbandonedStagedFiles).
+    if (!committed && g_nameLeft != SaveNameLeft::kTwoNames) ::unlinkat(folder, temporary.c_str(), 0);
     ::close(fd);
     errno = error;
     return committed;
@@ -234,7 +248,7 @@ int OpenBelow(const char* saveArea, const char* path, char (&leaf)[kSaveWalkPart
 }
 
 bool WriteBelow(const char* saveArea, const char* path, SaveWriteSource source, void* context, Over over) {
-    g_nameUnsynced = false;
+    g_nameLeft = SaveNameLeft::kUntaken;
     if (!path || !source) return false;
     char leaf[kSaveWalkPartMax];
     const int folder = OpenBelow(saveArea, path, leaf);
@@ -270,13 +284,19 @@ SaveWrittenHook LoadSave_SetAfterCommitHook(SaveWrittenHook hook) {
     return old;
 }
 
-SaveWriteStepHook LoadSave_SetBeforeFolderSyncHook(SaveWriteStepHook hook) {
-    SaveWriteStepHook old = g_beforeFolderSync;
-    g_beforeFolderSync = hook;
+SaveFolderSync LoadSave_SetFolderSync(SaveFolderSync call) {
+    const SaveFolderSync old = g_folderSync;
+    g_folderSync = call;
     return old;
 }
 
-bool LoadSave_LastWriteNameUnsynced() { return g_nameUnsynced; }
+SaveNameLeft LoadSave_LastWriteName() { return g_nameLeft; }
+
+SaveOwnerCall LoadSave_SetStagedOwner(SaveOwnerCall call) {
+    const SaveOwnerCall old = g_stagedOwner;
+    g_stagedOwner = call;
+    return old;
+}
 
 SaveStagedFile::~SaveStagedFile() { Drop(); }
 
@@ -297,7 +317,7 @@ void SaveStagedFile::Drop() { Release(true); }
 
 bool SaveStagedFile::Write(const char* saveArea, const char* path, const void* data, size_t size) {
     Drop();
-    g_nameUnsynced = false;
+    g_nameLeft = SaveNameLeft::kUntaken;
     if (!path || (!data && size > 0)) {
         errno = EINVAL;
         return false;
@@ -322,7 +342,7 @@ bool SaveStagedFile::Write(const char* saveArea, const char* path, const void* d
 }
 
 bool SaveStagedFile::Place(SaveStagedOver over) {
-    g_nameUnsynced = false;
+    g_nameLeft = SaveNameLeft::kUntaken;
     if (folder_ < 0) {
         errno = EINVAL;
         return false;
@@ -332,44 +352,82 @@ bool SaveStagedFile::Place(SaveStagedOver over) {
         Release(false);
         return true;
     }
-    // A file that took its name, whose folder could not be synced, is
-    // staged no more.
-    if (g_nameUnsynced) Release(false);
+    // A file that keeps the name it took is staged no more; a temporary name
+    // of it that could not go is left for the next start.
+    if (g_nameLeft == SaveNameLeft::kUnsynced || g_nameLeft == SaveNameLeft::kTwoNames) Release(false);
     return false;
 }
 
 namespace {
 
-// Whether a folder entry's name is that of a staged file for `name`, or for
-// a name that is `name`, a dot and more: "." the name (cut), ".saving-", the
-// writer's process id, "-" and its count.
-bool IsStagedName(const char* entry, const std::string& name) {
-    if (entry[0] != '.') return false;
-    const std::string rest = entry + 1;
-    const size_t mark = rest.rfind(kStagedMark);
-    if (mark == std::string::npos) return false;
-    const std::string stem = rest.substr(0, mark);
-    const bool itsOwn = stem == name.substr(0, kStagedStem);
-    const bool aCopys = stem.size() > name.size() && stem.compare(0, name.size(), name) == 0 && stem[name.size()] == '.';
-    if (!itsOwn && !aCopys) return false;
-    const std::string tail = rest.substr(mark + std::strlen(kStagedMark));
-    const size_t dash = tail.find('-');
-    const auto digits = [](const std::string& t) {
-        return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
-    };
-    return dash != std::string::npos && digits(tail.substr(0, dash)) && digits(tail.substr(dash + 1));
+// Whether `digits` is a number as std::to_string writes it, from `least`
+// to `most`.
+bool IsCount(const std::string& digits, unsigned long long least, unsigned long long most) {
+    if (digits.empty() || digits.size() > 20 || digits.find_first_not_of("0123456789") != std::string::npos ||
+        (digits[0] == '0' && digits.size() > 1))
+        return false;
+    errno = 0;
+    const unsigned long long n = std::strtoull(digits.c_str(), nullptr, 10);
+    return errno == 0 && n >= least && n <= most;
 }
 
-// Removes the staged file `entry` of the folder when it is a plain file that
-// no writer holds: its lock is taken (shared) while it goes, so a writer
-// that made it a moment ago either holds it first or finds it gone.
-bool RemoveWhenAbandoned(int folder, const char* entry) {
+// The name whose staged file a folder entry is, where it has exactly the
+// form TemporaryName gives `name` or one of its copies: "." the name,
+// ".saving-", the writer's process id, "-" and its count; "" when it has not.
+// Only a name shorter than the part a staged name keeps of it is known whole
+// from the staged name.
+std::string StagedFor(const char* entry, const std::string& name, SaveCopyNameTest isCopy) {
+    if (entry[0] != '.') return "";
+    const std::string rest = entry + 1;
+    const size_t mark = rest.rfind(kStagedMark);
+    if (mark == std::string::npos) return "";
+    const std::string stem = rest.substr(0, mark);
+    if (stem.size() >= kStagedStem || (stem != name && !(isCopy && isCopy(name.c_str(), stem.c_str())))) return "";
+    const std::string tail = rest.substr(mark + std::strlen(kStagedMark));
+    const size_t dash = tail.find('-');
+    // The counter starts at 1, and comes to 0 again only once it wraps.
+    if (dash == std::string::npos || !IsCount(tail.substr(0, dash), 1, INT_MAX) ||
+        !IsCount(tail.substr(dash + 1), 0, UINT_MAX))
+        return "";
+    return stem;
+}
+
+// Whether a writer of this process's user can have left the file `st` under
+// a staged name for `target`: a plain file of that user's with one link, or
+// with two where the other is `target` (the writer was killed between the
+// link that gave the file its name and the removal of the staged one, where
+// the rename takes no flag).
+bool LeftByAWriter(int folder, const struct stat& st, const std::string& target) {
+    const uid_t user = g_stagedOwner ? g_stagedOwner() : ::geteuid();
+    if (!S_ISREG(st.st_mode) || st.st_uid != user) return false;
+    return st.st_nlink == 1 || (st.st_nlink == 2 && Names(folder, target.c_str(), st));
+}
+
+// Whether a record lock (fcntl, lockf) of any process is on the file; true
+// where that cannot be told. The open file description's query sees this
+// process's own record locks too, which the older one passes over.
+bool RecordLocked(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_GETLK, &lock) == 0) return lock.l_type != F_UNLCK;
+    if (errno != EINVAL) return true;
+    lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
+}
+
+// Removes the staged file `entry` of the folder (for `target`) when a
+// writer of this user's can have left it and none holds it: its writer's
+// lock is taken (shared) while it goes, so a writer that made it a moment
+// ago either holds it first or finds it gone.
+bool RemoveWhenAbandoned(int folder, const char* entry, const std::string& target) {
     const int fd = ::openat(folder, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat held, named;
-    const bool removed = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_SH | LOCK_NB) == 0 &&
-                         ::fstatat(folder, entry, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-                         named.st_dev == held.st_dev && named.st_ino == held.st_ino &&
+    struct stat held;
+    const bool removed = ::fstat(fd, &held) == 0 && LeftByAWriter(folder, held, target) && !RecordLocked(fd) &&
+                         ::flock(fd, LOCK_SH | LOCK_NB) == 0 && Names(folder, entry, held) &&
                          ::unlinkat(folder, entry, 0) == 0;
     ::close(fd);
     return removed;
@@ -377,7 +435,8 @@ bool RemoveWhenAbandoned(int folder, const char* entry) {
 
 }  // namespace
 
-std::vector<std::string> LoadSave_RemoveAbandonedStagedFiles(const char* folder, const char* name) {
+std::vector<std::string> LoadSave_RemoveAbandonedStagedFiles(const char* folder, const char* name,
+                                                             SaveCopyNameTest isCopy) {
     std::vector<std::string> removed;
     if (!folder || !name || !*name) return removed;
     // The callers name what they removed in their own words.
@@ -386,14 +445,16 @@ std::vector<std::string> LoadSave_RemoveAbandonedStagedFiles(const char* folder,
     const int listed = ::dup(fd);
     DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
     if (!entries && listed >= 0) ::close(listed);
-    std::vector<std::string> staged;
+    std::vector<std::pair<std::string, std::string>> staged;  // each entry, and the name it is for
     if (entries) {
-        while (const dirent* e = ::readdir(entries))
-            if (IsStagedName(e->d_name, name)) staged.emplace_back(e->d_name);
+        while (const dirent* e = ::readdir(entries)) {
+            std::string target = StagedFor(e->d_name, name, isCopy);
+            if (!target.empty()) staged.emplace_back(e->d_name, std::move(target));
+        }
         ::closedir(entries);
     }
-    for (const std::string& entry : staged)
-        if (RemoveWhenAbandoned(fd, entry.c_str())) removed.push_back(entry);
+    for (const auto& [entry, target] : staged)
+        if (RemoveWhenAbandoned(fd, entry.c_str(), target)) removed.push_back(entry);
     ::close(fd);
     return removed;
 }

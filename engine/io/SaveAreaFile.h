@@ -2,6 +2,8 @@
 // (unpacked archives, screenshots) to reach the disk.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -19,7 +21,7 @@
 // file whole. False when the file could not be written (callers report it in
 // their own words); no partly written file stays behind. A folder that could
 // not be synced once the file took its name fails the write as well, though
-// the file keeps the name (LoadSave_LastWriteNameUnsynced says so).
+// the file keeps the name (LoadSave_LastWriteName says so).
 bool LoadSave_WriteSaveFile(const char* saveArea, const char* path, const void* data, size_t size);
 
 // LoadSave_WriteSaveFile for a file that must never replace another (a copy
@@ -28,9 +30,11 @@ bool LoadSave_WriteSaveFile(const char* saveArea, const char* path, const void* 
 // link, one that points nowhere too) at the moment they take it, in a move
 // that never replaces (NoReplaceMove.h: a rename with its flag, or a hard
 // link where the file system takes no flag). A name taken before then, even
-// while the bytes were written, fails the write with errno EEXIST, and what
+// while the bytes were written, or one another writer puts in the move's
+// place before it is done, fails the write with errno EEXIST, and what
 // stands there stays as it was. A name whose folder could not be synced is
-// given back, so it is free again.
+// given back, so it is free again; a file whose temporary name cannot go
+// once it has its own fails the write too, with both names (kTwoNames).
 bool LoadSave_WriteNewSaveFile(const char* saveArea, const char* path, const void* data, size_t size);
 
 // What a staged file (below) may take the place of when it is given its name.
@@ -60,8 +64,8 @@ public:
     // stays behind); a file written before and not placed is dropped first.
     bool Write(const char* saveArea, const char* path, const void* data, size_t size);
     // False with errno when the file could not take its name; it stays
-    // written for another try, but where it took the name and its folder
-    // could not be synced (LoadSave_LastWriteNameUnsynced).
+    // written for another try, but where it keeps the name all the same
+    // (LoadSave_LastWriteName: kUnsynced, kTwoNames).
     bool Place(SaveStagedOver over);
     bool Written() const { return folder_ >= 0; }
 
@@ -103,21 +107,41 @@ SaveWriteStepHook LoadSave_SetBeforeCommitHook(SaveWriteStepHook hook);
 // Returns the hook it replaces.
 using SaveWrittenHook = void (*)();
 SaveWrittenHook LoadSave_SetAfterCommitHook(SaveWrittenHook hook);
-// Called once a write's file has taken its name, before its folder is
-// synced; returning false (errno set) fails the sync there, as a disk that
-// reports an error does. Returns the hook it replaces.
-SaveWriteStepHook LoadSave_SetBeforeFolderSyncHook(SaveWriteStepHook hook);
-// Whether the last write of this thread (above, or a staged file's Write or
-// Place) failed once its file had taken its name: the folder could not be
-// synced, so the file there is that write's, but its name may not have
-// reached the disk.
-bool LoadSave_LastWriteNameUnsynced();
+// Stands in for fsync(2) on the folder a write's file was just named in
+// (null: the system's own), so a test can be on a file system that refuses
+// to sync a folder: -1 with errno fails the sync, as a disk that reports an
+// error does (EINVAL: a file system that syncs no folder, taken as synced).
+// Returns the call it replaces.
+using SaveFolderSync = int (*)(int folder);
+SaveFolderSync LoadSave_SetFolderSync(SaveFolderSync call);
+// What the last write of this thread (above, or a staged file's Write or
+// Place) left at its name, where it failed once its file had taken it.
+enum class SaveNameLeft {
+    kUntaken,    // its file never had the name (or the write did not fail)
+    kUnsynced,   // its file keeps the name, but the folder could not be synced: the disk may not keep the name
+    kGivenBack,  // the folder could not be synced, and a write that replaces nothing gave the name up again
+    kTwoNames,   // its file keeps the name, and its temporary name beside it could not be removed
+};
+SaveNameLeft LoadSave_LastWriteName();
 
+// Whether `entry` is a name a writer gives a copy of the file `name` (null:
+// none is).
+using SaveCopyNameTest = bool (*)(const char* name, const char* entry);
 // Removes the temporary files that writers killed between their write and
 // their name left in `folder` (a full path, reached through no link below a
-// save area's root) for the file `name` and for the names that are `name`, a
-// dot and more (its copies). Only a plain file under a temporary file's name
-// that no writer holds (its lock free) goes: one a writer is at, a file of
-// another name, a folder, a link and whatever cannot be opened stay. The
-// names removed.
-std::vector<std::string> LoadSave_RemoveAbandonedStagedFiles(const char* folder, const char* name);
+// save area's root) for the file `name` and for its copies (`isCopy`). Only
+// what such a writer can have left goes: a plain file of exactly a temporary
+// file's name for one of them (names shorter than the part a temporary name
+// keeps of them), owned by the process's user, with one link (or two, where
+// the other is the name it was written for: a writer killed between the link
+// and the removal of its temporary name, where the rename takes no flag),
+// and held by no lock, neither a writer's (flock) nor a record lock
+// (fcntl, lockf). Anything else stays. The names removed.
+std::vector<std::string> LoadSave_RemoveAbandonedStagedFiles(const char* folder, const char* name,
+                                                             SaveCopyNameTest isCopy = nullptr);
+// Stands in for the process's user (geteuid) as the owner a file must have
+// to be removed so (null: the system's own), so a test that cannot give a
+// file to another user can make its own another user's. Returns the call it
+// replaces.
+using SaveOwnerCall = uid_t (*)();
+SaveOwnerCall LoadSave_SetStagedOwner(SaveOwnerCall call);

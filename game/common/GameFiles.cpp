@@ -7,6 +7,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -50,7 +51,11 @@ bool g_openedLoaded = false;      // the open save started from the loaded text 
 GameKeyTest g_isGameKey;
 SaveCheck g_check;
 bool g_lastSaveFailed = false;  // so saves that fail one after another are named once
-bool g_nameUnsynced = false;    // the save's file took its name, but its folder could not be synced
+// The lines the saves of this run of failures said (each is said once);
+// the next save that reaches its file ends the run.
+std::vector<std::string> g_failureLines;
+// What the save's write, where it failed, left at the name once its file had taken it.
+SaveNameLeft g_nameLeft = SaveNameLeft::kUntaken;
 // The open save's lines that wait for its write: what each says when the save
 // reached the file, and when it did not.
 std::vector<std::pair<std::string, std::string>> g_whenSaved;
@@ -178,10 +183,46 @@ long long SaveFileSize(const std::string& name) {
     return !path.empty() && SaveArea_LStat(path.c_str(), &st, true) && S_ISREG(st.st_mode) ? st.st_size : -1;
 }
 
+namespace {
+
+// What a copy's name holds between the save's name and its time stamp.
+constexpr char kCopyMark[] = ".damaged-";
+
+// Whether `text` holds `count` digits at `at`, whose number lies from `least` to `most`.
+bool DigitsAt(const std::string& text, size_t at, size_t count, int least, int most) {
+    if (at + count > text.size()) return false;
+    int n = 0;
+    for (size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        n = n * 10 + (text[i] - '0');
+    }
+    return n >= least && n <= most;
+}
+
+// Whether `entry` is a name TakeCopyName gives a copy of the save `name`:
+// the name, ".damaged-" and a time stamp of DamagedCopyStamp's, then nothing
+// or "-" and a number from 2 on, as std::to_string writes it.
+bool IsCopyName(const char* name, const char* entry) {
+    const std::string e = entry, stem = std::string(name) + kCopyMark;
+    const size_t at = stem.size();
+    if (e.compare(0, at, stem) != 0 || e.size() < at + 15 || e[at + 8] != '_') return false;
+    if (!DigitsAt(e, at, 4, 0, 9999) || !DigitsAt(e, at + 4, 2, 1, 12) || !DigitsAt(e, at + 6, 2, 1, 31) ||
+        !DigitsAt(e, at + 9, 2, 0, 23) || !DigitsAt(e, at + 11, 2, 0, 59) || !DigitsAt(e, at + 13, 2, 0, 59))
+        return false;
+    if (e.size() == at + 15) return true;
+    const std::string n = e.substr(at + 16);
+    constexpr char kMost[] = "18446744073709551615";  // the largest 64-bit count
+    return e[at + 15] == '-' && !n.empty() && n.find_first_not_of("0123456789") == std::string::npos &&
+           n[0] != '0' && n != "1" && (n.size() < sizeof kMost - 1 || (n.size() == sizeof kMost - 1 && n <= kMost));
+}
+
+}  // namespace
+
 void RemoveAbandonedSaves(CInstance* self, CInstance* other, const std::string& name) {
     const std::string path = SavePath(name), folder = SaveFolder(name);
     if (path.empty() || folder.empty()) return;
-    for (const std::string& left : LoadSave_RemoveAbandonedStagedFiles(folder.c_str(), path.c_str() + folder.size()))
+    for (const std::string& left :
+         LoadSave_RemoveAbandonedStagedFiles(folder.c_str(), path.c_str() + folder.size(), IsCopyName))
         Tell(self, other, "The file " + folder + left + ", which a save that did not finish left, is removed");
 }
 
@@ -245,7 +286,7 @@ template <typename Take>
 std::string TakeCopyName(CInstance* self, CInstance* other, const std::string& name, Take&& take) {
     // One reading of the clock, so the parts all belong to the same moment.
     const double now = script::BuiltinReal(self, other, game::builtin::date_current_datetime);
-    const std::string stem = name + ".damaged-" + DamagedCopyStamp(self, other, now);
+    const std::string stem = name + kCopyMark + DamagedCopyStamp(self, other, now);
     for (uint64_t n = 1;; ++n) {
         const std::string copy = n == 1 ? stem : stem + "-" + std::to_string(n);
         // Anything there (a folder, a link that points nowhere) takes the name.
@@ -254,7 +295,9 @@ std::string TakeCopyName(CInstance* self, CInstance* other, const std::string& n
         if (state == NameState::kUnknown) return "";
         if (g_beforeCopyTakesName) g_beforeCopyTakesName(SavePath(copy));
         if (take(copy)) return copy;
-        if (StateOf(copy) != NameState::kTaken) return "";
+        // Only a name another took goes on to the next (a take that failed
+        // of itself may still have left something there).
+        if (errno != EEXIST || StateOf(copy) != NameState::kTaken) return "";
     }
 }
 
@@ -291,6 +334,7 @@ void SetSaveMode(SaveMode mode, const std::string& loaded, const std::string& co
     g_copy = mode == SaveMode::kFromText ? copy : std::string();
     g_startRead = mode == SaveMode::kFromText ? read : std::string();
     g_lastSaveFailed = false;
+    g_failureLines.clear();
 }
 
 void TellWhenSaved(const std::string& written, const std::string& unwritten) {
@@ -299,6 +343,35 @@ void TellWhenSaved(const std::string& written, const std::string& unwritten) {
 
 void SetGameKeys(GameKeyTest isGameKey) { g_isGameKey = std::move(isGameKey); }
 void SetSaveCheck(SaveCheck check) { g_check = std::move(check); }
+
+namespace {
+
+// A line of a save that does not reach its file: said once in a run of
+// saves that fail one after another, however many of them meet the same.
+void TellOfFailure(CInstance* self, CInstance* other, const std::string& line) {
+    if (std::find(g_failureLines.begin(), g_failureLines.end(), line) != g_failureLines.end()) return;
+    g_failureLines.push_back(line);
+    Tell(self, other, line);
+}
+
+// What stands at a name that is no plain file, as the console names it.
+const char* KindOf(const struct stat& st) {
+    return S_ISDIR(st.st_mode)                         ? "folder"
+           : S_ISFIFO(st.st_mode)                      ? "pipe"
+           : S_ISSOCK(st.st_mode)                      ? "socket"
+           : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "device"
+                                                        : "file";
+}
+
+}  // namespace
+
+std::string UnreadableWhy(const std::string& name) {
+    const std::string path = SavePath(name);
+    struct stat st;
+    if (!path.empty() && SaveArea_LStat(path.c_str(), &st, true) && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        return std::string(" is a ") + KindOf(st) + ", which could not be read";
+    return " could not be read";
+}
 
 namespace {
 
@@ -324,7 +397,7 @@ std::string FileToSaveFrom(CInstance* self, CInstance* other, const std::string&
         // As at a start: set aside whole, nothing read through it, so the
         // run's values take its place and none of its bytes is lost.
         g_atName = AtName::kSetAside;
-        g_setAsideWhy = " could not be read";
+        g_setAsideWhy = UnreadableWhy(name);
         g_setAsideUnreadable = true;
         found = Found::kAbsent;
     }
@@ -347,9 +420,10 @@ std::string FileToSaveFrom(CInstance* self, CInstance* other, const std::string&
     g_openedCopy = KeepCopy(self, other, name, g_opened);
     if (g_openedCopy.empty()) {
         g_openedKept = true;
-        Tell(self, other, damaged + ", and no copy of it could be kept in " + SaveFolder(name) +
-                              ": this save does not replace it");
-        for (const std::string& line : checked.noNumbers) Tell(self, other, line);
+        TellOfFailure(self, other,
+                      damaged + ", and no copy of it could be kept in " + SaveFolder(name) +
+                          ": this save does not replace it");
+        for (const std::string& line : checked.noNumbers) TellOfFailure(self, other, line);
         return "";
     }
     const std::string kept = damaged + ": a copy of it is kept as " + SavePath(g_openedCopy);
@@ -435,15 +509,17 @@ bool KeptWithinBound(CInstance* self, CInstance* other, const std::string& name,
             size -= lines[i].length;
         }
     if (size > most) {
-        Tell(self, other, would + ", and its keys of the game's alone hold " + std::to_string(size) + " bytes");
+        TellOfFailure(self, other,
+                      would + ", and its keys of the game's alone hold " + std::to_string(size) + " bytes");
         return false;
     }
     std::string copy = g_openedLoaded ? g_copy : g_openedCopy;
     if (copy.empty()) {
         copy = KeepCopy(self, other, name, g_opened);
         if (copy.empty()) {
-            Tell(self, other, would + ", and no copy of it could be kept in " + SaveFolder(name) +
-                                  " to keep the keys that are not the game's");
+            TellOfFailure(self, other,
+                          would + ", and no copy of it could be kept in " + SaveFolder(name) +
+                              " to keep the keys that are not the game's");
             return false;
         }
     }
@@ -482,6 +558,13 @@ std::string LinkLine(const std::string& name) {
            " is a symbolic link, which the game does not follow: what it points to was not read";
 }
 
+// Whether the save's file keeps the name that its last write, which failed,
+// gave it (its folder could not be synced, or its name beside could not go).
+bool KeptTheName() {
+    const SaveNameLeft left = LoadSave_LastWriteName();
+    return left == SaveNameLeft::kUnsynced || left == SaveNameLeft::kTwoNames;
+}
+
 // The save's file put in place of a file that cannot be read or is larger
 // than any save: written whole first, then the file there set aside under a
 // copy's name, then the save's file given the name, so a full disk or a
@@ -494,7 +577,11 @@ bool SetAsideAndWrite(CInstance* self, CInstance* other, const std::string& name
         // Gone since the save opened: nothing to set aside.
         if (StateOf(name) == NameState::kFree) {
             if (staged.Place(SaveStagedOver::kNothing)) return true;
-            g_takenMeanwhile = StateOf(name) == NameState::kTaken;
+            if (LoadSave_LastWriteName() == SaveNameLeft::kGivenBack)
+                TellOfFailure(self, other,
+                              "The save's file took the name " + SavePath(name) +
+                                  ", but the folder that holds it could not be synced, so it gave the name up again");
+            g_takenMeanwhile = !KeptTheName() && StateOf(name) == NameState::kTaken;
             return false;
         }
         const std::string copy = MoveAside(self, other, name);
@@ -504,19 +591,37 @@ bool SetAsideAndWrite(CInstance* self, CInstance* other, const std::string& name
                                       ", and the save puts a file of its own in its place");
                 return true;
             }
-            // Another file took the name as it came free (or the rename
-            // failed of itself): the one set aside goes back where nothing
-            // took its place.
+            // The save's file has the name, but its write did not finish
+            // (the console's last line says why): the one set aside stays so.
+            if (KeptTheName()) {
+                TellOfFailure(self, other, file + ": it is set aside as " + SavePath(copy));
+                return false;
+            }
+            // Another file took the name as it came free, the save's file
+            // gave it up again (its folder could not be synced), or the
+            // rename failed of itself: the one set aside goes back where
+            // nothing took its place.
+            const bool givenBack = LoadSave_LastWriteName() == SaveNameLeft::kGivenBack;
             if (!MoveSaveFile(copy, name)) {
                 g_takenMeanwhile = StateOf(name) == NameState::kTaken;
-                Tell(self, other, file + ": it is set aside as " + SavePath(copy) +
-                                      (g_takenMeanwhile ? ", and another file took its place before the save's could"
-                                                        : ", and neither the save's file nor it could take its place"));
+                TellOfFailure(self, other,
+                              file + ": it is set aside as " + SavePath(copy) +
+                                  (g_takenMeanwhile ? ", and another file took its place before the save's could"
+                                   : givenBack      ? ", and the save's file gave its place up again, since the "
+                                                      "folder that holds them could not be synced"
+                                                    : ", and neither the save's file nor it could take its place"));
+                return false;
+            }
+            if (givenBack) {
+                TellOfFailure(self, other,
+                              file + ": it was set aside, but once the save's file took its place, the folder "
+                                     "that holds them could not be synced, so that file gave the name up again, and "
+                                     "the one set aside is back in its place");
                 return false;
             }
         }
     }
-    Tell(self, other, NotReplacedLine(name));
+    TellOfFailure(self, other, NotReplacedLine(name));
     return false;
 }
 
@@ -524,34 +629,39 @@ bool SetAsideAndWrite(CInstance* self, CInstance* other, const std::string& name
 // a full disk or a read-only save area leaves the link as it was. Whether
 // the save reached the file.
 bool ReplaceLink(CInstance* self, CInstance* other, const std::string& name, const std::string& text) {
-    const std::string link = LinkLine(name);
     SaveStagedFile staged;
-    if (LoadSave_StageSaveFile(staged, name.c_str(), text.data(), text.size()) &&
-        staged.Place(SaveStagedOver::kPlainFileOrLink)) {
-        Tell(self, other, link + ", and the save puts a file of its own in the link's place");
+    const bool written = LoadSave_StageSaveFile(staged, name.c_str(), text.data(), text.size());
+    if (written && staged.Place(SaveStagedOver::kPlainFileOrLink)) {
+        Tell(self, other, LinkLine(name) + ", and the save puts a file of its own in the link's place");
         return true;
     }
-    Tell(self, other, link);
+    // The link is gone: the save's file took its place, but its write did
+    // not finish (the console's last line says why).
+    if (written && KeptTheName()) {
+        TellOfFailure(self, other,
+                      "The save file " + SavePath(name) +
+                          " was a symbolic link, which the game does not follow: what it pointed to was not read, "
+                          "and the save's file took the link's place");
+        return false;
+    }
+    TellOfFailure(self, other, LinkLine(name));
     return false;
 }
 
 // What stands at the name after a save that did not reach it, as the
 // console's line on it ends.
 std::string WhatStaysThere(const std::string& name) {
-    if (g_takenMeanwhile) return ": another file took its place";
-    if (g_nameUnsynced)
+    if (g_nameLeft == SaveNameLeft::kUnsynced)
         return ": the save's file has its name there, but its folder could not be synced, so the disk may not keep it";
+    if (g_nameLeft == SaveNameLeft::kTwoNames)
+        return ": the save's file has its name there, but the name it was written under beside it could not be "
+               "removed";
+    if (g_takenMeanwhile) return ": another file took its place";
     struct stat st;
     const std::string path = SavePath(name);
     if (path.empty() || !SaveArea_LStat(path.c_str(), &st, true)) return ": no save file is there";
-    if (g_atName == AtName::kSetAside && g_setAsideUnreadable) {
-        const char* what = S_ISDIR(st.st_mode)    ? "folder"
-                           : S_ISFIFO(st.st_mode) ? "pipe"
-                           : S_ISSOCK(st.st_mode) ? "socket"
-                           : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "device"
-                                                                        : "file";
-        return std::string(": the ") + what + " there could not be read, and stays as it was";
-    }
+    if (g_atName == AtName::kSetAside && g_setAsideUnreadable)
+        return std::string(": the ") + KindOf(st) + " there could not be read, and stays as it was";
     if (S_ISLNK(st.st_mode)) return ": the symbolic link there stays as it was";
     return ": the file there stays as it was";
 }
@@ -565,7 +675,7 @@ bool CloseSave(CInstance* self, CInstance* other, const std::string& name) {
         g_whenSaved.clear();
         return false;
     }
-    g_nameUnsynced = false;
+    g_nameLeft = SaveNameLeft::kUntaken;
     const char* closed = text->Kind() == kKindString ? text->GetStringText() : nullptr;
     std::string wrote = closed ? closed : "";
     // A file there that this save keeps as it is (no copy of it could be
@@ -590,15 +700,18 @@ bool CloseSave(CInstance* self, CInstance* other, const std::string& name) {
                 break;
         }
         // Each way ends with the save's own write.
-        g_nameUnsynced = !saved && LoadSave_LastWriteNameUnsynced();
+        if (!saved) g_nameLeft = LoadSave_LastWriteName();
     } else if (closed && g_atName == AtName::kSetAside) {
-        Tell(self, other, NotReplacedLine(name));
+        TellOfFailure(self, other, NotReplacedLine(name));
     } else if (closed && g_atName == AtName::kLink) {
-        Tell(self, other, LinkLine(name));
+        TellOfFailure(self, other, LinkLine(name));
     }
-    for (const auto& [written, unwritten] : g_whenSaved)
-        if (!(saved ? written : unwritten).empty()) Tell(self, other, saved ? written : unwritten);
+    for (const auto& [written, unwritten] : g_whenSaved) {
+        if (saved && !written.empty()) Tell(self, other, written);
+        if (!saved && !unwritten.empty()) TellOfFailure(self, other, unwritten);
+    }
     g_whenSaved.clear();
+    if (saved) g_failureLines.clear();
     if (saved && g_saveMode == SaveMode::kFromText) SetSaveMode(SaveMode::kFile);
     if (!saved && !g_lastSaveFailed)
         Tell(self, other, "Unable to save the game to " + SavePath(name) + WhatStaysThere(name));

@@ -34,6 +34,12 @@ Found ReadPlain(const std::string& name, std::string& bytes);
 // read, as ReadPlain reads it (absent when it does not read: no save writes it).
 Found ReadSave(const std::string& name, std::string& bytes);
 
+// How a save that did not read is, after "The save file <path>": what
+// stands there where that is no plain file (" is a folder, which could not
+// be read", and so for a pipe, a socket and a device), else " could not be
+// read".
+std::string UnreadableWhy(const std::string& name);
+
 // The save area's root folder, ending in '/'; "" when there is none.
 std::string SaveAreaRoot();
 // Where a name is written in the save area; "" when it is refused.
@@ -68,9 +74,11 @@ long long SaveFileSize(const std::string& name);
 
 // Removes the temporary files that saves killed between their write and
 // their name (a game ended by force, a machine that went down) left beside
-// the save `name`, for it and for its copies: only those no writer holds,
-// so another game's save under way on the same save area keeps its own
-// (SaveAreaFile.h). The console names each one removed.
+// the save `name`, for it and for its copies (the names KeepCopy and
+// MoveAside give): only what such a save can have left, which no writer
+// holds, so another game's save under way on the same save area keeps its
+// own, and no file the game did not make goes (SaveAreaFile.h). The console
+// names each one removed.
 void RemoveAbandonedSaves(CInstance* self, CInstance* other, const std::string& name);
 
 // One line on the console, where a player running the game from a terminal
@@ -178,8 +186,9 @@ void OpenSave(CInstance* self, CInstance* other, const std::string& name);
 // keeps them), and the console names them; when the game's own keys alone
 // are larger, nothing is written. When the save did not reach the file, the
 // console says so, naming the file and what stands there, once for saves
-// that fail one after another. True when the save was written; false, and
-// no word, while saves are held.
+// that fail one after another; each of their lines is said once in such a
+// run. True when the save was written; false, and no word, while saves are
+// held.
 bool CloseSave(CInstance* self, CInstance* other, const std::string& name);
 
 // A game file the game cannot run without is missing or damaged: the message

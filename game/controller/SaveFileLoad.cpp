@@ -705,8 +705,8 @@ double LoadSaveFile(CInstance* self, CInstance* other, script::Frame& frame) {
                                          (replaced ? ", and the next save puts a file of its own in the link's place"
                                                    : ""));
     } else if (found == gamefiles::Found::kUnreadable) {
-        const std::string why =
-            tooLarge ? " is " + std::to_string(size) + " bytes, more than any save holds" : " could not be read";
+        const std::string why = tooLarge ? " is " + std::to_string(size) + " bytes, more than any save holds"
+                                         : gamefiles::UnreadableWhy(name);
         if (!SetAsideUnreadable(self, other, name, why)) mode = gamefiles::SaveMode::kHeld;
     } else if (found == gamefiles::Found::kRead) {
         savecheck::Checked checked;

@@ -83,9 +83,10 @@ void CarryUserName(CInstance* self, CInstance* other) {
 // The days played, where the file the save starts from has no daily runs'
 // list it can read: without it the next start would offer a day's seed
 // played already. A list whose text is not the base64 of a text that reads
-// whole as a list's text form is as none (a start loads no day of it, or
-// only some: a text that breaks after its tag), and the console names it
-// where the save writes the game's days over it. A file that has a whole
+// whole as a list's text form is as none (a start loads no day of it, only
+// some where the text breaks after its tag, or every one where bytes are
+// left over after its last), and the console names it where the save writes
+// the game's days over it. A file that has a whole
 // list keeps it, and nothing is written while no day is held.
 void KeepDaysPlayed(CInstance* self, CInstance* other, const Value& encoded) {
     const save::ListKey& k = save::kDailyListKey;

@@ -1,15 +1,20 @@
 // Shared by tests that work on real files: whether a path exists, a file's
 // whole content, everything below a folder, a fresh folder under /tmp
-// removed with all it holds, and a game folder with a save area installed as
-// the file mapping's sources.
+// removed with all it holds, a game folder with a save area installed as
+// the file mapping's sources, stand-ins for file systems that refuse a
+// rename's flag or a folder's sync, and a process that meets the files'
+// permissions as any user does.
 #pragma once
 
 #include <dirent.h>
+#include <linux/capability.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -48,11 +53,48 @@ inline int RefuseTheRenameFlag(int, const char*, int, const char*, unsigned flag
 }
 
 // Fails the sync of the folder a write's file was just named in, as a disk
-// that reports an error does (LoadSave_SetBeforeFolderSyncHook).
-inline bool FailTheFolderSync() {
+// that reports an error does, or a file system that refuses to sync a
+// folder (LoadSave_SetFolderSync); counts the syncs it failed.
+inline int g_folderSyncsFailed = 0;
+inline int FailTheFolderSync(int) {
+    ++g_folderSyncsFailed;
     errno = EIO;
-    return false;
+    return -1;
 }
+
+// The superuser's overrides of the files' permissions: reading, writing
+// and searching any file, and changing (or hard-linking) another user's.
+constexpr int kOverrides[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER};
+
+// Makes this process (a test's child) meet the files' permissions as any user
+// does: the superuser's overrides of them are dropped, so a file it may not
+// read does not open, and another user's file is not linked. False when they
+// could not be dropped.
+inline bool MeetPermissions() {
+    if (::geteuid() != 0) return true;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0) return false;
+    // From the permitted set too, which the permission checks of access() use.
+    for (const int cap : kOverrides) {
+        data[cap / 32].effective &= ~(1u << (cap % 32));
+        data[cap / 32].permitted &= ~(1u << (cap % 32));
+    }
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+// Hooks of the moves (File_SetAfterLinkHook) for a test that stands in for
+// what another program does the moment a file is linked under its new name:
+// another writer's file put at `g_replacedName` by a rename of its own, or
+// the folder `g_turnsReadOnly` made read-only.
+inline std::string g_replacedName;
+inline void AnotherWriterReplacesTheName() {
+    const std::string fresh = g_replacedName + ".fresh";
+    std::ofstream(fresh) << "another writer's";
+    std::rename(fresh.c_str(), g_replacedName.c_str());
+}
+inline std::string g_turnsReadOnly;
+inline void TheFolderTurnsReadOnly() { ::chmod(g_turnsReadOnly.c_str(), 0500); }
 
 // Whether anything stands at the path; a symbolic link counts, dangling or not.
 inline bool Exists(const std::string& path) {

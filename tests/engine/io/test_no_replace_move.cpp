@@ -3,14 +3,13 @@
 // encrypted and most user-space file systems do (a stand-in for the rename
 // that fails with EINVAL): files, links, pipes and folders to a free name
 // and to a taken one, another user's file under the kernel's rule on hard
-// links, and a file another writer puts at the old name meanwhile.
+// links, a file another writer puts at the old or the new name meanwhile,
+// and an old name that cannot go.
 #include "engine/io/NoReplaceMove.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -174,14 +173,7 @@ TEST_F(NoReplaceMoveTest, AnotherUsersFileMovesWithoutALinkOfIt) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        __user_cap_data_struct data[2] = {};
-        if (::syscall(SYS_capget, &header, data) != 0) ::_exit(10);
-        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
-            data[cap / 32].effective &= ~(1u << (cap % 32));
-            data[cap / 32].permitted &= ~(1u << (cap % 32));
-        }
-        if (::syscall(SYS_capset, &header, data) != 0) ::_exit(11);
+        if (!filetest::MeetPermissions()) ::_exit(10);
         // The rule holds here: no link of the file.
         if (::link((dir_ + "/theirs").c_str(), (dir_ + "/linked").c_str()) == 0 || errno != EPERM) ::_exit(12);
         File_SetRenameWithFlags(RefuseTheRenameFlag);
@@ -194,7 +186,7 @@ TEST_F(NoReplaceMoveTest, AnotherUsersFileMovesWithoutALinkOfIt) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == 12) GTEST_SKIP() << "this kernel links another user's file: no rule on hard links";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10-11: the rights stay; 13: onto the taken name; 14: not moved";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: the rights stay; 13: onto the taken name; 14: not moved";
     struct stat st;
     ASSERT_EQ(::lstat((dir_ + "/moved").c_str(), &st), 0);
     EXPECT_EQ(st.st_ino, theirs.inode);
@@ -209,23 +201,74 @@ TEST_F(NoReplaceMoveTest, AnotherUsersFileMovesWithoutALinkOfIt) {
 // old name goes only while it names the same file: a file another writer
 // puts at the old name once the link is made (another game's save) stays,
 // and the one moved keeps its new name.
-std::string g_oldName;
-void AnotherWriterTakesTheOldName() {
-    const std::string fresh = g_oldName + ".fresh";
-    std::ofstream(fresh) << "another writer's";
-    std::rename(fresh.c_str(), g_oldName.c_str());
-}
 TEST_F(NoReplaceMoveTest, AFileAnotherWriterPutsAtTheOldNameMeanwhileStays) {
     std::ofstream(dir_ + "/gamedata.sav") << "set aside";
     const ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags, RefuseTheRenameFlag);
-    g_oldName = dir_ + "/gamedata.sav";
-    const ScopedHook<FileMoveStepHook> meanwhile(File_SetAfterLinkHook, AnotherWriterTakesTheOldName);
+    filetest::g_replacedName = dir_ + "/gamedata.sav";
+    const ScopedHook<FileMoveStepHook> meanwhile(File_SetAfterLinkHook, filetest::AnotherWriterReplacesTheName);
     EXPECT_TRUE(Move("gamedata.sav", "gamedata.sav.aside"));
     EXPECT_EQ(ReadFile(dir_ + "/gamedata.sav.aside"), "set aside");
     EXPECT_EQ(ReadFile(dir_ + "/gamedata.sav"), "another writer's");
     struct stat st;
     ASSERT_EQ(::lstat((dir_ + "/gamedata.sav.aside").c_str(), &st), 0);
     EXPECT_EQ(st.st_nlink, 1u);
+}
+
+// Where the flag is refused, a file another writer puts at the new name once
+// the link is made (another game's copy, or its save where a save's file
+// takes a free name) takes the move's place: the move has not happened
+// (EEXIST), the moved file keeps its old name alone, and the other's stays.
+TEST_F(NoReplaceMoveTest, AFileAnotherWriterPutsAtTheNewNameMeanwhileFailsTheMove) {
+    std::ofstream(dir_ + "/.gamedata.sav.saving-1-1") << "the save's own";
+    const Standing moving = At(dir_ + "/.gamedata.sav.saving-1-1");
+    const ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags, RefuseTheRenameFlag);
+    filetest::g_replacedName = dir_ + "/gamedata.sav";
+    const ScopedHook<FileMoveStepHook> meanwhile(File_SetAfterLinkHook, filetest::AnotherWriterReplacesTheName);
+    errno = 0;
+    EXPECT_FALSE(Move(".gamedata.sav.saving-1-1", "gamedata.sav"));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_TRUE(At(dir_ + "/.gamedata.sav.saving-1-1") == moving);
+    EXPECT_EQ(ReadFile(dir_ + "/gamedata.sav"), "another writer's");
+    struct stat st;
+    ASSERT_EQ(::lstat((dir_ + "/.gamedata.sav.saving-1-1").c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u);
+}
+
+// Where the flag is refused and the old name cannot go once the file is
+// linked under the new one (its folder made read-only then), the new name
+// goes again and the move has not happened; where that cannot go either
+// (both names in that folder), the move has not happened all the same, with
+// the file under both names. The superuser meets the permissions as any user
+// does (in a child).
+TEST_F(NoReplaceMoveTest, AMoveWhoseOldNameCannotGoHasNotHappened) {
+    ASSERT_EQ(::mkdir((dir_ + "/from").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((dir_ + "/to").c_str(), 0700), 0);
+    std::ofstream(dir_ + "/from/apart") << "moved apart";
+    std::ofstream(dir_ + "/from/beside") << "moved beside";
+    const Standing apart = At(dir_ + "/from/apart"), beside = At(dir_ + "/from/beside");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!filetest::MeetPermissions()) ::_exit(10);
+        File_SetRenameWithFlags(RefuseTheRenameFlag);
+        File_SetAfterLinkHook(filetest::TheFolderTurnsReadOnly);
+        filetest::g_turnsReadOnly = dir_ + "/from";
+        errno = 0;
+        if (Move("from/apart", "to/apart") || errno != EACCES) ::_exit(11);
+        if (::chmod(filetest::g_turnsReadOnly.c_str(), 0700) != 0) ::_exit(13);
+        errno = 0;
+        if (Move("from/beside", "from/beside.new") || errno != EACCES) ::_exit(12);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod((dir_ + "/from").c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: the rights stay; 11, 12: called moved, or another error; 13: no chmod";
+    EXPECT_TRUE(At(dir_ + "/from/apart") == apart);
+    EXPECT_FALSE(Exists(dir_ + "/to/apart"));
+    EXPECT_TRUE(At(dir_ + "/from/beside") == beside);
+    EXPECT_TRUE(At(dir_ + "/from/beside.new") == beside);
 }
 
 // The save area's rename that never replaces goes through the same move:

@@ -3,6 +3,7 @@
 #include "engine/io/SaveAreaFile.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,7 +14,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/io/NoReplaceMove.h"
@@ -235,40 +238,121 @@ TEST_F(SaveAreaFileTest, ANewFileNeverReplacesWhatStandsAtItsName) {
 // write whose folder could not be synced fails. A file that replaces another
 // (a save) keeps its name, and the write says so (the old file is gone
 // already); a new file that must replace nothing (a copy) gives its name up
-// again, so it is free and nothing is left; a staged file placed so stays
-// staged for another try, and one placed over a file keeps the name and is
-// staged no more. A write after it, with a sync, goes through.
+// again, so it is free and nothing is left, and the write says that; a
+// staged file placed so stays staged for another try, and one placed over a
+// file keeps the name and is staged no more. A file system that syncs no
+// folder (EINVAL) keeps its names as it keeps them. A write after it, with a
+// sync, goes through.
+int SyncNoFolder(int) {
+    errno = EINVAL;
+    return -1;
+}
 TEST_F(SaveAreaFileTest, AWriteWhoseFolderCannotBeSyncedFails) {
     ASSERT_TRUE(Write("gamedata.sav", "old"));
     const std::string base = area_ + "/";
     {
-        const filetest::ScopedHook<SaveWriteStepHook> fail(LoadSave_SetBeforeFolderSyncHook,
-                                                           filetest::FailTheFolderSync);
+        const filetest::ScopedHook<SaveFolderSync> fail(LoadSave_SetFolderSync, filetest::FailTheFolderSync);
         errno = 0;
         EXPECT_FALSE(Write("gamedata.sav", "new"));
         EXPECT_EQ(errno, EIO);
-        EXPECT_TRUE(LoadSave_LastWriteNameUnsynced());
+        EXPECT_EQ(LoadSave_LastWriteName(), SaveNameLeft::kUnsynced);
         EXPECT_EQ(ReadFile(area_ + "/gamedata.sav"), "new");
 
         EXPECT_FALSE(LoadSave_WriteNewSaveFile(base.c_str(), "copy.sav", "copy", 4));
-        EXPECT_FALSE(LoadSave_LastWriteNameUnsynced());
+        EXPECT_EQ(LoadSave_LastWriteName(), SaveNameLeft::kGivenBack);
         EXPECT_FALSE(Exists(area_ + "/copy.sav"));
 
         SaveStagedFile staged;
         ASSERT_TRUE(staged.Write(base.c_str(), "staged.sav", "staged", 6));
+        EXPECT_EQ(LoadSave_LastWriteName(), SaveNameLeft::kUntaken);
         EXPECT_FALSE(staged.Place(SaveStagedOver::kNothing));
-        EXPECT_FALSE(LoadSave_LastWriteNameUnsynced());
+        EXPECT_EQ(LoadSave_LastWriteName(), SaveNameLeft::kGivenBack);
         EXPECT_FALSE(Exists(area_ + "/staged.sav"));
         EXPECT_TRUE(staged.Written());
         EXPECT_FALSE(staged.Place(SaveStagedOver::kPlainFileOrLink));
-        EXPECT_TRUE(LoadSave_LastWriteNameUnsynced());
+        EXPECT_EQ(LoadSave_LastWriteName(), SaveNameLeft::kUnsynced);
         EXPECT_FALSE(staged.Written());
         EXPECT_EQ(ReadFile(area_ + "/staged.sav"), "staged");
     }
     EXPECT_EQ(Names(area_).size(), 2u);  // no temporary file left
+    {
+        const filetest::ScopedHook<SaveFolderSync> none(LoadSave_SetFolderSync, SyncNoFolder);
+        EXPECT_TRUE(Write("gamedata.sav", "unsynced and kept"));
+        EXPECT_TRUE(LoadSave_WriteNewSaveFile(base.c_str(), "copy.sav", "copy", 4));
+        EXPECT_EQ(LoadSave_LastWriteName(), SaveNameLeft::kUntaken);
+        EXPECT_EQ(ReadFile(area_ + "/copy.sav"), "copy");
+    }
     EXPECT_TRUE(Write("gamedata.sav", "newer"));
-    EXPECT_FALSE(LoadSave_LastWriteNameUnsynced());
+    EXPECT_EQ(LoadSave_LastWriteName(), SaveNameLeft::kUntaken);
     EXPECT_EQ(ReadFile(area_ + "/gamedata.sav"), "newer");
+}
+
+// Where the rename takes no flag, a file another writer puts at the new
+// name once a copy or a staged file is linked there takes its place: the
+// write fails (EEXIST), the other's file stays, and no temporary name is
+// left for a start to remove as a save that did not finish. A staged file
+// whose temporary name cannot go once it has its own (the folder turns
+// read-only then) fails too, keeping both names (kTwoNames), and is staged
+// no more: the next start removes the temporary name, and the file stays
+// whole under its own. The superuser meets the permissions as any user does
+// (in a child).
+TEST_F(SaveAreaFileTest, AWriteWhoseMoveDidNotFinishFails) {
+    const std::string base = area_ + "/";
+    {
+        const filetest::ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags, filetest::RefuseTheRenameFlag);
+        const filetest::ScopedHook<FileMoveStepHook> meanwhile(File_SetAfterLinkHook,
+                                                               filetest::AnotherWriterReplacesTheName);
+        for (const char* name : {"copy.sav", "placed.sav"}) {
+            SCOPED_TRACE(name);
+            filetest::g_replacedName = area_ + "/" + name;
+            errno = 0;
+            if (std::string(name) == "copy.sav") {
+                EXPECT_FALSE(LoadSave_WriteNewSaveFile(base.c_str(), name, "copy", 4));
+            } else {
+                SaveStagedFile staged;
+                ASSERT_TRUE(staged.Write(base.c_str(), name, "staged", 6));
+                EXPECT_FALSE(staged.Place(SaveStagedOver::kNothing));
+                EXPECT_TRUE(staged.Written());
+            }
+            EXPECT_EQ(errno, EEXIST);
+            EXPECT_EQ(LoadSave_LastWriteName(), SaveNameLeft::kUntaken);
+            EXPECT_EQ(ReadFile(filetest::g_replacedName), "another writer's");
+        }
+    }
+    std::vector<std::string> names = Names(area_);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"copy.sav", "placed.sav"}));
+    EXPECT_TRUE(LoadSave_RemoveAbandonedStagedFiles(area_.c_str(), "placed.sav").empty());
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!filetest::MeetPermissions()) ::_exit(10);
+        File_SetRenameWithFlags(filetest::RefuseTheRenameFlag);
+        File_SetAfterLinkHook(filetest::TheFolderTurnsReadOnly);
+        filetest::g_turnsReadOnly = area_;
+        SaveStagedFile staged;
+        if (!staged.Write(base.c_str(), "both.sav", "whole", 5)) ::_exit(11);
+        if (staged.Place(SaveStagedOver::kNothing)) ::_exit(12);
+        if (LoadSave_LastWriteName() != SaveNameLeft::kTwoNames) ::_exit(13);
+        if (staged.Written()) ::_exit(14);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(area_.c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: the rights stay; 11: not staged; 12: called placed; 13: not kTwoNames; "
+                                         "14: still staged";
+    struct stat st;
+    ASSERT_EQ(::lstat((area_ + "/both.sav").c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 2u);
+    const std::vector<std::string> removed = LoadSave_RemoveAbandonedStagedFiles(area_.c_str(), "both.sav");
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(removed[0].rfind(".both.sav.saving-", 0), 0u);
+    EXPECT_EQ(ReadFile(area_ + "/both.sav"), "whole");
+    ASSERT_EQ(::lstat((area_ + "/both.sav").c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u);
 }
 
 // How many writes took their names since the count was cleared.
@@ -393,13 +477,47 @@ bool HoldTheStagedFile() {
     return true;
 }
 
-// A start removes the files that writers killed between their write and
-// their name left for the save and for its copies, and only those no writer
-// holds: a dead writer's staged save and staged copy go; a live writer's
-// (waiting between its write and its name, in another process) stays and
-// then takes its name; files of other names (not a staged file's form, or a
-// staged file of another name), a folder, a link (its target untouched) and
-// a pipe under a staged file's name stay.
+// The copies' names this test's writer gives the save "gamedata.sav".
+bool IsTestCopy(const char* name, const char* entry) {
+    const std::string copy = std::string(name) + ".damaged-20260105_120000";
+    return entry == copy || entry == copy + "-2";
+}
+
+// A record lock on a file, of the kind given, held by this process while
+// the descriptor is open.
+enum class RecordLock { kWrite, kRead, kLockf, kOpenFileDescription };
+int HoldARecordLock(const std::string& path, RecordLock kind) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct flock lock {};
+    lock.l_whence = SEEK_SET;
+    lock.l_type = kind == RecordLock::kRead ? F_RDLCK : F_WRLCK;
+    const bool held = kind == RecordLock::kLockf                 ? ::lockf(fd, F_TLOCK, 0) == 0
+                      : kind == RecordLock::kOpenFileDescription ? ::fcntl(fd, F_OFD_SETLK, &lock) == 0
+                                                                 : ::fcntl(fd, F_SETLK, &lock) == 0;
+    if (held) return fd;
+    ::close(fd);
+    return -1;
+}
+
+// Another user than this process's, for the sweep to compare files with.
+uid_t AnotherUser() { return ::geteuid() + 1; }
+
+// A start removes only what a writer of this user's, killed between its
+// write and its name, can have left for the save and for its copies, and
+// only where no writer holds it: a dead writer's staged save and staged
+// copy go, as does a staged file whose other name is the one it was written
+// for (killed between the link and the removal of its staged name). A live
+// writer's (waiting between its write and its name, in another process)
+// stays and then takes its name. Whatever else has a staged file's form
+// stays, unsaid: another user's file (given away where the test is the
+// superuser; else the sweep is told its user is another, and then removes
+// nothing of this one's), a file held by a record lock of any kind (fcntl,
+// lockf, open file description), one with another name besides (a hard
+// link), names wider than the writer makes (another stem, a copy's name the
+// writer does not give, process ids and counts it does not write, a name cut
+// to the part a staged name keeps), files of other names, a folder, a link
+// (its target untouched) and a pipe.
 TEST_F(SaveAreaFileTest, AStartRemovesOnlyTheStagedFilesNoWriterHolds) {
     ASSERT_TRUE(Write("gamedata.sav", "old and whole"));
     const std::string base = area_ + "/";
@@ -418,17 +536,87 @@ TEST_F(SaveAreaFileTest, AStartRemovesOnlyTheStagedFilesNoWriterHolds) {
     }
     std::vector<std::string> dead = Names(area_);
     dead.erase(std::remove(dead.begin(), dead.end(), "gamedata.sav"), dead.end());
-    std::sort(dead.begin(), dead.end());
     ASSERT_EQ(dead.size(), 2u);
-    const char* const others[] = {"gamedata.sav.saving-1-1",      ".gamedata.sav.saving-1",
-                                  ".gamedata.sav.saving-x-1",     ".gamedata.sav.saving-1-1.old",
-                                  ".gamedata.savings.saving-1-1", ".notes.txt.saving-1-1"};
-    for (const char* name : others) std::ofstream(area_ + "/" + name) << "another name's";
-    ASSERT_EQ(::mkdir((area_ + "/.gamedata.sav.saving-7-7").c_str(), 0700), 0);
-    std::ofstream(area_ + "/.gamedata.sav.saving-7-7/inside") << "kept";
-    std::ofstream(outside_ + "/target") << "untouched";
-    ASSERT_EQ(::symlink((outside_ + "/target").c_str(), (area_ + "/.gamedata.sav.saving-8-8").c_str()), 0);
-    ASSERT_EQ(::mkfifo((area_ + "/.gamedata.sav.saving-9-9").c_str(), 0600), 0);
+    // Killed between the link that gave a staged file its name and the
+    // removal of its staged name: the save's, and a copy's.
+    const std::string copy2 = "gamedata.sav.damaged-20260105_120000-2";
+    std::ofstream(area_ + "/" + copy2) << "a copy, whole";
+    using Named = std::pair<std::string, std::string>;  // a staged name, and the name it was written for
+    for (const auto& [staged, named] :
+         {Named{".gamedata.sav.saving-4242-9", "gamedata.sav"}, Named{"." + copy2 + ".saving-4242-10", copy2}}) {
+        ASSERT_EQ(::link((area_ + "/" + named).c_str(), (area_ + "/" + staged).c_str()), 0);
+        dead.push_back(staged);
+    }
+    std::sort(dead.begin(), dead.end());
+
+    struct Kept {
+        std::string name;
+        std::function<bool(const std::string& path)> make;  // false: not made (the case cannot be had here)
+    };
+    std::vector<int> locks;
+    const auto plain = [](const std::string& path) {
+        std::ofstream(path) << "another's";
+        return true;
+    };
+    const auto linkedAt = [plain](const std::string& other) {
+        return [plain, other](const std::string& path) {
+            return plain(path) && ::link(path.c_str(), other.c_str()) == 0;
+        };
+    };
+    const auto locked = [&](RecordLock kind) {
+        return [&locks, plain, kind](const std::string& path) {
+            plain(path);
+            locks.push_back(HoldARecordLock(path, kind));
+            return locks.back() >= 0;
+        };
+    };
+    const std::string cut = std::string(200, 'n');
+    const Kept kept[] = {
+        {".gamedata.sav.saving-4242-1",
+         [&](const std::string& path) {
+             plain(path);
+             return ::geteuid() == 0 && ::chown(path.c_str(), 65534, 65534) == 0;
+         }},
+        {".gamedata.sav.saving-4242-2", locked(RecordLock::kWrite)},
+        {".gamedata.sav.saving-4242-3", locked(RecordLock::kRead)},
+        {".gamedata.sav.saving-4242-4", locked(RecordLock::kLockf)},
+        {".gamedata.sav.saving-4242-5", locked(RecordLock::kOpenFileDescription)},
+        {".gamedata.sav.saving-4242-6", linkedAt(outside_ + "/linked")},
+        {".gamedata.sav.saving-4242-7", linkedAt(area_ + "/notes.txt")},
+        {".gamedata.sav.x.saving-4242-1", plain},
+        {".gamedata.sav.damaged-20260105_120000-1.saving-4242-1", plain},
+        {".gamedata.sav.damaged-2026.saving-4242-1", plain},
+        {".gamedata.sav.saving-04242-1", plain},
+        {".gamedata.sav.saving-0-1", plain},
+        {".gamedata.sav.saving-4242-01", plain},
+        {".gamedata.sav.saving-99999999999-1", plain},
+        {".gamedata.sav.saving-4242-1-1", plain},
+        {".gamedata.sav.saving--1-1", plain},
+        {"." + cut.substr(0, 160) + ".saving-4242-1", plain},
+        {"gamedata.sav.saving-1-1", plain},
+        {".gamedata.sav.saving-1", plain},
+        {".gamedata.sav.saving-x-1", plain},
+        {".gamedata.sav.saving-1-1.old", plain},
+        {".gamedata.savings.saving-1-1", plain},
+        {".notes.txt.saving-1-1", plain},
+        {".gamedata.sav.saving-7-7",
+         [](const std::string& path) {
+             return ::mkdir(path.c_str(), 0700) == 0 && bool(std::ofstream(path + "/inside") << "kept");
+         }},
+        {".gamedata.sav.saving-8-8",
+         [&](const std::string& path) {
+             std::ofstream(outside_ + "/target") << "untouched";
+             return ::symlink((outside_ + "/target").c_str(), path.c_str()) == 0;
+         }},
+        {".gamedata.sav.saving-9-9", [](const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }},
+    };
+    for (const Kept& k : kept) {
+        if (k.make(area_ + "/" + k.name)) continue;
+        // Only the superuser can give a file to another user: that one is the seam's below.
+        EXPECT_EQ(k.name, ".gamedata.sav.saving-4242-1");
+        EXPECT_NE(::geteuid(), 0u);
+        ::unlink((area_ + "/" + k.name).c_str());
+    }
 
     // A live writer between its write and its name.
     ASSERT_EQ(::pipe(g_ready), 0);
@@ -446,17 +634,21 @@ TEST_F(SaveAreaFileTest, AStartRemovesOnlyTheStagedFilesNoWriterHolds) {
     for (const std::string& n : before) held.erase(std::remove(held.begin(), held.end(), n), held.end());
     ASSERT_EQ(held.size(), 1u);
 
-    std::vector<std::string> removed = LoadSave_RemoveAbandonedStagedFiles(area_.c_str(), "gamedata.sav");
+    EXPECT_TRUE(LoadSave_RemoveAbandonedStagedFiles(area_.c_str(), cut.c_str(), IsTestCopy).empty());
+    std::vector<std::string> removed = LoadSave_RemoveAbandonedStagedFiles(area_.c_str(), "gamedata.sav", IsTestCopy);
     std::sort(removed.begin(), removed.end());
     EXPECT_EQ(removed, dead);
-    std::vector<std::string> after = Names(area_), kept = before;
-    for (const std::string& n : dead) kept.erase(std::remove(kept.begin(), kept.end(), n), kept.end());
-    kept.push_back(held[0]);
+    std::vector<std::string> after = Names(area_), stay = before;
+    for (const std::string& n : dead) stay.erase(std::remove(stay.begin(), stay.end(), n), stay.end());
+    stay.push_back(held[0]);
     std::sort(after.begin(), after.end());
-    std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(after, kept);
+    std::sort(stay.begin(), stay.end());
+    EXPECT_EQ(after, stay);
     EXPECT_EQ(ReadFile(outside_ + "/target"), "untouched");
     EXPECT_EQ(ReadFile(area_ + "/.gamedata.sav.saving-7-7/inside"), "kept");
+    EXPECT_EQ(ReadFile(area_ + "/" + copy2), "a copy, whole");
+    for (const int fd : locks)
+        if (fd >= 0) ::close(fd);
 
     c = 'g';
     ASSERT_EQ(::write(g_go[1], &c, 1), 1);
@@ -468,8 +660,21 @@ TEST_F(SaveAreaFileTest, AStartRemovesOnlyTheStagedFilesNoWriterHolds) {
         ::close(p[0]);
         ::close(p[1]);
     }
-    // Nothing of the save's is left to remove now.
-    EXPECT_TRUE(LoadSave_RemoveAbandonedStagedFiles(area_.c_str(), "gamedata.sav").empty());
+    // Once their locks are gone, the files they held go too, and nothing else.
+    removed = LoadSave_RemoveAbandonedStagedFiles(area_.c_str(), "gamedata.sav", IsTestCopy);
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed, (std::vector<std::string>{".gamedata.sav.saving-4242-2", ".gamedata.sav.saving-4242-3",
+                                                 ".gamedata.sav.saving-4242-4", ".gamedata.sav.saving-4242-5"}));
+
+    // Files of another user's stay, whoever that is: here the sweep's user is
+    // told to be another, and this user's staged file stays, until it is not.
+    std::ofstream(area_ + "/.gamedata.sav.saving-4242-30") << "cut off";
+    {
+        const filetest::ScopedHook<SaveOwnerCall> owner(LoadSave_SetStagedOwner, AnotherUser);
+        EXPECT_TRUE(LoadSave_RemoveAbandonedStagedFiles(area_.c_str(), "gamedata.sav", IsTestCopy).empty());
+    }
+    EXPECT_EQ(LoadSave_RemoveAbandonedStagedFiles(area_.c_str(), "gamedata.sav", IsTestCopy),
+              std::vector<std::string>{".gamedata.sav.saving-4242-30"});
 }
 
 }  // namespace save_area_file

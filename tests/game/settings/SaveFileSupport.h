@@ -581,26 +581,8 @@ inline int AwaitExit(pid_t pid, int seconds) {
     return -1;
 }
 
-// The superuser's overrides of the files' permissions: reading, writing
-// and searching any file, and changing (or hard-linking) another user's.
-constexpr int kOverrides[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER};
-
-// Makes this process (a run's child) meet the files' permissions as any user
-// does: the superuser's overrides of them are dropped, so a file it may not
-// read does not open, and another user's file is not linked. False when they
-// could not be dropped.
-inline bool MeetPermissions() {
-    if (::geteuid() != 0) return true;
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2] = {};
-    if (::syscall(SYS_capget, &header, data) != 0) return false;
-    // From the permitted set too, which the permission checks of access() use.
-    for (const int cap : kOverrides) {
-        data[cap / 32].effective &= ~(1u << (cap % 32));
-        data[cap / 32].permitted &= ~(1u << (cap % 32));
-    }
-    return ::syscall(SYS_capset, &header, data) == 0;
-}
+using filetest::kOverrides;
+using filetest::MeetPermissions;
 
 // Starts the game's own runner on the generated game, headless, its console
 // in `out`. With `asAnyUser` it meets the files' permissions as any user does:

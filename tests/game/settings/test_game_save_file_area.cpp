@@ -3,8 +3,9 @@
 // a save, through the game's own runner); a save area that cannot be written,
 // a full disk (a stand-in for it, and a small file system of the test's own
 // where one can be had) and a symbolic link in the save's place; the copies'
-// names; a save judged by its own write; a save left by a start from another
-// folder.
+// names; a save judged by its own write; what unfinished saves leave, and
+// what a start removes of it; folders that cannot be synced; renames that
+// take no flag; a save left by a start from another folder.
 #include <gtest/gtest.h>
 
 #include "tests/game/settings/SaveFileSupport.h"
@@ -83,27 +84,29 @@ TEST(SaveFile, ASaveThatDoesNotOpenIsSetAsideNeverSavedOver) {
         std::function<void(const fs::path& save)> make;
         const char* copy;  // what the copy is, as Area shows it
         bool onlyAsSuperuser;
+        const char* why;  // after "The save file <path>"
     };
     const Case cases[] = {
-        {"no permission to read it", [](const fs::path& save) { ::chmod(save.c_str(), 0); }, "f 27", false},
+        {"no permission to read it", [](const fs::path& save) { ::chmod(save.c_str(), 0); }, "f 27", false,
+         " could not be read"},
         {"another user's",
          [](const fs::path& save) {
              if (::chown(save.c_str(), 65534, 65534) != 0 || ::chmod(save.c_str(), 0600) != 0) ADD_FAILURE() << "chown";
          },
-         "f 27", true},
+         "f 27", true, " could not be read"},
         {"a folder",
          [](const fs::path& save) {
              fs::remove(save);
              fs::create_directory(save);
              std::ofstream(save / "inside") << "kept";
          },
-         "d(inside:f 4)", false},
+         "d(inside:f 4)", false, " is a folder, which could not be read"},
         {"a pipe",
          [](const fs::path& save) {
              fs::remove(save);
              if (::mkfifo(save.c_str(), 0600) != 0) ADD_FAILURE() << "mkfifo";
          },
-         "p", false},
+         "p", false, " is a pipe, which could not be read"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -138,7 +141,7 @@ TEST(SaveFile, ASaveThatDoesNotOpenIsSetAsideNeverSavedOver) {
         if (std::string(k.copy) == "f 27") {
             EXPECT_EQ(ReadFile(copy), bytes);
         }
-        const std::string told = "The save file " + save.string() + " could not be read: it is set aside as " + copy +
+        const std::string told = "The save file " + save.string() + k.why + ": it is set aside as " + copy +
                                  ", and the game starts from its defaults\n";
         EXPECT_NE(run.harness.output.find(told), std::string::npos) << run.harness.output;
     }
@@ -410,6 +413,7 @@ TEST(SaveFile, AFileThatCannotBeReadWhenTheRunnerSavesIsSetAsideAndTheRunSaved) 
         const char* name;
         std::function<void(const fs::path& save)> make;
         std::string copy;  // what the copy is, as Area shows it ("f*": a file of the save's size); "": none
+        const char* why;   // after "The save file <path>"
     };
     const Case cases[] = {
         {"a folder",
@@ -418,20 +422,20 @@ TEST(SaveFile, AFileThatCannotBeReadWhenTheRunnerSavesIsSetAsideAndTheRunSaved) 
              fs::create_directory(save);
              std::ofstream(save / "inside") << "kept";
          },
-         "d(inside:f 4)"},
+         "d(inside:f 4)", " is a folder, which could not be read"},
         {"a pipe",
          [](const fs::path& save) {
              fs::remove(save);
              if (::mkfifo(save.c_str(), 0600) != 0) ADD_FAILURE() << "mkfifo";
          },
-         "p"},
-        {"a file of mode 000", [](const fs::path& save) { ::chmod(save.c_str(), 0); }, "f*"},
+         "p", " is a pipe, which could not be read"},
+        {"a file of mode 000", [](const fs::path& save) { ::chmod(save.c_str(), 0); }, "f*", " could not be read"},
         {"a file of mode 000 in a read-only save area",
          [](const fs::path& save) {
              ::chmod(save.c_str(), 0);
              ::chmod(save.parent_path().c_str(), 0500);
          },
-         ""},
+         "", " could not be read"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -470,7 +474,7 @@ TEST(SaveFile, AFileThatCannotBeReadWhenTheRunnerSavesIsSetAsideAndTheRunSaved) 
         if (k.copy == "f*") {
             EXPECT_TRUE(ReadFile(copy) == before);
         }
-        EXPECT_NE(end.output.find(file + " could not be read: it is set aside as " + copy +
+        EXPECT_NE(end.output.find(file + k.why + ": it is set aside as " + copy +
                                   ", and the save puts a file of its own in its place\n"),
                   std::string::npos)
             << end.output;
@@ -536,9 +540,11 @@ const std::vector<InTheSavesPlace>& ThingsInTheSavesPlace() {
              fs::create_directory(save);
              std::ofstream(save / "inside") << "kept";
          },
-         " could not be read, nor set aside: this save does not replace it\n",
+         " is a folder, which could not be read, nor set aside: this save does not replace it\n",
          ": the folder there could not be read, and stays as it was\n",
-         " could not be read: it is set aside as %c, and the save puts a file of its own in its place\n", true},
+         " is a folder, which could not be read: it is set aside as %c, and the save puts a file of its own in its "
+         "place\n",
+         true},
         {"a file of mode 000", [](const fs::path& save, const fs::path&) { ::chmod(save.c_str(), 0); },
          " could not be read, nor set aside: this save does not replace it\n",
          ": the file there could not be read, and stays as it was\n",
@@ -573,9 +579,9 @@ const std::vector<InTheSavesPlace>& ThingsInTheSavesPlace() {
 // file larger than any save in the save's place: its own file is written
 // first, so it leaves what stands there as it was, never setting it aside
 // or removing the link before its file is whole, and the console says only
-// what happened. The next save, with room, sets it aside (or replaces the
-// link, whose target stays as it was) and writes the run's values, which
-// the next start loads.
+// what happened, each line once for two saves that fail in a row. The next
+// save, with room, sets it aside (or replaces the link, whose target stays
+// as it was) and writes the run's values, which the next start loads.
 TEST(SaveFile, ASaveOnAFullDiskLeavesWhatStandsInTheSavesPlace) {
     for (const InTheSavesPlace& k : ThingsInTheSavesPlace()) {
         SCOPED_TRACE(k.name);
@@ -592,6 +598,7 @@ TEST(SaveFile, ASaveOnAFullDiskLeavesWhatStandsInTheSavesPlace) {
             ino_t before = 0, after = 0;
             const std::string made = Standing(save, &before);
             const SaveWriteStepHook hook = LoadSave_SetBeforeCommitHook(NoRoom);
+            SaveNow(c);
             SaveNow(c);
             LoadSave_SetBeforeCommitHook(hook);
             const std::string full = Standing(save, &after);
@@ -615,6 +622,8 @@ TEST(SaveFile, ASaveOnAFullDiskLeavesWhatStandsInTheSavesPlace) {
         EXPECT_NE(output.find(file + k.toldFull + "Unable to save the game to " + save.string() + k.failed),
                   std::string::npos)
             << output;
+        EXPECT_EQ(Occurrences(output, file + k.toldFull), 1u) << output;
+        EXPECT_EQ(Occurrences(output, "Unable to save"), 1u) << output;
         std::string room = file + k.toldRoom;
         const std::string copy = CopyBeside(save);
         if (const size_t at = room.find("%c"); at != std::string::npos) room.replace(at, 2, copy);
@@ -886,6 +895,35 @@ std::string Base64Of(const std::string& text) {
     return out;
 }
 
+// A first save from nothing, which writes the days played, as the daily
+// runs' record does: the save's path (none, with a failure, where there is
+// no one save), its bytes with the list's value `value` in `changed`, and
+// its list's line as the save wrote it in `listLine`.
+fs::path SaveWithDaysPlayed(SaveRun& run, const std::string& value, std::string& changed, std::string& listLine) {
+    AtFirstFrame(run, [&](CInstance* c) {
+        SetSavedValues(c);
+        HoldDaysPlayed(c);
+        SaveNow(c);
+    });
+    EXPECT_EQ(run.Run(), "");
+    const fs::path save = OnlySave(run);
+    const std::string saved = save.empty() ? std::string() : ReadFile(save);
+    const size_t at = saved.find("\r\nlist=\"");
+    changed = WithValue(saved, "list", value);
+    EXPECT_NE(at, std::string::npos);
+    EXPECT_NE(changed, saved);
+    if (at == std::string::npos || changed == saved) return fs::path();
+    listLine = saved.substr(at + 2, saved.find("\r\n", at + 2) - at - 2);
+    return save;
+}
+
+// The console's line on a daily runs' list that is no list of days, as a
+// save that writes the game's days over it says it.
+std::string NoListOfDays(const std::string& value, const std::string& decoded) {
+    return "The key list in the save file holds \"" + gamefiles::Shown(value) + "\" (\"" + gamefiles::Shown(decoded) +
+           "\" decoded), which is no list of days: the save writes the days played that the game holds\n";
+}
+
 // The save replaced while the runner runs by one whose daily runs' list is
 // no list of days: the base64 of "foo", an empty value, or of a text that
 // begins as a list's text form and breaks (its tag alone, a count of -1
@@ -908,30 +946,13 @@ TEST(SaveFile, ADaysListTheGameCannotReadIsTakenAsNone) {
     for (const auto& [value, decoded] : lists) {
         SCOPED_TRACE(value);
         SaveRun run;
-        // A first save from nothing writes the days played, as the daily runs' record does.
-        AtFirstFrame(run, [&](CInstance* c) {
-            SetSavedValues(c);
-            HoldDaysPlayed(c);
-            SaveNow(c);
-        });
-        EXPECT_EQ(run.Run(), "");
-        const fs::path save = OnlySave(run);
+        std::string changed, listLine;
+        const fs::path save = SaveWithDaysPlayed(run, value, changed, listLine);
         ASSERT_FALSE(save.empty());
-        const std::string saved = ReadFile(save);
-        const size_t at = saved.find("\r\nlist=\"");
-        ASSERT_NE(at, std::string::npos);
-        const std::string listLine = saved.substr(at + 2, saved.find("\r\n", at + 2) - at - 2);
-        const std::string changed = WithValue(saved, "list", value);
-        ASSERT_NE(changed, saved);
         const RunnerEnd end = ChangeWhileTheRunnerRuns(
             run, save, [&] { std::ofstream(save, std::ios::binary | std::ios::trunc) << changed; });
         ExpectSavedAtTheEnd(end);
-        EXPECT_NE(end.output.find("The key list in the save file holds \"" + gamefiles::Shown(value) + "\" (\"" +
-                                  gamefiles::Shown(decoded) +
-                                  "\" decoded), which is no list of days: the save writes the days played that the "
-                                  "game holds\n"),
-                  std::string::npos)
-            << end.output;
+        EXPECT_NE(end.output.find(NoListOfDays(value, decoded)), std::string::npos) << end.output;
         EXPECT_TRUE(run.Files(kDamaged).empty()) << end.output;
         EXPECT_NE(ReadFile(save).find("\r\n" + listLine + "\r\n"), std::string::npos) << ReadFile(save);
         EXPECT_EQ(NotASavesOwn(ReadFile(save)), "clean");
@@ -945,6 +966,31 @@ TEST(SaveFile, ADaysListTheGameCannotReadIsTakenAsNone) {
         EXPECT_EQ(again.output.find("no list of days"), std::string::npos) << again.output;
         EXPECT_NE(ReadFile(save).find("\r\n" + listLine + "\r\n"), std::string::npos) << ReadFile(save);
     }
+}
+
+// A daily runs' list whose text goes on after its last day (a byte left
+// over): a start loads every day of it, yet it is no list the game writes,
+// so the first save takes it as none, writes the days played that the game
+// holds (here every day it loaded) in the form the game writes, and the
+// console names the value. No copy is made.
+TEST(SaveFile, ADaysListWithBytesLeftOverLoadsEveryDayAndIsWrittenAnew) {
+    const auto day = [](int i) { return HexField(1) + HexField(10) + HexText(kDaysPlayed[i]); };
+    const std::string text = HexField(302) + HexField(2) + day(0) + day(1) + "00";
+    const std::string value = Base64Of(text);
+    SaveRun run;
+    std::string changed, listLine;
+    const fs::path save = SaveWithDaysPlayed(run, value, changed, listLine);
+    ASSERT_FALSE(save.empty());
+    StartFrom(run, save, changed, [&](CInstance* c) {
+        run.harness.Report("days " + ListText(var::daily_played_list));
+        SaveNow(c);
+        run.harness.Report(ReadFile(SavePath(c)).find("\r\n" + listLine + "\r\n") != std::string::npos
+                               ? "the list written anew"
+                               : "the list as it was");
+    });
+    EXPECT_EQ(run.Run(), "days " + std::string(kDaysPlayedList) + "\nthe list written anew\n");
+    EXPECT_NE(run.harness.output.find(NoListOfDays(value, text)), std::string::npos) << run.harness.output;
+    EXPECT_TRUE(run.Files(kDamaged).empty()) << run.harness.output;
 }
 
 // The copies' names go on past any number taken: with the copy's name and
@@ -1230,40 +1276,151 @@ TEST(SaveFile, AStartOnAFullFileSystemThroughTheRunnerPromisesNoSaveInALinksPlac
 
 // --- What an unfinished save leaves ----------------------------------------
 
-// The files a save killed between its write and its name (the game ended by
-// force, the machine down) left beside the save, for it and for a copy, are
-// removed by the next start, which names each, through the real start-up;
-// one another game's save holds (its lock, here the test's own, on the same
-// save area) stays, as do a file of another name and a folder under a
-// staged file's name. The start then reads the save as ever.
-TEST(SaveFile, AStartRemovesWhatAnUnfinishedSaveLeftButNoOneElsesSave) {
+// Ends this process (a child of the test's) where the hook is called.
+bool KillTheSaver() {
+    ::raise(SIGKILL);
+    return true;
+}
+void KillTheMover() { ::raise(SIGKILL); }
+
+// A write of the file `name` in the save area's folder `folder`, killed (in
+// a child) between its write and its name, or, for a file that must replace
+// nothing where the rename takes no flag, between the link that gave it its
+// name and the removal of its staged name.
+void KillAWrite(const fs::path& folder, const std::string& name, bool afterTheLink) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string base = folder.string() + "/";
+        if (afterTheLink) {
+            File_SetRenameWithFlags(RefuseTheFlag);
+            File_SetAfterLinkHook(KillTheMover);
+            LoadSave_WriteNewSaveFile(base.c_str(), name.c_str(), "a copy, whole", 13);
+        } else {
+            LoadSave_SetBeforeCommitHook(KillTheSaver);
+            LoadSave_WriteSaveFile(base.c_str(), name.c_str(), "cut off", 7);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+// The staged files' names in a folder: those that begin with ".gamedata.sav".
+std::set<std::string> StagedNames(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().rfind(".gamedata.sav", 0) == 0) names.insert(e.path().filename().string());
+    return names;
+}
+
+// Another user than this process's, for the start's sweep to compare files with.
+uid_t AnotherUser() { return ::geteuid() + 1; }
+
+// What saves of this game killed at the worst moment (the game ended by
+// force, the machine down) left beside the save is removed by the next
+// start, which names each, through the real start-up: a save's staged file
+// killed between its write and its name, and a copy's staged name killed
+// between the link that gave the copy its name (where the rename takes no
+// flag) and its removal (the copy stays whole). Whatever else has a staged
+// file's form stays, and the console says nothing of it: another game's save
+// under way (its writer's lock, here the test's own), a file another program
+// holds by a record lock (fcntl, lockf), another user's file (given away
+// where the test is the superuser), one with another name besides (a hard
+// link), a wider name than the game's writer makes (another stem, a copy's
+// name the game never gives), a file of another name and a folder. The
+// start then reads the save as ever. Where the sweep's user is another (the
+// seam for it), a killed save's file stays too, until a start of its own
+// user's.
+TEST(SaveFile, AStartRemovesOnlyWhatAnUnfinishedSaveOfTheGameLeft) {
     SaveRun run;
     const fs::path save = FirstSavePath(run);
     ASSERT_FALSE(save.empty());
     const fs::path folder = save.parent_path();
-    const std::string left[] = {".gamedata.sav.saving-4242-1", ".gamedata.sav.damaged-20260105_120000.saving-4242-2"};
-    for (const std::string& name : left) std::ofstream(folder / name, std::ios::binary) << "cut off";
-    const std::string held = ".gamedata.sav.saving-99-1", other = ".notes.txt.saving-1-1";
-    std::ofstream(folder / held, std::ios::binary) << "another game's, under way";
-    std::ofstream(folder / other, std::ios::binary) << "another file's";
+    const std::string copy = "gamedata.sav.damaged-20260105_120000";
+    KillAWrite(folder, "gamedata.sav", false);
+    KillAWrite(folder, copy, true);
+    const std::set<std::string> dead = StagedNames(folder);
+    ASSERT_EQ(dead.size(), 2u);
+    ASSERT_EQ(ReadFile(folder / copy), "a copy, whole");
+
+    std::vector<int> held;  // the descriptors that hold the locks, closed at the end
+    const auto lockedBy = [&](const char* how) {
+        return [&held, how](const fs::path& p) {
+            const int fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC);
+            struct flock lock {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            const std::string kind = how;
+            const bool ok = fd >= 0 && (kind == "flock"   ? ::flock(fd, LOCK_EX | LOCK_NB) == 0
+                                        : kind == "lockf" ? ::lockf(fd, F_TLOCK, 0) == 0
+                                                          : ::fcntl(fd, F_SETLK, &lock) == 0);
+            held.push_back(fd);
+            return ok;
+        };
+    };
+    struct Kept {
+        const char* what;
+        std::string name;
+        std::function<bool(const fs::path&)> make;  // after the file is written; false: it cannot be had here
+    };
+    const auto nothing = [](const fs::path&) { return true; };
+    const Kept kept[] = {
+        {"another game's save under way", ".gamedata.sav.saving-99-1", lockedBy("flock")},
+        {"a file another program holds by fcntl", ".gamedata.sav.saving-4242-2", lockedBy("fcntl")},
+        {"a file another program holds by lockf", ".gamedata.sav.saving-4242-3", lockedBy("lockf")},
+        {"another user's",  ".gamedata.sav.saving-4242-4",
+         [](const fs::path& p) { return ::geteuid() == 0 && ::chown(p.c_str(), 65534, 65534) == 0; }},
+        {"a hard link", ".gamedata.sav.saving-4242-5",
+         [&](const fs::path& p) { return ::link(p.c_str(), (run.folder + "/elsewhere").c_str()) == 0; }},
+        {"a wider stem", ".gamedata.sav.notes.saving-4242-6", nothing},
+        {"a copy's name the game never gives", ".gamedata.sav.damaged-yesterday.saving-4242-7", nothing},
+        {"a file of another name", ".notes.txt.saving-1-1", nothing},
+    };
+    std::vector<std::string> stay;
+    for (const Kept& k : kept) {
+        std::ofstream(folder / k.name, std::ios::binary) << k.what;
+        if (k.make(folder / k.name)) {
+            stay.push_back(k.name);
+        } else {
+            EXPECT_STREQ(k.what, "another user's");  // only the superuser can give a file away
+            fs::remove(folder / k.name);
+        }
+    }
     fs::create_directory(folder / ".gamedata.sav.saving-7-7");
-    const int lock = ::open((folder / held).c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(lock, 0);
-    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
     AtFirstFrame(run, [&](CInstance*) { run.harness.Report(Branch() + " hearts " + Global(var::settings_hearts)); });
     EXPECT_EQ(run.Run(), "file hearts 5\n");
-    ::close(lock);
-    for (const std::string& name : left) {
+    for (const std::string& name : dead) {
         EXPECT_FALSE(fs::exists(fs::symlink_status(folder / name))) << name;
         EXPECT_NE(run.harness.output.find("The file " + (folder / name).string() +
                                           ", which a save that did not finish left, is removed\n"),
                   std::string::npos)
             << run.harness.output;
     }
-    EXPECT_EQ(ReadFile(folder / held), "another game's, under way");
-    EXPECT_EQ(ReadFile(folder / other), "another file's");
+    EXPECT_EQ(ReadFile(folder / copy), "a copy, whole");
+    // Never opened here while the locks are held: a process's record locks
+    // on a file go when it closes any descriptor of it.
+    for (const std::string& name : stay) EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / name))) << name;
     EXPECT_TRUE(fs::is_directory(folder / ".gamedata.sav.saving-7-7"));
     EXPECT_EQ(Occurrences(run.harness.output, "which a save that did not finish left"), 2u) << run.harness.output;
+
+    // A start whose user is another: a killed save's file stays, unsaid; the
+    // next start of this user's removes it.
+    KillAWrite(folder, "gamedata.sav", false);
+    const std::set<std::string> before = StagedNames(folder);
+    run.harness.beforeFirstRoom = [] { LoadSave_SetStagedOwner(AnotherUser); };
+    EXPECT_EQ(run.Run(), "file hearts 5\n");
+    EXPECT_EQ(StagedNames(folder), before);
+    EXPECT_EQ(run.harness.output.find("which a save that did not finish left"), std::string::npos)
+        << run.harness.output;
+    run.harness.beforeFirstRoom = nullptr;
+    EXPECT_EQ(run.Run(), "file hearts 5\n");
+    EXPECT_EQ(Occurrences(run.harness.output, "which a save that did not finish left"), 1u) << run.harness.output;
+    for (const int fd : held)
+        if (fd >= 0) ::close(fd);
+    for (const Kept& k : kept)
+        if (std::find(stay.begin(), stay.end(), k.name) != stay.end()) EXPECT_EQ(ReadFile(folder / k.name), k.what);
 }
 
 // A save whose folder could not be synced once its file took its name is
@@ -1278,7 +1435,7 @@ TEST(SaveFile, ASaveWhoseFolderCannotBeSyncedIsNotCalledSaved) {
     ASSERT_FALSE(save.empty());
     StartFrom(run, save, whole, [&](CInstance* c) {
         {
-            const SaveWriteStepHook hook = LoadSave_SetBeforeFolderSyncHook(filetest::FailTheFolderSync);
+            const SaveFolderSync sync = LoadSave_SetFolderSync(filetest::FailTheFolderSync);
             SetSavedValues(c);
             script::SetGlobal(var::settings_hearts, 2);
             SaveNow(c);
@@ -1286,7 +1443,7 @@ TEST(SaveFile, ASaveWhoseFolderCannotBeSyncedIsNotCalledSaved) {
             const std::string cut = WithoutLastLine(ReadFile(SavePath(c)));
             std::ofstream(SavePath(c), std::ios::binary | std::ios::trunc) << cut;
             SaveNow(c);
-            LoadSave_SetBeforeFolderSyncHook(hook);
+            LoadSave_SetFolderSync(sync);
             run.harness.Report(std::string(ReadFile(SavePath(c)) == cut ? "the damaged file as it was"
                                                                         : "the damaged file changed") +
                                ", " + CopyLine(c, cut));
@@ -1304,6 +1461,114 @@ TEST(SaveFile, ASaveWhoseFolderCannotBeSyncedIsNotCalledSaved) {
                           "of it could be kept in " + save.parent_path().string() + "/: this save does not replace it"),
               std::string::npos)
         << output;
+}
+
+// A save on a file system that refuses to sync its folders (the stand-in for
+// the folder's sync, in the run's first frame), on one whose rename takes
+// the flag and on one that refuses it, that meets in the save's place what
+// it does not save over. A symbolic link: the save's file takes the link's
+// place (its target untouched), and the console says the link was there and
+// that the save's file has its name but the disk may not keep it, never that
+// the file is a link. A folder or a file of mode 000: set aside, and the
+// save's file that took its place gives the name up again; the one set aside
+// goes back, as it was, with no copy and no staged file left, and the
+// console says so. Each line once, however many saves in a row fail; the
+// next save with a sync goes through and says what it did.
+TEST(SaveFile, WhereTheFolderCannotBeSyncedTheConsoleSaysWhatTheSaveDid) {
+    struct Thing {
+        const char* name;
+        std::function<void(const fs::path& save, const fs::path& target)> make;
+        const char* failed;  // after "The save file <path>", and then after "Unable to save the game to <path>"
+        const char* unable;
+        const char* synced;  // after "The save file <path>", %c the copy
+    };
+    const Thing things[] = {
+        {"a symbolic link",
+         [](const fs::path& save, const fs::path& target) {
+             fs::copy_file(save, target, fs::copy_options::overwrite_existing);
+             fs::remove(save);
+             fs::create_symlink(target, save);
+         },
+         " was a symbolic link, which the game does not follow: what it pointed to was not read, and the save's file "
+         "took the link's place\n",
+         ": the save's file has its name there, but its folder could not be synced, so the disk may not keep it\n",
+         nullptr},
+        {"a folder",
+         [](const fs::path& save, const fs::path&) {
+             fs::remove(save);
+             fs::create_directory(save);
+             std::ofstream(save / "inside") << "kept";
+         },
+         " is a folder, which could not be read: it was set aside, but once the save's file took its place, the folder "
+         "that holds them could not be synced, so that file gave the name up again, and the one set aside is back in "
+         "its place\n",
+         ": the folder there could not be read, and stays as it was\n",
+         " is a folder, which could not be read: it is set aside as %c, and the save puts a file of its own in its "
+         "place\n"},
+        {"a file of mode 000", [](const fs::path& save, const fs::path&) { ::chmod(save.c_str(), 0); },
+         " could not be read: it was set aside, but once the save's file took its place, the folder that holds them "
+         "could not be synced, so that file gave the name up again, and the one set aside is back in its place\n",
+         ": the file there could not be read, and stays as it was\n",
+         " could not be read: it is set aside as %c, and the save puts a file of its own in its place\n"},
+    };
+    for (const bool refused : {false, true}) {
+        for (const Thing& k : things) {
+            SCOPED_TRACE(std::string(k.name) + (refused ? ", the rename's flag refused" : ""));
+            SaveRun run;
+            const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
+            const fs::path save = OnlySave(run);
+            ASSERT_FALSE(save.empty());
+            const fs::path folder = save.parent_path(), target = run.folder + "/target";
+            run.harness.beforeFirstRoom = [&] {
+                if (!MeetPermissions()) run.harness.Report("the permissions' overrides stay");
+                if (refused) File_SetRenameWithFlags(RefuseTheFlag);
+            };
+            StartFrom(run, save, whole, [&](CInstance* c) {
+                k.make(save, target);
+                ino_t before = 0, after = 0;
+                const std::string made = Standing(save, &before);
+                filetest::g_folderSyncsFailed = 0;
+                {
+                    const filetest::ScopedHook<SaveFolderSync> sync(LoadSave_SetFolderSync,
+                                                                    filetest::FailTheFolderSync);
+                    SetSavedValues(c);
+                    SaveNow(c);
+                    SaveNow(c);
+                }
+                const std::string now = Standing(save, &after);
+                run.harness.Report(std::string(filetest::g_folderSyncsFailed > 0 ? "unsynced: " : "no sync met: ") +
+                                   (now == made && after == before ? "as it was"
+                                    : now.rfind("a file of mode 644", 0) == 0
+                                        ? "the save's file " + NotASavesOwn(ReadFile(save))
+                                        : now) +
+                                   ", copies " + std::to_string(DamagedCopies(c).size()) + ", staged " +
+                                   std::to_string(StagedNames(folder).size()));
+                SaveNow(c);
+                run.harness.Report("synced: the save " + NotASavesOwn(ReadFile(save)) + ", copies " +
+                                   std::to_string(DamagedCopies(c).size()));
+                for (const fs::path& p : DamagedCopies(c)) ::chmod(p.c_str(), 0700);
+            });
+            const bool link = k.synced == nullptr;
+            EXPECT_EQ(run.Run(), std::string("unsynced: ") + (link ? "the save's file clean, copies 0, staged 0\n"
+                                                                    : "as it was, copies 0, staged 0\n") +
+                                     "synced: the save clean, copies " + (link ? "0" : "1") + "\n");
+            const std::string& output = run.harness.output;
+            const std::string file = "The save file " + save.string();
+            const std::string unable = "Unable to save the game to " + save.string();
+            EXPECT_NE(output.find(file + k.failed + unable + k.unable), std::string::npos) << output;
+            EXPECT_EQ(Occurrences(output, file + k.failed), 1u) << output;
+            EXPECT_EQ(Occurrences(output, unable), 1u) << output;
+            if (link) {
+                EXPECT_EQ(ReadFile(target), whole);
+                EXPECT_EQ(output.find(" is a symbolic link"), std::string::npos) << output;
+            } else {
+                std::string synced = file + k.synced;
+                synced.replace(synced.find("%c"), 2, CopyBeside(save));
+                EXPECT_NE(output.find(synced), std::string::npos) << output;
+                EXPECT_EQ(output.find("nor set aside"), std::string::npos) << output;
+            }
+        }
+    }
 }
 
 // --- File systems whose rename takes no flag --------------------------------
@@ -1354,13 +1619,13 @@ TEST(SaveFile, OnAFileSystemWhoseRenameTakesNoFlagASaveIsSetAsideAndTheRunSaves)
              fs::create_directory(save);
              std::ofstream(save / "inside") << "kept";
          },
-         "d(inside:f 4)", " could not be read: it is set aside as %c", false},
+         "d(inside:f 4)", " is a folder, which could not be read: it is set aside as %c", false},
         {"a pipe",
          [](const fs::path& save) {
              fs::remove(save);
              if (::mkfifo(save.c_str(), 0600) != 0) ADD_FAILURE() << "mkfifo";
          },
-         "p", " could not be read: it is set aside as %c", false},
+         "p", " is a pipe, which could not be read: it is set aside as %c", false},
     };
     struct When {
         const char* name;
@@ -1502,6 +1767,90 @@ TEST(SaveFile, WhereTheRenameTakesNoFlagAnotherGamesSaveWrittenMeanwhileStays) {
                                       "Unable to save the game to " + save.string() + ": another file took its place\n"),
               std::string::npos)
         << run.harness.output;
+}
+
+// Where the rename takes no flag, a save's file that takes the name of a
+// folder set aside is linked there, and its staged name goes after: only
+// then is the save done. Where another game saves its own file under that
+// name the moment the link is made, the save did not reach its file: the
+// console says the folder is set aside and another file took its place, and
+// that the save did not reach its file; another game's save stays, and
+// nothing is left for the next start to remove as a save that did not
+// finish. Where the staged name cannot go (the save area turns read-only
+// the moment the link is made), the save is not called done either: the
+// console says the folder is set aside, and that the save's file has its
+// name but the name it was written under could not be removed, which the
+// next start removes, saying so. Through the real start-up, the stand-in
+// and the other program installed in its first frame, the superuser
+// meeting the permissions as a player does.
+TEST(SaveFile, WhereTheRenameTakesNoFlagASaveLinkedIntoPlaceIsDoneOnlyOnceItsStagedNameGoes) {
+    struct AtTheLink {
+        const char* name;
+        FileMoveStepHook hook;
+        const char* report;    // the save's name, the copy and the staged names after that save
+        const char* setAside;  // after the copy's name in the line on the folder set aside
+        const char* unable;    // after "Unable to save the game to <path>"
+        size_t removedNext;    // the staged names the next start removes
+    };
+    const AtTheLink cases[] = {
+        {"another game saves", AnotherGameSavesOnce, "another game's save, copies 1 inside:f 4, staged 0\n",
+         ", and another file took its place before the save's could", ": another file took its place", 0},
+        {"the save area turns read-only", filetest::TheFolderTurnsReadOnly,
+         "the save's file clean, copies 1 inside:f 4, staged 1\n", "",
+         ": the save's file has its name there, but the name it was written under beside it could not be removed", 1},
+    };
+    for (const AtTheLink& k : cases) {
+        SCOPED_TRACE(k.name);
+        SaveRun run;
+        const std::string whole = FirstSave(run, run.folder + "/first_save_bytes");
+        const fs::path save = OnlySave(run);
+        ASSERT_FALSE(save.empty());
+        const fs::path folder = save.parent_path();
+        g_anotherGameSaves = save.string();
+        filetest::g_turnsReadOnly = folder.string();
+        run.harness.beforeFirstRoom = [&] {
+            if (!MeetPermissions()) run.harness.Report("the permissions' overrides stay");
+        };
+        StartFrom(run, save, whole, [&](CInstance* c) {
+            fs::remove(save);
+            fs::create_directory(save);
+            std::ofstream(save / "inside") << "kept";
+            File_SetRenameWithFlags(RefuseTheFlag);
+            File_SetAfterLinkHook(k.hook);
+            SetSavedValues(c);
+            SaveNow(c);
+            File_SetAfterLinkHook(nullptr);
+            ::chmod(folder.c_str(), 0700);
+            const std::string there = ReadFile(SavePath(c));
+            const std::vector<fs::path> copies = DamagedCopies(c);
+            const bool anotherGames = there == "[game]\r\nhearts=\"1.000000\"\r\n";
+            const std::string what = anotherGames ? "another game's save" : "the save's file " + NotASavesOwn(there);
+            run.harness.Report(what +
+                               ", copies " + std::to_string(copies.size()) +
+                               (copies.size() == 1 ? " " + Entries(copies[0]) : "") + ", staged " +
+                               std::to_string(StagedNames(folder).size()));
+            // The game end's save is not this test's.
+            RemoveSave(c);
+        });
+        EXPECT_EQ(run.Run(), k.report);
+        const std::string copy = CopyBeside(save);
+        EXPECT_NE(run.harness.output.find("The save file " + save.string() +
+                                          " is a folder, which could not be read: it is set aside as " + copy +
+                                          k.setAside + "\nUnable to save the game to " + save.string() + k.unable +
+                                          "\n"),
+                  std::string::npos)
+            << run.harness.output;
+        EXPECT_EQ(run.harness.output.find("a file of its own in its place"), std::string::npos) << run.harness.output;
+        run.harness.beforeFirstRoom = nullptr;
+        AtFirstFrame(run, [&](CInstance*) {
+            run.harness.Report(Branch() + " hearts " + Global(var::settings_hearts) + ", staged " +
+                               std::to_string(StagedNames(folder).size()));
+        });
+        EXPECT_EQ(run.Run(), "file hearts 5, staged 0\n");
+        EXPECT_EQ(Occurrences(run.harness.output, "which a save that did not finish left, is removed"),
+                  k.removedNext)
+            << run.harness.output;
+    }
 }
 
 // --- A save left by a start from another folder ----------------------------
