@@ -33,6 +33,9 @@ const WindowState& Window_State();
 // the options' window colour, the display's fullscreen flag, no limits, no
 // requested size; the view ports emptied. The caption stays.
 void Window_ResetState();
+// Game end: the window colour opaque black (alpha 255). The next start gives
+// it the options' colour again.
+void Window_ResetColours();
 // Frees the caption; every field back to its default (shut-down, tests).
 void Window_FreeState();
 
