@@ -462,6 +462,28 @@ TEST_F(BytecodeWiring, OrRefusesAnInt64LeftOfADoubleAndErrorLastKeepsItsTextForA
     EXPECT_FALSE(Has("after or")) << output;
 }
 
+// A child function's locals are named in its script file's entry: an error in
+// the child names its local through the script whose top-level code shares
+// the child's block (the file), not through the child's own name.
+TEST_F(BytecodeWiring, AChildFunctionsLocalIsNamedThroughItsScriptFile) {
+    // Script 0: the child, named as its code entry is; script 1: the file.
+    resources.scripts.push_back(ScriptDesc{"tsl_Script_method", false, CodeRef("tsl_Script_method")});
+    const std::string file = AddScriptFile();
+    link.entries.back().localNames = {"counter"};
+    // The child reads its local array past its end.
+    Entry("tsl_Script_method",
+          "push.i 9\nconv.i.v\npush.i 0\npop.v.v local.#100000[]\n"
+          "push.i 5\npush.v local.#100000[]\npopz.v\npush.i 0\nconv.i.v\nret.v\n",
+          4, 0, file);
+    Entry("tsl_Object_o_main_Create_0", "call.i 100000(0)\npopz.v\n");
+    On(AddObject("o_main"), kEventCreate, 0, "tsl_Object_o_main_Create_0");
+    Place(AddRoom("r_start"), "o_main", 0, 0);
+    desc.bytecode = link;
+    EXPECT_NE(RunInChild(), 0) << output;
+    EXPECT_NE(output.find("out of range [1,1] - -7.counter(100000"), std::string::npos) << output;
+    EXPECT_EQ(output.find("<unknown variable>"), std::string::npos) << output;
+}
+
 TEST_F(BytecodeWiring, ACorruptBlockStopsTheLoadNamingItsEntry) {
     BuildGame(1);
     // The step event's block branches into the operand of its first push.
