@@ -333,14 +333,7 @@ class PairRefreshTest : public CollisionFixture {};
 
 TEST_F(PairRefreshTest, ASkeletonWithAMaskGivesThePairTestItsOwnBox) {
     FastCollision = false;
-    struct SkeletonSprites final : colltest::FakeSprites {
-        int token = 0;
-        CSkeletonAnimation* CreateSkeleton(int32_t) override { return reinterpret_cast<CSkeletonAnimation*>(&token); }
-        bool SkeletonBoundingBox(CSkeletonAnimation*, CInstance*, const SpritePlacement& at, InstanceBBox& out) override {
-            out = {int32_t(at.x) - 20, int32_t(at.y) - 20, int32_t(at.x) + 20, int32_t(at.y) + 20};
-            return true;
-        }
-    } skeletons;
+    colltest::SkeletonSprites skeletons(20);
     constexpr int32_t kSkeletonSprite = 9;
     skeletons.Add(kSprite8, 8, 8);
     skeletons.Add(kSkeletonSprite, 16, 16);
