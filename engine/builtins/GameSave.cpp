@@ -301,10 +301,7 @@ bool Command_SaveGame(const char* name) {
 bool Command_SaveGameToBuffer(int32_t bufferIndex) {
     const uint8_t* bytes = nullptr;
     size_t size = 0;
-    if (!g_access.find || !g_access.store || !g_access.find(bufferIndex, &bytes, &size)) {
-        Warn("WARNING: No buffer available for %d\n", bufferIndex);
-        return false;
-    }
+    if (!g_access.find || !g_access.store || !g_access.find(bufferIndex, &bytes, &size)) return false;
     StreamWriter w;
     SaveGame_Write(w.buffer);
     if (!w.buffer.WritesOk() ||
@@ -319,17 +316,20 @@ bool Command_LoadGame(const char* name) {
         Warn("WARNING: Game load failed, null filename passed\n");
         return false;
     }
-    if (g_queuedFile) {
-        Warn("WARNING: Load game being ignored due to load game already queued\n");
-        return false;
-    }
-    // The save area first, then the game's own folder.
+    // The save area first, then the game's own folder. The file is read
+    // before the queue is asked, so a missing file says so even while
+    // another load waits.
     char path[4096] = "";
     int64_t size = 0;
     const bool placed = Runner_GameFilePath(name, path, sizeof path);
     uint8_t* bytes = placed && Runner_IsFile(path) ? Runner_ReadWholeFile(path, &size) : nullptr;
     if (!bytes) {
         Warn("WARNING: Game load failed, %s not found\n", path);
+        return false;
+    }
+    if (g_queuedFile) {
+        Warn("WARNING: Load game being ignored due to load game already queued\n");
+        MM_FREE(bytes);
         return false;
     }
     g_queuedFile = bytes;

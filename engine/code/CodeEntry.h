@@ -70,6 +70,9 @@ public:
     int32_t argCount = 0;                // low 13 bits of the header's argument field
     int32_t argFlags = 0;                // its top 3 bits
     bool childFunction = false;          // a function inside its parent's bytecode
+    // The data file's code entry whose block this code was cut from: its own
+    // index for top-level code, its parent's for a child function; -1 none.
+    int32_t blockIndex = -1;
 
     static void* operator new(size_t size) { return MM_ALLOC(size, true); }
     static void operator delete(void* block) { MM_FREE(block); }

@@ -79,11 +79,14 @@ int32_t Script_FindIndex(const char* name) { return FindByName(name); }
 CScript* Script_FindSameCode(const char* name) {
     const int32_t found = Script_FindIndex(name);
     CScript* named = g_scripts.Get(found);
-    if (!named || !named->GetCode() || !named->GetCode()->bytecode) return nullptr;
-    const VMBuffer* buffer = named->GetCode()->bytecode;
+    const CCode* code = named ? named->GetCode() : nullptr;
+    if (!code || !code->bytecode || code->blockIndex < 0) return nullptr;
+    // Every entry holds its own copy of its words: "the same bytecode" is
+    // the same block of the data file, and only top-level code owns one.
     for (int32_t i = g_scripts.Count() - 1; i >= 0; --i) {
         CScript* s = g_scripts.Get(i);
-        if (s && s->GetCode() && s->GetCode()->bytecode == buffer) return s;
+        const CCode* c = s ? s->GetCode() : nullptr;
+        if (c && c->bytecode && !c->childFunction && c->blockIndex == code->blockIndex) return s;
     }
     return nullptr;
 }

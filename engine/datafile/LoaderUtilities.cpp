@@ -15,9 +15,9 @@ char g_physicsContext[256] = "";
 }
 
 struct tm Date_CurrentTm() {
-    const time_t now = std::time(nullptr);
+    const time_t now = static_cast<time_t>(WallClock_Now());
     struct tm out {};
-    if (g_DateTimeZone == 1) {
+    if (Date_ZoneIsLocal()) {
         localtime_r(&now, &out);
     } else {
         gmtime_r(&now, &out);

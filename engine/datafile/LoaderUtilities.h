@@ -8,14 +8,14 @@
 #include <ctime>
 
 #include "engine/platform/MemoryManager.h"
+#include "engine/platform/WallClock.h"
 #include "engine/platform/cARRAY.h"
 
 class CInstance;
 struct CInstanceArray;
 
-// The date built-ins' time zone: 1 local (the default), 0 UTC.
-inline int32_t g_DateTimeZone = 1;
-// Now, broken down in that time zone.
+// Now (WallClock_Now), broken down in the date time-zone setting's zone
+// (g_DateTimeZone: local by default).
 struct tm Date_CurrentTm();
 
 // True when the instance has the variable and reading it without an array

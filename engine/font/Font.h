@@ -30,6 +30,18 @@ struct FontGlyph {
 // U+25AF, drawn in place of a code the font lacks (when the font has it).
 inline constexpr int32_t kFontMissingGlyph = 9647;
 
+// FreeType's library, one for every font file of the run: 0 when it is there
+// (made now, or by an earlier call), else FreeType's error code, and no font
+// file opens until a later call makes it.
+int32_t FreeType_Init();
+// Process end: the library goes (every font file's face must be closed).
+void FreeType_Shutdown();
+// Makes a library into *library, giving FreeType's error code or 0. Null
+// restores FreeType's own; returns the maker it replaced. Tests use it to
+// make the creation fail.
+using FreeTypeLibraryMaker = int32_t (*)(void** library);
+FreeTypeLibraryMaker FreeType_SetLibraryMaker(FreeTypeLibraryMaker maker);
+
 class CFontTK {
 public:
     CFontTK();

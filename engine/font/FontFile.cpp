@@ -24,31 +24,19 @@ void* FreeTypeRealloc(FT_Memory, long, long newSize, void* block) {
 }
 FT_MemoryRec_ g_freeTypeMemory = {nullptr, FreeTypeAlloc, FreeTypeFree, FreeTypeRealloc};
 
-// One library for every open face, made with the first and done with the last.
-FT_Library g_library = nullptr;
-int32_t g_openFaces = 0;
-
-FT_Error AcquireLibrary(FT_Library* library) {
-    if (!g_library) {
-        const FT_Error error = FT_New_Library(&g_freeTypeMemory, &g_library);
-        if (error) {
-            g_library = nullptr;
-            return error;
-        }
-        FT_Add_Default_Modules(g_library);
-        FT_Set_Default_Properties(g_library);
-    }
-    ++g_openFaces;
-    *library = g_library;
+int32_t MakeFreeTypeLibrary(void** library) {
+    FT_Library made = nullptr;
+    const FT_Error error = FT_New_Library(&g_freeTypeMemory, &made);
+    if (error) return error;
+    FT_Add_Default_Modules(made);
+    FT_Set_Default_Properties(made);
+    *library = made;
     return 0;
 }
 
-void ReleaseLibrary() {
-    if (g_openFaces > 0 && --g_openFaces == 0 && g_library) {
-        FT_Done_Library(g_library);
-        g_library = nullptr;
-    }
-}
+// One library for every face of the run.
+FT_Library g_library = nullptr;
+FreeTypeLibraryMaker g_makeLibrary = MakeFreeTypeLibrary;
 
 // 26.6 fixed point up to the next whole pixel.
 inline int64_t CeilPixels(FT_Pos value) { return (static_cast<int64_t>(value) + 63) >> 6; }
@@ -62,6 +50,26 @@ inline int16_t ToInt16(int64_t value) {
 inline bool FitsGlyphRecord(FT_ULong code) { return code <= 0xFFFF; }
 
 }  // namespace
+
+int32_t FreeType_Init() {
+    if (g_library) return 0;
+    void* made = nullptr;
+    const int32_t error = g_makeLibrary(&made);
+    if (error) return error;
+    g_library = static_cast<FT_Library>(made);
+    return g_library ? 0 : FT_Err_Invalid_Library_Handle;
+}
+
+void FreeType_Shutdown() {
+    if (g_library) FT_Done_Library(g_library);
+    g_library = nullptr;
+}
+
+FreeTypeLibraryMaker FreeType_SetLibraryMaker(FreeTypeLibraryMaker maker) {
+    const FreeTypeLibraryMaker old = g_makeLibrary;
+    g_makeLibrary = maker ? maker : MakeFreeTypeLibrary;
+    return old;
+}
 
 bool CFontTK::CreateFromFile(const char* fileName, float pointSize, bool isBold, bool isItalic, int32_t firstCode,
                              int32_t lastCode) {
@@ -108,13 +116,10 @@ bool CFontTK::LoadFontFile() {
     fileSize = static_cast<size_t>(stream.GetSize());
     stream.SetBorrowed(true);
 
-    FT_Library library = nullptr;
-    FT_Error error = AcquireLibrary(&library);
+    // Without the library (its creation failed) no face opens.
     FT_Face ftFace = nullptr;
-    if (!error) {
-        error = FT_New_Memory_Face(library, fileData, static_cast<FT_Long>(fileSize), 0, &ftFace);
-        if (error) ReleaseLibrary();
-    }
+    FT_Error error = g_library ? FT_New_Memory_Face(g_library, fileData, static_cast<FT_Long>(fileSize), 0, &ftFace)
+                               : FT_Err_Invalid_Library_Handle;
     if (error) {
         console->Output("FreeType :: error = %08x(%d) :: Unable to open font file %s\n", static_cast<unsigned>(error),
                         error, fileName);
@@ -285,7 +290,6 @@ void CFontTK::ReleaseFileFont() {
     if (face) {
         FT_Done_Face(static_cast<FT_Face>(face));
         face = nullptr;
-        ReleaseLibrary();
     }
     delete cache;
     cache = nullptr;

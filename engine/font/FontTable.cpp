@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "engine/code/Console.h"
 #include "engine/code/ResourceTable.h"
 #include "engine/sprite/SpriteTable.h"
 
@@ -18,7 +19,11 @@ bool Font_Reset(int32_t count) {
     return g_fonts.SetCount(count);
 }
 void Font_Put(int32_t index, CFontTK* font, const char* name) { g_fonts.Set(index, font, name); }
-void Font_Init() { g_fonts.FreeAll(); }
+void Font_Init() {
+    // Made once for the run; a failure leaves font files unopened and the load goes on.
+    if (const int32_t error = FreeType_Init()) Console_Output()->Output("Error while initialising FreeType %d\n", error);
+    g_fonts.FreeAll();
+}
 CFontTK* Font_Get(int32_t index) { return g_fonts.Get(index); }
 bool Font_IsValid(int32_t index) { return g_fonts.IsValid(index); }
 const char* Font_GetName(int32_t index) { return g_fonts.GetName(index); }

@@ -7,7 +7,9 @@
 
 #include "engine/font/Font.h"
 
-// Start of every chunk pass: destroys every font and frees both arrays.
+// Start of every chunk pass: makes FreeType's library when there is none
+// ("Error while initialising FreeType %d" on the output console when that
+// fails; the load goes on), destroys every font and frees both arrays.
 void Font_Init();
 // Empties the table and makes room for count fonts (the chunk's list);
 // false when memory ran out.

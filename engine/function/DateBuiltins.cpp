@@ -10,6 +10,7 @@
 #include "engine/code/IntegerHelpers.h"
 #include "engine/code/Locale.h"
 #include "engine/code/RuntimeError.h"
+#include "engine/platform/WallClock.h"
 
 bool Date_IsLeapYear(int64_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
@@ -43,8 +44,10 @@ constexpr double kSecondsPerDay = 86400.0;
 // enforced here.
 constexpr int64_t kLastSecond = 32535215999;
 
-// Process-wide: calendar fields in UTC rather than local time. Starts local.
-bool g_DateUtc = false;
+// Calendar fields in UTC rather than local time: the process-wide date
+// time-zone setting (local at start), which current_hour and its siblings
+// read too.
+bool ZoneIsUtc() { return !Date_ZoneIsLocal(); }
 
 bool InRange(int64_t t) { return t >= 0 && t <= kLastSecond; }
 
@@ -106,7 +109,7 @@ void ReadTwo(const ScriptValue* args, double& a, double& b) {
 }
 
 // The fields of argument n with the zone flag; false when the date cannot be split.
-bool FieldsOf(const ScriptValue* args, int n, tm& f) { return SplitDate(Arg_GetReal(args, n), g_DateUtc, f); }
+bool FieldsOf(const ScriptValue* args, int n, tm& f) { return SplitDate(Arg_GetReal(args, n), ZoneIsUtc(), f); }
 
 // A date value from year..second with the zone flag; the runtime error when
 // the moment cannot be made.
@@ -120,7 +123,7 @@ void CreateDate(ScriptValue& result, int32_t year, int32_t month, int32_t day, i
     f.tm_mon = month;
     f.tm_year = year < 1900 ? 0 : year - 1900;
     int64_t t = 0;
-    const bool made = AddToField(f.tm_mon, -1) && JoinFields(f, g_DateUtc, t);
+    const bool made = AddToField(f.tm_mon, -1) && JoinFields(f, ZoneIsUtc(), t);
     if (!made) {
         Error_Runtime("invalid date conversion - dates earlier than 1 Jan 1970 will be incorrect");
         return;
@@ -195,7 +198,7 @@ namespace datebuiltins {
 
 BUILTIN_DATE(F_DateCurrentDatetime) {
     (void)self, (void)other, (void)argc, (void)args;
-    result.SetReal(DateOfSeconds(static_cast<int64_t>(time(nullptr))));
+    result.SetReal(DateOfSeconds(WallClock_Now()));
 }
 
 BUILTIN_DATE(F_DateCreateDatetime) {
@@ -220,12 +223,12 @@ BUILTIN_DATE(F_DateCreateTime) {
     ReadInts(args, v);
     tm f{};
     int64_t t = 0;
-    bool made = SplitSeconds(static_cast<int64_t>(time(nullptr)), g_DateUtc, f);
+    bool made = SplitSeconds(WallClock_Now(), ZoneIsUtc(), f);
     if (made) {
         f.tm_hour = v[0];
         f.tm_min = v[1];
         f.tm_sec = v[2];
-        made = JoinFields(f, g_DateUtc, t);
+        made = JoinFields(f, ZoneIsUtc(), t);
     }
     if (!made) {
         Error_Runtime("invalid date conversion - dates earlier than 1 Jan 1970 will be incorrect");
@@ -424,19 +427,19 @@ BUILTIN_DATE(F_DateIsToday) {
     (void)self, (void)other, (void)argc;
     tm d{};
     tm now{};
-    const bool same = FieldsOf(args, 0, d) && SplitSeconds(static_cast<int64_t>(time(nullptr)), g_DateUtc, now) &&
+    const bool same = FieldsOf(args, 0, d) && SplitSeconds(WallClock_Now(), ZoneIsUtc(), now) &&
                       d.tm_year == now.tm_year && d.tm_mon == now.tm_mon && d.tm_yday == now.tm_yday;
     result.SetReal(same ? 1.0 : 0.0);
 }
 
 BUILTIN_DATE(F_DateSetTimezone) {
     (void)self, (void)other, (void)argc;
-    g_DateUtc = Arg_GetInt32(args, 0) != 0;
+    g_DateTimeZone = Arg_GetInt32(args, 0) == 0 ? 1 : 0;
     result.SetReal(0.0);
 }
 BUILTIN_DATE(F_DateGetTimezone) {
     (void)self, (void)other, (void)argc, (void)args;
-    result.SetReal(g_DateUtc ? 1.0 : 0.0);
+    result.SetReal(ZoneIsUtc() ? 1.0 : 0.0);
 }
 
 }  // namespace datebuiltins

@@ -21,8 +21,10 @@ namespace {
 InstancePhysics* s_physics = nullptr;
 InstanceAccessorSource s_accessors;
 
-// Room for a few thousand live instances at one or two nodes per bucket.
-constexpr int kInstanceHashBuckets = 4096;
+// The walk over the table in bucket order puts loaded instances on their
+// layers (their element order and ids), so the bucket count is part of what
+// a game sees, not only of how fast ids are found.
+constexpr int kInstanceHashBuckets = 512;
 
 ZNObjectBase* MakeDefaultAccessor(BuiltinRoutine getter, BuiltinRoutine setter) {
     ZNObjectBase* accessor = ZNObjectBase_Alloc(2, kKindUnset, true);

@@ -77,10 +77,12 @@ bool SpanMeetsBox(double lo, double hi, int32_t first, int32_t last) {
     return lo < static_cast<double>(last) + 1.0 && hi >= static_cast<double>(first);
 }
 
-// The ordinary pair test: boxes, then oriented boxes, then pixels.
+// The ordinary pair test: boxes, then oriented boxes, then pixels. A dirty
+// box is refreshed as for every other test, so a skeleton still gives it
+// when a mask sprite makes the sprites decide.
 bool SpritePairCollide(CInstance* self, CInstance* other, bool precise) {
-    if (other->instanceFlags & kInstanceBBoxDirty) other->ComputeBoundingBox(true);
-    if (self->instanceFlags & kInstanceBBoxDirty) self->ComputeBoundingBox(true);
+    if (other->instanceFlags & kInstanceBBoxDirty) other->RefreshBoundingBox();
+    if (self->instanceFlags & kInstanceBBoxDirty) self->RefreshBoundingBox();
     if (!BoxesOverlap(self->bbox, other->bbox)) return false;
     const SpriteShape* mine = CollisionShape(self);
     const SpriteShape* theirs = CollisionShape(other);

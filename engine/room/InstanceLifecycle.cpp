@@ -48,9 +48,11 @@ void MarkObjectIndexed(ObjectDef* definition) {
     }
 }
 
-// Active list by depth, id hash, layer, object mark, spatial index.
+// Active list by depth, id hash, layer, object mark, spatial index. The
+// activation caches go stale: a new instance is one of those "all" names.
 void LinkInstance(Room* room, CInstance* instance, int32_t layerId) {
     room->activeInstances.InsertByDepth(instance);
+    InstanceCaches_MarkStale();
     InstanceHash::Insert(instance->id, instance);
     if (layerId >= 0)
         Room_Services().AddInstanceToLayer(room, instance, layerId);

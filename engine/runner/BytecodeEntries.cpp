@@ -136,6 +136,14 @@ bool Bytecode_ReadLayout(DataReader& file, int32_t index, BytecodeEntryLayout* o
 
 namespace {
 
+// The last child function's block owner, for the file image it was read from.
+struct BlockOwnerMemo {
+    const uint8_t* image = nullptr;
+    int32_t child = -1;
+    int32_t owner = -1;
+};
+BlockOwnerMemo g_blockOwner;
+
 // A function that shares its parent's block starts inside it (the nearest
 // entry before it with a block of its own); its block runs to the parent's
 // end at most, never into whatever the file holds after it. The clipped
@@ -155,6 +163,7 @@ bool ClipShared(DataReader& file, int32_t index, const BytecodeEntryLayout& pare
 }  // namespace
 
 bool Bytecode_CheckEntries(DataReader& image) {
+    g_blockOwner = BlockOwnerMemo{};  // a new file
     if (CodeLink_HasCompiledCode()) return true;
     DataReader file = image.Renamed("CODE");
     const int32_t count = CodeLink_CodeCount();
@@ -189,6 +198,31 @@ bool Bytecode_CheckLoadedEntries() {
     return Bytecode_CheckEntries(file);
 }
 
+namespace {
+
+// The entry whose block a child function's code lies in: the nearest entry
+// before it with a block of its own, as the load check takes it. The last
+// answer is kept (g_blockOwner), so children read in order each take a step.
+int32_t BlockOwner(DataReader& file, int32_t index) {
+    int32_t owner = -1;
+    for (int32_t i = index - 1; i >= 0; --i) {
+        if (g_blockOwner.image == file.Image() && g_blockOwner.child == i) {
+            owner = g_blockOwner.owner;
+            break;
+        }
+        BytecodeEntryLayout entry;
+        if (!Bytecode_ReadLayout(file, i, &entry)) break;
+        if (entry.present && !entry.shared) {
+            owner = i;
+            break;
+        }
+    }
+    g_blockOwner = {file.Image(), index, owner};
+    return owner;
+}
+
+}  // namespace
+
 void Bytecode_ReadEntry(int32_t index, CCode& code) {
     // The load checked every entry; a reader without a status only guards.
     DataReader file(GameData_Image(), GameData_ImageSize(), "CODE", nullptr);
@@ -202,6 +236,7 @@ void Bytecode_ReadEntry(int32_t index, CCode& code) {
     code.argCount = entry.argField & 0x1FFF;
     code.argFlags = entry.argField >> 13;
     code.childFunction = entry.shared;
+    code.blockIndex = entry.shared ? BlockOwner(file, index) : index;
     buffer.code = CopyBlock(file.Image() + entry.codeOffset, length);
     buffer.size = buffer.code ? static_cast<int32_t>(length) : 0;
     buffer.localsCount = code.localsCount;

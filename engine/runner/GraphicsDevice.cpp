@@ -144,6 +144,11 @@ public:
     void Clear(uint32_t colour) override { GR_D3D_Clear(colour, 1.0f, 0, 7); }
     bool Interpolation() override { return Texture_GetInterpolation(); }
     void SetInterpolation(bool on) override { Texture_SetInterpolation(on); }
+    bool StartInterpolation() override { return Graphics_Display().interpolationDefault; }
+    void ResetStates() override {
+        GPUState_SetDefaults();
+        Graphics_ResetStates();
+    }
     void DrawSplashFrame(int32_t frame) override { Splash_Draw(frame); }
     void ResetFrameCounters() override {
         Batch_ResetFrameStats();

@@ -24,16 +24,7 @@ public:
     void PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_t subtype) override {
         Event_Perform(self, other, type, subtype);
     }
-    // Layered games step at the game speed, older ones at the room speed. A
-    // speed no integer holds (game_set_speed with a huge value) keeps the
-    // room's rather than converting out of range.
-    int32_t WorldUpdateSpeed(const Room* room) override {
-        const int32_t roomSpeed = room ? room->speed : kRoomDefaultSpeed;
-        if (!Version2Mode) return roomSpeed;
-        const double fps = GameSpeed_Get().GetFPS();
-        if (!std::isfinite(fps) || fps <= -2147483648.0 || fps >= 2147483648.0) return roomSpeed;
-        return static_cast<int32_t>(fps);
-    }
+    int32_t WorldUpdateSpeed(const Room* room) override { return Runner_PhysicsRate(room); }
     void ProfilerPush(int32_t group, int32_t id) override {
         m_pushed = Profiler_Recording;
         Profiler_PushIfActive(group, id);
@@ -53,6 +44,16 @@ private:
 RunnerPhysics g_services;
 
 }  // namespace
+
+// A speed no integer holds (game_set_speed with a huge value) keeps the
+// room's rather than converting out of range.
+int32_t Runner_PhysicsRate(const Room* room) {
+    const int32_t roomSpeed = room ? room->speed : kRoomDefaultSpeed;
+    if (!Version2Mode) return roomSpeed;
+    const double fps = GameSpeed_Get().GetFPS();
+    if (!std::isfinite(fps) || fps <= -2147483648.0 || fps >= 2147483648.0) return roomSpeed;
+    return static_cast<int32_t>(fps);
+}
 
 PhysicsRunnerServices& Runner_PhysicsServices() { return g_services; }
 

@@ -3,10 +3,18 @@
 // shut-down. The runner sits above physics, so the wiring is done from here.
 #pragma once
 
+#include <cstdint>
+
 class PhysicsRunnerServices;
 
 // The runner's answers to the physics module's questions.
 PhysicsRunnerServices& Runner_PhysicsServices();
+
+struct Room;
+// Steps per second for a world's update speed and for its per-frame step:
+// the game speed as a whole number in layered games, the room's speed in
+// older ones. A game speed no integer holds keeps the room's.
+int32_t Runner_PhysicsRate(const Room* room);
 
 // Start-up ("Physics.."): installs the runner's services, physics' own seams
 // and the step hook, registers the physics_* built-ins, and in debug mode

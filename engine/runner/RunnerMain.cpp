@@ -12,6 +12,7 @@
 #include "engine/code/VariableNames.h"
 #include "engine/datafile/GameData.h"
 #include "engine/datafile/Options.h"
+#include "engine/font/Font.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/platform/Mutex.h"
@@ -83,6 +84,7 @@ void FreeProcessState() {
     RunnerPaths_FreeAll();
     Variable_FreeNameTables();
     GC_DestroyFreePool();
+    FreeType_Shutdown();  // made once for the run, by the first load
     EngineDefaults_Release();
     RunnerConsoles_Restore();
     Runner_RemoveHeadlessHandlers();

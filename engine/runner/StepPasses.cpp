@@ -18,6 +18,7 @@
 #include "engine/room/Room.h"
 #include "engine/room/RoomEvents.h"
 #include "engine/runner/Events.h"
+#include "engine/runner/PhysicsRunnerServices.h"
 #include "engine/runner/Profiler.h"
 #include "engine/runstate/GameSpeed.h"
 #include "engine/runstate/RunnerHost.h"
@@ -299,12 +300,11 @@ bool Runner_StepMotion(bool anyPath) {
     if (!room) return false;
     Profiler_PushIfActive(kProfilerGroupSection, kProfHandleInstanceMovement);
     if (room->physicsWorld) {
-        // The world moves its instances; speeds and paths do not apply.
-        if (g_physicsStep) {
-            const float rate = Version2Mode ? static_cast<float>(GameSpeed_Get().GetFPS())
-                                            : static_cast<float>(room->speed);
-            g_physicsStep(room->physicsWorld, rate, anyPath);
-        }
+        // The world moves its instances; speeds and paths do not apply. It
+        // steps at the whole rate its update speed was taken from, so a
+        // fractional game speed runs whole steps.
+        if (g_physicsStep)
+            g_physicsStep(room->physicsWorld, static_cast<float>(Runner_PhysicsRate(room)), anyPath);
         Profiler_PopIfActive();
         return true;
     }

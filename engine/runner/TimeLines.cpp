@@ -82,9 +82,11 @@ void Runner_TimeLineStep() {
             if (record) {
                 if (record->timeline_position == p) record->timeline_position = p + s;
                 if (loops && record->timeline_position > last) record->timeline_position = 0.0f;
-                // Where this step left the position: a later step at speed 0
-                // performs only what a direct change skips from here.
-                record->timelinePositionPrevious = record->timeline_position;
+                // At speed 0 the step's own position is the mark, so the
+                // moments a moment's jump stepped over run next step. A
+                // moving line marks where the step left it instead: its
+                // moments must not run again once it is stopped.
+                record->timelinePositionPrevious = s == 0.0f ? p : record->timeline_position;
             }
         } else {
             // Times in (p + s, p]: the mirror of the forward range [p, p + s).

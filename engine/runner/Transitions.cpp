@@ -14,6 +14,7 @@
 #include "engine/input/VirtualKeys.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/RoomInstances.h"
+#include "engine/particle/ParticleEffects.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/EventObjectLists.h"
 #include "engine/room/Room.h"
@@ -84,6 +85,9 @@ void Runner_StartGame() {
 
     // A package whose start function fails stops the run before any room.
     if (!Extension_RunInitFunctions()) return;
+    // Texture filtering as the game's settings start it, whatever the last game left.
+    IRunnerGraphics& graphics = RunnerHost_Graphics();
+    graphics.SetInterpolation(graphics.StartInterpolation());
     PendingRoom = Room_First();
     Runner_StartRoom(PendingRoom, true);
     if (PendingRoom >= 0) {
@@ -99,6 +103,8 @@ void Runner_StartRoom(int32_t roomIndex, bool firstStart) {
     if (firstStart) RunnerHost_Input().ClearState();
     // A room change takes the last room's virtual keys away (options.ini's stay for the first room).
     if (!firstStart) VirtualKey_ClearAll();
+    // The effect built-ins' systems live on; their particles stay in the last room.
+    Effect_Clear();
     RoomStartHooks hooks;
     hooks.creationCodeSelf = Runner_RoomCreationCodeSelf;
     hooks.afterCreationCode = AfterCreationCode;
@@ -111,10 +117,11 @@ void Runner_StartRoom(int32_t roomIndex, bool firstStart) {
     }
 }
 
+// Keys and buttons held stay held across a room change: the input is
+// cleared only at a first start, a load and a dialog.
 void Runner_EndRoom(bool gameEnding) {
     if (!CurrentRoom) return;
     Room_EndCurrent(gameEnding);
-    RunnerHost_Input().ClearState();
 }
 
 void Runner_SwitchRoom(int32_t roomIndex) {
@@ -129,11 +136,15 @@ void Runner_EndGame() {
     CurrentRoom = nullptr;
     CurrentRoomIndex = -1;
     Runner_ClearDeferred();
+    // A package whose end function fails leaves the cursor, the sounds and
+    // the drawing state as they are.
+    if (!Extension_RunFinalFunctions()) return;
     RunnerHost_Window().SetCursor(0);
     Audio_StopAll(true);  // no voice outlives the game
+    Window_ResetColours();
+    RunnerHost_Graphics().ResetStates();
     SpatialIndex_Reset();
     GC_MarkFromRoots(nullptr);  // frees every object nothing reaches any more
-    Extension_RunFinalFunctions();
 }
 
 void Runner_LoadQueuedGame() {

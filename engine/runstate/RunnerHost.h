@@ -183,6 +183,11 @@ public:
     virtual void Clear(uint32_t colour) {}
     virtual bool Interpolation() { return false; }  // Texture_SetInterpolation's getter
     virtual void SetInterpolation(bool on) {}
+    // The interpolation the device started with (the creation flags' bit 3).
+    virtual bool StartInterpolation() { return false; }
+    // Game end: every render state, sampler state and legacy mirror back to
+    // its default, the state stack empty, and that applied to the device.
+    virtual void ResetStates() {}
     virtual void DrawSplashFrame(int32_t frame) {}  // -1 releases the splash
     virtual void ResetFrameCounters() {}
     virtual int32_t TextureBindCount() { return 0; }

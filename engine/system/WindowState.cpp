@@ -96,6 +96,8 @@ void Window_ResetState() {
     ViewPorts_Reset();
 }
 
+void Window_ResetColours() { g_state.windowColour = 0xFF000000u; }
+
 void Window_FreeState() {
     MM_FREE(g_state.caption);
     g_state = WindowState{};

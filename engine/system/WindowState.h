@@ -37,6 +37,9 @@ const WindowState& Window_State();
 // requested size; the view ports emptied. The caption and the cursor-visible
 // state stay.
 void Window_ResetState();
+// Game end: the window colour opaque black (alpha 255). The next start gives
+// it the options' colour again.
+void Window_ResetColours();
 // Frees the caption; every field back to its default (shut-down, tests).
 void Window_FreeState();
 

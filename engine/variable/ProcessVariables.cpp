@@ -364,9 +364,9 @@ bool Get_error_last(CInstance*, int32_t, ScriptValue& result) {
     return true;
 }
 bool Set_error_last(CInstance*, int32_t, const ScriptValue& value) {
-    // Only a string becomes the last error text; other values leave it as it is.
-    if (value.Kind() != kKindString) return false;
-    error_last.Assign(value);
+    // Only a string becomes the last error text; other values leave it as
+    // it is, and the write still succeeds, as keyboard_lastchar's does.
+    if (value.Kind() == kKindString) error_last.Assign(value);
     return true;
 }
 

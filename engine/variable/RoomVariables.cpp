@@ -175,7 +175,9 @@ bool Set_room_speed(CInstance*, int32_t, const ScriptValue& value) {
     }
     RoomSettings* r = Settings();
     if (!r) return false;
-    r->speed = Narrow_Truncate(d);
+    // A speed the check passed is never stored below it: 0.6 is speed 1, not 0.
+    const int32_t speed = Narrow_Truncate(d);
+    r->speed = speed < 1 ? Narrow_Nearest(d) : speed;
     return true;
 }
 

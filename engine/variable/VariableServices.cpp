@@ -11,6 +11,7 @@
 #include "engine/code/RunState.h"
 #include "engine/code/Utf8.h"
 #include "engine/object/Instance.h"
+#include "engine/platform/WallClock.h"
 #include "engine/variable/BuiltinVariableDefs.h"
 
 // ---------------------------------------------------------------------------
@@ -46,8 +47,8 @@ float VariableRunnerServices::FpsReal() { return fpsReal; }
 int64_t VariableRunnerServices::DeltaTime() { return deltaTime; }
 
 bool VariableRunnerServices::CurrentTm(std::tm& out) {
-    const std::time_t now = std::time(nullptr);
-    return localtime_r(&now, &out) != nullptr;
+    const std::time_t now = static_cast<std::time_t>(WallClock_Now());
+    return (Date_ZoneIsLocal() ? localtime_r(&now, &out) : gmtime_r(&now, &out)) != nullptr;
 }
 
 bool VariableRunnerServices::DebugMode() { return debugMode; }

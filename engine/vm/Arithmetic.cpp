@@ -340,7 +340,11 @@ Status Compute(uint32_t word, Operand& l, Operand& r, Result& out, int64_t& tooL
             else return a ^ b;
         };
         switch (pair) {
-            case Pair(kD, kD): case Pair(kD, kI): case Pair(kI, kD): case Pair(kD, kL): case Pair(kL, kD):
+            case Pair(kL, kD):
+                // or takes a double on the left of an int64, not this way round.
+                if constexpr (op == Op::Or) return Status::PairNotListed;
+                [[fallthrough]];
+            case Pair(kD, kD): case Pair(kD, kI): case Pair(kI, kD): case Pair(kD, kL):
                 out.SetD(static_cast<double>(combine(AsInt64(l), AsInt64(r))));
                 return Status::Ok;
             case Pair(kD, kB): case Pair(kB, kD):

@@ -125,8 +125,11 @@ TEST_F(GameSaveTest, OnlyOneLoadWaitsAndTheFirstIsApplied) {
     g_buffers[4] = {1, 2, 3};
     EXPECT_FALSE(Command_LoadGame("slot.sav"));
     EXPECT_FALSE(Command_LoadGameFromBuffer(4));
+    // A missing file is looked for first: it says it is missing, not queued.
+    EXPECT_FALSE(Command_LoadGame("none.sav"));
     EXPECT_EQ(debug_.text, "WARNING: Load game being ignored due to load game already queued\n"
-                           "WARNING: Load game being ignored due to load game already queued\n");
+                           "WARNING: Load game being ignored due to load game already queued\n"
+                           "WARNING: Game load failed, " + prefix_ + "none.sav not found\n");
     EXPECT_TRUE(SaveGame_LoadQueued());
     debug_.text.clear();
     // Without a room to continue in the load stops at the rooms, with the
@@ -138,11 +141,13 @@ TEST_F(GameSaveTest, OnlyOneLoadWaitsAndTheFirstIsApplied) {
     EXPECT_FALSE(SaveGame_ApplyQueuedLoad()) << "nothing is queued any more";
 }
 
+// A save into no buffer fails without a line; a load from none warns.
 TEST_F(GameSaveTest, WithoutABufferTableNoBufferIsFound) {
     EXPECT_FALSE(Command_SaveGameToBuffer(5));
+    EXPECT_EQ(debug_.text, "");
     EXPECT_FALSE(Command_LoadGameFromBuffer(5));
     EXPECT_FALSE(SaveGame_LoadQueued());
-    EXPECT_EQ(debug_.text, "WARNING: No buffer available for 5\nWARNING: No buffer available for 5\n");
+    EXPECT_EQ(debug_.text, "WARNING: No buffer available for 5\n");
 }
 
 // The buffer is kept by index: one deleted before the frame ends the load
@@ -324,7 +329,7 @@ TEST_F(GameSaveTest, TheBuiltInsTakeANameOrABufferIndex) {
     arg.SetReal(6);
     F_GameLoadBuffer(result, nullptr, nullptr, 1, &arg);
     F_GameSaveBuffer(result, nullptr, nullptr, 1, &arg);
-    EXPECT_EQ(debug_.text, "WARNING: No buffer available for 6\nWARNING: No buffer available for 6\n");
+    EXPECT_EQ(debug_.text, "WARNING: No buffer available for 6\n");
     EXPECT_EQ(result.real, -5) << "the result is left as the caller set it";
     arg.Free();
     result.Free();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/code/BuiltinVariables.h"
@@ -40,24 +41,37 @@ protected:
     }
 };
 
+// One instant on the clock, a zone five and a half hours east of UTC: the
+// date is local by default and UTC when the setting says so.
+int64_t TheInstant() { return 1623789907; }  // 2021-06-15 20:45:07 UTC
+
 TEST_F(LoaderUtilitiesTest, TheDateIsLocalByDefaultAndUtcOnRequest) {
-    auto same = [](const tm& a, const tm& b) { return a.tm_year == b.tm_year && a.tm_yday == b.tm_yday && a.tm_hour == b.tm_hour; };
-    for (int zone : {1, 0}) {
-        SCOPED_TRACE(zone);
-        g_DateTimeZone = zone;
-        const time_t before = std::time(nullptr);
+    const char* oldTz = std::getenv("TZ");
+    const std::string kept = oldTz ? oldTz : "";
+    setenv("TZ", "XST-5:30", 1);
+    tzset();
+    WallClock_SetSource(TheInstant);
+    struct Case {
+        int32_t zone;
+        int day, hour, minute;
+    };
+    for (const Case& c : {Case{1, 16, 2, 15}, Case{0, 15, 20, 45}}) {
+        SCOPED_TRACE(c.zone);
+        g_DateTimeZone = c.zone;
         const tm got = Date_CurrentTm();
-        const time_t after = std::time(nullptr);
-        tm a{}, b{};
-        if (zone == 1) {
-            localtime_r(&before, &a);
-            localtime_r(&after, &b);
-        } else {
-            gmtime_r(&before, &a);
-            gmtime_r(&after, &b);
-        }
-        EXPECT_TRUE(same(got, a) || same(got, b));
+        EXPECT_EQ(got.tm_year, 121);
+        EXPECT_EQ(got.tm_mon, 5);
+        EXPECT_EQ(got.tm_mday, c.day);
+        EXPECT_EQ(got.tm_hour, c.hour);
+        EXPECT_EQ(got.tm_min, c.minute);
+        EXPECT_EQ(got.tm_sec, 7);
     }
+    WallClock_SetSource(nullptr);
+    if (oldTz)
+        setenv("TZ", kept.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TEST_F(LoaderUtilitiesTest, InstanceExistsAsksBuiltinsThenTheInstancesOwnSlots) {

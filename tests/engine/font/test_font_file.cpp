@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/font/Font.h"
+#include "engine/font/FontTable.h"
 #include "engine/font/GlyphCache.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/DrawState.h"
@@ -314,12 +315,15 @@ protected:
         ASSERT_FALSE(g_bundleFiles[kFontName].empty()) << kDejaVuPath << " (package fonts-dejavu-core) is needed";
         ByteStream_SetFileSource(&kSource);
         Draw_ResetState();
+        // The load makes FreeType's library (Font_Init); font files open through it.
+        ASSERT_EQ(FreeType_Init(), 0);
         font = new CFontTK();
     }
     void TearDown() override {
         Batch_Flush();
         delete font;
         font = nullptr;
+        FreeType_Shutdown();
         ByteStream_SetFileSource(nullptr);
         g_saveFiles.clear();
         g_bundleFiles.clear();
@@ -673,6 +677,48 @@ TEST_F(FontFileTest, ATwoCellCacheReusesTheLeastRecentCellFlushingOnlyForThisFra
     ASSERT_EQ(v.size(), 6u);
     const GPUTexture* t = CacheTexture();
     EXPECT_NEAR(v[0].u, float(bx) / float(t->width), 1e-6) << "the quad samples 'B''s cell";
+}
+
+// FreeType's library is made by the first load's Font_Init and kept for
+// every later one; a creation that fails is reported on the output console,
+// the table is emptied all the same, and font files then do not open.
+int32_t g_libraryMakes = 0;
+FreeTypeLibraryMaker g_realMaker = nullptr;
+int32_t CountingMaker(void** library) {
+    ++g_libraryMakes;
+    return g_realMaker(library);
+}
+int32_t FailingMaker(void**) { return 64; }  // FreeType's out of memory
+
+TEST_F(FontFileTest, FontInitMakesTheLibraryOnceAndReportsAFailedCreation) {
+    delete font;
+    font = nullptr;
+    FreeType_Shutdown();
+    g_libraryMakes = 0;
+    g_realMaker = FreeType_SetLibraryMaker(CountingMaker);
+    for (int pass = 0; pass < 3; ++pass) Font_Init();
+    EXPECT_EQ(g_libraryMakes, 1);
+    EXPECT_TRUE(output.lines.empty());
+
+    FreeType_Shutdown();
+    FreeType_SetLibraryMaker(FailingMaker);
+    Font_New();
+    Font_Init();
+    EXPECT_TRUE(output.Has("Error while initialising FreeType 64\n")) << output.lines.size();
+    EXPECT_EQ(Font_Count(), 0) << "the table is emptied all the same";
+    font = new CFontTK();
+    EXPECT_TRUE(font->CreateFromFile(kFontName, 12, false, false, 32, 127));
+    EXPECT_EQ(font->face, nullptr);
+    EXPECT_EQ(font->glyphCount, 0);
+    EXPECT_TRUE(debug.Has("FreeType :: error = 00000021(33) :: Unable to open font file DejaVuSansMono.ttf\n"))
+        << Printed();
+
+    // A later load that can make it opens files again.
+    FreeType_SetLibraryMaker(nullptr);
+    Font_Init();
+    EXPECT_TRUE(font->CreateFromFile(kFontName, 12, false, false, 32, 127));
+    EXPECT_NE(font->face, nullptr);
+    Font_Init();
 }
 
 TEST_F(FontFileTest, DeletingTheFontFreesItsTextureAndFace) {

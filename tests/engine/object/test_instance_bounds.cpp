@@ -762,6 +762,28 @@ TEST_F(InstanceBoundsTest, SkeletonInstancesLetTheSkeletonDecide) {
     EXPECT_EQ(sprites.pointArgs, (std::vector<float>{10.5f, 10.0f, 12.25f, 13.5f}));
 }
 
+// With a mask the sprites decide a pair, but a dirty box is refreshed as for
+// every other test: the skeleton gives it, in the pair test as in the point test.
+TEST_F(InstanceBoundsTest, ASkeletonWithAMaskGivesThePairTestTheSkeletonsBox) {
+    CInstance* skel = Make(10, 10, kSkeleton);
+    skel->SetMaskIndex(kBlock16);  // its mask box: 10..25
+    CInstance* block = Make(40, 10, kBlock16);  // 40..55
+    sprites.skeletonGivesBox = true;
+    sprites.skeletonBox = {0, 0, 45, 30};
+    for (bool fromSkeleton : {true, false}) {
+        SCOPED_TRACE(fromSkeleton);
+        skel->instanceFlags |= kInstanceBBoxDirty;
+        block->instanceFlags |= kInstanceBBoxDirty;
+        CInstance* self = fromSkeleton ? skel : block;
+        CInstance* other = fromSkeleton ? block : skel;
+        EXPECT_TRUE(self->CollideInstance(other, false));
+        EXPECT_EQ(BoxText(skel->bbox), "0,0,45,30");
+        EXPECT_TRUE(sprites.calls.empty()) << "the skeleton does not decide the pair";
+    }
+    skel->instanceFlags |= kInstanceBBoxDirty;
+    EXPECT_TRUE(skel->CollidePoint(44.0f, 20.0f, false));
+}
+
 // ---------------------------------------------------------------------------
 // Profiler
 

@@ -76,6 +76,22 @@ public:
     bool FrameMask(int32_t, int32_t, SpriteFrameMask&) override { return false; }
 };
 
+// Box sprites with skeletons: a skeleton sprite's instance gets a skeleton
+// whose box is the instance's whole position widened by `margin` each way.
+class SkeletonSprites final : public FakeSprites {
+public:
+    explicit SkeletonSprites(int32_t margin) : m_margin(margin) {}
+    CSkeletonAnimation* CreateSkeleton(int32_t) override { return reinterpret_cast<CSkeletonAnimation*>(&m_token); }
+    bool SkeletonBoundingBox(CSkeletonAnimation*, CInstance*, const SpritePlacement& at, InstanceBBox& out) override {
+        out = {int32_t(at.x) - m_margin, int32_t(at.y) - m_margin, int32_t(at.x) + m_margin, int32_t(at.y) + m_margin};
+        return true;
+    }
+
+private:
+    int32_t m_margin;
+    int m_token = 0;
+};
+
 struct EventCall {
     CInstance* self;
     CInstance* other;

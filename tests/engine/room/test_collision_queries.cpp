@@ -325,4 +325,37 @@ TEST_F(PrepareQueryTest, ASmallObjectIsWalkedOnceTheTreeIsDeep) {
     EXPECT_EQ(Command_CollisionRectangle(nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0, false, false, nullptr), lone);
 }
 
+// A skeleton instance with a mask sprite: the pair test refreshes a dirty box
+// as the point test does, so the skeleton gives it and only the sprites then
+// decide. Without the index the pair test is what refreshes it (the index
+// computes the boxes it stores itself).
+class PairRefreshTest : public CollisionFixture {};
+
+TEST_F(PairRefreshTest, ASkeletonWithAMaskGivesThePairTestItsOwnBox) {
+    FastCollision = false;
+    colltest::SkeletonSprites skeletons(20);
+    constexpr int32_t kSkeletonSprite = 9;
+    skeletons.Add(kSprite8, 8, 8);
+    skeletons.Add(kSkeletonSprite, 16, 16);
+    skeletons.shapes[kSkeletonSprite].kind = kSpriteShapeSkeleton;
+    InstanceSprites* old = Instance_SetSprites(&skeletons);
+    objects.Add(1, -1, kSprite8);
+    objects.Add(5, -1, kSkeletonSprite);
+    CInstance* self = Make(1, 0.0f, 0.0f);
+    CInstance* other = Make(5, 50.0f, 50.0f);
+    ASSERT_NE(other->GetSkeleton(), nullptr);
+    other->SetMaskIndex(kSprite8);  // mask box 100..107, skeleton box 80..120
+    Move(other, 100.0f, 100.0f);
+
+    EXPECT_TRUE(Command_PlaceMeeting(self, 115.0f, 100.0f, 5));
+    EXPECT_EQ(Command_InstancePlace(self, 115.0f, 100.0f, 5, nullptr), other);
+    EXPECT_EQ(other->bbox.left, 80);
+    EXPECT_EQ(other->bbox.right, 120);
+    EXPECT_EQ(Command_CollisionPoint(nullptr, 115.0f, 101.0f, 5, false, false, nullptr), other);
+    EXPECT_FALSE(Command_PlaceMeeting(self, 125.0f, 100.0f, 5));
+    Delete(other);
+    Delete(self);
+    Instance_SetSprites(old);
+}
+
 }  // namespace collision_queries

@@ -379,27 +379,36 @@ TEST_F(InstanceBuiltinsTest, DeactivateAllKeepsTheCallerOnTheChangeListTwice) {
     EXPECT_EQ(Call(F_InstanceNumber, nullptr, {kOther}), 1);
 }
 
-TEST_F(InstanceBuiltinsTest, ACacheBuiltBeforeACreateDoesNotHoldTheNewInstance) {
+// A create marks the caches stale like any activation change: "all" then
+// takes in the instance made since the cache was last built.
+TEST_F(InstanceBuiltinsTest, ACreateMarksTheCachesStaleSoAllTakesTheNewInstance) {
     CInstance* a = Make(kBox, 0, 0);
     EXPECT_EQ(InstanceCaches_Active().count, 1);
-    CInstance* b = Command_CreateInstance(kBox, 0, 0);
+    CInstance* b = InstanceHash::Find(static_cast<int32_t>(Call(F_InstanceCreateDepth, nullptr, {0, 0, 0, kBox})));
     ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(ActiveInstanceCache.stale);
     Call(F_InstanceDeactivateAll, nullptr, {0});
     EXPECT_TRUE(a->IsDeactivated());
-    EXPECT_FALSE(b->IsDeactivated()) << "the cache was not stale";
-    // That deactivation marked the caches stale: the next call sees b.
+    EXPECT_TRUE(b->IsDeactivated()) << "the new instance was left out of all";
+    // With everyone asleep the cache is built again empty; an instance made
+    // then is still one of "all".
+    EXPECT_EQ(InstanceCaches_Active().count, 0);
+    EXPECT_FALSE(ActiveInstanceCache.stale);
+    CInstance* late = InstanceHash::Find(static_cast<int32_t>(Call(F_InstanceCreate, nullptr, {0, 0, kBox})));
+    ASSERT_NE(late, nullptr);
     Call(F_InstanceDeactivateAll, nullptr, {0});
-    EXPECT_TRUE(b->IsDeactivated());
+    EXPECT_TRUE(late->IsDeactivated());
     // A destroy marks them stale as well.
     Call(F_InstanceActivateAll, nullptr, {});
     Room_ApplyActivation(room);
     ActivatedList.count = 0;
-    EXPECT_EQ(InstanceCaches_Active().count, 2);
-    CInstance* c = Make(kOther, 0, 0);
+    EXPECT_EQ(InstanceCaches_Active().count, 3);
+    EXPECT_FALSE(ActiveInstanceCache.stale);
     Destroy(a);
+    EXPECT_TRUE(ActiveInstanceCache.stale);
     Call(F_InstanceDeactivateAll, nullptr, {0});
-    EXPECT_TRUE(c->IsDeactivated());
     EXPECT_TRUE(b->IsDeactivated());
+    EXPECT_TRUE(late->IsDeactivated());
 }
 
 TEST_F(InstanceBuiltinsTest, ActivateObjectChoosesByTarget) {

@@ -861,14 +861,7 @@ TEST_F(SpatialIndexTest, InstancesKeepTheirOwnLeafThroughMovesAndReset) {
 }
 
 TEST_F(SpatialIndexTest, SkeletonBoxesComeFromTheSkeletonOnRefresh) {
-    struct SkeletonSprites final : colltest::FakeSprites {
-        int token = 0;
-        CSkeletonAnimation* CreateSkeleton(int32_t) override { return reinterpret_cast<CSkeletonAnimation*>(&token); }
-        bool SkeletonBoundingBox(CSkeletonAnimation*, CInstance*, const SpritePlacement& at, InstanceBBox& out) override {
-            out = {int32_t(at.x) - 3, int32_t(at.y) - 3, int32_t(at.x) + 3, int32_t(at.y) + 3};
-            return true;
-        }
-    } skeletons;
+    colltest::SkeletonSprites skeletons(3);
     skeletons.Add(kSprite16, 16, 16);
     skeletons.shapes[kSprite16].kind = kSpriteShapeSkeleton;
     InstanceSprites* old = Instance_SetSprites(&skeletons);

@@ -117,6 +117,28 @@ TEST_F(TimeLineStepTest, SpeedZeroPerformsWhatADirectChangeSkippedAndOnlyOnce) {
     EXPECT_EQ(Instance_GetTimelinePosition(instance), 2.0);
 }
 
+// At speed 0 a moment that jumps leaves the step's own position as the mark:
+// the next step runs the moments the jump stepped over, each once.
+TEST_F(TimeLineStepTest, AtSpeedZeroTheMomentsAJumpSteppedOverRunNextStep) {
+    CInstance* instance = MakeRunner();
+    ASSERT_NE(instance, nullptr);
+    Run(instance, 0.0f, 0.0f, false);
+    instance->pathTimeline->timeline_position = 4.0f;
+    g_jumpTo = 10.0f;  // the moment at 3 jumps to 10
+    g_log.clear();
+    Runner_TimeLineStep();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"m0", "m1", "m3"}));
+    EXPECT_EQ(Instance_GetTimelinePosition(instance), 10.0);
+    g_jumpTo = -1.0f;
+    g_log.clear();
+    Runner_TimeLineStep();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"m5"}));
+    g_log.clear();
+    Runner_TimeLineStep();
+    EXPECT_TRUE(g_log.empty());
+    EXPECT_EQ(Instance_GetTimelinePosition(instance), 10.0);
+}
+
 TEST_F(TimeLineStepTest, AMomentThatSetsThePositionStopsThatStepsAdvance) {
     CInstance* instance = MakeRunner();
     ASSERT_NE(instance, nullptr);

@@ -475,8 +475,15 @@ TEST_F(ProcessVariableTest, ErrorLastSharesAStringAndIgnoresOtherKinds) {
     EXPECT_EQ(message.value.str->refCount, 2);
     EXPECT_EQ(GetString(nullptr, "error_last"), "oops");
 
-    EXPECT_FALSE(SetNumber(nullptr, "error_last", 3));
+    // A number is not taken as a text, and the write still succeeds.
+    EXPECT_TRUE(SetNumber(nullptr, "error_last", 3));
     EXPECT_EQ(GetString(nullptr, "error_last"), "oops");
+    ScriptValue undefined;
+    undefined.InitUnset();
+    undefined.kind = kKindUndefined;
+    EXPECT_TRUE(Set(nullptr, "error_last", undefined));
+    EXPECT_EQ(GetString(nullptr, "error_last"), "oops");
+    EXPECT_EQ(message.value.str->refCount, 2);
     Error_ResetState();
     EXPECT_EQ(message.value.str->refCount, 1);
 }

@@ -155,9 +155,11 @@ TEST_F(RoomVariableTest, RoomSpeedBelowOneIsRefusedWithAnError) {
     EXPECT_FALSE(SetNumber(nullptr, "room_speed", -5));
     EXPECT_EQ(error_occurred, 1);
 
-    // 0.6 rounds to 1, so it is accepted; the room's speed is its truncation.
+    // 0.6 rounds to 1, so it is accepted; the room's speed is what the check
+    // passed, not the truncation 0 that no room steps at.
     EXPECT_TRUE(SetNumber(nullptr, "room_speed", 0.6));
-    EXPECT_EQ(R().speed, 0);
+    EXPECT_EQ(R().speed, 1);
+    EXPECT_EQ(GetNumber(nullptr, "room_speed"), 1);
     EXPECT_TRUE(SetNumber(nullptr, "room_speed", 59.9));
     EXPECT_EQ(GetNumber(nullptr, "room_speed"), 59);
 }

@@ -50,6 +50,8 @@ protected:
         ByteStream_SetFileSource(&kSource);
         m_installed = true;
 
+        // The library a game's load makes (Font_Init), for both font files.
+        ASSERT_EQ(FreeType_Init(), 0);
         // Two cells of 10 x 19 in a 32-texel texture, and room for every glyph.
         Font_SetDynamicTextureSize(32);
         small = new CFontTK();
@@ -66,6 +68,7 @@ protected:
     void TearDown() override {
         delete small;
         delete roomy;
+        FreeType_Shutdown();
         if (m_installed) {
             Font_SetDynamicTextureSize(m_oldSide);
             ByteStream_SetFileSource(nullptr);

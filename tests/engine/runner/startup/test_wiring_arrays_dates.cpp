@@ -1,8 +1,9 @@
 // The array and date names through the real start-up, headless: a game's
 // step calls them by its reference table (arrays made, grown, read, compared
-// and copied; dates made, split, stepped and printed in UTC), and short calls
-// that get the registered count's slots filled with undefined end the game
-// with the routine's own runtime error.
+// and copied; dates made, split, stepped and printed in UTC), the one
+// time-zone setting that date_set_timezone writes and current_hour reads, and
+// short calls that get the registered count's slots filled with undefined end
+// the game with the routine's own runtime error.
 #include "tests/engine/runner/startup/RunnerGame.h"
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/function/DateBuiltins.h"
+#include "engine/platform/WallClock.h"
 
 namespace wiring_arrays_dates {
 
@@ -32,6 +34,9 @@ enum Ref {
     kDateIncMonth,
     kDateDaysInYear,
     kDateDateString,
+    kDateCurrentDatetime,
+    kDateGetHour,
+    kDateGetMinute,
     kRefCount
 };
 BuiltinRefEntry g_refs[kRefCount] = {
@@ -40,7 +45,8 @@ BuiltinRefEntry g_refs[kRefCount] = {
     {"array_equals", -7},         {"array_copy", -7},          {"date_set_timezone", -7},
     {"date_get_timezone", -7},    {"date_create_datetime", -7}, {"date_create_date", -7},
     {"date_get_weekday", -7},     {"date_inc_month", -7},      {"date_days_in_year", -7},
-    {"date_date_string", -7},
+    {"date_date_string", -7},     {"date_current_datetime", -7}, {"date_get_hour", -7},
+    {"date_get_minute", -7},
 };
 
 ScriptValue Num(double d) {
@@ -156,6 +162,41 @@ void ShortDateCreate(CInstance* self, CInstance*) {
     rungame::EndGame(0);
 }
 
+// One instant, read by every clock reader: 2021-06-15 20:45:07 UTC.
+constexpr int64_t kInstant = 1623789907;
+int64_t TheInstant() { return kInstant; }
+
+// The hour and minute current_hour and current_minute give, and those the
+// date built-ins split from date_current_datetime(), in each zone setting.
+struct ZoneReading {
+    double hour = -9, minute = -9, dateHour = -9, dateMinute = -9;
+};
+struct ZoneSeen {
+    ZoneReading local, utc, localAgain;
+    double flagUtc = -9;
+};
+ZoneSeen g_zones;
+
+ZoneReading ReadZone(CInstance* self) {
+    ZoneReading r;
+    r.hour = rungame::ReadBuiltIn(self, "current_hour");
+    r.minute = rungame::ReadBuiltIn(self, "current_minute");
+    const double now = CallReal(kDateCurrentDatetime, self, {});
+    r.dateHour = CallReal(kDateGetHour, self, {Num(now)});
+    r.dateMinute = CallReal(kDateGetMinute, self, {Num(now)});
+    return r;
+}
+
+void ZoneStep(CInstance* self, CInstance*) {
+    g_zones.local = ReadZone(self);
+    CallValues(kDateSetTimezone, self, {Num(1)}).Free();  // timezone_utc
+    g_zones.flagUtc = CallReal(kDateGetTimezone, self, {});
+    g_zones.utc = ReadZone(self);
+    CallValues(kDateSetTimezone, self, {Num(0)}).Free();  // timezone_local
+    g_zones.localAgain = ReadZone(self);
+    rungame::EndGame(0);
+}
+
 class ArraysDatesWiring : public rungame::RunnerGameTest {
 protected:
     void SetUp() override {
@@ -172,6 +213,7 @@ protected:
         ScriptValue r;
         r.InitUnset();
         datebuiltins::F_DateSetTimezone(r, nullptr, nullptr, 1, local);
+        WallClock_SetSource(nullptr);
         if (m_oldTz) setenv("TZ", m_oldTz->c_str(), 1);
         else unsetenv("TZ");
         tzset();
@@ -214,6 +256,36 @@ TEST_F(ArraysDatesWiring, AStepCallsTheArrayAndDateNamesThroughItsReferenceTable
     EXPECT_EQ(g_seen.daysInYear, 365);
     EXPECT_EQ(g_seen.invalidText, "invalid time");
     EXPECT_EQ(g_seen.flagAfter, 0);
+}
+
+// date_set_timezone writes the setting current_hour reads: both readers give
+// the same hour in either zone. A zone half an hour off UTC and one instant
+// on the clock make hour and minute tell the two apart.
+TEST_F(ArraysDatesWiring, CurrentHourAndTheDateBuiltInsReadTheOneZoneSetting) {
+    setenv("TZ", "XST-5:30", 1);  // UTC + 05:30
+    tzset();
+    WallClock_SetSource(TheInstant);
+    g_zones = ZoneSeen{};
+    BuildGame(ZoneStep);
+    ASSERT_EQ(Run(), 0) << output;
+    struct Case {
+        const char* name;
+        const ZoneReading& seen;
+        double hour, minute;
+    };
+    const Case cases[] = {
+        {"local at start", g_zones.local, 2, 15},  // 02:15 the next day
+        {"utc", g_zones.utc, 20, 45},
+        {"local again", g_zones.localAgain, 2, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.seen.hour, c.hour);
+        EXPECT_EQ(c.seen.minute, c.minute);
+        EXPECT_EQ(c.seen.dateHour, c.hour);
+        EXPECT_EQ(c.seen.dateMinute, c.minute);
+    }
+    EXPECT_EQ(g_zones.flagUtc, 1);
 }
 
 TEST_F(ArraysDatesWiring, ShortCallsAndRefusedDatesEndTheGameWithTheRoutinesError) {

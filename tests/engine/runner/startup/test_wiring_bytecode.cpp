@@ -437,6 +437,53 @@ TEST_F(BytecodeWiring, InterpreterErrorsEndTheProcessWithMinusOne) {
     }
 }
 
+// `or` takes an int64 on its right of a double, not on its left: that pair
+// ends the run with the operator's error. A store of a number into
+// error_last keeps the last error text and the run goes on.
+TEST_F(BytecodeWiring, OrRefusesAnInt64LeftOfADoubleAndErrorLastKeepsItsTextForANumber) {
+    const std::string say = "call.i show_debug_message(1)\npopz.v\n";
+    Entry("tsl_Object_o_main_Create_0",
+          "push.d 8\npush.l 1\nor.l.d\nconv.d.v\n" + say +
+              "push.s \"kept\"\nconv.s.v\npop.v.v self.error_last\n"
+              "push.i 5\nconv.i.v\npop.v.v self.error_last\n"
+              "push.v self.error_last\n" + say +
+              "push.s \"went on\"\nconv.s.v\n" + say +
+              "push.l 8\npush.d 1\nor.d.l\nconv.d.v\n" + say +
+              "push.s \"after or\"\nconv.s.v\n" + say);
+    On(AddObject("o_main"), kEventCreate, 0, "tsl_Object_o_main_Create_0");
+    Place(AddRoom("r_start"), "o_main", 0, 0);
+    desc.bytecode = link;
+    EXPECT_EQ(RunInChild(), 255) << output;
+    EXPECT_TRUE(Has("9")) << output;  // double 8 or int64 1
+    EXPECT_EQ(After("9"), "kept") << output;
+    EXPECT_TRUE(Has("went on")) << output;
+    EXPECT_EQ(output.find("Variable set failed"), std::string::npos) << output;
+    EXPECT_NE(output.find("DoOr :: Execution Error"), std::string::npos) << output;
+    EXPECT_FALSE(Has("after or")) << output;
+}
+
+// A child function's locals are named in its script file's entry: an error in
+// the child names its local through the script whose top-level code shares
+// the child's block (the file), not through the child's own name.
+TEST_F(BytecodeWiring, AChildFunctionsLocalIsNamedThroughItsScriptFile) {
+    // Script 0: the child, named as its code entry is; script 1: the file.
+    resources.scripts.push_back(ScriptDesc{"tsl_Script_method", false, CodeRef("tsl_Script_method")});
+    const std::string file = AddScriptFile();
+    link.entries.back().localNames = {"counter"};
+    // The child reads its local array past its end.
+    Entry("tsl_Script_method",
+          "push.i 9\nconv.i.v\npush.i 0\npop.v.v local.#100000[]\n"
+          "push.i 5\npush.v local.#100000[]\npopz.v\npush.i 0\nconv.i.v\nret.v\n",
+          4, 0, file);
+    Entry("tsl_Object_o_main_Create_0", "call.i 100000(0)\npopz.v\n");
+    On(AddObject("o_main"), kEventCreate, 0, "tsl_Object_o_main_Create_0");
+    Place(AddRoom("r_start"), "o_main", 0, 0);
+    desc.bytecode = link;
+    EXPECT_NE(RunInChild(), 0) << output;
+    EXPECT_NE(output.find("out of range [1,1] - -7.counter(100000"), std::string::npos) << output;
+    EXPECT_EQ(output.find("<unknown variable>"), std::string::npos) << output;
+}
+
 TEST_F(BytecodeWiring, ACorruptBlockStopsTheLoadNamingItsEntry) {
     BuildGame(1);
     // The step event's block branches into the operand of its first push.

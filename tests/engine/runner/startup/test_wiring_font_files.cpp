@@ -2,7 +2,9 @@
 // runner's file lookup (the save area before the game folder), cuts the
 // character range to one byte and gives a font with the face's glyphs, whose
 // glyphs go into its cache when looked up; a file found nowhere prints its
-// line on the debug console and still gives an (empty) font.
+// line on the debug console and still gives an (empty) font. When FreeType's
+// library cannot be made at the load, its line is printed and the game runs
+// on, its font files unopened.
 #include "tests/engine/runner/startup/RunnerGame.h"
 
 #include <sys/stat.h>
@@ -96,6 +98,31 @@ TEST_F(FontFileWiring, FontAddReadsTheSaveAreaThenTheGameFolder) {
     EXPECT_EQ(g_seen.absentGlyphs, 0);
     EXPECT_NE(debugLog.find("FreeType :: unable to find font file absent.ttf\n"), std::string::npos) << debugLog;
     EXPECT_EQ(debugLog.find("FreeType :: error"), std::string::npos) << debugLog;
+}
+
+
+// The library's creation fails with FreeType's out-of-memory code (64).
+int32_t FailToMake(void**) { return 64; }
+
+void AddUnopened(CInstance* self, CInstance*) {
+    g_seen.mono = Real(kAdd, self, {"mono.ttf", 12, 0, 0, 32, 127});
+    if (CFontTK* font = Font_Get(int32_t(g_seen.mono))) g_seen.monoGlyphs = font->glyphCount;
+    rungame::EndGame(0);
+}
+
+TEST_F(FontFileWiring, ALibraryThatCannotBeMadeIsReportedAndTheGameRunsOn) {
+    WriteGameFile("mono.ttf", e2e::ReadFile(kDejaVuPath));
+    AddObject("o_probe", {{kEventStep, 0, AddUnopened}});
+    Place(AddRoom("r_main"), "o_probe", 0, 0);
+    FreeType_Shutdown();  // an earlier game's, if any
+    const FreeTypeLibraryMaker old = FreeType_SetLibraryMaker(FailToMake);
+    const int code = Run();
+    FreeType_SetLibraryMaker(old);
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_NE(output.find("Error while initialising FreeType 64\n"), std::string::npos) << output;
+    EXPECT_EQ(g_seen.mono, 0) << "the font is still made";
+    EXPECT_EQ(g_seen.monoGlyphs, 0);
+    EXPECT_NE(debugLog.find("Unable to open font file mono.ttf\n"), std::string::npos) << debugLog;
 }
 
 }  // namespace wiring_font_files

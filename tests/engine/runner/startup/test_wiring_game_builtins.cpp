@@ -1,7 +1,8 @@
 // The game module's built-ins through the real start-up: the names compiled
 // code binds by (instance_create only in games without layers), instances
-// made, found and destroyed through the bound indices, and game_end called
-// again from the game-end code and after it.
+// made, found and destroyed through the bound indices, game_end called
+// again from the game-end code and after it, and a room speed below 1 that
+// rounds to 1 taken as 1 in games without layers.
 #include "tests/engine/runner/startup/RunnerGame.h"
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/code/ValueConvert.h"
 #include "engine/object/Instance.h"
 #include "engine/object/RoomInstances.h"
+#include "engine/room/Room.h"
 
 namespace wiring_game_builtins {
 
@@ -128,6 +130,44 @@ TEST_F(GameBuiltinWiring, GameEndCalledAgainRunsTheEndOnce) {
     Place(AddRoom("r_one"), "o_ender", 0, 0);
     EXPECT_EQ(Run(), 7) << output;
     EXPECT_EQ(g_seen.endCodeRuns, 1);
+}
+
+
+// room_speed = 0.6 rounds to 1, so the check takes it; the room then runs at
+// that 1, not at the truncation 0. Below a half it is still refused.
+struct SpeedSeen {
+    int32_t frames = 0;
+    double afterSmall = -9, roomField = -9, afterTiny = -9;
+};
+SpeedSeen g_speed;
+
+void SlowDown(CInstance* self, CInstance*) {
+    if (++g_speed.frames == 1) {
+        rungame::WriteBuiltIn(self, "room_speed", 0.6);
+        g_speed.afterSmall = rungame::ReadBuiltIn(self, "room_speed");
+        g_speed.roomField = CurrentRoom ? CurrentRoom->speed : -1;
+        ScriptValue tiny;
+        tiny.InitUnset();
+        tiny.SetReal(0.4);
+        Variable_SetValue_Direct(self, Variable_BuiltIn_Find("room_speed"), NoArrayIndex, tiny);
+        g_speed.afterTiny = rungame::ReadBuiltIn(self, "room_speed");
+        // Back to the test's pace.
+        rungame::WriteBuiltIn(self, "room_speed", 1000);
+    } else {
+        CallBound(kGameEnd, self, {0});
+    }
+}
+
+TEST_F(GameBuiltinWiring, AGameWithoutLayersTakesARoomSpeedThatRoundsToOneAsOne) {
+    g_speed = SpeedSeen{};
+    desc.header.majorVersion = 1;
+    BuildGame(SlowDown);
+    ASSERT_EQ(Run(), 0) << output;
+    EXPECT_EQ(g_speed.afterSmall, 1);
+    EXPECT_EQ(g_speed.roomField, 1);
+    EXPECT_EQ(g_speed.afterTiny, 1) << "0.4 is refused, the speed stays";
+    EXPECT_NE(output.find("Trying to set the room speed to a value <= 0."), std::string::npos) << output;
+    EXPECT_EQ(g_speed.frames, 2);
 }
 
 }  // namespace wiring_game_builtins

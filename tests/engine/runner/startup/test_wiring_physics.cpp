@@ -3,8 +3,9 @@
 // joints by object index take is in the object's list, the physics_* names are registered, writer-made physics
 // rooms get worlds whose bodies move their instances and raise collision
 // events, binding and removing fixtures over an object go in list order, a parked persistent room keeps its world still, a restart starts
-// physics afresh, the step is profiled, and debug mode reports what the
-// module refuses as non-fatal errors.
+// physics afresh, the step is profiled, a fractional game speed steps the
+// world at its whole rate, and debug mode reports what the module refuses as
+// non-fatal errors.
 #include "tests/engine/runner/startup/RunnerGame.h"
 
 #include <algorithm>
@@ -259,6 +260,40 @@ TEST_F(PhysicsWiring, ADynamicBoxFallsOntoAStaticFloorAndCollides) {
     EXPECT_NEAR(f.endY, 184.0f, 1.0f);
     EXPECT_NEAR(f.childEndY, 184.0f, 1.0f);
     EXPECT_GT(f.ghostEndY, 216.0f);
+}
+
+// A game speed of 62.5 frames a second: the world's update speed is the
+// whole 62, and each frame steps it at that whole rate, so a body covers
+// exactly one step's worth, 1/62 s of its velocity, a frame.
+struct Drift {
+    int32_t steps = 0;
+    std::vector<float> xs;
+    float rate = 0;
+};
+Drift g_drift;
+
+void DriftStep(CInstance* self, CInstance*) {
+    Drift& d = g_drift;
+    if (d.steps == 0) {
+        rungame::WriteBuiltIn(self, "phy_linear_velocity_x", 620);  // pixels a second
+        d.rate = static_cast<float>(Runner_PhysicsRate(CurrentRoom));
+    }
+    d.xs.push_back(self->x);
+    if (++d.steps == 4) rungame::EndGame(0);
+}
+
+TEST_F(PhysicsWiring, AFractionalGameSpeedStepsTheWorldAtItsWholeRate) {
+    g_drift = Drift{};
+    desc.header.gameSpeed = 62.5f;
+    MakePhysical(AddObject("o_drift", {{kEventStep, 0, DriftStep}}), true, 0.5f);
+    Place(AddPhysicsRoom("r_drift", 0.0f), "o_drift", 100, 100);
+
+    ASSERT_EQ(Run(), 0) << output;
+    const Drift& d = g_drift;
+    ASSERT_EQ(d.xs.size(), 4u);
+    EXPECT_EQ(d.rate, 62.0f);
+    // Frames 2 to 4 each see one more frame of motion: 620 / 62 pixels.
+    for (size_t i = 2; i < d.xs.size(); ++i) EXPECT_NEAR(d.xs[i] - d.xs[i - 1], 10.0f, 0.01f) << i;
 }
 
 // Over an object's placed instances, binding and removing go in the

@@ -2,17 +2,20 @@
 // carried out of a game that restarts the runner into another (-exit), with
 // and without the collector; the game-end code list running once; a blocked
 // game end doing nothing; a game launching another with dad_player_run, which
-// reaches its launcher's save area and, failing, ends so the launcher runs again.
+// reaches its launcher's save area and, failing, ends so the launcher runs
+// again; FreeType's library made once for every game of the run.
 #include "tests/engine/runner/startup/RunnerGame.h"
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/datafile/GameHeader.h"
+#include "engine/font/Font.h"
 #include "engine/room/RoomSwitch.h"
 #include "tools/datafile/BytecodeAssembler.h"
 
@@ -296,6 +299,31 @@ TEST_F(LaunchWiring, AnInterpreterErrorEndsOnlyTheLaunchedGame) {
     EXPECT_EQ(RunInChild(), 1) << output;
     EXPECT_TRUE(Said("call to non-existent script")) << output;
     EXPECT_TRUE(Said("back in the launcher")) << output;
+}
+
+
+// Each game of the run loads its data file, and each load's font table start
+// asks for FreeType's library: it is made at the first and kept for the rest.
+FreeTypeLibraryMaker g_realLibraryMaker = nullptr;
+int32_t SayingLibraryMaker(void** library) {
+    std::printf("FreeType's library made\n");
+    std::fflush(stdout);
+    return g_realLibraryMaker(library);
+}
+
+TEST_F(LaunchWiring, FreeTypesLibraryIsMadeOnceForEveryGameOfTheRun) {
+    WriteChild("call.i game_end(0)\npopz.v\n");
+    FreeType_Shutdown();
+    g_realLibraryMaker = FreeType_SetLibraryMaker(SayingLibraryMaker);
+    const int code = RunInChild();
+    FreeType_SetLibraryMaker(g_realLibraryMaker);
+    EXPECT_EQ(code, 0) << output;
+    EXPECT_TRUE(Said("back in the launcher")) << output;  // three loads: launcher, child, launcher
+    size_t made = 0;
+    for (size_t at = output.find("FreeType's library made"); at != std::string::npos;
+         at = output.find("FreeType's library made", at + 1))
+        ++made;
+    EXPECT_EQ(made, 1u) << output;
 }
 
 }  // namespace wiring_restart

@@ -7,6 +7,9 @@
 // and the stored room. The saved file cut at every byte of its cameras and
 // rooms is refused without touching the running room. A game saved into a
 // buffer with game_save_buffer comes back likewise from game_load_buffer.
+// Loaded instances join their layers in the order of the instance id hash's
+// 512 buckets; a second game_load of a missing file says it is missing, and a
+// save into no buffer says nothing.
 #include "tests/engine/runner/startup/RunnerGame.h"
 
 #include <cstdlib>
@@ -403,6 +406,84 @@ TEST_F(SaveLoadWiring, AGameSavedToABufferIsBackInTheFrameAfterItsLoad) {
     EXPECT_EQ(output.find("No buffer available for " + std::to_string(int(g_buffer.buffer)) + "\n"),
               std::string::npos)
         << output;
+}
+
+
+// ---------------------------------------------------------------------------
+// Layers rebuilt after a load, and the load and save refusals
+
+enum OrderRef { kOrderSave, kOrderLoad, kOrderSaveBuffer, kOrderRefCount };
+BuiltinRefEntry g_orderRefs[kOrderRefCount] = {{"game_save", -7}, {"game_load", -7}, {"game_save_buffer", -7}};
+
+constexpr int32_t kThingsOnTheLayer = 600;  // ids over more than 512 buckets
+
+struct OrderSeen {
+    int32_t stage = 0;
+    int32_t thingObject = -1;
+    // After the load: the instances on the layer in the order they joined it.
+    std::vector<int32_t> joinOrder;
+    bool elementIdsFollowTheOrder = true;
+};
+OrderSeen g_order;
+
+void OrderSaverStep(CInstance* self, CInstance*) {
+    if (g_order.stage == 0) {
+        for (int32_t i = 0; i < kThingsOnTheLayer; ++i)
+            Command_CreateInstanceLayer(g_order.thingObject, float(i), 0.0f, "Inst");
+        rungame::CallBound(g_orderRefs[kOrderSave], self, {"order.sav"}).Free();
+        rungame::CallBound(g_orderRefs[kOrderLoad], self, {"order.sav"}).Free();
+        // While that load waits: a missing file says so first.
+        rungame::CallBound(g_orderRefs[kOrderLoad], self, {"missing.sav"}).Free();
+        rungame::CallBound(g_orderRefs[kOrderSaveBuffer], self, {4243}).Free();
+        g_order.stage = 1;
+    } else if (g_order.stage == 1) {
+        // The saved saver, in the frame after the load. Active instances go to
+        // the front of their layer as they join, their element ids rising.
+        RoomLayer* layer = Room_FindLayerByName(CurrentRoom, "Inst");
+        int32_t lastElementId = INT32_MAX;
+        for (LayerElement* e = layer ? layer->elements.first : nullptr; e; e = e->next) {
+            if (e->kind != kLayerElementInstance) continue;
+            const InstanceElement* ie = static_cast<const InstanceElement*>(e);
+            if (!ie->instance) continue;
+            g_order.joinOrder.insert(g_order.joinOrder.begin(), ie->instance->id);
+            if (e->id >= lastElementId) g_order.elementIdsFollowTheOrder = false;
+            lastElementId = e->id;
+        }
+        g_order.stage = 2;
+        rungame::EndGame(0);
+    }
+}
+
+TEST_F(SaveLoadWiring, LoadedInstancesJoinTheirLayerInTheIdHashsBucketOrder) {
+    g_order = OrderSeen{};
+    rungame::BindBuiltinRefs(g_orderRefs);
+    AddObject("o_saver", {{kEventStep, 0, OrderSaverStep}});
+    AddObject("o_thing");
+    g_order.thingObject = IndexOf(resources.objects, "o_thing");
+    RoomDesc& room = AddRoom("r_order");
+    room.roomFormat = 2;
+    RoomLayerDesc instances;
+    instances.name = "Inst";
+    instances.id = 13;
+    instances.instanceIds = {Place(room, "o_saver", 40, 40).id};
+    room.layers = {instances};
+    desc.header.lastInstanceId += 10;
+
+    ASSERT_EQ(Run(), 0) << output;
+    ASSERT_EQ(g_order.stage, 2) << output;
+    ASSERT_EQ(g_order.joinOrder.size(), size_t(kThingsOnTheLayer + 1));
+    EXPECT_TRUE(g_order.elementIdsFollowTheOrder);
+    // Bucket by bucket (id mod 512): the walk order of the id hash.
+    for (size_t i = 1; i < g_order.joinOrder.size(); ++i)
+        ASSERT_LE(g_order.joinOrder[i - 1] % 512, g_order.joinOrder[i] % 512)
+            << "at " << i << ": " << g_order.joinOrder[i - 1] << " then " << g_order.joinOrder[i];
+
+    // The second load names the missing file rather than the queue.
+    EXPECT_NE(output.find("WARNING: Game load failed, "), std::string::npos) << output;
+    EXPECT_NE(output.find("missing.sav not found\n"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Load game being ignored"), std::string::npos) << output;
+    // A save into no buffer says nothing.
+    EXPECT_EQ(output.find("No buffer available for 4243"), std::string::npos) << output;
 }
 
 }  // namespace wiring_save_load

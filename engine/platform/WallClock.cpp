@@ -1,0 +1,16 @@
+// The calendar clock and its test seam.
+#include "engine/platform/WallClock.h"
+
+#include <ctime>
+
+namespace {
+
+int64_t SystemNow() { return static_cast<int64_t>(std::time(nullptr)); }
+
+WallClockSource g_source = SystemNow;
+
+}  // namespace
+
+int64_t WallClock_Now() { return g_source(); }
+
+void WallClock_SetSource(WallClockSource source) { g_source = source ? source : SystemNow; }
