@@ -185,14 +185,7 @@ protected:
         g_forms = &forms_;
         g_window = &window_;
         rungame::BindBuiltinRefs(g_refs);
-        // The fixture's platform, with the real forms.
-        RunnerDisplayPlatform platform;
-        platform.window = &window_;
-        platform.factory = GLGPUDevice_FactoryWithAdapter;
-        platform.desktopMode = SDLDesktop_Mode;
-        platform.errorDialog = &errorDialog_;
-        platform.dialogForms = &forms_;
-        Runner_SetDisplayPlatform(&platform);
+        InstallPlatform(&forms_);  // with the real dialog forms
         desc.header.displayName = "Modeless game";
         desc.header.gameSpeed = 60.0f;
         MakeOneObjectGame(2, 320, 240, gltest::Rgb{0x30, 0x60, 0x30}, Step, NoGui);
@@ -215,36 +208,36 @@ TEST_F(ModelessRun, DISABLED_EveryKindAnsweredByKeysAndClicks) {
     const int code = Run({}, false);
     EXPECT_EQ(code, 0) << g_run.failure << "\n" << output;
     ASSERT_EQ(g_run.seen.size(), size_t(kRefCount));
-    const char* const names[] = {"message", "question", "string", "integer", "login"};
+    // What each answer's map holds (-9: no number; "<absent>": no such key).
+    struct Want {
+        const char* name;
+        double status, value;
+        const char *result, *username, *password;
+    };
+    const Want wants[] = {
+        {"message", 1, -9, "<absent>", "<absent>", "<absent>"},  // id and status only
+        {"question", 0, 0, "", "<absent>", "<absent>"},         // No
+        {"string", 1, 0, "bob", "<absent>", "<absent>"},
+        {"integer", 1, 12, "12abc", "<absent>", "<absent>"},
+        {"login", 6, -9, "<absent>", "guest", "xy"},  // status: "guest" and one
+    };
     for (size_t i = 0; i < g_run.seen.size(); ++i) {
         const Seen& s = g_run.seen[i];
-        EXPECT_GE(s.upAt, 0) << names[i] << " never came up";
-        EXPECT_GE(s.actedAt - s.upAt, kFramesUpBeforeAnswering) << names[i];
-        EXPECT_GT(s.answeredAt, s.actedAt) << names[i] << ": the answer came before the player gave it";
-        EXPECT_TRUE(s.hadKeyboard) << names[i] << " came up without the keyboard";
-        EXPECT_TRUE(s.onTop) << names[i] << " is not seen over the game's window";
-        EXPECT_EQ(s.title, i == kLogin ? "Login" : "Modeless game") << names[i];
-        if (i > 0) EXPECT_GE(s.upAt, g_run.seen[i - 1].answeredAt) << names[i] << " came up before the one before it went";
+        const char* const name = wants[i].name;
+        EXPECT_EQ(s.status, wants[i].status) << name;
+        EXPECT_EQ(s.value, wants[i].value) << name;
+        EXPECT_EQ(s.result, wants[i].result) << name;
+        EXPECT_EQ(s.username, wants[i].username) << name;
+        EXPECT_EQ(s.password, wants[i].password) << name;
+        EXPECT_GE(s.upAt, 0) << name << " never came up";
+        EXPECT_GE(s.actedAt - s.upAt, kFramesUpBeforeAnswering) << name;
+        EXPECT_GT(s.answeredAt, s.actedAt) << name << ": the answer came before the player gave it";
+        EXPECT_TRUE(s.hadKeyboard) << name << " came up without the keyboard";
+        EXPECT_TRUE(s.onTop) << name << " is not seen over the game's window";
+        EXPECT_EQ(s.title, i == kLogin ? "Login" : "Modeless game") << name;
+        if (i > 0) EXPECT_GE(s.upAt, g_run.seen[i - 1].answeredAt) << name << " came up before the one before it went";
     }
     EXPECT_EQ(g_run.formsUpAtOnce, 1);
-    const Seen& message = g_run.seen[kMessage];
-    EXPECT_EQ(message.status, 1);
-    EXPECT_EQ(message.result, "<absent>");
-    const Seen& question = g_run.seen[kQuestion];
-    EXPECT_EQ(question.status, 0);
-    EXPECT_EQ(question.result, "");
-    EXPECT_EQ(question.value, 0);
-    const Seen& text = g_run.seen[kString];
-    EXPECT_EQ(text.status, 1);
-    EXPECT_EQ(text.result, "bob");
-    const Seen& number = g_run.seen[kInteger];
-    EXPECT_EQ(number.status, 1);
-    EXPECT_EQ(number.result, "12abc");
-    EXPECT_EQ(number.value, 12);
-    const Seen& login = g_run.seen[kLogin];
-    EXPECT_EQ(login.status, 6);  // "guest" and one
-    EXPECT_EQ(login.username, "guest");
-    EXPECT_EQ(login.password, "xy");
     EXPECT_TRUE(g_run.keyboardBackToGame);
     EXPECT_TRUE(gltest::g_shownBoxes.empty()) << "a modal box came up";
 }
