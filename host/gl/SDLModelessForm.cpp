@@ -50,6 +50,22 @@ void MarkOwned(SDL_Window* form, SDL_Window* owner);
 // The window raised over its siblings, the focus left where it is (SDL's
 // raise also asks a window manager to make it the active window).
 void RaiseOnly(SDL_Window* window);
+// Return, keypad Enter and Escape as the X server holds them now: SDL
+// forgets a key held when a window it had the focus of goes, and presses it
+// again when the next takes the focus. False off X.
+bool ServerHolds(SDL_Window* window, bool held[3]);
+// Which of Return, keypad Enter and Escape the server's event (an
+// SDL_SYSWMEVENT) lets go in the window: 0, 1, 2, else -1. SDL passes no
+// release of a key it did not see pressed (one held since before the window
+// took the focus, its repeat stopped by another key); the server's own does.
+int ServerRelease(const SDL_Event& e, SDL_Window* window);
+
+// Drops the events still queued for a window gone (the releases SDL makes
+// of the keys it held): none of them is the game's.
+int NotOfWindow(void* id, SDL_Event* e) {
+    const uint32_t window = e->type == SDL_MOUSEMOTION ? e->motion.windowID : FormEventWindow(*e);
+    return window != *static_cast<uint32_t*>(id);
+}
 
 // The event the form sends itself to be raised again over its owner once
 // the owner has handled its taking the focus.
@@ -149,9 +165,11 @@ bool ModelessForm::Open(const ModelessDialog& dialog, SDL_Window* owner, DialogA
     }
     MarkOwned(m_window, owner);
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    m_heldAtOpen[0] = keys[SDL_SCANCODE_RETURN] != 0;
-    m_heldAtOpen[1] = keys[SDL_SCANCODE_KP_ENTER] != 0;
-    m_heldAtOpen[2] = keys[SDL_SCANCODE_ESCAPE] != 0;
+    bool server[3] = {};
+    ServerHolds(m_window, server);
+    m_heldAtOpen[0] = keys[SDL_SCANCODE_RETURN] != 0 || server[0];
+    m_heldAtOpen[1] = keys[SDL_SCANCODE_KP_ENTER] != 0 || server[1];
+    m_heldAtOpen[2] = keys[SDL_SCANCODE_ESCAPE] != 0 || server[2];
     m_textWasOn = SDL_IsTextInputActive();
     SDL_StartTextInput();
     m_answered = std::move(answered);
@@ -183,6 +201,7 @@ void ModelessForm::Close() {
         const bool hadKeyboard = SDL_GetKeyboardFocus() == m_window;
         if (!m_textWasOn) SDL_StopTextInput();
         SDL_DestroyWindow(m_window);
+        SDL_FilterEvents(NotOfWindow, &m_id);
         // The keyboard goes back to the owner, as a dialog's going gives it back.
         if (hadKeyboard && m_owner && (SDL_GetWindowFlags(m_owner) & SDL_WINDOW_SHOWN) != 0)
             SDL_SetWindowInputFocus(m_owner);
@@ -199,6 +218,12 @@ void ModelessForm::Close() {
 
 bool ModelessForm::TakeEvent(const SDL_Event& e) {
     if (!m_window) return false;
+    if (e.type == SDL_SYSWMEVENT) {
+        // The game's too: it follows the server's events of every window.
+        const int released = ServerRelease(e, m_window);
+        if (released >= 0) m_heldAtOpen[released] = false;
+        return false;
+    }
     if (e.type == RaiseEvent() && RaiseEvent() != uint32_t(-1)) {
         if (e.user.windowID == m_id && !m_waitingForOwner) RaiseOnly(m_window);
         return true;
@@ -309,6 +334,7 @@ void ModelessForm::Present() {
 // Last in the file: Xlib's macros meet nothing after them.
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -325,6 +351,31 @@ void RaiseOnly(SDL_Window* window) {
     }
     XRaiseWindow(info.info.x11.display, info.info.x11.window);
     XFlush(info.info.x11.display);
+}
+
+constexpr KeySym kAnswerKeys[3] = {XK_Return, XK_KP_Enter, XK_Escape};
+
+bool ServerHolds(SDL_Window* window, bool held[3]) {
+    SDL_SysWMinfo info;
+    if (!X11Of(window, &info)) return false;
+    ::Display* d = info.info.x11.display;
+    char keys[32] = {};
+    XQueryKeymap(d, keys);
+    for (int i = 0; i < 3; ++i) {
+        const KeyCode code = XKeysymToKeycode(d, kAnswerKeys[i]);
+        held[i] = code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
+    }
+    return true;
+}
+
+int ServerRelease(const SDL_Event& e, SDL_Window* window) {
+    if (!e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11) return -1;
+    const XEvent& x = e.syswm.msg->msg.x11.event;
+    SDL_SysWMinfo info;
+    if (x.type != KeyRelease || !X11Of(window, &info) || x.xkey.window != info.info.x11.window) return -1;
+    for (int i = 0; i < 3; ++i)
+        if (x.xkey.keycode == XKeysymToKeycode(info.info.x11.display, kAnswerKeys[i])) return i;
+    return -1;
 }
 
 void MarkOwned(SDL_Window* form, SDL_Window* owner) {

@@ -4,7 +4,9 @@
 // the keyboard, and is answered by keys and clicks through the server's test
 // extension as a person gives them; each answer arrives as the dialog event
 // with its map, the forms one at a time in call order, and the keyboard goes
-// back to the game's window. With errors hidden a form still comes up.
+// back to the game's window. The Return that answers the first is held on,
+// repeating, while the next ones come up, and answers none of them. With
+// errors hidden a form still comes up.
 #include "tests/host/gl_game/GLRunnerGameTest.h"
 
 #include <cstdint>
@@ -27,6 +29,8 @@ constexpr int32_t kOtherDialog = 63;
 // form may take to come up or to be answered once acted on.
 constexpr int kFramesUpBeforeAnswering = 20;
 constexpr int kMostFramesToWait = 1200;
+// Frames the Return that answers the message is held for: a second and a half.
+constexpr int kFramesReturnHeld = 90;
 
 enum Ref { kMessage, kQuestion, kString, kInteger, kLogin, kRefCount };
 BuiltinRefEntry g_refs[kRefCount] = {{"show_message_async", -7},
@@ -55,6 +59,7 @@ struct RunSeen {
     int formsUpAtOnce = 0;  // the most forms seen up in one frame
     bool keyboardBackToGame = false;
     bool oneKindOnly = false;  // the -noerrors run: a message alone
+    bool returnHeld = false;   // the message's Return, not let go yet
     std::string failure;
 };
 RunSeen g_run;
@@ -67,7 +72,11 @@ void ClickOn(const int32_t origin[2], const FormRect& r) { xwatch::ClickAt(origi
 // What the player does to each form, in call order.
 void Act(size_t which, const ModelessLayout& layout, const int32_t origin[2]) {
     switch (which) {
-        case kMessage: xwatch::TapKey("Return"); break;
+        case kMessage:
+            // Held on into the next form's coming up, as a person's press may be.
+            xwatch::FakeKey("Return", true);
+            g_run.returnHeld = true;
+            break;
         case kQuestion: ClickOn(origin, layout.cancel); break;  // No
         case kString:
             ClickOn(origin, layout.edits[0]);
@@ -113,6 +122,16 @@ void Step(CInstance* self, CInstance*) {
         return;
     }
     run.formsUpAtOnce = std::max(run.formsUpAtOnce, FormsUp());
+    // The Return that answered the message is let go a second and a half
+    // later, the server's key repeat begun (its delay is below a second),
+    // the question and the string answered meanwhile and the integer's form
+    // up: a held key answers none of them.
+    if (run.returnHeld && run.current > kMessage &&
+        (run.current >= run.seen.size() ||
+         (run.current >= kInteger && run.frames - run.seen[kMessage].answeredAt >= kFramesReturnHeld))) {
+        xwatch::FakeKey("Return", false);
+        run.returnHeld = false;
+    }
     if (run.current >= run.seen.size()) {
         // Every answer came: the keyboard is the game's again.
         run.keyboardBackToGame = xwatch::FocusedWindow() == xwatch::WindowOf(g_window->Handle());
@@ -137,8 +156,10 @@ void Step(CInstance* self, CInstance*) {
         s.title = SDL_GetWindowTitle(window);
         return;
     }
-    // The frames go on while it is up; then the player answers it.
+    // The frames go on while it is up; then the player answers it (the
+    // integer with a Return of its own, once the first is let go).
     if (run.frames - s.upAt < kFramesUpBeforeAnswering) return;
+    if (run.current == kInteger && run.returnHeld) return;
     s.hadKeyboard = xwatch::FocusedWindow() == xwatch::WindowOf(window);
     // On top, where a person sees it: the screen shows the form's own grey at its corner.
     std::vector<uint8_t> rgb;
