@@ -25,7 +25,8 @@ IDialogForms* g_forms = nullptr;
 DialogDebuggerHooks g_debugger;
 char* g_dialogCaption = nullptr;
 
-enum DialogKind : int32_t { kKindInput = 0, kKindQuestion = 1, kKindMessage = 2, kKindLogin = 3 };
+constexpr int32_t kKindInput = int32_t(DialogKind::kInput), kKindQuestion = int32_t(DialogKind::kQuestion),
+                  kKindMessage = int32_t(DialogKind::kMessage), kKindLogin = int32_t(DialogKind::kLogin);
 
 int32_t DialogComplete(HttpRequestContext* record, void* userData, int32_t* mapOut);
 void DialogProcess(HttpRequestContext* record);
@@ -34,6 +35,9 @@ struct DialogRequest;
 DialogRequest* g_queue = nullptr;  // newest first; the tail is the one shown next
 int32_t g_mode = 0;                // 3 while an asynchronous dialog is up
 int32_t g_answering = -1;          // the id of the request being answered
+IDialogForms* g_showing = nullptr;  // the forms that show it
+
+void TakeDown();
 
 struct DialogRequest final : HttpRequestContext {
     DialogRequest(int32_t dialogKind, char* a, char* b, char* c)
@@ -44,6 +48,8 @@ struct DialogRequest final : HttpRequestContext {
         process = DialogProcess;
     }
     ~DialogRequest() override {
+        // Freed while it is up (shut-down): its form goes with it.
+        if (g_mode == 3 && g_answering == id) TakeDown();
         // Freed undelivered (shut-down): it must not stay queued.
         for (DialogRequest** link = &g_queue; *link; link = &(*link)->queueNext) {
             if (*link == this) {
@@ -120,50 +126,86 @@ DialogRequest* QueueTail() {
     return tail;
 }
 
-void ShowAndAnswer(DialogRequest* request) {
+DialogRequest* Queued(int32_t id) {
+    for (DialogRequest* r = g_queue; r; r = r->queueNext)
+        if (r->id == id) return r;
+    return nullptr;
+}
+
+// The player's answer to the dialog up (the forms' dialog procedure): the
+// request is finished with the kind's answer, and the next dialog may show.
+void Answered(DialogAnswer answer, const std::string& first, const std::string& second) {
+    if (g_mode != 3) return;  // taken down already
+    const int32_t id = g_answering;
+    g_mode = 0;
+    g_answering = -1;
+    g_showing = nullptr;
+    const DialogRequest* request = Queued(id);
+    if (!request) return;
+    const bool ok = answer == DialogAnswer::kOk;
+    switch (request->kind) {
+        case kKindInput: {
+            std::string text = first;
+            CutToLimit(&text, kDialogInputLimit);
+            DialogRequest_Finish(id, ok ? 1 : 0, ok ? text.c_str() : "");
+            break;
+        }
+        case kKindQuestion: DialogRequest_Finish(id, ok ? 1 : 0, ok ? "1" : ""); break;
+        case kKindMessage: DialogRequest_Finish(id, ok ? 1 : 0, ok ? "OK" : ""); break;
+        default: {
+            if (!ok) {
+                DialogRequest_FinishLogin(id, 0, "");
+                break;
+            }
+            std::string user = first, password = second;
+            CutToLimit(&user, kDialogLoginLimit);
+            CutToLimit(&password, kDialogLoginLimit);
+            const std::string joined = user + "#" + password;
+            DialogRequest_FinishLogin(id, user.size(), joined.c_str());
+            break;
+        }
+    }
+}
+
+// The dialog up taken down unanswered: its forms close it.
+void TakeDown() {
+    IDialogForms* forms = g_showing;
+    g_mode = 0;
+    g_answering = -1;
+    g_showing = nullptr;
+    if (forms) forms->CloseModeless();
+}
+
+void ShowModeless(DialogRequest* request) {
     request->shown = true;
     g_mode = 3;
     g_answering = request->id;
     const int32_t id = request->id;
-    const char* caption = Dialog_GetCaption();
-    switch (request->kind) {
-        case kKindInput: {
-            std::string answer;
-            const bool ok = AskInput(caption, request->text[1], request->text[2], kDialogInputLimit, &answer) ==
-                            DialogAnswer::kOk;
-            DialogRequest_Finish(id, ok ? 1 : 0, ok ? answer.c_str() : "");
-            break;
-        }
-        case kKindQuestion: {
-            const bool yes = AskQuestion(caption, request->text[1]) == DialogAnswer::kOk;
-            DialogRequest_Finish(id, yes ? 1 : 0, yes ? "1" : "");
-            break;
-        }
-        case kKindMessage: {
-            const bool ok = g_forms && g_forms->Message(caption, Or(request->text[1])) == DialogAnswer::kOk;
-            DialogRequest_Finish(id, ok ? 1 : 0, ok ? "OK" : "");
-            break;
-        }
-        default: {
-            std::string user, password;
-            std::string defaultUser = Or(request->text[0]), defaultPassword = Or(request->text[1]);
-            CutToLimit(&defaultUser, kDialogLoginLimit);
-            CutToLimit(&defaultPassword, kDialogLoginLimit);
-            const bool ok = g_forms && g_forms->Login(defaultUser.c_str(), defaultPassword.c_str(), kDialogLoginLimit,
-                                                      &user, &password) == DialogAnswer::kOk;
-            if (ok) {
-                CutToLimit(&user, kDialogLoginLimit);
-                CutToLimit(&password, kDialogLoginLimit);
-                const std::string joined = user + "#" + password;
-                DialogRequest_FinishLogin(id, user.size(), joined.c_str());
-            } else {
-                DialogRequest_FinishLogin(id, 0, "");
-            }
-            break;
-        }
+    ModelessDialog dialog;
+    dialog.kind = static_cast<DialogKind>(request->kind);
+    std::string first, second;
+    if (dialog.kind == DialogKind::kLogin) {
+        first = Or(request->text[0]);
+        second = Or(request->text[1]);
+        dialog.caption = "Login";
+        dialog.limit = kDialogLoginLimit;
+    } else {
+        first = dialog.kind == DialogKind::kInput ? Or(request->text[2]) : "";
+        dialog.caption = Or(request->text[0]);
+        dialog.text = Or(request->text[1]);
+        dialog.limit = kDialogInputLimit;
     }
-    g_mode = 0;
-    g_answering = -1;
+    CutToLimit(&first, dialog.limit);
+    CutToLimit(&second, dialog.limit);
+    dialog.first = first.c_str();
+    dialog.second = second.c_str();
+    g_showing = g_forms;
+    const bool shown = g_forms && g_forms->ShowModeless(dialog, Answered);
+    // Not shown: answered as cancelled, so that the dialogs after it still come.
+    if (!shown && g_mode == 3 && g_answering == id) {
+        g_showing = nullptr;
+        Answered(DialogAnswer::kNotShown, "", "");
+    }
 }
 
 // Every walk of the request list: once the dialogs before it have been
@@ -308,6 +350,14 @@ void Dialog_SetCaption(const char* text) {
 IDialogForms* Dialog_SetForms(IDialogForms* forms) {
     IDialogForms* old = g_forms;
     g_forms = forms;
+    // The forms that show the dialog up go: it goes with them, and is answered
+    // as cancelled so that the dialogs after it still come.
+    if (g_mode == 3 && g_showing && g_showing != forms) {
+        IDialogForms* showing = g_showing;
+        g_showing = nullptr;
+        showing->CloseModeless();
+        Answered(DialogAnswer::kCancel, "", "");
+    }
     return old;
 }
 
@@ -360,8 +410,10 @@ void DialogQueue_ShowNext() {
     if (g_mode == 3) return;  // one at a time
     DialogRequest* tail = QueueTail();
     if (!tail || tail->shown) return;
-    ShowAndAnswer(tail);
+    ShowModeless(tail);
 }
+
+bool DialogQueue_Showing() { return g_mode == 3; }
 
 int32_t DialogQueue_Count() {
     int32_t n = 0;

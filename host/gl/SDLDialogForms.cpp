@@ -1,4 +1,5 @@
-// The dialog forms: message boxes and a small FreeType-drawn form window.
+// The dialog forms: message boxes, a small FreeType-drawn form window, and
+// the modeless forms.
 #include "host/gl/SDLDialogForms.h"
 
 #include <SDL.h>
@@ -12,6 +13,7 @@
 #include "host/gl/SDLErrorDialog.h"
 #include "host/gl/SDLFileDialog.h"
 #include "host/gl/SDLFormWindow.h"
+#include "host/gl/SDLModelessForm.h"
 #include "host/gl/SDLRunnerWindow.h"
 
 // ---------------------------------------------------------------------------
@@ -96,14 +98,7 @@ namespace {
 constexpr int kWidth = 440;
 constexpr int kEditHeight = 26;
 
-// The prompt's lines in view: all of them, unless the form would not fit
-// the screen, when the prompt scrolls (the wheel, Page Up and Page Down).
-struct PromptView {
-    int rows = 0;  // lines shown
-    int top = 0;   // first line shown
-    int total = 0;
-    void Scroll(int lines) { top = std::clamp(top + lines, 0, std::max(0, total - rows)); }
-};
+using PromptView = DialogTextView;
 
 // The form's layout within `maxHeight`: each label's lines, its edit below;
 // the buttons last. The first label (the prompt) gives up lines, in view,
@@ -210,38 +205,43 @@ void Draw(SDL_Surface* canvas, FormFont& font, const std::vector<std::vector<std
             font.Draw(canvas, kFormPad, y + 2, labels[i][line], 0x000000, right);
             y += kFormTextLine;
         }
-        FormFill(canvas, r, 0xFFFFFF);
-        FormFrame(canvas, r, i == edits.Focus() ? 0x3060C0 : 0x808080);
-        std::string shown = edits.Shown(i);
-        // The end of a long line stays in view.
-        while (shown.size() > 1 && int(shown.size()) * kFormFontPixels / 2 > r.w - 12) {
-            size_t cut = 1;
-            while (cut < shown.size() && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) ++cut;
-            shown.erase(0, cut);
-        }
-        const int end = font.Draw(canvas, r.x + 4, r.y + 4, shown, 0x000000, r.x + r.w - 4);
-        if (i == edits.Focus()) FormFill(canvas, {end + 1, r.y + 4, 1, kEditHeight - 8}, 0x000000);
+        SDLDialog_DrawEdit(canvas, font, r, edits.Shown(i), i == edits.Focus());
     }
     DrawButtons(canvas, font, edits.okRect, edits.cancelRect);
 }
 
-// Scrolls a prompt that does not fit by the wheel and the page keys, which
-// the edit lines leave alone; true when the event was taken.
-bool ScrollPrompt(const SDL_Event& e, PromptView* prompt) {
-    if (prompt->rows >= prompt->total) return false;
+}  // namespace
+
+void DialogTextView::Scroll(int lines) { top = std::clamp(top + lines, 0, std::max(0, total - rows)); }
+
+bool SDLDialog_ScrollText(const SDL_Event& e, DialogTextView* view) {
+    if (!view->Scrolls()) return false;
     if (e.type == SDL_MOUSEWHEEL) {
         const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-        prompt->Scroll(-notches * 3);
+        view->Scroll(-notches * 3);
         return true;
     }
     if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_PAGEUP || e.key.keysym.sym == SDLK_PAGEDOWN)) {
-        prompt->Scroll(e.key.keysym.sym == SDLK_PAGEUP ? -prompt->rows : prompt->rows);
+        view->Scroll(e.key.keysym.sym == SDLK_PAGEUP ? -view->rows : view->rows);
         return true;
     }
     return false;
 }
 
-}  // namespace
+void SDLDialog_DrawEdit(SDL_Surface* canvas, FormFont& font, const FormRect& r, const std::string& text,
+                        bool focused) {
+    FormFill(canvas, r, 0xFFFFFF);
+    FormFrame(canvas, r, focused ? 0x3060C0 : 0x808080);
+    std::string shown = text;
+    // The end of a long line stays in view.
+    while (shown.size() > 1 && int(shown.size()) * kFormFontPixels / 2 > r.w - 12) {
+        size_t cut = 1;
+        while (cut < shown.size() && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) ++cut;
+        shown.erase(0, cut);
+    }
+    const int end = font.Draw(canvas, r.x + 4, r.y + 4, shown, 0x000000, r.x + r.w - 4);
+    if (focused) FormFill(canvas, {end + 1, r.y + 4, 1, r.h - 8}, 0x000000);
+}
 
 std::vector<std::string> SDLDialog_WrapText(const std::string& text, int width,
                                             const std::function<int(const std::string&)>& measure) {
@@ -284,6 +284,10 @@ std::vector<std::string> SDLDialog_WrapText(const std::string& text, int width,
     return out;
 }
 
+SDLDialogForms::SDLDialogForms(SDLRunnerWindow* window) : m_window(window) {}
+
+SDLDialogForms::~SDLDialogForms() = default;
+
 DialogAnswer SDLDialogForms::RunForm(const char* caption, const std::vector<std::string>& labels,
                                      DialogFormEdits* edits) {
     if (!SDLDialog_MayBlock()) return DialogAnswer::kNotShown;
@@ -308,22 +312,11 @@ DialogAnswer SDLDialogForms::RunForm(const char* caption, const std::vector<std:
     SDL_Event e;
     while (state == DialogFormEdits::State::kOpen) {
         if (!window.Next(&e)) return DialogAnswer::kCancel;
-        if (!ScrollPrompt(e, &prompt)) state = edits->HandleEvent(e);
+        if (!SDLDialog_ScrollText(e, &prompt)) state = edits->HandleEvent(e);
         Draw(window.Canvas(), font, labelLines, prompt, *edits);
         window.Present();
     }
     return state == DialogFormEdits::State::kOk ? DialogAnswer::kOk : DialogAnswer::kCancel;
-}
-
-DialogAnswer SDLDialogForms::Message(const char* caption, const char* text) {
-    if (!SDLDialog_MayBlock()) return DialogAnswer::kNotShown;
-    const SDL_MessageBoxButtonData ok = {
-        SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1, "OK"};
-    const SDL_MessageBoxData data = {SDL_MESSAGEBOX_INFORMATION, m_window ? m_window->Handle() : nullptr, caption,
-                                     text && *text ? text : " ", 1, &ok, nullptr};
-    int chosen = -1;
-    if (SDLMessageBox_Show(&data, &chosen) < 0) return DialogAnswer::kNotShown;
-    return chosen == 1 ? DialogAnswer::kOk : DialogAnswer::kCancel;
 }
 
 DialogAnswer SDLDialogForms::Question(const char* caption, const char* text) {
@@ -343,19 +336,6 @@ DialogAnswer SDLDialogForms::Input(const char* caption, const char* prompt, cons
     edits.AddLine(defaultText, false, limit);
     const DialogAnswer answer = RunForm(caption, {prompt ? prompt : ""}, &edits);
     if (answer == DialogAnswer::kOk) *text = edits.Lines()[0].text;
-    return answer;
-}
-
-DialogAnswer SDLDialogForms::Login(const char* defaultUser, const char* defaultPassword, size_t limit,
-                                   std::string* user, std::string* password) {
-    DialogFormEdits edits;
-    edits.AddLine(defaultUser, false, limit);
-    edits.AddLine(defaultPassword, true, limit);
-    const DialogAnswer answer = RunForm("Login", {"Username", "Password"}, &edits);
-    if (answer == DialogAnswer::kOk) {
-        *user = edits.Lines()[0].text;
-        *password = edits.Lines()[1].text;
-    }
     return answer;
 }
 
@@ -385,4 +365,13 @@ DialogAnswer SDLDialogForms::File(const FileDialogRequest& request, std::string*
     if (state != FileDialogBrowser::State::kOk) return DialogAnswer::kCancel;
     *path = form.Answer();
     return DialogAnswer::kOk;
+}
+
+bool SDLDialogForms::ShowModeless(const ModelessDialog& dialog, DialogAnswered answered) {
+    if (!m_modeless) m_modeless = std::make_unique<ModelessForm>();
+    return m_modeless->Open(dialog, m_window ? m_window->Handle() : nullptr, std::move(answered));
+}
+
+void SDLDialogForms::CloseModeless() {
+    if (m_modeless) m_modeless->Close();
 }

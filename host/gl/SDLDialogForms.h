@@ -1,17 +1,20 @@
-// The dialog forms over SDL: messages and questions are message boxes
-// (SDLMessageBox_Show); the input, login and file forms are a small modal
-// window of their own (prompt, edit lines, a masked password, a folder's
-// list, OK and Cancel) drawn with FreeType from a system font and fed by
-// SDL's text input, each wholly on the screen it opens on (a prompt too long
-// for it scrolls, a folder's list shows fewer rows). Nothing is shown, and
+// The dialog forms over SDL: the modal question is a message box
+// (SDLMessageBox_Show); the modal input and file forms are a small modal
+// window of their own (prompt, edit line, a folder's list, OK and Cancel)
+// drawn with FreeType from a system font and fed by SDL's text input, each
+// wholly on the screen it opens on (a prompt too long for it scrolls, a
+// folder's list shows fewer rows); the asynchronous dialogs are modeless
+// forms of the same make (SDLModelessForm.h). No modal one is shown, and
 // nothing blocks, when SDLDialog_MayBlock says no box may be shown (errors
-// hidden, headless, no display).
+// hidden, headless, no display); a modeless one shows where SDLDialog_MayShow
+// allows it.
 #pragma once
 
 #include <SDL_events.h>
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "host/gl/SDLFormWindow.h"
 
 class SDLRunnerWindow;
+class ModelessForm;
 
 // The edit lines of a form and what keys, typed text and clicks do to them:
 // typed text goes to the focused line up to its byte limit (never half a
@@ -63,21 +67,44 @@ private:
 std::vector<std::string> SDLDialog_WrapText(const std::string& text, int width,
                                             const std::function<int(const std::string&)>& measure);
 
+// The lines of a text in view: all of them, unless the form would not fit
+// the screen, when the text scrolls (the wheel, Page Up and Page Down).
+struct DialogTextView {
+    int rows = 0;  // lines shown
+    int top = 0;   // first line shown
+    int total = 0;
+    void Scroll(int lines);
+    bool Scrolls() const { return rows < total; }
+};
+// Scrolls a text that does not fit by the wheel and the page keys, which
+// the edit lines leave alone; true when the event was taken.
+bool SDLDialog_ScrollText(const SDL_Event& e, DialogTextView* view);
+// An edit line as the forms draw it: white in its frame (the focus colour
+// when focused), the end of a long text in view, and a caret after the
+// text when focused.
+void SDLDialog_DrawEdit(SDL_Surface* canvas, FormFont& font, const FormRect& r, const std::string& shown,
+                        bool focused);
+
 class SDLDialogForms final : public IDialogForms {
 public:
-    explicit SDLDialogForms(SDLRunnerWindow* window = nullptr) : m_window(window) {}
-    DialogAnswer Message(const char* caption, const char* text) override;
+    explicit SDLDialogForms(SDLRunnerWindow* window = nullptr);
+    ~SDLDialogForms() override;
     DialogAnswer Question(const char* caption, const char* text) override;
     DialogAnswer Input(const char* caption, const char* prompt, const char* defaultText, size_t limit,
                        std::string* text) override;
-    DialogAnswer Login(const char* defaultUser, const char* defaultPassword, size_t limit, std::string* user,
-                       std::string* password) override;
     // The open or save form (FileDialogBrowser in its own window), captioned
     // with the request's title, else "Open" or "Save".
     DialogAnswer File(const FileDialogRequest& request, std::string* path) override;
+    // The modeless form owned by the window (ModelessForm), answered from
+    // the window's pump.
+    bool ShowModeless(const ModelessDialog& dialog, DialogAnswered answered) override;
+    void CloseModeless() override;
+    // The modeless form (its window null while none is up); null before the first.
+    const ModelessForm* Modeless() const { return m_modeless.get(); }
 
 private:
     // Runs the form window until it is answered; kNotShown when it cannot open.
     DialogAnswer RunForm(const char* caption, const std::vector<std::string>& labels, DialogFormEdits* edits);
     SDLRunnerWindow* m_window;
+    std::unique_ptr<ModelessForm> m_modeless;
 };

@@ -35,8 +35,10 @@ std::string BoxText(const char* text) {
 
 }  // namespace
 
-bool SDLDialog_MayBlock() {
-    if (g_Headless || !g_ErrorsShown) return false;
+bool SDLDialog_MayBlock() { return g_ErrorsShown && SDLDialog_MayShow(); }
+
+bool SDLDialog_MayShow() {
+    if (g_Headless) return false;
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return NamedDisplay();
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || SDLForm_OffscreenDriver(driver)) return false;

@@ -13,6 +13,10 @@ class SDLRunnerWindow;
 // A box may be shown now: errors are shown, the run is not headless, and
 // there is a real display (SDL's offscreen and dummy drivers are none).
 bool SDLDialog_MayBlock();
+// A window the game does not wait for (a modeless dialog) may be shown now:
+// the run is not headless and there is a real display, whether or not errors
+// are shown (-noerrors hides error boxes, and such a window blocks nothing).
+bool SDLDialog_MayShow();
 
 // What shows a box and waits for its answer, as SDL_ShowMessageBox does:
 // below 0 when no box could be shown, else 0 with the chosen button's id

@@ -176,6 +176,20 @@ uint32_t FormEventWindow(const SDL_Event& e) {
 }
 
 // ---------------------------------------------------------------------------
+// Side window
+
+namespace {
+SDLSideWindow* g_side = nullptr;
+}  // namespace
+
+void SDLForm_SetSideWindow(SDLSideWindow* side) { g_side = side; }
+SDLSideWindow* SDLForm_SideWindow() { return g_side; }
+bool SDLForm_OfferSideEvent(const SDL_Event& e) { return g_side && g_side->TakeEvent(e); }
+void SDLForm_OwnerGoing(SDL_Window* owner) {
+    if (g_side) g_side->OwnerGoing(owner);
+}
+
+// ---------------------------------------------------------------------------
 // Window
 
 bool SDLForm_OffscreenDriver(const char* driver) {
@@ -251,7 +265,9 @@ bool FormWindow::Next(SDL_Event* e) {
             m_quit = true;
             return false;
         }
-        if (FormEventWindow(*e) == m_id) return true;  // the game's window waits while the form is up
+        if (FormEventWindow(*e) == m_id) return true;
+        // The game's window waits while the form is up; a modeless one goes on.
+        SDLForm_OfferSideEvent(*e);
     }
 }
 

@@ -75,6 +75,24 @@ void FormScrollBar(SDL_Surface* canvas, const FormRect& track, int top, int show
 // The window an event belongs to; 0 for events of no window.
 uint32_t FormEventWindow(const SDL_Event& e);
 
+// A window of the host's own that stays up beside the game's (the modeless
+// dialog), at most one at a time: whichever loop takes SDL's events (the
+// game's pump, a modal form's wait) offers each to it first, and the window
+// that owns it takes it down before going itself.
+class SDLSideWindow {
+public:
+    virtual ~SDLSideWindow() = default;
+    // True when the event was the side window's own, now taken.
+    virtual bool TakeEvent(const SDL_Event& e) = 0;
+    // `owner` is about to go: a side window it owns goes first.
+    virtual void OwnerGoing(SDL_Window* owner) = 0;
+};
+// Null: none.
+void SDLForm_SetSideWindow(SDLSideWindow* side);
+SDLSideWindow* SDLForm_SideWindow();
+bool SDLForm_OfferSideEvent(const SDL_Event& e);
+void SDLForm_OwnerGoing(SDL_Window* owner);
+
 // A box's or form's own window: modal over the owner, drawn from a canvas,
 // fed by SDL's text input. The video subsystem is held for its lifetime.
 class FormWindow {

@@ -11,6 +11,7 @@
 #include "engine/code/Utf8.h"
 #include "host/gl/GLGPUDevice.h"
 #include "host/gl/SDLErrorDialog.h"
+#include "host/gl/SDLFormWindow.h"
 #include "host/gl/SDLKeyCodes.h"
 #include "host/gl/SDLWindowPlacement.h"
 
@@ -141,6 +142,7 @@ bool SDLRunnerWindow::Create(int32_t width, int32_t height) {
 
 void SDLRunnerWindow::Destroy() {
     if (!m_window) return;
+    SDLForm_OwnerGoing(m_window);  // an owned dialog goes first
     // With the display's connection gone the server has let go of the
     // window already, and SDL's own teardown would wait for ever for the
     // server's word that it is hidden: the window and SDL's video are left
@@ -195,6 +197,7 @@ bool SDLRunnerWindow::PumpMessages() {
     // Once the connection is lost SDL reads nothing more of it (and what it
     // would answer with requests only fails): the pump only ends the game.
     while (!SDLServer_ConnectionLost() && SDL_PollEvent(&event)) {
+        if (SDLForm_OfferSideEvent(event)) continue;  // a modeless dialog's own
         bool quit = false;
         const int32_t count = Translate(event, messages, &quit);
         for (int32_t i = 0; i < count; ++i)

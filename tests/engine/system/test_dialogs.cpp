@@ -1,8 +1,9 @@
 // The message, question and input dialogs answered through the forms hook:
 // the modal built-ins' results, the asynchronous queue shown one at a time in
-// call order with its event 63 maps, the login join and its limits, the "#"
-// rule of old games, forms that cannot be shown answering as cancelled, and
-// the file dialog hook that asks the forms.
+// call order, each left up (modeless) until answered, with its event 63
+// maps, the login join and its limits, the "#" rule of old games, forms that
+// cannot be shown answering as cancelled, a dialog up taken down with its
+// request or its forms, and the file dialog hook that asks the forms.
 #include "engine/system/Dialogs.h"
 
 #include <gtest/gtest.h>
@@ -45,10 +46,6 @@ struct Reply {
 
 class FakeForms final : public IDialogForms {
 public:
-    DialogAnswer Message(const char* caption, const char* text) override {
-        shown.push_back({"message", caption, text, "", 0});
-        return Next().answer;
-    }
     DialogAnswer Question(const char* caption, const char* text) override {
         shown.push_back({"question", caption, text, "", 0});
         return Next().answer;
@@ -60,13 +57,28 @@ public:
         *text = r.text;
         return r.answer;
     }
-    DialogAnswer Login(const char* defaultUser, const char* defaultPassword, size_t limit, std::string* user,
-                       std::string* password) override {
-        shown.push_back({"login", "", defaultUser, defaultPassword, limit});
+    // Left up until the test answers it (Answer), as a player would later.
+    bool ShowModeless(const ModelessDialog& d, DialogAnswered answered) override {
+        static const char* const kKinds[] = {"async input", "async question", "async message", "async login"};
+        const bool login = d.kind == DialogKind::kLogin;
+        shown.push_back({kKinds[int(d.kind)], d.caption, login ? d.first : d.text, login ? d.second : d.first, d.limit});
+        EXPECT_FALSE(pending) << "two dialogs up at once";
+        if (refuse) return false;
+        pending = std::move(answered);
+        return true;
+    }
+    void CloseModeless() override {
+        ++closed;
+        pending = nullptr;
+    }
+    // The player answers the dialog up with the next reply; false when none is up.
+    bool Answer() {
+        if (!pending) return false;
         const Reply r = Next();
-        *user = r.text;
-        *password = r.password;
-        return r.answer;
+        DialogAnswered answered = std::move(pending);
+        pending = nullptr;
+        answered(r.answer, r.text, r.password);
+        return true;
     }
     DialogAnswer File(const FileDialogRequest& request, std::string* path) override {
         shown.push_back({request.save ? "save" : "open", request.title ? request.title : "", request.filter,
@@ -83,6 +95,9 @@ public:
     }
     std::vector<Shown> shown;
     std::deque<Reply> replies;
+    DialogAnswered pending;
+    bool refuse = false;
+    int closed = 0;
 };
 
 // What an event 63 found in async_load.
@@ -151,9 +166,16 @@ protected:
         listener_.End();
     }
     double Real(const char* name, const std::vector<Arg>& args) { return builtincall::Real(name, args); }
-    // Walks the request list until nothing more arrives.
+    // Frames' walks of the request list, nobody answering.
+    void Walk(int walks = 8) {
+        for (int i = 0; i < walks; ++i) Async_ProcessRequests();
+    }
+    // The player answers each dialog as it comes up, a walk after each answer.
     void Deliver() {
-        for (int i = 0; i < 8; ++i) Async_ProcessRequests();
+        for (int i = 0; i < 8; ++i) {
+            forms.Answer();
+            Async_ProcessRequests();
+        }
     }
 
     FakeForms forms;
@@ -176,6 +198,7 @@ TEST_F(DialogTest, ThreeAsyncMessagesShowOneAtATimeOldestFirst) {
     EXPECT_EQ(DialogQueue_Count(), 3);
     Deliver();
     ASSERT_EQ(forms.shown.size(), 3u);
+    EXPECT_EQ(forms.shown[0].kind, "async message");
     EXPECT_EQ(forms.shown[0].text, "one");
     EXPECT_EQ(forms.shown[1].text, "two");
     EXPECT_EQ(forms.shown[2].text, "three");
@@ -189,6 +212,90 @@ TEST_F(DialogTest, ThreeAsyncMessagesShowOneAtATimeOldestFirst) {
         EXPECT_EQ(g_events[i].formsShownBefore, i + 1) << "the next form waits for this event";
     }
     EXPECT_EQ(DialogQueue_Count(), 0);
+}
+
+TEST_F(DialogTest, AnAsyncDialogStaysUpWhileTheGameGoesOnUntilItIsAnswered) {
+    const double q = Real("show_question_async", {"again?"});
+    const double s = Real("get_string_async", {"name?", "Ann"});
+    ASSERT_EQ(forms.shown.size(), 1u);
+    EXPECT_TRUE(DialogQueue_Showing());
+    // Frames go by: the question stays up, unanswered, and nothing arrives.
+    Walk(30);
+    EXPECT_TRUE(g_events.empty());
+    EXPECT_TRUE(DialogQueue_Showing());
+    EXPECT_EQ(forms.shown.size(), 1u);
+    // A modal form meanwhile is answered as ever; the question stays up.
+    forms.replies = {{DialogAnswer::kOk}};
+    EXPECT_EQ(Real("show_question", {"sure?"}), 1);
+    EXPECT_TRUE(DialogQueue_Showing());
+    forms.replies = {{DialogAnswer::kCancel}};
+    ASSERT_TRUE(forms.Answer());
+    EXPECT_FALSE(DialogQueue_Showing());
+    Walk(1);
+    ASSERT_EQ(g_events.size(), 1u);
+    EXPECT_EQ(g_events[0].id, q);
+    EXPECT_EQ(g_events[0].status, 0);
+    EXPECT_EQ(g_events[0].result, "");
+    EXPECT_EQ(g_events[0].value, 0);
+    // The next one came up in the same walk, and waits in its turn.
+    ASSERT_EQ(forms.shown.size(), 3u);
+    EXPECT_EQ(forms.shown[2].kind, "async input");
+    EXPECT_EQ(forms.shown[2].defaultText, "Ann");
+    Walk(5);
+    EXPECT_EQ(g_events.size(), 1u);
+    forms.replies = {{DialogAnswer::kOk, "Bob"}};
+    ASSERT_TRUE(forms.Answer());
+    Walk(1);
+    ASSERT_EQ(g_events.size(), 2u);
+    EXPECT_EQ(g_events[1].id, s);
+    EXPECT_EQ(g_events[1].result, "Bob");
+    EXPECT_FALSE(forms.Answer()) << "a dialog up with none queued";
+}
+
+TEST_F(DialogTest, ADialogUpGoesWithItsRequestOrItsForms) {
+    // Its request freed (the game's end): the form is taken down, unanswered.
+    Real("show_message_async", {"bye"});
+    ASSERT_TRUE(forms.pending);
+    Async_FreeRequests();
+    EXPECT_EQ(forms.closed, 1);
+    EXPECT_FALSE(DialogQueue_Showing());
+    EXPECT_EQ(DialogQueue_Count(), 0);
+    Walk(2);
+    EXPECT_TRUE(g_events.empty());
+
+    // Its forms replaced: taken down and answered as cancelled; the next
+    // dialog shows on the new forms.
+    const double a = Real("get_integer_async", {"how many?", 3});
+    const double b = Real("show_message_async", {"next"});
+    FakeForms other;
+    other.replies = {{}};
+    Dialog_SetForms(&other);
+    EXPECT_EQ(forms.closed, 2);
+    EXPECT_FALSE(forms.pending);
+    Walk(1);
+    ASSERT_EQ(g_events.size(), 1u);
+    EXPECT_EQ(g_events[0].id, a);
+    EXPECT_EQ(g_events[0].status, 0);
+    ASSERT_EQ(other.shown.size(), 1u);
+    EXPECT_EQ(other.shown[0].text, "next");
+    ASSERT_TRUE(other.Answer());
+    Walk(1);
+    ASSERT_EQ(g_events.size(), 2u);
+    EXPECT_EQ(g_events[1].id, b);
+    EXPECT_EQ(g_events[1].status, 1);
+    Dialog_SetForms(&forms);
+}
+
+TEST_F(DialogTest, FormsThatRefuseAnswerAsCancelledAndTheNextStillComes) {
+    forms.refuse = true;
+    const double a = Real("show_question_async", {"q?"});
+    const double b = Real("show_message_async", {"m"});
+    Walk(4);
+    ASSERT_EQ(g_events.size(), 2u);
+    EXPECT_EQ(g_events[0].id, a);
+    EXPECT_EQ(g_events[1].id, b);
+    for (const Event& e : g_events) EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(forms.shown.size(), 2u);
 }
 
 TEST_F(DialogTest, AsyncAnswersGiveTheirMaps) {

@@ -114,12 +114,7 @@ protected:
         if (!sdl_) return;
         g_shownBoxes.clear();
         oldBoxRunner_ = SDLMessageBox_SetRunner(AnswerBox);
-        RunnerDisplayPlatform platform;
-        platform.window = &window_;
-        platform.factory = GLGPUDevice_FactoryWithAdapter;
-        platform.desktopMode = SDLDesktop_Mode;
-        platform.errorDialog = &errorDialog_;
-        Runner_SetDisplayPlatform(&platform);
+        InstallPlatform(nullptr);
         SDLPlatform_InstallQueries(true);
         installed_ = true;
     }
@@ -139,6 +134,18 @@ protected:
         Frame_ResetState();
         if (sdl_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         rungame::RunnerGameTest::TearDown();
+    }
+
+    // The platform as the runner program gives it (the window, the GL
+    // device, the error dialog), with `forms` as its dialog forms.
+    void InstallPlatform(IDialogForms* forms) {
+        RunnerDisplayPlatform platform;
+        platform.window = &window_;
+        platform.factory = GLGPUDevice_FactoryWithAdapter;
+        platform.desktopMode = SDLDesktop_Mode;
+        platform.errorDialog = &errorDialog_;
+        platform.dialogForms = forms;
+        Runner_SetDisplayPlatform(&platform);
     }
 
     // A game of one window-sized room filled with one colour, holding at

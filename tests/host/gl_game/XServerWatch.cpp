@@ -544,6 +544,36 @@ bool MovePointer(int32_t x, int32_t y) {
     return ok;
 }
 
+bool TapKey(const char* keysym) { return FakeKey(keysym, true) && FakeKey(keysym, false); }
+
+bool TypeText(const std::string& text) {
+    for (const char c : text) {
+        const char name[2] = {c, '\0'};
+        if (!TapKey(name)) return false;
+    }
+    return true;
+}
+
+bool ClickAt(int32_t x, int32_t y) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    const bool ok = XTestFakeMotionEvent(d, DefaultScreen(d), x, y, CurrentTime) &&
+                    XTestFakeButtonEvent(d, 1, True, CurrentTime) && XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return ok;
+}
+
+uint64_t FocusedWindow() {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 0;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    XCloseDisplay(d);
+    return static_cast<uint64_t>(focus);
+}
+
 int RunThisProgram(const std::string& filter, std::string* printed) {
     char self[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);

@@ -134,6 +134,15 @@ void MapNoWindowElsewhere(uint64_t noWindow);
 // test's own and waited for.
 bool FakeKey(const char* keysym, bool down);
 bool MovePointer(int32_t x, int32_t y);
+// A key pressed and let go, and each character of `text` typed so (letters,
+// digits: their keysyms are their names), through the test extension.
+bool TapKey(const char* keysym);
+bool TypeText(const std::string& text);
+// The pointer moved to (x, y) on the screen and the left button clicked there.
+bool ClickAt(int32_t x, int32_t y);
+// The window that has the keyboard's focus, as the server has it (0 for
+// none, 1 for the pointer's root).
+uint64_t FocusedWindow();
 
 // This test program again, with only the (disabled) tests `filter` names,
 // on the display DISPLAY names now: its exit code (128 + the signal that

@@ -1,7 +1,7 @@
 // Every box and form the host opens, as a person sees it on X servers of the
 // test's own of 640 x 480 and 1280 x 800, with no window manager and with
-// twm: the error dialog, the message and question boxes, the start-up box,
-// the input, login and file forms, each with a long text and a short one,
+// twm: the error dialog, the question box, the start-up box, the input and
+// file forms, the four modeless forms, each with a long text and a short one,
 // and a script error's box through the real start-up over the game's
 // window. Each lies wholly on the screen, its manager's frame too, read back
 // from the server before it is closed as a close button would.
@@ -49,6 +49,28 @@ xwatch::BoxSeen OpenAndClose(const std::string& title, const std::function<void(
     closer.join();
     SDL_FlushEvent(SDL_QUIT);
     return seen;
+}
+
+// A modeless form: shown, then its events taken as the game's pump takes
+// them, until it is closed.
+xwatch::BoxSeen OpenModelessAndClose(SDLDialogForms& forms, const ModelessDialog& dialog) {
+    return OpenAndClose(dialog.caption, [&] {
+        bool closed = false;
+        const auto answered = [&closed](DialogAnswer, const std::string&, const std::string&) { closed = true; };
+        if (!forms.ShowModeless(dialog, answered)) return;
+        SDL_Event e;
+        while (!closed) {
+            if (!SDL_PollEvent(&e)) {
+                SDL_Delay(5);
+                continue;
+            }
+            if (e.type == SDL_QUIT) {
+                forms.CloseModeless();  // never seen: the closer's quit
+                break;
+            }
+            SDLForm_OfferSideEvent(e);
+        }
+    });
 }
 
 void ExpectOnScreen(const xwatch::BoxSeen& seen, const std::string& what) {
@@ -108,8 +130,16 @@ TEST_F(BoxPlaceRun, DISABLED_EveryBox) {
         ErrorForm_SetText(text.c_str(), true);
         ExpectOnScreen(OpenAndClose("Code Error", [&] { EXPECT_EQ(dialog.Run(g_ErrorForm), kErrorDialogIgnore); }),
                        "the error dialog" + size);
-        ExpectOnScreen(OpenAndClose("Message", [&] { forms.Message("Message", text.c_str()); }),
-                       "the message box" + size);
+        for (const DialogKind kind : {DialogKind::kMessage, DialogKind::kQuestion, DialogKind::kInput}) {
+            ModelessDialog dialog;
+            dialog.kind = kind;
+            dialog.caption = "Modeless";
+            dialog.text = text.c_str();
+            dialog.first = "name";
+            dialog.limit = 64;
+            ExpectOnScreen(OpenModelessAndClose(forms, dialog),
+                           "the modeless form of kind " + std::to_string(int(kind)) + size);
+        }
         ExpectOnScreen(OpenAndClose("Question", [&] { forms.Question("Question", text.c_str()); }),
                        "the question box" + size);
         ExpectOnScreen(OpenAndClose("Notice", [&] { window.ShowMessageBox(text.c_str(), "Notice"); }),
@@ -118,8 +148,13 @@ TEST_F(BoxPlaceRun, DISABLED_EveryBox) {
         ExpectOnScreen(OpenAndClose("Input", [&] { forms.Input("Input", text.c_str(), "name", 64, &typed); }),
                        "the input form" + size);
     }
-    std::string user, password, path;
-    ExpectOnScreen(OpenAndClose("Login", [&] { forms.Login("ann", "", 64, &user, &password); }), "the login form");
+    std::string path;
+    ModelessDialog login;
+    login.kind = DialogKind::kLogin;
+    login.caption = "Login";
+    login.first = "ann";
+    login.limit = 64;
+    ExpectOnScreen(OpenModelessAndClose(forms, login), "the login form");
     FileDialogRequest request;
     request.title = "Open a level";
     request.filter = "Levels|*.lvl|All files|*.*";

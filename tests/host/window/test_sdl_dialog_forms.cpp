@@ -1,11 +1,12 @@
 // The dialog forms over SDL: the form's edit lines (limits, characters,
-// masking, keys and clicks) without a display; messages and questions as
-// message boxes answered through the runner seam; nothing shown with errors
-// hidden or headless; and a real login form window answered by typed text.
+// masking, keys and clicks) without a display; the modeless forms' layouts;
+// questions as message boxes answered through the runner seam; no modal
+// form with errors hidden and nothing headless; and a real modeless login
+// form answered by typed text while its caller goes on.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/code/RunState.h"
 #include "host/gl/SDLDialogForms.h"
 #include "host/gl/SDLErrorDialog.h"
+#include "host/gl/SDLModelessForm.h"
 #include "tests/host/DisplayTestSupport.h"
 #include "tests/host/window/FormEvents.h"
 
@@ -155,81 +157,153 @@ private:
     bool oldShown_ = true, oldHeadless_ = false;
 };
 
-TEST_F(SDLDialogFormsTest, MessagesAndQuestionsAreMessageBoxes) {
-    g_answers = {1, 1, 0, -1};
-    EXPECT_EQ(forms.Message("Cap", "saved"), DialogAnswer::kOk);
+TEST_F(SDLDialogFormsTest, QuestionsAreMessageBoxes) {
+    g_answers = {1, 0, -1};
     EXPECT_EQ(forms.Question("Cap", "quit?"), DialogAnswer::kOk);
     EXPECT_EQ(forms.Question("Cap", "quit?"), DialogAnswer::kCancel);
     EXPECT_EQ(forms.Question("Cap", "quit?"), DialogAnswer::kCancel);  // closed without a button
-    EXPECT_EQ(forms.Message("Cap", "x"), DialogAnswer::kNotShown);    // the box failed
-    ASSERT_EQ(g_boxes.size(), 5u);
+    EXPECT_EQ(forms.Question("Cap", "x"), DialogAnswer::kNotShown);    // the box failed
+    ASSERT_EQ(g_boxes.size(), 4u);
     EXPECT_EQ(g_boxes[0].title, "Cap");
-    EXPECT_EQ(g_boxes[0].text, "saved");
-    EXPECT_EQ(g_boxes[0].buttons, (std::vector<std::string>{"OK"}));
-    EXPECT_EQ(g_boxes[1].buttons, (std::vector<std::string>{"Yes", "No"}));
+    EXPECT_EQ(g_boxes[0].text, "quit?");
+    EXPECT_EQ(g_boxes[0].buttons, (std::vector<std::string>{"Yes", "No"}));
 }
 
-TEST_F(SDLDialogFormsTest, NothingShowsWithErrorsHiddenOrHeadless) {
-    for (int run = 0; run < 2; ++run) {
-        g_ErrorsShown = run != 0;
-        g_Headless = run != 0;
-        std::string text = "kept", user = "kept", password = "kept";
-        EXPECT_EQ(forms.Message("c", "t"), DialogAnswer::kNotShown);
-        EXPECT_EQ(forms.Question("c", "t"), DialogAnswer::kNotShown);
-        EXPECT_EQ(forms.Input("c", "p", "d", 16, &text), DialogAnswer::kNotShown);
-        EXPECT_EQ(forms.Login("u", "p", 16, &user, &password), DialogAnswer::kNotShown);
-        EXPECT_EQ(text, "kept");
-    }
+ModelessDialog Dialog(DialogKind kind, const char* first = "", size_t limit = 16) {
+    ModelessDialog d;
+    d.kind = kind;
+    d.caption = kind == DialogKind::kLogin ? "Login" : "Cap";
+    d.text = "t";
+    d.first = first;
+    d.limit = limit;
+    return d;
+}
+
+TEST_F(SDLDialogFormsTest, NoModalFormWithErrorsHiddenAndNothingHeadless) {
+    const auto ignore = [](DialogAnswer, const std::string&, const std::string&) {};
+    // Errors hidden: nothing that waits, but a modeless form blocks nothing and comes up.
+    g_ErrorsShown = false;
+    std::string text = "kept";
+    EXPECT_EQ(forms.Question("c", "t"), DialogAnswer::kNotShown);
+    EXPECT_EQ(forms.Input("c", "p", "d", 16, &text), DialogAnswer::kNotShown);
+    EXPECT_EQ(text, "kept");
+    ASSERT_TRUE(forms.ShowModeless(Dialog(DialogKind::kMessage), ignore));
+    ASSERT_NE(forms.Modeless(), nullptr);
+    EXPECT_NE(forms.Modeless()->Window(), nullptr);
+    forms.CloseModeless();
+    EXPECT_EQ(forms.Modeless()->Window(), nullptr);
+    // Headless: none at all.
+    g_ErrorsShown = true;
+    g_Headless = true;
+    EXPECT_EQ(forms.Question("c", "t"), DialogAnswer::kNotShown);
+    EXPECT_EQ(forms.Input("c", "p", "d", 16, &text), DialogAnswer::kNotShown);
+    for (const DialogKind kind : {DialogKind::kInput, DialogKind::kQuestion, DialogKind::kMessage, DialogKind::kLogin})
+        EXPECT_FALSE(forms.ShowModeless(Dialog(kind), ignore)) << int(kind);
+    EXPECT_EQ(text, "kept");
     EXPECT_TRUE(g_boxes.empty());
 }
 
-// Once the form's window is up, types into it from SDL's timer thread.
-std::atomic<int> g_typed{0}, g_looks{0};
-Uint32 TypeIntoForm(Uint32, void*) {
-    for (Uint32 id = 1; id < 64; ++id) {
-        SDL_Window* w = SDL_GetWindowFromID(id);
-        if (!w || std::strcmp(SDL_GetWindowTitle(w), "Login") != 0) continue;
-        const char* steps[] = {"x", "\t", "s3", "\r"};
-        for (const char* s : steps) {
-            SDL_Event e{};
-            if (s[0] == '\t' || s[0] == '\r') {
-                e.type = SDL_KEYDOWN;
-                e.key.windowID = id;
-                e.key.keysym.sym = s[0] == '\t' ? SDLK_TAB : SDLK_RETURN;
-            } else {
-                e.type = SDL_TEXTINPUT;
-                e.text.windowID = id;
-                std::strncpy(e.text.text, s, sizeof e.text.text - 1);
-            }
-            SDL_PushEvent(&e);
-        }
-        g_typed = 1;
-        return 0;
-    }
-    if (++g_looks > 100) {
-        // The form never came up where it was looked for: end it rather than wait forever.
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-        return 0;
-    }
-    return 50;  // not up yet: look again
+SDL_Event Pushed(SDL_Event e, uint32_t window) {
+    if (e.type == SDL_KEYDOWN) e.key.windowID = window;
+    if (e.type == SDL_TEXTINPUT) e.text.windowID = window;
+    return e;
 }
 
-TEST_F(SDLDialogFormsTest, TheLoginFormTakesTypedTextIntoBothLines) {
+TEST_F(SDLDialogFormsTest, TheModelessLoginFormTakesItsOwnEventsFromThePumpAndAnswersOnce) {
     if (!HasWindowSystem()) return;
-    if (SDL_InitSubSystem(SDL_INIT_TIMER) != 0) GTEST_SKIP() << SDL_GetError();
-    g_typed = 0;
-    g_looks = 0;
-    const SDL_TimerID timer = SDL_AddTimer(50, TypeIntoForm, nullptr);
+    int answers = 0;
+    DialogAnswer answer = DialogAnswer::kNotShown;
     std::string user, password;
-    EXPECT_EQ(forms.Login("ann", "", 16, &user, &password), DialogAnswer::kOk);
-    SDL_RemoveTimer(timer);
-    SDL_QuitSubSystem(SDL_INIT_TIMER);
-    SDL_FlushEvent(SDL_QUIT);
-    EXPECT_EQ(g_typed.load(), 1);
+    ASSERT_TRUE(forms.ShowModeless(Dialog(DialogKind::kLogin, "ann"),
+                                   [&](DialogAnswer a, const std::string& u, const std::string& p) {
+                                       ++answers;
+                                       answer = a;
+                                       user = u;
+                                       password = p;
+                                   }));
+    SDL_Window* window = forms.Modeless()->Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Login");
+    const uint32_t id = SDL_GetWindowID(window);
+    // The caller goes on: nothing is answered before the form's events come.
+    EXPECT_EQ(answers, 0);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    std::vector<SDL_Event> events = {Pushed(Text("x"), id), Pushed(Key(SDLK_TAB), id), Pushed(Text("s3"), id),
+                                     Pushed(Key(SDLK_a), id + 1000), Pushed(Key(SDLK_RETURN), id)};
+    for (SDL_Event& e : events) SDL_PushEvent(&e);
+    // The pump as the game's takes them: the form's own go to it, the rest stay the game's.
+    std::vector<SDL_Keycode> gamesKeys;
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        if (!SDLForm_OfferSideEvent(e) && e.type == SDL_KEYDOWN) gamesKeys.push_back(e.key.keysym.sym);
+    EXPECT_EQ(answers, 1);
+    EXPECT_EQ(answer, DialogAnswer::kOk);
     EXPECT_EQ(user, "annx");
     EXPECT_EQ(password, "s3");
+    EXPECT_EQ(gamesKeys, (std::vector<SDL_Keycode>{SDLK_a}));
+    EXPECT_EQ(forms.Modeless()->Window(), nullptr) << "answered, it went";
+    EXPECT_EQ(SDLForm_SideWindow(), nullptr);
+    // Closing it again answers nothing more.
+    forms.CloseModeless();
+    EXPECT_EQ(answers, 1);
+}
+
+TEST(ModelessLayoutTest, TheTextGrowsTheFormAndScrollsWhereItWouldNotFit) {
+    struct Case {
+        DialogKind kind;
+        int lines, maxHeight;
+        int wantRows;
+    };
+    const Case cases[] = {
+        {DialogKind::kInput, 1, 2000, 1},    {DialogKind::kInput, 6, 2000, 6},   {DialogKind::kQuestion, 1, 2000, 1},
+        {DialogKind::kQuestion, 3, 2000, 3}, {DialogKind::kMessage, 1, 2000, 1}, {DialogKind::kMessage, 60, 2000, 60},
+        {DialogKind::kMessage, 60, 416, 16}, {DialogKind::kInput, 60, 416, 14},  {DialogKind::kQuestion, 0, 2000, 1},
+        {DialogKind::kMessage, 60, 10, 1},
+    };
+    const auto inside = [](const FormRect& r, const ModelessLayout& l) {
+        return r.x >= 0 && r.y >= 0 && r.x + r.w <= l.width && r.y + r.h <= l.height;
+    };
+    for (const Case& c : cases) {
+        const std::string what = "kind " + std::to_string(int(c.kind)) + ", " + std::to_string(c.lines) + " lines in " +
+                                 std::to_string(c.maxHeight);
+        const ModelessLayout l = SDLModeless_Layout(c.kind, c.lines, c.maxHeight);
+        EXPECT_EQ(l.view.rows, c.wantRows) << what;
+        EXPECT_EQ(l.text.h, c.wantRows * kFormTextLine) << what;
+        if (c.wantRows > 1 || c.maxHeight > 100) EXPECT_LE(l.height, c.maxHeight) << what;
+        EXPECT_TRUE(inside(l.text, l) && inside(l.ok, l)) << what;
+        // Below the text: the edit, then the buttons, all of them inside the form.
+        for (const FormRect& edit : l.edits) {
+            EXPECT_TRUE(inside(edit, l)) << what;
+            EXPECT_GE(edit.y, l.text.y + l.text.h) << what;
+            EXPECT_GE(l.ok.y, edit.y + edit.h) << what;
+        }
+        EXPECT_GE(l.ok.y, l.text.y + l.text.h) << what;
+        EXPECT_EQ(l.ok.y + l.ok.h + 14, l.height) << what;  // the designs keep 7 units below the buttons
+        if (c.kind == DialogKind::kMessage) {
+            EXPECT_EQ(l.cancel.w, 0) << what;
+        } else {
+            EXPECT_TRUE(inside(l.cancel, l)) << what;
+            EXPECT_EQ(l.cancel.y, l.ok.y) << what;
+            EXPECT_LT(l.ok.x + l.ok.w, l.cancel.x) << what << ": OK or Yes on the left";
+        }
+        EXPECT_EQ(l.centred, c.kind == DialogKind::kQuestion) << what;
+    }
+    // A fitted form fitted again is the same.
+    const ModelessLayout once = SDLModeless_Layout(DialogKind::kMessage, 4, 2000);
+    const ModelessLayout again = SDLModeless_Layout(DialogKind::kMessage, once.view.rows, 2000);
+    EXPECT_EQ(once.height, again.height);
+    // The login form: its labels beside their edits, on the left; no text.
+    const ModelessLayout login = SDLModeless_Layout(DialogKind::kLogin, 0, 2000);
+    EXPECT_EQ(login.text.w, 0);
+    ASSERT_EQ(login.edits.size(), 2u);
+    ASSERT_EQ(login.labels.size(), 2u);
+    EXPECT_EQ(login.labelTexts, (std::vector<std::string>{"Username", "Password"}));
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_LE(login.labels[i].x + login.labels[i].w, login.edits[i].x);
+        EXPECT_LT(std::abs(login.labels[i].y - login.edits[i].y), login.edits[i].h);
+    }
+    EXPECT_GT(login.edits[1].y, login.edits[0].y);
+    EXPECT_GT(login.ok.y, login.edits[1].y + login.edits[1].h);
 }
 
 }  // namespace test_sdl_dialog_forms

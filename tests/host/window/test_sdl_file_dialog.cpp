@@ -479,14 +479,7 @@ protected:
         g_opened = g_saved = "<unset>";
         g_typedForms = 0;
         rungame::BindBuiltinRefs(g_refs);
-        // The platform as the runner program gives it, with its dialog forms.
-        RunnerDisplayPlatform platform;
-        platform.window = &window_;
-        platform.factory = GLGPUDevice_FactoryWithAdapter;
-        platform.desktopMode = SDLDesktop_Mode;
-        platform.errorDialog = &errorDialog_;
-        platform.dialogForms = &forms_;
-        Runner_SetDisplayPlatform(&platform);
+        InstallPlatform(&forms_);  // with the real dialog forms
         AddObject("o_files", {{kEventStep, 0, AskForFiles}});
         Place(AddRoom("r_files", 64, 48), "o_files", 0, 0);
     }

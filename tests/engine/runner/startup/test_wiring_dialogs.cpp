@@ -38,10 +38,6 @@ Seen g_seen;
 
 class Forms final : public IDialogForms {
 public:
-    DialogAnswer Message(const char*, const char* text) override {
-        shown.push_back(std::string("message ") + text);
-        return DialogAnswer::kOk;
-    }
     DialogAnswer Question(const char*, const char* text) override {
         shown.push_back(std::string("question ") + text);
         return DialogAnswer::kOk;
@@ -49,12 +45,18 @@ public:
     DialogAnswer Input(const char*, const char*, const char*, size_t, std::string*) override {
         return DialogAnswer::kCancel;
     }
-    DialogAnswer Login(const char* user, const char*, size_t, std::string* outUser, std::string* password) override {
-        shown.push_back(std::string("login ") + user);
-        *outUser = "ann";
-        *password = "Zq7-secret";
-        return DialogAnswer::kOk;
+    // A player quick enough to answer as the form comes up.
+    bool ShowModeless(const ModelessDialog& d, DialogAnswered answered) override {
+        if (d.kind == DialogKind::kLogin) {
+            shown.push_back(std::string("login ") + d.first);
+            answered(DialogAnswer::kOk, "ann", "Zq7-secret");
+        } else {
+            shown.push_back(std::string("message ") + d.text);
+            answered(DialogAnswer::kOk, "", "");
+        }
+        return true;
     }
+    void CloseModeless() override {}
     DialogAnswer File(const FileDialogRequest& request, std::string* path) override {
         shown.push_back(std::string(request.save ? "save " : "open ") + request.filter + " " + request.defaultName +
                         " " + (request.folder ? request.folder : "<none>"));
