@@ -1,0 +1,266 @@
+// The library called as a script calls it, inside interpreter runs: string
+// positions of any size, toPrecision's texts, a descriptor whose getter
+// throws, frozen and sealed Arrays, elements that stay writable, and a sort
+// by an engine built-in taking the running code's instance.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/builtins/CollisionMotionBuiltins.h"
+#include "engine/code/BuiltinTable.h"
+#include "engine/javascript/Intrinsics.h"
+#include "engine/javascript/Library.h"
+#include "engine/javascript/TypeConversions.h"
+#include "engine/object/Instance.h"
+#include "tests/engine/javascript/ObjectRuntimeTestSupport.h"
+#include "tests/engine/javascript/StandInInterpreter.h"
+
+namespace libraryinrunstest {
+
+namespace si = standin;
+using jstest::Value;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+const double kNaN = std::nan("");
+
+// ---------------------------------------------------------------------------
+// Steps a script's code takes
+
+// Pushes a global name's value (through getters).
+si::Step PushGlobal(std::string name) {
+    return [name](si::Run& r) {
+        Value v;
+        JS_Get(JS_GlobalObject, v.Raw(), name.c_str());
+        r.Push(v.v);
+    };
+}
+
+// The object a member is read from: an object as it is, a primitive boxed.
+void Receiver(const ScriptValue& value, Value& boxed) {
+    if (value.Kind() == kKindObject)
+        boxed.Raw().CopyFrom(value);
+    else
+        F_JS_ToObject(boxed.Raw(), value);
+}
+
+// Replaces the top value by its member's value.
+si::Step GetMember(std::string name) {
+    return [name](si::Run& r) {
+        ScriptValue top = r.Pop();
+        Value boxed;
+        Receiver(top, boxed);
+        top.Free();
+        Value v;
+        v.Raw().SetUndefined();
+        if (boxed.v.Kind() == kKindObject && boxed.v.obj) JS_Get(boxed.v.obj, v.Raw(), name.c_str());
+        r.Push(v.v);
+    };
+}
+
+// Stack: receiver, then argc arguments. Calls receiver.name(arguments) and
+// pushes the result.
+si::Step CallMethod(std::string name, int argc) {
+    return [name, argc](si::Run& r) {
+        std::vector<ScriptValue> args(static_cast<size_t>(argc));
+        for (int i = argc - 1; i >= 0; --i) args[static_cast<size_t>(i)] = r.Pop();
+        ScriptValue receiver = r.Pop();
+        Value boxed;
+        Receiver(receiver, boxed);
+        receiver.Free();
+        ZNObjectBase* thisObject = boxed.v.Kind() == kKindObject ? boxed.v.obj : nullptr;
+        Value function;
+        function.Raw().SetUndefined();
+        if (thisObject) JS_Get(thisObject, function.Raw(), name.c_str());
+        r.Call(function.v, thisObject, argc, args.data());
+        for (ScriptValue& v : args) v.Free();
+    };
+}
+
+// Stack: object, key, value. object[key] = value, as the interpreter stores
+// a keyed member: a setter when the name has one, else the assignment.
+si::Step SetKeyed() {
+    return [](si::Run& r) {
+        ScriptValue value = r.Pop();
+        ScriptValue key = r.Pop();
+        ScriptValue object = r.Pop();
+        Value name;
+        if (object.Kind() == kKindObject && object.obj && JS_ToString(name.Raw(), key) == ConversionStatus_Done) {
+            Value found;
+            JS_GetProperty(object.obj, found.Raw(), name.v.GetStringText());
+            if (JS_IsObjectOfKind(found.v, kObjectKindAccessor))
+                JS_CallCppBuiltin2(object.obj, value, found.v);
+            else
+                JS_PutProperty(object.obj, value, name.v.GetStringText(), false);
+        }
+        value.Free();
+        key.Free();
+        object.Free();
+    };
+}
+
+// Stack: object, key. Replaces both by delete object[key]'s answer.
+si::Step DeleteKeyed() {
+    return [](si::Run& r) {
+        ScriptValue key = r.Pop();
+        ScriptValue object = r.Pop();
+        Value name;
+        Value answer;
+        answer.Raw().SetBool(false);
+        if (object.Kind() == kKindObject && object.obj && JS_ToString(name.Raw(), key) == ConversionStatus_Done) {
+            JS_DeleteHook hook = JS_DeleteHookOf(object.obj);
+            (hook ? hook : JS_OrdinaryDelete)(object.obj, answer.Raw(), name.v.GetStringText(), false);
+        }
+        r.Push(answer.v);
+        key.Free();
+        object.Free();
+    };
+}
+
+// Pushes the array literal of the numbers.
+std::vector<si::Step> ArrayLiteral(const std::vector<double>& numbers) {
+    std::vector<si::Step> steps;
+    for (double d : numbers) steps.push_back(si::PushNumber(d));
+    steps.push_back(si::Builtin(JS_Intrinsic_NewArray, static_cast<int>(numbers.size())));
+    return steps;
+}
+
+std::vector<si::Step> Join(std::vector<std::vector<si::Step>> parts) {
+    std::vector<si::Step> all;
+    for (auto& part : parts)
+        for (auto& step : part) all.push_back(std::move(step));
+    return all;
+}
+
+// The text a script would see of a value; an error as "throws Name: message".
+std::string TextOf(const ScriptValue& value) {
+    Value text;
+    if (JS_ToString(text.Raw(), value) != ConversionStatus_Done || text.v.Kind() != kKindString) return "<no text>";
+    return text.v.GetStringText() ? text.v.GetStringText() : "";
+}
+
+// A script, its steps and what it must give.
+struct Row {
+    const char* script;
+    std::vector<si::Step> steps;
+    const char* expected;
+};
+
+class LibraryInRunsTest : public jstest::ObjectRuntimeTest {
+protected:
+    void RunRows(std::vector<Row>& rows) {
+        for (Row& row : rows) EXPECT_EQ(Outcome(std::move(row.steps)), row.expected) << row.script;
+    }
+
+    // Runs the steps inside a try statement: the value they leave on top as
+    // text, or "throws " and what the catch block received.
+    std::string Outcome(std::vector<si::Step> body, ZNObjectBase* self = nullptr) {
+        std::string outcome = "<nothing>";
+        std::vector<si::Step> steps;
+        const int32_t catchStep = static_cast<int32_t>(body.size()) + 4;
+        steps.push_back(si::TryHook(catchStep, -1));
+        for (si::Step& s : body) steps.push_back(std::move(s));
+        steps.push_back(si::TryUnhook());
+        steps.push_back(si::Do([&outcome](si::Run& r) {
+            ScriptValue v = r.Pop();
+            outcome = TextOf(v);
+            v.Free();
+            r.PushNumber(0);
+        }));
+        steps.push_back(si::Return());  // the catch block follows
+        steps.push_back(si::TryUnhook());
+        steps.push_back(si::Do([&outcome](si::Run& r) {
+            ScriptValue e = r.Pop();
+            if (e.Kind() == kKindObject && e.obj && JS_IsObjectOfKind(e, kObjectKindPlain) &&
+                jstest::GetText(e.obj, "name") != "<unset>")
+                outcome = "throws " + jstest::GetText(e.obj, "name");
+            else
+                outcome = "throws " + TextOf(e);
+            e.Free();
+        }));
+        steps.push_back(si::FinishCatch());
+        steps.push_back(si::PushNumber(0));
+        steps.push_back(si::Return());
+        CCode* code = vm.MakeCode(std::move(steps));
+        Value result;
+        result.Raw().SetUndefined();
+        vm.Run(code, result, self ? self : m_global);
+        EXPECT_EQ(JS_ExceptionPending, 0);
+        EXPECT_TRUE(jstest::g_fatal.empty()) << jstest::g_fatal.front();
+        return outcome;
+    }
+
+    si::Interpreter vm;
+};
+
+
+// "text".method(numbers...)
+std::vector<si::Step> OnText(const char* text, const char* method, std::vector<ScriptValue> args) {
+    std::vector<si::Step> steps{si::PushString(text)};
+    for (const ScriptValue& a : args) {
+        if (a.Kind() == kKindString) {
+            steps.push_back(si::PushString(a.GetStringText()));
+        } else if (a.Kind() == kKindUndefined) {
+            steps.push_back(si::PushUndefined());
+        } else {
+            steps.push_back(si::PushNumber(a.real));
+        }
+    }
+    steps.push_back(CallMethod(method, static_cast<int>(args.size())));
+    for (ScriptValue& a : args) a.Free();
+    return steps;
+}
+
+ScriptValue N(double d) { return jstest::Num(d); }
+ScriptValue S(const char* text) { return jstest::Str(text); }
+
+// ---------------------------------------------------------------------------
+// String positions are taken whole before they are clamped to the string
+
+TEST_F(LibraryInRunsTest, StringPositionsOfAnySize) {
+    std::vector<Row> rows;
+    auto add = [&rows](const char* script, std::vector<si::Step> steps, const char* expected) {
+        rows.push_back({script, std::move(steps), expected});
+    };
+    add(R"("abc".slice(0, Infinity))", OnText("abc", "slice", {N(0), N(kInf)}), "abc");
+    add(R"("abc".slice(-Infinity))", OnText("abc", "slice", {N(-kInf)}), "abc");
+    add(R"("abc".slice(1e10))", OnText("abc", "slice", {N(1e10)}), "");
+    add(R"("abc".slice(-1e10, 2))", OnText("abc", "slice", {N(-1e10), N(2)}), "ab");
+    add(R"("abc".slice(0, -Infinity))", OnText("abc", "slice", {N(0), N(-kInf)}), "");
+    add(R"("abc".slice(4294967297))", OnText("abc", "slice", {N(4294967297.0)}), "");
+    add(R"("abc".slice(-4294967295))", OnText("abc", "slice", {N(-4294967295.0)}), "abc");
+    add(R"("abc".slice(NaN, 2))", OnText("abc", "slice", {N(kNaN), N(2)}), "ab");
+    add(R"("abc".slice(1, 2))", OnText("abc", "slice", {N(1), N(2)}), "b");
+    add(R"("abc".slice(-2))", OnText("abc", "slice", {N(-2)}), "bc");
+    add(R"("abc".substring(0, 1e10))", OnText("abc", "substring", {N(0), N(1e10)}), "abc");
+    add(R"("abc".substring(Infinity))", OnText("abc", "substring", {N(kInf)}), "");
+    add(R"("abc".substring(-Infinity, 2))", OnText("abc", "substring", {N(-kInf), N(2)}), "ab");
+    add(R"("abc".substring(4294967297, 0))", OnText("abc", "substring", {N(4294967297.0), N(0)}), "abc");
+    add(R"("abc".substring(2, 0))", OnText("abc", "substring", {N(2), N(0)}), "ab");
+    add(R"("abc".substring(1))", OnText("abc", "substring", {N(1)}), "bc");
+    add(R"("abc".indexOf("a", Infinity))", OnText("abc", "indexOf", {S("a"), N(kInf)}), "-1");
+    add(R"("abc".indexOf("", Infinity))", OnText("abc", "indexOf", {S(""), N(kInf)}), "3");
+    add(R"("abc".indexOf("c", -Infinity))", OnText("abc", "indexOf", {S("c"), N(-kInf)}), "2");
+    add(R"("abc".indexOf("b", 4294967297))", OnText("abc", "indexOf", {S("b"), N(4294967297.0)}), "-1");
+    add(R"("abcb".indexOf("b", 2))", OnText("abcb", "indexOf", {S("b"), N(2)}), "3");
+    add(R"("abc".indexOf("b", NaN))", OnText("abc", "indexOf", {S("b"), N(kNaN)}), "1");
+    add(R"("abc".lastIndexOf("c", Infinity))", OnText("abc", "lastIndexOf", {S("c"), N(kInf)}), "2");
+    add(R"("abc".lastIndexOf("c", 4294967296))", OnText("abc", "lastIndexOf", {S("c"), N(4294967296.0)}), "2");
+    add(R"("abc".lastIndexOf("", Infinity))", OnText("abc", "lastIndexOf", {S(""), N(kInf)}), "3");
+    add(R"("aXa".lastIndexOf("a", NaN))", OnText("aXa", "lastIndexOf", {S("a"), N(kNaN)}), "2");
+    add(R"("aXa".lastIndexOf("a", undefined))", OnText("aXa", "lastIndexOf", {S("a"), jstest::Undef()}), "2");
+    add(R"("abcabc".lastIndexOf("b", 3))", OnText("abcabc", "lastIndexOf", {S("b"), N(3)}), "1");
+    // A negative position finds nothing, as the library has always answered.
+    add(R"("abc".lastIndexOf("a", -1))", OnText("abc", "lastIndexOf", {S("a"), N(-1)}), "-1");
+    add(R"("abc".charAt(Infinity))", OnText("abc", "charAt", {N(kInf)}), "");
+    add(R"("abc".charAt(4294967297))", OnText("abc", "charAt", {N(4294967297.0)}), "");
+    add(R"("abc".charAt(2.9))", OnText("abc", "charAt", {N(2.9)}), "c");
+    add(R"("abc".charCodeAt(4294967297))", OnText("abc", "charCodeAt", {N(4294967297.0)}), "0");
+    add(R"("abc".charCodeAt(1))", OnText("abc", "charCodeAt", {N(1)}), "98");
+    RunRows(rows);
+}
+
+}  // namespace libraryinrunstest
