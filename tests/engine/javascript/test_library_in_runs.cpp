@@ -4,6 +4,7 @@
 // by an engine built-in taking the running code's instance.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/javascript/TypeConversions.h"
 #include "engine/object/Instance.h"
 #include "tests/engine/javascript/ObjectRuntimeTestSupport.h"
+#include "tests/engine/javascript/PrecisionTexts.h"
 #include "tests/engine/javascript/StandInInterpreter.h"
 
 namespace libraryinrunstest {
@@ -261,6 +263,62 @@ TEST_F(LibraryInRunsTest, StringPositionsOfAnySize) {
     add(R"("abc".charCodeAt(4294967297))", OnText("abc", "charCodeAt", {N(4294967297.0)}), "0");
     add(R"("abc".charCodeAt(1))", OnText("abc", "charCodeAt", {N(1)}), "98");
     RunRows(rows);
+}
+
+// ---------------------------------------------------------------------------
+// toPrecision gives exactly p significant digits, in the language's own forms
+
+// (x).toPrecision(p) as a script writes it.
+std::vector<si::Step> ToPrecision(double x, double p) {
+    return {si::PushNumber(x), si::PushNumber(p), CallMethod("toPrecision", 1)};
+}
+
+TEST_F(LibraryInRunsTest, ToPrecisionTexts) {
+    std::vector<Row> rows;
+    auto add = [&rows](const char* script, double x, double p, const char* expected) {
+        rows.push_back({script, ToPrecision(x, p), expected});
+    };
+    add("(1e-7).toPrecision(6)", 1e-7, 6, "1.00000e-7");
+    add("(1e21).toPrecision(6)", 1e21, 6, "1.00000e+21");
+    add("(1.5).toPrecision(4)", 1.5, 4, "1.500");
+    add("(123.456).toPrecision(2)", 123.456, 2, "1.2e+2");
+    add("(0.00001).toPrecision(2)", 0.00001, 2, "0.000010");
+    add("(0.000001).toPrecision(2)", 0.000001, 2, "0.0000010");
+    add("(0.0000001234).toPrecision(3)", 0.0000001234, 3, "1.23e-7");
+    add("(123456).toPrecision(2)", 123456, 2, "1.2e+5");
+    add("(99.99).toPrecision(3)", 99.99, 3, "100");
+    add("(9.995).toPrecision(3)", 9.995, 3, "9.99");  // just below the half
+    add("(2.5).toPrecision(1)", 2.5, 1, "3");         // a tie goes up
+    add("(1.25).toPrecision(2)", 1.25, 2, "1.3");
+    add("(-1.25).toPrecision(2)", -1.25, 2, "-1.3");
+    add("(-1.5e-7).toPrecision(3)", -1.5e-7, 3, "-1.50e-7");
+    add("(0).toPrecision(3)", 0, 3, "0.00");
+    add("(-0).toPrecision(2)", -0.0, 2, "0.0");
+    add("(5e-324).toPrecision(3)", 5e-324, 3, "4.94e-324");
+    add("(1.7976931348623157e308).toPrecision(20)", 1.7976931348623157e308, 20, "1.7976931348623157081e+308");
+    add("(123.456).toPrecision(20)", 123.456, 20, "123.45600000000000307");
+    add("(Infinity).toPrecision(3)", kInf, 3, "Infinity");
+    add("(-Infinity).toPrecision(3)", -kInf, 3, "-Infinity");
+    add("(25).toPrecision(1)", 25, 1, "3e+1");
+    // As before.
+    add("(5).toPrecision(3)", 5, 3, "5.00");
+    add("(-5).toPrecision(3)", -5, 3, "-5.00");
+    add("(123.456).toPrecision(4)", 123.456, 4, "123.5");
+    add("(123).toPrecision(3)", 123, 3, "123");
+    add("(5).toPrecision(21)", 5, 21, "throws RangeError");
+    add("(NaN).toPrecision(3)", kNaN, 3, "NaN");
+    RunRows(rows);
+}
+
+// Many values at once against the reference table.
+TEST_F(LibraryInRunsTest, ToPrecisionMatchesTheReferenceTexts) {
+    int checked = 0;
+    for (const precisiontexts::Row& row : precisiontexts::kRows) {
+        const double x = std::bit_cast<double>(row.bits);
+        EXPECT_EQ(Outcome(ToPrecision(x, row.precision)), row.text) << std::hexfloat << x << " to " << row.precision;
+        ++checked;
+    }
+    EXPECT_GT(checked, 400);
 }
 
 }  // namespace libraryinrunstest
