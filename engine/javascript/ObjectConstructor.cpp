@@ -113,8 +113,11 @@ bool DefineProperties(ZNObjectBase* target, const ScriptValue& properties) {
         if (JS_Get(converted.v.obj, value.Reset(), name.v.GetStringText()) == ConversionStatus_Thrown) return false;
         if (value.v.Kind() == kKindUnset) continue;
         auto entry = std::make_unique<Entry>();
-        if (JS_ToPropertyDescriptor(entry->descriptor.Reset(), value.v) != ConversionStatus_Done) {
-            JS_ThrowTypeError("NoMessage");
+        // A descriptor that is no object is refused; one whose getter threw
+        // lets that exception travel on.
+        const int status = JS_ToPropertyDescriptor(entry->descriptor.Reset(), value.v);
+        if (status != ConversionStatus_Done) {
+            if (status != ConversionStatus_Thrown) JS_ThrowTypeError("NoMessage");
             return false;
         }
         entry->name.v = name.v;
@@ -374,9 +377,14 @@ void JS_Object_defineProperty(ScriptValue& out, CInstance*, CInstance*, int argc
     OwnedValue name;
     const int status = JS_ToString(name.Reset(), Arg(argc, args, 1));
     if (status == ConversionStatus_Thrown) return;
+    if (status != ConversionStatus_Done) {
+        JS_ThrowTypeError("NoMessage");
+        return;
+    }
     OwnedValue descriptor;
-    if (status != ConversionStatus_Done ||
-        JS_ToPropertyDescriptor(descriptor.Reset(), Arg(argc, args, 2)) != ConversionStatus_Done) {
+    const int described = JS_ToPropertyDescriptor(descriptor.Reset(), Arg(argc, args, 2));
+    if (described == ConversionStatus_Thrown) return;  // a getter's own exception travels on
+    if (described != ConversionStatus_Done) {
         JS_ThrowTypeError("NoMessage");
         return;
     }

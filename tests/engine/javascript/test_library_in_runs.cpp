@@ -321,4 +321,112 @@ TEST_F(LibraryInRunsTest, ToPrecisionMatchesTheReferenceTexts) {
     EXPECT_GT(checked, 400);
 }
 
+// ---------------------------------------------------------------------------
+// A descriptor's getter that throws: its own exception reaches the script
+
+class DescriptorInRunsTest : public LibraryInRunsTest {
+protected:
+    // A function that throws the string "mine".
+    CScriptRef* Thrower() { return vm.MakeFunction(vm.MakeCode({si::PushString("mine"), si::Throw()})); }
+    // An object whose property of that name is an accessor with the getter.
+    ZNObjectBase* WithGetter(const char* name, CScriptRef* getter) {
+        ZNObjectBase* o = jstest::NewObject();
+        vm.Pin(o);
+        jstest::PutCell(o, name, jstest::AccessorPair(getter, nullptr, kAttrAll), kAttrAll);
+        return o;
+    }
+    ZNObjectBase* Holding(const char* name, ZNObjectBase* value) {
+        ZNObjectBase* o = jstest::NewObject();
+        vm.Pin(o);
+        jstest::PutCell(o, name, jstest::Obj(value), kAttrAll);
+        return o;
+    }
+};
+
+// Object.method(arguments pushed by the steps).
+std::vector<si::Step> OnObject(const char* method, std::vector<si::Step> argumentSteps, int argc) {
+    std::vector<si::Step> steps{PushGlobal("Object")};
+    for (si::Step& s : argumentSteps) steps.push_back(std::move(s));
+    steps.push_back(CallMethod(method, argc));
+    return steps;
+}
+
+si::Step NewEmptyObject() { return si::Builtin(JS_Intrinsic_NewObject, 0); }
+
+// {a: 1}
+std::vector<si::Step> ObjectWithA() { return {si::PushString("a"), si::PushNumber(1), si::Builtin(JS_Intrinsic_NewObject, 2)}; }
+
+TEST_F(DescriptorInRunsTest, AGetterThatThrowsLetsItsExceptionTravel) {
+    ZNObjectBase* badValue = WithGetter("value", Thrower());
+    ZNObjectBase* badEnumerable = WithGetter("enumerable", Thrower());
+    ZNObjectBase* badName = Holding("toString", Thrower());
+    ZNObjectBase* propertiesWithBadValue = Holding("a", badValue);
+    ZNObjectBase* propertiesThatThrow = WithGetter("a", Thrower());
+    std::vector<Row> rows;
+    rows.push_back({R"(Object.defineProperty({}, "a", {get value() { throw "mine"; }}))",
+                    OnObject("defineProperty", {NewEmptyObject(), si::PushString("a"), si::PushObject(badValue)}, 3),
+                    "throws mine"});
+    rows.push_back({R"(Object.defineProperty({}, "a", {get enumerable() { throw "mine"; }}))",
+                    OnObject("defineProperty", {NewEmptyObject(), si::PushString("a"), si::PushObject(badEnumerable)}, 3),
+                    "throws mine"});
+    rows.push_back({R"(Object.defineProperties({}, {a: {get value() { throw "mine"; }}}))",
+                    OnObject("defineProperties", {NewEmptyObject(), si::PushObject(propertiesWithBadValue)}, 2),
+                    "throws mine"});
+    rows.push_back({R"(Object.create({}, {a: {get value() { throw "mine"; }}}))",
+                    OnObject("create", {NewEmptyObject(), si::PushObject(propertiesWithBadValue)}, 2), "throws mine"});
+    // As before: the properties object's own getter, and the name's conversion.
+    rows.push_back({R"(Object.defineProperties({}, {get a() { throw "mine"; }}))",
+                    OnObject("defineProperties", {NewEmptyObject(), si::PushObject(propertiesThatThrow)}, 2),
+                    "throws mine"});
+    rows.push_back({R"(Object.defineProperty({}, {toString() { throw "mine"; }}, {}))",
+                    OnObject("defineProperty", {NewEmptyObject(), si::PushObject(badName), NewEmptyObject()}, 3),
+                    "throws mine"});
+    // A descriptor that is no object, or a getter that is no function: the TypeError.
+    rows.push_back({R"(Object.defineProperty({}, "a", 5))",
+                    OnObject("defineProperty", {NewEmptyObject(), si::PushString("a"), si::PushNumber(5)}, 3),
+                    "throws TypeError"});
+    std::vector<si::Step> getFive = {NewEmptyObject(), si::PushString("a"), si::PushString("get"), si::PushNumber(5),
+                                     si::Builtin(JS_Intrinsic_NewObject, 2)};
+    rows.push_back({R"(Object.defineProperty({}, "a", {get: 5}))", OnObject("defineProperty", std::move(getFive), 3),
+                    "throws TypeError"});
+    std::vector<si::Step> valueOne = {NewEmptyObject(), si::PushString("a"), si::PushString("value"),
+                                      si::PushNumber(1), si::Builtin(JS_Intrinsic_NewObject, 2)};
+    std::vector<si::Step> defined = OnObject("defineProperty", std::move(valueOne), 3);
+    defined.push_back(GetMember("a"));
+    rows.push_back({R"(Object.defineProperty({}, "a", {value: 1}).a)", std::move(defined), "1"});
+    RunRows(rows);
+}
+
+// Redefining a property: configurable, it takes the new value and attributes;
+// sealed, a define that would clear its enumerable bit is refused.
+TEST_F(DescriptorInRunsTest, RedefiningAPropertyThatIsOrIsNotConfigurable) {
+    auto redefine = [](bool seal) {
+        std::vector<si::Step> steps = ObjectWithA();
+        if (seal) {
+            steps.push_back(si::SetLocal("o"));
+            steps.push_back(PushGlobal("Object"));
+            steps.push_back(si::PushLocal("o"));
+            steps.push_back(CallMethod("seal", 1));
+        }
+        steps.push_back(si::SetLocal("o"));
+        steps.push_back(PushGlobal("Object"));
+        steps.push_back(si::PushLocal("o"));
+        steps.push_back(si::PushString("a"));
+        for (auto& s : std::vector<si::Step>{si::PushString("value"), si::PushNumber(2), si::PushString("writable"),
+                                             si::PushNumber(1), si::Builtin(JS_Intrinsic_NewObject, 4)})
+            steps.push_back(std::move(s));
+        steps.push_back(CallMethod("defineProperty", 3));
+        steps.push_back(si::Pop());
+        steps.push_back(si::PushLocal("o"));
+        steps.push_back(GetMember("a"));
+        return steps;
+    };
+    std::vector<Row> rows;
+    rows.push_back({R"(o = {a: 1}; Object.defineProperty(o, "a", {value: 2, writable: true}); o.a)", redefine(false),
+                    "2"});
+    rows.push_back({R"(o = Object.seal({a: 1}); Object.defineProperty(o, "a", {value: 2, writable: true}))",
+                    redefine(true), "throws TypeError"});
+    RunRows(rows);
+}
+
 }  // namespace libraryinrunstest
