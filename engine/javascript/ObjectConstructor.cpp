@@ -133,7 +133,20 @@ bool DefineProperties(ZNObjectBase* target, const ScriptValue& properties) {
     return true;
 }
 
+// The entry an element name of an Array or Arguments object names, or null
+// for any other name (an Arguments object's index past its elements is an
+// ordinary property).
+ScriptValue* ElementEntry(ZNObjectBase* object, const char* name) {
+    if (!JS_HasClass(object, "Array") && !JS_HasClass(object, "Arguments")) return nullptr;
+    uint32_t index = 0;
+    ZNObjectBase* store = JS_ElementStoreOf(object);
+    if (!store || !JS_IsIndexName(name, &index)) return nullptr;
+    return ElementStore_Entry(store, index);
+}
+
 // Freeze and seal: clears the bits on every own property, then extensibility.
+// Elements live in the element store: their entries' bits are cleared there
+// (defining them anew would only add named copies beside them).
 void Restrict(ScriptValue& out, int argc, ScriptValue* args, uint32_t clearBits) {
     ZNObjectBase* object = ObjectArg(argc, args, 0);
     if (!object) {
@@ -144,6 +157,10 @@ void Restrict(ScriptValue& out, int argc, ScriptValue* args, uint32_t clearBits)
     list.Fill(object);
     for (const ScriptValue& name : list.names) {
         const char* text = name.GetStringText();
+        if (ScriptValue* entry = ElementEntry(object, text ? text : "")) {
+            entry->flags &= ~clearBits;
+            continue;
+        }
         OwnedValue cell;
         JS_GetOwnProperty(object, cell.Reset(), text);
         if (cell.v.Kind() == kKindUnset) continue;

@@ -429,4 +429,184 @@ TEST_F(DescriptorInRunsTest, RedefiningAPropertyThatIsOrIsNotConfigurable) {
     RunRows(rows);
 }
 
+// ---------------------------------------------------------------------------
+// Frozen and sealed Arrays: the elements themselves are fixed
+
+// a = [numbers]; Object.how(a); then the steps (which read a as a local).
+std::vector<si::Step> Restricted(const std::vector<double>& numbers, const char* how, std::vector<si::Step> then) {
+    std::vector<si::Step> steps = ArrayLiteral(numbers);
+    steps.push_back(si::SetLocal("a"));
+    if (how) {
+        steps.push_back(PushGlobal("Object"));
+        steps.push_back(si::PushLocal("a"));
+        steps.push_back(CallMethod(how, 1));
+        steps.push_back(si::Pop());
+    }
+    for (si::Step& step : then) steps.push_back(std::move(step));
+    return steps;
+}
+
+std::vector<si::Step> AskObject(const char* test) {
+    return {PushGlobal("Object"), si::PushLocal("a"), CallMethod(test, 1)};
+}
+std::vector<si::Step> KeysOfA() {
+    return {PushGlobal("Object"), si::PushLocal("a"), CallMethod("keys", 1), si::PushString(" "), CallMethod("join", 1)};
+}
+std::vector<si::Step> JoinedA() { return {si::PushLocal("a"), CallMethod("join", 0)}; }
+std::vector<si::Step> LengthOfA() { return {si::PushLocal("a"), GetMember("length")}; }
+// a[index] = value, a.length = value
+std::vector<si::Step> Assign(double index, double value) {
+    return {si::PushLocal("a"), si::PushNumber(index), si::PushNumber(value), SetKeyed()};
+}
+std::vector<si::Step> AssignLength(double value) {
+    return {si::PushLocal("a"), si::PushString("length"), si::PushNumber(value), SetKeyed()};
+}
+// a.method(numbers)
+std::vector<si::Step> OnA(const char* method, const std::vector<double>& numbers) {
+    std::vector<si::Step> steps{si::PushLocal("a")};
+    for (double d : numbers) steps.push_back(si::PushNumber(d));
+    steps.push_back(CallMethod(method, static_cast<int>(numbers.size())));
+    return steps;
+}
+std::vector<si::Step> Then(std::vector<si::Step> first, std::vector<si::Step> second) {
+    first.push_back(si::Pop());
+    for (si::Step& step : second) first.push_back(std::move(step));
+    return first;
+}
+std::vector<si::Step> ThenNoValue(std::vector<si::Step> first, std::vector<si::Step> second) {
+    for (si::Step& step : second) first.push_back(std::move(step));
+    return first;
+}
+
+TEST_F(LibraryInRunsTest, FrozenAndSealedArrays) {
+    std::vector<Row> rows;
+    auto add = [&rows](const char* script, std::vector<si::Step> steps, const char* expected) {
+        rows.push_back({script, std::move(steps), expected});
+    };
+    add("Object.isFrozen(Object.freeze([1, 2]))", Restricted({1, 2}, "freeze", AskObject("isFrozen")), "true");
+    add("Object.isSealed(Object.freeze([1, 2]))", Restricted({1, 2}, "freeze", AskObject("isSealed")), "true");
+    add("Object.keys(Object.freeze([1, 2]))", Restricted({1, 2}, "freeze", KeysOfA()), "0 1");
+    add("frozen: a[0] = 9", Restricted({1, 2}, "freeze", ThenNoValue(Assign(0, 9), JoinedA())), "1,2");
+    add("frozen: a[2] = 3", Restricted({1, 2}, "freeze", ThenNoValue(Assign(2, 3), LengthOfA())), "2");
+    add("frozen: a.length = 0", Restricted({1, 2}, "freeze", ThenNoValue(AssignLength(0), JoinedA())),
+        "1,2");
+    add("frozen: delete a[0]", Restricted({1, 2}, "freeze", {si::PushLocal("a"), si::PushNumber(0), DeleteKeyed()}),
+        "false");
+    add("frozen: Object.defineProperty(a, \"0\", {value: 9})",
+        Restricted({1, 2}, "freeze",
+                   {PushGlobal("Object"), si::PushLocal("a"), si::PushString("0"), si::PushString("value"),
+                    si::PushNumber(9), si::Builtin(JS_Intrinsic_NewObject, 2), CallMethod("defineProperty", 3)}),
+        "throws TypeError");
+    add("frozen: a.push(3)", Restricted({1, 2}, "freeze", OnA("push", {3})), "throws TypeError");
+    add("frozen: a.push()", Restricted({1, 2}, "freeze", OnA("push", {})), "throws TypeError");
+    add("frozen: a.pop()", Restricted({1, 2}, "freeze", OnA("pop", {})), "throws TypeError");
+    add("frozen: a.unshift(0)", Restricted({1, 2}, "freeze", OnA("unshift", {0})), "throws TypeError");
+    add("frozen: [2, 1].sort()", Restricted({2, 1}, "freeze", OnA("sort", {})), "throws TypeError");
+    add("frozen: [1].sort()", Restricted({1}, "freeze", Then(OnA("sort", {}), JoinedA())), "1");
+    add("Object.isFrozen(Object.freeze([]))", Restricted({}, "freeze", AskObject("isFrozen")), "true");
+    add("Object.isSealed(Object.seal([1, 2]))", Restricted({1, 2}, "seal", AskObject("isSealed")), "true");
+    add("Object.isFrozen(Object.seal([1, 2]))", Restricted({1, 2}, "seal", AskObject("isFrozen")), "false");
+    add("Object.keys(Object.seal([1, 2]))", Restricted({1, 2}, "seal", KeysOfA()), "0 1");
+    add("sealed: a[0] = 9", Restricted({1, 2}, "seal", ThenNoValue(Assign(0, 9), JoinedA())), "9,2");
+    add("sealed: a[2] = 3", Restricted({1, 2}, "seal", ThenNoValue(Assign(2, 3), LengthOfA())), "2");
+    add("sealed: delete a[0]", Restricted({1, 2}, "seal", {si::PushLocal("a"), si::PushNumber(0), DeleteKeyed()}),
+        "false");
+    add("sealed: delete a[0]; a.join()",
+        Restricted({1, 2}, "seal", Then({si::PushLocal("a"), si::PushNumber(0), DeleteKeyed()}, JoinedA())), "1,2");
+    add("sealed: a.length = 0", Restricted({1, 2}, "seal", ThenNoValue(AssignLength(0), LengthOfA())),
+        "2");
+    add("sealed: a.length = 5", Restricted({1, 2}, "seal", ThenNoValue(AssignLength(5), LengthOfA())),
+        "5");
+    add("sealed: a.pop()", Restricted({1, 2}, "seal", OnA("pop", {})), "throws TypeError");
+    add("sealed: a.push(3)", Restricted({1, 2}, "seal", OnA("push", {3})), "throws TypeError");
+    add("sealed: [2, 1].sort()", Restricted({2, 1}, "seal", Then(OnA("sort", {}), JoinedA())), "1,2");
+    // As before: an Array that is neither, and one only kept from growing.
+    add("Object.isFrozen([1])", Restricted({1}, nullptr, AskObject("isFrozen")), "false");
+    add("a = [1]; Object.preventExtensions(a); Object.isSealed(a)",
+        Restricted({1}, "preventExtensions", AskObject("isSealed")), "false");
+    add("not extensible: a.length = 0",
+        Restricted({1, 2}, "preventExtensions", ThenNoValue(AssignLength(0), LengthOfA())), "0");
+    add("not extensible: a.push(3)", Restricted({1, 2}, "preventExtensions", OnA("push", {3})), "throws TypeError");
+    add("[1, 2]: a[0] = 9", Restricted({1, 2}, nullptr, ThenNoValue(Assign(0, 9), JoinedA())), "9,2");
+    add("[1, 2]: delete a[0]", Restricted({1, 2}, nullptr, {si::PushLocal("a"), si::PushNumber(0), DeleteKeyed()}),
+        "true");
+    RunRows(rows);
+}
+
+// A hole in a sealed Array: sorting would put a value where it has no element.
+TEST_F(LibraryInRunsTest, SortingASealedArrayWithAHoleIsRefused) {
+    std::vector<si::Step> steps = ArrayLiteral({3, 2, 1});
+    steps.push_back(si::SetLocal("a"));
+    for (auto& s : std::vector<si::Step>{si::PushLocal("a"), si::PushNumber(1), DeleteKeyed(), si::Pop(),
+                                         PushGlobal("Object"), si::PushLocal("a"), CallMethod("seal", 1), si::Pop()})
+        steps.push_back(std::move(s));
+    for (auto& s : OnA("sort", {})) steps.push_back(std::move(s));
+    EXPECT_EQ(Outcome(std::move(steps)), "throws TypeError");
+}
+
+// Freezing an arguments object fixes its elements too:
+// function f() { Object.freeze(arguments); arguments[0] = 9;
+//                return [Object.isFrozen(arguments), arguments[0]].join(" "); } f(1, 2)
+TEST_F(LibraryInRunsTest, FrozenArgumentsObject) {
+    CCode* body = vm.MakeCode(
+        {si::Do([](si::Run& r) { r.SetLocal("a", jstest::Obj(r.Arguments())); }),
+         PushGlobal("Object"), si::PushLocal("a"), CallMethod("freeze", 1), si::Pop(),
+         si::PushLocal("a"), si::PushNumber(0), si::PushNumber(9), SetKeyed(),
+         PushGlobal("Object"), si::PushLocal("a"), CallMethod("isFrozen", 1),
+         si::PushLocal("a"), GetMember("0"), si::Builtin(JS_Intrinsic_NewArray, 2),
+         si::PushString(" "), CallMethod("join", 1), si::Return()},
+        0, kCodeFlagUsesArguments);
+    CScriptRef* f = vm.MakeFunction(body);
+    EXPECT_EQ(Outcome({si::PushObject(f), si::PushUndefined(), si::PushNumber(1), si::PushNumber(2), si::Call(2)}),
+              "true 1");
+}
+
+// Elements every way a script makes them take assignments afterwards.
+TEST_F(LibraryInRunsTest, ElementsStayWritableHoweverTheyWereMade) {
+    CScriptRef* identity = vm.MakeFunction(vm.MakeCode({si::PushArg(0), si::Return()}, 1));
+    std::vector<Row> rows;
+    auto add = [&rows](const char* script, std::vector<si::Step> steps, const char* expected) {
+        rows.push_back({script, std::move(steps), expected});
+    };
+    add("a = []; a.push(1); a[0] = 2", Restricted({}, nullptr, Then(OnA("push", {1}), ThenNoValue(Assign(0, 2), JoinedA()))),
+        "2");
+    add("a = []; a[0] = 1; a[0] = 2",
+        Restricted({}, nullptr, ThenNoValue(Assign(0, 1), ThenNoValue(Assign(0, 2), JoinedA()))), "2");
+    add("a = []; a[0] = 1; a[1] = 2; a.pop()",
+        Restricted({}, nullptr, ThenNoValue(Assign(0, 1), ThenNoValue(Assign(1, 2), Then(OnA("pop", {}), JoinedA())))),
+        "1");
+    add("a = []; a[2] = 1; a[0] = 5; a[0] = 6",
+        Restricted({}, nullptr,
+                   ThenNoValue(Assign(2, 1),
+                               ThenNoValue(Assign(0, 5), ThenNoValue(Assign(0, 6), JoinedA())))),
+        "6,,1");
+    add("a = []; a.unshift(1); a[0] = 2",
+        Restricted({}, nullptr, Then(OnA("unshift", {1}), ThenNoValue(Assign(0, 2), JoinedA()))), "2");
+    std::vector<si::Step> concat = ArrayLiteral({1});
+    concat.push_back(si::PushString("x"));
+    concat.push_back(CallMethod("concat", 1));
+    concat.push_back(si::SetLocal("a"));
+    add("a = [1].concat(\"x\"); a[1] = 2", ThenNoValue(std::move(concat), ThenNoValue(Assign(1, 2), JoinedA())),
+        "1,2");
+    std::vector<si::Step> frozenConcat = Restricted({1}, "freeze", {si::PushLocal("a"), si::Builtin(JS_Intrinsic_NewArray, 0),
+                                                                     CallMethod("concat", 1), si::SetLocal("a")});
+    add("a = Object.freeze([1]).concat([]); a[0] = 2",
+        ThenNoValue(std::move(frozenConcat), ThenNoValue(Assign(0, 2), JoinedA())), "2");
+    std::vector<si::Step> mapped = ArrayLiteral({1});
+    mapped.push_back(si::PushObject(identity));
+    mapped.push_back(CallMethod("map", 1));
+    mapped.push_back(si::SetLocal("a"));
+    add("a = [1].map(function(x) { return x; }); a[0] = 2",
+        ThenNoValue(std::move(mapped), ThenNoValue(Assign(0, 2), JoinedA())), "2");
+    std::vector<si::Step> filtered =
+        Restricted({1}, "freeze", {si::PushLocal("a"), si::PushObject(identity), CallMethod("filter", 1), si::SetLocal("a")});
+    add("a = Object.freeze([1]).filter(function(x) { return x; }); a[0] = 2",
+        ThenNoValue(std::move(filtered), ThenNoValue(Assign(0, 2), JoinedA())), "2");
+    std::vector<si::Step> constructed{PushGlobal("Array"), si::PushUndefined(), si::PushString("a"), si::Call(1),
+                                      si::SetLocal("a")};
+    add("a = Array(\"a\"); a[0] = 7", ThenNoValue(std::move(constructed), ThenNoValue(Assign(0, 7), JoinedA())),
+        "7");
+    RunRows(rows);
+}
+
 }  // namespace libraryinrunstest
