@@ -11,12 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/builtins/CollisionMotionBuiltins.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/javascript/Intrinsics.h"
 #include "engine/javascript/Library.h"
 #include "engine/javascript/TypeConversions.h"
-#include "engine/object/Instance.h"
 #include "tests/engine/javascript/ObjectRuntimeTestSupport.h"
 #include "tests/engine/javascript/PrecisionTexts.h"
 #include "tests/engine/javascript/StandInInterpreter.h"
@@ -607,6 +605,99 @@ TEST_F(LibraryInRunsTest, ElementsStayWritableHoweverTheyWereMade) {
     add("a = Array(\"a\"); a[0] = 7", ThenNoValue(std::move(constructed), ThenNoValue(Assign(0, 7), JoinedA())),
         "7");
     RunRows(rows);
+}
+
+// ---------------------------------------------------------------------------
+// A sort by an engine built-in: the same self on the short path and the call
+
+// An engine built-in (reached through tk) whose answer depends on the
+// instance it runs with: b - a run by the global object (a descending sort),
+// a - b by the other instance (ascending), 0 by anything else, none included
+// (the order stays). A distance such as distance_to_point's is never below
+// 0, so no sort by one can show which instance it measured from.
+ZNObjectBase* g_otherInstance = nullptr;
+std::vector<std::pair<CInstance*, CInstance*>> g_seen;
+void SignedBySelf(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    g_seen.emplace_back(self, other);
+    const double a = argc > 0 ? args[0].real : 0.0;
+    const double b = argc > 1 ? args[1].real : 0.0;
+    double answer = 0.0;
+    if (self && JS_This(self) == JS_GlobalObject) answer = b - a;
+    if (self && JS_This(self) == g_otherInstance) answer = a - b;
+    result.SetReal(answer);
+}
+
+class SortByEngineBuiltinTest : public LibraryInRunsTest {
+protected:
+    void SetUp() override {
+        LibraryInRunsTest::SetUp();
+        m_emptyBuiltins = g_BuiltinTable.count == 0;
+        Function_Add("test_signed_by_self", SignedBySelf, 2);
+        JS_InitGlobal();  // tk again, with the built-in
+        g_otherInstance = jstest::NewObject();
+        vm.Pin(g_otherInstance);
+        g_seen.clear();
+    }
+    void TearDown() override {
+        LibraryInRunsTest::TearDown();
+        if (m_emptyBuiltins) Function_FreeTable();
+        g_otherInstance = nullptr;
+    }
+
+    // a = [3, 1, 2, 5, 4]; a.sort(comparison); a.join(" "), run by the instance.
+    std::string Sorted(std::vector<si::Step> comparison, ZNObjectBase* runBy) {
+        std::vector<si::Step> steps = ArrayLiteral({3, 1, 2, 5, 4});
+        for (si::Step& step : comparison) steps.push_back(std::move(step));
+        steps.push_back(CallMethod("sort", 1));
+        steps.push_back(si::PushString(" "));
+        steps.push_back(CallMethod("join", 1));
+        return Outcome(std::move(steps), runBy);
+    }
+    static std::vector<si::Step> Straight() { return {PushGlobal("tk"), GetMember("test_signed_by_self")}; }
+    // function(a, b) { return tk.test_signed_by_self(a, b); }
+    std::vector<si::Step> Wrapped() {
+        CScriptRef* wrapper = vm.MakeFunction(vm.MakeCode(
+            {PushGlobal("tk"), si::PushArg(0), si::PushArg(1), CallMethod("test_signed_by_self", 2), si::Return()}, 2));
+        return {si::PushObject(wrapper)};
+    }
+    // tk.test_signed_by_self.bind(undefined): a bound function takes no short path.
+    static std::vector<si::Step> Bound() {
+        return {PushGlobal("tk"), GetMember("test_signed_by_self"), si::PushUndefined(), CallMethod("bind", 1)};
+    }
+    // Every call so far ran with the instance as self and other.
+    static bool AllRanWith(ZNObjectBase* instance) {
+        for (const auto& [self, other] : g_seen)
+            if (JS_This(self) != instance || JS_This(other) != instance) return false;
+        return !g_seen.empty();
+    }
+
+    bool m_emptyBuiltins = false;
+};
+
+TEST_F(SortByEngineBuiltinTest, PassedStraightOrThroughACallTheBuiltInRunsWithTheRunningInstance) {
+    // Run by the global object: the wrapper, called with no this, runs with it too.
+    EXPECT_EQ(Sorted(Straight(), m_global), "5 4 3 2 1");
+    EXPECT_TRUE(AllRanWith(m_global));
+    g_seen.clear();
+    EXPECT_EQ(Sorted(Wrapped(), m_global), "5 4 3 2 1");
+    EXPECT_TRUE(AllRanWith(m_global));
+    // Run by another instance: the short path and the bound call both take it.
+    g_seen.clear();
+    EXPECT_EQ(Sorted(Straight(), g_otherInstance), "1 2 3 4 5");
+    EXPECT_TRUE(AllRanWith(g_otherInstance));
+    g_seen.clear();
+    EXPECT_EQ(Sorted(Bound(), g_otherInstance), "1 2 3 4 5");
+    EXPECT_TRUE(AllRanWith(g_otherInstance));
+    // As before: a script comparison.
+    CScriptRef* descending = vm.MakeFunction(vm.MakeCode(
+        {si::PushArg(1), si::PushArg(0), si::Do([](si::Run& r) {
+             ScriptValue a = r.Pop();
+             ScriptValue b = r.Pop();
+             r.PushNumber(b.real - a.real);
+         }),
+         si::Return()},
+        2));
+    EXPECT_EQ(Sorted({si::PushObject(descending)}, m_global), "5 4 3 2 1");
 }
 
 }  // namespace libraryinrunstest
