@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "game/common/ScriptSupport.h"
+
 struct ScriptValue;
 
 namespace items {
