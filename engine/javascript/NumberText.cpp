@@ -18,7 +18,7 @@ constexpr char kUpper[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 // value = d1.d2d3... * 10^exponent. A double is m * 2^k with an integer m;
 // for k < 0 that is m * 5^-k / 10^-k, so either way the digits are those of
 // an integer, built here in base 10^9 limbs (least significant first).
-// The longest expansion (the smallest denormal's) has 751 digits.
+// An expansion has at most 767 digits (2^-1074 times a 53-bit integer).
 constexpr int kExactDigitsCapacity = 800;
 int ExactDigits(double value, char* digits, int& exponent) {
     const uint64_t bits = std::bit_cast<uint64_t>(value);
