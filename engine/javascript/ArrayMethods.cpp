@@ -130,6 +130,25 @@ bool PutLength(ZNObjectBase* object, double length) {
     return PutNamed(object, "length", JS_NumberValue(length));
 }
 
+// A value as a new element: a view with every attribute, as an assignment
+// makes one (the value's own bits, often 0, would leave it read-only).
+ScriptValue NewElement(const ScriptValue& value) {
+    ScriptValue element = value;
+    element.flags = (value.flags & ~static_cast<uint32_t>(kAttrMask)) | kAttrAll;
+    return element;
+}
+
+// Whether a method may add count elements to an Array and set its length:
+// a non-extensible Array (sealed, frozen) takes no new element and a frozen
+// one no new length. False after TypeError "NoMessage".
+bool Growable(ZNObjectBase* array, int64_t count) {
+    if ((count > 0 && !array->IsExtensible()) || !JS_ArrayLengthWritable(array)) {
+        JS_ThrowTypeError("NoMessage");
+        return false;
+    }
+    return true;
+}
+
 // Moves the element at `from` to `to`, deleting `to` when `from` is absent.
 // False when a getter or setter threw.
 bool MoveNamed(ZNObjectBase* object, uint64_t from, uint64_t to) {
@@ -316,7 +335,7 @@ void WalkElements(Walk walk, const WalkTexts& texts, ScriptValue& result, CInsta
             case Walk::kForEach:
                 break;
             case Walk::kMap:
-                if (Array_PutByName(made, answer.v, name.text) == ConversionStatus_Thrown && Unwinding())
+                if (Array_PutByName(made, NewElement(answer.v), name.text) == ConversionStatus_Thrown && Unwinding())
                     return;
                 break;
             case Walk::kFilter:
@@ -327,7 +346,7 @@ void WalkElements(Walk walk, const WalkTexts& texts, ScriptValue& result, CInsta
                     if (now) kept.Reset().CopyFrom(*now);
                     ZNObjectBase* madeStore = JS_ElementStoreOf(made);
                     const IndexName at(madeStore ? static_cast<uint64_t>(StoreLength(madeStore)) : 0);
-                    if (Array_PutByName(made, kept.v, at.text) == ConversionStatus_Thrown && Unwinding())
+                    if (Array_PutByName(made, NewElement(kept.v), at.text) == ConversionStatus_Thrown && Unwinding())
                         return;
                 }
                 break;
@@ -497,7 +516,7 @@ void JS_Array_concat(ScriptValue& result, CInstance* self, CInstance*, int argc,
                 // A copy first: the result's store may move while it grows.
                 OwnedValue copy;
                 copy.Reset().CopyFrom(*entry);
-                if (!ElementStore_Set(madeStore, static_cast<uint32_t>(next++), copy.v)) return;
+                if (!ElementStore_Set(madeStore, static_cast<uint32_t>(next++), NewElement(copy.v))) return;
             }
             continue;
         }
@@ -512,7 +531,7 @@ void JS_Array_concat(ScriptValue& result, CInstance* self, CInstance*, int argc,
             JS_ThrowRangeError("NoMessage");
             return;
         }
-        if (!ElementStore_Set(madeStore, static_cast<uint32_t>(next++), text.v)) return;
+        if (!ElementStore_Set(madeStore, static_cast<uint32_t>(next++), NewElement(text.v))) return;
     }
 }
 
@@ -522,11 +541,13 @@ void JS_Array_push(ScriptValue& result, CInstance* self, CInstance*, int argc, S
         JS_ThrowTypeError("NoMessage");
         return;
     }
-    if (argc == 1 && JS_HasClass(object, "Array")) {
+    const bool array = JS_HasClass(object, "Array");
+    if (array && !Growable(object, argc)) return;
+    if (argc == 1 && array) {
         ZNObjectBase* store = RequireStore(self);
         if (!store) return;
         const int64_t length = StoreLength(store);
-        if (!ElementStore_Set(store, static_cast<uint32_t>(length), args[0])) return;
+        if (!ElementStore_Set(store, static_cast<uint32_t>(length), NewElement(args[0]))) return;
         result.SetReal(static_cast<double>(StoreLength(store)));
         return;
     }
@@ -701,6 +722,7 @@ void JS_Array_unshift(ScriptValue& result, CInstance* self, CInstance*, int argc
     if (!store) return;
     const int64_t length = StoreLength(store);
     const int64_t count = argc > 0 ? argc : 0;
+    if (JS_HasClass(ThisObject(self), "Array") && !Growable(ThisObject(self), count)) return;
     const int64_t grown = length + count;
     if (count == 0) {
         result.SetReal(static_cast<double>(grown));
@@ -721,7 +743,7 @@ void JS_Array_unshift(ScriptValue& result, CInstance* self, CInstance*, int argc
         std::memmove(static_cast<void*>(entries + count), static_cast<const void*>(entries),
                      sizeof(ScriptValue) * static_cast<size_t>(length));
         // The moved-from cells are overwritten raw: their references moved up.
-        for (int64_t i = 0; i < count; ++i) entries[i].CopyFrom(args[i]);
+        for (int64_t i = 0; i < count; ++i) entries[i].CopyFrom(NewElement(args[i]));
         store->slots = entries;
         store->capacity = static_cast<int32_t>(grown);
         store->slotCount = static_cast<int32_t>(grown);
@@ -740,7 +762,7 @@ void JS_Array_unshift(ScriptValue& result, CInstance* self, CInstance*, int argc
         for (int64_t i = 0; i < count; ++i) {
             ScriptValue* cell = store->FindOrAllocSlot(static_cast<int32_t>(i));
             cell->Free();
-            cell->CopyFrom(args[i]);
+            cell->CopyFrom(NewElement(args[i]));
         }
         store->slotCount = static_cast<int32_t>(grown);
     }
@@ -841,6 +863,25 @@ void JS_Array_reduceRight(ScriptValue& result, CInstance* self, CInstance*, int 
                    result, self, argc, args);
 }
 
+namespace {
+
+// A sort writes every element and moves values into holes: a frozen element
+// refuses the write and a non-extensible Array (sealed, frozen) a value where
+// it has no element. Fewer than two elements are not written at all.
+bool Sortable(ZNObjectBase* object, ZNObjectBase* store) {
+    const int64_t length = StoreLength(store);
+    if (length < 2) return true;
+    const bool extensible = object->IsExtensible();
+    for (int64_t i = 0; i < length; ++i) {
+        const ScriptValue* entry = StoreEntry(store, i);
+        if (!JS_ElementWritable(entry)) return false;
+        if (!extensible && (!entry || IsUnset(*entry))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void JS_Array_sort(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
     JS_SortCompare compare = JS_SortCompareDefault;
     const ScriptValue* context = nullptr;
@@ -855,6 +896,10 @@ void JS_Array_sort(ScriptValue& result, CInstance* self, CInstance*, int argc, S
     ZNObjectBase* store = RequireStore(self);
     if (!store) return;
     ZNObjectBase* object = ThisObject(self);
+    if (!Sortable(object, store)) {
+        JS_ThrowTypeError("NoMessage");
+        return;
+    }
     const int code = ElementStore_Sort(store, context, compare);
     if (code == kSortAbortThrown) return;
     if (code == kSortAbortFailed) {

@@ -6,6 +6,7 @@
 #include "engine/code/GCHooks.h"
 #include "engine/javascript/Arrays.h"
 #include "engine/javascript/FunctionObjects.h"
+#include "engine/javascript/Library.h"
 #include "engine/javascript/NumberText.h"
 #include "engine/javascript/Exceptions.h"
 #include "engine/javascript/ObjectModel.h"
@@ -334,7 +335,13 @@ int CompareByNativeRoutine(const ScriptValue* context, const ScriptValue& a, con
     ScriptValue out;
     out.InitUnset();
     out.SetUndefined();
-    static_cast<CScriptRef*>(context->obj)->routine(out, nullptr, nullptr, 2, args);
+    auto* function = static_cast<CScriptRef*>(context->obj);
+    // The self and other the call with no this gives it: none for a library
+    // routine, the running code's (or the global instance) for an engine built-in.
+    CInstance* self = nullptr;
+    CInstance* other = nullptr;
+    if (function->flags & kObjectFlagEngineBuiltin) JS_EngineBuiltinSelfOther(&self, &other);
+    function->routine(out, self, other, 2, args);
     if (JS_Unwinding) {
         out.Free();
         return kSortAbortThrown;

@@ -370,8 +370,27 @@ int Array_DefineOwnProperty(ZNObjectBase* array, const char* name, const ScriptV
     if (JS_IsIndexName(name, &index)) {
         ScriptValue arrayValue;
         MakeObjectValue(arrayValue, array, 0);
+        // An element is held to the rules of any property: a sealed or
+        // frozen one keeps its bits and a frozen one its value, and a
+        // non-extensible Array gets no new element.
+        const int reject = throwFlag ? 2 : 0;
+        ScriptValue current;
+        JS_GetIndexed(arrayValue, JS_NumberValue(index), current);
+        const bool absent = current.Kind() == kKindUnset || current.Kind() == kKindUndefined;
+        uint32_t attributes = value.flags;
+        JSDefineRule rule = kDefineStore;
+        if (absent) {
+            if (!array->IsExtensible()) rule = kDefineRejected;
+        } else {
+            rule = JS_DefineRules(current, value, &attributes);
+        }
+        current.Free();
+        if (rule == kDefineRejected) return reject;
+        if (rule == kDefineUnchanged) return 1;
+        ScriptValue stored = value;  // a view: the store takes its own reference
+        stored.flags = (value.flags & ~static_cast<uint32_t>(kAttrMask)) | (attributes & kAttrMask);
         // Refused only past the store limit, with the RangeError already on its way.
-        return JS_PutIndexed(arrayValue, JS_NumberValue(index), value) ? 1 : 0;
+        return JS_PutIndexed(arrayValue, JS_NumberValue(index), stored) ? 1 : 0;
     }
     return JS_OrdinaryDefineOwnProperty(array, name, value, throwFlag);
 }
@@ -460,7 +479,12 @@ void JS_ArrayConstructor(ScriptValue& result, CInstance*, CInstance*, int argc, 
         result.Free();
         JS_ArrayCreate(result, 1);
         if (result.Kind() != kKindObject) return;
-        if (ZNObjectBase* store = JS_ElementStoreOf(result.obj)) ElementStore_Set(store, 0, a);  // keeps a's bits
+        // Keeps a's enumerable bit; the element is writable and configurable
+        // as every element the constructor stores (a's bits alone, often 0,
+        // would make it refuse every later assignment).
+        ScriptValue element = a;  // a view: the store takes its own reference
+        element.flags |= kAttrWritable | kAttrConfigurable;
+        if (ZNObjectBase* store = JS_ElementStoreOf(result.obj)) ElementStore_Set(store, 0, element);
         return;
     }
     if (argc > kElementStoreMaxLength) {
@@ -487,13 +511,37 @@ void Array_LengthGetter(ScriptValue& result, CInstance* self, CInstance*, int, S
 
 void Array_LengthSetter(ScriptValue&, CInstance* self, CInstance*, int argc, ScriptValue* args) {
     if (argc < 1 || !args) return;
-    const int64_t length = Arg_GetUInt32(args, 0);
+    int64_t length = Arg_GetUInt32(args, 0);
     ZNObjectBase* array = JS_This(self);
     if (!IsArrayObject(array)) return;
     ZNObjectBase* store = JS_ElementStoreOf(array);
     if (!store) return;
+    // A frozen Array's length is fixed; a sealed one's shrinks only down to
+    // just past its last element, which may not be removed.
+    if (!JS_ArrayLengthWritable(array)) return;
+    for (int64_t k = ElementStore_Length(store) - 1; k >= length; --k) {
+        if (!JS_ElementRemovable(ElementStore_Entry(store, k))) {
+            length = k + 1;
+            break;
+        }
+    }
     OwnerScope owner(store);
     ElementStore_SetLength(store, length);
+}
+
+bool JS_ArrayLengthWritable(ZNObjectBase* array) {
+    const ScriptValue* cell = array ? array->FindSlotByName("length") : nullptr;
+    return !cell || cell->Kind() == kKindUnset || (cell->flags & kAttrWritable) != 0;
+}
+
+bool JS_ElementRemovable(const ScriptValue* entry) {
+    if (!entry || entry->Kind() == kKindUnset || entry->Kind() == kKindUndefined) return true;
+    return (entry->flags & kAttrConfigurable) != 0;
+}
+
+bool JS_ElementWritable(const ScriptValue* entry) {
+    if (!entry || entry->Kind() == kKindUnset || entry->Kind() == kKindUndefined) return true;
+    return (entry->flags & kAttrWritable) != 0;
 }
 
 void Array_isArray(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {

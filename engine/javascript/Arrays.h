@@ -61,6 +61,13 @@ int Array_DefineOwnProperty(ZNObjectBase* array, const char* name, const ScriptV
 int Array_PutByName(ZNObjectBase* array, const ScriptValue& value, const char* name);
 void Arguments_GetOwnProperty(ZNObjectBase* arguments, ScriptValue& destination, const char* name);
 int Arguments_PutByName(ZNObjectBase* arguments, const ScriptValue& value, const char* name);
+// The attribute tests of an Array's "length" and elements (frozen, sealed):
+// whether the length setter may change the length, and whether an entry may
+// be removed or written. A missing entry, a hole and undefined (no element
+// by the runtime's rule) always may.
+bool JS_ArrayLengthWritable(ZNObjectBase* array);
+bool JS_ElementRemovable(const ScriptValue* entry);
+bool JS_ElementWritable(const ScriptValue* entry);
 void JS_ArrayConstructor(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void Array_LengthGetter(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void Array_LengthSetter(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);

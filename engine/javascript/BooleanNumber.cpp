@@ -1,7 +1,8 @@
 // Boolean and Number: the two constructors, their prototypes with the
 // conversion and formatting methods, and the wrapper objects that boxing a
 // bool or a number makes. Number's texts come from the platform formatter
-// ("%.*f", "%.*e", "%.*g", "C" locale) and the runtime's radix digit writers.
+// ("%.*f", "%.*e", "C" locale), the runtime's exact decimal digits
+// (toPrecision) and its radix digit writers.
 #include "engine/javascript/BooleanNumber.h"
 
 #include <bit>
@@ -83,12 +84,6 @@ void RadixText(ScriptValue& out, double x, int radix) {
     std::snprintf(text, sizeof text, "%s%s%s%s", negative ? "-" : "", integerDigits, fraction != 0.0 ? "." : "",
                   fractionDigits);
     out.SetString(text);
-}
-
-// The digit count of a formatter's number text: its length without the sign.
-int DigitLength(const char* text) {
-    const int length = static_cast<int>(std::strlen(text));
-    return text[0] == '-' ? length - 1 : length;
 }
 
 // A new object of class Number holding x: the Number wrapper.
@@ -351,15 +346,14 @@ void JS_Number_toPrecision(ScriptValue& out, CInstance* self, CInstance*, int ar
         NumberToString(out, x);
         return;
     }
-    const int precision = std::isnan(p) ? -1 : static_cast<int>(p);
-    char text[256];
-    const NumericLocaleScope cLocale;
-    std::snprintf(text, sizeof text, "%.*g", precision, x);
-    // Too few digits for the precision and no point: pad with fraction zeros.
-    // The sign is no digit, so -5 with 3 gives -5.00 as 5 gives 5.00.
-    const int digits = DigitLength(text);
-    if (precision > digits && !std::strchr(text, '.'))
-        std::snprintf(text, sizeof text, "%.*f", precision - digits, x);
+    if (std::isinf(x)) {
+        out.SetString(x < 0.0 ? "-Infinity" : "Infinity");
+        return;
+    }
+    // Exactly p significant digits, rounded on the exact value (a tie goes
+    // up), in fixed notation unless the exponent is below -6 or not below p.
+    char text[JS_PrecisionTextCapacity];
+    JS_PrecisionText(text, x, std::isnan(p) ? 6 : static_cast<int>(p));
     out.SetString(text);
 }
 

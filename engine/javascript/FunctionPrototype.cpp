@@ -228,6 +228,9 @@ void JS_Function_bind(ScriptValue& out, CInstance* self, CInstance*, int argc, S
     bound->prototype = target->prototype;
     if (bound->prototype) GC_WriteBarrierStore(bound, bound->prototype);
     bound->flags |= kObjectFlagExtensible;
+    // An engine built-in bound stays one: it runs with the running code's
+    // instance, never with the bound this taken for an instance.
+    bound->flags |= target->flags & kObjectFlagEngineBuiltin;
     bound->className = target->className ? target->className : "Function";
     JS_SetHooks(bound, JS_GetOwnPropertyHookOf(target), JS_DeleteHookOf(target), JS_DefineOwnPropertyHookOf(target));
     bound->script = target->script;

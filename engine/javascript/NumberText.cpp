@@ -13,7 +13,125 @@ namespace {
 constexpr char kLower[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 constexpr char kUpper[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
+// The exact decimal digits of a finite value above 0, most significant
+// first and without leading zeros, and the decimal exponent of the first:
+// value = d1.d2d3... * 10^exponent. A double is m * 2^k with an integer m;
+// for k < 0 that is m * 5^-k / 10^-k, so either way the digits are those of
+// an integer, built here in base 10^9 limbs (least significant first).
+// An expansion has at most 767 digits (2^-1074 times a 53-bit integer).
+constexpr int kExactDigitsCapacity = 800;
+int ExactDigits(double value, char* digits, int& exponent) {
+    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    const int field = static_cast<int>((bits >> 52) & 0x7FF);
+    uint64_t m = bits & 0xFFFFFFFFFFFFFull;
+    int k = -1074;
+    if (field != 0) {
+        m |= 1ull << 52;
+        k = field - 1075;
+    }
+    constexpr uint32_t kBase = 1000000000u;
+    uint32_t limbs[kExactDigitsCapacity / 9 + 2];
+    int count = 0;
+    for (uint64_t rest = m; rest != 0; rest /= kBase) limbs[count++] = static_cast<uint32_t>(rest % kBase);
+    auto multiply = [&](uint32_t factor) {
+        uint64_t carry = 0;
+        for (int i = 0; i < count; ++i) {
+            const uint64_t t = uint64_t{limbs[i]} * factor + carry;
+            limbs[i] = static_cast<uint32_t>(t % kBase);
+            carry = t / kBase;
+        }
+        while (carry != 0) {
+            limbs[count++] = static_cast<uint32_t>(carry % kBase);
+            carry /= kBase;
+        }
+    };
+    // Factors of at most 2^30 and 5^13 keep every product inside 64 bits.
+    if (k >= 0) {
+        for (int left = k; left > 0; left -= 30) multiply(1u << (left < 30 ? left : 30));
+    } else {
+        int left = -k;
+        for (; left >= 13; left -= 13) multiply(1220703125u);
+        uint32_t rest = 1;
+        for (int i = 0; i < left; ++i) rest *= 5;
+        multiply(rest);
+    }
+    int length = 0;
+    char limbText[10];
+    for (int i = count - 1; i >= 0; --i) {
+        uint32_t limb = limbs[i];
+        for (int d = 8; d >= 0; --d) {
+            limbText[d] = static_cast<char>('0' + limb % 10);
+            limb /= 10;
+        }
+        int from = 0;
+        if (i == count - 1)
+            while (from < 8 && limbText[from] == '0') ++from;  // no leading zeros
+        for (int d = from; d < 9; ++d) digits[length++] = limbText[d];
+    }
+    exponent = length - 1 + (k < 0 ? k : 0);
+    return length;
+}
+
 } // namespace
+
+char* JS_PrecisionText(char* buffer, double value, int p) {
+    if (p < 1) p = 1;
+    if (p > 100) p = 100;
+    char* out = buffer;
+    char n[101];  // the p significant digits
+    int e = 0;
+    if (value == 0.0) {
+        std::memset(n, '0', static_cast<size_t>(p));
+    } else {
+        if (value < 0.0) {
+            *out++ = '-';
+            value = -value;
+        }
+        char digits[kExactDigitsCapacity];
+        const int length = ExactDigits(value, digits, e);
+        for (int i = 0; i < p; ++i) n[i] = i < length ? digits[i] : '0';
+        // The rest is exact: its first digit tells below half from half or more.
+        if (length > p && digits[p] >= '5') {
+            int i = p - 1;
+            while (i >= 0 && n[i] == '9') n[i--] = '0';
+            if (i >= 0) {
+                ++n[i];
+            } else {
+                n[0] = '1';  // 9.99... became 10.0...: one digit more to the left
+                ++e;
+            }
+        }
+    }
+    n[p] = '\0';
+    if (e < -6 || e >= p) {
+        *out++ = n[0];
+        if (p > 1) {
+            *out++ = '.';
+            std::memcpy(out, n + 1, static_cast<size_t>(p - 1));
+            out += p - 1;
+        }
+        *out++ = 'e';
+        *out++ = e < 0 ? '-' : '+';
+        const auto written = std::to_chars(out, buffer + JS_PrecisionTextCapacity - 1, e < 0 ? -e : e);
+        out = written.ptr;
+    } else if (e >= 0) {
+        std::memcpy(out, n, static_cast<size_t>(e + 1));
+        out += e + 1;
+        if (e + 1 < p) {
+            *out++ = '.';
+            std::memcpy(out, n + e + 1, static_cast<size_t>(p - e - 1));
+            out += p - e - 1;
+        }
+    } else {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = 0; i < -(e + 1); ++i) *out++ = '0';
+        std::memcpy(out, n, static_cast<size_t>(p));
+        out += p;
+    }
+    *out = '\0';
+    return out;
+}
 
 int JS_DigitValue(int character, int radix) {
     // Past 36 there are no more letters; the alphabet bounds the search.

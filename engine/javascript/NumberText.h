@@ -10,6 +10,15 @@
 // the text does not fit. A capacity below 10 always fails.
 char* JS_NumberToText(char* buffer, double value, size_t capacity);
 
+// The text of a finite value with p significant digits (1 <= p <= 100):
+// the value rounded to nearest on its exact decimal expansion, a tie going to
+// the larger magnitude; fixed notation when the first digit's decimal
+// exponent e is -6 to p - 1, else d.ddde+e or d.ddde-e. Zero is p zeros
+// (0.00 for p 3) and has no sign. Returns the NUL's position; the buffer must
+// hold JS_PrecisionTextCapacity bytes.
+inline constexpr int JS_PrecisionTextCapacity = 128;
+char* JS_PrecisionText(char* buffer, double value, int p);
+
 // Lays out the digits d1..dk (value = 0.d1...dk * 10^n) in plain or exponent
 // form; returns the end of the text (its NUL) or nullptr when it does not fit.
 char* JS_LayoutDigits(char* buffer, const char* digits, const char* digitsEnd, int n, bool negative,

@@ -113,8 +113,11 @@ bool DefineProperties(ZNObjectBase* target, const ScriptValue& properties) {
         if (JS_Get(converted.v.obj, value.Reset(), name.v.GetStringText()) == ConversionStatus_Thrown) return false;
         if (value.v.Kind() == kKindUnset) continue;
         auto entry = std::make_unique<Entry>();
-        if (JS_ToPropertyDescriptor(entry->descriptor.Reset(), value.v) != ConversionStatus_Done) {
-            JS_ThrowTypeError("NoMessage");
+        // A descriptor that is no object is refused; one whose getter threw
+        // lets that exception travel on.
+        const int status = JS_ToPropertyDescriptor(entry->descriptor.Reset(), value.v);
+        if (status != ConversionStatus_Done) {
+            if (status != ConversionStatus_Thrown) JS_ThrowTypeError("NoMessage");
             return false;
         }
         entry->name.v = name.v;
@@ -130,7 +133,20 @@ bool DefineProperties(ZNObjectBase* target, const ScriptValue& properties) {
     return true;
 }
 
+// The entry an element name of an Array or Arguments object names, or null
+// for any other name (an Arguments object's index past its elements is an
+// ordinary property).
+ScriptValue* ElementEntry(ZNObjectBase* object, const char* name) {
+    if (!JS_HasClass(object, "Array") && !JS_HasClass(object, "Arguments")) return nullptr;
+    uint32_t index = 0;
+    ZNObjectBase* store = JS_ElementStoreOf(object);
+    if (!store || !JS_IsIndexName(name, &index)) return nullptr;
+    return ElementStore_Entry(store, index);
+}
+
 // Freeze and seal: clears the bits on every own property, then extensibility.
+// Elements live in the element store: their entries' bits are cleared there
+// (defining them anew would only add named copies beside them).
 void Restrict(ScriptValue& out, int argc, ScriptValue* args, uint32_t clearBits) {
     ZNObjectBase* object = ObjectArg(argc, args, 0);
     if (!object) {
@@ -141,6 +157,10 @@ void Restrict(ScriptValue& out, int argc, ScriptValue* args, uint32_t clearBits)
     list.Fill(object);
     for (const ScriptValue& name : list.names) {
         const char* text = name.GetStringText();
+        if (ScriptValue* entry = ElementEntry(object, text ? text : "")) {
+            entry->flags &= ~clearBits;
+            continue;
+        }
         OwnedValue cell;
         JS_GetOwnProperty(object, cell.Reset(), text);
         if (cell.v.Kind() == kKindUnset) continue;
@@ -374,9 +394,14 @@ void JS_Object_defineProperty(ScriptValue& out, CInstance*, CInstance*, int argc
     OwnedValue name;
     const int status = JS_ToString(name.Reset(), Arg(argc, args, 1));
     if (status == ConversionStatus_Thrown) return;
+    if (status != ConversionStatus_Done) {
+        JS_ThrowTypeError("NoMessage");
+        return;
+    }
     OwnedValue descriptor;
-    if (status != ConversionStatus_Done ||
-        JS_ToPropertyDescriptor(descriptor.Reset(), Arg(argc, args, 2)) != ConversionStatus_Done) {
+    const int described = JS_ToPropertyDescriptor(descriptor.Reset(), Arg(argc, args, 2));
+    if (described == ConversionStatus_Thrown) return;  // a getter's own exception travels on
+    if (described != ConversionStatus_Done) {
         JS_ThrowTypeError("NoMessage");
         return;
     }

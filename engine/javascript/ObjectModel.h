@@ -147,6 +147,12 @@ void JS_OrdinaryGetOwnProperty(ZNObjectBase* object, ScriptValue& out, const cha
 int JS_OrdinaryDefineOwnProperty(ZNObjectBase* object, const char* name, const ScriptValue& descriptor,
                                  bool throwFlag);
 void JS_OrdinaryDelete(ZNObjectBase* object, ScriptValue& out, const char* name, bool strict);
+// The define rules for a property that exists (current neither unset nor
+// undefined): kDefineRejected, kDefineUnchanged (accepted, nothing to
+// write), or kDefineStore with the attributes to store the descriptor with.
+// Shared by the ordinary routine and the Array's elements.
+enum JSDefineRule { kDefineRejected, kDefineUnchanged, kDefineStore };
+JSDefineRule JS_DefineRules(const ScriptValue& current, const ScriptValue& descriptor, uint32_t* attributes);
 // The define hook of the first object of the chain that has one, called with the object.
 int JS_DefineOwnProperty(ZNObjectBase* object, const char* name, const ScriptValue& descriptor, bool throwFlag);
 int JS_DefineOwnPropertyByRef(ZNObjectBase* object, const char* const& name, const ScriptValue& descriptor,

@@ -84,6 +84,45 @@ void JS_OrdinaryGetOwnProperty(ZNObjectBase* object, ScriptValue& out, const cha
     if (cell && cell->Kind() != kKindUnset) out.CopyFrom(*cell);
 }
 
+JSDefineRule JS_DefineRules(const ScriptValue& current, const ScriptValue& descriptor, uint32_t* attributes) {
+    if (JS_IsEmptyDescriptor(descriptor)) return kDefineUnchanged;
+
+    const uint32_t curAttr = current.flags & kAttrMask;
+    const uint32_t newAttr = descriptor.flags & kAttrMask;
+    // Nothing changes: accepted without a write.
+    if (curAttr == newAttr && JS_SameValue(current, descriptor)) return kDefineUnchanged;
+
+    // A fixed property keeps both of its bits: a descriptor has no "absent"
+    // state, so one that leaves enumerable out would clear it.
+    if (!(curAttr & kAttrConfigurable)) {
+        if (newAttr & kAttrConfigurable) return kDefineRejected;
+        if ((newAttr & kAttrEnumerable) != (curAttr & kAttrEnumerable)) return kDefineRejected;
+    }
+
+    *attributes = descriptor.flags;
+    const bool curData = JS_IsDataDescriptor(current);
+    const bool newData = JS_IsDataDescriptor(descriptor);
+    if (curData != newData) {
+        if (!(curAttr & kAttrConfigurable)) return kDefineRejected;
+        const uint32_t kept = (newAttr & curAttr) & (kAttrEnumerable | kAttrConfigurable);
+        *attributes = (descriptor.flags & ~(kAttrEnumerable | kAttrConfigurable)) | kept;
+    } else if (curData) {
+        if (!(curAttr & kAttrConfigurable) && !(curAttr & kAttrWritable)) {
+            if (newAttr & kAttrWritable) return kDefineRejected;
+            if (!JS_SameValue(current, descriptor)) return kDefineRejected;
+        }
+    } else {
+        // Accessor over accessor: a fixed pair may only be restated with the same halves.
+        if (!(curAttr & kAttrConfigurable)) {
+            for (int half = 0; half < 2; ++half) {
+                if (HalfFunction(PairHalf(descriptor, half)) != HalfFunction(PairHalf(current, half)))
+                    return kDefineRejected;
+            }
+        }
+    }
+    return kDefineStore;
+}
+
 int JS_OrdinaryDefineOwnProperty(ZNObjectBase* object, const char* name, const ScriptValue& descriptor,
                                  bool throwFlag) {
     if (!object || !name) return throwFlag ? 2 : 0;
@@ -100,38 +139,11 @@ int JS_OrdinaryDefineOwnProperty(ZNObjectBase* object, const char* name, const S
         StoreCell(*cell, descriptor, descriptor.flags);
         return 1;
     }
-    if (JS_IsEmptyDescriptor(descriptor)) return 1;
-
-    const uint32_t curAttr = current.v.flags & kAttrMask;
-    const uint32_t newAttr = descriptor.flags & kAttrMask;
-    // Nothing changes: accepted without a write.
-    if (curAttr == newAttr && JS_SameValue(current.v, descriptor)) return 1;
-
-    if (!(curAttr & kAttrConfigurable)) {
-        if (newAttr & kAttrConfigurable) return reject;
-        if ((newAttr & kAttrEnumerable) != (curAttr & kAttrEnumerable)) return reject;
-    }
-
-    uint32_t attributes = descriptor.flags;
-    const bool curData = JS_IsDataDescriptor(current.v);
-    const bool newData = JS_IsDataDescriptor(descriptor);
-    if (curData != newData) {
-        if (!(curAttr & kAttrConfigurable)) return reject;
-        const uint32_t kept = (newAttr & curAttr) & (kAttrEnumerable | kAttrConfigurable);
-        attributes = (descriptor.flags & ~(kAttrEnumerable | kAttrConfigurable)) | kept;
-    } else if (curData) {
-        if (!(curAttr & kAttrConfigurable) && !(curAttr & kAttrWritable)) {
-            if (newAttr & kAttrWritable) return reject;
-            if (!JS_SameValue(current.v, descriptor)) return reject;
-        }
-    } else {
-        // Accessor over accessor: a fixed pair may only be restated with the same halves.
-        if (!(curAttr & kAttrConfigurable)) {
-            for (int half = 0; half < 2; ++half) {
-                if (HalfFunction(PairHalf(descriptor, half)) != HalfFunction(PairHalf(current.v, half)))
-                    return reject;
-            }
-        }
+    uint32_t attributes = 0;
+    switch (JS_DefineRules(current.v, descriptor, &attributes)) {
+        case kDefineRejected: return reject;
+        case kDefineUnchanged: return 1;
+        case kDefineStore: break;
     }
 
     const int32_t id = Variable_FindSlotIndex(object, name);
@@ -170,6 +182,12 @@ void JS_OrdinaryDelete(ZNObjectBase* object, ScriptValue& out, const char* name,
             if (n < static_cast<uint64_t>(store->ArrayLength())) cell = &store->slots[n];
         } else if (store->slotMap) {
             cell = store->slotMap->Lookup(static_cast<int32_t>(n));
+        }
+        // A fixed element (sealed or frozen) stays; undefined counts as none.
+        if (!JS_ElementRemovable(cell)) {
+            if (strict) JS_ThrowTypeError("Trying to delete a non-configurable variable in a strict mode script.");
+            out.SetBool(false);
+            return;
         }
         if (cell) {
             cell->Free();
@@ -262,8 +280,14 @@ int JS_PutProperty(ZNObjectBase* object, const ScriptValue& value, const char* n
         descriptor.flags = (value.flags & ~kAttrMask) | kAttrAll;
     } else {
         descriptor.flags = (value.flags & ~kAttrMask) | (own.v.flags & kAttrMask);
-        if (JS_HasClass(object, "Array")) return Array_PutByName(object, descriptor, name);
-        if (JS_HasClass(object, "Arguments")) return Arguments_PutByName(object, descriptor, name);
+        const bool array = JS_HasClass(object, "Array");
+        if (array || JS_HasClass(object, "Arguments")) {
+            // An element that is not there (undefined past the length, or in
+            // a gap) is made by the assignment, with every attribute: kept
+            // at the placeholder's 0 it would refuse the next assignment.
+            if (IsAbsent(own.v)) descriptor.flags = (value.flags & ~kAttrMask) | kAttrAll;
+            return array ? Array_PutByName(object, descriptor, name) : Arguments_PutByName(object, descriptor, name);
+        }
     }
     return JS_DefineOwnProperty(object, name, descriptor, throwFlag);
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include <utf8proc.h>
 
@@ -90,13 +91,26 @@ bool ArgText(int argc, ScriptValue* args, int n, OwnedValue& text) {
     return Converted(JS_ToString(text.Reset(), Arg(argc, args, n)));
 }
 
-// An argument as a position: JS_ToInteger's value truncated to 32 bits as
-// the hardware does (NaN and out-of-range values give the most negative int).
-bool ArgPosition(int argc, ScriptValue* args, int n, int32_t& position) {
+// An argument as a position: JS_ToInteger's value, whole, so that an
+// infinity or a position past 32 bits clamps to the string's ends instead of
+// wrapping. NaN is 0, or +Infinity with nanIsEnd (lastIndexOf's reading).
+bool ArgPosition(int argc, ScriptValue* args, int n, double& position, bool nanIsEnd = false) {
     OwnedValue number;
     if (!Converted(JS_ToNumber(number.Reset(), Arg(argc, args, n)))) return false;
-    position = Real_ToInt32(JS_ToInteger(number.v));
+    const bool nan = number.v.Kind() == kKindReal && std::isnan(number.v.real);
+    position = nan && nanIsEnd ? std::numeric_limits<double>::infinity() : JS_ToInteger(number.v);
     return true;
+}
+
+// A position clamped to 0 ... length, narrowed.
+int32_t ClampedPosition(double position, int32_t length) {
+    if (!(position > 0.0)) return 0;
+    return position >= static_cast<double>(length) ? length : static_cast<int32_t>(position);
+}
+
+// A position as a code unit index: -1 (outside every string) unless it fits.
+int32_t UnitIndex(double position) {
+    return position >= 0.0 && position < 2147483647.0 ? static_cast<int32_t>(position) : -1;
 }
 
 const char* TextOf(const OwnedValue& value) { return ScriptValue_StringOrEmpty(value.v); }
@@ -318,17 +332,17 @@ void JS_String_toString(ScriptValue& out, CInstance* self, CInstance*, int, Scri
 
 void JS_String_charAt(ScriptValue& out, CInstance* self, CInstance*, int argc, ScriptValue* args) {
     OwnedValue s;
-    int32_t position = 0;
+    double position = 0.0;
     if (!ThisText(self, s) || !ArgPosition(argc, args, 0, position)) return;
-    const uint16_t unit = UTF8_CodeUnitAt(s.v, position);
+    const uint16_t unit = UTF8_CodeUnitAt(s.v, UnitIndex(position));
     SetUnitsText(out, &unit, 1);
 }
 
 void JS_String_charCodeAt(ScriptValue& out, CInstance* self, CInstance*, int argc, ScriptValue* args) {
     OwnedValue s;
-    int32_t position = 0;
+    double position = 0.0;
     if (!ThisText(self, s) || !ArgPosition(argc, args, 0, position)) return;
-    out.SetReal(UTF8_CodeUnitAt(s.v, position));
+    out.SetReal(UTF8_CodeUnitAt(s.v, UnitIndex(position)));
 }
 
 void JS_String_concat(ScriptValue& out, CInstance* self, CInstance*, int argc, ScriptValue* args) {
@@ -350,13 +364,11 @@ void JS_String_indexOf(ScriptValue& out, CInstance* self, CInstance*, int argc, 
     OwnedValue s;
     OwnedValue search;
     if (!ThisText(self, s) || !ArgText(argc, args, 0, search)) return;
-    int32_t start = 0;
+    double start = 0.0;
     if (argc >= 2 && !ArgPosition(argc, args, 1, start)) return;
     const C_UTF16String haystack(TextOf(s));
     const C_UTF16String needle(TextOf(search));
-    if (start < 0) start = 0;
-    if (start > haystack.length) start = haystack.length;
-    out.SetReal(haystack.IndexOf(needle, start));
+    out.SetReal(haystack.IndexOf(needle, ClampedPosition(start, haystack.length)));
 }
 
 void JS_String_lastIndexOf(ScriptValue& out, CInstance* self, CInstance*, int argc, ScriptValue* args) {
@@ -365,11 +377,13 @@ void JS_String_lastIndexOf(ScriptValue& out, CInstance* self, CInstance*, int ar
     if (!ThisText(self, s) || !ArgText(argc, args, 0, search)) return;
     const C_UTF16String haystack(TextOf(s));
     const C_UTF16String needle(TextOf(search));
-    int32_t position = haystack.length;
-    if (argc >= 2 && !ArgPosition(argc, args, 1, position)) return;
+    double position = haystack.length;
+    if (argc >= 2 && !ArgPosition(argc, args, 1, position, true)) return;
     const int32_t c = needle.length;
     int32_t candidate = haystack.length - c;
-    if (position < candidate) candidate = position;
+    // A negative position finds nothing; any larger than the string, its end.
+    if (position < 0.0) candidate = -1;
+    else if (position < static_cast<double>(candidate)) candidate = static_cast<int32_t>(position);
     int32_t found = -1;
     for (int32_t at = candidate; at >= 0; --at) {
         int32_t j = 0;
@@ -394,36 +408,39 @@ namespace {
 
 // The start and end positions of slice and substring: end is the length
 // unless a second argument other than undefined is given.
-bool SliceBounds(CInstance* self, int argc, ScriptValue* args, OwnedValue& s, int32_t& start, int32_t& end) {
+bool SliceBounds(CInstance* self, int argc, ScriptValue* args, OwnedValue& s, double& start, double& end) {
     if (!ThisText(self, s) || !ArgPosition(argc, args, 0, start)) return false;
-    end = INT32_MAX;  // the length, once known
+    end = std::numeric_limits<double>::infinity();  // the length, once known
     if (argc >= 2 && args[1].Kind() != kKindUndefined && !ArgPosition(argc, args, 1, end)) return false;
     return true;
+}
+
+// slice's reading of a position: a negative one counts back from the end.
+int32_t FromEnd(double position, int32_t length) {
+    return position < 0.0 ? ClampedPosition(length + position, length) : ClampedPosition(position, length);
 }
 
 }  // namespace
 
 void JS_String_slice(ScriptValue& out, CInstance* self, CInstance*, int argc, ScriptValue* args) {
     OwnedValue s;
-    int32_t start = 0;
-    int32_t end = 0;
+    double start = 0.0;
+    double end = 0.0;
     if (!SliceBounds(self, argc, args, s, start, end)) return;
     const C_UTF16String units(TextOf(s));
-    const int64_t len = units.length;
-    const int64_t from = start < 0 ? std::max<int64_t>(len + start, 0) : std::min<int64_t>(start, len);
-    const int64_t to = end < 0 ? std::max<int64_t>(len + end, 0) : std::min<int64_t>(end, len);
-    units.SubstringToValue(out, static_cast<int32_t>(from), static_cast<int32_t>(std::max<int64_t>(to - from, 0)));
+    const int32_t from = FromEnd(start, units.length);
+    const int32_t to = FromEnd(end, units.length);
+    units.SubstringToValue(out, from, std::max(to - from, 0));
 }
 
 void JS_String_substring(ScriptValue& out, CInstance* self, CInstance*, int argc, ScriptValue* args) {
     OwnedValue s;
-    int32_t start = 0;
-    int32_t end = 0;
-    if (!SliceBounds(self, argc, args, s, start, end)) return;
+    double startPosition = 0.0;
+    double endPosition = 0.0;
+    if (!SliceBounds(self, argc, args, s, startPosition, endPosition)) return;
     const C_UTF16String units(TextOf(s));
-    const int32_t len = units.length;
-    start = std::clamp(start, 0, len);
-    end = std::clamp(end, 0, len);
+    const int32_t start = ClampedPosition(startPosition, units.length);
+    const int32_t end = ClampedPosition(endPosition, units.length);
     units.SubstringToValue(out, std::min(start, end), std::max(start, end) - std::min(start, end));
 }
 

@@ -32,7 +32,7 @@ ScriptValue* tsl_Script_CheckPlayerSpeed(CInstance* self, CInstance*, ScriptValu
         const double rest = size - (n - 1) * kPiece;
         // Only the first n entries are written: the move state reads no more.
         // An array row holds no more than kArrayRowStride entries.
-        for (int32_t i = 0; i < n && i < kArrayRowStride; ++i) Set(self, parts, (i < n - 1 ? kPiece : rest) * s, i);
+        for (int32_t i = 0; Lt(i, n) && i < kArrayRowStride; ++i) Set(self, parts, (Lt(i, n - 1) ? kPiece : rest) * s, i);
     } else {
         frame.Line(3);
         Set(self, parts, move, 0);

@@ -45,7 +45,7 @@ void Bite(CInstance* self, CInstance* other) {
     using namespace script;
     CInstance* pile = LiveInstance(self, other, Get(self, var::set_pile));
     const double rise = pile ? PieceRise(Get(pile, var::pile_num)) : 0;
-    if (pile && rise > 0) {
+    if (pile && Gt(rise, 0)) {
         const double px = Get(pile, var::x), py = Get(pile, var::y), depth = Get(pile, var::depth);
         for (int32_t i = 0; i < 8; ++i) {
             const int32_t piece = Create(self, other, px + IrandomRange(self, other, -5, 5), py - rise, depth - 1,
@@ -97,7 +97,7 @@ void Defeat(CInstance* self, CInstance* other) {
     boss.lootDirection = kLootDirection;
     boss.lootScattered = false;
     boss_rewards::RewardPlayers(self, other, boss);
-    for (double n = IrandomRange(self, other, 5, 6); n > 0; --n) {
+    for (double n = IrandomRange(self, other, 5, 6); Gt(n, 0); --n) {
         const int32_t smoke = Create(self, other, kSmokeX, kSmokeY, -999, kSmoke);
         SetOf(smoke, var::smoke_spd, RandomRange(self, other, 0.5, 1.5));
         SetOf(smoke, var::smoke_dir, RandomRange(self, other, 230, 310));

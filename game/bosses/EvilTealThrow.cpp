@@ -67,7 +67,7 @@ void Release(CInstance* self, CInstance* other) {
     HandPoint(self, hx, hy);
     const double count = std::trunc(Get(self, var::ground_proj_count));
     const double start = Get(self, var::start_angle_proj), diff = Get(self, var::ground_proj_diff);
-    for (double i = 0; i < count; ++i) {
+    for (double i = 0; Lt(i, count); ++i) {
         const int32_t shot = Create(self, other, hx, hy, -999, kShot);
         SetOf(shot, var::dir, start + i * diff);
     }

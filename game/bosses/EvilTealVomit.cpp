@@ -56,7 +56,7 @@ void Spit(CInstance* self, CInstance* other) {
     SetOf(drop, var::dest_y, y + LengthY(self, other, len, vd) + LengthY(self, other, r, a));
     Set(self, var::vomit_spawn_count, Get(self, var::vomit_spawn_count) + 1);
     Set(self, var::vomit_spawn_wait, Seconds(0.05));
-    for (double n = IrandomRange(self, other, 1, 3); n > 0; --n) {
+    for (double n = IrandomRange(self, other, 1, 3); Gt(n, 0); --n) {
         const double sx = mx + IrandomRange(self, other, -4, 4);
         const double sy = my + IrandomRange(self, other, -4, 4);
         const int32_t splash = Create(self, other, sx, sy, -500, kSplash);

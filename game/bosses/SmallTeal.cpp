@@ -77,7 +77,7 @@ void Arrive(CInstance* self, CInstance* other, script::Frame& frame, double dir)
     SetLook(self, game::sprite::s_small_teal_arrived, 0, 0.2);
     frame.Line(234);
     const double n = IrandomRange(self, other, 6, 8);
-    for (int32_t i = 0; i < n; ++i) {
+    for (int32_t i = 0; Lt(i, n); ++i) {
         const double px = kChunksX + IrandomRange(self, other, -5, 5);
         const double py = kChunksY + IrandomRange(self, other, -5, 5);
         const int32_t part = Create(self, other, px, py, kChunksDepth, kPilePart);

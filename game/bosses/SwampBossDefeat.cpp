@@ -64,7 +64,7 @@ ScriptValue* tsl_Script_SwampBossAlarm4(CInstance* self, CInstance* other, Scrip
         const double c = effect_common::Irandom(self, other, 9);
         const double px = boss.x + IrandomRange(self, other, -25, 25);
         const double py = boss.y + IrandomRange(self, other, -12, 12);
-        Create(self, other, px, py, 2, c < 7 ? kDarkSpot : kLightSpot);
+        Create(self, other, px, py, 2, Lt(c, 7) ? kDarkSpot : kLightSpot);
         if (k >= kBodyParts) continue;
         const std::string name = "s_swamp_boss_body_part0" + std::to_string(k);
         const int32_t part = Create(self, other, px, py, -py, kBodyPart);

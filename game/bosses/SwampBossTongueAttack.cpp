@@ -52,8 +52,8 @@ inline void PlaceTip(CInstance* self, CInstance* other) {
 }
 
 inline double HookedTipSprite(double a) {
-    if (a > 190 && a < 350) return 2022;
-    if (a > 10 && a < 170) return 2024;
+    if (script::Gt(a, 190) && script::Lt(a, 350)) return 2022;
+    if (script::Gt(a, 10) && script::Lt(a, 170)) return 2024;
     return 2023;
 }
 
@@ -170,7 +170,7 @@ void Hook(CInstance* self, CInstance* other, script::Frame& frame) {
                                       Get(self, var::tongue_tip_y), kLog);
     if (effect_common::Live(self, other, hooked)) {
         const double lx = GetOf(int32_t(hooked), var::x), ly = GetOf(int32_t(hooked), var::y);
-        const double shorter = a > 190 && a < 350 ? 7 : 4;
+        const double shorter = Gt(a, 190) && Lt(a, 350) ? 7 : 4;
         Set(self, var::tongue_lenght, BuiltinReal(self, other, builtin::point_distance, m.x, m.y, lx, ly) - shorter);
         Set(self, var::tongue_tip_x, lx);
         Set(self, var::tongue_tip_y, ly + 1);

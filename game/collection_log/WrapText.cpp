@@ -29,7 +29,7 @@ ScriptValue* tsl_Script_WrapText(CInstance* self, CInstance* other, ScriptValue*
     const double len = BuiltinReal(self, other, builtin::string_length, params.text() ? text : empty);
     std::string out, line;
     frame.Line(2);
-    if (len > 0) {
+    if (Gt(len, 0)) {
         const long long times = static_cast<long long>(len);
         for (long long i = 1; i <= times; ++i) {
             Value ch;

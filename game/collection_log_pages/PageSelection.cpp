@@ -80,7 +80,7 @@ void CustomHero(CInstance* self, CInstance* other) {
         Value lines, at(i);
         custom_hero::LookupKey(self, other, lines.Ptr(), number.Get(), "_des_en_num");
         if (Value_CompareWithEpsilon(at.Get(), lines.Get(), true) >= 0) break;
-        if (i > 0) Join(block, "##");
+        if (Gt(i, 0)) Join(block, "##");
         Join(block, log_pages::kBullet);
         Value j, suffix("_des_en_"), line;
         Builtin(self, other, j, builtin::string, i);

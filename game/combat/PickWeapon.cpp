@@ -33,7 +33,7 @@ ScriptValue* tsl_Script_PickWeapon(CInstance* self, CInstance* other, ScriptValu
     // The draws would never end without a weapon they could stop at: then
     // the pistol, and no draw is taken.
     bool any = false;
-    for (double w = 0; w < n && !any; ++w) any = Ne(w, excluded) && here::Unlocked(self, other, w);
+    for (double w = 0; Lt(w, n) && !any; ++w) any = Ne(w, excluded) && here::Unlocked(self, other, w);
     if (!any) {
         result->SetReal(here::kFirstWeaponItem);
         return result;

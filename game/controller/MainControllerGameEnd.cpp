@@ -141,7 +141,7 @@ void FreeCustomCharacters(CInstance* self) {
         !LiveHandle(self, var::custom_characters_list, NoArrayIndex, kTypeList, &list))
         return;
     Value text;
-    for (int32_t n = 0; n < BuiltinReal(self, self, builtin::ds_list_size, list); ++n) {
+    for (int32_t n = 0; Lt(n, BuiltinReal(self, self, builtin::ds_list_size, list)); ++n) {
         Builtin(self, self, text, builtin::string, n);
         const ScriptValue& t = text.Get();
         const std::string number = t.Kind() == kKindString && t.str && t.str->text

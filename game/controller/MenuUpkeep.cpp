@@ -92,8 +92,8 @@ void DailyCountdown(CInstance* self, CInstance* other) {
     const double minutes = std::trunc(std::fmod(secs, 3600) / 60);
     const double hours = std::trunc(secs / 3600);
     char text[64];
-    std::snprintf(text, sizeof text, "%.0f:%s%.0f:%s%.0f", hours, minutes < 10 ? "0" : "", minutes,
-                  seconds < 10 ? "0" : "", seconds);
+    std::snprintf(text, sizeof text, "%.0f:%s%.0f:%s%.0f", hours, Lt(minutes, 10) ? "0" : "", minutes,
+                  Lt(seconds, 10) ? "0" : "", seconds);
     Value entry(text);
     WriteTo(kMainMenuGenerator, var::menu.slot, *entry, static_cast<int32_t>(Get(self, var::menu_story_daily)));
 }

@@ -253,7 +253,7 @@ void ReadLogList(CInstance* self, CInstance* other, const save::ListKey& key, co
     if (script::Eq(script::BuiltinReal(self, other, builtin::ds_list_size, list), 1) &&
         script::BuiltinReal(self, other, builtin::ds_list_find_index, list, -1) >= 0)
         Builtin(self, other, r, builtin::ds_list_clear, list);
-    for (double i = 0; i < script::BuiltinReal(self, other, builtin::ds_list_size, list);) {
+    for (double i = 0; script::Lt(i, script::BuiltinReal(self, other, builtin::ds_list_size, list));) {
         Value entry;
         Builtin(self, other, entry, builtin::ds_list_find_value, list, i);
         if (!IsLogId(entry.Get())) {
@@ -523,7 +523,7 @@ void SaveFileBranch(CInstance* self, CInstance* other, late::Lines& line, std::s
     {
         Value user;
         ReadText(self, other, user, save::kUserNameKey);
-        if (script::BuiltinReal(self, other, builtin::string_length, user) > 35) {
+        if (script::Gt(script::BuiltinReal(self, other, builtin::string_length, user), 35)) {
             Value cut;
             Builtin(self, other, cut, builtin::string_copy, user, 1, 35);
             script::Write(self, var::user_name.slot, *cut);
@@ -623,7 +623,7 @@ double DeriveTournamentMaps(CInstance* self, CInstance* other, late::Lines& line
     GlobalHandle(*save::kMapsListKey.list, list);
     line();
     const double size = script::BuiltinReal(self, other, builtin::ds_list_size, list);
-    for (double i = 0; i < size; ++i) {
+    for (double i = 0; script::Lt(i, size); ++i) {
         Value entry;
         Builtin(self, other, entry, builtin::ds_list_find_value, list, i);
         const char* text = entry->Kind() == kKindString ? entry->GetStringText() : nullptr;

@@ -99,7 +99,7 @@ void KeepDaysPlayed(CInstance* self, CInstance* other, const Value& encoded) {
     }
     Value list;
     script::ReadGlobal(k.list->slot, *list);
-    if (script::BuiltinReal(self, other, builtin::ds_list_size, list) <= 0) return;
+    if (script::Le(script::BuiltinReal(self, other, builtin::ds_list_size, list), 0)) return;
     if (there) {
         const auto text = [](const Value& v) {
             const char* t = v.Get().Kind() == kKindString ? v.Get().GetStringText() : nullptr;

@@ -98,7 +98,7 @@ ScriptValue* tsl_Script_BounceParticles(CInstance* self, CInstance* other, Scrip
     if (((Eq(h.instDestroy, 0) && Gt(h.bounce, h.bounceMax - 1)) || Eq(h.instDestroy, 1)) &&
         Gt(h.xscale - h.scaleDownSpd * d, 0)) {
         h.xscale = h.xscale - h.scaleDownSpd * d;
-        if (h.xscale < 0) h.xscale = 0;
+        if (Lt(h.xscale, 0)) h.xscale = 0;
         shrank = true;
     }
     bool destroyed = false;

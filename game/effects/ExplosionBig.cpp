@@ -27,7 +27,7 @@ ScriptValue* tsl_Script_ExplosionCreate(CInstance* self, CInstance* other, Scrip
     frame.Line(2);
     double n = IrandomRange(self, other, 4, 7);
     const double alive = Count(self, other, kBoxParticle);
-    if (alive > 30) n = alive > 60 ? IrandomRange(self, other, 0, 1) : IrandomRange(self, other, 2, 3);
+    if (Gt(alive, 30)) n = Gt(alive, 60) ? IrandomRange(self, other, 0, 1) : IrandomRange(self, other, 2, 3);
     frame.Line(3);
     const double x = Get(self, var::x), y = Get(self, var::y);
     for (int32_t k = 0; Lt(k, n); ++k) {
@@ -47,9 +47,9 @@ ScriptValue* tsl_Script_ExplosionBig(CInstance* self, CInstance* other, ScriptVa
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
-    if (!(Get(self, var::explosions) < explosion_big::kSparkBlasts && Get(self, var::image_index) < 2)) return result;
+    if (!(Lt(Get(self, var::explosions), explosion_big::kSparkBlasts) && Lt(Get(self, var::image_index), 2))) return result;
     Set(self, var::spawn_frame_current, Get(self, var::spawn_frame_current) + d);
-    if (Get(self, var::spawn_frame_current) < Get(self, var::spawn_frame)) return result;
+    if (Lt(Get(self, var::spawn_frame_current), Get(self, var::spawn_frame))) return result;
     const double px = Get(self, var::x) + IrandomRange(self, other, -15, 15);
     const double py = Get(self, var::y) + IrandomRange(self, other, -15, 15);
     const int32_t spark = Create(self, other, px, py, Get(self, var::depth) - 1, kSpark);

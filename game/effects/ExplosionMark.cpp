@@ -21,9 +21,9 @@ ScriptValue* tsl_Script_ExplosionMarkCreate(CInstance* self, CInstance* other, S
     frame.Line(3);
     const double burning = Count(self, other, kExplosionFire);
     frame.Line(4);
-    if (burning > 30)
+    if (Gt(burning, 30))
         n = Eq(Irandom(self, other, 5), 0) ? 1 : 0;
-    else if (burning > 10)
+    else if (Gt(burning, 10))
         n = IrandomRange(self, other, 0, 1);
     frame.Line(5);
     const double x = Get(self, var::x), y = Get(self, var::y);

@@ -97,7 +97,7 @@ inline void SetUp(CInstance* self, CInstance* other, Frame& frame) {
     double radius = Get(self, var::circle_size_start);
     const double jars = GetGlobal(var::inv_jar_with_stardust);
     for (int32_t k = 0; Lt(k, jars); ++k) radius *= 0.75;
-    if (radius < kMinimumRadius) radius = kMinimumRadius;
+    if (Lt(radius, kMinimumRadius)) radius = kMinimumRadius;
     const double magma = GetGlobal(var::artefact_magma);
     if (Gt(magma, 0)) radius *= 1 + 0.5 * magma;
     Set(self, var::circle_size_start, radius);
@@ -319,9 +319,9 @@ ScriptValue* tsl_Script_ExplosionRingCreate(CInstance* self, CInstance* other, S
     frame.Line(3);
     // Crowded blasts get fewer additive glows; a ring without one draws no disc.
     const double glows = Count(self, other, kExplosionGlow);
-    bool make = glows < 10;
-    if (!make && glows < 30) make = Eq(Irandom(self, other, 2), 0);
-    if (!make && glows >= 30) make = Eq(Irandom(self, other, 8), 0);
+    bool make = Lt(glows, 10);
+    if (!make && Lt(glows, 30)) make = Eq(Irandom(self, other, 2), 0);
+    if (!make && Ge(glows, 30)) make = Eq(Irandom(self, other, 8), 0);
     if (make) {
         Set(self, var::glow, Create(self, other, Get(self, var::x), Get(self, var::y), kGlowDepth, kExplosionGlow));
     } else {

@@ -27,7 +27,7 @@ inline void UpdateSide(CInstance* self, CInstance* other, double list, int32_t b
         Builtin(self, other, e, builtin::ds_list_find_value, list, p);
         ScriptValue* left = e->Kind() == kKindArray ? e->ArrayElementForWrite(kTimeLeft) : nullptr;
         const double remaining = left && IsNumber(*left) ? ScriptValue_ToReal(*left) - past : 0;
-        if (left && remaining > 0) {
+        if (left && Gt(remaining, 0)) {
             left->SetReal(remaining);
             Builtin(self, other, r, builtin::ds_list_set, list, p, e);
         } else {

@@ -100,7 +100,7 @@ void FacingAndHitbox(CInstance* self, CInstance* other, StepLocals&) {
     const int32_t shadow = int32_t(Get(self, var::enemy_shadow));
     if (!Truth(BuiltinReal(self, other, builtin::instance_exists, shadow))) return;
     const double scale = GetOf(shadow, var::image_xscale);
-    if ((left && scale > 0) || (!left && scale < 0)) SetOf(shadow, var::image_xscale, -scale);
+    if ((left && Gt(scale, 0)) || (!left && Lt(scale, 0))) SetOf(shadow, var::image_xscale, -scale);
 }
 
 void GunAndFlash(CInstance* self, CInstance* other, StepLocals&) {
@@ -130,7 +130,7 @@ void GunAndFlash(CInstance* self, CInstance* other, StepLocals&) {
     SetOf(gun, var::image_yscale, PointsLeft(angle) ? -1 : 1);
     const double xscale = Get(self, var::image_xscale);
     const double depth = Get(self, var::depth);
-    SetOf(gun, var::depth, xscale < 0 ? depth - 2 * xscale : depth - xscale);
+    SetOf(gun, var::depth, Lt(xscale, 0) ? depth - 2 * xscale : depth - xscale);
     const int32_t flash = int32_t(Get(self, var::enemy_gun_flash));
     const double offset = Get(self, var::enemy_flash_offset);
     const double muzzle = Mod360(angle + 180);

@@ -99,7 +99,7 @@ inline void Land(CInstance* self, CInstance* other) {
         crushed = true;
     });
     const double puffs = BuiltinReal(self, other, builtin::irandom_range, 2, 4);
-    for (double i = 0; i < puffs; ++i) {
+    for (double i = 0; Lt(i, puffs); ++i) {
         const auto smoke = static_cast<int32_t>(BuiltinReal(self, other, builtin::instance_create_depth, x, y, -999, kSmoke));
         SetOf(smoke, var::smoke_spd, BuiltinReal(self, other, builtin::random_range, 0.3, 0.9));
     }

@@ -78,7 +78,7 @@ inline bool Start(CInstance* self, CInstance* other) {
     Set(self, var::attack_now, 1);
     const double dir = Get(self, var::dir);
     const double count = BuiltinReal(self, other, builtin::irandom_range, 2, 4);
-    for (double i = 0; i < count; ++i) {
+    for (double i = 0; Lt(i, count); ++i) {
         const auto smoke =
             static_cast<int32_t>(BuiltinReal(self, other, builtin::instance_create_depth, x, y, -999, kSmokeSmall));
         SetOf(smoke, var::smoke_spd, BuiltinReal(self, other, builtin::random_range, 0.5, 1.5));
@@ -108,7 +108,7 @@ inline void Move(CInstance* self, CInstance* other, double s, double dx, double 
     const double dir = Get(self, var::dir);
     const double ux = BuiltinReal(self, other, builtin::lengthdir_x, 1, dir);
     const double uy = BuiltinReal(self, other, builtin::lengthdir_y, 1, dir);
-    for (double i = BuiltinReal(self, other, builtin::floor, s); i >= 0; --i) {
+    for (double i = BuiltinReal(self, other, builtin::floor, s); Ge(i, 0); --i) {
         const double cx = Get(self, var::x), cy = Get(self, var::y);
         if (WallAt(self, other, cx + ux, cy + uy)) continue;
         Set(self, var::x, cx + ux);

@@ -26,7 +26,7 @@ inline void HitWall(CInstance* self, CInstance* other, double speed, double dir)
     using namespace script;
     const double ux = BuiltinReal(self, other, builtin::lengthdir_x, 1, dir);
     const double uy = BuiltinReal(self, other, builtin::lengthdir_y, 1, dir);
-    for (double i = std::floor(speed); i >= 0; --i) {
+    for (double i = std::floor(speed); Ge(i, 0); --i) {
         const double x = Get(self, var::x) + ux, y = Get(self, var::y) + uy;
         if (Blocked(self, other, x, y)) continue;
         Set(self, var::x, x);

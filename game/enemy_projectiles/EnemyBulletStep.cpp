@@ -216,7 +216,7 @@ void FlyInParts(const Shot& s) {
     using namespace script;
     s.frame.Line(6);
     const double n = std::trunc(weapons::CheckBulletSpeed(s.self, s.other, {.distance = Get(s.self, var::spd) * s.dt}));
-    for (int32_t i = 0; i < n && i < kArrayRowStride; ++i) {
+    for (int32_t i = 0; Lt(i, n) && i < kArrayRowStride; ++i) {
         s.frame.Line(61);
         Move(s, Get(s.self, var::bullet_spd_part, i));
         if (Walled(s)) {

@@ -68,7 +68,7 @@ double ListIndex(CInstance* self, CInstance* other, double list, double value) {
 // The topmost row (0 to grid_height - 4) where columns x and x + 1 have two
 // empty cells over two rows of floor; -1 when there is none.
 int32_t GapRow(const DoorGrids& g, double x) {
-    for (int32_t y = 0; y < g.height - 3; ++y)
+    for (int32_t y = 0; script::Lt(y, g.height - 3); ++y)
         if (g.Empty(x, y) && g.Empty(x + 1, y) && g.Floor(x, y + 1) && g.Floor(x + 1, y + 1) && g.Floor(x, y + 2) &&
             g.Floor(x + 1, y + 2))
             return y;
@@ -79,7 +79,7 @@ int32_t GapRow(const DoorGrids& g, double x) {
 // a gap: without one, drawing columns would never end.
 bool AnyGap(const DoorGrids& g, double columns) {
     const double n = ListSize(g.self, g.other, columns);
-    for (int32_t k = 0; k < n; ++k) {
+    for (int32_t k = 0; script::Lt(k, n); ++k) {
         const double x = ListValue(g.self, g.other, columns, k);
         if (script::Ne(ListIndex(g.self, g.other, columns, x + 1), -1) && GapRow(g, x) >= 0) return true;
     }
@@ -188,8 +188,8 @@ void PlaceAreaDoors(CInstance* self, CInstance* other, GenLocals& locals, int32_
 
 void FillNotches(CInstance* self, CInstance* other) {
     const DoorGrids g(self, other, -1);
-    for (int32_t y = 0; y < g.height - 1; ++y) {
-        for (int32_t x = 0; x < g.width - 2; ++x) {
+    for (int32_t y = 0; script::Lt(y, g.height - 1); ++y) {
+        for (int32_t x = 0; script::Lt(x, g.width - 2); ++x) {
             if (g.Empty(x, y) && g.Empty(x + 1, y) && g.Empty(x + 2, y) && g.Empty(x, y + 1) &&
                 g.Floor(x + 1, y + 1) && g.Empty(x + 2, y + 1)) {
                 g.Set(g.grid, x + 1, y + 1, g.empty);

@@ -41,7 +41,7 @@ void MakeDoorLists(CInstance* self, CInstance* other, GenLocals&) {
     const double columns = BuiltinReal(self, other, builtin::ds_list_create);
     Set(self, var::door_x_list, columns);
     // The columns a door's left cell may take: 2 to grid_width - 2.
-    for (int32_t x = 2; x <= Get(self, var::grid_width) - 2; ++x)
+    for (int32_t x = 2; Le(x, Get(self, var::grid_width) - 2); ++x)
         Builtin(self, other, r, builtin::ds_list_add, columns, x);
     Set(self, var::door_types, BuiltinReal(self, other, builtin::ds_list_create));
     Set(self, var::d_type_next, 0);

@@ -27,7 +27,7 @@ double FilledGrid(CInstance* self, CInstance* other, double fill) {
 }
 
 // The middle of the top edge, kept clear for what the level puts there.
-bool InReservedZone(double x, double y) { return x >= 8 && x <= 19 && y <= 2; }
+bool InReservedZone(double x, double y) { return script::Ge(x, 8) && script::Le(x, 19) && script::Le(y, 2); }
 
 // An area level's floor: 3-by-3 blocks stamped along a random walk that
 // starts on a single floor cell.
@@ -87,7 +87,7 @@ double ScanTo(double from, double by, double past, Sum sum) {
     double at = from;
     do {
         at += by;
-    } while (!(sum(at) > 0) && !script::Eq(at, past));
+    } while (!script::Gt(sum(at), 0) && !script::Eq(at, past));
     return at;
 }
 }  // namespace

@@ -45,8 +45,8 @@ void PaintLevel(CInstance* self, CInstance* other, GenLocals& locals) {
     Value grid;
     Read(self, var::grid.slot, *grid);
     // The bounds are read again before every row and every cell.
-    for (int32_t y = 0; y < Get(self, var::grid_height); ++y) {
-        for (int32_t x = 0; x < Get(self, var::grid_width); ++x) {
+    for (int32_t y = 0; Lt(y, Get(self, var::grid_height)); ++y) {
+        for (int32_t x = 0; Lt(x, Get(self, var::grid_width)); ++x) {
             Table table = nullptr;
             bool hasDefault = true;
             if (Eq(GetGlobal(var::level_location), kShop)) {

@@ -150,7 +150,7 @@ inline void Fly(CInstance* self, CInstance* other, script::Frame& frame, const K
     frame.Line(5);
     const double count = std::trunc(weapons::CheckBulletSpeed(self, other, {.distance = speed * dtr}));
     // The parts array holds no more entries than one array row.
-    for (int32_t index = 0; index < count && index < kArrayRowStride; ++index) {
+    for (int32_t index = 0; Lt(index, count) && index < kArrayRowStride; ++index) {
         frame.Line(6);
         const double part = Get(self, var::bullet_spd_part, index), heading = Get(self, *k.dir);
         const double dx = BuiltinReal(self, other, builtin::lengthdir_x, part, heading);

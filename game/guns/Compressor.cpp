@@ -151,7 +151,7 @@ ScriptValue* tsl_Script_BulletCompressor(CInstance* self, CInstance* other, Scri
     }
     frame.Line(4);
     const double parts = weapons::CheckBulletSpeed(self, other, {.distance = Get(self, var::bullet_speed) * dtr});
-    for (int32_t i = 0; i < parts; ++i) {
+    for (int32_t i = 0; Lt(i, parts); ++i) {
         frame.Line(4);
         const double part = Get(self, var::bullet_spd_part, i);
         const double dir = Get(self, var::bullet_dir);

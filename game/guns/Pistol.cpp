@@ -178,7 +178,7 @@ inline void Fly(CInstance* self, CInstance* other, script::Frame& frame, double 
     Value r;
     const double parts = weapons::CheckBulletSpeed(self, other, {.distance = Get(self, var::bullet_speed) * dtr});
     const double dir = Get(self, var::bullet_dir);
-    for (int32_t i = 0; i < parts; ++i) {
+    for (int32_t i = 0; script::Lt(i, parts); ++i) {
         const double part = Get(self, var::bullet_spd_part, i);
         player_bullet::Move(self, other, part, dir);
         bool ended;

@@ -262,7 +262,7 @@ inline bool RangeTest(CInstance* self, CInstance* other) {
                                                             Get(self, var::x), Get(self, var::y));
     if (Lt(path, Get(self, var::bullet_distance))) return false;
     const double puffs = Call(self, other, builtin::irandom_range, 2.0, 4.0);
-    for (double k = 0; k < puffs; ++k) {
+    for (double k = 0; Lt(k, puffs); ++k) {
         const double sm = Call(self, other, builtin::instance_create_depth, Get(self, var::x), Get(self, var::y),
                                -999.0, kSmoke);
         SetOf(Id(sm), var::smoke_spd, Call(self, other, builtin::random_range, 0.3, 0.6));
@@ -311,7 +311,7 @@ ScriptValue* tsl_Script_BulletRazorGun(CInstance* self, CInstance* other, Script
     frame.Line(3);
     const double count =
         std::trunc(weapons::CheckBulletSpeed(self, other, {.distance = Get(self, var::bullet_speed) * dtr}));
-    for (double part = 0; part < count; ++part) {
+    for (double part = 0; Lt(part, count); ++part) {
         frame.Line(4);
         const int32_t index = static_cast<int32_t>(part);
         const double length = Get(self, var::bullet_spd_part, index);

@@ -180,7 +180,10 @@ void PopupMessages(CInstance* self, CInstance* other) {
     Read(self, var::user_name.slot, *name);
     const bool typing = Eq(GetGlobal(var::waiting_key), 1);
     Twice(self, other, typing ? kTyping : kResting, x, y + 110, name.Get());
-    // The marker follows the centred name's last letter, only while typing.
+    // The marker follows the centred name's last letter, only while typing
+    // (waiting_key 1): a resting page (waiting_key 0) shows the name alone, so
+    // the marker never offers typing that is not on. Chosen over drawing it
+    // at rest too.
     if (typing && Eq(Get(self, var::enter_letter_marker), 1)) {
         const double half = HalfOf(self, other, name.Get());
         Call(self, other, builtin::draw_set_halign, kLeft);

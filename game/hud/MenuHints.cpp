@@ -86,7 +86,7 @@ void PlayerSelectRow(CInstance* self, CInstance* other) {
     }
     if (keyboardFree && gamepad) {
         Draw(self, other, kChangeInput, 2, kChangeInput.keyGlyph, 2);
-        if (n < 3) n += 1;
+        if (Lt(n, 3)) n += 1;
     }
     Draw(self, other, kBack, Eq(GetGlobal(var::menu_gamepad), 1) ? 0 : 1, kBack.keyGlyph, n);
 }

@@ -226,7 +226,7 @@ void RunResults(CInstance* self, CInstance* other) {
     HudLine(804);
     Set(self, var::story_end_number, 0);
     const double columns = std::trunc(GetGlobal(var::players));
-    for (int32_t n = 0; n < columns; ++n) {
+    for (int32_t n = 0; Lt(n, columns); ++n) {
         Column(self, other, n);
         Set(self, var::story_end_number, Get(self, var::story_end_number) + 1);
     }

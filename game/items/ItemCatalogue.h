@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "game/common/ScriptSupport.h"
+
 struct ScriptValue;
 
 namespace items {
@@ -26,10 +28,10 @@ inline constexpr int32_t kCatalogueSize = 223;
 extern const CatalogueEntry kCatalogue[kCatalogueSize];
 
 // The kind of an id is told by the bounds alone.
-inline bool IsItemId(double id) { return id < 600; }
-inline bool IsGunId(double id) { return id >= 600 && id < 800; }
-inline bool IsAbilityId(double id) { return id >= 800 && id < 1000; }
-inline bool IsArtefactId(double id) { return id >= 1000; }
+inline bool IsItemId(double id) { return script::Lt(id, 600); }
+inline bool IsGunId(double id) { return script::Ge(id, 600) && script::Lt(id, 800); }
+inline bool IsAbilityId(double id) { return script::Ge(id, 800) && script::Lt(id, 1000); }
+inline bool IsArtefactId(double id) { return script::Ge(id, 1000); }
 
 // The whole number a number equals within the script comparison's
 // tolerance (ids are whole and a whole apart, so at most one can match);

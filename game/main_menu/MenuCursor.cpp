@@ -37,7 +37,7 @@ void StepDigit(CInstance* self, CInstance* other, double sign) {
     Value symbol, digit;
     ReadGlobal(var::edit_seed_symbol.slot, *symbol);
     double v = BuiltinReal(self, other, game::builtin::real, symbol);
-    if (sign > 0)
+    if (Gt(sign, 0))
         v = Gt(v, 0) ? v - 1 : 9;
     else
         v = Lt(v, 9) ? v + 1 : 0;

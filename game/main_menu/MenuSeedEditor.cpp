@@ -37,7 +37,7 @@ void SeedKeypad(CInstance* self, CInstance* other, StateLocals&) {
     using namespace menu_seed_text;
     if (!Eq(GetGlobal(var::os_console), 0) || !Eq(GetGlobal(var::edit_seed), 1)) return;
     const double key = Get(self, var::keyboard_key);
-    if (!(key >= 96 && key <= 105 && key == static_cast<int32_t>(key))) return;
+    if (!(Ge(key, 96) && Le(key, 105) && key == static_cast<int32_t>(key))) return;
     if (!Truth(BuiltinReal(self, other, game::builtin::keyboard_check_pressed, key))) return;
     Value digit;
     Builtin(self, other, digit, game::builtin::string, key - 96);

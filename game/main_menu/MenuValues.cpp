@@ -62,8 +62,8 @@ double Stepped(double v, double top, Ends ends, double way) {
     switch (ends) {
         case Ends::kWrap:
             v += way;
-            if (way > 0 && Gt(v, top)) return 0;
-            if (way < 0 && Lt(v, 0)) return top;
+            if (Gt(way, 0) && Gt(v, top)) return 0;
+            if (Lt(way, 0) && Lt(v, 0)) return top;
             return v;
         case Ends::kStop:
             v += way;
@@ -73,10 +73,10 @@ double Stepped(double v, double top, Ends ends, double way) {
         case Ends::kToggle:
             return Eq(v, 0) ? 2 : 0;
         case Ends::kLoop:
-            if (way > 0) return Lt(v, top) ? v + 1 : 0;
+            if (Gt(way, 0)) return Lt(v, top) ? v + 1 : 0;
             return Gt(v, 0) ? v - 1 : top;
         case Ends::kHold:
-            if (way > 0) return Lt(v, top) ? v + 1 : v;
+            if (Gt(way, 0)) return Lt(v, top) ? v + 1 : v;
             return Gt(v, 0) ? v - 1 : v;
     }
     return v;
@@ -95,7 +95,7 @@ double FigureAxis(CInstance* generator, int32_t i) {
 bool Pushed(CInstance* self, double way) {
     using namespace script;
     if (!Eq(Get(self, var::switch_menu_item_x), 1)) return false;
-    const auto toward = [way](double axis) { return way > 0 ? Gt(axis, 0) : Lt(axis, 0); };
+    const auto toward = [way](double axis) { return Gt(way, 0) ? Gt(axis, 0) : Lt(axis, 0); };
     if (toward(Get(self, var::xaxis)) || toward(Get(self, var::xaxis_key)) || toward(Get(self, var::xaxis_key2)))
         return true;
     CInstance* generator = menuscene::Generator();
@@ -122,11 +122,11 @@ void TournamentColumn(CInstance* self, CInstance* other, double way) {
     using namespace script;
     const double column = GetGlobal(var::menu_row_index) + way;
     SetGlobal(var::menu_row_index, column);
-    if (way > 0 && Gt(column, 2)) {
+    if (Gt(way, 0) && Gt(column, 2)) {
         SetGlobal(var::menu_row_index, 2);
         return;
     }
-    if (way < 0 && Lt(column, 0)) {
+    if (Lt(way, 0) && Lt(column, 0)) {
         SetGlobal(var::menu_row_index, 0);
         return;
     }
@@ -155,7 +155,7 @@ void Option(CInstance* self, CInstance* other, double way) {
 void SeedCursor(CInstance* self, CInstance* other, double way) {
     using namespace script;
     const double at = GetGlobal(var::edit_seed_num);
-    if (way > 0 ? !Lt(at, 8) : !Gt(at, 0)) return;
+    if (Gt(way, 0) ? !Lt(at, 8) : !Gt(at, 0)) return;
     SetGlobal(var::edit_seed_num, at + way);
     const double n = GetGlobal(var::edit_seed_num);
     Value text, symbol, part;
@@ -177,7 +177,7 @@ void PlayModeTop(CInstance* self, CInstance* other, double way) {
         SeedCursor(self, other, way);
         return;
     }
-    const double half = way > 0 ? 1 : 0;
+    const double half = Gt(way, 0) ? 1 : 0;
     if (Eq(GetGlobal(var::menu_story_setting), half)) return;
     SetGlobal(var::menu_story_setting, half);
     Sound(self, other, kMoveSound);
@@ -189,7 +189,7 @@ void Challenge(CInstance* self, CInstance* other, double way) {
     using namespace script;
     if (!Eq(GetGlobal(var::menu_index), 0)) return;
     const double c = GetGlobal(var::challenge), top = GetGlobal(var::challenge_max);
-    if (way > 0)
+    if (Gt(way, 0))
         SetGlobal(var::challenge, Lt(c, top) ? c + 1 : 0);
     else
         SetGlobal(var::challenge, Gt(c, 0) ? c - 1 : top);

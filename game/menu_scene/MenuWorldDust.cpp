@@ -29,7 +29,7 @@ void Place(CInstance* self, CInstance* other, int32_t row, double radius) {
     using namespace script;
     Put(self, row, kX, BuiltinReal(self, other, builtin::irandom, kSceneWidth));
     Put(self, row, kY, BuiltinReal(self, other, builtin::irandom, kSceneHeight));
-    if (radius < 0)
+    if (Lt(radius, 0))
         radius = BuiltinReal(self, other, builtin::random_range, Get(self, var::dust_size_min), Get(self, var::dust_size_max));
     Put(self, row, kRadius, radius);
     Put(self, row, kHeading, BuiltinReal(self, other, builtin::irandom, 359));

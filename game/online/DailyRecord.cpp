@@ -44,7 +44,7 @@ ScriptValue* tsl_Script_SetDailyMP(CInstance* self, CInstance* other, ScriptValu
     const double w = params.weight();
     const double n = script::Round(self, other, w * 10);
     frame.Line(2);
-    const double m = n >= 1 ? 1 : 0;
+    const double m = script::Ge(n, 1) ? 1 : 0;
     frame.Line(3);
     // The whole tenths' division drops its fraction toward zero.
     const double q = std::trunc((n - 1) / 10);

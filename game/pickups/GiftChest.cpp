@@ -135,7 +135,7 @@ ScriptValue* tsl_Script_GiftChestStep(CInstance* self, CInstance* other, ScriptV
                       .player = Get(self, var::player)});
     frame.Line(6);
     const double puffs = BuiltinReal(self, other, builtin::irandom_range, 3, 5);
-    for (int32_t i = 0; i < puffs; ++i) {
+    for (int32_t i = 0; Lt(i, puffs); ++i) {
         frame.Line(7);
         const int32_t smoke =
             Real_ToInt32(BuiltinReal(self, other, builtin::instance_create_depth, x, y, -999, kSmoke));

@@ -54,7 +54,7 @@ inline void Stick(CInstance* self, CInstance* other) {
     SetOf(Real_ToInt32(Get(self, var::shadow)), var::visible, 1);
     Set(self, var::delta_image_speed, 0.4);
     const double puffs = BuiltinReal(self, other, builtin::choose, 2, 3);
-    for (int32_t i = 0; i < puffs; ++i)
+    for (int32_t i = 0; Lt(i, puffs); ++i)
         Builtin(self, other, r, builtin::instance_create_depth,
                 x + BuiltinReal(self, other, builtin::lengthdir_x, 5, dir),
                 y - 3 + BuiltinReal(self, other, builtin::lengthdir_y, 5, dir), -999, kSmokeSmall);

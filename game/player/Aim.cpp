@@ -42,7 +42,7 @@ void Turn(CInstance* self, CInstance* other, double k, double dtr) {
     const double dir = Get(self, var::fire_dir);
     const double d = BuiltinReal(self, other, builtin::angle_difference, target, dir);
     const double rate = std::min(kMaxTurn, d * d * k);
-    if (std::fabs(d) - rate * dtr > kCompareEpsilon)
+    if (Gt(std::fabs(d), rate * dtr))
         Set(self, var::fire_dir, dir + Math_Sign(d) * rate * dtr);
     else
         Set(self, var::fire_dir, target);

@@ -60,7 +60,7 @@ void GunTipFlashReload(CInstance* self, CInstance* other, const StepLocals&) {
     // No cooldown length known yet (no shot has set one): a full meter.
     const double full = Get(self, var::gun_reload_ini);
     const double left = Get(gun, var::delta_alarm, 0);
-    Set(self, var::gun_reload_time, full > 0 ? std::min(1.0, kMeterScale * left / full) : 1.0);
+    Set(self, var::gun_reload_time, Gt(full, 0) ? std::min(1.0, kMeterScale * left / full) : 1.0);
 }
 
 }  // namespace player

@@ -209,7 +209,7 @@ void Knockback(CInstance* self, CInstance* other, double dtr) {
             Set(self, var::y, y - ky);
         Set(self, var::knockoff, Get(self, var::knockoff) - Get(self, var::knockoff_fade) * dtr);
     }
-    if (Get(self, var::knockoff) < 0) Set(self, var::knockoff, 0);
+    if (Lt(Get(self, var::knockoff), 0)) Set(self, var::knockoff, 0);
 }
 
 }  // namespace

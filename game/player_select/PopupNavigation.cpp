@@ -108,7 +108,7 @@ void RowStep(CInstance* self, CInstance* other, double sign) {
     using namespace script;
     if (!Vertical(self, sign) || !Eq(Get(self, var::switch_menu_item), 1)) return;
     const double last = Get(self, var::popup_menu_index_count), index = GetGlobal(var::popup_index);
-    if (Gt(last, 0) && (sign > 0 ? Lt(index, last) : Gt(index, 0))) {
+    if (Gt(last, 0) && (Gt(sign, 0) ? Lt(index, last) : Gt(index, 0))) {
         SetGlobal(var::popup_index, index + sign);
         Sound(self, other, kMoveSound);
     }
@@ -120,8 +120,8 @@ void Category(CInstance* self, CInstance* other, double sign) {
     using namespace script;
     const double category = GetGlobal(var::popup_collectibles_index);
     double next = category + sign;
-    if (sign > 0 && !Lt(category, kLastCategory)) next = 0;
-    if (sign < 0 && !Gt(category, 0)) next = kLastCategory;
+    if (Gt(sign, 0) && !Lt(category, kLastCategory)) next = 0;
+    if (Lt(sign, 0) && !Gt(category, 0)) next = kLastCategory;
     SetGlobal(var::popup_collectibles_index, next);
     SetGlobal(var::collectibles_page_current, 0);
     Value r;
@@ -134,12 +134,12 @@ void Category(CInstance* self, CInstance* other, double sign) {
 void GridColumn(CInstance* self, CInstance* other, double sign) {
     using namespace script;
     const double column = GetGlobal(var::popup_h_index), page = GetGlobal(var::collectibles_page_current);
-    if (sign > 0 ? Lt(column, kLastColumn) : Gt(column, 0)) {
+    if (Gt(sign, 0) ? Lt(column, kLastColumn) : Gt(column, 0)) {
         SetGlobal(var::popup_h_index, column + sign);
         Sound(self, other, kMoveSound);
-    } else if (sign > 0 ? Lt(page, Pages(self) - 1) : Gt(page, 0)) {
+    } else if (Gt(sign, 0) ? Lt(page, Pages(self) - 1) : Gt(page, 0)) {
         SetGlobal(var::collectibles_page_current, page + sign);
-        SetGlobal(var::popup_h_index, sign > 0 ? 0 : kLastColumn);
+        SetGlobal(var::popup_h_index, Gt(sign, 0) ? 0 : kLastColumn);
         Sound(self, other, kMoveSound);
     }
     CellRefresh(self, other);
@@ -149,8 +149,8 @@ void Board(CInstance* self, CInstance* other, double sign) {
     using namespace script;
     const double board = GetGlobal(var::leaderboard_popup), max = GetGlobal(var::leaderboard_popup_max);
     double next = board + sign;
-    if (sign > 0 && !Lt(board, max)) next = 0;
-    if (sign < 0 && !Gt(board, 0)) next = max;
+    if (Gt(sign, 0) && !Lt(board, max)) next = 0;
+    if (Lt(sign, 0) && !Gt(board, 0)) next = max;
     SetGlobal(var::leaderboard_popup, next);
     Value r;
     player_select::PopupContent(self, other, r);
@@ -165,7 +165,7 @@ void ColumnStep(CInstance* self, CInstance* other, double sign) {
     const double kind = GetGlobal(var::popup_content), index = GetGlobal(var::popup_index);
     if (Eq(kind, kKeyboardControls)) {
         // Only the rows with two columns; the cursor goes to the other one.
-        const double from = sign > 0 ? 0 : 1;
+        const double from = Gt(sign, 0) ? 0 : 1;
         if (Gt(index, 0) && Lt(index, 5) && Eq(GetGlobal(var::popup_h_index), from)) {
             SetGlobal(var::popup_h_index, 1 - from);
             Sound(self, other, kMoveSound);
@@ -211,11 +211,11 @@ void TextPaging(CInstance* self, CInstance* other) {
 // The log's page keys keep the row and the column.
 void PageKey(CInstance* self, CInstance* other, double sign) {
     using namespace script;
-    const bool given = sign > 0 ? Given(self, var::key_page_right, var::key_page_right0)
+    const bool given = Gt(sign, 0) ? Given(self, var::key_page_right, var::key_page_right0)
                                 : Given(self, var::key_page_left, var::key_page_left0);
     if (!given || !Eq(Get(self, var::switch_log_page), 1)) return;
     const double page = GetGlobal(var::collectibles_page_current);
-    if (sign > 0 ? Lt(page, Pages(self) - 1) : Gt(page, 0)) {
+    if (Gt(sign, 0) ? Lt(page, Pages(self) - 1) : Gt(page, 0)) {
         SetGlobal(var::collectibles_page_current, page + sign);
         Sound(self, other, kMoveSound);
     }

@@ -144,7 +144,7 @@ void SkullDrop(CInstance* self, CInstance* other) {
 void DoorHint(CInstance* self, CInstance* other) {
     using namespace script;
     if (!Exists(self, other, kDoor) || Exists(self, other, kSpark) || Exists(self, other, kSparkRun)) return;
-    for (double i = 0; i < BuiltinReal(self, other, builtin::instance_number, kDoor); ++i) {
+    for (double i = 0; Lt(i, BuiltinReal(self, other, builtin::instance_number, kDoor)); ++i) {
         const double door = BuiltinReal(self, other, builtin::instance_find, kDoor, i);
         if (!Eq(GetOf(Id(door), var::hidden), 1)) continue;
         const int32_t spark = Id(Make(self, other, Get(self, var::x), Get(self, var::y), -999, kSparkRun));

@@ -100,7 +100,7 @@ void Hearts(CInstance* self, CInstance* other, int32_t pn, script::Frame& frame)
     }
     frame.Line(12);
     const double count = Repeats(hearts);
-    for (double k = 0; k < count; ++k) {
+    for (double k = 0; Lt(k, count); ++k) {
         const int32_t h = Id(Make(self, other, Get(self, var::x), Get(self, var::y), 0, kHeart));
         SetOf(h, var::player_id, Get(self, var::id));
         SetOf(h, var::dir2, combat::ConvertDir360(self, other, {.direction = Get(self, var::knockoff_dir)}));
@@ -135,7 +135,7 @@ void Token(CInstance* self, CInstance* other, int32_t pn, script::Frame& frame) 
     SetGlobal(var::inv_coins, coins - lost, pn);
     SetGlobal(var::coins_collected, GetGlobal(var::coins_collected, pn) - lost, pn);
     const double count = Repeats(lost);
-    for (double k = 0; k < count; ++k) {
+    for (double k = 0; Lt(k, count); ++k) {
         const int32_t c = Id(Make(self, other, Get(self, var::x), Get(self, var::y), 0, kCoin));
         SetOf(c, var::dir, BuiltinReal(self, other, builtin::irandom, 359));
         SetOf(c, var::dir2, BuiltinReal(self, other, builtin::irandom, 359));

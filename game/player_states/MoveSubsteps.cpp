@@ -34,7 +34,7 @@ void SubstepMovement(CInstance* self, CInstance* other, MoveLocals& m) {
         return Eq(BuiltinReal(self, other, builtin::collision_rectangle, left, top, right, bottom, kLevelObject, 0, 1),
                   kNoWall);
     };
-    for (double pass = 0; pass < m.steps; ++pass) {
+    for (double pass = 0; Lt(pass, m.steps); ++pass) {
         MoveLine(80);
         if (Le(m.step_i, m.steps_x - 1)) {
             MoveLine(81);

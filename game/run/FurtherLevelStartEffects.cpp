@@ -76,7 +76,7 @@ void Slime(CInstance* self, CInstance* other, int32_t i, int32_t p) {
     if (target == -1 || !Gt(GetOf(target, var::player_lives), 0)) return;
     // Once the multiplier is down to the floor the remaining repetitions
     // change nothing, so they are not run.
-    for (double n = std::trunc(slime); n >= 1 && Gt(GetGlobal(var::artefact_mp_player_speed, i), kSlowestSpeed); --n) {
+    for (double n = std::trunc(slime); Ge(n, 1) && Gt(GetGlobal(var::artefact_mp_player_speed, i), kSlowestSpeed); --n) {
         SetGlobal(var::artefact_mp_player_speed, GetGlobal(var::artefact_mp_player_speed, i) * kSlimeFactor, i);
         for (const VariableRefEntry* v : {&var::player_speed, &var::player_acc, &var::player_deacc})
             SetOf(target, *v, GetOf(target, *v) * kSlimeFactor);

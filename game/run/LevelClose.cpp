@@ -41,7 +41,7 @@ void NoteArtefactLeft(CInstance* self, CInstance* other) {
     using namespace script;
     SetGlobal(var::artefacts_left_on_level, 0);
     if (!Truth(BuiltinReal(self, other, builtin::instance_exists, kItem))) return;
-    for (int32_t i = 0; i < BuiltinReal(self, other, builtin::instance_number, kItem); ++i) {
+    for (int32_t i = 0; Lt(i, BuiltinReal(self, other, builtin::instance_number, kItem)); ++i) {
         const auto item = static_cast<int32_t>(BuiltinReal(self, other, builtin::instance_find, kItem, i));
         if (Ge(GetOf(item, var::item_number), kFirstArtefact)) {
             SetGlobal(var::artefacts_left_on_level, 1);
@@ -53,7 +53,7 @@ void NoteArtefactLeft(CInstance* self, CInstance* other) {
 void CountUnopenedChests(CInstance* self, CInstance* other) {
     using namespace script;
     const double n = BuiltinReal(self, other, builtin::instance_number, kGiftChest);
-    for (int32_t j = 0; j < n; ++j) {
+    for (int32_t j = 0; Lt(j, n); ++j) {
         const auto chest = static_cast<int32_t>(BuiltinReal(self, other, builtin::instance_find, kGiftChest, j));
         if (!Eq(GetOf(chest, var::open), 0)) continue;
         Set(self, var::other_stat, Get(self, var::other_stat, 1) + 1, 1);
@@ -77,7 +77,7 @@ void Sweep(CInstance* self, CInstance* other) {
     KeepIfThere(self, other, keep, kMusic);
     KeepIfThere(self, other, keep, kVibration);
     const double pads = BuiltinReal(self, other, builtin::instance_number, kGamepadController);
-    for (int32_t i = 0; i < pads; ++i)
+    for (int32_t i = 0; Lt(i, pads); ++i)
         Builtin(self, other, r, builtin::ds_list_add, keep,
                 BuiltinReal(self, other, builtin::instance_find, kGamepadController, i));
     for (int32_t round = 0; round < kMostSweeps; ++round) {

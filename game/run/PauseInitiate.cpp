@@ -187,11 +187,11 @@ void NormalContent(script::Frame& frame, CInstance* self, CInstance* other) {
     Value clock, chunk;
     NumberText(self, other, h, clock);
     Join(clock, ":");
-    if (m < 10) Join(clock, "0");
+    if (Lt(m, 10)) Join(clock, "0");
     NumberText(self, other, m, chunk);
     Join(clock, chunk.Get());
     Join(clock, ":");
-    if (s < 10) Join(clock, "0");
+    if (Lt(s, 10)) Join(clock, "0");
     NumberText(self, other, s, chunk);
     Join(clock, chunk.Get());
     Write(self, var::menu_banner_time.slot, clock.Get());

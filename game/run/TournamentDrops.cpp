@@ -42,7 +42,7 @@ void SpearCap(CInstance* self, CInstance* other, GameStateLocals& locals) {
     using namespace script;
     if (Ne(GetGlobal(var::t_on), 1) || Ne(GetGlobal(var::tournament), kSpearMode)) return;
     const double spears = BuiltinReal(self, other, builtin::instance_number, kSpear);
-    if (!(spears + locals.spearHolders > locals.living)) return;
+    if (!Gt(spears + locals.spearHolders, locals.living)) return;
     // One random spear per step: one in flight is left alone and the next
     // step draws again.
     const double pick = BuiltinReal(self, other, builtin::irandom, spears - 1);

@@ -32,8 +32,8 @@ ScriptValue* tsl_Script_CheckBulletSpeed(CInstance* self, CInstance*, ScriptValu
     const double rest = std::fmod(distance, kPart);
     // Only the first count entries are written: the bullet reads no more.
     // An array row holds no more than kArrayRowStride entries.
-    for (int32_t i = 0; i < count && i < kArrayRowStride; ++i)
-        Set(self, game::var::bullet_spd_part, i < count - 1 ? kPart : rest, i);
+    for (int32_t i = 0; Lt(i, count) && i < kArrayRowStride; ++i)
+        Set(self, game::var::bullet_spd_part, Lt(i, count - 1) ? kPart : rest, i);
     result->SetReal(count);
     return result;
 }

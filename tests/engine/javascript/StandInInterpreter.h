@@ -204,6 +204,7 @@ public:
         VMInterpreterHooks hooks;
         hooks.execScript = ExecScriptHook;
         hooks.returnFromFrame = ReturnFromFrameHook;
+        hooks.runningSelfOther = RunningSelfOtherHook;
         m_previousHooks = VM_SetInterpreterHooks(hooks);
         Current() = this;
         InstallRoots();
@@ -396,6 +397,15 @@ private:
         for (standin::Run* r : vm->runs)
             if (&r->context == context) return r->ReturnFromFrame(nullptr);
         return nullptr;
+    }
+    // The running code's self, as the interpreter reports it: the innermost
+    // run's current frame (a frame keeps no other of its own: self stands in).
+    static bool RunningSelfOtherHook(CInstance** self, CInstance** other) {
+        Interpreter* vm = Current();
+        if (!vm || vm->runs.empty() || !vm->runs.back()->CurrentFrame()) return false;
+        *self = vm->runs.back()->CurrentFrame()->self;
+        *other = *self;
+        return true;
     }
     static void VisitRoots(GCObjectVisitor visit, void* ctx) {
         Interpreter* vm = Current();

@@ -24,6 +24,8 @@ protected:
         if (v.Kind() != kKindObject) return nullptr;
         ZNObjectBase* store = JS_ElementStoreOf(v.obj);
         for (size_t i = 0; i < values.size(); ++i) {
+            // A value without bits is stored as a literal's element (all three).
+            if ((values[i].flags & kAttrMask) == 0) values[i].flags |= kAttrAll;
             EXPECT_TRUE(ElementStore_Set(store, static_cast<uint32_t>(i), values[i]));
             values[i].Free();
         }
@@ -230,9 +232,10 @@ TEST_F(ArraysTest, ConstructorElementsAndTheirAttributes) {
     Value name;
     while (it.Next(name.Raw())) ADD_FAILURE() << "listed " << (name->GetStringText() ? name->GetStringText() : "?");
 
-    // One argument that is no number: a single element keeping its own bits.
-    for (ScriptValue arg : {Cell(Str("a"), kAttrAll), Bool(true)}) {
-        const uint32_t bits = arg.flags & kAttrMask;
+    // One argument that is no number: a single element keeping its own
+    // enumerable bit, writable and configurable as the constructor's others.
+    for (ScriptValue arg : {Cell(Str("a"), kAttrAll), Bool(true), Cell(Str("b"), kAttrEnumerable)}) {
+        const uint32_t bits = (arg.flags & kAttrMask) | kAttrWritable | kAttrConfigurable;
         Value one;
         Call(JS_ArrayConstructor, nullptr, one, {arg});
         ASSERT_EQ(one->Kind(), kKindObject);

@@ -461,7 +461,7 @@ TEST_F(BooleanNumberTest, NumberTextsKeepTheirPointUnderACommaLocale) {
     if (!comma.Installed()) GTEST_SKIP() << "no comma locale installed";
     EXPECT_EQ(TextOf(JS_Number_toFixed, NewNumber(1.5), {Num(2)}), "1.50");
     EXPECT_EQ(TextOf(JS_Number_toExponential, NewNumber(-0.00015), {Num(1)}), "-1.5e-04");
-    EXPECT_EQ(TextOf(JS_Number_toPrecision, NewNumber(2.25), {Num(2)}), "2.2");
+    EXPECT_EQ(TextOf(JS_Number_toPrecision, NewNumber(2.25), {Num(2)}), "2.3");
     EXPECT_EQ(TextOf(JS_Number_toPrecision, NewNumber(5), {Num(3)}), "5.00");
 }
 
@@ -506,19 +506,19 @@ TEST_F(BooleanNumberTest, ToExponentialPrintsAnExponentForm) {
         EXPECT_EQ(TextOf(JS_Number_toExponential, NewNumber(c.x), std::move(c.args)), c.expected) << c.what;
 }
 
-TEST_F(BooleanNumberTest, ToPrecisionPadsShortTextsCountingDigitsNotTheSign) {
+TEST_F(BooleanNumberTest, ToPrecisionGivesExactlyTheDigitsAskedFor) {
     std::vector<TextCase> cases;
     cases.push_back({"(5).toPrecision(3)", 5, {Num(3)}, "5.00"});
     cases.push_back({"(-5).toPrecision(3)", -5, {Num(3)}, "-5.00"});
     cases.push_back({"(-12).toPrecision(4)", -12, {Num(4)}, "-12.00"});
     cases.push_back({"(5).toPrecision()", 5, {}, "5"});
     cases.push_back({"(5).toPrecision(undefined)", 5, {Undef()}, "5"});
-    cases.push_back({"(123.456).toPrecision(2)", 123.456, {Num(2)}, "1.2e+02"});
-    cases.push_back({"(0.5).toPrecision(3)", 0.5, {Num(3)}, "0.5"});
+    cases.push_back({"(123.456).toPrecision(2)", 123.456, {Num(2)}, "1.2e+2"});
+    cases.push_back({"(0.5).toPrecision(3)", 0.5, {Num(3)}, "0.500"});
     cases.push_back({"(123.456).toPrecision(4)", 123.456, {Num(4)}, "123.5"});
     cases.push_back({"(5).toPrecision(1)", 5, {Num(1)}, "5"});
     cases.push_back({"(-5).toPrecision(1)", -5, {Num(1)}, "-5"});
-    cases.push_back({"(1e-7).toPrecision(2)", 1e-7, {Num(2)}, "1e-07"});
+    cases.push_back({"(1e-7).toPrecision(2)", 1e-7, {Num(2)}, "1.0e-7"});
     cases.push_back({"(NaN).toPrecision(3)", NAN, {Num(3)}, "NaN"});
     const char* kRange = "throws RangeError: Number.prototype.toPrecision fraction digits should be > 1 and <= 20";
     cases.push_back({"(5).toPrecision(0)", 5, {Num(0)}, kRange});

@@ -476,7 +476,7 @@ TEST_F(StringTest, IndexOfAndLastIndexOf) {
         {"from position", "abcabc", {Str("b"), Num(2)}, 4, 1},
         {"negative position", "abc", {Str("a"), Num(-1)}, 0, -1},
         {"position past the end", "abc", {Str("c"), Num(10)}, -1, 2},
-        {"NaN position", "abab", {Str("a"), Num(__builtin_nan(""))}, 0, 0},
+        {"NaN position: the start, and the end for lastIndexOf", "abab", {Str("a"), Num(__builtin_nan(""))}, 0, 2},
         {"missing search is undefined", "xundefinedx", {}, 1, 1},
         {"units, not bytes", "\xC3\xA9" "a\xF0\x9F\x98\x80" "a", {Str("a")}, 1, 4},
         {"longer than the text", "ab", {Str("abc")}, -1, -1},

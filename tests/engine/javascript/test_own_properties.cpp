@@ -105,6 +105,9 @@ TEST_F(OwnPropertiesTest, DefineRulesOnExistingDataProperties) {
         {"fixed: writable 1", Num(1), 0, Num(1), kAttrWritable, 0},
         {"fixed: configurable 1", Num(1), 0, Num(1), kAttrConfigurable, 0},
         {"fixed: enumerable changes", Num(1), 0, Num(1), kAttrEnumerable, 0},
+        // A sealed property (enumerable, writable) given a descriptor without
+        // enumerable: storing it would clear the fixed enumerable bit.
+        {"fixed: enumerable cleared", Num(1), kAttrEnumerable | kAttrWritable, Num(2), kAttrWritable, 0},
         {"fixed: NaN restated", Num(nan), 0, Num(nan), 0, 1},
         {"fixed: +0 over -0", Num(-0.0), 0, Num(0.0), 0, 0},
         {"fixed: bool restated", Bool(true), 0, Bool(true), 0, 1},

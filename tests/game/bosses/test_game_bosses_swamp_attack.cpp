@@ -257,6 +257,44 @@ inline std::map<std::string, std::string> ChoiceRun() {
                                Num(tongue ? Get(tongue, var::sprite_index) : -1) + " tip " +
                                Num(tip ? Get(tip, var::sprite_index) : -1) + " at " + Pos(tip));
         }
+        // A hook a hair past 10 degrees (up-screen to the right, the side
+        // whose tip shows from above 10): within 1e-5 of 10 it counts as at
+        // 10, the straight tip; past it by more it takes the side's tip.
+        // Directions are single floats, a step of about 1e-6 near 10 (near
+        // 170, 190 and 350 steps of 1.5e-5 and 3e-5 leave no value within
+        // 1e-5 past those bounds). The mouth is sought so that the log, about
+        // 100 px off, lies at such a direction from it.
+        // Left of the room, the tongue rising across y 0, where a float's
+        // places are finest.
+        double lx = -1;
+        for (const double above : {0.0, 1e-5}) {
+            lx -= 300;
+            const double ly = -8;
+            double mx = 0, my = 0, found = 0;
+            for (double t = above; t < above + 2e-4 && !(found - 10 > above && found - 10 < above + 1e-5);
+                 t += 1e-7) {
+                const double rad = (10 + t) * M_PI / 180;
+                mx = lx - 100 * std::cos(rad), my = ly + 100 * std::sin(rad);
+                found = script::BuiltinReal(c, c, builtin::point_direction, mx, my, lx, ly);
+            }
+            CInstance* boss = MakeBoss(c, lx, ly - 1000);
+            CInstance* log = Find(Make(c, kLog, lx, ly));
+            if (!boss || !log) continue;
+            Set(boss, var::image_xscale, -1);
+            Set(boss, var::tongue_start_x_right, mx);
+            Set(boss, var::tongue_start_y_normal, my);
+            Set(boss, var::attack_cycle, 2);
+            Set(boss, var::attack, 1);
+            Set(boss, var::attack_first_time, 0);
+            Set(boss, var::targeting_log, double(log->id));
+            Set(boss, var::dir, found);
+            for (int32_t steps = 0; Get(boss, var::tongue_hook) == 0 && steps < 100; ++steps) Attack(boss);
+            CInstance* tip = Find(Get(boss, var::tongue_tip));
+            const double past = Get(boss, var::attack_dir) - 10;
+            run.harness.Report(std::string("hook past 10 by ") + (above > 0 ? "more" : "a hair") + " = " +
+                               (past > above && past < above + 1e-5 ? "as sought" : "off by " + Num(past)) +
+                               " tip " + Num(tip ? Get(tip, var::sprite_index) : -1));
+        }
         // Killed during an attack: alarm 2 pulls the tongue in 0.1 s later, once.
         if (low) {
             Set(low, var::boss_died, 1);
@@ -305,6 +343,12 @@ TEST(SwampBossAttack, TheZitSprayGrowsAsTheBossWeakensAndWithThePlayers) {
     EXPECT_EQ(Text(lines, "spray 12 x4"), "5 5 ok");
     // 1000 px out, 1004 grown in 126 steps of 8, then struck and 8 back in the same step.
     EXPECT_EQ(Text(lines, "open reach"), "1000 log 0 steps 127 length 996");
+}
+
+TEST(SwampBossAttack, AHookWithin1e5Of10DegreesCountsAsAt10) {
+    const auto& lines = ChoiceLines();
+    EXPECT_EQ(Text(lines, "hook past 10 by a hair"), "as sought tip 2023");
+    EXPECT_EQ(Text(lines, "hook past 10 by more"), "as sought tip 2024");
 }
 
 TEST(SwampBossAttack, ADownScreenHookStopsShortAndAKilledBossCallsItsTongueBack) {

@@ -256,6 +256,9 @@ TEST(ExplosionRing, RadiusByJarsAndMagma) {
     const SizeCase cases[] = {
         {40, 0, 0, 40}, {40, 1, 0, 30}, {40, 3, 0, 16.875}, {8, 1, 0, 8}, {5, 0, 0, 8},
         {5, 0, 1, 12},  {40, 0, 2, 80}, {40, 1, 2, 60},     {2, 3, 0, 8}, {8, 1, 2, 16},
+        // Within 1e-5 of the least size is that size: kept as it is; 2e-5
+        // below it is below.
+        {7.999995, 0, 0, 7.999995}, {10.66666, 1, 0, 7.999995}, {7.99998, 0, 0, 8},
     };
     ExplosionRun run;
     CInstance* last = nullptr;
@@ -734,6 +737,8 @@ struct SparkRun {
     double dtr;
     int32_t crowd = 1;                     // big blasts alive with this one, itself included
     int32_t pauseFrom = -1, pauseTo = -1;  // steps of the blast that are paused
+    // Frame-time factors from the frame the blast is made in on (dtr after them).
+    std::vector<double> frameDtr = {};
 };
 inline std::string Sparks(const SparkRun& k) {
     ExplosionRun run(k.dtr);
@@ -744,7 +749,7 @@ inline std::string Sparks(const SparkRun& k) {
     run.harness.WatchEvent(game::event::o_explosion_big_Step_0, [&](CInstance* self, CInstance*) {
         if (double(self->id) != blast) return;
         ++step;
-        if (!script::Paused() && Get(self, var::image_index) < 2) ++early;
+        if (!script::Paused() && script::Lt(Get(self, var::image_index), 2)) ++early;
     });
     run.harness.WatchEvent(game::event::o_spark_Create_0, [&](CInstance* self, CInstance*) {
         CInstance* b = Find(blast);
@@ -763,6 +768,8 @@ inline std::string Sparks(const SparkRun& k) {
     run.beforeStep = [&](int32_t frame, CInstance*) {
         const int32_t next = frame - run.enterFrame + 1;
         SetGlobal(var::paused, next >= k.pauseFrom && next <= k.pauseTo ? 1 : 0);
+        const size_t made = size_t(frame - run.enterFrame);
+        if (frame >= run.enterFrame) *run.dtr = made < k.frameDtr.size() ? k.frameDtr[made] : k.dtr;
     };
     run.afterStep = [&](int32_t frame, CInstance*) {
         if (frame != 70) return;
@@ -796,6 +803,22 @@ TEST(ExplosionBig, SparksOverTheFirstTwoFrames) {
               "early steps 7, sparks at" + Steps({1, 12, 13, 14, 15, 16, 17}) + "\n");
     EXPECT_EQ(Sparks({.dtr = 1, .crowd = 9}), "early steps 7, sparks at" + Steps({1, 2, 3, 4, 5, 6, 7}) + "\n");
     EXPECT_EQ(Sparks({.dtr = 1, .crowd = 10}), "early steps 7, sparks at none\n");
+}
+
+// Numbers within 1e-5 are equal: frame times a hair short of 1/60 s leave
+// the spark timer at 0.999998 of its interval (time for a spark) and, eight
+// frames on, the animation at 1.999996 (past its first two frames). The
+// blast makes the seven sparks of steps at dtr 1, not one on every other
+// step and an eighth.
+TEST(ExplosionBig, SparksCompareTimesAndFramesWithinTheGamesTolerance) {
+    EXPECT_EQ(Sparks({.dtr = 0.999998}), "early steps 7, sparks at" + Steps({1, 2, 3, 4, 5, 6, 7}) + "\n");
+    // At 60 Hz, frames of 16,666 and 16,667 microseconds (dtr 0.99996 and
+    // 1.00002): three short frames and five long bring the animation to
+    // 1.999995 in eight. A short frame's step leaves the timer short of a
+    // spark (by 4e-5); the ninth frame's step is past the first two frames.
+    const double shorter = 60 * 16666e-6, longer = 60 * 16667e-6;
+    EXPECT_EQ(Sparks({.dtr = longer, .frameDtr = {shorter, longer, longer, longer, longer, longer, shorter, shorter}}),
+              "early steps 7, sparks at" + Steps({1, 2, 3, 4, 5, 7}) + "\n");
 }
 
 // ---------------------------------------------------------------------------

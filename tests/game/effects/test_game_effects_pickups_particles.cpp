@@ -633,9 +633,14 @@ TEST(ItemsEffect, ASecondsEntryCountsDownAndGoesAtEveryFrameTimeAndHoldsWhilePau
         double dtr;
         int32_t pauseFrom, pauseTo, steps;
         std::string expected;  // the first step of each text drawn, then of none
+        double longer = 0;     // steps the entry lasts beyond 4 seconds
     };
     const Case cases[] = {
         {1, 0, 0, 250, "4 from 1, 3 from 60, 2 from 120, 1 from 180, none from 240"},
+        // A hair longer: each second shows a step later (the seconds are
+        // rounded up); time left within 1e-5 of none is none, 2e-5 a step more.
+        {1, 0, 0, 250, "4 from 1, 3 from 61, 2 from 121, 1 from 181, none from 240", 0.000005},
+        {1, 0, 0, 250, "4 from 1, 3 from 61, 2 from 121, 1 from 181, none from 241", 0.00002},
         {2, 0, 0, 130, "4 from 1, 3 from 30, 2 from 60, 1 from 90, none from 120"},
         {1, 10, 29, 270, "4 from 1, 3 from 80, 2 from 140, 1 from 200, none from 260"},
         // 0.05 + 0.05 is no more than a tenth: the first update is at step 3.
@@ -648,11 +653,11 @@ TEST(ItemsEffect, ASecondsEntryCountsDownAndGoesAtEveryFrameTimeAndHoldsWhilePau
         auto overlay = std::make_shared<double>(-1);
         auto log = std::make_shared<std::string>();
         auto shown = std::make_shared<std::string>("?");
-        run.setUp = [overlay](int32_t, CInstance* c) {
+        run.setUp = [overlay, &k](int32_t, CInstance* c) {
             script::SetGlobal(var::players, 1);
             CInstance* o = Overlay(c);
             *overlay = o ? o->id : -1;
-            Send(c, 0, 120, 1, 4 * script::QfSpeed(), 0);
+            Send(c, 0, 120, 1, 4 * script::QfSpeed() + k.longer, 0);
         };
         run.afterStep = [&run, &k, log](int32_t frame, CInstance*) {
             if (run.Since(frame) == k.steps) {

@@ -1021,6 +1021,11 @@ TEST(PlayerPickups, KnockbackMovesAxisByAxisAndBreaksPropsInTheHitState) {
         {"wall on x", k, 1, kOtherState, kWall, moved(0, -ky, k - fade)},
         {"fading below 0", 0.3, 1, kOtherState, -1,
          moved(-0.3 * std::cos(dir * M_PI / 180), 0.3 * std::sin(dir * M_PI / 180), 0)},
+        // Within 1e-5 of 0 is 0, not below it: the hair left stays; 2e-5 below is below.
+        {"fading to 5e-6 below 0", 0.499995, 1, kOtherState, -1,
+         moved(-0.499995 * std::cos(dir * M_PI / 180), 0.499995 * std::sin(dir * M_PI / 180), -0.000005)},
+        {"fading to 2e-5 below 0", 0.49998, 1, kOtherState, -1,
+         moved(-0.49998 * std::cos(dir * M_PI / 180), 0.49998 * std::sin(dir * M_PI / 180), 0)},
         {"prop, not hit", k, 1, kOtherState, kProp, moved(0, -ky, k - fade) + "; prop stands"},
         {"prop, hit state", k, 1, kHitState, kProp, moved(-kx, -ky, k - fade) + "; prop broken towards 45 by -1"},
         {"no knockback", 0, 1, kOtherState, -1, moved(0, 0, 0)},

@@ -1,0 +1,703 @@
+// The library called as a script calls it, inside interpreter runs: string
+// positions of any size, toPrecision's texts, a descriptor whose getter
+// throws, frozen and sealed Arrays, elements that stay writable, and a sort
+// by an engine built-in taking the running code's instance.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/code/BuiltinTable.h"
+#include "engine/javascript/Intrinsics.h"
+#include "engine/javascript/Library.h"
+#include "engine/javascript/TypeConversions.h"
+#include "tests/engine/javascript/ObjectRuntimeTestSupport.h"
+#include "tests/engine/javascript/PrecisionTexts.h"
+#include "tests/engine/javascript/StandInInterpreter.h"
+
+namespace libraryinrunstest {
+
+namespace si = standin;
+using jstest::Value;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+const double kNaN = std::nan("");
+
+// ---------------------------------------------------------------------------
+// Steps a script's code takes
+
+// Pushes a global name's value (through getters).
+si::Step PushGlobal(std::string name) {
+    return [name](si::Run& r) {
+        Value v;
+        JS_Get(JS_GlobalObject, v.Raw(), name.c_str());
+        r.Push(v.v);
+    };
+}
+
+// The object a member is read from: an object as it is, a primitive boxed.
+void Receiver(const ScriptValue& value, Value& boxed) {
+    if (value.Kind() == kKindObject)
+        boxed.Raw().CopyFrom(value);
+    else
+        F_JS_ToObject(boxed.Raw(), value);
+}
+
+// Replaces the top value by its member's value.
+si::Step GetMember(std::string name) {
+    return [name](si::Run& r) {
+        ScriptValue top = r.Pop();
+        Value boxed;
+        Receiver(top, boxed);
+        top.Free();
+        Value v;
+        v.Raw().SetUndefined();
+        if (boxed.v.Kind() == kKindObject && boxed.v.obj) JS_Get(boxed.v.obj, v.Raw(), name.c_str());
+        r.Push(v.v);
+    };
+}
+
+// Stack: receiver, then argc arguments. Calls receiver.name(arguments) and
+// pushes the result.
+si::Step CallMethod(std::string name, int argc) {
+    return [name, argc](si::Run& r) {
+        std::vector<ScriptValue> args(static_cast<size_t>(argc));
+        for (int i = argc - 1; i >= 0; --i) args[static_cast<size_t>(i)] = r.Pop();
+        ScriptValue receiver = r.Pop();
+        Value boxed;
+        Receiver(receiver, boxed);
+        receiver.Free();
+        ZNObjectBase* thisObject = boxed.v.Kind() == kKindObject ? boxed.v.obj : nullptr;
+        Value function;
+        function.Raw().SetUndefined();
+        if (thisObject) JS_Get(thisObject, function.Raw(), name.c_str());
+        r.Call(function.v, thisObject, argc, args.data());
+        for (ScriptValue& v : args) v.Free();
+    };
+}
+
+// Stack: object, key, value. object[key] = value, as the interpreter stores
+// a keyed member: a setter when the name has one, else the assignment.
+si::Step SetKeyed() {
+    return [](si::Run& r) {
+        ScriptValue value = r.Pop();
+        ScriptValue key = r.Pop();
+        ScriptValue object = r.Pop();
+        Value name;
+        if (object.Kind() == kKindObject && object.obj && JS_ToString(name.Raw(), key) == ConversionStatus_Done) {
+            Value found;
+            JS_GetProperty(object.obj, found.Raw(), name.v.GetStringText());
+            if (JS_IsObjectOfKind(found.v, kObjectKindAccessor))
+                JS_CallCppBuiltin2(object.obj, value, found.v);
+            else
+                JS_PutProperty(object.obj, value, name.v.GetStringText(), false);
+        }
+        value.Free();
+        key.Free();
+        object.Free();
+    };
+}
+
+// Stack: object, key. Replaces both by delete object[key]'s answer.
+si::Step DeleteKeyed() {
+    return [](si::Run& r) {
+        ScriptValue key = r.Pop();
+        ScriptValue object = r.Pop();
+        Value name;
+        Value answer;
+        answer.Raw().SetBool(false);
+        if (object.Kind() == kKindObject && object.obj && JS_ToString(name.Raw(), key) == ConversionStatus_Done) {
+            JS_DeleteHook hook = JS_DeleteHookOf(object.obj);
+            (hook ? hook : JS_OrdinaryDelete)(object.obj, answer.Raw(), name.v.GetStringText(), false);
+        }
+        r.Push(answer.v);
+        key.Free();
+        object.Free();
+    };
+}
+
+// Pushes the array literal of the numbers.
+std::vector<si::Step> ArrayLiteral(const std::vector<double>& numbers) {
+    std::vector<si::Step> steps;
+    for (double d : numbers) steps.push_back(si::PushNumber(d));
+    steps.push_back(si::Builtin(JS_Intrinsic_NewArray, static_cast<int>(numbers.size())));
+    return steps;
+}
+
+std::vector<si::Step> Join(std::vector<std::vector<si::Step>> parts) {
+    std::vector<si::Step> all;
+    for (auto& part : parts)
+        for (auto& step : part) all.push_back(std::move(step));
+    return all;
+}
+
+// The text a script would see of a value; an error as "throws Name: message".
+std::string TextOf(const ScriptValue& value) {
+    Value text;
+    if (JS_ToString(text.Raw(), value) != ConversionStatus_Done || text.v.Kind() != kKindString) return "<no text>";
+    return text.v.GetStringText() ? text.v.GetStringText() : "";
+}
+
+// A script, its steps and what it must give.
+struct Row {
+    const char* script;
+    std::vector<si::Step> steps;
+    const char* expected;
+};
+
+class LibraryInRunsTest : public jstest::ObjectRuntimeTest {
+protected:
+    void RunRows(std::vector<Row>& rows) {
+        for (Row& row : rows) EXPECT_EQ(Outcome(std::move(row.steps)), row.expected) << row.script;
+    }
+
+    // Runs the steps inside a try statement: the value they leave on top as
+    // text, or "throws " and what the catch block received.
+    std::string Outcome(std::vector<si::Step> body, ZNObjectBase* self = nullptr) {
+        std::string outcome = "<nothing>";
+        std::vector<si::Step> steps;
+        const int32_t catchStep = static_cast<int32_t>(body.size()) + 4;
+        steps.push_back(si::TryHook(catchStep, -1));
+        for (si::Step& s : body) steps.push_back(std::move(s));
+        steps.push_back(si::TryUnhook());
+        steps.push_back(si::Do([&outcome](si::Run& r) {
+            ScriptValue v = r.Pop();
+            outcome = TextOf(v);
+            v.Free();
+            r.PushNumber(0);
+        }));
+        steps.push_back(si::Return());  // the catch block follows
+        steps.push_back(si::TryUnhook());
+        steps.push_back(si::Do([&outcome](si::Run& r) {
+            ScriptValue e = r.Pop();
+            if (e.Kind() == kKindObject && e.obj && JS_IsObjectOfKind(e, kObjectKindPlain) &&
+                jstest::GetText(e.obj, "name") != "<unset>")
+                outcome = "throws " + jstest::GetText(e.obj, "name");
+            else
+                outcome = "throws " + TextOf(e);
+            e.Free();
+        }));
+        steps.push_back(si::FinishCatch());
+        steps.push_back(si::PushNumber(0));
+        steps.push_back(si::Return());
+        CCode* code = vm.MakeCode(std::move(steps));
+        Value result;
+        result.Raw().SetUndefined();
+        vm.Run(code, result, self ? self : m_global);
+        EXPECT_EQ(JS_ExceptionPending, 0);
+        EXPECT_TRUE(jstest::g_fatal.empty()) << jstest::g_fatal.front();
+        return outcome;
+    }
+
+    si::Interpreter vm;
+};
+
+
+// "text".method(numbers...)
+std::vector<si::Step> OnText(const char* text, const char* method, std::vector<ScriptValue> args) {
+    std::vector<si::Step> steps{si::PushString(text)};
+    for (const ScriptValue& a : args) {
+        if (a.Kind() == kKindString) {
+            steps.push_back(si::PushString(a.GetStringText()));
+        } else if (a.Kind() == kKindUndefined) {
+            steps.push_back(si::PushUndefined());
+        } else {
+            steps.push_back(si::PushNumber(a.real));
+        }
+    }
+    steps.push_back(CallMethod(method, static_cast<int>(args.size())));
+    for (ScriptValue& a : args) a.Free();
+    return steps;
+}
+
+ScriptValue N(double d) { return jstest::Num(d); }
+ScriptValue S(const char* text) { return jstest::Str(text); }
+
+// ---------------------------------------------------------------------------
+// String positions are taken whole before they are clamped to the string
+
+TEST_F(LibraryInRunsTest, StringPositionsOfAnySize) {
+    std::vector<Row> rows;
+    auto add = [&rows](const char* script, std::vector<si::Step> steps, const char* expected) {
+        rows.push_back({script, std::move(steps), expected});
+    };
+    add(R"("abc".slice(0, Infinity))", OnText("abc", "slice", {N(0), N(kInf)}), "abc");
+    add(R"("abc".slice(-Infinity))", OnText("abc", "slice", {N(-kInf)}), "abc");
+    add(R"("abc".slice(1e10))", OnText("abc", "slice", {N(1e10)}), "");
+    add(R"("abc".slice(-1e10, 2))", OnText("abc", "slice", {N(-1e10), N(2)}), "ab");
+    add(R"("abc".slice(0, -Infinity))", OnText("abc", "slice", {N(0), N(-kInf)}), "");
+    add(R"("abc".slice(4294967297))", OnText("abc", "slice", {N(4294967297.0)}), "");
+    add(R"("abc".slice(-4294967295))", OnText("abc", "slice", {N(-4294967295.0)}), "abc");
+    add(R"("abc".slice(NaN, 2))", OnText("abc", "slice", {N(kNaN), N(2)}), "ab");
+    add(R"("abc".slice(1, 2))", OnText("abc", "slice", {N(1), N(2)}), "b");
+    add(R"("abc".slice(-2))", OnText("abc", "slice", {N(-2)}), "bc");
+    add(R"("abc".substring(0, 1e10))", OnText("abc", "substring", {N(0), N(1e10)}), "abc");
+    add(R"("abc".substring(Infinity))", OnText("abc", "substring", {N(kInf)}), "");
+    add(R"("abc".substring(-Infinity, 2))", OnText("abc", "substring", {N(-kInf), N(2)}), "ab");
+    add(R"("abc".substring(4294967297, 0))", OnText("abc", "substring", {N(4294967297.0), N(0)}), "abc");
+    add(R"("abc".substring(2, 0))", OnText("abc", "substring", {N(2), N(0)}), "ab");
+    add(R"("abc".substring(1))", OnText("abc", "substring", {N(1)}), "bc");
+    add(R"("abc".indexOf("a", Infinity))", OnText("abc", "indexOf", {S("a"), N(kInf)}), "-1");
+    add(R"("abc".indexOf("", Infinity))", OnText("abc", "indexOf", {S(""), N(kInf)}), "3");
+    add(R"("abc".indexOf("c", -Infinity))", OnText("abc", "indexOf", {S("c"), N(-kInf)}), "2");
+    add(R"("abc".indexOf("b", 4294967297))", OnText("abc", "indexOf", {S("b"), N(4294967297.0)}), "-1");
+    add(R"("abcb".indexOf("b", 2))", OnText("abcb", "indexOf", {S("b"), N(2)}), "3");
+    add(R"("abc".indexOf("b", NaN))", OnText("abc", "indexOf", {S("b"), N(kNaN)}), "1");
+    add(R"("abc".lastIndexOf("c", Infinity))", OnText("abc", "lastIndexOf", {S("c"), N(kInf)}), "2");
+    add(R"("abc".lastIndexOf("c", 4294967296))", OnText("abc", "lastIndexOf", {S("c"), N(4294967296.0)}), "2");
+    add(R"("abc".lastIndexOf("", Infinity))", OnText("abc", "lastIndexOf", {S(""), N(kInf)}), "3");
+    add(R"("aXa".lastIndexOf("a", NaN))", OnText("aXa", "lastIndexOf", {S("a"), N(kNaN)}), "2");
+    add(R"("aXa".lastIndexOf("a", undefined))", OnText("aXa", "lastIndexOf", {S("a"), jstest::Undef()}), "2");
+    add(R"("abcabc".lastIndexOf("b", 3))", OnText("abcabc", "lastIndexOf", {S("b"), N(3)}), "1");
+    // A negative position finds nothing, as the library has always answered.
+    add(R"("abc".lastIndexOf("a", -1))", OnText("abc", "lastIndexOf", {S("a"), N(-1)}), "-1");
+    add(R"("abc".charAt(Infinity))", OnText("abc", "charAt", {N(kInf)}), "");
+    add(R"("abc".charAt(4294967297))", OnText("abc", "charAt", {N(4294967297.0)}), "");
+    add(R"("abc".charAt(2.9))", OnText("abc", "charAt", {N(2.9)}), "c");
+    add(R"("abc".charCodeAt(4294967297))", OnText("abc", "charCodeAt", {N(4294967297.0)}), "0");
+    add(R"("abc".charCodeAt(1))", OnText("abc", "charCodeAt", {N(1)}), "98");
+    RunRows(rows);
+}
+
+// ---------------------------------------------------------------------------
+// toPrecision gives exactly p significant digits, in the language's own forms
+
+// (x).toPrecision(p) as a script writes it.
+std::vector<si::Step> ToPrecision(double x, double p) {
+    return {si::PushNumber(x), si::PushNumber(p), CallMethod("toPrecision", 1)};
+}
+
+TEST_F(LibraryInRunsTest, ToPrecisionTexts) {
+    std::vector<Row> rows;
+    auto add = [&rows](const char* script, double x, double p, const char* expected) {
+        rows.push_back({script, ToPrecision(x, p), expected});
+    };
+    add("(1e-7).toPrecision(6)", 1e-7, 6, "1.00000e-7");
+    add("(1e21).toPrecision(6)", 1e21, 6, "1.00000e+21");
+    add("(1.5).toPrecision(4)", 1.5, 4, "1.500");
+    add("(123.456).toPrecision(2)", 123.456, 2, "1.2e+2");
+    add("(0.00001).toPrecision(2)", 0.00001, 2, "0.000010");
+    add("(0.000001).toPrecision(2)", 0.000001, 2, "0.0000010");
+    add("(0.0000001234).toPrecision(3)", 0.0000001234, 3, "1.23e-7");
+    add("(123456).toPrecision(2)", 123456, 2, "1.2e+5");
+    add("(99.99).toPrecision(3)", 99.99, 3, "100");
+    add("(9.995).toPrecision(3)", 9.995, 3, "9.99");  // just below the half
+    add("(2.5).toPrecision(1)", 2.5, 1, "3");         // a tie goes up
+    add("(1.25).toPrecision(2)", 1.25, 2, "1.3");
+    add("(-1.25).toPrecision(2)", -1.25, 2, "-1.3");
+    add("(-1.5e-7).toPrecision(3)", -1.5e-7, 3, "-1.50e-7");
+    add("(0).toPrecision(3)", 0, 3, "0.00");
+    add("(-0).toPrecision(2)", -0.0, 2, "0.0");
+    add("(5e-324).toPrecision(3)", 5e-324, 3, "4.94e-324");
+    add("(1.7976931348623157e308).toPrecision(20)", 1.7976931348623157e308, 20, "1.7976931348623157081e+308");
+    add("(123.456).toPrecision(20)", 123.456, 20, "123.45600000000000307");
+    add("(Infinity).toPrecision(3)", kInf, 3, "Infinity");
+    add("(-Infinity).toPrecision(3)", -kInf, 3, "-Infinity");
+    add("(25).toPrecision(1)", 25, 1, "3e+1");
+    // As before.
+    add("(5).toPrecision(3)", 5, 3, "5.00");
+    add("(-5).toPrecision(3)", -5, 3, "-5.00");
+    add("(123.456).toPrecision(4)", 123.456, 4, "123.5");
+    add("(123).toPrecision(3)", 123, 3, "123");
+    add("(5).toPrecision(21)", 5, 21, "throws RangeError");
+    add("(NaN).toPrecision(3)", kNaN, 3, "NaN");
+    RunRows(rows);
+}
+
+// Many values at once against the reference table.
+TEST_F(LibraryInRunsTest, ToPrecisionMatchesTheReferenceTexts) {
+    int checked = 0;
+    for (const precisiontexts::Row& row : precisiontexts::kRows) {
+        const double x = std::bit_cast<double>(row.bits);
+        EXPECT_EQ(Outcome(ToPrecision(x, row.precision)), row.text) << std::hexfloat << x << " to " << row.precision;
+        ++checked;
+    }
+    EXPECT_GT(checked, 400);
+}
+
+// ---------------------------------------------------------------------------
+// A descriptor's getter that throws: its own exception reaches the script
+
+class DescriptorInRunsTest : public LibraryInRunsTest {
+protected:
+    // A function that throws the string "mine".
+    CScriptRef* Thrower() { return vm.MakeFunction(vm.MakeCode({si::PushString("mine"), si::Throw()})); }
+    // An object whose property of that name is an accessor with the getter.
+    ZNObjectBase* WithGetter(const char* name, CScriptRef* getter) {
+        ZNObjectBase* o = jstest::NewObject();
+        vm.Pin(o);
+        jstest::PutCell(o, name, jstest::AccessorPair(getter, nullptr, kAttrAll), kAttrAll);
+        return o;
+    }
+    ZNObjectBase* Holding(const char* name, ZNObjectBase* value) {
+        ZNObjectBase* o = jstest::NewObject();
+        vm.Pin(o);
+        jstest::PutCell(o, name, jstest::Obj(value), kAttrAll);
+        return o;
+    }
+};
+
+// Object.method(arguments pushed by the steps).
+std::vector<si::Step> OnObject(const char* method, std::vector<si::Step> argumentSteps, int argc) {
+    std::vector<si::Step> steps{PushGlobal("Object")};
+    for (si::Step& s : argumentSteps) steps.push_back(std::move(s));
+    steps.push_back(CallMethod(method, argc));
+    return steps;
+}
+
+si::Step NewEmptyObject() { return si::Builtin(JS_Intrinsic_NewObject, 0); }
+
+// {a: 1}
+std::vector<si::Step> ObjectWithA() { return {si::PushString("a"), si::PushNumber(1), si::Builtin(JS_Intrinsic_NewObject, 2)}; }
+
+TEST_F(DescriptorInRunsTest, AGetterThatThrowsLetsItsExceptionTravel) {
+    ZNObjectBase* badValue = WithGetter("value", Thrower());
+    ZNObjectBase* badEnumerable = WithGetter("enumerable", Thrower());
+    ZNObjectBase* badName = Holding("toString", Thrower());
+    ZNObjectBase* propertiesWithBadValue = Holding("a", badValue);
+    ZNObjectBase* propertiesThatThrow = WithGetter("a", Thrower());
+    std::vector<Row> rows;
+    rows.push_back({R"(Object.defineProperty({}, "a", {get value() { throw "mine"; }}))",
+                    OnObject("defineProperty", {NewEmptyObject(), si::PushString("a"), si::PushObject(badValue)}, 3),
+                    "throws mine"});
+    rows.push_back({R"(Object.defineProperty({}, "a", {get enumerable() { throw "mine"; }}))",
+                    OnObject("defineProperty", {NewEmptyObject(), si::PushString("a"), si::PushObject(badEnumerable)}, 3),
+                    "throws mine"});
+    rows.push_back({R"(Object.defineProperties({}, {a: {get value() { throw "mine"; }}}))",
+                    OnObject("defineProperties", {NewEmptyObject(), si::PushObject(propertiesWithBadValue)}, 2),
+                    "throws mine"});
+    rows.push_back({R"(Object.create({}, {a: {get value() { throw "mine"; }}}))",
+                    OnObject("create", {NewEmptyObject(), si::PushObject(propertiesWithBadValue)}, 2), "throws mine"});
+    // As before: the properties object's own getter, and the name's conversion.
+    rows.push_back({R"(Object.defineProperties({}, {get a() { throw "mine"; }}))",
+                    OnObject("defineProperties", {NewEmptyObject(), si::PushObject(propertiesThatThrow)}, 2),
+                    "throws mine"});
+    rows.push_back({R"(Object.defineProperty({}, {toString() { throw "mine"; }}, {}))",
+                    OnObject("defineProperty", {NewEmptyObject(), si::PushObject(badName), NewEmptyObject()}, 3),
+                    "throws mine"});
+    // A descriptor that is no object, or a getter that is no function: the TypeError.
+    rows.push_back({R"(Object.defineProperty({}, "a", 5))",
+                    OnObject("defineProperty", {NewEmptyObject(), si::PushString("a"), si::PushNumber(5)}, 3),
+                    "throws TypeError"});
+    std::vector<si::Step> getFive = {NewEmptyObject(), si::PushString("a"), si::PushString("get"), si::PushNumber(5),
+                                     si::Builtin(JS_Intrinsic_NewObject, 2)};
+    rows.push_back({R"(Object.defineProperty({}, "a", {get: 5}))", OnObject("defineProperty", std::move(getFive), 3),
+                    "throws TypeError"});
+    std::vector<si::Step> valueOne = {NewEmptyObject(), si::PushString("a"), si::PushString("value"),
+                                      si::PushNumber(1), si::Builtin(JS_Intrinsic_NewObject, 2)};
+    std::vector<si::Step> defined = OnObject("defineProperty", std::move(valueOne), 3);
+    defined.push_back(GetMember("a"));
+    rows.push_back({R"(Object.defineProperty({}, "a", {value: 1}).a)", std::move(defined), "1"});
+    RunRows(rows);
+}
+
+// Redefining a property: configurable, it takes the new value and attributes;
+// sealed, a define that would clear its enumerable bit is refused.
+TEST_F(DescriptorInRunsTest, RedefiningAPropertyThatIsOrIsNotConfigurable) {
+    auto redefine = [](bool seal) {
+        std::vector<si::Step> steps = ObjectWithA();
+        if (seal) {
+            steps.push_back(si::SetLocal("o"));
+            steps.push_back(PushGlobal("Object"));
+            steps.push_back(si::PushLocal("o"));
+            steps.push_back(CallMethod("seal", 1));
+        }
+        steps.push_back(si::SetLocal("o"));
+        steps.push_back(PushGlobal("Object"));
+        steps.push_back(si::PushLocal("o"));
+        steps.push_back(si::PushString("a"));
+        for (auto& s : std::vector<si::Step>{si::PushString("value"), si::PushNumber(2), si::PushString("writable"),
+                                             si::PushNumber(1), si::Builtin(JS_Intrinsic_NewObject, 4)})
+            steps.push_back(std::move(s));
+        steps.push_back(CallMethod("defineProperty", 3));
+        steps.push_back(si::Pop());
+        steps.push_back(si::PushLocal("o"));
+        steps.push_back(GetMember("a"));
+        return steps;
+    };
+    std::vector<Row> rows;
+    rows.push_back({R"(o = {a: 1}; Object.defineProperty(o, "a", {value: 2, writable: true}); o.a)", redefine(false),
+                    "2"});
+    rows.push_back({R"(o = Object.seal({a: 1}); Object.defineProperty(o, "a", {value: 2, writable: true}))",
+                    redefine(true), "throws TypeError"});
+    RunRows(rows);
+}
+
+// ---------------------------------------------------------------------------
+// Frozen and sealed Arrays: the elements themselves are fixed
+
+// a = [numbers]; Object.how(a); then the steps (which read a as a local).
+std::vector<si::Step> Restricted(const std::vector<double>& numbers, const char* how, std::vector<si::Step> then) {
+    std::vector<si::Step> steps = ArrayLiteral(numbers);
+    steps.push_back(si::SetLocal("a"));
+    if (how) {
+        steps.push_back(PushGlobal("Object"));
+        steps.push_back(si::PushLocal("a"));
+        steps.push_back(CallMethod(how, 1));
+        steps.push_back(si::Pop());
+    }
+    for (si::Step& step : then) steps.push_back(std::move(step));
+    return steps;
+}
+
+std::vector<si::Step> AskObject(const char* test) {
+    return {PushGlobal("Object"), si::PushLocal("a"), CallMethod(test, 1)};
+}
+std::vector<si::Step> KeysOfA() {
+    return {PushGlobal("Object"), si::PushLocal("a"), CallMethod("keys", 1), si::PushString(" "), CallMethod("join", 1)};
+}
+std::vector<si::Step> JoinedA() { return {si::PushLocal("a"), CallMethod("join", 0)}; }
+std::vector<si::Step> LengthOfA() { return {si::PushLocal("a"), GetMember("length")}; }
+// a[index] = value, a.length = value
+std::vector<si::Step> Assign(double index, double value) {
+    return {si::PushLocal("a"), si::PushNumber(index), si::PushNumber(value), SetKeyed()};
+}
+std::vector<si::Step> AssignLength(double value) {
+    return {si::PushLocal("a"), si::PushString("length"), si::PushNumber(value), SetKeyed()};
+}
+// a.method(numbers)
+std::vector<si::Step> OnA(const char* method, const std::vector<double>& numbers) {
+    std::vector<si::Step> steps{si::PushLocal("a")};
+    for (double d : numbers) steps.push_back(si::PushNumber(d));
+    steps.push_back(CallMethod(method, static_cast<int>(numbers.size())));
+    return steps;
+}
+std::vector<si::Step> Then(std::vector<si::Step> first, std::vector<si::Step> second) {
+    first.push_back(si::Pop());
+    for (si::Step& step : second) first.push_back(std::move(step));
+    return first;
+}
+std::vector<si::Step> ThenNoValue(std::vector<si::Step> first, std::vector<si::Step> second) {
+    for (si::Step& step : second) first.push_back(std::move(step));
+    return first;
+}
+
+TEST_F(LibraryInRunsTest, FrozenAndSealedArrays) {
+    std::vector<Row> rows;
+    auto add = [&rows](const char* script, std::vector<si::Step> steps, const char* expected) {
+        rows.push_back({script, std::move(steps), expected});
+    };
+    add("Object.isFrozen(Object.freeze([1, 2]))", Restricted({1, 2}, "freeze", AskObject("isFrozen")), "true");
+    add("Object.isSealed(Object.freeze([1, 2]))", Restricted({1, 2}, "freeze", AskObject("isSealed")), "true");
+    add("Object.keys(Object.freeze([1, 2]))", Restricted({1, 2}, "freeze", KeysOfA()), "0 1");
+    add("frozen: a[0] = 9", Restricted({1, 2}, "freeze", ThenNoValue(Assign(0, 9), JoinedA())), "1,2");
+    add("frozen: a[2] = 3", Restricted({1, 2}, "freeze", ThenNoValue(Assign(2, 3), LengthOfA())), "2");
+    add("frozen: a.length = 0", Restricted({1, 2}, "freeze", ThenNoValue(AssignLength(0), JoinedA())),
+        "1,2");
+    add("frozen: delete a[0]", Restricted({1, 2}, "freeze", {si::PushLocal("a"), si::PushNumber(0), DeleteKeyed()}),
+        "false");
+    add("frozen: Object.defineProperty(a, \"0\", {value: 9})",
+        Restricted({1, 2}, "freeze",
+                   {PushGlobal("Object"), si::PushLocal("a"), si::PushString("0"), si::PushString("value"),
+                    si::PushNumber(9), si::Builtin(JS_Intrinsic_NewObject, 2), CallMethod("defineProperty", 3)}),
+        "throws TypeError");
+    add("frozen: a.push(3)", Restricted({1, 2}, "freeze", OnA("push", {3})), "throws TypeError");
+    add("frozen: a.push()", Restricted({1, 2}, "freeze", OnA("push", {})), "throws TypeError");
+    add("frozen: a.pop()", Restricted({1, 2}, "freeze", OnA("pop", {})), "throws TypeError");
+    add("frozen: a.unshift(0)", Restricted({1, 2}, "freeze", OnA("unshift", {0})), "throws TypeError");
+    add("frozen: [2, 1].sort()", Restricted({2, 1}, "freeze", OnA("sort", {})), "throws TypeError");
+    add("frozen: [1].sort()", Restricted({1}, "freeze", Then(OnA("sort", {}), JoinedA())), "1");
+    add("Object.isFrozen(Object.freeze([]))", Restricted({}, "freeze", AskObject("isFrozen")), "true");
+    add("Object.isSealed(Object.seal([1, 2]))", Restricted({1, 2}, "seal", AskObject("isSealed")), "true");
+    add("Object.isFrozen(Object.seal([1, 2]))", Restricted({1, 2}, "seal", AskObject("isFrozen")), "false");
+    add("Object.keys(Object.seal([1, 2]))", Restricted({1, 2}, "seal", KeysOfA()), "0 1");
+    add("sealed: a[0] = 9", Restricted({1, 2}, "seal", ThenNoValue(Assign(0, 9), JoinedA())), "9,2");
+    add("sealed: a[2] = 3", Restricted({1, 2}, "seal", ThenNoValue(Assign(2, 3), LengthOfA())), "2");
+    add("sealed: delete a[0]", Restricted({1, 2}, "seal", {si::PushLocal("a"), si::PushNumber(0), DeleteKeyed()}),
+        "false");
+    add("sealed: delete a[0]; a.join()",
+        Restricted({1, 2}, "seal", Then({si::PushLocal("a"), si::PushNumber(0), DeleteKeyed()}, JoinedA())), "1,2");
+    add("sealed: a.length = 0", Restricted({1, 2}, "seal", ThenNoValue(AssignLength(0), LengthOfA())),
+        "2");
+    add("sealed: a.length = 5", Restricted({1, 2}, "seal", ThenNoValue(AssignLength(5), LengthOfA())),
+        "5");
+    add("sealed: a.pop()", Restricted({1, 2}, "seal", OnA("pop", {})), "throws TypeError");
+    add("sealed: a.push(3)", Restricted({1, 2}, "seal", OnA("push", {3})), "throws TypeError");
+    add("sealed: [2, 1].sort()", Restricted({2, 1}, "seal", Then(OnA("sort", {}), JoinedA())), "1,2");
+    // As before: an Array that is neither, and one only kept from growing.
+    add("Object.isFrozen([1])", Restricted({1}, nullptr, AskObject("isFrozen")), "false");
+    add("a = [1]; Object.preventExtensions(a); Object.isSealed(a)",
+        Restricted({1}, "preventExtensions", AskObject("isSealed")), "false");
+    add("not extensible: a.length = 0",
+        Restricted({1, 2}, "preventExtensions", ThenNoValue(AssignLength(0), LengthOfA())), "0");
+    add("not extensible: a.push(3)", Restricted({1, 2}, "preventExtensions", OnA("push", {3})), "throws TypeError");
+    add("[1, 2]: a[0] = 9", Restricted({1, 2}, nullptr, ThenNoValue(Assign(0, 9), JoinedA())), "9,2");
+    add("[1, 2]: delete a[0]", Restricted({1, 2}, nullptr, {si::PushLocal("a"), si::PushNumber(0), DeleteKeyed()}),
+        "true");
+    RunRows(rows);
+}
+
+// A hole in a sealed Array: sorting would put a value where it has no element.
+TEST_F(LibraryInRunsTest, SortingASealedArrayWithAHoleIsRefused) {
+    std::vector<si::Step> steps = ArrayLiteral({3, 2, 1});
+    steps.push_back(si::SetLocal("a"));
+    for (auto& s : std::vector<si::Step>{si::PushLocal("a"), si::PushNumber(1), DeleteKeyed(), si::Pop(),
+                                         PushGlobal("Object"), si::PushLocal("a"), CallMethod("seal", 1), si::Pop()})
+        steps.push_back(std::move(s));
+    for (auto& s : OnA("sort", {})) steps.push_back(std::move(s));
+    EXPECT_EQ(Outcome(std::move(steps)), "throws TypeError");
+}
+
+// Freezing an arguments object fixes its elements too:
+// function f() { Object.freeze(arguments); arguments[0] = 9;
+//                return [Object.isFrozen(arguments), arguments[0]].join(" "); } f(1, 2)
+TEST_F(LibraryInRunsTest, FrozenArgumentsObject) {
+    CCode* body = vm.MakeCode(
+        {si::Do([](si::Run& r) { r.SetLocal("a", jstest::Obj(r.Arguments())); }),
+         PushGlobal("Object"), si::PushLocal("a"), CallMethod("freeze", 1), si::Pop(),
+         si::PushLocal("a"), si::PushNumber(0), si::PushNumber(9), SetKeyed(),
+         PushGlobal("Object"), si::PushLocal("a"), CallMethod("isFrozen", 1),
+         si::PushLocal("a"), GetMember("0"), si::Builtin(JS_Intrinsic_NewArray, 2),
+         si::PushString(" "), CallMethod("join", 1), si::Return()},
+        0, kCodeFlagUsesArguments);
+    CScriptRef* f = vm.MakeFunction(body);
+    EXPECT_EQ(Outcome({si::PushObject(f), si::PushUndefined(), si::PushNumber(1), si::PushNumber(2), si::Call(2)}),
+              "true 1");
+}
+
+// Elements every way a script makes them take assignments afterwards.
+TEST_F(LibraryInRunsTest, ElementsStayWritableHoweverTheyWereMade) {
+    CScriptRef* identity = vm.MakeFunction(vm.MakeCode({si::PushArg(0), si::Return()}, 1));
+    std::vector<Row> rows;
+    auto add = [&rows](const char* script, std::vector<si::Step> steps, const char* expected) {
+        rows.push_back({script, std::move(steps), expected});
+    };
+    add("a = []; a.push(1); a[0] = 2", Restricted({}, nullptr, Then(OnA("push", {1}), ThenNoValue(Assign(0, 2), JoinedA()))),
+        "2");
+    add("a = []; a[0] = 1; a[0] = 2",
+        Restricted({}, nullptr, ThenNoValue(Assign(0, 1), ThenNoValue(Assign(0, 2), JoinedA()))), "2");
+    add("a = []; a[0] = 1; a[1] = 2; a.pop()",
+        Restricted({}, nullptr, ThenNoValue(Assign(0, 1), ThenNoValue(Assign(1, 2), Then(OnA("pop", {}), JoinedA())))),
+        "1");
+    add("a = []; a[2] = 1; a[0] = 5; a[0] = 6",
+        Restricted({}, nullptr,
+                   ThenNoValue(Assign(2, 1),
+                               ThenNoValue(Assign(0, 5), ThenNoValue(Assign(0, 6), JoinedA())))),
+        "6,,1");
+    add("a = []; a.unshift(1); a[0] = 2",
+        Restricted({}, nullptr, Then(OnA("unshift", {1}), ThenNoValue(Assign(0, 2), JoinedA()))), "2");
+    std::vector<si::Step> concat = ArrayLiteral({1});
+    concat.push_back(si::PushString("x"));
+    concat.push_back(CallMethod("concat", 1));
+    concat.push_back(si::SetLocal("a"));
+    add("a = [1].concat(\"x\"); a[1] = 2", ThenNoValue(std::move(concat), ThenNoValue(Assign(1, 2), JoinedA())),
+        "1,2");
+    std::vector<si::Step> frozenConcat = Restricted({1}, "freeze", {si::PushLocal("a"), si::Builtin(JS_Intrinsic_NewArray, 0),
+                                                                     CallMethod("concat", 1), si::SetLocal("a")});
+    add("a = Object.freeze([1]).concat([]); a[0] = 2",
+        ThenNoValue(std::move(frozenConcat), ThenNoValue(Assign(0, 2), JoinedA())), "2");
+    std::vector<si::Step> mapped = ArrayLiteral({1});
+    mapped.push_back(si::PushObject(identity));
+    mapped.push_back(CallMethod("map", 1));
+    mapped.push_back(si::SetLocal("a"));
+    add("a = [1].map(function(x) { return x; }); a[0] = 2",
+        ThenNoValue(std::move(mapped), ThenNoValue(Assign(0, 2), JoinedA())), "2");
+    std::vector<si::Step> filtered =
+        Restricted({1}, "freeze", {si::PushLocal("a"), si::PushObject(identity), CallMethod("filter", 1), si::SetLocal("a")});
+    add("a = Object.freeze([1]).filter(function(x) { return x; }); a[0] = 2",
+        ThenNoValue(std::move(filtered), ThenNoValue(Assign(0, 2), JoinedA())), "2");
+    std::vector<si::Step> constructed{PushGlobal("Array"), si::PushUndefined(), si::PushString("a"), si::Call(1),
+                                      si::SetLocal("a")};
+    add("a = Array(\"a\"); a[0] = 7", ThenNoValue(std::move(constructed), ThenNoValue(Assign(0, 7), JoinedA())),
+        "7");
+    RunRows(rows);
+}
+
+// ---------------------------------------------------------------------------
+// A sort by an engine built-in: the same self on the short path and the call
+
+// An engine built-in (reached through tk) whose answer depends on the
+// instance it runs with: b - a run by the global object (a descending sort),
+// a - b by the other instance (ascending), 0 by anything else, none included
+// (the order stays). A distance such as distance_to_point's is never below
+// 0, so no sort by one can show which instance it measured from.
+ZNObjectBase* g_otherInstance = nullptr;
+std::vector<std::pair<CInstance*, CInstance*>> g_seen;
+void SignedBySelf(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    g_seen.emplace_back(self, other);
+    const double a = argc > 0 ? args[0].real : 0.0;
+    const double b = argc > 1 ? args[1].real : 0.0;
+    double answer = 0.0;
+    if (self && JS_This(self) == JS_GlobalObject) answer = b - a;
+    if (self && JS_This(self) == g_otherInstance) answer = a - b;
+    result.SetReal(answer);
+}
+
+class SortByEngineBuiltinTest : public LibraryInRunsTest {
+protected:
+    void SetUp() override {
+        LibraryInRunsTest::SetUp();
+        m_emptyBuiltins = g_BuiltinTable.count == 0;
+        Function_Add("test_signed_by_self", SignedBySelf, 2);
+        JS_InitGlobal();  // tk again, with the built-in
+        g_otherInstance = jstest::NewObject();
+        vm.Pin(g_otherInstance);
+        g_seen.clear();
+    }
+    void TearDown() override {
+        LibraryInRunsTest::TearDown();
+        if (m_emptyBuiltins) Function_FreeTable();
+        g_otherInstance = nullptr;
+    }
+
+    // a = [3, 1, 2, 5, 4]; a.sort(comparison); a.join(" "), run by the instance.
+    std::string Sorted(std::vector<si::Step> comparison, ZNObjectBase* runBy) {
+        std::vector<si::Step> steps = ArrayLiteral({3, 1, 2, 5, 4});
+        for (si::Step& step : comparison) steps.push_back(std::move(step));
+        steps.push_back(CallMethod("sort", 1));
+        steps.push_back(si::PushString(" "));
+        steps.push_back(CallMethod("join", 1));
+        return Outcome(std::move(steps), runBy);
+    }
+    static std::vector<si::Step> Straight() { return {PushGlobal("tk"), GetMember("test_signed_by_self")}; }
+    // function(a, b) { return tk.test_signed_by_self(a, b); }
+    std::vector<si::Step> Wrapped() {
+        CScriptRef* wrapper = vm.MakeFunction(vm.MakeCode(
+            {PushGlobal("tk"), si::PushArg(0), si::PushArg(1), CallMethod("test_signed_by_self", 2), si::Return()}, 2));
+        return {si::PushObject(wrapper)};
+    }
+    // tk.test_signed_by_self.bind(undefined): a bound function takes no short path.
+    static std::vector<si::Step> Bound() {
+        return {PushGlobal("tk"), GetMember("test_signed_by_self"), si::PushUndefined(), CallMethod("bind", 1)};
+    }
+    // Every call so far ran with the instance as self and other.
+    static bool AllRanWith(ZNObjectBase* instance) {
+        for (const auto& [self, other] : g_seen)
+            if (JS_This(self) != instance || JS_This(other) != instance) return false;
+        return !g_seen.empty();
+    }
+
+    bool m_emptyBuiltins = false;
+};
+
+TEST_F(SortByEngineBuiltinTest, PassedStraightOrThroughACallTheBuiltInRunsWithTheRunningInstance) {
+    // Run by the global object: the wrapper, called with no this, runs with it too.
+    EXPECT_EQ(Sorted(Straight(), m_global), "5 4 3 2 1");
+    EXPECT_TRUE(AllRanWith(m_global));
+    g_seen.clear();
+    EXPECT_EQ(Sorted(Wrapped(), m_global), "5 4 3 2 1");
+    EXPECT_TRUE(AllRanWith(m_global));
+    // Run by another instance: the short path and the bound call both take it.
+    g_seen.clear();
+    EXPECT_EQ(Sorted(Straight(), g_otherInstance), "1 2 3 4 5");
+    EXPECT_TRUE(AllRanWith(g_otherInstance));
+    g_seen.clear();
+    EXPECT_EQ(Sorted(Bound(), g_otherInstance), "1 2 3 4 5");
+    EXPECT_TRUE(AllRanWith(g_otherInstance));
+    // As before: a script comparison.
+    CScriptRef* descending = vm.MakeFunction(vm.MakeCode(
+        {si::PushArg(1), si::PushArg(0), si::Do([](si::Run& r) {
+             ScriptValue a = r.Pop();
+             ScriptValue b = r.Pop();
+             r.PushNumber(b.real - a.real);
+         }),
+         si::Return()},
+        2));
+    EXPECT_EQ(Sorted({si::PushObject(descending)}, m_global), "5 4 3 2 1");
+}
+
+}  // namespace libraryinrunstest
