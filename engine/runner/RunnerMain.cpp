@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/code/ErrorReport.h"
 #include "engine/code/QuitSignal.h"
@@ -69,6 +70,19 @@ bool GameFileReadable(CodeLinkFillFn fill) {
     return true;
 }
 
+// The quit burst's length, where the setting ENGINE_QUIT_BURST_MS gives one
+// (milliseconds, 0 for none); else the length in force stays.
+void ApplyQuitBurstSetting() {
+    const char* text = std::getenv("ENGINE_QUIT_BURST_MS");
+    if (!text || !*text) return;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (end && *end == 0 && *text != '-' && value <= 86400000ull)
+        RunnerHost_SetQuitBurstMilliseconds(static_cast<unsigned>(value));
+    else
+        std::fprintf(stderr, "ENGINE_QUIT_BURST_MS: not a number of milliseconds from 0 to 86400000: %s\n", text);
+}
+
 void FreeProcessState() {
     g_QuitAskedProbe.store(nullptr, std::memory_order_relaxed);
     RunnerHost_CatchQuitSignals(false);
@@ -105,6 +119,7 @@ void Runner_InstallProcessServices() {
 int Runner_Main(int argc, char** argv, CodeLinkFillFn fill) {
     g_ExitCode = 0;
     Runner_InstallProcessServices();
+    ApplyQuitBurstSetting();
     RunnerHost_CatchQuitSignals(true);
     // A picture the game's thread decodes gives up at a close or the game's end too.
     g_QuitAskedProbe.store(RunnerHost_QuitAsked, std::memory_order_relaxed);

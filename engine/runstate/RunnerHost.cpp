@@ -2,8 +2,11 @@
 #include "engine/runstate/RunnerHost.h"
 
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/code/Console.h"
@@ -79,43 +82,99 @@ IRunnerInput* RunnerHost_SetInput(IRunnerInput* input) { return Swap(g_input, in
 
 namespace {
 
-// The first quit signal's number, kept until the process has ended its run:
-// a signal during start-up must still end the run loop once it begins.
-volatile sig_atomic_t g_quitSignal = 0;
-unsigned g_quitGraceSeconds = kQuitGraceSeconds;
-volatile sig_atomic_t g_graceArmed = 0;
+// The first quit signal since the signals were caught, kept until the
+// process has ended its run (a signal during start-up must still end the run
+// loop once it begins), with the moment it was taken: its number in the low
+// byte, the monotonic clock's microseconds above it. Of two signals taken at
+// once on two threads, the one whose compare-and-exchange puts it in is the
+// first, and the other learns the first's moment from the same exchange.
+std::atomic<uint64_t> g_firstQuit{0};
+static_assert(std::atomic<uint64_t>::is_always_lock_free, "read and written by signal handlers");
+std::atomic<unsigned> g_quitGraceSeconds{kQuitGraceSeconds};
+std::atomic<unsigned> g_quitBurstMilliseconds{kQuitBurstMilliseconds};
+std::atomic<bool> g_quitCaught{false};
+std::atomic<bool> g_graceArmed{false};
+// The grace timer's exit code where no quit signal came (StartQuitGrace's).
+std::atomic<int> g_graceCode{1};
 // The hang-up (the terminal that started the game closed) ends the run as
 // INT and TERM do, its save written.
 constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
+int FirstQuitSignal() { return static_cast<int>(g_firstQuit.load() & 0xffu); }
+
+uint64_t MonotonicMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000000u + static_cast<uint64_t>(now.tv_nsec) / 1000u;
+}
+
 // Game code that never returns to the run loop, or a shut-down that hangs,
 // still ends the process the grace time after the signal.
-void OnQuitGraceOver(int) { _exit(128 + g_quitSignal); }
+void OnQuitGraceOver(int) {
+    const int signal = FirstQuitSignal();
+    _exit(signal != 0 ? 128 + signal : g_graceCode.load());
+}
 
-void OnQuitSignal(int signal) {
-    if (g_quitSignal != 0) _exit(128 + g_quitSignal);  // asked again: at once
-    g_quitSignal = signal;
-    g_QuitSignalled.store(true, std::memory_order_relaxed);
-    if (g_quitGraceSeconds == 0) return;
+// Once: the deadline is the first cause's.
+void StartGraceTimer() {
+    const unsigned seconds = g_quitGraceSeconds.load();
+    if (seconds == 0 || g_graceArmed.exchange(true)) return;
     struct sigaction action {};
     action.sa_handler = OnQuitGraceOver;
     sigemptyset(&action.sa_mask);
     sigaction(SIGALRM, &action, nullptr);
-    alarm(g_quitGraceSeconds);
-    g_graceArmed = 1;
+    alarm(seconds);
+}
+
+void OnQuitSignal(int signal) {
+    const uint64_t now = MonotonicMicroseconds();
+    uint64_t first = 0;
+    if (!g_firstQuit.compare_exchange_strong(first, now << 8 | static_cast<uint64_t>(signal))) {
+        // Within the burst (taken before the first's moment too, on another
+        // thread) it is the first's copy; later, asked again: at once.
+        const unsigned burst = g_quitBurstMilliseconds.load();
+        const int64_t since = static_cast<int64_t>(now - (first >> 8));
+        if (burst != 0 && since < static_cast<int64_t>(burst) * 1000) return;
+        _exit(128 + static_cast<int>(first & 0xffu));
+    }
+    g_QuitSignalled.store(true, std::memory_order_relaxed);
+    StartGraceTimer();
+}
+
+// A write to a peer that is gone raises SIGPIPE, whose default ends the
+// process before the write can report it. A handler that does nothing lets
+// the write fail with EPIPE, and, unlike an ignored signal, is not handed on
+// to programs the game starts.
+void OnBrokenPipe(int) {}
+
+void TakeBrokenPipes() {
+    struct sigaction found {};
+    if (sigaction(SIGPIPE, nullptr, &found) != 0 || found.sa_handler != SIG_DFL || (found.sa_flags & SA_SIGINFO))
+        return;
+    struct sigaction quiet {};
+    quiet.sa_handler = OnBrokenPipe;
+    quiet.sa_flags = SA_RESTART;
+    sigemptyset(&quiet.sa_mask);
+    sigaction(SIGPIPE, &quiet, nullptr);
 }
 
 }  // namespace
 
 void RunnerHost_CatchQuitSignals(bool on) {
-    if (g_graceArmed) {
+    if (g_graceArmed.load()) {
         alarm(0);
         struct sigaction action {};
         action.sa_handler = SIG_DFL;
         sigemptyset(&action.sa_mask);
         sigaction(SIGALRM, &action, nullptr);
-        g_graceArmed = 0;
+        g_graceArmed.store(false);
     }
+    if (on) {
+        TakeBrokenPipes();
+        g_firstQuit.store(0);
+        g_QuitSignalled.store(false, std::memory_order_relaxed);
+    }
+    g_quitCaught.store(on);
     struct sigaction action {};
     action.sa_handler = on ? OnQuitSignal : SIG_DFL;
     // Reads and writes in progress go on: the run ends at the next pump.
@@ -128,12 +187,21 @@ void RunnerHost_CatchQuitSignals(bool on) {
         if (signal == SIGHUP && sigaction(SIGHUP, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) continue;
         sigaction(signal, &action, nullptr);
     }
-    g_quitSignal = 0;
-    g_QuitSignalled.store(false, std::memory_order_relaxed);
+    if (!on) {
+        g_firstQuit.store(0);
+        g_QuitSignalled.store(false, std::memory_order_relaxed);
+    }
 }
 
-int RunnerHost_QuitSignal() { return g_quitSignal; }
-void RunnerHost_SetQuitGraceSeconds(unsigned seconds) { g_quitGraceSeconds = seconds; }
+int RunnerHost_QuitSignal() { return FirstQuitSignal(); }
+void RunnerHost_SetQuitGraceSeconds(unsigned seconds) { g_quitGraceSeconds.store(seconds); }
+void RunnerHost_SetQuitBurstMilliseconds(unsigned milliseconds) { g_quitBurstMilliseconds.store(milliseconds); }
+
+void RunnerHost_StartQuitGrace(int code) {
+    if (!g_quitCaught.load()) return;
+    g_graceCode.store(code);
+    StartGraceTimer();
+}
 
 WindowProcedure RunnerHost_SetWindowProcedure(WindowProcedure procedure) {
     const WindowProcedure old = g_windowProcedure;
@@ -154,7 +222,7 @@ bool RunnerHost_QuitAsked() {
 
 int ProcessMessages() {
     if (!Thread_IsMainThread()) return 0;
-    if (!g_window->PumpMessages() || g_quitSignal != 0) {
+    if (!g_window->PumpMessages() || FirstQuitSignal() != 0) {
         RunState = 0;
         Runner_Common().quitRequested = true;
     }

@@ -271,12 +271,29 @@ bool RunnerHost_QuitAsked();
 // every ProcessMessages ends the run loop, so the runner shuts down in order
 // and ends with exit code 128 + the signal; the first also sets
 // g_QuitSignalled (engine/code/QuitSignal.h), so a picture the game's thread
-// is decoding gives up at once. A second signal, or the grace
-// time passing without the process having ended, ends it at once with that
-// code. False restores the default actions; either way no signal is pending.
+// is decoding gives up at once. One event often sends its quit more than
+// once (a terminal's close: the shell's hang-up and the kernel's; timeout:
+// the child's and its group's), and two threads may take the copies at
+// once: a signal within the burst window after the first (of any of the
+// three kinds) asks nothing more. One after that window, or the grace time
+// passing without the process having ended, ends it at once with the first
+// signal's code. False restores the default actions; either way no signal
+// is pending. Catching them also makes a write to a peer that is gone (a
+// lost display's connection) fail with EPIPE rather than end the process
+// by SIGPIPE; that stays for the process's life.
 void RunnerHost_CatchQuitSignals(bool on);
 // The first quit signal caught since the signals were caught, else 0.
 int RunnerHost_QuitSignal();
 inline constexpr unsigned kQuitGraceSeconds = 3;
 // 0: no grace timer (the next signal still ends the process).
 void RunnerHost_SetQuitGraceSeconds(unsigned seconds);
+// How long after the first quit signal another one is a copy of it; 0:
+// none is (every later signal ends the process at once).
+inline constexpr unsigned kQuitBurstMilliseconds = 500;
+void RunnerHost_SetQuitBurstMilliseconds(unsigned milliseconds);
+// The game ends in order for a cause of its own (its display's connection
+// lost) while the quit signals are caught: the grace timer is started as a
+// quit signal starts it, unless it runs already, so a wait nobody foresaw
+// still ends the process. It then exits with 128 + the quit signal where one
+// came, else with `code`. Any thread; not a signal handler.
+void RunnerHost_StartQuitGrace(int code);

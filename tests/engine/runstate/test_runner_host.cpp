@@ -9,8 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <pthread.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "engine/code/QuitSignal.h"
@@ -142,15 +145,106 @@ TEST_F(RunnerHostTest, AHangUpEndsTheRunLoopAsTermDoes) {
               0);
 }
 
-TEST_F(RunnerHostTest, ASecondQuitSignalEndsTheProcessAtOnce) {
+// A second quit signal within the burst window after the first is a copy
+// of it (one event's quit sent twice), whatever its kind: the run still ends
+// in order, with the first's code. With no window, or once it has passed (a
+// person asking again), the second ends the process at once with the
+// first's code. The window in the first rows is far beyond any machine's need.
+TEST_F(RunnerHostTest, ASecondQuitSignalWithinTheBurstIsTheFirstsCopyAndLaterEndsTheProcess) {
+    struct Case {
+        const char* name;
+        unsigned burstMilliseconds;
+        int first, second;
+        int code;  // the child's: 0 where it went on with the first signal kept
+    };
+    const Case cases[] = {
+        {"INT twice within the burst", 3600000, SIGINT, SIGINT, 0},
+        {"a HUP, then a TERM of the same log-out", 3600000, SIGHUP, SIGTERM, 0},
+        {"a TERM, then an INT", 3600000, SIGTERM, SIGINT, 0},
+        {"INT twice, no burst window", 0, SIGINT, SIGINT, 128 + SIGINT},
+        {"a HUP, then a TERM, no burst window", 0, SIGHUP, SIGTERM, 128 + SIGHUP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        static const Case* s_case;
+        s_case = &c;
+        EXPECT_EQ(InChild([] {
+                      RunnerHost_SetQuitGraceSeconds(0);
+                      RunnerHost_SetQuitBurstMilliseconds(s_case->burstMilliseconds);
+                      RunnerHost_CatchQuitSignals(true);
+                      ::raise(s_case->first);
+                      ::raise(s_case->second);
+                      // Still running: the first is the one kept, and the run loop ends at its pump.
+                      if (RunnerHost_QuitSignal() != s_case->first || !g_QuitSignalled.load()) ::_exit(3);
+                      RunState = 1;
+                      ProcessMessages();
+                      ::_exit(RunState == 0 ? 0 : 4);
+                  }),
+                  c.code);
+    }
+    RunnerHost_SetQuitBurstMilliseconds(kQuitBurstMilliseconds);
+}
+
+// A signal once the window has passed: the window is 1 ms, and the second
+// is sent only when the clock has moved on past it.
+TEST_F(RunnerHostTest, AQuitSignalAfterTheBurstEndsTheProcessAtOnce) {
     EXPECT_EQ(InChild([] {
                   RunnerHost_SetQuitGraceSeconds(0);
+                  RunnerHost_SetQuitBurstMilliseconds(1);
                   RunnerHost_CatchQuitSignals(true);
-                  ::raise(SIGINT);
+                  const auto taken = std::chrono::steady_clock::now();
+                  ::raise(SIGTERM);
+                  while (std::chrono::steady_clock::now() - taken < std::chrono::milliseconds(2)) std::this_thread::yield();
                   ::raise(SIGINT);
                   ::_exit(5);  // still running
               }),
-              128 + SIGINT);
+              128 + SIGTERM);
+}
+
+// The two copies of one burst taken by two threads at the same moment (the
+// terminal's close: the shell's hang-up and the kernel's): neither ends the
+// process, and one of them is the first. Many rounds, each in a process of
+// its own, so that the two handlers overlap in some.
+TEST_F(RunnerHostTest, TwoCopiesTakenOnTwoThreadsAtOnceAreOneRequest) {
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(InChild([] {
+                      RunnerHost_SetQuitGraceSeconds(0);
+                      RunnerHost_SetQuitBurstMilliseconds(3600000);
+                      RunnerHost_CatchQuitSignals(true);
+                      // The quit signals reach the two takers alone.
+                      sigset_t quits;
+                      sigemptyset(&quits);
+                      for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&quits, s);
+                      std::atomic<int> ready{0}, untaken{0};
+                      std::atomic<bool> stop{false};
+                      auto taker = [&] {
+                          pthread_sigmask(SIG_UNBLOCK, &quits, nullptr);
+                          ready.fetch_add(1);
+                          while (!stop.load()) {
+                          }
+                          // Its copy was taken, not left pending at its end.
+                          pthread_sigmask(SIG_BLOCK, &quits, nullptr);
+                          sigset_t pending;
+                          sigpending(&pending);
+                          if (sigismember(&pending, SIGHUP)) untaken.fetch_add(1);
+                      };
+                      pthread_sigmask(SIG_BLOCK, &quits, nullptr);
+                      std::thread a(taker), b(taker);
+                      while (ready.load() < 2) {
+                      }
+                      pthread_kill(a.native_handle(), SIGHUP);
+                      pthread_kill(b.native_handle(), SIGHUP);
+                      while (RunnerHost_QuitSignal() == 0) {
+                      }
+                      stop.store(true);
+                      a.join();
+                      b.join();
+                      if (untaken.load() != 0) ::_exit(6);
+                      ::_exit(RunnerHost_QuitSignal() == SIGHUP && g_QuitSignalled.load() ? 0 : 3);
+                  }),
+                  0);
+    }
 }
 
 TEST_F(RunnerHostTest, AProcessThatDoesNotEndInItsGraceTimeIsEnded) {

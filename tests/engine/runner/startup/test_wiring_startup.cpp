@@ -182,6 +182,7 @@ void QuitTwiceAndHang(CInstance*, CInstance*) {
     ::raise(SIGTERM);
     ::raise(SIGTERM);
     std::printf("still running\n");
+    std::fflush(stdout);  // the grace time's end flushes nothing
     for (;;) ::pause();
 }
 
@@ -193,6 +194,7 @@ protected:
     }
     void TearDown() override {
         RunnerHost_SetQuitGraceSeconds(kQuitGraceSeconds);
+        RunnerHost_SetQuitBurstMilliseconds(kQuitBurstMilliseconds);
         RunnerGameTest::TearDown();
     }
     void Build(std::initializer_list<Handler> events) {
@@ -221,11 +223,50 @@ TEST_F(QuitSignalWiring, GameCodeThatNeverReturnsEndsWhenTheGraceTimeIsOver) {
     EXPECT_EQ(RunInChild(), 128 + SIGTERM) << output;
 }
 
-TEST_F(QuitSignalWiring, ASecondQuitSignalEndsTheProcessAtOnce) {
-    RunnerHost_SetQuitGraceSeconds(0);  // only the second signal can end it
-    Build({{kEventStep, 0, QuitTwiceAndHang}});
-    EXPECT_EQ(RunInChild(), 128 + SIGTERM) << output;
-    EXPECT_EQ(output.find("still running"), std::string::npos) << output;
+// Game code that never gives the run loop back gets a quit signal twice.
+// With no burst window the second ends the process at once; within the
+// window (far beyond any machine's need here) it is the first's copy: the
+// game code goes on until the grace time ends it. Either way the code is
+// the first's.
+TEST_F(QuitSignalWiring, ASecondQuitSignalWithinTheBurstAsksNothingNewAndPastItEndsTheProcessAtOnce) {
+    struct Case {
+        const char* name;
+        unsigned burstMilliseconds;
+        unsigned graceSeconds;
+        bool goesOn;
+    };
+    const Case cases[] = {
+        {"no burst window", 0, 0, false},  // only the second signal can end it
+        {"within the burst", 3600000, 1, true},  // only the grace time can end it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartNewGame();
+        g_frames = 0;
+        RunnerHost_SetQuitBurstMilliseconds(c.burstMilliseconds);
+        RunnerHost_SetQuitGraceSeconds(c.graceSeconds);  // the child inherits both
+        Build({{kEventStep, 0, QuitTwiceAndHang}});
+        EXPECT_EQ(RunInChild(), 128 + SIGTERM) << output;
+        EXPECT_EQ(output.find("still running") != std::string::npos, c.goesOn) << output;
+    }
+    RunnerHost_SetQuitBurstMilliseconds(kQuitBurstMilliseconds);
+}
+
+// A burst during start-up (the first room's creation) is one request: no
+// frame runs, and the game ends in order with the first signal's code.
+void QuitTwiceOnCreate(CInstance*, CInstance*) {
+    ::raise(SIGINT);
+    ::raise(SIGTERM);
+}
+
+TEST_F(QuitSignalWiring, ABurstDuringStartUpIsOneRequest) {
+    RunnerHost_SetQuitBurstMilliseconds(3600000);
+    Build({{kEventCreate, 0, QuitTwiceOnCreate}, {kEventStep, 0, CountToFiveAndEnd},
+           {kEventOther, kOtherRoomEnd, SayRoomEnd}});
+    EXPECT_EQ(RunInChild(), 128 + SIGINT) << output;
+    EXPECT_EQ(output.find("frame 1\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("room ended\n"), std::string::npos) << "the game did not end in order\n" << output;
+    RunnerHost_SetQuitBurstMilliseconds(kQuitBurstMilliseconds);
 }
 
 }  // namespace wiring_startup
