@@ -33,10 +33,12 @@
 #include "engine/sprite/SpriteTable.h"
 #include "game/RunnerProgram.h"
 #include "host/gpu/RecordingGPUDevice.h"
+#include "tests/game/GameRunnerProcess.h"
 #include "tests/game/common/GameTestSupport.h"
 
 // Last: Xlib's macros (None, Status, ...) reach only what follows.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace game_data {
 
@@ -648,93 +650,81 @@ TEST_F(GameData, ShadersBuildOnTheGpu) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "shaders that did not build (10 more: not three shaders)";
 }
 
-// The game's own runner program of the build, beside its data file.
-std::string GameRunnerPath() {
-    const std::string data = gametest::GeneratedDataFile();
-    return data.substr(0, data.rfind('/')) + "/runner";
-}
-
-// The game's runner started on the private X server `display`, with its
-// saves in `folder`, the environment's other settings besides `extra`
-// ("NAME=value"), the generated data file and `args`; what it prints goes to
-// `printed` (a file's path), or nowhere where that is empty. 0 where it
-// could not be started.
-pid_t StartGameRunner(const std::string& display, const std::string& folder, const std::vector<std::string>& extra,
-                      const std::vector<std::string>& args, const std::string& printed) {
-    std::vector<std::string> kept;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0 &&
-            std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 && std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 &&
-            std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
-            kept.emplace_back(*e);
-    // An exit in the middle of a frame (Xlib's, say) leaves everything in
-    // use: a sanitizer build's leak check at that exit is not the point.
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    kept.push_back(std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") + ":detect_leaks=0");
-    kept.push_back("DISPLAY=:" + display);
-    kept.emplace_back("SDL_VIDEODRIVER=x11");
-    kept.push_back(std::string("XDG_DATA_HOME=") + folder);  // its saves stay in the scratch folder
-    kept.insert(kept.end(), extra.begin(), extra.end());
-    std::vector<char*> environment;
-    for (std::string& e : kept) environment.push_back(e.data());
-    environment.push_back(nullptr);
-    std::string runner = GameRunnerPath(), game = gametest::GeneratedDataFile(), gameOption = "-game";
-    std::vector<std::string> words = args;
-    std::vector<char*> argv = {runner.data(), gameOption.data(), game.data()};
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    const std::string output = printed.empty() ? "/dev/null" : printed;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, runner.c_str(), &actions, nullptr, argv.data(), environment.data()) != 0) pid = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// Waits at most 20 seconds for the runner's end, so a hang fails the test
-// instead of stopping the test program; false when it was still running and
-// has been killed.
-bool WaitForRunner(pid_t pid, int* status) {
-    pid_t waited = 0;
-    for (int i = 0; i < 2000 && waited == 0; ++i) {
-        waited = ::waitpid(pid, status, WNOHANG);
-        if (waited == 0) ::usleep(10000);
+// The top-level windows on the X server `d` that are shown (mapped and viewable).
+std::vector<::Window> ShownWindows(Display* d) {
+    std::vector<::Window> shown;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return shown;
+    for (unsigned c = 0; c < count; ++c) {
+        XWindowAttributes seen{};
+        if (XGetWindowAttributes(d, children[c], &seen) && seen.map_state == IsViewable) shown.push_back(children[c]);
     }
-    if (waited != 0) return true;
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, status, 0);
-    return false;
-}
-
-// Waits at most 60 seconds for a window on the X server `display` to be
-// shown (mapped and viewable), as the game's is once its first frames are
-// settled; false when none was.
-bool WaitForAShownWindow(const std::string& display) {
-    Display* d = XOpenDisplay((":" + display).c_str());
-    if (!d) return false;
-    bool shown = false;
-    for (int i = 0; i < 6000 && !shown; ++i) {
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
-            for (unsigned c = 0; c < count && !shown; ++c) {
-                XWindowAttributes seen{};
-                shown = XGetWindowAttributes(d, children[c], &seen) && seen.map_state == IsViewable;
-            }
-            if (children) XFree(children);
-        }
-        if (!shown) ::usleep(10000);
-    }
-    XCloseDisplay(d);
+    if (children) XFree(children);
     return shown;
 }
 
+// A digest of what the window shows now; 0 when it cannot be read.
+uint64_t PictureOf(Display* d, ::Window w) {
+    XWindowAttributes seen{};
+    if (!XGetWindowAttributes(d, w, &seen) || seen.width <= 0 || seen.height <= 0) return 0;
+    XImage* image = XGetImage(d, w, 0, 0, unsigned(seen.width), unsigned(seen.height), AllPlanes, ZPixmap);
+    if (!image) return 0;
+    uint64_t digest = 1469598103934665603ull;
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x) digest = (digest ^ XGetPixel(image, x, y)) * 1099511628211ull;
+    XDestroyImage(image);
+    return digest;
+}
+
+// Waits for the game's window on the X server `display` to be shown, as it
+// is once its first frames are settled, and then for it to show two
+// pictures more than it showed first (the main menu's scene moves): frames
+// are being drawn. False at the deadline.
+bool WaitForFramesInAShownWindow(const std::string& display) {
+    Display* d = XOpenDisplay((":" + display).c_str());
+    if (!d) return false;
+    ::Window shown = 0;
+    uint64_t last = 0;
+    int pictures = 0;
+    const bool drawn = gamerunner::WaitUntil([&] {
+        if (shown == 0) {
+            const std::vector<::Window> windows = ShownWindows(d);
+            if (windows.empty()) return false;
+            shown = windows.front();
+        }
+        const uint64_t now = PictureOf(d, shown);
+        if (now != 0 && now != last) {
+            last = now;
+            ++pictures;
+        }
+        return pictures >= 3;
+    });
+    XCloseDisplay(d);
+    return drawn;
+}
+
+// The runner `pid` has been told its display is gone: it ends in order
+// (exit 0, as for a closed window), its save written, well within the
+// deadline rather than waiting for the lost server or being ended by Xlib.
+// What it printed must hold `said` where that is given.
+void ExpectEndedInOrderWithItsSave(pid_t pid, const std::string& folder, const std::string& printed,
+                                   const char* said = nullptr) {
+    int status = 0;
+    const bool ended = gamerunner::WaitForEnd(pid, &status);
+    // The save needs no display: the game's end writes it (the save area holds none before).
+    const bool saved = gamerunner::SaveWritten(folder);
+    const std::string output = e2e::ReadFile(printed);
+    EXPECT_EQ(std::system((std::string("rm -rf '") + folder + "'").c_str()), 0);
+    ASSERT_TRUE(ended) << "the runner still ran at the deadline after its display went\n" << output;
+    EXPECT_EQ(gamerunner::Ending(status), "exit 0") << output;
+    if (said) EXPECT_NE(output.find(said), std::string::npos) << output;
+    EXPECT_TRUE(saved) << "no gamedata.sav was written";
+}
+
 // The game in a window on a private X server that is then taken away, once
-// the window is shown and its first frames drawn: the runner ends in order,
-// its save written, instead of waiting for the lost server or being ended by
+// the window is shown and its frames drawn: the runner ends in order, its
+// save written, instead of waiting for the lost server or being ended by
 // Xlib. Where the loss is met varies from run to run, so a few runs. (A loss
 // met inside one of Xlib's own requests that reads on past its failed reply,
 // as SDL's ask for the keyboard's modifier map at a focus's return, still
@@ -750,27 +740,12 @@ TEST(GameOnADisplay, AWindowedRunWhoseDisplayServerDiesEnds) {
         const std::string folder = gameharness::NewScratchFolder("game_display");
         ASSERT_FALSE(folder.empty());
         const std::string log = std::string(folder) + "/debug.log", printed = folder + "/printed.txt";
-        const pid_t pid = StartGameRunner(server.Display(), folder, {}, {"-debugoutput", log}, printed);
+        const pid_t pid = gamerunner::Start(server.Display(), folder, {}, {"-debugoutput", log}, printed);
         ASSERT_NE(pid, 0);
-        bool entered = false;
-        for (int i = 0; i < 6000 && !entered; ++i) {
-            entered = e2e::ReadFile(log).find("Entering main loop.") != std::string::npos;
-            if (!entered) ::usleep(10000);
-        }
-        EXPECT_TRUE(entered) << e2e::ReadFile(log);
-        ASSERT_TRUE(WaitForAShownWindow(server.Display())) << "the game's window was never shown";
-        ::usleep(300000);  // a few frames drawn
+        EXPECT_TRUE(gamerunner::WaitForText(log, "Entering main loop.")) << e2e::ReadFile(log);
+        ASSERT_TRUE(WaitForFramesInAShownWindow(server.Display())) << "the game's window never showed its frames";
         server.Kill();
-        int status = 0;
-        const bool ended = WaitForRunner(pid, &status);
-        // The save needs no display: the game's end writes it (the save area holds none before).
-        const bool saved = std::system(("test -n \"$(find '" + folder + "' -name gamedata.sav -size +0)\"").c_str()) == 0;
-        const std::string said = e2e::ReadFile(printed);
-        EXPECT_EQ(std::system((std::string("rm -rf '") + folder + "'").c_str()), 0);
-        ASSERT_TRUE(ended) << "the runner still ran 20 seconds after its display server died\n" << said;
-        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << said;
-        EXPECT_EQ(WEXITSTATUS(status), 0) << said;
-        EXPECT_TRUE(saved) << "no gamedata.sav was written";
+        ExpectEndedInOrderWithItsSave(pid, folder, printed);
     }
 }
 
@@ -793,11 +768,11 @@ TEST(GameOnADisplay, AConnectionLostWhileTheWindowWaitsToBeShownEndsInOrder) {
     const std::string folder = gameharness::NewScratchFolder("game_display_show");
     ASSERT_FALSE(folder.empty());
     const std::string log = folder + "/debug.log", printed = folder + "/printed.txt";
-    const pid_t pid = StartGameRunner(server.Display(), folder, {}, {"-debugoutput", log}, printed);
+    const pid_t pid = gamerunner::Start(server.Display(), folder, {}, {"-debugoutput", log}, printed);
     ASSERT_NE(pid, 0);
     // Configure requests are granted as asked; the first map request is held.
     ::Window shown = 0;
-    for (int i = 0; i < 6000 && shown == 0; ++i) {
+    gamerunner::WaitUntil([&] {
         while (shown == 0 && XPending(manager) > 0) {
             XEvent event;
             XNextEvent(manager, &event);
@@ -815,22 +790,13 @@ TEST(GameOnADisplay, AConnectionLostWhileTheWindowWaitsToBeShownEndsInOrder) {
             XConfigureWindow(manager, asked.window, static_cast<unsigned>(asked.value_mask), &changes);
             XFlush(manager);
         }
-        if (shown == 0) ::usleep(10000);
-    }
+        return shown != 0;
+    });
     ASSERT_NE(shown, 0u) << "the game never asked for its window to be shown\n" << e2e::ReadFile(printed);
     XKillClient(manager, shown);
     XSync(manager, False);
-    int status = 0;
-    const bool ended = WaitForRunner(pid, &status);
+    ExpectEndedInOrderWithItsSave(pid, folder, printed, "the game ends in order");
     XCloseDisplay(manager);
-    const bool saved = std::system(("test -n \"$(find '" + folder + "' -name gamedata.sav -size +0)\"").c_str()) == 0;
-    const std::string said = e2e::ReadFile(printed);
-    EXPECT_EQ(std::system((std::string("rm -rf '") + folder + "'").c_str()), 0);
-    ASSERT_TRUE(ended) << "the runner still ran 20 seconds after its connection was lost\n" << said;
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << said;
-    EXPECT_NE(said.find("the game ends in order"), std::string::npos) << said;
-    EXPECT_TRUE(saved) << "no gamedata.sav was written";
 }
 
 // A display whose GL the game cannot draw with: told to speak GLX through
@@ -848,14 +814,14 @@ TEST(GameOnADisplay, AStartOnADisplayWhoseGLIsRefusedEndsWithTheFailedStartRepor
     const std::string folder = gameharness::NewScratchFolder("game_display_gl");
     ASSERT_FALSE(folder.empty());
     const std::string printed = folder + "/printed.txt";
-    const pid_t pid = StartGameRunner(server.Display(), folder, {"LIBGL_ALWAYS_INDIRECT=1"},
-                                      {"-noerrors", "-noaudio"}, printed);
+    const pid_t pid = gamerunner::Start(server.Display(), folder, {"LIBGL_ALWAYS_INDIRECT=1"},
+                                        {"-noerrors", "-noaudio"}, printed);
     ASSERT_NE(pid, 0);
     int status = 0;
-    const bool ended = WaitForRunner(pid, &status);
+    const bool ended = gamerunner::WaitForEnd(pid, &status);
     const std::string said = e2e::ReadFile(printed);
     EXPECT_EQ(std::system((std::string("rm -rf '") + folder + "'").c_str()), 0);
-    ASSERT_TRUE(ended) << "the runner still ran after 20 seconds:\n" << said;
+    ASSERT_TRUE(ended) << "the runner still ran at the deadline:\n" << said;
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ":\n" << said;
     EXPECT_EQ(WEXITSTATUS(status), 1) << said;
     EXPECT_EQ(said.find("X Error of failed request"), std::string::npos) << said;

@@ -46,6 +46,8 @@
 #include "engine/draw/FrameDraw.h"
 #include "engine/graphics/DisplayDevice.h"
 #include "engine/io/LoadSavePaths.h"
+#include "engine/io/SaveAreaFile.h"
+#include "engine/runstate/RunnerHost.h"
 #include "engine/system/WindowState.h"
 #include "engine/object/Instance.h"
 #include "engine/sprite/Sprite.h"
@@ -1357,6 +1359,41 @@ TEST_F(GameWindowDestroyed, AConnectionKilledEndsTheGameInOrderWithItsSave) {
 // save written, and the process ends as the signal says.
 TEST(GameHangUp, TheGameEndsInOrderAndItsSaveIsWritten) {
     const EndedRun r = EndMidLevel("the hang-up", [] { return ::kill(::getpid(), SIGHUP) == 0; }, false);
+    EXPECT_EQ(r.code, 128 + SIGHUP) << r.output;
+    ExpectEndedInOrderWithItsSave(r);
+}
+
+// A burst of quit signals (a log-out's HUP, then its TERM) while the game's
+// last save waits for its name, its bytes staged beside it: one request. The
+// save takes its name whole, and the game ends with the first signal's code.
+bool g_burstAtTheNextSave = false;
+bool SendABurstBeforeTheName() {
+    if (!g_burstAtTheNextSave) return true;
+    g_burstAtTheNextSave = false;
+    std::printf("a burst at the save\n");
+    std::fflush(stdout);
+    ::kill(::getpid(), SIGHUP);
+    ::kill(::getpid(), SIGTERM);
+    return true;
+}
+
+TEST(GameQuitBurst, ABurstWhileTheSaveWaitsForItsNameLeavesItWhole) {
+    // The child inherits the window (far beyond any machine's need) and the hook.
+    RunnerHost_SetQuitBurstMilliseconds(3600000);
+    const SaveWriteStepHook before = LoadSave_SetBeforeCommitHook(SendABurstBeforeTheName);
+    const EndedRun r = EndMidLevel(
+        "the game's end",
+        [] {
+            g_burstAtTheNextSave = true;
+            CInstance* c = controllerstep::Controller();
+            script::Value ended;
+            script::Builtin(c, c, ended, game::builtin::game_end);
+            return true;
+        },
+        false);
+    LoadSave_SetBeforeCommitHook(before);
+    RunnerHost_SetQuitBurstMilliseconds(kQuitBurstMilliseconds);
+    EXPECT_NE(r.output.find("a burst at the save"), std::string::npos) << r.output;
     EXPECT_EQ(r.code, 128 + SIGHUP) << r.output;
     ExpectEndedInOrderWithItsSave(r);
 }
