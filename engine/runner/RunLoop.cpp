@@ -131,6 +131,7 @@ void Run_Start() {
 }
 
 void Runner_EnterMainLoop() {
+    RunnerHost_Window().RunBegins();
     const uint64_t now = Timing_Time();
     Pacer().lastFrameStart = now;
     Pacer().fps = 0;

@@ -19,6 +19,9 @@ public:
     virtual void Repaint() {}  // UpdateWindow
     virtual void Focus() {}
     virtual void PostQuit() {}
+    // The run loop is about to begin (once a run: a restarted game's too):
+    // from now on the game holds what its end should save.
+    virtual void RunBegins() {}
     // Handles every waiting message; false when a quit message arrived.
     virtual bool PumpMessages() { return true; }
     // A message that asks to quit (a close of the window, its destruction

@@ -320,7 +320,7 @@ public:
         if (m_geometry.library) SDL_UnloadObject(m_geometry.library);
         if (lost) return;
         if (m_ownsWindow) SDL_DestroyWindow(m_window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDLServer_EndVideo();
     }
 
     const char* Renderer() const { return m_caps.renderer; }
@@ -1342,6 +1342,7 @@ private:
     }
     void ShowWindow(bool sync) override {
         ++m_counts.targetChanges;
+        SDLServer_AtMoment(SDLServerMoment::kPresent, SDLServer_Of(m_window));
         // A lost display shows nothing: the frame's pump then ends the game.
         if (!SDLServer_ConnectionLost()) SwapToWindow(sync);
         m_lastPass = nullptr;  // the next frame's first work starts a pass
@@ -1505,8 +1506,9 @@ private:
         }
         m_geometry = g;
     }
+    // Nothing is asked of a lost display: SDL's size stands.
     void AskWindowSystem(int32_t* width, int32_t* height) const {
-        if (!m_geometry.get) return;
+        if (!m_geometry.get || SDLServer_ConnectionLost()) return;
         unsigned long root = 0;
         int x = 0, y = 0;
         unsigned int w = 0, h = 0, border = 0, depth = 0;
@@ -1515,7 +1517,9 @@ private:
         *width = static_cast<int32_t>(w);
         *height = static_cast<int32_t>(h);
     }
+    // A lost display is asked nothing: it keeps nothing to be known.
     bool WindowKeepsShownFrame() override {
+        if (SDLServer_ConnectionLost()) return false;
         if (CopyPresent()) return true;
         if (!m_windowBuffer.queryDrawable) return false;
         unsigned int age = 0;
@@ -2261,19 +2265,21 @@ GPUResult GLGPUDevice_Factory(uint32_t driverType, const uint32_t* levels, int32
         owns = true;
         if (!window) {
             NoteFailure("No window could be made for an OpenGL context", refused);
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            SDLServer_EndVideo();
             return kGPU_E_FAIL;
         }
     }
     SDL_ClearError();
+    SDLServer_AtMoment(SDLServerMoment::kContextAsked, SDLServer_Of(window));
     SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (context) SDLServer_AtMoment(SDLServerMoment::kContextMade, SDLServer_Of(window));
     if (!context) {
         char step[96];
         std::snprintf(step, sizeof step, "The window system made no OpenGL %d.%d core context", glgpu::g_contextMajor,
                       glgpu::g_contextMinor);
         NoteFailure(step, refused);
         if (owns) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDLServer_EndVideo();
         return kGPU_E_FAIL;
     }
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -2288,10 +2294,11 @@ GPUResult GLGPUDevice_Factory(uint32_t driverType, const uint32_t* levels, int32
         SDL_GL_MakeCurrent(window, nullptr);
         SDL_GL_DeleteContext(context);
         if (owns) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDLServer_EndVideo();
         return kGPU_E_FAIL;
     }
     GLDevice* made = new GLDevice(window, owns, context, level, driver);
+    SDLServer_AtMoment(SDLServerMoment::kDeviceMade, SDLServer_Of(window));
     *device = made;
     if (levelOut) *levelOut = level;
     return kGPU_OK;

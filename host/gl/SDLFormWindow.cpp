@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/code/Utf8.h"
+#include "host/gl/SDLWindowServer.h"
 
 // ---------------------------------------------------------------------------
 // Place
@@ -212,7 +213,7 @@ FormWindow::FormWindow() {
     if (named) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     // Where no box can be seen the caller prints its text instead.
     if (m_video && SDLForm_OffscreenDriver(SDL_GetCurrentVideoDriver())) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDLServer_EndVideo();
         m_video = false;
     }
 }
@@ -223,7 +224,7 @@ FormWindow::~FormWindow() {
         SDL_FreeSurface(m_canvas);
     }
     if (m_window) SDL_DestroyWindow(m_window);
-    if (m_video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (m_video) SDLServer_EndVideo();
     if (m_quit) {
         // The game still has to see that it was asked to close.
         SDL_Event again{};

@@ -25,7 +25,7 @@ bool SDLDesktop_Mode(int32_t* width, int32_t* height, int32_t* bytesPerPixel, in
         if (bytesPerPixel) *bytesPerPixel = static_cast<int32_t>(SDL_BYTESPERPIXEL(mode.format));
         if (refreshHz) *refreshHz = mode.refresh_rate;
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDLServer_EndVideo();
     return ok;
 }
 
@@ -94,7 +94,7 @@ bool SDLRunnerWindow::Create(int32_t width, int32_t height) {
     }
     if (!OnADisplay()) {
         m_createFailure = "no display server answered, and a window of SDL's off-screen driver is never seen";
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDLServer_EndVideo();
         return false;
     }
     // The pixel format is chosen with the window, so the context's wishes go first.
@@ -108,11 +108,15 @@ bool SDLRunnerWindow::Create(int32_t width, int32_t height) {
     // server that refuses it must not end the process.
     SDLServer_GuardCreation();
     m_window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    // The connection's loss is the watch's from here on (before, Xlib's own).
+    m_server = SDLServer_Of(m_window);
+    SDLServer_WatchConnection(m_server);
+    if (m_window) SDLServer_AtMoment(SDLServerMoment::kWindowMade, m_server);
     char refused[384];
     SDLServer_EndCreation(m_window, refused, sizeof refused);
     if (!m_window) {
         m_createFailure = *refused ? refused : SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDLServer_EndVideo();
         return false;
     }
     m_windowId = SDL_GetWindowID(m_window);
@@ -121,11 +125,12 @@ bool SDLRunnerWindow::Create(int32_t width, int32_t height) {
     m_lastHeight = height;
     // The server's own events of the window, and no end of the process from
     // a request about it once another client has destroyed it.
-    m_server = SDLServer_Of(m_window);
     SDLServer_Guard(m_server);
-    SDLServer_WatchConnection(m_server);
+    SDLServer_AtMoment(SDLServerMoment::kWindowGuarded, m_server);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    m_quitQueued = false;
+    // SDL's quit queued before the watch below notes what comes after it.
+    SDL_Event quit;
+    m_quitQueued = SDL_PeepEvents(&quit, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
     std::memset(m_focusKeymap, 0, sizeof m_focusKeymap);
     SDL_AddEventWatch(QueuedEvent, this);
     m_sizes.Reset(width, height);
@@ -137,6 +142,7 @@ bool SDLRunnerWindow::Create(int32_t width, int32_t height) {
     SDL_StartTextInput();
     // A refusal leaves the window made; the GL device names it if its context fails.
     GLGPUDevice_SetWindow(m_window, refused);
+    SDLServer_AtMoment(SDLServerMoment::kWindowReady, m_server);
     return true;
 }
 
@@ -165,14 +171,20 @@ void SDLRunnerWindow::Destroy() {
     m_globalMouseKnown = false;
     if (lost) return;
     SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) SDLServer_VideoEnded();
+    SDLServer_EndVideo();
 }
 
 bool SDLRunnerWindow::Live() const { return m_window && !SDLServer_ConnectionLost(); }
 
+void SDLRunnerWindow::RunBegins() {
+    if (!m_window) return;
+    SDLServer_RunBegins(m_server);
+    SDLServer_AtMoment(SDLServerMoment::kRunBegun, m_server);
+}
+
 void SDLRunnerWindow::Show() {
     if (!Live()) return;
+    SDLServer_AtMoment(SDLServerMoment::kWindowShown, m_server);
     // A window made fullscreen may be shown only now: it takes its place first.
     SDLWindow_CoverIfFullscreen(m_window);
     SDL_ShowWindow(m_window);
@@ -224,13 +236,13 @@ bool SDLRunnerWindow::QuitPending() {
         m_lastQuitLook = now;
         SDL_PumpEvents();
     }
-    SDL_Event quit;
-    return m_quitQueued || SDL_PeepEvents(&quit, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+    return m_quitQueued;
 }
 
 int SDLRunnerWindow::QueuedEvent(void* window, SDL_Event* event) {
     // Any thread may queue an event; the window's own come from SDL's reading of the display.
     SDLRunnerWindow& w = *static_cast<SDLRunnerWindow*>(window);
+    if (event->type == SDL_QUIT) w.m_quitQueued = true;
     if (event->type == SDL_WINDOWEVENT && event->window.windowID == w.m_windowId &&
         event->window.event == SDL_WINDOWEVENT_CLOSE)
         w.m_quitQueued = true;
@@ -747,7 +759,7 @@ bool SDLRunnerWindow::ScreenMetrics(int32_t* width, int32_t* height, int32_t* ca
     }
     *captionHeight = m_captionHeight > 0 ? m_captionHeight : kSDLDefaultCaptionHeight;
     *frameHeight = m_captionHeight > 0 ? m_frameHeight : kSDLDefaultFrameHeight;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDLServer_EndVideo();
     return ok;
 }
 

@@ -21,8 +21,8 @@ union SDL_Event;
 
 // How often QuitPending brings the display's events into SDL's queue: a
 // decode asks it at every step, and the bringing costs a round to the
-// display; a close or the window's destruction is noted as SDL queues it,
-// and SDL's quit looked for in the queue on every ask.
+// display; SDL's quit, a close and the window's destruction are noted as
+// SDL queues them.
 inline constexpr uint32_t kSDLQuitLookMilliseconds = 2;
 
 // The most window messages one SDL event becomes (a text event's characters).
@@ -51,13 +51,16 @@ public:
     void Show() override;
     void Focus() override;
     void PostQuit() override;
+    // From now on a lost display's connection ends the game in order
+    // (SDLServer_RunBegins); before, it ends the process.
+    void RunBegins() override;
     // Every waiting event through Translate and the window procedure; false
     // when one asked to quit (SDL's quit, or a message the procedure answers false).
     bool PumpMessages() override;
     // SDL's quit, a close of this window or its destruction by another
     // client waits in SDL's queue: the display's events are brought into
-    // it (at most once every kSDLQuitLookMilliseconds), and it is looked at
-    // without taking any.
+    // it (at most once every kSDLQuitLookMilliseconds), each noted as SDL
+    // queues it; none is taken, and the queue is not looked through.
     bool QuitPending() override;
     bool IsActive() override;
     void ClientSize(int32_t* width, int32_t* height) override;
@@ -137,11 +140,12 @@ private:
     // each ask is a round trip to it. Forgotten at every pump and warp.
     bool m_globalMouseKnown = false;
     uint64_t m_lastQuitLook = 0;  // SDL's ticks when QuitPending last brought the display's events
-    // A close of this window, or the server's word of its destruction, waits
-    // in SDL's queue: noted as SDL queues it, forgotten once a pump has taken
-    // every event. SDL's queue is looked at for its quit alone: a look at
-    // every waiting event would copy each of the server's events, and SDL
-    // keeps each copy until an event is next taken.
+    // SDL's quit, a close of this window, or the server's word of its
+    // destruction waits in SDL's queue: noted as SDL queues it (on the
+    // thread that queues it), forgotten once a pump has taken every event.
+    // A look through the queue would cost the more, the more events wait, and
+    // one at every waiting event would copy each of the server's events,
+    // which SDL keeps until an event is next taken.
     std::atomic<bool> m_quitQueued{false};
     // The keyboard as SDL queued the window's last focus-in (the server's
     // keymap: bit k of byte k / 8 for keycode k). SDL queues the server's

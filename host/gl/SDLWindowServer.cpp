@@ -4,9 +4,10 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -14,11 +15,8 @@
 // After SDL's headers, which bring Xlib's own.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xlibint.h>
-// The internal header's own helpers, which would hide the standard library's.
-#undef min
-#undef max
 
+#include "engine/runstate/RunnerHost.h"
 #include "host/gl/SDLWindowServerX.h"
 
 namespace {
@@ -29,9 +27,11 @@ Window WindowOf(const SDLServerWindow& w) { return static_cast<Window>(w.window)
 // A handler put in over the process's one, passing on to the one it found.
 // It stays in the chain, passing errors on, where a handler put in after it
 // was still in force when it was let go.
+// Put in and let go on the thread SDL's video runs on; the handler it passes
+// on to is read on whichever thread met the error.
 struct ChainedHandler {
     XErrorHandler self;
-    XErrorHandler before = nullptr;
+    std::atomic<XErrorHandler> before{nullptr};
     bool inChain = false;
     void PutIn() {
         const XErrorHandler found = XSetErrorHandler(self);
@@ -58,13 +58,17 @@ struct ChainedHandler {
         before = nullptr;
         inChain = false;
     }
-    int PassOn(Display* d, XErrorEvent* e) const { return before ? before(d, e) : 0; }
+    int PassOn(Display* d, XErrorEvent* e) const {
+        const XErrorHandler next = before.load();
+        return next ? next(d, e) : 0;
+    }
 };
 
-// The guard: one window and whether it is gone.
-Display* g_guardedDisplay = nullptr;
-Window g_guardedWindow = 0;
-bool g_guardedGone = false;
+// The guard: one window and whether it is gone, read by the handler on
+// whichever thread met the error.
+std::atomic<Display*> g_guardedDisplay{nullptr};
+std::atomic<Window> g_guardedWindow{0};
+std::atomic<bool> g_guardedGone{false};
 int GuardedError(Display* d, XErrorEvent* e);
 ChainedHandler g_guardChain{GuardedError};
 
@@ -74,8 +78,9 @@ ChainedHandler g_guardChain{GuardedError};
 // that no longer exists says it is gone; another error about the live window
 // (a BadMatch, say) is the previous handler's.
 int GuardedError(Display* d, XErrorEvent* e) {
-    const bool gone = (e->error_code == BadWindow || e->error_code == BadDrawable) && e->resourceid == g_guardedWindow;
-    if (d == g_guardedDisplay && g_guardedWindow != 0 && (g_guardedGone || gone)) {
+    const Window window = g_guardedWindow.load();
+    const bool gone = (e->error_code == BadWindow || e->error_code == BadDrawable) && e->resourceid == window;
+    if (d == g_guardedDisplay.load() && window != 0 && (g_guardedGone.load() || gone)) {
         g_guardedGone = true;
         return 0;
     }
@@ -256,91 +261,119 @@ bool SDLServer_Keymap(const SDLServerWindow& w, uint8_t keys[32]) {
 
 namespace {
 
-// The connection whose loss ends the game in order, whether it was lost, and
-// the process's I/O error handler found when it was first watched.
-Display* g_watchedDisplay = nullptr;
-Window g_watchedWindow = 0;
-std::atomic<bool> g_connectionLost{false};  // set on whichever thread met the loss
-XIOErrorHandler g_previousIOHandler = nullptr;
-bool g_ioHandlerIn = false;
+// The connection whose loss is watched, whether the run has begun (from then
+// on its loss ends the game in order), whether it was lost, and the
+// process's I/O error handler found when it was first watched: each read by
+// the handlers on whichever thread met the loss.
+std::atomic<Display*> g_watchedDisplay{nullptr};
+std::atomic<Window> g_watchedWindow{0};
+std::atomic<bool> g_runBegun{false};
+std::atomic<bool> g_connectionLost{false};
+std::atomic<XIOErrorHandler> g_previousIOHandler{nullptr};
+bool g_ioHandlerIn = false;  // the thread SDL's video runs on alone
 
 // Xlib calls this on the thread whose request met the lost connection; for
-// the watched one it only says so and returns, and Xlib then calls the exit
-// handler below, which returns too: from then on every request on that
-// connection fails at once. Any other connection ends the process as before.
+// the watched one it says what follows and returns, and Xlib then calls the
+// exit handler below. Any other connection ends the process as before.
 int OnConnectionLost(Display* d) {
-    if (d != g_watchedDisplay) return g_previousIOHandler ? g_previousIOHandler(d) : 0;
-    std::fprintf(stderr, "X connection to %s broken (explicit kill or server shutdown): the game ends in order.\n",
-                 DisplayString(d));
+    if (d != g_watchedDisplay.load()) {
+        const XIOErrorHandler previous = g_previousIOHandler.load();
+        return previous ? previous(d) : 0;
+    }
+    std::fprintf(stderr, "X connection to %s broken (explicit kill or server shutdown): %s.\n", DisplayString(d),
+                 g_runBegun.load() ? "the game ends in order" : "the game stops, its run not yet begun");
     return 0;
 }
-// What happens on the thread that met the loss once Xlib's report returns.
-// SDL may be inside one of its waits for the server's word that the window
-// is mapped or unmapped (as it shows, hides or destroys it): Xlib's wait reads
-// nothing more from a lost connection and would go on for ever. And what the
-// server sent before its end still waits in Xlib's queue, where SDL would
-// answer some of it with requests whose failed replies Xlib then reads on
-// (the keyboard's modifier map at a focus's return), which ends the process.
-// So the queue is emptied and those two words are put in it, which ends any
-// such wait; the next pump ends the game. (Xlib's own queue entries for
-// extensions, which take no lock: the thread may hold the display's.)
+
+// Before the run has begun the process ends here, at once (no destructor
+// runs on this thread while the others go on): what it printed is kept.
+// After, the handler returns, and from then on every request on the
+// connection fails. SDL may be inside one of its waits for the server's word
+// that the window is mapped or unmapped (as it shows, hides or destroys it),
+// which reads nothing more from a lost connection and would go on for ever;
+// and what the server sent before its end still waits in Xlib's queue, where
+// SDL would answer some of it with requests whose failed replies Xlib then
+// reads on (the keyboard's modifier map at a focus's return), which ends the
+// process. So the queue is emptied, each event taken with XNextEvent (which
+// reads nothing from the connection while events wait), and the words "the
+// window is mapped" and "unmapped" are put back in its place, as many as
+// the events taken (two at least): Xlib gives the entries it freed out again
+// last-freed first, so the entry a wait last looked at is given out again,
+// and the wait then looks from the queue's head, where it finds its word.
+// (Xlib lets go of the display's lock before it calls these handlers.) A wait
+// these words do not end, one nobody foresaw, ends with the process at the
+// quit grace timer, exit code 1, rather than spinning a core; the next pump
+// ends the game.
 void NoteConnectionLost(Display* d, void*) {
+    if (!g_runBegun.load() || d != g_watchedDisplay.load()) {
+        std::fflush(nullptr);
+        _exit(1);
+    }
     g_connectionLost = true;
-    if (d != g_watchedDisplay || g_watchedWindow == 0) return;
-    while (d->head) _XDeq(d, nullptr, d->head);
-    const auto window = static_cast<CARD32>(g_watchedWindow);
-    // The words carry the last request the server answered, so that Xlib's
-    // count of the requests stays as it is.
-    const auto answered = static_cast<CARD16>(LastKnownRequestProcessed(d));
-    xEvent word{};
-    word.u.u.type = MapNotify;
-    word.u.u.sequenceNumber = answered;
-    word.u.mapNotify.event = word.u.mapNotify.window = window;
-    _XEnq(d, &word);
-    word = xEvent{};
-    word.u.u.type = UnmapNotify;
-    word.u.u.sequenceNumber = answered;
-    word.u.unmapNotify.event = word.u.unmapNotify.window = window;
-    _XEnq(d, &word);
+    RunnerHost_StartQuitGrace(1);
+    const Window window = g_watchedWindow.load();
+    int taken = 0;
+    XEvent event;
+    while (XEventsQueued(d, QueuedAlready) > 0) {
+        XNextEvent(d, &event);
+        ++taken;
+    }
+    if (window == 0) return;
+    // Put back last first: the queue then reads mapped, unmapped, mapped, ...
+    const int words = std::max(taken, 2) + (std::max(taken, 2) % 2);
+    for (int i = words - 1; i >= 0; --i) {
+        XEvent word{};
+        const bool mapped = i % 2 == 0;
+        word.type = mapped ? MapNotify : UnmapNotify;
+        // The last request the server answered, so that Xlib's count of the requests stays as it is.
+        word.xany.serial = LastKnownRequestProcessed(d);
+        word.xany.display = d;
+        if (mapped) {
+            word.xmap.event = word.xmap.window = window;
+        } else {
+            word.xunmap.event = word.xunmap.window = window;
+        }
+        XPutBackEvent(d, &word);
+    }
 }
 
-// A write to the connection's socket after the server's end would raise
-// SIGPIPE, whose default ends the process before Xlib hears of the loss; a
-// handler that does nothing turns it into the write's error (and, unlike an
-// ignored signal, is not handed on to programs the game starts).
-void IgnoreBrokenPipe(int) {}
+std::atomic<SDLServerMomentHook> g_momentHook{nullptr};
 
 }  // namespace
 
 void SDLServer_WatchConnection(const SDLServerWindow& w) {
     if (!w.display) return;
-    struct sigaction found {};
-    if (sigaction(SIGPIPE, nullptr, &found) == 0 && found.sa_handler == SIG_DFL && !(found.sa_flags & SA_SIGINFO)) {
-        struct sigaction quiet {};
-        quiet.sa_handler = IgnoreBrokenPipe;
-        quiet.sa_flags = SA_RESTART;
-        sigemptyset(&quiet.sa_mask);
-        sigaction(SIGPIPE, &quiet, nullptr);
-    }
-    g_watchedDisplay = DisplayOf(w);
-    g_watchedWindow = WindowOf(w);
+    g_runBegun = false;
     g_connectionLost = false;
+    g_watchedWindow = WindowOf(w);
+    g_watchedDisplay = DisplayOf(w);
     if (!g_ioHandlerIn) {
         g_previousIOHandler = XSetIOErrorHandler(OnConnectionLost);
         g_ioHandlerIn = true;
     }
-    XSetIOErrorExitHandler(g_watchedDisplay, NoteConnectionLost, nullptr);
+    XSetIOErrorExitHandler(DisplayOf(w), NoteConnectionLost, nullptr);
+}
+
+void SDLServer_RunBegins(const SDLServerWindow& w) {
+    if (w.display && DisplayOf(w) == g_watchedDisplay.load()) g_runBegun = true;
 }
 
 void SDLServer_UnwatchConnection(const SDLServerWindow& w) {
-    if (!w.display || DisplayOf(w) != g_watchedDisplay) return;
+    if (!w.display || DisplayOf(w) != g_watchedDisplay.load()) return;
     // The display stays open for SDL, which closes it when its video ends.
-    if (!g_connectionLost) XSetIOErrorExitHandler(g_watchedDisplay, nullptr, nullptr);
+    if (!g_connectionLost) XSetIOErrorExitHandler(DisplayOf(w), nullptr, nullptr);
     g_watchedDisplay = nullptr;
     g_watchedWindow = 0;
+    g_runBegun = false;
 }
 
 bool SDLServer_ConnectionLost() { return g_connectionLost; }
+
+SDLServerMomentHook SDLServer_SetMomentHook(SDLServerMomentHook hook) { return g_momentHook.exchange(hook); }
+
+void SDLServer_AtMoment(SDLServerMoment moment, const SDLServerWindow& w) {
+    if (const SDLServerMomentHook hook = g_momentHook.load()) hook(moment, w);
+}
 
 void SDLServer_Guard(const SDLServerWindow& w) {
     if (!w.Known()) return;
@@ -351,7 +384,7 @@ void SDLServer_Guard(const SDLServerWindow& w) {
 }
 
 void SDLServer_Unguard(const SDLServerWindow& w) {
-    if (!w.Known() || DisplayOf(w) != g_guardedDisplay || WindowOf(w) != g_guardedWindow) return;
+    if (!w.Known() || DisplayOf(w) != g_guardedDisplay.load() || WindowOf(w) != g_guardedWindow.load()) return;
     XSync(DisplayOf(w), False);
     g_guardedDisplay = nullptr;
     g_guardedWindow = 0;
@@ -435,13 +468,16 @@ bool SDLServer_EndCreation(SDL_Window* made, char* cause, size_t size) {
     return !refused;
 }
 
-void SDLServer_VideoEnded() {
+void SDLServer_EndVideo() {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return;
     // SDL's video puts back the handler it found when it started: the guards
     // are in no chain any more.
     if (!g_creating) g_creationChain.Ended();
-    if (!g_guardedDisplay) g_guardChain.Ended();
+    if (!g_guardedDisplay.load()) g_guardChain.Ended();
 }
 
 void SDLServer_NoteGone(const SDLServerWindow& w) {
-    if (w.Known() && DisplayOf(w) == g_guardedDisplay && WindowOf(w) == g_guardedWindow) g_guardedGone = true;
+    if (w.Known() && DisplayOf(w) == g_guardedDisplay.load() && WindowOf(w) == g_guardedWindow.load())
+        g_guardedGone = true;
 }

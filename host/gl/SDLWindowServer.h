@@ -83,14 +83,43 @@ bool SDLServer_EndCreation(SDL_Window* made, char* cause, size_t size);
 void SDLServer_NoteGone(const SDLServerWindow& w);
 void SDLServer_Unguard(const SDLServerWindow& w);
 // The connection of the window's display watched for its loss (another
-// client's XKillClient, the server's end): once lost, the process is not
-// ended; every request on it fails at once, ConnectionLost says so, and the
-// game ends in order (its save needs no window). Xlib keeps one I/O error
-// handler for the whole process: another connection's loss ends the process
-// as before.
+// client's XKillClient, the server's end). Until RunBegins the loss ends the
+// process at once, as Xlib's own end does (its report, exit code 1): the
+// window and its GL context are still being made then, inside SDL's and the
+// GL library's own calls, which go on asking the server after the loss, and
+// once Xlib's exit handler has returned libX11 hands every later request a
+// null buffer; and no run has begun that a save would keep. From RunBegins
+// on the process is not ended: ConnectionLost says so, the game ends in
+// order (its save needs no window), nothing more is asked of the display,
+// and the quit grace timer is started as a backstop for a wait nobody
+// foresaw (it then ends the process with exit code 1). Xlib keeps one I/O
+// error handler for the whole process: another connection's loss ends the
+// process as before.
 void SDLServer_WatchConnection(const SDLServerWindow& w);
+void SDLServer_RunBegins(const SDLServerWindow& w);
 void SDLServer_UnwatchConnection(const SDLServerWindow& w);
 bool SDLServer_ConnectionLost();
 
-// SDL's video has ended (it puts back the handler it found when it started).
-void SDLServer_VideoEnded();
+// Ends one hold on SDL's video (SDL_QuitSubSystem); once SDL's video has
+// ended (it puts back the handler it found when it started) the guards know
+// they are in no chain any more. Every host user of SDL's video ends its
+// hold here.
+void SDLServer_EndVideo();
+
+// The moments of the window's and its GL context's making, and of the run
+// after them, at which a test may act on the window's connection (end it,
+// say), through the real start-up. Null (the default): nothing is done.
+enum class SDLServerMoment : int32_t {
+    kWindowMade,     // SDL made the window, its connection watched; what was sent not yet answered
+    kWindowGuarded,  // the window's guard is in place
+    kWindowReady,    // its icon, its text input and the GL device's window set
+    kContextAsked,   // the GL device is about to make its context on the window
+    kContextMade,    // the context is made and current
+    kDeviceMade,     // the device is made on it
+    kRunBegun,       // the run loop begins: a loss from now on ends the game in order
+    kWindowShown,    // the window is about to be shown (each time)
+    kPresent,        // a frame is about to go to the window (each present)
+};
+using SDLServerMomentHook = void (*)(SDLServerMoment moment, const SDLServerWindow& w);
+SDLServerMomentHook SDLServer_SetMomentHook(SDLServerMomentHook hook);
+void SDLServer_AtMoment(SDLServerMoment moment, const SDLServerWindow& w);

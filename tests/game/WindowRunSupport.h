@@ -42,7 +42,7 @@ public:
         Runner_SetDisplayPlatform(nullptr);
         SDLPlatform_InstallQueries(false);
         window_.Destroy();
-        if (sdl_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (sdl_) SDLServer_EndVideo();
         sdl_ = false;
     }
     std::string failure;

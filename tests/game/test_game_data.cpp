@@ -32,8 +32,10 @@
 #include "engine/sound/AudioMain.h"
 #include "engine/sprite/SpriteTable.h"
 #include "game/RunnerProgram.h"
+#include "host/gl/SDLWindowServer.h"
 #include "host/gpu/RecordingGPUDevice.h"
 #include "tests/game/GameRunnerProcess.h"
+#include "tests/game/WindowRunSupport.h"
 #include "tests/game/common/GameTestSupport.h"
 
 // Last: Xlib's macros (None, Status, ...) reach only what follows.
@@ -797,6 +799,80 @@ TEST(GameOnADisplay, AConnectionLostWhileTheWindowWaitsToBeShownEndsInOrder) {
     XSync(manager, False);
     ExpectEndedInOrderWithItsSave(pid, folder, printed, "the game ends in order");
     XCloseDisplay(manager);
+}
+
+// --- The connection lost at each moment of the start-up --------------------
+
+SDLServerMoment g_killAt = SDLServerMoment::kWindowMade;
+bool g_killed = false;
+
+// Once the game reaches the moment, another client ends its connection to
+// the X server (XKillClient, as xkill does): the game meets the loss at its
+// next request, inside its own code or SDL's or the GL library's.
+void KillTheConnectionAt(SDLServerMoment moment, const SDLServerWindow& w) {
+    if (g_killed || moment != g_killAt || !w.Known()) return;
+    g_killed = true;
+    Display* game = static_cast<Display*>(w.display);
+    XSync(game, False);  // the window that names the game's connection is the server's by now
+    Display* killer = XOpenDisplay(DisplayString(game));
+    if (!killer) return;
+    XKillClient(killer, static_cast<XID>(w.window));
+    XSync(killer, False);
+    XCloseDisplay(killer);
+    std::printf("the connection was killed\n");
+    std::fflush(stdout);
+}
+
+// The generated game through the real start-up in a real window, its
+// connection killed at one moment of the window's and the GL context's
+// making, or of the run after: before the run has begun (nothing to save
+// yet) the game stops at once with Xlib's report and exit code 1; once it
+// has begun the game ends in order, exit 0, its save written. Never a crash.
+TEST(GameOnADisplay, AConnectionLostAtAnyMomentOfTheStartEndsTheGameWithoutACrash) {
+    if (!windowrun::DisplayNamed()) {
+        if (std::getenv("ENGINE_REQUIRE_GL")) FAIL() << "no display";
+        GTEST_SKIP() << "no display";
+    }
+    using M = SDLServerMoment;
+    const struct {
+        const char* name;
+        M moment;
+        bool runBegun;
+    } cases[] = {
+        {"the window made", M::kWindowMade, false},       {"the window guarded", M::kWindowGuarded, false},
+        {"the window ready", M::kWindowReady, false},     {"the context asked", M::kContextAsked, false},
+        {"the context made", M::kContextMade, false},     {"the device made", M::kDeviceMade, false},
+        {"the run begun", M::kRunBegun, true},            {"the window shown", M::kWindowShown, true},
+        {"the first present", M::kPresent, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gameharness::detail::g_scratchSaveRoot.FreshForRun();
+        g_killAt = c.moment;
+        g_killed = false;
+        const SDLServerMomentHook before = SDLServer_SetMomentHook(KillTheConnectionAt);  // the child inherits it
+        gameharness::GameHarness h;
+        gametest::UseGameTable(h);
+        windowrun::GLWindowHost host;
+        h.ShowIn(&host);
+        const int code = h.RunInChild(gametest::GeneratedDataFile(), 600);
+        SDLServer_SetMomentHook(before);
+        const bool saved = gamerunner::SaveWritten(gameharness::detail::g_scratchSaveRoot.Root());
+        ASSERT_NE(h.output.find("the connection was killed"), std::string::npos) << h.output;
+        ASSERT_LT(code, 128) << "ended by signal " << code - 128 << "\n" << h.output;
+        if (c.runBegun) {
+            EXPECT_EQ(code, 0) << h.output;
+            EXPECT_NE(h.output.find("broken (explicit kill or server shutdown): the game ends in order"),
+                      std::string::npos)
+                << h.output;
+            EXPECT_TRUE(saved) << "no gamedata.sav was written";
+        } else {
+            EXPECT_EQ(code, 1) << h.output;
+            EXPECT_NE(h.output.find("broken (explicit kill or server shutdown): the game stops, its run not yet begun"),
+                      std::string::npos)
+                << h.output;
+        }
+    }
 }
 
 // A display whose GL the game cannot draw with: told to speak GLX through

@@ -258,6 +258,36 @@ TEST_F(RunnerHostTest, AProcessThatDoesNotEndInItsGraceTimeIsEnded) {
               128 + SIGTERM);
 }
 
+// A cause of the game's own end (its display's connection lost) starts the
+// grace timer as a quit signal does: a wait nobody foresaw still ends the
+// process, with the code given, or with the quit signal's where one came.
+// Where the signals are not caught (no runner) nothing is started.
+TEST_F(RunnerHostTest, TheGraceTimerStartedForAnEndOfTheGamesOwnEndsAProcessThatNeverEnds) {
+    EXPECT_EQ(InChild([] {
+                  RunnerHost_SetQuitGraceSeconds(1);
+                  RunnerHost_CatchQuitSignals(true);
+                  RunnerHost_StartQuitGrace(1);
+                  for (;;) ::pause();  // never pumps
+              }),
+              1);
+    EXPECT_EQ(InChild([] {
+                  RunnerHost_SetQuitGraceSeconds(1);
+                  RunnerHost_CatchQuitSignals(true);
+                  RunnerHost_StartQuitGrace(1);
+                  ::raise(SIGTERM);  // its timer is the one already started
+                  for (;;) ::pause();
+              }),
+              128 + SIGTERM);
+    EXPECT_EQ(InChild([] {
+                  RunnerHost_SetQuitGraceSeconds(1);
+                  RunnerHost_CatchQuitSignals(false);
+                  RunnerHost_StartQuitGrace(1);
+                  ::_exit(::alarm(0) == 0 ? 0 : 3);  // no alarm was set
+              }),
+              0);
+    RunnerHost_SetQuitGraceSeconds(kQuitGraceSeconds);
+}
+
 TEST_F(RunnerHostTest, NoGraceTimerOutlivesTheCaughtSignals) {
     EXPECT_EQ(InChild([] {
                   RunnerHost_SetQuitGraceSeconds(1);

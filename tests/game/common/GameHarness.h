@@ -660,6 +660,9 @@ private:
         void Destroy() override {
             if (shown) shown->Destroy();
         }
+        void RunBegins() override {
+            if (shown) shown->RunBegins();
+        }
         void Show() override {
             if (shown) shown->Show();
         }

@@ -268,6 +268,38 @@ TEST(WindowServerGuard, DISABLED_ARefusedContextAsTheWindowIsMadeIsTheDevicesFai
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// SDL's video ended by another of its users than the window (here a GL
+// device on a window of its own, its last user) puts back the handler SDL
+// found when it started: the guard, left in the chain below another
+// library's handler when its window went, knows it is in no chain any more.
+// A window made once SDL's video has started again, and destroyed by
+// another client, is guarded: a request about it ends no process.
+TEST(WindowServerGuard, DISABLED_AWindowMadeAfterSDLsVideoEndedElsewhereIsGuarded) {
+    displaytest::KeepDisplayDriverLoaded();
+    GLGPUDevice_SetWindow(nullptr);
+    IGPUDevice* device = nullptr;
+    ASSERT_TRUE(GPU_Succeeded(GLGPUDevice_Factory(kDriver_Warp, nullptr, 0, &device, nullptr)) ||
+                GPU_Succeeded(GLGPUDevice_Factory(kDriver_Hardware, nullptr, 0, &device, nullptr)))
+        << GPUDevice_FailureNote();
+    {
+        SDLRunnerWindow window;
+        ASSERT_TRUE(window.Create(320, 200)) << window.CreateFailure();
+        GLGPUDevice_SetWindow(nullptr);
+        xwatch::StartChainedHandler();  // another library's handler over the guard
+        window.Destroy();               // the guard stays in the chain below it
+        xwatch::StopChainedHandler();
+    }
+    delete device;  // SDL's video ends here
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "a test's own hold on SDL's video is left";
+    SDLRunnerWindow again;
+    ASSERT_TRUE(again.Create(320, 200)) << again.CreateFailure();
+    ASSERT_TRUE(xwatch::DestroyWindow(xwatch::WindowOf(again.Handle())));
+    again.SetClientPosition(10, 10);  // about a window that is gone
+    xwatch::SyncWith(again.Handle());
+    std::printf("still running\n");
+    again.Destroy();
+}
+
 class GLWindowServerTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(GLWindowServerTest, EachRunOnAServerOfItsOwn) {
@@ -282,7 +314,8 @@ TEST_P(GLWindowServerTest, EachRunOnAServerOfItsOwn) {
                             "WindowServerRun.DISABLED_AWindowDestroyedByAnotherClientIsTheDestroyMessage",
                             "WindowServerGuard.DISABLED_OtherErrorsReachTheHandlerThatWasThere",
                             "WindowServerGuard.DISABLED_AnErrorAsAWindowIsMadeIsTheCreationsAlone",
-                            "WindowServerGuard.DISABLED_ARefusedContextAsTheWindowIsMadeIsTheDevicesFailure"}) {
+                            "WindowServerGuard.DISABLED_ARefusedContextAsTheWindowIsMadeIsTheDevicesFailure",
+                            "WindowServerGuard.DISABLED_AWindowMadeAfterSDLsVideoEndedElsewhereIsGuarded"}) {
         std::string printed;
         EXPECT_EQ(xwatch::RunThisProgram(run, &printed), 0) << run << ":\n" << printed;
         EXPECT_NE(printed.find("[  PASSED  ] 1 test"), std::string::npos) << run << " ran:\n" << printed;

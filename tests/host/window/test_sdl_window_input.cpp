@@ -6,10 +6,14 @@
 #include <SDL_syswm.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/wait.h>
@@ -20,6 +24,7 @@
 #include "engine/runner/MainWindow.h"
 #include "engine/runstate/RunnerHost.h"
 #include "host/gl/SDLRunnerWindow.h"
+#include "host/gl/SDLWindowServer.h"
 #include "tests/host/DisplayTestSupport.h"
 
 // Last: Xlib's macros (None, Bool, ...) must not reach the headers above.
@@ -78,13 +83,15 @@ protected:
             SDL_Delay(5);
         }
     }
-    // Pumps until the condition holds (about two seconds at most).
+    // Pumps until the condition holds, waiting for SDL's next event between
+    // pumps; false once a deadline far beyond any machine's need has passed.
     bool PumpUntil(const std::function<bool()>& condition) {
-        for (int i = 0; i < 400; ++i) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < until) {
             XSync(m_display, False);
             m_running = window.PumpMessages() && m_running;
             if (condition()) return true;
-            SDL_Delay(5);
+            SDL_WaitEventTimeout(nullptr, 10);
         }
         return false;
     }
@@ -473,23 +480,49 @@ TEST_F(SDLWindowInputTest, SDLsOwnPressOfAHeldAltIsNoNewPressWhateverItsPaddingH
     XSync(m_display, False);
 }
 
-// A write to the display's connection after the server's end raises
-// SIGPIPE; with the window up it ends no process before Xlib hears of the
-// loss (so the game still ends in order), and a program the game starts gets
-// the signal's default back, which an ignored signal would not give it.
-TEST_F(SDLWindowInputTest, ABrokenPipeOnceTheWindowIsUpEndsNoProcess) {
-    struct sigaction now {};
-    ASSERT_EQ(0, sigaction(SIGPIPE, nullptr, &now));
-    EXPECT_NE(now.sa_handler, SIG_IGN) << "a started program would keep the broken pipe ignored";
+// A write to the display's connection once the server has let go of it
+// (another client ended it, as xkill does) raises SIGPIPE, unless the writer
+// asked for none (as Xlib's own writes do). In a process that caught the
+// runner's signals, as the runner's start does, it ends no process: the
+// write fails with EPIPE, and the window's pump then meets the loss and ends
+// the game in order. A program the game starts gets the signal's default
+// back, which an ignored signal would not give it.
+TEST(SDLWindowConnection, AWriteToAConnectionTheServerLetGoOfEndsNoProcess) {
+    if (!std::getenv("DISPLAY")) {
+        if (displaytest::RequireGL()) FAIL() << "no display";
+        GTEST_SKIP() << "no display";
+    }
+    std::fflush(nullptr);
     const pid_t child = ::fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
-        ::raise(SIGPIPE);
-        ::_exit(0);
+        RunnerHost_CatchQuitSignals(true);
+        struct sigaction now {};
+        if (sigaction(SIGPIPE, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) ::_exit(2);
+        if (!displaytest::InitWindowSystem()) ::_exit(3);
+        SDLRunnerWindow window;
+        if (!window.Create(160, 120)) ::_exit(4);
+        window.Show();
+        window.RunBegins();  // a loss from now on ends the game in order
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(window.Handle(), &info)) ::_exit(5);
+        Display* other = XOpenDisplay(DisplayString(info.info.x11.display));
+        if (!other) ::_exit(6);
+        XKillClient(other, info.info.x11.window);
+        XSync(other, False);
+        XCloseDisplay(other);
+        // A request of no effect (X_NoOperation, one word long) written on the connection.
+        const unsigned char noOperation[4] = {127, 0, 1, 0};
+        const ssize_t wrote = ::write(ConnectionNumber(info.info.x11.display), noOperation, sizeof noOperation);
+        if (wrote != -1 || errno != EPIPE) ::_exit(7);
+        const bool ended = !window.PumpMessages();
+        ::_exit(ended && SDLServer_ConnectionLost() ? 0 : 8);
     }
     int status = 0;
     ASSERT_EQ(child, ::waitpid(child, &status, 0));
-    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // The window destroyed by another client while many of the server's other
@@ -512,6 +545,34 @@ TEST_F(SDLWindowInputTest, ADestructionBehindManyEventsIsSeenByALookForAQuit) {
     EXPECT_TRUE(window.QuitPending()) << "the window's end behind the other events was not seen";
     EXPECT_TRUE(window.QuitPending()) << "a second look did not see it";
     ASSERT_TRUE(PumpUntil([this] { return !m_running; }));
+}
+
+// SDL's quit queued behind many other events (pushed from another thread,
+// as SDL queues its own), or queued before the window was made: a look for
+// a quit sees it without taking anything or looking through the queue, and
+// the next pump takes it.
+TEST_F(SDLWindowInputTest, SDLsQuitBehindManyEventsIsSeenByALookForAQuit) {
+    SDL_Event user{};
+    user.type = SDL_USEREVENT;
+    for (int i = 0; i < 10000; ++i) ASSERT_EQ(1, SDL_PushEvent(&user)) << SDL_GetError();
+    EXPECT_FALSE(window.QuitPending());
+    std::thread([] {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }).join();
+    EXPECT_TRUE(window.QuitPending()) << "SDL's quit behind the other events was not seen";
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 10001) << "a look took events";
+    EXPECT_FALSE(window.PumpMessages());
+    EXPECT_FALSE(window.QuitPending()) << "the pump took it";
+    // One queued before a window is made is that window's to see too.
+    SDLRunnerWindow other;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(1, SDL_PushEvent(&quit));
+    ASSERT_TRUE(other.Create(100, 80));
+    EXPECT_TRUE(other.QuitPending());
+    EXPECT_FALSE(other.PumpMessages());
 }
 
 TEST_F(SDLWindowInputTest, SizeMessagesStartWithTheCreationSizeAndFollowOnlyChanges) {
