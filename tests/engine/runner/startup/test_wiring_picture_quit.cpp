@@ -27,13 +27,14 @@ BuiltinRefEntry g_refs[kRefCount] = {
     {"sprite_add", -7}, {"ini_open", -7}, {"ini_write_real", -7}, {"ini_close", -7}, {"game_end", -7}};
 
 // The hook the decoders call at each step of their progress: the first
-// call sends the process its quit signal, as a TERM from outside would
-// arrive while the decode runs.
+// call sends the process its quit signals, as a TERM from outside (or a
+// log-out's HUP and TERM at once) would arrive while the decode runs.
 bool g_signalSent = false;
+std::vector<int> g_quitSignals = {SIGTERM};
 void QuitOnFirstStep() {
     if (g_signalSent) return;
     g_signalSent = true;
-    ::raise(SIGTERM);
+    for (const int signal : g_quitSignals) ::raise(signal);
 }
 
 // Three picture files loaded in one Create event, each answer printed.
@@ -165,6 +166,8 @@ TEST_F(PictureQuitWiring, LoadsAfterGameEndStartNoDecode) {
         << output;
 }
 
+// A burst (two signals at once, within the burst window, far beyond any
+// machine's need here) is one request, as one signal is.
 TEST_F(PictureQuitWiring, AQuitSignalDuringAFilesDecodeEndsTheGameInOrderWithItsSave) {
     // Pictures with rows enough that a decode that went on would show.
     std::vector<uint32_t> pixels(512 * 512);
@@ -175,16 +178,29 @@ TEST_F(PictureQuitWiring, AQuitSignalDuringAFilesDecodeEndsTheGameInOrderWithIts
               {{kEventCreate, 0, LoadPictures}, {kEventStep, 0, Step}, {kEventOther, kOtherGameEnd, SaveAtGameEnd}});
     Place(AddRoom("r_loader"), "o_loader", 0, 0);
     desc.header.lastInstanceId += 1;
-    ASSERT_EQ(RunInChild(), 128 + SIGTERM) << output;
-    // Each load gave up, the first as the signal came, the others at once.
-    for (const char* file : {"a.png", "b.png", "c.png"})
-        EXPECT_NE(output.find(std::string("added ") + file + ": -1\n"), std::string::npos) << output;
-    EXPECT_NE(output.find("rows decoded 0\n"), std::string::npos) << output;
-    // The run ended at the pump after the event: no frame, then the game's end and its save.
-    EXPECT_EQ(output.find("frame 1\n"), std::string::npos) << output;
-    EXPECT_NE(output.find("saved at the game's end\n"), std::string::npos) << output;
-    const std::string saved = e2e::ReadFile(dir_ + "/wiring/save.ini");
-    EXPECT_NE(saved.find("ended"), std::string::npos) << saved;
+    const struct {
+        const char* name;
+        std::vector<int> signals;
+    } cases[] = {{"a TERM", {SIGTERM}}, {"a HUP, then a TERM", {SIGHUP, SIGTERM}}};
+    RunnerHost_SetQuitBurstMilliseconds(3600000);  // the child inherits it
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_quitSignals = c.signals;
+        g_signalSent = false;
+        std::remove((dir_ + "/wiring/save.ini").c_str());
+        ASSERT_EQ(RunInChild(), 128 + c.signals.front()) << output;
+        // Each load gave up, the first as the signal came, the others at once.
+        for (const char* file : {"a.png", "b.png", "c.png"})
+            EXPECT_NE(output.find(std::string("added ") + file + ": -1\n"), std::string::npos) << output;
+        EXPECT_NE(output.find("rows decoded 0\n"), std::string::npos) << output;
+        // The run ended at the pump after the event: no frame, then the game's end and its save.
+        EXPECT_EQ(output.find("frame 1\n"), std::string::npos) << output;
+        EXPECT_NE(output.find("saved at the game's end\n"), std::string::npos) << output;
+        const std::string saved = e2e::ReadFile(dir_ + "/wiring/save.ini");
+        EXPECT_NE(saved.find("ended"), std::string::npos) << saved;
+    }
+    RunnerHost_SetQuitBurstMilliseconds(kQuitBurstMilliseconds);
+    g_quitSignals = {SIGTERM};
 }
 
 }  // namespace wiring_picture_quit
