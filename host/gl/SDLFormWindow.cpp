@@ -219,12 +219,16 @@ FormWindow::FormWindow() {
 }
 
 FormWindow::~FormWindow() {
+    // With the display's connection lost, SDL's teardown of the form would
+    // wait for the server for ever: the form is left for the process's end,
+    // as the game's window is.
+    const bool lost = SDLServer_ConnectionLost();
     if (m_canvas) {
-        if (!m_textWasOn) SDL_StopTextInput();
+        if (!m_textWasOn && !lost) SDL_StopTextInput();
         SDL_FreeSurface(m_canvas);
     }
-    if (m_window) SDL_DestroyWindow(m_window);
-    if (m_video) SDLServer_EndVideo();
+    if (m_window && !lost) SDL_DestroyWindow(m_window);
+    if (m_video && !lost) SDLServer_EndVideo();
     if (m_quit) {
         // The game still has to see that it was asked to close.
         SDL_Event again{};
@@ -234,7 +238,8 @@ FormWindow::~FormWindow() {
 }
 
 bool FormWindow::Open(const char* caption, const SDL_Rect& rect, SDL_Window* owner) {
-    if (!m_video || m_window) return false;
+    // Nothing is asked of a display whose connection is lost: the caller prints instead.
+    if (!m_video || m_window || SDLServer_ConnectionLost()) return false;
     // The canvas is copied in software: a renderer for it would make the
     // window anew, with a GL context of its own beside the game's.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -253,6 +258,8 @@ bool FormWindow::Open(const char* caption, const SDL_Rect& rect, SDL_Window* own
 
 bool FormWindow::Next(SDL_Event* e) {
     for (;;) {
+        // A lost display sends nothing more: the form ends, and the game's pump then ends the game.
+        if (SDLServer_ConnectionLost()) return false;
         // Polled, not waited for: while SDL waits, an event it adds itself
         // (the close a window manager asks for) makes it send a wake-up to
         // the form's window over a second connection, which can reach the

@@ -269,6 +269,9 @@ std::atomic<Display*> g_watchedDisplay{nullptr};
 std::atomic<Window> g_watchedWindow{0};
 std::atomic<bool> g_runBegun{false};
 std::atomic<bool> g_connectionLost{false};
+// The connection whose loss was taken: Xlib reports it again at later
+// requests (once the window is gone too), which asks nothing more.
+std::atomic<Display*> g_lostDisplay{nullptr};
 std::atomic<XIOErrorHandler> g_previousIOHandler{nullptr};
 bool g_ioHandlerIn = false;  // the thread SDL's video runs on alone
 
@@ -276,6 +279,7 @@ bool g_ioHandlerIn = false;  // the thread SDL's video runs on alone
 // the watched one it says what follows and returns, and Xlib then calls the
 // exit handler below. Any other connection ends the process as before.
 int OnConnectionLost(Display* d) {
+    if (d == g_lostDisplay.load()) return 0;
     if (d != g_watchedDisplay.load()) {
         const XIOErrorHandler previous = g_previousIOHandler.load();
         return previous ? previous(d) : 0;
@@ -298,17 +302,20 @@ int OnConnectionLost(Display* d) {
 // reads nothing from the connection while events wait), and the words "the
 // window is mapped" and "unmapped" are put back in its place, as many as
 // the events taken (two at least): Xlib gives the entries it freed out again
-// last-freed first, so the entry a wait last looked at is given out again,
-// and the wait then looks from the queue's head, where it finds its word.
+// before any other, so every entry taken, the one a wait last looked at
+// among them, holds a word of a new serial, and a wait that finds the entry
+// it last looked at changed looks again from the queue's head.
 // (Xlib lets go of the display's lock before it calls these handlers.) A wait
 // these words do not end, one nobody foresaw, ends with the process at the
 // quit grace timer, exit code 1, rather than spinning a core; the next pump
 // ends the game.
 void NoteConnectionLost(Display* d, void*) {
+    if (d == g_lostDisplay.load()) return;
     if (!g_runBegun.load() || d != g_watchedDisplay.load()) {
         std::fflush(nullptr);
         _exit(1);
     }
+    g_lostDisplay = d;
     g_connectionLost = true;
     RunnerHost_StartQuitGrace(1);
     const Window window = g_watchedWindow.load();
@@ -345,6 +352,7 @@ void SDLServer_WatchConnection(const SDLServerWindow& w) {
     if (!w.display) return;
     g_runBegun = false;
     g_connectionLost = false;
+    g_lostDisplay = nullptr;
     g_watchedWindow = WindowOf(w);
     g_watchedDisplay = DisplayOf(w);
     if (!g_ioHandlerIn) {

@@ -23,6 +23,7 @@
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/MainWindow.h"
 #include "engine/runstate/RunnerHost.h"
+#include "host/gl/SDLMessageBox.h"
 #include "host/gl/SDLRunnerWindow.h"
 #include "host/gl/SDLWindowServer.h"
 #include "tests/host/DisplayTestSupport.h"
@@ -485,8 +486,9 @@ TEST_F(SDLWindowInputTest, SDLsOwnPressOfAHeldAltIsNoNewPressWhateverItsPaddingH
 // asked for none (as Xlib's own writes do). In a process that caught the
 // runner's signals, as the runner's start does, it ends no process: the
 // write fails with EPIPE, and the window's pump then meets the loss and ends
-// the game in order. A program the game starts gets the signal's default
-// back, which an ignored signal would not give it.
+// the game in order; after that, nothing more is asked of the display. A
+// program the game starts gets the signal's default back, which an ignored
+// signal would not give it.
 TEST(SDLWindowConnection, AWriteToAConnectionTheServerLetGoOfEndsNoProcess) {
     if (!std::getenv("DISPLAY")) {
         if (displaytest::RequireGL()) FAIL() << "no display";
@@ -517,7 +519,16 @@ TEST(SDLWindowConnection, AWriteToAConnectionTheServerLetGoOfEndsNoProcess) {
         const ssize_t wrote = ::write(ConnectionNumber(info.info.x11.display), noOperation, sizeof noOperation);
         if (wrote != -1 || errno != EPIPE) ::_exit(7);
         const bool ended = !window.PumpMessages();
-        ::_exit(ended && SDLServer_ConnectionLost() ? 0 : 8);
+        if (!ended || !SDLServer_ConnectionLost()) ::_exit(8);
+        // Nothing more is asked of the lost display: a box opens no window on
+        // it, and the window's end waits for nothing (else the grace timer
+        // the loss started would end this process, exit code 1).
+        const SDL_MessageBoxButtonData ok = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "OK"};
+        const SDL_MessageBoxData box = {SDL_MESSAGEBOX_INFORMATION, nullptr, "box", "after the loss", 1, &ok, nullptr};
+        int chosen = 0;
+        if (SDLMessageBox_RunWindow(&box, &chosen) != -1) ::_exit(9);
+        window.Destroy();
+        ::_exit(0);
     }
     int status = 0;
     ASSERT_EQ(child, ::waitpid(child, &status, 0));
