@@ -87,8 +87,9 @@ void SDLServer_Unguard(const SDLServerWindow& w);
 // process at once, as Xlib's own end does (its report, exit code 1): the
 // window and its GL context are still being made then, inside SDL's and the
 // GL library's own calls, which go on asking the server after the loss, and
-// once Xlib's exit handler has returned libX11 hands every later request a
-// null buffer; and no run has begun that a save would keep. From RunBegins
+// once Xlib's exit handler has returned libX11 hands later requests a null
+// buffer, which those calls write through; and no run has begun that a save
+// would keep. From RunBegins
 // on the process is not ended: ConnectionLost says so, the game ends in
 // order (its save needs no window), nothing more is asked of the display,
 // and the quit grace timer is started as a backstop for a wait nobody

@@ -100,7 +100,8 @@ std::vector<pid_t> ChildrenOf(pid_t parent) {
     return children;
 }
 
-// What the watcher below found, written to a file for the test.
+// The watcher's own exit codes where no terminal could be had, and where the
+// game's run never began in it.
 constexpr int kNoTerminal = 77;
 constexpr int kNeverRan = 78;
 
@@ -149,15 +150,11 @@ constexpr int kNeverRan = 78;
     ::close(master);
     // The shell and the game both end; the game is the one that is not the shell.
     std::string ending = "never seen";
-    pid_t game = 0;
     const bool done = gamerunner::WaitUntil([&] {
         int status = 0;
         pid_t p = 0;
         while ((p = ::waitpid(-1, &status, WNOHANG)) > 0)
-            if (p != shell) {
-                game = p;
-                ending = gamerunner::Ending(status);
-            }
+            if (p != shell) ending = gamerunner::Ending(status);
         return p < 0;  // no child is left
     });
     if (!done) {
@@ -171,7 +168,7 @@ constexpr int kNeverRan = 78;
 // The terminal the game was started from closes under it (its window
 // closed, a remote login's end): the shell's hang-up of its job and the
 // kernel's hang-up of the terminal's foreground reach the game about at
-// once, on two of its threads. One request: the game ends in order, exit
+// once, on two of its threads as likely as not. One request: the game ends in order, exit
 // 129 (HUP), its save written.
 TEST(GameInATerminal, ClosingItEndsTheGameInOrderWithItsSave) {
     Folder folder;
