@@ -207,7 +207,7 @@ void ModelessForm::Close() {
             SDL_SetWindowInputFocus(m_owner);
     }
     if (m_canvas) SDL_FreeSurface(m_canvas);
-    if (m_video && !lost) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (m_video && !lost) SDLServer_EndVideo();
     m_window = nullptr;
     m_canvas = nullptr;
     m_owner = nullptr;
