@@ -61,25 +61,18 @@ void JpegQuiet(j_common_ptr) {}
 
 const JOCTET kJpegEndOfImage[2] = {0xFF, JPEG_EOI};
 
-void JpegSourceNothing(j_decompress_ptr) {}
-
-// At the end of the block the decoder is handed an end-of-image marker, so a
-// cut file ends its image instead of waiting for more bytes.
-boolean JpegSourceFill(j_decompress_ptr cinfo) {
-    WARNMS(cinfo, JWRN_JPEG_EOF);
-    cinfo->src->next_input_byte = kJpegEndOfImage;
-    cinfo->src->bytes_in_buffer = sizeof(kJpegEndOfImage);
-    return TRUE;
-}
-
-void JpegSourceSkip(j_decompress_ptr cinfo, long count) {
-    if (count <= 0) return;
-    jpeg_source_mgr* src = cinfo->src;
-    const size_t skip = static_cast<size_t>(count) < src->bytes_in_buffer ? static_cast<size_t>(count)
-                                                                           : src->bytes_in_buffer;
-    src->next_input_byte += skip;
-    src->bytes_in_buffer -= skip;
-}
+// The file is handed to libjpeg in slices, and the decode looks for a quit
+// between them: the marker reader's steps through a header of millions of
+// markers, and the entropy decoders' through a scan's data, are taken in
+// pieces of at most this much.
+constexpr size_t kJpegSlice = size_t{64} << 10;
+// The decoder's own steps (a row of MCUs of a scan, a row of pixels out)
+// look for a quit once about this much work (as the scans' walk counts it,
+// some 0.3 ms) has passed since the last look, and at the first step.
+constexpr int64_t kJpegLookWork = int64_t{1} << 18;
+// A row of pixels out: its samples' inverse transform, upsampling and
+// colour conversion, and their copy into the picture.
+constexpr int64_t kJpegOutputSampleWork = 2;
 
 // Plain data: it lives across libjpeg's long jumps, in the caller's frame.
 // The error manager comes first: libjpeg's callbacks find the job from it.
@@ -95,6 +88,12 @@ struct JpegJob {
     JpegScanCount scanCount;  // from the markers
     int32_t scansBegun;
     int64_t workBegun;  // asked by the scans begun
+    const uint8_t* bytes;
+    size_t count;
+    size_t sliceEnd;  // where the slice handed over ends
+    bool pastEnd;     // the source hands over end-of-image markers
+    int64_t stepWork;   // of each of the decoder's steps now
+    int64_t sinceLook;  // the work of the steps since the last look
     uint8_t* row;
     uint8_t* pixels;
     int32_t width;
@@ -102,19 +101,77 @@ struct JpegJob {
 };
 
 JpegJob* JobOf(j_common_ptr cinfo) { return reinterpret_cast<JpegJob*>(reinterpret_cast<JpegErrors*>(cinfo->err)); }
+JpegJob* JobOf(j_decompress_ptr cinfo) { return JobOf(reinterpret_cast<j_common_ptr>(cinfo)); }
 
-// Called by libjpeg as it reads its input (a progressive image's scans are
-// read whole before its first row comes out): the abort flag ends the
-// decode there too. A scan that begins is counted, and one that would take
-// its scans' work past the allowance ends the decode as too large: the
-// markers' walk bounds the work before it starts, this bounds what the
-// decoder itself meets.
+// A look for a quit: the abort flag, or the game's thread's close or end,
+// ends the decode.
+void JpegLook(JpegJob* job) {
+    if (!ImageDecode_Aborted(*job->limits)) return;
+    job->error = ImageDecodeError::kAborted;
+    longjmp(job->errors.jump, 1);
+}
+
+// The walks' look between their steps.
+bool JpegWalkLooks(void* job) { return ImageDecode_Aborted(*static_cast<JpegJob*>(job)->limits); }
+
+void JpegSourceNothing(j_decompress_ptr) {}
+
+// The next slice of the file, after a look for a quit. At the end of the
+// file the decoder is handed an end-of-image marker, so a cut file ends its
+// image instead of waiting for more bytes.
+boolean JpegSourceFill(j_decompress_ptr cinfo) {
+    JpegJob* job = JobOf(cinfo);
+    jpeg_source_mgr* src = cinfo->src;
+    if (!job->pastEnd && job->sliceEnd < job->count) {
+        JpegLook(job);
+        const size_t from = job->sliceEnd;
+        const size_t n = job->count - from < kJpegSlice ? job->count - from : kJpegSlice;
+        src->next_input_byte = job->bytes + from;
+        src->bytes_in_buffer = n;
+        job->sliceEnd = from + n;
+        return TRUE;
+    }
+    job->pastEnd = true;
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    src->next_input_byte = kJpegEndOfImage;
+    src->bytes_in_buffer = sizeof(kJpegEndOfImage);
+    return TRUE;
+}
+
+// Forward within the file, never past its end (or within the end-of-image
+// marker handed over past it).
+void JpegSourceSkip(j_decompress_ptr cinfo, long count) {
+    if (count <= 0) return;
+    JpegJob* job = JobOf(cinfo);
+    jpeg_source_mgr* src = cinfo->src;
+    if (static_cast<size_t>(count) <= src->bytes_in_buffer || job->pastEnd) {
+        const size_t skip = static_cast<size_t>(count) < src->bytes_in_buffer ? static_cast<size_t>(count)
+                                                                               : src->bytes_in_buffer;
+        src->next_input_byte += skip;
+        src->bytes_in_buffer -= skip;
+        return;
+    }
+    const size_t at = static_cast<size_t>(src->next_input_byte - job->bytes);
+    const size_t to = static_cast<size_t>(count) < job->count - at ? at + static_cast<size_t>(count) : job->count;
+    src->next_input_byte = job->bytes + to;
+    src->bytes_in_buffer = 0;
+    job->sliceEnd = to;
+}
+
+// Called by libjpeg at each of its steps as it reads its input (a
+// progressive image's scans are read whole before its first row comes out)
+// and at each row it gives out: a look for a quit comes once the steps
+// since the last ask enough work. A scan that begins is counted, and one
+// that would take its scans' own work past the allowance ends the decode
+// as too large: the markers' walk bounds the work before it starts, this
+// bounds what the decoder itself meets.
 void JpegProgress(j_common_ptr cinfo) {
     JpegJob* job = JobOf(cinfo);
     const j_decompress_ptr d = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (d->input_scan_number > job->scansBegun) {
         job->scansBegun = d->input_scan_number;
-        job->workBegun += JpegScanWork(*d);
+        const int64_t work = JpegScanWork(*d);
+        job->workBegun += work;
         if (job->workBegun > JpegWorkAllowance(*d)) {
             job->error = ImageDecodeError::kTooLarge;
             job->scansTooLarge = true;
@@ -123,10 +180,13 @@ void JpegProgress(j_common_ptr cinfo) {
             longjmp(job->errors.jump, 1);
         }
         Add(g_work.jpegScans, 1);
+        // Until the rows come out, each step reads a row of the scan's MCUs.
+        if (job->pixels == nullptr) job->stepWork = work / (d->total_iMCU_rows > 0 ? d->total_iMCU_rows : 1) + 1;
     }
-    if (!ImageDecode_Aborted(*job->limits)) return;
-    job->error = ImageDecodeError::kAborted;
-    longjmp(job->errors.jump, 1);
+    job->sinceLook += job->stepWork;
+    if (job->sinceLook < kJpegLookWork) return;
+    job->sinceLook = 0;
+    JpegLook(job);
 }
 
 // What libjpeg takes beside the pixels: a progressive (or multi-scan) image
@@ -165,6 +225,22 @@ void ConvertJpegRow(const uint8_t* in, uint8_t* out, int32_t width, int componen
     }
 }
 
+// The walks' verdict: true to go on; else the decode fails, as damaged
+// or with the reason set.
+bool JpegWalkGoesOn(JpegJob* job, JpegWalkEnd end) {
+    switch (end) {
+        case JpegWalkEnd::kWhole: return true;
+        case JpegWalkEnd::kDamaged: break;
+        case JpegWalkEnd::kTooMuch:
+            job->error = ImageDecodeError::kTooLarge;
+            job->scansTooLarge = true;
+            break;
+        case JpegWalkEnd::kTooLarge: job->error = ImageDecodeError::kTooLarge; break;
+        case JpegWalkEnd::kGaveUp: job->error = ImageDecodeError::kAborted; break;
+    }
+    return false;
+}
+
 // Nothing here may own a destructor or keep state in its own locals across a
 // libjpeg call: a fatal error long-jumps back to the setjmp below.
 bool RunJpeg(JpegJob* job, const uint8_t* bytes, size_t count) {
@@ -173,24 +249,42 @@ bool RunJpeg(JpegJob* job, const uint8_t* bytes, size_t count) {
     job->errors.pub.output_message = JpegQuiet;
     if (setjmp(job->errors.jump)) return false;
 
+    // What the header asks, and its frame, before libjpeg reads any of it:
+    // a header of millions of markers is refused unread.
+    const JpegWalkLook look{JpegWalkLooks, job};
+    int32_t frameWidth = 0, frameHeight = 0;
+    const JpegWalkEnd header = JpegCheckHeader(bytes, count, *job->limits, look, &job->scanCount, &frameWidth, &frameHeight);
+    if (!JpegWalkGoesOn(job, header)) {
+        if (job->error == ImageDecodeError::kTooLarge) {
+            job->width = frameWidth;
+            job->height = frameHeight;
+        }
+        return false;
+    }
+
     jpeg_create_decompress(&job->cinfo);
     job->created = true;
     job->progress.progress_monitor = JpegProgress;
     job->cinfo.progress = &job->progress;
+    job->bytes = bytes;
+    job->count = count;
+    job->sliceEnd = count < kJpegSlice ? count : kJpegSlice;
     job->source.next_input_byte = bytes;
-    job->source.bytes_in_buffer = count;
+    job->source.bytes_in_buffer = job->sliceEnd;
     job->source.init_source = JpegSourceNothing;
     job->source.fill_input_buffer = JpegSourceFill;
     job->source.skip_input_data = JpegSourceSkip;
     job->source.resync_to_restart = jpeg_resync_to_restart;
     job->source.term_source = JpegSourceNothing;
     job->cinfo.src = &job->source;
+    // The decoder's first step looks.
+    job->sinceLook = kJpegLookWork;
 
     // A tables-only datastream may come before the image's own.
-    int header;
-    while ((header = jpeg_read_header(&job->cinfo, FALSE)) == JPEG_HEADER_TABLES_ONLY) {
+    int headerRead;
+    while ((headerRead = jpeg_read_header(&job->cinfo, FALSE)) == JPEG_HEADER_TABLES_ONLY) {
     }
-    if (header != JPEG_HEADER_OK) return false;
+    if (headerRead != JPEG_HEADER_OK) return false;
 
     // Sized before libjpeg allocates anything for the image.
     jpeg_calc_output_dimensions(&job->cinfo);
@@ -203,12 +297,8 @@ bool RunJpeg(JpegJob* job, const uint8_t* bytes, size_t count) {
         return false;
     }
     // The scans' headers and markers, and their work, before any of it.
-    if (!JpegCheckScans(job->cinfo, bytes, count, kJpegEndOfImage, &job->scanCount)) return false;
-    if (job->scanCount.work > job->scanCount.allowance) {
-        job->error = ImageDecodeError::kTooLarge;
-        job->scansTooLarge = true;
+    if (!JpegWalkGoesOn(job, JpegCheckScans(job->cinfo, bytes, count, kJpegEndOfImage, look, &job->scanCount)))
         return false;
-    }
     job->error = ImageDecode_Admit(*job->limits, job->width, job->height, JpegDecoderBytes(job->cinfo));
     if (job->error != ImageDecodeError::kNone) return false;
 
@@ -224,12 +314,12 @@ bool RunJpeg(JpegJob* job, const uint8_t* bytes, size_t count) {
         job->error = ImageDecodeError::kOutOfMemory;
         return false;
     }
+    // Each row out: its samples, and in a picture of one scan its share of
+    // that scan's decode.
+    job->stepWork = int64_t{job->width} * components * kJpegOutputSampleWork + 1;
+    if (!jpeg_has_multiple_scans(&job->cinfo)) job->stepWork += job->scanCount.work / job->height;
 
     while (job->cinfo.output_scanline < job->cinfo.output_height) {
-        if (ImageDecode_Aborted(*job->limits)) {
-            job->error = ImageDecodeError::kAborted;
-            return false;
-        }
         const size_t y = job->cinfo.output_scanline;
         JSAMPROW rows[1] = {job->row};
         if (jpeg_read_scanlines(&job->cinfo, rows, 1) != 1) return false;

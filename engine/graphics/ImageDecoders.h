@@ -67,25 +67,35 @@ bool ImageDecode_QuitBefore(const ImageDecodeLimits& limits);
 // the flag is read (null: nothing is called). Set while no decode runs.
 void ImageDecode_SetProgressHook(void (*hook)());
 
-// A JPEG's scans, as its markers give them before any is decoded: each
-// scan asks the decoder's work on the blocks its data codes, by its kind
-// and band (JpegScans.h), and together they may ask at most this much for
-// each of the picture's own blocks (libjpeg's own progressive script asks
-// at most about 1,260: a picture of one component, a restart after every
-// block; its baseline 436). An arithmetic-coded frame, whose decoder takes
-// up to about sixteen times as long on a block, has allowances of
-// its own, as low as libjpeg's own arithmetic-coded scans let them be: a
-// sequential frame's (its baseline asks up to 7,052, a restart after every
-// block) and a progressive one's (its script asks up to about 6,520).
-inline constexpr int64_t kJpegWorkPerBlock = 1280;
+// A JPEG's work, as its markers give it before any scan is decoded
+// (JpegScans.h): each scan asks the decoder's work on the blocks its data
+// codes, by its kind and band, with its own set-up, rows and tables; every
+// marker, table and byte the decoder reads asks its own. Together they may
+// ask at most this much for each of the picture's own blocks, and the floor
+// beside: a Huffman-coded frame's (libjpeg's own progressive script asks
+// at most about 1,300 a block of noise: a picture of one component, a
+// restart after every block; its baseline about 480); an arithmetic-coded
+// frame's, whose decoder takes up to about sixteen times as long on a
+// block, as low as libjpeg's own arithmetic-coded files let them be: a
+// sequential frame's (its baseline asks up to about 7,090) and a
+// progressive one's (its script up to about 6,590). The floor is the small
+// fixed cost any file may have beside its blocks (its tables, its scans'
+// set-up, its markers), the most libjpeg's own tiny files ask past their
+// blocks; what comes before the frame, where no size is known yet, may ask
+// at most the floor.
+inline constexpr int64_t kJpegWorkPerBlock = 1344;
 inline constexpr int64_t kJpegArithmeticWorkPerBlock = 7168;
 inline constexpr int64_t kJpegArithmeticProgressiveWorkPerBlock = 6656;
+inline constexpr int64_t kJpegWorkFloor = 2304;
 // Plain data (a decode's job is cleared as bytes).
 struct JpegScanCount {
-    int32_t scans;
-    int64_t work;           // what the scans ask together
-    int64_t allowance;      // what the picture's blocks allow
+    int32_t scans;          // the scans walked
+    int64_t markers;        // the markers the decoder's marker reader meets
+    int64_t bytes;          // the bytes it reads (not those of segments it skips)
+    int64_t work;           // what all of it asks together
+    int64_t allowance;      // what the picture's blocks and the floor allow
     int64_t pictureBlocks;  // the picture's, as one scan of all its components codes them
+    bool beforeFrame;       // the work passed the floor before the frame: no size was known
 };
 // The admission's answer for an image of that size (kNone without one);
 // kAborted once the abort flag reads true.

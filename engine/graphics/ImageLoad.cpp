@@ -235,12 +235,20 @@ void ImageLoad_Report(const ImageLoadResult& result, const ImageDecodeLimits& li
     const DecodedImage& image = result.image;
     // The PNG reader's lines name a damaged file; a refusal is named by what refused it.
     if (image.error == ImageDecodeError::kCorrupt) ReadPNG_ReportFailure(result.png);
-    if (image.error == ImageDecodeError::kTooLarge && image.scansTooLarge) {
-        const JpegScanCount& scans = image.scanCount;
-        Console_Debug()->Output("The %d scans of a JPEG of %d x %d ask %lld units of work together, more than the %lld "
-                                "its %lld blocks allow: too much to load\n",
-                                scans.scans, image.width, image.height, static_cast<long long>(scans.work),
-                                static_cast<long long>(scans.allowance), static_cast<long long>(scans.pictureBlocks));
+    if (image.error == ImageDecodeError::kTooLarge && image.scansTooLarge && image.scanCount.beforeFrame) {
+        const JpegScanCount& n = image.scanCount;
+        Console_Debug()->Output("The %lld markers and %lld bytes before a JPEG's frame ask %lld units of work, more "
+                                "than the %lld any file may ask before its size is known: too much to load\n",
+                                static_cast<long long>(n.markers), static_cast<long long>(n.bytes),
+                                static_cast<long long>(n.work), static_cast<long long>(kJpegWorkFloor));
+    } else if (image.error == ImageDecodeError::kTooLarge && image.scansTooLarge) {
+        // Counted up to where the work passed the allowance.
+        const JpegScanCount& n = image.scanCount;
+        Console_Debug()->Output("The %d scans, %lld markers and %lld bytes of a JPEG of %d x %d ask %lld units of work "
+                                "together, more than the %lld its %lld blocks allow: too much to load\n",
+                                n.scans, static_cast<long long>(n.markers), static_cast<long long>(n.bytes),
+                                image.width, image.height, static_cast<long long>(n.work),
+                                static_cast<long long>(n.allowance), static_cast<long long>(n.pictureBlocks));
     } else if (image.error == ImageDecodeError::kTooLarge && image.imagesTooLarge) {
         Console_Debug()->Output("The images of a GIF of %d x %d hold more than %lld pixels together: too large to load\n",
                                 image.width, image.height, static_cast<long long>(limits.maxPixels));

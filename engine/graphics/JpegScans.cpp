@@ -1,7 +1,8 @@
-// The scans of a JPEG walked as libjpeg's marker reader, input controller
-// and entropy decoders will meet them, before any is decoded.
+// The markers and scans of a JPEG walked as libjpeg's marker reader, input
+// controller and entropy decoders will meet them, before libjpeg reads them.
 #include "engine/graphics/JpegScans.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -22,16 +23,142 @@ struct Weights {
 constexpr Weights kHuffman = {424, 20, 12, 4, 8, 8, 5};
 constexpr Weights kArithmetic = {7040, 116, 13, 0, 88, 8, 6};
 constexpr int64_t kRestartWork = 12;
+// A scan's own set-up beside its blocks (the input controller's and the
+// entropy decoder's start), and each row of MCUs it passes through (the
+// coefficient controller's call for it): measured on scans of one block,
+// and of pictures one block wide.
+constexpr int64_t kScanWork = 24;
+constexpr int64_t kRowWork = 6;
+// A Huffman table made ready as a scan begins (libjpeg builds each one the
+// scan decodes with, for each of the scan's components): 64, and 1 for each
+// of its codes (a table of 256 codes takes about five times one of two).
+constexpr int64_t kTableBuildWork = 64;
+// Each marker the marker reader takes, beside its bytes; each Huffman table
+// a segment defines (its copy), and each entry of an arithmetic-coding
+// segment, beside their bytes.
+constexpr int64_t kMarkerWork = 4;
+constexpr int64_t kTableDefinedWork = 16;
+constexpr int64_t kArithmeticEntryWork = 1;
+// Every byte the decoder reads asks half a unit (bytes passed over as fill
+// or between markers about a quarter of a nanosecond, a table's about a
+// third); the bytes of a segment it skips ask nothing.
+constexpr int64_t BytesWork(int64_t bytes) { return bytes / 2 + bytes % 2; }
+// A walk looks for a quit after every 64 KiB it reads.
+constexpr int64_t kLookBytes = int64_t{64} << 10;
+// The codes of the standard tables a sequential Huffman decoder stands in
+// for empty places 0 and 1.
+constexpr int kStandardDcCodes = 12, kStandardAcCodes = 162;
 
 constexpr int kHuffTables = NUM_HUFF_TBLS;
 constexpr int kQuantTables = NUM_QUANT_TBLS;
 
-// A Huffman table as a DHT segment gives it.
+int64_t Sum(int64_t a, int64_t b) { return b > INT64_MAX - a ? INT64_MAX : a + b; }
+int64_t Product(int64_t a, int64_t b) { return a > 0 && b > INT64_MAX / a ? INT64_MAX : a * b; }
+
+// The frame as the work is counted from it: libjpeg's after the header, or
+// the walk's own reading of the frame header before libjpeg reads it.
+struct Shape {
+    int64_t width = 0, height = 0;
+    int components = 0;
+    int h[MAX_COMPONENTS] = {}, v[MAX_COMPONENTS] = {};
+    int maxH = 1, maxV = 1;
+    bool arithmetic = false, progressive = false;
+};
+
+Shape ShapeOf(const jpeg_decompress_struct& cinfo) {
+    Shape s;
+    s.width = cinfo.image_width;
+    s.height = cinfo.image_height;
+    s.components = cinfo.num_components < MAX_COMPONENTS ? cinfo.num_components : MAX_COMPONENTS;
+    for (int c = 0; c < s.components; ++c) {
+        s.h[c] = cinfo.comp_info[c].h_samp_factor;
+        s.v[c] = cinfo.comp_info[c].v_samp_factor;
+    }
+    s.maxH = cinfo.max_h_samp_factor > 0 ? cinfo.max_h_samp_factor : 1;
+    s.maxV = cinfo.max_v_samp_factor > 0 ? cinfo.max_v_samp_factor : 1;
+    s.arithmetic = cinfo.arith_code;
+    s.progressive = cinfo.progressive_mode;
+    return s;
+}
+
+int64_t RoundUp(int64_t a, int64_t b) { return (a + b - 1) / b; }
+
+// A component's blocks across and down, as libjpeg sizes them.
+int64_t BlocksAcross(const Shape& s, int c) { return RoundUp(s.width * s.h[c], int64_t{s.maxH} * DCTSIZE); }
+int64_t BlocksDown(const Shape& s, int c) { return RoundUp(s.height * s.v[c], int64_t{s.maxV} * DCTSIZE); }
+// The frame's rows of MCUs as an interleaved scan codes them: the input
+// controller's steps through every scan.
+int64_t FrameRows(const Shape& s) { return RoundUp(s.height, int64_t{s.maxV} * DCTSIZE); }
+
+int64_t Mcus(const Shape& s, int count, const int* component) {
+    if (count == 1) return BlocksAcross(s, component[0]) * BlocksDown(s, component[0]);
+    return RoundUp(s.width, int64_t{s.maxH} * DCTSIZE) * FrameRows(s);
+}
+
+int64_t BlocksPerMcu(const Shape& s, int count, const int* component) {
+    if (count == 1) return 1;
+    int64_t blocks = 0;
+    for (int i = 0; i < count; ++i) blocks += int64_t{s.h[component[i]]} * s.v[component[i]];
+    return blocks;
+}
+
+int64_t PictureBlocks(const Shape& s) {
+    int64_t own = 0;
+    for (int c = 0; c < s.components; ++c) own += BlocksAcross(s, c) * BlocksDown(s, c);
+    if (s.components == 1) return own;
+    int component[MAX_COMPONENTS] = {};
+    for (int c = 0; c < s.components; ++c) component[c] = c;
+    const int64_t perMcu = BlocksPerMcu(s, s.components, component);
+    // No scan may hold an MCU of more: a usual encoder codes each component alone.
+    if (perMcu > D_MAX_BLOCKS_IN_MCU) return own;
+    return Mcus(s, s.components, component) * perMcu;
+}
+
+int64_t AllowanceOf(const Shape& s) {
+    const int64_t perBlock = !s.arithmetic   ? kJpegWorkPerBlock
+                             : s.progressive ? kJpegArithmeticProgressiveWorkPerBlock
+                                             : kJpegArithmeticWorkPerBlock;
+    return Sum(Product(PictureBlocks(s), perBlock), kJpegWorkFloor);
+}
+
+// A scan's own work: its blocks by its kind, its restarts, its set-up and rows.
+int64_t ScanWork(const Shape& s, int count, const int* component, int ss, int se, int ah, unsigned restartInterval) {
+    const Weights& w = s.arithmetic ? kArithmetic : kHuffman;
+    const int64_t mcus = Mcus(s, count, component);
+    const int64_t blocks = mcus * BlocksPerMcu(s, count, component);
+    const int64_t band = se >= ss ? int64_t{se} - ss + 1 : 0;
+    int64_t perBlock;
+    if (!s.progressive)
+        perBlock = w.sequential;
+    else if (ss == 0)
+        perBlock = ah == 0 ? w.dcFirst : w.dcRefine;
+    else if (ah == 0)
+        perBlock = w.acFirstBlock + w.acFirstCoefficient * band;
+    else
+        perBlock = w.acRefineBlock + w.acRefineCoefficient * band;
+    const int64_t restarts = restartInterval > 0 && mcus > 0 ? (mcus - 1) / restartInterval : 0;
+    return blocks * perBlock + restarts * kRestartWork + kScanWork + FrameRows(s) * kRowWork;
+}
+
+// A Huffman table as a DHT segment gives it; codes -1 for the standard
+// table a sequential decoder stands in for an empty place.
 struct HuffTable {
     bool defined;
     uint8_t bits[17];
     uint8_t values[256];
+    int codes;
 };
+
+int CodesOf(const uint8_t* bits) {
+    int n = 0;
+    for (int length = 1; length <= 16; ++length) n += bits[length];
+    return n;
+}
+
+int64_t BuildWork(const HuffTable& t, bool dc) {
+    const int codes = t.codes >= 0 ? t.codes : (dc ? kStandardDcCodes : kStandardAcCodes);
+    return kTableBuildWork + codes;
+}
 
 // What libjpeg's table builder refuses when a scan begins with the table:
 // more than 256 codes, lengths that overrun their code space (no code may
@@ -63,34 +190,49 @@ bool UsableTable(const HuffTable& t, bool dc) {
     return true;
 }
 
-// The tables in force and the frame's other state as scans go by.
-struct Walk {
-    const jpeg_decompress_struct* cinfo;
-    HuffTable dc[kHuffTables], ac[kHuffTables];
-    bool quantDefined[kQuantTables];
-    bool quantLatched[MAX_COMPONENTS];
-    unsigned restartInterval;
-    // The scan being read: frame indexes of its components and their tables.
-    int count;
-    int component[MAX_COMPS_IN_SCAN];
-    int dcTable[MAX_COMPS_IN_SCAN], acTable[MAX_COMPS_IN_SCAN];
-    int ss, se, ah, al;
-};
-
 // The bytes as the decoder's source hands them over: the file's, then an
-// end-of-image marker at each ask for more (two bytes each time).
+// end-of-image marker at each ask for more (two bytes each time); and the
+// bytes read of them.
 struct Stream {
     const uint8_t* bytes;
     size_t count;
-    size_t at;  // past count: within the end-of-image markers handed over
+    size_t at;         // past count: within the end-of-image markers handed over
+    int64_t read = 0;  // the bytes read (not those skipped)
+    bool afterFF = false;  // a marker's search stopped after a byte FF
     uint8_t Byte() {
         const uint8_t b = at < count ? bytes[at] : ((at - count) % 2 ? uint8_t{JPEG_EOI} : uint8_t{0xFF});
         ++at;
+        ++read;
         return b;
     }
     unsigned TwoBytes() {
         const unsigned high = Byte();
         return high << 8 | Byte();
+    }
+    // The next n bytes read (into `to`, when given).
+    void Read(uint8_t* to, size_t n) {
+        if (at < count && n <= count - at) {
+            if (to) std::memcpy(to, bytes + at, n);
+            at += n;
+            read += static_cast<int64_t>(n);
+            return;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t b = Byte();
+            if (to) to[i] = b;
+        }
+    }
+    // A run of markers without parameters (restarts, TEM) right where the
+    // reading stands, at most `most` bytes of them: how many.
+    int64_t ParameterlessRun(int64_t most) {
+        if (most <= 0 || at >= count) return 0;
+        const size_t end = at + static_cast<size_t>(std::min<int64_t>(most, static_cast<int64_t>(count - at)));
+        size_t p = at;
+        while (p + 1 < end && bytes[p] == 0xFF && (bytes[p + 1] == 0x01 || (bytes[p + 1] & 0xF8) == 0xD0)) p += 2;
+        const int64_t n = static_cast<int64_t>(p - at) / 2;
+        read += static_cast<int64_t>(p - at);
+        at = p;
+        return n;
     }
     // Within the block the source holds: the file's bytes, or one marker.
     void Skip(int64_t n) {
@@ -98,57 +240,141 @@ struct Stream {
         const size_t end = at < count ? count : count + ((at - count) / 2 + 1) * 2;
         at = static_cast<size_t>(n) < end - at ? at + static_cast<size_t>(n) : end;
     }
-    // The next marker: past any other bytes, fill bytes and stuffed zeros.
-    int NextMarker() {
-        for (;;) {
-            uint8_t c = Byte();
-            while (c != 0xFF) c = Byte();
-            do c = Byte();
-            while (c == 0xFF);
+    // The next marker, as the decoder finds it: past any other bytes, fill
+    // bytes and stuffed zeros, reading at most `most` bytes; -1 when they
+    // ran out first (the search goes on at the next call).
+    int NextMarkerWithin(int64_t most) {
+        const int64_t stop = read + (most > 0 ? most : 0);
+        while (read < stop) {
+            if (!afterFF && at < count && bytes[at] == 0xFF) {
+                ++at;
+                ++read;
+                afterFF = true;
+                continue;
+            }
+            if (!afterFF && at < count) {
+                const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count - at), stop - read));
+                const void* ff = std::memchr(bytes + at, 0xFF, n);
+                const size_t taken = ff ? static_cast<size_t>(static_cast<const uint8_t*>(ff) - (bytes + at)) + 1 : n;
+                at += taken;
+                read += static_cast<int64_t>(taken);
+                afterFF = ff != nullptr;
+                continue;
+            }
+            if (afterFF && at < count) {
+                // Fill bytes FF before the marker's code.
+                const size_t end = at + static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count - at), stop - read));
+                size_t p = at;
+                while (p < end && bytes[p] == 0xFF) ++p;
+                read += static_cast<int64_t>(p - at);
+                at = p;
+                if (p == end) continue;
+            }
+            const uint8_t c = Byte();
+            if (!afterFF) {
+                afterFF = c == 0xFF;
+                continue;
+            }
+            if (c == 0xFF) continue;
+            afterFF = false;
             if (c != 0) return c;
         }
+        return -1;
     }
 };
 
 bool IsRestart(int marker) { return marker >= JPEG_RST0 && marker <= JPEG_RST0 + 7; }
 
-int64_t Mcus(const jpeg_decompress_struct& cinfo, int count, const int* component) {
-    if (count == 1) {
-        const jpeg_component_info& comp = cinfo.comp_info[component[0]];
-        return int64_t{comp.width_in_blocks} * comp.height_in_blocks;
+constexpr int kSoi = 0xD8, kSos = 0xDA, kDht = 0xC4, kDac = 0xCC, kDqt = 0xDB, kDri = 0xDD, kDnl = 0xDC,
+              kTem = 0x01, kCom = 0xFE;
+bool IsApplication(int marker) { return marker >= JPEG_APP0 && marker <= JPEG_APP0 + 15; }
+// A walk's marker search that stopped before a marker: past the bound, or
+// its look's quit.
+constexpr int kStopped = -1;
+
+// The tables in force and the frame's other state as markers and scans go
+// by, with what they have asked so far.
+struct Walk {
+    const jpeg_decompress_struct* cinfo = nullptr;  // the scans' walk: libjpeg's frame
+    Shape shape;
+    Stream in;
+    JpegScanCount* out = nullptr;
+    int64_t bytesBefore = 0;  // read before this walk (by the header's)
+    int64_t besideBytes = 0;  // the work of all but the bytes
+    int64_t bound = 0;        // the most the work may be
+    JpegWalkLook look;
+    int64_t nextLook = kLookBytes;
+    JpegWalkEnd stop = JpegWalkEnd::kWhole;  // why a marker's search stopped
+
+    HuffTable dc[kHuffTables] = {}, ac[kHuffTables] = {};
+    bool quantDefined[kQuantTables] = {};
+    bool quantLatched[MAX_COMPONENTS] = {};
+    unsigned restartInterval = 0;
+    // The scan being read: frame indexes of its components and their tables.
+    int count = 0;
+    int component[MAX_COMPS_IN_SCAN] = {};
+    int dcTable[MAX_COMPS_IN_SCAN] = {}, acTable[MAX_COMPS_IN_SCAN] = {};
+    int ss = 0, se = 0, ah = 0, al = 0;
+
+    int64_t markers = 0;
+    // The bytes read at which the walk must stop to see whether its work
+    // passed its bound or to look for a quit: the only test on the way.
+    int64_t stopAt = 0;
+
+    int64_t Bytes() const { return bytesBefore + in.read; }
+    int64_t Work() const { return Sum(besideBytes, BytesWork(Bytes())); }
+    void Start(int64_t theBound) {
+        bound = theBound;
+        nextLook = in.read + kLookBytes;
+        Reckon();
     }
-    const int64_t mcuWidth = int64_t{cinfo.max_h_samp_factor} * DCTSIZE;
-    const int64_t mcuHeight = int64_t{cinfo.max_v_samp_factor} * DCTSIZE;
-    return ((int64_t{cinfo.image_width} + mcuWidth - 1) / mcuWidth) *
-           ((int64_t{cinfo.image_height} + mcuHeight - 1) / mcuHeight);
-}
-
-int64_t BlocksPerMcu(const jpeg_decompress_struct& cinfo, int count, const int* component) {
-    if (count == 1) return 1;
-    int64_t blocks = 0;
-    for (int i = 0; i < count; ++i)
-        blocks += int64_t{cinfo.comp_info[component[i]].h_samp_factor} * cinfo.comp_info[component[i]].v_samp_factor;
-    return blocks;
-}
-
-int64_t ScanWork(const jpeg_decompress_struct& cinfo, int count, const int* component, int ss, int se, int ah,
-                 unsigned restartInterval) {
-    const Weights& w = cinfo.arith_code ? kArithmetic : kHuffman;
-    const int64_t mcus = Mcus(cinfo, count, component);
-    const int64_t blocks = mcus * BlocksPerMcu(cinfo, count, component);
-    const int64_t band = se >= ss ? int64_t{se} - ss + 1 : 0;
-    int64_t perBlock;
-    if (!cinfo.progressive_mode)
-        perBlock = w.sequential;
-    else if (ss == 0)
-        perBlock = ah == 0 ? w.dcFirst : w.dcRefine;
-    else if (ah == 0)
-        perBlock = w.acFirstBlock + w.acFirstCoefficient * band;
-    else
-        perBlock = w.acRefineBlock + w.acRefineCoefficient * band;
-    const int64_t restarts = restartInterval > 0 && mcus > 0 ? (mcus - 1) / restartInterval : 0;
-    return blocks * perBlock + restarts * kRestartWork;
-}
+    // The first count of bytes read past which the work passes the bound
+    // (its bytes ask half a unit each), or the next look's, if sooner.
+    void Reckon() {
+        const int64_t room = bound - besideBytes;
+        const int64_t over = room < 0 ? 0 : (room > INT64_MAX / 4 ? INT64_MAX / 2 : 2 * room - bytesBefore + 1);
+        stopAt = std::min(over, nextLook);
+    }
+    void Add(int64_t work) {
+        besideBytes = Sum(besideBytes, work);
+        Reckon();
+    }
+    // After each step: the work within its bound, and a look for a quit
+    // once another 64 KiB was read. kWhole to go on.
+    JpegWalkEnd Check() { return in.read < stopAt ? JpegWalkEnd::kWhole : Stop(); }
+    JpegWalkEnd Stop() {
+        if (Work() > bound) return JpegWalkEnd::kTooMuch;
+        if (in.read >= nextLook) {
+            nextLook = in.read + kLookBytes;
+            Reckon();
+            if (look.look && look.look(look.context)) return JpegWalkEnd::kGaveUp;
+        }
+        return JpegWalkEnd::kWhole;
+    }
+    // The next marker the decoder meets, counted (its work is the
+    // caller's); kStopped, why in `stop`, once the bytes before it take the
+    // work past its bound or a look says to quit.
+    int NextMarker() {
+        for (;;) {
+            if (in.read < stopAt) {
+                const int marker = in.NextMarkerWithin(stopAt - in.read);
+                if (marker >= 0) {
+                    ++markers;
+                    return marker;
+                }
+            }
+            stop = Stop();
+            if (stop != JpegWalkEnd::kWhole) return kStopped;
+        }
+    }
+    JpegWalkEnd End(JpegWalkEnd end) {
+        out->markers += markers;
+        markers = 0;
+        out->bytes = Bytes();
+        out->work = Work();
+        return end;
+    }
+};
 
 // A progressive scan's header the entropy decoder refuses: a DC scan past
 // coefficient 0, an AC scan's band reversed or past 63 or of more than one
@@ -161,26 +387,28 @@ bool BadProgression(int count, int ss, int se, int ah, int al) {
 // What the input controller and the entropy decoder check as a scan
 // begins: the blocks of an interleaved scan's MCU, each component's
 // quantisation table (on its first scan), the progression, and the Huffman
-// tables the scan decodes with.
+// tables the scan decodes with, whose building it asks.
 bool ScanBegins(Walk& walk) {
-    const jpeg_decompress_struct& cinfo = *walk.cinfo;
-    if (walk.count > 1 && BlocksPerMcu(cinfo, walk.count, walk.component) > D_MAX_BLOCKS_IN_MCU) return false;
+    const Shape& s = walk.shape;
+    if (walk.count > 1 && BlocksPerMcu(s, walk.count, walk.component) > D_MAX_BLOCKS_IN_MCU) return false;
     for (int i = 0; i < walk.count; ++i) {
         const int c = walk.component[i];
         if (walk.quantLatched[c]) continue;
-        const int table = cinfo.comp_info[c].quant_tbl_no;
+        const int table = walk.cinfo->comp_info[c].quant_tbl_no;
         if (table < 0 || table >= kQuantTables || !walk.quantDefined[table]) return false;
         walk.quantLatched[c] = true;
     }
-    if (cinfo.progressive_mode && BadProgression(walk.count, walk.ss, walk.se, walk.ah, walk.al)) return false;
-    if (cinfo.arith_code) return true;  // its tables are numbered 0..15: any a header names
+    if (s.progressive && BadProgression(walk.count, walk.ss, walk.se, walk.ah, walk.al)) return false;
+    if (s.arithmetic) return true;  // its tables are numbered 0..15: any a header names
     for (int i = 0; i < walk.count; ++i) {
         const bool dcFirst = walk.ss == 0 && walk.ah == 0;
-        const bool needsDc = cinfo.progressive_mode ? dcFirst : true;
-        const bool needsAc = cinfo.progressive_mode ? walk.ss != 0 : true;
+        const bool needsDc = s.progressive ? dcFirst : true;
+        const bool needsAc = s.progressive ? walk.ss != 0 : true;
         const int dc = walk.dcTable[i], ac = walk.acTable[i];
         if (needsDc && (dc >= kHuffTables || !UsableTable(walk.dc[dc], true))) return false;
         if (needsAc && (ac >= kHuffTables || !UsableTable(walk.ac[ac], false))) return false;
+        if (needsDc) walk.Add(BuildWork(walk.dc[dc], true));
+        if (needsAc) walk.Add(BuildWork(walk.ac[ac], false));
     }
     return true;
 }
@@ -194,14 +422,17 @@ bool ScanBegins(Walk& walk) {
 // rest of the interval decodes as zeros); the expected one or one further
 // off is taken. Which markers are met depends only on where they lie, not
 // on the coded bits (the entropy decoder stops at the first marker it
-// reads). Returns the marker left unread at the scan's end (0: none).
-int ScanData(Walk& walk, Stream& in, int64_t mcus) {
+// reads). A restart taken is the scan's own work; one passed over asks a
+// marker's. Returns the marker left unread at the scan's end (0: none), or
+// kStopped.
+int ScanData(Walk& walk, int64_t mcus) {
     const int64_t boundaries = walk.restartInterval > 0 && mcus > 0 ? (mcus - 1) / walk.restartInterval : 0;
     int unread = 0;
     int expected = 0;
     for (int64_t b = 0; b < boundaries; ++b) {
-        if (unread == 0) unread = in.NextMarker();
+        if (unread == 0) unread = walk.NextMarker();
         for (;;) {
+            if (unread == kStopped) return kStopped;
             if (unread == JPEG_RST0 + expected) {
                 unread = 0;
                 break;
@@ -219,7 +450,8 @@ int ScanData(Walk& walk, Stream& in, int64_t mcus) {
                 action = 1;
             if (action == 1) unread = 0;
             if (action == 2) {
-                unread = in.NextMarker();
+                walk.Add(kMarkerWork);
+                unread = walk.NextMarker();
                 continue;
             }
             break;
@@ -232,57 +464,63 @@ int ScanData(Walk& walk, Stream& in, int64_t mcus) {
 }
 
 // A DHT segment as the marker reader takes it.
-bool ReadHuffmanTables(Walk& walk, Stream& in) {
+bool ReadHuffmanTables(Walk& walk) {
+    Stream& in = walk.in;
     int64_t length = static_cast<int64_t>(in.TwoBytes()) - 2;
     while (length > 16) {
-        int index = in.Byte();
-        HuffTable table{};
-        table.defined = true;
-        int count = 0;
-        for (int i = 1; i <= 16; ++i) {
-            table.bits[i] = in.Byte();
-            count += table.bits[i];
-        }
+        const int index = in.Byte();
+        // Read into its place (a place past the tables' fails the segment).
+        HuffTable scratch;
+        const bool placed = (index & ~0x10) < kHuffTables;
+        HuffTable& table = !placed ? scratch : (index & 0x10 ? walk.ac : walk.dc)[index & 0x0F];
+        in.Read(table.bits + 1, 16);
+        table.codes = CodesOf(table.bits);
         length -= 1 + 16;
-        if (count > 256 || count > length) return false;
-        for (int i = 0; i < count; ++i) table.values[i] = in.Byte();
-        length -= count;
-        HuffTable* slot = walk.dc;
-        if (index & 0x10) {
-            index -= 0x10;
-            slot = walk.ac;
-        }
-        if (index < 0 || index >= kHuffTables) return false;
-        slot[index] = table;
+        if (table.codes > 256 || table.codes > length) return false;
+        in.Read(table.values, static_cast<size_t>(table.codes));
+        length -= table.codes;
+        if (!placed) return false;
+        table.defined = true;
+        walk.Add(kTableDefinedWork);
     }
     return length == 0;
 }
 
 // A DQT segment: tables of 64 values of one or two bytes.
-bool ReadQuantTables(Walk& walk, Stream& in) {
+bool ReadQuantTables(Walk& walk) {
+    Stream& in = walk.in;
     int64_t length = static_cast<int64_t>(in.TwoBytes()) - 2;
     while (length > 0) {
         const int n = in.Byte();
         const bool wide = (n >> 4) != 0;
         if ((n & 0x0F) >= kQuantTables) return false;
         walk.quantDefined[n & 0x0F] = true;
-        for (int i = 0; i < DCTSIZE2 * (wide ? 2 : 1); ++i) in.Byte();
+        in.Read(nullptr, DCTSIZE2 * (wide ? 2 : 1));
         length -= 1 + DCTSIZE2 * (wide ? 2 : 1);
     }
     return length == 0;
 }
 
 // A DAC segment: pairs of a table's index and its value.
-bool ReadArithmeticTables(Stream& in) {
+bool ReadArithmeticTables(Walk& walk) {
+    Stream& in = walk.in;
     int64_t length = static_cast<int64_t>(in.TwoBytes()) - 2;
     while (length > 0) {
         const int index = in.Byte();
         const int value = in.Byte();
         length -= 2;
+        walk.Add(kArithmeticEntryWork);
         if (index >= 2 * NUM_ARITH_TBLS) return false;
         if (index < NUM_ARITH_TBLS && (value & 0x0F) > (value >> 4)) return false;
     }
     return length == 0;
+}
+
+// A DRI segment: its length 4, then the interval.
+bool ReadRestartInterval(Walk& walk) {
+    const bool ok = walk.in.TwoBytes() == 4;
+    walk.restartInterval = walk.in.TwoBytes();
+    return ok;
 }
 
 // An SOS header: its length fits its components, at most four, each a
@@ -290,8 +528,9 @@ bool ReadArithmeticTables(Stream& in) {
 // in the frame than the scan's first (libjpeg's search for a scan's
 // component passes over the frame's places taken by the scan's earlier
 // ones).
-bool ReadScanHeader(Walk& walk, Stream& in) {
+bool ReadScanHeader(Walk& walk) {
     const jpeg_decompress_struct& cinfo = *walk.cinfo;
+    Stream& in = walk.in;
     const unsigned length = in.TwoBytes();
     const int n = in.Byte();
     if (length != static_cast<unsigned>(n) * 2 + 6 || n < 1 || n > MAX_COMPS_IN_SCAN) return false;
@@ -328,18 +567,76 @@ void SkipSegment(Stream& in, int marker) {
     const int64_t length = static_cast<int64_t>(in.TwoBytes()) - 2;
     int64_t read = 0;
     if (marker == JPEG_APP0 || marker == JPEG_APP0 + 14) read = length >= 14 ? 14 : (length > 0 ? length : 0);
-    for (int64_t i = 0; i < read; ++i) in.Byte();
+    in.Read(nullptr, static_cast<size_t>(read));
     in.Skip(length - read);
 }
 
-constexpr int kSos = 0xDA, kDht = 0xC4, kDac = 0xCC, kDqt = 0xDB, kDri = 0xDD, kDnl = 0xDC,
-              kTem = 0x01, kCom = 0xFE;
+// The segments libjpeg's marker reader takes the same way wherever they
+// come (before the frame, after it, between scans): true when it read one
+// of them and goes on, with *ok false when the decoder stops on it.
+bool TableOrSkippedSegment(Walk& walk, int marker, bool* ok) {
+    if (marker == kDht)
+        *ok = ReadHuffmanTables(walk);
+    else if (marker == kDqt)
+        *ok = ReadQuantTables(walk);
+    else if (marker == kDac)
+        *ok = ReadArithmeticTables(walk);
+    else if (marker == kDri)
+        *ok = ReadRestartInterval(walk);
+    else if (IsApplication(marker) || marker == kCom || marker == kDnl) {
+        SkipSegment(walk.in, marker);
+        *ok = true;
+    } else
+        return false;
+    return true;
+}
 
 void CopyTable(HuffTable* to, const JHUFF_TBL* from) {
     if (!from) return;
     to->defined = true;
     std::memcpy(to->bits, from->bits, sizeof to->bits);
     std::memcpy(to->values, from->huffval, sizeof to->values);
+    to->codes = CodesOf(to->bits);
+}
+
+constexpr int kMostSampling = 4;
+
+// A frame header (its marker read) as libjpeg's reader takes it, into the
+// shape the work is counted from; false for one the decoder stops on before
+// its first scan: no size or components, a length that does not fit them,
+// a precision not of 8 bits, a side past libjpeg's largest, more components
+// than it takes or a sampling factor outside 1 to 4, and (as this decoder
+// refuses them) any count of components but 1, 3 and 4.
+bool ReadFrame(Walk& walk, int marker) {
+    Stream& in = walk.in;
+    Shape& s = walk.shape;
+    const int64_t length = in.TwoBytes();
+    const int precision = in.Byte();
+    s.height = in.TwoBytes();
+    s.width = in.TwoBytes();
+    const int components = in.Byte();
+    if (s.height <= 0 || s.width <= 0 || components <= 0 || length - 8 != int64_t{components} * 3) return false;
+    if (precision != BITS_IN_JSAMPLE || s.height > JPEG_MAX_DIMENSION || s.width > JPEG_MAX_DIMENSION) return false;
+    if (components > MAX_COMPONENTS || (components != 1 && components != 3 && components != 4)) return false;
+    s.components = components;
+    s.maxH = s.maxV = 1;
+    for (int c = 0; c < components; ++c) {
+        in.Byte();  // its id
+        const int sampling = in.Byte();
+        in.Byte();  // its table
+        s.h[c] = sampling >> 4;
+        s.v[c] = sampling & 15;
+        if (s.h[c] < 1 || s.h[c] > kMostSampling || s.v[c] < 1 || s.v[c] > kMostSampling) return false;
+        s.maxH = std::max(s.maxH, s.h[c]);
+        s.maxV = std::max(s.maxV, s.v[c]);
+    }
+    s.arithmetic = marker == 0xC9 || marker == 0xCA;
+    s.progressive = marker == 0xC2 || marker == 0xCA;
+    return true;
+}
+
+bool IsDecodedFrame(int marker) {
+    return marker == 0xC0 || marker == 0xC1 || marker == 0xC2 || marker == 0xC9 || marker == 0xCA;
 }
 
 }  // namespace
@@ -349,35 +646,92 @@ int64_t JpegScanWork(const jpeg_decompress_struct& cinfo) {
     const int count = cinfo.comps_in_scan > 0 && cinfo.comps_in_scan <= MAX_COMPS_IN_SCAN ? cinfo.comps_in_scan : 0;
     for (int i = 0; i < count; ++i) component[i] = cinfo.cur_comp_info[i]->component_index;
     if (count == 0) return 0;
-    return ScanWork(cinfo, count, component, cinfo.Ss, cinfo.Se, cinfo.Ah, cinfo.restart_interval);
+    return ScanWork(ShapeOf(cinfo), count, component, cinfo.Ss, cinfo.Se, cinfo.Ah, cinfo.restart_interval);
 }
 
-int64_t JpegPictureBlocks(const jpeg_decompress_struct& cinfo) {
-    if (cinfo.num_components == 1)
-        return int64_t{cinfo.comp_info[0].width_in_blocks} * cinfo.comp_info[0].height_in_blocks;
-    int component[MAX_COMPONENTS] = {};
-    for (int c = 0; c < cinfo.num_components && c < MAX_COMPONENTS; ++c) component[c] = c;
-    const int count = cinfo.num_components < MAX_COMPONENTS ? cinfo.num_components : MAX_COMPONENTS;
-    return Mcus(cinfo, count, component) * BlocksPerMcu(cinfo, count, component);
-}
+int64_t JpegPictureBlocks(const jpeg_decompress_struct& cinfo) { return PictureBlocks(ShapeOf(cinfo)); }
 
-int64_t JpegWorkAllowance(const jpeg_decompress_struct& cinfo) {
-    const int64_t perBlock = !cinfo.arith_code       ? kJpegWorkPerBlock
-                             : cinfo.progressive_mode ? kJpegArithmeticProgressiveWorkPerBlock
-                                                      : kJpegArithmeticWorkPerBlock;
-    return JpegPictureBlocks(cinfo) * perBlock;
-}
+int64_t JpegWorkAllowance(const jpeg_decompress_struct& cinfo) { return AllowanceOf(ShapeOf(cinfo)); }
 
-bool JpegCheckScans(const jpeg_decompress_struct& cinfo, const uint8_t* bytes, size_t count,
-                    const uint8_t* endOfImage, JpegScanCount* out) {
+JpegWalkEnd JpegCheckHeader(const uint8_t* bytes, size_t count, const ImageDecodeLimits& limits,
+                            const JpegWalkLook& look, JpegScanCount* out, int32_t* width, int32_t* height) {
     *out = JpegScanCount{};
-    out->pictureBlocks = JpegPictureBlocks(cinfo);
-    out->allowance = JpegWorkAllowance(cinfo);
-    if (cinfo.comps_in_scan < 1 || cinfo.comps_in_scan > MAX_COMPS_IN_SCAN || cinfo.num_components > MAX_COMPONENTS)
-        return false;
+    *width = *height = 0;
+    Walk walk;
+    walk.in = Stream{bytes, count, 0};
+    walk.out = out;
+    walk.look = look;
+    // Before the frame no size is known: the floor is the bound.
+    walk.Start(kJpegWorkFloor);
+    bool frame = false;
+    const auto end = [&](JpegWalkEnd e) {
+        out->beforeFrame = e == JpegWalkEnd::kTooMuch && !frame;
+        return walk.End(e);
+    };
+    // Each datastream (tables only, then the image's) starts at once with
+    // its start-of-image marker.
+    for (;;) {
+        if (walk.in.Byte() != 0xFF || walk.in.Byte() != kSoi) return end(JpegWalkEnd::kDamaged);
+        ++walk.markers;
+        walk.Add(kMarkerWork);
+        for (;;) {
+            if (const JpegWalkEnd e = walk.Check(); e != JpegWalkEnd::kWhole) return end(e);
+            const int marker = walk.NextMarker();
+            if (marker == kStopped) return end(walk.stop);
+            walk.Add(kMarkerWork);
+            if (IsDecodedFrame(marker)) {
+                if (frame || !ReadFrame(walk, marker)) return end(JpegWalkEnd::kDamaged);
+                frame = true;
+                out->pictureBlocks = PictureBlocks(walk.shape);
+                out->allowance = AllowanceOf(walk.shape);
+                walk.Start(out->allowance);
+                *width = static_cast<int32_t>(walk.shape.width);
+                *height = static_cast<int32_t>(walk.shape.height);
+                if (!ImageDecode_Within(limits, walk.shape.width, walk.shape.height)) return end(JpegWalkEnd::kTooLarge);
+                continue;
+            }
+            if (marker == kSos) {
+                // The first scan's header: the decoder reads its length's bytes and checks them.
+                if (!frame) return end(JpegWalkEnd::kDamaged);
+                const int64_t length = walk.in.TwoBytes();
+                if (length > 2) walk.in.Read(nullptr, static_cast<size_t>(length - 2));
+                return end(walk.Check() == JpegWalkEnd::kTooMuch ? JpegWalkEnd::kTooMuch : JpegWalkEnd::kWhole);
+            }
+            if (marker == JPEG_EOI) {
+                // The end of a datastream of tables only; after a frame, no image.
+                if (frame) return end(JpegWalkEnd::kDamaged);
+                break;
+            }
+            if (IsRestart(marker) || marker == kTem) {
+                const int64_t run = walk.in.ParameterlessRun(walk.stopAt - walk.in.read);
+                walk.markers += run;
+                walk.Add(run * kMarkerWork);
+                continue;
+            }
+            bool ok = false;
+            if (!TableOrSkippedSegment(walk, marker, &ok) || !ok)
+                // A second image start, a frame of a kind not decoded, a
+                // marker without a meaning here, a bad segment.
+                return end(JpegWalkEnd::kDamaged);
+        }
+    }
+}
 
-    Walk walk{};
+JpegWalkEnd JpegCheckScans(const jpeg_decompress_struct& cinfo, const uint8_t* bytes, size_t count,
+                           const uint8_t* endOfImage, const JpegWalkLook& look, JpegScanCount* out) {
+    Walk walk;
     walk.cinfo = &cinfo;
+    walk.shape = ShapeOf(cinfo);
+    walk.out = out;
+    walk.look = look;
+    walk.bytesBefore = out->bytes;
+    walk.besideBytes = out->work - BytesWork(out->bytes);
+    out->pictureBlocks = PictureBlocks(walk.shape);
+    out->allowance = AllowanceOf(walk.shape);
+    out->beforeFrame = false;
+    if (cinfo.comps_in_scan < 1 || cinfo.comps_in_scan > MAX_COMPS_IN_SCAN || cinfo.num_components > MAX_COMPONENTS)
+        return walk.End(JpegWalkEnd::kDamaged);
+
     for (int t = 0; t < kHuffTables; ++t) {
         CopyTable(&walk.dc[t], cinfo.dc_huff_tbl_ptrs[t]);
         CopyTable(&walk.ac[t], cinfo.ac_huff_tbl_ptrs[t]);
@@ -386,8 +740,8 @@ bool JpegCheckScans(const jpeg_decompress_struct& cinfo, const uint8_t* bytes, s
     // first two places the header left empty; a progressive one does not.
     if (!cinfo.progressive_mode && !cinfo.arith_code)
         for (int t = 0; t < 2; ++t) {
-            if (!walk.dc[t].defined) walk.dc[t] = HuffTable{true, {}, {}};
-            if (!walk.ac[t].defined) walk.ac[t] = HuffTable{true, {}, {}};
+            if (!walk.dc[t].defined) walk.dc[t] = HuffTable{true, {}, {}, -1};
+            if (!walk.ac[t].defined) walk.ac[t] = HuffTable{true, {}, {}, -1};
         }
     for (int t = 0; t < kQuantTables; ++t) walk.quantDefined[t] = cinfo.quant_tbl_ptrs[t] != nullptr;
     walk.restartInterval = cinfo.restart_interval;
@@ -405,50 +759,44 @@ bool JpegCheckScans(const jpeg_decompress_struct& cinfo, const uint8_t* bytes, s
 
     // Where the header read left the source: within the file, or within an
     // end-of-image marker handed over past its end.
-    Stream in{bytes, count, count};
+    walk.in = Stream{bytes, count, count};
     const uint8_t* next = cinfo.src->next_input_byte;
     if (next >= bytes && next <= bytes + count)
-        in.at = static_cast<size_t>(next - bytes);
+        walk.in.at = static_cast<size_t>(next - bytes);
     else if (next >= endOfImage && next <= endOfImage + 2)
-        in.at = count + static_cast<size_t>(next - endOfImage);
+        walk.in.at = count + static_cast<size_t>(next - endOfImage);
+    walk.Start(out->allowance);
     const bool multipleScans = jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&cinfo));
 
     for (;;) {
-        // A scan.
-        if (!ScanBegins(walk)) return false;
+        // A scan: refused as too much work before the decoder would begin it.
+        if (!ScanBegins(walk)) return walk.End(JpegWalkEnd::kDamaged);
         ++out->scans;
-        // Millions of scans of a picture of 65500 x 65500 pass what an
-        // int64 holds: past it the sum stays at its largest.
-        const int64_t work = ScanWork(cinfo, walk.count, walk.component, walk.ss, walk.se, walk.ah, walk.restartInterval);
-        out->work = work > INT64_MAX - out->work ? INT64_MAX : out->work + work;
-        int unread = ScanData(walk, in, Mcus(cinfo, walk.count, walk.component));
+        walk.Add(ScanWork(walk.shape, walk.count, walk.component, walk.ss, walk.se, walk.ah, walk.restartInterval));
+        if (const JpegWalkEnd e = walk.Check(); e != JpegWalkEnd::kWhole) return walk.End(e);
+        int unread = ScanData(walk, Mcus(walk.shape, walk.count, walk.component));
         // The markers up to the next scan, or the image's end.
         for (;;) {
-            const int marker = unread ? unread : in.NextMarker();
+            const int marker = unread ? unread : walk.NextMarker();
             unread = 0;
-            if (marker == JPEG_EOI) return true;
+            if (marker == kStopped) return walk.End(walk.stop);
+            walk.Add(kMarkerWork);
+            if (marker == JPEG_EOI) return walk.End(walk.Work() > walk.bound ? JpegWalkEnd::kTooMuch : JpegWalkEnd::kWhole);
             if (marker == kSos) {
-                if (!multipleScans || !ReadScanHeader(walk, in)) return false;
+                if (!multipleScans || !ReadScanHeader(walk)) return walk.End(JpegWalkEnd::kDamaged);
                 break;
             }
-            if (IsRestart(marker) || marker == kTem) continue;
-            bool ok = true;
-            if (marker == kDht)
-                ok = ReadHuffmanTables(walk, in);
-            else if (marker == kDqt)
-                ok = ReadQuantTables(walk, in);
-            else if (marker == kDac)
-                ok = ReadArithmeticTables(in);
-            else if (marker == kDri) {
-                ok = in.TwoBytes() == 4;
-                walk.restartInterval = in.TwoBytes();
-            } else if ((marker >= JPEG_APP0 && marker <= JPEG_APP0 + 15) || marker == kCom || marker == kDnl)
-                SkipSegment(in, marker);
-            else
+            if (IsRestart(marker) || marker == kTem) {
+                const int64_t run = walk.in.ParameterlessRun(walk.stopAt - walk.in.read);
+                walk.markers += run;
+                walk.Add(run * kMarkerWork);
+            } else {
+                bool ok = false;
                 // A second image's start or frame, a frame kind it does
-                // not decode, a marker without a meaning here.
-                ok = false;
-            if (!ok) return false;
+                // not decode, a marker without a meaning here, a bad segment.
+                if (!TableOrSkippedSegment(walk, marker, &ok) || !ok) return walk.End(JpegWalkEnd::kDamaged);
+            }
+            if (const JpegWalkEnd e = walk.Check(); e != JpegWalkEnd::kWhole) return walk.End(e);
         }
     }
 }

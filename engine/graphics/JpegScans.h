@@ -1,13 +1,16 @@
-// A JPEG's scans as libjpeg will meet them, read from the file's bytes
-// before any scan is decoded: every field the decoder checks in each scan
-// header and in each marker after the frame, and the work its scans ask.
+// A JPEG's markers and scans as libjpeg will meet them, read from the
+// file's bytes before libjpeg reads them: every field the decoder checks in
+// each scan header and in each marker after the frame, and the work all of
+// it asks.
 //
-// The work of a scan is counted in units of about a nanosecond of the
-// decoder's time on the worst data a scan of its kind can hold (every
-// coefficient of its band coded, its bits random): per block it codes, a
-// weight by the scan's kind (sequential, DC first or refinement, AC first
-// or refinement, times the coefficients of its band, Huffman or arithmetic
-// coding), and per restart marker its handling.
+// The work is counted in units of about a nanosecond of the decoder's time
+// on the worst data of each kind: per block a scan codes, a weight by the
+// scan's kind (sequential, DC first or refinement, AC first or refinement,
+// times the coefficients of its band, Huffman or arithmetic coding); per
+// scan its set-up, each row of MCUs it passes through and each Huffman
+// table it builds; per restart marker its handling; and per marker, per
+// table a segment defines and per byte the decoder reads (tables, fill,
+// markers, entropy-coded data), before the frame too.
 #pragma once
 
 #include <cstddef>
@@ -18,28 +21,60 @@
 
 #include "engine/graphics/ImageDecoders.h"
 
-// The work a scan asks, from libjpeg's own view of it: its components
-// (comps_in_scan, cur_comp_info), band and bit positions, and the frame's
-// coding and restart interval. Each block the scan's data codes counts, an
-// interleaved scan's padding blocks at the image's right and bottom edges
-// included: libjpeg decodes their bits though it draws none of them.
+// The work of a scan's own, from libjpeg's view of it (comps_in_scan,
+// cur_comp_info, band and bit positions, the frame's coding and restart
+// interval): its blocks (an interleaved scan's padding blocks at the
+// image's right and bottom edges included: libjpeg decodes their bits
+// though it draws none of them), its restarts, its set-up and its rows; not
+// its tables, markers or bytes, which only the walk counts.
 int64_t JpegScanWork(const jpeg_decompress_struct& cinfo);
 
 // The picture's blocks: a single component's own, or those an interleaved
 // scan of all the frame's components codes (each component's padded to
-// whole MCUs), which a usual encoder's one-scan picture codes too.
+// whole MCUs), which a usual encoder's one-scan picture codes too; where
+// such an MCU would hold more than ten blocks, which no scan may, each
+// component's own, as a usual encoder's scans of one component each.
 int64_t JpegPictureBlocks(const jpeg_decompress_struct& cinfo);
-// The most work a picture's scans may ask together: its blocks times
-// kJpegWorkPerBlock, or for an arithmetic-coded frame
-// kJpegArithmeticWorkPerBlock (sequential) or
-// kJpegArithmeticProgressiveWorkPerBlock.
+// The most work a picture's markers and scans may ask together
+// (JpegWorkAllowanceOf).
 int64_t JpegWorkAllowance(const jpeg_decompress_struct& cinfo);
+
+// How a walk ended.
+enum class JpegWalkEnd : uint8_t {
+    kWhole,     // to its end: the header's to its first scan's data, the scans' to the image's end
+    kDamaged,   // at a field or marker the decoder stops on: the file is damaged
+    kTooMuch,   // its work passed the allowance, or before the frame the floor
+    kTooLarge,  // the frame is larger than the limits (the header's walk)
+    kGaveUp,    // a look for a quit said so
+};
+
+// Asked between a walk's steps (every 64 KiB it reads): true ends it.
+struct JpegWalkLook {
+    bool (*look)(void* context) = nullptr;
+    void* context = nullptr;
+};
+
+// What jpeg_read_header will read of bytes[0, count): the datastreams of
+// tables before the image, the image's start, its markers and segments, its
+// frame header and those after it up to its first scan's header, walked as
+// libjpeg's marker reader takes them, into *out (its markers, bytes and
+// work; from the frame on its blocks and allowance). Before the frame the
+// work may be at most kJpegWorkFloor, as no size is known yet; from it on
+// the frame's allowance. The walk ends at the first of: the first scan's
+// header read (kWhole; the caller lets libjpeg read the same), a field
+// libjpeg would stop on (kDamaged), the work passing its bound (kTooMuch),
+// a frame outside the limits (kTooLarge), or the look's quit. Once the
+// frame is read its size is in *width, *height.
+JpegWalkEnd JpegCheckHeader(const uint8_t* bytes, size_t count, const ImageDecodeLimits& limits,
+                            const JpegWalkLook& look, JpegScanCount* out, int32_t* width, int32_t* height);
 
 // The scans of the image whose header jpeg_read_header has just read
 // (cinfo, its source at the first scan's data, within bytes[0, count) or
 // at the end-of-image marker the source hands over past them), walked as
-// the decoder will: the work of each, into *out. False when the decoder
-// would stop on a field of a scan header or a marker before its image's
-// end; the file is then damaged.
-bool JpegCheckScans(const jpeg_decompress_struct& cinfo, const uint8_t* bytes, size_t count,
-                    const uint8_t* endOfImage, JpegScanCount* out);
+// the decoder will: each scan's work and every marker and byte to the
+// image's end, added to *count (which holds the header's walk). kDamaged
+// when the decoder would stop on a field of a scan header or a marker
+// before its image's end; kTooMuch as soon as the work passes the
+// allowance, before the decoder would begin the scan that passes it.
+JpegWalkEnd JpegCheckScans(const jpeg_decompress_struct& cinfo, const uint8_t* bytes, size_t count,
+                           const uint8_t* endOfImage, const JpegWalkLook& look, JpegScanCount* out);

@@ -179,4 +179,129 @@ inline Bytes GreyProgressive(int width, int height, const std::vector<HandScan>&
 // `count` copies of a scan.
 inline std::vector<HandScan> Times(int count, HandScan scan) { return std::vector<HandScan>(size_t(count), scan); }
 
+// A progressive picture of components of any sampling (ids 1, 2, ...,
+// quantisation table 0, the tables of HandTables): a DC scan of them all
+// (interleaved, or one a component when their MCU would hold more than ten
+// blocks), an AC scan of every coefficient of each, then each of `scans`
+// of one component (`component` its index; -1 for a DC scan of all of
+// them, as the first).
+struct HandSampling {
+    int h = 1, v = 1;
+};
+struct HandScanOf {
+    HandScan scan;
+    int component;
+};
+inline int64_t RoundUp(int64_t a, int64_t b) { return (a + b - 1) / b; }
+inline Bytes Progressive(int width, int height, const std::vector<HandSampling>& comps,
+                         const std::vector<HandScanOf>& scans) {
+    int maxH = 1, maxV = 1, perMcu = 0;
+    for (const HandSampling& c : comps) {
+        maxH = std::max(maxH, c.h);
+        maxV = std::max(maxV, c.v);
+        perMcu += c.h * c.v;
+    }
+    const bool interleaved = comps.size() == 1 || perMcu <= 10;
+    const int64_t mcus = RoundUp(width, 8 * maxH) * RoundUp(height, 8 * maxV);
+    // A component's own blocks, as a scan of it alone codes them.
+    const auto blocks = [&](size_t c) {
+        return RoundUp(int64_t{width} * comps[c].h, 8 * maxH) * RoundUp(int64_t{height} * comps[c].v, 8 * maxV);
+    };
+    Bytes f;
+    Start(f);
+    Quant(f, 0);
+    std::vector<FrameComponent> frame;
+    for (size_t c = 0; c < comps.size(); ++c) frame.push_back({int(c) + 1, comps[c].h, comps[c].v, 0});
+    Frame(f, 0xC2, width, height, frame);
+    HandTables(f);
+    std::vector<ScanComponent> all;
+    for (size_t c = 0; c < comps.size(); ++c) all.push_back({int(c) + 1, 0, 0});
+    const auto dcOfAll = [&](ScanKind kind, int ah, uint64_t seed) {
+        if (interleaved) {
+            ScanHeader(f, all, 0, 0, ah, 0);
+            ScanData(f, kind, comps.size() == 1 ? blocks(0) : mcus, comps.size() == 1 ? 1 : perMcu, 0, 0, 0, seed);
+            return;
+        }
+        for (size_t c = 0; c < comps.size(); ++c) {
+            ScanHeader(f, {all[c]}, 0, 0, ah, 0);
+            ScanData(f, kind, blocks(c), 1, 0, 0, 0, seed);
+        }
+    };
+    dcOfAll(ScanKind::kDcFirst, 0, 1);
+    for (size_t c = 0; c < comps.size(); ++c) {
+        ScanHeader(f, {all[c]}, 1, 63, 0, 0);
+        ScanData(f, ScanKind::kAcFirst, blocks(c), 1, 1, 63);
+    }
+    uint64_t seed = 2;
+    for (const HandScanOf& s : scans) {
+        if (s.component < 0) {
+            dcOfAll(s.scan.kind, s.scan.kind == ScanKind::kDcRefine ? 1 : 0, seed++);
+            continue;
+        }
+        const size_t c = size_t(s.component);
+        const int id = int(c) + 1;
+        switch (s.scan.kind) {
+            case ScanKind::kDcFirst: ScanHeader(f, {{id, 0, 0}}, 0, 0, 0, 0); break;
+            case ScanKind::kDcRefine: ScanHeader(f, {{id, 0, 0}}, 0, 0, 1, 0); break;
+            case ScanKind::kAcFirst: ScanHeader(f, {{id, 0, 0}}, s.scan.ss, s.scan.se, 0, 0); break;
+            case ScanKind::kAcRefine: ScanHeader(f, {{id, 0, 1}}, s.scan.ss, s.scan.se, 1, 0); break;
+            case ScanKind::kSequential: break;
+        }
+        ScanData(f, s.scan.kind, blocks(c), 1, s.scan.ss, s.scan.se, 0, seed++);
+    }
+    End(f);
+    return f;
+}
+inline std::vector<HandScanOf> TimesOf(int count, HandScanOf scan) { return std::vector<HandScanOf>(size_t(count), scan); }
+
+// What a file may hold between its scans, or before its frame, that the
+// decoder reads and passes over: `count` copies of `unit` put before the
+// file's end marker (after its last scan's data), or right after its
+// start-of-image marker.
+inline Bytes Repeated(const Bytes& unit, int64_t count) {
+    Bytes out;
+    out.reserve(unit.size() * size_t(count));
+    for (int64_t i = 0; i < count; ++i) out.insert(out.end(), unit.begin(), unit.end());
+    return out;
+}
+inline Bytes BeforeEnd(Bytes f, const Bytes& unit, int64_t count) {
+    const Bytes more = Repeated(unit, count);
+    f.insert(f.end() - 2, more.begin(), more.end());
+    return f;
+}
+inline Bytes AfterStart(Bytes f, const Bytes& unit, int64_t count) {
+    const Bytes more = Repeated(unit, count);
+    f.insert(f.begin() + 2, more.begin(), more.end());
+    return f;
+}
+// Markers and segments of no effect on the picture: TEM, a restart marker
+// between scans, a fill byte, an empty comment; a DHT segment of `tables`
+// AC tables (place 3, which no scan names) of one code each; a DQT segment
+// of `tables` tables of 16-bit values (place 3).
+inline const Bytes kTem = {0xFF, 0x01};
+inline const Bytes kRestartBetweenScans = {0xFF, 0xD3};
+inline const Bytes kFill = {0xFF};
+inline const Bytes kEmptyComment = {0xFF, 0xFE, 0x00, 0x02};
+inline Bytes TinyHuffmanTables(int tables) {
+    Bytes body;
+    for (int t = 0; t < tables; ++t) {
+        body.push_back(0x13);
+        for (int length = 1; length <= 16; ++length) body.push_back(length == 1 ? 1 : 0);
+        body.push_back(0x01);
+    }
+    Bytes f;
+    Segment(f, 0xC4, body);
+    return f;
+}
+inline Bytes WideQuantTables(int tables) {
+    Bytes body;
+    for (int t = 0; t < tables; ++t) {
+        body.push_back(0x13);
+        for (int i = 0; i < 64; ++i) body.insert(body.end(), {0, 1});
+    }
+    Bytes f;
+    Segment(f, 0xDB, body);
+    return f;
+}
+
 }  // namespace jpeghand

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -1031,34 +1032,45 @@ TEST(ImageDecoders, ADecodeGivesUpOnTheAbortFlag) {
     }
 }
 
+// The work the walk gives a hand-made file, every byte of which it reads
+// (no segment of it is skipped): its terms beside its bytes, and half a
+// unit for each byte.
+int64_t WithItsBytes(int64_t beside, const Bytes& file) { return beside + static_cast<int64_t>(file.size() + 1) / 2; }
+
 // A JPEG's scans each ask the decoder's work on the blocks their data
-// codes, by their kind and band; together they may ask what the picture's
-// own blocks allow. A file whose scans ask more (a scan repeated far past
-// what any encoder writes, each coding every coefficient of its band) is
-// refused as too large from its markers, before the decoder begins any
-// scan; one within decodes whole. Each case adds scans one by one: the
-// work grows with each, and the file decodes exactly up to the copies its
-// kind's weight allows. The picture's 30 blocks allow 38,400 units; its DC
-// scan (20 a block) and AC scan (4 + 8 x 63) ask 15,840 of them, so the
-// copies share 22,560, 752 a block: 2 AC refinements of every coefficient
-// (8 + 5 x 63), 1 more AC first scan, 57 refinements of one coefficient
-// (8 + 5), 62 DC refinements (12), 37 DC scans (20).
+// codes, by their kind and band, and their own set-up beside; together with
+// the file's markers, tables and bytes they may ask what the picture's own
+// blocks and the floor allow. A file that asks more (a scan repeated far
+// past what any encoder writes, each coding every coefficient of its band)
+// is refused as too large from its markers, before the decoder begins any
+// scan; one within decodes whole. Each case adds scans one by one: the work
+// grows with each by the scan's own, and the file decodes exactly up to the
+// copies its kind's weights allow. The picture's 30 blocks and the floor
+// allow 42,624 units (30 x 1,344 + 2,304). Its nine markers (4 each), three
+// Huffman tables (16 each), DC scan (20 a block; 24 for its set-up, 6 for
+// each of its 5 rows of blocks, 66 to build its table of 2 codes) and AC
+// scan (4 + 8 x 63 a block, and the same beside) ask 16,164 beside their
+// bytes (half a unit each); each copy its scan's own and its marker's: an
+// AC refinement of every coefficient (8 + 5 x 63 a block) 9,814, an AC
+// first scan again 15,364, a refinement of one coefficient 514, a DC
+// refinement (which builds no table) 418, a DC scan again 724.
 TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBeforeAnyScanBegins) {
     using jpeghand::HandScan;
     using jpeghand::ScanKind;
     struct Case {
         const char* what;
         HandScan scan;
-        int loads;  // the most copies that load
+        int64_t perCopy;  // beside its bytes
+        int loads;        // the most copies that load
     };
     const Case cases[] = {
         // The kind of file that cost twelve usual decodes: a DC scan, an AC
         // scan, then AC refinements of every coefficient.
-        {"AC refinements", {ScanKind::kAcRefine, 1, 63}, 2},
-        {"AC first scans again", {ScanKind::kAcFirst, 1, 63}, 1},
-        {"AC refinements of one coefficient", {ScanKind::kAcRefine, 5, 5}, 57},
-        {"DC refinements", {ScanKind::kDcRefine, 0, 0}, 62},
-        {"DC scans again", {ScanKind::kDcFirst, 0, 0}, 37},
+        {"AC refinements", {ScanKind::kAcRefine, 1, 63}, 9814, 2},
+        {"AC first scans again", {ScanKind::kAcFirst, 1, 63}, 15364, 1},
+        {"AC refinements of one coefficient", {ScanKind::kAcRefine, 5, 5}, 514, 49},
+        {"DC refinements", {ScanKind::kDcRefine, 0, 0}, 418, 61},
+        {"DC scans again", {ScanKind::kDcFirst, 0, 0}, 724, 35},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1072,11 +1084,16 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
             const JpegScanCount& n = d.scanCount;
             EXPECT_EQ(n.scans, 2 + copies);
             EXPECT_EQ(n.pictureBlocks, 30);
-            EXPECT_EQ(n.allowance, 38400);
+            EXPECT_EQ(n.allowance, 42624);
             EXPECT_GT(n.work, lastWork);
             lastWork = n.work;
             const bool within = copies <= c.loads;
             EXPECT_EQ(n.work <= n.allowance, within);
+            if (within) {
+                EXPECT_EQ(n.work, WithItsBytes(16164 + copies * c.perCopy, file));
+                EXPECT_EQ(n.bytes, static_cast<int64_t>(file.size()));
+                EXPECT_EQ(n.markers, 9 + copies);
+            }
             EXPECT_EQ(d.pixels != nullptr, within);
             EXPECT_EQ(d.scansTooLarge, !within);
             EXPECT_EQ(d.error, within ? ImageDecodeError::kNone : ImageDecodeError::kTooLarge);
@@ -1086,6 +1103,206 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
             EXPECT_EQ(RowsDecoded(work), within ? 40 : 0);
             if (d.pixels) MM_FREE(d.pixels);
         }
+    }
+}
+
+// A scan asks its own set-up beside its blocks, so a tiny picture's many
+// scans are counted: each its 24 units, 6 for each row of MCUs it passes
+// through, 64 and 1 a code for each Huffman table it builds (one for each
+// of its components a DC scan decodes, the AC table of an AC scan, none
+// for a DC refinement), 4 for its marker and half a unit for each byte of
+// its header and data. A picture's allowance has the floor (2,304) beside
+// its blocks' 1,344 each, so the costliest file of many scans a tiny picture
+// takes loads, and one more scan is refused before any scan begins. A
+// picture whose MCU would hold more than ten blocks (luma sampled 4 x 4)
+// has its components' own blocks, 3 for a 1 x 1 picture, not the 18 of an
+// MCU no scan can hold. Each copy's work, beside its bytes: a DC scan of a
+// block 20 + 24 + 6 + 66 + 4 = 120; a DC refinement 12 + 24 + 6 + 4 = 46;
+// an AC scan of a block 508 + 24 + 6 + 66 + 4 = 608; an interleaved DC
+// scan of the 6 blocks of a 4:2:0 MCU 120 + 24 + 6 + 3 x 66 + 4 = 352; a
+// DC scan of 64 blocks in 8 rows 1,280 + 24 + 48 + 66 + 4 = 1,422.
+TEST(ImageDecoders, EachScanAsksItsOwnSetUpAndATinyPictureHasTheFloor) {
+    using namespace jpeghand;
+    const std::vector<HandSampling> yuv = {{2, 2}, {1, 1}, {1, 1}}, luma44 = {{4, 4}, {1, 1}, {1, 1}};
+    struct Case {
+        const char* what;
+        std::function<Bytes(int)> make;
+        int width, height;
+        int64_t blocks;
+        int64_t perCopy;  // beside its bytes
+        int loads;        // the most copies that load
+    };
+    const Case cases[] = {
+        {"1 x 1 grey, DC scans again", [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kDcFirst, 0, 0})); },
+         1, 1, 1, 120, 21},
+        {"1 x 1 grey, DC refinements",
+         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kDcRefine, 0, 0})); }, 1, 1, 1, 46, 53},
+        {"1 x 1 grey, AC scans again",
+         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kAcFirst, 1, 63})); }, 1, 1, 1, 608, 4},
+        {"1 x 1 at 4:2:0, interleaved DC scans again",
+         [&](int n) { return Progressive(1, 1, yuv, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); }, 1, 1, 6, 352,
+         22},
+        {"1 x 1, luma sampled 4 x 4, chroma DC refinements",
+         [&](int n) { return Progressive(1, 1, luma44, TimesOf(n, {{ScanKind::kDcRefine, 0, 0}, 1})); }, 1, 1, 3, 46,
+         75},
+        {"64 x 64 grey, DC scans again",
+         [](int n) { return GreyProgressive(64, 64, Times(n, {ScanKind::kDcFirst, 0, 0})); }, 64, 64, 64, 1422, 37},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes none = c.make(0);
+        const DecodedImage base =
+            JPEG_DecodeWithin(none.data(), static_cast<int32_t>(none.size()), Limits(c.width, c.height, 1 << 20));
+        ASSERT_NE(base.pixels, nullptr);
+        MM_FREE(base.pixels);
+        const int64_t beside = base.scanCount.work - static_cast<int64_t>(none.size() + 1) / 2;
+        for (int copies : {c.loads - 1, c.loads, c.loads + 1}) {
+            SCOPED_TRACE(copies);
+            const Bytes file = c.make(copies);
+            ImageDecode_ResetWork();
+            const DecodedImage d =
+                JPEG_DecodeWithin(file.data(), static_cast<int32_t>(file.size()), Limits(c.width, c.height, 1 << 20));
+            const JpegScanCount& n = d.scanCount;
+            EXPECT_EQ(n.pictureBlocks, c.blocks);
+            EXPECT_EQ(n.allowance, c.blocks * kJpegWorkPerBlock + kJpegWorkFloor);
+            const bool within = copies <= c.loads;
+            if (within) EXPECT_EQ(n.work, WithItsBytes(beside + copies * c.perCopy, file));
+            EXPECT_EQ(n.work <= n.allowance, within);
+            EXPECT_EQ(d.pixels != nullptr, within);
+            EXPECT_EQ(d.scansTooLarge, !within);
+            const ImageDecodeWork work = ImageDecode_Work();
+            EXPECT_EQ(work.jpegScans, within ? n.scans : 0);
+            EXPECT_EQ(RowsDecoded(work), within ? c.height : 0);
+            if (d.pixels) MM_FREE(d.pixels);
+        }
+    }
+}
+
+// Every marker the decoder's marker reader takes asks 4 units beside its
+// bytes, every byte it reads half a unit, every Huffman table a segment
+// defines 16 beside its bytes: markers, tables and fill between the scans,
+// markers the decoder passes over in a scan's data, and those before the
+// frame count as the scans do, the last against the floor alone (no size is
+// known before the frame). The most a picture takes of each loads, and one
+// more is refused before any scan begins. Each copy's work: a TEM or a
+// restart marker between scans 4 + 1; two fill bytes, or two bytes past a
+// scan's data, 1; an empty comment 4 + 2; a table segment of 16 tables of
+// one code (292 bytes) 4 + 146 + 16 x 16 = 406; one of 16 tables of 16-bit
+// values (2,068 bytes) 4 + 1,034; a marker of no meaning in a scan's data,
+// which the decoder passes over to its restart marker, 4 + 1.
+TEST(ImageDecoders, MarkersTablesAndBytesBetweenScansAndBeforeTheFrameAskTheirWork) {
+    using namespace jpeghand;
+    const Bytes tiny = GreyProgressive(1, 1, {});
+    const Bytes small = GreyProgressive(64, 64, {});
+    // A picture of two MCUs with a restart marker between them, and copies
+    // of a marker of no meaning before it.
+    const auto passedOver = [](int64_t n) {
+        Bytes f;
+        Start(f);
+        Quant(f, 0);
+        Frame(f, 0xC2, 16, 8, {{1, 1, 1, 0}});
+        HandTables(f);
+        RestartInterval(f, 1);
+        ScanHeader(f, {{1, 0, 0}}, 0, 0, 0, 0);
+        ScanData(f, ScanKind::kDcFirst, 1, 1, 0, 0);
+        const Bytes more = Repeated({0xFF, 0x02}, n);
+        f.insert(f.end(), more.begin(), more.end());
+        Marker(f, 0xD0);
+        ScanData(f, ScanKind::kDcFirst, 1, 1, 0, 0, 0, 2);
+        ScanHeader(f, {{1, 0, 0}}, 1, 63, 0, 0);
+        ScanData(f, ScanKind::kAcFirst, 2, 1, 1, 63, 1);
+        End(f);
+        return f;
+    };
+    struct Case {
+        const char* what;
+        std::function<Bytes(int64_t)> make;
+        int size;
+        int64_t perCopy;
+        int64_t loads;
+        bool beforeFrame;  // refused by the floor before the frame
+    };
+    const Case cases[] = {
+        {"TEM markers between scans", [&](int64_t n) { return BeforeEnd(tiny, kTem, n); }, 1, 5, 548, false},
+        {"restart markers between scans", [&](int64_t n) { return BeforeEnd(tiny, kRestartBetweenScans, n); }, 1, 5,
+         548, false},
+        {"fill before the end", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0xFF, 0xFF}, n); }, 1, 1, 2743, false},
+        {"bytes past the last scan's data", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0x55, 0x55}, n); }, 1, 1,
+         2743, false},
+        {"empty comments", [&](int64_t n) { return BeforeEnd(tiny, kEmptyComment, n); }, 1, 6, 457, false},
+        {"Huffman tables", [&](int64_t n) { return BeforeEnd(tiny, TinyHuffmanTables(16), n); }, 1, 406, 6, false},
+        {"quantisation tables", [&](int64_t n) { return BeforeEnd(tiny, WideQuantTables(16), n); }, 1, 1038, 2, false},
+        {"markers passed over in a scan's data", passedOver, 16, 5, 702, false},
+        {"TEM markers before the frame", [&](int64_t n) { return AfterStart(tiny, kTem, n); }, 1, 5, 452, true},
+        {"TEM markers between the scans of 64 x 64", [&](int64_t n) { return BeforeEnd(small, kTem, n); }, 64, 5,
+         10664, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes none = c.make(0);
+        const ImageDecodeLimits limits = Limits(c.size, c.size, 1 << 20);
+        const DecodedImage base = JPEG_DecodeWithin(none.data(), static_cast<int32_t>(none.size()), limits);
+        ASSERT_NE(base.pixels, nullptr);
+        MM_FREE(base.pixels);
+        for (int64_t copies : {c.loads, c.loads + 1}) {
+            SCOPED_TRACE(copies);
+            const Bytes file = c.make(copies);
+            ImageDecode_ResetWork();
+            const DecodedImage d = JPEG_DecodeWithin(file.data(), static_cast<int32_t>(file.size()), limits);
+            const JpegScanCount& n = d.scanCount;
+            const bool within = copies <= c.loads;
+            if (within) {
+                EXPECT_EQ(n.work, base.scanCount.work + copies * c.perCopy);
+                EXPECT_LE(n.work, n.allowance);
+            }
+            EXPECT_EQ(d.pixels != nullptr, within);
+            EXPECT_EQ(d.scansTooLarge, !within);
+            EXPECT_EQ(n.beforeFrame, !within && c.beforeFrame);
+            EXPECT_EQ(ImageDecode_Work().jpegScans, within ? base.scanCount.scans : 0);
+            if (d.pixels) MM_FREE(d.pixels);
+        }
+    }
+}
+
+// Millions of markers before the frame, or between the frame and the first
+// scan, are refused from the walk before libjpeg reads the header: the walk
+// stops once their work passes the floor (before the frame) or the
+// allowance, having read a few thousand bytes of the file's millions, and
+// the decoder's source never hands libjpeg a slice past the first (its
+// looks between slices never come).
+int g_decoderLooks = 0;
+void CountDecoderLooks() { ++g_decoderLooks; }
+TEST(ImageDecoders, AHeaderOfMillionsOfMarkersIsRefusedBeforeLibjpegReadsIt) {
+    using namespace jpeghand;
+    const Bytes tiny = GreyProgressive(1, 1, {});
+    // The TEM markers after the frame header: before the Huffman tables.
+    Bytes afterFrame = tiny;
+    const size_t frameEnd = 2 + 69 + 13;
+    ASSERT_EQ(afterFrame[frameEnd - 13 + 1], 0xC2);
+    const Bytes markers = Repeated(kTem, 1'000'000);
+    afterFrame.insert(afterFrame.begin() + frameEnd, markers.begin(), markers.end());
+    const struct {
+        const char* what;
+        Bytes file;
+        bool beforeFrame;
+    } cases[] = {
+        {"before the frame", AfterStart(tiny, kTem, 1'000'000), true},
+        {"between the frame and the first scan", afterFrame, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_decoderLooks = 0;
+        ImageDecode_SetProgressHook(CountDecoderLooks);
+        ImageDecode_ResetWork();
+        const DecodedImage d = JPEG_DecodeWithin(c.file.data(), static_cast<int32_t>(c.file.size()), Limits(1, 1, 1));
+        ImageDecode_SetProgressHook(nullptr);
+        EXPECT_EQ(d.pixels, nullptr);
+        EXPECT_TRUE(d.scansTooLarge);
+        EXPECT_EQ(d.scanCount.beforeFrame, c.beforeFrame);
+        EXPECT_GT(d.scanCount.work, c.beforeFrame ? kJpegWorkFloor : d.scanCount.allowance);
+        EXPECT_LT(d.scanCount.bytes, 8000);
+        EXPECT_EQ(g_decoderLooks, 0);
+        EXPECT_EQ(ImageDecode_Work().jpegScans, 0);
     }
 }
 
@@ -1119,6 +1336,46 @@ TEST(ImageDecoders, EveryUsualEncodingIsWithinItsAllowance) {
     EXPECT_EQ(files, 120);
 }
 
+// The same for libjpeg's densest files, of noise at high quality, whose
+// bytes ask the most, and the shapes that ask the most beside their
+// blocks: a picture a block wide or high (its rows), four components at a
+// few blocks (their scans and tables against the floor), a restart marker
+// after every block. The tightest: a grey picture 8 wide, progressive with
+// a restart after every block, at 1,341 units a block of its 1,344; four
+// components of 8 x 8, progressive, with restarts, at 2,221 past their
+// blocks of the floor's 2,304.
+TEST(ImageDecoders, EveryUsualEncodingOfNoiseIsWithinItsAllowance) {
+    int files = 0;
+    for (JpegKind kind : {JpegKind::kGrey, JpegKind::kRgb, JpegKind::kCmyk})
+        for (bool subsampled : {false, true})
+            for (bool progressive : {false, true})
+                for (bool arithmetic : {false, true})
+                    for (int restarts : {0, 1})
+                        for (int quality : {90, 100})
+                            for (const auto& [w, h] : {std::pair{1, 1}, {8, 8}, {9, 12}, {8, 1024}, {1024, 8}, {70, 73}}) {
+                                if (subsampled && kind == JpegKind::kGrey) continue;
+                                JpegSpec spec{w, h, kind, progressive, subsampled, arithmetic, restarts};
+                                spec.quality = quality;
+                                SCOPED_TRACE(testing::Message() << Components(kind) << " components, " << w << " x "
+                                                                << h << (progressive ? " progressive" : " baseline")
+                                                                << (subsampled ? " subsampled" : "")
+                                                                << (arithmetic ? " arithmetic" : "")
+                                                                << (restarts ? " restarts" : "") << " quality "
+                                                                << quality);
+                                Bytes noise(static_cast<size_t>(w) * h * Components(kind));
+                                std::mt19937 random(static_cast<uint32_t>(files));
+                                for (uint8_t& b : noise) b = static_cast<uint8_t>(random());
+                                const Bytes file = EncodeJpeg(spec, noise);
+                                const DecodedImage d = JPEG_DecodeWithin(file.data(), static_cast<int32_t>(file.size()),
+                                                                         Limits(1 << 14, 1 << 14, 1 << 20));
+                                EXPECT_NE(d.pixels, nullptr);
+                                EXPECT_LE(d.scanCount.work, d.scanCount.allowance);
+                                if (d.pixels) MM_FREE(d.pixels);
+                                ++files;
+                            }
+    EXPECT_EQ(files, 480);
+}
+
 // The work counts the blocks a scan's data codes, an interleaved scan's
 // padding included, against the picture's own blocks: a 1 x 1 picture
 // whose luma is sampled 4 x 2 codes ten blocks in each interleaved DC scan
@@ -1148,12 +1405,14 @@ TEST(ImageDecoders, AFewBlocksPictureOfManyInterleavedScansLoads) {
 
 // An arithmetic-coded frame has allowances of its own, as low as
 // libjpeg's own arithmetic-coded encodings let them be: 6,656 units a
-// block for a progressive frame, 7,168 for a sequential one. libjpeg's
-// progressive grey picture of 30 blocks asks 6,445 a block, and each copy
-// of its DC refinement 13 more: 16 copies load, 17 are refused. A
-// sequential colour picture whose luma is sampled 4 x 2, its components in
-// scans of their own, asks 7,040 a block; one more scan of a chroma
-// component takes it to 7,744, and it is refused.
+// block for a progressive frame, 7,168 for a sequential one, each with the
+// floor beside. libjpeg's progressive grey picture of 30 blocks asks
+// 193,904 of its 201,984, and each copy of its DC refinement about 455 more
+// (13 a block, its set-up, rows, marker and bytes): 17 copies load, 18 are
+// refused. A sequential colour picture whose luma is sampled 4 x 2, its
+// components in scans of their own, asks about 7,050 a block; one more scan
+// of a chroma component takes it past its 7,168 and the floor, and it is
+// refused.
 TEST(ImageDecoders, AnArithmeticCodedFrameMayAskWhatLibjpegsOwnArithmeticScansAsk) {
     struct Case {
         const char* what;
@@ -1172,8 +1431,8 @@ TEST(ImageDecoders, AnArithmeticCodedFrameMayAskWhatLibjpegsOwnArithmeticScansAs
         c->num_scans = 3;
     });
     const Case cases[] = {
-        {"progressive, its DC refinement again", EncodeJpeg(progressive, JpegSamples(progressive)), 4, 16, 30 * 6656},
-        {"sequential, a chroma scan again", sequential, 2, 0, 40 * 7168},
+        {"progressive, its DC refinement again", EncodeJpeg(progressive, JpegSamples(progressive)), 4, 17, 30 * 6656 + kJpegWorkFloor},
+        {"sequential, a chroma scan again", sequential, 2, 0, 40 * 7168 + kJpegWorkFloor},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1192,25 +1451,26 @@ TEST(ImageDecoders, AnArithmeticCodedFrameMayAskWhatLibjpegsOwnArithmeticScansAs
     }
 }
 
-// The work of millions of scans of a picture of 65500 x 65500 (the
-// largest libjpeg takes), four components in each, passes what an int64
-// holds: the file is refused as too much work, before any scan, its sum
-// held at the largest.
-TEST(ImageDecoders, MillionsOfScansOfTheLargestPictureAreRefusedAsTooMuchWork) {
+// Millions of scans of a picture of 65500 x 65500 (the largest libjpeg
+// takes), four components in each, would ask more than an int64 holds: the
+// file is refused as too much work at the scan that passes the allowance,
+// its second, before any scan begins, the millions after it never read.
+TEST(ImageDecoders, MillionsOfScansOfTheLargestPictureAreRefusedAtTheScanThatPassesTheBound) {
     using namespace jpeghand;
     Bytes f;
     Start(f);
     Quant(f, 0);
     // Arithmetic-coded and sequential: 7,040 units a block, 268,173,376
-    // blocks a scan; the first scan of three components, so more may follow.
+    // blocks in a scan of all four components; the first scan of three, so
+    // more may follow.
     Frame(f, 0xC9, 65500, 65500, {{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}, {4, 1, 1, 0}});
     ScanHeader(f, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, 0, 63, 0, 0);
+    const size_t firstScan = f.size();
     Bytes header;
     ScanHeader(header, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}}, 0, 63, 0, 0);
     constexpr size_t kScans = 4'900'000;  // 9.25e18 units together
-    const size_t first = f.size();
-    f.resize(first + header.size() * kScans);
-    for (size_t i = 0; i < kScans; ++i) std::memcpy(f.data() + first + i * header.size(), header.data(), header.size());
+    f.resize(firstScan + header.size() * kScans);
+    for (size_t i = 0; i < kScans; ++i) std::memcpy(f.data() + firstScan + i * header.size(), header.data(), header.size());
     End(f);
     ImageDecode_ResetWork();
     const DecodedImage d =
@@ -1218,8 +1478,11 @@ TEST(ImageDecoders, MillionsOfScansOfTheLargestPictureAreRefusedAsTooMuchWork) {
     EXPECT_EQ(d.pixels, nullptr);
     EXPECT_EQ(d.error, ImageDecodeError::kTooLarge);
     EXPECT_TRUE(d.scansTooLarge);
-    EXPECT_EQ(d.scanCount.scans, int32_t{kScans} + 1);
-    EXPECT_EQ(d.scanCount.work, INT64_MAX);
+    EXPECT_EQ(d.scanCount.allowance, int64_t{268173376} * kJpegArithmeticWorkPerBlock + kJpegWorkFloor);
+    EXPECT_EQ(d.scanCount.scans, 2);
+    EXPECT_GT(d.scanCount.work, d.scanCount.allowance);
+    EXPECT_LT(d.scanCount.work, 2 * d.scanCount.allowance);
+    EXPECT_EQ(d.scanCount.bytes, static_cast<int64_t>(firstScan + header.size()));
     EXPECT_EQ(ImageDecode_Work().jpegScans, 0);
 }
 

@@ -885,16 +885,17 @@ TEST_F(ImageDownloadWiring, AGifOfManyLargeImagesIsRefusedAsTooLargeHavingDecode
 
 // A progressive JPEG whose last scan is repeated to 500 scans is refused as
 // too large from its markers, from a server and from a file alike, before
-// the decoder begins any of its scans: its scans ask 10315904 units of
-// work, past the 245760 the picture's 192 blocks allow. The same picture
-// with its last scan twice more (12 scans, 227968 units) loads whole both
-// ways.
+// the decoder begins any of its scans: its 14th scan takes its work past the
+// 260352 units the picture's 192 blocks and the floor allow (272783 with
+// its 29 markers and 2272 bytes to there, where the walk stops). The same
+// picture with its last scan three times more (13 scans, 251966 units)
+// loads whole both ways.
 TEST_F(ImageDownloadWiring, AJpegWhoseScansPassTheBoundIsRefusedBeforeAnyScanBegins) {
     const jpegtest::JpegSpec spec{64, 64, jpegtest::JpegKind::kRgb, true};
     const jpegtest::Bytes file = jpegtest::EncodeJpeg(spec, jpegtest::JpegSamples(spec));
     ASSERT_EQ(jpegtest::Scans(file).size(), 10u);
     const std::string many = Text(jpegtest::WithScanRepeated(file, 9, 490));
-    const std::string bound = Text(jpegtest::WithScanRepeated(file, 9, 2));
+    const std::string bound = Text(jpegtest::WithScanRepeated(file, 9, 3));
     Serve("/many.jpg", many);
     Serve("/bound.jpg", bound);
     WriteGameFile("many.jpg", many);
@@ -920,8 +921,8 @@ TEST_F(ImageDownloadWiring, AJpegWhoseScansPassTheBoundIsRefusedBeforeAnyScanBeg
     ExpectRefusedEverywhere(refused, output);
     // Each of the five refusals says what refused it, and only that.
     const std::string line =
-        "The 500 scans of a JPEG of 64 x 64 ask 10315904 units of work together, more than the 245760 its 192 blocks "
-        "allow: too much to load\n";
+        "The 14 scans, 29 markers and 2272 bytes of a JPEG of 64 x 64 ask 272783 units of work together, more than "
+        "the 260352 its 192 blocks allow: too much to load\n";
     size_t lines = 0;
     for (size_t at = debugLog.find(line); at != std::string::npos; at = debugLog.find(line, at + 1)) ++lines;
     EXPECT_EQ(lines, 5u) << debugLog;
@@ -931,7 +932,7 @@ TEST_F(ImageDownloadWiring, AJpegWhoseScansPassTheBoundIsRefusedBeforeAnyScanBeg
     EXPECT_EQ(boundWidth, 64);
     EXPECT_EQ(fileBoundWidth, 64);
     // The scans begun: the two loads at the bound's, every one of theirs.
-    EXPECT_EQ(ImageDecode_Work().jpegScans, 2 * 12);
+    EXPECT_EQ(ImageDecode_Work().jpegScans, 2 * 13);
 }
 
 // A PNG of one pixel whose compressed data goes on for megabytes (that would
