@@ -264,11 +264,28 @@ void ImageLoad_Report(const ImageLoadResult& result, const ImageDecodeLimits& li
     }
 }
 
+namespace {
+
+// On the game's own thread: a quit signal, a close of the window waiting
+// or the game's end asked.
+bool GameQuitting() {
+    ImageDecodeLimits quit;
+    quit.abort = &g_QuitSignalled;
+    quit.quitAsked = g_QuitAskedProbe.load(std::memory_order_relaxed);
+    return ImageDecode_QuitBefore(quit);
+}
+
+}  // namespace
+
 bool ImageLoad_ReadFile(ByteStream& stream, const char* name) {
+    // Once the game is quitting no file is read, and a read under way
+    // gives up at its next step.
+    if (GameQuitting()) return false;
     int64_t size = 0;
-    switch (stream.LoadFileWithin(name, kImageLoadFileBytes, &size)) {
+    switch (stream.LoadFileWithin(name, kImageLoadFileBytes, &size, GameQuitting)) {
         case ByteStream::FileLoad::kLoaded: return true;
-        case ByteStream::FileLoad::kMissing: return false;
+        case ByteStream::FileLoad::kMissing:
+        case ByteStream::FileLoad::kGaveUp: return false;
         case ByteStream::FileLoad::kTooLarge:
             Console_Debug()->Output("Image file %s of %lld bytes is too large to load (at most %lld bytes)\n",
                                     name ? name : "", static_cast<long long>(size),

@@ -141,4 +141,7 @@ class ByteStream;
 // into the stream, in a block that may fail; a file past
 // kImageLoadFileBytes is refused before any of it is read. False when it is
 // not read, with a debug-console line for one too large or out of memory.
+// Once the game is quitting (a quit signal, a close of the window waiting,
+// game_end) no file is read, and a read under way gives up at its next
+// step (a block of 1 MiB), with no line.
 bool ImageLoad_ReadFile(ByteStream& stream, const char* name);

@@ -63,6 +63,10 @@ constexpr int kScrambleSwaps = 4099;
 // File source of LoadFile.
 
 ByteStreamFileSource g_fileSource{};
+// The giveUp of the LoadFileWithin reading on this thread, and whether it
+// said to stop.
+thread_local bool (*t_readGiveUp)() = nullptr;
+thread_local bool t_readGaveUp = false;
 
 }  // namespace
 
@@ -388,14 +392,29 @@ bool ByteStream::LoadFile(const char* fileName, int64_t skip) {
     return true;
 }
 
-ByteStream::FileLoad ByteStream::LoadFileWithin(const char* fileName, int64_t maxBytes, int64_t* fileSize) {
+bool ByteStream_ReadGivesUp() {
+    if (!t_readGaveUp && t_readGiveUp && t_readGiveUp()) t_readGaveUp = true;
+    return t_readGaveUp;
+}
+
+ByteStream::FileLoad ByteStream::LoadFileWithin(const char* fileName, int64_t maxBytes, int64_t* fileSize,
+                                                bool (*giveUp)()) {
     Free();
     m_borrowed = false;
     if (fileSize) *fileSize = 0;
     if (!fileName) return FileLoad::kMissing;
 
     int64_t length = 0;
+    t_readGiveUp = giveUp;
+    t_readGaveUp = false;
     uint8_t* data = ReadFromSource(fileName, maxBytes < 0 ? 0 : maxBytes, &length);
+    const bool gaveUp = t_readGaveUp;
+    t_readGiveUp = nullptr;
+    t_readGaveUp = false;
+    if (gaveUp) {
+        if (data) MM_FREE(data);
+        return FileLoad::kGaveUp;
+    }
     if (fileSize) *fileSize = length > 0 ? length : 0;
     if (!data) {
         if (length > maxBytes) return FileLoad::kTooLarge;

@@ -121,12 +121,16 @@ public:
         kMissing,   // in neither place, or it could not be read
         kTooLarge,  // larger than the bytes allowed: refused unread
         kNoMemory,  // its block could not be had
+        kGaveUp,    // its read gave up between two of its steps
     };
     // LoadFile (nothing skipped) for files whose size is outside input: a
     // file larger than maxBytes is refused before any of it is read (its
     // size through fileSize), and the block for one within it is made in the
-    // form that may fail, so a file never ends the process.
-    FileLoad LoadFileWithin(const char* fileName, int64_t maxBytes, int64_t* fileSize);
+    // form that may fail, so a file never ends the process. A source that
+    // reads in steps asks giveUp (when given) before each of them
+    // (ByteStream_ReadGivesUp): true ends the read there, the file not loaded.
+    FileLoad LoadFileWithin(const char* fileName, int64_t maxBytes, int64_t* fileSize,
+                            bool (*giveUp)() = nullptr);
 
     // Replaces each byte from start over count bytes (count <= 0: up to the
     // capacity) by its image under the inverse of the key's permutation
@@ -192,3 +196,8 @@ struct ByteStreamFileSource {
     uint8_t* (*readBundleFile)(const char* name, int64_t maxBytes, int64_t* length);
 };
 void ByteStream_SetFileSource(const ByteStreamFileSource* source);
+// Asked by a source's reader before each step of a read in steps (a block
+// of the file): true when the LoadFileWithin it reads for was given a
+// giveUp that says to stop, and the reader then gives the file up (null).
+// On the reading thread, within a reader's call.
+bool ByteStream_ReadGivesUp();

@@ -89,6 +89,26 @@ bool Runner_IsFile(const char* path) {
 namespace {
 
 std::atomic<int64_t> g_bytesRead{0};
+std::atomic<void (*)()> g_readStepHook{nullptr};
+
+// A file is read in blocks of this much (some 0.1 ms from the page cache),
+// and before each the read asks whether to go on.
+constexpr size_t kReadStep = size_t{1} << 20;
+
+// The file's size bytes into the block, a step at a time: false when a
+// step could not be read, or the read gave up before one.
+bool ReadSteps(FILE* f, uint8_t* bytes, size_t size) {
+    for (size_t done = 0; done < size;) {
+        if (void (*hook)() = g_readStepHook.load(std::memory_order_relaxed)) hook();
+        if (ByteStream_ReadGivesUp()) return false;
+        const size_t step = size - done < kReadStep ? size - done : kReadStep;
+        const size_t read = std::fread(bytes + done, 1, step, f);
+        g_bytesRead.fetch_add(static_cast<int64_t>(read), std::memory_order_relaxed);
+        if (read != step) return false;
+        done += step;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -111,11 +131,9 @@ uint8_t* Runner_ReadFileWithin(const char* path, int64_t maxBytes, int64_t* leng
     } else if (size >= 0 && std::fseek(f, 0, SEEK_SET) == 0) {
         const auto blockSize = static_cast<size_t>(size) + 1;
         bytes = static_cast<uint8_t*>(bounded ? MM_TRY_ALLOC(blockSize, false) : MM_ALLOC(blockSize, false));
-        const size_t read = bytes ? std::fread(bytes, 1, static_cast<size_t>(size), f) : 0;
-        g_bytesRead.fetch_add(static_cast<int64_t>(read), std::memory_order_relaxed);
         if (!bytes) {
             *length = size;  // no memory for it
-        } else if (read != static_cast<size_t>(size)) {
+        } else if (!ReadSteps(f, bytes, static_cast<size_t>(size))) {
             MM_FREE(bytes);
             bytes = nullptr;
         } else {
@@ -127,6 +145,8 @@ uint8_t* Runner_ReadFileWithin(const char* path, int64_t maxBytes, int64_t* leng
 }
 
 int64_t Runner_FileBytesRead() { return g_bytesRead.load(std::memory_order_relaxed); }
+
+void Runner_SetFileReadStepHook(void (*hook)()) { g_readStepHook.store(hook, std::memory_order_relaxed); }
 
 bool Runner_GameFilePath(const char* name, char* out, size_t size) {
     if (!name || !SavePath(name, out, size)) return false;

@@ -18,10 +18,14 @@ uint8_t* Runner_ReadWholeFile(const char* path, int64_t* length);
 // a file larger than maxBytes is not read, and the block is made in the form
 // that may fail. Null with *length the file's size when it is too large or
 // its block cannot be had, -1 when it cannot be opened or read. Below 0 any
-// size is read, as Runner_ReadWholeFile does.
+// size is read, as Runner_ReadWholeFile does. Both read in steps of 1 MiB,
+// asking before each whether the load they read for gives up
+// (ByteStream_ReadGivesUp): then null, the block freed.
 uint8_t* Runner_ReadFileWithin(const char* path, int64_t maxBytes, int64_t* length);
-// Test seam: the bytes read from files by the two above since the start.
+// Test seams: the bytes read from files by the two above since the start;
+// a hook called before each of their steps (null: none).
 int64_t Runner_FileBytesRead();
+void Runner_SetFileReadStepHook(void (*hook)());
 // Where a game file name is read from: its place in the save area (as given
 // when already inside it or absolute outside the game's folder; a name in
 // the game's folder maps to its place in the save area) when a file is there, else in the

@@ -1,8 +1,9 @@
 // A quit signal, or a close of the window, while the game's own thread
-// decodes a picture file, through the real start-up: the decode gives up at
-// once, as do the loads after it in the same event, and the run ends in
-// order at its next pump, its game end event (which saves) run, well before
-// the signal's grace time; loads after game_end start no decode.
+// reads or decodes a picture file, through the real start-up: the read or
+// the decode gives up at its next step, the loads after it in the same
+// event read no file, and the run ends in order at its next pump, its game
+// end event (which saves) run, well before the signal's grace time; loads
+// after game_end read nothing and start no decode.
 #include "tests/engine/runner/startup/RunnerGame.h"
 
 #include <signal.h>
@@ -14,6 +15,8 @@
 #include "engine/graphics/ImageDecoders.h"
 #include "engine/runstate/RunnerHost.h"
 #include "engine/runstate/WindowMessage.h"
+#include "engine/system/RunnerFiles.h"
+#include "tests/engine/graphics/JpegHandMade.h"
 #include "tests/engine/graphics/JpegTestSupport.h"
 #include "tests/engine/graphics/PngTestSupport.h"
 #include "tests/engine/runner/startup/EndToEndSupport.h"
@@ -80,36 +83,46 @@ public:
 };
 ClosingWindow g_window;
 
-// The decoders' steps, and the close asked at the third: a person closing
-// the window while the first picture decodes.
+// The decoders' steps (each a look for a quit) and the files' read steps,
+// and the close asked at one of them: a person closing the window while the
+// first picture is read or decodes.
 int g_steps = 0;
 int g_stepsAtClose = -1;
-void CloseAtTheThirdStep() {
-    if (++g_steps != 3) return;
+int g_closeAtStep = -1;
+int g_readSteps = 0;
+int g_readStepsAtClose = -1;
+int g_closeAtReadStep = -1;
+void DecodeStep() {
+    if (++g_steps != g_closeAtStep) return;
     g_window.closeAsked = true;
     g_stepsAtClose = g_steps;
 }
-void CountSteps() { ++g_steps; }
+void ReadStep() {
+    if (++g_readSteps != g_closeAtReadStep) return;
+    g_window.closeAsked = true;
+    g_readStepsAtClose = g_readSteps;
+}
 
-// Three pictures at the bound (4096 x 4096) loaded in one Create event, each
-// answer printed, with the decoders' steps and work.
+// Three pictures loaded in one Create event, each answer printed, with the
+// files' read steps and the decoders' steps and work.
 void LoadThreeJpegs(CInstance* self) {
     ImageDecode_ResetWork();
+    ImageDecode_SetProgressHook(DecodeStep);
+    Runner_SetFileReadStepHook(ReadStep);
     for (const char* file : {"a.jpg", "b.jpg", "c.jpg"})
         std::printf("added %s: %g\n", file, rungame::CallBoundReal(g_refs[kSpriteAdd], self, {file, 1, 0, 0, 0, 0}));
     ImageDecode_SetProgressHook(nullptr);
+    Runner_SetFileReadStepHook(nullptr);
     const ImageDecodeWork work = ImageDecode_Work();
-    std::printf("steps %d, the close asked at %d; scans begun %lld, rows decoded %lld\n", g_steps, g_stepsAtClose,
-                static_cast<long long>(work.jpegScans), static_cast<long long>(work.jpegRows));
+    std::printf("read steps %d, the close asked at %d; steps %d, the close asked at %d; scans begun %lld, rows "
+                "decoded %lld\n",
+                g_readSteps, g_readStepsAtClose, g_steps, g_stepsAtClose, static_cast<long long>(work.jpegScans),
+                static_cast<long long>(work.jpegRows));
 }
-void LoadWhileClosing(CInstance* self, CInstance*) {
-    ImageDecode_SetProgressHook(CloseAtTheThirdStep);
-    LoadThreeJpegs(self);
-}
+void LoadWhileClosing(CInstance* self, CInstance*) { LoadThreeJpegs(self); }
 void LoadAfterGameEnd(CInstance* self, CInstance*) {
     ScriptValue r = rungame::CallBound(g_refs[kGameEnd], self, {});
     r.Free();
-    ImageDecode_SetProgressHook(CountSteps);
     LoadThreeJpegs(self);
 }
 
@@ -118,16 +131,50 @@ protected:
     void SetUp() override {
         SaveAreaGameTest::SetUp();
         g_signalSent = false;
-        g_steps = 0;
-        g_stepsAtClose = -1;
+        g_steps = g_readSteps = 0;
+        g_stepsAtClose = g_readStepsAtClose = -1;
+        g_closeAtStep = g_closeAtReadStep = -1;
         g_window.closeAsked = false;
         rungame::BindBuiltinRefs(g_refs);
     }
-    // Three JPEGs at the bound, progressive, in the game's folder.
-    void WriteJpegsAtTheBound() {
+    // Three copies of a JPEG in the game's folder.
+    void WriteJpegs(const jpegtest::Bytes& jpeg) {
+        for (const char* file : {"a.jpg", "b.jpg", "c.jpg"}) WriteGameFile(file, std::string(jpeg.begin(), jpeg.end()));
+    }
+    // Three JPEGs at the bound (4096 x 4096), progressive; the steps their
+    // markers' walk looks at, before the decoder begins.
+    int WriteJpegsAtTheBound() {
         const jpegtest::JpegSpec spec{4096, 4096, jpegtest::JpegKind::kGrey, true};
         const jpegtest::Bytes jpeg = jpegtest::EncodeJpeg(spec, jpegtest::JpegSamples(spec));
-        for (const char* file : {"a.jpg", "b.jpg", "c.jpg"}) WriteGameFile(file, std::string(jpeg.begin(), jpeg.end()));
+        WriteJpegs(jpeg);
+        return WalksSteps(jpeg);
+    }
+    // Three JPEGs of 4.4 MB, two million TEM markers between their frame
+    // header and their first scan: each is read in five steps of 1 MiB, and
+    // its markers walked in 61 steps, then read by libjpeg in 61 more.
+    void WriteJpegsOfMillionsOfMarkers() {
+        jpegtest::Bytes jpeg = jpeghand::GreyProgressive(1024, 1024, {});
+        const jpegtest::Bytes markers = jpeghand::Repeated(jpeghand::kTem, 2'000'000);
+        jpeg.insert(jpeg.begin() + 2 + 69 + 13, markers.begin(), markers.end());
+        WriteJpegs(jpeg);
+    }
+    // The steps a decode of the file looks at up to the end of its scans'
+    // walk (the admission then refuses it).
+    struct Refuse : ImageDecodeAdmission {
+        ImageDecodeError Admit(int32_t, int32_t, int64_t) override { return ImageDecodeError::kNoRoom; }
+    };
+    static int WalksSteps(const jpegtest::Bytes& jpeg) {
+        Refuse refuse;
+        ImageDecodeLimits limits;
+        limits.admission = &refuse;
+        g_steps = 0;
+        ImageDecode_SetProgressHook([] { ++g_steps; });
+        const DecodedImage d = JPEG_DecodeWithin(jpeg.data(), static_cast<int32_t>(jpeg.size()), limits);
+        ImageDecode_SetProgressHook(nullptr);
+        EXPECT_EQ(d.error, ImageDecodeError::kNoRoom);
+        const int steps = g_steps;
+        g_steps = 0;
+        return steps;
     }
     // The run with the closing window, in a child, and what it showed.
     void RunWithTheWindow(EventFunction create) {
@@ -150,19 +197,52 @@ protected:
 };
 
 // Counted by the decoders' own steps: the close is seen at the step it
-// comes, and no decode steps on after it.
+// comes (the third after the markers' walk, as the decoder reads the first
+// scan), and no decode steps on after it; the other files are not read.
 TEST_F(PictureQuitWiring, AWindowClosedDuringAFramesLoadsEndsTheGameAtOnceWithItsSave) {
-    WriteJpegsAtTheBound();
+    g_closeAtStep = WriteJpegsAtTheBound() + 3;
     RunWithTheWindow(LoadWhileClosing);
-    EXPECT_NE(output.find("steps 3, the close asked at 3; scans begun 1, rows decoded 0\n"), std::string::npos)
+    const std::string close = std::to_string(g_closeAtStep);
+    EXPECT_NE(output.find("read steps 1, the close asked at -1; steps " + close + ", the close asked at " + close +
+                          "; scans begun 1, rows decoded 0\n"),
+              std::string::npos)
         << output;
 }
 
-// After game_end in the same event, a load decodes nothing: not a step.
+// Counted by the files' read steps: a close as the first file is read ends
+// its read at the next step (its second of five), and no other file is read.
+TEST_F(PictureQuitWiring, AWindowClosedDuringAFilesReadEndsItThereAndNoOtherFileIsRead) {
+    WriteJpegsOfMillionsOfMarkers();
+    g_closeAtReadStep = 2;
+    RunWithTheWindow(LoadWhileClosing);
+    EXPECT_NE(output.find("read steps 2, the close asked at 2; steps 0, the close asked at -1; scans begun 0, rows "
+                          "decoded 0\n"),
+              std::string::npos)
+        << output;
+}
+
+// A close while the first file's header of millions of markers is read (its
+// 90th step: past the markers' walk, within libjpeg's read of them) ends its
+// decode at that step, and no other file is read: the first's five read
+// steps are all.
+TEST_F(PictureQuitWiring, AWindowClosedWhileAHeaderOfMillionsOfMarkersIsReadEndsItsDecodeThere) {
+    WriteJpegsOfMillionsOfMarkers();
+    g_closeAtStep = 90;
+    RunWithTheWindow(LoadWhileClosing);
+    EXPECT_NE(output.find("read steps 5, the close asked at -1; steps 90, the close asked at 90; scans begun 0, rows "
+                          "decoded 0\n"),
+              std::string::npos)
+        << output;
+}
+
+// After game_end in the same event, a load reads nothing and decodes
+// nothing: not a step.
 TEST_F(PictureQuitWiring, LoadsAfterGameEndStartNoDecode) {
-    WriteJpegsAtTheBound();
+    WriteJpegsOfMillionsOfMarkers();
     RunWithTheWindow(LoadAfterGameEnd);
-    EXPECT_NE(output.find("steps 0, the close asked at -1; scans begun 0, rows decoded 0\n"), std::string::npos)
+    EXPECT_NE(output.find("read steps 0, the close asked at -1; steps 0, the close asked at -1; scans begun 0, rows "
+                          "decoded 0\n"),
+              std::string::npos)
         << output;
 }
 
