@@ -172,7 +172,7 @@ void JpegProgress(j_common_ptr cinfo) {
         job->scansBegun = d->input_scan_number;
         const int64_t work = JpegScanWork(*d);
         job->workBegun += work;
-        if (job->workBegun > JpegWorkAllowance(*d)) {
+        if (job->workBegun > job->scanCount.allowance) {
             job->error = ImageDecodeError::kTooLarge;
             job->scansTooLarge = true;
             job->scanCount.scans = job->scansBegun;

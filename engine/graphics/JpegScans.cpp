@@ -24,25 +24,30 @@ constexpr Weights kHuffman = {424, 20, 12, 4, 8, 8, 5};
 constexpr Weights kArithmetic = {7040, 116, 13, 0, 88, 8, 6};
 constexpr int64_t kRestartWork = 12;
 // A scan's own set-up beside its blocks (the input controller's and the
-// entropy decoder's start), and each row of MCUs it passes through (the
-// coefficient controller's call for it): measured on scans of one block,
-// and of pictures one block wide.
-constexpr int64_t kScanWork = 24;
+// entropy decoder's start, the walk's and the decoder's count of it), and
+// each row of MCUs it passes through (the coefficient controller's call for
+// it): measured on scans of one block, and of pictures one block wide.
+constexpr int64_t kScanWork = 48;
 constexpr int64_t kRowWork = 6;
 // A Huffman table made ready as a scan begins (libjpeg builds each one the
-// scan decodes with, for each of the scan's components): 64, and 1 for each
-// of its codes (a table of 256 codes takes about five times one of two).
-constexpr int64_t kTableBuildWork = 64;
-// Each marker the marker reader takes, beside its bytes; each Huffman table
-// a segment defines (its copy), and each entry of an arithmetic-coding
-// segment, beside their bytes.
+// scan decodes with, for each of the scan's components): 80, and 1 for each
+// of its codes (a table of 256 codes takes about four times one of two).
+constexpr int64_t kTableBuildWork = 80;
+// Each marker the marker reader takes, beside its bytes, and 8 more for a
+// segment's (its length read, the segment's reader called); each Huffman
+// table a segment defines (its copy), and each entry of an
+// arithmetic-coding segment, beside their bytes.
 constexpr int64_t kMarkerWork = 4;
-constexpr int64_t kTableDefinedWork = 16;
-constexpr int64_t kArithmeticEntryWork = 1;
+constexpr int64_t kSegmentWork = 8;
+constexpr int64_t kTableDefinedWork = 28;
+constexpr int64_t kArithmeticEntryWork = 3;
 // Every byte the decoder reads asks half a unit (bytes passed over as fill
 // or between markers about a quarter of a nanosecond, a table's about a
-// third); the bytes of a segment it skips ask nothing.
+// third); the bytes of a segment it skips, which it passes in one step,
+// one unit for every 256 (a skip of 64 KiB lands on memory not yet read,
+// some 0.2 us).
 constexpr int64_t BytesWork(int64_t bytes) { return bytes / 2 + bytes % 2; }
+constexpr int64_t kSkippedBytesAUnit = 256;
 // A walk looks for a quit after every 64 KiB it reads.
 constexpr int64_t kLookBytes = int64_t{64} << 10;
 // The codes of the standard tables a sequential Huffman decoder stands in
@@ -246,30 +251,38 @@ struct Stream {
     int NextMarkerWithin(int64_t most) {
         const int64_t stop = read + (most > 0 ? most : 0);
         while (read < stop) {
-            if (!afterFF && at < count && bytes[at] == 0xFF) {
-                ++at;
-                ++read;
-                afterFF = true;
-                continue;
-            }
-            if (!afterFF && at < count) {
-                const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count - at), stop - read));
-                const void* ff = std::memchr(bytes + at, 0xFF, n);
-                const size_t taken = ff ? static_cast<size_t>(static_cast<const uint8_t*>(ff) - (bytes + at)) + 1 : n;
-                at += taken;
-                read += static_cast<int64_t>(taken);
-                afterFF = ff != nullptr;
-                continue;
-            }
-            if (afterFF && at < count) {
-                // Fill bytes FF before the marker's code.
+            if (at < count) {
                 const size_t end = at + static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count - at), stop - read));
                 size_t p = at;
-                while (p < end && bytes[p] == 0xFF) ++p;
+                int marker = -1;
+                for (;;) {
+                    if (!afterFF) {
+                        // Runs of stuffed zeros, then other bytes, to a byte FF.
+                        while (p + 1 < end && bytes[p] == 0xFF && bytes[p + 1] == 0) p += 2;
+                        if (p < end && bytes[p] != 0xFF) {
+                            const void* ff = std::memchr(bytes + p, 0xFF, end - p);
+                            p = ff ? static_cast<size_t>(static_cast<const uint8_t*>(ff) - bytes) : end;
+                        }
+                        if (p == end) break;
+                        ++p;
+                        afterFF = true;
+                    }
+                    // Fill bytes FF, then the marker's code (a stuffed zero goes on).
+                    while (p < end && bytes[p] == 0xFF) ++p;
+                    if (p == end) break;
+                    const uint8_t c = bytes[p++];
+                    afterFF = false;
+                    if (c != 0) {
+                        marker = c;
+                        break;
+                    }
+                }
                 read += static_cast<int64_t>(p - at);
                 at = p;
-                if (p == end) continue;
+                if (marker >= 0) return marker;
+                continue;
             }
+            // Past the file: the end-of-image markers the source hands over.
             const uint8_t c = Byte();
             if (!afterFF) {
                 afterFF = c == 0xFF;
@@ -563,18 +576,24 @@ bool ReadScanHeader(Walk& walk) {
 
 // The application segments libjpeg reads the first bytes of (APP0, APP14)
 // and those it skips: either way it goes on past their length.
-void SkipSegment(Stream& in, int marker) {
+void SkipSegment(Walk& walk, int marker) {
+    Stream& in = walk.in;
     const int64_t length = static_cast<int64_t>(in.TwoBytes()) - 2;
     int64_t read = 0;
     if (marker == JPEG_APP0 || marker == JPEG_APP0 + 14) read = length >= 14 ? 14 : (length > 0 ? length : 0);
     in.Read(nullptr, static_cast<size_t>(read));
+    const size_t from = in.at;
     in.Skip(length - read);
+    walk.Add(static_cast<int64_t>(in.at - from) / kSkippedBytesAUnit);
 }
 
 // The segments libjpeg's marker reader takes the same way wherever they
 // come (before the frame, after it, between scans): true when it read one
 // of them and goes on, with *ok false when the decoder stops on it.
 bool TableOrSkippedSegment(Walk& walk, int marker, bool* ok) {
+    const bool segment = marker == kDht || marker == kDqt || marker == kDac || marker == kDri ||
+                         IsApplication(marker) || marker == kCom || marker == kDnl;
+    if (segment) walk.Add(kSegmentWork);
     if (marker == kDht)
         *ok = ReadHuffmanTables(walk);
     else if (marker == kDqt)
@@ -584,7 +603,7 @@ bool TableOrSkippedSegment(Walk& walk, int marker, bool* ok) {
     else if (marker == kDri)
         *ok = ReadRestartInterval(walk);
     else if (IsApplication(marker) || marker == kCom || marker == kDnl) {
-        SkipSegment(walk.in, marker);
+        SkipSegment(walk, marker);
         *ok = true;
     } else
         return false;
@@ -680,6 +699,7 @@ JpegWalkEnd JpegCheckHeader(const uint8_t* bytes, size_t count, const ImageDecod
             if (marker == kStopped) return end(walk.stop);
             walk.Add(kMarkerWork);
             if (IsDecodedFrame(marker)) {
+                walk.Add(kSegmentWork);
                 if (frame || !ReadFrame(walk, marker)) return end(JpegWalkEnd::kDamaged);
                 frame = true;
                 out->pictureBlocks = PictureBlocks(walk.shape);
@@ -692,6 +712,7 @@ JpegWalkEnd JpegCheckHeader(const uint8_t* bytes, size_t count, const ImageDecod
             }
             if (marker == kSos) {
                 // The first scan's header: the decoder reads its length's bytes and checks them.
+                walk.Add(kSegmentWork);
                 if (!frame) return end(JpegWalkEnd::kDamaged);
                 const int64_t length = walk.in.TwoBytes();
                 if (length > 2) walk.in.Read(nullptr, static_cast<size_t>(length - 2));
@@ -783,6 +804,7 @@ JpegWalkEnd JpegCheckScans(const jpeg_decompress_struct& cinfo, const uint8_t* b
             walk.Add(kMarkerWork);
             if (marker == JPEG_EOI) return walk.End(walk.Work() > walk.bound ? JpegWalkEnd::kTooMuch : JpegWalkEnd::kWhole);
             if (marker == kSos) {
+                walk.Add(kSegmentWork);
                 if (!multipleScans || !ReadScanHeader(walk)) return walk.End(JpegWalkEnd::kDamaged);
                 break;
             }

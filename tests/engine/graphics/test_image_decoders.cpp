@@ -1046,14 +1046,15 @@ int64_t WithItsBytes(int64_t beside, const Bytes& file) { return beside + static
 // scan; one within decodes whole. Each case adds scans one by one: the work
 // grows with each by the scan's own, and the file decodes exactly up to the
 // copies its kind's weights allow. The picture's 30 blocks and the floor
-// allow 42,624 units (30 x 1,344 + 2,304). Its nine markers (4 each), three
-// Huffman tables (16 each), DC scan (20 a block; 24 for its set-up, 6 for
-// each of its 5 rows of blocks, 66 to build its table of 2 codes) and AC
-// scan (4 + 8 x 63 a block, and the same beside) ask 16,164 beside their
-// bytes (half a unit each); each copy its scan's own and its marker's: an
-// AC refinement of every coefficient (8 + 5 x 63 a block) 9,814, an AC
-// first scan again 15,364, a refinement of one coefficient 514, a DC
-// refinement (which builds no table) 418, a DC scan again 724.
+// allow 43,904 units (30 x 1,344 + 3,584). Its nine markers (4 each, and 8
+// more for each of its seven segments), three Huffman tables (28 each), DC
+// scan (20 a block; 48 for its set-up, 6 for each of its 5 rows of blocks,
+// 82 to build its table of 2 codes) and AC scan (4 + 8 x 63 a block, and
+// the same beside) ask 16,336 beside their bytes (half a unit each); each
+// copy its scan's own and its header's 12: an AC refinement of every
+// coefficient (8 + 5 x 63 a block) 9,862, an AC first scan again 15,412, a
+// refinement of one coefficient 562, a DC refinement (which builds no
+// table) 450, a DC scan again 772.
 TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBeforeAnyScanBegins) {
     using jpeghand::HandScan;
     using jpeghand::ScanKind;
@@ -1066,11 +1067,11 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
     const Case cases[] = {
         // The kind of file that cost twelve usual decodes: a DC scan, an AC
         // scan, then AC refinements of every coefficient.
-        {"AC refinements", {ScanKind::kAcRefine, 1, 63}, 9814, 2},
-        {"AC first scans again", {ScanKind::kAcFirst, 1, 63}, 15364, 1},
-        {"AC refinements of one coefficient", {ScanKind::kAcRefine, 5, 5}, 514, 49},
-        {"DC refinements", {ScanKind::kDcRefine, 0, 0}, 418, 61},
-        {"DC scans again", {ScanKind::kDcFirst, 0, 0}, 724, 35},
+        {"AC refinements", {ScanKind::kAcRefine, 1, 63}, 9862, 2},
+        {"AC first scans again", {ScanKind::kAcFirst, 1, 63}, 15412, 1},
+        {"AC refinements of one coefficient", {ScanKind::kAcRefine, 5, 5}, 562, 47},
+        {"DC refinements", {ScanKind::kDcRefine, 0, 0}, 450, 59},
+        {"DC scans again", {ScanKind::kDcFirst, 0, 0}, 772, 34},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1084,13 +1085,13 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
             const JpegScanCount& n = d.scanCount;
             EXPECT_EQ(n.scans, 2 + copies);
             EXPECT_EQ(n.pictureBlocks, 30);
-            EXPECT_EQ(n.allowance, 42624);
+            EXPECT_EQ(n.allowance, 43904);
             EXPECT_GT(n.work, lastWork);
             lastWork = n.work;
             const bool within = copies <= c.loads;
             EXPECT_EQ(n.work <= n.allowance, within);
             if (within) {
-                EXPECT_EQ(n.work, WithItsBytes(16164 + copies * c.perCopy, file));
+                EXPECT_EQ(n.work, WithItsBytes(16336 + copies * c.perCopy, file));
                 EXPECT_EQ(n.bytes, static_cast<int64_t>(file.size()));
                 EXPECT_EQ(n.markers, 9 + copies);
             }
@@ -1107,20 +1108,20 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
 }
 
 // A scan asks its own set-up beside its blocks, so a tiny picture's many
-// scans are counted: each its 24 units, 6 for each row of MCUs it passes
-// through, 64 and 1 a code for each Huffman table it builds (one for each
+// scans are counted: each its 48 units, 6 for each row of MCUs it passes
+// through, 80 and 1 a code for each Huffman table it builds (one for each
 // of its components a DC scan decodes, the AC table of an AC scan, none
-// for a DC refinement), 4 for its marker and half a unit for each byte of
-// its header and data. A picture's allowance has the floor (2,304) beside
-// its blocks' 1,344 each, so the costliest file of many scans a tiny picture
-// takes loads, and one more scan is refused before any scan begins. A
-// picture whose MCU would hold more than ten blocks (luma sampled 4 x 4)
-// has its components' own blocks, 3 for a 1 x 1 picture, not the 18 of an
-// MCU no scan can hold. Each copy's work, beside its bytes: a DC scan of a
-// block 20 + 24 + 6 + 66 + 4 = 120; a DC refinement 12 + 24 + 6 + 4 = 46;
-// an AC scan of a block 508 + 24 + 6 + 66 + 4 = 608; an interleaved DC
-// scan of the 6 blocks of a 4:2:0 MCU 120 + 24 + 6 + 3 x 66 + 4 = 352; a
-// DC scan of 64 blocks in 8 rows 1,280 + 24 + 48 + 66 + 4 = 1,422.
+// for a DC refinement), 12 for its header's marker and half a unit for each
+// byte of its header and data. A picture's allowance has the floor (3,584)
+// beside its blocks' 1,344 each, so the costliest file of many scans a tiny
+// picture takes loads, and one more scan is refused before any scan
+// begins. A picture whose MCU would hold more than ten blocks (luma sampled
+// 4 x 4) has its components' own blocks, 3 for a 1 x 1 picture, not the 18
+// of an MCU no scan can hold. Each copy's work, beside its bytes: a DC scan
+// of a block 20 + 48 + 6 + 82 + 12 = 168; a DC refinement 12 + 48 + 6 + 12
+// = 78; an AC scan of a block 508 + 48 + 6 + 82 + 12 = 656; an interleaved
+// DC scan of the 6 blocks of a 4:2:0 MCU 120 + 48 + 6 + 3 x 82 + 12 = 432;
+// a DC scan of 64 blocks in 8 rows 1,280 + 48 + 48 + 82 + 12 = 1,470.
 TEST(ImageDecoders, EachScanAsksItsOwnSetUpAndATinyPictureHasTheFloor) {
     using namespace jpeghand;
     const std::vector<HandSampling> yuv = {{2, 2}, {1, 1}, {1, 1}}, luma44 = {{4, 4}, {1, 1}, {1, 1}};
@@ -1134,19 +1135,19 @@ TEST(ImageDecoders, EachScanAsksItsOwnSetUpAndATinyPictureHasTheFloor) {
     };
     const Case cases[] = {
         {"1 x 1 grey, DC scans again", [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kDcFirst, 0, 0})); },
-         1, 1, 1, 120, 21},
+         1, 1, 1, 168, 22},
         {"1 x 1 grey, DC refinements",
-         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kDcRefine, 0, 0})); }, 1, 1, 1, 46, 53},
+         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kDcRefine, 0, 0})); }, 1, 1, 1, 78, 45},
         {"1 x 1 grey, AC scans again",
-         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kAcFirst, 1, 63})); }, 1, 1, 1, 608, 4},
+         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kAcFirst, 1, 63})); }, 1, 1, 1, 656, 5},
         {"1 x 1 at 4:2:0, interleaved DC scans again",
-         [&](int n) { return Progressive(1, 1, yuv, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); }, 1, 1, 6, 352,
-         22},
+         [&](int n) { return Progressive(1, 1, yuv, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); }, 1, 1, 6, 432,
+         20},
         {"1 x 1, luma sampled 4 x 4, chroma DC refinements",
-         [&](int n) { return Progressive(1, 1, luma44, TimesOf(n, {{ScanKind::kDcRefine, 0, 0}, 1})); }, 1, 1, 3, 46,
-         75},
+         [&](int n) { return Progressive(1, 1, luma44, TimesOf(n, {{ScanKind::kDcRefine, 0, 0}, 1})); }, 1, 1, 3, 78,
+         57},
         {"64 x 64 grey, DC scans again",
-         [](int n) { return GreyProgressive(64, 64, Times(n, {ScanKind::kDcFirst, 0, 0})); }, 64, 64, 64, 1422, 37},
+         [](int n) { return GreyProgressive(64, 64, Times(n, {ScanKind::kDcFirst, 0, 0})); }, 64, 64, 64, 1470, 36},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1179,17 +1180,18 @@ TEST(ImageDecoders, EachScanAsksItsOwnSetUpAndATinyPictureHasTheFloor) {
 }
 
 // Every marker the decoder's marker reader takes asks 4 units beside its
-// bytes, every byte it reads half a unit, every Huffman table a segment
-// defines 16 beside its bytes: markers, tables and fill between the scans,
-// markers the decoder passes over in a scan's data, and those before the
-// frame count as the scans do, the last against the floor alone (no size is
-// known before the frame). The most a picture takes of each loads, and one
-// more is refused before any scan begins. Each copy's work: a TEM or a
-// restart marker between scans 4 + 1; two fill bytes, or two bytes past a
-// scan's data, 1; an empty comment 4 + 2; a table segment of 16 tables of
-// one code (292 bytes) 4 + 146 + 16 x 16 = 406; one of 16 tables of 16-bit
-// values (2,068 bytes) 4 + 1,034; a marker of no meaning in a scan's data,
-// which the decoder passes over to its restart marker, 4 + 1.
+// bytes (a segment's 8 more), every byte it reads half a unit, every
+// Huffman table a segment defines 28 beside its bytes: markers, tables and
+// fill between the scans, markers the decoder passes over in a scan's data,
+// and those before the frame count as the scans do, the last against the
+// floor alone (no size is known before the frame). The most a picture takes
+// of each loads, and one more is refused before any scan begins. Each
+// copy's work: a TEM or a restart marker between scans 4 + 1; two fill
+// bytes, or two bytes past a scan's data, 1; an empty comment 4 + 8 + 2; a
+// table segment of 16 tables of one code (292 bytes) 12 + 146 + 16 x 28 =
+// 606; one of 16 tables of 16-bit values (2,068 bytes) 12 + 1,034; a marker
+// of no meaning in a scan's data, which the decoder passes over to its
+// restart marker, 4 + 1.
 TEST(ImageDecoders, MarkersTablesAndBytesBetweenScansAndBeforeTheFrameAskTheirWork) {
     using namespace jpeghand;
     const Bytes tiny = GreyProgressive(1, 1, {});
@@ -1223,19 +1225,19 @@ TEST(ImageDecoders, MarkersTablesAndBytesBetweenScansAndBeforeTheFrameAskTheirWo
         bool beforeFrame;  // refused by the floor before the frame
     };
     const Case cases[] = {
-        {"TEM markers between scans", [&](int64_t n) { return BeforeEnd(tiny, kTem, n); }, 1, 5, 548, false},
+        {"TEM markers between scans", [&](int64_t n) { return BeforeEnd(tiny, kTem, n); }, 1, 5, 770, false},
         {"restart markers between scans", [&](int64_t n) { return BeforeEnd(tiny, kRestartBetweenScans, n); }, 1, 5,
-         548, false},
-        {"fill before the end", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0xFF, 0xFF}, n); }, 1, 1, 2743, false},
+         770, false},
+        {"fill before the end", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0xFF, 0xFF}, n); }, 1, 1, 3851, false},
         {"bytes past the last scan's data", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0x55, 0x55}, n); }, 1, 1,
-         2743, false},
-        {"empty comments", [&](int64_t n) { return BeforeEnd(tiny, kEmptyComment, n); }, 1, 6, 457, false},
-        {"Huffman tables", [&](int64_t n) { return BeforeEnd(tiny, TinyHuffmanTables(16), n); }, 1, 406, 6, false},
-        {"quantisation tables", [&](int64_t n) { return BeforeEnd(tiny, WideQuantTables(16), n); }, 1, 1038, 2, false},
-        {"markers passed over in a scan's data", passedOver, 16, 5, 702, false},
-        {"TEM markers before the frame", [&](int64_t n) { return AfterStart(tiny, kTem, n); }, 1, 5, 452, true},
+         3851, false},
+        {"empty comments", [&](int64_t n) { return BeforeEnd(tiny, kEmptyComment, n); }, 1, 14, 275, false},
+        {"Huffman tables", [&](int64_t n) { return BeforeEnd(tiny, TinyHuffmanTables(16), n); }, 1, 606, 6, false},
+        {"quantisation tables", [&](int64_t n) { return BeforeEnd(tiny, WideQuantTables(16), n); }, 1, 1046, 3, false},
+        {"markers passed over in a scan's data", passedOver, 16, 5, 922, false},
+        {"TEM markers before the frame", [&](int64_t n) { return AfterStart(tiny, kTem, n); }, 1, 5, 706, true},
         {"TEM markers between the scans of 64 x 64", [&](int64_t n) { return BeforeEnd(small, kTem, n); }, 64, 5,
-         10664, false},
+         10885, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1300,7 +1302,9 @@ TEST(ImageDecoders, AHeaderOfMillionsOfMarkersIsRefusedBeforeLibjpegReadsIt) {
         EXPECT_TRUE(d.scansTooLarge);
         EXPECT_EQ(d.scanCount.beforeFrame, c.beforeFrame);
         EXPECT_GT(d.scanCount.work, c.beforeFrame ? kJpegWorkFloor : d.scanCount.allowance);
-        EXPECT_LT(d.scanCount.bytes, 8000);
+        // Each byte asks at least half a unit: the walk read no more than twice its bound in bytes.
+        EXPECT_LE(d.scanCount.bytes, 2 * (c.beforeFrame ? kJpegWorkFloor : d.scanCount.allowance) + 16);
+        EXPECT_LT(d.scanCount.bytes, 12000);
         EXPECT_EQ(g_decoderLooks, 0);
         EXPECT_EQ(ImageDecode_Work().jpegScans, 0);
     }
@@ -1407,8 +1411,8 @@ TEST(ImageDecoders, AFewBlocksPictureOfManyInterleavedScansLoads) {
 // libjpeg's own arithmetic-coded encodings let them be: 6,656 units a
 // block for a progressive frame, 7,168 for a sequential one, each with the
 // floor beside. libjpeg's progressive grey picture of 30 blocks asks
-// 193,904 of its 201,984, and each copy of its DC refinement about 455 more
-// (13 a block, its set-up, rows, marker and bytes): 17 copies load, 18 are
+// 194,170 of its 203,264, and each copy of its DC refinement about 490 more
+// (13 a block, its set-up, rows, marker and bytes): 18 copies load, 19 are
 // refused. A sequential colour picture whose luma is sampled 4 x 2, its
 // components in scans of their own, asks about 7,050 a block; one more scan
 // of a chroma component takes it past its 7,168 and the floor, and it is
@@ -1431,7 +1435,7 @@ TEST(ImageDecoders, AnArithmeticCodedFrameMayAskWhatLibjpegsOwnArithmeticScansAs
         c->num_scans = 3;
     });
     const Case cases[] = {
-        {"progressive, its DC refinement again", EncodeJpeg(progressive, JpegSamples(progressive)), 4, 17, 30 * 6656 + kJpegWorkFloor},
+        {"progressive, its DC refinement again", EncodeJpeg(progressive, JpegSamples(progressive)), 4, 18, 30 * 6656 + kJpegWorkFloor},
         {"sequential, a chroma scan again", sequential, 2, 0, 40 * 7168 + kJpegWorkFloor},
     };
     for (const Case& c : cases) {
