@@ -86,7 +86,7 @@ void ImageDecode_SetProgressHook(void (*hook)());
 inline constexpr int64_t kJpegWorkPerBlock = 1344;
 inline constexpr int64_t kJpegArithmeticWorkPerBlock = 7168;
 inline constexpr int64_t kJpegArithmeticProgressiveWorkPerBlock = 6656;
-inline constexpr int64_t kJpegWorkFloor = 3584;
+inline constexpr int64_t kJpegWorkFloor = 3712;
 // Plain data (a decode's job is cleared as bytes).
 struct JpegScanCount {
     int32_t scans;          // the scans walked

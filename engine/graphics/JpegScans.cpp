@@ -39,7 +39,7 @@ constexpr int64_t kTableBuildWork = 80;
 // arithmetic-coding segment, beside their bytes.
 constexpr int64_t kMarkerWork = 4;
 constexpr int64_t kSegmentWork = 8;
-constexpr int64_t kTableDefinedWork = 28;
+constexpr int64_t kTableDefinedWork = 36;
 constexpr int64_t kArithmeticEntryWork = 3;
 // Every byte the decoder reads asks half a unit (bytes passed over as fill
 // or between markers about a quarter of a nanosecond, a table's about a

@@ -1046,11 +1046,11 @@ int64_t WithItsBytes(int64_t beside, const Bytes& file) { return beside + static
 // scan; one within decodes whole. Each case adds scans one by one: the work
 // grows with each by the scan's own, and the file decodes exactly up to the
 // copies its kind's weights allow. The picture's 30 blocks and the floor
-// allow 43,904 units (30 x 1,344 + 3,584). Its nine markers (4 each, and 8
-// more for each of its seven segments), three Huffman tables (28 each), DC
+// allow 44,032 units (30 x 1,344 + 3,712). Its nine markers (4 each, and 8
+// more for each of its seven segments), three Huffman tables (36 each), DC
 // scan (20 a block; 48 for its set-up, 6 for each of its 5 rows of blocks,
 // 82 to build its table of 2 codes) and AC scan (4 + 8 x 63 a block, and
-// the same beside) ask 16,336 beside their bytes (half a unit each); each
+// the same beside) ask 16,360 beside their bytes (half a unit each); each
 // copy its scan's own and its header's 12: an AC refinement of every
 // coefficient (8 + 5 x 63 a block) 9,862, an AC first scan again 15,412, a
 // refinement of one coefficient 562, a DC refinement (which builds no
@@ -1085,13 +1085,13 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
             const JpegScanCount& n = d.scanCount;
             EXPECT_EQ(n.scans, 2 + copies);
             EXPECT_EQ(n.pictureBlocks, 30);
-            EXPECT_EQ(n.allowance, 43904);
+            EXPECT_EQ(n.allowance, 44032);
             EXPECT_GT(n.work, lastWork);
             lastWork = n.work;
             const bool within = copies <= c.loads;
             EXPECT_EQ(n.work <= n.allowance, within);
             if (within) {
-                EXPECT_EQ(n.work, WithItsBytes(16336 + copies * c.perCopy, file));
+                EXPECT_EQ(n.work, WithItsBytes(16360 + copies * c.perCopy, file));
                 EXPECT_EQ(n.bytes, static_cast<int64_t>(file.size()));
                 EXPECT_EQ(n.markers, 9 + copies);
             }
@@ -1112,7 +1112,7 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
 // through, 80 and 1 a code for each Huffman table it builds (one for each
 // of its components a DC scan decodes, the AC table of an AC scan, none
 // for a DC refinement), 12 for its header's marker and half a unit for each
-// byte of its header and data. A picture's allowance has the floor (3,584)
+// byte of its header and data. A picture's allowance has the floor (3,712)
 // beside its blocks' 1,344 each, so the costliest file of many scans a tiny
 // picture takes loads, and one more scan is refused before any scan
 // begins. A picture whose MCU would hold more than ten blocks (luma sampled
@@ -1137,7 +1137,7 @@ TEST(ImageDecoders, EachScanAsksItsOwnSetUpAndATinyPictureHasTheFloor) {
         {"1 x 1 grey, DC scans again", [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kDcFirst, 0, 0})); },
          1, 1, 1, 168, 22},
         {"1 x 1 grey, DC refinements",
-         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kDcRefine, 0, 0})); }, 1, 1, 1, 78, 45},
+         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kDcRefine, 0, 0})); }, 1, 1, 1, 78, 47},
         {"1 x 1 grey, AC scans again",
          [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kAcFirst, 1, 63})); }, 1, 1, 1, 656, 5},
         {"1 x 1 at 4:2:0, interleaved DC scans again",
@@ -1145,7 +1145,7 @@ TEST(ImageDecoders, EachScanAsksItsOwnSetUpAndATinyPictureHasTheFloor) {
          20},
         {"1 x 1, luma sampled 4 x 4, chroma DC refinements",
          [&](int n) { return Progressive(1, 1, luma44, TimesOf(n, {{ScanKind::kDcRefine, 0, 0}, 1})); }, 1, 1, 3, 78,
-         57},
+         59},
         {"64 x 64 grey, DC scans again",
          [](int n) { return GreyProgressive(64, 64, Times(n, {ScanKind::kDcFirst, 0, 0})); }, 64, 64, 64, 1470, 36},
     };
@@ -1181,15 +1181,15 @@ TEST(ImageDecoders, EachScanAsksItsOwnSetUpAndATinyPictureHasTheFloor) {
 
 // Every marker the decoder's marker reader takes asks 4 units beside its
 // bytes (a segment's 8 more), every byte it reads half a unit, every
-// Huffman table a segment defines 28 beside its bytes: markers, tables and
+// Huffman table a segment defines 36 beside its bytes: markers, tables and
 // fill between the scans, markers the decoder passes over in a scan's data,
 // and those before the frame count as the scans do, the last against the
 // floor alone (no size is known before the frame). The most a picture takes
 // of each loads, and one more is refused before any scan begins. Each
 // copy's work: a TEM or a restart marker between scans 4 + 1; two fill
 // bytes, or two bytes past a scan's data, 1; an empty comment 4 + 8 + 2; a
-// table segment of 16 tables of one code (292 bytes) 12 + 146 + 16 x 28 =
-// 606; one of 16 tables of 16-bit values (2,068 bytes) 12 + 1,034; a marker
+// table segment of 16 tables of one code (292 bytes) 12 + 146 + 16 x 36 =
+// 734; one of 16 tables of 16-bit values (2,068 bytes) 12 + 1,034; a marker
 // of no meaning in a scan's data, which the decoder passes over to its
 // restart marker, 4 + 1.
 TEST(ImageDecoders, MarkersTablesAndBytesBetweenScansAndBeforeTheFrameAskTheirWork) {
@@ -1225,19 +1225,19 @@ TEST(ImageDecoders, MarkersTablesAndBytesBetweenScansAndBeforeTheFrameAskTheirWo
         bool beforeFrame;  // refused by the floor before the frame
     };
     const Case cases[] = {
-        {"TEM markers between scans", [&](int64_t n) { return BeforeEnd(tiny, kTem, n); }, 1, 5, 770, false},
+        {"TEM markers between scans", [&](int64_t n) { return BeforeEnd(tiny, kTem, n); }, 1, 5, 791, false},
         {"restart markers between scans", [&](int64_t n) { return BeforeEnd(tiny, kRestartBetweenScans, n); }, 1, 5,
-         770, false},
-        {"fill before the end", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0xFF, 0xFF}, n); }, 1, 1, 3851, false},
+         791, false},
+        {"fill before the end", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0xFF, 0xFF}, n); }, 1, 1, 3955, false},
         {"bytes past the last scan's data", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0x55, 0x55}, n); }, 1, 1,
-         3851, false},
-        {"empty comments", [&](int64_t n) { return BeforeEnd(tiny, kEmptyComment, n); }, 1, 14, 275, false},
-        {"Huffman tables", [&](int64_t n) { return BeforeEnd(tiny, TinyHuffmanTables(16), n); }, 1, 606, 6, false},
+         3955, false},
+        {"empty comments", [&](int64_t n) { return BeforeEnd(tiny, kEmptyComment, n); }, 1, 14, 282, false},
+        {"Huffman tables", [&](int64_t n) { return BeforeEnd(tiny, TinyHuffmanTables(16), n); }, 1, 734, 5, false},
         {"quantisation tables", [&](int64_t n) { return BeforeEnd(tiny, WideQuantTables(16), n); }, 1, 1046, 3, false},
-        {"markers passed over in a scan's data", passedOver, 16, 5, 922, false},
-        {"TEM markers before the frame", [&](int64_t n) { return AfterStart(tiny, kTem, n); }, 1, 5, 706, true},
+        {"markers passed over in a scan's data", passedOver, 16, 5, 943, false},
+        {"TEM markers before the frame", [&](int64_t n) { return AfterStart(tiny, kTem, n); }, 1, 5, 732, true},
         {"TEM markers between the scans of 64 x 64", [&](int64_t n) { return BeforeEnd(small, kTem, n); }, 64, 5,
-         10885, false},
+         10906, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1411,7 +1411,7 @@ TEST(ImageDecoders, AFewBlocksPictureOfManyInterleavedScansLoads) {
 // libjpeg's own arithmetic-coded encodings let them be: 6,656 units a
 // block for a progressive frame, 7,168 for a sequential one, each with the
 // floor beside. libjpeg's progressive grey picture of 30 blocks asks
-// 194,170 of its 203,264, and each copy of its DC refinement about 490 more
+// 194,170 of its 203,392, and each copy of its DC refinement about 490 more
 // (13 a block, its set-up, rows, marker and bytes): 18 copies load, 19 are
 // refused. A sequential colour picture whose luma is sampled 4 x 2, its
 // components in scans of their own, asks about 7,050 a block; one more scan

@@ -886,9 +886,9 @@ TEST_F(ImageDownloadWiring, AGifOfManyLargeImagesIsRefusedAsTooLargeHavingDecode
 // A progressive JPEG whose last scan is repeated to 500 scans is refused as
 // too large from its markers, from a server and from a file alike, before
 // the decoder begins any of its scans: its 14th scan takes its work past the
-// 261632 units the picture's 192 blocks and the floor allow (273703 with
+// 261760 units the picture's 192 blocks and the floor allow (273783 with
 // its 29 markers and 2272 bytes to there, where the walk stops). The same
-// picture with its last scan three times more (13 scans, 252838 units)
+// picture with its last scan three times more (13 scans, 252918 units)
 // loads whole both ways.
 TEST_F(ImageDownloadWiring, AJpegWhoseScansPassTheBoundIsRefusedBeforeAnyScanBegins) {
     const jpegtest::JpegSpec spec{64, 64, jpegtest::JpegKind::kRgb, true};
@@ -921,8 +921,8 @@ TEST_F(ImageDownloadWiring, AJpegWhoseScansPassTheBoundIsRefusedBeforeAnyScanBeg
     ExpectRefusedEverywhere(refused, output);
     // Each of the five refusals says what refused it, and only that.
     const std::string line =
-        "The 14 scans, 29 markers and 2272 bytes of a JPEG of 64 x 64 ask 273703 units of work together, more than "
-        "the 261632 its 192 blocks allow: too much to load\n";
+        "The 14 scans, 29 markers and 2272 bytes of a JPEG of 64 x 64 ask 273783 units of work together, more than "
+        "the 261760 its 192 blocks allow: too much to load\n";
     size_t lines = 0;
     for (size_t at = debugLog.find(line); at != std::string::npos; at = debugLog.find(line, at + 1)) ++lines;
     EXPECT_EQ(lines, 5u) << debugLog;
