@@ -67,22 +67,22 @@ bool ImageDecode_QuitBefore(const ImageDecodeLimits& limits);
 // the flag is read (null: nothing is called). Set while no decode runs.
 void ImageDecode_SetProgressHook(void (*hook)());
 
-// A JPEG's work, as its markers give it before any scan is decoded
+// A JPEG's work, as its markers give it before libjpeg reads them
 // (JpegScans.h): each scan asks the decoder's work on the blocks its data
 // codes, by its kind and band, with its own set-up, rows and tables; every
 // marker, table and byte the decoder reads asks its own. Together they may
 // ask at most this much for each of the picture's own blocks, and the floor
-// beside: a Huffman-coded frame's (libjpeg's own progressive script asks
-// at most about 1,300 a block of noise: a picture of one component, a
-// restart after every block; its baseline about 480); an arithmetic-coded
-// frame's, whose decoder takes up to about sixteen times as long on a
-// block, as low as libjpeg's own arithmetic-coded files let them be: a
-// sequential frame's (its baseline asks up to about 7,090) and a
-// progressive one's (its script up to about 6,590). The floor is the small
-// fixed cost any file may have beside its blocks (its tables, its scans'
-// set-up, its markers), the most libjpeg's own tiny files ask past their
-// blocks; what comes before the frame, where no size is known yet, may ask
-// at most the floor.
+// beside, as little as libjpeg's own files let them be: a Huffman-coded
+// frame's (libjpeg's densest, a picture a block wide of noise at quality
+// 100 in progressive scans with a restart after every block, asks 1,343 a
+// block); an arithmetic-coded frame's, whose decoder takes up to about
+// sixteen times as long on a block, a sequential one's (libjpeg's baseline
+// asks up to 7,110) and a progressive one's (its scans up to 6,608). The
+// floor is the small fixed cost any file may have beside its blocks (its
+// tables, its scans' set-up, its markers): the most libjpeg's own files ask
+// past their blocks is 3,625 (four components of four blocks, progressive,
+// with restarts). What comes before the frame, where no size is known yet,
+// may ask at most the floor.
 inline constexpr int64_t kJpegWorkPerBlock = 1344;
 inline constexpr int64_t kJpegArithmeticWorkPerBlock = 7168;
 inline constexpr int64_t kJpegArithmeticProgressiveWorkPerBlock = 6656;
@@ -139,11 +139,15 @@ struct DecodedImage {
 DecodedImage JPEG_DecodeWithin(const uint8_t* bytes, int32_t count, const ImageDecodeLimits& limits);
 DecodedImage GIF_DecodeWithin(const uint8_t* bytes, int32_t count, const ImageDecodeLimits& limits);
 
-// Decodes a baseline or progressive JPEG. Its scans are walked from its
-// markers before any is decoded: scans that together ask more work than
-// the picture's blocks allow fail as too large, and a scan header or a
-// marker the decoder would stop on when it came to it fails the file as
-// damaged, before the scans ahead of it cost their work.
+// Decodes a baseline or progressive JPEG. Its markers and scans are walked
+// before libjpeg reads them: a file whose scans, markers, tables and bytes
+// together ask more work than the picture's blocks and the floor allow
+// (before the frame, than the floor) fails as too large, the walk stopping
+// where its work passed; a frame larger than the limits fails at its header;
+// and a scan header or a marker the decoder would stop on when it came to
+// it fails the file as damaged, before the scans ahead of it cost their
+// work. The file is handed to libjpeg in slices of 64 KiB, and the decode
+// looks for a quit between them and between its steps.
 // Grey images give R = G = B, colour images their RGB, alpha 255;
 // four-component (CMYK) images are copied byte for byte. Images of any
 // other component count fail.

@@ -4,13 +4,14 @@
 // it asks.
 //
 // The work is counted in units of about a nanosecond of the decoder's time
-// on the worst data of each kind: per block a scan codes, a weight by the
-// scan's kind (sequential, DC first or refinement, AC first or refinement,
-// times the coefficients of its band, Huffman or arithmetic coding); per
-// scan its set-up, each row of MCUs it passes through and each Huffman
-// table it builds; per restart marker its handling; and per marker, per
-// table a segment defines and per byte the decoder reads (tables, fill,
-// markers, entropy-coded data), before the frame too.
+// (libjpeg's and the walk's; measured at 0.6 to 1.2 ns a unit) on the worst
+// data of each kind: per block a scan codes, a weight by the scan's kind
+// (sequential, DC first or refinement, AC first or refinement, times the
+// coefficients of its band, Huffman or arithmetic coding); per scan its
+// set-up, each row of MCUs it passes through and each Huffman table it
+// builds; per restart marker its handling; and per marker, per table a
+// segment defines, per byte the decoder reads (tables, fill, markers,
+// entropy-coded data) and per 256 bytes it skips, before the frame too.
 #pragma once
 
 #include <cstddef>
