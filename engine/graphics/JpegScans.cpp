@@ -362,6 +362,8 @@ struct Walk {
             Reckon();
             if (look.look && look.look(look.context)) return JpegWalkEnd::kGaveUp;
         }
+        // Each search goes on by a byte at least, so every walk ends.
+        if (in.read >= stopAt) stopAt = in.read + 1;
         return JpegWalkEnd::kWhole;
     }
     // The next marker the decoder meets, counted (its work is the
