@@ -1490,6 +1490,55 @@ TEST(ImageDecoders, MillionsOfScansOfTheLargestPictureAreRefusedAtTheScanThatPas
     EXPECT_EQ(ImageDecode_Work().jpegScans, 0);
 }
 
+// A decode looks for a quit at each of its steps: the walk of the header's
+// markers and the scans' every 64 KiB it reads, libjpeg's reading of them
+// between the slices of 64 KiB it is handed, and the decoder's own steps. A
+// picture of 512 x 512 with 200,000 TEM markers after its frame header and
+// as many between its scans (400,000 bytes each) has at least 6 looks in
+// each of those four readings, the first three before the decoder begins
+// a scan; an abort raised at any look ends the decode there, at that look.
+std::atomic<bool> g_abortAtLook{false};
+int g_looks = 0, g_abortLook = 0;
+void AbortAtItsLook() {
+    if (++g_looks == g_abortLook) g_abortAtLook.store(true);
+}
+TEST(ImageDecoders, ADecodeLooksForAQuitAtEachStepOfItsHeaderItsWalkAndItsScans) {
+    using namespace jpeghand;
+    Bytes file = BeforeEnd(GreyProgressive(512, 512, {}), kTem, 200'000);
+    const Bytes markers = Repeated(kTem, 200'000);
+    file.insert(file.begin() + 2 + 69 + 13, markers.begin(), markers.end());
+    ImageDecodeLimits limits = Limits(512, 512, 1 << 18);
+    limits.abort = &g_abortAtLook;
+    // The looks of a whole decode.
+    g_looks = 0;
+    g_abortLook = 0;
+    g_abortAtLook.store(false);
+    ImageDecode_SetProgressHook(AbortAtItsLook);
+    const DecodedImage whole = JPEG_DecodeWithin(file.data(), static_cast<int32_t>(file.size()), limits);
+    ASSERT_NE(whole.pixels, nullptr);
+    MM_FREE(whole.pixels);
+    const int looks = g_looks;
+    EXPECT_GE(looks, 4 * 6);
+    for (int k = 1; k <= looks; ++k) {
+        SCOPED_TRACE(k);
+        g_looks = 0;
+        g_abortLook = k;
+        g_abortAtLook.store(false);
+        ImageDecode_ResetWork();
+        const DecodedImage d = JPEG_DecodeWithin(file.data(), static_cast<int32_t>(file.size()), limits);
+        EXPECT_EQ(d.pixels, nullptr);
+        EXPECT_EQ(d.error, ImageDecodeError::kAborted);
+        EXPECT_EQ(g_looks, k);
+        // The header's walk, libjpeg's read of the header and the scans'
+        // walk come before the decoder begins a scan; its reading of the
+        // markers after the scans before it gives out a row.
+        if (k <= 3 * 6) EXPECT_EQ(ImageDecode_Work().jpegScans, 0);
+        if (k <= 4 * 6) EXPECT_EQ(RowsDecoded(ImageDecode_Work()), 0);
+        if (d.pixels) MM_FREE(d.pixels);
+    }
+    ImageDecode_SetProgressHook(nullptr);
+}
+
 // What libjpeg itself makes of a JPEG, decoded straight through it: whether
 // it decodes, and the code of the error that ended it.
 struct ReferenceDecode {
