@@ -1310,6 +1310,15 @@ TEST(ImageDecoders, AHeaderOfMillionsOfMarkersIsRefusedBeforeLibjpegReadsIt) {
     }
 }
 
+// A usual encoder's file: it loads, its work within its allowance.
+void ExpectLoadsWithinItsAllowance(const Bytes& file) {
+    const DecodedImage d =
+        JPEG_DecodeWithin(file.data(), static_cast<int32_t>(file.size()), Limits(1 << 14, 1 << 14, 1 << 20));
+    EXPECT_NE(d.pixels, nullptr);
+    EXPECT_LE(d.scanCount.work, d.scanCount.allowance);
+    if (d.pixels) MM_FREE(d.pixels);
+}
+
 // Every file a usual encoder writes loads: libjpeg's own scans for grey,
 // colour at full and at half chroma resolution, four components, baseline
 // and progressive, Huffman and arithmetic coded, with restart markers or
@@ -1329,12 +1338,7 @@ TEST(ImageDecoders, EveryUsualEncodingIsWithinItsAllowance) {
                                                             << (subsampled ? " subsampled" : "")
                                                             << (arithmetic ? " arithmetic" : "")
                                                             << (restarts ? " restarts" : ""));
-                            const Bytes file = EncodeJpeg(spec, JpegSamples(spec));
-                            const DecodedImage d = JPEG_DecodeWithin(file.data(), static_cast<int32_t>(file.size()),
-                                                                     Limits(1 << 14, 1 << 14, 1 << 20));
-                            EXPECT_NE(d.pixels, nullptr);
-                            EXPECT_LE(d.scanCount.work, d.scanCount.allowance);
-                            if (d.pixels) MM_FREE(d.pixels);
+                            ExpectLoadsWithinItsAllowance(EncodeJpeg(spec, JpegSamples(spec)));
                             ++files;
                         }
     EXPECT_EQ(files, 120);
@@ -1369,12 +1373,7 @@ TEST(ImageDecoders, EveryUsualEncodingOfNoiseIsWithinItsAllowance) {
                                 Bytes noise(static_cast<size_t>(w) * h * Components(kind));
                                 std::mt19937 random(static_cast<uint32_t>(files));
                                 for (uint8_t& b : noise) b = static_cast<uint8_t>(random());
-                                const Bytes file = EncodeJpeg(spec, noise);
-                                const DecodedImage d = JPEG_DecodeWithin(file.data(), static_cast<int32_t>(file.size()),
-                                                                         Limits(1 << 14, 1 << 14, 1 << 20));
-                                EXPECT_NE(d.pixels, nullptr);
-                                EXPECT_LE(d.scanCount.work, d.scanCount.allowance);
-                                if (d.pixels) MM_FREE(d.pixels);
+                                ExpectLoadsWithinItsAllowance(EncodeJpeg(spec, noise));
                                 ++files;
                             }
     EXPECT_EQ(files, 480);

@@ -194,6 +194,10 @@ protected:
         const std::string saved = e2e::ReadFile(dir_ + "/wiring/save.ini");
         EXPECT_NE(saved.find("ended"), std::string::npos) << saved;
     }
+    // The loads' line of steps and work, as the run printed it.
+    void ExpectTheLoadsShowed(const std::string& line) {
+        EXPECT_NE(output.find(line + "\n"), std::string::npos) << line << "\n" << output;
+    }
 };
 
 // Counted by the decoders' own steps: the close is seen at the step it
@@ -203,10 +207,8 @@ TEST_F(PictureQuitWiring, AWindowClosedDuringAFramesLoadsEndsTheGameAtOnceWithIt
     g_closeAtStep = WriteJpegsAtTheBound() + 3;
     RunWithTheWindow(LoadWhileClosing);
     const std::string close = std::to_string(g_closeAtStep);
-    EXPECT_NE(output.find("read steps 1, the close asked at -1; steps " + close + ", the close asked at " + close +
-                          "; scans begun 1, rows decoded 0\n"),
-              std::string::npos)
-        << output;
+    ExpectTheLoadsShowed("read steps 1, the close asked at -1; steps " + close + ", the close asked at " + close +
+                         "; scans begun 1, rows decoded 0");
 }
 
 // Counted by the files' read steps: a close as the first file is read ends
@@ -215,10 +217,8 @@ TEST_F(PictureQuitWiring, AWindowClosedDuringAFilesReadEndsItThereAndNoOtherFile
     WriteJpegsOfMillionsOfMarkers();
     g_closeAtReadStep = 2;
     RunWithTheWindow(LoadWhileClosing);
-    EXPECT_NE(output.find("read steps 2, the close asked at 2; steps 0, the close asked at -1; scans begun 0, rows "
-                          "decoded 0\n"),
-              std::string::npos)
-        << output;
+    ExpectTheLoadsShowed("read steps 2, the close asked at 2; steps 0, the close asked at -1; scans begun 0, rows "
+                         "decoded 0");
 }
 
 // A close while the first file's header of millions of markers is read (its
@@ -229,10 +229,8 @@ TEST_F(PictureQuitWiring, AWindowClosedWhileAHeaderOfMillionsOfMarkersIsReadEnds
     WriteJpegsOfMillionsOfMarkers();
     g_closeAtStep = 90;
     RunWithTheWindow(LoadWhileClosing);
-    EXPECT_NE(output.find("read steps 5, the close asked at -1; steps 90, the close asked at 90; scans begun 0, rows "
-                          "decoded 0\n"),
-              std::string::npos)
-        << output;
+    ExpectTheLoadsShowed("read steps 5, the close asked at -1; steps 90, the close asked at 90; scans begun 0, rows "
+                         "decoded 0");
 }
 
 // After game_end in the same event, a load reads nothing and decodes
@@ -240,10 +238,8 @@ TEST_F(PictureQuitWiring, AWindowClosedWhileAHeaderOfMillionsOfMarkersIsReadEnds
 TEST_F(PictureQuitWiring, LoadsAfterGameEndStartNoDecode) {
     WriteJpegsOfMillionsOfMarkers();
     RunWithTheWindow(LoadAfterGameEnd);
-    EXPECT_NE(output.find("read steps 0, the close asked at -1; steps 0, the close asked at -1; scans begun 0, rows "
-                          "decoded 0\n"),
-              std::string::npos)
-        << output;
+    ExpectTheLoadsShowed("read steps 0, the close asked at -1; steps 0, the close asked at -1; scans begun 0, rows "
+                         "decoded 0");
 }
 
 // A burst (two signals at once, within the burst window, far beyond any
