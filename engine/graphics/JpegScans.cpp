@@ -7,7 +7,7 @@
 
 namespace {
 
-// The work of a block in a scan of each kind, in units of about 1.1 ns of
+// The work of a block in a scan of each kind, in units of about a nanosecond of
 // the decoder's time on the worst data of that kind (random bits, every
 // coefficient of the band coded), measured on the decoder itself: a
 // sequential scan decodes all 64 coefficients of a block; a progressive
@@ -669,10 +669,6 @@ int64_t JpegScanWork(const jpeg_decompress_struct& cinfo) {
     if (count == 0) return 0;
     return ScanWork(ShapeOf(cinfo), count, component, cinfo.Ss, cinfo.Se, cinfo.Ah, cinfo.restart_interval);
 }
-
-int64_t JpegPictureBlocks(const jpeg_decompress_struct& cinfo) { return PictureBlocks(ShapeOf(cinfo)); }
-
-int64_t JpegWorkAllowance(const jpeg_decompress_struct& cinfo) { return AllowanceOf(ShapeOf(cinfo)); }
 
 JpegWalkEnd JpegCheckHeader(const uint8_t* bytes, size_t count, const ImageDecodeLimits& limits,
                             const JpegWalkLook& look, JpegScanCount* out, int32_t* width, int32_t* height) {
