@@ -405,14 +405,15 @@ endfunction()
 # the objects in it, the libraries it links and its sources, the engine
 # modules the host layers may stand on (host/CMakeLists.txt), and the list of
 # the files its math rule passes over; and the game's static libraries and
-# the generators of engine_math_generator, whose objects (and, for a
-# generator, sources) only the math rule reads. Called once every folder has
+# program and the generators of engine_math_generator, whose objects (and,
+# for a generator, sources) only the math rule reads. Called once every folder has
 # been read.
 function(engine_write_layering file)
   engine_collect_libraries(${PROJECT_SOURCE_DIR}/engine engine_libs)
   engine_collect_libraries(${PROJECT_SOURCE_DIR}/host host_libs)
-  # The game's static libraries, whose objects the math rule reads too.
-  engine_collect_libraries(${PROJECT_SOURCE_DIR}/game game_libs "^STATIC_LIBRARY$")
+  # The game's static libraries and its program, whose objects the math rule
+  # reads too.
+  engine_collect_libraries(${PROJECT_SOURCE_DIR}/game game_libs "^(STATIC_LIBRARY|EXECUTABLE)$")
   get_property(generators GLOBAL PROPERTY ENGINE_MATH_GENERATORS)
   get_property(host_interfaces GLOBAL PROPERTY ENGINE_HOST_INTERFACES)
   set(text "root ${PROJECT_SOURCE_DIR}\nnm ${CMAKE_NM}\npictureandsound ${ENGINE_PICTURE_AND_SOUND_LIST}\n")
@@ -429,7 +430,9 @@ function(engine_write_layering file)
     if(type STREQUAL "STATIC_LIBRARY")
       string(APPEND text "library $<TARGET_FILE:${t}>\n")
     endif()
-    if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "EXECUTABLE")
+    # Every target that compiles objects: a library loaded at run time (the
+    # display extension) gives scripts values as a static one does.
+    if(type MATCHES "^(STATIC_LIBRARY|MODULE_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
       string(APPEND text "objects $<JOIN:$<TARGET_OBJECTS:${t}>,;>\n")
     endif()
     if(type STREQUAL "INTERFACE_LIBRARY")
