@@ -28,10 +28,16 @@
 //     last bit differs by processor and by library), but those that only
 //     draw or make sound (the list the description names,
 //     tools/layercheck/picture-and-sound.txt): the engine's CrMath ones
-//     stand in. The text of the files is read for calls in any common
-//     spelling; with --objects, the undefined symbols of the objects of
-//     their libraries and programs too, which no spelling hides (one object
-//     a source, or a unity batch's of files that are all on the list or none).
+//     stand in. The text of the files (every C and C++ source and header)
+//     is read for calls in any common spelling, the C++ library's special
+//     functions by a bare name where a file takes std's names in, and x87
+//     instructions of inline assembly; with --objects, the undefined
+//     symbols of the objects of their libraries, loaded libraries and
+//     programs too, which no spelling hides (one object a source, or a
+//     unity batch's of files that are all on the list or none); but a
+//     routine a library header defines inline (the C++ library's
+//     polynomials and elliptic integrals) leaves no symbol, so only the
+//     text names it.
 //     A routine the engine's own objects define (the float routines every
 //     program that links the physics module defines) is the engine's in
 //     every module that stands on the one defining it;
@@ -413,27 +419,28 @@ public:
 
     // The math rule over the engine's, the host layers' and the game's files
     // and those of the generators the description names (the tools whose
-    // output the game's state takes: their sources and their folders'
-    // headers): a call of a C library routine that is not correctly
-    // rounded, outside the files that only draw or make sound.
+    // output the game's state takes: their sources, the headers below their
+    // folders and the project's headers their sources include): a use of a
+    // math routine that is not correctly rounded, outside the files that
+    // only draw or make sound. A file is read as one text, so a name, its
+    // "::" and its "(" may stand on lines of their own.
     int CheckMathCalls() {
         int calls = 0;
         for (const std::string& relative : MathFiles()) {
             if (PictureOrSound(relative)) continue;
             std::ifstream in(fs::path(m_d.root) / relative);
-            std::string line;
-            int number = 0;
-            MathScan scan;
-            const auto report = [&](const std::vector<MathUse>& uses) {
-                for (const MathUse& use : uses) {
-                    std::cout << relative << ":" << use.line << ": " << (use.call ? "calls" : "takes") << " "
-                              << LibraryOf(use.routine) << " " << use.routine << ", " << kNotRounded << "; "
-                              << StandIn(use.routine) << "\n";
-                    ++calls;
-                }
-            };
-            while (std::getline(in, line)) report(UnroundedMathUses(line, ++number, scan));
-            report(UnroundedMathUsesAtEnd(scan));
+            std::string line, code, texts;
+            bool inComment = false;
+            while (std::getline(in, line)) {
+                std::string lineTexts;
+                code += CodeOf(line, inComment, &lineTexts) + "\n";
+                texts += lineTexts + "\n";
+            }
+            for (const MathUse& use : UnroundedMathUses(code, texts)) {
+                std::cout << relative << ":" << use.line << ": " << use.what << ", " << kNotRounded << "; "
+                          << StandIn(use.routine) << "\n";
+                ++calls;
+            }
         }
         return calls;
     }
@@ -572,15 +579,15 @@ public:
     size_t FileCount() const { return m_files.size(); }
 
 private:
-    // The files whose text the math rule reads, from the root: every .cpp
-    // and .h below engine/, host/ and game/, and of a generator outside them
-    // (a module only the math rule reads, tools/gamedata's say) its sources
-    // and the headers of its folder.
+    // The files whose text the math rule reads, from the root: every C or
+    // C++ source and header below engine/, host/ and game/, and of a
+    // generator outside them (a module only the math rule reads,
+    // tools/gamedata's say) its sources, the headers below its folder and
+    // the project's headers its sources include, and theirs.
     std::set<std::string> MathFiles() const {
         std::set<std::string> files;
         const auto add = [&](const fs::path& path) {
-            const std::string ext = path.extension().string();
-            if (ext == ".cpp" || ext == ".h") files.insert(fs::relative(path, m_d.root).generic_string());
+            if (CodeFile(path)) files.insert(fs::relative(path, m_d.root).generic_string());
         };
         for (const char* top : kMathTops) {
             std::error_code ec;
@@ -590,15 +597,47 @@ private:
                  it.increment(ec))
                 if (it->is_regular_file()) add(it->path());
         }
+        std::vector<std::string> todo;
         for (const Module& m : m_d.modules) {
             if (!m.mathOnly || InMathTops(m.folder)) continue;
             std::error_code ec;
             for (const std::string& source : m.sources)
-                if (fs::is_regular_file(fs::path(m_d.root) / source, ec)) add(fs::path(m_d.root) / source);
-            for (const auto& entry : fs::directory_iterator(fs::path(m_d.root) / m.folder, ec))
-                if (entry.is_regular_file() && entry.path().extension() == ".h") add(entry.path());
+                if (fs::is_regular_file(fs::path(m_d.root) / source, ec)) todo.push_back(source);
+            const fs::path folder = fs::path(m_d.root) / m.folder;
+            for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+                 it.increment(ec))
+                if (it->is_regular_file() && CodeFile(it->path()) && !SourceFile(it->path()))
+                    todo.push_back(fs::relative(it->path(), m_d.root).generic_string());
+        }
+        // What they include of the project, followed down.
+        while (!todo.empty()) {
+            const std::string file = todo.back();
+            todo.pop_back();
+            if (!files.insert(file).second) continue;
+            std::ifstream in(fs::path(m_d.root) / file);
+            std::string line;
+            while (std::getline(in, line)) {
+                const std::string target = IncludedPath(line);
+                std::error_code ec;
+                if (!target.empty() && CodeFile(target) && !InMathTops(fs::path(target).parent_path().generic_string()) &&
+                    fs::is_regular_file(fs::path(m_d.root) / target, ec))
+                    todo.push_back(fs::path(target).lexically_normal().generic_string());
+            }
         }
         return files;
+    }
+
+    // A C or C++ source or header, by its name; a source is one a build
+    // compiles, a header one a source includes.
+    static bool CodeFile(const fs::path& path) { return SourceFile(path) || HeaderFile(path); }
+    static bool SourceFile(const fs::path& path) {
+        static const std::set<std::string> kSources = {".cpp", ".cc", ".cxx", ".c++", ".c"};
+        return kSources.count(path.extension().string()) > 0;
+    }
+    static bool HeaderFile(const fs::path& path) {
+        static const std::set<std::string> kHeaders = {".h", ".hpp", ".hh", ".hxx", ".h++", ".inc", ".inl", ".ipp",
+                                                       ".tcc"};
+        return kHeaders.count(path.extension().string()) > 0;
     }
 
     static constexpr const char* kMathTops[] = {"engine", "host", "game"};
@@ -820,135 +859,258 @@ private:
     static constexpr const char* kNotRounded =
         "which is not correctly rounded (its last bit differs by processor and by library)";
 
-    // What the scan of a file carries from one line to the next.
-    struct MathScan {
-        bool inComment = false;                 // inside a block comment
-        std::set<std::string> stdAliases;       // namespace m = std;
-        std::string pending;                    // a routine's name that ended the last line of code
-        int pendingLine = 0;
-        bool pendingQualified = false;
-    };
     struct MathUse {
         int line;
         std::string routine;  // as spelt: std::pow, ::sin, m::sin, __builtin_sin, pow
-        bool call;            // called, or only named (a pointer's value, a macro's body)
+        std::string what;     // what the code does with it: "calls the C library's std::pow"
     };
 
     // The line's code: comments, texts and character literals blanked (an
-    // escaped character in them, "\\" too, stays inside them).
-    static std::string CodeOf(const std::string& line, bool& inComment) {
-        std::string code;
+    // escaped character in them, "\\" too, stays inside them), and the
+    // backslash that continues a line. Into `texts`, when given, the same
+    // with the texts and character literals kept, each at its place.
+    static std::string CodeOf(const std::string& line, bool& inComment, std::string* texts = nullptr) {
+        std::string code, kept;
+        const auto put = [&](char c, char k) {
+            code += c;
+            kept += k;
+        };
         char quote = 0;
         for (size_t i = 0; i < line.size(); ++i) {
             const char c = line[i];
             const char next = i + 1 < line.size() ? line[i + 1] : 0;
             if (inComment) {
-                if (c == '*' && next == '/') inComment = false, ++i, code += ' ';
-                code += ' ';
+                if (c == '*' && next == '/') inComment = false, ++i, put(' ', ' ');
+                put(' ', ' ');
             } else if (quote) {
-                if (c == '\\' && next) ++i, code += ' ';
-                else if (c == quote) quote = 0;
-                code += ' ';
+                if (c == '\\' && next) {
+                    ++i;
+                    put(' ', c);
+                    put(' ', next);
+                } else {
+                    if (c == quote) quote = 0;
+                    put(' ', c);
+                }
             } else if (c == '/' && next == '/') {
                 break;
             } else if (c == '/' && next == '*') {
                 inComment = true, ++i;
-                code += "  ";
+                put(' ', ' ');
+                put(' ', ' ');
             } else if (c == '"' || (c == '\'' && (i == 0 || !std::isalnum(static_cast<unsigned char>(line[i - 1]))))) {
                 // (a ' after a digit or a letter separates digits)
                 quote = c;
-                code += ' ';
+                put(' ', c);
+            } else if (c == '\\' && i + 1 == line.size()) {
+                put(' ', ' ');  // the line goes on on the next
             } else {
-                code += c;
+                put(c, c);
             }
         }
+        if (texts) *texts = kept;
         return code;
     }
 
-    // Every use a line of code makes of such a routine: a call (std::pow(,
-    // ::pow(, pow( on its own, an alias of std's, __builtin_pow(, a name
-    // whose "(" opens the next line) or a qualified name that is not called
-    // (a pointer to it, a macro's body). Not a member, another namespace's
-    // or a declaration (a type word before the name).
-    static std::vector<MathUse> UnroundedMathUses(const std::string& line, int number, MathScan& scan) {
-        const std::string code = CodeOf(line, scan.inComment);
+    static bool Blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+    static bool WordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+    // The x87 instructions that compute a transcendental function (as the
+    // processor rounds it, which differs between makers), and the routine
+    // each stands for.
+    static const std::map<std::string, std::string>& X87Routines() {
+        static const std::map<std::string, std::string> kRoutines = {
+            {"fsin", "sin"},     {"fcos", "cos"},     {"fsincos", "sincos"}, {"fptan", "tan"},
+            {"fpatan", "atan2"}, {"f2xm1", "exp2"},   {"fyl2x", "log2"},     {"fyl2xp1", "log2p1"}};
+        return kRoutines;
+    }
+
+    // Every use a file's code makes of such a routine, read as one text
+    // (comments and texts blanked, lines kept): a call (std::pow(, ::pow(,
+    // pow( on its own, an alias of std's, __builtin_pow(, a name whose "("
+    // opens a later line, "std :: pow", "std::" at a line's end), a
+    // qualified name that is not called (a pointer to it, a macro's body),
+    // a bare name of the C++ library's own after the file says `using
+    // namespace std;` or `using std::name;`, an x87 instruction of inline
+    // assembly, and an assembler name given to a declaration. Not a member,
+    // another namespace's or a declaration (a type word before the name).
+    static std::vector<MathUse> UnroundedMathUses(const std::string& code, const std::string& texts) {
         std::vector<MathUse> uses;
-        const size_t first = code.find_first_not_of(" \t");
-        if (!scan.pending.empty() && first != std::string::npos) {
-            if (code[first] == '(' || scan.pendingQualified)
-                uses.push_back({scan.pendingLine, scan.pending, code[first] == '('});
-            scan.pending.clear();
-        }
-        auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-        std::vector<std::pair<size_t, std::string>> words;  // each word with where it starts
+        std::vector<size_t> lineStarts{0};
+        for (size_t k = 0; k < code.size(); ++k)
+            if (code[k] == '\n') lineStarts.push_back(k + 1);
+        const auto lineOf = [&](size_t at) {
+            return static_cast<int>(std::upper_bound(lineStarts.begin(), lineStarts.end(), at) - lineStarts.begin());
+        };
+        // The last character before `at` that is no blank (npos: none), and
+        // the first from `at` on (code.size(): none).
+        const auto before = [&](size_t at) {
+            while (at > 0 && Blank(code[at - 1])) --at;
+            return at == 0 ? std::string::npos : at - 1;
+        };
+        const auto from = [&](size_t at) {
+            while (at < code.size() && Blank(code[at])) ++at;
+            return at;
+        };
+        struct Word {
+            size_t at;
+            std::string text;
+            size_t End() const { return at + text.size(); }
+        };
+        std::vector<Word> words;
         for (size_t i = 0; i < code.size();) {
-            if (!word(code[i])) {
+            if (!WordChar(code[i])) {
                 ++i;
                 continue;
             }
             size_t end = i;
-            while (end < code.size() && word(code[end])) ++end;
-            words.emplace_back(i, code.substr(i, end - i));
+            while (end < code.size() && WordChar(code[end])) ++end;
+            words.push_back({i, code.substr(i, end - i)});
             i = end;
         }
-        // namespace m = std; (or = ::std;)
-        for (size_t w = 0; w + 2 < words.size(); ++w) {
-            if (words[w].second != "namespace" || words[w + 2].second != "std") continue;
-            const size_t from = words[w + 1].first + words[w + 1].second.size();
-            std::string between = code.substr(from, words[w + 2].first - from);
-            between.erase(std::remove_if(between.begin(), between.end(), [](char c) { return c == ' ' || c == '\t'; }),
-                          between.end());
-            if (between == "=" || between == "=::") scan.stdAliases.insert(words[w + 1].second);
-        }
+        const auto wordAt = [&](size_t at) {
+            auto it = std::lower_bound(words.begin(), words.end(), at, [](const Word& w, size_t a) { return w.at < a; });
+            return it != words.end() && it->at == at ? static_cast<size_t>(it - words.begin()) : std::string::npos;
+        };
+        const auto hasColons = [&](size_t at) { return code.compare(at, 2, "::") == 0; };
+        std::set<std::string> aliases;  // namespace m = std; #define NS std
+        bool usingStd = false;          // using namespace std;
+        std::set<std::string> usingNames;  // using std::hermite;
+        // Whether the namespace spelt from `at` on (::std::tr1, m), up to the
+        // word `name` or its end, is std's: std, an alias of it, and its tr1
+        // or inline namespace.
+        const auto namesStd = [&](size_t at, size_t name) {
+            at = from(at);
+            if (hasColons(at)) at = from(at + 2);
+            size_t w = wordAt(at);
+            if (w == std::string::npos || (words[w].text != "std" && !aliases.count(words[w].text))) return false;
+            for (;;) {
+                const size_t colons = from(words[w].End());
+                if (!hasColons(colons)) return true;
+                w = wordAt(from(colons + 2));
+                if (w == name) return true;
+                if (w == std::string::npos || (words[w].text != "tr1" && words[w].text != "__1")) return false;
+            }
+        };
         static const std::set<std::string> kTypeWords = {"void", "float",    "double", "int",  "long",
                                                          "short", "unsigned", "signed", "bool", "char", "auto"};
+        static const std::set<std::string> kAsmWords = {"asm", "__asm", "__asm__"};
+        static const std::set<std::string> kAsmQualifiers = {"volatile", "__volatile", "__volatile__", "goto",
+                                                             "inline"};
         for (size_t w = 0; w < words.size(); ++w) {
-            const size_t i = words[w].first;
-            const std::string& name = words[w].second;
+            const std::string& name = words[w].text;
+            const size_t at = words[w].at, end = words[w].End();
+            if (name == "namespace" && w + 1 < words.size()) {
+                if (w > 0 && words[w - 1].text == "using") {
+                    if (namesStd(end, std::string::npos)) usingStd = true;
+                } else if (const size_t eq = from(words[w + 1].End()); eq < code.size() && code[eq] == '=' &&
+                                                                       code.compare(eq, 2, "==") != 0) {
+                    if (namesStd(eq + 1, std::string::npos)) aliases.insert(words[w + 1].text);
+                }
+                continue;
+            }
+            if (name == "define" && w + 2 < words.size() && before(at) != std::string::npos && code[before(at)] == '#' &&
+                words[w + 2].text == "std") {
+                // #define NS std: NS:: is std:: (nothing after std on its line)
+                const size_t rest = code.find_first_not_of(" \t", words[w + 2].End());
+                if (rest == std::string::npos || code[rest] == '\n') aliases.insert(words[w + 1].text);
+                continue;
+            }
+            if (kAsmWords.count(name)) {
+                size_t open = from(end);
+                for (size_t q = wordAt(open); q != std::string::npos && kAsmQualifiers.count(words[q].text);
+                     q = wordAt(open))
+                    open = from(words[q].End());
+                if (open < code.size() && code[open] == '(') AsmUses(code, texts, open, lineOf, uses);
+                continue;
+            }
             const bool builtin = StartsWith(name, "__builtin_");
             const bool stdOnly = !UnroundedMath(name) && UnroundedStdMath(name);
             if (!stdOnly && !UnroundedMath(name)) continue;
-            const size_t end = i + name.size();
-            size_t after = end;
-            while (after < code.size() && (code[after] == ' ' || code[after] == '\t')) ++after;
-            const bool call = after < code.size() && code[after] == '(';
-            const bool member = i >= 1 && (code[i - 1] == '.' || (i >= 2 && code.compare(i - 2, 2, "->") == 0));
-            if (member) continue;
-            std::string spelt = name;
-            bool qualified = false;
-            if (i >= 2 && code.compare(i - 2, 2, "::") == 0) {
-                // The word before "::", if it ends there: std, an alias of it, or
-                // another namespace's (or class's) name.
-                const bool after_word = w > 0 && words[w - 1].first + words[w - 1].second.size() == i - 2;
-                const std::string qualifier = after_word ? words[w - 1].second : "";
-                if (!qualifier.empty() && qualifier != "std" && !scan.stdAliases.count(qualifier)) continue;
-                if (stdOnly && qualifier.empty()) continue;
-                spelt = qualifier + "::" + name;
-                qualified = true;
-            } else if (stdOnly) {
-                continue;  // std's alone: a bare name is another's
-            } else if (!builtin && w > 0 && kTypeWords.count(words[w - 1].second)) {
-                const size_t from = words[w - 1].first + words[w - 1].second.size();
-                if (code.find_first_not_of(" \t", from) == i) continue;  // a declaration: float sinf(float)
+            const size_t last = before(at);
+            if (last != std::string::npos &&
+                (code[last] == '.' || (code[last] == '>' && last > 0 && code[last - 1] == '-')))
+                continue;  // a member
+            // The namespaces before it, outermost first ("" for a leading ::).
+            std::vector<std::string> chain;
+            size_t first = w, start = at;
+            for (size_t q = last; q != std::string::npos && q > 0 && code[q] == ':' && code[q - 1] == ':';) {
+                const size_t r = before(q - 1);
+                if (r != std::string::npos && first > 0 && words[first - 1].End() == r + 1) {
+                    --first;
+                    chain.insert(chain.begin(), words[first].text);
+                    start = words[first].at;
+                    q = before(start);
+                } else {
+                    chain.insert(chain.begin(), "");
+                    start = q - 1;
+                    break;
+                }
             }
-            if (call) {
-                uses.push_back({number, spelt, true});
-            } else if (after == code.size()) {
-                // Its "(" may open the next line of code.
-                scan.pending = spelt, scan.pendingLine = number, scan.pendingQualified = qualified;
-            } else if (qualified) {
-                uses.push_back({number, spelt, false});
-            }
+            const bool qualified = !chain.empty();
+            const bool global = chain.size() == 1 && chain[0].empty();
+            if (qualified && !global && !namesStd(start, w)) continue;
+            if (qualified && !global && first > 0 && words[first - 1].text == "using" &&
+                words[first - 1].End() == before(start) + 1)
+                usingNames.insert(name);
+            // A bare name (or ::name) of the C++ library's alone is another's
+            // but where the file takes std's names in.
+            const bool asStd = stdOnly && (qualified && !global ? true : usingStd || usingNames.count(name) > 0);
+            if (stdOnly && !asStd) continue;
+            if (!qualified && !builtin && w > 0 && kTypeWords.count(words[w - 1].text) && words[w - 1].End() == last + 1)
+                continue;  // a declaration: float sinf(float)
+            std::string spelt;
+            for (const std::string& space : chain) spelt += space + "::";
+            spelt += name;
+            const size_t next = from(end);
+            if (next < code.size() && code[next] == '(')
+                uses.push_back({lineOf(at), spelt, "calls " + LibraryOf(spelt) + " " + spelt});
+            else if (qualified || asStd)
+                uses.push_back({lineOf(at), spelt, "takes " + LibraryOf(spelt) + " " + spelt});
         }
         return uses;
     }
 
-    // What the last line of code left: a qualified name used.
-    static std::vector<MathUse> UnroundedMathUsesAtEnd(MathScan& scan) {
-        std::vector<MathUse> uses;
-        if (!scan.pending.empty() && scan.pendingQualified) uses.push_back({scan.pendingLine, scan.pending, false});
-        scan.pending.clear();
-        return uses;
+    // The uses inside an asm( ... ) that opens at `open`: each x87
+    // instruction of such a routine in its texts, and an assembler name
+    // that is such a routine's (double f(double) __asm__("sin")).
+    template <typename LineOf>
+    static void AsmUses(const std::string& code, const std::string& texts, size_t open, const LineOf& lineOf,
+                        std::vector<MathUse>& uses) {
+        size_t close = open;
+        for (int depth = 0; close < code.size(); ++close) {
+            if (code[close] == '(') ++depth;
+            if (code[close] == ')' && --depth == 0) break;
+        }
+        // The words of its texts (where texts and code differ), escapes as blanks.
+        std::vector<std::pair<size_t, std::string>> tokens;
+        std::string token;
+        size_t tokenAt = 0;
+        for (size_t k = open; k <= close && k < code.size(); ++k) {
+            const bool inText = texts[k] != code[k];
+            if (inText && WordChar(texts[k])) {
+                if (token.empty()) tokenAt = k;
+                token += texts[k];
+                continue;
+            }
+            if (!token.empty()) tokens.emplace_back(tokenAt, token);
+            token.clear();
+            if (inText && texts[k] == '\\') ++k;
+        }
+        if (!token.empty()) tokens.emplace_back(tokenAt, token);
+        if (tokens.size() == 1 && UnroundedMath(tokens[0].second)) {
+            uses.push_back({lineOf(tokens[0].first), tokens[0].second,
+                            "takes " + LibraryOf(tokens[0].second) + " " + tokens[0].second + " by its assembler name"});
+            return;
+        }
+        for (const auto& [at, word] : tokens) {
+            std::string lower = word;
+            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            auto it = X87Routines().find(lower);
+            if (it == X87Routines().end()) continue;
+            uses.push_back({lineOf(at), it->second,
+                            "runs the x87 instruction " + word + " in inline assembly, the processor's own " +
+                                it->second});
+        }
     }
 
     static std::string StandIn(const std::string& routine) {

@@ -21,10 +21,15 @@
 # text hold, and so do the files on the project's list of those that only
 # draw or make sound (its mixer, a sprite's draw), but not the others of
 # their folders, nor the vector sprites' file, whose rotation the hit test of
-# collision_shape takes; so does a declaration of such a name. The rule
-# reads the sources and the folder's headers of a build-time generator that
-# the description names (as it names the data file's), in their text and
-# their objects, as it reads the game's; not a tool it does not name, nor a
+# collision_shape takes; so does a declaration of such a name. The C++
+# library's special functions, which leave no symbol, are refused by their
+# bare name where the file takes std's names in, and through blanks or a
+# line end around std's "::"; so are x87 instructions of inline assembly
+# and an assembler name of such a routine; the headers of every name (.hpp,
+# .inc) are read. The rule reads the sources, the headers below the folder
+# and the project's headers included of a build-time generator that the
+# description names (as it names the data file's), in their text and their
+# objects, as it reads the game's; not a tool it does not name, nor a
 # test. A list that names a file the project lacks stops the check. The spellings that hide a
 # call from a reader of names break the rule too (the global namespace's, an
 # alias of std, a pointer, a macro, the compiler's builtin, a "(" on the next
@@ -32,8 +37,10 @@
 # --objects so does each engine, host or game object's undefined symbol of
 # such a routine, in any spelling: a call in a system header's inline
 # function (the complex numbers' abs and polar form), a bare name's pointer,
-# glibc's vector and finite-only entries, as well; a routine an engine object
-# defines holds for the modules standing on its own. A unity batch's object
+# glibc's vector and finite-only entries, as well, and the objects of the
+# display extension, a library loaded at run time; a routine an engine
+# object defines holds for the modules standing on its own. The build's own
+# description names the objects of every module that compiles sources. A unity batch's object
 # names its batch and its sources; a batch of listed files holds, and one
 # that mixes them with others stops the check. Every source names what it includes
 # from the project root: a path with a ".." part, or a quoted header found
@@ -42,13 +49,15 @@
 # that points at the design documents' sections or their name breaks the
 # house's words, in a C++ source and a script alike; the same words in a
 # string or in code, and "part" as an ordinary word, hold.
-#   test_layercheck_includes.sh LAYERCHECK CXX NM PICTURE_AND_SOUND_LIST
+#   test_layercheck_includes.sh LAYERCHECK CXX NM PICTURE_AND_SOUND_LIST BUILD_LAYERING
 set -u
 check=$1
 cxx=${2:-}
 nm=${3:-nm}
 list=${4:-}
+build_layering=${5:-}
 [ -r "$list" ] || { echo "FAILED: no list of the files that only draw or make sound given"; exit 1; }
+[ -r "$build_layering" ] || { echo "FAILED: no description of the build given"; exit 1; }
 dir=$(mktemp -d) || { echo "FAILED: no scratch folder"; exit 1; }
 trap 'rm -rf "$dir"' EXIT
 # The project's list of the files the math rule passes over, each standing
@@ -203,6 +212,51 @@ double s = SDL_sqrt(x) + SDL_floor(y) + SDL_fmod(a, b); SDL_Log("%f", s);|
 double y0 = 1, y1 = y0 + 2; int gamma = 2; double beta = gamma * 2.0;|
 auto z = polar(1.0, a) + mine::arg(w) + v.arg() + q->hermite(2) + Curve::beta(3);|
 CASES
+# The C++ library's special functions leave no symbol of their own (their
+# series are inline in its headers), so the text alone can name them: by a
+# bare name where the file takes std's names in (using namespace std, or an
+# alias of it, using std::name), std's written with blanks around its "::"
+# or its "::" at a line's end, its tr1 namespace and a macro standing for
+# std. Inline x87 assembly computes a sine, a tangent, an arc tangent, a
+# power of 2 or a logarithm as the processor rounds it, and an assembler
+# name gives a declaration a routine's symbol. Held: another namespace
+# taken in, a declaration, an exact instruction, an empty asm, the names in
+# a text outside assembly.
+while IFS='|' read -r text expected; do
+  printf '#include "game/common/Parts.h"\n%b\n' "$text" >"$dir/game/effects/Smoke.cpp"
+  if [ -n "$expected" ]; then refuses "the game's lines $text" "$expected"; else holds "the game's lines $text"; fi
+done <<'CASES'
+using namespace std;\ndouble h = hermite(2, x);|game/effects/Smoke.cpp:3: calls the C++ library's hermite, which is not correctly rounded (its last bit differs by processor and by library); build it from the engine's CrMath routines (engine/code/CrMath.h)
+using namespace std;\ndouble l = 1 + legendre(3, x);|game/effects/Smoke.cpp:3: calls the C++ library's legendre
+using namespace ::std;\ndouble l = assoc_legendre(3, 1, x);|game/effects/Smoke.cpp:3: calls the C++ library's assoc_legendre
+using namespace std;\ndouble e = comp_ellint_1(k) + comp_ellint_2(k);|game/effects/Smoke.cpp:3: calls the C++ library's comp_ellint_2
+using namespace std;\nfloat e = comp_ellint_3f(k, n);|game/effects/Smoke.cpp:3: calls the C++ library's comp_ellint_3f
+using namespace std;\ndouble (*f)(unsigned, double) = hermite;|game/effects/Smoke.cpp:3: takes the C++ library's hermite
+namespace m = std;\nusing namespace m;\ndouble e = comp_ellint_1(k);|game/effects/Smoke.cpp:4: calls the C++ library's comp_ellint_1
+using std::legendre;\ndouble l = legendre(2, x);|game/effects/Smoke.cpp:3: calls the C++ library's legendre
+using std::legendre;\ndouble l = legendre(2, x);|game/effects/Smoke.cpp:2: takes the C++ library's std::legendre
+double h = std :: hermite(2, x);|game/effects/Smoke.cpp:2: calls the C++ library's std::hermite
+double h = std::\n    hermite(2, x);|game/effects/Smoke.cpp:3: calls the C++ library's std::hermite
+double h = std\n  ::comp_ellint_1(k);|game/effects/Smoke.cpp:3: calls the C++ library's std::comp_ellint_1
+double h = ::std::tr1::legendre(2, x);|game/effects/Smoke.cpp:2: calls the C++ library's ::std::tr1::legendre
+#define NS std\ndouble h = NS::assoc_legendre(2, 1, x);|game/effects/Smoke.cpp:3: calls the C++ library's NS::assoc_legendre
+#define TURN(x) std:: \\\n  comp_ellint_2(x)|game/effects/Smoke.cpp:3: calls the C++ library's std::comp_ellint_2
+double s = std :: sin(a);|game/effects/Smoke.cpp:2: calls the C library's std::sin
+asm("fsin" : "=t"(y) : "0"(x));|game/effects/Smoke.cpp:2: runs the x87 instruction fsin in inline assembly, the processor's own sin, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_Sin (engine/code/CrMath.h)
+__asm__ __volatile__("fldl %1\\n\\tfcos\\n\\tfstpl %0" : "=m"(y) : "m"(x));|game/effects/Smoke.cpp:2: runs the x87 instruction fcos in inline assembly, the processor's own cos
+__asm__ volatile(\n    "fldl %2\\n"\n    "fldl %1\\n"\n    "fpatan\\n"\n    : "=t"(a) : "m"(x), "m"(y));|game/effects/Smoke.cpp:5: runs the x87 instruction fpatan in inline assembly, the processor's own atan2, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_Atan2 (engine/code/CrMath.h)
+asm("fptan; fstp %%st(0)" : "+t"(x));|game/effects/Smoke.cpp:2: runs the x87 instruction fptan
+__asm("fsincos" : "=t"(c), "=u"(s) : "0"(x));|game/effects/Smoke.cpp:2: runs the x87 instruction fsincos
+asm("f2xm1" : "+t"(x));|game/effects/Smoke.cpp:2: runs the x87 instruction f2xm1 in inline assembly, the processor's own exp2
+asm("FYL2X" : "=t"(r) : "0"(x), "u"(y) : "st(1)");|game/effects/Smoke.cpp:2: runs the x87 instruction FYL2X in inline assembly, the processor's own log2
+asm("fyl2xp1" : "=t"(r) : "0"(x), "u"(y) : "st(1)");|game/effects/Smoke.cpp:2: runs the x87 instruction fyl2xp1
+extern "C" double sine(double) __asm__("sin");|game/effects/Smoke.cpp:2: takes the C library's sin by its assembler name, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_Sin (engine/code/CrMath.h)
+using namespace std::chrono;\ndouble beta = 2; double h = hermite(2, x) + legendre(1, x);|
+namespace c = std::chrono;\nusing namespace c;\ndouble h = comp_ellint_1(k);|
+using namespace std;\ndouble y0 = 1; float beta = 2; double h = mine::hermite(2, x) + v.legendre(1);|
+asm("fsqrt" : "+t"(x)); asm volatile("" ::: "memory"); __asm__("fadd %%st(1), %%st" : "+t"(a) : "u"(b));|
+const char* op = "fsin"; const char* name = "asm(\\"fcos\\")";|
+CASES
 printf '#pragma once\n' >"$dir/game/effects/Smoke.cpp"
 # The same rule over the engine and the host layers: a file of an engine
 # module (here the matrices' sine as it stood), a call on the line after a
@@ -227,6 +281,8 @@ engine/sound/AudioEmitter.cpp|const float gain = std::pow(d / ref, -roll);\n|eng
 host/back/Back.cpp|#include "engine/low/Low.h"\nfloat angle = std::atan2(y, x);\n|host/back/Back.cpp:2: calls the C library's std::atan2
 engine/sprite/SpriteDraw.cpp|const float c = std::cos(a), s = std::sin(a);\n|
 engine/sound/ALMixer.cpp|const float pan = std::cos(a) + std::pow(2.0f, p);\n|
+engine/low/Low.hpp|inline double Wave(double t) { return std::sin(t); }\n|engine/low/Low.hpp:1: calls the C library's std::sin
+host/back/Back.inc|x = std::atan2(y, x);\n|host/back/Back.inc:1: calls the C library's std::atan2
 CASES
 printf '#pragma once\n' >"$dir/engine/low/Low.h"
 # The same rule over a build-time generator whose output the game's state
@@ -234,7 +290,7 @@ printf '#pragma once\n' >"$dir/engine/low/Low.h"
 # as the data file's generator is): its sources and its folder's headers.
 # The engine's routines hold, and so do a file of its folder that is none of
 # its sources, a tool the description does not name, and a test.
-mkdir -p "$dir/tools/gen/fuzz" "$dir/tools/other" "$dir/tests/low"
+mkdir -p "$dir/tools/gen/fuzz" "$dir/tools/gen/art" "$dir/tools/other" "$dir/tests/low"
 while IFS='|' read -r file text expected; do
   printf '%b' "$text" >"$dir/$file"
   if [ -n "$expected" ]; then refuses "$file's $text" "$expected"; else holds "$file's $text"; fi
@@ -247,8 +303,21 @@ tools/gen/Sound.h|inline double Wave(double t) { return std::cos(t) * 8000; }\n|
 tools/gen/Picture.cpp|const double d = CrMath_Hypot(x - cx, y - cy) + CrMath_Pow(1.12, s) + std::sqrt(s);\n|
 tools/gen/fuzz/Fuzz.cpp|const double d = std::sin(x);\n|
 tools/other/Other.cpp|const double d = std::hypot(x, y);\n|
+tools/gen/art/Shade.h|inline double Shade(double a) { return std::cos(a); }\n|tools/gen/art/Shade.h:1: calls the C library's std::cos
+tools/gen/Wave.hpp|inline double Wave(double a) { return std::exp(a); }\n|tools/gen/Wave.hpp:1: calls the C library's std::exp
 tests/low/test_gen.cpp|const double d = std::sin(x);\n|
 CASES
+# A header of another folder of the project that a generator's source
+# includes is read as the generator's (and so is what it includes); the
+# same header included by no generator is not.
+mkdir -p "$dir/tools/shared"
+printf '#pragma once\n#include "tools/shared/Tone.h"\n' >"$dir/tools/shared/Curve.h"
+printf '#pragma once\ninline double Tone(double a) { return std::pow(2.0, a); }\n' >"$dir/tools/shared/Tone.h"
+printf '#include "tools/shared/Curve.h"\n' >"$dir/tools/gen/Picture.cpp"
+refuses "a generator's include of another tool's header" "tools/shared/Tone.h:2: calls the C library's std::pow"
+printf 'int picture;\n' >"$dir/tools/gen/Picture.cpp"
+holds "a header no generator includes"
+rm -r "$dir/tools/shared"
 # A list that names a file the project lacks stops the check.
 printf '# the files\nengine/sound/ALMixer.cpp\nengine/sound/Gone.cpp\n' >"$dir/stale-list.txt"
 sed "s|^pictureandsound .*|pictureandsound $dir/stale-list.txt|" "$dir/layering.txt" >"$dir/stale-layering.txt"
@@ -293,7 +362,9 @@ scripts/run.sh|echo "the {W} # the {S}"\n|
 CASES
 
 # The math rule over the objects (--objects) of the engine's modules, a host
-# layer and a game library, built one a source by the compiler given: every
+# layer, the display extension (whose pointer, pasted name and bracketed
+# name the text passes) and a game library, built one a source by the
+# compiler given: every
 # spelling above, and a call inside a system header's inline function (the
 # complex numbers' polar form and abs), is an undefined symbol of its
 # object, and names the source and the object; so is a bare name's pointer,
@@ -306,7 +377,9 @@ CASES
 [ -n "$cxx" ] || { echo "no compiler given for the objects' cases"; exit 1; }
 mkdir -p "$dir/engine/sound" "$dir/engine/graphics"
 mkdir -p "$dir/tools/gen"
-for f in engine/low/Low.cpp engine/high/High.cpp host/back/Back.cpp game/effects/Smoke.cpp tools/gen/Picture.cpp; do
+mkdir -p "$dir/host/ext"
+for f in engine/low/Low.cpp engine/high/High.cpp host/back/Back.cpp host/ext/Ext.cpp game/effects/Smoke.cpp \
+  tools/gen/Picture.cpp; do
   printf 'int unused_%s;\n' "${f//[\/.]/_}" >"$dir/$f"
 done
 printf '#pragma once\n' >"$dir/engine/low/Low.h"
@@ -317,6 +390,7 @@ high engine/high low module
 sound engine/sound low module
 graphics engine/graphics low module
 back host/back low module
+ext host/ext - module
 game game high mathmodule
 gen tools/gen low mathmodule'
 # object FILE: the object the build makes of FILE in its module.
@@ -400,6 +474,9 @@ engine/low/Low.cpp|extern "C" long FT_Sin(long);\nlong (*const t)(long) = FT_Sin
 engine/low/Low.cpp|extern "C" double vector_sine(double) __asm__("_ZGVbN2v_sin");\ndouble f(double x) { return vector_sine(x); }|engine/low/Low.cpp: its object @OBJECT@ calls the C library's _ZGVbN2v_sin, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_Sin (engine/code/CrMath.h)
 engine/low/Low.cpp|extern "C" float finite_exp(float) __asm__("__expf_finite");\nfloat f(float x) { return finite_exp(x); }|engine/low/Low.cpp: its object @OBJECT@ calls the C library's __expf_finite, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_ExpF (engine/code/CrMath.h)
 host/back/Back.cpp|double (*const f)(double, double) = hypot;\ndouble g(double x) { return f(x, x); }|host/back/Back.cpp: its object @OBJECT@ calls the C library's hypot
+host/ext/Ext.cpp|double (*const f)(double) = sin;\ndouble g(double x) { return f(x); }|host/ext/Ext.cpp: its object @OBJECT@ calls the C library's sin, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_Sin (engine/code/CrMath.h)
+host/ext/Ext.cpp|#define JOIN(a, b) a##b\ndouble g(double x) { return JOIN(s, in)(x) + (cos)(x); }|host/ext/Ext.cpp: its object @OBJECT@ calls the C library's sin
+host/ext/Ext.cpp|#define JOIN(a, b) a##b\ndouble g(double x) { return JOIN(s, in)(x) + (cos)(x); }|host/ext/Ext.cpp: its object @OBJECT@ calls the C library's cos
 game/effects/Smoke.cpp|double (*const f)(double) = sin;\ndouble g(double x) { return f(x); }|game/effects/Smoke.cpp: its object @OBJECT@ calls the C library's sin
 tools/gen/Picture.cpp|double (*const f)(double) = sin;\ndouble g(double x) { return f(x); }|tools/gen/Picture.cpp: its object @OBJECT@ calls the C library's sin, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_Sin (engine/code/CrMath.h)
 tools/gen/Picture.cpp|double f(double a, double b) { return std::pow(a, b) + std::exp(b); }|tools/gen/Picture.cpp: its object @OBJECT@ calls the C library's pow
@@ -434,4 +511,19 @@ printf 'int unused_camera;\n' >"$dir/engine/graphics/Camera.cpp"
 BATCH="graphics engine/graphics/QuadWriters.cpp engine/graphics/Primitives.cpp" objects_case "a batch of listed files" ""
 BATCH="graphics engine/graphics/QuadWriters.cpp engine/graphics/Camera.cpp" objects_case "a batch mixing a listed file" \
   "the batch build/engine/graphics/graphics_unity_0.cpp of graphics compiles files the math rule passes over (engine/graphics/QuadWriters.cpp) with others (engine/graphics/Camera.cpp)" 2
+# The build's own description names the objects of every module whose
+# sources it compiles, whatever it builds: the engine's and the host's
+# static libraries, the display extension that the runner loads at run time
+# (whose functions give scripts their values), the game's libraries and its
+# program, the generators. A module it lists without them would be read by
+# its text alone.
+unread=$(awk '
+  function done() { if (name != "" && sources && !objects) print name " (" folder ")" }
+  /^(module|mathmodule) / { done(); name = $2; folder = ""; sources = 0; objects = 0; next }
+  /^folder / { folder = $2 }
+  /^objects ./ { objects = 1 }
+  /^sources ./ { sources = 1 }
+  END { done() }' "$build_layering")
+if [ -n "$unread" ]; then echo "the build's description names no objects of:"; echo "$unread"; fail=1; fi
+grep -qx 'folder host/ext' "$build_layering" || { echo "the build's description names no module of host/ext"; fail=1; }
 exit $fail
