@@ -326,7 +326,7 @@ void F_D3dModelSave(NO_RESULT) {
 void F_D3dModelLoadBuffer(NO_RESULT) {
     Graphics3DModel* model = Model3D_Get(I(argc, args, 0));
     if (!model) return;
-    DebugConsole_Output("Calling d3d_model_load_buffer");
+    DebugConsole_Output("Calling d3d_model_load_buffer\n");
     IBuffer* buffer = Buffer_Get(I(argc, args, 1));
     if (!buffer) {
         model->Clear();

@@ -250,7 +250,7 @@ void D3D_CreateSwapChain(void* window, int32_t width, int32_t height, uint32_t f
     if (!dev) return;
 
     if (d.backBuffer || d.backBufferView) {
-        Console_Debug()->Output("Resizing swap chain...");
+        Console_Debug()->Output("Resizing swap chain...\n");
         d.resizing = true;
         dev->OMSetRenderTargets(0, nullptr, nullptr);
         // A screen texture that is the back buffer holds it too; the caller

@@ -310,7 +310,7 @@ int znSocket::Bind(const NetAddress& address) {
     int result = NetHost().bind(handle, address);
     if (result < 0) {
         DebugConsole_Output("Error (0x%8x): Can't bind port\n", static_cast<unsigned>(NetHost_LastError()));
-        DebugConsole_Output("Setting SO_REUSEADDR and retrying...");
+        DebugConsole_Output("Setting SO_REUSEADDR and retrying...\n");
         NetHost().setOption(handle, NetOption::ReuseAddress, 1);
         result = NetHost().bind(handle, address);
         if (result < 0)

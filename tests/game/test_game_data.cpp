@@ -6,6 +6,12 @@
 // the events they lack.
 #include "tests/engine/runner/startup/RunnerGame.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <climits>
 #include <fstream>
@@ -910,6 +916,93 @@ TEST(GameOnADisplay, AStartOnADisplayWhoseGLIsRefusedEndsWithTheFailedStartRepor
     EXPECT_NE(said.find('\n', at + report.size()), at + report.size()) << said;
     EXPECT_NE(said.find("Failed to start the graphics device\n", at), std::string::npos) << said;
     std::printf("%s", said.substr(at).c_str());
+}
+
+// A loopback listener: its port, and whether a connection came to it.
+class LoopbackListener {
+public:
+    LoopbackListener() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof at;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(fd_, 4) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &size) != 0)
+            return;
+        port_ = ntohs(at.sin_port);
+    }
+    ~LoopbackListener() { Close(); }
+    LoopbackListener(const LoopbackListener&) = delete;
+    LoopbackListener& operator=(const LoopbackListener&) = delete;
+
+    int Port() const { return port_; }
+    std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    // Takes one connection and ends it; false when none came in 20 seconds.
+    bool TakeOne() {
+        pollfd wait{fd_, POLLIN, 0};
+        if (::poll(&wait, 1, 20000) != 1) return false;
+        const int client = ::accept(fd_, nullptr, nullptr);
+        if (client >= 0) ::close(client);
+        return client >= 0;
+    }
+    // Stops listening: a connection to the port is then refused.
+    void Close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// Where the console lines of a start go: a seed server that does not answer
+// is named on the debug console alone ("HttpError:..." on a line of its
+// own), which -debugoutput turns on (standard output and its file); the
+// game's own console, copied by -output, never holds it. A headless run of
+// the game's runner with its first seed server refusing and the second one
+// the test's, which is asked only once the first's failure has been named.
+TEST(GameConsoles, AFailedSeedRequestIsNamedOnTheDebugConsoleOnALineOfItsOwn) {
+    for (const bool debugOutput : {true, false}) {
+        SCOPED_TRACE(debugOutput ? "with -debugoutput" : "without -debugoutput");
+        const std::string folder = gameharness::NewScratchFolder("game_consoles");
+        ASSERT_FALSE(folder.empty());
+        LoopbackListener refusing, second;
+        refusing.Close();
+        ASSERT_NE(refusing.Port(), 0);
+        ASSERT_NE(second.Port(), 0);
+        const std::string printed = folder + "/printed.txt", log = folder + "/debug.log", copy = folder + "/copy.txt";
+        std::vector<std::string> args = {"-headless", "-noaudio", "-output", copy};
+        if (debugOutput) args.insert(args.end(), {"-debugoutput", log});
+        const pid_t pid = gamerunner::Start("9999", folder,
+                                            {"QUILLFRAY_SEED_SERVER=" + refusing.Address(),
+                                             "QUILLFRAY_SEED_SERVER_SECOND=" + second.Address()},
+                                            args, printed);
+        ASSERT_NE(pid, 0);
+        const bool asked = second.TakeOne();
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        const bool ended = gamerunner::WaitForEnd(pid, &status);
+        const std::string said = e2e::ReadFile(printed), logged = e2e::ReadFile(log), copied = e2e::ReadFile(copy);
+        EXPECT_EQ(std::system((std::string("rm -rf '") + folder + "'").c_str()), 0);
+        ASSERT_TRUE(asked) << "the second seed server was never asked:\n" << said;
+        ASSERT_TRUE(ended) << said;
+        const std::string line = "\nHttpError:HttpSendRequest: ";
+        if (debugOutput) {
+            EXPECT_NE(said.find(line), std::string::npos) << said;
+            EXPECT_NE(logged.find(line), std::string::npos) << logged;
+            // The display's resize is said on a line of its own.
+            const size_t resize = logged.find("Resizing swap chain...");
+            ASSERT_NE(resize, std::string::npos) << logged;
+            EXPECT_EQ(logged.compare(resize, 23, "Resizing swap chain...\n"), 0) << logged;
+        } else {
+            EXPECT_EQ(said.find("HttpError"), std::string::npos) << said;
+            EXPECT_EQ(said.find("Resizing swap chain"), std::string::npos) << said;
+        }
+        EXPECT_EQ(copied.find("HttpError"), std::string::npos) << copied;
+        EXPECT_NE(copied.find("Attempting to set gamepadcount"), std::string::npos) << copied;
+    }
 }
 
 }  // namespace game_data

@@ -22,6 +22,7 @@
 #include "engine/graphics/Model3D.h"
 #include "engine/graphics/Transform.h"
 #include "engine/io/LoadSavePaths.h"
+#include "engine/platform/Fatal.h"
 #include "engine/sprite/Sprite.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/builtins/DeviceBuiltinsTestSupport.h"
@@ -35,6 +36,8 @@ using builtincall::Real;
 using devicebuiltinstest::RowOf;
 
 std::string g_save, g_bundle;
+std::string g_debugText;  // what the debug console was given
+void KeepDebugText(const char* text) { g_debugText += text; }
 const char* SaveRoot() { return g_save.c_str(); }
 const char* BundleDir() { return g_bundle.c_str(); }
 
@@ -232,7 +235,11 @@ TEST_F(Legacy3DBuiltinsTest, ModelsGoThroughFilesAndBuffers) {
     ASSERT_GE(buffer, 0);
     CallNone("d3d_model_save_buffer", {m, buffer});
     EXPECT_EQ(Buffer_Get(buffer)->Seek(kBufferSeekRelative, 0), 0) << "the position goes back to the start";
+    g_debugText.clear();
+    const DebugOutputHook oldHook = DebugOutput_SetHook(KeepDebugText);
     CallNone("d3d_model_load_buffer", {n, buffer});
+    DebugOutput_SetHook(oldHook);
+    EXPECT_EQ(g_debugText, "Calling d3d_model_load_buffer\n") << "a line of its own";
     ASSERT_EQ(loaded->CommandCount(), 2);
     EXPECT_EQ(loaded->Command(0).type, kModelCmd_Cylinder);
     CallNone("d3d_model_load_buffer", {n, 999});

@@ -373,6 +373,27 @@ TEST_F(DisplayTest, APendingWindowSizeIsKeptWhileTheCountdownRunsThenApplied) {
     EXPECT_TRUE(Frame());
 }
 
+// The swap chain's resize ends its console line, so the next line (a failed
+// request's, say) starts a line of its own; a window's resize is said on the
+// same line, just before it.
+TEST_F(DisplayTest, AResizedSwapChainEndsItsConsoleLine) {
+    ASSERT_TRUE(Graphics_Init(nullptr, 320, 240, 0));
+    const auto text = [&] {
+        std::string all;
+        for (const std::string& line : console.lines) all += line;
+        return all;
+    };
+    console.lines.clear();
+    D3D_CreateSwapChain(nullptr, 200, 100, 0);
+    Console_Debug()->Output("HttpError:HttpSendRequest: refused\n");
+    EXPECT_EQ(text(), "Resizing swap chain...\nHttpError:HttpSendRequest: refused\n");
+    console.lines.clear();
+    Display_SetPendingWindowSize(160, 120);
+    Display_SetResetCountdown(1);
+    Display_PendingChangeStep();
+    EXPECT_NE(text().find("Resizing window...Resizing swap chain...\n"), std::string::npos) << text();
+}
+
 TEST_F(DisplayTest, LeavingFullscreenRestoresTheRememberedWindowedSize) {
     ASSERT_TRUE(Graphics_Init(nullptr, 320, 240, 1));
     const DisplayDevice& d = Graphics_Display();

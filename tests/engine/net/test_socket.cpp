@@ -770,7 +770,7 @@ TEST_F(SocketTest, ServerSetUpFailuresPrintTheirLines) {
     EXPECT_EQ(second.Bind(LoopbackAt(taken.port)), -1);
     EXPECT_EQ(g_console,
               "Error (0x    2774): Can't bind port\n"
-              "Setting SO_REUSEADDR and retrying..."
+              "Setting SO_REUSEADDR and retrying...\n"
               "Error (0x    2774): Can't bind port even with SO_REUSEADDR\n");
 
     // A datagram socket cannot listen.
