@@ -163,11 +163,15 @@ for stream in build/release/game/*.ogg; do
 done
 
 # No fused multiply-add in the machine code: one rounding where the source
-# has two plays another game than the processors without the instruction
-# (cmake/ProjectOptions.cmake keeps the instruction sets out). The check
-# reads gcc's code for a processor that has them, this one's where it has
-# FMA, else a build of the same libraries for the x86-64 level that has it
-# (compiled only, never run here).
+# has two plays another game than the processors without the instruction.
+# Every build turns the instruction sets that have one off, after any -march
+# (cmake/FloatingPoint.cmake), so no compiler has an instruction to fuse
+# with: the check shows that those options reached every object and that
+# nothing in the sources put the instructions back (a target attribute or
+# pragma, inline assembly), not how a compiler would contract where it has
+# them. It reads gcc's code for a processor that has them, this one's where
+# it has FMA, else a build of the same libraries for the x86-64 level that
+# has it (compiled only, never run here).
 if gcc $GCC_ARCH -dM -E -x c /dev/null | grep -q '^#define __FMA__ '; then
   FUSED_BUILD=build/gcc
 else
@@ -192,9 +196,12 @@ echo "gcc build: no fused multiply-add in the ${#GCC_FUSED_FILES[@]} objects and
 echo "== no fused multiply-add from clang for a processor with FMA =="
 # The records come from the clang build, which sets no -march, so its code
 # holds no FMA to find. The same sources compiled by clang with the release
-# flags for x86-64-v3, which has FMA, show that clang too keeps every
-# multiply apart from its add: only what the record programs and the runner
-# link and load is compiled (no program is linked, nothing runs).
+# flags for x86-64-v3, which has FMA, show of clang's objects what the gcc
+# stage shows of gcc's: the options that turn those instructions off again
+# reached each object, and nothing put them back; with the instructions
+# turned off, not how clang would contract where it has them. Only what the
+# record programs and the runner link and load is compiled (no program is
+# linked, nothing runs).
 cmake -S . -B build/clang-v3 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_TEST_PER_PROGRAM=ON -DENGINE_WARNINGS_AS_ERRORS=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DENGINE_LOWER_TESTS=OFF -DENGINE_TEST_DEBUG_INFO=-g0 -DENGINE_BUILD_BENCH=OFF \
   -DCMAKE_C_FLAGS=-march=x86-64-v3 -DCMAKE_CXX_FLAGS=-march=x86-64-v3 \
