@@ -34,7 +34,7 @@ inline void Alarm0(CInstance* self, CInstance* other, script::Frame& frame) {
         Set(owner, var::critical, 0);
     }
     frame.Line(2);
-    ability_objects::Destroy(self, other);
+    script::BuiltinReal(self, other, game::builtin::instance_destroy);
 }
 
 }  // namespace ability_marker

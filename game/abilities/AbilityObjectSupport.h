@@ -30,13 +30,6 @@ inline CInstance* Owner(CInstance* self) { return Live(script::Get(self, game::v
 
 using effect_common::IrandomRange;
 using effect_common::RandomRange;
-inline double Create(CInstance* self, CInstance* other, double x, double y, double depth, int32_t object) {
-    return script::BuiltinReal(self, other, game::builtin::instance_create_depth, x, y, depth, object);
-}
-inline void Destroy(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::instance_destroy);
-}
 using effect_common::LengthX;
 using effect_common::LengthY;
 

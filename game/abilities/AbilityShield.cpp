@@ -81,7 +81,7 @@ ScriptValue* tsl_Script_AbilityShield(CInstance* self, CInstance* other, ScriptV
         const double scale = Get(self, var::shield_scale) * CrMath_Pow(kShrink, d);
         if (Le(scale, kGone)) {
             if (CInstance* owner = Owner(self)) Set(owner, var::ability_object, -1);
-            Destroy(self, other);
+            script::BuiltinReal(self, other, game::builtin::instance_destroy);
             return result;
         }
         // The mask shrinks with the ring, so projectiles pass closer again.

@@ -47,7 +47,7 @@ ScriptValue* tsl_Script_AdditionalHp(CInstance* self, CInstance* other, ScriptVa
     // A heart whose player has left the level has nowhere to go.
     CInstance* owner = Owner(self);
     if (!owner) {
-        Destroy(self, other);
+        script::BuiltinReal(self, other, game::builtin::instance_destroy);
         return result;
     }
     frame.Line(4);
@@ -64,7 +64,8 @@ ScriptValue* tsl_Script_AdditionalHp(CInstance* self, CInstance* other, ScriptVa
             Set(owner, var::player_lives, lives + 1);
             frame.Line(8);
             const double popUp =
-                Create(self, other, Get(owner, var::x), Get(owner, var::y) - kPopUpRise, kPopUpDepth, kGunView);
+                script::BuiltinReal(self, other, game::builtin::instance_create_depth, Get(owner, var::x),
+                                    Get(owner, var::y) - kPopUpRise, kPopUpDepth, kGunView);
             if (CInstance* v = Live(popUp)) Set(v, var::sprite_index, kPopUpSprite);
             frame.Line(9);
             Value r;
@@ -73,7 +74,7 @@ ScriptValue* tsl_Script_AdditionalHp(CInstance* self, CInstance* other, ScriptVa
                                     .priority = kSoundPriority, .pitch = -1});
         }
         frame.Line(10);
-        Destroy(self, other);
+        script::BuiltinReal(self, other, game::builtin::instance_destroy);
         return result;
     }
     frame.Line(11);
@@ -91,7 +92,8 @@ ScriptValue* tsl_Script_AdditionalHp(CInstance* self, CInstance* other, ScriptVa
         frame.Line(14);
         const double px = Get(self, var::x) + IrandomRange(self, other, -2, 2);
         const double py = Get(self, var::y) + IrandomRange(self, other, -2, 2);
-        const double part = Create(self, other, px, py, kPartDepth, kAdditionalHpPart);
+        const double part = script::BuiltinReal(self, other, game::builtin::instance_create_depth, px, py, kPartDepth,
+                                                kAdditionalHpPart);
         frame.Line(15);
         if (CInstance* p = Live(part)) Set(p, var::dir, dir);
     } else {

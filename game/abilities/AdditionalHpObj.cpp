@@ -68,7 +68,7 @@ ScriptValue* tsl_Script_AdditionalHpObj(CInstance* self, CInstance* other, Scrip
     CInstance* owner = Live(ownerId);
     frame.Line(4);
     if (!owner || Le(Get(self, var::add), 0)) {
-        Destroy(self, other);
+        script::BuiltinReal(self, other, game::builtin::instance_destroy);
         return result;
     }
     frame.Line(5);
@@ -89,7 +89,8 @@ ScriptValue* tsl_Script_AdditionalHpObj(CInstance* self, CInstance* other, Scrip
     const double x = StartX(self, other, ownerId);
     Set(self, var::spawn_x, x);
     frame.Line(9);
-    const double heart = Create(self, other, x, kStartY, kDepth, kAdditionalHp);
+    const double heart =
+        script::BuiltinReal(self, other, game::builtin::instance_create_depth, x, kStartY, kDepth, kAdditionalHp);
     if (CInstance* h = Live(heart)) Set(h, var::owner, ownerId);
     frame.Line(10);
     Set(self, var::delta_alarm, Seconds(Wait(left)), 0);

@@ -58,7 +58,7 @@ ScriptValue* tsl_Script_AdditionalHpPart(CInstance* self, CInstance* other, Scri
     frame.Line(6);
     const double scale = Get(self, var::image_xscale) - Get(self, var::scale_spd) * d;
     if (Le(scale, 0)) {
-        Destroy(self, other);
+        script::BuiltinReal(self, other, game::builtin::instance_destroy);
         return result;
     }
     Set(self, var::image_xscale, scale);

@@ -35,7 +35,7 @@ ScriptValue* tsl_Script_IcicleMark(CInstance* self, CInstance* other, ScriptValu
     frame.Line(4);
     const double alpha = Get(self, var::alpha) - icicle_mark::kFade * d;
     if (Le(alpha, 0)) {
-        ability_objects::Destroy(self, other);
+        script::BuiltinReal(self, other, game::builtin::instance_destroy);
         return result;
     }
     Set(self, var::alpha, alpha);

@@ -41,7 +41,7 @@ ScriptValue* tsl_Script_TeleportLeftover(CInstance* self, CInstance* other, Scri
     frame.Line(4);
     const double alpha = Get(self, var::alpha) - kFade * d;
     if (Le(alpha, 0)) {
-        ability_objects::Destroy(self, other);
+        script::BuiltinReal(self, other, game::builtin::instance_destroy);
         return result;
     }
     frame.Line(5);

@@ -57,7 +57,8 @@ ScriptValue* tsl_Script_BlackExplosionCreate(CInstance* self, CInstance* other, 
         Set(self, *v, 0);
     Set(self, var::l_timer_max, 1);
     frame.Line(4);
-    if (effect_common::Exists(self, other, kAimRing)) DestroyOf(self, other, kAimRing);
+    if (effect_common::Exists(self, other, kAimRing))
+        script::BuiltinReal(self, other, game::builtin::instance_destroy, kAimRing);
     frame.Line(5);
     SetGlobal(var::can_pause, 0);
     frame.Line(6);
@@ -196,7 +197,8 @@ ScriptValue* tsl_Script_BlackExplosionAlarm0(CInstance* self, CInstance* other, 
         if (effect_common::Exists(self, other, effect_common::kBoss)) {
             With(self, other, effect_common::kBoss, [&] {
                 const double shadow = Get(self, var::shadow);
-                if (effect_common::Live(self, other, shadow)) DestroyOf(self, other, shadow);
+                if (effect_common::Live(self, other, shadow))
+                    script::BuiltinReal(self, other, game::builtin::instance_destroy, shadow);
                 effect_common::Destroy(self, other);
             });
         }

@@ -47,11 +47,6 @@ using effect_common::LengthY;
 inline double Sign(CInstance* self, CInstance* other) {
     return script::BuiltinReal(self, other, builtin::choose, -1.0, 1.0);
 }
-// The built-in instance_destroy on a selector (self when none is given).
-inline void DestroyOf(CInstance* self, CInstance* other, double target) {
-    script::Value r;
-    script::Builtin(self, other, r, builtin::instance_destroy, target);
-}
 // Both scales at one size.
 inline void Scale(CInstance* self, double size) {
     script::Set(self, var::image_xscale, size);

@@ -95,7 +95,8 @@ void Return(CInstance* self, CInstance* other, script::Frame& frame, double d) {
         SetOf(kPortal, var::close_portal, 0);
         effect_common::Destroy(self, other);
         const double shadow = Get(self, var::shadow);
-        if (effect_common::Live(self, other, shadow)) DestroyOf(self, other, shadow);
+        if (effect_common::Live(self, other, shadow))
+            script::BuiltinReal(self, other, game::builtin::instance_destroy, shadow);
         Set(self, var::shadow, effect_common::kNoOne);
     }
     Set(self, var::size, size);

@@ -11,10 +11,6 @@ constexpr int32_t kDoor = game::object::o_door;
 constexpr int32_t kAcidPuddle = game::object::o_acid_puddle;
 constexpr double kStartSpeed = 3, kFriction = 0.1, kBounceKeep = 0.7, kStopBelow = 0.2;
 
-double Nearest(CInstance* self, CInstance* other, double x, double y, int32_t object) {
-    return script::BuiltinReal(self, other, builtin::instance_nearest, x, y, object);
-}
-
 void Slide(CInstance* self, CInstance* other) {
     using namespace script;
     const double spd = Get(self, var::spd), dir = Get(self, var::dir), t = Dtr();
@@ -52,9 +48,9 @@ void Translucency(CInstance* self, CInstance* other) {
     using namespace script;
     using effect_common::Live;
     const double x = Get(self, var::x), y = Get(self, var::y), ay = y + Get(self, var::alpha_y);
-    const double i = Nearest(self, other, x, ay, kValuables);
-    const double d = Nearest(self, other, x - 15, y - 12, kDoor);
-    const double p = Nearest(self, other, x, ay, kAcidPuddle);
+    const double i = script::BuiltinReal(self, other, builtin::instance_nearest, x, ay, kValuables);
+    const double d = script::BuiltinReal(self, other, builtin::instance_nearest, x - 15, y - 12, kDoor);
+    const double p = script::BuiltinReal(self, other, builtin::instance_nearest, x, ay, kAcidPuddle);
     const bool item = Live(self, other, i) &&
                       Lt(Distance(self, other, x, ay, GetOf(int32_t(i), var::x), GetOf(int32_t(i), var::y)), 15);
     const bool puddle = Live(self, other, p) &&

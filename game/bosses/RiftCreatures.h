@@ -50,10 +50,6 @@ inline void Sound(CInstance* self, CInstance* other, double sound, double priori
     script::Value r;
     settings::PlaySound(self, other, r, {.sound = sound, .priority = priority, .loop = 0, .pitch = -1});
 }
-inline void DestroyId(CInstance* self, CInstance* other, double id) {
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::instance_destroy, id);
-}
 inline bool Meets(CInstance* self, CInstance* other, double x, double y, double what) {
     return script::Truth(script::BuiltinReal(self, other, game::builtin::place_meeting, x, y, what));
 }

@@ -79,7 +79,7 @@ void Burst(CInstance* self, CInstance* other, script::Frame& frame) {
         SetOf(smoke, var::smoke_dir, dir + IrandomRange(self, other, -40, 40));
     }
     frame.Line(34);
-    DestroyId(self, other, ShadowOf(self));
+    script::BuiltinReal(self, other, game::builtin::instance_destroy, ShadowOf(self));
     effect_common::Destroy(self, other);
 }
 

@@ -120,7 +120,7 @@ void AwaitArtefact(CInstance* self, CInstance* other, script::Frame& frame) {
     CInstance* s = self;
     CInstance* o = other;
     With(s, o, kArtefact, [&] {
-        DestroyId(s, o, ShadowOf(s));
+        script::BuiltinReal(s, o, game::builtin::instance_destroy, ShadowOf(s));
         effect_common::Destroy(s, o);
     });
 }

@@ -121,11 +121,11 @@ void GamepadPath(script::Frame& frame, CInstance* self, CInstance* other) {
     frame.Line(2);
     // The dead zone is the pad's own setting, which the menu reader sets to
     // its value on the same pad: each reader sets its own just before reading.
-    PadDeadZone(self, other, pad, kPlayerDeadZone);
+    script::BuiltinReal(self, other, game::builtin::gamepad_set_axis_deadzone, pad, kPlayerDeadZone);
 
     frame.Line(3);
-    double x = PadAxis(self, other, pad, kAxisLH);
-    double y = PadAxis(self, other, pad, kAxisLV);
+    double x = script::BuiltinReal(self, other, game::builtin::gamepad_axis_value, pad, kAxisLH);
+    double y = script::BuiltinReal(self, other, game::builtin::gamepad_axis_value, pad, kAxisLV);
 
     frame.Line(4);
     // The D-pad steers the pause menu; during play it does not move the player.
@@ -143,8 +143,8 @@ void GamepadPath(script::Frame& frame, CInstance* self, CInstance* other) {
     Set(self, var::key_ability, ability);
 
     frame.Line(6);
-    Set(self, var::fire_xaxis, PadAxis(self, other, pad, kAxisRH));
-    Set(self, var::fire_yaxis, PadAxis(self, other, pad, kAxisRV));
+    Set(self, var::fire_xaxis, script::BuiltinReal(self, other, game::builtin::gamepad_axis_value, pad, kAxisRH));
+    Set(self, var::fire_yaxis, script::BuiltinReal(self, other, game::builtin::gamepad_axis_value, pad, kAxisRV));
 
     frame.Line(7);
     Set(self, var::key_start, PadPressed(self, other, pad, kStart));

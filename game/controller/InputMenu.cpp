@@ -29,9 +29,9 @@ void ReadPad(CInstance* self, CInstance* other, double pad) {
     using script::Set;
     // The dead zone is the pad's own setting, which a player's reader sets to
     // its value on the same pad: each reader sets its own just before reading.
-    PadDeadZone(self, other, pad, kMenuDeadZone);
-    double x = PadAxis(self, other, pad, kAxisLH);
-    double y = PadAxis(self, other, pad, kAxisLV);
+    script::BuiltinReal(self, other, game::builtin::gamepad_set_axis_deadzone, pad, kMenuDeadZone);
+    double x = script::BuiltinReal(self, other, game::builtin::gamepad_axis_value, pad, kAxisLH);
+    double y = script::BuiltinReal(self, other, game::builtin::gamepad_axis_value, pad, kAxisLV);
     // In menus the D-pad always wins over the stick.
     DpadOverStick(self, other, pad, x, y);
     Set(self, var::xaxis, x);

@@ -55,13 +55,6 @@ inline double MousePressed(CInstance* self, CInstance* other, double button) {
 inline bool PadConnected(CInstance* self, CInstance* other, double pad) {
     return script::Truth(script::BuiltinReal(self, other, game::builtin::gamepad_is_connected, pad));
 }
-inline void PadDeadZone(CInstance* self, CInstance* other, double pad, double zone) {
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::gamepad_set_axis_deadzone, pad, zone);
-}
-inline double PadAxis(CInstance* self, CInstance* other, double pad, double axis) {
-    return script::BuiltinReal(self, other, game::builtin::gamepad_axis_value, pad, axis);
-}
 inline double PadHeld(CInstance* self, CInstance* other, double pad, double button) {
     return Flag(script::BuiltinReal(self, other, game::builtin::gamepad_button_check, pad, button));
 }

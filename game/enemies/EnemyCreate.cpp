@@ -44,10 +44,6 @@ inline void SetAll(CInstance* self, std::initializer_list<const VariableRefEntry
     for (const VariableRefEntry* v : vars) script::Set(self, *v, value);
 }
 
-inline double Create(CInstance* self, CInstance* other, double x, double y, double depth, int32_t object) {
-    return script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth, object);
-}
-
 // The kind's collection-log entry; -1 for a number that is no kind (it
 // counts nowhere, so no column past the log's is touched).
 inline double LogEntry(double kind) {
@@ -83,7 +79,8 @@ inline void KindSetUp(CInstance* self, CInstance* other, double kind) {
                0);
         Set(self, var::switch_attack_frame, 1);
         Set(self, var::jump_down_on, 0);
-        const double target = Create(self, other, Get(self, var::x), Get(self, var::y), -999, kFoofooTarget);
+        const double target = script::BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x),
+                                                  Get(self, var::y), -999, kFoofooTarget);
         Set(self, var::target, target);
         SetOf(static_cast<int32_t>(target), var::owner, double(self->id));
     } else if (is(12)) {
@@ -197,7 +194,7 @@ ScriptValue* tsl_Script_EnemyCreate(CInstance* self, CInstance* other, ScriptVal
     Set(self, var::enemy_type, GetOf(kLevelGenerator, var::enemy_type));
     const double x = Get(self, var::x), y = Get(self, var::y);
     frame.Line(6);
-    const double shadow = Create(self, other, x, y, 0, kEnemyShadow);
+    const double shadow = script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, 0, kEnemyShadow);
     Set(self, var::enemy_shadow, shadow);
     frame.Line(7);
     enemy_kinds::SwitchEnemy(self, other, r);
@@ -212,11 +209,12 @@ ScriptValue* tsl_Script_EnemyCreate(CInstance* self, CInstance* other, ScriptVal
 
     frame.Line(9);
     if (Eq(Get(self, var::have_gun), 1)) {
-        const double gun = Create(self, other, x + Get(self, var::gun_x), y + Get(self, var::gun_y), 0, kEnemyGun);
+        const double gun = script::BuiltinReal(self, other, builtin::instance_create_depth, x + Get(self, var::gun_x),
+                                               y + Get(self, var::gun_y), 0, kEnemyGun);
         Set(self, var::enemy_gun, gun);
         SetOf(static_cast<int32_t>(gun), var::sprite_index, Get(self, var::gun_sprite));
         SetOf(static_cast<int32_t>(gun), var::owner, double(self->id));
-        const double flash = Create(self, other, x, y, 0, kEnemyGunFlash);
+        const double flash = script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, 0, kEnemyGunFlash);
         Set(self, var::enemy_gun_flash, flash);
         SetOf(static_cast<int32_t>(flash), var::sprite_index, Get(self, var::enemy_flash));
         SetOf(static_cast<int32_t>(flash), var::image_index, 0);
@@ -284,7 +282,8 @@ ScriptValue* tsl_Script_EnemyCreate(CInstance* self, CInstance* other, ScriptVal
     const double rollB = run::irand(self, other, {.n = 99});
     if (Eq(GetGlobal(var::level_with_platytpus), 1) && Eq(GetGlobal(var::level_with_platytpus_spawn), 1) &&
         Lt(rollA, 12) && !Eq(kind, 18) && !Eq(kind, 27) && Eq(GetGlobal(var::artefact_sand), 0)) {
-        const double item = Create(self, other, x, itemY, Get(self, var::depth), kAbilityPlusItem);
+        const double item = script::BuiltinReal(self, other, builtin::instance_create_depth, x, itemY,
+                                                Get(self, var::depth), kAbilityPlusItem);
         Set(self, var::pl_ability_item, item);
         SetOf(static_cast<int32_t>(item), var::owner, double(self->id));
         const bool first = Lt(rollB, 5);
@@ -298,7 +297,9 @@ ScriptValue* tsl_Script_EnemyCreate(CInstance* self, CInstance* other, ScriptVal
     const double rollC = run::irand(self, other, {.n = 99 * GetGlobal(var::loop_number)});
     if (Eq(Get(self, var::pl_ability_item), -1) && Eq(GetGlobal(var::level_with_seagull), 1) &&
         Le(BuiltinReal(self, other, builtin::instance_number, kAbilityBomb), 1) && Lt(rollC, 10) && !Eq(kind, 5)) {
-        Set(self, var::pl_ability_item, Create(self, other, x, itemY, Get(self, var::depth), kAbilityBomb));
+        Set(self, var::pl_ability_item,
+            script::BuiltinReal(self, other, builtin::instance_create_depth, x, itemY, Get(self, var::depth),
+                                kAbilityBomb));
         Set(self, var::seagull_bomb, 1);
     }
     frame.Line(22);

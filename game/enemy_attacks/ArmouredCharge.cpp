@@ -33,10 +33,6 @@ inline bool Meets(CInstance* self, CInstance* other, double x, double y, int32_t
     return script::Truth(script::BuiltinReal(self, other, builtin::place_meeting, x, y, object));
 }
 
-inline double Place(CInstance* self, CInstance* other, double x, double y, int32_t object) {
-    return script::BuiltinReal(self, other, builtin::instance_place, x, y, object);
-}
-
 using effect_common::IrandomRange;
 
 inline void Sound(CInstance* self, CInstance* other, double sound) {
@@ -85,7 +81,7 @@ inline void SetUp(CInstance* self, CInstance* other) {
 inline void Crash(CInstance* self, CInstance* other, double px, double py) {
     using namespace script;
     if (Eq(GetGlobal(var::world_number), kGraveyard)) {
-        const double statue = Place(self, other, px, py, kGhostStatue);
+        const double statue = script::BuiltinReal(self, other, builtin::instance_place, px, py, kGhostStatue);
         if (Ne(statue, kNoone)) {
             const auto s = static_cast<int32_t>(statue);
             if (Eq(GetOf(s, var::with_ghost), 1) && Eq(GetOf(s, var::ghost_away), 0)) {
@@ -124,7 +120,7 @@ inline void Move(CInstance* self, CInstance* other, double d) {
         return;
     }
     // One breakable a step; the dash goes on once nothing solid is left.
-    const double prop = Place(self, other, px, py, kDestruct);
+    const double prop = script::BuiltinReal(self, other, builtin::instance_place, px, py, kDestruct);
     if (Ne(prop, kNoone)) {
         SetOf(static_cast<int32_t>(prop), var::destruct_dir, dir);
         Value r;
@@ -178,7 +174,8 @@ inline void Flinch(CInstance* self, CInstance* other) {
 
 inline void HitPlayer(CInstance* self, CInstance* other) {
     using namespace script;
-    const double found = Place(self, other, Get(self, var::x), Get(self, var::y), kPlayer);
+    const double found =
+        script::BuiltinReal(self, other, builtin::instance_place, Get(self, var::x), Get(self, var::y), kPlayer);
     if (Eq(found, kNoone)) return;
     const auto p = static_cast<int32_t>(found);
     const double state = GetOf(p, var::state);
@@ -203,7 +200,7 @@ inline void HitEnemies(CInstance* self, CInstance* other) {
     using namespace script;
     const double x = Get(self, var::x), y = Get(self, var::y);
     const double id = double(self->id);
-    const double enemy = Place(self, other, x, y, kEnemy);
+    const double enemy = script::BuiltinReal(self, other, builtin::instance_place, x, y, kEnemy);
     if (Ne(enemy, kNoone) && Victim(self, static_cast<int32_t>(enemy))) {
         const double h = PushFrom(self, other, static_cast<int32_t>(enemy), 0, 30);
         Value r;
@@ -215,7 +212,7 @@ inline void HitEnemies(CInstance* self, CInstance* other) {
         Shake(2);
         Sound(self, other, Get(self, var::sound_hit));
     }
-    const double popUp = Place(self, other, x, y, kEnemyStatic);
+    const double popUp = script::BuiltinReal(self, other, builtin::instance_place, x, y, kEnemyStatic);
     if (Ne(popUp, kNoone) && Victim(self, static_cast<int32_t>(popUp))) {
         const double h = PushFrom(self, other, static_cast<int32_t>(popUp), 0, 30);
         Value r;

@@ -35,10 +35,6 @@ constexpr double kLightningSoundLimit = 3;
 constexpr int32_t kTypes = 5;
 constexpr double kLogEntry[kTypes] = {2, 9, 14, 19, 23};
 
-inline double Create(CInstance* self, CInstance* other, double x, double y, double depth, int32_t object) {
-    return script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth, object);
-}
-
 using script::Round;
 
 using effect_common::RandomRange;
@@ -61,7 +57,7 @@ inline void TypeSetUp(CInstance* self, CInstance* other, double type) {
     using namespace script;
     const double x = Get(self, var::x), y = Get(self, var::y);
     if (Eq(type, 1)) {
-        const double ground = Create(self, other, x, y, -1, kWormGround);
+        const double ground = script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, -1, kWormGround);
         Set(self, var::addition_ground, ground);
         SetOf(Real_ToInt32(ground), var::sprite_index, kWormGroundResting);
         Set(self, var::delta_alarm, Round(self, other, RandomRange(self, other, 3, 6) * QfSpeed()), 0);
@@ -72,12 +68,13 @@ inline void TypeSetUp(CInstance* self, CInstance* other, double type) {
         Set(self, var::can_attack, 1);
         Set(self, var::attack_x, x);
         Set(self, var::attack_y, y);
-        const double lightning = Create(self, other, x, y - 12, -999, kJutLightning);
+        const double lightning =
+            script::BuiltinReal(self, other, builtin::instance_create_depth, x, y - 12, -999, kJutLightning);
         Set(self, var::lightning, lightning);
         Set(self, var::lightning_sound_limit, kLightningSoundLimit);
         SetOf(Real_ToInt32(lightning), var::lightning_sound_limit, kLightningSoundLimit);
     } else if (Eq(type, 3)) {
-        Create(self, other, x, y, -1, kPinGround);
+        script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, -1, kPinGround);
         // It waits hidden on the first frame of its coming up until the
         // idle state lets it rise.
         Set(self, var::sprite_index, Get(self, var::appear));
@@ -130,8 +127,8 @@ ScriptValue* tsl_Script_EnemyStaticCreate(CInstance* self, CInstance* other, Scr
     Set(self, var::sprite_index, Get(self, var::idle));
     Set(self, var::delta_image_speed, Get(self, var::enemy_img_idle_spd));
     frame.Line(8);
-    const double shadow =
-        Create(self, other, Get(self, var::x), Get(self, var::y) + Get(self, var::shadow_y), 0, kEnemyStaticShadow);
+    const double shadow = script::BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x),
+                                              Get(self, var::y) + Get(self, var::shadow_y), 0, kEnemyStaticShadow);
     Set(self, var::enemy_shadow, shadow);
     SetOf(Real_ToInt32(shadow), var::sprite_index, Get(self, var::shadow));
     frame.Line(9);

@@ -149,11 +149,6 @@ inline void Show(CInstance* self, double sprite) {
     Set(self, var::delta_image_speed, kStageSpeed);
 }
 
-inline void DestroySelf(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, builtin::instance_destroy);
-}
-
 }  // namespace pin_spike
 
 ScriptValue* tsl_Script_PinSpikeCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -217,7 +212,7 @@ ScriptValue* tsl_Script_PinSpikeEnd(CInstance* self, CInstance* other, ScriptVal
         Hold(self, other, kHoldAfterRise);
     } else if (Eq(sprite, Get(self, var::s_retract))) {
         frame.Line(4);
-        DestroySelf(self, other);
+        script::BuiltinReal(self, other, builtin::instance_destroy);
     }
     return result;
 }
@@ -238,7 +233,7 @@ ScriptValue* tsl_Script_PinSpikeAlarm0(CInstance* self, CInstance* other, Script
         if (!pin || Gt(Get(pin, var::enemy_lives), 0))
             Show(self, Get(self, var::s_rise));
         else
-            DestroySelf(self, other);
+            script::BuiltinReal(self, other, builtin::instance_destroy);
     } else if (Eq(sprite, Get(self, var::s_rise))) {
         frame.Line(3);
         Show(self, Get(self, var::s_retract));

@@ -50,10 +50,6 @@ inline bool Meets(CInstance* self, CInstance* other, double x, double y, int32_t
     return script::Truth(script::BuiltinReal(self, other, builtin::place_meeting, x, y, object));
 }
 
-inline double Place(CInstance* self, CInstance* other, double x, double y, int32_t object) {
-    return script::BuiltinReal(self, other, builtin::instance_place, x, y, object);
-}
-
 inline void Puffs(CInstance* self, CInstance* other, double count, int32_t object) {
     using namespace script;
     const double x = Get(self, var::x), y = Get(self, var::y);
@@ -76,7 +72,7 @@ inline void Throw(CInstance* self, CInstance* other, script::Frame& frame) {
     Set(self, var::dir, Get(self, var::dir) + BuiltinReal(self, other, builtin::irandom_range, -kSpread, kSpread));
     frame.Line(43);
     if (Meets(self, other, x, y, kLevelObject)) {
-        const double w = Place(self, other, x, y, kLevelObject);
+        const double w = script::BuiltinReal(self, other, builtin::instance_place, x, y, kLevelObject);
         if (!Eq(w, kNoone))
             Set(self, var::dir,
                 BuiltinReal(self, other, builtin::point_direction, GetOf(int32_t(w), var::x) + kCentre,
@@ -101,7 +97,7 @@ inline bool Rebound(CInstance* self, CInstance* other, script::Frame& frame) {
     frame.Line(541);
     // Away from where it touched, whatever way it came.
     if (Meets(self, other, x, y, kShield)) {
-        const double shield = Place(self, other, x, y, kShield);
+        const double shield = script::BuiltinReal(self, other, builtin::instance_place, x, y, kShield);
         Set(self, var::coll_obj, shield);
         if (!Eq(shield, kNoone)) {
             // The shield shakes at every touch, not only the first.
@@ -110,7 +106,7 @@ inline bool Rebound(CInstance* self, CInstance* other, script::Frame& frame) {
                             GetOf(int32_t(shield), var::y), x, y);
         }
     } else {
-        const double block = Place(self, other, x, y, kLevelObject);
+        const double block = script::BuiltinReal(self, other, builtin::instance_place, x, y, kLevelObject);
         Set(self, var::coll_obj, block);
         if (!Eq(block, kNoone))
             w = BuiltinReal(self, other, builtin::point_direction, GetOf(int32_t(block), var::x) + kCentre,
@@ -118,7 +114,7 @@ inline bool Rebound(CInstance* self, CInstance* other, script::Frame& frame) {
     }
     frame.Line(542);
     if (Meets(self, other, x, y, kDestruct)) {
-        const double breakable = Place(self, other, x, y, kDestruct);
+        const double breakable = script::BuiltinReal(self, other, builtin::instance_place, x, y, kDestruct);
         if (!Eq(breakable, kNoone)) {
             SetOf(int32_t(breakable), var::destruct_dir, dir);
             Builtin(self, other, r, builtin::instance_destroy, breakable);
@@ -126,7 +122,7 @@ inline bool Rebound(CInstance* self, CInstance* other, script::Frame& frame) {
     }
     frame.Line(543);
     if (Eq(GetGlobal(var::world_number), kGraveyard) && Meets(self, other, x, y, kStatue)) {
-        const double statue = Place(self, other, x, y, kStatue);
+        const double statue = script::BuiltinReal(self, other, builtin::instance_place, x, y, kStatue);
         if (!Eq(statue, kNoone) && Eq(GetOf(int32_t(statue), var::with_ghost), 1) &&
             Eq(GetOf(int32_t(statue), var::ghost_away), 0)) {
             SetOf(int32_t(statue), var::release_ghost, 1);
@@ -135,7 +131,7 @@ inline bool Rebound(CInstance* self, CInstance* other, script::Frame& frame) {
     }
     frame.Line(544);
     if (Meets(self, other, x, y, kDoor)) {
-        const double door = Place(self, other, x, y, kDoor);
+        const double door = script::BuiltinReal(self, other, builtin::instance_place, x, y, kDoor);
         if (!Eq(door, kNoone) && Eq(GetOf(int32_t(door), var::can_unhide), 1) &&
             Eq(GetOf(int32_t(door), var::hidden), 1)) {
             SetOf(int32_t(door), var::hidden, 0);
@@ -211,7 +207,7 @@ inline bool SubStep(CInstance*& self, CInstance*& other, script::Frame& frame, d
     frame.Line(53);
     // Of several players on it only the one the query returns counts.
     if (moving && Meets(self, other, x, y, kPlayer)) {
-        const double p = Place(self, other, x, y, kPlayer);
+        const double p = script::BuiltinReal(self, other, builtin::instance_place, x, y, kPlayer);
         if (!Eq(p, kNoone) && Eq(GetOf(int32_t(p), var::state), game::row::PlayerMoveState) &&
             Eq(GetOf(int32_t(p), var::invincible), 0))
             hit = true;

@@ -54,17 +54,6 @@ struct DoorGrids {
     }
 };
 
-// The list's entries by the runtime's built-ins.
-double ListSize(CInstance* self, CInstance* other, double list) {
-    return script::BuiltinReal(self, other, builtin::ds_list_size, list);
-}
-double ListValue(CInstance* self, CInstance* other, double list, double position) {
-    return script::BuiltinReal(self, other, builtin::ds_list_find_value, list, position);
-}
-double ListIndex(CInstance* self, CInstance* other, double list, double value) {
-    return script::BuiltinReal(self, other, builtin::ds_list_find_index, list, value);
-}
-
 // The topmost row (0 to grid_height - 4) where columns x and x + 1 have two
 // empty cells over two rows of floor; -1 when there is none.
 int32_t GapRow(const DoorGrids& g, double x) {
@@ -78,10 +67,12 @@ int32_t GapRow(const DoorGrids& g, double x) {
 // Whether any candidate column whose right neighbour is a candidate too has
 // a gap: without one, drawing columns would never end.
 bool AnyGap(const DoorGrids& g, double columns) {
-    const double n = ListSize(g.self, g.other, columns);
+    const double n = script::BuiltinReal(g.self, g.other, builtin::ds_list_size, columns);
     for (int32_t k = 0; script::Lt(k, n); ++k) {
-        const double x = ListValue(g.self, g.other, columns, k);
-        if (script::Ne(ListIndex(g.self, g.other, columns, x + 1), -1) && GapRow(g, x) >= 0) return true;
+        const double x = script::BuiltinReal(g.self, g.other, builtin::ds_list_find_value, columns, k);
+        if (script::Ne(script::BuiltinReal(g.self, g.other, builtin::ds_list_find_index, columns, x + 1), -1) &&
+            GapRow(g, x) >= 0)
+            return true;
     }
     return false;
 }
@@ -149,16 +140,17 @@ void PlaceAreaDoors(CInstance* self, CInstance* other, GenLocals& locals, int32_
             char text[128];
             std::snprintf(text, sizeof text,
                           "LevelGenerator: no gap left in the floor's top edge for door %d (kind %.0f)", i,
-                          ListValue(self, other, kinds, i) + 0.0);
+                          script::BuiltinReal(self, other, builtin::ds_list_find_value, kinds, i) + 0.0);
             Builtin(self, other, r, builtin::show_debug_message, text);
             continue;
         }
         for (;;) {
-            const double n = ListSize(self, other, columns);
+            const double n = script::BuiltinReal(self, other, builtin::ds_list_size, columns);
             double x;
             do {
-                x = ListValue(self, other, columns, run::irand(self, other, {.n = n - 1}));
-            } while (Eq(ListIndex(self, other, columns, x + 1), -1));
+                x = script::BuiltinReal(self, other, builtin::ds_list_find_value, columns,
+                                        run::irand(self, other, {.n = n - 1}));
+            } while (Eq(script::BuiltinReal(self, other, builtin::ds_list_find_index, columns, x + 1), -1));
             const int32_t y = GapRow(g, x);
             if (y < 0) continue;
             // In the middle band the top three rows are kept clear, and a gap
@@ -178,9 +170,12 @@ void PlaceAreaDoors(CInstance* self, CInstance* other, GenLocals& locals, int32_
                 g.Set(g.freeGrid, x, y, g.door);
                 g.Region(g.doorGrid, x, y + 1, x + 1, y + 1, 1);
             }
-            MakeDoor(self, other, x, row, ListValue(self, other, kinds, i), true);
-            Builtin(self, other, r, builtin::ds_list_delete, columns, ListIndex(self, other, columns, x + 1));
-            Builtin(self, other, r, builtin::ds_list_delete, columns, ListIndex(self, other, columns, x));
+            MakeDoor(self, other, x, row, script::BuiltinReal(self, other, builtin::ds_list_find_value, kinds, i),
+                     true);
+            Builtin(self, other, r, builtin::ds_list_delete, columns,
+                    script::BuiltinReal(self, other, builtin::ds_list_find_index, columns, x + 1));
+            Builtin(self, other, r, builtin::ds_list_delete, columns,
+                    script::BuiltinReal(self, other, builtin::ds_list_find_index, columns, x));
             break;
         }
     }

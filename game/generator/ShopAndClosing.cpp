@@ -105,10 +105,6 @@ bool AnyHolds(const VariableRefEntry& artefact) {
     return false;
 }
 
-double Create(CInstance* self, CInstance* other, double x, double y, double depth, int32_t object) {
-    return script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth, object);
-}
-
 double GunId(int32_t slot) { return script::GetGlobal(var::shop_gun, slot); }
 
 void SetBought(double gun) { script::SetOf(static_cast<int32_t>(gun), var::bought, 1); }
@@ -116,27 +112,32 @@ void SetBought(double gun) { script::SetOf(static_cast<int32_t>(gun), var::bough
 void FurnishShop(CInstance* self, CInstance* other) {
     using namespace script;
     Value r;
-    for (const Placed& p : kShopWalls) Create(self, other, p.x, p.y, p.depth, p.object);
+    for (const Placed& p : kShopWalls)
+        script::BuiltinReal(self, other, builtin::instance_create_depth, p.x, p.y, p.depth, p.object);
     for (const Lamp& l : kLamps) {
-        const double lamp = Create(self, other, l.x, l.y, 0, l.lamp);
+        const double lamp = script::BuiltinReal(self, other, builtin::instance_create_depth, l.x, l.y, 0, l.lamp);
         SetOf(static_cast<int32_t>(lamp), var::depth, -GetOf(static_cast<int32_t>(lamp), var::y));
-        Create(self, other, l.x, l.y, 3, l.shadow);
-        Create(self, other, l.x + l.lightDx, l.y + l.lightDy, l.lightDepth, kLampLight);
+        script::BuiltinReal(self, other, builtin::instance_create_depth, l.x, l.y, 3, l.shadow);
+        script::BuiltinReal(self, other, builtin::instance_create_depth, l.x + l.lightDx, l.y + l.lightDy, l.lightDepth,
+                            kLampLight);
     }
-    for (const Placed& p : kFurniture) Create(self, other, p.x, p.y, p.depth, p.object);
+    for (const Placed& p : kFurniture)
+        script::BuiltinReal(self, other, builtin::instance_create_depth, p.x, p.y, p.depth, p.object);
 
     weapons::GunsVarList(self, other, r);
     const double pick = run::irand(self, other, {.n = 5});
     for (int32_t slot = 0; slot < 3; ++slot) {
         SetGlobal(var::shop_select_gun, shop::ShopAssignGun(self, other, {.stand = slot, .pick = pick}));
-        SetGlobal(var::shop_gun, Create(self, other, 178 + 30 * slot, 98, -120, kShopGun), slot);
+        SetGlobal(var::shop_gun,
+                  script::BuiltinReal(self, other, builtin::instance_create_depth, 178 + 30 * slot, 98, -120, kShopGun),
+                  slot);
     }
     SetGlobal(var::shop_select_gun, 0);
 
     // Each tile's Create takes its number from the generator.
     for (int32_t k = 0; k < 3; ++k) {
         Set(self, var::eagle_tile_number, k);
-        Create(self, other, 177 + 30 * k, 160, 2, kEagleTile);
+        script::BuiltinReal(self, other, builtin::instance_create_depth, 177 + 30 * k, 160, 2, kEagleTile);
     }
 
     const bool emptyBox = AnyHolds(var::artefact_empty_box);
@@ -144,7 +145,7 @@ void FurnishShop(CInstance* self, CInstance* other) {
         // Every gun already taken, and no keeper to sell them.
         for (int32_t slot = 0; slot < 3; ++slot) SetBought(GunId(slot));
     } else {
-        Create(self, other, 193, 107, -140, kShopkeeper);
+        script::BuiltinReal(self, other, builtin::instance_create_depth, 193, 107, -140, kShopkeeper);
         if (AnyHolds(var::artefact_scrap)) {
             // One gun stays for sale, the drawn one.
             const double k = run::irand(self, other, {.n = 2});
@@ -159,7 +160,8 @@ void FurnishShop(CInstance* self, CInstance* other) {
         SetGlobal(var::shop_do_nothing, GetGlobal(var::shop_do_nothing) + 1);
         if (Eq(GetGlobal(var::shop_do_nothing), 3)) {
             SetGlobal(var::shop_do_nothing, 0);
-            const auto chest = static_cast<int32_t>(Create(self, other, 292, 139, -140, kGiftChest));
+            const auto chest = static_cast<int32_t>(
+                script::BuiltinReal(self, other, builtin::instance_create_depth, 292, 139, -140, kGiftChest));
             SetOf(chest, var::loot_coins, 0);
             SetOf(chest, var::loot_keys, 0);
             SetOf(chest, var::loot_hearts, 0);
@@ -173,7 +175,8 @@ void FurnishShop(CInstance* self, CInstance* other) {
 
 template <size_t N>
 void CreateAll(CInstance* self, CInstance* other, const Ambience (&list)[N]) {
-    for (const Ambience& a : list) Create(self, other, a.x, a.y, a.depth, a.object);
+    for (const Ambience& a : list)
+        script::BuiltinReal(self, other, builtin::instance_create_depth, a.x, a.y, a.depth, a.object);
 }
 
 void AddAmbience(CInstance* self, CInstance* other) {
@@ -181,7 +184,8 @@ void AddAmbience(CInstance* self, CInstance* other) {
     const double area = GetGlobal(var::world_number);
     if (Eq(area, 0)) {
         const double n = run::irand_range(self, other, {.low = 5, .high = 7});
-        for (int32_t k = 0; Lt(k, n); ++k) Create(self, other, 0, 0, kAmbienceDepth, kButterfly);
+        for (int32_t k = 0; Lt(k, n); ++k)
+            script::BuiltinReal(self, other, builtin::instance_create_depth, 0, 0, kAmbienceDepth, kButterfly);
     } else if (Eq(area, 1)) {
         CreateAll(self, other, kGraveyard);
     } else if (Eq(area, 2)) {
@@ -236,10 +240,12 @@ void CloseGeneration(CInstance* self, CInstance* other, GenLocals& locals) {
         AddAmbience(self, other);
     } else {
         const double n = run::irand_range(self, other, {.low = 8, .high = 9});
-        for (int32_t k = 0; Lt(k, n); ++k) Create(self, other, 0, 0, -14980, kShopEyes);
+        for (int32_t k = 0; Lt(k, n); ++k)
+            script::BuiltinReal(self, other, builtin::instance_create_depth, 0, 0, -14980, kShopEyes);
     }
 
-    if (!Eq(location, kShop)) Create(self, other, 16, 16, -14996, kVignette);
+    if (!Eq(location, kShop))
+        script::BuiltinReal(self, other, builtin::instance_create_depth, 16, 16, -14996, kVignette);
 
     if (AnyHolds(var::artefact_reaper)) Reap(self, other);
 

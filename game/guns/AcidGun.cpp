@@ -29,10 +29,6 @@ using effect_common::IrandomRange;
 
 using player_bullet::Sound;
 
-inline double Create(CInstance* self, CInstance* other, double x, double y, double depth, int32_t object) {
-    return script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth, object);
-}
-
 inline bool Meets(CInstance* self, CInstance* other, double x, double y, double selector) {
     return script::Truth(script::BuiltinReal(self, other, builtin::place_meeting, x, y, selector));
 }
@@ -47,14 +43,14 @@ inline void Splash(CInstance* self, CInstance* other) {
         // The x offset is drawn before the y offset.
         const double dx = IrandomRange(self, other, -10, 10);
         const double dy = IrandomRange(self, other, -10, 10);
-        const double pd = Create(self, other, x + dx, y + dy, 1, kPuddle);
+        const double pd = script::BuiltinReal(self, other, builtin::instance_create_depth, x + dx, y + dy, 1, kPuddle);
         SetOf(int32_t(pd), var::owner, shooter);
     }
     const double m = IrandomRange(self, other, 3, 4);
     for (int32_t k = 0; k < int32_t(m); ++k) {
         const double dx = IrandomRange(self, other, -1, 1);
         const double dy = IrandomRange(self, other, -1, 1);
-        Create(self, other, x + dx, y + dy, 0, kDrop);
+        script::BuiltinReal(self, other, builtin::instance_create_depth, x + dx, y + dy, 0, kDrop);
     }
 }
 
@@ -62,8 +58,6 @@ inline void Shake(double amplitude) {
     script::SetGlobal(var::ss_amp, amplitude);
     script::SetGlobal(var::ss_f, 0.2);
 }
-
-using player_bullet::End;
 
 // Steps 6 to 10 of one sub-step; true when the blob has ended.
 inline bool Tests(CInstance* self, CInstance* other, script::Frame& frame) {
@@ -84,7 +78,7 @@ inline bool Tests(CInstance* self, CInstance* other, script::Frame& frame) {
                                .killed_by_sprite = -1, .attacker = -1});
             // No shake after a player hit.
             Splash(self, other);
-            End(self, other);
+            script::BuiltinReal(self, other, builtin::instance_destroy);
             return true;
         }
     } else {
@@ -111,7 +105,7 @@ inline bool Tests(CInstance* self, CInstance* other, script::Frame& frame) {
             });
             Splash(self, other);
             Shake(2);
-            End(self, other);
+            script::BuiltinReal(self, other, builtin::instance_destroy);
             return true;
         }
         frame.Line(9);
@@ -127,7 +121,7 @@ inline bool Tests(CInstance* self, CInstance* other, script::Frame& frame) {
             }
             Splash(self, other);
             Shake(2);
-            End(self, other);
+            script::BuiltinReal(self, other, builtin::instance_destroy);
             return true;
         }
     }
@@ -137,7 +131,7 @@ inline bool Tests(CInstance* self, CInstance* other, script::Frame& frame) {
     Splash(self, other);
     Shake(1.5);
     Sound(self, other, Get(self, var::bullet_environment_sound));
-    End(self, other);
+    script::BuiltinReal(self, other, builtin::instance_destroy);
     return true;
 }
 
@@ -183,7 +177,7 @@ ScriptValue* tsl_Script_BulletAcidGun(CInstance* self, CInstance* other, ScriptV
         const double n = IrandomRange(self, other, 4, 6);
         const double x = Get(self, var::x), y = Get(self, var::y), depth = Get(self, var::depth);
         for (int32_t k = 0; k < int32_t(n); ++k) {
-            const double p = Create(self, other, x, y, depth, kGunPart);
+            const double p = script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth, kGunPart);
             SetOf(int32_t(p), var::dir, Get(self, var::bullet_dir) + IrandomRange(self, other, -20, 20));
         }
         return result;
@@ -211,7 +205,7 @@ ScriptValue* tsl_Script_BulletAcidGun(CInstance* self, CInstance* other, ScriptV
                 Splash(self, other);
                 Shake(1.5);
                 Sound(self, other, Get(self, var::bullet_environment_sound));
-                End(self, other);
+                script::BuiltinReal(self, other, builtin::instance_destroy);
                 return result;
             } else if (Lt(offset + spdY * d, 0)) {
                 Set(self, var::offset_y, offset + spdY * d);
@@ -268,7 +262,7 @@ ScriptValue* tsl_Script_AcidGunPartAlarm0(CInstance* self, CInstance* other, Scr
     script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    player_bullet::End(self, other);
+    script::BuiltinReal(self, other, game::builtin::instance_destroy);
     return result;
 }
 

@@ -26,8 +26,6 @@ inline void Impact(CInstance* self, CInstance* other, double depth) {
                           kImpactImageSpeed);
 }
 
-using player_bullet::End;
-
 // Player, enemy, static enemy, boss, walls and props, then range, after one
 // sub-step; true when the bullet has ended.
 inline bool Tests(script::Frame& frame, CInstance* self, CInstance* other) {
@@ -54,7 +52,7 @@ inline bool Tests(script::Frame& frame, CInstance* self, CInstance* other) {
                                .cause = Get(self, var::bullet_id), .killed_by_name = -1, .killed_by_sprite = -1,
                                .attacker = -1});
             Impact(self, other, Get(self, var::depth));
-            End(self, other);
+            script::BuiltinReal(self, other, game::builtin::instance_destroy);
             return true;
         }
     } else {
@@ -87,7 +85,7 @@ inline bool Tests(script::Frame& frame, CInstance* self, CInstance* other) {
                                                 .splat = 1, .direction = back, .alarm_on = 0,
                                                 .attacker = Get(o, var::bullet_id)});
                 });
-                End(self, other);
+                script::BuiltinReal(self, other, game::builtin::instance_destroy);
                 return true;
             }
         }
@@ -104,7 +102,7 @@ inline bool Tests(script::Frame& frame, CInstance* self, CInstance* other) {
                 Impact(self, other, Get(self, var::depth));
                 player_bullet::Sound(self, other, Get(self, var::bullet_environment_sound));
             }
-            End(self, other);
+            script::BuiltinReal(self, other, game::builtin::instance_destroy);
             return true;
         }
     }
@@ -115,7 +113,7 @@ inline bool Tests(script::Frame& frame, CInstance* self, CInstance* other) {
         player_bullet::TouchLevel(self, other, Get(self, var::bullet_dir));
         Impact(self, other, Get(self, var::depth));
         player_bullet::Sound(self, other, Get(self, var::bullet_environment_sound));
-        End(self, other);
+        script::BuiltinReal(self, other, game::builtin::instance_destroy);
         return true;
     }
 
@@ -127,7 +125,7 @@ inline bool Tests(script::Frame& frame, CInstance* self, CInstance* other) {
         // The range-end flash lies 4 deeper than the bullet.
         Impact(self, other, Get(self, var::depth) + 4);
         player_bullet::Sound(self, other, Get(self, var::bullet_environment_sound));
-        End(self, other);
+        script::BuiltinReal(self, other, game::builtin::instance_destroy);
         return true;
     }
     return false;

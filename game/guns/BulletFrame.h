@@ -131,7 +131,7 @@ inline void Fly(CInstance* self, CInstance* other, script::Frame& frame, double 
     for (int32_t i = 0; i < parts; ++i) {
         MovePart(self, other, i);
         if (part(i)) {
-            player_bullet::End(self, other);
+            script::BuiltinReal(self, other, game::builtin::instance_destroy);
             return;
         }
     }

@@ -112,7 +112,7 @@ inline void TrailPartStep(CInstance* self, CInstance* other, script::Frame& fram
     if (script::Gt(next, t.gone)) {
         Resize(self, next);
     } else {
-        player_bullet::End(self, other);
+        script::BuiltinReal(self, other, game::builtin::instance_destroy);
     }
 }
 

@@ -237,7 +237,7 @@ inline void SlowDown(CInstance* self, CInstance* other, double dtr) {
         BuiltinReal(self, other, builtin::choose, double(game::sound::snd_crag_slow_down),
                     double(game::sound::snd_crag_slow_down_2), double(game::sound::snd_crag_slow_down_3)));
     BuiltinReal(self, other, builtin::instance_destroy, Get(self, var::shadow));
-    player_bullet::End(self, other);
+    script::BuiltinReal(self, other, builtin::instance_destroy);
 }
 
 }  // namespace crag
@@ -345,7 +345,7 @@ ScriptValue* tsl_Script_CragPart(CInstance* self, CInstance* other, ScriptValue*
     if (script::HeldByPauseAt(self, other, frame, 3)) return result;
     frame.Line(4);
     if (!script::Gt(Get(self, var::image_xscale), kShardSmallest)) {
-        player_bullet::End(self, other);
+        script::BuiltinReal(self, other, builtin::instance_destroy);
         return result;
     }
     player_bullet::Move(self, other, Get(self, var::spd) * dtr, Get(self, var::dir));

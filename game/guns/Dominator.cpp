@@ -168,11 +168,11 @@ inline void Burn(CInstance* self, CInstance* other, script::Frame& frame, double
         Set(self, var::size, size - kThinning * dt);
         return;
     }
-    player_bullet::End(self, other);
+    script::BuiltinReal(self, other, builtin::instance_destroy);
     for (int32_t flare : {b, e}) {
         CInstance* s = self;
         CInstance* o = other;
-        script::With(s, o, flare, [&] { player_bullet::End(s, o); });
+        script::With(s, o, flare, [&] { script::BuiltinReal(s, o, builtin::instance_destroy); });
     }
 }
 
@@ -316,7 +316,7 @@ ScriptValue* tsl_Script_BulletDominatorPart(CInstance* self, CInstance* other, S
     if (script::Gt(scale, kSmallest))
         Set(self, var::scale, scale);
     else
-        player_bullet::End(self, other);
+        script::BuiltinReal(self, other, builtin::instance_destroy);
     return result;
 }
 

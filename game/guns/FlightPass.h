@@ -95,11 +95,8 @@ inline void PieceCreate(CInstance* self, CInstance* other, script::Frame& frame)
 
 inline void PieceStep(CInstance* self, CInstance* other, script::Frame& frame) {
     if (script::HeldByPause(self, other, frame)) return;
-    player_bullet::End(self, other);
+    script::BuiltinReal(self, other, game::builtin::instance_destroy);
 }
-
-// What ends an instance at its animation's end.
-inline void Gone(CInstance* self, CInstance* other) { player_bullet::End(self, other); }
 
 // Whether a live target outside a tournament touches the shot: the nearest
 // enemy, the nearest static enemy and the nearest boss with lives, hurtable

@@ -213,7 +213,7 @@ ScriptValue* tsl_Script_BulletGoldenGunParticleAlarm0(CInstance* self, CInstance
     script::Frame frame(__func__);
     result->SetReal(0.0);
     frame.Line(1);
-    player_bullet::End(self, other);
+    script::BuiltinReal(self, other, game::builtin::instance_destroy);
     return result;
 }
 

@@ -263,7 +263,7 @@ ScriptValue* tsl_Script_BulletIceGunParticle(CInstance* self, CInstance* other, 
     frame.Line(4);
     const double spd = Get(self, var::spd);
     if (!script::Gt(spd, kGoneAt)) {
-        player_bullet::End(self, other);
+        script::BuiltinReal(self, other, builtin::instance_destroy);
         return result;
     }
     const double slower = spd * CrMath_Pow(kSlowing, dtr);

@@ -196,7 +196,7 @@ ScriptValue* tsl_Script_BulletIcebergRadius(CInstance* self, CInstance* other, S
     if (script::Gt(alpha, 0))
         Set(self, var::alpha, alpha);
     else
-        player_bullet::End(self, other);
+        script::BuiltinReal(self, other, builtin::instance_destroy);
     return result;
 }
 

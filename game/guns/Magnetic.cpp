@@ -196,13 +196,13 @@ inline bool Range(CInstance* self, CInstance* other, script::Frame& frame) {
         }
         Puffs(self, other, 3);
         player_bullet::Sound(self, other, kSpentSound);
-        player_bullet::End(self, other);
+        script::BuiltinReal(self, other, builtin::instance_destroy);
         return true;
     }
     if (home && player_bullet::Meets(self, other, shooter)) {
         SmallPuffs(self, other, 2);
         player_bullet::Sound(self, other, kCaughtSound);
-        player_bullet::End(self, other);
+        script::BuiltinReal(self, other, builtin::instance_destroy);
         return true;
     }
     return false;
@@ -243,7 +243,7 @@ ScriptValue* tsl_Script_BulletMagneticGun(CInstance* self, CInstance* other, Scr
                 player_bullet::Break(self, other, int32_t(player_bullet::PlaceOf(self, other, object::kDestruct)),
                                      Get(self, var::bullet_dir) + 180);
             SmallPuffs(self, other, 2);
-            player_bullet::End(self, other);
+            script::BuiltinReal(self, other, builtin::instance_destroy);
         }
         Set(self, var::visible, 1);
         Set(self, var::first_time, 0);
@@ -319,7 +319,7 @@ ScriptValue* tsl_Script_BulletMagneticGunPart(CInstance* self, CInstance* other,
         Set(self, var::image_xscale, shrunk);
         Set(self, var::image_yscale, shrunk);
     } else {
-        player_bullet::End(self, other);
+        script::BuiltinReal(self, other, builtin::instance_destroy);
     }
     return result;
 }

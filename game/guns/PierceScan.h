@@ -25,11 +25,6 @@ inline bool Listed(CInstance* self, CInstance* other, double list, double id) {
     return !script::Eq(script::BuiltinReal(self, other, builtin::ds_list_find_index, list, id), -1);
 }
 
-inline void List(CInstance* self, CInstance* other, double list, double id) {
-    script::Value r;
-    script::Builtin(self, other, r, builtin::ds_list_add, list, id);
-}
-
 // A `with` on every instance of `object` (self the candidate, other the
 // shot): one that `touches` the shot and may be hurt (`Touches(candidate,
 // shot)`) and is not in its list yet is hit (`Hit(candidate, shot, id)`),
@@ -44,7 +39,7 @@ inline void HurtEvery(CInstance* self, CInstance* other, int32_t object, Touches
         if (!touches(s, o) || Listed(s, o, list, id)) return;
         hit(s, o, id);
         hurt(s, o);
-        List(s, o, list, id);
+        script::BuiltinReal(s, o, builtin::ds_list_add, list, id);
     });
 }
 

@@ -280,9 +280,9 @@ ScriptValue* tsl_Script_BulletPiranhaEnd(CInstance* self, CInstance* other, Scri
     frame.Line(3);
     CInstance* s = self;
     CInstance* o = other;
-    script::With(s, o, int32_t(Get(self, var::shadow)), [&] { player_bullet::End(s, o); });
+    script::With(s, o, int32_t(Get(self, var::shadow)), [&] { script::BuiltinReal(s, o, builtin::instance_destroy); });
     frame.Line(4);
-    player_bullet::End(self, other);
+    script::BuiltinReal(self, other, builtin::instance_destroy);
     return result;
 }
 

@@ -53,7 +53,7 @@ inline void PieceCreate(CInstance* self, CInstance* other, script::Frame& frame)
 
 inline void PieceStep(CInstance* self, CInstance* other, script::Frame& frame) {
     if (script::HeldByPause(self, other, frame)) return;
-    player_bullet::End(self, other);
+    script::BuiltinReal(self, other, game::builtin::instance_destroy);
 }
 
 }  // namespace plain_shot

@@ -185,7 +185,7 @@ ScriptValue* tsl_Script_BulletPlasmaGun(CInstance* self, CInstance* other, Scrip
         frame.Line(kLineMove);
         bullet_frame::MovePart(self, other, i);
         if (Part(self, other, frame)) {
-            player_bullet::End(self, other);
+            script::BuiltinReal(self, other, builtin::instance_destroy);
             return result;
         }
     }
@@ -227,7 +227,7 @@ ScriptValue* tsl_Script_BulletPlasmaGunParticle(CInstance* self, CInstance* othe
     if (script::Gt(narrower, kSparkLeast))
         Set(self, var::image_xscale, narrower);
     else
-        player_bullet::End(self, other);
+        script::BuiltinReal(self, other, builtin::instance_destroy);
     return result;
 }
 

@@ -23,11 +23,6 @@ constexpr double kMoveState = game::row::PlayerMoveState;
 constexpr double kNoone = -4;
 constexpr double kSoundPriority = 12;
 
-inline void End(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::instance_destroy);
-}
-
 // The values the gun hands over, all 0 until it does. Some bullets clear the
 // static damage before the damage.
 inline void ClearShot(CInstance* self, bool staticFirst = false) {
@@ -155,7 +150,7 @@ inline void Break(CInstance* self, CInstance* other, int32_t prop, double dir) {
     With(s, o, prop, [&] {
         Set(s, game::var::destruct_dir, dir);
         Set(s, game::var::destruct_player, Get(o, game::var::bullet_id));
-        End(s, o);
+        script::BuiltinReal(s, o, game::builtin::instance_destroy);
     });
 }
 

@@ -183,12 +183,12 @@ ScriptValue* tsl_Script_BulletPoisonGun(CInstance* self, CInstance* other, Scrip
         if (i == 0 && ArcPastRange(self, other, dtr)) {
             BurstAndShake(self, other, kRangeShake);
             player_bullet::Sound(self, other, Get(self, var::bullet_environment_sound));
-            player_bullet::End(self, other);
+            script::BuiltinReal(self, other, builtin::instance_destroy);
             return result;
         }
         MovePart(self, other, i);
         if (PartEnds(self, other, frame)) {
-            player_bullet::End(self, other);
+            script::BuiltinReal(self, other, builtin::instance_destroy);
             return result;
         }
     }
@@ -284,6 +284,6 @@ ScriptValue* tsl_Script_BulletPoisonGunParticles(CInstance* self, CInstance* oth
     frame.Line(6);
     Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::smoke_rotation) * dtr);
     frame.Line(7);
-    if (script::Le(Get(self, var::image_xscale), kGone)) player_bullet::End(self, other);
+    if (script::Le(Get(self, var::image_xscale), kGone)) script::BuiltinReal(self, other, builtin::instance_destroy);
     return result;
 }

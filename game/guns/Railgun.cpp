@@ -40,9 +40,6 @@ using effect_common::LengthY;
 inline bool Finds(CInstance* self, CInstance* other, double x, double y, double selector, bool precise) {
     return Truth(BuiltinReal(self, other, builtin::collision_point, x, y, selector, precise ? 1.0 : 0.0, 1.0));
 }
-inline double Nearest(CInstance* self, CInstance* other, double x, double y, int32_t object) {
-    return BuiltinReal(self, other, builtin::instance_nearest, x, y, object);
-}
 inline bool Exists(CInstance* self, CInstance* other, int32_t object) {
     return Truth(BuiltinReal(self, other, builtin::instance_exists, object));
 }
@@ -51,7 +48,7 @@ inline bool Exists(CInstance* self, CInstance* other, int32_t object) {
 // has the tip inside its hit box; its id, or -1.
 double LiveEnemyAt(CInstance* self, CInstance* other, double x, double y, int32_t object) {
     if (!Exists(self, other, object)) return -1;
-    const double e = Nearest(self, other, x, y, object);
+    const double e = script::BuiltinReal(self, other, builtin::instance_nearest, x, y, object);
     const auto s = int32_t(e);
     if (!(Gt(GetOf(s, var::enemy_lives), 0) && Eq(GetOf(s, var::invincible), 0))) return -1;
     const double ex = GetOf(s, var::x), ey = GetOf(s, var::y);
@@ -94,7 +91,7 @@ void Trace(CInstance* self, CInstance* other, Frame& frame) {
         Set(self, var::end_y, endY);
         // Targets first: a target and a wall at one pixel both take effect.
         if (tournament) {
-            const double p = Nearest(self, other, endX, endY, kPlayer);
+            const double p = script::BuiltinReal(self, other, builtin::instance_nearest, endX, endY, kPlayer);
             const auto s = int32_t(p);
             // Only the player nearest to the tip counts, and never the shooter.
             if (Ne(GetOf(s, var::id), shooter) && Eq(GetOf(s, var::state), kMoveState) &&
@@ -104,7 +101,7 @@ void Trace(CInstance* self, CInstance* other, Frame& frame) {
             }
         } else {
             if (Eq(Get(self, var::target_found), 0) && Exists(self, other, kBoss)) {
-                const double b = Nearest(self, other, endX, endY, kBoss);
+                const double b = script::BuiltinReal(self, other, builtin::instance_nearest, endX, endY, kBoss);
                 if (Gt(GetOf(int32_t(b), var::boss_lives), 0) && Finds(self, other, endX, endY, b, true)) {
                     Set(self, var::target_found, 1);
                     target = b;
@@ -121,11 +118,13 @@ void Trace(CInstance* self, CInstance* other, Frame& frame) {
         }
         if (Finds(self, other, endX, endY, kLevelObject, false)) {
             if (Finds(self, other, endX, endY, kDestruct, false)) {
-                const double d = Nearest(self, other, endX - 8, endY - 8, kDestruct);
+                const double d =
+                    script::BuiltinReal(self, other, builtin::instance_nearest, endX - 8, endY - 8, kDestruct);
                 player_bullet::Break(self, other, int32_t(d), Get(self, var::bullet_dir));
             }
             if (Eq(GetGlobal(var::world_number), 1) && Finds(self, other, endX, endY, kStatue, false)) {
-                const double s = Nearest(self, other, endX - 8, endY - 8, kStatue);
+                const double s =
+                    script::BuiltinReal(self, other, builtin::instance_nearest, endX - 8, endY - 8, kStatue);
                 player_bullet::FreeGhost(self, other, int32_t(s), Get(self, var::bullet_dir) + 180);
             }
             if (Finds(self, other, endX, endY, kDoor, false)) {
@@ -195,10 +194,6 @@ void Fade(CInstance* self, CInstance* other, double d, Frame& frame) {
     }
 }
 
-inline double Colour(CInstance* self, CInstance* other, double red, double green, double blue) {
-    return BuiltinReal(self, other, builtin::make_colour_rgb, red, green, blue);
-}
-
 }  // namespace railgun
 
 ScriptValue* tsl_Script_RailgunCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -248,7 +243,7 @@ ScriptValue* tsl_Script_RailgunDraw(CInstance* self, CInstance* other, ScriptVal
         Builtin(self, other, r, builtin::surface_set_target, surf);
         Builtin(self, other, r, builtin::draw_clear_alpha, 16777215, 0);
         const double distance = Get(self, var::distance);
-        const double spark = Colour(self, other, 252, 26, 74);
+        const double spark = script::BuiltinReal(self, other, builtin::make_colour_rgb, 252, 26, 74);
         for (double i = Get(self, var::dist_off); Lt(i, distance); i += 1) {
             const auto k = int32_t(i);
             Builtin(self, other, r, builtin::draw_set_alpha, 0.75);
@@ -260,7 +255,7 @@ ScriptValue* tsl_Script_RailgunDraw(CInstance* self, CInstance* other, ScriptVal
         Builtin(self, other, r, builtin::draw_surface, surf, 0, 0);
         Builtin(self, other, r, builtin::draw_line_width_colour, Get(self, var::dist_start_x),
                 Get(self, var::dist_start_y), Get(self, var::end_x), Get(self, var::end_y), Get(self, var::line_w),
-                spark, Colour(self, other, 255, 232, 190));
+                spark, script::BuiltinReal(self, other, builtin::make_colour_rgb, 255, 232, 190));
         return result;
     }
     frame.Line(2);

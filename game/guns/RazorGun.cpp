@@ -268,7 +268,7 @@ inline bool RangeTest(CInstance* self, CInstance* other) {
         SetOf(Id(sm), var::smoke_spd, Call(self, other, builtin::random_range, 0.3, 0.6));
     }
     Sound(self, other, kEndSound);
-    player_bullet::End(self, other);
+    script::BuiltinReal(self, other, builtin::instance_destroy);
     return true;
 }
 
@@ -392,7 +392,7 @@ ScriptValue* tsl_Script_RazorGunSparkAlarm0(CInstance* self, CInstance* other, S
     using namespace script;
     Frame frame(__func__);
     result->SetReal(0.0);
-    player_bullet::End(self, other);
+    script::BuiltinReal(self, other, game::builtin::instance_destroy);
     return result;
 }
 

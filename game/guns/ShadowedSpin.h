@@ -81,8 +81,8 @@ inline void Create(CInstance* self, CInstance* other, script::Frame& frame, doub
 inline void Gone(CInstance* self, CInstance* other) {
     CInstance* s = self;
     CInstance* o = other;
-    script::With(s, o, int32_t(Shadow(self)), [&] { player_bullet::End(s, o); });
-    player_bullet::End(self, other);
+    script::With(s, o, int32_t(Shadow(self)), [&] { script::BuiltinReal(s, o, game::builtin::instance_destroy); });
+    script::BuiltinReal(self, other, game::builtin::instance_destroy);
 }
 
 // The path flown: the finished legs and the one under way. Reaching the range

@@ -195,7 +195,7 @@ ScriptValue* tsl_Script_SnowballCannonPart(CInstance* self, CInstance* other, Sc
         Set(self, var::image_xscale, Get(self, var::image_xscale) - shrink);
         Set(self, var::image_yscale, Get(self, var::image_xscale));
     } else {
-        player_bullet::End(self, other);
+        script::BuiltinReal(self, other, builtin::instance_destroy);
     }
     return result;
 }

@@ -117,8 +117,8 @@ inline void Blow(CInstance* self, CInstance* other) {
     bullet_frame::Explode(self, other, kBlastSound);
     CInstance* s = self;
     CInstance* o = other;
-    script::With(s, o, Shadow(self), [&] { player_bullet::End(s, o); });
-    player_bullet::End(self, other);
+    script::With(s, o, Shadow(self), [&] { script::BuiltinReal(s, o, builtin::instance_destroy); });
+    script::BuiltinReal(self, other, builtin::instance_destroy);
 }
 
 }  // namespace spear_bomb

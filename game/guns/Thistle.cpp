@@ -91,7 +91,7 @@ inline void Burst(CInstance* self, CInstance* other, script::Frame& frame) {
     player_bullet::Sound(self, other, kBurstSound);
     CInstance* s = self;
     CInstance* o = other;
-    script::With(s, o, int32_t(Get(self, var::shadow)), [&] { player_bullet::End(s, o); });
+    script::With(s, o, int32_t(Get(self, var::shadow)), [&] { script::BuiltinReal(s, o, builtin::instance_destroy); });
 }
 
 // One part: a touch (while it moves), the wall, the path so far, the
@@ -324,7 +324,7 @@ inline bool Walled(CInstance* self, CInstance* other, script::Frame& frame) {
     player_bullet::TouchLevel(self, other, Get(self, var::dir));
     HitEffect(self, other);
     player_bullet::Sound(self, other, kWallSound);
-    player_bullet::End(self, other);
+    script::BuiltinReal(self, other, builtin::instance_destroy);
     return true;
 }
 
@@ -403,7 +403,7 @@ ScriptValue* tsl_Script_Bullet2Thistle(CInstance* self, CInstance* other, Script
         if (Walled(self, other, frame)) return result;
         if (!Moved(self, other, frame, mx, my, l)) break;
     }
-    if (l.halted) player_bullet::End(self, other);
+    if (l.halted) script::BuiltinReal(self, other, builtin::instance_destroy);
     return result;
 }
 

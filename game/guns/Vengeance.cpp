@@ -115,7 +115,7 @@ inline bool WallStop(CInstance* self, CInstance* other, script::Frame& frame) {
         player_bullet::Break(self, other, int32_t(player_bullet::PlaceOf(self, other, object::kDestruct)),
                              Get(self, var::bullet_dir));
         flight_pass::Leave(self, other, kHitWall, Get(self, var::depth));
-        player_bullet::End(self, other);
+        script::BuiltinReal(self, other, builtin::instance_destroy);
         return false;
     }
     const double dir = Get(self, var::bullet_dir);
@@ -200,14 +200,14 @@ ScriptValue* tsl_Script_BulletVengeanceGun(CInstance* self, CInstance* other, Sc
             hit = OutwardHit(self, other, frame, stopped);
         }
         if (hit) {
-            player_bullet::End(self, other);
+            script::BuiltinReal(self, other, builtin::instance_destroy);
             return result;
         }
         if (WallStop(self, other, frame)) stopped = true;
         if (RangeStop(self, other, frame)) stopped = true;
         if (!stopped) continue;
         if (Returning(self)) {
-            player_bullet::End(self, other);
+            script::BuiltinReal(self, other, builtin::instance_destroy);
         } else {
             TurnBack(self, other, i);
         }

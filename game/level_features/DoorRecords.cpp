@@ -70,11 +70,6 @@ void AddToList(CInstance* self, CInstance* other, const VariableRefEntry& list, 
     script::Builtin(self, other, r, builtin::ds_list_add, script::GetGlobal(list), entry);
 }
 
-void Achievement(CInstance* self, CInstance* other, const char* name) {
-    script::Value r;
-    script::Builtin(self, other, r, builtin::steam_set_achievement, name);
-}
-
 }  // namespace
 
 void AreaRecords(CInstance* self, CInstance* other, int32_t area) {
@@ -120,10 +115,11 @@ void LoopRecords(CInstance* self, CInstance* other) {
     if (!Gt(BuiltinReal(self, other, builtin::steam_initialised), 0.5)) return;
     const double loop = GetGlobal(var::loop_number);
     if (Eq(loop, 2)) {
-        Achievement(self, other, "ach_deja_vu");
-        if (Ge(GetGlobal(var::artefacts_collected), 25)) Achievement(self, other, "ach_deceptive_mind");
+        script::BuiltinReal(self, other, builtin::steam_set_achievement, "ach_deja_vu");
+        if (Ge(GetGlobal(var::artefacts_collected), 25))
+            script::BuiltinReal(self, other, builtin::steam_set_achievement, "ach_deceptive_mind");
     } else if (Eq(loop, 3)) {
-        Achievement(self, other, "ach_loop_the_loop");
+        script::BuiltinReal(self, other, builtin::steam_set_achievement, "ach_loop_the_loop");
     }
 }
 

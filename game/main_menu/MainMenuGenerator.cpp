@@ -70,10 +70,6 @@ constexpr SceneInstance kLaterScene[] = {{128, 450, 0, kDuck},           {160, 4
                                          {162, 442, -9997, kTextBubble},  {242, 780, -1, kChickenTwo},
                                          {228, 769, -9997, kTextBubbleTwo}, {0, 0, -9998, kWorldDust}};
 
-double Make(CInstance* self, CInstance* other, double x, double y, double depth, double object) {
-    return script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth, object);
-}
-
 // Frees the surface the variable holds when it still exists: -1 and a surface
 // the device lost are passed over.
 void FreeIfThere(CInstance* self, CInstance* other, const VariableRefEntry& v, int32_t element = NoArrayIndex) {
@@ -113,9 +109,9 @@ ScriptValue* tsl_Script_MainMenuGeneratorCreate(CInstance* self, CInstance* othe
     Set(self, var::shimmer_x, 0);
     Set(self, var::shimmer_y, 0);
     frame.Line(5);
-    Make(self, other, 0, 0, 10, kBackground);
-    Make(self, other, 209, 452, -201, kStoneBottom);
-    Make(self, other, 274, 370, 1, kPondAnimals);
+    script::BuiltinReal(self, other, builtin::instance_create_depth, 0, 0, 10, kBackground);
+    script::BuiltinReal(self, other, builtin::instance_create_depth, 209, 452, -201, kStoneBottom);
+    script::BuiltinReal(self, other, builtin::instance_create_depth, 274, 370, 1, kPondAnimals);
     frame.Line(6);
     {
         Value voice;
@@ -130,20 +126,24 @@ ScriptValue* tsl_Script_MainMenuGeneratorCreate(CInstance* self, CInstance* othe
         Set(self, var::shimmer_x, at.x);
         Set(self, var::shimmer_y, at.y);
         const double shimmer =
-            Make(self, other, Get(self, var::shimmer_x), Get(self, var::shimmer_y), 2, kWaterShimmer);
+            script::BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::shimmer_x),
+                                Get(self, var::shimmer_y), 2, kWaterShimmer);
         SetOf(static_cast<int32_t>(shimmer), var::shimmer_number, count);
         Set(self, var::shimmer_count, count + 1);
     }
     frame.Line(8);
-    SetOf(static_cast<int32_t>(Make(self, other, 270, 79, -1, kFisher)), var::delta_image_speed, kFisherImageSpeed);
+    SetOf(static_cast<int32_t>(script::BuiltinReal(self, other, builtin::instance_create_depth, 270, 79, -1, kFisher)),
+          var::delta_image_speed, kFisherImageSpeed);
     frame.Line(9);
-    for (const SceneInstance& s : kLaterScene) Make(self, other, s.x, s.y, s.depth, s.object);
+    for (const SceneInstance& s : kLaterScene)
+        script::BuiltinReal(self, other, builtin::instance_create_depth, s.x, s.y, s.depth, s.object);
     // A figure's Create copies this object's player_number, so it is set first.
     frame.Line(10);
     for (int32_t i = 0; i < kFigures; ++i) {
         Set(self, var::player_number, i);
         const Place& at = kFigurePlaces[i];
-        Set(self, var::menu_player, Make(self, other, at.x, at.y, kFigureDepth, kPlayerMenu), i);
+        Set(self, var::menu_player,
+            script::BuiltinReal(self, other, builtin::instance_create_depth, at.x, at.y, kFigureDepth, kPlayerMenu), i);
     }
     frame.Line(11);
     for (int32_t i = 0; i < kFigures; ++i)

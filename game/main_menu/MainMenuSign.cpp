@@ -61,10 +61,6 @@ bool Entry(CInstance* self, int32_t j, script::Value& text) {
     return script::Read(self, var::menu.slot, *text, j) && text->Kind() != kKindUnset;
 }
 
-double Width(CInstance* self, CInstance* other, const script::Value& text) {
-    return script::BuiltinReal(self, other, builtin::string_width, text);
-}
-
 void Challenges(CInstance* self, CInstance* other, double down, double index, double lock) {
     using namespace script;
     Line(120);
@@ -117,7 +113,8 @@ void SeedField(CInstance* self, CInstance* other, double down, double index) {
     Line(141);
     Value seed;
     ReadGlobal(var::seed_text.slot, *seed);
-    const double xo = Round(self, other, (kSeedFieldWidth - Width(self, other, seed)) * 0.5);
+    const double xo =
+        Round(self, other, (kSeedFieldWidth - script::BuiltinReal(self, other, builtin::string_width, seed)) * 0.5);
     const double x = kSeedFieldX + xo, y = down + 30;
     Line(142);
     if (Eq(index, 0) && Eq(GetGlobal(var::menu_story_setting), 1)) {
@@ -130,7 +127,7 @@ void SeedField(CInstance* self, CInstance* other, double down, double index) {
             Value part, symbol;
             ReadGlobal(var::edit_seed_part.slot, *part);
             ReadGlobal(var::edit_seed_symbol.slot, *symbol);
-            const double w = Width(self, other, part);
+            const double w = script::BuiltinReal(self, other, builtin::string_width, part);
             Line(144);
             Engrave(self, other, symbol, w + x, y, kSelected);
             Line(145);
@@ -212,7 +209,7 @@ void OptionPage(CInstance* self, CInstance* other, double content, double down) 
         // The preview sits 8 pixels right of the crosshair entry's end.
         Value text;
         if (Entry(self, int32_t(std::trunc(crosshair)), text)) {
-            const double h = Round(self, other, Width(self, other, text) * 0.5);
+            const double h = Round(self, other, script::BuiltinReal(self, other, builtin::string_width, text) * 0.5);
             const double style = GetGlobal(var::crosshair_style);
             for (int32_t s = 0; s < 8; ++s) {
                 if (Eq(style, s)) {

@@ -69,11 +69,6 @@ double ReadNumber(CInstance* self, CInstance* other, const char* section, const 
     return std::isfinite(v) ? v : fallback;
 }
 
-double Clamp(CInstance* self, CInstance* other, double v, double lowest, double highest) {
-    return script::BuiltinReal(self, other, builtin::clamp, v, lowest, highest);
-}
-double Ceil(CInstance* self, CInstance* other, double v) { return script::BuiltinReal(self, other, builtin::ceil, v); }
-
 // Stores the value as `string` prints it.
 void StoreNumber(CInstance* self, CInstance* other, double n, const char* suffix, double v) {
     script::Value text;
@@ -138,22 +133,33 @@ ScriptValue* tsl_Script_ModLoad(CInstance* self, CInstance* other, ScriptValue* 
     ReadDescription(self, other, n);
 
     frame.Line(8);
-    const double hp = Clamp(self, other, Ceil(self, other, ReadNumber(self, other, "stats", "hp", 3)), 1, 20);
-    double hpMax = Clamp(self, other, Ceil(self, other, ReadNumber(self, other, "stats", "hp_max", 3)), 1, 20);
+    const double hp = script::BuiltinReal(
+        self, other, builtin::clamp,
+        script::BuiltinReal(self, other, builtin::ceil, ReadNumber(self, other, "stats", "hp", 3)), 1, 20);
+    double hpMax = script::BuiltinReal(
+        self, other, builtin::clamp,
+        script::BuiltinReal(self, other, builtin::ceil, ReadNumber(self, other, "stats", "hp_max", 3)), 1, 20);
     if (Lt(hpMax, hp)) hpMax = hp;
     StoreNumber(self, other, n, "_hp", hp);
     StoreNumber(self, other, n, "_hp_max", hpMax);
 
     frame.Line(9);
-    StoreNumber(self, other, n, "_weapon",
-                Clamp(self, other, Ceil(self, other, ReadNumber(self, other, "stats", "weapon", 0)), 0, 56));
-    StoreNumber(self, other, n, "_ability",
-                Clamp(self, other, Ceil(self, other, ReadNumber(self, other, "stats", "ability", 0)), 0, 13));
+    StoreNumber(
+        self, other, n, "_weapon",
+        script::BuiltinReal(
+            self, other, builtin::clamp,
+            script::BuiltinReal(self, other, builtin::ceil, ReadNumber(self, other, "stats", "weapon", 0)), 0, 56));
+    StoreNumber(
+        self, other, n, "_ability",
+        script::BuiltinReal(
+            self, other, builtin::clamp,
+            script::BuiltinReal(self, other, builtin::ceil, ReadNumber(self, other, "stats", "ability", 0)), 0, 13));
 
     frame.Line(10);
     for (const Modifier& m : kModifiers)
         StoreNumber(self, other, n, ("_" + std::string(m.key)).c_str(),
-                    Clamp(self, other, ReadNumber(self, other, "modifiers", m.key, m.fallback), m.lowest, m.highest));
+                    script::BuiltinReal(self, other, builtin::clamp,
+                                        ReadNumber(self, other, "modifiers", m.key, m.fallback), m.lowest, m.highest));
 
     frame.Line(11);
     Builtin(self, other, r, builtin::ini_close);

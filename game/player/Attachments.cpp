@@ -47,10 +47,6 @@ void SetOnAttached(CInstance* self, const VariableRefEntry& field, const Variabl
     script::SetOf(static_cast<int32_t>(id.Real()), v, value);
 }
 
-double Make(CInstance* self, CInstance* other, double x, double y, double depth, double object) {
-    return script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth, object);
-}
-
 }  // namespace
 
 void CreatePad(CInstance* self, CInstance*, CreateLocals&) {
@@ -85,7 +81,7 @@ void CreateFireDir(CInstance* self, CInstance* other, CreateLocals&) {
 void CreateAttachments(CInstance* self, CInstance* other, CreateLocals&) {
     using namespace script;
     const double x = Get(self, var::x), y = Get(self, var::y);
-    const double button = Make(self, other, x, y - 18, 0, kIngameButton);
+    const double button = script::BuiltinReal(self, other, builtin::instance_create_depth, x, y - 18, 0, kIngameButton);
     Set(self, var::take_button, button);
     const auto b = static_cast<int32_t>(button);
     SetOf(b, var::visible, 0);
@@ -94,16 +90,19 @@ void CreateAttachments(CInstance* self, CInstance* other, CreateLocals&) {
     const double prompt =
         Eq(GetGlobal(var::with_keyboard), Number(self)) ? aiming::SetInteractButtonSprite(self, other) : kPadPrompt;
     SetOf(b, var::sprite_index, prompt);
-    const double text = Make(self, other, GetOf(b, var::x), GetOf(b, var::y), 0, kIngameButtonText);
+    const double text = script::BuiltinReal(self, other, builtin::instance_create_depth, GetOf(b, var::x),
+                                            GetOf(b, var::y), 0, kIngameButtonText);
     Set(self, var::take_button_text, text);
     SetOf(static_cast<int32_t>(text), var::visible, 0);
     Set(self, var::show_gun_description, 0);
 
-    const double marker = Make(self, other, x, y - 18, kMarkerDepth, kPlayerMarker);
+    const double marker =
+        script::BuiltinReal(self, other, builtin::instance_create_depth, x, y - 18, kMarkerDepth, kPlayerMarker);
     Set(self, var::player_marker, marker);
     const int32_t slot = Slot(self);
     if (slot >= 0) SetOf(static_cast<int32_t>(marker), var::sprite_index, kMarkerSprites[slot]);
-    const double shadow = Make(self, other, x + Get(self, var::image_xscale), y + 7, 0, kShadowPlayer);
+    const double shadow = script::BuiltinReal(self, other, builtin::instance_create_depth,
+                                              x + Get(self, var::image_xscale), y + 7, 0, kShadowPlayer);
     Set(self, var::player_shadow, shadow);
     SetOf(static_cast<int32_t>(shadow), var::sprite_index, kShadowSprite);
 }
@@ -118,7 +117,8 @@ void CreateCrosshair(CInstance* self, CInstance* other, CreateLocals&) {
     }
     Set(self, var::crosshair_obj, kCrosshairObjects[slot]);
     const double x = Get(self, var::x), y = Get(self, var::y);
-    const double crosshair = Make(self, other, x, y, kCrosshairDepth, kCrosshairObjects[slot]);
+    const double crosshair = script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, kCrosshairDepth,
+                                                 kCrosshairObjects[slot]);
     Set(self, var::crosshair, crosshair);
     const auto cross = static_cast<int32_t>(crosshair);
     if (Eq(GetGlobal(var::with_mouse), Number(self)) || Eq(GetGlobal(var::no_mouse), 0)) {

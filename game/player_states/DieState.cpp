@@ -44,10 +44,6 @@ void Icon(CInstance* self, CInstance* other, double list, double sprite) {
         self, other, r, {.side = list, .sprite = sprite, .number = 0, .duration = 4 * script::QfSpeed(), .merge = 0});
 }
 
-double Create(CInstance* self, CInstance* other, double x, double y, double depth, int32_t object) {
-    return script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth, object);
-}
-
 // A repeat count: truncated toward zero, nothing for 0 or less.
 int64_t Repeats(double count) { return count > 0 ? static_cast<int64_t>(count) : 0; }
 
@@ -65,7 +61,8 @@ void NumberAndHearts(CInstance* self, CInstance* other, script::Frame& frame, in
     const double knockoff = Get(self, var::knockoff), knockoffDir = Get(self, var::knockoff_dir);
     if (Eq(tOn, 0) || (Eq(tOn, 1) && Ne(mode, kSkullKeeper)) ||
         (Eq(tOn, 1) && Eq(mode, kSkullKeeper) && Ne(by, kNoOne) && Eq(by, skull))) {
-        const double number = Create(self, other, x, y - 20, -1000, kHitpoints);
+        const double number =
+            script::BuiltinReal(self, other, builtin::instance_create_depth, x, y - 20, -1000, kHitpoints);
         const int32_t n = static_cast<int32_t>(number);
         SetOf(n, var::hitpoints, hitpoints);
         SetOf(n, var::hitpoint_x, BuiltinReal(self, other, builtin::lengthdir_x, knockoff / 3, knockoffDir));
@@ -82,7 +79,8 @@ void NumberAndHearts(CInstance* self, CInstance* other, script::Frame& frame, in
     }
     frame.Line(9);
     for (int64_t k = Repeats(hearts); k > 0; --k) {
-        const int32_t h = static_cast<int32_t>(Create(self, other, x, y, 0, kHeart));
+        const int32_t h =
+            static_cast<int32_t>(script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, 0, kHeart));
         SetOf(h, var::player_id, Get(self, var::id));
         SetOf(h, var::dir2, combat::ConvertDir360(self, other, {.direction = knockoffDir}));
         if (Eq(fromArtefact, 1)) SetOf(h, var::medal_of_honor, 1);
@@ -112,7 +110,8 @@ void HandcuffsAndToken(CInstance* self, CInstance* other, script::Frame& frame, 
         SetGlobal(var::coins_collected, GetGlobal(var::coins_collected, pn) - lost, pn);
         const double x = Get(self, var::x), y = Get(self, var::y);
         for (int64_t k = Repeats(lost); k > 0; --k) {
-            const int32_t c = static_cast<int32_t>(Create(self, other, x, y, 0, kCoin));
+            const int32_t c =
+                static_cast<int32_t>(script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, 0, kCoin));
             SetOf(c, var::dir, BuiltinReal(self, other, builtin::irandom, 359));
             SetOf(c, var::dir2, BuiltinReal(self, other, builtin::irandom, 359));
             SetOf(c, var::kick_off, 1);
@@ -292,8 +291,9 @@ ScriptValue* tsl_Script_PlayerDieState(CInstance* self, CInstance* other, Script
         frame.Line(1);
         Set(self, var::sprite_index, Get(self, var::die));
         frame.Line(2);
-        const double fire = Create(self, other, Get(self, var::x) + Get(self, var::image_xscale) * 2, Get(self, var::y),
-                                   Get(self, var::depth) + 2, kDieFire);
+        const double fire = script::BuiltinReal(self, other, builtin::instance_create_depth,
+                                                Get(self, var::x) + Get(self, var::image_xscale) * 2, Get(self, var::y),
+                                                Get(self, var::depth) + 2, kDieFire);
         Set(self, var::player_die_fire, fire);
         SetOf(static_cast<int32_t>(fire), var::delta_image_speed, 0.3);
         frame.Line(3);

@@ -40,10 +40,6 @@ inline bool Exists(CInstance* self, CInstance* other, int32_t object) {
     return script::Truth(script::BuiltinReal(self, other, builtin::instance_exists, object));
 }
 
-inline double Make(CInstance* self, CInstance* other, double x, double y, double depth, int32_t object) {
-    return script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth, object);
-}
-
 inline void Icon(CInstance* self, CInstance* other, double sprite) {
     script::Value r;
     effects::SendToItemsEffect(self, other, r,
@@ -95,13 +91,15 @@ void Boomerang(CInstance* self, CInstance* other, int32_t n) {
 void Goblet(CInstance* self, CInstance* other, int32_t n) {
     using namespace script;
     if (!Eq(GetGlobal(var::artefact_goblet_of_mire, n), 1) || !Exists(self, other, kHatch)) return;
-    const int32_t left = Id(Make(self, other, Get(self, var::x), Get(self, var::y), Get(self, var::depth), kLeftover));
+    const int32_t left = Id(script::BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x),
+                                                Get(self, var::y), Get(self, var::depth), kLeftover));
     SetOf(left, var::sprite_index, Get(self, var::sprite_index));
     SetOf(left, var::image_index, Get(self, var::image_index));
     SetOf(left, var::image_xscale, Get(self, var::image_xscale));
     Set(self, var::x, GetOf(kHatch, var::x) + 8);
     Set(self, var::y, GetOf(kHatch, var::y) + 5);
-    const int32_t hole = Id(Make(self, other, Get(self, var::x), Get(self, var::y) + 4, -1, kWormhole));
+    const int32_t hole = Id(script::BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x),
+                                                Get(self, var::y) + 4, -1, kWormhole));
     SetOf(hole, var::delta_image_speed, 0.3);
     Value r;
     settings::PlayNewSound(self, other, r, {.sound = kTeleportSound, .priority = -14, .pitch = -1});
@@ -147,7 +145,8 @@ void DoorHint(CInstance* self, CInstance* other) {
     for (double i = 0; Lt(i, BuiltinReal(self, other, builtin::instance_number, kDoor)); ++i) {
         const double door = BuiltinReal(self, other, builtin::instance_find, kDoor, i);
         if (!Eq(GetOf(Id(door), var::hidden), 1)) continue;
-        const int32_t spark = Id(Make(self, other, Get(self, var::x), Get(self, var::y), -999, kSparkRun));
+        const int32_t spark = Id(script::BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x),
+                                                     Get(self, var::y), -999, kSparkRun));
         SetOf(spark, var::door, GetOf(Id(door), var::id));
     }
 }

@@ -37,10 +37,6 @@ constexpr double kFreezeSeconds = 3;
 
 inline int32_t Id(double v) { return Real_ToInt32(v); }
 
-inline double Make(CInstance* self, CInstance* other, double x, double y, double depth, int32_t object) {
-    return script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth, object);
-}
-
 inline bool Exists(CInstance* self, CInstance* other, int32_t object) {
     return script::Truth(script::BuiltinReal(self, other, builtin::instance_exists, object));
 }
@@ -67,7 +63,8 @@ void DamageNumber(CInstance* self, CInstance* other, script::Frame& frame) {
     if (!(Eq(tOn, 0) || (Eq(tOn, 1) && Ne(mode, kSkullKeeper)) ||
           (Eq(tOn, 1) && Eq(mode, kSkullKeeper) && Ne(by, kNoOne) && Eq(by, skull))))
         return;
-    const int32_t n = Id(Make(self, other, Get(self, var::x), Get(self, var::y) - 20, -1000, kHitNumber));
+    const int32_t n = Id(script::BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x),
+                                             Get(self, var::y) - 20, -1000, kHitNumber));
     SetOf(n, var::hitpoints, Get(self, var::hitpoints));
     SetOf(n, var::hitpoint_x,
           BuiltinReal(self, other, builtin::lengthdir_x, Get(self, var::knockoff) / 3, Get(self, var::knockoff_dir)));
@@ -101,7 +98,8 @@ void Hearts(CInstance* self, CInstance* other, int32_t pn, script::Frame& frame)
     frame.Line(12);
     const double count = Repeats(hearts);
     for (double k = 0; Lt(k, count); ++k) {
-        const int32_t h = Id(Make(self, other, Get(self, var::x), Get(self, var::y), 0, kHeart));
+        const int32_t h = Id(script::BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x),
+                                                 Get(self, var::y), 0, kHeart));
         SetOf(h, var::player_id, Get(self, var::id));
         SetOf(h, var::dir2, combat::ConvertDir360(self, other, {.direction = Get(self, var::knockoff_dir)}));
         if (Eq(fromArtefact, 1)) SetOf(h, var::medal_of_honor, 1);
@@ -136,7 +134,8 @@ void Token(CInstance* self, CInstance* other, int32_t pn, script::Frame& frame) 
     SetGlobal(var::coins_collected, GetGlobal(var::coins_collected, pn) - lost, pn);
     const double count = Repeats(lost);
     for (double k = 0; Lt(k, count); ++k) {
-        const int32_t c = Id(Make(self, other, Get(self, var::x), Get(self, var::y), 0, kCoin));
+        const int32_t c = Id(script::BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x),
+                                                 Get(self, var::y), 0, kCoin));
         SetOf(c, var::dir, BuiltinReal(self, other, builtin::irandom, 359));
         SetOf(c, var::dir2, BuiltinReal(self, other, builtin::irandom, 359));
         SetOf(c, var::kick_off, 1);
@@ -203,8 +202,9 @@ void FirstFrame(CInstance* self, CInstance* other, script::Frame& frame) {
     frame.Line(2);
     Set(self, var::toxic_damage_timer, 0);
     frame.Line(3);
-    const double flash = Make(self, other, Get(self, var::x) + Get(self, var::image_xscale) * 2, Get(self, var::y),
-                              Get(self, var::depth) + 2, kHitFlash);
+    const double flash = script::BuiltinReal(self, other, builtin::instance_create_depth,
+                                             Get(self, var::x) + Get(self, var::image_xscale) * 2, Get(self, var::y),
+                                             Get(self, var::depth) + 2, kHitFlash);
     Set(self, var::player_hit_fire, flash);
     SetOf(Id(flash), var::delta_image_speed, 0.3);
     frame.Line(4);

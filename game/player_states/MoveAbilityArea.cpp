@@ -42,13 +42,6 @@ constexpr double kNailsBossReach = 70;
 
 constexpr int32_t kAfterCases = 901;  // where every case of the dispatch goes on
 
-double Distance(CInstance* s, CInstance* o, double x, double y, double toX, double toY) {
-    return script::BuiltinReal(s, o, builtin::point_distance, x, y, toX, toY);
-}
-double Direction(CInstance* s, CInstance* o, double x, double y, double toX, double toY) {
-    return script::BuiltinReal(s, o, builtin::point_direction, x, y, toX, toY);
-}
-
 // A live target that may be hit: lives left, and not invincible (in this order).
 bool Hittable(CInstance* target) {
     return script::Gt(script::Get(target, var::enemy_lives), 0) && script::Eq(script::Get(target, var::invincible), 0);
@@ -71,14 +64,14 @@ void AbilityPropeller(CInstance* self, CInstance* other, MoveLocals&) {
     With(s, o, kEnemy, [&] {
         MoveLine(468);
         const double x = Get(s, var::x), y = Get(s, var::y), px = Get(o, var::x), py = Get(o, var::y);
-        if (!Lt(Distance(s, o, x, y, px, py), kGustReach)) return;
+        if (!Lt(script::BuiltinReal(s, o, builtin::point_distance, x, y, px, py), kGustReach)) return;
         MoveLine(469);
         Set(s, var::knockoff, kGustKnock);
         MoveLine(470);
         Set(s, var::knockoff_fade, kGustFade);
         // Towards the player: the enemy is moved against it.
         MoveLine(471);
-        Set(s, var::knockoff_dir, Direction(s, o, x, y, px, py));
+        Set(s, var::knockoff_dir, script::BuiltinReal(s, o, builtin::point_direction, x, y, px, py));
     });
     MoveLine(475);
     BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x), Get(self, var::y) + kEffectBelow, 0,
@@ -98,7 +91,8 @@ void AbilityIcicle(CInstance* self, CInstance* other, MoveLocals&) {
     CInstance* o = other;
     Value r;
     const auto towardsPlayer = [&] {
-        return Direction(s, o, Get(s, var::x), Get(s, var::y), Get(o, var::x), Get(o, var::y));
+        return script::BuiltinReal(s, o, builtin::point_direction, Get(s, var::x), Get(s, var::y), Get(o, var::x),
+                                   Get(o, var::y));
     };
     MoveLine(482);
     With(s, o, kEnemy, [&] {
@@ -154,10 +148,12 @@ void AbilityNails(CInstance* self, CInstance* other, MoveLocals&) {
     // The target's distance to the nails' centre and its direction towards
     // it, the player's place read anew for each target.
     const auto distance = [&] {
-        return Distance(s, o, Get(s, var::x), Get(s, var::y), Get(o, var::x), Get(o, var::y) + kNailsBelow);
+        return script::BuiltinReal(s, o, builtin::point_distance, Get(s, var::x), Get(s, var::y), Get(o, var::x),
+                                   Get(o, var::y) + kNailsBelow);
     };
     const auto direction = [&] {
-        return Direction(s, o, Get(s, var::x), Get(s, var::y), Get(o, var::x), Get(o, var::y) + kNailsBelow);
+        return script::BuiltinReal(s, o, builtin::point_direction, Get(s, var::x), Get(s, var::y), Get(o, var::x),
+                                   Get(o, var::y) + kNailsBelow);
     };
     MoveLine(526);
     With(s, o, kEnemy, [&] {

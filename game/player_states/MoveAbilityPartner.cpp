@@ -48,10 +48,6 @@ CInstance* Live(double id) {
     return i && !i->IsMarked() && !i->IsDeactivated() ? i : nullptr;
 }
 
-double Make(CInstance* self, CInstance* other, double x, double y, double depth, int32_t object) {
-    return script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth, object);
-}
-
 void Sound(CInstance* self, CInstance* other, int32_t line, double sound) {
     MoveLine(line);
     script::Value r;
@@ -129,12 +125,14 @@ void Give(CInstance* self, CInstance* other, CInstance* partner) {
     Set(partner, var::player_lives, Get(partner, var::player_lives) + 1);
 
     MoveLine(845);
-    const double gunView = Make(self, other, Get(partner, var::x), Get(partner, var::y) - kAboveHead,
-                                Get(self, var::depth) - kInFront, kGunView);
+    const double gunView =
+        script::BuiltinReal(self, other, builtin::instance_create_depth, Get(partner, var::x),
+                            Get(partner, var::y) - kAboveHead, Get(self, var::depth) - kInFront, kGunView);
     MoveLine(846);
     SetOf(Id(gunView), var::sprite_index, kHeartSprite);
     MoveLine(848);
-    const double assistObject = Make(self, other, Get(self, var::x), Get(self, var::y), kAssistDepth, kAssist);
+    const double assistObject = script::BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x),
+                                                    Get(self, var::y), kAssistDepth, kAssist);
     MoveLine(849);
     // The sparkle's Create (or the partner) may have gone meanwhile.
     if (CInstance* to = Live(Get(self, var::player_coop))) {
@@ -208,15 +206,15 @@ void AbilitySwitch(CInstance* self, CInstance* other, MoveLocals&) {
                              {.item = kFirstGunItem + switchWeapon, .player = double(self->id), .flag = kQuiet});
 
     MoveLine(888);
-    double gunView = Make(self, other, Get(self, var::x) - kBeside, Get(self, var::y) - kAboveHead,
-                          Get(self, var::depth) - kInFront, kGunView);
+    double gunView = script::BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x) - kBeside,
+                                         Get(self, var::y) - kAboveHead, Get(self, var::depth) - kInFront, kGunView);
     MoveLine(889);
     // A held gun that is gone has no outline to show: the icon keeps its own picture.
     if (CInstance* held = Live(Get(self, var::player_gun)))
         SetOf(Id(gunView), var::sprite_index, Get(held, var::outline));
     MoveLine(891);
-    gunView = Make(self, other, Get(self, var::x) + kBeside, Get(self, var::y) - kAboveHead,
-                   Get(self, var::depth) - kInFront, kGunView);
+    gunView = script::BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x) + kBeside,
+                                  Get(self, var::y) - kAboveHead, Get(self, var::depth) - kInFront, kGunView);
     MoveLine(892);
     SetOf(Id(gunView), var::sprite_index, Get(self, var::ability_sprite));
     Sound(self, other, 895, kSwitchSound);

@@ -29,10 +29,6 @@ constexpr int32_t kGoesOn = 901;  // where the move state goes on after every ca
 
 int32_t Id(double v) { return Real_ToInt32(v); }
 
-double Make(CInstance* self, CInstance* other, double x, double y, double depth, int32_t object) {
-    return script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth, object);
-}
-
 void Sound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
     settings::PlayNewSound(self, other, r, {.sound = sound, .priority = kAbilityPriority, .pitch = kOwnPitch});
@@ -53,8 +49,8 @@ void AbilityTeleporter(CInstance* self, CInstance* other, MoveLocals&) {
         MoveLine(kGoesOn);
         return;
     }
-    const int32_t leftover =
-        Id(Make(self, other, Get(self, var::x), Get(self, var::y), Get(self, var::depth), kLeftover));
+    const int32_t leftover = Id(script::BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x),
+                                                    Get(self, var::y), Get(self, var::depth), kLeftover));
     MoveLine(504);
     SetOf(leftover, var::sprite_index, Get(self, var::sprite_index));
     MoveLine(505);
@@ -66,8 +62,8 @@ void AbilityTeleporter(CInstance* self, CInstance* other, MoveLocals&) {
     MoveLine(509);
     Set(self, var::y, GetOf(kHatch, var::y) + kHatchDy);
     MoveLine(511);
-    const int32_t wormhole =
-        Id(Make(self, other, Get(self, var::x), Get(self, var::y) + kBelowFeet, kWormholeDepth, kWormhole));
+    const int32_t wormhole = Id(script::BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x),
+                                                    Get(self, var::y) + kBelowFeet, kWormholeDepth, kWormhole));
     MoveLine(512);
     SetOf(wormhole, var::delta_image_speed, kWormholeSpeed);
     MoveLine(515);
@@ -80,7 +76,8 @@ void AbilityTeleporter(CInstance* self, CInstance* other, MoveLocals&) {
 void AbilityEggBomb(CInstance* self, CInstance* other, MoveLocals&) {
     using namespace script;
     MoveLine(572);
-    const int32_t egg = Id(Make(self, other, Get(self, var::x), Get(self, var::y) + kBelowFeet, kEggDepth, kEgg));
+    const int32_t egg = Id(script::BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x),
+                                               Get(self, var::y) + kBelowFeet, kEggDepth, kEgg));
     MoveLine(573);
     SetOf(egg, var::owner, double(self->id));
     MoveLine(576);

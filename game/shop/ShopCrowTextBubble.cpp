@@ -21,9 +21,6 @@ constexpr double kAnchorX = 103;
 constexpr double kAfterDealKeys = 10, kBeforeDealKeys = 1, kLinesPerSet = 8;
 
 using script::Round;
-inline double Rgb(CInstance* self, CInstance* other, double r, double g, double b) {
-    return script::BuiltinReal(self, other, builtin::make_colour_rgb, r, g, b);
-}
 // One bob: down to -1, then up to 1, then down again.
 inline void Bob(CInstance* self, const VariableRefEntry& offset, const VariableRefEntry& down) {
     using namespace script;
@@ -182,10 +179,12 @@ ScriptValue* tsl_Script_ShopCrowTextBubbleDraw(CInstance* self, CInstance* other
         frame.Line(4);
         Builtin(self, other, r, builtin::draw_sprite, kTop, 0, x, y - h - 4 + topShift);
         frame.Line(5);
-        Builtin(self, other, r, builtin::draw_set_colour, Rgb(self, other, 229, 230, 223));
+        Builtin(self, other, r, builtin::draw_set_colour,
+                script::BuiltinReal(self, other, builtin::make_colour_rgb, 229, 230, 223));
         Builtin(self, other, r, builtin::draw_rectangle, x - 103, y - h - 1 + topShift, x + 11, y - 6, 0);
         frame.Line(6);
-        Builtin(self, other, r, builtin::draw_set_colour, Rgb(self, other, 55, 55, 53));
+        Builtin(self, other, r, builtin::draw_set_colour,
+                script::BuiltinReal(self, other, builtin::make_colour_rgb, 55, 55, 53));
         Builtin(self, other, r, builtin::draw_text_ext, x - 99, y - h - 3, text, lineStep, kWrap);
     }
     const double bob = Get(self, var::offset_y);
