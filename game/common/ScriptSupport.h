@@ -97,7 +97,11 @@ inline bool ValueEquals(const ScriptValue& v, double n) {
 //
 // How each road reads, as the compiled scripts read:
 // - the function's own instance and the globals: a whole value as it
-//   stands; an element outside its array as the real 0, with no error;
+//   stands; an element outside its array is the runtime's error ("first
+//   index out of bounds request ...", "second index out of bounds request
+//   ..."), as the compiled element read raises it; an element of a variable
+//   the instance does not hold reads as the real 0, as a whole read of it
+//   does;
 // - a game variable of another instance or of an object (`o.v`, `o.a[i]`):
 //   the runtime's selector read. The first instance that answers gives its
 //   value, an element outside its array the real 0, and neither is an
@@ -108,11 +112,25 @@ inline bool ValueEquals(const ScriptValue& v, double n) {
 // - a built-in variable of another instance (`o.x`) is read by its id, and
 //   no instance that answers is the runtime's error.
 
+namespace detail {
+// Raises the runtime's error for the element outside its array that the
+// last read recorded (ArrayIndexFailure).
+[[gnu::cold]] void ElementOutsideArray();
+// An element read of an own or a global variable: false when the variable
+// is missing; an element outside the array ends there with the error.
+inline bool ElementRead(bool read) {
+    if (!read && ArrayIndexFailure.failed) [[unlikely]] ElementOutsideArray();
+    return read;
+}
+}  // namespace detail
+
 // Reads variable `id` of the instance into `out` (released first). False when
 // the instance has no such variable; `out` is then unset.
 inline bool Read(CInstance* instance, int32_t id, ScriptValue& out, int32_t element = NoArrayIndex) {
     out.Free();
-    return Variable_GetValue_Direct(instance, id, element, out);
+    if (element == NoArrayIndex) return Variable_GetValue_Direct(instance, id, element, out);
+    ArrayIndexFailure.failed = 0;
+    return detail::ElementRead(Variable_GetValue_Direct(instance, id, element, out));
 }
 
 // The variable as a number; an unset variable reads as 0. A number in the
@@ -126,7 +144,8 @@ inline double ReadReal(CInstance* instance, int32_t id, int32_t element = NoArra
     }
     ScriptValue v;
     v.InitUnset();
-    if (!Variable_GetValue_Direct(instance, id, element, v) || v.Kind() == kKindUnset) return 0.0;
+    ArrayIndexFailure.failed = 0;
+    if (!detail::ElementRead(Variable_GetValue_Direct(instance, id, element, v)) || v.Kind() == kKindUnset) return 0.0;
     const double d = ScriptValue_ToReal(v);
     v.Free();
     return d;
@@ -154,13 +173,15 @@ inline void WriteReal(CInstance* instance, int32_t id, double d, int32_t element
 inline bool ReadGlobal(int32_t id, ScriptValue& out, int32_t element = NoArrayIndex) {
     out.Free();
     out.InitUnset();
-    return Variable_Global_Get(id, element, out);
+    ArrayIndexFailure.failed = 0;
+    return detail::ElementRead(Variable_Global_Get(id, element, out));
 }
 
 inline double GlobalReal(int32_t id, int32_t element = NoArrayIndex) {
     ScriptValue v;
     v.InitUnset();
-    if (!Variable_Global_Get(id, element, v) || v.Kind() == kKindUnset) return 0.0;
+    ArrayIndexFailure.failed = 0;
+    if (!detail::ElementRead(Variable_Global_Get(id, element, v)) || v.Kind() == kKindUnset) return 0.0;
     const double d = ScriptValue_ToReal(v);
     v.Free();
     return d;

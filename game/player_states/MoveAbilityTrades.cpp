@@ -88,13 +88,13 @@ void Notice(CInstance* self, CInstance* other, CInstance* player, int32_t line, 
 // in front of it until the player's step moves it where the slot says.
 
 // The controller's gauge entry at story slot `s`, as its first live instance
-// holds it: 0 without a controller or for a slot its arrays do not reach
-// (the third and fourth players'), so neither stops the fuse.
+// holds it, read as another instance's variable: 0 without a controller or
+// for a slot its arrays do not reach (a third or fourth player's, in a
+// tournament), so neither stops the fuse.
 double GaugeEntry(CInstance* self, CInstance* other, const VariableRefEntry& v, int32_t s) {
     using namespace script;
     const double found = BuiltinReal(self, other, builtin::instance_find, kMainController, 0);
-    CInstance* controller = Made(found) ? InstanceHash::Find(Id(found)) : nullptr;
-    return controller ? Get(controller, v, s) : 0;
+    return Made(found) ? GetOf(Id(found), v, s) : 0;
 }
 
 // The gauge of story slot `s` shows weight 0 again; a fill under way stops

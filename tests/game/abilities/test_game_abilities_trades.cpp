@@ -359,14 +359,14 @@ TEST(Fuser, TheGaugeOfThePlayersSlotEmptiesAndAFillUnderWayStopsWithItsSound) {
             std::string line = std::string(k.name) + ": ";
             for (int32_t s = 0; s < 3; ++s) {
                 script::Value probe;
-                if (!script::Read(c, var::artefact_weight_old.slot, *probe, s)) continue;
+                if (!gametest::ReadQuietly(c, var::artefact_weight_old.slot, *probe, s)) continue;
                 line += "slot " + std::to_string(s) + ":";
                 for (const VariableRefEntry* v : gauge) {
                     script::Value entry;
-                    if (script::Read(c, v->slot, *entry, s)) line += " " + G(entry.Real());
+                    if (gametest::ReadQuietly(c, v->slot, *entry, s)) line += " " + G(entry.Real());
                 }
                 script::Value change;
-                if (script::Read(c, var::artefacts_weight_change.slot, *change, s))
+                if (gametest::ReadQuietly(c, var::artefacts_weight_change.slot, *change, s))
                     line += " change " + G(change.Real());
                 line += " | ";
             }

@@ -57,6 +57,17 @@ struct TextsRun : controllerstep::StepRun {
         };
         return Run(3);
     }
+    // The same for a body that is to end with the runtime's error: what the
+    // run printed.
+    std::string GoToItsError() {
+        before = [this](int32_t frame) {
+            CInstance* c = frame == 2 ? controllerstep::Controller() : nullptr;
+            if (!c) return;
+            if (zeroCounters) ZeroCounters(c);
+            body(c);
+        };
+        return RunToItsError(3);
+    }
 };
 
 // A value as the tests spell it: a text in quotes (a line break as "\n", so
@@ -507,7 +518,7 @@ TEST(CollectionLogEntryTexts, EntriesPastThePagesCountWriteNothing) {
     const Case cases[] = {
         {0, 0, 77, 0},   {0, 0, 77, 6},  {3, 3, 57, 9},  {6, 6, 6, 10}, {6, 0, 6, 0},  {6, 0, 50, 6},
         {7, 0, 0, 0},    {7, 5, 0, 9},   {4, 4, 10, 6},  {5, 5, 34, 0}, {0, 0, 76.999995, 0},
-        {0, 0, -1, 6},   {-1, 0, 0, 6},  {8, 0, 0, 6},
+        {0, 0, -1, 6},   {-1, 0, 0, 6},
     };
     TextsRun run;
     run.body = [&](CInstance* c) {
@@ -536,6 +547,17 @@ TEST(CollectionLogEntryTexts, EntriesPastThePagesCountWriteNothing) {
         EXPECT_EQ(r.At(key), untouched) << key << run.harness.output;
     }
     EXPECT_NE(r.At("item on the bosses' page"), "\"kept\"");
+    // A page past the log's eight (the game's tabs stop at the last) reads
+    // past their counts: the runtime's error.
+    TextsRun past;
+    past.body = [](CInstance* c) {
+        SetGlobal(var::popup_collectibles_index, 8);
+        SetGlobal(var::lan_number, 6);
+        Make(c, 0, 0);
+    };
+    const std::string said = past.GoToItsError();
+    EXPECT_NE(said.find("second index out of bounds request 0,8 maximum size is 1"), std::string::npos) << said;
+    EXPECT_NE(said.find("called from - tsl_Script_MakeLogStrings"), std::string::npos) << said;
 }
 
 // Characters get only their lock and hint; enemies and bosses their name,

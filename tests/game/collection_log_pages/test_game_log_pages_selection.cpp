@@ -99,6 +99,35 @@ struct Choice {
     std::string want;
 };
 
+// The case's pick on the controller, as the log's cursor makes it.
+double Pick(CInstance* c, const Choice& k) {
+    SetGlobal(var::lan_number, k.language);
+    SetGlobal(var::popup_collectibles_index, k.tab >= 0 ? k.tab : k.category);
+    SetGlobal(var::additional_characters, 0);
+    SetGlobal(var::collectibles_page_current, 0);
+    SetGlobal(var::popup_index, 0);
+    SetGlobal(var::popup_h_index, 0);
+    LockHeroes(c, 0);
+    Sentinels(c);
+    if (k.set) k.set(c);
+    script::Value answer;
+    if (k.entry == kNone)
+        script::Script(c, c, answer, game::row::PickCollectiblesGeneral, k.category);
+    else
+        script::Script(c, c, answer, game::row::PickCollectible, k.category, k.entry);
+    return answer.Real();
+}
+
+// A pick the game never makes, which ends the run with the runtime's error:
+// what the run printed.
+std::string PickToItsError(const Choice& k) {
+    controllerstep::StepRun run;
+    run.before = [&](int32_t frame) {
+        if (CInstance* c = frame == 2 ? controllerstep::Controller() : nullptr) Pick(c, k);
+    };
+    return run.RunToItsError(3);
+}
+
 // Each case on the controller, between two frames of the menu at rest.
 std::map<std::string, std::string> Choose(const std::vector<Choice>& cases) {
     controllerstep::StepRun run;
@@ -107,22 +136,8 @@ std::map<std::string, std::string> Choose(const std::vector<Choice>& cases) {
         CInstance* c = controllerstep::Controller();
         if (!c) return run.harness.Report("no controller");
         for (const Choice& k : cases) {
-            SetGlobal(var::lan_number, k.language);
-            SetGlobal(var::popup_collectibles_index, k.tab >= 0 ? k.tab : k.category);
-            SetGlobal(var::additional_characters, 0);
-            SetGlobal(var::collectibles_page_current, 0);
-            SetGlobal(var::popup_index, 0);
-            SetGlobal(var::popup_h_index, 0);
-            LockHeroes(c, 0);
-            Sentinels(c);
-            if (k.set) k.set(c);
-            script::Value answer;
-            if (k.entry == kNone)
-                script::Script(c, c, answer, game::row::PickCollectiblesGeneral, k.category);
-            else
-                script::Script(c, c, answer, game::row::PickCollectible, k.category, k.entry);
-            run.harness.Report(k.name + " = " + Num(answer.Real()) + " | " + PageState(c) + " | " +
-                               HeroState(c));
+            const double answer = Pick(c, k);
+            run.harness.Report(k.name + " = " + Num(answer) + " | " + PageState(c) + " | " + HeroState(c));
         }
         SetGlobal(var::lan_number, 0);
     };
@@ -206,11 +221,15 @@ TEST(LogPageSelection, TheEntryPages) {
         {"hero 10, no mods", 0, 4, 10, -1, nullptr, "-1 | " + kUntouched},
         {"hero 11, one mod", 0, 4, 11, -1, mods(1), "-1 | " + kUntouched},
         {"general 0", 0, 7, 0, -1, nullptr, "-1 | " + kUntouched},
-        {"category 8", 0, 8, 0, -1, nullptr, "-1 | " + kUntouched},
         {"items, bosses' tab", 0, 0, 20, 6, nullptr, "-1 | " + kUntouched},
         {"bosses, items' tab", 0, 6, 20, 0, nullptr, "1134 | " + kUntouched},
     };
     Choose(cases);
+    // A category past the log's eight (the game's cursor stops at the last)
+    // reads past their counts: the runtime's error.
+    const std::string said = PickToItsError({"category 8", 0, 8, 0, -1, nullptr, ""});
+    EXPECT_NE(said.find("second index out of bounds request 0,8 maximum size is 1"), std::string::npos) << said;
+    EXPECT_NE(said.find("called from - tsl_Script_PickCollectible"), std::string::npos) << said;
 }
 
 // A mod hero: its number from the cursor, its lines each led by a bullet and

@@ -137,7 +137,7 @@ int32_t Element(Shape shape, int32_t e) { return shape == Shape::kScalar ? NoArr
 
 std::string Text(const VariableRefEntry& v, int32_t e) {
     script::Value value;
-    script::ReadGlobal(v.slot, *value, e);
+    Variable_Global_Get(v.slot, e, *value);
     if (value->Kind() == kKindString) return "\"" + std::string(value->GetStringText()) + "\"";
     return "not a text";
 }
@@ -200,11 +200,11 @@ std::string Snapshot(CInstance* c) {
     for (const Entry& entry : Entries())
         for (int32_t e = 0; e < Elements(entry.shape); ++e)
             text += std::string(entry.v->name) + "[" + std::to_string(e) + "]=" +
-                    Num(script::GetGlobal(*entry.v, Element(entry.shape, e))) + "\n";
+                    Num(gametest::GlobalElementOr0(*entry.v, Element(entry.shape, e))) + "\n";
     for (const VariableRefEntry* v : kTexts)
         for (int32_t e = 0; e < 4; ++e) text += std::string(v->name) + "[" + std::to_string(e) + "]=" + Text(*v, e) + "\n";
     for (int32_t e = 0; e < 4; ++e)
-        text += "daily_mp[" + std::to_string(e) + "]=" + Num(script::Get(c, var::daily_mp, e)) + "\n";
+        text += "daily_mp[" + std::to_string(e) + "]=" + Num(gametest::ElementOr0(c, var::daily_mp, e)) + "\n";
     text += "artefacts_grid " + Span(c, script::GetGlobal(var::artefacts_grid)) + "\n";
     text += "list_items_grid " + Span(c, script::GetGlobal(var::list_items_grid)) + "\n";
     for (int32_t e = 0; e < 4; ++e)

@@ -150,6 +150,44 @@ inline CInstance* Controller() {
     const std::vector<int32_t> ids = gameharness::LiveInstances(game::object::o_MainController);
     return ids.size() == 1 ? InstanceHash::Find(ids[0]) : nullptr;
 }
+// An element as a test looks at it, where the array may not reach (a slot
+// of a player the game never has): the real 0 there, with no error, where the
+// game's own read would end the run with the runtime's error.
+inline double ElementOr0(CInstance* instance, const VariableRefEntry& v, int32_t element) {
+    ScriptValue out;
+    out.InitUnset();
+    const bool read = Variable_GetValue_Direct(instance, v.slot, element, out);
+    const double d = read && out.Kind() != kKindUnset ? ScriptValue_ToReal(out) : 0.0;
+    out.Free();
+    return d;
+}
+// The same as script::Read (false where the element is not there), for a
+// test that looks whether the array reaches an element.
+inline bool ReadQuietly(CInstance* instance, int32_t id, ScriptValue& out, int32_t element) {
+    out.Free();
+    out.InitUnset();
+    return Variable_GetValue_Direct(instance, id, element, out);
+}
+// The count of built-in heroes the collection log keeps (entry 4 of the
+// controller's collectibles_count), with the log's play counter of each
+// (col_char), as the controller's Create makes them for that many.
+inline void SetBuiltInHeroes(CInstance* controller, double heroes) {
+    script::Set(controller, game::var::collectibles_count, heroes, 4);
+    for (int32_t k = 0; k < int32_t(heroes); ++k) {
+        script::Value counter;
+        if (!ReadQuietly(controller, game::var::col_char.slot, *counter, k))
+            script::Set(controller, game::var::col_char, 0, k);
+    }
+}
+inline double GlobalElementOr0(const VariableRefEntry& v, int32_t element) {
+    ScriptValue out;
+    out.InitUnset();
+    const bool read = Variable_Global_Get(v.slot, element, out);
+    const double d = read && out.Kind() != kKindUnset ? ScriptValue_ToReal(out) : 0.0;
+    out.Free();
+    return d;
+}
+
 inline bool Whole(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
 inline bool Whole(double v, double lo, double hi) { return v == std::floor(v) && v >= lo && v <= hi; }
 inline bool Near(double a, double b) { return std::fabs(a - b) < 1e-9; }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/object/Instance.h"
@@ -31,6 +32,25 @@ constexpr int32_t kLoadingState = game::row::LoadingState;
 constexpr int32_t kMainMenuGenerator = game::object::o_MainMenuGenerator;
 // The main menu's object and the scene and figures it builds.
 constexpr int32_t kMenuScene[] = {kMainMenuGenerator, 859, 846, 847, 848, 858, 850, 851, 855, 852, 856, 854, 433};
+
+// The controller's weight display, one element a story slot, and the value
+// its Create gives each.
+inline const std::pair<const VariableRefEntry*, double> kWeightDisplayFirst[] = {
+    {&var::artefacts_weight_change, 0}, {&var::artefact_weight_old, 0}, {&var::artefact_w_level, 0},
+    {&var::artefact_w_left, 0.1},       {&var::artefact_w_wait, 0},     {&var::artefact_fillup_sound, -1},
+    {&var::aw_diff, 0},                 {&var::aw_left_diff, 0},        {&var::aw_lerp_time, 0},
+    {&var::aw_fill_timer, 0},           {&var::aw_filler, 0},           {&var::add_art_radioctive_donut_show, 0},
+    {&var::add_art_radioctive_donut_frame, 0}};
+
+// The controller's weight display has a slot for each of the two players a
+// story admits, and steps outside a tournament; a level of more players (a
+// tournament's, or a story's the join never makes) gets the display's first
+// values in the slots past them, so that a step of the display outside the
+// tournament reads inside its arrays.
+inline void WeightDisplayFor(CInstance* controller, int32_t players) {
+    for (int32_t k = 2; k < players; ++k)
+        for (const auto& [v, first] : kWeightDisplayFirst) script::Set(controller, *v, first, k);
+}
 
 // The level a test enters: who plays and what kind of run it is.
 struct Level {
@@ -92,6 +112,7 @@ inline std::vector<double> EnterLevel(CInstance* controller, const Level& level)
         for (int32_t k = 0; k < level.players; ++k) slots.push_back(k);
     SetGlobal(var::players, double(slots.size()));
     SetGlobal(var::t_on, level.tOn);
+    WeightDisplayFor(controller, int32_t(slots.size()));
     SetGlobal(var::run, level.run);
     SetGlobal(var::paused, 0);
     SetGlobal(var::can_pause, 0);

@@ -458,6 +458,97 @@ TEST_F(ScriptSupportGame, AReadOfAnotherInstanceRaisesOnlyForNoArrayAndForABuilt
     }
 }
 
+// The reads of the function's own instance and of the globals, each in a
+// run of its own: what the actor printed, or the runtime's error.
+enum class OwnRead {
+    kElementInside,          // own delta_alarm[2] of 3
+    kElementPastTheEnd,      // own delta_alarm[5]
+    kElementBelowZero,       // own delta_alarm[-1]
+    kRowPastTheRows,         // own delta_alarm[3][0]
+    kValuePastTheEnd,        // own delta_alarm[5] into a value
+    kElementOfNoVariable,    // own pause_started[1], never set
+    kElementOfANumber,       // own mark[0], which holds a number
+    kGlobalInside,           // global mark[1] of 2
+    kGlobalPastTheEnd,       // global mark[2]
+    kGlobalValuePastTheEnd,  // global mark[2] into a value
+};
+OwnRead g_ownRead = OwnRead::kElementInside;
+
+void OwnReadStep(CInstance* self, CInstance*) {
+    WriteReal(self, Id(kMark), 7.0);
+    WriteReal(self, Id(kDeltaAlarm), 6.0, 2);
+    WriteGlobalReal(Id(kMark), 4.0, 1);
+    double got = -1;
+    Value v;
+    switch (g_ownRead) {
+        case OwnRead::kElementInside: got = ReadReal(self, Id(kDeltaAlarm), 2); break;
+        case OwnRead::kElementPastTheEnd: got = ReadReal(self, Id(kDeltaAlarm), 5); break;
+        case OwnRead::kElementBelowZero: got = ReadReal(self, Id(kDeltaAlarm), -1); break;
+        case OwnRead::kRowPastTheRows: got = ReadReal(self, Id(kDeltaAlarm), Element(3, 0)); break;
+        case OwnRead::kValuePastTheEnd: got = Read(self, Id(kDeltaAlarm), *v, 5) ? 1 : 0; break;
+        case OwnRead::kElementOfNoVariable: got = ReadReal(self, Id(kPauseStarted), 1); break;
+        case OwnRead::kElementOfANumber: got = ReadReal(self, Id(kMark), 0); break;
+        case OwnRead::kGlobalInside: got = GlobalReal(Id(kMark), 1); break;
+        case OwnRead::kGlobalPastTheEnd: got = GlobalReal(Id(kMark), 2); break;
+        case OwnRead::kGlobalValuePastTheEnd: got = ReadGlobal(Id(kMark), *v, 2) ? 1 : 0; break;
+    }
+    std::printf("read %g\n", got);
+    rungame::EndGame(0);
+}
+
+// An element of the instance's own variable or of a global outside its
+// array is the runtime's error, worded as the element read words it (the
+// second index of a one-dimensional array, the first of a row past the
+// rows); one of a variable the instance does not hold reads as 0, as a
+// whole read of it does; one of a number is the read's error.
+TEST_F(ScriptSupportGame, AnOwnOrGlobalElementOutsideItsArrayIsTheRuntimesError) {
+    struct Case {
+        OwnRead read;
+        const char* name;
+        const char* got;    // what the game printed, when it went on
+        const char* error;  // else the runtime's error
+    };
+    const Case cases[] = {
+        {OwnRead::kElementInside, "an own element inside", "read 6", nullptr},
+        {OwnRead::kElementPastTheEnd, "an own element past the end", nullptr,
+         "second index out of bounds request 0,5 maximum size is 1"},
+        {OwnRead::kElementBelowZero, "an own element below 0", nullptr,
+         "second index out of bounds request 0,-1 maximum size is 1"},
+        {OwnRead::kRowPastTheRows, "an own row past the rows", nullptr,
+         "first index out of bounds request 3 maximum size is 1"},
+        {OwnRead::kValuePastTheEnd, "an own element past the end into a value", nullptr,
+         "second index out of bounds request 0,5 maximum size is 1"},
+        {OwnRead::kElementOfNoVariable, "an element of a variable never set", "read 0", nullptr},
+        {OwnRead::kElementOfANumber, "an element of a number", nullptr,
+         "trying to index a variable which is not an array"},
+        {OwnRead::kGlobalInside, "a global element inside", "read 4", nullptr},
+        {OwnRead::kGlobalPastTheEnd, "a global element past the end", nullptr,
+         "second index out of bounds request 0,2 maximum size is 1"},
+        {OwnRead::kGlobalValuePastTheEnd, "a global element past the end into a value", nullptr,
+         "second index out of bounds request 0,2 maximum size is 1"},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) {
+            StartNewGame();
+            BindVariables();
+        }
+        first = false;
+        g_ownRead = c.read;
+        BuildSelectorGame(1, "o_reader", OwnReadStep);
+        const int code = RunInChild();
+        if (c.error) {
+            EXPECT_EQ(code, 1) << output;
+            EXPECT_NE(output.find(c.error), std::string::npos) << output;
+            EXPECT_EQ(output.find("read "), std::string::npos) << output;
+        } else {
+            EXPECT_EQ(code, 0) << output;
+            EXPECT_NE(output.find(std::string(c.got) + "\n"), std::string::npos) << output;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Calls and the stack-trace frame
 

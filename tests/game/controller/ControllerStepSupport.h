@@ -99,6 +99,13 @@ struct StepRun {
         EXPECT_EQ(code, 0) << harness.output;
         return harness.report;
     }
+    // A run that is to end with the runtime's error: what it printed, the
+    // error's report among it.
+    std::string RunToItsError(int32_t frames) {
+        const int code = harness.RunInChild(gametest::GeneratedDataFile(), frames);
+        EXPECT_EQ(code, 1) << harness.output;
+        return harness.output;
+    }
 };
 
 // A report's "key = value" lines by key; other lines are left out.

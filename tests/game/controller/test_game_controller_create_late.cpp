@@ -89,7 +89,9 @@ std::string Read(CInstance* self, char scope, const VariableRefEntry& v) {
     std::string text = "[";
     for (int32_t i = 0;; ++i) {
         script::Value e;
-        const bool found = scope == 'g' ? script::ReadGlobal(v.slot, *e, i) : script::Read(self, v.slot, *e, i);
+        // Up to the element past the end, which a test may look for.
+        const bool found =
+            scope == 'g' ? Variable_Global_Get(v.slot, i, *e) : Variable_GetValue_Direct(self, v.slot, i, *e);
         if (!found || e->Kind() == kKindUnset) break;
         if (i > 0) text += ", ";
         text += Show(e.Get());

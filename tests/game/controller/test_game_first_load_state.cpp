@@ -178,7 +178,7 @@ TEST(GameFirstLoadState, TheModsEnlargeTheSkinsTheCharactersAndTheirLogPages) {
             CInstance* ctrl = Controller();
             if (!ctrl) return;
             if (frame == 0) {
-                script::Set(ctrl, var::collectibles_count, c.entries, 4);
+                gametest::SetBuiltInHeroes(ctrl, c.entries);
                 script::SetGlobal(var::max_skins, 9);
                 script::SetGlobal(var::additional_characters, 2);
             }

@@ -181,14 +181,15 @@ struct ReportCase {
     int32_t reports;
 };
 
-// One report for one player, two for two to four players (pid 0 and 1, both
-// with the number of players); a challenge run reports 300 + its challenge;
+// One report for one player, two for the two players a story admits (pid 0
+// and 1, both with the number of players); a challenge run reports 300 + its
+// challenge;
 // the seed as a whole number. Each is a form POST to the server's path,
 // sent after the save.
 TEST_F(LevelEndReport, AStoryRunReportsItsFirstTwoPlayersAfterTheSave) {
     const ReportCase cases[] = {
-        {1, 1, 0, 123, "1", 1},        {2, 1, 0, 123, "1", 2},          {3, 0, 4, 5, "0", 2},
-        {4, 2, 0, 999999999, "2", 2},  {2, 3, 2, 77, "302", 2},         {1, 3, 0, 0, "300", 1},
+        {1, 1, 0, 123, "1", 1},        {2, 1, 0, 123, "1", 2},          {2, 0, 4, 5, "0", 2},
+        {2, 2, 0, 999999999, "2", 2},  {2, 3, 2, 77, "302", 2},         {1, 3, 0, 0, "300", 1},
         {1, 3, 4, 123456789, "304", 1}, {1, 4, 2, 10, "4", 1},
     };
     EnvSetting address(kServerSetting, Address().c_str());

@@ -159,6 +159,14 @@ struct PopupCaseRun {
         Begin(frame, c);
     }
 
+    // The cases of a run that is to end with the runtime's error: what it
+    // printed, the error's report among it.
+    std::string RunToItsError() {
+        int32_t frames = 60;
+        for (const Case& k : cases) frames += k.steps;
+        return run.RunToItsError(frames);
+    }
+
     std::map<std::string, std::string> Run() {
         int32_t frames = 60;
         for (const Case& k : cases) frames += k.steps;

@@ -338,7 +338,7 @@ TEST(HudPanels, ASlotsHeroIsNamedAndDrawnByItsSkin) {
         }
         // With twelve built-in heroes, 10 is a built-in hero of no name and
         // 12 the first custom one.
-        Set(c, var::collectibles_count, 12, 4);
+        gametest::SetBuiltInHeroes(c, 12);
         for (double slot : {1.0, 2.0}) {
             Value arg(slot);
             ask("name of 12 built-in", game::row::UIName, arg);

@@ -162,33 +162,33 @@ TEST(HudPopupBoard, TheTableWaitsThenShowsTheChosenBoardsRows) {
         {"sliding in: dull arrows", 0, 0, 1, 0, 0, 0, 1},
         {"a named board kind", 0, 0, 0, 0, 0, 0, 0, "Wm Wm"},
         {"a failed fetch off the console still waits", 0, 0, 2, 0, 0, 0, 0, "", 1},
-        {"a board kind past the boards", 1, 7, -1, 0, 0},
-        {"a negative board kind", 1, -2, -1, 0, 0},
+    };
+    const auto setUp = [](const TableCase& k) {
+        return [k](CInstance* c) {
+            using namespace script;
+            FillBoards(c);
+            Set(c, var::popup_stone_x, kX);
+            Set(c, var::popup_stone_y_current, kY);
+            Set(c, var::daily_results_ready, k.ready);
+            SetGlobal(var::leaderboard_type, k.board);
+            const int32_t b = int32_t(k.board);
+            if (k.size >= 0) {
+                Set(c, var::daily_size, k.size, b);
+                Set(c, var::daily_my_pos, k.myPos, b);
+            }
+            Set(c, var::popup_leaderboard_offset, k.offset);
+            Set(c, var::switch_results_error, k.error);
+            SetGlobal(var::popup_index, k.index);
+            Set(c, var::mm_popup_appear, k.appear);
+            Value title;
+            title->SetString(k.title);
+            Write(c, var::popup_menu.slot, *title, 0);
+        };
     };
     DrawCaseRun run;
     for (const TableCase& k : cases) {
         run.Add(
-            k.name, kBoardKind,
-            [k](CInstance* c) {
-                using namespace script;
-                FillBoards(c);
-                Set(c, var::popup_stone_x, kX);
-                Set(c, var::popup_stone_y_current, kY);
-                Set(c, var::daily_results_ready, k.ready);
-                SetGlobal(var::leaderboard_type, k.board);
-                const int32_t b = int32_t(k.board);
-                if (k.size >= 0) {
-                    Set(c, var::daily_size, k.size, b);
-                    Set(c, var::daily_my_pos, k.myPos, b);
-                }
-                Set(c, var::popup_leaderboard_offset, k.offset);
-                Set(c, var::switch_results_error, k.error);
-                SetGlobal(var::popup_index, k.index);
-                Set(c, var::mm_popup_appear, k.appear);
-                Value title;
-                title->SetString(k.title);
-                Write(c, var::popup_menu.slot, *title, 0);
-            },
+            k.name, kBoardKind, setUp(k),
             [&run, k](CInstance* c) {
                 using namespace script;
                 const double medium = GetGlobal(var::font_medium);
@@ -243,6 +243,19 @@ TEST(HudPopupBoard, TheTableWaitsThenShowsTheChosenBoardsRows) {
                 " / draw_text " + N(kX + 144) + " " + N(kY + k.offset + 79) + " \"[loading]...\" | A1A2A4 h1 v1";
         }
         EXPECT_EQ(got.substr(colon + 3), expected) << k.name;
+    }
+    // A board kind past the three boards, or below them (the game's cursor
+    // stops at each end), reads past their sizes: the runtime's error.
+    for (const TableCase& k : {TableCase{"a board kind past the boards", 1, 7, -1, 0, 0},
+                               TableCase{"a negative board kind", 1, -2, -1, 0, 0}}) {
+        SCOPED_TRACE(k.name);
+        DrawCaseRun past;
+        past.Add(k.name, kBoardKind, setUp(k), [](CInstance*) { return std::string(); });
+        const std::string said = past.run.RunToItsError();
+        EXPECT_NE(said.find("second index out of bounds request 0," + N(k.board) + " maximum size is 1"),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("called from - tsl_Script_UIDraw"), std::string::npos) << said;
     }
 }
 

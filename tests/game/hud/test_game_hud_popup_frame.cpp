@@ -191,6 +191,12 @@ TEST(HudPopupFrame, ThePanelDimsShowsTheStoneTheTitleAndTheRowsInTheirLooks) {
         const std::string name = "title " + Num(content);
         run.Add(name, 4, [content](CInstance* c) {
             script::SetGlobal(var::popup_content, content);
+            // The collection log's page reads its category's row, which the
+            // log's popup content writes (the rows past the others' two).
+            if (content == 3) {
+                script::Value r;
+                script::Script(c, c, r, game::row::PopupContent);
+            }
             script::Set(c, var::popup_menu_index_show, 1);
             script::Set(c, var::popup_menu_index_count, 0);
         }, [](FrameRun& r, CInstance* c) { return r.Drawn(c, MenuText); });

@@ -335,7 +335,6 @@ TEST(HudRunResults, ColumnsFollowTheCountThePlacesAndTheSlots) {
              r.harness.Report("width " + Num(MediumWidth(c, "[player] 1")));
          }},
         {"slots 1 and 3", columns({1, 3}, 2)},
-        {"three players", columns({0, 1, 2}, 3)},
         {"1.7 players", columns({2}, 1.7)},
         {"no players", columns({}, 0)},
         {"a player of no slot", columns({-1}, 1)},
@@ -377,7 +376,6 @@ TEST(HudRunResults, ColumnsFollowTheCountThePlacesAndTheSlots) {
     const std::string one = column("3423", "138") + seed + "columns 1\ndraws 20\n";
     EXPECT_EQ(summary("one player"), one);
     EXPECT_EQ(summary("slots 1 and 3"), column("3420", "32") + column("3422", "244") + seed + "columns 2\ndraws 38\n");
-    EXPECT_EQ(summary("three players"), column("3423", "32") + column("3420", "244") + seed + "columns 3\ndraws 38\n");
     EXPECT_EQ(summary("1.7 players"), column("3421", "138") + seed + "columns 1\ndraws 20\n");
     EXPECT_EQ(summary("no players"),
               "draw_text 240 236 \"seed 42\" | 000000 a1 f3 h1 v0\n"
@@ -411,6 +409,25 @@ struct FateCase {
     double loop;
     bool vanished = false;  // the column's player is gone by the time the screen draws
 };
+
+// Three players (a story the join never makes): the third column's place is
+// past the two the run's end gives, the runtime's error.
+TEST(HudRunResults, AThirdPlayersColumnReadsPastThePlaces) {
+    LevelRun run;
+    run.level.players = 3;
+    run.beforeStep = [&run](int32_t frame, CInstance* c) {
+        using namespace script;
+        if (frame != kFirstCaseFrame) return;
+        RunBase(c, run);
+        for (int32_t n = 0; n < 3; ++n) Set(c, var::story_end_player, run.PlayerIn(n)->id, n);
+        SetGlobal(var::players, 3);
+        Set(c, var::story_end_pos, 32, 0);
+        Set(c, var::story_end_pos, 244, 1);
+    };
+    const std::string said = run.RunToItsError(kFirstCaseFrame + 3);
+    EXPECT_NE(said.find("second index out of bounds request 0,2 maximum size is 1"), std::string::npos) << said;
+    EXPECT_NE(said.find("called from - tsl_Script_UIDraw"), std::string::npos) << said;
+}
 
 // How a run ended, in three languages' word orders and layouts: no killer on
 // record wins over the win; the win needs the end of the game and a living

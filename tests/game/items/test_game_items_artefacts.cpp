@@ -71,10 +71,12 @@ Snapshot Look(CInstance* taker) {
     Snapshot s;
     for (const VariableRefEntry* v : kSlotValues)
         for (int32_t k = 0; k < 4; ++k)
-            s.emplace_back(std::string(v->name) + "[" + std::to_string(k) + "]", GetGlobal(*v, k));
+            s.emplace_back(std::string(v->name) + "[" + std::to_string(k) + "]", gametest::GlobalElementOr0(*v, k));
     for (const VariableRefEntry* v : kRunValues) s.emplace_back(v->name, GetGlobal(*v));
+    // The gum's count has the two entries of a story's players.
     for (int32_t k = 0; k < 4; ++k)
-        s.emplace_back("dirty_bubble_gun_count[" + std::to_string(k) + "]", GetGlobal(var::dirty_bubble_gun_count, k));
+        s.emplace_back("dirty_bubble_gun_count[" + std::to_string(k) + "]",
+                       gametest::GlobalElementOr0(var::dirty_bubble_gun_count, k));
     for (const VariableRefEntry* v : kTakerValues) s.emplace_back(std::string("taker.") + v->name, Get(taker, *v));
     return s;
 }
@@ -450,21 +452,34 @@ TEST(ItemArtefacts, TakenAgainFactorsCompoundCountersCountAndTheGumStopsAt90) {
     EXPECT_EQ(run.Run(5), expected);
 }
 
-// The gum's count has entries for the first two players of the run; the
-// third and fourth count from 0 all the same, with no error.
+// The gum's count has entries for the two players a story admits; a third
+// or fourth player taking it (a story the join never makes) reads past them,
+// the runtime's error.
 TEST(ItemArtefacts, TheGumIsCountedForEachOfOneToFourPlayers) {
     for (int32_t players = 1; players <= 4; ++players) {
         SCOPED_TRACE(players);
         ArtefactRun run(players);
+        if (players > 2) {
+            run.setUp = [&run, players](int32_t, CInstance* c) {
+                run.Fresh(c);
+                for (int32_t k = 0; k < players; ++k) itemtest::Take(run.PlayerIn(k), 1034);
+            };
+            const std::string said = run.RunToItsError(5);
+            EXPECT_NE(said.find("second index out of bounds request 0,2 maximum size is 1"), std::string::npos) << said;
+            EXPECT_NE(said.find("called from - tsl_Script_SwitchItemActions"), std::string::npos) << said;
+            continue;
+        }
         run.setUp = [&run, players](int32_t, CInstance* c) {
             run.Fresh(c);
             run.harness.Report("entries " + std::to_string(Entries(var::dirty_bubble_gun_count)));
             for (int32_t round = 0; round < 2; ++round)
                 for (int32_t k = 0; k < players; ++k) itemtest::Take(run.PlayerIn(k), 1034);
             std::string line = "counts";
-            for (int32_t k = 0; k < 4; ++k) line += " " + Num(script::GetGlobal(var::dirty_bubble_gun_count, k));
+            for (int32_t k = 0; k < 4; ++k)
+                line += " " + Num(gametest::GlobalElementOr0(var::dirty_bubble_gun_count, k));
             std::string stuck = "stuck";
-            for (int32_t k = 0; k < 4; ++k) stuck += " " + Num(script::GetGlobal(var::artefact_mp_weapon_stuck, k));
+            for (int32_t k = 0; k < 4; ++k)
+                stuck += " " + Num(gametest::GlobalElementOr0(var::artefact_mp_weapon_stuck, k));
             run.harness.Report(line + ", " + stuck);
         };
         std::string counts = "counts", stuck = "stuck";

@@ -896,6 +896,7 @@ TEST(PickupCrumble, ItBlinksThreeTimesThenCrumblesToSmokeAndTellsTheFirstHolder)
             const std::vector<int32_t> overlays = gameharness::LiveInstances(kItemsEffect);
             *overlay = overlays.empty() ? Call(c, builtin::instance_create_depth, 0, 0, 0, kItemsEffect) : overlays[0];
             script::SetGlobal(var::players, k.players);
+            runstatetest::WeightDisplayFor(c, int32_t(k.players));
             for (size_t n = 0; n < 4; ++n)
                 script::SetGlobal(var::artefact_dust_p, n < k.holders.size() ? k.holders[n] : 0, int32_t(n));
             for (int32_t slot = 0; slot < 2; ++slot) {

@@ -27,6 +27,18 @@ namespace menustate {
 namespace var = game::var;
 using controllerstep::Num;
 
+// The generator's page entries as far as a count the test gives, where the
+// page shown before held fewer: the menu's content writes a page's entries
+// with its count.
+void PageEntriesUpTo(double count) {
+    CInstance* g = menuscene::Generator();
+    if (!g) return;
+    for (int32_t j = 0; j <= int32_t(count); ++j) {
+        script::Value entry;
+        if (!gametest::ReadQuietly(g, var::menu.slot, *entry, j)) gametest::SetText(g, var::menu, "entry", j);
+    }
+}
+
 // A run of the menu with the test's inputs set right before each step of the
 // state (after the controller's input script has written the flags) and a
 // look after it; the menu sounds (priority 10, no loop, own pitch) noted
@@ -230,6 +242,7 @@ TEST(GameMainMenuState, TheCursorMovesWithoutWrapAndPassesOverEntries) {
         const CursorCase& k = cases[step - 2];
         SetGlobal(var::menu_content, k.page);
         Set(menuscene::Generator(), var::menu_index_count, k.count);
+        PageEntriesUpTo(k.count);
         SetGlobal(var::menu_index, k.index);
         Set(c, var::server_received, k.received);
         SetGlobal(var::tutorial, k.tutorial);
@@ -287,6 +300,7 @@ TEST(GameMainMenuState, TheSeedEditorStepsTypesAndConvertsItsDigits) {
                 SetGlobal(var::menu_content, 7);
                 SetGlobal(var::menu_index, 0);
                 Set(menuscene::Generator(), var::menu_index_count, 5);
+                PageEntriesUpTo(5);
                 SetText(var::seed_text.slot, "000000000");
                 SetGlobal(var::edit_seed, 1);
                 SetGlobal(var::edit_seed_num, 2);

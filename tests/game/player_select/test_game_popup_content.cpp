@@ -31,7 +31,7 @@ std::string Rows(CInstance* c) {
     for (int32_t r = 0; r < 8; ++r) {
         script::Value v;
         std::string row = "-";
-        if (script::Read(c, var::popup_menu.slot, *v, r)) {
+        if (gametest::ReadQuietly(c, var::popup_menu.slot, *v, r)) {
             if (v->Kind() == kKindString)
                 row = v->GetStringText();
             else if (v->Kind() == kKindUndefined)

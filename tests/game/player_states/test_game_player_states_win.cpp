@@ -23,7 +23,6 @@ using script::Set;
 using script::SetGlobal;
 
 constexpr int32_t kSlots = 4;
-constexpr int32_t kHeroesEntry = 4;  // collectibles_count's entry for the built-in heroes
 constexpr double kWinState = game::row::PlayerWinState;
 constexpr double kMoveState = game::row::PlayerMoveState;
 constexpr int32_t kFirstFrame = 5;  // the first round's first frame; each round takes two
@@ -213,7 +212,7 @@ struct WinRun : runstatetest::LevelRun {
         SetGlobal(var::loop_number, r.loop);
         SetGlobal(var::world_number, r.world);
         SetGlobal(var::level_number, r.level);
-        Set(c, var::collectibles_count, r.heroes, kHeroesEntry);
+        gametest::SetBuiltInHeroes(c, r.heroes);
         Marks(c, kMarker, kSpriteMarker);
         for (int32_t k = 0; k < kSlots; ++k) {
             const int32_t slot = k < int32_t(r.listed.size()) ? r.listed[size_t(k)] : -1;

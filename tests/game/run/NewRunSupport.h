@@ -73,7 +73,8 @@ inline std::string GlobalText(const VariableRefEntry& v, int32_t element = NoArr
 }
 inline std::string Text(CInstance* self, const VariableRefEntry& v, int32_t element = NoArrayIndex) {
     script::Value value;
-    script::Read(self, v.slot, *value, element);
+    // A slot past the array reads as nothing here, as a test looks at it.
+    Variable_GetValue_Direct(self, v.slot, element, *value);
     return TextOf(*value);
 }
 inline void SetGlobalText(const VariableRefEntry& v, const char* text) {

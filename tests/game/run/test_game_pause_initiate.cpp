@@ -301,11 +301,11 @@ TEST(GamePauseInitiate, AMissingPlayerLeavesItsRowOrItsWeaponStatsUnwritten) {
              script::Set(c, var::story_ui_text, 0);
          },
          "p0 0 0 | p1 0 0", "\"old\" \"old\""},
-        {"a joined list of one with two players: element 1 stays", 2,
+        {"a joined list naming one of two players: element 1 stays", 2,
          [](PauseRun& run, CInstance* c) {
              script::Set(Player(run, 0), var::player_coop, Player(run, 1)->id);
-             script::Set(c, var::story_ui_text, 0);  // no array first: a fresh array of one
              script::Set(c, var::story_ui_text, Player(run, 0)->id, 0);
+             script::Set(c, var::story_ui_text, 0, 1);  // no one joined there
          },
          "p0 0 0 | p1 0 0", "\"1\" \"old\""},
         {"an entry that names no instance", 1,
@@ -591,7 +591,7 @@ TEST(GamePauseInitiate, TournamentPortraitsComeFromTheTableOrTheCustomCharacters
             SetGlobal(var::settings_rounds, 0);
             SetGlobal(var::round_current, 1);
             SetGlobal(var::world_number, 0);
-            Set(c, var::collectibles_count, pc.builtins, 4);
+            gametest::SetBuiltInHeroes(c, pc.builtins);
             for (int32_t i = 0; i < 4; ++i) SetText(c, var::menu_pause_skin, "old", i);
             for (int32_t slot : pc.slots) Set(Player(run, slot), var::skin, pc.skins[size_t(slot)]);
             const double map = BuiltinReal(c, c, builtin::ds_map_create);

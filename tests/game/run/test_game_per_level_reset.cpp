@@ -112,7 +112,7 @@ TEST(PerLevelReset, TheLevelLeftIsClearedAndItsPointsKept) {
                  {&var::artefacts_weight_change, &var::artefact_w_wait, &var::artefact_fillup_sound, &var::aw_diff,
                   &var::aw_left_diff, &var::aw_lerp_time, &var::aw_fill_timer, &var::aw_filler,
                   &var::add_art_radioctive_donut_show, &var::add_art_radioctive_donut_frame, &var::artefact_w_level})
-                line += " " + Num(Get(c, *v, i));
+                line += " " + Num(gametest::ElementOr0(c, *v, i));
             h.Report(line);
         }
         for (const auto& change : h.soundChanges)

@@ -169,8 +169,9 @@ TEST(GameWeightBar, AGainIsPouredInPortionsOfAtMostOneLevelWithTheFillAndLevelUp
 }
 
 // The slots of players 2 and 3 that show no player (an entry of 0, another
-// object's instance, or past the end of the display list) stay as they are,
-// while the shown players' bars fill; nothing is read past an array's end.
+// object's instance) stay as they are, while the shown players' bars fill. A
+// display list shorter than the players (which the controller never makes:
+// it has four entries) is read past its end: the runtime's error.
 TEST(GameWeightBar, SlotsWithoutAShownPlayerStayIdleWhileTheOthersFill) {
     for (bool shortList : {false, true}) {
         SCOPED_TRACE(shortList ? "display list of two" : "entries that name no player");
@@ -194,6 +195,13 @@ TEST(GameWeightBar, SlotsWithoutAShownPlayerStayIdleWhileTheOthersFill) {
             SetBar(c, 2, {0.5, 0, 1, 0}, 2);
             SetBar(c, 3, {0.6, 0, 1, 0}, 3);
         };
+        if (shortList) {
+            const std::string said = run.RunToItsError(first + 14);
+            EXPECT_NE(said.find("second index out of bounds request 0,2 maximum size is 1"), std::string::npos)
+                << said;
+            EXPECT_NE(said.find("called from - tsl_Script_GameState"), std::string::npos) << said;
+            continue;
+        }
         run.afterStep = [&run, first](int32_t frame, CInstance* c) {
             if (frame != first + 13) return;
             for (int32_t slot = 0; slot < 4; ++slot) {

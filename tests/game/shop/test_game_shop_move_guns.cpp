@@ -514,8 +514,6 @@ struct Take {
 
 TEST(ShopGuns, TheGunTakenIsTheStandsOrARandomOneCountedWhenPaidAndStartsWithAFullMagazine) {
     const Take takes[] = {
-        // First, before anything wrote past the count's two entries.
-        {.what = "a third hero's paid random weapon", .story = 2, .countBefore = 0},
         {.what = "a paid random weapon"},
         {.what = "the second paid random weapon, the switch locked", .countBefore = 1},
         {.what = "the third, the switch already waiting", .countBefore = 2, .switchWaiting = true},
@@ -523,6 +521,9 @@ TEST(ShopGuns, TheGunTakenIsTheStandsOrARandomOneCountedWhenPaidAndStartsWithAFu
         {.what = "a stolen random weapon", .steal = true, .countBefore = 1},
         {.what = "gun 16 stolen mid-burst", .tile = 2, .steal = true},
         {.what = "gun 2 bought mid-burst", .tile = 0},
+        // Last: a third hero (a story the join never makes) reads past the
+        // count's two entries, the runtime's error.
+        {.what = "a third hero's paid random weapon", .story = 2, .countBefore = 0},
     };
     ShopRun run;
     run.steps = int32_t(std::size(takes));
@@ -580,7 +581,8 @@ TEST(ShopGuns, TheGunTakenIsTheStandsOrARandomOneCountedWhenPaidAndStartsWithAFu
         CInstance* view = InstanceHash::Find(views[0]);
         const double g = Get(p, var::gun);
         std::string counts;
-        for (int32_t s = 0; s < 4; ++s) counts += (s ? " " : "") + Num(GetGlobal(var::random_weapon_count, s));
+        for (int32_t s = 0; s < 4; ++s)
+            counts += (s ? " " : "") + Num(gametest::GlobalElementOr0(var::random_weapon_count, s));
         return "gun " + (g >= 0 && g <= 56 ? (takes[k].tile == 1 ? std::string("drawn") : Num(g)) : "bad " + Num(g)) +
                ", counts " + counts + ", switch " + Num(switches(c)) + ", bullets " + Num(Get(gun, var::bullets)) +
                ", view " + Num(view->x - p->x) + " " + Num(view->y - p->y) + " " + Num(view->depth) +
@@ -589,18 +591,20 @@ TEST(ShopGuns, TheGunTakenIsTheStandsOrARandomOneCountedWhenPaidAndStartsWithAFu
                Num(GetGlobal(var::ss_f)) +
                ", do nothing " + Num(GetGlobal(var::shop_do_nothing));
     };
-    const auto lines = controllerstep::Lines(run.Go());
+    const std::string said = run.RunToItsError(ShopRun::kFirst + run.steps + 1);
+    EXPECT_NE(said.find("second index out of bounds request 0,2 maximum size is 1"), std::string::npos) << said;
+    EXPECT_NE(said.find("called from - tsl_Script_PlayerMoveState"), std::string::npos) << said;
+    const auto lines = controllerstep::Lines(run.harness.report);
     // The shake has faded once since it started at 2.
     const std::string tail = ", bullets 0, view 0 -13 -5000 outline, log +1, shake 1.8 0.2, do nothing 0";
     const std::map<std::string, std::string> want = {
-        {"case 0", "gun drawn, counts 7 7 1 0, switch 0" + tail},
-        {"case 1", "gun drawn, counts 1 7 1 0, switch 0" + tail},
-        {"case 2", "gun drawn, counts 2 7 1 0, switch 1" + tail},
-        {"case 3", "gun drawn, counts 3 7 1 0, switch 1" + tail},
-        {"case 4", "gun drawn, counts 2 7 1 0, switch 0" + tail},
-        {"case 5", "gun drawn, counts 1 7 1 0, switch 0" + tail},
-        {"case 6", "gun 16, counts 0 7 1 0, switch 0" + tail},
-        {"case 7", "gun 2, counts 0 7 1 0, switch 0" + tail},
+        {"case 0", "gun drawn, counts 1 7 0 0, switch 0" + tail},
+        {"case 1", "gun drawn, counts 2 7 0 0, switch 1" + tail},
+        {"case 2", "gun drawn, counts 3 7 0 0, switch 1" + tail},
+        {"case 3", "gun drawn, counts 2 7 0 0, switch 0" + tail},
+        {"case 4", "gun drawn, counts 1 7 0 0, switch 0" + tail},
+        {"case 5", "gun 16, counts 0 7 0 0, switch 0" + tail},
+        {"case 6", "gun 2, counts 0 7 0 0, switch 0" + tail},
     };
     for (const auto& [key, value] : want) {
         const auto it = lines.find(key);

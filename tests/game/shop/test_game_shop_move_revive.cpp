@@ -370,6 +370,15 @@ TEST(ShopMoveRevive, ADailyMultiplierOutsideTheControllersArrayReadsAsZero) {
         {"slot 0 outside the daily run", 0, 1, 0, 0, "100 idle 0 paid 1"},
     };
     const auto lines = ShopRun(false, [&rows](Shop& shop) {
+        // The daily strip drawn after the payment reads both players' entries:
+        // by then the controller holds the four it is made with again (only the
+        // payment reads past the one element).
+        shop.run.harness.WatchEvent(game::event::o_MainController_Draw_64, [](CInstance* mc, CInstance*) {
+            for (int32_t k = 1; k < 4; ++k) {
+                script::Value entry;
+                if (!gametest::ReadQuietly(mc, var::daily_mp.slot, *entry, k)) Set(mc, var::daily_mp, 1, k);
+            }
+        });
         for (const Row& r : rows)
             shop.cases.push_back({r.key,
                                   [&shop, r] {
