@@ -194,6 +194,27 @@ protected:
     // `targets` instances of o_target (each joins g_targets), an o_empty
     // without instances and, last, the one instance whose Step runs the case.
     void BuildSelectorGame(int32_t targets, const char* actor, EventFunction step);
+
+    // One read in a game of its own, by an actor whose Step runs `step`
+    // (the first of a test in the game the fixture started): it printed
+    // "got" and the game went on, or, with `error`, the game ended with it.
+    void ExpectRead(bool& first, EventFunction step, const char* got, const char* error) {
+        if (!first) {
+            StartNewGame();
+            BindVariables();
+        }
+        first = false;
+        BuildSelectorGame(1, "o_reader", step);
+        const int code = RunInChild();
+        if (error) {
+            EXPECT_EQ(code, 1) << output;
+            EXPECT_NE(output.find(error), std::string::npos) << output;
+            EXPECT_EQ(output.find("read "), std::string::npos) << output;
+        } else {
+            EXPECT_EQ(code, 0) << output;
+            EXPECT_NE(output.find(std::string(got) + "\n"), std::string::npos) << output;
+        }
+    }
 };
 
 // Entries count down by dtr in the parent's End Step and run their Alarm
@@ -439,22 +460,8 @@ TEST_F(ScriptSupportGame, AReadOfAnotherInstanceRaisesOnlyForNoArrayAndForABuilt
     bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!first) {
-            StartNewGame();
-            BindVariables();
-        }
-        first = false;
         g_read = c.read;
-        BuildSelectorGame(1, "o_reader", SelectorReadStep);
-        const int code = RunInChild();
-        if (c.error) {
-            EXPECT_EQ(code, 1) << output;
-            EXPECT_NE(output.find(c.error), std::string::npos) << output;
-            EXPECT_EQ(output.find("read "), std::string::npos) << output;
-        } else {
-            EXPECT_EQ(code, 0) << output;
-            EXPECT_NE(output.find(std::string(c.got) + "\n"), std::string::npos) << output;
-        }
+        ExpectRead(first, SelectorReadStep, c.got, c.error);
     }
 }
 
@@ -530,22 +537,8 @@ TEST_F(ScriptSupportGame, AnOwnOrGlobalElementOutsideItsArrayIsTheRuntimesError)
     bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!first) {
-            StartNewGame();
-            BindVariables();
-        }
-        first = false;
         g_ownRead = c.read;
-        BuildSelectorGame(1, "o_reader", OwnReadStep);
-        const int code = RunInChild();
-        if (c.error) {
-            EXPECT_EQ(code, 1) << output;
-            EXPECT_NE(output.find(c.error), std::string::npos) << output;
-            EXPECT_EQ(output.find("read "), std::string::npos) << output;
-        } else {
-            EXPECT_EQ(code, 0) << output;
-            EXPECT_NE(output.find(std::string(c.got) + "\n"), std::string::npos) << output;
-        }
+        ExpectRead(first, OwnReadStep, c.got, c.error);
     }
 }
 
