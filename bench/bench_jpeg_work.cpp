@@ -105,11 +105,11 @@ struct Usual {
 };
 int g_h = 1, g_v = 1;
 Bytes Encode(const Usual& u) {
-    jpegtest::JpegSpec spec{u.width, u.height, u.kind, u.progressive, false, u.arithmetic};
-    spec.quality = 100;
+    jpegtest::JpegPicture picture{u.width, u.height, u.kind, u.progressive, false, u.arithmetic};
+    picture.quality = 100;
     g_h = u.h;
     g_v = u.v;
-    return jpegtest::EncodeJpeg(spec, Noise(size_t(u.width) * u.height * jpegtest::Components(u.kind)),
+    return jpegtest::EncodeJpeg(picture, Noise(size_t(u.width) * u.height * jpegtest::Components(u.kind)),
                                 [](jpeg_compress_struct* c) {
                                     c->comp_info[0].h_samp_factor = g_h;
                                     c->comp_info[0].v_samp_factor = g_v;

@@ -21,7 +21,7 @@ using Bytes = std::vector<uint8_t>;
 
 enum class JpegKind { kGrey, kRgb, kCmyk, kTwoComponents };
 
-struct JpegSpec {
+struct JpegPicture {
     int width;
     int height;
     JpegKind kind;
@@ -43,38 +43,38 @@ inline int Components(JpegKind kind) {
 }
 
 // Smooth gradients, so quality 100 without chroma subsampling stays close.
-inline Bytes JpegSamples(const JpegSpec& spec) {
-    const int n = Components(spec.kind);
-    Bytes s(static_cast<size_t>(spec.width) * spec.height * n);
-    for (int y = 0; y < spec.height; ++y)
-        for (int x = 0; x < spec.width; ++x)
+inline Bytes JpegSamples(const JpegPicture& picture) {
+    const int n = Components(picture.kind);
+    Bytes s(static_cast<size_t>(picture.width) * picture.height * n);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
             for (int c = 0; c < n; ++c)
-                s[(static_cast<size_t>(y) * spec.width + x) * n + c] =
-                    static_cast<uint8_t>(40 + (x * 160) / spec.width + (c == 1 ? (y * 50) / spec.height : 0) + c * 10);
+                s[(static_cast<size_t>(y) * picture.width + x) * n + c] = static_cast<uint8_t>(
+                    40 + (x * 160) / picture.width + (c == 1 ? (y * 50) / picture.height : 0) + c * 10);
     return s;
 }
 
-inline void SetUpCompressor(jpeg_compress_struct* c, const JpegSpec& spec) {
-    c->image_width = static_cast<JDIMENSION>(spec.width);
-    c->image_height = static_cast<JDIMENSION>(spec.height);
-    c->input_components = Components(spec.kind);
-    switch (spec.kind) {
+inline void SetUpCompressor(jpeg_compress_struct* c, const JpegPicture& picture) {
+    c->image_width = static_cast<JDIMENSION>(picture.width);
+    c->image_height = static_cast<JDIMENSION>(picture.height);
+    c->input_components = Components(picture.kind);
+    switch (picture.kind) {
         case JpegKind::kGrey: c->in_color_space = JCS_GRAYSCALE; break;
         case JpegKind::kRgb: c->in_color_space = JCS_RGB; break;
         case JpegKind::kCmyk: c->in_color_space = JCS_CMYK; break;
         case JpegKind::kTwoComponents: c->in_color_space = JCS_UNKNOWN; break;
     }
     jpeg_set_defaults(c);
-    jpeg_set_quality(c, spec.quality, TRUE);
+    jpeg_set_quality(c, picture.quality, TRUE);
     for (int i = 0; i < c->num_components; ++i) c->comp_info[i].h_samp_factor = c->comp_info[i].v_samp_factor = 1;
-    if (spec.subsampled) c->comp_info[0].h_samp_factor = c->comp_info[0].v_samp_factor = 2;
-    c->arith_code = spec.arithmetic ? TRUE : FALSE;
-    if (spec.progressive) jpeg_simple_progression(c);
-    c->restart_interval = static_cast<unsigned int>(spec.restartInterval);
+    if (picture.subsampled) c->comp_info[0].h_samp_factor = c->comp_info[0].v_samp_factor = 2;
+    c->arith_code = picture.arithmetic ? TRUE : FALSE;
+    if (picture.progressive) jpeg_simple_progression(c);
+    c->restart_interval = static_cast<unsigned int>(picture.restartInterval);
 }
 
-inline void WriteScanlines(jpeg_compress_struct* c, const JpegSpec& spec, const Bytes& samples) {
-    const size_t stride = static_cast<size_t>(spec.width) * Components(spec.kind);
+inline void WriteScanlines(jpeg_compress_struct* c, const JpegPicture& picture, const Bytes& samples) {
+    const size_t stride = static_cast<size_t>(picture.width) * Components(picture.kind);
     while (c->next_scanline < c->image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(samples.data() + stride * c->next_scanline);
         jpeg_write_scanlines(c, &row, 1);
@@ -89,7 +89,8 @@ inline Bytes TakeBuffer(unsigned char* buffer, unsigned long size) {
 
 // `adjust`, where given, changes the compressor's set-up before it starts
 // (its sampling, its scans).
-inline Bytes EncodeJpeg(const JpegSpec& spec, const Bytes& samples, void (*adjust)(jpeg_compress_struct*) = nullptr) {
+inline Bytes EncodeJpeg(const JpegPicture& picture, const Bytes& samples,
+                        void (*adjust)(jpeg_compress_struct*) = nullptr) {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
     c.err = jpeg_std_error(&err);
@@ -97,10 +98,10 @@ inline Bytes EncodeJpeg(const JpegSpec& spec, const Bytes& samples, void (*adjus
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&c, &buffer, &size);
-    SetUpCompressor(&c, spec);
+    SetUpCompressor(&c, picture);
     if (adjust) adjust(&c);
     jpeg_start_compress(&c, TRUE);
-    WriteScanlines(&c, spec, samples);
+    WriteScanlines(&c, picture, samples);
     jpeg_finish_compress(&c);
     jpeg_destroy_compress(&c);
     return TakeBuffer(buffer, size);

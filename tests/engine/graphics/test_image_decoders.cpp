@@ -102,18 +102,18 @@ using jpegtest::Components;
 using jpegtest::EncodeJpeg;
 using jpegtest::JpegKind;
 using jpegtest::JpegSamples;
-using jpegtest::JpegSpec;
+using jpegtest::JpegPicture;
 using jpegtest::SetUpCompressor;
 using jpegtest::TakeBuffer;
 using jpegtest::WriteScanlines;
 
 // A tables-only datastream, then the image without its tables.
-void EncodeJpegAbbreviated(const JpegSpec& spec, const Bytes& samples, Bytes* tables, Bytes* image) {
+void EncodeJpegAbbreviated(const JpegPicture& picture, const Bytes& samples, Bytes* tables, Bytes* image) {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
     c.err = jpeg_std_error(&err);
     jpeg_create_compress(&c);
-    SetUpCompressor(&c, spec);
+    SetUpCompressor(&c, picture);
     unsigned char* tableBuffer = nullptr;
     unsigned long tableSize = 0;
     jpeg_mem_dest(&c, &tableBuffer, &tableSize);
@@ -122,7 +122,7 @@ void EncodeJpegAbbreviated(const JpegSpec& spec, const Bytes& samples, Bytes* ta
     unsigned long imageSize = 0;
     jpeg_mem_dest(&c, &imageBuffer, &imageSize);
     jpeg_start_compress(&c, FALSE);
-    WriteScanlines(&c, spec, samples);
+    WriteScanlines(&c, picture, samples);
     jpeg_finish_compress(&c);
     jpeg_destroy_compress(&c);
     *tables = TakeBuffer(tableBuffer, tableSize);
@@ -149,7 +149,7 @@ struct GifImage {
     Bytes controlBefore;                 // the 4 bytes of a graphics-control extension before it, or empty
 };
 
-struct GifSpec {
+struct GifPicture {
     int width = 0;
     int height = 0;
     std::vector<GifColorType> globalMap;  // empty: none
@@ -166,17 +166,17 @@ ColorMapObject* MakeMap(const std::vector<GifColorType>& colours) {
     return colours.empty() ? nullptr : GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
 }
 
-Bytes EncodeGif(const GifSpec& spec) {
+Bytes EncodeGif(const GifPicture& picture) {
     Bytes out;
     int error = 0;
     GifFileType* gif = EGifOpen(&out, AppendBytes, &error);
     EXPECT_NE(gif, nullptr);
     if (!gif) return out;
     EGifSetGifVersion(gif, true);
-    ColorMapObject* global = MakeMap(spec.globalMap);
-    EXPECT_EQ(EGifPutScreenDesc(gif, spec.width, spec.height, 8, 0, global), GIF_OK);
+    ColorMapObject* global = MakeMap(picture.globalMap);
+    EXPECT_EQ(EGifPutScreenDesc(gif, picture.width, picture.height, 8, 0, global), GIF_OK);
     GifFreeMapObject(global);
-    for (const GifImage& image : spec.images) {
+    for (const GifImage& image : picture.images) {
         if (!image.controlBefore.empty()) {
             EXPECT_EQ(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, image.controlBefore.data()), GIF_OK);
         }
@@ -226,12 +226,12 @@ std::vector<GifColorType> Palette(int count) {
 }
 
 // A width x height screen with a global map of the given size and no image yet.
-GifSpec Screen(int width, int height, int colours) {
-    GifSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.globalMap = Palette(colours);
-    return spec;
+GifPicture Screen(int width, int height, int colours) {
+    GifPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.globalMap = Palette(colours);
+    return picture;
 }
 
 GifImage FullImage(int width, int height, int colours) {
@@ -255,7 +255,7 @@ uint32_t MapColour(const std::vector<GifColorType>& map, int index, uint8_t alph
 
 struct JpegCase {
     const char* name;
-    JpegSpec spec;
+    JpegPicture picture;
 };
 
 TEST(ImageDecoders, JpegPixelsMatchTheEncodedImageWithinTolerance) {
@@ -269,20 +269,20 @@ TEST(ImageDecoders, JpegPixelsMatchTheEncodedImageWithinTolerance) {
     };
     for (const JpegCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes samples = JpegSamples(c.spec);
-        const Bytes file = EncodeJpeg(c.spec, samples);
+        const Bytes samples = JpegSamples(c.picture);
+        const Bytes file = EncodeJpeg(c.picture, samples);
         Decoded d;
         DecodeJpeg(file, &d);
         ASSERT_NE(d.pixels, nullptr);
         ASSERT_TRUE(NullOrWhole(d));
-        ASSERT_EQ(d.width, c.spec.width);
-        ASSERT_EQ(d.height, c.spec.height);
-        const int n = Components(c.spec.kind);
+        ASSERT_EQ(d.width, c.picture.width);
+        ASSERT_EQ(d.height, c.picture.height);
+        const int n = Components(c.picture.kind);
         int worst = 0;
         for (int y = 0; y < d.height; ++y)
             for (int x = 0; x < d.width; ++x) {
                 const uint8_t* p = d.At(x, y);
-                const uint8_t* s = &samples[(static_cast<size_t>(y) * c.spec.width + x) * n];
+                const uint8_t* s = &samples[(static_cast<size_t>(y) * c.picture.width + x) * n];
                 if (n == 1) {
                     // Grey: one value in all three colour bytes, opaque.
                     ASSERT_EQ(p[0], p[1]);
@@ -301,18 +301,18 @@ TEST(ImageDecoders, JpegPixelsMatchTheEncodedImageWithinTolerance) {
 }
 
 TEST(ImageDecoders, JpegBlockComesFromTheMemoryManager) {
-    const JpegSpec spec{40, 30, JpegKind::kRgb};
+    const JpegPicture picture{40, 30, JpegKind::kRgb};
     Decoded d;
-    DecodeJpeg(EncodeJpeg(spec, JpegSamples(spec)), &d);
+    DecodeJpeg(EncodeJpeg(picture, JpegSamples(picture)), &d);
     ASSERT_NE(d.pixels, nullptr);
     EXPECT_GE(MemoryManager::Capacity(d.pixels), size_t{40} * 30 * 4);
 }
 
 TEST(ImageDecoders, JpegTablesOnlyDatastreamBeforeTheImageIsReadThrough) {
-    const JpegSpec spec{16, 16, JpegKind::kRgb};
-    const Bytes samples = JpegSamples(spec);
+    const JpegPicture picture{16, 16, JpegKind::kRgb};
+    const Bytes samples = JpegSamples(picture);
     Bytes tables, image;
-    EncodeJpegAbbreviated(spec, samples, &tables, &image);
+    EncodeJpegAbbreviated(picture, samples, &tables, &image);
     Bytes both = tables;
     both.insert(both.end(), image.begin(), image.end());
     Decoded d;
@@ -335,9 +335,9 @@ TEST(ImageDecoders, JpegTablesOnlyDatastreamBeforeTheImageIsReadThrough) {
 }
 
 TEST(ImageDecoders, JpegFailuresGiveNull) {
-    const JpegSpec twoSpec{8, 8, JpegKind::kTwoComponents};
-    const Bytes two = EncodeJpeg(twoSpec, JpegSamples(twoSpec));
-    const JpegSpec rgb{8, 8, JpegKind::kRgb};
+    const JpegPicture twoPicture{8, 8, JpegKind::kTwoComponents};
+    const Bytes two = EncodeJpeg(twoPicture, JpegSamples(twoPicture));
+    const JpegPicture rgb{8, 8, JpegKind::kRgb};
     Bytes badPrecision = EncodeJpeg(rgb, JpegSamples(rgb));
     const size_t frame = FrameSizeOffset(badPrecision);
     ASSERT_GT(frame, 0u);
@@ -361,8 +361,8 @@ TEST(ImageDecoders, JpegFailuresGiveNull) {
 }
 
 TEST(ImageDecoders, JpegAtThePixelLimitDecodesAndAboveIsRefused) {
-    const JpegSpec spec{10, 10, JpegKind::kGrey};
-    const Bytes file = EncodeJpeg(spec, JpegSamples(spec));
+    const JpegPicture picture{10, 10, JpegKind::kGrey};
+    const Bytes file = EncodeJpeg(picture, JpegSamples(picture));
     {
         PixelLimitScope limit(100);
         Decoded d;
@@ -396,10 +396,10 @@ TEST(ImageDecoders, PixelLimitBelowOneIsOne) {
 // ---- GIF tests ----
 
 TEST(ImageDecoders, GifColoursComeFromTheGlobalMapAllOpaqueWithoutControlExtension) {
-    GifSpec spec = Screen(6, 4, 8);
-    spec.images.push_back(FullImage(6, 4, 8));
+    GifPicture picture = Screen(6, 4, 8);
+    picture.images.push_back(FullImage(6, 4, 8));
     Decoded d;
-    DecodeGif(EncodeGif(spec), &d);
+    DecodeGif(EncodeGif(picture), &d);
     ASSERT_NE(d.pixels, nullptr);
     ASSERT_TRUE(NullOrWhole(d));
     ASSERT_EQ(d.width, 6);
@@ -407,7 +407,8 @@ TEST(ImageDecoders, GifColoursComeFromTheGlobalMapAllOpaqueWithoutControlExtensi
     EXPECT_GE(MemoryManager::Capacity(d.pixels), size_t{6} * 4 * 4);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x)
-            ASSERT_EQ(d.Word(x, y), MapColour(spec.globalMap, spec.images[0].indices[y * 6 + x], 255)) << x << "," << y;
+            ASSERT_EQ(d.Word(x, y), MapColour(picture.globalMap, picture.images[0].indices[y * 6 + x], 255))
+                << x << "," << y;
 }
 
 TEST(ImageDecoders, GifTransparencyFollowsTheControlExtensionFlag) {
@@ -425,19 +426,19 @@ TEST(ImageDecoders, GifTransparencyFollowsTheControlExtensionFlag) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        GifSpec spec = Screen(7, 3, 8);
-        spec.images.push_back(FullImage(7, 3, 8));
-        spec.images[0].controlBefore = c.control;
+        GifPicture picture = Screen(7, 3, 8);
+        picture.images.push_back(FullImage(7, 3, 8));
+        picture.images[0].controlBefore = c.control;
         Decoded d;
-        DecodeGif(EncodeGif(spec), &d);
+        DecodeGif(EncodeGif(picture), &d);
         ASSERT_NE(d.pixels, nullptr);
         int cleared = 0;
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 7; ++x) {
-                const int index = spec.images[0].indices[y * 7 + x];
+                const int index = picture.images[0].indices[y * 7 + x];
                 const uint8_t alpha = index == c.transparent ? 0 : 255;
                 cleared += alpha == 0;
-                ASSERT_EQ(d.Word(x, y), MapColour(spec.globalMap, index, alpha)) << x << "," << y;
+                ASSERT_EQ(d.Word(x, y), MapColour(picture.globalMap, index, alpha)) << x << "," << y;
             }
         if (c.transparent >= 0 && c.transparent < 8) {
             EXPECT_GT(cleared, 0);
@@ -446,19 +447,19 @@ TEST(ImageDecoders, GifTransparencyFollowsTheControlExtensionFlag) {
 }
 
 TEST(ImageDecoders, GifControlExtensionAfterTheFirstImageDoesNotApplyToIt) {
-    GifSpec spec = Screen(4, 2, 4);
-    spec.images.push_back(FullImage(4, 2, 4));
+    GifPicture picture = Screen(4, 2, 4);
+    picture.images.push_back(FullImage(4, 2, 4));
     GifImage second = FullImage(4, 2, 4);
     second.controlBefore = {0x01, 0, 0, 0};
     for (uint8_t& i : second.indices) i = 0;
-    spec.images.push_back(second);
+    picture.images.push_back(second);
     Decoded d;
-    DecodeGif(EncodeGif(spec), &d);
+    DecodeGif(EncodeGif(picture), &d);
     ASSERT_NE(d.pixels, nullptr);
     // Only the first image is drawn, and it keeps every pixel opaque.
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x)
-            ASSERT_EQ(d.Word(x, y), MapColour(spec.globalMap, spec.images[0].indices[y * 4 + x], 255));
+            ASSERT_EQ(d.Word(x, y), MapColour(picture.globalMap, picture.images[0].indices[y * 4 + x], 255));
 }
 
 TEST(ImageDecoders, GifColourMapChoice) {
@@ -472,26 +473,26 @@ TEST(ImageDecoders, GifColourMapChoice) {
     } cases[] = {{"global only", true, false}, {"local only", false, true}, {"both: the image's own", true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        GifSpec spec;
-        spec.width = 4;
-        spec.height = 3;
-        if (c.global) spec.globalMap = global;
-        spec.images.push_back(FullImage(4, 3, 4));
-        if (c.local) spec.images[0].localMap = local;
+        GifPicture picture;
+        picture.width = 4;
+        picture.height = 3;
+        if (c.global) picture.globalMap = global;
+        picture.images.push_back(FullImage(4, 3, 4));
+        if (c.local) picture.images[0].localMap = local;
         const std::vector<GifColorType>& used = c.local ? local : global;
         Decoded d;
-        DecodeGif(EncodeGif(spec), &d);
+        DecodeGif(EncodeGif(picture), &d);
         ASSERT_NE(d.pixels, nullptr);
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 4; ++x)
-                ASSERT_EQ(d.Word(x, y), MapColour(used, spec.images[0].indices[y * 4 + x], 255)) << x << "," << y;
+                ASSERT_EQ(d.Word(x, y), MapColour(used, picture.images[0].indices[y * 4 + x], 255)) << x << "," << y;
     }
 }
 
 TEST(ImageDecoders, GifWithoutAnyColourMapIsTransparentBlack) {
-    GifSpec spec = Screen(5, 3, 4);
-    spec.images.push_back(FullImage(5, 3, 4));
-    const Bytes file = CutGlobalMap(EncodeGif(spec), -1);
+    GifPicture picture = Screen(5, 3, 4);
+    picture.images.push_back(FullImage(5, 3, 4));
+    const Bytes file = CutGlobalMap(EncodeGif(picture), -1);
     Decoded d;
     DecodeGif(file, &d);
     ASSERT_NE(d.pixels, nullptr);
@@ -502,21 +503,22 @@ TEST(ImageDecoders, GifWithoutAnyColourMapIsTransparentBlack) {
 }
 
 TEST(ImageDecoders, GifIndicesPastAShortColourMapReadNothingOutsideIt) {
-    GifSpec spec = Screen(8, 1, 256);
+    GifPicture picture = Screen(8, 1, 256);
     GifImage image;
     image.width = 8;
     image.height = 1;
     image.indices = {0, 1, 2, 3, 5, 200, 255, 1};
     image.controlBefore = {0x01, 0, 0, 5};
-    spec.images.push_back(image);
+    picture.images.push_back(image);
     // Two entries left in the map; the image still codes 8-bit indices.
-    const Bytes file = CutGlobalMap(EncodeGif(spec), 0);
+    const Bytes file = CutGlobalMap(EncodeGif(picture), 0);
     Decoded d;
     DecodeGif(file, &d);
     ASSERT_NE(d.pixels, nullptr);
     const uint32_t black = Rgba(0, 0, 0, 255);
-    const uint32_t expected[8] = {MapColour(spec.globalMap, 0, 255), MapColour(spec.globalMap, 1, 255), black, black,
-                                  Rgba(0, 0, 0, 0), black, black, MapColour(spec.globalMap, 1, 255)};
+    const uint32_t expected[8] = {MapColour(picture.globalMap, 0, 255), MapColour(picture.globalMap, 1, 255),
+                                  black, black, Rgba(0, 0, 0, 0), black, black,
+                                  MapColour(picture.globalMap, 1, 255)};
     for (int x = 0; x < 8; ++x) EXPECT_EQ(d.Word(x, 0), expected[x]) << x;
 }
 
@@ -533,13 +535,13 @@ TEST(ImageDecoders, GifImageIsPlacedAtItsOffsetAndClippedToTheScreen) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        GifSpec spec = Screen(8, 6, 16);
+        GifPicture picture = Screen(8, 6, 16);
         GifImage image = FullImage(c.width, c.height, 16);
         image.left = c.left;
         image.top = c.top;
-        spec.images.push_back(image);
+        picture.images.push_back(image);
         Decoded d;
-        DecodeGif(EncodeGif(spec), &d);
+        DecodeGif(EncodeGif(picture), &d);
         ASSERT_NE(d.pixels, nullptr);
         ASSERT_EQ(d.width, 8);
         ASSERT_EQ(d.height, 6);
@@ -548,7 +550,8 @@ TEST(ImageDecoders, GifImageIsPlacedAtItsOffsetAndClippedToTheScreen) {
                 const int ix = x - c.left, iy = y - c.top;
                 const bool covered = ix >= 0 && iy >= 0 && ix < c.width && iy < c.height;
                 const uint32_t want =
-                    covered ? MapColour(spec.globalMap, image.indices[static_cast<size_t>(iy * c.width + ix)], 255) : 0u;
+                    covered ? MapColour(picture.globalMap, image.indices[static_cast<size_t>(iy * c.width + ix)], 255)
+                            : 0u;
                 ASSERT_EQ(d.Word(x, y), want) << x << "," << y;
             }
     }
@@ -557,24 +560,24 @@ TEST(ImageDecoders, GifImageIsPlacedAtItsOffsetAndClippedToTheScreen) {
 TEST(ImageDecoders, GifInterlacedRowsComeOutInScreenOrder) {
     for (int height : {1, 2, 5, 11, 17}) {
         SCOPED_TRACE(height);
-        GifSpec spec = Screen(2, height, 32);
+        GifPicture picture = Screen(2, height, 32);
         GifImage image;
         image.width = 2;
         image.height = height;
         image.interlace = true;
         for (int y = 0; y < height; ++y) image.indices.insert(image.indices.end(), 2, static_cast<uint8_t>(y));
-        spec.images.push_back(image);
+        picture.images.push_back(image);
         Decoded d;
-        DecodeGif(EncodeGif(spec), &d);
+        DecodeGif(EncodeGif(picture), &d);
         ASSERT_NE(d.pixels, nullptr);
-        for (int y = 0; y < height; ++y) ASSERT_EQ(d.Word(1, y), MapColour(spec.globalMap, y, 255)) << y;
+        for (int y = 0; y < height; ++y) ASSERT_EQ(d.Word(1, y), MapColour(picture.globalMap, y, 255)) << y;
     }
 }
 
 TEST(ImageDecoders, GifAtThePixelLimitDecodesAndAboveIsRefused) {
-    GifSpec spec = Screen(10, 10, 4);
-    spec.images.push_back(FullImage(10, 10, 4));
-    const Bytes file = EncodeGif(spec);
+    GifPicture picture = Screen(10, 10, 4);
+    picture.images.push_back(FullImage(10, 10, 4));
+    const Bytes file = EncodeGif(picture);
     {
         PixelLimitScope limit(100);
         Decoded d;
@@ -601,16 +604,16 @@ TEST(ImageDecoders, GifAtThePixelLimitDecodesAndAboveIsRefused) {
 }
 
 TEST(ImageDecoders, GifImageLargerThanTheLimitFailsInsideASmallScreen) {
-    GifSpec spec = Screen(4, 4, 4);
-    spec.images.push_back(FullImage(60, 1, 4));
-    const Bytes file = EncodeGif(spec);
+    GifPicture picture = Screen(4, 4, 4);
+    picture.images.push_back(FullImage(60, 1, 4));
+    const Bytes file = EncodeGif(picture);
     {
         PixelLimitScope limit(60);
         Decoded d;
         DecodeGif(file, &d);
         ASSERT_NE(d.pixels, nullptr);
         EXPECT_EQ(d.width, 4);
-        EXPECT_EQ(d.Word(3, 0), MapColour(spec.globalMap, spec.images[0].indices[3], 255));
+        EXPECT_EQ(d.Word(3, 0), MapColour(picture.globalMap, picture.images[0].indices[3], 255));
     }
     PixelLimitScope limit(59);
     Decoded d;
@@ -619,11 +622,11 @@ TEST(ImageDecoders, GifImageLargerThanTheLimitFailsInsideASmallScreen) {
 }
 
 TEST(ImageDecoders, GifFailuresGiveNull) {
-    GifSpec spec = Screen(3, 3, 2);
-    const Bytes noImage = EncodeGif(spec);
-    spec.images.push_back(FullImage(3, 3, 2));
-    spec.images.push_back(FullImage(3, 3, 2));
-    const Bytes good = EncodeGif(spec);
+    GifPicture picture = Screen(3, 3, 2);
+    const Bytes noImage = EncodeGif(picture);
+    picture.images.push_back(FullImage(3, 3, 2));
+    picture.images.push_back(FullImage(3, 3, 2));
+    const Bytes good = EncodeGif(picture);
     // The second image's data cut inside a sub-block: the whole file is read,
     // so the decode fails although the first image is complete.
     Bytes brokenSecond(good.begin(), good.end() - 4);
@@ -657,24 +660,24 @@ TEST(ImageDecoders, GifFailuresGiveNull) {
 // ---- Cut and corrupted files ----
 
 Bytes SmallJpeg(bool progressive) {
-    const JpegSpec spec{20, 12, JpegKind::kRgb, progressive};
-    return EncodeJpeg(spec, JpegSamples(spec));
+    const JpegPicture picture{20, 12, JpegKind::kRgb, progressive};
+    return EncodeJpeg(picture, JpegSamples(picture));
 }
 
 Bytes SmallGif() {
-    GifSpec spec = Screen(12, 9, 16);
+    GifPicture picture = Screen(12, 9, 16);
     GifImage image = FullImage(9, 7, 16);
     image.left = 2;
     image.top = 1;
     image.interlace = true;
     image.localMap = Palette(16);
     image.controlBefore = {0x01, 0, 0, 4};
-    spec.images.push_back(image);
+    picture.images.push_back(image);
     // With its own map too: giflib's encoder loses an image's map when the
     // next image has none.
-    spec.images.push_back(FullImage(5, 5, 16));
-    spec.images.back().localMap = Palette(16);
-    return EncodeGif(spec);
+    picture.images.push_back(FullImage(5, 5, 16));
+    picture.images.back().localMap = Palette(16);
+    return EncodeGif(picture);
 }
 
 TEST(ImageDecoders, EveryPrefixOfAJpegGivesNullOrAWholeImage) {
@@ -756,8 +759,8 @@ struct BoundedCase {
 
 std::vector<BoundedCase> BoundedCases() {
     constexpr int kWidth = 40, kHeight = 30;
-    const JpegSpec jpeg{kWidth, kHeight, JpegKind::kRgb};
-    GifSpec gif = Screen(kWidth, kHeight, 8);
+    const JpegPicture jpeg{kWidth, kHeight, JpegKind::kRgb};
+    GifPicture gif = Screen(kWidth, kHeight, 8);
     gif.images.push_back(FullImage(kWidth, kHeight, 8));
     const std::vector<uint32_t> png(size_t(kWidth) * kHeight, 0xFF336699u);
     return {
@@ -855,10 +858,10 @@ TEST(ImageDecoders, BoundedDecodesOfBytesThatAreNoImageAreCorrupt) {
 // behind a small first one is refused at the description of the image that
 // passes it, before any of that image's rows is read.
 TEST(ImageDecoders, AGifsImagesTogetherCountAgainstThePixelLimit) {
-    GifSpec spec = Screen(1, 1, 4);
-    spec.images.push_back(FullImage(1, 1, 4));
-    for (int i = 0; i < 30; ++i) spec.images.push_back(FullImage(20, 20, 4));
-    const Bytes file = EncodeGif(spec);
+    GifPicture picture = Screen(1, 1, 4);
+    picture.images.push_back(FullImage(1, 1, 4));
+    for (int i = 0; i < 30; ++i) picture.images.push_back(FullImage(20, 20, 4));
+    const Bytes file = EncodeGif(picture);
     const struct {
         int64_t pixels;
         bool decodes;
@@ -966,7 +969,7 @@ int64_t RowsDecoded(const ImageDecodeWork& work) { return work.gifPixels + work.
 
 std::vector<BoundedCase> EveryKindOfImage() {
     std::vector<BoundedCase> cases = BoundedCases();
-    const JpegSpec progressive{40, 30, JpegKind::kRgb, true};
+    const JpegPicture progressive{40, 30, JpegKind::kRgb, true};
     cases.push_back({"progressive JPEG", EncodeJpeg(progressive, JpegSamples(progressive)),
                      [](const Bytes& f, const ImageDecodeLimits& l) {
                          return JPEG_DecodeWithin(f.data(), static_cast<int32_t>(f.size()), l);
@@ -1332,13 +1335,13 @@ TEST(ImageDecoders, EveryUsualEncodingIsWithinItsAllowance) {
                     for (int restarts : {0, 1})
                         for (int size : {1, 9, 70}) {
                             if (subsampled && kind == JpegKind::kGrey) continue;
-                            JpegSpec spec{size, size + 3, kind, progressive, subsampled, arithmetic, restarts};
+                            JpegPicture picture{size, size + 3, kind, progressive, subsampled, arithmetic, restarts};
                             SCOPED_TRACE(testing::Message() << Components(kind) << " components, " << size
                                                             << (progressive ? " progressive" : " baseline")
                                                             << (subsampled ? " subsampled" : "")
                                                             << (arithmetic ? " arithmetic" : "")
                                                             << (restarts ? " restarts" : ""));
-                            ExpectLoadsWithinItsAllowance(EncodeJpeg(spec, JpegSamples(spec)));
+                            ExpectLoadsWithinItsAllowance(EncodeJpeg(picture, JpegSamples(picture)));
                             ++files;
                         }
     EXPECT_EQ(files, 120);
@@ -1362,8 +1365,8 @@ TEST(ImageDecoders, EveryUsualEncodingOfNoiseIsWithinItsAllowance) {
                         for (int quality : {90, 100})
                             for (const auto& [w, h] : {std::pair{1, 1}, {8, 8}, {9, 12}, {8, 1024}, {1024, 8}, {70, 73}}) {
                                 if (subsampled && kind == JpegKind::kGrey) continue;
-                                JpegSpec spec{w, h, kind, progressive, subsampled, arithmetic, restarts};
-                                spec.quality = quality;
+                                JpegPicture picture{w, h, kind, progressive, subsampled, arithmetic, restarts};
+                                picture.quality = quality;
                                 SCOPED_TRACE(testing::Message() << Components(kind) << " components, " << w << " x "
                                                                 << h << (progressive ? " progressive" : " baseline")
                                                                 << (subsampled ? " subsampled" : "")
@@ -1373,7 +1376,7 @@ TEST(ImageDecoders, EveryUsualEncodingOfNoiseIsWithinItsAllowance) {
                                 Bytes noise(static_cast<size_t>(w) * h * Components(kind));
                                 std::mt19937 random(static_cast<uint32_t>(files));
                                 for (uint8_t& b : noise) b = static_cast<uint8_t>(random());
-                                ExpectLoadsWithinItsAllowance(EncodeJpeg(spec, noise));
+                                ExpectLoadsWithinItsAllowance(EncodeJpeg(picture, noise));
                                 ++files;
                             }
     EXPECT_EQ(files, 480);
@@ -1424,9 +1427,9 @@ TEST(ImageDecoders, AnArithmeticCodedFrameMayAskWhatLibjpegsOwnArithmeticScansAs
         int loads;        // the most copies that load
         int64_t allowance;
     };
-    const JpegSpec progressive{48, 40, JpegKind::kGrey, true, false, true};
-    const JpegSpec sequentialSpec{64, 32, JpegKind::kRgb, false, false, true};
-    const Bytes sequential = EncodeJpeg(sequentialSpec, JpegSamples(sequentialSpec), [](jpeg_compress_struct* c) {
+    const JpegPicture progressive{48, 40, JpegKind::kGrey, true, false, true};
+    const JpegPicture sequentialPicture{64, 32, JpegKind::kRgb, false, false, true};
+    const Bytes sequential = EncodeJpeg(sequentialPicture, JpegSamples(sequentialPicture), [](jpeg_compress_struct* c) {
         c->comp_info[0].h_samp_factor = 4;
         c->comp_info[0].v_samp_factor = 2;
         static const jpeg_scan_info scans[3] = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
@@ -1595,9 +1598,9 @@ ReferenceDecode DecodeThroughLibjpeg(const Bytes& file) {
 TEST(ImageDecoders, AProgressiveScanHeaderTheDecoderRefusesFailsTheFileBeforeAnyScanBegins) {
     for (bool arithmetic : {false, true}) {
         SCOPED_TRACE(arithmetic ? "arithmetic coding" : "Huffman coding");
-        JpegSpec spec{16, 16, JpegKind::kRgb, true};
-        spec.arithmetic = arithmetic;
-        const Bytes file = EncodeJpeg(spec, JpegSamples(spec));
+        JpegPicture picture{16, 16, JpegKind::kRgb, true};
+        picture.arithmetic = arithmetic;
+        const Bytes file = EncodeJpeg(picture, JpegSamples(picture));
         const std::vector<std::pair<size_t, size_t>> scans = jpegtest::Scans(file);
         ASSERT_EQ(scans.size(), 10u);
         // The last scan's data, under each header.
@@ -1663,16 +1666,16 @@ namespace test_image_decoders {
 // before any scan is begun, wherever the field lies.
 TEST(ImageDecoders, EveryScanHeaderAndMarkerFieldTheDecoderRefusesFailsTheFileBeforeAnyScanBegins) {
     using namespace jpeghand;
-    const JpegSpec colourSpec{16, 16, JpegKind::kRgb, true};
-    const Bytes colour = EncodeJpeg(colourSpec, JpegSamples(colourSpec));
+    const JpegPicture colourPicture{16, 16, JpegKind::kRgb, true};
+    const Bytes colour = EncodeJpeg(colourPicture, JpegSamples(colourPicture));
     const std::vector<std::pair<size_t, size_t>> scans = jpegtest::Scans(colour);
     ASSERT_EQ(scans.size(), 10u);
-    JpegSpec restartSpec = colourSpec;
-    restartSpec.restartInterval = 1;
-    const Bytes restarts = EncodeJpeg(restartSpec, JpegSamples(restartSpec));
+    JpegPicture restartPicture = colourPicture;
+    restartPicture.restartInterval = 1;
+    const Bytes restarts = EncodeJpeg(restartPicture, JpegSamples(restartPicture));
     const std::vector<std::pair<size_t, size_t>> restartScans = jpegtest::Scans(restarts);
-    const JpegSpec greySpec{16, 16, JpegKind::kGrey};
-    const Bytes grey = EncodeJpeg(greySpec, JpegSamples(greySpec));
+    const JpegPicture greyPicture{16, 16, JpegKind::kGrey};
+    const Bytes grey = EncodeJpeg(greyPicture, JpegSamples(greyPicture));
     const size_t greyEnd = grey.size() - 2;
 
     const auto insert = [](Bytes file, size_t at, const Bytes& bytes) {
@@ -1834,8 +1837,9 @@ TEST(ImageDecoders, RandomChangesAreRefusedBeforeAnyScanExactlyWhenLibjpegStopsO
     for (bool arithmetic : {false, true})
         for (bool progressive : {false, true})
         for (int restarts : {0, 2}) {
-            JpegSpec spec{24, 16, progressive ? JpegKind::kRgb : JpegKind::kGrey, progressive, progressive, arithmetic, restarts};
-            const Bytes file = EncodeJpeg(spec, JpegSamples(spec));
+            JpegPicture picture{
+                24, 16, progressive ? JpegKind::kRgb : JpegKind::kGrey, progressive, progressive, arithmetic, restarts};
+            const Bytes file = EncodeJpeg(picture, JpegSamples(picture));
             for (int round = 0; round < 300; ++round) {
                 Bytes changed = file;
                 const int changes = 1 + int(random() % 3);

@@ -891,8 +891,8 @@ TEST_F(ImageDownloadWiring, AGifOfManyLargeImagesIsRefusedAsTooLargeHavingDecode
 // picture with its last scan three times more (13 scans, 252918 units)
 // loads whole both ways.
 TEST_F(ImageDownloadWiring, AJpegWhoseScansPassTheBoundIsRefusedBeforeAnyScanBegins) {
-    const jpegtest::JpegSpec spec{64, 64, jpegtest::JpegKind::kRgb, true};
-    const jpegtest::Bytes file = jpegtest::EncodeJpeg(spec, jpegtest::JpegSamples(spec));
+    const jpegtest::JpegPicture picture{64, 64, jpegtest::JpegKind::kRgb, true};
+    const jpegtest::Bytes file = jpegtest::EncodeJpeg(picture, jpegtest::JpegSamples(picture));
     ASSERT_EQ(jpegtest::Scans(file).size(), 10u);
     const std::string many = Text(jpegtest::WithScanRepeated(file, 9, 490));
     const std::string bound = Text(jpegtest::WithScanRepeated(file, 9, 3));

@@ -144,8 +144,8 @@ protected:
     // Three JPEGs at the bound (4096 x 4096), progressive; the steps their
     // markers' walk looks at, before the decoder begins.
     int WriteJpegsAtTheBound() {
-        const jpegtest::JpegSpec spec{4096, 4096, jpegtest::JpegKind::kGrey, true};
-        const jpegtest::Bytes jpeg = jpegtest::EncodeJpeg(spec, jpegtest::JpegSamples(spec));
+        const jpegtest::JpegPicture picture{4096, 4096, jpegtest::JpegKind::kGrey, true};
+        const jpegtest::Bytes jpeg = jpegtest::EncodeJpeg(picture, jpegtest::JpegSamples(picture));
         WriteJpegs(jpeg);
         return WalksSteps(jpeg);
     }
