@@ -284,7 +284,9 @@ TEST_P(NonInstanceRowTest, RefusedAsNoInstanceAtAll) {
         EXPECT_NE(message.find(row.message), std::string::npos) << row.script << ": " << message;
     else
         EXPECT_EQ(message, "") << row.script;
-    if (std::string(row.name) == "DrawTile") EXPECT_EQ(drawer.depths, std::vector<float>{0.0f});
+    if (std::string(row.name) == "DrawTile") {
+        EXPECT_EQ(drawer.depths, std::vector<float>{0.0f});
+    }
     // Nothing reached the instance's fields either.
     EXPECT_EQ(m_instance->x, 10.0f);
     EXPECT_EQ(m_instance->speed, 0.0f);

@@ -166,7 +166,9 @@ TEST_P(NonInstanceWiring, ThePerInstanceBuiltinsSeeNoInstanceThere) {
     for (size_t i = 0; i < kRefusedResults.size(); ++i) {
         const Answer& a = g_outside.answers[i];
         const char* name = g_refs[AllCalls()[i].ref].name;
-        if (i != kUvsOfFrameMinusOne && i != kUvsOfFrameZero) EXPECT_EQ(a.result, kRefusedResults[i]) << name;
+        if (i != kUvsOfFrameMinusOne && i != kUvsOfFrameZero) {
+            EXPECT_EQ(a.result, kRefusedResults[i]) << name;
+        }
         if (i == kPhysicsCall)
             EXPECT_NE(a.message.find(kPhysicsNoBody), std::string::npos) << a.message;
         else
