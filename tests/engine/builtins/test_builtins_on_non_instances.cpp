@@ -25,6 +25,7 @@
 #include "engine/physics/PhysicsBuiltins.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/platform/Mutex.h"
+#include "engine/room/InstanceBuiltins.h"
 #include "engine/room/LayerResources.h"
 #include "engine/room/Tilemaps.h"
 #include "engine/runner/StartUp.h"
@@ -301,6 +302,20 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(kRows[std::get<0>(info.param)].name) +
                (std::get<1>(info.param) == Runner::kGlobalInstance ? "ByTheGlobalInstance" : "ByAScriptObject");
     });
+
+// The entries compiled code calls instead of the table take -1 and -2 as
+// self and other the same way: neither names the global instance.
+TEST_F(BuiltinsOnNonInstancesTest, TheEntriesCompiledCodeCallsDirectlySeeNoInstanceInIt) {
+    CInstance* global = JS_AsSelf(m_global);
+    EXPECT_FALSE(Instance_Exists(global, global, -1));
+    EXPECT_FALSE(Instance_IsLive(global, global, -1));
+    EXPECT_FALSE(Instance_IsLive(global, global, -2));
+    Instance_DestroyFromCode(global, global, 0, nullptr);  // the default target: self
+    // A game instance is still found as self and other.
+    EXPECT_TRUE(Instance_Exists(m_instance, global, -1));
+    EXPECT_TRUE(Instance_IsLive(global, m_instance, -2));
+    EXPECT_FALSE(m_instance->IsMarked());
+}
 
 // The same calls run by a game instance answer for it.
 TEST_F(BuiltinsOnNonInstancesTest, AGameInstanceRunningTheSameCallsGetsItsOwnAnswers) {
