@@ -131,8 +131,8 @@ void ClearInput() { IO_ClearInputState(); }
 // ---------------------------------------------------------------------------
 // Helpers
 
-float RelX(CInstance* self, float x) { return Relative() && self ? x + self->x : x; }
-float RelY(CInstance* self, float y) { return Relative() && self ? y + self->y : y; }
+float RelX(CInstance* self, float x) { return Relative() && Instance_IsGame(self) ? x + self->x : x; }
+float RelY(CInstance* self, float y) { return Relative() && Instance_IsGame(self) ? y + self->y : y; }
 float RelAdd(float current, float value) { return Relative() ? current + value : value; }
 
 void SetResultBool(ScriptValue& result, bool b) { result.SetReal(b ? 1.0 : 0.0); }
@@ -312,7 +312,7 @@ ACTION(A_Move) {
         Error_Report("Wrong argument to action_move().", false);
         return;
     }
-    if (!std::strchr(mask, '1') || !self) return;
+    if (!std::strchr(mask, '1') || !Instance_IsGame(self)) return;
     self->SetSpeed(RelAdd(self->speed, Arg_GetFloat(args, 1)));
     int32_t position;
     do {
@@ -328,7 +328,7 @@ ACTION(A_Move) {
 
 ACTION(A_SetMotion) {
     UNUSED_ACTION_ARGS;
-    if (!self) return;
+    if (!Instance_IsGame(self)) return;
     if (Relative()) {
         self->AddMotion(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1));
     } else {
@@ -339,34 +339,34 @@ ACTION(A_SetMotion) {
 
 ACTION(A_SetHspeed) {
     UNUSED_ACTION_ARGS;
-    if (self) self->SetHspeed(RelAdd(self->hspeed, Arg_GetFloat(args, 0)));
+    if (Instance_IsGame(self)) self->SetHspeed(RelAdd(self->hspeed, Arg_GetFloat(args, 0)));
 }
 
 ACTION(A_SetVspeed) {
     UNUSED_ACTION_ARGS;
-    if (self) self->SetVspeed(RelAdd(self->vspeed, Arg_GetFloat(args, 0)));
+    if (Instance_IsGame(self)) self->SetVspeed(RelAdd(self->vspeed, Arg_GetFloat(args, 0)));
 }
 
 ACTION(A_SetGravity) {
     UNUSED_ACTION_ARGS;
-    if (!self) return;
+    if (!Instance_IsGame(self)) return;
     self->gravity_direction = RelAdd(self->gravity_direction, Arg_GetFloat(args, 0));
     self->gravity = RelAdd(self->gravity, Arg_GetFloat(args, 1));
 }
 
 ACTION(A_SetFriction) {
     UNUSED_ACTION_ARGS;
-    if (self) self->friction = RelAdd(self->friction, Arg_GetFloat(args, 0));
+    if (Instance_IsGame(self)) self->friction = RelAdd(self->friction, Arg_GetFloat(args, 0));
 }
 
 ACTION(A_ReverseXdir) {
     UNUSED_ACTION_ARGS;
-    if (self) self->SetHspeed(-self->hspeed);
+    if (Instance_IsGame(self)) self->SetHspeed(-self->hspeed);
 }
 
 ACTION(A_ReverseYdir) {
     UNUSED_ACTION_ARGS;
-    if (self) self->SetVspeed(-self->vspeed);
+    if (Instance_IsGame(self)) self->SetVspeed(-self->vspeed);
 }
 
 Core kMoveTowardsPoint{"move_towards_point"};
@@ -378,12 +378,12 @@ ACTION(A_MovePoint) {
 
 ACTION(A_MoveTo) {
     UNUSED_ACTION_ARGS;
-    if (self) self->SetPosition(RelX(self, Arg_GetFloat(args, 0)), RelY(self, Arg_GetFloat(args, 1)));
+    if (Instance_IsGame(self)) self->SetPosition(RelX(self, Arg_GetFloat(args, 0)), RelY(self, Arg_GetFloat(args, 1)));
 }
 
 ACTION(A_MoveStart) {
     UNUSED_ACTION_ARGS;
-    if (self) self->SetPosition(self->xstart, self->ystart);
+    if (Instance_IsGame(self)) self->SetPosition(self->xstart, self->ystart);
 }
 
 // A position in [lo, hi), snapped down to the snap; an empty range keeps lo.
@@ -396,7 +396,7 @@ int32_t RandomCoordinate(int32_t lo, int32_t hi, double snap) {
 
 ACTION(A_MoveRandom) {
     UNUSED_ACTION_ARGS;
-    if (!self) return;
+    if (!Instance_IsGame(self)) return;
     const double hsnap = Arg_GetReal(args, 0);
     const double vsnap = Arg_GetReal(args, 1);
     int32_t xmin = 0, xmax = RoomWidth(), ymin = 0, ymax = RoomHeight();
@@ -446,26 +446,26 @@ ACTION(A_Wrap) {
 
 ACTION(A_Path) {
     UNUSED_ACTION_ARGS;
-    if (self)
+    if (Instance_IsGame(self))
         self->StartPath(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), 1.0f, 0.0f, !Arg_GetBool(args, 3),
                         Arg_GetInt32(args, 2));
 }
 
 ACTION(A_PathEnd) {
     UNUSED_ACTION_ARGS;
-    if (self) self->StartPath(-1, 0.0f, 1.0f, 0.0f, false, 0);
+    if (Instance_IsGame(self)) self->StartPath(-1, 0.0f, 1.0f, 0.0f, false, 0);
 }
 
 ACTION(A_PathPosition) {
     UNUSED_ACTION_ARGS;
-    if (!self) return;
+    if (!Instance_IsGame(self)) return;
     const float current = self->pathTimeline ? self->pathTimeline->path_position : 0.0f;
     self->SetPathPosition(RelAdd(current, Arg_GetFloat(args, 0)));
 }
 
 ACTION(A_PathSpeed) {
     UNUSED_ACTION_ARGS;
-    if (!self) return;
+    if (!Instance_IsGame(self)) return;
     const float current = self->pathTimeline ? self->pathTimeline->path_speed : 0.0f;
     self->SetPathSpeed(RelAdd(current, Arg_GetFloat(args, 0)));
 }
@@ -486,7 +486,7 @@ ACTION(A_PotentialStep) {
 
 ACTION(A_SetAlarm) {
     UNUSED_ACTION_ARGS;
-    if (!self) return;
+    if (!Instance_IsGame(self)) return;
     const int32_t alarm = Arg_GetInt32(args, 1);
     int32_t steps = Arg_GetInt32(args, 0);
     const int32_t current = self->GetAlarm(alarm);
@@ -507,12 +507,12 @@ void StartTimeline(CInstance* self, int32_t timeline, float position) {
 
 ACTION(A_SetTimeline) {
     UNUSED_ACTION_ARGS;
-    if (self) StartTimeline(self, Arg_GetInt32(args, 0), Arg_GetFloat(args, 1));
+    if (Instance_IsGame(self)) StartTimeline(self, Arg_GetInt32(args, 0), Arg_GetFloat(args, 1));
 }
 
 ACTION(A_TimelineSet) {
     UNUSED_ACTION_ARGS;
-    if (!self) return;
+    if (!Instance_IsGame(self)) return;
     StartTimeline(self, Arg_GetInt32(args, 0), Arg_GetFloat(args, 1));
     if (Arg_GetInt32(args, 2) != 0) self->instanceFlags &= ~kInstanceTimelineRunning;
     if (Arg_GetInt32(args, 3) == 1) self->instanceFlags |= kInstanceTimelineLoops;
@@ -521,24 +521,24 @@ ACTION(A_TimelineSet) {
 
 ACTION(A_TimelineStart) {
     UNUSED_ACTION_ARGS;
-    if (self) self->instanceFlags |= kInstanceTimelineRunning;
+    if (Instance_IsGame(self)) self->instanceFlags |= kInstanceTimelineRunning;
 }
 
 ACTION(A_TimelinePause) {
     UNUSED_ACTION_ARGS;
-    if (self) self->instanceFlags &= ~kInstanceTimelineRunning;
+    if (Instance_IsGame(self)) self->instanceFlags &= ~kInstanceTimelineRunning;
 }
 
 ACTION(A_TimelineStop) {
     UNUSED_ACTION_ARGS;
-    if (!self) return;
+    if (!Instance_IsGame(self)) return;
     if (InstancePathTimeline* record = self->EnsurePathTimeline()) record->timeline_position = 0.0f;
     self->instanceFlags &= ~kInstanceTimelineRunning;
 }
 
 ACTION(A_SetTimelinePosition) {
     UNUSED_ACTION_ARGS;
-    if (!self) return;
+    if (!Instance_IsGame(self)) return;
     const float current = self->pathTimeline ? self->pathTimeline->timeline_position : -1.0f;
     const float value = RelAdd(current, Arg_GetFloat(args, 0));
     if (InstancePathTimeline* record = self->EnsurePathTimeline()) record->timeline_position = value;
@@ -546,7 +546,7 @@ ACTION(A_SetTimelinePosition) {
 
 ACTION(A_SetTimelineSpeed) {
     UNUSED_ACTION_ARGS;
-    if (!self) return;
+    if (!Instance_IsGame(self)) return;
     const float current = self->pathTimeline ? self->pathTimeline->timeline_speed : -1.0f;
     const float value = RelAdd(current, Arg_GetFloat(args, 0));
     if (InstancePathTimeline* record = self->EnsurePathTimeline()) record->timeline_speed = value;
@@ -699,7 +699,7 @@ bool Aligned(double coordinate, double snap) {
 
 ACTION(A_IfAligned) {
     UNUSED_ACTION_ARGS;
-    if (!self) return;
+    if (!Instance_IsGame(self)) return;
     SetResultBool(result, Aligned(self->x, Arg_GetReal(args, 0)) && Aligned(self->y, Arg_GetReal(args, 1)));
 }
 
@@ -711,17 +711,17 @@ bool PlaceIsFree(CInstance* self, ScriptValue* args) {
 
 ACTION(A_IfCollision) {
     UNUSED_ACTION_ARGS;
-    if (self) SetResultBool(result, !PlaceIsFree(self, args));
+    if (Instance_IsGame(self)) SetResultBool(result, !PlaceIsFree(self, args));
 }
 
 ACTION(A_IfEmpty) {
     UNUSED_ACTION_ARGS;
-    if (self) SetResultBool(result, PlaceIsFree(self, args));
+    if (Instance_IsGame(self)) SetResultBool(result, PlaceIsFree(self, args));
 }
 
 ACTION(A_IfObject) {
     UNUSED_ACTION_ARGS;
-    if (self)
+    if (Instance_IsGame(self))
         SetResultBool(result, Command_PlaceMeeting(self, RelX(self, Arg_GetFloat(args, 1)),
                                                    RelY(self, Arg_GetFloat(args, 2)), Arg_GetInt32(args, 0)));
 }
@@ -778,7 +778,7 @@ ACTION(A_DrawSprite) {
         return;
     }
     double subimage = Arg_GetReal(args, 3);
-    if (subimage < 0) subimage = self ? self->image_index : 0;
+    if (subimage < 0) subimage = Instance_IsGame(self) ? self->image_index : 0;
     ForwardQuiet(kDrawSpriteExt, self, other,
                  {double(sprite), subimage, RelX(self, Arg_GetFloat(args, 1)), RelY(self, Arg_GetFloat(args, 2)), 1.0,
                   1.0, 0.0, double(kWhite), 1.0});
@@ -902,7 +902,7 @@ ACTION(A_Font) {
 
 ACTION(A_SpriteSet) {
     UNUSED_ACTION_ARGS;
-    if (!self) return;
+    if (!Instance_IsGame(self)) return;
     Command_SetSprite(self, Arg_GetInt32(args, 0));
     const float subimage = Arg_GetFloat(args, 1);
     if (subimage >= 0) self->image_index = subimage;
@@ -911,7 +911,7 @@ ACTION(A_SpriteSet) {
 
 ACTION(A_SetSprite) {
     UNUSED_ACTION_ARGS;
-    if (!self) return;
+    if (!Instance_IsGame(self)) return;
     Command_SetSprite(self, Arg_GetInt32(args, 0));
     const float scale = Arg_GetFloat(args, 1);
     if (scale > 0) {
@@ -922,7 +922,7 @@ ACTION(A_SetSprite) {
 
 ACTION(A_SpriteTransform) {
     UNUSED_ACTION_ARGS;
-    if (!self) return;
+    if (!Instance_IsGame(self)) return;
     const int32_t mirror = Arg_GetInt32(args, 3);
     float xscale = Arg_GetFloat(args, 0);
     float yscale = Arg_GetFloat(args, 1);
@@ -935,7 +935,7 @@ ACTION(A_SpriteTransform) {
 
 ACTION(A_SpriteColour) {
     UNUSED_ACTION_ARGS;
-    if (!self) return;
+    if (!Instance_IsGame(self)) return;
     self->image_blend = Arg_GetUInt32(args, 0);
     self->image_alpha = Arg_GetFloat(args, 1);
     self->UpdateIdentityTransform();

@@ -31,8 +31,6 @@ namespace {
 
 using Args = ScriptValue*;
 
-constexpr int32_t kTargetSelf = -1;
-constexpr int32_t kTargetOther = -2;
 constexpr int32_t kNoOne = -4;
 constexpr double kNoneFound = -4.0;
 constexpr float kFarAway = 1000000.0f;
@@ -50,13 +48,6 @@ bool CountIs(int argc, int wanted, const char* name) {
 
 bool IsLive(const CInstance* instance) {
     return (instance->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0;
-}
-
-// Self and other become their ids, as the room's commands take targets.
-int32_t ResolveTarget(int32_t target, const CInstance* self, const CInstance* other) {
-    if (target == kTargetSelf && self) return self->id;
-    if (target == kTargetOther && other) return other->id;
-    return target;
 }
 
 // A target the commands can look for: all, an object or an instance id.
@@ -107,7 +98,7 @@ void ShapeList(Shape shape, ScriptValue& result, CInstance* self, CInstance* oth
             oy = (y1 + y2) / 2.0f;
         }
     }
-    const int32_t target = ResolveTarget(Arg_GetInt32(args, shapeArgs), self, other);
+    const int32_t target = InstanceTarget_Id(self, other, Arg_GetInt32(args, shapeArgs));
     const bool precise = Arg_GetBool(args, shapeArgs + 1);
     const bool notMe = Arg_GetBool(args, shapeArgs + 2);
     const bool ordered = Arg_GetBool(args, shapeArgs + 4);
@@ -120,7 +111,7 @@ void ShapeList(Shape shape, ScriptValue& result, CInstance* self, CInstance* oth
 // The single forms: (four coordinates, object, precise, not me).
 void ShapeSingle(Shape shape, ScriptValue& result, CInstance* self, CInstance* other, Args args, float x1, float y1,
                  float x2, float y2, int objectArg) {
-    const int32_t target = ResolveTarget(Arg_GetInt32(args, objectArg), self, other);
+    const int32_t target = InstanceTarget_Id(self, other, Arg_GetInt32(args, objectArg));
     const bool precise = Arg_GetBool(args, objectArg + 1);
     const bool notMe = Arg_GetBool(args, objectArg + 2);
     result.SetReal(Id(RunShape(shape, self, x1, y1, x2, y2, target, precise, notMe, nullptr)));
@@ -137,7 +128,7 @@ struct PointMeeting {
 
 bool PointMeetingCallback(CInstance* instance, void* context) {
     auto* q = static_cast<PointMeeting*>(context);
-    if (instance->objectKind != kObjectKindInstance || !IsLive(instance)) return true;
+    if (!Instance_IsGame(instance) || !IsLive(instance)) return true;
     if (q->target >= kFirstInstanceId) {
         if (instance->id != q->target) return true;
     } else if (q->target != kQueryTargetAll && instance->objectIndex != q->target) {
@@ -177,21 +168,21 @@ void F_PlaceFree(ScriptValue& result, CInstance* self, CInstance*, int argc, Arg
 void F_PlaceEmpty(ScriptValue& result, CInstance* self, CInstance* other, int argc, Args args) {
     result.SetReal(0.0);
     if (argc != 3 && !CountIs(argc, 2, "place_empty")) return;
-    const int32_t target = argc == 3 ? ResolveTarget(Arg_GetInt32(args, 2), self, other) : kQueryTargetAll;
+    const int32_t target = argc == 3 ? InstanceTarget_Id(self, other, Arg_GetInt32(args, 2)) : kQueryTargetAll;
     ResultFlag(result, Command_PlaceEmpty(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), target));
 }
 
 void F_PlaceMeeting(ScriptValue& result, CInstance* self, CInstance* other, int argc, Args args) {
     result.SetReal(0.0);
     if (!CountIs(argc, 3, "place_meeting")) return;
-    const int32_t target = ResolveTarget(Arg_GetInt32(args, 2), self, other);
+    const int32_t target = InstanceTarget_Id(self, other, Arg_GetInt32(args, 2));
     if (target == kNoOne) return;
     ResultFlag(result, Command_PlaceMeeting(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), target));
 }
 
 void F_PlaceSnapped(ScriptValue& result, CInstance* self, CInstance*, int argc, Args args) {
     result.SetReal(0.0);
-    if (!CountIs(argc, 2, "place_snapped") || !self) return;
+    if (!CountIs(argc, 2, "place_snapped") || !Instance_IsGame(self)) return;
     const double hsnap = Arg_GetReal(args, 0);
     const double vsnap = Arg_GetReal(args, 1);
     // nearbyint rounds halves to even in the default rounding mode.
@@ -213,7 +204,7 @@ void F_PositionEmpty(ScriptValue& result, CInstance*, CInstance*, int argc, Args
 void F_PositionMeeting(ScriptValue& result, CInstance* self, CInstance* other, int argc, Args args) {
     result.SetBool(false);
     if (!CountIs(argc, 3, "position_meeting")) return;
-    const int32_t target = ResolveTarget(Arg_GetInt32(args, 2), self, other);
+    const int32_t target = InstanceTarget_Id(self, other, Arg_GetInt32(args, 2));
     if (!Searchable(target)) return;
     ObjectDef* definition = nullptr;
     switch (SpatialIndex_PrepareQuery(target, &definition)) {
@@ -321,7 +312,7 @@ void F_CollisionLineList(ScriptValue& result, CInstance* self, CInstance* other,
 
 void F_DistanceToPoint(ScriptValue& result, CInstance* self, CInstance*, int argc, Args args) {
     result.SetReal(0.0);
-    if (!CountIs(argc, 2, "distance_to_point") || !self) return;
+    if (!CountIs(argc, 2, "distance_to_point") || !Instance_IsGame(self)) return;
     const double x = Arg_GetReal(args, 0);
     const double y = Arg_GetReal(args, 1);
     RefreshBox(self);
@@ -336,7 +327,7 @@ void F_DistanceToPoint(ScriptValue& result, CInstance* self, CInstance*, int arg
 
 void F_DistanceToObject(ScriptValue& result, CInstance* self, CInstance* other, int argc, Args args) {
     result.SetReal(kFarAway);
-    if (!CountIs(argc, 1, "distance_to_object") || !self) return;
+    if (!CountIs(argc, 1, "distance_to_object") || !Instance_IsGame(self)) return;
     float nearest = kFarAway;
     InstanceTarget_ForEach(self, other, Arg_GetInt32(args, 0), [&](CInstance* instance) {
         if (instance == self || !IsLive(instance)) return false;
@@ -412,65 +403,65 @@ void F_RectangleInCircle(ScriptValue& result, CInstance*, CInstance*, int argc, 
 // Motion of the caller
 
 void F_MotionSet(ScriptValue&, CInstance* self, CInstance*, int argc, Args args) {
-    if (!CountIs(argc, 2, "motion_set") || !self) return;
+    if (!CountIs(argc, 2, "motion_set") || !Instance_IsGame(self)) return;
     self->SetDirection(Arg_GetFloat(args, 0));
     self->SetSpeed(Arg_GetFloat(args, 1));
 }
 
 void F_MotionAdd(ScriptValue&, CInstance* self, CInstance*, int argc, Args args) {
-    if (!CountIs(argc, 2, "motion_add") || !self) return;
+    if (!CountIs(argc, 2, "motion_add") || !Instance_IsGame(self)) return;
     self->AddMotion(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1));
 }
 
 void F_MoveBounce(ScriptValue&, CInstance* self, CInstance*, int argc, Args args) {
-    if (!CountIs(argc, 1, "move_bounce") || !self) return;
+    if (!CountIs(argc, 1, "move_bounce") || !Instance_IsGame(self)) return;
     Command_MoveBounce(self, Arg_GetBool(args, 0), false);
 }
 
 void F_MoveBounceAll(ScriptValue&, CInstance* self, CInstance*, int argc, Args args) {
-    if (!CountIs(argc, 1, "move_bounce_all") || !self) return;
+    if (!CountIs(argc, 1, "move_bounce_all") || !Instance_IsGame(self)) return;
     Command_MoveBounce(self, Arg_GetBool(args, 0), true);
 }
 
 void F_MoveContact(ScriptValue&, CInstance* self, CInstance*, int argc, Args args) {
-    if (!CountIs(argc, 1, "move_contact") || !self) return;
+    if (!CountIs(argc, 1, "move_contact") || !Instance_IsGame(self)) return;
     const float direction = Arg_GetFloat(args, 0);
     if (Command_PlaceFree(self, self->x, self->y)) Command_MoveContact(self, direction, -1.0f, false);
     else Command_MoveOutside(self, direction, -1.0f, false);
 }
 
 void F_MoveContactSolid(ScriptValue&, CInstance* self, CInstance*, int argc, Args args) {
-    if (!CountIs(argc, 2, "move_contact_solid") || !self) return;
+    if (!CountIs(argc, 2, "move_contact_solid") || !Instance_IsGame(self)) return;
     Command_MoveContact(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), false);
 }
 
 void F_MoveContactAll(ScriptValue&, CInstance* self, CInstance*, int argc, Args args) {
-    if (!CountIs(argc, 2, "move_contact_all") || !self) return;
+    if (!CountIs(argc, 2, "move_contact_all") || !Instance_IsGame(self)) return;
     Command_MoveContact(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), true);
 }
 
 void F_MoveOutsideSolid(ScriptValue&, CInstance* self, CInstance*, int argc, Args args) {
-    if (!CountIs(argc, 2, "move_outside_solid") || !self) return;
+    if (!CountIs(argc, 2, "move_outside_solid") || !Instance_IsGame(self)) return;
     Command_MoveOutside(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), false);
 }
 
 void F_MoveOutsideAll(ScriptValue&, CInstance* self, CInstance*, int argc, Args args) {
-    if (!CountIs(argc, 2, "move_outside_all") || !self) return;
+    if (!CountIs(argc, 2, "move_outside_all") || !Instance_IsGame(self)) return;
     Command_MoveOutside(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), true);
 }
 
 void F_MoveSnap(ScriptValue&, CInstance* self, CInstance*, int argc, Args args) {
-    if (!CountIs(argc, 2, "move_snap") || !self) return;
+    if (!CountIs(argc, 2, "move_snap") || !Instance_IsGame(self)) return;
     Command_MoveSnap(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1));
 }
 
 void F_MoveTowardsPoint(ScriptValue&, CInstance* self, CInstance*, int argc, Args args) {
-    if (!CountIs(argc, 3, "move_towards_point") || !self) return;
+    if (!CountIs(argc, 3, "move_towards_point") || !Instance_IsGame(self)) return;
     Command_MoveTowardsPoint(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
 }
 
 void F_MoveRandom(ScriptValue&, CInstance* self, CInstance*, int argc, Args args) {
-    if (!CountIs(argc, 2, "move_random") || !self || !CurrentRoom) return;
+    if (!CountIs(argc, 2, "move_random") || !Instance_IsGame(self) || !CurrentRoom) return;
     const int32_t hsnap = Arg_GetInt32(args, 0);
     const int32_t vsnap = Arg_GetInt32(args, 1);
     const int32_t width = CurrentRoom->width;
@@ -501,7 +492,7 @@ void F_MoveRandom(ScriptValue&, CInstance* self, CInstance*, int argc, Args args
 }
 
 void F_MoveWrap(ScriptValue&, CInstance* self, CInstance*, int argc, Args args) {
-    if (!CountIs(argc, 3, "move_wrap") || !self || !CurrentRoom) return;
+    if (!CountIs(argc, 3, "move_wrap") || !Instance_IsGame(self) || !CurrentRoom) return;
     const bool horizontal = Arg_GetBool(args, 0);
     const bool vertical = Arg_GetBool(args, 1);
     const float margin = Arg_GetFloat(args, 2);
@@ -521,7 +512,7 @@ void F_MoveWrap(ScriptValue&, CInstance* self, CInstance*, int argc, Args args) 
 // Paths
 
 void F_PathStart(ScriptValue&, CInstance* self, CInstance*, int argc, Args args) {
-    if (!CountIs(argc, 4, "path_start") || !self) return;
+    if (!CountIs(argc, 4, "path_start") || !Instance_IsGame(self)) return;
     const int32_t path = Arg_GetInt32(args, 0);
     const float speed = Arg_GetFloat(args, 1);
     const int32_t endAction = Arg_GetInt32(args, 2);
@@ -530,7 +521,7 @@ void F_PathStart(ScriptValue&, CInstance* self, CInstance*, int argc, Args args)
 }
 
 void F_PathEnd(ScriptValue&, CInstance* self, CInstance*, int argc, Args) {
-    if (!CountIs(argc, 0, "path_end") || !self) return;
+    if (!CountIs(argc, 0, "path_end") || !Instance_IsGame(self)) return;
     self->StartPath(-1, 0.0f, 1.0f, 0.0f, false, 0);
 }
 
@@ -539,7 +530,7 @@ void F_PathEnd(ScriptValue&, CInstance* self, CInstance*, int argc, Args) {
 
 void F_MpLinearStep(ScriptValue& result, CInstance* self, CInstance*, int argc, Args args) {
     result.SetReal(0.0);
-    if (!CountIs(argc, 4, "mp_linear_step") || !self) return;
+    if (!CountIs(argc, 4, "mp_linear_step") || !Instance_IsGame(self)) return;
     ResultFlag(result, MotionPlanning().MotionPlan_LinearStep(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1),
                                                               Arg_GetFloat(args, 2), kQueryTargetAll,
                                                               Arg_GetBool(args, 3)));
@@ -547,13 +538,13 @@ void F_MpLinearStep(ScriptValue& result, CInstance* self, CInstance*, int argc, 
 
 void F_MpLinearStepObject(ScriptValue& result, CInstance* self, CInstance*, int argc, Args args) {
     result.SetReal(0.0);
-    if (!CountIs(argc, 4, "mp_linear_step_object") || !self) return;
+    if (!CountIs(argc, 4, "mp_linear_step_object") || !Instance_IsGame(self)) return;
     ResultFlag(result, MotionPlanning().MotionPlan_LinearStep(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1),
                                                               Arg_GetFloat(args, 2), Arg_GetInt32(args, 3), true));
 }
 
 void F_MpLinearPath(ScriptValue& result, CInstance* self, CInstance*, int argc, Args args) {
-    if (!CountIs(argc, 5, "mp_linear_path") || !self) return;
+    if (!CountIs(argc, 5, "mp_linear_path") || !Instance_IsGame(self)) return;
     PathResource* path = ArgPath(args, 0);
     if (!path) return;
     result.SetReal(0.0);
@@ -563,7 +554,7 @@ void F_MpLinearPath(ScriptValue& result, CInstance* self, CInstance*, int argc, 
 }
 
 void F_MpLinearPathObject(ScriptValue& result, CInstance* self, CInstance*, int argc, Args args) {
-    if (!CountIs(argc, 5, "mp_linear_path_object") || !self) return;
+    if (!CountIs(argc, 5, "mp_linear_path_object") || !Instance_IsGame(self)) return;
     PathResource* path = ArgPath(args, 0);
     if (!path) return;
     result.SetReal(0.0);
@@ -579,7 +570,7 @@ void F_MpPotentialSettings(ScriptValue&, CInstance*, CInstance*, int argc, Args 
 
 void F_MpPotentialStep(ScriptValue& result, CInstance* self, CInstance*, int argc, Args args) {
     result.SetReal(0.0);
-    if (!CountIs(argc, 4, "mp_potential_step") || !self) return;
+    if (!CountIs(argc, 4, "mp_potential_step") || !Instance_IsGame(self)) return;
     ResultFlag(result, MotionPlanning().MotionPlan_PotentialStep(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1),
                                                                  Arg_GetFloat(args, 2), kQueryTargetAll,
                                                                  Arg_GetBool(args, 3)));
@@ -587,13 +578,13 @@ void F_MpPotentialStep(ScriptValue& result, CInstance* self, CInstance*, int arg
 
 void F_MpPotentialStepObject(ScriptValue& result, CInstance* self, CInstance*, int argc, Args args) {
     result.SetReal(0.0);
-    if (!CountIs(argc, 4, "mp_potential_step_object") || !self) return;
+    if (!CountIs(argc, 4, "mp_potential_step_object") || !Instance_IsGame(self)) return;
     ResultFlag(result, MotionPlanning().MotionPlan_PotentialStep(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1),
                                                                  Arg_GetFloat(args, 2), Arg_GetInt32(args, 3), true));
 }
 
 void F_MpPotentialPath(ScriptValue& result, CInstance* self, CInstance*, int argc, Args args) {
-    if (!CountIs(argc, 6, "mp_potential_path") || !self) return;
+    if (!CountIs(argc, 6, "mp_potential_path") || !Instance_IsGame(self)) return;
     PathResource* path = ArgPath(args, 0);
     if (!path) return;
     result.SetReal(0.0);
@@ -604,7 +595,7 @@ void F_MpPotentialPath(ScriptValue& result, CInstance* self, CInstance*, int arg
 }
 
 void F_MpPotentialPathObject(ScriptValue& result, CInstance* self, CInstance*, int argc, Args args) {
-    if (!CountIs(argc, 6, "mp_potential_path_object") || !self) return;
+    if (!CountIs(argc, 6, "mp_potential_path_object") || !Instance_IsGame(self)) return;
     PathResource* path = ArgPath(args, 0);
     if (!path) return;
     result.SetReal(0.0);

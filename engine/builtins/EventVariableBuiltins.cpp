@@ -40,10 +40,6 @@ constexpr int32_t kEventTypeOther = 7;
 constexpr int32_t kUserEventBase = 10;
 constexpr int32_t kGlobalInstanceId = -5;
 
-// Code also runs with the global instance, a struct or nothing as self; none
-// of those has an object's events or alarms, and none may be read as an instance.
-inline bool IsGameInstance(const CInstance* self) { return self && self->objectKind == kObjectKindInstance; }
-
 // ---------------------------------------------------------------------------
 // Variables by name
 
@@ -125,7 +121,7 @@ void WriteMessage(const char* text) {
 }  // namespace
 
 void Event_PerformDirect(CInstance* instance, CInstance* other, int32_t type, int32_t number) {
-    if (!IsGameInstance(instance)) return;
+    if (!Instance_IsGame(instance)) return;
     RoomEvents_PerformObject(instance, other, instance->objectIndex, type, number);
 }
 
@@ -136,7 +132,6 @@ namespace event_variable {
 
 EVENT_VARIABLE_BUILTIN(F_EventInherited) {
     (void)result, (void)argc, (void)args;
-    if (!IsGameInstance(self)) return;
     RoomEvents_PerformInherited(self, other);
 }
 
@@ -144,14 +139,14 @@ EVENT_VARIABLE_BUILTIN(F_EventPerform) {
     (void)result, (void)argc;
     const int32_t type = Arg_GetInt32(args, 0);
     const int32_t number = Arg_GetInt32(args, 1);
-    if (!IsGameInstance(self)) return;
+    if (!Instance_IsGame(self)) return;
     RoomEvents_Perform(self, other, type, number);
 }
 
 EVENT_VARIABLE_BUILTIN(F_EventUser) {
     (void)result, (void)argc;
     const int32_t n = Arg_GetInt32(args, 0);
-    if (!IsGameInstance(self)) return;
+    if (!Instance_IsGame(self)) return;
     RoomEvents_Perform(self, other, kEventTypeOther, kUserEventBase + n);
 }
 
@@ -161,7 +156,7 @@ EVENT_VARIABLE_BUILTIN(F_EventPerformObject) {
     const int32_t type = Arg_GetInt32(args, 1);
     const int32_t number = Arg_GetInt32(args, 2);
     // The dispatch reads the self's instance flags: anything else as self would be read out of bounds.
-    if (!IsGameInstance(self)) return;
+    if (!Instance_IsGame(self)) return;
     RoomEvents_PerformObject(self, other, object, type, number);
 }
 
@@ -230,13 +225,13 @@ EVENT_VARIABLE_BUILTIN(F_AlarmSet) {
     (void)result, (void)other, (void)argc;
     const int32_t n = Arg_GetInt32(args, 0);
     const int32_t value = Arg_GetInt32(args, 1);
-    if (IsGameInstance(self)) self->SetAlarm(n, value);
+    if (Instance_IsGame(self)) self->SetAlarm(n, value);
 }
 
 EVENT_VARIABLE_BUILTIN(F_AlarmGet) {
     (void)other, (void)argc;
     const int32_t n = Arg_GetInt32(args, 0);
-    result.SetReal(IsGameInstance(self) ? self->GetAlarm(n) : -1);
+    result.SetReal(Instance_IsGame(self) ? self->GetAlarm(n) : -1);
 }
 
 // ---------------------------------------------------------------------------

@@ -38,7 +38,7 @@ const char* Name(int argc, Args args, int n) {
     return text && *text ? text : nullptr;
 }
 
-CSkeletonAnimation* SkeletonOf(CInstance* self) { return self ? self->GetSkeleton() : nullptr; }
+CSkeletonAnimation* SkeletonOf(CInstance* self) { return Instance_IsGame(self) ? self->GetSkeleton() : nullptr; }
 
 // The skeleton sprite with usable data, or null.
 CSprite* SkeletonSprite(int32_t index) {
@@ -338,7 +338,7 @@ void F_DrawSkeleton(ScriptValue& result, CInstance* self, CInstance*, int argc, 
     CSprite* sprite = SkeletonSprite(index);
     if (!sprite || !sprite->skeleton) return;
     // The caller's own sprite draws with the caller's animation state.
-    CInstance* instance = self && self->sprite_index == index ? self : nullptr;
+    CInstance* instance = Instance_IsGame(self) && self->sprite_index == index ? self : nullptr;
     sprite->skeleton->DrawAnimation(Name(argc, args, 1), Name(argc, args, 2), float(I(argc, args, 3)),
                                     F(argc, args, 4), F(argc, args, 5), F(argc, args, 6), F(argc, args, 7),
                                     F(argc, args, 8), C(argc, args, 9), F(argc, args, 10), instance);

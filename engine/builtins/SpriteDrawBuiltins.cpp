@@ -58,7 +58,7 @@ CSprite* ResolveSprite(CInstance* self, const Args& a, int32_t& frame) {
     CSprite* sprite = Sprite_Get(index);
     if (frame < 0) {
         frame = 0;
-        if (self) {
+        if (Instance_IsGame(self)) {
             const float wrapped = Sprite_WrapFrame(self->GetImageIndex(), static_cast<float>(sprite->frameCount));
             frame = static_cast<int32_t>(std::floor(wrapped));
         }

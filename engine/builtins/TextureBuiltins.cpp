@@ -123,7 +123,7 @@ void ReturnUVs(ScriptValue& result, const TexturePageEntry* entry, int32_t count
 // current frame; either is wrapped into the frame count.
 int32_t SpriteFrame(const CSprite& sprite, CInstance* self, Args args) {
     int64_t frame = I(args, 1);
-    if (frame < 0) frame = self ? static_cast<int64_t>(std::floor(self->GetImageIndex())) : 0;
+    if (frame < 0) frame = Instance_IsGame(self) ? static_cast<int64_t>(std::floor(self->GetImageIndex())) : 0;
     const int64_t count = sprite.frameCount;
     if (count <= 0) return 0;
     frame %= count;

@@ -38,14 +38,14 @@ private:
 // sprite's frames before it is cut to a whole frame.
 int32_t InstanceFrame(CInstance* instance, int32_t subimage, const CSprite& sprite) {
     if (subimage >= 0) return subimage;
-    if (!instance) return 0;
+    if (!Instance_IsGame(instance)) return 0;
     return int32_t(std::trunc(Sprite_WrapFrame(instance->GetImageIndex(), float(sprite.frameCount))));
 }
 
 }  // namespace
 
 void Draw_Self(CInstance* instance) {
-    if (!instance) return;
+    if (!Instance_IsGame(instance)) return;
     CSprite* sprite = Sprite_Get(instance->sprite_index);
     if (!sprite) {
         Error_Report("Trying to draw non-existing sprite.", false);

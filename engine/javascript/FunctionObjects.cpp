@@ -16,6 +16,7 @@
 #include "engine/javascript/Library.h"
 #include "engine/javascript/ObjectModel.h"
 #include "engine/object/GarbageCollector.h"
+#include "engine/object/Instance.h"
 #include "engine/object/ScriptObject.h"
 
 namespace {
@@ -243,12 +244,14 @@ int JS_CallCppBuiltin(ZNObjectBase* thisObject, ScriptValue& out, const ScriptVa
         getter->routine(out, JS_AsSelf(thisObject), JS_AsSelf(thisObject), 0, &none);
         GC_PopOwner();
     } else if (getter->accessorRoutine) {
-        // A built-in variable's getter, stored in the routine word.
+        // A built-in variable's getter, stored in the routine word. As in the
+        // variable access, an object that is no game instance (one that
+        // inherits the accessor, or has it copied) is read as no instance.
         const auto read = reinterpret_cast<BuiltinVariableGetter>(reinterpret_cast<void (*)()>(getter->accessorRoutine));
         ScriptValue value;
         value.InitUnset();
         GC_PushOwner(thisObject);
-        const bool got = read(JS_AsSelf(thisObject), 0, value);
+        const bool got = read(Instance_GameOrNull(JS_AsSelf(thisObject)), 0, value);
         GC_PopOwner();
         if (got) {
             out.Free();
@@ -286,7 +289,7 @@ int JS_CallCppBuiltin2(ZNObjectBase* thisObject, const ScriptValue& newValue, co
     } else if (setter->accessorRoutine) {
         const auto write = reinterpret_cast<BuiltinVariableSetter>(reinterpret_cast<void (*)()>(setter->accessorRoutine));
         GC_PushOwner(thisObject);
-        write(JS_AsSelf(thisObject), 0, newValue);
+        write(Instance_GameOrNull(JS_AsSelf(thisObject)), 0, newValue);
         GC_PopOwner();
     }
     return JS_Unwinding ? 2 : 0;

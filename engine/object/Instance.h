@@ -284,6 +284,14 @@ private:
 
 static_assert(sizeof(ScriptValue) == 16, "values stay 16 bytes");
 
+// Code also runs with a self or other that is no game instance (the global
+// instance, a script object): only its base record is there. What works on
+// an instance asks this first and sees no instance at all in such an object.
+inline bool Instance_IsGame(const CInstance* instance) {
+    return instance && instance->objectKind == kObjectKindInstance;
+}
+inline CInstance* Instance_GameOrNull(CInstance* instance) { return Instance_IsGame(instance) ? instance : nullptr; }
+
 // The process-wide counter of instance passes (see creationStamp).
 inline int64_t InstancePassCounter = 0;
 

@@ -37,13 +37,6 @@ inline bool Usable(const CInstance* instance) {
     return (instance->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0;
 }
 
-// Only game instances have the per-instance built-ins. Code also runs on the
-// global instance, a plain script object: its getters and setters see no
-// instance there, as they would see none at all.
-inline CInstance* BuiltinSelf(CInstance* instance) {
-    return instance && instance->objectKind == kObjectKindInstance ? instance : nullptr;
-}
-
 // The selector a write's index error shows for the object written.
 inline int32_t ShownSelector(const CInstance* instance) {
     if (instance->objectKind == kObjectKindInstance) return instance->id;
@@ -197,7 +190,7 @@ bool ReadHook(int32_t selector, int32_t variableId, int32_t arrayIndex, ScriptVa
 }
 bool NoInstanceHook() { return Variable_NoInstanceFlag; }
 int32_t SelfIdHook() {
-    const CInstance* self = BuiltinSelf(g_currentSelf ? g_currentSelf() : nullptr);
+    const CInstance* self = Instance_GameOrNull(g_currentSelf ? g_currentSelf() : nullptr);
     return self ? self->id : -1;
 }
 
@@ -231,7 +224,9 @@ bool Variable_GetValue_DirectSlow(CInstance* instance, int32_t id, int32_t array
         // Only registered entries are called: an id past the count (or a
         // negative one) names nothing.
         if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(g_BuiltinVariableCount)) return false;
-        return g_BuiltinVariables[id].getter(BuiltinSelf(instance), arrayIndex, result);
+        // Only game instances have the per-instance built-ins: in the global
+        // instance or a script object their getters see no instance at all.
+        return g_BuiltinVariables[id].getter(Instance_GameOrNull(instance), arrayIndex, result);
     }
     const int32_t slot = id - kVariableIdBase;
     if (slot < 0 || !instance || instance->capacity == 0) return false;
@@ -244,7 +239,7 @@ bool Variable_SetValue_DirectSlow(CInstance* instance, int32_t id, int32_t array
     if (id < kBuiltinVariableIdLimit) {
         if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(g_BuiltinVariableCount)) return false;
         const BuiltinVariableSetter setter = g_BuiltinVariables[id].setter;
-        return setter ? setter(BuiltinSelf(instance), arrayIndex, value) : false;
+        return setter ? setter(Instance_GameOrNull(instance), arrayIndex, value) : false;
     }
     const int32_t slot = id - kVariableIdBase;
     if (slot < 0 || !instance) return false;

@@ -59,7 +59,7 @@ PhysicsWorld* WorldOrReportNamed(const char* name) {
     return world;
 }
 
-PhysicsObject* BodyOf(CInstance* self) { return self != nullptr ? self->physicsObject : nullptr; }
+PhysicsObject* BodyOf(CInstance* self) { return Instance_IsGame(self) ? self->physicsObject : nullptr; }
 
 PhysicsObject* BodyOrReport(CInstance* self) {
     PhysicsObject* object = BodyOf(self);
@@ -96,8 +96,7 @@ void ForEachTarget(CInstance* self, CInstance* other, int32_t selector, Visit vi
 
 // -1 self, -2 other, an object index its first instance, else the id.
 CInstance* JointInstance(CInstance* self, CInstance* other, int32_t value) {
-    if (value == -1) return self;
-    if (value == -2) return other;
+    if (value == -1 || value == -2) return InstanceTarget_SelfOrOther(self, other, value);
     if (value < kFirstInstanceId) return ObjectInstances_At(value, 0);
     return Instance_FindById(value);
 }

@@ -18,8 +18,6 @@ bool IsLive(const CInstance* instance) {
     return (instance->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0;
 }
 
-bool IsGameInstance(const CInstance* instance) { return instance->objectKind == kObjectKindInstance; }
-
 // The tree entry belongs to the target. An object target matches its own
 // instances and those of its descendants.
 bool TargetMatches(const CInstance* instance, int32_t target, const char* negativeTargetMessage) {
@@ -111,7 +109,7 @@ struct ShapeQuery {
 
 bool ShapeCallback(CInstance* instance, void* context) {
     auto* q = static_cast<ShapeQuery*>(context);
-    if (!IsGameInstance(instance) || !IsLive(instance)) return true;
+    if (!Instance_IsGame(instance) || !IsLive(instance)) return true;
     if (!TargetMatches(instance, q->target, "not sure if this should happen")) return true;
     if (q->notMe && instance == q->self) return true;
     const bool hit = q->shape == Shape::Rectangle ? instance->CollideRectangle(q->x1, q->y1, q->x2, q->y2, q->precise)
@@ -130,7 +128,7 @@ CInstance* ShapeCommand(Shape shape, CInstance* self, float x1, float y1, float 
     ObjectDef* definition = nullptr;
     const int32_t how = SpatialIndex_PrepareQuery(target, &definition);
     if (how == kQueryNothing) return nullptr;
-    if (notMe && self && target == self->id) return nullptr;
+    if (notMe && Instance_IsGame(self) && target == self->id) return nullptr;
     if (how == kQueryUseTree) {
         SpatialIndex_RefreshMoved();
         const InstanceRTree* tree = SpatialIndex_EnsureTree();
@@ -166,7 +164,7 @@ struct PlaceQuery {
 
 bool PlaceCallback(CInstance* instance, void* context) {
     auto* q = static_cast<PlaceQuery*>(context);
-    if (!IsGameInstance(instance) || !IsLive(instance) || instance == q->self) return true;
+    if (!Instance_IsGame(instance) || !IsLive(instance) || instance == q->self) return true;
     switch (q->mode) {
     case Placement::Place:
         if (!TargetMatches(instance, q->target, "Not sure if this should happen")) return true;
@@ -206,7 +204,7 @@ struct SavedPlacement {
 // Self's box at (x, y) without touching its tree entry; the search leaves
 // self out, so the entry may stay where self really is.
 CInstance* PlacementCore(CInstance* self, float x, float y, int32_t target, CInstanceArray* list, Placement mode) {
-    if (!self) return nullptr;
+    if (!Instance_IsGame(self)) return nullptr;
     int32_t how;
     if (mode == Placement::Free) {
         how = FastCollision ? kQueryUseTree : kQueryWalk;
@@ -338,14 +336,14 @@ CInstance* Command_CollisionLine(CInstance* self, float x1, float y1, float x2, 
 
 CInstance* Command_CollisionPoint(CInstance* self, float x, float y, int32_t target, bool precise, bool notMe,
                                   CInstanceArray* list) {
-    if (notMe && self && target == self->id) return nullptr;
+    if (notMe && Instance_IsGame(self) && target == self->id) return nullptr;
     return WalkCandidates(target, self, notMe, list,
                           [&](CInstance* instance) { return instance->CollidePoint(x, y, precise); });
 }
 
 CInstance* Command_CollisionEllipse(CInstance* self, float x1, float y1, float x2, float y2, int32_t target,
                                     bool precise, bool notMe, CInstanceArray* list) {
-    if (notMe && self && target == self->id) return nullptr;
+    if (notMe && Instance_IsGame(self) && target == self->id) return nullptr;
     return WalkCandidates(target, self, notMe, list,
                           [&](CInstance* instance) { return instance->CollideEllipse(x1, y1, x2, y2, precise); });
 }

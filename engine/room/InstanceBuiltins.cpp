@@ -46,13 +46,6 @@ void SetIdOrNothing(ScriptValue& result, const CInstance* instance) {
     result.SetReal(instance ? static_cast<double>(instance->id) : kNoInstance);
 }
 
-// The collision queries take ids for self and other.
-int32_t QueryTarget(CInstance* self, CInstance* other, int32_t target) {
-    if (target == -1) return self ? self->id : target;
-    if (target == -2) return other ? other->id : target;
-    return target;
-}
-
 // ---------------------------------------------------------------------------
 // Caches
 
@@ -155,7 +148,7 @@ void DeactivateSpecialVisit(CInstance* instance, void* context) {
 
 // The caller of a region deactivation stays active when asked.
 void KeepCaller(CInstance* self, bool notMe) {
-    if (self && notMe && !IsDestroyed(self) && self->IsDeactivated()) Instance_Activate(self);
+    if (Instance_IsGame(self) && notMe && !IsDestroyed(self) && self->IsDeactivated()) Instance_Activate(self);
 }
 
 // ---------------------------------------------------------------------------
@@ -167,7 +160,7 @@ void ListQuery(ScriptValue& result, CInstance* self, CInstance* other, ScriptVal
     if (!list) return;
     const float x = Arg_GetFloat(args, 0);
     const float y = Arg_GetFloat(args, 1);
-    const int32_t target = QueryTarget(self, other, Arg_GetInt32(args, 2));
+    const int32_t target = InstanceTarget_Id(self, other, Arg_GetInt32(args, 2));
     const bool ordered = Arg_GetBool(args, 4);
     CInstanceArray hits;
     if (place)
@@ -287,8 +280,10 @@ bool Instance_Exists(CInstance* self, CInstance* other, int32_t target) {
 }
 
 bool Instance_IsLive(CInstance* self, CInstance* other, int32_t id) {
-    if (id == -1) return self && IsLive(self);
-    if (id == -2) return other && IsLive(other);
+    if (id == -1 || id == -2) {
+        const CInstance* instance = InstanceTarget_SelfOrOther(self, other, id);
+        return instance && IsLive(instance);
+    }
     return Command_InstanceNumber(id) != 0;
 }
 
@@ -323,7 +318,7 @@ void F_InstanceNumber(ScriptValue& result, CInstance* self, CInstance* other, in
     if (!CountIs(argc, 1, "instance_number")) return;
     const int32_t target = Arg_GetInt32(args, 0);
     if (target == -1 || target == -2) {
-        const CInstance* instance = target == -1 ? self : other;
+        const CInstance* instance = InstanceTarget_SelfOrOther(self, other, target);
         result.SetReal(instance && IsLive(instance) ? 1.0 : 0.0);
         return;
     }
@@ -333,7 +328,7 @@ void F_InstanceNumber(ScriptValue& result, CInstance* self, CInstance* other, in
 void F_InstancePosition(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
     result.SetReal(kNoInstance);
     if (!CountIs(argc, 3, "instance_position")) return;
-    const int32_t target = QueryTarget(self, other, Arg_GetInt32(args, 2));
+    const int32_t target = InstanceTarget_Id(self, other, Arg_GetInt32(args, 2));
     SetIdOrNothing(result, Command_InstancePosition(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), target, nullptr));
 }
 
@@ -346,21 +341,21 @@ void F_InstancePositionList(ScriptValue& result, CInstance* self, CInstance* oth
 void F_InstanceNearest(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
     result.SetReal(kNoInstance);
     if (!CountIs(argc, 3, "instance_nearest")) return;
-    const int32_t target = QueryTarget(self, other, Arg_GetInt32(args, 2));
+    const int32_t target = InstanceTarget_Id(self, other, Arg_GetInt32(args, 2));
     SetIdOrNothing(result, Command_InstanceNearest(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), target));
 }
 
 void F_InstanceFurthest(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
     result.SetReal(kNoInstance);
     if (!CountIs(argc, 3, "instance_furthest")) return;
-    const int32_t target = QueryTarget(self, other, Arg_GetInt32(args, 2));
+    const int32_t target = InstanceTarget_Id(self, other, Arg_GetInt32(args, 2));
     SetIdOrNothing(result, Command_InstanceFurthest(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), target));
 }
 
 void F_InstancePlace(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
     result.SetReal(kNoInstance);
     if (!CountIs(argc, 3, "instance_place")) return;
-    const int32_t target = QueryTarget(self, other, Arg_GetInt32(args, 2));
+    const int32_t target = InstanceTarget_Id(self, other, Arg_GetInt32(args, 2));
     SetIdOrNothing(result, Command_InstancePlace(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), target, nullptr));
 }
 
@@ -399,7 +394,7 @@ void F_InstanceCreateLayer(ScriptValue& result, CInstance*, CInstance*, int argc
 
 void F_InstanceCopy(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
     result.SetReal(-1.0);
-    if (!CountIs(argc, 1, "instance_copy") || !self || !CurrentRoom) return;
+    if (!CountIs(argc, 1, "instance_copy") || !Instance_IsGame(self) || !CurrentRoom) return;
     const bool runEvents = Arg_GetBool(args, 0);
     const int32_t id = Instance_NextId();
     CInstance* copy = new CInstance(self->x, self->y, id, self->objectIndex, true);
@@ -444,7 +439,7 @@ void F_InstanceDeactivateAll(ScriptValue&, CInstance* self, CInstance*, int argc
     // Deactivating marks the cache stale but keeps its entries for this walk.
     for (int32_t i = 0; i < cache.count; ++i)
         if (IsLive(cache.items[i])) Instance_Deactivate(cache.items[i]);
-    if (self && notMe && !IsDestroyed(self)) Instance_Activate(self);
+    if (Instance_IsGame(self) && notMe && !IsDestroyed(self)) Instance_Activate(self);
 }
 
 void F_InstanceDeactivateObject(ScriptValue&, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -480,7 +475,7 @@ void F_InstanceActivateObject(ScriptValue&, CInstance* self, CInstance* other, i
     if (!CountIs(argc, 1, "instance_activate_object")) return;
     const int32_t target = Arg_GetInt32(args, 0);
     if (target == -1 || target == -2) {
-        CInstance* instance = target == -1 ? self : other;
+        CInstance* instance = InstanceTarget_SelfOrOther(self, other, target);
         if (instance && !IsDestroyed(instance)) Instance_Activate(instance);
         return;
     }

@@ -38,6 +38,21 @@ bool Instance_IsLive(CInstance* self, CInstance* other, int32_t id);
 template <class Visit>
 void InstanceTarget_ForEach(CInstance* self, CInstance* other, int32_t target, Visit visit);
 
+// Targets -1 and -2 name self and other only when they are game instances
+// (code also runs on the global instance and on script objects, which no
+// target names): the instance, or null; null for every other target.
+inline CInstance* InstanceTarget_SelfOrOther(CInstance* self, CInstance* other, int32_t target) {
+    if (target == -1) return Instance_GameOrNull(self);
+    if (target == -2) return Instance_GameOrNull(other);
+    return nullptr;
+}
+// A target as the collision queries take it: -1 and -2 become the ids of
+// self and other (and stay when that is no game instance), the rest as given.
+inline int32_t InstanceTarget_Id(CInstance* self, CInstance* other, int32_t target) {
+    const CInstance* instance = InstanceTarget_SelfOrOther(self, other, target);
+    return instance ? instance->id : target;
+}
+
 // The _list forms' result: the hits' ids appended to the ds_list, nearest to
 // (x, y) first by squared float distance when ordered (a position that is not
 // a number sorts last, which keeps the order strict); the hit count goes to
@@ -102,12 +117,8 @@ void F_InstanceDeactivateRegionSpecial(ScriptValue& result, CInstance* self, CIn
 
 template <class Visit>
 void InstanceTarget_ForEach(CInstance* self, CInstance* other, int32_t target, Visit visit) {
-    if (target == -1) {
-        if (self) visit(self);
-        return;
-    }
-    if (target == -2) {
-        if (other) visit(other);
+    if (target == -1 || target == -2) {
+        if (CInstance* instance = InstanceTarget_SelfOrOther(self, other, target)) visit(instance);
         return;
     }
     if (target >= kFirstInstanceId) {

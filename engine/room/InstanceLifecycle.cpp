@@ -167,7 +167,7 @@ CInstance* Command_CreateInstanceLayer(int32_t objectIndex, float x, float y, co
 // Destruction and change
 
 void Command_DestroyInstance(CInstance* instance, bool performDestroyEvent) {
-    if (!instance || (instance->instanceFlags & kInstanceDestroying)) return;
+    if (!Instance_IsGame(instance) || (instance->instanceFlags & kInstanceDestroying)) return;
     instance->instanceFlags |= kInstanceDestroying;
     Instance_NoteChange(instance, InstanceChange::kDestroyed);
     if (performDestroyEvent) RoomEvents_Perform(instance, instance, kEventDestroy, 0);
@@ -193,7 +193,7 @@ void Command_ChangeInstance(CInstance* instance, int32_t objectIndex, bool perfo
         Error_Report(Command_FormatError("Asking to change into non-existing object: ", objectIndex), false);
         return;
     }
-    if (!instance || instance->objectIndex == objectIndex) return;
+    if (!Instance_IsGame(instance) || instance->objectIndex == objectIndex) return;
     if (performEvents && !(instance->instanceFlags & kInstanceDestroying)) {
         RoomEvents_Perform(instance, instance, kEventDestroy, 0);
         RoomEvents_Perform(instance, instance, kEventCleanUp, 0);

@@ -29,7 +29,8 @@ void RoomEvents_PerformObject(CInstance* self, CInstance* other, int32_t objectI
 }
 
 void RoomEvents_PerformInherited(CInstance* self, CInstance* other) {
-    if (g_dispatcher && self) g_dispatcher->PerformInherited(self, other);
+    // Only a game instance has an object whose parent's event could run.
+    if (g_dispatcher && Instance_IsGame(self)) g_dispatcher->PerformInherited(self, other);
 }
 
 void RoomEvents_Dispatch(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {

@@ -83,7 +83,8 @@ bool RoomEvents_AnyHasEvent(int32_t type, int32_t subtype);
 // the next instance is taken before each event runs.
 void RoomEvents_PerformOnAll(int32_t type, int32_t subtype);
 // The dispatcher's PerformObject, PerformInherited and Dispatch; nothing for
-// a null self or without a dispatcher.
+// a null self or without a dispatcher (PerformInherited: nor for a self that
+// is no game instance).
 void RoomEvents_PerformObject(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype);
 void RoomEvents_PerformInherited(CInstance* self, CInstance* other);
 void RoomEvents_Dispatch(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype);

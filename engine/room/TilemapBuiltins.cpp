@@ -35,7 +35,7 @@ void ShowNamed(const char* name, const char* tail) {
 void Corrupted(const char* name) { ShowNamed(name, "tilemap element corrupted"); }
 void NoTileset(const char* name) { ShowNamed(name, "could not find tileset for this map"); }
 
-float DepthOf(const CInstance* self) { return self ? self->depth : 0.0f; }
+float DepthOf(const CInstance* self) { return Instance_IsGame(self) ? self->depth : 0.0f; }
 
 // ---------------------------------------------------------------------------
 // Elements on layers

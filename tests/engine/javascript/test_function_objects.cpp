@@ -10,6 +10,7 @@
 #include "engine/code/BuiltinVariables.h"
 #include "engine/code/CodeEntry.h"
 #include "engine/javascript/EngineBindings.h"
+#include "engine/object/Instance.h"
 #include "tests/engine/javascript/ObjectRuntimeTestSupport.h"
 #include "tests/engine/javascript/StandInInterpreter.h"
 
@@ -419,18 +420,34 @@ TEST_F(FunctionObjectTest, GetterThroughAPrototypeRunsWithTheObjectReadFrom) {
     EXPECT_EQ(g_seen.self, derived);
 }
 
+// A built-in variable's getter and setter run on the game instance read
+// from; on any other object they see no instance, as the variable access
+// hands them none.
 TEST_F(FunctionObjectTest, AccessorCallsOfBuiltInVariables) {
     ZNObjectBase* pair = JS_MakeVariableAccessor(ReadVariable, WriteVariable);
     ASSERT_NE(pair, nullptr);
-    ZNObjectBase* self = jstest::NewObject();
-    g_variableValue = 12;
-    Value out;
-    out.Raw().SetUndefined();
-    EXPECT_EQ(JS_CallCppBuiltin(self, out, Obj(pair)), 0);
-    EXPECT_EQ(out.v.real, 12);
-    EXPECT_EQ(g_variableSelf, self);
-    EXPECT_EQ(JS_CallCppBuiltin2(self, Num(30), Obj(pair)), 0);
-    EXPECT_EQ(g_variableValue, 30);
+    CInstance* instance = new CInstance(0.0f, 0.0f, kFirstInstanceId, -1, false);
+    ZNObjectBase* plain = jstest::NewObject();
+    struct Case {
+        const char* what;
+        ZNObjectBase* receiver;
+        ZNObjectBase* seen;
+    };
+    const Case cases[] = {{"a game instance", instance, instance}, {"a plain object", plain, nullptr}};
+    for (const Case& c : cases) {
+        g_variableValue = 12;
+        g_variableSelf = plain;
+        Value out;
+        out.Raw().SetUndefined();
+        EXPECT_EQ(JS_CallCppBuiltin(c.receiver, out, Obj(pair)), 0) << c.what;
+        EXPECT_EQ(out.v.real, 12) << c.what;
+        EXPECT_EQ(g_variableSelf, c.seen) << c.what;
+        g_variableSelf = plain;
+        EXPECT_EQ(JS_CallCppBuiltin2(c.receiver, Num(30), Obj(pair)), 0) << c.what;
+        EXPECT_EQ(g_variableValue, 30) << c.what;
+        EXPECT_EQ(g_variableSelf, c.seen) << c.what;
+    }
+    delete instance;
 }
 
 TEST_F(FunctionObjectTest, MissingHalvesOfAnAccessorPair) {

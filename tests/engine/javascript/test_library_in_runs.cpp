@@ -17,90 +17,23 @@
 #include "engine/javascript/TypeConversions.h"
 #include "tests/engine/javascript/ObjectRuntimeTestSupport.h"
 #include "tests/engine/javascript/PrecisionTexts.h"
+#include "tests/engine/javascript/ScriptSteps.h"
 #include "tests/engine/javascript/StandInInterpreter.h"
 
 namespace libraryinrunstest {
 
 namespace si = standin;
 using jstest::Value;
+using scriptsteps::CallMethod;
+using scriptsteps::GetMember;
+using scriptsteps::PushGlobal;
+using scriptsteps::SetKeyed;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::nan("");
 
 // ---------------------------------------------------------------------------
 // Steps a script's code takes
-
-// Pushes a global name's value (through getters).
-si::Step PushGlobal(std::string name) {
-    return [name](si::Run& r) {
-        Value v;
-        JS_Get(JS_GlobalObject, v.Raw(), name.c_str());
-        r.Push(v.v);
-    };
-}
-
-// The object a member is read from: an object as it is, a primitive boxed.
-void Receiver(const ScriptValue& value, Value& boxed) {
-    if (value.Kind() == kKindObject)
-        boxed.Raw().CopyFrom(value);
-    else
-        F_JS_ToObject(boxed.Raw(), value);
-}
-
-// Replaces the top value by its member's value.
-si::Step GetMember(std::string name) {
-    return [name](si::Run& r) {
-        ScriptValue top = r.Pop();
-        Value boxed;
-        Receiver(top, boxed);
-        top.Free();
-        Value v;
-        v.Raw().SetUndefined();
-        if (boxed.v.Kind() == kKindObject && boxed.v.obj) JS_Get(boxed.v.obj, v.Raw(), name.c_str());
-        r.Push(v.v);
-    };
-}
-
-// Stack: receiver, then argc arguments. Calls receiver.name(arguments) and
-// pushes the result.
-si::Step CallMethod(std::string name, int argc) {
-    return [name, argc](si::Run& r) {
-        std::vector<ScriptValue> args(static_cast<size_t>(argc));
-        for (int i = argc - 1; i >= 0; --i) args[static_cast<size_t>(i)] = r.Pop();
-        ScriptValue receiver = r.Pop();
-        Value boxed;
-        Receiver(receiver, boxed);
-        receiver.Free();
-        ZNObjectBase* thisObject = boxed.v.Kind() == kKindObject ? boxed.v.obj : nullptr;
-        Value function;
-        function.Raw().SetUndefined();
-        if (thisObject) JS_Get(thisObject, function.Raw(), name.c_str());
-        r.Call(function.v, thisObject, argc, args.data());
-        for (ScriptValue& v : args) v.Free();
-    };
-}
-
-// Stack: object, key, value. object[key] = value, as the interpreter stores
-// a keyed member: a setter when the name has one, else the assignment.
-si::Step SetKeyed() {
-    return [](si::Run& r) {
-        ScriptValue value = r.Pop();
-        ScriptValue key = r.Pop();
-        ScriptValue object = r.Pop();
-        Value name;
-        if (object.Kind() == kKindObject && object.obj && JS_ToString(name.Raw(), key) == ConversionStatus_Done) {
-            Value found;
-            JS_GetProperty(object.obj, found.Raw(), name.v.GetStringText());
-            if (JS_IsObjectOfKind(found.v, kObjectKindAccessor))
-                JS_CallCppBuiltin2(object.obj, value, found.v);
-            else
-                JS_PutProperty(object.obj, value, name.v.GetStringText(), false);
-        }
-        value.Free();
-        key.Free();
-        object.Free();
-    };
-}
 
 // Stack: object, key. Replaces both by delete object[key]'s answer.
 si::Step DeleteKeyed() {
@@ -135,13 +68,6 @@ std::vector<si::Step> Join(std::vector<std::vector<si::Step>> parts) {
     return all;
 }
 
-// The text a script would see of a value; an error as "throws Name: message".
-std::string TextOf(const ScriptValue& value) {
-    Value text;
-    if (JS_ToString(text.Raw(), value) != ConversionStatus_Done || text.v.Kind() != kKindString) return "<no text>";
-    return text.v.GetStringText() ? text.v.GetStringText() : "";
-}
-
 // A script, its steps and what it must give.
 struct Row {
     const char* script;
@@ -158,39 +84,7 @@ protected:
     // Runs the steps inside a try statement: the value they leave on top as
     // text, or "throws " and what the catch block received.
     std::string Outcome(std::vector<si::Step> body, ZNObjectBase* self = nullptr) {
-        std::string outcome = "<nothing>";
-        std::vector<si::Step> steps;
-        const int32_t catchStep = static_cast<int32_t>(body.size()) + 4;
-        steps.push_back(si::TryHook(catchStep, -1));
-        for (si::Step& s : body) steps.push_back(std::move(s));
-        steps.push_back(si::TryUnhook());
-        steps.push_back(si::Do([&outcome](si::Run& r) {
-            ScriptValue v = r.Pop();
-            outcome = TextOf(v);
-            v.Free();
-            r.PushNumber(0);
-        }));
-        steps.push_back(si::Return());  // the catch block follows
-        steps.push_back(si::TryUnhook());
-        steps.push_back(si::Do([&outcome](si::Run& r) {
-            ScriptValue e = r.Pop();
-            if (e.Kind() == kKindObject && e.obj && JS_IsObjectOfKind(e, kObjectKindPlain) &&
-                jstest::GetText(e.obj, "name") != "<unset>")
-                outcome = "throws " + jstest::GetText(e.obj, "name");
-            else
-                outcome = "throws " + TextOf(e);
-            e.Free();
-        }));
-        steps.push_back(si::FinishCatch());
-        steps.push_back(si::PushNumber(0));
-        steps.push_back(si::Return());
-        CCode* code = vm.MakeCode(std::move(steps));
-        Value result;
-        result.Raw().SetUndefined();
-        vm.Run(code, result, self ? self : m_global);
-        EXPECT_EQ(JS_ExceptionPending, 0);
-        EXPECT_TRUE(jstest::g_fatal.empty()) << jstest::g_fatal.front();
-        return outcome;
+        return scriptsteps::Outcome(vm, std::move(body), self ? self : m_global);
     }
 
     si::Interpreter vm;
