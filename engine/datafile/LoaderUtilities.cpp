@@ -15,13 +15,8 @@ char g_physicsContext[256] = "";
 }
 
 struct tm Date_CurrentTm() {
-    const time_t now = static_cast<time_t>(WallClock_Now());
     struct tm out {};
-    if (Date_ZoneIsLocal()) {
-        localtime_r(&now, &out);
-    } else {
-        gmtime_r(&now, &out);
-    }
+    WallClock_NowInZone(out);
     return out;
 }
 

@@ -14,8 +14,8 @@
 class CInstance;
 struct CInstanceArray;
 
-// Now (WallClock_Now), broken down in the date time-zone setting's zone
-// (g_DateTimeZone: local by default).
+// Now, broken down in the date time-zone setting's zone (WallClock_NowInZone;
+// g_DateTimeZone: local by default).
 struct tm Date_CurrentTm();
 
 // True when the instance has the variable and reading it without an array

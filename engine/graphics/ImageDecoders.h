@@ -94,7 +94,7 @@ struct JpegScanCount {
     int64_t bytes;          // the bytes it reads (not those of segments it skips)
     int64_t work;           // what all of it asks together
     int64_t allowance;      // what the picture's blocks and the floor allow
-    int64_t pictureBlocks;  // the picture's, as one scan of all its components codes them
+    int64_t pictureBlocks;  // the picture's, as a usual encoder's scans code them (JpegScans.cpp)
     bool beforeFrame;       // the work passed the floor before the frame: no size was known
 };
 // The admission's answer for an image of that size (kNone without one);

@@ -107,6 +107,12 @@ int64_t BlocksPerMcu(const Shape& s, int count, const int* component) {
     return blocks;
 }
 
+// The picture's blocks, which its allowance counts (JpegScanCount): a
+// single component's own, or those an interleaved scan of all the frame's
+// components codes (each component's padded to whole MCUs), which a usual
+// encoder's one-scan picture codes too; where such an MCU would hold more
+// than ten blocks, which no scan may, each component's own, as a usual
+// encoder's scans of one component each.
 int64_t PictureBlocks(const Shape& s) {
     int64_t own = 0;
     for (int c = 0; c < s.components; ++c) own += BlocksAcross(s, c) * BlocksDown(s, c);

@@ -30,13 +30,6 @@
 // its tables, markers or bytes, which only the walk counts.
 int64_t JpegScanWork(const jpeg_decompress_struct& cinfo);
 
-// The picture's blocks, which its allowance counts (JpegScanCount): a
-// single component's own, or those an interleaved scan of all the frame's
-// components codes (each component's padded to whole MCUs), which a usual
-// encoder's one-scan picture codes too; where such an MCU would hold more
-// than ten blocks, which no scan may, each component's own, as a usual
-// encoder's scans of one component each.
-
 // How a walk ended.
 enum class JpegWalkEnd : uint8_t {
     kWhole,     // to its end: the header's to its first scan's data, the scans' to the image's end

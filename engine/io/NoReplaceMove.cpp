@@ -44,8 +44,9 @@ bool NoLinkHere(int error) { return error == EPERM || error == EMLINK || error =
 bool DropOldName(int fromFolder, const char* from, int toFolder, const char* to, const struct stat& moved) {
     if (g_afterLink) g_afterLink();
     struct stat now;
-    if (!StatAt(toFolder, to, now) || !SameFile(now, moved)) {
-        errno = StatAt(toFolder, to, now) ? EEXIST : ENOENT;
+    const bool named = StatAt(toFolder, to, now);
+    if (!named || !SameFile(now, moved)) {
+        errno = named ? EEXIST : ENOENT;
         return false;
     }
     if (!StatAt(fromFolder, from, now) || !SameFile(now, moved)) return true;

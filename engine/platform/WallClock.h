@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 // The date time-zone setting: 1 local time (the default), 0 UTC.
 inline int32_t g_DateTimeZone = 1;
@@ -11,6 +12,9 @@ inline bool Date_ZoneIsLocal() { return g_DateTimeZone == 1; }
 
 // Now, in whole seconds.
 int64_t WallClock_Now();
+// Now, broken down in the time-zone setting's zone (local or UTC); false
+// when the system could not break it down.
+bool WallClock_NowInZone(std::tm& out);
 // Where WallClock_Now reads the time; null restores the system's clock.
 using WallClockSource = int64_t (*)();
 void WallClock_SetSource(WallClockSource source);

@@ -46,10 +46,7 @@ int32_t VariableRunnerServices::FramesLastSecond() { return framesLastSecond; }
 float VariableRunnerServices::FpsReal() { return fpsReal; }
 int64_t VariableRunnerServices::DeltaTime() { return deltaTime; }
 
-bool VariableRunnerServices::CurrentTm(std::tm& out) {
-    const std::time_t now = static_cast<std::time_t>(WallClock_Now());
-    return (Date_ZoneIsLocal() ? localtime_r(&now, &out) : gmtime_r(&now, &out)) != nullptr;
-}
+bool VariableRunnerServices::CurrentTm(std::tm& out) { return WallClock_NowInZone(out); }
 
 bool VariableRunnerServices::DebugMode() { return debugMode; }
 int32_t VariableRunnerServices::GameId() { return gameId; }

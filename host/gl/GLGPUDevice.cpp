@@ -1342,7 +1342,7 @@ private:
     }
     void ShowWindow(bool sync) override {
         ++m_counts.targetChanges;
-        SDLServer_AtMoment(SDLServerMoment::kPresent, SDLServer_Of(m_window));
+        SDLServer_AtMoment(SDLServerMoment::kPresent, m_window);
         // A lost display shows nothing: the frame's pump then ends the game.
         if (!SDLServer_ConnectionLost()) SwapToWindow(sync);
         m_lastPass = nullptr;  // the next frame's first work starts a pass
@@ -2270,9 +2270,9 @@ GPUResult GLGPUDevice_Factory(uint32_t driverType, const uint32_t* levels, int32
         }
     }
     SDL_ClearError();
-    SDLServer_AtMoment(SDLServerMoment::kContextAsked, SDLServer_Of(window));
+    SDLServer_AtMoment(SDLServerMoment::kContextAsked, window);
     SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (context) SDLServer_AtMoment(SDLServerMoment::kContextMade, SDLServer_Of(window));
+    if (context) SDLServer_AtMoment(SDLServerMoment::kContextMade, window);
     if (!context) {
         char step[96];
         std::snprintf(step, sizeof step, "The window system made no OpenGL %d.%d core context", glgpu::g_contextMajor,
@@ -2298,7 +2298,7 @@ GPUResult GLGPUDevice_Factory(uint32_t driverType, const uint32_t* levels, int32
         return kGPU_E_FAIL;
     }
     GLDevice* made = new GLDevice(window, owns, context, level, driver);
-    SDLServer_AtMoment(SDLServerMoment::kDeviceMade, SDLServer_Of(window));
+    SDLServer_AtMoment(SDLServerMoment::kDeviceMade, window);
     *device = made;
     if (levelOut) *levelOut = level;
     return kGPU_OK;

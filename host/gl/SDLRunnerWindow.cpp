@@ -128,11 +128,13 @@ bool SDLRunnerWindow::Create(int32_t width, int32_t height) {
     SDLServer_Guard(m_server);
     SDLServer_AtMoment(SDLServerMoment::kWindowGuarded, m_server);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    // SDL's quit queued before the watch below notes what comes after it.
-    SDL_Event quit;
-    m_quitQueued = SDL_PeepEvents(&quit, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+    m_quitQueued = false;
     std::memset(m_focusKeymap, 0, sizeof m_focusKeymap);
     SDL_AddEventWatch(QueuedEvent, this);
+    // The watch notes SDL's quit from now on; one queued before it is looked
+    // for once, after it, so that none queued in between goes unnoted.
+    SDL_Event quit;
+    if (SDL_PeepEvents(&quit, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) m_quitQueued = true;
     m_sizes.Reset(width, height);
     m_keys.Reset();
     m_lastKind = WindowSizeKind::kRestored;

@@ -383,6 +383,10 @@ void SDLServer_AtMoment(SDLServerMoment moment, const SDLServerWindow& w) {
     if (const SDLServerMomentHook hook = g_momentHook.load()) hook(moment, w);
 }
 
+void SDLServer_AtMoment(SDLServerMoment moment, SDL_Window* window) {
+    if (const SDLServerMomentHook hook = g_momentHook.load()) hook(moment, SDLServer_Of(window));
+}
+
 void SDLServer_Guard(const SDLServerWindow& w) {
     if (!w.Known()) return;
     g_guardedDisplay = DisplayOf(w);

@@ -124,3 +124,6 @@ enum class SDLServerMoment : int32_t {
 using SDLServerMomentHook = void (*)(SDLServerMoment moment, const SDLServerWindow& w);
 SDLServerMomentHook SDLServer_SetMomentHook(SDLServerMomentHook hook);
 void SDLServer_AtMoment(SDLServerMoment moment, const SDLServerWindow& w);
+// The same for an SDL window, whose server window is asked for only when a
+// hook is set (a present's moment comes every frame).
+void SDLServer_AtMoment(SDLServerMoment moment, SDL_Window* window);
