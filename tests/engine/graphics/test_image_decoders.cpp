@@ -1351,10 +1351,11 @@ TEST(ImageDecoders, EveryUsualEncodingIsWithinItsAllowance) {
 // bytes ask the most, and the shapes that ask the most beside their
 // blocks: a picture a block wide or high (its rows), four components at a
 // few blocks (their scans and tables against the floor), a restart marker
-// after every block. The tightest: a grey picture 8 wide, progressive with
-// a restart after every block, at 1,341 units a block of its 1,344; four
-// components of 8 x 8, progressive, with restarts, at 2,221 past their
-// blocks of the floor's 2,304.
+// after every block. The tightest: four components of 8 x 8, progressive,
+// with restarts, at quality 90, asking 8,987 of its 9,088 (3,611 beside its
+// four blocks' 1,344 each, of the floor's 3,712); a grey picture 8 x 1,024,
+// progressive with a restart after every block, at quality 100, asking
+// 172,679 of its 175,744.
 TEST(ImageDecoders, EveryUsualEncodingOfNoiseIsWithinItsAllowance) {
     int files = 0;
     for (JpegKind kind : {JpegKind::kGrey, JpegKind::kRgb, JpegKind::kCmyk})
