@@ -1281,11 +1281,8 @@ TEST(ImageDecoders, AHeaderOfMillionsOfMarkersIsRefusedBeforeLibjpegReadsIt) {
     using namespace jpeghand;
     const Bytes tiny = GreyProgressive(1, 1, {});
     // The TEM markers after the frame header: before the Huffman tables.
-    Bytes afterFrame = tiny;
-    const size_t frameEnd = 2 + 69 + 13;
-    ASSERT_EQ(afterFrame[frameEnd - 13 + 1], 0xC2);
-    const Bytes markers = Repeated(kTem, 1'000'000);
-    afterFrame.insert(afterFrame.begin() + frameEnd, markers.begin(), markers.end());
+    ASSERT_EQ(tiny[kGreyFrameEnd - 13 + 1], 0xC2);
+    const Bytes afterFrame = AfterGreyFrame(tiny, kTem, 1'000'000);
     const struct {
         const char* what;
         Bytes file;
@@ -1507,9 +1504,7 @@ void AbortAtItsLook() {
 }
 TEST(ImageDecoders, ADecodeLooksForAQuitAtEachStepOfItsHeaderItsWalkAndItsScans) {
     using namespace jpeghand;
-    Bytes file = BeforeEnd(GreyProgressive(512, 512, {}), kTem, 200'000);
-    const Bytes markers = Repeated(kTem, 200'000);
-    file.insert(file.begin() + 2 + 69 + 13, markers.begin(), markers.end());
+    const Bytes file = AfterGreyFrame(BeforeEnd(GreyProgressive(512, 512, {}), kTem, 200'000), kTem, 200'000);
     ImageDecodeLimits limits = Limits(512, 512, 1 << 18);
     limits.abort = &g_abortAtLook;
     // The looks of a whole decode.
