@@ -27,10 +27,9 @@ inline constexpr int32_t kCatalogueSize = 223;
 // In ascending id order: the items, the guns, the abilities, the artefacts.
 extern const CatalogueEntry kCatalogue[kCatalogueSize];
 
-// The kind of an id is told by the bounds alone.
-inline bool IsItemId(double id) { return script::Lt(id, 600); }
+// The kind of an id is told by the bounds alone (items below 600, guns
+// below 800, abilities below 1000): the two kinds the game asks about.
 inline bool IsGunId(double id) { return script::Ge(id, 600) && script::Lt(id, 800); }
-inline bool IsAbilityId(double id) { return script::Ge(id, 800) && script::Lt(id, 1000); }
 inline bool IsArtefactId(double id) { return script::Ge(id, 1000); }
 
 // The whole number a number equals within the script comparison's

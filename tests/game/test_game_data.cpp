@@ -938,10 +938,11 @@ public:
 
     int Port() const { return port_; }
     std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    // Takes one connection and ends it; false when none came in 20 seconds.
+    // Takes one connection and ends it; false when none came by the deadline.
     bool TakeOne() {
         pollfd wait{fd_, POLLIN, 0};
-        if (::poll(&wait, 1, 20000) != 1) return false;
+        const auto deadline = std::chrono::duration_cast<std::chrono::milliseconds>(gamerunner::kDeadline);
+        if (::poll(&wait, 1, static_cast<int>(deadline.count())) != 1) return false;
         const int client = ::accept(fd_, nullptr, nullptr);
         if (client >= 0) ::close(client);
         return client >= 0;

@@ -254,10 +254,11 @@ inline Bytes Progressive(int width, int height, const std::vector<HandSampling>&
 }
 inline std::vector<HandScanOf> TimesOf(int count, HandScanOf scan) { return std::vector<HandScanOf>(size_t(count), scan); }
 
-// What a file may hold between its scans, or before its frame, that the
-// decoder reads and passes over: `count` copies of `unit` put before the
-// file's end marker (after its last scan's data), or right after its
-// start-of-image marker.
+// What a file may hold between its scans, or before or after its frame
+// header, that the decoder reads and passes over: `count` copies of `unit`
+// put before the file's end marker (after its last scan's data), right
+// after its start-of-image marker, or, in a file of GreyProgressive's,
+// right after its frame header (before its Huffman tables).
 inline Bytes Repeated(const Bytes& unit, int64_t count) {
     Bytes out;
     out.reserve(unit.size() * size_t(count));
@@ -272,6 +273,14 @@ inline Bytes BeforeEnd(Bytes f, const Bytes& unit, int64_t count) {
 inline Bytes AfterStart(Bytes f, const Bytes& unit, int64_t count) {
     const Bytes more = Repeated(unit, count);
     f.insert(f.begin() + 2, more.begin(), more.end());
+    return f;
+}
+// Where a file of GreyProgressive's frame header ends: after its start, its
+// quantisation table's segment and its frame's of one component.
+inline constexpr size_t kGreyFrameEnd = 2 + (4 + 65) + (4 + 9);
+inline Bytes AfterGreyFrame(Bytes f, const Bytes& unit, int64_t count) {
+    const Bytes more = Repeated(unit, count);
+    f.insert(f.begin() + kGreyFrameEnd, more.begin(), more.end());
     return f;
 }
 // Markers and segments of no effect on the picture: TEM, a restart marker

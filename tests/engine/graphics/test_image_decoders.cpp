@@ -1281,11 +1281,8 @@ TEST(ImageDecoders, AHeaderOfMillionsOfMarkersIsRefusedBeforeLibjpegReadsIt) {
     using namespace jpeghand;
     const Bytes tiny = GreyProgressive(1, 1, {});
     // The TEM markers after the frame header: before the Huffman tables.
-    Bytes afterFrame = tiny;
-    const size_t frameEnd = 2 + 69 + 13;
-    ASSERT_EQ(afterFrame[frameEnd - 13 + 1], 0xC2);
-    const Bytes markers = Repeated(kTem, 1'000'000);
-    afterFrame.insert(afterFrame.begin() + frameEnd, markers.begin(), markers.end());
+    ASSERT_EQ(tiny[kGreyFrameEnd - 13 + 1], 0xC2);
+    const Bytes afterFrame = AfterGreyFrame(tiny, kTem, 1'000'000);
     const struct {
         const char* what;
         Bytes file;
@@ -1351,10 +1348,11 @@ TEST(ImageDecoders, EveryUsualEncodingIsWithinItsAllowance) {
 // bytes ask the most, and the shapes that ask the most beside their
 // blocks: a picture a block wide or high (its rows), four components at a
 // few blocks (their scans and tables against the floor), a restart marker
-// after every block. The tightest: a grey picture 8 wide, progressive with
-// a restart after every block, at 1,341 units a block of its 1,344; four
-// components of 8 x 8, progressive, with restarts, at 2,221 past their
-// blocks of the floor's 2,304.
+// after every block. The tightest: four components of 8 x 8, progressive,
+// with restarts, at quality 90, asking 8,987 of its 9,088 (3,611 beside its
+// four blocks' 1,344 each, of the floor's 3,712); a grey picture 8 x 1,024,
+// progressive with a restart after every block, at quality 100, asking
+// 172,679 of its 175,744.
 TEST(ImageDecoders, EveryUsualEncodingOfNoiseIsWithinItsAllowance) {
     int files = 0;
     for (JpegKind kind : {JpegKind::kGrey, JpegKind::kRgb, JpegKind::kCmyk})
@@ -1506,9 +1504,7 @@ void AbortAtItsLook() {
 }
 TEST(ImageDecoders, ADecodeLooksForAQuitAtEachStepOfItsHeaderItsWalkAndItsScans) {
     using namespace jpeghand;
-    Bytes file = BeforeEnd(GreyProgressive(512, 512, {}), kTem, 200'000);
-    const Bytes markers = Repeated(kTem, 200'000);
-    file.insert(file.begin() + 2 + 69 + 13, markers.begin(), markers.end());
+    const Bytes file = AfterGreyFrame(BeforeEnd(GreyProgressive(512, 512, {}), kTem, 200'000), kTem, 200'000);
     ImageDecodeLimits limits = Limits(512, 512, 1 << 18);
     limits.abort = &g_abortAtLook;
     // The looks of a whole decode.

@@ -186,14 +186,15 @@ TEST_F(RunnerHostTest, ASecondQuitSignalWithinTheBurstIsTheFirstsCopyAndLaterEnd
 }
 
 // A signal once the window has passed: the window is 1 ms, and the second
-// is sent only when the clock has moved on past it.
+// is sent only when the clock has moved on past it (read after the first
+// was taken: raise runs the handler before it returns).
 TEST_F(RunnerHostTest, AQuitSignalAfterTheBurstEndsTheProcessAtOnce) {
     EXPECT_EQ(InChild([] {
                   RunnerHost_SetQuitGraceSeconds(0);
                   RunnerHost_SetQuitBurstMilliseconds(1);
                   RunnerHost_CatchQuitSignals(true);
-                  const auto taken = std::chrono::steady_clock::now();
                   ::raise(SIGTERM);
+                  const auto taken = std::chrono::steady_clock::now();
                   while (std::chrono::steady_clock::now() - taken < std::chrono::milliseconds(2)) std::this_thread::yield();
                   ::raise(SIGINT);
                   ::_exit(5);  // still running

@@ -153,10 +153,7 @@ protected:
     // header and their first scan: each is read in five steps of 1 MiB, and
     // its markers walked in 61 steps, then read by libjpeg in 61 more.
     void WriteJpegsOfMillionsOfMarkers() {
-        jpegtest::Bytes jpeg = jpeghand::GreyProgressive(1024, 1024, {});
-        const jpegtest::Bytes markers = jpeghand::Repeated(jpeghand::kTem, 2'000'000);
-        jpeg.insert(jpeg.begin() + 2 + 69 + 13, markers.begin(), markers.end());
-        WriteJpegs(jpeg);
+        WriteJpegs(jpeghand::AfterGreyFrame(jpeghand::GreyProgressive(1024, 1024, {}), jpeghand::kTem, 2'000'000));
     }
     // The steps a decode of the file looks at up to the end of its scans'
     // walk (the admission then refuses it).
