@@ -453,15 +453,22 @@ ScriptValue* ScriptValue::ArrayElement(int32_t index) {
     ScriptArray* a = arr;
     if (!a->owner) a->owner = this;
     if (i < 0 || i >= a->rowCount) {
-        Error_Runtime("first index out of bounds request %d maximum size is %d", i, a->rowCount);
+        ArrayIndex_ReportOutOfBounds(i, j, a->rowCount, true);
         return nullptr;
     }
     ScriptArrayRow& row = a->rows[i];
     if (j < 0 || j >= row.length) {
-        Error_Runtime("second index out of bounds request %d,%d maximum size is %d", i, j, a->rowCount);
+        ArrayIndex_ReportOutOfBounds(i, j, a->rowCount, false);
         return nullptr;
     }
     return &row.values[j];
+}
+
+void ArrayIndex_ReportOutOfBounds(int32_t first, int32_t second, int32_t rowCount, bool rowMissing) {
+    if (rowMissing)
+        Error_Runtime("first index out of bounds request %d maximum size is %d", first, rowCount);
+    else
+        Error_Runtime("second index out of bounds request %d,%d maximum size is %d", first, second, rowCount);
 }
 
 ScriptValue* ScriptValue::ArrayElementArg(int32_t index) const {

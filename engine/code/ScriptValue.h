@@ -312,6 +312,9 @@ struct ArrayIndexFailureRecord {
     int32_t rowLength;  // -1 when the row does not exist
 };
 extern ArrayIndexFailureRecord ArrayIndexFailure;
+// The runtime's error for an element outside its array, in the element
+// read's words: a missing row names the first index alone, else both.
+void ArrayIndex_ReportOutOfBounds(int32_t first, int32_t second, int32_t rowCount, bool rowMissing);
 
 // ---------------------------------------------------------------------------
 // The value

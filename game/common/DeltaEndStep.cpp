@@ -17,11 +17,11 @@ bool AlarmEntry(CInstance* self, int32_t i, double& left) {
     }
     const ScriptArray* array = alarms->arr;
     if (array->rowCount < 1) {
-        Error_Runtime("first index out of bounds request %d maximum size is %d", 0, array->rowCount);
+        ArrayIndex_ReportOutOfBounds(0, i, array->rowCount, true);
         return false;
     }
     if (i >= array->rows[0].length) {
-        Error_Runtime("second index out of bounds request %d,%d maximum size is %d", 0, i, array->rowCount);
+        ArrayIndex_ReportOutOfBounds(0, i, array->rowCount, false);
         return false;
     }
     const ScriptValue& entry = array->rows[0].values[i];

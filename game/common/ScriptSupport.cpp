@@ -2,7 +2,6 @@
 // the pause protocol shared by every object that counts time in game steps.
 #include "game/common/ScriptSupport.h"
 
-#include "engine/code/RuntimeError.h"
 #include "engine/object/Instance.h"
 #include "engine/runner/Events.h"
 
@@ -10,10 +9,7 @@ namespace script {
 
 void detail::ElementOutsideArray() {
     const ArrayIndexFailureRecord& f = ArrayIndexFailure;
-    if (f.rowLength < 0)
-        Error_Runtime("first index out of bounds request %d maximum size is %d", f.first, f.rowCount);
-    else
-        Error_Runtime("second index out of bounds request %d,%d maximum size is %d", f.first, f.second, f.rowCount);
+    ArrayIndex_ReportOutOfBounds(f.first, f.second, f.rowCount, f.rowLength < 0);
 }
 
 void WriteTo(int32_t selector, int32_t id, const ScriptValue& value, int32_t element) {
