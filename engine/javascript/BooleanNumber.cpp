@@ -1,8 +1,8 @@
 // Boolean and Number: the two constructors, their prototypes with the
 // conversion and formatting methods, and the wrapper objects that boxing a
-// bool or a number makes. Number's texts come from the platform formatter
-// ("%.*f", "%.*e", "C" locale), the runtime's exact decimal digits
-// (toPrecision) and its radix digit writers.
+// bool or a number makes. Number's texts come from the runtime's exact
+// decimal digits (toFixed, toExponential, toPrecision) and its radix digit
+// writers.
 #include "engine/javascript/BooleanNumber.h"
 
 #include <bit>
@@ -293,15 +293,17 @@ void JS_Number_toFixed(ScriptValue& out, CInstance* self, CInstance*, int argc, 
         NumberToString(out, x);
         return;
     }
-    char text[256];
-    const NumericLocaleScope cLocale;
-    std::snprintf(text, sizeof text, "%.*f", std::isnan(f) ? -1 : static_cast<int>(f), x);
+    // f digits after the point of the value rounded on its exact decimal
+    // expansion, a tie going up (2.5 gives 3); -0 has no sign.
+    char text[JS_DigitTextCapacity];
+    JS_FixedText(text, x, static_cast<int>(f));
     out.SetString(text);
 }
 
 void JS_Number_toExponential(ScriptValue& out, CInstance* self, CInstance*, int argc, ScriptValue* args) {
-    double f = 5.0;
-    if (argc >= 1 && args && !IsUndefined(args[0])) {
+    const bool hasDigits = argc >= 1 && args && !IsUndefined(args[0]);
+    double f = 0.0;
+    if (hasDigits) {
         f = JS_ToInteger(args[0]);
         if (f < 0.0 || f > 20.0) {
             JS_ThrowRangeError("Number.prototype.toExponential fraction digits should be >= 1 and <= 20");
@@ -317,9 +319,14 @@ void JS_Number_toExponential(ScriptValue& out, CInstance* self, CInstance*, int 
         out.SetString("NaN");
         return;
     }
-    char text[256];
-    const NumericLocaleScope cLocale;
-    std::snprintf(text, sizeof text, "%.*e", std::isnan(f) ? -1 : static_cast<int>(f), x);
+    if (std::isinf(x)) {
+        out.SetString(x < 0.0 ? "-Infinity" : "Infinity");
+        return;
+    }
+    // f digits after the point (rounded on the exact value, a tie going up),
+    // or without an argument as many as the value needs to read back.
+    char text[JS_DigitTextCapacity];
+    JS_ExponentialText(text, x, hasDigits ? static_cast<int>(f) : -1);
     out.SetString(text);
 }
 
@@ -352,8 +359,8 @@ void JS_Number_toPrecision(ScriptValue& out, CInstance* self, CInstance*, int ar
     }
     // Exactly p significant digits, rounded on the exact value (a tie goes
     // up), in fixed notation unless the exponent is below -6 or not below p.
-    char text[JS_PrecisionTextCapacity];
-    JS_PrecisionText(text, x, std::isnan(p) ? 6 : static_cast<int>(p));
+    char text[JS_DigitTextCapacity];
+    JS_PrecisionText(text, x, static_cast<int>(p));
     out.SetString(text);
 }
 

@@ -72,11 +72,74 @@ int ExactDigits(double value, char* digits, int& exponent) {
     return length;
 }
 
+// The exact digits rounded to their first `keep` (a tie, the rest exactly a
+// half, goes up), into out, and the count kept; exponent is the first
+// digit's and moves up by one when the rounding carries past it (9.99 to
+// 10.0). keep may be 0 or below, for a value short of the last place kept:
+// then the value rounds to one unit of the place above its first digit
+// (keep 0, a first digit of 5 or more) or to nothing.
+int RoundDigits(const char* digits, int length, int keep, char* out, int& exponent) {
+    if (keep < 0) return 0;
+    if (keep == 0) {
+        if (digits[0] < '5') return 0;
+        out[0] = '1';
+        ++exponent;
+        return 1;
+    }
+    for (int i = 0; i < keep; ++i) out[i] = i < length ? digits[i] : '0';
+    // The rest is exact: its first digit tells below half from half or more.
+    if (length > keep && digits[keep] >= '5') {
+        int i = keep - 1;
+        while (i >= 0 && out[i] == '9') out[i--] = '0';
+        if (i >= 0) {
+            ++out[i];
+        } else {
+            out[0] = '1';  // 9.99... became 10.0...: one digit more to the left
+            ++exponent;
+        }
+    }
+    return keep;
+}
+
+// The shortest digits that read back as the value (above 0), nearest the
+// exact value, ties to the even digit, as std::to_chars gives them in its
+// scientific form "d.ddde+x"; the count, and the first digit's exponent.
+int ShortestDigits(double value, char* digits, int& exponent) {
+    char scientific[32];
+    const auto result = std::to_chars(scientific, scientific + sizeof scientific, value,
+                                      std::chars_format::scientific);
+    int k = 0;
+    const char* p = scientific;
+    for (; p < result.ptr && *p != 'e'; ++p) {
+        if (*p != '.') digits[k++] = *p;
+    }
+    while (k > 1 && digits[k - 1] == '0') --k;
+    // p is at 'e'; then a sign and at least two exponent digits.
+    exponent = 0;
+    for (const char* q = p + 2; q < result.ptr; ++q) exponent = exponent * 10 + (*q - '0');
+    if (p[1] == '-') exponent = -exponent;
+    return k;
+}
+
+// d, or d.ddd, then e+x or e-x with no padding of the exponent.
+char* WriteExponentForm(char* out, const char* digits, int count, int exponent) {
+    *out++ = digits[0];
+    if (count > 1) {
+        *out++ = '.';
+        std::memcpy(out, digits + 1, static_cast<size_t>(count - 1));
+        out += count - 1;
+    }
+    *out++ = 'e';
+    *out++ = exponent < 0 ? '-' : '+';
+    return std::to_chars(out, out + 4, exponent < 0 ? -exponent : exponent).ptr;
+}
+
+int ClampDigits(int digits, int low) { return digits < low ? low : digits > 100 ? 100 : digits; }
+
 } // namespace
 
 char* JS_PrecisionText(char* buffer, double value, int p) {
-    if (p < 1) p = 1;
-    if (p > 100) p = 100;
+    p = ClampDigits(p, 1);
     char* out = buffer;
     char n[101];  // the p significant digits
     int e = 0;
@@ -89,31 +152,10 @@ char* JS_PrecisionText(char* buffer, double value, int p) {
         }
         char digits[kExactDigitsCapacity];
         const int length = ExactDigits(value, digits, e);
-        for (int i = 0; i < p; ++i) n[i] = i < length ? digits[i] : '0';
-        // The rest is exact: its first digit tells below half from half or more.
-        if (length > p && digits[p] >= '5') {
-            int i = p - 1;
-            while (i >= 0 && n[i] == '9') n[i--] = '0';
-            if (i >= 0) {
-                ++n[i];
-            } else {
-                n[0] = '1';  // 9.99... became 10.0...: one digit more to the left
-                ++e;
-            }
-        }
+        RoundDigits(digits, length, p, n, e);
     }
-    n[p] = '\0';
     if (e < -6 || e >= p) {
-        *out++ = n[0];
-        if (p > 1) {
-            *out++ = '.';
-            std::memcpy(out, n + 1, static_cast<size_t>(p - 1));
-            out += p - 1;
-        }
-        *out++ = 'e';
-        *out++ = e < 0 ? '-' : '+';
-        const auto written = std::to_chars(out, buffer + JS_PrecisionTextCapacity - 1, e < 0 ? -e : e);
-        out = written.ptr;
+        out = WriteExponentForm(out, n, p, e);
     } else if (e >= 0) {
         std::memcpy(out, n, static_cast<size_t>(e + 1));
         out += e + 1;
@@ -133,6 +175,66 @@ char* JS_PrecisionText(char* buffer, double value, int p) {
     return out;
 }
 
+char* JS_FixedText(char* buffer, double value, int f) {
+    f = ClampDigits(f, 0);
+    char* out = buffer;
+    if (value < 0.0) {
+        *out++ = '-';
+        value = -value;
+    }
+    // n = the value times 10^f, rounded to an integer: its digits, then the
+    // point put in front of the last f (with zeros in front when n is short).
+    char n[kExactDigitsCapacity];
+    int count = 0;
+    if (value != 0.0 && value < 1e21) {
+        char digits[kExactDigitsCapacity];
+        int e = 0;
+        const int length = ExactDigits(value, digits, e);
+        count = RoundDigits(digits, length, e + 1 + f, n, e);
+        // A carry leaves a digit fewer than the integer has: zeros behind.
+        while (count > 0 && count < e + 1 + f) n[count++] = '0';
+    }
+    if (count <= f) {
+        const int zeros = f + 1 - count;
+        std::memmove(n + zeros, n, static_cast<size_t>(count));
+        std::memset(n, '0', static_cast<size_t>(zeros));
+        count = f + 1;
+    }
+    std::memcpy(out, n, static_cast<size_t>(count - f));
+    out += count - f;
+    if (f > 0) {
+        *out++ = '.';
+        std::memcpy(out, n + count - f, static_cast<size_t>(f));
+        out += f;
+    }
+    *out = '\0';
+    return out;
+}
+
+char* JS_ExponentialText(char* buffer, double value, int f) {
+    char* out = buffer;
+    if (value < 0.0) {
+        *out++ = '-';
+        value = -value;
+    }
+    char n[kExactDigitsCapacity];
+    int count = 0;
+    int e = 0;
+    if (value == 0.0) {
+        count = f < 0 ? 1 : ClampDigits(f, 0) + 1;
+        std::memset(n, '0', static_cast<size_t>(count));
+    } else if (f < 0) {
+        count = ShortestDigits(value, n, e);
+    } else {
+        char digits[kExactDigitsCapacity];
+        const int length = ExactDigits(value, digits, e);
+        count = RoundDigits(digits, length, ClampDigits(f, 0) + 1, n, e);
+    }
+    out = WriteExponentForm(out, n, count, e);
+    *out = '\0';
+    return out;
+}
+
 int JS_DigitValue(int character, int radix) {
     // Past 36 there are no more letters; the alphabet bounds the search.
     if (radix > 36) radix = 36;
@@ -148,9 +250,6 @@ bool JS_IsNonFinite(double value) {
     return (std::bit_cast<uint64_t>(value) & 0x7FF0000000000000ull) == 0x7FF0000000000000ull;
 }
 
-// The shortest digits that read back as the same double, nearest the exact
-// value, ties to the even digit, are what std::to_chars produces; its
-// scientific form "d.ddde+x" gives d1...dk and the exponent.
 char* JS_NumberToText(char* buffer, double value, size_t capacity) {
     if (capacity < 10) return nullptr;
     const uint64_t bits = std::bit_cast<uint64_t>(value);
@@ -167,20 +266,9 @@ char* JS_NumberToText(char* buffer, double value, size_t capacity) {
         return buffer + length;
     }
 
-    char scientific[32];
-    const auto result = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
-                                      std::chars_format::scientific);
     char digits[20];
-    int k = 0;
-    const char* p = scientific;
-    for (; p < result.ptr && *p != 'e'; ++p) {
-        if (*p != '.') digits[k++] = *p;
-    }
-    while (k > 1 && digits[k - 1] == '0') --k;
-    // p is at 'e'; then a sign and at least two exponent digits.
     int exponent = 0;
-    for (const char* q = p + 2; q < result.ptr; ++q) exponent = exponent * 10 + (*q - '0');
-    if (p[1] == '-') exponent = -exponent;
+    const int k = ShortestDigits(std::fabs(value), digits, exponent);
     return JS_LayoutDigits(buffer, digits, digits + k, exponent + 1, negative, capacity);
 }
 

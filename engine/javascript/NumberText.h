@@ -10,14 +10,27 @@
 // the text does not fit. A capacity below 10 always fails.
 char* JS_NumberToText(char* buffer, double value, size_t capacity);
 
-// The text of a finite value with p significant digits (1 <= p <= 100):
-// the value rounded to nearest on its exact decimal expansion, a tie going to
-// the larger magnitude; fixed notation when the first digit's decimal
-// exponent e is -6 to p - 1, else d.ddde+e or d.ddde-e. Zero is p zeros
-// (0.00 for p 3) and has no sign. Returns the NUL's position; the buffer must
-// hold JS_PrecisionTextCapacity bytes.
-inline constexpr int JS_PrecisionTextCapacity = 128;
+// The digit texts of toPrecision, toFixed and toExponential. Each rounds the
+// value to nearest on its exact decimal expansion, a tie going to the larger
+// magnitude, and writes an exponent without padding (e+2, e-7). Each returns
+// the NUL's position; the buffer must hold JS_DigitTextCapacity bytes.
+inline constexpr int JS_DigitTextCapacity = 128;
+
+// A finite value with p significant digits (1 <= p <= 100): fixed notation
+// when the first digit's decimal exponent e is -6 to p - 1, else d.ddde+e or
+// d.ddde-e. Zero is p zeros (0.00 for p 3) and has no sign.
 char* JS_PrecisionText(char* buffer, double value, int p);
+
+// A value of magnitude below 1e21 with f digits after the point (0 <= f <=
+// 100): 0.00 for zero, either sign; a negative value keeps its sign even
+// when it rounds to zero (-0.00).
+char* JS_FixedText(char* buffer, double value, int f);
+
+// A finite value as d.ddde+x with f digits after the point (0 <= f <= 100),
+// or with f below 0 as many as it takes to read back as the same value (the
+// shortest, as the number's own text has them). Zero is 0e+0 (0.00e+0 for
+// f 2) and has no sign.
+char* JS_ExponentialText(char* buffer, double value, int f);
 
 // Lays out the digits d1..dk (value = 0.d1...dk * 10^n) in plain or exponent
 // form; returns the end of the text (its NUL) or nullptr when it does not fit.

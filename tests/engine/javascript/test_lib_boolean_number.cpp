@@ -460,7 +460,7 @@ TEST_F(BooleanNumberTest, NumberTextsKeepTheirPointUnderACommaLocale) {
     const commalocale::Scope comma;
     if (!comma.Installed()) GTEST_SKIP() << "no comma locale installed";
     EXPECT_EQ(TextOf(JS_Number_toFixed, NewNumber(1.5), {Num(2)}), "1.50");
-    EXPECT_EQ(TextOf(JS_Number_toExponential, NewNumber(-0.00015), {Num(1)}), "-1.5e-04");
+    EXPECT_EQ(TextOf(JS_Number_toExponential, NewNumber(-0.00015), {Num(1)}), "-1.5e-4");
     EXPECT_EQ(TextOf(JS_Number_toPrecision, NewNumber(2.25), {Num(2)}), "2.3");
     EXPECT_EQ(TextOf(JS_Number_toPrecision, NewNumber(5), {Num(3)}), "5.00");
 }
@@ -490,14 +490,14 @@ TEST_F(BooleanNumberTest, ToFixedPrintsFixedDigits) {
 
 TEST_F(BooleanNumberTest, ToExponentialPrintsAnExponentForm) {
     std::vector<TextCase> cases;
-    cases.push_back({"(123.456).toExponential()", 123.456, {}, "1.23456e+02"});
-    cases.push_back({"(123.456).toExponential(undefined)", 123.456, {Undef()}, "1.23456e+02"});
-    cases.push_back({"(123.456).toExponential(2)", 123.456, {Num(2)}, "1.23e+02"});
-    cases.push_back({"(0).toExponential(0)", 0, {Num(0)}, "0e+00"});
-    cases.push_back({"(-0.00015).toExponential(1)", -0.00015, {Num(1)}, "-1.5e-04"});
+    cases.push_back({"(123.456).toExponential()", 123.456, {}, "1.23456e+2"});
+    cases.push_back({"(123.456).toExponential(undefined)", 123.456, {Undef()}, "1.23456e+2"});
+    cases.push_back({"(123.456).toExponential(2)", 123.456, {Num(2)}, "1.23e+2"});
+    cases.push_back({"(0).toExponential(0)", 0, {Num(0)}, "0e+0"});
+    cases.push_back({"(-0.00015).toExponential(1)", -0.00015, {Num(1)}, "-1.5e-4"});
     cases.push_back({"(1e300).toExponential(20)", 1e300, {Num(20)}, "1.00000000000000005250e+300"});
-    cases.push_back({"(Infinity).toExponential(1)", INFINITY, {Num(1)}, "inf"});
-    cases.push_back({"(-Infinity).toExponential()", -INFINITY, {}, "-inf"});
+    cases.push_back({"(Infinity).toExponential(1)", INFINITY, {Num(1)}, "Infinity"});
+    cases.push_back({"(-Infinity).toExponential()", -INFINITY, {}, "-Infinity"});
     cases.push_back({"(NaN).toExponential(2)", NAN, {Num(2)}, "NaN"});
     const char* kRange = "throws RangeError: Number.prototype.toExponential fraction digits should be >= 1 and <= 20";
     cases.push_back({"(1).toExponential(21)", 1, {Num(21)}, kRange});
@@ -578,7 +578,7 @@ TEST_F(BooleanNumberTest, NumberPrototypeOutlivesItsConstructorAcrossACollection
     ASSERT_EQ(method->Kind(), kKindObject);
     Value boxed;
     ASSERT_EQ(F_JS_ToObject(boxed.Raw(), Num(1.25)), ConversionStatus_Done);
-    EXPECT_EQ(TextOf(JS_Number_toFixed, boxed->obj, {Num(1)}), "1.2");
+    EXPECT_EQ(TextOf(JS_Number_toFixed, boxed->obj, {Num(1)}), "1.3");
 }
 
 }  // namespace lib_boolean_number_test

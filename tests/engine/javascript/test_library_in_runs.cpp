@@ -1,7 +1,8 @@
 // The library called as a script calls it, inside interpreter runs: string
-// positions of any size, toPrecision's texts, a descriptor whose getter
-// throws, frozen and sealed Arrays, elements that stay writable, and a sort
-// by an engine built-in taking the running code's instance.
+// positions of any size, the texts of toPrecision, toFixed and
+// toExponential, a descriptor whose getter throws, frozen and sealed Arrays,
+// elements that stay writable, and a sort by an engine built-in taking the
+// running code's instance.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -16,6 +17,7 @@
 #include "engine/javascript/Library.h"
 #include "engine/javascript/TypeConversions.h"
 #include "tests/engine/javascript/ObjectRuntimeTestSupport.h"
+#include "tests/engine/javascript/FixedExponentialTexts.h"
 #include "tests/engine/javascript/PrecisionTexts.h"
 #include "tests/engine/javascript/ScriptSteps.h"
 #include "tests/engine/javascript/StandInInterpreter.h"
@@ -211,6 +213,133 @@ TEST_F(LibraryInRunsTest, ToPrecisionMatchesTheReferenceTexts) {
         ++checked;
     }
     EXPECT_GT(checked, 400);
+}
+
+// ---------------------------------------------------------------------------
+// toFixed and toExponential: exact digits, a tie going up, the language's
+// own exponent, infinity and zero texts
+
+// (x).method(digits), or (x).method() when digits is unset.
+std::vector<si::Step> WithDigits(const char* method, double x, const ScriptValue& digits) {
+    std::vector<si::Step> steps{si::PushNumber(x)};
+    int argc = 1;
+    if (digits.Kind() == kKindString)
+        steps.push_back(si::PushString(digits.GetStringText()));
+    else if (digits.Kind() == kKindUndefined)
+        steps.push_back(si::PushUndefined());
+    else if (digits.Kind() == kKindReal)
+        steps.push_back(si::PushNumber(digits.real));
+    else
+        argc = 0;
+    steps.push_back(CallMethod(method, argc));
+    return steps;
+}
+
+ScriptValue NoArgument() {
+    ScriptValue none;
+    none.InitUnset();
+    return none;
+}
+
+TEST_F(LibraryInRunsTest, ToFixedTexts) {
+    std::vector<Row> rows;
+    auto add = [&rows](const char* script, double x, ScriptValue digits, const char* expected) {
+        rows.push_back({script, WithDigits("toFixed", x, digits), expected});
+        digits.Free();
+    };
+    add("(2.5).toFixed(0)", 2.5, N(0), "3");  // ties go up
+    add("(1.5).toFixed(0)", 1.5, N(0), "2");
+    add("(0.5).toFixed(0)", 0.5, N(0), "1");
+    add("(-2.5).toFixed(0)", -2.5, N(0), "-3");
+    add("(0.125).toFixed(2)", 0.125, N(2), "0.13");
+    add("(0.0005).toFixed(3)", 0.0005, N(3), "0.001");  // just above the half
+    add("(99.995).toFixed(2)", 99.995, N(2), "100.00");
+    add("(-0).toFixed(2)", -0.0, N(2), "0.00");
+    add("(-0.0000001).toFixed(2)", -1e-7, N(2), "-0.00");
+    add("(123.456).toFixed(20)", 123.456, N(20), "123.45600000000000306954");
+    add("(999999999999999900000).toFixed(1)", 999999999999999900000.0, N(1), "999999999999999868928.0");
+    add("(1e20).toFixed(2)", 1e20, N(2), "100000000000000000000.00");
+    add("(0.000001).toFixed(7)", 0.000001, N(7), "0.0000010");
+    add("(1.5).toFixed(-0.5)", 1.5, N(-0.5), "2");
+    add("(1.5).toFixed(\"2\")", 1.5, S("2"), "1.50");
+    // As before: digits below the half, big values as their own text, the range.
+    add("(1.005).toFixed(2)", 1.005, N(2), "1.00");
+    add("(2.675).toFixed(2)", 2.675, N(2), "2.67");
+    add("(9.995).toFixed(2)", 9.995, N(2), "9.99");
+    add("(123.456).toFixed(2)", 123.456, N(2), "123.46");
+    add("(1.6).toFixed()", 1.6, NoArgument(), "2");
+    add("(1.5).toFixed(undefined)", 1.5, jstest::Undef(), "2");
+    add("(1.5).toFixed(2.9)", 1.5, N(2.9), "1.50");
+    add("(1).toFixed(0)", 1, N(0), "1");
+    add("(0).toFixed()", 0, NoArgument(), "0");
+    add("(1).toFixed(20)", 1, N(20), "1.00000000000000000000");
+    add("(1e21).toFixed(2)", 1e21, N(2), "1e+21");
+    add("(-1e21).toFixed(2)", -1e21, N(2), "-1e+21");
+    add("(Infinity).toFixed(2)", kInf, N(2), "Infinity");
+    add("(-Infinity).toFixed(1)", -kInf, N(1), "-Infinity");
+    add("(NaN).toFixed(2)", kNaN, N(2), "NaN");
+    add("(1).toFixed(21)", 1, N(21), "throws RangeError");
+    add("(1).toFixed(-1)", 1, N(-1), "throws RangeError");
+    add("(1).toFixed(Infinity)", 1, N(kInf), "throws RangeError");
+    add("(NaN).toFixed(21)", kNaN, N(21), "throws RangeError");
+    RunRows(rows);
+}
+
+TEST_F(LibraryInRunsTest, ToExponentialTexts) {
+    std::vector<Row> rows;
+    auto add = [&rows](const char* script, double x, ScriptValue digits, const char* expected) {
+        rows.push_back({script, WithDigits("toExponential", x, digits), expected});
+        digits.Free();
+    };
+    add("(123.456).toExponential(2)", 123.456, N(2), "1.23e+2");
+    add("(123.456).toExponential()", 123.456, NoArgument(), "1.23456e+2");
+    add("(-123456).toExponential()", -123456, NoArgument(), "-1.23456e+5");
+    add("(0.00001234).toExponential()", 0.00001234, NoArgument(), "1.234e-5");
+    add("(1.5).toExponential(undefined)", 1.5, jstest::Undef(), "1.5e+0");
+    add("(1e-7).toExponential()", 1e-7, NoArgument(), "1e-7");
+    add("(1e21).toExponential()", 1e21, NoArgument(), "1e+21");
+    add("(5e-324).toExponential()", 5e-324, NoArgument(), "5e-324");
+    add("(5e-324).toExponential(2)", 5e-324, N(2), "4.94e-324");
+    add("(1.7976931348623157e308).toExponential(20)", 1.7976931348623157e308, N(20),
+        "1.79769313486231570815e+308");
+    add("(0.1).toExponential(20)", 0.1, N(20), "1.00000000000000005551e-1");
+    add("(1).toExponential(20)", 1, N(20), "1.00000000000000000000e+0");
+    add("(0).toExponential(0)", 0, N(0), "0e+0");
+    add("(0).toExponential()", 0, NoArgument(), "0e+0");
+    add("(-0).toExponential(2)", -0.0, N(2), "0.00e+0");
+    add("(2.5).toExponential(0)", 2.5, N(0), "3e+0");  // ties go up
+    add("(12.5).toExponential(1)", 12.5, N(1), "1.3e+1");
+    add("(0.125).toExponential(1)", 0.125, N(1), "1.3e-1");
+    add("(-1.25).toExponential(1)", -1.25, N(1), "-1.3e+0");
+    add("(9.5).toExponential(0)", 9.5, N(0), "1e+1");
+    add("(99.99).toExponential(1)", 99.99, N(1), "1.0e+2");
+    add("(1.5).toExponential(3)", 1.5, N(3), "1.500e+0");
+    add("(1.5).toExponential(\"1\")", 1.5, S("1"), "1.5e+0");
+    add("(Infinity).toExponential(2)", kInf, N(2), "Infinity");
+    add("(-Infinity).toExponential()", -kInf, NoArgument(), "-Infinity");
+    // As before: NaN, and the range checked first (NaN and the infinities too).
+    add("(NaN).toExponential()", kNaN, NoArgument(), "NaN");
+    add("(NaN).toExponential(2)", kNaN, N(2), "NaN");
+    add("(1).toExponential(21)", 1, N(21), "throws RangeError");
+    add("(1).toExponential(-1)", 1, N(-1), "throws RangeError");
+    add("(NaN).toExponential(21)", kNaN, N(21), "throws RangeError");
+    add("(Infinity).toExponential(-1)", kInf, N(-1), "throws RangeError");
+    RunRows(rows);
+}
+
+// Many values at once against the reference table.
+TEST_F(LibraryInRunsTest, ToFixedAndToExponentialMatchTheReferenceTexts) {
+    int checked[2] = {0, 0};
+    for (const fixedexponentialtexts::Row& row : fixedexponentialtexts::kRows) {
+        const double x = std::bit_cast<double>(row.bits);
+        const bool fixed = row.method == 'f';
+        const ScriptValue digits = row.digits < 0 ? NoArgument() : N(row.digits);
+        EXPECT_EQ(Outcome(WithDigits(fixed ? "toFixed" : "toExponential", x, digits)), row.text)
+            << std::hexfloat << x << (fixed ? " toFixed " : " toExponential ") << row.digits;
+        ++checked[fixed ? 0 : 1];
+    }
+    EXPECT_GT(checked[0], 400);
+    EXPECT_GT(checked[1], 400);
 }
 
 // ---------------------------------------------------------------------------
