@@ -122,11 +122,22 @@ bool Unwinding() { return JS_Unwinding != 0; }
 // Assignment results: 2 with an exception on its way means a setter threw.
 bool PutFailed(int status) { return status == ConversionStatus_Thrown && Unwinding(); }
 
+// The methods write with the throw flag: a read-only element or length, or
+// a new element of an object that is not extensible (frozen, sealed), raises
+// TypeError "NoMessage" instead of leaving the method half done. False when
+// the write threw, or a setter did.
 bool PutNamed(ZNObjectBase* object, const char* name, const ScriptValue& value) {
-    return !PutFailed(JS_PutProperty(object, value, name, false));
+    return !PutFailed(JS_PutProperty(object, value, name, true));
 }
 
 bool PutLength(ZNObjectBase* object, double length) {
+    // An Array's length is an accessor pair whose cell carries the writable
+    // bit: the assignment alone would call the setter, which keeps a frozen
+    // length quietly.
+    if (JS_HasClass(object, "Array") && !JS_ArrayLengthWritable(object)) {
+        JS_ThrowTypeError("NoMessage");
+        return false;
+    }
     return PutNamed(object, "length", JS_NumberValue(length));
 }
 
@@ -138,9 +149,9 @@ ScriptValue NewElement(const ScriptValue& value) {
     return element;
 }
 
-// Whether a method may add count elements to an Array and set its length:
-// a non-extensible Array (sealed, frozen) takes no new element and a frozen
-// one no new length. False after TypeError "NoMessage".
+// Whether a method may add count elements to an Array or Arguments object
+// and set its length: a non-extensible one (sealed, frozen) takes no new
+// element and a frozen one no new length. False after TypeError "NoMessage".
 bool Growable(ZNObjectBase* array, int64_t count) {
     if ((count > 0 && !array->IsExtensible()) || !JS_ArrayLengthWritable(array)) {
         JS_ThrowTypeError("NoMessage");
@@ -722,7 +733,7 @@ void JS_Array_unshift(ScriptValue& result, CInstance* self, CInstance*, int argc
     if (!store) return;
     const int64_t length = StoreLength(store);
     const int64_t count = argc > 0 ? argc : 0;
-    if (JS_HasClass(ThisObject(self), "Array") && !Growable(ThisObject(self), count)) return;
+    if (!Growable(ThisObject(self), count)) return;
     const int64_t grown = length + count;
     if (count == 0) {
         result.SetReal(static_cast<double>(grown));

@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "engine/code/BuiltinTable.h"
+#include "engine/javascript/Arrays.h"
 #include "engine/javascript/Intrinsics.h"
 #include "engine/javascript/Library.h"
 #include "engine/javascript/TypeConversions.h"
-#include "tests/engine/javascript/ObjectRuntimeTestSupport.h"
 #include "tests/engine/javascript/FixedExponentialTexts.h"
+#include "tests/engine/javascript/ObjectRuntimeTestSupport.h"
 #include "tests/engine/javascript/PrecisionTexts.h"
 #include "tests/engine/javascript/ScriptSteps.h"
 #include "tests/engine/javascript/StandInInterpreter.h"
@@ -580,6 +581,172 @@ TEST_F(LibraryInRunsTest, FrozenArgumentsObject) {
     CScriptRef* f = vm.MakeFunction(body);
     EXPECT_EQ(Outcome({si::PushObject(f), si::PushUndefined(), si::PushNumber(1), si::PushNumber(2), si::Call(2)}),
               "true 1");
+}
+
+// The methods that write elements or the length refuse a frozen or sealed
+// Array as an assignment with the throw flag does: TypeError, and the Array
+// as it was (where the refused write comes first).
+struct WritingRow {
+    const char* script;
+    std::vector<double> numbers;
+    int hole;         // an index deleted before, or -1
+    const char* how;  // the Object function applied before, or null
+    std::vector<si::Step> call;
+    const char* expected;
+    const char* after;  // Object.keys(a), the values there and a.length afterwards
+};
+
+TEST_F(LibraryInRunsTest, MethodsThatWriteRefuseFrozenAndSealedArrays) {
+    std::vector<WritingRow> rows;
+    auto add = [&rows](const char* script, std::vector<double> numbers, int hole, const char* how,
+                       std::vector<si::Step> call, const char* expected, const char* after) {
+        rows.push_back({script, std::move(numbers), hole, how, std::move(call), expected, after});
+    };
+    add("frozen [1, 2]: a.reverse()", {1, 2}, -1, "freeze", OnA("reverse", {}), "throws TypeError", "0,1;1,2;2");
+    add("frozen [1, 1]: a.reverse()", {1, 1}, -1, "freeze", OnA("reverse", {}), "throws TypeError", "0,1;1,1;2");
+    add("frozen []: a.shift()", {}, -1, "freeze", OnA("shift", {}), "throws TypeError", ";;0");
+    add("frozen [1, 2]: a.splice(0, 0, 9)", {1, 2}, -1, "freeze", OnA("splice", {0, 0, 9}), "throws TypeError",
+        "0,1;1,2;2");
+    add("frozen [1, 2, 3]: a.splice(1, 1, 9)", {1, 2, 3}, -1, "freeze", OnA("splice", {1, 1, 9}),
+        "throws TypeError", "0,1,2;1,2,3;3");
+    add("frozen [1, 2]: a.splice(0, 0)", {1, 2}, -1, "freeze", OnA("splice", {0, 0}), "throws TypeError", "0,1;1,2;2");
+    add("frozen [1, 2]: a.splice()", {1, 2}, -1, "freeze", OnA("splice", {}), "throws TypeError", "0,1;1,2;2");
+    add("sealed [1, 2]: a.splice(0, 0, 9)", {1, 2}, -1, "seal", OnA("splice", {0, 0, 9}), "throws TypeError",
+        "0,1;1,2;2");
+    add("not extensible [1, 2]: a.splice(0, 0, 9)", {1, 2}, -1, "preventExtensions", OnA("splice", {0, 0, 9}),
+        "throws TypeError", "0,1;1,2;2");
+    // The element is written before the hole is made, so nothing changes
+    // (a later edition of the language deletes first and leaves two holes).
+    add("not extensible [1, , ]: a.reverse()", {1, 2}, 1, "preventExtensions", OnA("reverse", {}),
+        "throws TypeError", "0;1;2");
+    // As before: refused by a deletion or the growth test, or not refused.
+    add("sealed [1, , ]: a.reverse()", {1, 2}, 1, "seal", OnA("reverse", {}), "throws TypeError", "0;1;2");
+    add("sealed [, 1]: a.reverse()", {2, 1}, 0, "seal", OnA("reverse", {}), "throws TypeError", "1;1;2");
+    add("frozen [1, 2]: a.shift()", {1, 2}, -1, "freeze", OnA("shift", {}), "throws TypeError", "0,1;1,2;2");
+    add("frozen [1, 2, 3]: a.splice(0, 1)", {1, 2, 3}, -1, "freeze", OnA("splice", {0, 1}), "throws TypeError",
+        "0,1,2;1,2,3;3");
+    add("frozen [1, 2]: a.pop()", {1, 2}, -1, "freeze", OnA("pop", {}), "throws TypeError", "0,1;1,2;2");
+    add("frozen [1, 2]: a.unshift()", {1, 2}, -1, "freeze", OnA("unshift", {}), "throws TypeError", "0,1;1,2;2");
+    add("frozen [1]: a.reverse()", {1}, -1, "freeze", OnA("reverse", {}), "a", "0;1;1");
+    // pop writes no length to an empty Array, so nothing is refused.
+    add("frozen []: a.pop()", {}, -1, "freeze", OnA("pop", {}), "undefined", ";;0");
+    add("sealed [1, 2]: a.reverse()", {1, 2}, -1, "seal", OnA("reverse", {}), "a", "0,1;2,1;2");
+    add("sealed [1, , 3]: a.reverse()", {1, 2, 3}, 1, "seal", OnA("reverse", {}), "a", "0,2;3,1;3");
+    add("sealed [1, 2]: a.splice(1, 1, 9)", {1, 2}, -1, "seal", OnA("splice", {1, 1, 9}), "2", "0,1;1,9;2");
+    add("sealed [1, 2]: a.splice(0, 1)", {1, 2}, -1, "seal", OnA("splice", {0, 1}), "throws TypeError", "0,1;2,2;2");
+    add("sealed [1, 2]: a.shift()", {1, 2}, -1, "seal", OnA("shift", {}), "throws TypeError", "0,1;2,2;2");
+    add("sealed []: a.shift()", {}, -1, "seal", OnA("shift", {}), "undefined", ";;0");
+    add("sealed [1, 2]: a.unshift()", {1, 2}, -1, "seal", OnA("unshift", {}), "2", "0,1;1,2;2");
+    add("sealed [1, 2]: a.push()", {1, 2}, -1, "seal", OnA("push", {}), "2", "0,1;1,2;2");
+    add("not extensible [1, 2]: a.reverse()", {1, 2}, -1, "preventExtensions", OnA("reverse", {}), "a", "0,1;2,1;2");
+    add("not extensible [1, 2]: a.splice(0, 1)", {1, 2}, -1, "preventExtensions", OnA("splice", {0, 1}), "1",
+        "0;2;1");
+    add("not extensible [1, 2]: a.shift()", {1, 2}, -1, "preventExtensions", OnA("shift", {}), "1", "0;2;1");
+    add("[1, 2, 3]: a.reverse()", {1, 2, 3}, -1, nullptr, OnA("reverse", {}), "a", "0,1,2;3,2,1;3");
+    add("[1, , 3]: a.reverse()", {1, 2, 3}, 1, nullptr, OnA("reverse", {}), "a", "0,2;3,1;3");
+    add("[1, 2, 3]: a.splice(1, 1, 9)", {1, 2, 3}, -1, nullptr, OnA("splice", {1, 1, 9}), "2", "0,1,2;1,9,3;3");
+    add("[1, 2]: a.splice(0, 0, 9)", {1, 2}, -1, nullptr, OnA("splice", {0, 0, 9}), "", "0,1,2;9,1,2;3");
+    add("[1, 2]: a.splice()", {1, 2}, -1, nullptr, OnA("splice", {}), "", "0,1;1,2;2");
+    add("[]: a.shift()", {}, -1, nullptr, OnA("shift", {}), "undefined", ";;0");
+    add("[1, 2]: a.shift()", {1, 2}, -1, nullptr, OnA("shift", {}), "1", "0;2;1");
+    CScriptRef* always = vm.MakeFunction(vm.MakeCode({si::PushNumber(1), si::Return()}));
+    for (WritingRow& row : rows) {
+        // a = [numbers]; delete a[hole]; Object.how(a), kept for the runs below.
+        std::vector<si::Step> make = ArrayLiteral(row.numbers);
+        make.push_back(si::SetLocal("a"));
+        if (row.hole >= 0)
+            for (si::Step& step : Then({si::PushLocal("a"), si::PushNumber(row.hole), DeleteKeyed()}, {}))
+                make.push_back(std::move(step));
+        if (row.how)
+            for (si::Step& step : std::vector<si::Step>{PushGlobal("Object"), si::PushLocal("a"),
+                                                        CallMethod(row.how, 1), si::Pop()})
+                make.push_back(std::move(step));
+        ZNObjectBase* array = nullptr;
+        make.push_back(si::PushLocal("a"));
+        make.push_back(si::Do([this, &array](si::Run& r) {
+            ScriptValue a = r.Pop();
+            array = a.Kind() == kKindObject ? a.obj : nullptr;
+            if (array) vm.Pin(array);
+            r.Push(a);
+            a.Free();
+        }));
+        Outcome(std::move(make));
+        ASSERT_NE(array, nullptr) << row.script;
+        std::vector<si::Step> call{si::PushObject(array), si::SetLocal("a")};
+        for (si::Step& step : row.call) call.push_back(std::move(step));
+        // a itself (what reverse gives) as "a".
+        call.push_back(si::Do([array](si::Run& r) {
+            ScriptValue v = r.Pop();
+            if (v.Kind() == kKindObject && v.obj == array) {
+                v.Free();
+                v = jstest::Str("a");
+            }
+            r.Push(v);
+            v.Free();
+        }));
+        EXPECT_EQ(Outcome(std::move(call)), row.expected) << row.script;
+        // [Object.keys(a).join(), a.filter(function() { return true; }).join(), a.length].join(";")
+        EXPECT_EQ(Outcome({PushGlobal("Object"), si::PushObject(array), CallMethod("keys", 1), CallMethod("join", 0),
+                           si::PushObject(array), si::PushObject(always), CallMethod("filter", 1),
+                           CallMethod("join", 0), si::PushObject(array), GetMember("length"),
+                           si::Builtin(JS_Intrinsic_NewArray, 3), si::PushString(";"), CallMethod("join", 1)}),
+                  row.after)
+            << row.script << " afterwards";
+    }
+}
+
+// The same on an arguments object: function f() { Object.how(arguments);
+// return [].method.call(arguments, numbers); } f(1, 2)
+TEST_F(LibraryInRunsTest, MethodsThatWriteRefuseAFrozenOrSealedArgumentsObject) {
+    struct ArgumentsRow {
+        const char* how;
+        const char* method;
+        std::vector<double> numbers;
+        const char* expected;
+    };
+    const std::vector<ArgumentsRow> rows = {
+        {"freeze", "reverse", {}, "throws TypeError"},
+        {"freeze", "unshift", {0}, "throws TypeError"},
+        {"freeze", "unshift", {}, "throws TypeError"},
+        {"freeze", "push", {3}, "throws TypeError"},
+        {"freeze", "splice", {0, 0}, "throws TypeError"},
+        {"seal", "unshift", {0}, "throws TypeError"},
+        {"preventExtensions", "unshift", {0}, "throws TypeError"},
+        // As before.
+        {"freeze", "shift", {}, "throws TypeError"},
+        {"freeze", "pop", {}, "throws TypeError"},
+        {"freeze", "sort", {}, "throws TypeError"},
+        {"seal", "unshift", {}, "2"},
+        {"seal", "reverse", {}, "2,1"},
+        {"preventExtensions", "reverse", {}, "2,1"},
+    };
+    for (const ArgumentsRow& row : rows) {
+        std::vector<si::Step> body{si::Do([](si::Run& r) { r.SetLocal("a", jstest::Obj(r.Arguments())); }),
+                                   PushGlobal("Object"), si::PushLocal("a"), CallMethod(row.how, 1), si::Pop(),
+                                   si::Builtin(JS_Intrinsic_NewArray, 0), GetMember(row.method),
+                                   si::PushLocal("a")};
+        for (double d : row.numbers) body.push_back(si::PushNumber(d));
+        body.push_back(si::Call(static_cast<int>(row.numbers.size())));
+        // An arguments object comes back as its elements.
+        body.push_back(si::Do([](si::Run& r) {
+            ScriptValue v = r.Pop();
+            if (v.Kind() == kKindObject && v.obj && JS_HasClass(v.obj, "Arguments")) {
+                Value joined;
+                joined.Raw().SetUndefined();
+                JS_Array_join(joined.Raw(), JS_AsSelf(v.obj), nullptr, 0, nullptr);
+                v.Free();
+                v.CopyFrom(joined.v);
+            }
+            r.Push(v);
+            v.Free();
+        }));
+        body.push_back(si::Return());
+        CScriptRef* f = vm.MakeFunction(vm.MakeCode(std::move(body), 0, kCodeFlagUsesArguments));
+        EXPECT_EQ(Outcome({si::PushObject(f), si::PushUndefined(), si::PushNumber(1), si::PushNumber(2), si::Call(2)}),
+                  row.expected)
+            << "Object." << row.how << "(arguments); []." << row.method << ".call(arguments, "
+            << row.numbers.size() << " numbers)";
+    }
 }
 
 // Elements every way a script makes them take assignments afterwards.
