@@ -144,6 +144,15 @@ CScriptRef* AccessorFunction(const ScriptValue& accessor, int slot) {
     return static_cast<CScriptRef*>(cell->obj);
 }
 
+// The self and other a built-in routine is called with: `this` for both,
+// but an engine built-in (from `tk`) runs with the running code's instance,
+// never with `this` (the global instance where none runs).
+void RoutineSelfOther(const CScriptRef* function, ZNObjectBase* thisObject, CInstance** self, CInstance** other) {
+    *self = JS_AsSelf(thisObject);
+    *other = *self;
+    if (function->flags & kObjectFlagEngineBuiltin) JS_EngineBuiltinSelfOther(self, other);
+}
+
 }  // namespace
 
 // Called by JS_MakeScriptFunction: the innermost script call whose locals a new function captured.
@@ -207,9 +216,9 @@ int JS_CallFunction(ZNObjectBase* self, ScriptValue& out, CScriptRef* function, 
             RunScript(function, thisObject, out, padded, cells.cells(), true);
         } else if (function->routine) {
             GC_PushOwner(thisObject);
-            CInstance* routineSelf = JS_AsSelf(thisObject);
-            CInstance* routineOther = routineSelf;
-            if (function->flags & kObjectFlagEngineBuiltin) JS_EngineBuiltinSelfOther(&routineSelf, &routineOther);
+            CInstance* routineSelf = nullptr;
+            CInstance* routineOther = nullptr;
+            RoutineSelfOther(function, thisObject, &routineSelf, &routineOther);
             // Natives get their declared count of cells but the count actually passed.
             function->routine(out, routineSelf, routineOther, argc, cells.cells());
             GC_PopOwner();
@@ -240,8 +249,11 @@ int JS_CallCppBuiltin(ZNObjectBase* thisObject, ScriptValue& out, const ScriptVa
         none.bits = 0;
         none.flags = 0;
         none.kind = kKindUndefined;
+        CInstance* routineSelf = nullptr;
+        CInstance* routineOther = nullptr;
+        RoutineSelfOther(getter, thisObject, &routineSelf, &routineOther);
         GC_PushOwner(thisObject);
-        getter->routine(out, JS_AsSelf(thisObject), JS_AsSelf(thisObject), 0, &none);
+        getter->routine(out, routineSelf, routineOther, 0, &none);
         GC_PopOwner();
     } else if (getter->accessorRoutine) {
         // A built-in variable's getter, stored in the routine word. As in the
@@ -282,8 +294,11 @@ int JS_CallCppBuiltin2(ZNObjectBase* thisObject, const ScriptValue& newValue, co
         dropped.bits = 0;
         dropped.flags = 0;
         dropped.kind = kKindUndefined;
+        CInstance* routineSelf = nullptr;
+        CInstance* routineOther = nullptr;
+        RoutineSelfOther(setter, thisObject, &routineSelf, &routineOther);
         GC_PushOwner(thisObject);
-        setter->routine(dropped, JS_AsSelf(thisObject), JS_AsSelf(thisObject), 1, &argument);
+        setter->routine(dropped, routineSelf, routineOther, 1, &argument);
         GC_PopOwner();
         dropped.Free();
     } else if (setter->accessorRoutine) {

@@ -146,10 +146,22 @@ void JS_parseFloat(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptVal
     out.SetReal(value);
 }
 
-void JS_EngineBuiltinSelfOther(CInstance** self, CInstance** other) {
-    if (VM_RunningSelfOther(self, other) && *self) return;
+void JS_EngineBuiltinSelfOtherOf(CInstance* runningSelf, CInstance* runningOther, CInstance** self,
+                                 CInstance** other) {
+    if (runningSelf) {
+        *self = runningSelf;
+        *other = runningOther;
+        return;
+    }
     *self = JS_AsSelf(JS_GlobalObject);
     *other = *self;
+}
+
+void JS_EngineBuiltinSelfOther(CInstance** self, CInstance** other) {
+    CInstance* runningSelf = nullptr;
+    CInstance* runningOther = nullptr;
+    if (!VM_RunningSelfOther(&runningSelf, &runningOther)) runningSelf = nullptr;
+    JS_EngineBuiltinSelfOtherOf(runningSelf, runningOther, self, other);
 }
 
 void JS_Unimplemented(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {

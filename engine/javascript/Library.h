@@ -29,8 +29,13 @@ inline ZNObjectBase* JS_RegExpPrototype = nullptr;
 // step and after JS_ClearLibraryObjects).
 inline ZNObjectBase* JS_TkObject = nullptr;
 // The self and other an engine built-in reached through `tk` runs with: the
-// running bytecode call's, or the global object when no bytecode runs.
+// running bytecode call's, or the global object for both when no bytecode
+// runs or the running call has no self (a function called with no this).
 void JS_EngineBuiltinSelfOther(CInstance** self, CInstance** other);
+// The same rule for a call whose running self and other are known (the
+// interpreter's own call instruction).
+void JS_EngineBuiltinSelfOtherOf(CInstance* runningSelf, CInstance* runningOther, CInstance** self,
+                                 CInstance** other);
 
 // Throws the ReferenceError "unimplemented function": the routine of every
 // library function that exists without an implementation (the global step's).

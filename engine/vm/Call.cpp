@@ -15,6 +15,7 @@
 #include "engine/javascript/Exceptions.h"
 #include "engine/javascript/ExecContext.h"
 #include "engine/javascript/FunctionObjects.h"
+#include "engine/javascript/Library.h"
 #include "engine/javascript/ObjectModel.h"
 #include "engine/javascript/TypeConversions.h"
 #include "engine/object/GarbageCollector.h"
@@ -372,9 +373,13 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMFrame* frame) {
         {
             ArgumentBlock values(args, total, declared);
             GC_PushOwner(nullptr);
-            // An engine built-in (from `tk`) runs on the calling code's instance, never on `this`.
-            CInstance* routineSelf = (callee->flags & kObjectFlagEngineBuiltin) ? frame->self : JS_AsSelf(self);
-            callee->routine(out, routineSelf, frame->other, total, values.values());
+            // An engine built-in (from `tk`) runs on the calling code's instance, never on `this`,
+            // and on the global instance where that code has none, as every call of one does.
+            CInstance* routineSelf = JS_AsSelf(self);
+            CInstance* routineOther = frame->other;
+            if (callee->flags & kObjectFlagEngineBuiltin)
+                JS_EngineBuiltinSelfOtherOf(frame->self, frame->other, &routineSelf, &routineOther);
+            callee->routine(out, routineSelf, routineOther, total, values.values());
             GC_PopOwner();
         }
         VM_MakeCurrent(frame);
