@@ -142,19 +142,31 @@ bool ArgumentsIndex(const char* name, uint32_t* index) {
     return JS_IsIndexName(name, index) && static_cast<int64_t>(*index) < kElementStoreMaxLength;
 }
 
-// Writes an element of an Arguments object's store, so that the element has
-// one place whichever way it is written: the entry at the index, made when
-// absent; an index at or past the length raises the length to index + 1, the
-// entries between staying holes. False when memory ran out.
-bool ArgumentsStore_Put(ZNObjectBase* store, uint32_t index, const ScriptValue& value) {
+// How a store write treats the entries between the old length and the index.
+enum class Gaps {
+    kUndefined,  // an Array's store: they become undefined
+    kHoles,      // an Arguments object's: they stay holes, and a store without
+                 // a slot array keeps its entries in the map
+};
+
+// Stores a copy at an index below the store limit, growing the store; one
+// past the index becomes the length when it was shorter. False when memory
+// ran out.
+bool PutEntry(ZNObjectBase* store, int64_t i, const ScriptValue& value, Gaps gaps) {
     OwnerScope owner(store);
     // A copy first: the value may live in the entries that growing moves.
     ScriptValue copy;
     copy.InitUnset();
     copy.CopyFrom(value);
-    const int64_t i = index;
+    const int64_t length = store->slotCount;
+    const bool fill = gaps == Gaps::kUndefined;
     ScriptValue* entry = nullptr;
-    if (store->slots) {
+    if (fill ? ElementStore_UsesMap(store) : !store->slots) {
+        for (int64_t k = length; fill && k < i; ++k)
+            if (ScriptValue* gap = store->GetVarSlot(static_cast<int32_t>(k)))
+                if (gap->Kind() == kKindUnset) MakeUndefined(*gap);
+        entry = store->GetVarSlot(static_cast<int32_t>(i));
+    } else {
         const int64_t capacity = store->capacity;
         if (i >= capacity) {
             const int64_t grown = capacity * 3 / 2;
@@ -163,18 +175,26 @@ bool ArgumentsStore_Put(ZNObjectBase* store, uint32_t index, const ScriptValue& 
                 return false;
             }
         }
+        for (int64_t k = length; fill && k < i; ++k)
+            if (store->slots[k].Kind() == kKindUnset) MakeUndefined(store->slots[k]);
         entry = &store->slots[i];
-    } else {
-        entry = store->GetVarSlot(static_cast<int32_t>(i));
     }
     if (!entry) {
         copy.Free();
         return false;
     }
+    if (i >= length) store->slotCount = static_cast<int32_t>(i + 1);
     entry->Free();
     *entry = copy;  // the copy's reference moves into the entry
-    if (i >= store->slotCount) store->slotCount = static_cast<int32_t>(i + 1);
     return true;
+}
+
+// Writes an element of an Arguments object's store, so that the element has
+// one place whichever way it is written: the entry at the index, made when
+// absent; an index at or past the length raises the length to index + 1, the
+// entries between staying holes.
+bool ArgumentsStore_Put(ZNObjectBase* store, uint32_t index, const ScriptValue& value) {
+    return PutEntry(store, index, value, Gaps::kHoles);
 }
 
 // The define rules for an element whose entry holds current (unset for none):
@@ -270,40 +290,7 @@ bool ElementStore_Set(ZNObjectBase* store, uint32_t index, const ScriptValue& va
         JS_ThrowRangeError("NoMessage");
         return false;
     }
-    OwnerScope owner(store);
-    // A copy first: the value may live in the entries that growing moves.
-    ScriptValue copy;
-    copy.InitUnset();
-    copy.CopyFrom(value);
-    const int64_t i = index;
-    const int64_t length = store->slotCount;
-    ScriptValue* entry = nullptr;
-    if (ElementStore_UsesMap(store)) {
-        for (int64_t k = length; k < i; ++k)
-            if (ScriptValue* gap = store->GetVarSlot(static_cast<int32_t>(k)))
-                if (gap->Kind() == kKindUnset) MakeUndefined(*gap);
-        entry = store->GetVarSlot(static_cast<int32_t>(i));
-    } else {
-        const int64_t capacity = store->capacity;
-        if (i >= capacity) {
-            const int64_t grown = capacity * 3 / 2;
-            if (!ResizeEntries(store, grown > i ? grown : i + 1)) {
-                copy.Free();
-                return false;
-            }
-        }
-        for (int64_t k = length; k < i; ++k)
-            if (store->slots[k].Kind() == kKindUnset) MakeUndefined(store->slots[k]);
-        entry = &store->slots[i];
-    }
-    if (!entry) {
-        copy.Free();
-        return false;
-    }
-    if (i >= length) store->slotCount = static_cast<int32_t>(i + 1);
-    entry->Free();
-    *entry = copy;  // the copy's reference moves into the entry
-    return true;
+    return PutEntry(store, index, value, Gaps::kUndefined);
 }
 
 bool ElementStore_SetLength(ZNObjectBase* store, int64_t length) {

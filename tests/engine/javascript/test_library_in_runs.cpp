@@ -1011,17 +1011,26 @@ TEST_F(ArgumentsInRunsTest, ManyWritesReadBackFromOnePlace) {
 // ---------------------------------------------------------------------------
 // A define that names no value keeps the property's value and kind
 
-// Object.defineProperty(the local o, name, {the fields}); fields as name, value, ...
-std::vector<si::Step> DefineOn(const char* local, const char* name, std::vector<std::pair<const char*, double>> fields) {
-    std::vector<si::Step> steps{PushGlobal("Object"), si::PushLocal(local), si::PushString(name)};
+// {field: number, ...}
+std::vector<si::Step> Fields(const std::vector<std::pair<const char*, double>>& fields) {
+    std::vector<si::Step> steps;
     for (const auto& [field, value] : fields) {
         steps.push_back(si::PushString(field));
         steps.push_back(si::PushNumber(value));
     }
     steps.push_back(si::Builtin(JS_Intrinsic_NewObject, static_cast<int>(fields.size() * 2)));
+    return steps;
+}
+// Object.defineProperty(the local, name, the descriptor the steps make), its result dropped.
+std::vector<si::Step> DefineWith(const char* local, const char* name, std::vector<si::Step> descriptor) {
+    std::vector<si::Step> steps{PushGlobal("Object"), si::PushLocal(local), si::PushString(name)};
+    for (si::Step& s : descriptor) steps.push_back(std::move(s));
     steps.push_back(CallMethod("defineProperty", 3));
     steps.push_back(si::Pop());
     return steps;
+}
+std::vector<si::Step> DefineOn(const char* local, const char* name, const std::vector<std::pair<const char*, double>>& fields) {
+    return DefineWith(local, name, Fields(fields));
 }
 std::vector<si::Step> MemberOf(const char* local, const char* name) { return {si::PushLocal(local), GetMember(name)}; }
 std::vector<si::Step> AssignMember(const char* local, const char* name, double value) {
@@ -1030,22 +1039,25 @@ std::vector<si::Step> AssignMember(const char* local, const char* name, double v
 std::vector<si::Step> KeysOf(const char* local) {
     return {PushGlobal("Object"), si::PushLocal(local), CallMethod("keys", 1), CallMethod("join", 0)};
 }
+// o = what the first steps make; then the rest.
+std::vector<si::Step> WithO(std::vector<si::Step> make, std::vector<si::Step> then) {
+    make.push_back(si::SetLocal("o"));
+    return ThenNoValue(std::move(make), std::move(then));
+}
 
 TEST_F(DescriptorInRunsTest, ADefineThatNamesNoValueKeepsTheValue) {
     CScriptRef* four = vm.MakeFunction(vm.MakeCode({si::PushNumber(4), si::Return()}));
     ZNObjectBase* withGetter = WithGetter("a", four);
-    std::vector<si::Step> objectA = ObjectWithA();
-    objectA.push_back(si::SetLocal("o"));
     std::vector<Row> rows;
     auto add = [&rows](const char* script, std::vector<si::Step> steps, const char* expected) {
         rows.push_back({script, std::move(steps), expected});
     };
     // The attributes it names follow the bit rule: enumerable and configurable, not named, are false.
     add("o = {a: 1}; Object.defineProperty(o, \"a\", {writable: false}); [o.a, (o.a = 2, o.a), Object.keys(o).join()]",
-        ThenNoValue(std::move(objectA),
-                    ThenNoValue(DefineOn("o", "a", {{"writable", 0}}),
-                                Readings({MemberOf("o", "a"), ThenNoValue(AssignMember("o", "a", 2), MemberOf("o", "a")),
-                                          KeysOf("o")}))),
+        WithO(ObjectWithA(),
+              ThenNoValue(DefineOn("o", "a", {{"writable", 0}}),
+                          Readings({MemberOf("o", "a"), ThenNoValue(AssignMember("o", "a", 2), MemberOf("o", "a")),
+                                    KeysOf("o")}))),
         "1;1;");
     add("a = [1, 2]; Object.defineProperty(a, \"0\", {writable: false}); a[0] = 9; [a.join(), a.length]",
         Restricted({1, 2}, nullptr,
@@ -1067,48 +1079,29 @@ TEST_F(DescriptorInRunsTest, ADefineThatNamesNoValueKeepsTheValue) {
         Restricted({1, 2}, nullptr, ThenNoValue(DefineOn("a", "length", {{"writable", 0}}), OnA("push", {3}))),
         "throws TypeError");
     // An accessor stays one.
-    {
-        std::vector<si::Step> steps{si::PushObject(withGetter), si::SetLocal("o")};
-        for (si::Step& s : ThenNoValue(DefineOn("o", "a", {{"configurable", 1}}), MemberOf("o", "a")))
-            steps.push_back(std::move(s));
-        add("o = {get a() { return 4; }}; Object.defineProperty(o, \"a\", {configurable: true}); o.a",
-            std::move(steps), "4");
-    }
-    {
-        std::vector<si::Step> steps = ObjectWithA();
-        steps.push_back(si::SetLocal("o"));
-        for (si::Step& s : std::vector<si::Step>{PushGlobal("Object"), si::PushLocal("o"), si::PushString("a"),
-                                                 si::PushString("writable"), si::PushNumber(0),
-                                                 si::Builtin(JS_Intrinsic_NewObject, 2),
-                                                 si::Builtin(JS_Intrinsic_NewObject, 2),
-                                                 CallMethod("defineProperties", 2), si::Pop()})
-            steps.push_back(std::move(s));
-        for (si::Step& s : MemberOf("o", "a")) steps.push_back(std::move(s));
-        add("o = {a: 1}; Object.defineProperties(o, {a: {writable: false}}); o.a", std::move(steps), "1");
-    }
+    add("o = {get a() { return 4; }}; Object.defineProperty(o, \"a\", {configurable: true}); o.a",
+        WithO({si::PushObject(withGetter)}, ThenNoValue(DefineOn("o", "a", {{"configurable", 1}}), MemberOf("o", "a"))),
+        "4");
+    std::vector<si::Step> properties = Fields({{"writable", 0}});
+    properties.insert(properties.begin(), si::PushString("a"));
+    properties.push_back(si::Builtin(JS_Intrinsic_NewObject, 2));
+    add("o = {a: 1}; Object.defineProperties(o, {a: {writable: false}}); o.a",
+        WithO(ObjectWithA(), Then(OnObject("defineProperties", Join({{si::PushLocal("o")}, std::move(properties)}), 2),
+                                  MemberOf("o", "a"))),
+        "1");
     // As before: a value named, even undefined, replaces the old one; a new property starts undefined.
-    {
-        std::vector<si::Step> steps = ObjectWithA();
-        steps.push_back(si::SetLocal("o"));
-        for (si::Step& s : std::vector<si::Step>{PushGlobal("Object"), si::PushLocal("o"), si::PushString("a"),
-                                                 si::PushString("value"), si::PushUndefined(),
-                                                 si::Builtin(JS_Intrinsic_NewObject, 2),
-                                                 CallMethod("defineProperty", 3), si::Pop()})
-            steps.push_back(std::move(s));
-        for (si::Step& s : MemberOf("o", "a")) steps.push_back(std::move(s));
-        add("o = {a: 1}; Object.defineProperty(o, \"a\", {value: undefined}); o.a", std::move(steps), "undefined");
-    }
-    {
-        std::vector<si::Step> steps = ObjectWithA();
-        steps.push_back(si::SetLocal("o"));
-        std::vector<si::Step> keyCount = KeysOf("o");
-        keyCount.back() = GetMember("length");
-        for (si::Step& s : ThenNoValue(DefineOn("o", "b", {{"enumerable", 1}}),
-                                       Readings({MemberOf("o", "b"), std::move(keyCount)})))
-            steps.push_back(std::move(s));
-        add("o = {a: 1}; Object.defineProperty(o, \"b\", {enumerable: true}); [o.b, Object.keys(o).length]",
-            std::move(steps), ";2");
-    }
+    add("o = {a: 1}; Object.defineProperty(o, \"a\", {value: undefined}); o.a",
+        WithO(ObjectWithA(),
+              ThenNoValue(DefineWith("o", "a", {si::PushString("value"), si::PushUndefined(),
+                                                si::Builtin(JS_Intrinsic_NewObject, 2)}),
+                          MemberOf("o", "a"))),
+        "undefined");
+    std::vector<si::Step> keyCount = KeysOf("o");
+    keyCount.back() = GetMember("length");
+    add("o = {a: 1}; Object.defineProperty(o, \"b\", {enumerable: true}); [o.b, Object.keys(o).length]",
+        WithO(ObjectWithA(),
+              ThenNoValue(DefineOn("o", "b", {{"enumerable", 1}}), Readings({MemberOf("o", "b"), std::move(keyCount)}))),
+        ";2");
     RunRows(rows);
 }
 
