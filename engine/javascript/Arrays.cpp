@@ -431,33 +431,40 @@ int64_t ReachableLength(ZNObjectBase* store, int64_t length) {
     return length;
 }
 
-// Defines an Array's "length" with a value: the value sets the length as an
-// assignment would (replacing the accessor by the number would leave the
-// length behind its elements for good) and the attributes go on the
-// accessor's cell. A value that is no whole 32-bit length raises RangeError
-// "NoMessage"; a fixed length takes no other value, and a length that stops
-// at an element that may not be removed is refused there.
+// Defines an Array's "length", kept as its accessor: a value sets the
+// length as an assignment would (replacing the accessor by the number would
+// leave the length behind its elements for good) and the attributes go on
+// the accessor's cell, under the rules of a data property, which the pair's
+// own rules do not know (a fixed length stays fixed). A value that is no
+// whole 32-bit length raises RangeError "NoMessage"; a fixed length takes no
+// other value, and a length that stops at an element that may not be
+// removed is refused there.
 int DefineArrayLength(ZNObjectBase* array, const ScriptValue& current, const ScriptValue& descriptor, bool throwFlag) {
     const int reject = throwFlag ? 2 : 0;
-    ScriptValue number;
-    number.InitUnset();
-    const int status = JS_ToNumber(number, descriptor);
-    if (status == ConversionStatus_Thrown) {
+    ZNObjectBase* store = JS_ElementStoreOf(array);
+    int64_t length = ElementStore_Length(store);
+    if (JS_IsDataDescriptor(descriptor)) {
+        ScriptValue number;
+        number.InitUnset();
+        const int status = JS_ToNumber(number, descriptor);
+        if (status == ConversionStatus_Thrown) {
+            number.Free();
+            return 0;  // the conversion's own exception travels on
+        }
+        const double wanted = status == ConversionStatus_Done ? Arg_GetReal(&number, 0) : std::nan("");
         number.Free();
-        return 0;  // the conversion's own exception travels on
-    }
-    const double wanted = status == ConversionStatus_Done ? Arg_GetReal(&number, 0) : std::nan("");
-    number.Free();
-    if (!(wanted >= 0.0 && wanted <= 4294967295.0) || wanted != std::floor(wanted)) {
-        JS_ThrowRangeError("NoMessage");
-        return 0;
+        if (!(wanted >= 0.0 && wanted <= 4294967295.0) || wanted != std::floor(wanted)) {
+            JS_ThrowRangeError("NoMessage");
+            return 0;
+        }
+        length = static_cast<int64_t>(wanted);
     }
     ScriptValue kept = current;  // the accessor pair, with the descriptor's attributes
     kept.flags = (current.flags & ~static_cast<uint32_t>(kAttrMask)) | (descriptor.flags & kAttrMask);
     uint32_t attributes = 0;
     if (JS_DefineRules(current, kept, &attributes) == kDefineRejected) return reject;
-    ZNObjectBase* store = JS_ElementStoreOf(array);
-    const int64_t length = static_cast<int64_t>(wanted);
+    const bool fixed = (current.flags & (kAttrConfigurable | kAttrWritable)) == 0;
+    if (fixed && (descriptor.flags & kAttrWritable)) return reject;
     bool stopped = false;
     if (store && length != ElementStore_Length(store)) {
         if (!JS_ArrayLengthWritable(array)) return reject;
@@ -473,13 +480,16 @@ int DefineArrayLength(ZNObjectBase* array, const ScriptValue& current, const Scr
 }  // namespace
 
 int Array_DefineOwnProperty(ZNObjectBase* array, const char* name, const ScriptValue& value, bool throwFlag) {
-    if (std::strcmp(name, "length") == 0 && JS_IsDataDescriptor(value)) {
+    if (std::strcmp(name, "length") == 0) {
+        // A value, or attributes alone (the descriptor then carries the
+        // accessor itself); a getter or setter of the script's own replaces it.
         ScriptValue current;
         JS_OrdinaryGetOwnProperty(array, current, name);
-        const bool accessor = JS_IsObjectOfKind(current, kObjectKindAccessor);
-        const int result = accessor ? DefineArrayLength(array, current, value, throwFlag) : 0;
+        const bool kept = JS_IsObjectOfKind(current, kObjectKindAccessor) &&
+                          (JS_IsDataDescriptor(value) || (value.Kind() == kKindObject && value.obj == current.obj));
+        const int result = kept ? DefineArrayLength(array, current, value, throwFlag) : 0;
         current.Free();
-        if (accessor) return result;
+        if (kept) return result;
     }
     uint32_t index = 0;
     if (JS_IsIndexName(name, &index)) {

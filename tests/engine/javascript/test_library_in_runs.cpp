@@ -1132,6 +1132,11 @@ TEST_F(DescriptorInRunsTest, DefiningAnArraysLengthWithAValueSetsIt) {
         Restricted({1, 2}, "freeze", ThenNoValue(DefineOn("a", "length", {{"value", 2}}), LengthOfA())), "2");
     add("a = [1, 2]; Object.freeze(a); Object.defineProperty(a, \"length\", {value: 0})",
         Restricted({1, 2}, "freeze", DefineOn("a", "length", {{"value", 0}})), "throws TypeError");
+    // Attributes alone keep a fixed length fixed.
+    add("a = [1, 2]; Object.freeze(a); Object.defineProperty(a, \"length\", {writable: true})",
+        Restricted({1, 2}, "freeze", DefineOn("a", "length", {{"writable", 1}})), "throws TypeError");
+    add("a = [1, 2]; Object.freeze(a); Object.defineProperty(a, \"length\", {}); Object.isFrozen(a)",
+        Restricted({1, 2}, "freeze", ThenNoValue(DefineOn("a", "length", {}), AskObject("isFrozen"))), "true");
     ZNObjectBase* badNumber = Holding("valueOf", Thrower());
     add("Object.defineProperty([1], \"length\", {value: {valueOf() { throw \"mine\"; }}})",
         Restricted({1}, nullptr,
