@@ -280,6 +280,11 @@ TEST_F(LibraryInRunsTest, ToFixedTexts) {
     add("(1).toFixed(20)", 1, N(20), "1.00000000000000000000");
     add("(1e21).toFixed(2)", 1e21, N(2), "1e+21");
     add("(-1e21).toFixed(2)", -1e21, N(2), "-1e+21");
+    // At and above 1e21 the text is the number's own, laid out by the
+    // runtime's rule: plain up to 20 appended zeros.
+    add("(1.5e21).toFixed(2)", 1.5e21, N(2), "1500000000000000000000");
+    add("(1.2345e24).toFixed(1)", 1.2345e24, N(1), "1234500000000000000000000");
+    add("(1.2345e25).toFixed(1)", 1.2345e25, N(1), "1.2345e+25");
     add("(Infinity).toFixed(2)", kInf, N(2), "Infinity");
     add("(-Infinity).toFixed(1)", -kInf, N(1), "-Infinity");
     add("(NaN).toFixed(2)", kNaN, N(2), "NaN");
