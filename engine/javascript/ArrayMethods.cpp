@@ -778,6 +778,10 @@ void JS_Array_unshift(ScriptValue& result, CInstance* self, CInstance*, int argc
         store->slotCount = static_cast<int32_t>(grown);
     }
     result.SetReal(static_cast<double>(grown));
+    // An Array's length is its store's; another object's (an Arguments
+    // object's) is its own property, which must follow the elements.
+    ZNObjectBase* object = ThisObject(self);
+    if (!JS_HasClass(object, "Array")) PutLength(object, static_cast<double>(grown));
 }
 
 void JS_Array_indexOf(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {

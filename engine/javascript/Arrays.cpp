@@ -135,6 +135,95 @@ int DefineThroughChain(ZNObjectBase* object, const char* name, const ScriptValue
     return JS_DefineOwnProperty(object, name, value, false);
 }
 
+// The index of a name that an Arguments object keeps in its element store:
+// an index name below the store limit. Every other name, larger index names
+// included, is an ordinary property of the object.
+bool ArgumentsIndex(const char* name, uint32_t* index) {
+    return JS_IsIndexName(name, index) && static_cast<int64_t>(*index) < kElementStoreMaxLength;
+}
+
+// How a store write treats the entries between the old length and the index.
+enum class Gaps {
+    kUndefined,  // an Array's store: they become undefined
+    kHoles,      // an Arguments object's: they stay holes, and a store without
+                 // a slot array keeps its entries in the map
+};
+
+// Stores a copy at an index below the store limit, growing the store; one
+// past the index becomes the length when it was shorter. False when memory
+// ran out.
+bool PutEntry(ZNObjectBase* store, int64_t i, const ScriptValue& value, Gaps gaps) {
+    OwnerScope owner(store);
+    // A copy first: the value may live in the entries that growing moves.
+    ScriptValue copy;
+    copy.InitUnset();
+    copy.CopyFrom(value);
+    const int64_t length = store->slotCount;
+    const bool fill = gaps == Gaps::kUndefined;
+    ScriptValue* entry = nullptr;
+    if (fill ? ElementStore_UsesMap(store) : !store->slots) {
+        for (int64_t k = length; fill && k < i; ++k)
+            if (ScriptValue* gap = store->GetVarSlot(static_cast<int32_t>(k)))
+                if (gap->Kind() == kKindUnset) MakeUndefined(*gap);
+        entry = store->GetVarSlot(static_cast<int32_t>(i));
+    } else {
+        const int64_t capacity = store->capacity;
+        if (i >= capacity) {
+            const int64_t grown = capacity * 3 / 2;
+            if (!ResizeEntries(store, grown > i ? grown : i + 1)) {
+                copy.Free();
+                return false;
+            }
+        }
+        for (int64_t k = length; fill && k < i; ++k)
+            if (store->slots[k].Kind() == kKindUnset) MakeUndefined(store->slots[k]);
+        entry = &store->slots[i];
+    }
+    if (!entry) {
+        copy.Free();
+        return false;
+    }
+    if (i >= length) store->slotCount = static_cast<int32_t>(i + 1);
+    entry->Free();
+    *entry = copy;  // the copy's reference moves into the entry
+    return true;
+}
+
+// Writes an element of an Arguments object's store, so that the element has
+// one place whichever way it is written: the entry at the index, made when
+// absent; an index at or past the length raises the length to index + 1, the
+// entries between staying holes.
+bool ArgumentsStore_Put(ZNObjectBase* store, uint32_t index, const ScriptValue& value) {
+    return PutEntry(store, index, value, Gaps::kHoles);
+}
+
+// The define rules for an element whose entry holds current (unset for none):
+// an element is held to the rules of any property, so a sealed or frozen one
+// keeps its bits and a frozen one its value, and an object that is not
+// extensible gets no new element. On kDefineStore, stored is the view of the
+// descriptor to store, with the attribute bits the rules give.
+JSDefineRule ElementDefineRule(ZNObjectBase* object, const ScriptValue& current, const ScriptValue& descriptor,
+                               ScriptValue& stored) {
+    const bool absent = current.Kind() == kKindUnset || current.Kind() == kKindUndefined;
+    uint32_t attributes = descriptor.flags;
+    JSDefineRule rule = kDefineStore;
+    if (absent) {
+        if (!object->IsExtensible()) rule = kDefineRejected;
+    } else {
+        rule = JS_DefineRules(current, descriptor, &attributes);
+    }
+    stored = descriptor;  // a view: the store takes its own reference
+    stored.flags = (descriptor.flags & ~static_cast<uint32_t>(kAttrMask)) | (attributes & kAttrMask);
+    return rule;
+}
+
+// A new element of an Array whose length is fixed (its "length" not
+// writable) is refused: the length could not follow it.
+bool GrowsAFixedLength(ZNObjectBase* array, uint32_t index) {
+    const ZNObjectBase* store = JS_ElementStoreOf(array);
+    return store && static_cast<int64_t>(index) >= ElementStore_Length(store) && !JS_ArrayLengthWritable(array);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -201,40 +290,7 @@ bool ElementStore_Set(ZNObjectBase* store, uint32_t index, const ScriptValue& va
         JS_ThrowRangeError("NoMessage");
         return false;
     }
-    OwnerScope owner(store);
-    // A copy first: the value may live in the entries that growing moves.
-    ScriptValue copy;
-    copy.InitUnset();
-    copy.CopyFrom(value);
-    const int64_t i = index;
-    const int64_t length = store->slotCount;
-    ScriptValue* entry = nullptr;
-    if (ElementStore_UsesMap(store)) {
-        for (int64_t k = length; k < i; ++k)
-            if (ScriptValue* gap = store->GetVarSlot(static_cast<int32_t>(k)))
-                if (gap->Kind() == kKindUnset) MakeUndefined(*gap);
-        entry = store->GetVarSlot(static_cast<int32_t>(i));
-    } else {
-        const int64_t capacity = store->capacity;
-        if (i >= capacity) {
-            const int64_t grown = capacity * 3 / 2;
-            if (!ResizeEntries(store, grown > i ? grown : i + 1)) {
-                copy.Free();
-                return false;
-            }
-        }
-        for (int64_t k = length; k < i; ++k)
-            if (store->slots[k].Kind() == kKindUnset) MakeUndefined(store->slots[k]);
-        entry = &store->slots[i];
-    }
-    if (!entry) {
-        copy.Free();
-        return false;
-    }
-    if (i >= length) store->slotCount = static_cast<int32_t>(i + 1);
-    entry->Free();
-    *entry = copy;  // the copy's reference moves into the entry
-    return true;
+    return PutEntry(store, index, value, Gaps::kUndefined);
 }
 
 bool ElementStore_SetLength(ZNObjectBase* store, int64_t length) {
@@ -365,30 +421,89 @@ void Array_GetOwnProperty(ZNObjectBase* array, ScriptValue& destination, const c
     JS_OrdinaryGetOwnProperty(array, destination, name);
 }
 
+namespace {
+
+// The length an Array's length write reaches: the one asked for, or just
+// past the highest element that may not be removed (sealed or frozen).
+int64_t ReachableLength(ZNObjectBase* store, int64_t length) {
+    for (int64_t k = ElementStore_Length(store) - 1; k >= length; --k)
+        if (!JS_ElementRemovable(ElementStore_Entry(store, k))) return k + 1;
+    return length;
+}
+
+// Defines an Array's "length", kept as its accessor: a value sets the
+// length as an assignment would (replacing the accessor by the number would
+// leave the length behind its elements for good) and the attributes go on
+// the accessor's cell, under the rules of a data property, which the pair's
+// own rules do not know (a fixed length stays fixed). A value that is no
+// whole 32-bit length raises RangeError "NoMessage"; a fixed length takes no
+// other value, and a length that stops at an element that may not be
+// removed is refused there.
+int DefineArrayLength(ZNObjectBase* array, const ScriptValue& current, const ScriptValue& descriptor, bool throwFlag) {
+    const int reject = throwFlag ? 2 : 0;
+    ZNObjectBase* store = JS_ElementStoreOf(array);
+    int64_t length = ElementStore_Length(store);
+    if (JS_IsDataDescriptor(descriptor)) {
+        ScriptValue number;
+        number.InitUnset();
+        const int status = JS_ToNumber(number, descriptor);
+        if (status == ConversionStatus_Thrown) {
+            number.Free();
+            return 0;  // the conversion's own exception travels on
+        }
+        const double wanted = status == ConversionStatus_Done ? Arg_GetReal(&number, 0) : std::nan("");
+        number.Free();
+        if (!(wanted >= 0.0 && wanted <= 4294967295.0) || wanted != std::floor(wanted)) {
+            JS_ThrowRangeError("NoMessage");
+            return 0;
+        }
+        length = static_cast<int64_t>(wanted);
+    }
+    ScriptValue kept = current;  // the accessor pair, with the descriptor's attributes
+    kept.flags = (current.flags & ~static_cast<uint32_t>(kAttrMask)) | (descriptor.flags & kAttrMask);
+    uint32_t attributes = 0;
+    if (JS_DefineRules(current, kept, &attributes) == kDefineRejected) return reject;
+    const bool fixed = (current.flags & (kAttrConfigurable | kAttrWritable)) == 0;
+    if (fixed && (descriptor.flags & kAttrWritable)) return reject;
+    bool stopped = false;
+    if (store && length != ElementStore_Length(store)) {
+        if (!JS_ArrayLengthWritable(array)) return reject;
+        const int64_t reached = ReachableLength(store, length);
+        stopped = reached != length;
+        OwnerScope owner(store);
+        if (!ElementStore_SetLength(store, reached)) return 0;  // past the store limit: RangeError thrown
+    }
+    const int stored = JS_OrdinaryDefineOwnProperty(array, "length", kept, throwFlag);
+    return stopped ? reject : stored;
+}
+
+}  // namespace
+
 int Array_DefineOwnProperty(ZNObjectBase* array, const char* name, const ScriptValue& value, bool throwFlag) {
+    if (std::strcmp(name, "length") == 0) {
+        // A value, or attributes alone (the descriptor then carries the
+        // accessor itself); a getter or setter of the script's own replaces it.
+        ScriptValue current;
+        JS_OrdinaryGetOwnProperty(array, current, name);
+        const bool kept = JS_IsObjectOfKind(current, kObjectKindAccessor) &&
+                          (JS_IsDataDescriptor(value) || (value.Kind() == kKindObject && value.obj == current.obj));
+        const int result = kept ? DefineArrayLength(array, current, value, throwFlag) : 0;
+        current.Free();
+        if (kept) return result;
+    }
     uint32_t index = 0;
     if (JS_IsIndexName(name, &index)) {
         ScriptValue arrayValue;
         MakeObjectValue(arrayValue, array, 0);
-        // An element is held to the rules of any property: a sealed or
-        // frozen one keeps its bits and a frozen one its value, and a
-        // non-extensible Array gets no new element.
         const int reject = throwFlag ? 2 : 0;
+        if (GrowsAFixedLength(array, index)) return reject;
         ScriptValue current;
         JS_GetIndexed(arrayValue, JS_NumberValue(index), current);
-        const bool absent = current.Kind() == kKindUnset || current.Kind() == kKindUndefined;
-        uint32_t attributes = value.flags;
-        JSDefineRule rule = kDefineStore;
-        if (absent) {
-            if (!array->IsExtensible()) rule = kDefineRejected;
-        } else {
-            rule = JS_DefineRules(current, value, &attributes);
-        }
+        ScriptValue stored;
+        const JSDefineRule rule = ElementDefineRule(array, current, value, stored);
         current.Free();
         if (rule == kDefineRejected) return reject;
         if (rule == kDefineUnchanged) return 1;
-        ScriptValue stored = value;  // a view: the store takes its own reference
-        stored.flags = (value.flags & ~static_cast<uint32_t>(kAttrMask)) | (attributes & kAttrMask);
         // Refused only past the store limit, with the RangeError already on its way.
         return JS_PutIndexed(arrayValue, JS_NumberValue(index), stored) ? 1 : 0;
     }
@@ -398,6 +513,7 @@ int Array_DefineOwnProperty(ZNObjectBase* array, const char* name, const ScriptV
 int Array_PutByName(ZNObjectBase* array, const ScriptValue& value, const char* name) {
     uint32_t index = 0;
     if (JS_IsIndexName(name, &index)) {
+        if (GrowsAFixedLength(array, index)) return 0;
         ScriptValue arrayValue;
         MakeObjectValue(arrayValue, array, 0);
         return JS_PutIndexed(arrayValue, JS_NumberValue(index), value) ? 1 : 0;
@@ -405,11 +521,14 @@ int Array_PutByName(ZNObjectBase* array, const ScriptValue& value, const char* n
     return DefineThroughChain(array, name, value);
 }
 
+// An Arguments object's elements live in its store alone: read, assigned and
+// defined there, past its length too, so a write never lands where a read
+// does not look.
 void Arguments_GetOwnProperty(ZNObjectBase* arguments, ScriptValue& destination, const char* name) {
     OwnerScope owner(arguments);
     uint32_t index = 0;
     ZNObjectBase* store = JS_ElementStoreOf(arguments);
-    if (store && JS_IsIndexName(name, &index) && index < static_cast<uint64_t>(store->slotCount)) {
+    if (store && ArgumentsIndex(name, &index)) {
         ElementStore_Get(store, index, destination);
         return;
     }
@@ -419,22 +538,24 @@ void Arguments_GetOwnProperty(ZNObjectBase* arguments, ScriptValue& destination,
 int Arguments_PutByName(ZNObjectBase* arguments, const ScriptValue& value, const char* name) {
     uint32_t index = 0;
     ZNObjectBase* store = JS_ElementStoreOf(arguments);
-    if (!store || !JS_IsIndexName(name, &index)) return DefineThroughChain(arguments, name, value);
+    if (!store || !ArgumentsIndex(name, &index)) return DefineThroughChain(arguments, name, value);
     OwnerScope ownerArguments(arguments);
-    OwnerScope ownerStore(store);
-    if (!ElementStore_UsesMap(store)) {
-        // A slot-array store: an element inside the length is written in
-        // place, one past it grows the store as any store write does.
-        if (ScriptValue* entry = ElementStore_Entry(store, index)) {
-            entry->Assign(value);
-            return 1;
-        }
-        return ElementStore_Set(store, index, value) ? 1 : 0;
-    }
-    ScriptValue* cell = store->GetVarSlot(static_cast<int32_t>(index));
-    if (!cell) return 0;
-    cell->Assign(value);
-    return 1;
+    return ArgumentsStore_Put(store, index, value) ? 1 : 0;
+}
+
+int Arguments_DefineOwnProperty(ZNObjectBase* arguments, const char* name, const ScriptValue& value, bool throwFlag) {
+    uint32_t index = 0;
+    ZNObjectBase* store = JS_ElementStoreOf(arguments);
+    if (!store || !ArgumentsIndex(name, &index)) return JS_OrdinaryDefineOwnProperty(arguments, name, value, throwFlag);
+    OwnerScope ownerArguments(arguments);
+    ScriptValue current;
+    ElementStore_Get(store, index, current);
+    ScriptValue stored;
+    const JSDefineRule rule = ElementDefineRule(arguments, current, value, stored);
+    current.Free();
+    if (rule == kDefineRejected) return throwFlag ? 2 : 0;
+    if (rule == kDefineUnchanged) return 1;
+    return ArgumentsStore_Put(store, index, stored) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -519,12 +640,7 @@ void Array_LengthSetter(ScriptValue&, CInstance* self, CInstance*, int argc, Scr
     // A frozen Array's length is fixed; a sealed one's shrinks only down to
     // just past its last element, which may not be removed.
     if (!JS_ArrayLengthWritable(array)) return;
-    for (int64_t k = ElementStore_Length(store) - 1; k >= length; --k) {
-        if (!JS_ElementRemovable(ElementStore_Entry(store, k))) {
-            length = k + 1;
-            break;
-        }
-    }
+    length = ReachableLength(store, length);
     OwnerScope owner(store);
     ElementStore_SetLength(store, length);
 }
@@ -535,7 +651,11 @@ bool JS_ArrayLengthWritable(ZNObjectBase* array) {
 }
 
 bool JS_ElementRemovable(const ScriptValue* entry) {
-    if (!entry || entry->Kind() == kKindUnset || entry->Kind() == kKindUndefined) return true;
+    if (!entry || entry->Kind() == kKindUnset) return true;
+    // Undefined with no attribute bit is what the store fills a gap with (no
+    // element); an element that holds undefined keeps its own bits, and a
+    // sealed one stays.
+    if (entry->Kind() == kKindUndefined && (entry->flags & kAttrMask) == 0) return true;
     return (entry->flags & kAttrConfigurable) != 0;
 }
 

@@ -59,12 +59,18 @@ bool JS_PutIndexed(const ScriptValue& object, const ScriptValue& key, const Scri
 void Array_GetOwnProperty(ZNObjectBase* array, ScriptValue& destination, const char* name);
 int Array_DefineOwnProperty(ZNObjectBase* array, const char* name, const ScriptValue& value, bool throwFlag);
 int Array_PutByName(ZNObjectBase* array, const ScriptValue& value, const char* name);
+// An Arguments object's index names below the store limit name entries of
+// its element store alone, at or past the store's length too; a write there
+// raises the length to one past the index.
 void Arguments_GetOwnProperty(ZNObjectBase* arguments, ScriptValue& destination, const char* name);
 int Arguments_PutByName(ZNObjectBase* arguments, const ScriptValue& value, const char* name);
+int Arguments_DefineOwnProperty(ZNObjectBase* arguments, const char* name, const ScriptValue& value, bool throwFlag);
 // The attribute tests of an Array's "length" and elements (frozen, sealed):
 // whether the length setter may change the length, and whether an entry may
-// be removed or written. A missing entry, a hole and undefined (no element
-// by the runtime's rule) always may.
+// be removed or written. A missing entry and a hole always may; undefined
+// may be written (no element by the runtime's rule), and removed unless it
+// carries attribute bits that forbid it (a sealed element holding undefined
+// stays; the store's gap filler has none).
 bool JS_ArrayLengthWritable(ZNObjectBase* array);
 bool JS_ElementRemovable(const ScriptValue* entry);
 bool JS_ElementWritable(const ScriptValue* entry);

@@ -316,7 +316,8 @@ void JS_CreateArguments(ScriptValue& out, CScriptRef* callee, int argc, ScriptVa
     ZNObjectBase* arguments = out.obj;
     if (argc < 0) argc = 0;
     GC_PushOwner(arguments);
-    JS_SetHooks(arguments, Arguments_GetOwnProperty, JS_DeleteHookOf(arguments), JS_DefineOwnPropertyHookOf(arguments));
+    // Elements are defined where they are read: in the element store.
+    JS_SetHooks(arguments, Arguments_GetOwnProperty, JS_DeleteHookOf(arguments), Arguments_DefineOwnProperty);
     arguments->className = "Arguments";
     arguments->AddInt("length", argc, kAttrHidden);
 

@@ -90,6 +90,32 @@ struct NameList {
     }
 };
 
+// A descriptor that names neither a value nor a getter or setter changes
+// attributes only: an existing property keeps its value and kind, which the
+// descriptor's cell (undefined, as it has no state for an absent value) would
+// otherwise replace. The attributes stay the descriptor's, a bit it leaves
+// out counting as false.
+void KeepCurrentValue(ZNObjectBase* object, const char* name, ScriptValue& descriptor) {
+    OwnedValue current;
+    JS_GetOwnProperty(object, current.Reset(), name);
+    if (current.v.Kind() == kKindUnset) return;
+    const uint32_t attributes = descriptor.flags & kAttrMask;
+    descriptor.Free();
+    descriptor.CopyFrom(current.v);
+    descriptor.flags = (current.v.flags & ~kAttrMask) | attributes;
+}
+
+// Object.defineProperty's definition of one converted descriptor; false after
+// the TypeError of a refusal.
+bool DefineConverted(ZNObjectBase* object, const char* name, ScriptValue& descriptor, bool namesValue) {
+    if (!namesValue) KeepCurrentValue(object, name, descriptor);
+    if (JS_DefineOwnPropertyByRef(object, name, descriptor, true) == 2) {
+        JS_ThrowTypeError("NoMessage");
+        return false;
+    }
+    return true;
+}
+
 // The descriptors of a properties object, all checked before any is
 // defined; the earlier definitions stay when a later one is refused.
 bool DefineProperties(ZNObjectBase* target, const ScriptValue& properties) {
@@ -102,6 +128,7 @@ bool DefineProperties(ZNObjectBase* target, const ScriptValue& properties) {
     struct Entry {
         OwnedValue name;
         OwnedValue descriptor;
+        bool namesValue = false;
     };
     std::vector<std::unique_ptr<Entry>> list;
     JS_PropertyIterator it;
@@ -115,7 +142,7 @@ bool DefineProperties(ZNObjectBase* target, const ScriptValue& properties) {
         auto entry = std::make_unique<Entry>();
         // A descriptor that is no object is refused; one whose getter threw
         // lets that exception travel on.
-        const int status = JS_ToPropertyDescriptor(entry->descriptor.Reset(), value.v);
+        const int status = JS_ToPropertyDescriptorNaming(entry->descriptor.Reset(), value.v, &entry->namesValue);
         if (status != ConversionStatus_Done) {
             if (status != ConversionStatus_Thrown) JS_ThrowTypeError("NoMessage");
             return false;
@@ -125,10 +152,8 @@ bool DefineProperties(ZNObjectBase* target, const ScriptValue& properties) {
         list.push_back(std::move(entry));
     }
     for (const auto& entry : list) {
-        if (JS_DefineOwnProperty(target, entry->name.v.GetStringText(), entry->descriptor.v, true) == 2) {
-            JS_ThrowTypeError("NoMessage");
-            return false;
-        }
+        const char* text = entry->name.v.GetStringText();
+        if (!DefineConverted(target, text ? text : "", entry->descriptor.v, entry->namesValue)) return false;
     }
     return true;
 }
@@ -399,17 +424,15 @@ void JS_Object_defineProperty(ScriptValue& out, CInstance*, CInstance*, int argc
         return;
     }
     OwnedValue descriptor;
-    const int described = JS_ToPropertyDescriptor(descriptor.Reset(), Arg(argc, args, 2));
+    bool namesValue = false;
+    const int described = JS_ToPropertyDescriptorNaming(descriptor.Reset(), Arg(argc, args, 2), &namesValue);
     if (described == ConversionStatus_Thrown) return;  // a getter's own exception travels on
     if (described != ConversionStatus_Done) {
         JS_ThrowTypeError("NoMessage");
         return;
     }
     const char* text = name.v.GetStringText() ? name.v.GetStringText() : "";
-    if (JS_DefineOwnPropertyByRef(object, text, descriptor.v, true) == 2) {
-        JS_ThrowTypeError("NoMessage");
-        return;
-    }
+    if (!DefineConverted(object, text, descriptor.v, namesValue)) return;
     SetResultCopy(out, args[0]);
 }
 

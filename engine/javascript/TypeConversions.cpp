@@ -236,6 +236,11 @@ bool StoreAccessor(ScriptValue& destination, int slot, const ScriptValue& functi
 }  // namespace
 
 int JS_ToPropertyDescriptor(ScriptValue& destination, const ScriptValue& descriptor) {
+    return JS_ToPropertyDescriptorNaming(destination, descriptor, nullptr);
+}
+
+int JS_ToPropertyDescriptorNaming(ScriptValue& destination, const ScriptValue& descriptor, bool* namesValue) {
+    if (namesValue) *namesValue = false;
     if (descriptor.Kind() != kKindObject || !descriptor.obj) return ConversionStatus_Failed;
     ZNObjectBase* object = descriptor.obj;
     destination.InitUnset();
@@ -258,6 +263,7 @@ int JS_ToPropertyDescriptor(ScriptValue& destination, const ScriptValue& descrip
         destination.CopyFrom(field);
         destination.flags = 0;
         isData = true;
+        if (namesValue) *namesValue = true;
     }
     field.Free();
 
@@ -280,6 +286,7 @@ int JS_ToPropertyDescriptor(ScriptValue& destination, const ScriptValue& descrip
         if (field.Kind() != kKindUnset) {
             if (!IsCallableOrUndefined(field) || isData) return fail(ConversionStatus_Failed);
             if (!StoreAccessor(destination, slot, field)) return fail(ConversionStatus_Failed);
+            if (namesValue) *namesValue = true;
         }
         field.Free();
     }

@@ -757,9 +757,9 @@ TEST_F(ArrayMethodsTest, StoreMethodsServeArgumentsObjects) {
     EXPECT_EQ(out.v.real, 0);
     Call(JS_Array_indexOf, o, {Num(3)}, out);
     EXPECT_EQ(out.v.real, 3);
-    // The by-name methods go by the "length" property, which the store methods leave alone.
+    // The by-name methods go by the "length" property, which unshift sets to what it returned.
     Call(JS_Array_join, o, {Str(" ")}, out);
-    EXPECT_EQ(Spell(out.v), "6 5 4");
+    EXPECT_EQ(Spell(out.v), "6 5 4 3");
 }
 
 // ---------------------------------------------------------------------------

@@ -438,10 +438,17 @@ TEST_F(ArraysTest, ArgumentsHooksReadAndWriteTheStore) {
     const int64_t length = ElementStore_Length(store);
     EXPECT_EQ(Arguments_PutByName(object, Num(8), "0"), 1);
     EXPECT_EQ(GetNumber(object, "0"), 8.0);
+    EXPECT_EQ(Arguments_PutByName(object, Num(8), "1"), 1);
+    EXPECT_EQ(ElementStore_Length(store), length);
+    // Past the length: the store takes the element, one past it becomes its
+    // length and the entries between are holes; the hook reads it there.
     EXPECT_EQ(Arguments_PutByName(object, Num(9), "7"), 1);
-    EXPECT_EQ(ElementStore_Length(store), length);  // the length does not change
+    EXPECT_EQ(ElementStore_Length(store), 8);
     ASSERT_NE(store->FindSlot(7), nullptr);
     EXPECT_EQ(store->FindSlot(7)->real, 9.0);
+    EXPECT_EQ(GetNumber(object, "7"), 9.0);
+    EXPECT_EQ(GetText(object, "5"), "<unset>");
+    EXPECT_FALSE(object->HasNamedSlot("7"));  // no named copy beside it
     EXPECT_EQ(Arguments_PutByName(object, Num(3), "named"), 1);
     EXPECT_EQ(GetNumber(object, "named"), 3.0);
 }

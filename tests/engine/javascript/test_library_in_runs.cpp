@@ -1,13 +1,17 @@
 // The library called as a script calls it, inside interpreter runs: string
 // positions of any size, the texts of toPrecision, toFixed and
 // toExponential, a descriptor whose getter throws, frozen and sealed Arrays,
-// elements that stay writable, and a sort by an engine built-in taking the
-// running code's instance.
+// elements that stay writable, an arguments object's elements in one place,
+// defines that name no value or set an Array's length, length writes that
+// keep sealed elements, and a sort by an engine built-in taking the running
+// code's instance.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -276,6 +280,11 @@ TEST_F(LibraryInRunsTest, ToFixedTexts) {
     add("(1).toFixed(20)", 1, N(20), "1.00000000000000000000");
     add("(1e21).toFixed(2)", 1e21, N(2), "1e+21");
     add("(-1e21).toFixed(2)", -1e21, N(2), "-1e+21");
+    // At and above 1e21 the text is the number's own, laid out by the
+    // runtime's rule: plain up to 20 appended zeros.
+    add("(1.5e21).toFixed(2)", 1.5e21, N(2), "1500000000000000000000");
+    add("(1.2345e24).toFixed(1)", 1.2345e24, N(1), "1234500000000000000000000");
+    add("(1.2345e25).toFixed(1)", 1.2345e25, N(1), "1.2345e+25");
     add("(Infinity).toFixed(2)", kInf, N(2), "Infinity");
     add("(-Infinity).toFixed(1)", -kInf, N(1), "-Infinity");
     add("(NaN).toFixed(2)", kNaN, N(2), "NaN");
@@ -615,8 +624,10 @@ TEST_F(LibraryInRunsTest, MethodsThatWriteRefuseFrozenAndSealedArrays) {
         "0,1;1,2;2");
     add("not extensible [1, 2]: a.splice(0, 0, 9)", {1, 2}, -1, "preventExtensions", OnA("splice", {0, 0, 9}),
         "throws TypeError", "0,1;1,2;2");
-    // The element is written before the hole is made, so nothing changes
-    // (a later edition of the language deletes first and leaves two holes).
+    // The method writes the element under its new name before it deletes
+    // the old one, so the refused write comes first and nothing changes
+    // (the language's reverse, in its fifth edition and every later one,
+    // deletes first and would leave two holes).
     add("not extensible [1, , ]: a.reverse()", {1, 2}, 1, "preventExtensions", OnA("reverse", {}),
         "throws TypeError", "0;1;2");
     // As before: refused by a deletion or the growth test, or not refused.
@@ -794,6 +805,390 @@ TEST_F(LibraryInRunsTest, ElementsStayWritableHoweverTheyWereMade) {
                                       si::SetLocal("a")};
     add("a = Array(\"a\"); a[0] = 7", ThenNoValue(std::move(constructed), ThenNoValue(Assign(0, 7), JoinedA())),
         "7");
+    RunRows(rows);
+}
+
+// ---------------------------------------------------------------------------
+// An arguments object keeps each element in one place, whichever way it came
+
+// [].method.call(a, arguments pushed by the steps)
+std::vector<si::Step> OnArguments(const char* method, std::vector<si::Step> argumentSteps, int argc) {
+    std::vector<si::Step> steps{si::Builtin(JS_Intrinsic_NewArray, 0), GetMember(method), si::PushLocal("a")};
+    for (si::Step& s : argumentSteps) steps.push_back(std::move(s));
+    steps.push_back(si::Call(argc));
+    return steps;
+}
+std::vector<si::Step> JoinedArguments() { return OnArguments("join", {}, 0); }
+std::vector<si::Step> PushedNine() { return Then(OnArguments("push", {si::PushNumber(9)}, 1), {}); }
+std::vector<si::Step> ElementOfA(const char* index) { return {si::PushLocal("a"), GetMember(index)}; }
+// [the values the parts leave].join(";")
+std::vector<si::Step> Readings(std::vector<std::vector<si::Step>> parts) {
+    const int count = static_cast<int>(parts.size());
+    std::vector<si::Step> steps = Join(std::move(parts));
+    steps.push_back(si::Builtin(JS_Intrinsic_NewArray, count));
+    steps.push_back(si::PushString(";"));
+    steps.push_back(CallMethod("join", 1));
+    return steps;
+}
+
+class ArgumentsInRunsTest : public LibraryInRunsTest {
+protected:
+    // function f() { a = arguments; return (the steps); } f(1, 2, 3)
+    std::string InArguments(std::vector<si::Step> then) {
+        std::vector<si::Step> body{si::Do([](si::Run& r) { r.SetLocal("a", jstest::Obj(r.Arguments())); })};
+        for (si::Step& s : then) body.push_back(std::move(s));
+        body.push_back(si::Return());
+        CScriptRef* f = vm.MakeFunction(vm.MakeCode(std::move(body), 0, kCodeFlagUsesArguments));
+        return Outcome({si::PushObject(f), si::PushUndefined(), si::PushNumber(1), si::PushNumber(2),
+                        si::PushNumber(3), si::Call(3)});
+    }
+    // function (x, y) { return x op y; }
+    CScriptRef* Arithmetic(double (*op)(double, double)) {
+        return vm.MakeFunction(vm.MakeCode({si::PushArg(0), si::PushArg(1), si::Do([op](si::Run& r) {
+                                                ScriptValue y = r.Pop();
+                                                ScriptValue x = r.Pop();
+                                                r.PushNumber(op(x.real, y.real));
+                                            }),
+                                            si::Return()},
+                                           2));
+    }
+};
+
+TEST_F(ArgumentsInRunsTest, EachElementHasOnePlaceForScriptsAndMethods) {
+    CScriptRef* identity = vm.MakeFunction(vm.MakeCode({si::PushArg(0), si::Return()}, 1));
+    CScriptRef* always = vm.MakeFunction(vm.MakeCode({si::PushNumber(1), si::Return()}));
+    CScriptRef* sum = Arithmetic([](double x, double y) { return x + y; });
+    CScriptRef* descending = Arithmetic([](double x, double y) { return y - x; });
+    struct ArgumentsRow {
+        const char* script;
+        std::vector<si::Step> steps;
+        const char* expected;
+    };
+    std::vector<ArgumentsRow> rows;
+    auto add = [&rows](const char* script, std::vector<si::Step> steps, const char* expected) {
+        rows.push_back({script, std::move(steps), expected});
+    };
+    // An element pushed past the end through Array.prototype.
+    add("[].push.call(arguments, 9); arguments[3] = 5; [arguments[3], arguments.length, [].join.call(arguments)]",
+        ThenNoValue(PushedNine(), ThenNoValue(Assign(3, 5), Readings({ElementOfA("3"), LengthOfA(), JoinedArguments()}))),
+        "5;4;1,2,3,5");
+    add("[].push.call(arguments, 9); [].reverse.call(arguments); [].join.call(arguments)",
+        ThenNoValue(PushedNine(), Then(OnArguments("reverse", {}, 0), JoinedArguments())), "9,3,2,1");
+    add("[].push.call(arguments, 9); [].indexOf.call(arguments, 9)",
+        ThenNoValue(PushedNine(), OnArguments("indexOf", {si::PushNumber(9)}, 1)), "3");
+    add("[].push.call(arguments, 9); [].map.call(arguments, function(x) { return x; }).join()",
+        ThenNoValue(PushedNine(),
+                    ThenNoValue(OnArguments("map", {si::PushObject(identity)}, 1), {CallMethod("join", 0)})),
+        "1,2,3,9");
+    add("[].push.call(arguments, 9); [].filter.call(arguments, function() { return 1; }).join()",
+        ThenNoValue(PushedNine(),
+                    ThenNoValue(OnArguments("filter", {si::PushObject(always)}, 1), {CallMethod("join", 0)})),
+        "1,2,3,9");
+    add("[].push.call(arguments, 9); [].reduce.call(arguments, function(x, y) { return x + y; })",
+        ThenNoValue(PushedNine(), OnArguments("reduce", {si::PushObject(sum)}, 1)), "15");
+    add("[].push.call(arguments, 9); [].sort.call(arguments, function(x, y) { return y - x; }); [].join.call(arguments)",
+        ThenNoValue(PushedNine(), Then(OnArguments("sort", {si::PushObject(descending)}, 1), JoinedArguments())),
+        "9,3,2,1");
+    // unshift sets the length it returns.
+    add("[[].unshift.call(arguments, 9), arguments.length, [].join.call(arguments)]",
+        Readings({OnArguments("unshift", {si::PushNumber(9)}, 1), LengthOfA(), JoinedArguments()}), "4;4;9,1,2,3");
+    // The same place after a pop, a delete, a define and two direct writes.
+    add("[].pop.call(arguments); [].push.call(arguments, 7); [arguments[2], [].join.call(arguments)]",
+        ThenNoValue(Then(OnArguments("pop", {}, 0), Then(OnArguments("push", {si::PushNumber(7)}, 1), {})),
+                    Readings({ElementOfA("2"), JoinedArguments()})),
+        "7;1,2,7");
+    add("[].push.call(arguments, 9); Object.keys(arguments).join()",
+        ThenNoValue(PushedNine(), {PushGlobal("Object"), si::PushLocal("a"), CallMethod("keys", 1), CallMethod("join", 0)}),
+        "0,1,2,3");
+    add("[].push.call(arguments, 9); [delete arguments[3], [].join.call(arguments)]",
+        ThenNoValue(PushedNine(), Readings({{si::PushLocal("a"), si::PushNumber(3), DeleteKeyed()}, JoinedArguments()})),
+        "true;1,2,3,");
+    add("Object.defineProperty(arguments, \"3\", {value: 9, writable: true}); arguments[3] = 5; arguments[3]",
+        ThenNoValue(Then({PushGlobal("Object"), si::PushLocal("a"), si::PushString("3"), si::PushString("value"),
+                          si::PushNumber(9), si::PushString("writable"), si::PushNumber(1),
+                          si::Builtin(JS_Intrinsic_NewObject, 4), CallMethod("defineProperty", 3)},
+                         Assign(3, 5)),
+                    ElementOfA("3")),
+        "5");
+    add("arguments[4] = 8; arguments[4] = 6; [arguments[4], arguments.length]",
+        ThenNoValue(Assign(4, 8), ThenNoValue(Assign(4, 6), Readings({ElementOfA("4"), LengthOfA()}))), "6;3");
+    // As before: the elements passed, written and read.
+    add("arguments[0] = 7; [arguments[0], [].join.call(arguments)]",
+        ThenNoValue(Assign(0, 7), Readings({ElementOfA("0"), JoinedArguments()})), "7;7,2,3");
+    add("[].push.call(arguments, 9)", OnArguments("push", {si::PushNumber(9)}, 1), "4");
+    for (ArgumentsRow& row : rows) EXPECT_EQ(InArguments(std::move(row.steps)), row.expected) << row.script;
+}
+
+// Many random writes at once, against a model of the elements as one map
+// from index to value with the "length" beside it: assignments (past the
+// length too), push and pop through Array.prototype, deletes and defines.
+// After every step each index reads what the model holds, and the joined
+// text, the length and the listed names agree with it.
+TEST_F(ArgumentsInRunsTest, ManyWritesReadBackFromOnePlace) {
+    std::mt19937 random(239);
+    auto name = [](uint32_t index) { return std::to_string(index); };
+    int checked = 0;
+    for (int run = 0; run < 200; ++run) {
+        ScriptValue passed[3] = {N(1), N(2), N(3)};
+        Value made;
+        JS_CreateArguments(made.Raw(), nullptr, 3, passed);
+        ASSERT_EQ(made.v.Kind(), kKindObject);
+        ZNObjectBase* a = made.v.obj;
+        vm.Pin(a);
+        std::map<uint32_t, double> model{{0, 1}, {1, 2}, {2, 3}};
+        uint32_t length = 3;
+        std::string script = "f(1, 2, 3):";
+        for (int step = 0; step < 12; ++step) {
+            const uint32_t index = random() % 8;
+            const double value = static_cast<double>(random() % 100);
+            Value result;
+            switch (random() % 5) {
+                case 0:
+                    JS_PutProperty(a, N(value), name(index).c_str(), false);
+                    model[index] = value;
+                    script += " a[" + name(index) + "] = " + std::to_string(static_cast<int>(value)) + ";";
+                    break;
+                case 1: {
+                    ScriptValue pushed = N(value);
+                    JS_Array_push(result.Raw(), JS_AsSelf(a), nullptr, 1, &pushed);
+                    model[length++] = value;
+                    script += " push;";
+                    break;
+                }
+                case 2:
+                    JS_Array_pop(result.Raw(), JS_AsSelf(a), nullptr, 0, nullptr);
+                    if (length > 0) model.erase(--length);
+                    script += " pop;";
+                    break;
+                case 3: {
+                    JS_DeleteHook hook = JS_DeleteHookOf(a);
+                    (hook ? hook : JS_OrdinaryDelete)(a, result.Raw(), name(index).c_str(), false);
+                    model.erase(index);
+                    script += " delete a[" + name(index) + "];";
+                    break;
+                }
+                default:
+                    JS_DefineOwnProperty(a, name(index).c_str(), jstest::Cell(N(value), kAttrAll), true);
+                    model[index] = value;
+                    script += " define a[" + name(index) + "];";
+                    break;
+            }
+            ASSERT_EQ(JS_ExceptionPending, 0) << script;
+            std::string expectedKeys;
+            for (uint32_t i = 0; i < 10; ++i) {
+                const auto held = model.find(i);
+                Value read;
+                JS_Get(a, read.Raw(), name(i).c_str());
+                if (held == model.end()) {
+                    EXPECT_EQ(read.v.Kind(), static_cast<uint32_t>(kKindUnset)) << script << " a[" << i << "]";
+                } else {
+                    EXPECT_EQ(scriptsteps::TextOf(read.v), scriptsteps::TextOf(N(held->second)))
+                        << script << " a[" << i << "]";
+                    expectedKeys += (expectedKeys.empty() ? "" : ",") + name(i);
+                }
+            }
+            // join: a missing element adds nothing, nor the separator after it.
+            std::string expectedText;
+            bool previousMissing = false;
+            for (uint32_t k = 0; k < length; ++k) {
+                if (k > 0 && !previousMissing) expectedText += ",";
+                const auto held = model.find(k);
+                previousMissing = held == model.end();
+                if (!previousMissing) expectedText += scriptsteps::TextOf(N(held->second));
+            }
+            Value joined;
+            JS_Array_join(joined.Raw(), JS_AsSelf(a), nullptr, 0, nullptr);
+            EXPECT_EQ(scriptsteps::TextOf(joined.v), expectedText) << script;
+            EXPECT_EQ(jstest::GetNumber(a, "length"), static_cast<double>(length)) << script;
+            std::string keys;
+            JS_PropertyIterator it;
+            it.Start(a, true);
+            for (Value listed; it.Next(listed.Raw());)
+                keys += (keys.empty() ? "" : ",") + scriptsteps::TextOf(listed.v);
+            EXPECT_EQ(keys, expectedKeys) << script;
+            ++checked;
+        }
+        vm.Unpin(a);
+    }
+    EXPECT_EQ(checked, 2400);
+}
+
+// ---------------------------------------------------------------------------
+// A define that names no value keeps the property's value and kind
+
+// {field: number, ...}
+std::vector<si::Step> Fields(const std::vector<std::pair<const char*, double>>& fields) {
+    std::vector<si::Step> steps;
+    for (const auto& [field, value] : fields) {
+        steps.push_back(si::PushString(field));
+        steps.push_back(si::PushNumber(value));
+    }
+    steps.push_back(si::Builtin(JS_Intrinsic_NewObject, static_cast<int>(fields.size() * 2)));
+    return steps;
+}
+// Object.defineProperty(the local, name, the descriptor the steps make), its result dropped.
+std::vector<si::Step> DefineWith(const char* local, const char* name, std::vector<si::Step> descriptor) {
+    std::vector<si::Step> steps{PushGlobal("Object"), si::PushLocal(local), si::PushString(name)};
+    for (si::Step& s : descriptor) steps.push_back(std::move(s));
+    steps.push_back(CallMethod("defineProperty", 3));
+    steps.push_back(si::Pop());
+    return steps;
+}
+std::vector<si::Step> DefineOn(const char* local, const char* name, const std::vector<std::pair<const char*, double>>& fields) {
+    return DefineWith(local, name, Fields(fields));
+}
+std::vector<si::Step> MemberOf(const char* local, const char* name) { return {si::PushLocal(local), GetMember(name)}; }
+std::vector<si::Step> AssignMember(const char* local, const char* name, double value) {
+    return {si::PushLocal(local), si::PushString(name), si::PushNumber(value), SetKeyed()};
+}
+std::vector<si::Step> KeysOf(const char* local) {
+    return {PushGlobal("Object"), si::PushLocal(local), CallMethod("keys", 1), CallMethod("join", 0)};
+}
+// o = what the first steps make; then the rest.
+std::vector<si::Step> WithO(std::vector<si::Step> make, std::vector<si::Step> then) {
+    make.push_back(si::SetLocal("o"));
+    return ThenNoValue(std::move(make), std::move(then));
+}
+
+TEST_F(DescriptorInRunsTest, ADefineThatNamesNoValueKeepsTheValue) {
+    CScriptRef* four = vm.MakeFunction(vm.MakeCode({si::PushNumber(4), si::Return()}));
+    ZNObjectBase* withGetter = WithGetter("a", four);
+    std::vector<Row> rows;
+    auto add = [&rows](const char* script, std::vector<si::Step> steps, const char* expected) {
+        rows.push_back({script, std::move(steps), expected});
+    };
+    // The attributes it names follow the bit rule: enumerable and configurable, not named, are false.
+    add("o = {a: 1}; Object.defineProperty(o, \"a\", {writable: false}); [o.a, (o.a = 2, o.a), Object.keys(o).join()]",
+        WithO(ObjectWithA(),
+              ThenNoValue(DefineOn("o", "a", {{"writable", 0}}),
+                          Readings({MemberOf("o", "a"), ThenNoValue(AssignMember("o", "a", 2), MemberOf("o", "a")),
+                                    KeysOf("o")}))),
+        "1;1;");
+    add("a = [1, 2]; Object.defineProperty(a, \"0\", {writable: false}); a[0] = 9; [a.join(), a.length]",
+        Restricted({1, 2}, nullptr,
+                   ThenNoValue(DefineOn("a", "0", {{"writable", 0}}),
+                               ThenNoValue(Assign(0, 9), Readings({JoinedA(), LengthOfA()})))),
+        "1,2;2");
+    add("a = [1, 2]; Object.defineProperty(a, \"length\", {writable: false}); [a.length, a.join()]",
+        Restricted({1, 2}, nullptr,
+                   ThenNoValue(DefineOn("a", "length", {{"writable", 0}}), Readings({LengthOfA(), JoinedA()}))),
+        "2;1,2");
+    // A fixed length holds: no assignment, push or new element changes it.
+    add("a = [1, 2]; Object.defineProperty(a, \"length\", {writable: false}); a.length = 0; a[2] = 3; [a.length, a.join()]",
+        Restricted({1, 2}, nullptr,
+                   ThenNoValue(DefineOn("a", "length", {{"writable", 0}}),
+                               ThenNoValue(AssignLength(0),
+                                           ThenNoValue(Assign(2, 3), Readings({LengthOfA(), JoinedA()}))))),
+        "2;1,2");
+    add("a = [1, 2]; Object.defineProperty(a, \"length\", {writable: false}); a.push(3)",
+        Restricted({1, 2}, nullptr, ThenNoValue(DefineOn("a", "length", {{"writable", 0}}), OnA("push", {3}))),
+        "throws TypeError");
+    // An accessor stays one.
+    add("o = {get a() { return 4; }}; Object.defineProperty(o, \"a\", {configurable: true}); o.a",
+        WithO({si::PushObject(withGetter)}, ThenNoValue(DefineOn("o", "a", {{"configurable", 1}}), MemberOf("o", "a"))),
+        "4");
+    std::vector<si::Step> properties = Fields({{"writable", 0}});
+    properties.insert(properties.begin(), si::PushString("a"));
+    properties.push_back(si::Builtin(JS_Intrinsic_NewObject, 2));
+    add("o = {a: 1}; Object.defineProperties(o, {a: {writable: false}}); o.a",
+        WithO(ObjectWithA(), Then(OnObject("defineProperties", Join({{si::PushLocal("o")}, std::move(properties)}), 2),
+                                  MemberOf("o", "a"))),
+        "1");
+    // As before: a value named, even undefined, replaces the old one; a new property starts undefined.
+    add("o = {a: 1}; Object.defineProperty(o, \"a\", {value: undefined}); o.a",
+        WithO(ObjectWithA(),
+              ThenNoValue(DefineWith("o", "a", {si::PushString("value"), si::PushUndefined(),
+                                                si::Builtin(JS_Intrinsic_NewObject, 2)}),
+                          MemberOf("o", "a"))),
+        "undefined");
+    std::vector<si::Step> keyCount = KeysOf("o");
+    keyCount.back() = GetMember("length");
+    add("o = {a: 1}; Object.defineProperty(o, \"b\", {enumerable: true}); [o.b, Object.keys(o).length]",
+        WithO(ObjectWithA(),
+              ThenNoValue(DefineOn("o", "b", {{"enumerable", 1}}), Readings({MemberOf("o", "b"), std::move(keyCount)}))),
+        ";2");
+    RunRows(rows);
+}
+
+// Defining an Array's length with a value sets the length, as an assignment
+// would; the length stays the elements' own.
+TEST_F(DescriptorInRunsTest, DefiningAnArraysLengthWithAValueSetsIt) {
+    std::vector<Row> rows;
+    auto add = [&rows](const char* script, std::vector<si::Step> steps, const char* expected) {
+        rows.push_back({script, std::move(steps), expected});
+    };
+    add("a = [1, 2, 3]; Object.defineProperty(a, \"length\", {value: 1}); [a.length, a.join(), Object.keys(a).join()]",
+        Restricted({1, 2, 3}, nullptr,
+                   ThenNoValue(DefineOn("a", "length", {{"value", 1}}), Readings({LengthOfA(), JoinedA(), KeysOfA()}))),
+        "1;1;0");
+    add("a = [1, 2, 3]; Object.defineProperty(a, \"length\", {value: 1, writable: true}); a.push(7); [a.length, a.join()]",
+        Restricted({1, 2, 3}, nullptr,
+                   ThenNoValue(DefineOn("a", "length", {{"value", 1}, {"writable", 1}}),
+                               Then(OnA("push", {7}), Readings({LengthOfA(), JoinedA()})))),
+        "2;1,7");
+    add("Object.defineProperty([1, 2], \"length\", {value: 1.5})",
+        Restricted({1, 2}, nullptr, DefineOn("a", "length", {{"value", 1.5}})), "throws RangeError");
+    add("a = [1, 2]; Object.seal(a); Object.defineProperty(a, \"length\", {value: 5, writable: true}); a.length",
+        Restricted({1, 2}, "seal", ThenNoValue(DefineOn("a", "length", {{"value", 5}, {"writable", 1}}), LengthOfA())),
+        "5");
+    add("a = [1, 2]; Object.seal(a); Object.defineProperty(a, \"length\", {value: 0, writable: true})",
+        Restricted({1, 2}, "seal", DefineOn("a", "length", {{"value", 0}, {"writable", 1}})), "throws TypeError");
+    add("a = [1, 2]; Object.freeze(a); Object.defineProperty(a, \"length\", {value: 2}); a.length",
+        Restricted({1, 2}, "freeze", ThenNoValue(DefineOn("a", "length", {{"value", 2}}), LengthOfA())), "2");
+    add("a = [1, 2]; Object.freeze(a); Object.defineProperty(a, \"length\", {value: 0})",
+        Restricted({1, 2}, "freeze", DefineOn("a", "length", {{"value", 0}})), "throws TypeError");
+    // Attributes alone keep a fixed length fixed.
+    add("a = [1, 2]; Object.freeze(a); Object.defineProperty(a, \"length\", {writable: true})",
+        Restricted({1, 2}, "freeze", DefineOn("a", "length", {{"writable", 1}})), "throws TypeError");
+    add("a = [1, 2]; Object.freeze(a); Object.defineProperty(a, \"length\", {}); Object.isFrozen(a)",
+        Restricted({1, 2}, "freeze", ThenNoValue(DefineOn("a", "length", {}), AskObject("isFrozen"))), "true");
+    ZNObjectBase* badNumber = Holding("valueOf", Thrower());
+    add("Object.defineProperty([1], \"length\", {value: {valueOf() { throw \"mine\"; }}})",
+        Restricted({1}, nullptr,
+                   {PushGlobal("Object"), si::PushLocal("a"), si::PushString("length"), si::PushString("value"),
+                    si::PushObject(badNumber), si::Builtin(JS_Intrinsic_NewObject, 2), CallMethod("defineProperty", 3)}),
+        "throws mine");
+    RunRows(rows);
+}
+
+// ---------------------------------------------------------------------------
+// A length write keeps every element that cannot be deleted
+
+TEST_F(LibraryInRunsTest, ALengthWriteKeepsASealedElementThatHoldsUndefined) {
+    // a = [1, undefined]
+    auto withUndefined = [](const char* how, std::vector<si::Step> then) {
+        std::vector<si::Step> steps{si::PushNumber(1), si::PushUndefined(), si::Builtin(JS_Intrinsic_NewArray, 2),
+                                    si::SetLocal("a")};
+        if (how)
+            for (si::Step& s : std::vector<si::Step>{PushGlobal("Object"), si::PushLocal("a"), CallMethod(how, 1), si::Pop()})
+                steps.push_back(std::move(s));
+        for (si::Step& s : then) steps.push_back(std::move(s));
+        return steps;
+    };
+    std::vector<Row> rows;
+    auto add = [&rows](const char* script, std::vector<si::Step> steps, const char* expected) {
+        rows.push_back({script, std::move(steps), expected});
+    };
+    add("a = [1, undefined]; Object.seal(a); a.length = 0; a.length",
+        withUndefined("seal", ThenNoValue(AssignLength(0), LengthOfA())), "2");
+    add("a = [1, undefined]; Object.seal(a); [delete a[1], a.length]",
+        withUndefined("seal", Readings({{si::PushLocal("a"), si::PushNumber(1), DeleteKeyed()}, LengthOfA()})),
+        "false;2");
+    add("a = [1, undefined]; Object.seal(a); a.pop()", withUndefined("seal", OnA("pop", {})), "throws TypeError");
+    // As before: unsealed, or the undefined the store fills a gap with.
+    add("a = [1, undefined]; a.length = 0; a.length", withUndefined(nullptr, ThenNoValue(AssignLength(0), LengthOfA())),
+        "0");
+    add("a = [1]; a.length = 3; Object.seal(a); a.length = 1; a.length",
+        Restricted({1}, nullptr,
+                   ThenNoValue(AssignLength(3),
+                               Then(AskObject("seal"), ThenNoValue(AssignLength(1), LengthOfA())))),
+        "1");
+    // Kept: an element holding undefined counts as missing for an assignment.
+    add("a = [undefined]; Object.preventExtensions(a); a[0] = 5; a[0]",
+        ThenNoValue({si::PushUndefined(), si::Builtin(JS_Intrinsic_NewArray, 1), si::SetLocal("a"),
+                     PushGlobal("Object"), si::PushLocal("a"), CallMethod("preventExtensions", 1), si::Pop()},
+                    ThenNoValue(Assign(0, 5), {si::PushLocal("a"), GetMember("0")})),
+        "undefined");
     RunRows(rows);
 }
 
