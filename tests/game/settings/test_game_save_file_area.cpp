@@ -557,7 +557,7 @@ const std::vector<InTheSavesPlace>& ThingsInTheSavesPlace() {
          },
          " is a symbolic link, which the game does not follow: what it points to was not read\n",
          ": the symbolic link there stays as it was\n",
-         " is a symbolic link, which the game does not follow: what it points to was not read, and the save puts a "
+         " was a symbolic link, which the game does not follow: what it pointed to was not read, and the save put a "
          "file of its own in the link's place\n",
          false},
         {"a file larger than any save",
