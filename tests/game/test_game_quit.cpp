@@ -14,10 +14,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/game/GameRunnerProcess.h"
@@ -74,6 +76,46 @@ TEST(GameQuitBurst, ASecondSignalSentOnceTheFirstIsTakenIsTheFirstsCopy) {
         const bool ended = gamerunner::WaitForEnd(pid, &status);
         EXPECT_TRUE(taken) << "the first signal was never taken";
         ASSERT_TRUE(ended) << "the runner still ran at the deadline\n" << e2e::ReadFile(printed);
+        EXPECT_EQ(gamerunner::Ending(status), "exit " + std::to_string(128 + c.first)) << e2e::ReadFile(printed);
+        EXPECT_TRUE(gamerunner::SaveWritten(folder.path)) << "no gamedata.sav was written";
+    }
+}
+
+// Copies of the first quit signal that keep coming until the process has
+// ended (a terminal's close, `timeout` or a log-out may send theirs at any
+// moment of the game's end): those that land after its save, as the process
+// leaves, ask nothing either, and it ends with the first's code.
+TEST(GameQuitBurst, CopiesOfTheFirstSignalUntilTheProcessHasEndedAskNothing) {
+    struct Case {
+        const char* name;
+        int first, copies;
+    };
+    const Case cases[] = {{"TERM, then TERMs", SIGTERM, SIGTERM}, {"a HUP, then TERMs", SIGHUP, SIGTERM}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        ASSERT_FALSE(folder.path.empty());
+        const std::string log = folder.path + "/debug.log", printed = folder.path + "/printed.txt";
+        const pid_t pid =
+            gamerunner::Start("", folder.path, {kLongBurst}, {"-headless", "-debugoutput", log}, printed);
+        ASSERT_NE(pid, 0);
+        ASSERT_TRUE(gamerunner::WaitForText(log, "Entering main loop.")) << e2e::ReadFile(printed);
+        ASSERT_EQ(::kill(pid, c.first), 0);
+        const bool taken = gamerunner::WaitUntil([&] { return !SignalPending(pid, c.first); });
+        // A copy every tenth of a millisecond, until the process is gone.
+        int status = 0;
+        pid_t ended = 0;
+        const auto until = std::chrono::steady_clock::now() + gamerunner::kDeadline;
+        while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until) {
+            ::kill(pid, c.copies);
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        if (ended == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+        }
+        EXPECT_TRUE(taken) << "the first signal was never taken";
+        ASSERT_NE(ended, 0) << "the runner still ran at the deadline\n" << e2e::ReadFile(printed);
         EXPECT_EQ(gamerunner::Ending(status), "exit " + std::to_string(128 + c.first)) << e2e::ReadFile(printed);
         EXPECT_TRUE(gamerunner::SaveWritten(folder.path)) << "no gamedata.sav was written";
     }
