@@ -53,13 +53,21 @@ struct Folder {
 
 // Two quit signals, the second sent as soon as the first is taken (no
 // longer pending: sent together, the kernel would merge two of a kind into
-// one). The game ends in order, its save written, with the first's code.
+// one). The game ends in order, its save written, with the first's code. So
+// it does where copies keep coming, one every 20 microseconds, until
+// the process has ended (a terminal's close, `timeout` or a log-out may send
+// theirs at any moment of the game's end): those that land after its save,
+// as the process leaves, ask nothing either.
 TEST(GameQuitBurst, ASecondSignalSentOnceTheFirstIsTakenIsTheFirstsCopy) {
     struct Case {
         const char* name;
         int first, second;
+        bool untilTheEnd;  // the second sent again and again until the process has ended
     };
-    const Case cases[] = {{"TERM twice", SIGTERM, SIGTERM}, {"a HUP, then a TERM", SIGHUP, SIGTERM}};
+    const Case cases[] = {{"TERM twice", SIGTERM, SIGTERM, false},
+                          {"a HUP, then a TERM", SIGHUP, SIGTERM, false},
+                          {"TERM, then TERMs until the end", SIGTERM, SIGTERM, true},
+                          {"a HUP, then TERMs until the end", SIGHUP, SIGTERM, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Folder folder;
@@ -73,49 +81,17 @@ TEST(GameQuitBurst, ASecondSignalSentOnceTheFirstIsTakenIsTheFirstsCopy) {
         const bool taken = gamerunner::WaitUntil([&] { return !SignalPending(pid, c.first); });
         ASSERT_EQ(::kill(pid, c.second), 0);
         int status = 0;
-        const bool ended = gamerunner::WaitForEnd(pid, &status);
+        bool ended = false;
+        if (c.untilTheEnd) {
+            const auto until = std::chrono::steady_clock::now() + gamerunner::kDeadline;
+            while (!(ended = ::waitpid(pid, &status, WNOHANG) != 0) && std::chrono::steady_clock::now() < until) {
+                ::kill(pid, c.second);
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+            }
+        }
+        if (!ended) ended = gamerunner::WaitForEnd(pid, &status);
         EXPECT_TRUE(taken) << "the first signal was never taken";
         ASSERT_TRUE(ended) << "the runner still ran at the deadline\n" << e2e::ReadFile(printed);
-        EXPECT_EQ(gamerunner::Ending(status), "exit " + std::to_string(128 + c.first)) << e2e::ReadFile(printed);
-        EXPECT_TRUE(gamerunner::SaveWritten(folder.path)) << "no gamedata.sav was written";
-    }
-}
-
-// Copies of the first quit signal that keep coming until the process has
-// ended (a terminal's close, `timeout` or a log-out may send theirs at any
-// moment of the game's end): those that land after its save, as the process
-// leaves, ask nothing either, and it ends with the first's code.
-TEST(GameQuitBurst, CopiesOfTheFirstSignalUntilTheProcessHasEndedAskNothing) {
-    struct Case {
-        const char* name;
-        int first, copies;
-    };
-    const Case cases[] = {{"TERM, then TERMs", SIGTERM, SIGTERM}, {"a HUP, then TERMs", SIGHUP, SIGTERM}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Folder folder;
-        ASSERT_FALSE(folder.path.empty());
-        const std::string log = folder.path + "/debug.log", printed = folder.path + "/printed.txt";
-        const pid_t pid =
-            gamerunner::Start("", folder.path, {kLongBurst}, {"-headless", "-debugoutput", log}, printed);
-        ASSERT_NE(pid, 0);
-        ASSERT_TRUE(gamerunner::WaitForText(log, "Entering main loop.")) << e2e::ReadFile(printed);
-        ASSERT_EQ(::kill(pid, c.first), 0);
-        const bool taken = gamerunner::WaitUntil([&] { return !SignalPending(pid, c.first); });
-        // A copy every tenth of a millisecond, until the process is gone.
-        int status = 0;
-        pid_t ended = 0;
-        const auto until = std::chrono::steady_clock::now() + gamerunner::kDeadline;
-        while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until) {
-            ::kill(pid, c.copies);
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
-        if (ended == 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-        }
-        EXPECT_TRUE(taken) << "the first signal was never taken";
-        ASSERT_NE(ended, 0) << "the runner still ran at the deadline\n" << e2e::ReadFile(printed);
         EXPECT_EQ(gamerunner::Ending(status), "exit " + std::to_string(128 + c.first)) << e2e::ReadFile(printed);
         EXPECT_TRUE(gamerunner::SaveWritten(folder.path)) << "no gamedata.sav was written";
     }
