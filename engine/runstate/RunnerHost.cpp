@@ -85,10 +85,10 @@ namespace {
 // The first quit signal since the signals were caught, kept until they are
 // caught again or let go (a signal during start-up must still end the run
 // loop once it begins; a copy as the process leaves is still a copy), with
-// the moment it was taken: its number in the low
-// byte, the monotonic clock's microseconds above it. Of two signals taken at
-// once on two threads, the one whose compare-and-exchange puts it in is the
-// first, and the other learns the first's moment from the same exchange.
+// the moment it was taken: its number in the low byte, the monotonic
+// clock's microseconds above it. Of two signals taken at once on two
+// threads, the one whose compare-and-exchange puts it in is the first, and
+// the other learns the first's moment from the same exchange.
 std::atomic<uint64_t> g_firstQuit{0};
 static_assert(std::atomic<uint64_t>::is_always_lock_free, "read and written by signal handlers");
 std::atomic<unsigned> g_quitGraceSeconds{kQuitGraceSeconds};
