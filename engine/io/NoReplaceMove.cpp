@@ -13,6 +13,7 @@ namespace {
 
 FileRenameWithFlags g_renameWithFlags = nullptr;
 FileMoveStepHook g_afterLink = nullptr;
+FileMoveStepHook g_beforeOldNameGoes = nullptr;
 
 int RenameWithFlags(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
     if (g_renameWithFlags) return g_renameWithFlags(fromFolder, from, toFolder, to, flags);
@@ -38,9 +39,10 @@ bool NoLinkHere(int error) { return error == EPERM || error == EMLINK || error =
 // The file `moved` has both names now: the old one goes while it names that
 // file. The move is done once the new name is the file's and the old one is
 // not. Another writer may have put its own file at the old name since the
-// link was made: that one stays, and the move is done all the same. One
-// put at the new name instead took the move's place: the file keeps its
-// old name alone, and the move has not happened (EEXIST).
+// link was made: that one stays, and the move is done all the same; so is
+// it where another program removed the old name meanwhile. One put at the
+// new name instead took the move's place: the file keeps its old name
+// alone, and the move has not happened (EEXIST).
 bool DropOldName(int fromFolder, const char* from, int toFolder, const char* to, const struct stat& moved) {
     if (g_afterLink) g_afterLink();
     struct stat now;
@@ -50,7 +52,8 @@ bool DropOldName(int fromFolder, const char* from, int toFolder, const char* to,
         return false;
     }
     if (!StatAt(fromFolder, from, now) || !SameFile(now, moved)) return true;
-    if (::unlinkat(fromFolder, from, 0) == 0) return true;
+    if (g_beforeOldNameGoes) g_beforeOldNameGoes();
+    if (::unlinkat(fromFolder, from, 0) == 0 || errno == ENOENT) return true;
     // The old name cannot go: the new one goes again, so the move has not
     // happened rather than left a second name behind; where that cannot go
     // either, the file has both, and the move has not happened all the same.
@@ -110,5 +113,11 @@ FileRenameWithFlags File_SetRenameWithFlags(FileRenameWithFlags call) {
 FileMoveStepHook File_SetAfterLinkHook(FileMoveStepHook hook) {
     const FileMoveStepHook old = g_afterLink;
     g_afterLink = hook;
+    return old;
+}
+
+FileMoveStepHook File_SetBeforeOldNameGoesHook(FileMoveStepHook hook) {
+    const FileMoveStepHook old = g_beforeOldNameGoes;
+    g_beforeOldNameGoes = hook;
     return old;
 }

@@ -13,7 +13,8 @@
 // the entry takes the new name as a hard link, which fails with EEXIST
 // where anything stands, and its old name goes only while it still names
 // the same file (device and inode): a file another writer put at the old
-// name meanwhile stays, and the moved one keeps the new name. The move is
+// name meanwhile stays, and the moved one keeps the new name; an old name
+// another program removed meanwhile is gone as the move wanted. The move is
 // done only where the entry then has the new name and not the old one: a
 // file another writer put at the new name before that fails it with EEXIST
 // (the entry keeps its old name alone), and an old name that cannot go
@@ -37,3 +38,8 @@ FileRenameWithFlags File_SetRenameWithFlags(FileRenameWithFlags call);
 // Returns the hook it replaces.
 using FileMoveStepHook = void (*)();
 FileMoveStepHook File_SetAfterLinkHook(FileMoveStepHook hook);
+// Called there once the old name is found to name the moved file still,
+// just before it is removed (null, the default: none), so a test can stand
+// in for another program that removes that name in the instant between.
+// Returns the hook it replaces.
+FileMoveStepHook File_SetBeforeOldNameGoesHook(FileMoveStepHook hook);

@@ -37,6 +37,7 @@ SaveWriteStepHook g_beforeCommit = nullptr;
 SaveFolderSync g_folderSync = nullptr;
 SaveWrittenHook g_afterCommit = nullptr;
 SaveOwnerCall g_stagedOwner = nullptr;
+SaveSweepStepHook g_beforeSweepMoves = nullptr;
 // What the last write on this thread left at its name, where it failed after its file took it.
 thread_local SaveNameLeft g_nameLeft = SaveNameLeft::kUntaken;
 
@@ -59,12 +60,19 @@ std::string TemporaryName(const char* name) {
     return "." + stem + kStagedMark + std::to_string(::getpid()) + "-" + std::to_string(++counter);
 }
 
+// Whether `name` in the folder names the file `st`.
+bool Names(int folder, const char* name, const struct stat& st) {
+    struct stat now;
+    return ::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev &&
+           now.st_ino == st.st_ino;
+}
+
 // A new temporary file beside `name`, held by this writer: its lock, kept
 // while the descriptor is open, tells a start that a writer is at it, so a
 // start removes only a file no writer holds (a killed writer's). A start
 // that met the file before it was locked may be removing it; then it has
-// lost its name, and another is made. The descriptor, its name in
-// `temporary`; -1 with errno.
+// lost its name (or holds it under another while it goes), and another is
+// made. The descriptor, its name in `temporary`; -1 with errno.
 int CreateStaged(int folder, const char* name, std::string& temporary) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         temporary = TemporaryName(name);
@@ -75,7 +83,7 @@ int CreateStaged(int folder, const char* name, std::string& temporary) {
         // such a start removes nothing.
         const bool held = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
         struct stat st;
-        if (held && ::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+        if (held && ::fstat(fd, &st) == 0 && Names(folder, temporary.c_str(), st)) return fd;
         ::close(fd);
     }
     errno = EEXIST;
@@ -138,13 +146,6 @@ int StageFile(int folder, const char* name, SaveWriteSource source, void* contex
 // folder (EINVAL) keeps its names as it keeps them.
 bool SyncFolder(int folder) {
     return (g_folderSync ? g_folderSync(folder) : ::fsync(folder)) == 0 || errno == EINVAL;
-}
-
-// Whether `name` in the folder names the file `st`.
-bool Names(int folder, const char* name, const struct stat& st) {
-    struct stat now;
-    return ::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev &&
-           now.st_ino == st.st_ino;
 }
 
 // Gives the temporary file `name`. The name may have turned into something
@@ -298,6 +299,12 @@ SaveOwnerCall LoadSave_SetStagedOwner(SaveOwnerCall call) {
     return old;
 }
 
+SaveSweepStepHook LoadSave_SetBeforeSweepMovesHook(SaveSweepStepHook hook) {
+    const SaveSweepStepHook old = g_beforeSweepMoves;
+    g_beforeSweepMoves = hook;
+    return old;
+}
+
 SaveStagedFile::~SaveStagedFile() { Drop(); }
 
 void SaveStagedFile::Release(bool remove) {
@@ -418,17 +425,48 @@ bool RecordLocked(int fd) {
     return ::fcntl(fd, F_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
 }
 
+// Whether the file open as `fd` is, now, one a writer of this user's can
+// have left under a staged name for `target` and that no record lock holds.
+bool AbandonedNow(int folder, int fd, const std::string& target) {
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && LeftByAWriter(folder, st, target) && !RecordLocked(fd);
+}
+
+// Moves the entry to a staged name for `target` of this process's own, made
+// only where nothing stands; that name in `aside`.
+bool MoveAside(int folder, const char* entry, const std::string& target, std::string& aside) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        aside = TemporaryName(target.c_str());
+        if (File_MoveNoReplace(folder, entry, folder, aside.c_str())) return true;
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
 // Removes the staged file `entry` of the folder (for `target`) when a
-// writer of this user's can have left it and none holds it: its writer's
-// lock is taken (shared) while it goes, so a writer that made it a moment
-// ago either holds it first or finds it gone.
+// writer of this user's can have left it and nobody holds it by any lock.
+// Its lock is taken (exclusive, which any other lock on it refuses) while it
+// goes, so a writer that made it a moment ago either holds it first or finds
+// it gone. What goes is the file checked, not whatever the name holds by
+// then: the name is moved aside to one of this game's own, and only where
+// that names the file checked, still abandoned, is it removed; a file
+// another program renamed onto the entry meanwhile is moved back.
 bool RemoveWhenAbandoned(int folder, const char* entry, const std::string& target) {
     const int fd = ::openat(folder, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat held;
-    const bool removed = ::fstat(fd, &held) == 0 && LeftByAWriter(folder, held, target) && !RecordLocked(fd) &&
-                         ::flock(fd, LOCK_SH | LOCK_NB) == 0 && Names(folder, entry, held) &&
-                         ::unlinkat(folder, entry, 0) == 0;
+    bool removed = false;
+    if (::fstat(fd, &held) == 0 && AbandonedNow(folder, fd, target) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        Names(folder, entry, held)) {
+        if (g_beforeSweepMoves) g_beforeSweepMoves(entry);
+        std::string aside;
+        if (MoveAside(folder, entry, target, aside)) {
+            if (Names(folder, aside.c_str(), held) && AbandonedNow(folder, fd, target))
+                removed = ::unlinkat(folder, aside.c_str(), 0) == 0;
+            else
+                File_MoveNoReplace(folder, aside.c_str(), folder, entry);
+        }
+    }
     ::close(fd);
     return removed;
 }

@@ -135,10 +135,21 @@ using SaveCopyNameTest = bool (*)(const char* name, const char* entry);
 // keeps of them), owned by the process's user, with one link (or two, where
 // the other is the name it was written for: a writer killed between the link
 // and the removal of its temporary name, where the rename takes no flag),
-// and held by no lock, neither a writer's (flock) nor a record lock
-// (fcntl, lockf). Anything else stays. The names removed.
+// and held by no lock, neither a flock (a writer's, shared or exclusive) nor
+// a record lock (fcntl, lockf). Anything else stays. The file removed is the
+// one checked: each is first moved aside to a temporary name of this
+// process's own, made where nothing stands, and removed only where that
+// name holds the file checked and it is still as above; else it goes back
+// to its name. The names removed.
 std::vector<std::string> LoadSave_RemoveAbandonedStagedFiles(const char* folder, const char* name,
                                                              SaveCopyNameTest isCopy = nullptr);
+// Called in LoadSave_RemoveAbandonedStagedFiles once a file has passed its
+// checks, before it is moved aside (null, the default: none), with its
+// name, so a test can stand in for another program that renames a file of
+// its own onto that name in the instant between. Returns the hook it
+// replaces.
+using SaveSweepStepHook = void (*)(const char* entry);
+SaveSweepStepHook LoadSave_SetBeforeSweepMovesHook(SaveSweepStepHook hook);
 // Stands in for the process's user (geteuid) as the owner a file must have
 // to be removed so (null: the system's own), so a test that cannot give a
 // file to another user can make its own another user's. Returns the call it

@@ -85,7 +85,8 @@ void ApplyQuitBurstSetting() {
 
 void FreeProcessState() {
     g_QuitAskedProbe.store(nullptr, std::memory_order_relaxed);
-    RunnerHost_CatchQuitSignals(false);
+    // A copy of the first quit signal may still come as the process leaves.
+    RunnerHost_KeepQuitSignalsToTheEnd();
     Runner_InstallServices(false);
     Runner_InstallCollisionServices(false);
     Runner_InstallFileSource(false);

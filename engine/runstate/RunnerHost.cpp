@@ -82,17 +82,20 @@ IRunnerInput* RunnerHost_SetInput(IRunnerInput* input) { return Swap(g_input, in
 
 namespace {
 
-// The first quit signal since the signals were caught, kept until the
-// process has ended its run (a signal during start-up must still end the run
-// loop once it begins), with the moment it was taken: its number in the low
-// byte, the monotonic clock's microseconds above it. Of two signals taken at
-// once on two threads, the one whose compare-and-exchange puts it in is the
-// first, and the other learns the first's moment from the same exchange.
+// The first quit signal since the signals were caught, kept until they are
+// caught again or let go (a signal during start-up must still end the run
+// loop once it begins; a copy as the process leaves is still a copy), with
+// the moment it was taken: its number in the low byte, the monotonic
+// clock's microseconds above it. Of two signals taken at once on two
+// threads, the one whose compare-and-exchange puts it in is the first, and
+// the other learns the first's moment from the same exchange.
 std::atomic<uint64_t> g_firstQuit{0};
 static_assert(std::atomic<uint64_t>::is_always_lock_free, "read and written by signal handlers");
 std::atomic<unsigned> g_quitGraceSeconds{kQuitGraceSeconds};
 std::atomic<unsigned> g_quitBurstMilliseconds{kQuitBurstMilliseconds};
 std::atomic<bool> g_quitCaught{false};
+// The run is over, the process about to leave, its signals still caught.
+std::atomic<bool> g_runOver{false};
 std::atomic<bool> g_graceArmed{false};
 // The grace timer's exit code where no quit signal came (StartQuitGrace's).
 std::atomic<int> g_graceCode{1};
@@ -137,8 +140,28 @@ void OnQuitSignal(int signal) {
         if (burst != 0 && since < static_cast<int64_t>(burst) * 1000) return;
         _exit(128 + static_cast<int>(first & 0xffu));
     }
+    if (g_runOver.load()) {
+        // No run is left to end in order: the signal's own action, once this
+        // handler returns (it is blocked until then).
+        struct sigaction action {};
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+        raise(signal);
+        return;
+    }
     g_QuitSignalled.store(true, std::memory_order_relaxed);
     StartGraceTimer();
+}
+
+void StopGraceTimer() {
+    if (!g_graceArmed.load()) return;
+    alarm(0);
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    g_graceArmed.store(false);
 }
 
 // A write to a peer that is gone raises SIGPIPE, whose default ends the
@@ -161,14 +184,8 @@ void TakeBrokenPipes() {
 }  // namespace
 
 void RunnerHost_CatchQuitSignals(bool on) {
-    if (g_graceArmed.load()) {
-        alarm(0);
-        struct sigaction action {};
-        action.sa_handler = SIG_DFL;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGALRM, &action, nullptr);
-        g_graceArmed.store(false);
-    }
+    StopGraceTimer();
+    g_runOver.store(false);
     if (on) {
         TakeBrokenPipes();
         g_firstQuit.store(0);
@@ -191,6 +208,14 @@ void RunnerHost_CatchQuitSignals(bool on) {
         g_firstQuit.store(0);
         g_QuitSignalled.store(false, std::memory_order_relaxed);
     }
+}
+
+void RunnerHost_KeepQuitSignalsToTheEnd() {
+    if (!g_quitCaught.exchange(false)) return;
+    // Over before the timer stops: a first signal from now on arms none.
+    g_runOver.store(true);
+    StopGraceTimer();
+    g_QuitSignalled.store(false, std::memory_order_relaxed);
 }
 
 int RunnerHost_QuitSignal() { return FirstQuitSignal(); }

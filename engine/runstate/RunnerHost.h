@@ -285,6 +285,15 @@ bool RunnerHost_QuitAsked();
 // lost display's connection) fail with EPIPE rather than end the process
 // by SIGPIPE; that stays for the process's life.
 void RunnerHost_CatchQuitSignals(bool on);
+// The run is over and the process leaves (its exit code fixed): where the
+// quit signals are caught they stay so to the process's end, so a copy of
+// the first within its burst still asks nothing (the process ends with
+// 128 + the first, as the run said) and a later one ends it at once with
+// that code; where none came, one ends the process as its default action
+// does, there being no run to end. The grace timer stops (a process that
+// calls the runner again goes on); the first signal stays known until the
+// signals are caught again or let go.
+void RunnerHost_KeepQuitSignalsToTheEnd();
 // The first quit signal caught since the signals were caught, else 0.
 int RunnerHost_QuitSignal();
 inline constexpr unsigned kQuitGraceSeconds = 3;

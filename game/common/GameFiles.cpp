@@ -631,8 +631,12 @@ bool SetAsideAndWrite(CInstance* self, CInstance* other, const std::string& name
 bool ReplaceLink(CInstance* self, CInstance* other, const std::string& name, const std::string& text) {
     SaveStagedFile staged;
     const bool written = LoadSave_StageSaveFile(staged, name.c_str(), text.data(), text.size());
+    // Said once the link is gone: the save's file has its place.
     if (written && staged.Place(SaveStagedOver::kPlainFileOrLink)) {
-        Tell(self, other, LinkLine(name) + ", and the save puts a file of its own in the link's place");
+        Tell(self, other,
+             "The save file " + SavePath(name) +
+                 " was a symbolic link, which the game does not follow: what it pointed to was not read, and the "
+                 "save put a file of its own in the link's place");
         return true;
     }
     // The link is gone: the save's file took its place, but its write did

@@ -315,7 +315,8 @@ void NoteConnectionLost(Display* d, void*) {
         std::fflush(nullptr);
         _exit(1);
     }
-    g_lostDisplay = d;
+    // Once, however many threads meet the loss at the same moment.
+    if (g_lostDisplay.exchange(d) == d) return;
     g_connectionLost = true;
     RunnerHost_StartQuitGrace(1);
     const Window window = g_watchedWindow.load();
@@ -483,10 +484,14 @@ bool SDLServer_EndCreation(SDL_Window* made, char* cause, size_t size) {
 void SDLServer_EndVideo() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return;
-    // SDL's video puts back the handler it found when it started: the guards
-    // are in no chain any more.
-    if (!g_creating) g_creationChain.Ended();
-    if (!g_guardedDisplay.load()) g_guardChain.Ended();
+    // SDL's video puts back the handler it found when it started, and
+    // closes its connection: the guards are in no chain any more, set or
+    // not, and a guard still set guards a connection that is gone.
+    g_creationChain.Ended();
+    g_guardChain.Ended();
+    g_guardedDisplay = nullptr;
+    g_guardedWindow = 0;
+    g_guardedGone = false;
 }
 
 void SDLServer_NoteGone(const SDLServerWindow& w) {

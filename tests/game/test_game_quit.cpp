@@ -14,10 +14,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/game/GameRunnerProcess.h"
@@ -51,13 +53,21 @@ struct Folder {
 
 // Two quit signals, the second sent as soon as the first is taken (no
 // longer pending: sent together, the kernel would merge two of a kind into
-// one). The game ends in order, its save written, with the first's code.
+// one). The game ends in order, its save written, with the first's code. So
+// it does where copies keep coming, one every 20 microseconds, until
+// the process has ended (a terminal's close, `timeout` or a log-out may send
+// theirs at any moment of the game's end): those that land after its save,
+// as the process leaves, ask nothing either.
 TEST(GameQuitBurst, ASecondSignalSentOnceTheFirstIsTakenIsTheFirstsCopy) {
     struct Case {
         const char* name;
         int first, second;
+        bool untilTheEnd;  // the second sent again and again until the process has ended
     };
-    const Case cases[] = {{"TERM twice", SIGTERM, SIGTERM}, {"a HUP, then a TERM", SIGHUP, SIGTERM}};
+    const Case cases[] = {{"TERM twice", SIGTERM, SIGTERM, false},
+                          {"a HUP, then a TERM", SIGHUP, SIGTERM, false},
+                          {"TERM, then TERMs until the end", SIGTERM, SIGTERM, true},
+                          {"a HUP, then TERMs until the end", SIGHUP, SIGTERM, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Folder folder;
@@ -71,7 +81,15 @@ TEST(GameQuitBurst, ASecondSignalSentOnceTheFirstIsTakenIsTheFirstsCopy) {
         const bool taken = gamerunner::WaitUntil([&] { return !SignalPending(pid, c.first); });
         ASSERT_EQ(::kill(pid, c.second), 0);
         int status = 0;
-        const bool ended = gamerunner::WaitForEnd(pid, &status);
+        bool ended = false;
+        if (c.untilTheEnd) {
+            const auto until = std::chrono::steady_clock::now() + gamerunner::kDeadline;
+            while (!(ended = ::waitpid(pid, &status, WNOHANG) != 0) && std::chrono::steady_clock::now() < until) {
+                ::kill(pid, c.second);
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+            }
+        }
+        if (!ended) ended = gamerunner::WaitForEnd(pid, &status);
         EXPECT_TRUE(taken) << "the first signal was never taken";
         ASSERT_TRUE(ended) << "the runner still ran at the deadline\n" << e2e::ReadFile(printed);
         EXPECT_EQ(gamerunner::Ending(status), "exit " + std::to_string(128 + c.first)) << e2e::ReadFile(printed);

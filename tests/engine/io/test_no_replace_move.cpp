@@ -4,7 +4,8 @@
 // that fails with EINVAL): files, links, pipes and folders to a free name
 // and to a taken one, another user's file under the kernel's rule on hard
 // links, a file another writer puts at the old or the new name meanwhile,
-// and an old name that cannot go.
+// an old name another program removes meanwhile, and an old name that
+// cannot go.
 #include "engine/io/NoReplaceMove.h"
 
 #include <gtest/gtest.h>
@@ -231,6 +232,27 @@ TEST_F(NoReplaceMoveTest, AFileAnotherWriterPutsAtTheNewNameMeanwhileFailsTheMov
     EXPECT_EQ(ReadFile(dir_ + "/gamedata.sav"), "another writer's");
     struct stat st;
     ASSERT_EQ(::lstat((dir_ + "/.gamedata.sav.saving-1-1").c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u);
+}
+
+// Where the flag is refused, an old name that another program removes in the
+// instant between the check that it still names the moved file and its
+// removal is gone as the move wanted: the move is done, and the file keeps
+// its new name, its one name.
+std::string g_removedMeanwhile;
+void AnotherProgramRemovesTheOldName() { ::unlink(g_removedMeanwhile.c_str()); }
+
+TEST_F(NoReplaceMoveTest, AnOldNameAnotherProgramRemovesMeanwhileIsAMoveDone) {
+    std::ofstream(dir_ + "/gamedata.sav") << "set aside";
+    const Standing moving = At(dir_ + "/gamedata.sav");
+    const ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags, RefuseTheRenameFlag);
+    g_removedMeanwhile = dir_ + "/gamedata.sav";
+    const ScopedHook<FileMoveStepHook> meanwhile(File_SetBeforeOldNameGoesHook, AnotherProgramRemovesTheOldName);
+    EXPECT_TRUE(Move("gamedata.sav", "gamedata.sav.aside"));
+    EXPECT_TRUE(At(dir_ + "/gamedata.sav.aside") == moving) << Shown(At(dir_ + "/gamedata.sav.aside"));
+    EXPECT_FALSE(Exists(dir_ + "/gamedata.sav"));
+    struct stat st;
+    ASSERT_EQ(::lstat((dir_ + "/gamedata.sav.aside").c_str(), &st), 0);
     EXPECT_EQ(st.st_nlink, 1u);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -135,6 +136,12 @@ std::vector<std::string> Names(const std::string& folder) {
             if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.emplace_back(e->d_name);
         ::closedir(d);
     }
+    return names;
+}
+
+std::vector<std::string> SortedNames(const std::string& folder) {
+    std::vector<std::string> names = Names(folder);
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -483,18 +490,21 @@ bool IsTestCopy(const char* name, const char* entry) {
     return entry == copy || entry == copy + "-2";
 }
 
-// A record lock on a file, of the kind given, held by this process while
-// the descriptor is open.
-enum class RecordLock { kWrite, kRead, kLockf, kOpenFileDescription };
-int HoldARecordLock(const std::string& path, RecordLock kind) {
+// A lock on a file, of the kind given, held by this process while the
+// descriptor is open: a record lock, or a flock (of its own open file, which
+// another open file's flock meets as another process's).
+enum class Lock { kWrite, kRead, kLockf, kOpenFileDescription, kSharedFlock, kExclusiveFlock };
+int HoldALock(const std::string& path, Lock kind) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return -1;
     struct flock lock {};
     lock.l_whence = SEEK_SET;
-    lock.l_type = kind == RecordLock::kRead ? F_RDLCK : F_WRLCK;
-    const bool held = kind == RecordLock::kLockf                 ? ::lockf(fd, F_TLOCK, 0) == 0
-                      : kind == RecordLock::kOpenFileDescription ? ::fcntl(fd, F_OFD_SETLK, &lock) == 0
-                                                                 : ::fcntl(fd, F_SETLK, &lock) == 0;
+    lock.l_type = kind == Lock::kRead ? F_RDLCK : F_WRLCK;
+    const bool held = kind == Lock::kLockf                 ? ::lockf(fd, F_TLOCK, 0) == 0
+                      : kind == Lock::kOpenFileDescription ? ::fcntl(fd, F_OFD_SETLK, &lock) == 0
+                      : kind == Lock::kSharedFlock         ? ::flock(fd, LOCK_SH | LOCK_NB) == 0
+                      : kind == Lock::kExclusiveFlock      ? ::flock(fd, LOCK_EX | LOCK_NB) == 0
+                                                           : ::fcntl(fd, F_SETLK, &lock) == 0;
     if (held) return fd;
     ::close(fd);
     return -1;
@@ -512,8 +522,9 @@ uid_t AnotherUser() { return ::geteuid() + 1; }
 // stays and then takes its name. Whatever else has a staged file's form
 // stays, unsaid: another user's file (given away where the test is the
 // superuser; else the sweep is told its user is another, and then removes
-// nothing of this one's), a file held by a record lock of any kind (fcntl,
-// lockf, open file description), one with another name besides (a hard
+// nothing of this one's), a file held by a lock of any kind (a shared or an
+// exclusive flock, a record lock: fcntl, lockf, open file description), one
+// with another name besides (a hard
 // link), names wider than the writer makes (another stem, a copy's name the
 // writer does not give, process ids and counts it does not write, a name cut
 // to the part a staged name keeps), files of other names, a folder, a link
@@ -563,10 +574,10 @@ TEST_F(SaveAreaFileTest, AStartRemovesOnlyTheStagedFilesNoWriterHolds) {
             return plain(path) && ::link(path.c_str(), other.c_str()) == 0;
         };
     };
-    const auto locked = [&](RecordLock kind) {
+    const auto locked = [&](Lock kind) {
         return [&locks, plain, kind](const std::string& path) {
             plain(path);
-            locks.push_back(HoldARecordLock(path, kind));
+            locks.push_back(HoldALock(path, kind));
             return locks.back() >= 0;
         };
     };
@@ -577,10 +588,12 @@ TEST_F(SaveAreaFileTest, AStartRemovesOnlyTheStagedFilesNoWriterHolds) {
              plain(path);
              return ::geteuid() == 0 && ::chown(path.c_str(), 65534, 65534) == 0;
          }},
-        {".gamedata.sav.saving-4242-2", locked(RecordLock::kWrite)},
-        {".gamedata.sav.saving-4242-3", locked(RecordLock::kRead)},
-        {".gamedata.sav.saving-4242-4", locked(RecordLock::kLockf)},
-        {".gamedata.sav.saving-4242-5", locked(RecordLock::kOpenFileDescription)},
+        {".gamedata.sav.saving-4242-2", locked(Lock::kWrite)},
+        {".gamedata.sav.saving-4242-3", locked(Lock::kRead)},
+        {".gamedata.sav.saving-4242-4", locked(Lock::kLockf)},
+        {".gamedata.sav.saving-4242-5", locked(Lock::kOpenFileDescription)},
+        {".gamedata.sav.saving-4242-11", locked(Lock::kSharedFlock)},
+        {".gamedata.sav.saving-4242-12", locked(Lock::kExclusiveFlock)},
         {".gamedata.sav.saving-4242-6", linkedAt(outside_ + "/linked")},
         {".gamedata.sav.saving-4242-7", linkedAt(area_ + "/notes.txt")},
         {".gamedata.sav.x.saving-4242-1", plain},
@@ -663,7 +676,8 @@ TEST_F(SaveAreaFileTest, AStartRemovesOnlyTheStagedFilesNoWriterHolds) {
     // Once their locks are gone, the files they held go too, and nothing else.
     removed = LoadSave_RemoveAbandonedStagedFiles(area_.c_str(), "gamedata.sav", IsTestCopy);
     std::sort(removed.begin(), removed.end());
-    EXPECT_EQ(removed, (std::vector<std::string>{".gamedata.sav.saving-4242-2", ".gamedata.sav.saving-4242-3",
+    EXPECT_EQ(removed, (std::vector<std::string>{".gamedata.sav.saving-4242-11", ".gamedata.sav.saving-4242-12",
+                                                 ".gamedata.sav.saving-4242-2", ".gamedata.sav.saving-4242-3",
                                                  ".gamedata.sav.saving-4242-4", ".gamedata.sav.saving-4242-5"}));
 
     // Files of another user's stay, whoever that is: here the sweep's user is
@@ -675,6 +689,69 @@ TEST_F(SaveAreaFileTest, AStartRemovesOnlyTheStagedFilesNoWriterHolds) {
     }
     EXPECT_EQ(LoadSave_RemoveAbandonedStagedFiles(area_.c_str(), "gamedata.sav", IsTestCopy),
               std::vector<std::string>{".gamedata.sav.saving-4242-30"});
+}
+
+// Another program renames a file of its own onto a staged file's name in the
+// instant after the sweep has checked that file (the sweep's hook stands in
+// for that instant), one it holds by a shared flock: the sweep removes the
+// file it checked, never the one the name holds by then, which stays at the
+// name, its lock and bytes as they were, and the sweep names nothing; with
+// nothing renamed meanwhile the checked file goes. Either way no name of the
+// sweep's own is left, also where the rename takes no flag.
+std::string g_renamedOnto;  // the file another program renames onto the checked name; empty: none
+std::string g_sweptArea;
+void AnotherProgramRenamesOntoIt(const char* entry) {
+    if (g_renamedOnto.empty()) return;
+    ASSERT_EQ(std::rename(g_renamedOnto.c_str(), (g_sweptArea + "/" + entry).c_str()), 0);
+    g_renamedOnto.clear();
+}
+
+TEST_F(SaveAreaFileTest, AStartRemovesOnlyTheFileItChecked) {
+    ASSERT_TRUE(Write("gamedata.sav", "old and whole"));
+    g_sweptArea = area_;
+    const filetest::ScopedHook<SaveSweepStepHook> meanwhile(LoadSave_SetBeforeSweepMovesHook,
+                                                            AnotherProgramRenamesOntoIt);
+    const std::string staged = ".gamedata.sav.saving-4242-1";
+    for (const bool refused : {false, true}) {
+        for (const bool renamed : {true, false}) {
+            SCOPED_TRACE(std::string(refused ? "the rename's flag refused" : "the rename's flag taken") +
+                         (renamed ? ", a file renamed onto the name" : ", nothing renamed"));
+            const filetest::ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags,
+                                                                 refused ? filetest::RefuseTheRenameFlag : nullptr);
+            std::ofstream(area_ + "/" + staged) << "cut off";
+            const std::string theirs = area_ + "/theirs";
+            std::ofstream(theirs) << "another program's";
+            const int lock = HoldALock(theirs, Lock::kSharedFlock);
+            ASSERT_GE(lock, 0);
+            struct stat held;
+            ASSERT_EQ(::fstat(lock, &held), 0);
+            g_renamedOnto = renamed ? theirs : "";
+            const std::vector<std::string> removed =
+                LoadSave_RemoveAbandonedStagedFiles(area_.c_str(), "gamedata.sav", IsTestCopy);
+            EXPECT_TRUE(g_renamedOnto.empty());
+            struct stat now {};
+            if (renamed) {
+                EXPECT_TRUE(removed.empty()) << "named as the game's: " << removed[0];
+                EXPECT_EQ(ReadFile(area_ + "/" + staged), "another program's");
+                ASSERT_EQ(::lstat((area_ + "/" + staged).c_str(), &now), 0);
+                EXPECT_EQ(now.st_ino, held.st_ino);
+                EXPECT_EQ(now.st_nlink, 1u);
+                EXPECT_EQ(SortedNames(area_), (std::vector<std::string>{staged, "gamedata.sav"}));
+                EXPECT_NE(::flock(lock, LOCK_UN), -1);
+                ::close(lock);
+                // Its lock gone, it is one of the player's own that a save can have left.
+                EXPECT_EQ(LoadSave_RemoveAbandonedStagedFiles(area_.c_str(), "gamedata.sav", IsTestCopy),
+                          std::vector<std::string>{staged});
+            } else {
+                EXPECT_EQ(removed, std::vector<std::string>{staged});
+                EXPECT_EQ(SortedNames(area_), (std::vector<std::string>{"gamedata.sav", "theirs"}));
+                ::close(lock);
+                ::unlink(theirs.c_str());
+            }
+            EXPECT_EQ(SortedNames(area_), std::vector<std::string>{"gamedata.sav"});
+            EXPECT_EQ(ReadFile(area_ + "/gamedata.sav"), "old and whole");
+        }
+    }
 }
 
 }  // namespace save_area_file

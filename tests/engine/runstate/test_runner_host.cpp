@@ -301,6 +301,44 @@ TEST_F(RunnerHostTest, NoGraceTimerOutlivesTheCaughtSignals) {
               0);
 }
 
+// Once the run is over and the process leaves, the quit signals stay
+// caught: a copy of the first within its burst asks nothing (the process
+// leaves with the code it chose), one after the burst ends it at once with
+// 128 + the first, and where no signal came in the run one ends the process
+// as its default action does. No grace timer runs on.
+TEST_F(RunnerHostTest, TheQuitSignalsStayCaughtAsTheProcessLeaves) {
+    struct Case {
+        const char* name;
+        unsigned burstMilliseconds;
+        int first, after;  // first: 0 where none came in the run
+        int code;          // the child's
+    };
+    const Case cases[] = {
+        {"a TERM, then its copy", 3600000, SIGTERM, SIGTERM, 7},
+        {"a HUP, then a TERM of the same log-out", 3600000, SIGHUP, SIGTERM, 7},
+        {"an INT, then another after the burst", 0, SIGINT, SIGINT, 128 + SIGINT},
+        {"a TERM, none before", 3600000, 0, SIGTERM, 128 + SIGTERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        static const Case* s_case;
+        s_case = &c;
+        EXPECT_EQ(InChild([] {
+                      RunnerHost_SetQuitGraceSeconds(1);
+                      RunnerHost_SetQuitBurstMilliseconds(s_case->burstMilliseconds);
+                      RunnerHost_CatchQuitSignals(true);
+                      if (s_case->first != 0) ::raise(s_case->first);
+                      RunnerHost_KeepQuitSignalsToTheEnd();
+                      if (::alarm(0) != 0) ::_exit(3);  // the grace timer ran on
+                      ::raise(s_case->after);
+                      ::_exit(7);
+                  }),
+                  c.code);
+    }
+    RunnerHost_SetQuitBurstMilliseconds(kQuitBurstMilliseconds);
+    RunnerHost_SetQuitGraceSeconds(kQuitGraceSeconds);
+}
+
 TEST(WindowProcedure, AMessageReachesTheInstalledProcedureAndItsAnswerIsTheSenders) {
     static int32_t s_keys = 0;
     WindowMessage close;

@@ -1706,8 +1706,8 @@ TEST(SaveFile, ASaveReadsAFileChangedWhileTheGameRunsAsAStartReadsIt) {
             {"a number in hexadecimal", WithValue(valid, "music", "0x10"), Copy::kSame, {}, keeps},
             {"a head with no name, appended with a key", valid + "[]\r\nmine=\"1\"\r\n", Copy::kSame, {}, keeps},
             {"a symbolic link in its place", "", Copy::kNone, {},
-             " is a symbolic link, which the game does not follow: what it points to was not read, and the save "
-             "puts a file of its own in the link's place",
+             " was a symbolic link, which the game does not follow: what it pointed to was not read, and the save "
+             "put a file of its own in the link's place",
              [&] {
                  std::ofstream(target, std::ios::binary | std::ios::trunc) << valid;
                  fs::remove(path);

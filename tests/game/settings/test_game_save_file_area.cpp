@@ -557,7 +557,7 @@ const std::vector<InTheSavesPlace>& ThingsInTheSavesPlace() {
          },
          " is a symbolic link, which the game does not follow: what it points to was not read\n",
          ": the symbolic link there stays as it was\n",
-         " is a symbolic link, which the game does not follow: what it points to was not read, and the save puts a "
+         " was a symbolic link, which the game does not follow: what it pointed to was not read, and the save put a "
          "file of its own in the link's place\n",
          false},
         {"a file larger than any save",
@@ -1326,13 +1326,22 @@ uid_t AnotherUser() { return ::geteuid() + 1; }
 // flag) and its removal (the copy stays whole). Whatever else has a staged
 // file's form stays, and the console says nothing of it: another game's save
 // under way (its writer's lock, here the test's own), a file another program
-// holds by a record lock (fcntl, lockf), another user's file (given away
+// holds by a record lock (fcntl, lockf) or a shared flock, another user's file (given away
 // where the test is the superuser), one with another name besides (a hard
 // link), a wider name than the game's writer makes (another stem, a copy's
 // name the game never gives), a file of another name and a folder. The
 // start then reads the save as ever. Where the sweep's user is another (the
 // seam for it), a killed save's file stays too, until a start of its own
-// user's.
+// user's. A file another program renames onto a killed save's name in the
+// instant after the sweep checked that name (the sweep's hook) stays there,
+// unsaid.
+std::string g_renamedOnto;  // the file renamed onto the name the sweep checked
+std::string g_sweptFolder;
+void AnotherProgramRenamesOntoIt(const char* entry) {
+    if (!g_renamedOnto.empty()) std::rename(g_renamedOnto.c_str(), (g_sweptFolder + "/" + entry).c_str());
+    g_renamedOnto.clear();
+}
+
 TEST(SaveFile, AStartRemovesOnlyWhatAnUnfinishedSaveOfTheGameLeft) {
     SaveRun run;
     const fs::path save = FirstSavePath(run);
@@ -1353,9 +1362,10 @@ TEST(SaveFile, AStartRemovesOnlyWhatAnUnfinishedSaveOfTheGameLeft) {
             lock.l_type = F_WRLCK;
             lock.l_whence = SEEK_SET;
             const std::string kind = how;
-            const bool ok = fd >= 0 && (kind == "flock"   ? ::flock(fd, LOCK_EX | LOCK_NB) == 0
-                                        : kind == "lockf" ? ::lockf(fd, F_TLOCK, 0) == 0
-                                                          : ::fcntl(fd, F_SETLK, &lock) == 0);
+            const bool ok = fd >= 0 && (kind == "flock"          ? ::flock(fd, LOCK_EX | LOCK_NB) == 0
+                                        : kind == "shared flock" ? ::flock(fd, LOCK_SH | LOCK_NB) == 0
+                                        : kind == "lockf"        ? ::lockf(fd, F_TLOCK, 0) == 0
+                                                                 : ::fcntl(fd, F_SETLK, &lock) == 0);
             held.push_back(fd);
             return ok;
         };
@@ -1370,6 +1380,7 @@ TEST(SaveFile, AStartRemovesOnlyWhatAnUnfinishedSaveOfTheGameLeft) {
         {"another game's save under way", ".gamedata.sav.saving-99-1", lockedBy("flock")},
         {"a file another program holds by fcntl", ".gamedata.sav.saving-4242-2", lockedBy("fcntl")},
         {"a file another program holds by lockf", ".gamedata.sav.saving-4242-3", lockedBy("lockf")},
+        {"a file another program holds by a shared flock", ".gamedata.sav.saving-4242-8", lockedBy("shared flock")},
         {"another user's",  ".gamedata.sav.saving-4242-4",
          [](const fs::path& p) { return ::geteuid() == 0 && ::chown(p.c_str(), 65534, 65534) == 0; }},
         {"a hard link", ".gamedata.sav.saving-4242-5",
@@ -1417,6 +1428,29 @@ TEST(SaveFile, AStartRemovesOnlyWhatAnUnfinishedSaveOfTheGameLeft) {
     run.harness.beforeFirstRoom = nullptr;
     EXPECT_EQ(run.Run(), "file hearts 5\n");
     EXPECT_EQ(Occurrences(run.harness.output, "which a save that did not finish left"), 1u) << run.harness.output;
+
+    // Another program's file, held by its shared flock, renamed onto a killed
+    // save's name once the start has checked it: it stays there, unsaid.
+    const std::set<std::string> staying = StagedNames(folder);
+    KillAWrite(folder, "gamedata.sav", false);
+    std::set<std::string> renamedOnto = StagedNames(folder);
+    for (const std::string& name : staying) renamedOnto.erase(name);
+    ASSERT_EQ(renamedOnto.size(), 1u);
+    const fs::path theirs = run.folder + "/theirs";
+    std::ofstream(theirs, std::ios::binary) << "another program's";
+    ASSERT_TRUE(lockedBy("shared flock")(theirs));
+    g_renamedOnto = theirs.string();
+    g_sweptFolder = folder.string();
+    run.harness.beforeFirstRoom = [] { LoadSave_SetBeforeSweepMovesHook(AnotherProgramRenamesOntoIt); };
+    EXPECT_EQ(run.Run(), "file hearts 5\n");
+    run.harness.beforeFirstRoom = nullptr;
+    std::set<std::string> all = staying;
+    all.insert(*renamedOnto.begin());
+    EXPECT_EQ(StagedNames(folder), all);
+    EXPECT_EQ(ReadFile(folder / *renamedOnto.begin()), "another program's");
+    EXPECT_FALSE(fs::exists(theirs));
+    EXPECT_EQ(run.harness.output.find("which a save that did not finish left"), std::string::npos)
+        << run.harness.output;
     for (const int fd : held)
         if (fd >= 0) ::close(fd);
     for (const Kept& k : kept)
