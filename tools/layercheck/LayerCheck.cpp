@@ -19,10 +19,10 @@
 //     headers, game/common's and the tables the build generates beside the
 //     folders (game/GameCodeRefs.h, ...); game/common includes of the game
 //     only its own and those tables;
-//   - no file of the engine, the host layers or the game, nor of the
-//     build-time generators whose output the game's state takes (the
-//     description's math modules outside those folders: the data file's
-//     generator and writer, ...), calls a math routine that is not correctly
+//   - no file of the engine, the host layers or the game, nor of the tools
+//     (the description's math modules outside those folders: the build-time
+//     generators whose output the game's state takes, the data file's
+//     generator and writer, ..., among them), calls a math routine that is not correctly
 //     rounded (std::pow, std::sin, std::hypot, the complex forms, the Bessel
 //     functions, SDL's wrappers, FreeType's fixed-point ones, ...: their
 //     last bit differs by processor and by library), but those that only
@@ -447,9 +447,10 @@ public:
     size_t GameFileCount() const { return m_gameFiles; }
 
     // The math rule over the engine's, the host layers' and the game's files
-    // and those of the generators the description names (the tools whose
-    // output the game's state takes: their sources, the headers below their
-    // folders and the project's headers their sources include): a use of a
+    // and those of the tools the description names (the build-time
+    // generators whose output the game's state takes among them: their
+    // sources, the headers below their folders and the project's headers
+    // their sources include): a use of a
     // math routine that is not correctly rounded, outside the files that
     // only draw or make sound. A file is read as one text, so a name, its
     // "::" and its "(" may stand on lines of their own; what the project's
@@ -1521,11 +1522,11 @@ int main(int argc, char** argv) {
         if (objectCalls < 0) return 2;
         if (calls + objectCalls > 0) {
             std::cout << calls + objectCalls << " call" << (calls + objectCalls == 1 ? "" : "s")
-                      << " of the engine's, the host layers', the game's and its generators' code take math "
+                      << " of the engine's, the host layers', the game's and the tools' code take math "
                          "routines that are not correctly rounded\n";
             return 1;
         }
-        std::cout << "The math rule holds over the engine's, the host layers', the game's and its generators' "
+        std::cout << "The math rule holds over the engine's, the host layers', the game's and the tools' "
                      "files and the "
                   << checker.ObjectFileCount() << " objects of their libraries and programs\n";
         return 0;
@@ -1546,7 +1547,7 @@ int main(int argc, char** argv) {
     const int mathCalls = checker.CheckMathCalls();
     if (mathCalls > 0)
         std::cout << mathCalls << " call" << (mathCalls == 1 ? "" : "s")
-                  << " of the engine's, the host layers', the game's and its generators' code take math "
+                  << " of the engine's, the host layers', the game's and the tools' code take math "
                      "routines that are not correctly rounded\n";
     if (includeBreaks + linkBreaks + symbolBreaks + sourceBreaks + mathCalls > 0) return 1;
     const auto modules = std::count_if(description.modules.begin(), description.modules.end(),
