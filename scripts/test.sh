@@ -85,12 +85,12 @@ RUN_DIGEST_OUT="$PWD/build/release/run-records" ctest --test-dir build/release -
 
 echo "== the optimised build's objects against the C library's math =="
 # The layering check finds the calls of math routines that are not
-# correctly rounded in the text of the engine's, the host layers' and the
-# game's sources and those of the build-time generators whose output the
-# game takes (its data file's, ...), where a spelling can hide one (a macro,
-# a pointer, a library header's inline function); the objects' undefined
-# symbols hide none. It reads the objects of the optimised build the records
-# come from:
+# correctly rounded in the text of the engine's, the host layers', the
+# game's and the tools' sources (the build-time generators whose output the
+# game takes, its data file's, ..., among them), where a spelling can hide
+# one (a macro, a pointer, a library header's inline function); the
+# objects' undefined symbols, of every kind of target, hide none. It reads
+# the objects of the optimised build the records come from:
 # the unity build keeps the files the check passes over (those that only
 # draw or make sound, tools/layercheck/picture-and-sound.txt) in batches of
 # their own, so no object mixes their calls with another file's.
