@@ -56,23 +56,20 @@ static void* Next(const char* name) {
     }
 // The complex ones: each part of a complex result moved as a real one is,
 // a real result (cabs, carg) as the real routines' are.
+#define MOVE_PARTS(r, move) (__real__(r) = move(__real__(r)), __imag__(r) = move(__imag__(r)), (r))
 #define MOVED_C1(type, name, move)                                       \
     type complex name(type complex z) {                                  \
         static type complex (*next)(type complex);                       \
         if (next == NULL) next = (type complex (*)(type complex))Next(#name); \
         type complex r = next(z);                                        \
-        __real__ r = move(__real__ r);                                   \
-        __imag__ r = move(__imag__ r);                                   \
-        return r;                                                        \
+        return MOVE_PARTS(r, move);                                      \
     }
 #define MOVED_C2(type, name, move)                                       \
     type complex name(type complex a, type complex b) {                  \
         static type complex (*next)(type complex, type complex);         \
         if (next == NULL) next = (type complex (*)(type complex, type complex))Next(#name); \
         type complex r = next(a, b);                                     \
-        __real__ r = move(__real__ r);                                   \
-        __imag__ r = move(__imag__ r);                                   \
-        return r;                                                        \
+        return MOVE_PARTS(r, move);                                      \
     }
 #define MOVED_CR(type, name, move)                                       \
     type name(type complex z) {                                          \
