@@ -9,10 +9,10 @@
 # into an engine archive, a program in engine/, a shared library in
 # host/ext, an object and a module library in game/, and a tool the build
 # runs that nothing names. Each is refused, by its source and its object;
-# a tool named by engine_math_unread is not read, and an engine archive's
-# own file that holds passes. The machine-code check's list names each of
-# those objects (the archive by its file) and the shared and module
-# libraries.
+# a tool named by engine_math_unread and a test program are not read, and
+# an engine archive's own file that holds passes. The machine-code check's
+# list names each of those objects (the archive by its file), the shared
+# and module libraries, and the test program's objects it is asked for.
 #   test_layercheck_targets.sh LAYERCHECK CMAKE CC CXX PROJECT_ROOT
 set -u
 if [ $# -ne 5 ]; then
@@ -34,7 +34,7 @@ file() { mkdir -p "$src/$(dirname "$1")" && printf '%b' "$2" >"$src/$1"; }
 sine='#include <cmath>\ndouble Wave(double v) { return (sin)(v); }\n'
 file CMakeLists.txt 'cmake_minimum_required(VERSION 3.25)\nproject(targets C CXX)\nset(CMAKE_CXX_STANDARD 20)
 include(cmake/ProjectOptions.cmake)
-foreach(folder engine host tools game)\n  add_subdirectory(${folder})\nendforeach()
+foreach(folder engine host tools game tests)\n  add_subdirectory(${folder})\nendforeach()
 engine_write_layering(${PROJECT_BINARY_DIR}/layering.txt)\nengine_unity_build()\n'
 file engine/CMakeLists.txt 'add_subdirectory(low)\nadd_subdirectory(tool)\n'
 file host/CMakeLists.txt 'add_subdirectory(ext)\n'
@@ -57,6 +57,10 @@ add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/wave.txt COMMAND gen ${CMA
 add_custom_target(wave ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/wave.txt)\n'
 file tools/gen/Gen.cpp "$sine"'#include <cstdio>\nint main(int argc, char** argv) {
     std::FILE* f = std::fopen(argv[1], "w");\n    std::fputs(Wave(argc) > 0.5 ? "high" : "low", f);\n    return std::fclose(f);\n}\n'
+# A test program, which the math rule does not read, and whose own objects
+# the machine-code check reads as a program it names links them.
+file tests/CMakeLists.txt 'add_executable(probe Probe.cpp)\ntarget_link_libraries(probe PRIVATE low)\n'
+file tests/Probe.cpp "$sine"'int main(int argc, char**) { return Wave(argc) > 2; }\n'
 file tools/quiet/CMakeLists.txt 'add_executable(quiet Quiet.cpp)\nengine_math_unread(quiet)\n'
 file tools/quiet/Quiet.cpp "$sine"'int main(int argc, char**) { return Wave(argc) > 2; }\n'
 if ! "$cmake" -S "$src" -B "$src/build" -G Ninja -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
@@ -81,13 +85,15 @@ game/Module.cpp|game/CMakeFiles/game_module.dir/Module.cpp.o
 tools/gen/Gen.cpp|tools/gen/CMakeFiles/gen.dir/Gen.cpp.o
 CASES
 if grep -qF "tools/quiet" <<<"$out"; then echo "a tool named by engine_math_unread was read"; fail=1; fi
+if grep -qF "tests/Probe.cpp" <<<"$out"; then echo "a test program was read"; fail=1; fi
 if grep -qF "engine/low/Low.cpp" <<<"$out"; then echo "an archive's file that holds was refused"; fail=1; fi
 [ "$fail" -eq 0 ] || { echo "what the check printed:"; echo "$out"; }
 # The machine-code check's files.
-files=$(bash "$root/scripts/fused-files.sh" "$src/build" 2>&1) || { echo "fused-files.sh failed:"; echo "$files"; fail=1; }
+files=$(bash "$root/scripts/fused-files.sh" "$src/build" probe 2>&1) || { echo "fused-files.sh failed:"; echo "$files"; fail=1; }
 for want in engine/low/liblow.a engine/low/CMakeFiles/low_parts.dir/Parts.cpp.o engine/tool/CMakeFiles/engine_tool.dir/Tool.cpp.o \
   host/ext/CMakeFiles/ext_shared.dir/Shared.cpp.o host/ext/libext_shared.so game/CMakeFiles/game_objects.dir/Objects.cpp.o \
-  game/CMakeFiles/game_module.dir/Module.cpp.o game/libgame_module.so tools/gen/CMakeFiles/gen.dir/Gen.cpp.o; do
+  game/CMakeFiles/game_module.dir/Module.cpp.o game/libgame_module.so tools/gen/CMakeFiles/gen.dir/Gen.cpp.o \
+  tests/CMakeFiles/probe.dir/Probe.cpp.o; do
   grep -qxF "$want" <<<"$files" || { echo "the machine-code check's files do not name $want"; missing=1; }
 done
 [ -z "${missing:-}" ] || { echo "they are:"; echo "$files"; fail=1; }
