@@ -171,7 +171,9 @@ done
 # them. It reads gcc's code for a processor that has them, this one's where
 # it has FMA, else a build of the same libraries for the x86-64 level that
 # has it (compiled only, never run here).
-if gcc $GCC_ARCH -dM -E -x c /dev/null | grep -q '^#define __FMA__ '; then
+# (grep reads all of gcc's lines: one that stops at its match may leave gcc
+# writing into a closed pipe, which pipefail counts as no FMA.)
+if gcc $GCC_ARCH -dM -E -x c /dev/null | grep '^#define __FMA__ ' >/dev/null; then
   FUSED_BUILD=build/gcc
 else
   echo "this processor has no FMA: the machine-code check reads a gcc build for x86-64-v3, which has it"
