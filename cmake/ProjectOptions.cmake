@@ -400,12 +400,12 @@ function(engine_collect_libraries dir out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# engine_math_unread(targets...): tools below tools/ whose output the game's
-# state never takes, and whose own routines may so round as their library
-# does; the layering check's math rule reads every other tool's sources'
-# text and objects as it reads the game's (the build-time generators of the
-# data file, its writer, the engine's built-in images and fonts, the code
-# table, and any tool a later build runs), with no list to forget one from.
+# engine_math_unread(targets...): tools whose output the game's state never
+# takes (the music encoder, whose bytes are its library's): the layering
+# check's math rule reads every other tool's sources' text and objects as it
+# reads the game's (the build-time generators of the data file, its writer,
+# the engine's built-in images and fonts, the code table, and any tool a
+# later build runs), with no list to forget one from.
 function(engine_math_unread)
   set_property(TARGET ${ARGN} PROPERTY ENGINE_MATH_UNREAD ON)
 endfunction()
