@@ -369,17 +369,25 @@ function(engine_test_glob name)
   engine_test(${name} ${srcs} LIBS ${T_LIBS})
 endfunction()
 
-# engine_collect_libraries(dir out [types]): the libraries below dir whose
-# type matches the regular expression types (by default every kind).
+# engine_collect_libraries(dir out [types]): the targets below dir whose
+# type matches the regular expression types (by default every library and
+# program: static, shared, module, object and interface libraries and
+# executables), but those left out of the default build (EXCLUDE_FROM_ALL),
+# whose objects a build need not hold.
 function(engine_collect_libraries dir out)
-  set(types "^(STATIC_LIBRARY|MODULE_LIBRARY|INTERFACE_LIBRARY)$")
+  set(types "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|INTERFACE_LIBRARY|EXECUTABLE)$")
   if(ARGC GREATER 2)
     set(types ${ARGV2})
   endif()
   set(found "")
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(dir_excluded DIRECTORY ${dir} PROPERTY EXCLUDE_FROM_ALL)
   foreach(t ${targets})
     get_target_property(type ${t} TYPE)
+    get_target_property(excluded ${t} EXCLUDE_FROM_ALL)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY" AND (excluded OR (dir_excluded AND NOT excluded STREQUAL "OFF")))
+      continue()
+    endif()
     if(type MATCHES "${types}")
       list(APPEND found ${t})
     endif()
@@ -392,29 +400,37 @@ function(engine_collect_libraries dir out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# engine_math_generator(targets...): build-time generators whose output the
-# game's state takes (the data file, its writer, the engine's built-in images
-# and fonts, the code table): the layering check's math rule reads their
-# sources' text and their objects as it reads the game's.
-function(engine_math_generator)
-  set_property(GLOBAL APPEND PROPERTY ENGINE_MATH_GENERATORS ${ARGN})
+# engine_math_unread(targets...): tools whose output the game's state never
+# takes (the music encoder, whose bytes are its library's): the layering
+# check's math rule reads every other tool's sources' text and objects as it
+# reads the game's (the build-time generators of the data file, its writer,
+# the engine's built-in images and fonts, the code table, and any tool a
+# later build runs), with no list to forget one from.
+function(engine_math_unread)
+  set_property(TARGET ${ARGN} PROPERTY ENGINE_MATH_UNREAD ON)
 endfunction()
 
-# engine_write_layering(file): describes every library of engine/ and host/
-# for the layering check (tools/layercheck): its folder, its built library and
-# the objects in it, the libraries it links and its sources, the engine
-# modules the host layers may stand on (host/CMakeLists.txt), and the list of
-# the files its math rule passes over; and the game's static libraries and
-# program and the generators of engine_math_generator, whose objects (and,
-# for a generator, sources) only the math rule reads. Called once every folder has
-# been read.
+# engine_write_layering(file): describes every library and program of engine/
+# and host/ for the layering check (tools/layercheck): its folder, its built
+# library and the objects it compiles, the libraries it links and its
+# sources, the engine modules the host layers may stand on
+# (host/CMakeLists.txt), and the list of the files its math rule passes
+# over; and every library and program of game/ and tools/ (but those of
+# engine_math_unread), whose objects (and, for a tool, sources) only the
+# math rule reads. Every kind of target: static, shared, module, object and
+# interface libraries and executables. Called once every folder has been read.
 function(engine_write_layering file)
   engine_collect_libraries(${PROJECT_SOURCE_DIR}/engine engine_libs)
   engine_collect_libraries(${PROJECT_SOURCE_DIR}/host host_libs)
-  # The game's static libraries and its program, whose objects the math rule
-  # reads too.
-  engine_collect_libraries(${PROJECT_SOURCE_DIR}/game game_libs "^(STATIC_LIBRARY|EXECUTABLE)$")
-  get_property(generators GLOBAL PROPERTY ENGINE_MATH_GENERATORS)
+  engine_collect_libraries(${PROJECT_SOURCE_DIR}/game game_libs)
+  engine_collect_libraries(${PROJECT_SOURCE_DIR}/tools tools)
+  set(generators "")
+  foreach(t ${tools})
+    get_target_property(unread ${t} ENGINE_MATH_UNREAD)
+    if(NOT unread)
+      list(APPEND generators ${t})
+    endif()
+  endforeach()
   get_property(host_interfaces GLOBAL PROPERTY ENGINE_HOST_INTERFACES)
   set(text "root ${PROJECT_SOURCE_DIR}\nnm ${CMAKE_NM}\npictureandsound ${ENGINE_PICTURE_AND_SOUND_LIST}\n")
   string(APPEND text "hostinterfaces ${host_interfaces}\n")

@@ -56,7 +56,9 @@ for program in "${programs[@]}"; do
     exit 2
   fi
   path=$(readlink -f "$path")
-  printf '%s\n' "${files[@]}" | grep -qxF "$path" || files+=("$path")
+  # (grep reads the whole list: one that stops at its match may leave
+  # printf writing into a closed pipe, which pipefail counts as no match.)
+  printf '%s\n' "${files[@]}" | grep -xF "$path" >/dev/null || files+=("$path")
 done
 if [ ${#files[@]} -eq 0 ]; then
   echo "check-fused.sh: no object or library to check" >&2

@@ -23,7 +23,10 @@ inputs() {
 for target in "$@"; do
   output=$target
   # A CMake target's name is a phony output whose one input is the real one.
-  if ninja -t query "$target" | grep -q '^  input: phony$'; then
+  # (grep reads the whole query: one that stops at the first match leaves
+  # ninja writing into a closed pipe, and under pipefail the test then fails
+  # at random, taking the phony name for the output.)
+  if ninja -t query "$target" | grep '^  input: phony$' >/dev/null; then
     output=$(inputs "$target" | head -n 1)
   fi
   inputs "$output" | grep -E '\.(o|a|so)$' | grep -v '^/' || true

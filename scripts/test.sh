@@ -85,12 +85,12 @@ RUN_DIGEST_OUT="$PWD/build/release/run-records" ctest --test-dir build/release -
 
 echo "== the optimised build's objects against the C library's math =="
 # The layering check finds the calls of math routines that are not
-# correctly rounded in the text of the engine's, the host layers' and the
-# game's sources and those of the build-time generators whose output the
-# game takes (its data file's, ...), where a spelling can hide one (a macro,
-# a pointer, a library header's inline function); the objects' undefined
-# symbols hide none. It reads the objects of the optimised build the records
-# come from:
+# correctly rounded in the text of the engine's, the host layers', the
+# game's and the tools' sources (the build-time generators whose output the
+# game takes, its data file's, ..., among them), where a spelling can hide
+# one (a macro, a pointer, a library header's inline function); the
+# objects' undefined symbols, of every kind of target, hide none. It reads
+# the objects of the optimised build the records come from:
 # the unity build keeps the files the check passes over (those that only
 # draw or make sound, tools/layercheck/picture-and-sound.txt) in batches of
 # their own, so no object mixes their calls with another file's.
@@ -129,16 +129,15 @@ gcc_configure() {
     -DCMAKE_C_FLAGS="$2" -DCMAKE_CXX_FLAGS="$2" >/dev/null
 }
 gcc_configure build/gcc "$GCC_ARCH"
-# What the machine-code check below reads: every library of the engine's
-# modules, the host layers and the game, and every object and library of
-# the project that these programs and the game's own runner link, with the
-# shared libraries they load (the display extension beside the game's data
-# file, the fake Steam library, the math library the records are played
-# under once more).
-LOADED_LIBRARIES=(host/ext/libtessic_display.so tests/game/libmath_one_unit_up.so)
-mapfile -t GCC_LIBRARIES < <(cd build/gcc && ninja -t targets all | grep -oE '^(engine|host|game)/[^:]*\.a' | sort -u)
-mapfile -t GCC_FUSED_FILES < <({ printf '%s\n' "${GCC_LIBRARIES[@]}" "${LOADED_LIBRARIES[@]}";
-  bash scripts/project-objects.sh build/gcc "${GCC_PROGRAMS[@]}" runner; } | sort -u)
+# What the machine-code check below reads (scripts/fused-files.sh): every
+# library and program of the engine's modules, the host layers, the game
+# and the tools, whatever its kind (the build-time generators of the data
+# file, the code table, the built-in images and fonts among them), every
+# shared library the build links (the display extension beside the game's
+# data file, the fake Steam library, the math libraries the records are
+# played under once more), and every object and library of the project
+# that these programs and the game's own runner link.
+mapfile -t GCC_FUSED_FILES < <(bash scripts/fused-files.sh build/gcc "${GCC_PROGRAMS[@]}" runner)
 cmake --build build/gcc -j "$JOBS" --target "${GCC_PROGRAMS[@]}" runner "${GCC_FUSED_FILES[@]}"
 unset CCACHE_NAMESPACE
 rm -rf build/gcc/run-records && mkdir -p build/gcc/run-records
@@ -172,7 +171,9 @@ done
 # them. It reads gcc's code for a processor that has them, this one's where
 # it has FMA, else a build of the same libraries for the x86-64 level that
 # has it (compiled only, never run here).
-if gcc $GCC_ARCH -dM -E -x c /dev/null | grep -q '^#define __FMA__ '; then
+# (grep reads all of gcc's lines: one that stops at its match may leave gcc
+# writing into a closed pipe, which pipefail counts as no FMA.)
+if gcc $GCC_ARCH -dM -E -x c /dev/null | grep '^#define __FMA__ ' >/dev/null; then
   FUSED_BUILD=build/gcc
 else
   echo "this processor has no FMA: the machine-code check reads a gcc build for x86-64-v3, which has it"
@@ -191,7 +192,7 @@ if ! (cd "$FUSED_BUILD" && bash "$OLDPWD/scripts/check-fused.sh" "${PHYSICS_OF[@
   echo "the gcc build's code or the physics library fuses a multiply and an add, or holds no machine code to check (objects and libraries of $FUSED_BUILD)"
   exit 1
 fi
-echo "gcc build: no fused multiply-add in the ${#GCC_FUSED_FILES[@]} objects and libraries of the engine, the host, the game, the runner and the record programs, nor in the physics library they load"
+echo "gcc build: no fused multiply-add in the ${#GCC_FUSED_FILES[@]} objects and libraries of the engine, the host, the game, the tools, the runner and the record programs, nor in the physics library they load"
 
 echo "== no fused multiply-add from clang for a processor with FMA =="
 # The records come from the clang build, which sets no -march, so its code
@@ -200,20 +201,21 @@ echo "== no fused multiply-add from clang for a processor with FMA =="
 # stage shows of gcc's: the options that turn those instructions off again
 # reached each object, and nothing put them back; with the instructions
 # turned off, not how clang would contract where it has them. Only what the
-# record programs and the runner link and load is compiled (no program is
-# linked, nothing runs).
+# check reads is compiled (scripts/fused-files.sh: the engine's, the host
+# layers', the game's and the tools' libraries and programs, the shared
+# libraries, and what the record programs and the runner link; no program
+# is linked, nothing runs).
 cmake -S . -B build/clang-v3 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_TEST_PER_PROGRAM=ON -DENGINE_WARNINGS_AS_ERRORS=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DENGINE_LOWER_TESTS=OFF -DENGINE_TEST_DEBUG_INFO=-g0 -DENGINE_BUILD_BENCH=OFF \
   -DCMAKE_C_FLAGS=-march=x86-64-v3 -DCMAKE_CXX_FLAGS=-march=x86-64-v3 \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O3 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O3 -DNDEBUG" >/dev/null
-mapfile -t CLANG_FUSED_FILES < <({ printf '%s\n' "${LOADED_LIBRARIES[@]}";
-  bash scripts/project-objects.sh build/clang-v3 "${RECORD_PROGRAMS[@]}" runner; } | sort -u)
+mapfile -t CLANG_FUSED_FILES < <(bash scripts/fused-files.sh build/clang-v3 "${RECORD_PROGRAMS[@]}" runner)
 cmake --build build/clang-v3 -j "$JOBS" --target "${CLANG_FUSED_FILES[@]}"
 if ! (cd build/clang-v3 && bash "$OLDPWD/scripts/check-fused.sh" "${CLANG_FUSED_FILES[@]}"); then
   echo "clang's code for x86-64-v3 fuses a multiply and an add, or holds no machine code to check (objects and libraries of build/clang-v3)"
   exit 1
 fi
-echo "clang build for x86-64-v3: no fused multiply-add in the ${#CLANG_FUSED_FILES[@]} objects and libraries the record programs and the runner link and load"
+echo "clang build for x86-64-v3: no fused multiply-add in the ${#CLANG_FUSED_FILES[@]} objects and libraries of the engine, the host, the game, the tools, the shared libraries and what the record programs and the runner link"
 
 echo "== the same game from another machine's C library and language =="
 # glibc picks its math routines by processor, and those for processors with

@@ -83,10 +83,6 @@ inline void HitDispatch(CInstance* self, CInstance* other, double target, double
     }
 }
 
-inline void Create(CInstance* self, CInstance* other, double object, double x, double y, double depth) {
-    script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth, object);
-}
-
 // Sparks thrown off the muzzle along the aim as the firing code set it.
 inline void MuzzleSparks(CInstance* self, CInstance* other) {
     using namespace script;
@@ -236,8 +232,8 @@ inline void Arcs(CInstance* self, CInstance* other, double first) {
             Set(self, var::visual_points, k + 1, n + 1);
         });
         Set(self, var::visual_points, last, n + 1);
-        Create(self, other, kBlueExplosion, Get(self, var::line_end, Element(n, 2)),
-               Get(self, var::line_end, Element(n, 3)), kEffectDepth);
+        BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::line_end, Element(n, 2)),
+                    Get(self, var::line_end, Element(n, 3)), kEffectDepth, kBlueExplosion);
         HitDispatch(self, other, t, dir + 180);
         ++n;
     }
@@ -280,10 +276,10 @@ inline void Shot(CInstance* self, CInstance* other, script::Frame& frame) {
     if (hit) HitDispatch(self, other, first, dir + 180);
     frame.Line(7);
     if (hit || wall) {
-        Create(self, other, kBlueExplosion, ex, ey, kEffectDepth);
+        BuiltinReal(self, other, builtin::instance_create_depth, ex, ey, kEffectDepth, kBlueExplosion);
         player_bullet::Sound(self, other, Get(self, wall ? var::bullet_environment_sound : var::bullet_sound));
     } else {
-        Create(self, other, kEndSpark, ex, ey, kDepth);
+        BuiltinReal(self, other, builtin::instance_create_depth, ex, ey, kDepth, kEndSpark);
         player_bullet::Sound(self, other, Get(self, var::bullet_environment_sound));
     }
     frame.Line(8);

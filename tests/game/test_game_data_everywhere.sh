@@ -8,22 +8,43 @@
 #     float and sincos forms and expf moved one unit up (ONE_UNIT_UP), and a
 #     German locale;
 #   - with every routine of the C library that is not correctly rounded
-#     (exp, pow, log, the trigonometric and hyperbolic ones, ..., double and
-#     float) moved by about a millionth of its result (FAR_OFF), which a
-#     result moves through any threshold or rounding it reaches, where a
-#     last bit seldom does.
-#   test_game_data_everywhere.sh GAMEDATA ONE_UNIT_UP FAR_OFF DATA_WIN INPUTS...
+#     (exp, pow, log, the trigonometric, hyperbolic, gamma and Bessel ones,
+#     the complex ones, ..., double, float and long double) moved by about a
+#     millionth of its result (FAR_OFF), which a result moves through any
+#     threshold or rounding it reaches, where a last bit seldom does.
+# FAR_OFF must move every routine the layering check (LAYERCHECK) lists as
+# not correctly rounded, in each of those forms and the reentrant one
+# (lgamma_r), that the generator's C library gives a program (its default
+# version, read by NM): the test names each it misses, and the count it
+# moves.
+#   test_game_data_everywhere.sh GAMEDATA ONE_UNIT_UP FAR_OFF LAYERCHECK NM DATA_WIN INPUTS...
 set -u
-if [ $# -lt 5 ]; then
-  echo "usage: test_game_data_everywhere.sh GAMEDATA ONE_UNIT_UP FAR_OFF DATA_WIN INPUTS..." >&2
+if [ $# -lt 7 ]; then
+  echo "usage: test_game_data_everywhere.sh GAMEDATA ONE_UNIT_UP FAR_OFF LAYERCHECK NM DATA_WIN INPUTS..." >&2
   exit 2
 fi
-gamedata=$1 one_unit_up=$2 far_off=$3 built=$4
-shift 4
+gamedata=$1 one_unit_up=$2 far_off=$3 layercheck=$4 nm=$5 built=$6
+shift 6
 root=$(cd "$(dirname "$0")/../.." && pwd)
-for f in "$gamedata" "$one_unit_up" "$far_off" "$built"; do
+for f in "$gamedata" "$one_unit_up" "$far_off" "$layercheck" "$built"; do
   [ -s "$f" ] || { echo "FAILED: $f is missing: build the project first"; exit 1; }
 done
+# The routines the far moves must move, and those they move.
+libm=$(ldd "$gamedata" | awk '$1 ~ /^libm\.so/ { print $3 }')
+[ -r "$libm" ] || { echo "FAILED: the generator $gamedata loads no C math library that can be read"; exit 1; }
+routines=$("$layercheck" --c-library-routines) && [ -n "$routines" ] ||
+  { echo "FAILED: the layering check lists no routines"; exit 1; }
+given=$("$nm" -D --defined-only "$libm" | awk '$3 ~ /@@/ { sub(/@@.*/, "", $3); print $3 }' | sort -u)
+moved=$("$nm" -D --defined-only "$far_off" | awk 'NF == 3 { print $3 }' | sort -u)
+[ -n "$given" ] && [ -n "$moved" ] || { echo "FAILED: $nm cannot read $libm or $far_off"; exit 1; }
+wanted=$(while IFS= read -r r; do printf '%s\n' "$r" "${r}f" "${r}l" "${r}_r" "${r}f_r" "${r}l_r"; done <<<"$routines" |
+  sort -u | comm -12 - <(printf '%s\n' "$given"))
+missed=$(comm -23 <(printf '%s\n' "$wanted") <(printf '%s\n' "$moved"))
+if [ -n "$missed" ]; then
+  echo "FAILED: the far moves ($far_off) leave these routines of the layering check's list, which $libm gives, unmoved:"
+  printf '  %s\n' $missed
+  exit 1
+fi
 dir=$(mktemp -d) || { echo "FAILED: no scratch folder"; exit 1; }
 trap 'rm -rf "$dir"' EXIT
 inputs=("$@")
@@ -43,4 +64,5 @@ written() {
 written "on glibc without FMA, its sin, cos, atan2 and hypot one unit up, in German" "$one_unit_up"
 written "with the C library's math a millionth off" "$far_off"
 [ "$fail" -eq 0 ] || { echo "FAILED"; exit 1; }
-echo "the data file is the build's byte for byte ($(stat -c %s "$built") bytes), written twice as on another machine"
+echo "the data file is the build's byte for byte ($(stat -c %s "$built") bytes), written twice as on another machine;" \
+  "the far moves took the $(wc -l <<<"$wanted") routines of the layering check's list that $libm gives:" $wanted

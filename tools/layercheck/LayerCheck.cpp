@@ -19,10 +19,10 @@
 //     headers, game/common's and the tables the build generates beside the
 //     folders (game/GameCodeRefs.h, ...); game/common includes of the game
 //     only its own and those tables;
-//   - no file of the engine, the host layers or the game, nor of the
-//     build-time generators whose output the game's state takes (the
-//     description's math modules outside those folders: the data file's
-//     generator and writer, ...), calls a math routine that is not correctly
+//   - no file of the engine, the host layers or the game, nor of the tools
+//     (the description's math modules outside those folders: the build-time
+//     generators whose output the game's state takes, the data file's
+//     generator and writer, ..., among them), calls a math routine that is not correctly
 //     rounded (std::pow, std::sin, std::hypot, the complex forms, the Bessel
 //     functions, SDL's wrappers, FreeType's fixed-point ones, ...: their
 //     last bit differs by processor and by library), but those that only
@@ -30,14 +30,17 @@
 //     tools/layercheck/picture-and-sound.txt): the engine's CrMath ones
 //     stand in. The text of the files (every C and C++ source and header)
 //     is read for calls in any common spelling, the C++ library's special
-//     functions by a bare name where a file takes std's names in, and x87
-//     instructions of inline assembly; with --objects, the undefined
+//     functions by a bare call, or by a bare name where a file (or a project
+//     header it includes) takes std's names in, the reserved names of its
+//     internals, and x87 instructions of inline assembly (its literals
+//     joined and their escapes read); with --objects, the undefined
 //     symbols of the objects of their libraries, loaded libraries and
 //     programs too, which no spelling hides (one object a source, or a
 //     unity batch's of files that are all on the list or none); but a
 //     routine a library header defines inline (the C++ library's
 //     polynomials and elliptic integrals) leaves no symbol, so only the
-//     text names it.
+//     text names it. The compiler runtime's complex multiplication and
+//     division (__muldc3, __divdc3, ...) count as such routines.
 //     A routine the engine's own objects define (the float routines every
 //     program that links the physics module defines) is the engine's in
 //     every module that stands on the one defining it;
@@ -328,6 +331,32 @@ std::string DesignWord(const std::string& comment) {
     return "";
 }
 
+// What a file takes in of std's names, as the math rule reads them: all
+// (`using namespace std;`), some (`using std::hermite;`), std under other
+// names (`namespace m = std;`, `#define NS std`), and the special functions
+// the C++ library's <math.h> puts in the global namespace.
+struct StdNames {
+    bool all = false;
+    bool specialsGlobal = false;
+    std::set<std::string> names;
+    std::set<std::string> aliases;
+    void Add(const StdNames& other) {
+        all = all || other.all;
+        specialsGlobal = specialsGlobal || other.specialsGlobal;
+        names.insert(other.names.begin(), other.names.end());
+        aliases.insert(other.aliases.begin(), other.aliases.end());
+    }
+};
+
+// A C or C++ file as the math rule reads it: its code (comments and texts
+// blanked), its texts kept in place, the project's files it includes (from
+// the root) and whether it includes <math.h>.
+struct SourceText {
+    std::string code, texts;
+    std::vector<std::string> includes;
+    bool mathH = false;
+};
+
 class Checker {
 public:
     Checker(const Description& d, std::set<std::string> pictureAndSound)
@@ -418,25 +447,21 @@ public:
     size_t GameFileCount() const { return m_gameFiles; }
 
     // The math rule over the engine's, the host layers' and the game's files
-    // and those of the generators the description names (the tools whose
-    // output the game's state takes: their sources, the headers below their
-    // folders and the project's headers their sources include): a use of a
+    // and those of the tools the description names (the build-time
+    // generators whose output the game's state takes among them: their
+    // sources, the headers below their folders and the project's headers
+    // their sources include): a use of a
     // math routine that is not correctly rounded, outside the files that
     // only draw or make sound. A file is read as one text, so a name, its
-    // "::" and its "(" may stand on lines of their own.
+    // "::" and its "(" may stand on lines of their own; what the project's
+    // headers it includes (and theirs) take of std's names it takes too.
     int CheckMathCalls() {
         int calls = 0;
         for (const std::string& relative : MathFiles()) {
             if (PictureOrSound(relative)) continue;
-            std::ifstream in(fs::path(m_d.root) / relative);
-            std::string line, code, texts;
-            bool inComment = false;
-            while (std::getline(in, line)) {
-                std::string lineTexts;
-                code += CodeOf(line, inComment, &lineTexts) + "\n";
-                texts += lineTexts + "\n";
-            }
-            for (const MathUse& use : UnroundedMathUses(code, texts)) {
+            const SourceText& text = TextOf(relative);
+            StdNames taken = IncludedStdNames(relative);
+            for (const MathUse& use : UnroundedMathUses(text.code, text.texts, taken)) {
                 std::cout << relative << ":" << use.line << ": " << use.what << ", " << kNotRounded << "; "
                           << StandIn(use.routine) << "\n";
                 ++calls;
@@ -579,6 +604,58 @@ public:
     size_t FileCount() const { return m_files.size(); }
 
 private:
+    // The file's text, read once.
+    const SourceText& TextOf(const std::string& relative) {
+        auto found = m_texts.find(relative);
+        if (found != m_texts.end()) return found->second;
+        SourceText& text = m_texts[relative];
+        std::ifstream in(fs::path(m_d.root) / relative);
+        std::string line;
+        bool inComment = false;
+        while (std::getline(in, line)) {
+            std::string lineTexts;
+            text.code += CodeOf(line, inComment, &lineTexts) + "\n";
+            text.texts += lineTexts + "\n";
+            char form = 0;
+            const std::string target = IncludedPath(line, &form);
+            std::error_code ec;
+            if (form == '<' && target == "math.h") text.mathH = true;
+            else if (!target.empty() && CodeFile(target) && fs::is_regular_file(fs::path(m_d.root) / target, ec))
+                text.includes.push_back(fs::path(target).lexically_normal().generic_string());
+        }
+        return text;
+    }
+
+    // What a file takes in of std's names by itself, where it ends.
+    const StdNames& OwnStdNames(const std::string& relative) {
+        auto found = m_ownStdNames.find(relative);
+        if (found != m_ownStdNames.end()) return found->second;
+        const SourceText& text = TextOf(relative);
+        StdNames names;
+        names.specialsGlobal = text.mathH;
+        UnroundedMathUses(text.code, text.texts, names);
+        return m_ownStdNames[relative] = names;
+    }
+
+    // What a file takes in of std's names through what it includes: its
+    // <math.h>, and what the project's headers it includes, and theirs, take
+    // in (from its first line on).
+    StdNames IncludedStdNames(const std::string& relative) {
+        StdNames names;
+        names.specialsGlobal = TextOf(relative).mathH;
+        std::set<std::string> seen{relative};
+        std::vector<std::string> todo = TextOf(relative).includes;
+        while (!todo.empty()) {
+            const std::string header = todo.back();
+            todo.pop_back();
+            if (!seen.insert(header).second) continue;
+            names.Add(OwnStdNames(header));
+            const std::vector<std::string>& more = TextOf(header).includes;
+            todo.insert(todo.end(), more.begin(), more.end());
+        }
+        return names;
+    }
+
     // The files whose text the math rule reads, from the root: every C or
     // C++ source and header below engine/, host/ and game/, and of a
     // generator outside them (a module only the math rule reads,
@@ -793,6 +870,20 @@ private:
     // sinl, sinf128, sinf32x). Those that are exact (sqrt, fabs, floor,
     // fmod, fma, ldexp, remainder, nextafter, ...) hold.
     static bool UnroundedRoutine(const std::string& routine) {
+        const std::set<std::string>& kNames = CLibraryRoutines();
+        if (kNames.count(routine)) return true;
+        for (const char* type : {"f", "l", "f16", "f32", "f64", "f128", "f32x", "f64x", "f128x"}) {
+            const size_t n = std::strlen(type);
+            if (routine.size() > n && routine.compare(routine.size() - n, n, type) == 0 &&
+                kNames.count(routine.substr(0, routine.size() - n)))
+                return true;
+        }
+        return false;
+    }
+
+public:
+    // The C library's routines of the rule, by their double forms' names.
+    static const std::set<std::string>& CLibraryRoutines() {
         static const std::set<std::string> kNames = {
             // real
             "sin", "cos", "tan", "asin", "acos", "atan", "atan2", "sincos", "sinh", "cosh", "tanh", "asinh", "acosh",
@@ -804,40 +895,70 @@ private:
             // complex (std::abs, std::arg, std::exp, ... of a std::complex leave these)
             "cabs", "carg", "cexp", "clog", "clog10", "cpow", "csqrt", "csin", "ccos", "ctan", "csinh", "ccosh",
             "ctanh", "casin", "cacos", "catan", "casinh", "cacosh", "catanh"};
-        if (kNames.count(routine)) return true;
-        for (const char* type : {"f", "l", "f16", "f32", "f64", "f128", "f32x", "f64x", "f128x"}) {
-            const size_t n = std::strlen(type);
-            if (routine.size() > n && routine.compare(routine.size() - n, n, type) == 0 &&
-                kNames.count(routine.substr(0, routine.size() - n)))
-                return true;
-        }
-        return false;
+        return kNames;
     }
 
+private:
+
     // A name, as the sources spell it or as an object leaves it undefined,
-    // of such a routine: the C library's (and SDL's wrappers of them), and
+    // of such a routine: the C library's (and SDL's wrappers of them),
     // FreeType's and Xlib's own fixed-point and series ones, which round by
-    // their library.
+    // their library, and the compiler runtime's complex multiplication and
+    // division (a / b of two std::complex<double> calls __divdc3), whose
+    // results differ between its libraries.
     static bool UnroundedMath(const std::string& name) {
         static const std::set<std::string> kLibraryOwn = {
             "FT_Sin", "FT_Cos", "FT_Tan", "FT_Atan2", "FT_Vector_Unit", "FT_Vector_Rotate", "FT_Vector_Length",
             "FT_Vector_Polarize", "FT_Vector_From_Polar", "_XcmsSine", "_XcmsCosine", "_XcmsArcTangent",
             "_XcmsSquareRoot", "_XcmsCubeRoot"};
-        return kLibraryOwn.count(name) || UnroundedRoutine(RoutineOf(name));
+        return kLibraryOwn.count(name) || ComplexRuntime(name) || UnroundedRoutine(RoutineOf(name));
+    }
+
+    // The compiler runtime's complex multiplication and division, of every
+    // floating type (__mulsc3, __divdc3, __divxc3, __multc3, ...).
+    static bool ComplexRuntime(const std::string& name) {
+        return name.size() == 8 && (StartsWith(name, "__mul") || StartsWith(name, "__div")) &&
+               std::strchr("hsdxt", name[5]) && name.compare(6, 2, "c3") == 0;
     }
 
     // The C++ library's own that are not correctly rounded, which it keeps in
     // std alone (its special functions, and the complex numbers' arg and
     // polar): named only through std or an alias of it.
     static bool UnroundedStdMath(const std::string& name) {
+        return name == "arg" || name == "polar" || SpecialFunction(name);
+    }
+
+    // The C++ library's special functions, in their double, float and long
+    // double forms.
+    static bool SpecialFunction(const std::string& name) {
         static const std::set<std::string> kNames = {
-            "arg", "polar", "beta", "expint", "riemann_zeta", "cyl_bessel_i", "cyl_bessel_j", "cyl_bessel_k",
-            "cyl_neumann", "sph_bessel", "sph_neumann", "sph_legendre", "assoc_laguerre", "assoc_legendre", "laguerre",
-            "legendre", "hermite", "ellint_1", "ellint_2", "ellint_3", "comp_ellint_1", "comp_ellint_2",
-            "comp_ellint_3"};
+            "beta", "expint", "riemann_zeta", "cyl_bessel_i", "cyl_bessel_j", "cyl_bessel_k", "cyl_neumann",
+            "sph_bessel", "sph_neumann", "sph_legendre", "assoc_laguerre", "assoc_legendre", "laguerre", "legendre",
+            "hermite", "ellint_1", "ellint_2", "ellint_3", "comp_ellint_1", "comp_ellint_2", "comp_ellint_3"};
         if (kNames.count(name)) return true;
         const char last = name.empty() ? 0 : name.back();
         return (last == 'f' || last == 'l') && kNames.count(name.substr(0, name.size() - 1));
+    }
+
+    // A reserved name of the C++ library's internals that computes such a
+    // routine, by its words (std::__detail::__poly_hermite, __comp_ellint_1,
+    // __cyl_bessel_jn_asymp, __riemann_zeta_sum, std::__complex_exp): a word
+    // of the special functions' names or of the series they are built from,
+    // or a routine of the C library's.
+    static bool StdInternalMath(const std::string& name) {
+        static const std::set<std::string> kWords = {
+            "arg",    "polar",  "beta",   "expint", "zeta",  "bessel",    "neumann", "legendre",
+            "laguerre", "hermite", "ellint", "hyperg", "airy", "psi", "bernoulli", "bincoef"};
+        std::string word;
+        for (size_t k = 0; k <= name.size(); ++k) {
+            if (k < name.size() && name[k] != '_') {
+                word += name[k];
+                continue;
+            }
+            if (!word.empty() && (kWords.count(word) || UnroundedRoutine(word))) return true;
+            word.clear();
+        }
+        return false;
     }
 
     // Whose routine a name is, for a message.
@@ -847,6 +968,7 @@ private:
         if (StartsWith(name, "FT_")) return "FreeType's";
         if (StartsWith(name, "_Xcms")) return "Xlib's";
         if (StartsWith(name, "SDL_")) return "SDL's";
+        if (ComplexRuntime(name)) return "the compiler runtime's";
         if (!UnroundedMath(name) && UnroundedStdMath(name)) return "the C++ library's";
         return "the C library's";
     }
@@ -929,11 +1051,18 @@ private:
     // pow( on its own, an alias of std's, __builtin_pow(, a name whose "("
     // opens a later line, "std :: pow", "std::" at a line's end), a
     // qualified name that is not called (a pointer to it, a macro's body),
-    // a bare name of the C++ library's own after the file says `using
-    // namespace std;` or `using std::name;`, an x87 instruction of inline
-    // assembly, and an assembler name given to a declaration. Not a member,
-    // another namespace's or a declaration (a type word before the name).
-    static std::vector<MathUse> UnroundedMathUses(const std::string& code, const std::string& texts) {
+    // a bare call of one of the C++ library's special functions (which the
+    // lookup by an argument of a std type finds without any using), a bare
+    // name of the C++ library's own where the file takes std's names in
+    // (`taken`, from what it includes, and its own `using namespace std;`,
+    // `using std::name;`, ...), a reserved name of the C++ library's
+    // internals that computes such a routine (std::__detail::__poly_hermite)
+    // however it is reached, an x87 instruction of inline assembly, and an
+    // assembler name given to a declaration. Not a member, another
+    // namespace's or a declaration (a type word before the name). `taken`
+    // ends as what the file has taken in where it ends.
+    static std::vector<MathUse> UnroundedMathUses(const std::string& code, const std::string& texts,
+                                                  StdNames& taken) {
         std::vector<MathUse> uses;
         std::vector<size_t> lineStarts{0};
         for (size_t k = 0; k < code.size(); ++k)
@@ -972,12 +1101,11 @@ private:
             return it != words.end() && it->at == at ? static_cast<size_t>(it - words.begin()) : std::string::npos;
         };
         const auto hasColons = [&](size_t at) { return code.compare(at, 2, "::") == 0; };
-        std::set<std::string> aliases;  // namespace m = std; #define NS std
-        bool usingStd = false;          // using namespace std;
-        std::set<std::string> usingNames;  // using std::hermite;
+        std::set<std::string>& aliases = taken.aliases;    // namespace m = std; #define NS std
+        std::set<std::string>& usingNames = taken.names;  // using std::hermite;
         // Whether the namespace spelt from `at` on (::std::tr1, m), up to the
-        // word `name` or its end, is std's: std, an alias of it, and its tr1
-        // or inline namespace.
+        // word `name` or its end, is std's: std, an alias of it, and its tr1,
+        // inline or other reserved namespaces (__1, __detail, __cxx11).
         const auto namesStd = [&](size_t at, size_t name) {
             at = from(at);
             if (hasColons(at)) at = from(at + 2);
@@ -988,7 +1116,7 @@ private:
                 if (!hasColons(colons)) return true;
                 w = wordAt(from(colons + 2));
                 if (w == name) return true;
-                if (w == std::string::npos || (words[w].text != "tr1" && words[w].text != "__1")) return false;
+                if (w == std::string::npos || (words[w].text != "tr1" && words[w].text[0] != '_')) return false;
             }
         };
         static const std::set<std::string> kTypeWords = {"void", "float",    "double", "int",  "long",
@@ -1001,7 +1129,7 @@ private:
             const size_t at = words[w].at, end = words[w].End();
             if (name == "namespace" && w + 1 < words.size()) {
                 if (w > 0 && words[w - 1].text == "using") {
-                    if (namesStd(end, std::string::npos)) usingStd = true;
+                    if (namesStd(end, std::string::npos)) taken.all = true;
                 } else if (const size_t eq = from(words[w + 1].End()); eq < code.size() && code[eq] == '=' &&
                                                                        code.compare(eq, 2, "==") != 0) {
                     if (namesStd(eq + 1, std::string::npos)) aliases.insert(words[w + 1].text);
@@ -1025,7 +1153,11 @@ private:
             }
             const bool builtin = StartsWith(name, "__builtin_");
             const bool stdOnly = !UnroundedMath(name) && UnroundedStdMath(name);
-            if (!stdOnly && !UnroundedMath(name)) continue;
+            // A reserved name is the implementation's, whoever's namespace
+            // spells it: the C++ library's internals, glibc's entries.
+            const bool reserved = StartsWith(name, "__") && !builtin;
+            const bool internal = reserved && !UnroundedMath(name) && StdInternalMath(name);
+            if (!stdOnly && !internal && !UnroundedMath(name)) continue;
             const size_t last = before(at);
             if (last != std::string::npos &&
                 (code[last] == '.' || (code[last] == '>' && last > 0 && code[last - 1] == '-')))
@@ -1048,24 +1180,42 @@ private:
             }
             const bool qualified = !chain.empty();
             const bool global = chain.size() == 1 && chain[0].empty();
-            if (qualified && !global && !namesStd(start, w)) continue;
+            const bool inStd = qualified && !global && namesStd(start, w);
+            if (qualified && !global && !inStd && !reserved) continue;
             if (qualified && !global && first > 0 && words[first - 1].text == "using" &&
                 words[first - 1].End() == before(start) + 1)
                 usingNames.insert(name);
+            size_t next = from(end);
+            if (next < code.size() && code[next] == '<') {  // its template's arguments: f<double>(x)
+                for (int depth = 0; next < code.size(); ++next) {
+                    depth += code[next] == '<' ? 1 : code[next] == '>' ? -1 : 0;
+                    if (depth == 0 || code[next] == ';') break;
+                }
+                next = from(next + 1);
+            }
+            const bool called = next < code.size() && code[next] == '(';
             // A bare name (or ::name) of the C++ library's alone is another's
-            // but where the file takes std's names in.
-            const bool asStd = stdOnly && (qualified && !global ? true : usingStd || usingNames.count(name) > 0);
+            // but where the file takes std's names in, or where it calls a
+            // special function: the lookup by its arguments' namespaces finds
+            // std's for an argument of a std type (a std::integral_constant),
+            // as <math.h> puts them in the global namespace, and no reader of
+            // the text can tell; the project gives its own functions other
+            // names.
+            const bool special = stdOnly && SpecialFunction(name);
+            const bool asStd =
+                stdOnly && (inStd || (called && special) || taken.all || usingNames.count(name) > 0 ||
+                            (taken.specialsGlobal && special));
             if (stdOnly && !asStd) continue;
             if (!qualified && !builtin && w > 0 && kTypeWords.count(words[w - 1].text) && words[w - 1].End() == last + 1)
                 continue;  // a declaration: float sinf(float)
             std::string spelt;
             for (const std::string& space : chain) spelt += space + "::";
             spelt += name;
-            const size_t next = from(end);
-            if (next < code.size() && code[next] == '(')
-                uses.push_back({lineOf(at), spelt, "calls " + LibraryOf(spelt) + " " + spelt});
-            else if (qualified || asStd)
-                uses.push_back({lineOf(at), spelt, "takes " + LibraryOf(spelt) + " " + spelt});
+            const std::string library = (internal || (reserved && inStd)) ? "the C++ library's" : LibraryOf(spelt);
+            if (called)
+                uses.push_back({lineOf(at), spelt, "calls " + library + " " + spelt});
+            else if (qualified || asStd || internal)
+                uses.push_back({lineOf(at), spelt, "takes " + library + " " + spelt});
         }
         return uses;
     }
@@ -1081,22 +1231,69 @@ private:
             if (code[close] == '(') ++depth;
             if (code[close] == ')' && --depth == 0) break;
         }
-        // The words of its texts (where texts and code differ), escapes as blanks.
+        // The assembler's text, as the compiler hands it on: its literals
+        // (where texts and code differ) one after another, adjacent ones
+        // joined ("fs" "in" is "fsin"), each escape the character it stands
+        // for ("\x73", "\163"; "\n" and "\t" part words); what stands
+        // between literals but blanks parts them too. Each character keeps
+        // its place in the code, for its line.
+        std::string joined;
+        std::vector<size_t> places;
+        const auto put = [&](char c, size_t at) {
+            joined += c;
+            places.push_back(at);
+        };
+        char quote = 0;
+        for (size_t k = open; k <= close && k < code.size(); ++k) {
+            const char c = texts[k];
+            if (!quote) {
+                if (c != code[k]) quote = c;  // a literal opens
+                else if (!Blank(c)) put(' ', k);
+                continue;
+            }
+            if (c == quote) {
+                quote = 0;
+                continue;
+            }
+            if (c != '\\' || k + 1 >= code.size()) {
+                put(c, k);
+                continue;
+            }
+            const size_t at = k++;
+            const auto digits = [&](int base, size_t most) {
+                unsigned value = 0;
+                for (size_t n = 0; n < most && k < code.size(); ++n, ++k) {
+                    const char d = texts[k];
+                    const int v = std::isdigit(uint8_t(d)) ? d - '0'
+                                  : std::isxdigit(uint8_t(d)) ? std::tolower(uint8_t(d)) - 'a' + 10
+                                                              : 99;
+                    if (v >= base) break;
+                    value = value * unsigned(base) + unsigned(v);
+                }
+                --k;
+                return char(value);
+            };
+            if (texts[k] == 'x') {
+                ++k;
+                put(digits(16, 2), at);
+            } else if (texts[k] >= '0' && texts[k] <= '7') {
+                put(digits(8, 3), at);
+            } else {
+                put(std::strchr("ntrvfab", texts[k]) ? ' ' : texts[k], at);
+            }
+        }
         std::vector<std::pair<size_t, std::string>> tokens;
         std::string token;
         size_t tokenAt = 0;
-        for (size_t k = open; k <= close && k < code.size(); ++k) {
-            const bool inText = texts[k] != code[k];
-            if (inText && WordChar(texts[k])) {
-                if (token.empty()) tokenAt = k;
-                token += texts[k];
+        for (size_t k = 0; k <= joined.size(); ++k) {
+            if (k < joined.size() && WordChar(joined[k])) {
+                if (token.empty()) tokenAt = places[k];
+                token += joined[k];
                 continue;
             }
             if (!token.empty()) tokens.emplace_back(tokenAt, token);
             token.clear();
-            if (inText && texts[k] == '\\') ++k;
         }
-        if (!token.empty()) tokens.emplace_back(tokenAt, token);
         if (tokens.size() == 1 && UnroundedMath(tokens[0].second)) {
             uses.push_back({lineOf(tokens[0].first), tokens[0].second,
                             "takes " + LibraryOf(tokens[0].second) + " " + tokens[0].second + " by its assembler name"});
@@ -1119,6 +1316,8 @@ private:
             {"acos", "CrMath_Acos"}, {"atan", "CrMath_Atan"},   {"atan2", "CrMath_Atan2"}, {"exp", "CrMath_Exp"},
             {"log", "CrMath_Log"},   {"log10", "CrMath_Log10"}, {"pow", "CrMath_Pow"},   {"sinf", "CrMath_SinF"},
             {"cosf", "CrMath_CosF"}, {"atan2f", "CrMath_Atan2F"}, {"expf", "CrMath_ExpF"}, {"hypot", "CrMath_Hypot"}};
+        if (ComplexRuntime(routine))
+            return "multiply or divide the real and imaginary parts in plain arithmetic, each step once rounded";
         // The name without its namespace or the forms the libraries give it.
         const size_t colons = routine.rfind("::");
         auto it = kStandIns.find(RoutineOf(colons == std::string::npos ? routine : routine.substr(colons + 2)));
@@ -1290,6 +1489,8 @@ private:
     std::map<std::string, std::set<size_t>> m_files;         // file -> modules it belongs to
     std::map<std::string, std::set<size_t>> m_headerOwners;  // header -> modules it belongs to
     std::map<std::string, std::vector<size_t>> m_folders;
+    std::map<std::string, SourceText> m_texts;          // file -> its text, as the math rule reads it
+    std::map<std::string, StdNames> m_ownStdNames;      // file -> what it takes in of std's names
     size_t m_gameFiles = 0;
     size_t m_sourceFiles = 0;
     size_t m_objectFiles = 0;
@@ -1298,9 +1499,14 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--c-library-routines") == 0) {
+        // What the preloaded library that moves them must move (tests/game/libm_shift).
+        for (const std::string& name : Checker::CLibraryRoutines()) std::cout << name << "\n";
+        return 0;
+    }
     const bool objects = argc == 3 && std::strcmp(argv[1], "--objects") == 0;
     if (argc != 2 && !objects) {
-        std::cerr << "usage: layercheck [--objects] LAYERING.txt\n";
+        std::cerr << "usage: layercheck [--objects] LAYERING.txt | --c-library-routines\n";
         return 2;
     }
     Description description;
@@ -1316,11 +1522,11 @@ int main(int argc, char** argv) {
         if (objectCalls < 0) return 2;
         if (calls + objectCalls > 0) {
             std::cout << calls + objectCalls << " call" << (calls + objectCalls == 1 ? "" : "s")
-                      << " of the engine's, the host layers', the game's and its generators' code take math "
+                      << " of the engine's, the host layers', the game's and the tools' code take math "
                          "routines that are not correctly rounded\n";
             return 1;
         }
-        std::cout << "The math rule holds over the engine's, the host layers', the game's and its generators' "
+        std::cout << "The math rule holds over the engine's, the host layers', the game's and the tools' "
                      "files and the "
                   << checker.ObjectFileCount() << " objects of their libraries and programs\n";
         return 0;
@@ -1341,7 +1547,7 @@ int main(int argc, char** argv) {
     const int mathCalls = checker.CheckMathCalls();
     if (mathCalls > 0)
         std::cout << mathCalls << " call" << (mathCalls == 1 ? "" : "s")
-                  << " of the engine's, the host layers', the game's and its generators' code take math "
+                  << " of the engine's, the host layers', the game's and the tools' code take math "
                      "routines that are not correctly rounded\n";
     if (includeBreaks + linkBreaks + symbolBreaks + sourceBreaks + mathCalls > 0) return 1;
     const auto modules = std::count_if(description.modules.begin(), description.modules.end(),

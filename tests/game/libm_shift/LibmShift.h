@@ -3,6 +3,7 @@
 // result moved by a library's own move (MOVE for double, MOVEF for float).
 #pragma once
 #define _GNU_SOURCE
+#include <complex.h>
 #include <dlfcn.h>
 #include <math.h>
 #include <stdio.h>
@@ -38,4 +39,41 @@ static void* Next(const char* name) {
         next(x, s, c);                                                   \
         *s = move(*s);                                                   \
         *c = move(*c);                                                   \
+    }
+// The Bessel functions of integer order (jn, yn) and the reentrant log-gamma
+// (lgamma_r, which hands the sign back through its pointer).
+#define MOVED_N(type, name, move)                                        \
+    type name(int n, type x) {                                           \
+        static type (*next)(int, type);                                  \
+        if (next == NULL) next = (type (*)(int, type))Next(#name);       \
+        return move(next(n, x));                                         \
+    }
+#define MOVED_R(type, name, move)                                        \
+    type name(type x, int* sign) {                                       \
+        static type (*next)(type, int*);                                 \
+        if (next == NULL) next = (type (*)(type, int*))Next(#name);      \
+        return move(next(x, sign));                                      \
+    }
+// The complex ones: each part of a complex result moved as a real one is,
+// a real result (cabs, carg) as the real routines' are.
+#define MOVE_PARTS(r, move) (__real__(r) = move(__real__(r)), __imag__(r) = move(__imag__(r)), (r))
+#define MOVED_C1(type, name, move)                                       \
+    type complex name(type complex z) {                                  \
+        static type complex (*next)(type complex);                       \
+        if (next == NULL) next = (type complex (*)(type complex))Next(#name); \
+        type complex r = next(z);                                        \
+        return MOVE_PARTS(r, move);                                      \
+    }
+#define MOVED_C2(type, name, move)                                       \
+    type complex name(type complex a, type complex b) {                  \
+        static type complex (*next)(type complex, type complex);         \
+        if (next == NULL) next = (type complex (*)(type complex, type complex))Next(#name); \
+        type complex r = next(a, b);                                     \
+        return MOVE_PARTS(r, move);                                      \
+    }
+#define MOVED_CR(type, name, move)                                       \
+    type name(type complex z) {                                          \
+        static type (*next)(type complex);                               \
+        if (next == NULL) next = (type (*)(type complex))Next(#name);    \
+        return move(next(z));                                            \
     }

@@ -22,11 +22,14 @@
 # draw or make sound (its mixer, a sprite's draw), but not the others of
 # their folders, nor the vector sprites' file, whose rotation the hit test of
 # collision_shape takes; so does a declaration of such a name. The C++
-# library's special functions, which leave no symbol, are refused by their
-# bare name where the file takes std's names in, and through blanks or a
-# line end around std's "::"; so are x87 instructions of inline assembly
-# and an assembler name of such a routine; the headers of every name (.hpp,
-# .inc) are read. The rule reads the sources, the headers below the folder
+# library's special functions, which leave no symbol, are refused by a bare
+# call (which the lookup by a std argument reaches without a using), by
+# their bare name where the file, a project header it includes or its
+# <math.h> takes std's names in, and through blanks or a line end around
+# std's "::"; so are the reserved names of its internals
+# (std::__detail::__poly_hermite), x87 instructions of inline assembly, its
+# literals joined and escapes read, and an assembler name of such a
+# routine; the headers of every name (.hpp, .inc) are read. The rule reads the sources, the headers below the folder
 # and the project's headers included of a build-time generator that the
 # description names (as it names the data file's), in their text and their
 # objects, as it reads the game's; not a tool it does not name, nor a
@@ -36,7 +39,8 @@
 # line, a character literal or an escaped backslash before it), and with
 # --objects so does each engine, host or game object's undefined symbol of
 # such a routine, in any spelling: a call in a system header's inline
-# function (the complex numbers' abs and polar form), a bare name's pointer,
+# function (the complex numbers' abs and polar form), the compiler runtime's
+# complex division and multiplication, a bare name's pointer,
 # glibc's vector and finite-only entries, as well, and the objects of the
 # display extension, a library loaded at run time; a routine an engine
 # object defines holds for the modules standing on its own. The build's own
@@ -242,6 +246,21 @@ double h = ::std::tr1::legendre(2, x);|game/effects/Smoke.cpp:2: calls the C++ l
 #define NS std\ndouble h = NS::assoc_legendre(2, 1, x);|game/effects/Smoke.cpp:3: calls the C++ library's NS::assoc_legendre
 #define TURN(x) std:: \\\n  comp_ellint_2(x)|game/effects/Smoke.cpp:3: calls the C++ library's std::comp_ellint_2
 double s = std :: sin(a);|game/effects/Smoke.cpp:2: calls the C library's std::sin
+double h = hermite(std::integral_constant<unsigned, 3>{}, x);|game/effects/Smoke.cpp:2: calls the C++ library's hermite, which is not correctly rounded (its last bit differs by processor and by library); build it from the engine's CrMath routines (engine/code/CrMath.h)
+template <class N>\ndouble H(N n, double x) { return legendre(n, x) + assoc_laguerref(n, 1, x); }|game/effects/Smoke.cpp:3: calls the C++ library's assoc_laguerref
+double h = ::ellint_1(k, phi);|game/effects/Smoke.cpp:2: calls the C++ library's ::ellint_1
+#include <math.h>\ndouble (*f)(unsigned, double) = hermite;|game/effects/Smoke.cpp:3: takes the C++ library's hermite
+asm("fs" "in" : "+t"(x));|game/effects/Smoke.cpp:2: runs the x87 instruction fsin in inline assembly, the processor's own sin
+asm(\n  "fpt"\n  /* its tangent */ "an" : "+t"(x));|game/effects/Smoke.cpp:3: runs the x87 instruction fptan
+asm("f\\x63os" : "+t"(x)); asm("fld %%st\\n\\tf\\163in" : "+t"(y));|game/effects/Smoke.cpp:2: runs the x87 instruction fsin
+asm("f\\x63os" : "+t"(x)); asm("fld %%st\\n\\tf\\163in" : "+t"(y));|game/effects/Smoke.cpp:2: runs the x87 instruction fcos
+extern "C" double sine(double) __asm__("s" "in");|game/effects/Smoke.cpp:2: takes the C library's sin by its assembler name
+double h = std::__detail::__poly_hermite(3, x);|game/effects/Smoke.cpp:2: calls the C++ library's std::__detail::__poly_hermite, which is not correctly rounded (its last bit differs by processor and by library); build it from the engine's CrMath routines (engine/code/CrMath.h)
+double e = std::__detail::__comp_ellint_1<double>(k) + std::__detail::__gamma(x);|game/effects/Smoke.cpp:2: calls the C++ library's std::__detail::__comp_ellint_1
+double e = std::__detail::__comp_ellint_1<double>(k) + std::__detail::__gamma(x);|game/effects/Smoke.cpp:2: calls the C++ library's std::__detail::__gamma
+namespace d = std::__detail;\nauto p = &d::__poly_legendre_p<double>;|game/effects/Smoke.cpp:3: takes the C++ library's d::__poly_legendre_p
+using namespace std::__detail;\ndouble z = __riemann_zeta_sum(s);|game/effects/Smoke.cpp:3: calls the C++ library's __riemann_zeta_sum
+auto z = std::__complex_exp(w);|game/effects/Smoke.cpp:2: calls the C++ library's std::__complex_exp
 asm("fsin" : "=t"(y) : "0"(x));|game/effects/Smoke.cpp:2: runs the x87 instruction fsin in inline assembly, the processor's own sin, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_Sin (engine/code/CrMath.h)
 __asm__ __volatile__("fldl %1\\n\\tfcos\\n\\tfstpl %0" : "=m"(y) : "m"(x));|game/effects/Smoke.cpp:2: runs the x87 instruction fcos in inline assembly, the processor's own cos
 __asm__ volatile(\n    "fldl %2\\n"\n    "fldl %1\\n"\n    "fpatan\\n"\n    : "=t"(a) : "m"(x), "m"(y));|game/effects/Smoke.cpp:5: runs the x87 instruction fpatan in inline assembly, the processor's own atan2, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_Atan2 (engine/code/CrMath.h)
@@ -251,12 +270,27 @@ asm("f2xm1" : "+t"(x));|game/effects/Smoke.cpp:2: runs the x87 instruction f2xm1
 asm("FYL2X" : "=t"(r) : "0"(x), "u"(y) : "st(1)");|game/effects/Smoke.cpp:2: runs the x87 instruction FYL2X in inline assembly, the processor's own log2
 asm("fyl2xp1" : "=t"(r) : "0"(x), "u"(y) : "st(1)");|game/effects/Smoke.cpp:2: runs the x87 instruction fyl2xp1
 extern "C" double sine(double) __asm__("sin");|game/effects/Smoke.cpp:2: takes the C library's sin by its assembler name, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_Sin (engine/code/CrMath.h)
-using namespace std::chrono;\ndouble beta = 2; double h = hermite(2, x) + legendre(1, x);|
-namespace c = std::chrono;\nusing namespace c;\ndouble h = comp_ellint_1(k);|
+using namespace std::chrono;\ndouble beta = 2; double (*h)(unsigned, double) = hermite; auto l = &legendre;|
+namespace c = std::chrono;\nusing namespace c;\nauto h = comp_ellint_1;|
 using namespace std;\ndouble y0 = 1; float beta = 2; double h = mine::hermite(2, x) + v.legendre(1);|
 asm("fsqrt" : "+t"(x)); asm volatile("" ::: "memory"); __asm__("fadd %%st(1), %%st" : "+t"(a) : "u"(b));|
 const char* op = "fsin"; const char* name = "asm(\\"fcos\\")";|
+asm("fs" : "+t"(x)); asm("in" ::: "memory"); asm("fs\\n\\tin" ::: "memory");|
+double h = mine::hermite(2, x) + v.legendre(1) + Curve::beta(3); auto p = std::__addressof(h);|
 CASES
+# What a project header a file includes takes in of std's names (and what
+# the headers it includes take in), the file takes in too.
+printf '#pragma once\nusing namespace std;\n' >"$dir/game/effects/StdNames.h"
+printf '#pragma once\n#include "game/effects/StdNames.h"\n' >"$dir/game/effects/Outer.h"
+while IFS='|' read -r text expected; do
+  printf '#include "game/common/Parts.h"\n%b\n' "$text" >"$dir/game/effects/Smoke.cpp"
+  if [ -n "$expected" ]; then refuses "the game's lines $text" "$expected"; else holds "the game's lines $text"; fi
+done <<'CASES'
+#include "game/effects/StdNames.h"\ndouble (*f)(unsigned, double) = hermite;|game/effects/Smoke.cpp:3: takes the C++ library's hermite
+#include "game/effects/Outer.h"\nauto e = &comp_ellint_2;|game/effects/Smoke.cpp:3: takes the C++ library's comp_ellint_2
+#include "game/effects/Smoke.h"\nauto e = &comp_ellint_2;|
+CASES
+rm "$dir/game/effects/StdNames.h" "$dir/game/effects/Outer.h"
 printf '#pragma once\n' >"$dir/game/effects/Smoke.cpp"
 # The same rule over the engine and the host layers: a file of an engine
 # module (here the matrices' sine as it stood), a call on the line after a
@@ -468,6 +502,8 @@ engine/low/Low.cpp|double f(double x) { const char* s = "\\\\"; return std::sin(
 engine/high/High.cpp|std::complex<double> f(double a) { return std::polar(1.0, a); }|engine/high/High.cpp: its object @OBJECT@ calls the C library's cos
 engine/high/High.cpp|double f(double x, double y) { return std::abs(std::complex<double>(x, y)); }|engine/high/High.cpp: its object @OBJECT@ calls the C library's cabs, which is not correctly rounded (its last bit differs by processor and by library)
 engine/high/High.cpp|std::complex<float> f(std::complex<float> z) { return std::exp(z); }|engine/high/High.cpp: its object @OBJECT@ calls the C library's cexpf
+engine/high/High.cpp|std::complex<double> f(std::complex<double> a, std::complex<double> b) { return a / b; }|engine/high/High.cpp: its object @OBJECT@ calls the compiler runtime's __divdc3, which is not correctly rounded (its last bit differs by processor and by library); multiply or divide the real and imaginary parts in plain arithmetic
+engine/high/High.cpp|std::complex<float> f(std::complex<float> a, std::complex<float> b) { return a * b; }|engine/high/High.cpp: its object @OBJECT@ calls the compiler runtime's __mulsc3
 engine/low/Low.cpp|double f(double x) { int s; return lgamma_r(x, &s) + j0(x); }|engine/low/Low.cpp: its object @OBJECT@ calls the C library's lgamma_r
 engine/low/Low.cpp|extern "C" double SDL_sin(double);\ndouble (*const g)(double) = SDL_sin;\ndouble f(double x) { return g(x); }|engine/low/Low.cpp: its object @OBJECT@ calls SDL's SDL_sin, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_Sin (engine/code/CrMath.h)
 engine/low/Low.cpp|extern "C" long FT_Sin(long);\nlong (*const t)(long) = FT_Sin;\nlong f(long a) { return t(a); }|engine/low/Low.cpp: its object @OBJECT@ calls FreeType's FT_Sin
