@@ -141,6 +141,20 @@ void MarkOld(CInstance* c, std::initializer_list<std::pair<const VariableRefEntr
     for (const auto& [v, element] : vars) SetText(c, *v, "old", element);
 }
 
+// The five stat texts of both weapon boxes, a line each.
+std::string WeaponBoxes(const PauseRun& run, CInstance* c, const std::string& label) {
+    Shower show{run};
+    const VariableRefEntry* stats[] = {&var::pause_weapon_bullets, &var::pause_weapon_damage,
+                                       &var::pause_weapon_reload, &var::pause_weapon_distance,
+                                       &var::pause_weapon_speed};
+    std::string text;
+    for (int32_t i = 0; i < 2; ++i) {
+        text += "\n" + label + " " + std::to_string(i) + ":";
+        for (const VariableRefEntry* s : stats) text += " " + show.Var(c, *s, i);
+    }
+    return text;
+}
+
 std::string NormalLook(const PauseRun& run, CInstance* c) {
     Shower show{run};
     using script::Element;
@@ -156,13 +170,7 @@ std::string NormalLook(const PauseRun& run, CInstance* c) {
     }
     text += "\nbanner " + show.Var(c, var::menu_banner_level) + " " + show.Var(c, var::menu_banner_seed) + " " +
             show.Var(c, var::menu_banner_time);
-    const VariableRefEntry* stats[] = {&var::pause_weapon_bullets, &var::pause_weapon_damage,
-                                       &var::pause_weapon_reload, &var::pause_weapon_distance,
-                                       &var::pause_weapon_speed};
-    for (int32_t i = 0; i < 2; ++i) {
-        text += "\nstats " + std::to_string(i) + ":";
-        for (const VariableRefEntry* s : stats) text += " " + show.Var(c, *s, i);
-    }
+    text += WeaponBoxes(run, c, "stats");
     return text;
 }
 
@@ -273,15 +281,8 @@ TEST(GamePauseInitiate, TheDucksAndTheChickensWeaponBoxesShowTheirOwnGunsFigures
     };
     run.look = [&run](CInstance* c) {
         Shower show{run};
-        std::string text = "skins " + show.Var(Player(run, 0), var::skin) + " " + show.Var(Player(run, 3), var::skin);
-        const VariableRefEntry* stats[] = {&var::pause_weapon_bullets, &var::pause_weapon_damage,
-                                           &var::pause_weapon_reload, &var::pause_weapon_distance,
-                                           &var::pause_weapon_speed};
-        for (int32_t i = 0; i < 2; ++i) {
-            text += "\nbox " + std::to_string(i) + ":";
-            for (const VariableRefEntry* s : stats) text += " " + show.Var(c, *s, i);
-        }
-        return text;
+        return "skins " + show.Var(Player(run, 0), var::skin) + " " + show.Var(Player(run, 3), var::skin) +
+               WeaponBoxes(run, c, "box");
     };
     EXPECT_EQ(run.Run(6),
               "skins 0 3\n"
