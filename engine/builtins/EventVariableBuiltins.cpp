@@ -394,11 +394,14 @@ EVENT_VARIABLE_BUILTIN(F_GameSetSpeed) {
 EVENT_VARIABLE_BUILTIN(F_GameGetSpeed) {
     (void)self, (void)other, (void)argc;
     const int32_t type = Arg_GetInt32(args, 0);
-    const double fps = GameSpeed_Get().GetFPS();
-    if (!(fps > 0.0))
+    // A record that holds no rate answers 0, not the rate GetFPS measures.
+    const GameSpeed& speed = GameSpeed_Get();
+    if (!(speed.SetFPSValue() > 0.0)) {
         result.SetReal(0.0);
-    else
-        result.SetReal(type == 0 ? fps : 1000000.0 / fps);
+        return;
+    }
+    const double fps = speed.GetFPS();
+    result.SetReal(type == 0 ? fps : 1000000.0 / fps);
 }
 
 EVENT_VARIABLE_BUILTIN(F_ExtensionGetString) {

@@ -5,6 +5,7 @@
 #include "engine/datafile/CodeLink.h"
 #include "engine/datafile/ShaderChunk.h"
 #include "engine/draw/BackgroundTable.h"
+#include "engine/draw/FrameDraw.h"
 #include "engine/font/FontTable.h"
 #include "engine/object/ObjectDef.h"
 #include "engine/object/TimelineTable.h"
@@ -24,10 +25,13 @@ void Resources_RegisterChunks() {
     DataFile_RegisterChunk("FONT", &Font_Load, &Font_Init);
     DataFile_RegisterChunk("TMLN", &TimeLine_Load, &TimeLine_InitTables);
     DataFile_RegisterChunk("OBJT", &Object_Load, &Object_InitTable);
-    // A new pass starts with the room defaults and without the rooms of the last one.
+    // A new pass starts with the room and display defaults and without the
+    // rooms of the last one. The display half lives with the frame's draw,
+    // which stands above the room table.
     DataFile_RegisterChunk("ROOM", &Room_Load, [] {
         Room_ClearAll();
         Room_ResetDefaults();
+        Frame_ResetDisplayDefaults();
     });
     ShaderChunk_Register();
 }

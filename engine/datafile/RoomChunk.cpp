@@ -2,6 +2,7 @@
 #include <new>
 
 #include "engine/code/CodeEntry.h"
+#include "engine/code/IntegerHelpers.h"
 #include "engine/code/RunState.h"
 #include "engine/datafile/DataReader.h"
 #include "engine/datafile/GameHeader.h"
@@ -190,8 +191,9 @@ bool Room_LoadFromChunk(Room* room, DataReader& file, uint64_t entry) {
 
     if (GameData_FormatVersion() >= 6) {
         room->physics = file.I32(entry + 56, "room physics") != 0;
-        room->gravityX = file.F32(entry + 76);
-        room->gravityY = file.F32(entry + 80);
+        // Whole numbers, as the room keeps them: a file gravity of 9.8 is 9.
+        room->gravityX = Real_ToInt32(file.F32(entry + 76));
+        room->gravityY = Real_ToInt32(file.F32(entry + 80));
         room->pixelsToMetres = file.F32(entry + 84);
         if (file.Failed()) return false;
         if (room->physics) {
@@ -203,7 +205,7 @@ bool Room_LoadFromChunk(Room* room, DataReader& file, uint64_t entry) {
             const int32_t fps = Version2Mode && header.hasGameSpeed && usable ? static_cast<int32_t>(gameSpeed) : speed;
             RoomServices& services = Room_Services();
             room->physicsWorld = services.CreatePhysicsWorld(room->pixelsToMetres, fps);
-            if (room->physicsWorld) services.SetPhysicsGravity(room->physicsWorld, room->gravityX, room->gravityY);
+            if (room->physicsWorld) services.SetPhysicsGravity(room->physicsWorld, float(room->gravityX), float(room->gravityY));
         }
     }
     if (roomFormat > 1) {

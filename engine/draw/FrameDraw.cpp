@@ -239,6 +239,20 @@ void Frame_ResetState() {
     for (CachedCamera& c : g_cache) c.used = false;
 }
 
+void Frame_ResetDisplayDefaults() {
+    const FrameState defaults;
+    g_state.portScaleX = defaults.portScaleX;
+    g_state.portScaleY = defaults.portScaleY;
+    ViewPorts_SetPortScale(defaults.portScaleX, defaults.portScaleY);
+    g_state.guiWidth = defaults.guiWidth;
+    g_state.guiHeight = defaults.guiHeight;
+    g_state.guiMaximise = defaults.guiMaximise;
+    g_state.guiMaxScaleX = defaults.guiMaxScaleX;
+    g_state.guiMaxScaleY = defaults.guiMaxScaleY;
+    g_state.guiOffsetX = defaults.guiOffsetX;
+    g_state.guiOffsetY = defaults.guiOffsetY;
+}
+
 // ---------------------------------------------------------------------------
 // View transforms
 

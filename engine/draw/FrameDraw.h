@@ -78,6 +78,11 @@ struct FrameState {
 FrameState& Frame_State();
 // Back to the start state, the camera cache emptied (game start, tests).
 void Frame_ResetState();
+// The display defaults each load of a game starts from, so a game started by
+// game_change or returned to keeps nothing of the last one's: the GUI follows
+// the window again (size -1, maximise off, scales 1, offsets unset) and the
+// window-to-room scale is 1.
+void Frame_ResetDisplayDefaults();
 
 void Graphics_DrawFrame();
 // The current target cleared to the window colour (draw_clear's core).

@@ -25,8 +25,9 @@ constexpr float kPiF = 3.1415927f;
 constexpr double kPi = static_cast<double>(kPiF);
 // Float results this close to 0 are 0: sin(pi) and dcos(90) come out exact.
 constexpr float kSnap = 0.00001f;
-// lengthdir results within this of a whole number are that number.
-constexpr float kWholeSnap = 0.0001f;
+// lengthdir results within this of a whole number are that number (the
+// decimal, in double: a fraction of the float nearest 0.0001 is within it).
+constexpr double kWholeSnap = 0.0001;
 // The epsilon stored for a requested 0: equality must still tolerate rounding.
 constexpr double kSmallestEpsilon = 0.00000000001;
 // Aggregates keep this many numbers on the stack before taking a block.

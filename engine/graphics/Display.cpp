@@ -401,7 +401,7 @@ bool Display_ApplyWindowMode() {
 
     if (!d.fullscreenWanted) {
         if (!sameSize) {
-            Console_Debug()->Output("Resizing window...");
+            Console_Debug()->Output("Resizing window...\n");
             D3D_CreateSwapChain(d.window, width, height, d.creationFlags);
             if (g_host.setWindowClientSize) g_host.setWindowClientSize(width, height, true, false);
         } else {
@@ -409,7 +409,7 @@ bool Display_ApplyWindowMode() {
         }
     } else {
         if (!sameSize) {
-            Console_Debug()->Output("Resizing fullscreen window...");
+            Console_Debug()->Output("Resizing fullscreen window...\n");
             if (g_host.setWindowClientSize) g_host.setWindowClientSize(width, height, true, true);
         }
         D3D_CreateSwapChain(d.window, width, height, d.creationFlags);

@@ -14,8 +14,9 @@
 
 namespace {
 
-constexpr float kTurnThreshold = 0.001f;
-constexpr float kGeneralTurnThreshold = 1e-4f;
+// Decimals compared in double, as every threshold of the drawing code.
+constexpr double kTurnThreshold = 0.001;
+constexpr double kGeneralTurnThreshold = 1e-4;
 
 // Corners in the order top-left, top-right, bottom-right, bottom-left.
 struct Corners {
@@ -24,7 +25,7 @@ struct Corners {
 };
 
 // The rectangle (left, top) - (right, bottom) relative to the pivot (x, y), turned about it.
-Corners Place(float x, float y, float left, float top, float right, float bottom, float angle, float threshold) {
+Corners Place(float x, float y, float left, float top, float right, float bottom, float angle, double threshold) {
     const float dx[4] = {left, right, right, left};
     const float dy[4] = {top, top, bottom, bottom};
     Corners c;
@@ -334,7 +335,7 @@ bool Graphics_DrawTPETiled(TexturePageEntry* entry, float xOrigin, float yOrigin
                            float yScale, bool tileX, bool tileY, uint32_t colour, float alpha) {
     TextureSlot* s = EntrySlot(entry);
     if (!s) return false;
-    if (xScale < 1e-4f || yScale < 1e-4f) return true;
+    if (xScale < 1e-4 || yScale < 1e-4) return true;
     const Camera* camera = Version2Mode ? CameraManager_GetActive() : nullptr;
     if ((!tileX && !tileY) || (camera && !Camera_IsOrthographic(camera)))
         return Graphics_DrawTPE(entry, xOrigin, yOrigin, x, y, xScale, yScale, 0.0f, colour, alpha);

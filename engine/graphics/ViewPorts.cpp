@@ -152,7 +152,7 @@ bool View_WindowToRoom(const ViewSpace& space, int32_t view, int32_t windowX, in
 
     const double ex = static_cast<double>(px) * r.viewWidth / r.portWidth;
     const double ey = static_cast<double>(py) * r.viewHeight / r.portHeight;
-    if (std::fabs(r.angle) < 0.0001f) {
+    if (std::fabs(r.angle) < 0.0001) {
         *roomX = Nearest(r.viewX + ex);
         *roomY = Nearest(r.viewY + ey);
         return true;

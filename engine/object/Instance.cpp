@@ -264,7 +264,7 @@ void CInstance::CreatePhysicsFixture(Room* room) {
         const ObjectPhysicsPoint centre = count > 0 ? points[0] : ObjectPhysicsPoint{0.0f, 0.0f};
         const ObjectPhysicsPoint rim = count > 1 ? points[1] : ObjectPhysicsPoint{0.0f, 0.0f};
         float scale = image_xscale;
-        if (std::fabs(image_xscale - image_yscale) >= 0.0001f) {
+        if (std::fabs(image_xscale - image_yscale) >= 0.0001) {
             ShowPhysicsMessage("Image scale for physics object using circle collision should not vary across axes: %s\n",
                                definition->Name());
             scale = 1.0f;

@@ -36,8 +36,9 @@ private:
 constexpr float kPi = 3.1415927f;
 double Radians(float degrees) { return static_cast<double>(degrees) * static_cast<double>(kPi) / 180.0; }
 
-// Angles this close to 0 count as unrotated in the per-pixel tests.
-constexpr float kAngleEpsilon = 0.0001f;
+// Angles this close to 0 count as unrotated in the per-pixel tests (the
+// decimal, in double, so the float nearest 0.0001 counts as unrotated).
+constexpr double kAngleEpsilon = 0.0001;
 
 float ToFloat(int64_t v) { return static_cast<float>(v); }
 

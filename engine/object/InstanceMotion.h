@@ -10,8 +10,10 @@
 #include "engine/object/PathGeometry.h"
 
 // A value this close to an integer is snapped to it, so that speeds and
-// directions computed through sine and cosine land on whole numbers.
-inline constexpr float kMotionSnapEpsilon = 0.0001f;
+// directions computed through sine and cosine land on whole numbers. The
+// decimal 0.0001, compared in double: the float nearest it lies just below
+// it, so a speed of 0.0001 snaps to 0.
+inline constexpr double kMotionSnapEpsilon = 0.0001;
 float Motion_Snap(float v);
 
 // What a path does when the instance reaches one of its ends.

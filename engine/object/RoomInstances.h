@@ -63,8 +63,8 @@ struct Room : RoomSettings {
     int32_t creationCode = -1;             // the data file's code index, -1 none
     CCode* creationCodeEntry = nullptr;    // its code record (owned by the code table)
     bool physics = false;                  // the room has a physics world
-    float gravityX = 0.0f;
-    float gravityY = 0.0f;
+    int32_t gravityX = 0;                  // physics gravity, truncated from the file's floats
+    int32_t gravityY = 0;
     float pixelsToMetres = 0.1f;
     bool inactiveOwnsInstances = true;     // clearing the deactivated list deletes them
     int32_t* createdIds = nullptr;         // ids made from the template at room start

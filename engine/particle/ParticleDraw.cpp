@@ -18,7 +18,7 @@ namespace {
 
 constexpr float kNoDepth = -1e9f;
 constexpr float kDepthTolerance = 0.01f;
-constexpr float kTurnThresholdDegrees = 0.0001f;
+constexpr double kTurnThresholdDegrees = 0.0001;  // the decimal, compared in double
 constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
 constexpr int32_t kTextureCount = kParticleShapeCount + 1;
 

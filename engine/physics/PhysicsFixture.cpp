@@ -14,7 +14,7 @@
 namespace {
 
 // Values at or above this pass the convexity test, so collinear points pass.
-constexpr float kConvexTolerance = -0.00001f;
+constexpr double kConvexTolerance = -0.00001;
 
 bool Finite(const b2Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 

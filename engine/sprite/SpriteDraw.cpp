@@ -224,7 +224,7 @@ void CSprite::DrawTiled(int32_t frame, float x, float y, float xScale, float ySc
     }
     // The tile writers quietly draw nothing for a scale this small (or any
     // negative one); for a sprite that is a failed draw.
-    if (!(xScale >= 0.0001f) || !(yScale >= 0.0001f)) {
+    if (!(xScale >= 0.0001) || !(yScale >= 0.0001)) {
         ReportDrawError();
         return;
     }

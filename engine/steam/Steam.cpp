@@ -125,7 +125,7 @@ bool SteamInitWork() {
     Announced("Steam - Steam_Friends_Init()\n", g_hooks.friendsInit);
     Announced("Steam - Steam_UGC_Init()\n", g_hooks.ugcInit);
     g_initialised = true;
-    DebugConsole_Output("g_bSteamInitialised being set to true");
+    DebugConsole_Output("g_bSteamInitialised being set to true\n");
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/EventRows.h"
+#include "game/common/ProjectileOwner.h"
 
 namespace graveyard_boss_bone {
 
@@ -92,19 +93,14 @@ inline bool OwnsShield(CInstance* self, CInstance* other, double player) {
 }
 
 // Every moving, hurtable player the bone touches who has no shield is hurt;
-// the bone flies on. Without a boss the hit names nobody.
+// the bone flies on. Without a boss the hit names nobody: a blank name and
+// no picture, which the results screen can show.
 inline void HitPlayers(CInstance*& self, CInstance*& other, CInstance* boss) {
     using namespace script;
     CInstance* const bone = self;
     Value name, sprite;
-    double attacker = effect_common::kNoOne;
-    if (boss) {
-        attacker = double(boss->id);
-        Read(boss, var::show_name.slot, *name);
-        Read(boss, var::show_sprite.slot, *sprite);
-    }
-    if (name->Kind() == kKindUnset) name->SetUndefined();
-    if (sprite->Kind() == kKindUnset) sprite->SetUndefined();
+    const double attacker = boss ? double(boss->id) : effect_common::kNoOne;
+    projectile_owner::Look(self, other, attacker, name, sprite);
     With(self, other, effect_common::kPlayer, [&] {
         const double player = Get(self, var::id);
         if (OwnsShield(self, other, player)) return;

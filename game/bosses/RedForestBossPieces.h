@@ -10,6 +10,7 @@
 #include "game/common/EffectCommon.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameText.h"
+#include "game/common/ProjectileOwner.h"
 
 namespace redforest_pieces {
 
@@ -54,13 +55,9 @@ void HitPlayersUnder(CInstance*& self, CInstance*& other, CInstance* thing, doub
         if (!Gt(Get(self, var::player_lives), 0) || !Eq(Get(self, var::invincible), 0)) return;
         if (!named) {
             named = true;
-            if (CInstance* boss = Boss(self, other)) {
-                attacker = double(boss->id);
-                Read(boss, var::show_name.slot, *name);
-                Read(boss, var::show_sprite.slot, *sprite);
-            }
-            if (name->Kind() == kKindUnset) name->SetUndefined();
-            if (sprite->Kind() == kKindUnset) sprite->SetUndefined();
+            // Without a boss: a blank name and no picture, which the results screen can show.
+            if (CInstance* boss = Boss(self, other)) attacker = double(boss->id);
+            projectile_owner::Look(self, other, attacker, name, sprite);
         }
         Value r;
         combat::HitPlayer(self, other, r,

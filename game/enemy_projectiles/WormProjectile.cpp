@@ -10,6 +10,7 @@
 #include "game/SettingsCalls.h"
 #include "game/common/EngineParts.h"
 #include "game/common/GameScript.h"
+#include "game/common/ProjectileOwner.h"
 
 namespace worm_projectile {
 
@@ -146,15 +147,10 @@ inline bool HitPlayers(CInstance*& self, CInstance*& other, script::Frame& frame
             return;
         if (!Eq(Get(self, var::state), game::row::PlayerMoveState) || !Eq(Get(self, var::invincible), 0)) return;
         // The thrower's name and picture as they are now; a thrower already
-        // gone leaves them undefined, and its id goes on as it is.
+        // gone leaves " " and -1, which the results screen shows, and its id
+        // goes on as it is.
         Value name, sprite;
-        CInstance* thrower = Live(self, other, owner) ? InstanceHash::Find(int32_t(owner)) : nullptr;
-        if (thrower) {
-            Read(thrower, var::show_name.slot, *name);
-            Read(thrower, var::show_sprite.slot, *sprite);
-        }
-        if (name->Kind() == kKindUnset) name->SetUndefined();
-        if (sprite->Kind() == kKindUnset) sprite->SetUndefined();
+        projectile_owner::Look(self, other, owner, name, sprite);
         frame.Line(1041);
         Value r;
         combat::HitPlayer(self, other, r,

@@ -10,6 +10,7 @@
 #include "game/GameMediaRefs.h"
 #include "game/LayoutsCalls.h"
 #include "game/common/GameScript.h"
+#include "game/layouts/LayoutRows.h"
 
 namespace {
 
@@ -191,6 +192,35 @@ constexpr Spot kGunPickups[] = {
 };
 constexpr double kCombinationMaps[] = {17, 36, 37, 38, 39, 40, 90, 91, 130, 131, 145, 146};
 
+// The combination wall's row of blocks (`x` cells at y 136, the run through
+// x 216) in the map's layout: its first cell and its length. The two holes
+// are placed from the row's own start, and cells past the eight that three
+// groups of 1 to 3 and two holes take go too, so the wall reads the
+// combination on every map (map 131's row starts a cell further left).
+struct WallRow {
+    int32_t first = 10, cells = 8;  // cell positions, x = 56 + 16 * position
+};
+constexpr int32_t kWallLayoutRow = 6;   // y = 40 + 16 * row = 136
+constexpr int32_t kWallThrough = 10;    // x 216
+constexpr int32_t kWallGroupsCells = 8;
+constexpr WallRow WallRowOf(int32_t map) {
+    WallRow row;
+    if (map < 0 || map >= layouts::kLayoutCount) return row;
+    const char* cells = layouts::kLayoutRows[map][kWallLayoutRow];
+    int32_t length = 0;
+    while (cells[length]) ++length;
+    if (kWallThrough >= length || cells[kWallThrough] != 'x') return row;
+    int32_t first = kWallThrough, last = kWallThrough;
+    while (first > 0 && cells[first - 1] == 'x') --first;
+    while (last + 1 < length && cells[last + 1] == 'x') ++last;
+    row.first = first;
+    row.cells = last - first + 1;
+    return row;
+}
+static_assert(WallRowOf(17).first == 10 && WallRowOf(17).cells == 8, "map 17's wall from x 216");
+static_assert(WallRowOf(131).first == 9 && WallRowOf(131).cells == 9, "map 131's wall from x 200");
+constexpr double WallCellX(int32_t position) { return 56.0 + 16.0 * position; }
+
 // Boss numbers: the second index of the encounter counts in col_boss.
 constexpr int32_t kSwampBoss = 0, kGraveyardBoss = 1, kRedForestBoss = 2, kLakeBoss = 3, kDungeonBoss = 4,
                   kRiftBoss = 5;
@@ -238,10 +268,11 @@ void DungeonArena(const Maker& m) {
 
 // Two holes in the wall row at y 136 split its blocks into groups that show
 // the shuffled combination, which the target controller then holds.
-void CombinationWall(const Maker& m) {
+void CombinationWall(const Maker& m, double map) {
     using namespace script;
     CInstance* self = m.self;
     CInstance* other = m.other;
+    const WallRow row = WallRowOf(int32_t(map));
     Value list, r;
     Builtin(self, other, list, builtin::ds_list_create);
     Builtin(self, other, r, builtin::ds_list_add, list, 1, 2, 3);
@@ -257,17 +288,21 @@ void CombinationWall(const Maker& m) {
         for (; text && *text && length + 1 < sizeof combi; ++text) combi[length++] = *text;
     }
 
-    double offset = 0;
-    for (int32_t i = 0; i < 2; ++i) {
-        const double v = BuiltinReal(self, other, builtin::ds_list_find_value, list, i);
-        const double px = (11 + offset + v) * 16 + 40, py = 136;
+    const auto open = [&](double px) {
+        const double py = 136;
         if (Truth(BuiltinReal(self, other, builtin::collision_point, px, py, kDestruct, 0, 1))) {
             const double nearest = BuiltinReal(self, other, builtin::instance_nearest, px, py, kDestruct);
             if (Ne(nearest, kNoone))
                 With(self, other, int32_t(nearest), [&] { Builtin(self, other, r, builtin::instance_destroy); });
         }
+    };
+    double offset = 0;
+    for (int32_t i = 0; i < 2; ++i) {
+        const double v = BuiltinReal(self, other, builtin::ds_list_find_value, list, i);
+        open(WallCellX(row.first) + 16 * (offset + v));
         offset = offset + v + 1;
     }
+    for (int32_t k = kWallGroupsCells; k < row.cells; ++k) open(WallCellX(row.first + k));
     Builtin(self, other, r, builtin::ds_list_destroy, list);
 
     const double controller = m.Create(272, 209, 0, kTargetController);
@@ -355,7 +390,7 @@ void PlaceForMap(const Maker& m, double map) {
     if (Eq(map, 60)) return m.CreateAll(kWheelbarrow);
     if (Eq(map, 61)) return m.CreateAll(kTutorial);
 
-    if (In(kCombinationMaps, map)) return CombinationWall(m);
+    if (In(kCombinationMaps, map)) return CombinationWall(m, map);
 
     for (const Machine& k : kMachines) {
         if (!Eq(map, k.map)) continue;

@@ -7,6 +7,7 @@
 #include "game/OnlineCalls.h"
 #include "game/common/EventRows.h"
 #include "game/common/FormValue.h"
+#include "game/common/SaveFileKeys.h"
 #include "game/online/OnlineSupport.h"
 
 // The helpers have a namespace of their own: the folder is compiled in batches.
@@ -48,6 +49,18 @@ struct Player {
     std::string id, name, build = "1";
 };
 
+// The longer of the two players' run times: whole seconds written as text,
+// so they compare as numbers ("120" beats "95"). A text that is no number (a
+// player 2 who never ran leaves it empty) loses to one that is; two such
+// texts compare as texts.
+const std::string& LongerTime(const std::string& time0, const std::string& time1) {
+    double t0 = 0, t1 = 0;
+    const bool n0 = save_keys::IsNumberText(time0.c_str(), t0), n1 = save_keys::IsNumberText(time1.c_str(), t1);
+    if (n0 && n1) return t1 > t0 ? time1 : time0;
+    if (n0 != n1) return n1 ? time1 : time0;
+    return time1 > time0 ? time1 : time0;
+}
+
 void PostRun(CInstance* self, CInstance* other, const Player& p) {
     using namespace script;
     const std::string server = ScoreServer(self, other);
@@ -66,7 +79,7 @@ void PostRun(CInstance* self, CInstance* other, const Player& p) {
     Field(form, "user_id", p.id);
     Field(form, "name", Base64(self, other, Base64(self, other, p.name)));
     Field(form, "score", Text(self, other, score));
-    TextField(form, "time_spent", time1 > time0 ? time1 : time0);
+    TextField(form, "time_spent", LongerTime(time0, time1));
     TextField(form, "hero1", ControllerText(self, other, var::an_char_name, 0));
     TextField(form, "hero2", ControllerText(self, other, var::an_char_name, 1));
     TextField(form, "killed_by1", ControllerText(self, other, var::an_killed_by, 0));

@@ -51,7 +51,8 @@ void ProgressReset(CInstance* self, CInstance* other) {
     SetGlobal(var::challenge, 0);
     SetGlobal(var::map_locked, 0, 0);
     for (int32_t i = 1; i < kMaps; ++i) SetGlobal(var::map_locked, 1, i);
-    SetGlobal(var::all_maps_unlocked, 0);
+    // The controller's own, the one copy the menu reads (the reset runs on it).
+    Set(self, var::all_maps_unlocked, 0);
 
     ClearList(self, other, var::log_unlocked_items);
     ClearList(self, other, var::log_unlocked_artefacts);

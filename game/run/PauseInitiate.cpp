@@ -103,10 +103,12 @@ void WeaponStats(CInstance* self, CInstance* other, int32_t i) {
                                                                 &var::pause_weapon_speed};
     CInstance* player = LiveElement(self, var::story_ui_text, i);
     if (!player) return;
-    const double gun = Get(player, var::gun);
+    // The log's weapon entries stand by log number, which is not the weapon
+    // id for every gun (the toaster, swift and drizzler), so the box asks by it.
+    const double entry = collection_log::WeaponLogNumber(self, other, {.weapon = Get(player, var::gun)});
     Value info;
     for (int32_t k = 0; k < kWeaponStats; ++k) {
-        collection_log::GetCollectibleInfo(self, other, info, {.category = kWeaponCategory, .entry = gun, .stat = k});
+        collection_log::GetCollectibleInfo(self, other, info, {.category = kWeaponCategory, .entry = entry, .stat = k});
         Write(self, stats[k]->slot, info.Get(), i);
     }
 }

@@ -47,7 +47,7 @@ constexpr game::SpriteIndex kSprites[] = {
     game::sprite::s_anomaly_shop, game::sprite::s_crutch_shop, game::sprite::s_dust_shop,  // 1045-1059
     game::sprite::s_grease_shop, game::sprite::s_paranoia_shop, game::sprite::s_poop_shop,
     game::sprite::s_radioactive_donut_shop, game::sprite::s_reaper_shop, game::sprite::s_red_wire_shop,
-    game::sprite::s_slime_shop, game::sprite::s_dust_puff, game::sprite::s_surprise_shop,
+    game::sprite::s_slime_shop, game::sprite::s_splitter_shop, game::sprite::s_surprise_shop,
     game::sprite::s_barbed_wire_shop, game::sprite::s_greed_shop, game::sprite::s_pocket_ghost_shop,
     game::sprite::s_red_balloon_shop, game::sprite::s_scrap_shop, game::sprite::s_slag_shop,  // 1060-1074
 };

@@ -1443,6 +1443,47 @@ int32_t SpriteNamed(const std::string& name) {
     return it == indices.end() ? -1 : it->second;
 }
 
+// Every sprite the game asks for by its number holds the picture meant there
+// (tests/game/data/sprite_indices.tsv: the name at that index and, for the
+// catalogue's pictures, the art), so a sprite the game reaches only through
+// its role never takes a numbered one's index: the splitter traded to the
+// crow shows the splitter, not the charge's puff of dust.
+TEST(GeneratorArt, EachNumberedSpriteIsThePictureMeantAtItsIndex) {
+    ManifestTable t;
+    std::string error;
+    ASSERT_TRUE(Manifest_Read(std::string(GAME_MANIFEST_DIR) + "/sprites.tsv", false, &t, &error)) << error;
+    std::map<int32_t, std::pair<std::string, std::string>> rows;  // index: name, art
+    for (size_t r = 0; r < t.rows.size(); ++r) {
+        bool ok = true;
+        const int64_t index = t.Number(r, "index", -1, &ok);
+        if (ok && index >= 0) rows[int32_t(index)] = {t.Cell(r, "name"), t.Cell(r, "art")};
+    }
+    std::ifstream in(std::string(GAME_TEST_DATA_DIR) + "/sprite_indices.tsv");
+    ASSERT_TRUE(in) << "the table of numbered sprites";
+    int32_t checked = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#' || line.rfind("index\t", 0) == 0) continue;
+        std::vector<std::string> cells;
+        for (size_t from = 0;;) {
+            const size_t tab = line.find('\t', from);
+            cells.push_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
+            if (tab == std::string::npos) break;
+            from = tab + 1;
+        }
+        ASSERT_EQ(cells.size(), 3u) << line;
+        const int32_t index = std::stoi(cells[0]);
+        const auto it = rows.find(index);
+        ++checked;
+        if (it == rows.end()) {
+            ADD_FAILURE() << "no sprite at " << index << " (" << cells[1] << ")";
+            continue;
+        }
+        EXPECT_EQ(it->second.first, cells[1]) << "sprite " << index;
+        if (cells[2] != "-") EXPECT_EQ(it->second.second, cells[2]) << "the art of sprite " << index;
+    }
+    EXPECT_GT(checked, 1000) << "the whole table was read";
+}
+
 // How bright a picture's edge is, its outer `ring` pixels, on average (0 to 255).
 double EdgeBrightness(const Picture& p, int32_t ring) {
     double sum = 0;

@@ -516,9 +516,16 @@ TEST_F(GameSpeedBuiltinsTest, ZeroMeasuresWhateverTheTypeAndANegativeValueIsRefu
     for (int type : {0, 1, 9}) {
         Invoke(event_variable::F_GameSetSpeed, {60, 0});
         Invoke(event_variable::F_GameSetSpeed, {0, type});
-        // No rate is set: the record measures (30 before any frame).
-        EXPECT_EQ(Speed(0), GameSpeed_Get().GetFPS());
-        EXPECT_NE(Speed(0), 60);
+        // No rate is set: the record measures (30 before any frame, then the
+        // last frame's rate), and a script reads 0 in either unit.
+        EXPECT_EQ(GameSpeed_Get().GetFPS(), 30);
+        EXPECT_EQ(Speed(0), 0);
+        EXPECT_EQ(Speed(1), 0);
+        GameSpeed_Get().Update();
+        GameSpeed_Get().Update();
+        EXPECT_GT(GameSpeed_Get().GetFPS(), 0);
+        EXPECT_EQ(Speed(0), 0);
+        EXPECT_EQ(Speed(1), 0);
     }
 }
 

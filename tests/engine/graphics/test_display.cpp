@@ -369,29 +369,43 @@ TEST_F(DisplayTest, APendingWindowSizeIsKeptWhileTheCountdownRunsThenApplied) {
     EXPECT_EQ(Device()->SwapWidth(), 160);
     EXPECT_EQ(d.drawableWidth, 160);
     EXPECT_EQ(d.pendingWidth, -1);
-    EXPECT_TRUE(console.Has("Resizing window..."));
+    EXPECT_TRUE(console.Has("Resizing window...\n"));
     EXPECT_TRUE(Frame());
 }
 
+// Everything the console was given since it was last emptied.
+std::string DisplayConsoleText(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines) all += line;
+    return all;
+}
+
 // The swap chain's resize ends its console line, so the next line (a failed
-// request's, say) starts a line of its own; a window's resize is said on the
-// same line, just before it.
+// request's, say) starts a line of its own; a window's resize, windowed or
+// full screen, is a line of its own just before it.
 TEST_F(DisplayTest, AResizedSwapChainEndsItsConsoleLine) {
     ASSERT_TRUE(Graphics_Init(nullptr, 320, 240, 0));
-    const auto text = [&] {
-        std::string all;
-        for (const std::string& line : console.lines) all += line;
-        return all;
-    };
     console.lines.clear();
     D3D_CreateSwapChain(nullptr, 200, 100, 0);
     Console_Debug()->Output("HttpError:HttpSendRequest: refused\n");
-    EXPECT_EQ(text(), "Resizing swap chain...\nHttpError:HttpSendRequest: refused\n");
+    EXPECT_EQ(DisplayConsoleText(console.lines), "Resizing swap chain...\nHttpError:HttpSendRequest: refused\n");
     console.lines.clear();
     Display_SetPendingWindowSize(160, 120);
     Display_SetResetCountdown(1);
     Display_PendingChangeStep();
-    EXPECT_NE(text().find("Resizing window...Resizing swap chain...\n"), std::string::npos) << text();
+    const std::string said = DisplayConsoleText(console.lines);
+    EXPECT_NE(said.find("Resizing window...\nResizing swap chain...\n"), std::string::npos) << said;
+    EXPECT_EQ(said.find("...Resizing"), std::string::npos) << said;
+}
+
+TEST_F(DisplayTest, AFullScreenWindowsResizeEndsItsConsoleLine) {
+    ASSERT_TRUE(Graphics_Init(nullptr, 320, 240, 1));
+    console.lines.clear();
+    Display_SetPendingWindowSize(160, 120);
+    Display_SetResetCountdown(1);
+    Display_PendingChangeStep();
+    const std::string said = DisplayConsoleText(console.lines);
+    EXPECT_NE(said.find("Resizing fullscreen window...\nResizing swap chain...\n"), std::string::npos) << said;
 }
 
 TEST_F(DisplayTest, LeavingFullscreenRestoresTheRememberedWindowedSize) {

@@ -110,8 +110,10 @@ TEST_F(QuadWriterTest, TurningStartsAtOneThousandthOfARadianAndAtOneTenThousandt
         float angle;
         bool general;
         bool turned;
-    } cases[] = {{0.0009f, false, false}, {0.001f, false, true}, {-0.001f, false, true},
-                 {0.0009f, true, true},   {0.00009f, true, false}, {0.0001f, true, true}};
+    } cases[] = {{0.0009f, false, false}, {0.001f, false, true},   {-0.001f, false, true},
+                 {0.0009f, true, true},   {0.00009f, true, false}, {0.00011f, true, true},
+                 // The thresholds are the decimals: the float nearest 0.0001 lies below it.
+                 {0.0001f, true, false}};
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.angle << (k.general ? " general" : ""));
         if (k.general)

@@ -292,7 +292,7 @@ TEST_F(SteamTest, ASuccessfulStartUpRunsEachStepInOrder) {
                   "\nSteam_Init\nSteam - SteamAPI_InitSafe\nSteam - SteamClient()->SetWarningMessageHook()\n"
                   "Steam - Steam_UserStats_Init()\nSteam - Steam_RemoteStorage_Init()\n"
                   "Steam - Steam_Screenshots_Init()\nSteam - Steam_Friends_Init()\nSteam - Steam_UGC_Init()\n"
-                  "g_bSteamInitialised being set to trueSteam_Init\nLoadSteamLib and _steamInit both ok\n");
+                  "g_bSteamInitialised being set to true\nSteam_Init\nLoadSteamLib and _steamInit both ok\n");
     EXPECT_EQ(g_calls, (std::vector<std::string>{"acquire 7 9", "warning hook", "stats init", "storage init",
                                                  "screenshots init", "friends init", "ugc init"}));
     EXPECT_TRUE(Steam_Initialised());

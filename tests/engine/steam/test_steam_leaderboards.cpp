@@ -36,7 +36,7 @@ TEST_F(SteamBinding, StartUpAcquiresTheInterfacesInOrderAndStartsEachSubsystem) 
     EXPECT_NE(Fake().warningHook, nullptr);
     EXPECT_TRUE(steamfake::InOrder(capture.debug.text,
                                     {"Steam - Steam_UGC_Init()\n", "Logged in steam user id 76561197971525103\n",
-                                     "Found 0 subscribed items\n", "g_bSteamInitialised being set to true"}))
+                                     "Found 0 subscribed items\n", "g_bSteamInitialised being set to true\n"}))
         << capture.debug.text;
     // Eight callbacks live for the run.
     EXPECT_EQ(Fake().registeredCallbacks.size(), 8u);

@@ -595,8 +595,9 @@ TEST(WormProjectile, LandingHitsWhatCanBeHurtBelowBreaksWhatIsNearAndLeavesAPudd
 
 // Outside the graveyard; a player out of the move state; a shield over the
 // landing, which shakes and still lets the rest of the landing happen; a
-// thrower gone before its shot lands, whose name and picture are then
-// undefined and whose id still goes to the hit.
+// thrower gone before its shot lands, whose name and picture are then a
+// blank and -1 (what the results screen shows as an unknown killer; an
+// undefined picture would stop it) and whose id still goes to the hit.
 TEST(WormProjectile, LandingUnderAShieldOrFromAGoneThrowerStillHitsAndAStatueWakesOnlyInTheGraveyard) {
     const std::vector<LandingCase> cases = {
         {"a player in the hit state", Thing::kPlayerInAnotherState, kQuiet},
@@ -604,7 +605,7 @@ TEST(WormProjectile, LandingUnderAShieldOrFromAGoneThrowerStillHitsAndAStatueWak
         {"a statue holding its ghost, in the swamp", Thing::kStatueWithGhost,
          "no hit; sound a splash at 13 -1; puddles 1, 2 to 4 splashes; the ghost stays"},
         {"a thrower gone before the landing", Thing::kGoneThrower,
-         "player the player 2 3 0.1 back by the gone thrower named undefined undefined the gone thrower; sound 697 "
+         "player the player 2 3 0.1 back by the gone thrower named   -1 the gone thrower; sound 697 "
          "at 13 -1; puddles 1, 2 to 4 splashes"},
     };
     std::string want;

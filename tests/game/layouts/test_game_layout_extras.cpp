@@ -367,10 +367,10 @@ std::string Wall(double from, int32_t cells) {
     }
     return out;
 }
-std::string Groups(const std::string& combi, bool longFirst) {
+std::string Groups(const std::string& combi) {
     std::string out;
     for (size_t k = 0; k < combi.size(); ++k) {
-        out += std::string(size_t(combi[k] - '0') + (k == 0 && longFirst ? 1 : 0), '#');
+        out += std::string(size_t(combi[k] - '0'), '#');
         if (k + 1 < combi.size()) out += '.';
     }
     return out;
@@ -381,8 +381,10 @@ std::string Groups(const std::string& combi, bool longFirst) {
 constexpr const char* kTrial = "804 272 209 0, 799 237 169 -169, 807 237 169 0, 799 272 169 -169, 807 272 169 0, "
                                "799 307 169 -169, 807 307 169 0";
 
-// Two holes split the wall into the groups the combination names; the
-// target controller holds it. Map 131's wall starts a block further left.
+// Two holes split the wall into the groups the combination names, from the
+// row's own start; the target controller holds it. Map 131's row starts a
+// block further left and is a block longer: its wall reads the combination
+// too, the block past the third group gone.
 TEST(LayoutExtras, TheCombinationWallShowsTheControllersCombination) {
     const double maps[] = {17, 36, 37, 38, 39, 40, 90, 91, 130, 131, 145, 146};
     GeneratorRun run;
@@ -405,7 +407,8 @@ TEST(LayoutExtras, TheCombinationWallShowsTheControllersCombination) {
             const bool long131 = map == 131;
             const double from = long131 ? 200 : 216;
             const int32_t cells = long131 ? 9 : 8;
-            const int32_t calls = map == 17 ? 60 : 6;
+            const int32_t calls = 60;  // enough seeds for all six combinations
+            std::set<std::string> combinations;
             for (int32_t k = 0; k < calls; ++k) {
                 Call(gen, "random_set_seed", {double(k)});
                 std::vector<CInstance*> blocks;
@@ -423,14 +426,18 @@ TEST(LayoutExtras, TheCombinationWallShowsTheControllersCombination) {
                 const std::string wall = Wall(from, cells);
                 std::string sorted = text;
                 std::sort(sorted.begin(), sorted.end());
-                if (sorted != "123" || wall != Groups(text, long131) || List(made) != kTrial ||
-                    n->irand + n->irandRange != 0 || gameharness::LiveInstances(kBush).size() != size_t(cells - 2 + 1))
+                const int32_t gone = cells - 6;  // the two holes and any block past the groups
+                if (sorted != "123" || wall != Groups(text) + std::string(size_t(gone - 2), '.') ||
+                    List(made) != kTrial || n->irand + n->irandRange != 0 ||
+                    gameharness::LiveInstances(kBush).size() != size_t(cells - gone + 1))
                     faults += " map " + Num(map) + ": " + text + " " + wall + " " + List(made);
-                if (map == 17) seen[text] = wall;
+                if (map == 17 || map == 131) seen[Num(map) + " " + text] = wall;
+                combinations.insert(text);
                 DestroyAll(made);
                 for (CInstance* b : blocks)
                     if (b && (b->instanceFlags & kInstanceMarkedForDestruction) == 0) Call(b, "instance_destroy", {});
             }
+            if (combinations.size() != 6) faults += " map " + Num(map) + ": " + Num(double(combinations.size())) + " combinations";
         }
         for (const auto& [text, wall] : seen) run.Report(text + " " + wall);
         run.Report(faults.empty() ? "every map's wall matches" : faults);
@@ -447,12 +454,18 @@ TEST(LayoutExtras, TheCombinationWallShowsTheControllersCombination) {
         script::Set(c, var::state, state);
     };
     EXPECT_EQ(run.Go(),
-              "123 #.##.###\n"
-              "132 #.###.##\n"
-              "213 ##.#.###\n"
-              "231 ##.###.#\n"
-              "312 ###.#.##\n"
-              "321 ###.##.#\n"
+              "131 123 #.##.###.\n"
+              "131 132 #.###.##.\n"
+              "131 213 ##.#.###.\n"
+              "131 231 ##.###.#.\n"
+              "131 312 ###.#.##.\n"
+              "131 321 ###.##.#.\n"
+              "17 123 #.##.###\n"
+              "17 132 #.###.##\n"
+              "17 213 ##.#.###\n"
+              "17 231 ##.###.#\n"
+              "17 312 ###.#.##\n"
+              "17 321 ###.##.#\n"
               "every map's wall matches\n"
               "no wall: " + std::string(kTrial) + ", a combination of 1, 2, 3, blocks left 1\n");
 }

@@ -667,6 +667,45 @@ TEST_F(OnlineRuns, ADailyRunsEndPostsTheRunOnceAndShowsTheBoard) {
     EXPECT_NE(groupOne.find(got.body[head.size()]), std::string::npos) << got.body;
 }
 
+// The form's run time is the longer of the two players' times, which the die
+// and win states write as whole seconds: compared as numbers ("120" is longer
+// than "95", "1000" than "999"); a player 2 who never ran (an empty text)
+// leaves player 1's; texts that are no numbers compare as texts.
+TEST_F(OnlineRuns, ATwoPlayerDailyRunPostsTheLongerTimeComparedAsNumbers) {
+    struct TimeCase {
+        const char *time0, *time1, *posted;
+    };
+    const TimeCase cases[] = {{"95", "120", "120"},     {"1000", "999", "1000"}, {"999", "1000", "1000"},
+                              {"120", "95", "120"},     {"42", "", "42"},        {"", "7", "7"},
+                              {"00:59:00", "01:02:03", "01%3A02%3A03"}};
+    for (const TimeCase& k : cases) {
+        SCOPED_TRACE(std::string(k.time0) + " against " + k.time1);
+        first_.Respond("/submit.php", Reply(kGoodDoc));
+        const size_t before = first_.RequestCount();
+        EnvSetting score(kScoreSetting, first_.Url("").c_str()), seed(kSeedSetting, nullptr);
+        AlarmRun run;
+        run.harness.At(2, [&k] {
+            script::SetGlobal(var::run, 2);
+            script::SetGlobal(var::players, 2);
+            SetCtl(var::daily_end_active, 1);
+            SetCtlText(var::server_seed_date, "20201231");
+            SetCtl(var::daily_score, 1234);
+            SetCtlText(var::user_name, "Tester");
+            SetCtlText(var::an_time, k.time0, 0);
+            SetCtlText(var::an_time, k.time1, 1);
+            SetCtl(var::delta_alarm, 1, 6);
+        });
+        run.harness.At(4, [&run] { run.harness.FinishAfterThisFrame(); });
+        run.Run(10);
+        ASSERT_EQ(first_.RequestCount(), before + 1);
+        const std::string body = first_.Requests()[before].body;
+        const size_t at = body.find("&time_spent=");
+        ASSERT_NE(at, std::string::npos) << body;
+        const size_t end = body.find('&', at + 1);
+        EXPECT_EQ(body.substr(at + 12, end - at - 12), k.posted) << body;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The daily run played
 

@@ -587,6 +587,32 @@ std::string Exists(CInstance* c, double map, const std::string& key) {
     return key + " " + Text(r.Get());
 }
 
+// What the main menu's first bubble says on the tournament page's area row
+// (menu_msg_9 with every area open, menu_msg_10 with some still locked), as
+// its step says it; the menu's cursor is put back after.
+std::string AreaHint(CInstance* c) {
+    using namespace script;
+    CInstance* bubble = InstanceHash::Find(int32_t(BuiltinReal(c, c, builtin::instance_find, game::object::o_text_bubble, 0)));
+    if (!bubble) return "no bubble";
+    const double page = Global(var::menu_content), index = Global(var::menu_index), rowIndex = Global(var::menu_row_index);
+    SetGlobal(var::menu_content, 4);
+    SetGlobal(var::menu_index, 0);
+    SetGlobal(var::menu_row_index, 2);
+    Value r;
+    Script(bubble, bubble, r, game::row::TextBubble);
+    SetGlobal(var::menu_content, page);
+    SetGlobal(var::menu_index, index);
+    SetGlobal(var::menu_row_index, rowIndex);
+    Value said, open, locked;
+    Read(bubble, var::bubble_text.slot, *said);
+    LanguageText(c, c, "menu_msg_9", open);
+    LanguageText(c, c, "menu_msg_10", locked);
+    const std::string text = said->GetStringText() ? said->GetStringText() : "";
+    if (open->GetStringText() && text == open->GetStringText()) return "menu_msg_9";
+    if (locked->GetStringText() && text == locked->GetStringText()) return "menu_msg_10";
+    return "'" + text + "'";
+}
+
 Case ResetCase(double challengeMax) {
     auto before = std::make_shared<Before>();
     Case k;
@@ -618,7 +644,8 @@ Case ResetCase(double challengeMax) {
         Set(c, var::difficulty_menu, 0);
         SetGlobal(var::challenge, 3);
         for (int32_t i = 0; i < 6; ++i) SetGlobal(var::map_locked, i == 0 ? 1 : 0, i);
-        SetGlobal(var::all_maps_unlocked, 1);
+        // A save with every area open, as the controller's creation finds it.
+        Set(c, var::all_maps_unlocked, 1);
         SetText(c, var::bind_text_action, "X");
     };
     k.press = [](int32_t, CInstance* c) { Press(c, Confirm::Enter, 1); };
@@ -639,7 +666,7 @@ Case ResetCase(double challengeMax) {
                Num(Global(var::tutorial_level)) + Num(Global(var::tutorial_shop)) + " area " +
                Num(Global(var::settings_area)) + " difficulty " + Num(Global(var::difficulty)) + " menu " +
                Num(Get(c, var::difficulty_menu)) + " challenge " + Num(Global(var::challenge)) + " maps locked " +
-               locked + " all " + Num(Global(var::all_maps_unlocked)) + "; logs " + lists + " grid " +
+               locked + " all " + Num(Get(c, var::all_maps_unlocked)) + " hint " + AreaHint(c) + "; logs " + lists + " grid " +
                Num(BuiltinReal(c, c, builtin::ds_grid_get, b.grid, 0, 57)) +
                Num(BuiltinReal(c, c, builtin::ds_grid_get, b.grid, 0, 0)) +
                Num(BuiltinReal(c, c, builtin::ds_grid_get, b.grid, 6, 299)) +
@@ -658,7 +685,8 @@ TEST(GamePopupFrame, TheResetPutsTheProgressBackAndSavesItBeforeClosing) {
     for (double challengeMax : {4.0, 0.0, -1.0}) run.cases.push_back(ResetCase(challengeMax));
     const auto lines = run.Run(220);
     const std::string values =
-        "maps 1 'A'; tutorials 111 area 0 difficulty 1 menu 1 challenge 0 maps locked 011111 all 0; logs 00000 grid "
+        "maps 1 'A'; tutorials 111 area 0 difficulty 1 menu 1 challenge 0 maps locked 011111 all 0 hint menu_msg_10; logs "
+        "00000 grid "
         "100; keys ";
     const std::string tail = "; kept 'X'; wait 0 close 1 row 0 | locks, counters, save keys ";
     const std::string click = std::string(" maps 1 tutorial 1 closing 0, ") + kClick;

@@ -141,6 +141,20 @@ void MarkOld(CInstance* c, std::initializer_list<std::pair<const VariableRefEntr
     for (const auto& [v, element] : vars) SetText(c, *v, "old", element);
 }
 
+// The five stat texts of both weapon boxes, a line each.
+std::string WeaponBoxes(const PauseRun& run, CInstance* c, const std::string& label) {
+    Shower show{run};
+    const VariableRefEntry* stats[] = {&var::pause_weapon_bullets, &var::pause_weapon_damage,
+                                       &var::pause_weapon_reload, &var::pause_weapon_distance,
+                                       &var::pause_weapon_speed};
+    std::string text;
+    for (int32_t i = 0; i < 2; ++i) {
+        text += "\n" + label + " " + std::to_string(i) + ":";
+        for (const VariableRefEntry* s : stats) text += " " + show.Var(c, *s, i);
+    }
+    return text;
+}
+
 std::string NormalLook(const PauseRun& run, CInstance* c) {
     Shower show{run};
     using script::Element;
@@ -156,13 +170,7 @@ std::string NormalLook(const PauseRun& run, CInstance* c) {
     }
     text += "\nbanner " + show.Var(c, var::menu_banner_level) + " " + show.Var(c, var::menu_banner_seed) + " " +
             show.Var(c, var::menu_banner_time);
-    const VariableRefEntry* stats[] = {&var::pause_weapon_bullets, &var::pause_weapon_damage,
-                                       &var::pause_weapon_reload, &var::pause_weapon_distance,
-                                       &var::pause_weapon_speed};
-    for (int32_t i = 0; i < 2; ++i) {
-        text += "\nstats " + std::to_string(i) + ":";
-        for (const VariableRefEntry* s : stats) text += " " + show.Var(c, *s, i);
-    }
+    text += WeaponBoxes(run, c, "stats");
     return text;
 }
 
@@ -249,6 +257,37 @@ TEST(GamePauseInitiate, TwoPlayersGetTheNarrowStripBothRowsAndTheContinueRowOfTw
               "stats 0: \"1\" \"1\" \"0.3\" \"140\" \"3\"\n"
               "stats 1: \"1x2\" \"1\" \"0.7\" \"500\" \"4\"\n"
               "menu row content 0 row 1 level \"[red_forest_short] 3-2\"\n");
+}
+
+// The weapon boxes show each gun's own figures of the log, whose entries
+// stand by log number: the duck's drizzler (weapon 27, entry 26) and the
+// chicken's swift (weapon 26, entry 25), not the toaster's and the
+// drizzler's that the weapon ids name in the log.
+TEST(GamePauseInitiate, TheDucksAndTheChickensWeaponBoxesShowTheirOwnGunsFigures) {
+    PauseRun run;
+    run.level.players = 2;
+    run.level.slots = {0, 3};  // the duck and the chicken
+    run.arrange = [&run](CInstance* c) {
+        NormalLevel(c);
+        OldNormalValues(c);
+        CInstance* duck = Player(run, 0);
+        CInstance* chicken = Player(run, 3);
+        script::Set(duck, var::player_coop, chicken->id);
+        script::Set(chicken, var::player_coop, duck->id);
+        // The guns the two heroes start with.
+        script::Set(duck, var::gun, 27);
+        script::Set(chicken, var::gun, 26);
+        Joined(c, {duck, chicken});
+    };
+    run.look = [&run](CInstance* c) {
+        Shower show{run};
+        return "skins " + show.Var(Player(run, 0), var::skin) + " " + show.Var(Player(run, 3), var::skin) +
+               WeaponBoxes(run, c, "box");
+    };
+    EXPECT_EQ(run.Run(6),
+              "skins 0 3\n"
+              "box 0: \"-\" \"1\" \"0.5\" \"-\" \"-\"\n"
+              "box 1: \"1\" \"1\" \"0.4\" \"500\" \"8\"\n");
 }
 
 // A player the pause reads that is gone or was never made leaves its row or

@@ -43,11 +43,13 @@ struct Trade {
     int32_t dealFrame = -1, giftGone = -1;
     double mostReceived = 0;
     std::string column = "not cleared", loot = "none";
+    std::map<double, std::string> shown;  // the picture each artefact shows, by its id
     int32_t lootCalls = 0;
 };
 
-// Player 1 trades the three artefacts of its column (5, 17, 33) at weight
-// 1.1: two items and no roll. The run ends two frames after the gift's burst.
+// Player 1 trades the three artefacts of its column (the splitter, the slime
+// and the poison spearhead) at weight 1.1: two items and no roll. Each shows
+// its own picture on its hop. The run ends two frames after the gift's burst.
 TEST(ShopTrade, TheCrowsArtefactsLandAndCountAndItsGiftBurstsIntoTheDealsLoot) {
     runstatetest::LevelRun run;
     run.level.players = 2;
@@ -67,9 +69,9 @@ TEST(ShopTrade, TheCrowsArtefactsLandAndCountAndItsGiftBurstsIntoTheDealsLoot) {
         if (crows.size() != 1) return run.harness.Report("crows = " + Num(double(crows.size())));
         seen->crow = crows[0];
         seen->dealer = run.playerIds[1];
-        SetCell(c, 1, 0, 5);
-        SetCell(c, 1, 1, 17);
-        SetCell(c, 1, 2, 33);
+        SetCell(c, 1, 0, 1067);
+        SetCell(c, 1, 1, 1066);
+        SetCell(c, 1, 2, 1000);
         seen->dealFrame = frame + 2;
     };
     constexpr int32_t kFrames = 420;
@@ -90,6 +92,13 @@ TEST(ShopTrade, TheCrowsArtefactsLandAndCountAndItsGiftBurstsIntoTheDealsLoot) {
             Set(crow, var::deal_weight, 1.1);
             Set(crow, var::interactible, 0);
         }
+        for (int32_t id : gameharness::LiveInstances(game::object::o_shop_artefact)) {
+            CInstance* a = Find(id);
+            if (!a || Get(a, var::first_time) != 0 || seen->shown.count(Get(a, var::artefact_number))) continue;
+            script::Value name;
+            script::Builtin(c, c, name, builtin::sprite_get_name, Get(a, var::sprite_index));
+            seen->shown[Get(a, var::artefact_number)] = name->Kind() == kKindString ? name->GetStringText() : "?";
+        }
         if (frame > seen->dealFrame) {
             seen->mostReceived = std::max(seen->mostReceived, Get(crow, var::artefacts_received));
             if (seen->column == "not cleared" && Cell(c, 1, 0) == 0 && Cell(c, 1, 1) == 0 && Cell(c, 1, 2) == 0)
@@ -107,6 +116,9 @@ TEST(ShopTrade, TheCrowsArtefactsLandAndCountAndItsGiftBurstsIntoTheDealsLoot) {
             int32_t pickups = 0;
             for (const gameharness::InstanceRecord& r : run.harness.created)
                 if (r.frame == seen->giftGone && r.object != game::object::o_shop_gift) ++pickups;
+            std::string shown;
+            for (const auto& [id, name] : seen->shown) shown += Num(id) + " " + name + "; ";
+            run.harness.Report("shown = " + shown);
             run.harness.Report("made = " + made);
             run.harness.Report("gone = " + gone);
             run.harness.Report("received = " + Num(seen->mostReceived));
@@ -122,6 +134,7 @@ TEST(ShopTrade, TheCrowsArtefactsLandAndCountAndItsGiftBurstsIntoTheDealsLoot) {
     EXPECT_EQ(lines.count("unfinished"), 0u) << lines.at("unfinished");
     EXPECT_EQ(lines.count("crows"), 0u);
     const std::map<std::string, std::string> want = {
+        {"shown", "1000 s_poison_spearhead_shop; 1066 s_slime_shop; 1067 s_splitter_shop; "},
         {"made", "aaag"},   {"gone", "aaag"},  {"received", "3"}, {"column", "cleared"},
         {"loot", "items 200 style 2 player dealer calls 1"}, {"pickups", "some"},
     };

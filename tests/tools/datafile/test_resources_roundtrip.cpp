@@ -594,8 +594,9 @@ TEST_F(ResourceRoundTrip, RoomsWithInstancesAndTheRoomOrder) {
     EXPECT_FALSE(r->clearDisplayBuffer);
     EXPECT_FALSE(r->clearViewBackground);
     EXPECT_TRUE(r->physics);
-    EXPECT_EQ(r->gravityX, 1.5f);
-    EXPECT_EQ(r->gravityY, 9.75f);
+    // The file's floats, kept by the room as whole numbers.
+    EXPECT_EQ(r->gravityX, 1);
+    EXPECT_EQ(r->gravityY, 9);
     EXPECT_EQ(r->pixelsToMetres, 0.25f);
     ASSERT_NE(r->roomTemplate, nullptr);
     ASSERT_EQ(r->roomTemplate->instanceCount, 2);

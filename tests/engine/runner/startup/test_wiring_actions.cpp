@@ -297,6 +297,47 @@ TEST_F(ActionWiring, MotionActionsSetTheInstancesMotion) {
     EXPECT_EQ(startX, 100.0f);
 }
 
+// A speed of 0.0001 (as a float, just below the decimal) is within 0.0001 of
+// 0, so it snaps: written as a script writes speed, hspeed or vspeed, and
+// through motion_set, whatever it drives comes out 0. 0.0002 stays.
+TEST_F(ActionWiring, ASpeedOfOneTenThousandthSnapsToRest) {
+    struct Seen {
+        float hspeed, vspeed, speed;
+    };
+    std::vector<Seen> seen;
+    g_onCreate = [&](CInstance* self) {
+        const auto note = [&] { seen.push_back({self->hspeed, self->vspeed, self->speed}); };
+        rungame::WriteBuiltIn(self, "speed", 0.0001);
+        note();
+        rungame::WriteBuiltIn(self, "speed", 0);
+        rungame::WriteBuiltIn(self, "hspeed", 0.0001);
+        note();
+        rungame::WriteBuiltIn(self, "hspeed", 0);
+        rungame::WriteBuiltIn(self, "vspeed", -0.0001);
+        note();
+        rungame::WriteBuiltIn(self, "vspeed", 0);
+        ActionReal("motion_set", self, {90, 0.0001});
+        note();
+        rungame::WriteBuiltIn(self, "speed", 0);
+        rungame::WriteBuiltIn(self, "speed", 0.0002);
+        note();
+    };
+    BuildRoom();
+    ASSERT_EQ(Run(), 0) << output;
+    ASSERT_EQ(seen.size(), 5u);
+    const float tiny = 0.0001f;
+    EXPECT_EQ(seen[0].speed, tiny) << "speed itself is as written";
+    EXPECT_EQ(seen[0].hspeed, 0.0f);
+    EXPECT_EQ(seen[0].vspeed, 0.0f);
+    EXPECT_EQ(seen[1].hspeed, tiny);
+    EXPECT_EQ(seen[1].speed, 0.0f);
+    EXPECT_EQ(seen[2].vspeed, -tiny);
+    EXPECT_EQ(seen[2].speed, 0.0f);
+    EXPECT_EQ(seen[3].hspeed, 0.0f);
+    EXPECT_EQ(seen[3].vspeed, 0.0f);
+    EXPECT_EQ(seen[4].vspeed, -0.0002f) << "motion_set left the direction at 90";
+}
+
 TEST_F(ActionWiring, SpriteAndTimeLineActionsSetTheInstancesFields) {
     struct Seen {
         float xscale = 0, yscale = 0, angle = 0, index = 0, speed = 0;

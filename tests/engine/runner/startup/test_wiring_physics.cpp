@@ -20,6 +20,7 @@
 #include "engine/physics/PhysicsBuiltins.h"
 #include "engine/physics/PhysicsObject.h"
 #include "engine/physics/PhysicsServices.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/room/Room.h"
 #include "engine/runner/PhysicsRunnerServices.h"
 
@@ -449,9 +450,51 @@ TEST_F(PhysicsWiring, AParkedPersistentRoomKeepsItsWorldStill) {
     EXPECT_NEAR(p.nextY, p.backY, 5.0f);
 }
 
+// A room keeps its physics gravity as whole numbers, truncated from the
+// file's floats, and hands those to its world: (1.7, 9.8) is (1, 9), and
+// (-2.5, 0.5) is (-2, 0).
+struct RoomGravity {
+    int32_t roomX = -99, roomY = -99;
+    float worldX = -99, worldY = -99;
+};
+RoomGravity g_roomGravity;
+void NoteRoomGravity(CInstance*, CInstance*) {
+    Room* room = CurrentRoom;
+    if (!room) return;
+    g_roomGravity.roomX = room->gravityX;
+    g_roomGravity.roomY = room->gravityY;
+    if (room->physicsWorld) {
+        g_roomGravity.worldX = room->physicsWorld->Gravity().x;
+        g_roomGravity.worldY = room->physicsWorld->Gravity().y;
+    }
+    rungame::EndGame(0);
+}
+
+TEST_F(PhysicsWiring, ARoomsGravityIsTruncatedToWholeNumbers) {
+    const struct {
+        float x, y;
+        int32_t roomX, roomY;
+    } cases[] = {{1.7f, 9.8f, 1, 9}, {-2.5f, 0.5f, -2, 0}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.y);
+        StartNewGame();
+        g_roomGravity = RoomGravity{};
+        AddObject("o_probe", {{kEventStep, 0, NoteRoomGravity}});
+        RoomDesc& room = AddPhysicsRoom("r_gravity", k.y);
+        room.gravityX = k.x;
+        Place(room, "o_probe", 10, 10);
+        ASSERT_EQ(Run(), 0) << output;
+        EXPECT_EQ(g_roomGravity.roomX, k.roomX);
+        EXPECT_EQ(g_roomGravity.roomY, k.roomY);
+        EXPECT_EQ(g_roomGravity.worldX, float(k.roomX));
+        EXPECT_EQ(g_roomGravity.worldY, float(k.roomY));
+    }
+}
+
 // What the module refuses reaches the game as a non-fatal error in debug
-// mode only: a room whose gravity is not a number, at load, and the same
-// gravity from a script. Debug mode comes from options.ini, since -debug
+// mode only: the gravity a script asks that is not a number. A room whose
+// file gravity is not a number truncates it (to the most negative whole
+// number, a finite value the world takes). Debug mode comes from options.ini, since -debug
 // after the game's file counts for nothing.
 void BadGravityCreate(CInstance* self, CInstance*) { Call(kWorldGravity, self, {std::nan(""), 0}); }
 
@@ -476,7 +519,7 @@ TEST_F(PhysicsWiring, DebugModeReportsARefusedValue) {
         Place(room, "o_script", 0, 0);
         // Non-fatal: the game runs its frames and ends normally.
         EXPECT_EQ(Run(), 0) << output;
-        EXPECT_EQ(Occurrences(output, kRefused), debug ? 2u : 0u) << output;
+        EXPECT_EQ(Occurrences(output, kRefused), debug ? 1u : 0u) << output;
         EXPECT_EQ(g_turn.steps, 3);
     }
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/datafile/GameHeader.h"
+#include "engine/draw/FrameDraw.h"
 #include "engine/font/Font.h"
 #include "engine/room/RoomSwitch.h"
 #include "tools/datafile/BytecodeAssembler.h"
@@ -44,6 +45,7 @@ void KeeperStep(CInstance*, CInstance*) {
 }
 
 class RestartWiring : public rungame::RunnerGameTest, public ::testing::WithParamInterface<bool> {};
+class RestartWiringDisplay : public rungame::RunnerGameTest {};
 
 // The game ends holding carried copies of its persistent instance; the runner
 // frees them before its object definitions, so the next game (the same file
@@ -70,6 +72,45 @@ TEST_P(RestartWiring, CarriedCopiesAreFreedAtShutDownBeforeTheNextGame) {
 
 INSTANTIATE_TEST_SUITE_P(Collector, RestartWiring, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
+
+// ---------------------------------------------------------------------------
+// The display defaults of each game
+
+BuiltinRefEntry g_guiRefs[] = {{"display_set_gui_size", -7}, {"display_set_gui_maximise", -7},
+                               {"display_get_gui_width", -7}};
+int g_guiStarts = 0;
+std::string g_guiSeen;  // the GUI settings each game's first step found
+
+void GuiGameStart(CInstance*, CInstance*) { ++g_guiStarts; }
+void GuiStep(CInstance* self, CInstance*) {
+    const FrameState& s = Frame_State();
+    g_guiSeen += "game " + std::to_string(g_guiStarts) + ": size " + std::to_string(int(s.guiWidth)) + " x " +
+                 std::to_string(int(s.guiHeight)) + " maximise " + std::to_string(s.guiMaximise) + " scale " +
+                 std::to_string(s.guiMaxScaleX) + " offsets " + (s.guiOffsetX == kGuiOffsetUnset ? "unset" : "set") +
+                 (s.guiOffsetY == kGuiOffsetUnset ? " unset" : " set") + " port scale " +
+                 std::to_string(s.portScaleX) + "; ";
+    // The first game asks for a GUI of its own; the second ends the run.
+    if (g_guiStarts == 1) {
+        rungame::CallBoundReal(g_guiRefs[0], self, {320, 180});
+        rungame::CallBoundReal(g_guiRefs[1], self, {2, 3, 5, 6});
+        rungame::EndGame(0);
+    } else {
+        rungame::EndGame(20 + g_guiStarts);
+    }
+}
+
+// A game returned to through -exit starts from the display defaults, not
+// with the GUI the game before it asked for.
+TEST_F(RestartWiringDisplay, AGameStartedAgainFindsTheDisplayDefaultsNotTheLastGamesGui) {
+    g_guiStarts = 0;
+    g_guiSeen.clear();
+    rungame::BindBuiltinRefs(g_guiRefs);
+    AddObject("o_gui", {{kEventOther, kOtherGameStart, GuiGameStart}, {kEventStep, 0, GuiStep}});
+    Place(AddRoom("r_gui"), "o_gui", 10, 10);
+    EXPECT_EQ(Run({"-exit", dir_ + "/game.win"}), 22) << output;
+    const std::string defaults = "size -1 x -1 maximise 0 scale 1.000000 offsets unset unset port scale 1.000000; ";
+    EXPECT_EQ(g_guiSeen, "game 1: " + defaults + "game 2: " + defaults);
+}
 
 // ---------------------------------------------------------------------------
 // The game-end code list
