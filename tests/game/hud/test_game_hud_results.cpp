@@ -7,17 +7,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/GameMediaRefs.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteTable.h"
 #include "game/settings/LanguageLayout.h"
+#include "game/enemy_kinds/StaticEnemyStates.h"
 #include "tests/game/hud/HudSupport.h"
+#include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/enemy_kinds/StaticEnemySupport.h"
 
 namespace resultstest {
 
@@ -648,6 +654,148 @@ TEST(HudRunResults, ARunLostInTheLevelEndsOnItsResultScreen) {
                         "draw_text 240 235 \"Normal run / Seed: 000004242\" | FFFFFF a1 f3 h1 v1\n"
                         "columns 2\n")
         << report;
+}
+
+// A run lost to a shot whose source is gone by the time it hits, in a level
+// entered through the real start-up: a worm's throw whose worm was destroyed
+// in its flight, a bone of the graveyard boss and a spark on a stuck rock of
+// the red forest boss, with no boss in the room. The lone player, held on
+// the shot's spot in the move state with its one life, takes the real hit,
+// dies in its own die state, which records the killer (over a ghost's record
+// from before), and the running state ends the run on its result screen:
+// the column (at 138) names an unknown killer with its picture, and the run
+// ends with no runtime error. A worm still there when its throw lands is
+// named, with its picture.
+struct GoneSourceCase {
+    const char* name;
+    int32_t step;  // the shot's step event, before which the player is held
+    // What will hit a player standing at (x, y), made in the frame after the
+    // level's entry; its id. The frame after that, `gone` (if set) goes.
+    std::function<double(CInstance* c, double x, double y, double& gone)> make;
+    std::string want;  // the hit's name and picture, the column's fate line and picture
+};
+
+// A worm made as a level makes it, its name and picture its kind table's.
+double Worm(CInstance* c, double x, double y) { return staticenemytest::Make(c, 1, x, y); }
+
+// The worm's own throw, as its attack makes it once the attack's frame has
+// passed: at the nearest player. The shot's id.
+double WormThrow(double worm) {
+    using namespace script;
+    CInstance* w = gametest::Live(worm);
+    if (!w) return -1;
+    Set(w, var::image_index, 2);
+    Set(w, var::attack_now, 0);
+    Set(w, var::attack_end, 0);
+    const size_t made = gameharness::LiveInstances(game::object::o_worm_projectile).size();
+    static_enemy_states::AttackThrow({.self = w, .other = w, .dtr = 1});
+    const std::vector<int32_t> shots = gameharness::LiveInstances(game::object::o_worm_projectile);
+    return shots.size() == made + 1 ? shots.back() : -1;
+}
+
+// A hit's name or picture as the hit passed it.
+std::string HitArgument(const ScriptValue& v) {
+    if (v.Kind() == kKindString) return std::string("\"") + (v.GetStringText() ? v.GetStringText() : "") + "\"";
+    if (v.Kind() == kKindUndefined || v.Kind() == kKindUnset) return "undefined";
+    return Num(ScriptValue_ToReal(v));
+}
+
+TEST(HudRunResults, AShotWhoseSourceIsGoneEndsTheRunOnAnUnknownKiller) {
+    constexpr double kX = 240, kY = 150;
+    const std::string centred = " | FFFFFF a1 f0 h1 v1\n";
+    const std::string unknown = "hit named \" \" -1\ndraw_text 240 53 \"[killed_by_unknown]\"" + centred +
+                                "draw_sprite " + Num(game::sprite::s_killedby_unknown) + " 0 191 108" + centred;
+    const std::vector<GoneSourceCase> cases = {
+        {"a worm's throw, the worm gone", game::event::o_worm_projectile_Step_0,
+         [](CInstance* c, double x, double y, double& gone) {
+             gone = Worm(c, x + 120, y + 80);
+             return WormThrow(gone);
+         },
+         unknown},
+        // The worm kind's name and killer picture.
+        {"a worm's throw, the worm there", game::event::o_worm_projectile_Step_0,
+         [](CInstance* c, double x, double y, double&) { return WormThrow(Worm(c, x + 120, y + 80)); },
+         "hit named \"Grave lobber\" 3359\ndraw_text 240 53 \"[killed_by] Grave lobber\"" + centred +
+             "draw_sprite 3359 0 191 108" + centred},
+        {"a bone, no boss", game::event::o_graveyard_boss_bone_Step_0,
+         [](CInstance* c, double x, double y, double&) {
+             return gametest::Create(c, x - 4, y, -100, game::object::o_graveyard_boss_bone);
+         },
+         unknown},
+        {"a stuck rock's spark, no boss", game::event::o_redforest_boss_projectile_spark_Step_0,
+         [](CInstance* c, double x, double y, double&) {
+             using namespace script;
+             // The rock sticks just below the player; its spark is moved
+             // onto the player's feet, below the top 8 px of its box.
+             CInstance* stump = gametest::Live(
+                 gametest::Create(c, x, y + 20, -200, game::object::o_redforest_boss_projectile_stuck));
+             CInstance* spark = stump ? gametest::Live(Get(stump, var::spark)) : nullptr;
+             if (!spark) return -1.0;
+             Set(spark, var::x, x);
+             Set(spark, var::y, y + 2);
+             return double(spark->id);
+         },
+         unknown},
+    };
+    for (const GoneSourceCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        LevelRun run;
+        run.level.countdown = 0;
+        struct Seen {
+            double player = -1, shot = -1, gone = -1;
+            bool hit = false;
+            int32_t shown = -1;
+        };
+        auto seen = std::make_shared<Seen>();
+        // The player stands on the shot's spot, hurtable, until it is hit.
+        run.harness.WatchEvent(k.step, [seen](CInstance*, CInstance*) {
+            if (seen->hit) return;
+            if (CInstance* p = gametest::Live(seen->player)) {
+                runstatetest::AtRestInMoveState(p, kX, kY);
+                script::Set(p, var::player_lives, 1);
+            }
+        });
+        run.harness.WatchScript(game::row::HitPlayer,
+                                [seen, &run](CInstance*, CInstance* other, int argc, ScriptValue** a) {
+                                    if (argc < 8 || !other || other->id != int32_t(seen->shot) ||
+                                        gametest::Arg(argc, a, 0) != seen->player)
+                                        return;
+                                    seen->hit = true;
+                                    run.harness.Report("hit named " + HitArgument(*a[6]) + " " + HitArgument(*a[7]));
+                                });
+        run.beforeStep = [&run, &k, seen](int32_t frame, CInstance* c) {
+            using namespace script;
+            if (frame == 4) {
+                KeyTexts(c);
+                CInstance* p = run.PlayerIn(0);
+                if (!p) return run.harness.Report("no player");
+                seen->player = p->id;
+                // The level's bare player was made with no lives, so its
+                // creation had it dead already; what the creation gives one
+                // that comes in alive, its death still to come.
+                Set(p, var::die_first_frame, 1);
+                Set(p, var::player_dead, 0);
+                Set(p, var::skull_spawned, 0);
+                SetGlobal(var::killed_by_sprite, game::sprite::s_killedby_graveyard_ghost, 0);
+                SetText(var::killed_by_name, "Ghost", 0);
+                runstatetest::AtRestInMoveState(p, kX, kY);
+                seen->shot = k.make(c, kX, kY, seen->gone);
+                if (!gametest::Alive(seen->shot)) run.harness.Report("no shot");
+            }
+            if (frame == 5 && seen->gone >= 0) gametest::Destroy(c, seen->gone);
+            if (seen->shown < 0 && Eq(GetGlobal(var::show_scores), 1)) seen->shown = frame;
+            // The frame the scores were first set in draws them: the fate
+            // line and the killer's picture under it.
+            if (seen->shown >= 0 && frame == seen->shown + 1) {
+                for (const std::string& l : ScreenDraws(run.harness, frame - 1, c->id))
+                    if (l.rfind("draw_text 240 53 ", 0) == 0 ||
+                        (l.rfind("draw_sprite ", 0) == 0 && l.find(" 0 191 108 ") != std::string::npos))
+                        run.harness.Report(l);
+                run.harness.FinishAfterThisFrame();
+            }
+        };
+        EXPECT_EQ(run.Run(400), k.want);
+    }
 }
 
 // Where a run's column draws its pieces, with the sprites' real sizes and
