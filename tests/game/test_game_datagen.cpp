@@ -2093,6 +2093,94 @@ TEST(GeneratorArt, WhatANewPlayerCouldMistakeDrawsAsWhatItIs) {
     EXPECT_LE(inside(draw("s_duck_stone_locked", 0)), 80) << "a locked hero's card is lit";
 }
 
+// What an enemy carries over its head, what lies on a level's floor and what
+// falls or flies at a player draw as what they are, never as a generic
+// pickup, tile or enemy: the two extra things an enemy may carry (a key, a
+// coin) differ by shape, the key long, the coin round; the puffus's puddles
+// lie flat and see-through on the floor in one colour, unlike a pickup's
+// square or a foe's diamond of their size; and each thing of the sweep that
+// the game shows in a level has a picture of its own.
+TEST(GeneratorArt, WhatAnEnemyCarriesAndWhatLiesOnTheFloorDrawsAsWhatItIs) {
+    GameRows g;
+    ASSERT_TRUE(g.Read());
+    const auto draw = [&g](const std::string& name, int32_t frame) { return g.Draw(g.spriteRow.at(name), frame); };
+    // The box of a picture's gold pixels, width over height.
+    const auto goldAspect = [](const Picture& p) {
+        int32_t x0 = p.width, y0 = p.height, x1 = -1, y1 = -1;
+        for (int32_t y = 0; y < p.height; ++y)
+            for (int32_t x = 0; x < p.width; ++x) {
+                const uint32_t c = Rgb(p, x, y);
+                const int32_t r = int32_t(c >> 16), gr = int32_t((c >> 8) & 0xff), b = int32_t(c & 0xff);
+                if (p.Alpha(x, y) < 128 || r < 200 || gr < 150 || b > 120) continue;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+        return x1 < 0 ? 0.0 : double(x1 - x0 + 1) / double(y1 - y0 + 1);
+    };
+    for (int32_t frame = 0; frame < 4; ++frame) {
+        const Picture key = draw("s_enemy_create_plus_item", frame), coin = draw("s_enemy_create_plus_item_other", frame);
+        EXPECT_NE(DrawnMask(key), DrawnMask(coin)) << "frame " << frame << ": the carried key and coin have one shape";
+        EXPECT_GE(goldAspect(key), 1.5) << "frame " << frame << ": the carried key is no longer than tall";
+        EXPECT_LE(goldAspect(coin), 1.2) << "frame " << frame << ": the carried coin is not round";
+    }
+    // The puddles, each against the generic pictures of its size.
+    uint32_t puddleColour = 0;
+    for (const char* name : {"s_enemy_contact_burst_debris_1", "s_enemy_contact_burst_debris_2",
+                             "s_enemy_contact_burst_debris_3"}) {
+        const size_t row = g.spriteRow.at(name);
+        const Picture p = g.Draw(row, 0);
+        for (const char* generic : {"pickup", "tile", "enemy"})
+            EXPECT_NE(DrawnMask(p), DrawnMask(Art_Draw(generic, p.width, p.height, 0, g.Int(row, "frames"), uint32_t(row))))
+                << name << " is drawn by the generic kind " << generic;
+        int32_t x0 = p.width, y0 = p.height, x1 = -1, y1 = -1, opaque = 0, inked = 0;
+        for (int32_t y = 0; y < p.height; ++y)
+            for (int32_t x = 0; x < p.width; ++x) {
+                if (p.Alpha(x, y) == 0) continue;
+                ++inked;
+                opaque += p.Alpha(x, y) == 255;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+        ASSERT_GT(inked, 0) << name;
+        EXPECT_GE(double(x1 - x0 + 1) / double(y1 - y0 + 1), 1.5) << name << " does not lie flat";
+        EXPECT_LT(opaque * 10, inked) << name << " is not see-through, as a puddle is";
+        if (!puddleColour) puddleColour = MainColour(p);
+        EXPECT_EQ(MainColour(p), puddleColour) << name << ": the puddles in two colours";
+    }
+    // The sweep: what the game shows in a level for a player to tell apart,
+    // once drawn by a generic kind, and what it is now.
+    const struct {
+        const char* name;
+        const char* generic;
+    } kRedrawn[] = {{"s_goldenskull", "pickup"},       {"s_goldenskull_shadow", "pickup"},
+                    {"s_goldenskull_circle", "pickup"}, {"s_goldenskull_pickup", "pickup"},
+                    {"s_spawner_egg", "pickup"},       {"s_gift_chest", "wall"},
+                    {"s_gift_chest_shadow", "pickup"}, {"s_gift_chest_shadow_2", "enemy"},
+                    {"s_box", "wall"},                 {"s_spear", "bullet"}};
+    for (const auto& r : kRedrawn) {
+        const size_t row = g.spriteRow.at(r.name);
+        const int32_t frames = g.Int(row, "frames");
+        bool apart = false;
+        for (int32_t frame = 0; frame < frames && !apart; ++frame) {
+            const Picture p = g.Draw(row, frame);
+            apart = DrawnMask(p) != DrawnMask(Art_Draw(r.generic, p.width, p.height, frame, frames, uint32_t(row)));
+        }
+        EXPECT_TRUE(apart) << r.name << " is still drawn by the generic kind " << r.generic << " on every frame";
+    }
+    // The shadows lie as the game's other shadows do, the skull is gold.
+    for (const char* shadow : {"s_goldenskull_shadow", "s_gift_chest_shadow", "s_gift_chest_shadow_2"}) {
+        const Picture p = draw(shadow, 0);
+        EXPECT_EQ(DrawnMask(p), DrawnMask(Art_Draw("shadow", p.width, p.height, 0, 1, 0))) << shadow;
+    }
+    EXPECT_GE(goldAspect(draw("s_goldenskull", 0)), 0.6);
+    // The countdown ring empties: fewer of its pixels lit on its last frame than on its first.
+    const auto lit = [](const Picture& p) {
+        int32_t n = 0;
+        for (int32_t y = 0; y < p.height; ++y)
+            for (int32_t x = 0; x < p.width; ++x) n += p.Alpha(x, y) == 255;
+        return n;
+    };
+    EXPECT_GT(lit(draw("s_goldenskull_circle", 0)), 2 * lit(draw("s_goldenskull_circle", 30)));
+}
+
 // The tutorial board's mouse lies below the signs over its buttons; the
 // board's signs are pictures, not words, so that they read in every
 // language: each a shape of its own in the board's gold over a dark edge.
