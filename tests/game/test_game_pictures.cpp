@@ -19,7 +19,10 @@
 // (not blank nor of one colour; where the run saw the HUD's icons, the
 // players, an enemy and the boss drawn, something other than the floor
 // shows), and probed from its draw records: no two texts overlap and no
-// opaque sprite drawn later hides a text, but for the known faults listed.
+// opaque sprite drawn later hides a text, but for the known faults listed;
+// on the menus' pages (the keyboard's and the controller's layouts among
+// them), the log's and the pause's, every text stands at 4.5:1 or more
+// against the panel's pixels under it.
 // Things a player could take for one another are shot side by side, and each
 // pair must differ where it tells them apart: the tutorial's and its shop's
 // doors shut and open (the doorway), the hero card of the chosen hero and of a
@@ -184,6 +187,7 @@ inline bool Shoot(gameharness::GameHarness& h, CInstance* c, const std::string& 
     h.Report("shot " + name + " = frame " + Num(h.FramesStarted()));
     pictureprobe::Probe probe(h, c, passes, h.FramesStarted() - 1);
     probe.Report(name);
+    probe.ReportContrast(name);
     if (panels) probe.ReportBorders(name, *panels);
     return true;
 }
@@ -475,6 +479,28 @@ inline void ExpectReadable(const std::map<std::string, std::string>& lines, cons
                               << " hidden; by sprite and pixels: " << (p.size() > 5 ? p[5] : "?") << ")";
         }
     }
+}
+
+// Every text of the screen stands out from what is drawn under it: a
+// contrast of at least 4.5 to 1 over nine in ten of its pixels (a text over
+// the scene itself is the scene's, and one faded out by its window's edge is
+// no text to read: both are left out).
+constexpr double kLeastContrast = 4.5;
+inline void ExpectContrast(const std::map<std::string, std::string>& lines, const std::string& screen) {
+    const auto count = lines.find("contrasts " + screen);
+    ASSERT_NE(count, lines.end()) << screen << ": no contrast was probed";
+    int32_t checked = 0;
+    const std::string prefix = "contrast " + screen + " ";
+    for (auto it = lines.lower_bound(prefix); it != lines.end() && it->first.rfind(prefix, 0) == 0; ++it) {
+        const std::vector<std::string> p = Parts(it->second);
+        ASSERT_EQ(p.size(), 5u) << it->first << " = " << it->second;
+        if (p[1] == "scene" || p[1] == "faded") continue;
+        ++checked;
+        EXPECT_GE(std::atof(p[1].c_str()), kLeastContrast)
+            << screen << ": the text \"" << p[0] << "\" at " << p[4] << " in " << p[2] << " stands at " << p[1]
+            << ":1 over " << p[3];
+    }
+    EXPECT_GT(checked, 0) << screen << ": no text on a panel";
 }
 
 // The probe's boxes lie where the texts show: each text's colour is on the
@@ -852,6 +878,20 @@ TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
     s.push_back(tour.Page(1));
     s.push_back(tour.Confirm(var::menu_options_controls));
     s.push_back(tour.ShotOnPage(3, "controls"));
+    // The keyboard's and the controller's layouts, each a popup of its own.
+    for (const auto& [entry, name] : {std::pair<const VariableRefEntry*, const char*>{&var::menu_controls_keyboard,
+                                                                                      "keyboard_layout"},
+                                      {&var::menu_controls_controller, "controller_layout"}}) {
+        s.push_back(tour.Confirm(*entry));
+        s.push_back([&tour, name = std::string(name)](CInstance* c) {
+            if (!Eq(Get(c, var::mm_popup_mode), 1) || !Eq(Get(c, var::mm_popup_appear), 0) || !tour.Quiet(40))
+                return false;
+            if (!tour.Shot(c, name)) return false;
+            tour.Press(kEscape);
+            return true;
+        });
+        s.push_back(tour.Page(3));
+    }
     s.push_back(tour.Key(kEscape));
     s.push_back(tour.Page(1));
     s.push_back(tour.Confirm(var::menu_options_game));
@@ -949,6 +989,7 @@ TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
 
     const std::vector<std::string> screens = {"logo",        "main_menu",     "tournament_page", "player_select_four",
                                               "log",         "log_entry",     "log_filled",    "log_hero",        "options_en",    "video_audio",     "controls",
+                                              "keyboard_layout", "controller_layout",
                                               "game_settings", "game_settings_jp", "options_jp",   "credits",
                                               "play_mode",   "challenges",    "player_select", "player_select_locked"};
     for (const std::string& name : screens) {
@@ -956,10 +997,14 @@ TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
         // The logo's screen is the menu's ground, the logo and a few scene figures.
         if (!Load(lines, name, &p, name == "logo" ? 8 : 16)) continue;
         ExpectReadable(lines, name);
+        if (name != "logo") ExpectContrast(lines, name);
     }
     for (const char* optional : {"other"}) {
         Picture p;
-        if (lines.count(std::string("area ") + optional) && Load(lines, optional, &p)) ExpectReadable(lines, optional);
+        if (lines.count(std::string("area ") + optional) && Load(lines, optional, &p)) {
+            ExpectReadable(lines, optional);
+            ExpectContrast(lines, optional);
+        }
     }
     NoteMended(lines);
     Picture logo;
@@ -1406,6 +1451,7 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
         Picture p;
         if (Load(lines, name, &p)) ExpectReadable(lines, name);
     }
+    ExpectContrast(lines, "pause_panel");
     // The probe finds what it is there to find, and nothing else.
     ASSERT_TRUE(lines.count("labels probe_check"));
     EXPECT_EQ(lines.at("labels probe_check"), "4 unplaced 0");
@@ -1813,6 +1859,7 @@ TEST(GamePictures, TheCreditsPagesOfTheMenuAndOfTheEnd) {
         Picture p;
         if (!Load(lines, name, &p)) continue;
         ExpectReadable(lines, name);
+        ExpectContrast(lines, name);
     }
     for (const char* page : {"0", "3", "5", "7", "8", "9"}) {
         const std::string name = std::string("end_credits_") + page;
@@ -2500,6 +2547,7 @@ TEST(GamePictures, TheLogsHeroPageAndThePausePageInEnglishGermanAndJapanese) {
             if (!Load(lines, name, &p)) continue;
             ExpectReadable(lines, name);
             ExpectClearOfBorders(lines, name);
+            ExpectContrast(lines, name);
             ASSERT_TRUE(lines.count("shown " + name));
             // Only the languages whose page goes through the surface tell of
             // more text: the keyboard's player by its key, a pad's by its button.
@@ -2575,6 +2623,7 @@ TEST(GamePictures, TheLogsHeroPageAndThePausePageInEnglishGermanAndJapanese) {
         ExpectReadable(lines, name);
         ExpectLabelsShow(lines, p, name);
         ExpectClearOfBorders(lines, name);
+        ExpectContrast(lines, name);
         ExpectText(lines, name, lines.at("name " + name));
         if (language.index != 0) continue;
         // The check finds what it is there to find: the key cap across the
