@@ -352,6 +352,27 @@ public:
             h_.Report("beneath " + screen + " " + Num(beneath++) + " = " + Shown(l.text) + " | " + l.all.Text());
     }
 
+    // Reports, under the screen's name, how many window pixels of each text
+    // drawn in `colour` and of each filled box drawn in `box` (colours with
+    // blue in the high byte) opaque sprites drawn after it hide, however few:
+    // a label, its box and its words, that nothing may touch.
+    //   hidden <screen> <n> = text (or "box") | pixels
+    void ReportHidden(const std::string& screen, double colour, double box) {
+        Collect();
+        int32_t n = 0;
+        for (const Label& l : labels_) {
+            if (l.colour != colour) continue;
+            h_.Report("hidden " + screen + " " + Num(n++) + " = " + Shown(l.text) + " | " + Num(Covered(l).pixels));
+        }
+        for (const FillDraw& f : fills_) {
+            if (f.colour != box) continue;
+            // The box's own end cap, drawn with it into its surface, is the label's.
+            h_.Report("hidden " + screen + " " + Num(n++) + " = box | " +
+                      Num(Covered({f.window}, f.order, true).pixels));
+        }
+        h_.Report("hiddens " + screen + " = " + Num(n));
+    }
+
     // Reports, under the screen's name, each of the named panels drawn (its
     // box on the window and its border, from its frame's pixels), each label
     // sprite drawn, and each text line or label drawn after a panel whose
@@ -838,21 +859,26 @@ private:
     // The share of a label's line boxes that opaque sprites drawn after it
     // hide, and the sprites that hide it, most pixels first (with their boxes).
     struct Hidden {
-        double share = 0;
+        double share = 0, pixels = 0;
         std::vector<std::pair<int32_t, std::pair<int32_t, Box>>> by;
     };
-    Hidden Covered(const Label& l) {
+    Hidden Covered(const Label& l) { return Covered(l.lines, l.order); }
+    // The same of boxes drawn at `order`; with `othersOnly`, what is drawn
+    // into the same surface with them does not count.
+    Hidden Covered(const std::vector<Box>& boxes, const std::vector<size_t>& order, bool othersOnly = false) {
         Hidden out;
         double area = 0, hidden = 0;
         std::map<int32_t, std::pair<int32_t, Box>> counts;  // sprite -> pixels, box
-        for (const Box& line : l.lines) {
+        for (const Box& line : boxes) {
             area += Size(line);
             const int32_t x0 = int32_t(std::floor(line.x0)), y0 = int32_t(std::floor(line.y0));
             const int32_t w = int32_t(std::ceil(line.x1)) - x0, h = int32_t(std::ceil(line.y1)) - y0;
             if (w <= 0 || h <= 0) continue;
             std::vector<uint8_t> mask(size_t(w) * size_t(h), 0);
             for (const SpriteDraw& s : sprites_) {
-                if (!(s.order > l.order)) continue;
+                if (!(s.order > order)) continue;
+                if (othersOnly && order.size() > 1 && s.order.size() == order.size() && s.order.front() == order.front())
+                    continue;
                 const Box cut = line.Cut(s.window);
                 if (cut.Empty()) continue;
                 const Affine& m = s.frameToWindow;
@@ -873,6 +899,7 @@ private:
             }
         }
         out.share = area > 0 ? std::min(1.0, hidden / area) : 0;
+        out.pixels = hidden;
         for (const auto& [sprite, count] : counts) out.by.push_back({count.first, {sprite, count.second}});
         std::sort(out.by.begin(), out.by.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         return out;

@@ -1513,7 +1513,7 @@ TEST(GeneratorArt, KeyCapsAndPadButtonsShowWhichOneToPress) {
     for (int32_t sprite = first; sprite <= last; ++sprite) {
         SCOPED_TRACE(sprite);
         const std::string& kind = art.at(sprite);
-        ASSERT_EQ(kind.rfind("key_", 0), 0u) << kind;
+        ASSERT_TRUE(kind.rfind("key_", 0) == 0 || kind.rfind("slimkey_", 0) == 0) << kind;
         ASSERT_TRUE(Art_IsKind(kind));
         EXPECT_TRUE(names.insert(kind).second) << kind;
         const Picture plain = Art_Draw(kind, 12, 12, 0, 2, 1), lit = Art_Draw(kind, 12, 12, 1, 2, 1);
@@ -2091,6 +2091,39 @@ TEST(GeneratorArt, WhatANewPlayerCouldMistakeDrawsAsWhatItIs) {
     for (int32_t n = 1; n <= 4; ++n)
         EXPECT_GE(inside(draw("s_main_menu_player_stones_number_plate_" + std::to_string(n), 0)), 150) << "plate " << n;
     EXPECT_LE(inside(draw("s_duck_stone_locked", 0)), 80) << "a locked hero's card is lit";
+}
+
+// The interact prompt's key cap stands between the places the item's label
+// takes on either side of it: the label starts 4 pixels right of the
+// prompt's point, or its box ends 4 pixels left of it. A cap of one glyph
+// (every letter and digit, "?", the up and down arrows) inks only the seven
+// columns round that point, so neither label's end lies under it, on both
+// of its frames; and "slimkey_" letters only what fits a slim cap.
+TEST(GeneratorArt, TheInteractKeysCapLeavesTheItemsLabelBesideItClear) {
+    GameRows g;
+    ASSERT_TRUE(g.Read());
+    int32_t slim = 0;
+    for (size_t row = 0; row < g.sprites.rows.size(); ++row) {
+        const std::string& name = g.sprites.Cell(row, "name");
+        const std::string& art = g.sprites.Cell(row, "art");
+        const int32_t index = g.Int(row, "index");
+        if (index < 851 || index > 905) continue;  // the interact prompt's keys, s_interact_key_0 to _tab
+        const std::string key = art.substr(art.find('_') + 1);
+        if (!(key.size() == 1 || key == "UP" || key == "DOWN")) continue;
+        const int32_t origin = g.Int(row, "xorigin");
+        for (int32_t frame = 0; frame < g.Int(row, "frames"); ++frame) {
+            const Picture p = g.Draw(row, frame);
+            int32_t outside = 0;
+            for (int32_t y = 0; y < p.height; ++y)
+                for (int32_t x = 0; x < p.width; ++x) outside += p.Alpha(x, y) != 0 && std::abs(x - origin) > 3;
+            EXPECT_EQ(outside, 0) << name << " (" << art << ") frame " << frame
+                                  << ": the cap reaches the item's label beside it";
+        }
+        ++slim;
+    }
+    EXPECT_EQ(slim, 39) << "the one-glyph keys: ten digits, 26 letters, \"?\", up and down";
+    for (const char* bad : {"slimkey_SPACE", "slimkey_ALT-L", "slimkey_LEFT", "slimkey_", "slimkey_a"})
+        EXPECT_FALSE(Art_IsKind(bad)) << bad;
 }
 
 // What an enemy carries over its head, what lies on a level's floor and what

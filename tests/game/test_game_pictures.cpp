@@ -1374,6 +1374,10 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
                 pressed = frame + 1;
             } else if (prompted < 0) {
                 if (frame < pressed + 60 || !Shoot(h, c, "take_prompt", level.passes)) return;
+                // The item's label, its words in (55, 55, 53) on its box of
+                // (229, 230, 223), beside the interact key's cap.
+                pictureprobe::Probe(h, c, level.passes, h.FramesStarted() - 1)
+                    .ReportHidden("take_prompt", 55 + 55 * 256.0 + 53 * 65536.0, 229 + 230 * 256.0 + 223 * 65536.0);
                 h.HoldKey(frame + 1, frame + 1, kEscape);
                 prompted = pressed = frame + 1;
             } else if (frame >= pressed + 60) {
@@ -1452,6 +1456,11 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
         if (Load(lines, name, &p)) ExpectReadable(lines, name);
     }
     ExpectContrast(lines, "pause_panel");
+    // Nothing is drawn over the item's label, not even its last letter's edge.
+    ASSERT_TRUE(lines.count("hiddens take_prompt"));
+    EXPECT_EQ(lines.at("hiddens take_prompt"), "2") << "the item's label, its words and its box, was not drawn";
+    for (auto it = lines.lower_bound("hidden take_prompt "); it != lines.end() && it->first.rfind("hidden take_prompt ", 0) == 0; ++it)
+        EXPECT_EQ(Parts(it->second).back(), "0") << "the item's label lies partly under a sprite: " << it->second;
     // The probe finds what it is there to find, and nothing else.
     ASSERT_TRUE(lines.count("labels probe_check"));
     EXPECT_EQ(lines.at("labels probe_check"), "4 unplaced 0");
