@@ -2470,6 +2470,7 @@ TEST(GamePictures, TheLogsHeroPageAndThePausePageInEnglishGermanAndJapanese) {
         bool turned;  // the key the cap names pressed after the shot
     };
     constexpr LogShot kLogShots[] = {{"log_hero_en", 0, false, false},
+                                     {"log_hero_chicken", 0, false, false},
                                      {"log_hero_de", 2, false, false},
                                      {"log_chars_ja", kJapanese, false, false},
                                      {"log_hero_ja", kJapanese, false, true},
@@ -2515,12 +2516,27 @@ TEST(GamePictures, TheLogsHeroPageAndThePausePageInEnglishGermanAndJapanese) {
                 tour.Press(kUp);
                 return false;
             });
-            s.push_back([&tour, shot, name, pad](CInstance* c) {
+            const bool chicken = language.index == 0;
+            s.push_back([&tour, shot, name, pad, chicken](CInstance* c) {
                 if (!tour.Quiet(20) || !Eq(Get(c, var::collectible_state), game::row::Col_Char_Duck)) return false;
                 if (!shot(c, name)) return false;
-                if (!pad) tour.Press(kEscape);
+                if (!pad && !chicken) tour.Press(kEscape);
                 return true;
             });
+            if (chicken) {
+                // The chicken's page, three cells right of the duck's: its
+                // text runs down to the page's foot.
+                s.push_back([&tour, shot](CInstance* c) {
+                    if (!tour.Quiet(20)) return false;
+                    if (!Eq(Get(c, var::collectible_state), game::row::Col_Char_Chicken)) {
+                        tour.Press(kRight);
+                        return false;
+                    }
+                    if (!shot(c, "log_hero_chicken")) return false;
+                    tour.Press(kEscape);
+                    return true;
+                });
+            }
             if (pad) {
                 // The key the cap names turns the text, as a player reading it would try.
                 s.push_back([&tour](CInstance*) {

@@ -51,10 +51,6 @@ Picture Slab(int32_t w, int32_t h, uint32_t colour) {
     FamilyArt_Draw(slab, "slab_" + Hex(colour), 0, 1);
     return slab;
 }
-void Copy(Picture& to, const Picture& from, int32_t x, int32_t y) {
-    const size_t k = (size_t(y) * size_t(to.width) + size_t(x)) * 4;
-    for (int i = 0; i < 4; ++i) to.rgba[k + size_t(i)] = from.rgba[k + size_t(i)];
-}
 
 // The keyboard layout's key names: rows from a centre 7 down, 17 apart; the
 // mouse column's centre 118 in, the other column's 138 further, from its
@@ -86,11 +82,17 @@ bool PanelArt_Draw(Picture& pic, const std::string& kind) {
         return true;
     }
     if (Parts(kind, "logpage_", 2, 2, p)) {
+        // The page plain, and open on the right: a line the page's width
+        // wraps at runs to a pixel short of the picture's right edge, which
+        // a rim there would meet.
         pic = Slab(w, h, p[0]);
-        const Picture page = Slab(w, h, p[1]);
+        const uint32_t rim = Art_Mixed(p[1], 0x000000, 0.45);
         for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x)
-                if (x >= int32_t(p[2]) || y < int32_t(p[3])) Copy(pic, page, x, y);
+            for (int32_t x = 0; x < w; ++x) {
+                const bool page = x >= int32_t(p[2]) || y < int32_t(p[3]);
+                if (!page) continue;
+                pic.Set(x, y, y < 2 || y >= h - 2 || x < 2 ? rim : p[1]);
+            }
         return true;
     }
     if (Parts(kind, "keyspage_", 2, 0, p)) {

@@ -16,8 +16,9 @@
 // rim two pixels wide, a few darker flecks) whose last NN rows inside the
 // rim are a band in the second, where the hint row lies;
 // "logpage_<ground>_<page>_<XXX>_<YY>" a slab in the first colour for the
-// log's grid whose columns from XXX on and rows above YY are a slab in the
-// second, where the page's and the counter's light texts lie;
+// log's grid whose columns from XXX on and rows above YY are plain in the
+// second, where the page's and the counter's light texts lie, rimmed above,
+// below and on the left but open on the right, where the page's lines end;
 // "keyspage_<ground>_<well>" a page in the first colour with a well in the
 // second under each key name of the keyboard layout: seven rows 17 pixels
 // apart from a centre 7 pixels down, the wells of the mouse column centred 118
