@@ -918,8 +918,26 @@ TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
     });
     s.push_back([&](CInstance* c) {
         if (!Eq(GetGlobal(var::drm_free), 1)) return true;
-        if (!tour.ShotOnPage(8, "other")(c)) return false;
-        tour.Press(kEscape);
+        return tour.ShotOnPage(8, "other")(c);
+    });
+    // Its two popups, the name's and the reset's, each shown and left with the back key.
+    for (const auto& [entry, name] : {std::pair<const VariableRefEntry*, const char*>{&var::menu_other_rename, "rename"},
+                                      {&var::menu_other_reset_save, "reset"}}) {
+        s.push_back([&tour, entry = entry](CInstance* c) {
+            return !Eq(GetGlobal(var::drm_free), 1) || tour.Confirm(*entry)(c);
+        });
+        s.push_back([&tour, name = std::string(name)](CInstance* c) {
+            if (!Eq(GetGlobal(var::drm_free), 1)) return true;
+            if (!Eq(Get(c, var::mm_popup_mode), 1) || !Eq(Get(c, var::mm_popup_appear), 0) || !tour.Quiet(40))
+                return false;
+            if (!tour.Shot(c, name)) return false;
+            tour.Press(kEscape);
+            return true;
+        });
+        s.push_back([&tour](CInstance* c) { return !Eq(GetGlobal(var::drm_free), 1) || tour.Page(8)(c); });
+    }
+    s.push_back([&](CInstance*) {
+        if (Eq(GetGlobal(var::drm_free), 1)) tour.Press(kEscape);
         return true;
     });
     s.push_back(tour.Page(1));
@@ -999,7 +1017,7 @@ TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
         ExpectReadable(lines, name);
         if (name != "logo") ExpectContrast(lines, name);
     }
-    for (const char* optional : {"other"}) {
+    for (const char* optional : {"other", "rename", "reset"}) {
         Picture p;
         if (lines.count(std::string("area ") + optional) && Load(lines, optional, &p)) {
             ExpectReadable(lines, optional);

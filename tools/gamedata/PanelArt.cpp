@@ -62,7 +62,8 @@ constexpr int32_t kWellWidth = 40, kWellHeight = 13;
 
 bool PanelArt_IsKind(const std::string& kind) {
     std::vector<uint32_t> p;
-    return Parts(kind, "well_", 2, 0, p) || Parts(kind, "stonefoot_", 2, 1, p) || Parts(kind, "logpage_", 2, 2, p) ||
+    return Parts(kind, "well_", 2, 0, p) || Parts(kind, "stonefoot_", 2, 1, p) || Parts(kind, "stonefoot_", 2, 3, p) ||
+           Parts(kind, "logpage_", 2, 2, p) ||
            Parts(kind, "keyspage_", 2, 0, p);
 }
 
@@ -74,11 +75,15 @@ bool PanelArt_Draw(Picture& pic, const std::string& kind) {
             for (int32_t x = 0; x < w; ++x) pic.Set(x, y, x == 0 || y == 0 || x == w - 1 || y == h - 1 ? p[0] : p[1]);
         return true;
     }
-    if (Parts(kind, "stonefoot_", 2, 1, p)) {
+    if (Parts(kind, "stonefoot_", 2, 1, p) || Parts(kind, "stonefoot_", 2, 3, p)) {
         pic = Slab(w, h, p[0]);
+        const uint32_t edge = Art_Mixed(p[0], 0x000000, 0.45);
         const int32_t top = h - 2 - int32_t(p[2]);
         for (int32_t y = std::max(2, top); y < h - 2; ++y)
-            for (int32_t x = 2; x < w - 2; ++x) pic.Set(x, y, y == top ? Art_Mixed(p[0], 0x000000, 0.45) : p[1]);
+            for (int32_t x = 2; x < w - 2; ++x) pic.Set(x, y, y == top ? edge : p[1]);
+        if (p.size() == 5)
+            for (int32_t y = std::max(2, int32_t(p[3])); y <= std::min(h - 3, int32_t(p[4])); ++y)
+                for (int32_t x = 2; x < w - 2; ++x) pic.Set(x, y, y == int32_t(p[3]) || y == int32_t(p[4]) ? edge : p[1]);
         return true;
     }
     if (Parts(kind, "logpage_", 2, 2, p)) {
