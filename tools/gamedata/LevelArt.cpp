@@ -122,11 +122,13 @@ void GoldSkull(Picture& pic) {
     Art_Ellipse(pic, w / 2, h * 0.42, w * 0.4, h * 0.36, gold);
     Art_Box(pic, int32_t(w * 0.3), int32_t(h * 0.6), int32_t(w * 0.7) - 1, int32_t(h * 0.86), gold);
     // Eye sockets, the nose and the teeth's gaps in dark ink.
-    const int32_t eyeY = int32_t(h * 0.38), eyeH = std::max(2, int32_t(h * 0.16));
-    const int32_t eyeW = std::max(2, int32_t(w * 0.18));
-    Art_Box(pic, int32_t(w * 0.22), eyeY, int32_t(w * 0.22) + eyeW - 1, eyeY + eyeH - 1, kInk);
-    Art_Box(pic, int32_t(w * 0.78) - eyeW, eyeY, int32_t(w * 0.78) - 1, eyeY + eyeH - 1, kInk);
-    pic.Set(int32_t(w / 2), eyeY + eyeH, kInk);
+    // Two sockets a pixel either side of the middle, alike, the nose between them below.
+    const int32_t mid = pic.width / 2, eyeY = int32_t(h * 0.34), eyeH = std::max(2, int32_t(h * 0.2));
+    const int32_t eyeW = std::max(2, int32_t(w * 0.2));
+    Art_Box(pic, mid - 1 - eyeW, eyeY, mid - 2, eyeY + eyeH - 1, kInk);
+    Art_Box(pic, mid + 1, eyeY, mid + eyeW, eyeY + eyeH - 1, kInk);
+    pic.Set(mid - 1, eyeY + eyeH, kInk);
+    pic.Set(mid, eyeY + eyeH, kInk);
     for (int32_t x = int32_t(w * 0.3) + 1; x < int32_t(w * 0.7) - 1; x += 2) pic.Set(x, int32_t(h * 0.86), kInk);
     Outline(pic);
     pic.Set(int32_t(w * 0.34), int32_t(h * 0.18), kShine);
