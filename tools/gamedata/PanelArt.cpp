@@ -57,6 +57,8 @@ Picture Slab(int32_t w, int32_t h, uint32_t colour) {
 // second row on (its first row is its heading).
 constexpr int32_t kKeyRowY = 7, kKeyRowStep = 17, kKeyX = 118, kKeyColumnStep = 138;
 constexpr int32_t kWellWidth = 40, kWellHeight = 13;
+// How far in from the stone's sides its message band starts.
+constexpr int32_t kBandInset = 24;
 
 }  // namespace
 
@@ -81,9 +83,12 @@ bool PanelArt_Draw(Picture& pic, const std::string& kind) {
         const int32_t top = h - 2 - int32_t(p[2]);
         for (int32_t y = std::max(2, top); y < h - 2; ++y)
             for (int32_t x = 2; x < w - 2; ++x) pic.Set(x, y, y == top ? edge : p[1]);
+        // The message band keeps to the middle: the pictures popups draw over
+        // the stone's middle (the pause's panels, the log's page) cover it.
         if (p.size() == 5)
             for (int32_t y = std::max(2, int32_t(p[3])); y <= std::min(h - 3, int32_t(p[4])); ++y)
-                for (int32_t x = 2; x < w - 2; ++x) pic.Set(x, y, y == int32_t(p[3]) || y == int32_t(p[4]) ? edge : p[1]);
+                for (int32_t x = kBandInset; x < w - kBandInset; ++x)
+                    pic.Set(x, y, y == int32_t(p[3]) || y == int32_t(p[4]) ? edge : p[1]);
         return true;
     }
     if (Parts(kind, "logpage_", 2, 2, p)) {

@@ -16,7 +16,8 @@
 // rim two pixels wide, a few darker flecks) whose last NN rows inside the
 // rim are a band in the second, where the hint row lies;
 // "stonefoot_<stone>_<band>_<NN>_<TOP>_<BOTTOM>" the same with rows TOP to
-// BOTTOM a band in the second too, where a popup's light message lies;
+// BOTTOM a band in the second too, 24 pixels in from either side, where a
+// popup's light message lies;
 // "logpage_<ground>_<page>_<XXX>_<YY>" a slab in the first colour for the
 // log's grid whose columns from XXX on and rows above YY are plain in the
 // second, where the page's and the counter's light texts lie, rimmed above,
