@@ -4,6 +4,7 @@
 
 #include "game/GameMediaRefs.h"
 #include "game/common/GameText.h"
+#include "game/common/SelectedPlate.h"
 #include "game/hud/HudParts.h"
 
 namespace hud_popup {
@@ -38,6 +39,7 @@ constexpr double kMessage = Rgb(223, 220, 216), kTypingMarker = Rgb(87, 85, 78);
 constexpr Look kTyping = kNormal, kResting = kGreyed;
 
 void Twice(CInstance* self, CInstance* other, const Look& look, double x, double y, const ScriptValue& text) {
+    if (&look == &kSelected) selected_plate::Draw(self, other, text, script::GetGlobal(var::font_menu), x, y, false);
     Call(self, other, builtin::draw_set_colour, look.lower);
     Call(self, other, builtin::draw_text, x, y + 1, text);
     Call(self, other, builtin::draw_set_colour, look.face);

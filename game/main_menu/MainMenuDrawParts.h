@@ -4,9 +4,11 @@
 // and the player stones).
 #pragma once
 
+#include <type_traits>
 #include <utility>
 
 #include "game/common/GameScript.h"
+#include "game/common/SelectedPlate.h"
 
 namespace main_menu_draw {
 
@@ -46,8 +48,22 @@ inline void SetColour(CInstance* self, CInstance* other, const int32_t (&rgb)[3]
     Call(self, other, game::builtin::draw_set_colour, colour);
 }
 
+// Where a selected entry stands on its dark plate: the font it is drawn in,
+// whether it is aligned left (else centred), the plate's width past it each side.
+struct Plate {
+    double font = -1;
+    bool left = false;
+    double side = selected_plate::kMargin;
+};
+
+// The selected entry stands on its dark plate.
 template <typename Text>
-void Engrave(CInstance* self, CInstance* other, const Text& text, double x, double y, const Engraving& pair) {
+void Engrave(CInstance* self, CInstance* other, const Text& text, double x, double y, const Engraving& pair,
+             const Plate& plate = {}) {
+    if constexpr (std::is_same_v<Text, script::Value>) {
+        if (&pair == &kSelected)
+            selected_plate::Draw(self, other, text.Get(), plate.font, x, y, plate.left, plate.side);
+    }
     SetColour(self, other, pair.light);
     Call(self, other, game::builtin::draw_text, x, y + 1, text);
     SetColour(self, other, pair.dark);

@@ -119,7 +119,7 @@ void SeedField(CInstance* self, CInstance* other, double down, double index) {
     Line(142);
     if (Eq(index, 0) && Eq(GetGlobal(var::menu_story_setting), 1)) {
         if (Eq(GetGlobal(var::edit_seed), 0)) {
-            Engrave(self, other, seed, x, y, kSelected);
+            Engrave(self, other, seed, x, y, kSelected, {kSeedFont, true});
         } else {
             // Editing: the symbol under the cursor lit over the dim seed, between two arrows.
             Line(143);
@@ -129,7 +129,7 @@ void SeedField(CInstance* self, CInstance* other, double down, double index) {
             ReadGlobal(var::edit_seed_symbol.slot, *symbol);
             const double w = script::BuiltinReal(self, other, builtin::string_width, part);
             Line(144);
-            Engrave(self, other, symbol, w + x, y, kSelected);
+            Engrave(self, other, symbol, w + x, y, kSelected, {kSeedFont, true, 0});
             Line(145);
             Call(self, other, builtin::draw_sprite, kArrowAbove, 0, w + 63 + xo, down + 25);
             Call(self, other, builtin::draw_sprite, kArrowBelow, 0, w + 63 + xo, down + 37);
@@ -188,7 +188,7 @@ void MenuPage(CInstance* self, CInstance* other, double content, double down) {
         Value text;
         if (!Entry(self, j, text)) continue;
         Line(132);
-        Engrave(self, other, text, kEntryX, top + kEntryPitch * j + down, pair);
+        Engrave(self, other, text, kEntryX, top + kEntryPitch * j + down, pair, {GetGlobal(var::font_menu)});
     }
     if (playMode) SeedField(self, other, down, index);
 }
@@ -226,7 +226,8 @@ void OptionPage(CInstance* self, CInstance* other, double content, double down) 
         Value text;
         if (!Entry(self, j, text)) continue;
         const double x = controls && Eq(j, crosshair) ? kCrosshairEntryX : kEntryX;
-        Engrave(self, other, text, x, top + j * lineHeight + down, Selected(j, index, lock) ? kSelected : kNormal);
+        Engrave(self, other, text, x, top + j * lineHeight + down, Selected(j, index, lock) ? kSelected : kNormal,
+                {GetGlobal(var::font_medium)});
     }
 }
 
@@ -257,7 +258,7 @@ void TournamentSetup(CInstance* self, CInstance* other, double down) {
     Value back;
     if (Entry(self, 3, back))
         Engrave(self, other, back, kBackX, down + GetGlobal(var::stone_back_offset) + 112,
-                Selected(3, index, lock) ? kSelected : kNormal);
+                Selected(3, index, lock) ? kSelected : kNormal, {GetGlobal(var::font_menu)});
 }
 
 }  // namespace sign

@@ -4,10 +4,13 @@
 // that overlap one another, the opaque sprites drawn over a text later
 // (their pixels read from the data file's texture pages) and, for the panels
 // a screen names, the texts and labels that meet a panel's border, reported
-// as lines; and the shape of a sprite's frame, to tell two pictures apart by it.
+// as lines; each text's contrast against what is drawn under it (the
+// sprites' pixels and the filled rectangles laid down before it, blended as
+// drawn); and the shape of a sprite's frame, to tell two pictures apart by it.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -266,7 +269,25 @@ struct SpriteDraw {
     Affine frameToWindow;  // frame pixel -> window
     std::vector<size_t> order;
     size_t record = 0;
+    double blend = 0xFFFFFF, alpha = 1;  // the colour it was drawn in (blue in the high byte) and its alpha
 };
+// A filled rectangle drawn: its box on the window, colour and alpha.
+struct FillDraw {
+    Box window;
+    double colour = 0, alpha = 1;
+    std::vector<size_t> order;
+};
+
+// A colour's relative luminance (sRGB channels 0-255) and the contrast
+// ratio of two luminances, lighter over darker: 1 (alike) to 21 (black on white).
+inline double Luminance(double r, double g, double b) {
+    const auto lin = [](double c) {
+        c /= 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+inline double ContrastRatio(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
 inline bool StartsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 // A text fit for one report line.
@@ -331,6 +352,27 @@ public:
             h_.Report("beneath " + screen + " " + Num(beneath++) + " = " + Shown(l.text) + " | " + l.all.Text());
     }
 
+    // Reports, under the screen's name, how many window pixels of each text
+    // drawn in `colour` and of each filled box drawn in `box` (colours with
+    // blue in the high byte) opaque sprites drawn after it hide, however few:
+    // a label, its box and its words, that nothing may touch.
+    //   hidden <screen> <n> = text (or "box") | pixels
+    void ReportHidden(const std::string& screen, double colour, double box) {
+        Collect();
+        int32_t n = 0;
+        for (const Label& l : labels_) {
+            if (l.colour != colour) continue;
+            h_.Report("hidden " + screen + " " + Num(n++) + " = " + Shown(l.text) + " | " + Num(Covered(l).pixels));
+        }
+        for (const FillDraw& f : fills_) {
+            if (f.colour != box) continue;
+            // The box's own end cap, drawn with it into its surface, is the label's.
+            h_.Report("hidden " + screen + " " + Num(n++) + " = box | " +
+                      Num(Covered({f.window}, f.order, true).pixels));
+        }
+        h_.Report("hiddens " + screen + " = " + Num(n));
+    }
+
     // Reports, under the screen's name, each of the named panels drawn (its
     // box on the window and its border, from its frame's pixels), each label
     // sprite drawn, and each text line or label drawn after a panel whose
@@ -385,6 +427,129 @@ public:
             }
         }
         h_.Report("panels " + screen + " = " + Num(panels) + " keycaps " + Num(keycaps));
+    }
+
+    // Reports, under the screen's name, each text's contrast against what is
+    // drawn under its lines: for every window pixel of its lines' inked
+    // boxes, the sprites and filled rectangles laid down before it there,
+    // blended in their drawing order as drawn (their colour, their alpha);
+    // the contrast a text keeps over nine in ten of those pixels, with the
+    // colour under it there. A pixel with nothing opaque under it shows the
+    // scene, which no panel decides; a text of which most pixels lie so is
+    // reported as over the scene. Only what reaches across most of a line's
+    // width counts as its panel; a text that a subtracting draw over it (a
+    // window's fading edge) takes most of is reported as faded.
+    //   contrast <screen> <n> = text | ratio | text colour | colour under | box
+    // (colours as RRGGBB, the ratio to one decimal; "scene" or "faded" for
+    // the ratio of a text over the scene or faded out).
+    void ReportContrast(const std::string& screen) {
+        Collect();
+        struct Layer {
+            const SpriteDraw* sprite;
+            const FillDraw* fill;
+            const std::vector<size_t>* order;
+        };
+        std::vector<Layer> layers;
+        for (const SpriteDraw& s : sprites_) layers.push_back({&s, nullptr, &s.order});
+        for (const FillDraw& f : fills_) layers.push_back({nullptr, &f, &f.order});
+        std::stable_sort(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) { return *a.order < *b.order; });
+        const auto channels = [](double bgr, double* rgb) {
+            const uint32_t c = uint32_t(bgr);
+            rgb[0] = c & 0xFF, rgb[1] = (c >> 8) & 0xFF, rgb[2] = (c >> 16) & 0xFF;
+        };
+        const auto hex = [](const double* rgb) {
+            char text[8];
+            std::snprintf(text, sizeof text, "%02X%02X%02X", int(std::lround(rgb[0])), int(std::lround(rgb[1])),
+                          int(std::lround(rgb[2])));
+            return std::string(text);
+        };
+        int32_t n = 0;
+        for (const Label& l : labels_) {
+            if (l.colour < 0) continue;  // a gradient's colours are its own
+            double ink[3];
+            channels(l.colour, ink);
+            const double inkLight = Luminance(ink[0], ink[1], ink[2]);
+            std::vector<std::pair<double, std::array<double, 3>>> under;  // contrast, colour
+            int32_t pixels = 0, faded = 0;
+            for (const Box& line : l.lines) {
+                // A panel, or a part of one (a speech bubble's top, body and
+                // foot), reaches across most of the line; a smaller sprite
+                // under part of it (a figure walking by, a floor's tile) is
+                // the scene's.
+                const auto covers = [&line](const Box& b) {
+                    const double across = std::min(b.x1, line.x1) - std::max(b.x0, line.x0);
+                    return across >= 0.8 * (line.x1 - line.x0);
+                };
+                for (int32_t y = int32_t(std::floor(line.y0)); y < int32_t(std::ceil(line.y1)); ++y)
+                    for (int32_t x = int32_t(std::floor(line.x0)); x < int32_t(std::ceil(line.x1)); ++x) {
+                        const double cx = x + 0.5, cy = y + 0.5;
+                        if (cx < line.x0 || cy < line.y0 || cx > line.x1 || cy > line.y1) continue;
+                        ++pixels;
+                        // What a subtracting draw over the text takes of it.
+                        double left = 1;
+                        for (const SpriteDraw& f : fades_) {
+                            if (!(f.order > l.order)) continue;
+                            if (cx < f.window.x0 || cy < f.window.y0 || cx >= f.window.x1 || cy >= f.window.y1) continue;
+                            const Affine& m = f.frameToWindow;
+                            const int64_t px = pixels_.Rgba(f.sprite, f.frame, int32_t(std::floor((cx - m.ox) / m.sx)),
+                                                            int32_t(std::floor((cy - m.oy) / m.sy)));
+                            if (px > 0) left *= 1 - double(px & 0xFF) / 255 * f.alpha;
+                        }
+                        if (left < 0.5) {
+                            ++faded;
+                            continue;
+                        }
+                        bool known = false;
+                        std::array<double, 3> bg{0, 0, 0};
+                        for (const Layer& layer : layers) {
+                            if (!(*layer.order < l.order)) break;
+                            double rgb[3], tint[3], a = 0;
+                            if (layer.fill) {
+                                const Box& b = layer.fill->window;
+                                if (!covers(b)) continue;
+                                if (cx < b.x0 || cy < b.y0 || cx >= b.x1 || cy >= b.y1) continue;
+                                channels(layer.fill->colour, rgb);
+                                a = layer.fill->alpha;
+                            } else {
+                                const SpriteDraw& s = *layer.sprite;
+                                if (!covers(s.window)) continue;
+                                if (cx < s.window.x0 || cy < s.window.y0 || cx >= s.window.x1 || cy >= s.window.y1) continue;
+                                const Affine& m = s.frameToWindow;
+                                const int64_t px = pixels_.Rgba(s.sprite, s.frame, int32_t(std::floor((cx - m.ox) / m.sx)),
+                                                                int32_t(std::floor((cy - m.oy) / m.sy)));
+                                if (px <= 0) continue;
+                                channels(s.blend, tint);
+                                rgb[0] = double((px >> 24) & 0xFF) * tint[0] / 255;
+                                rgb[1] = double((px >> 16) & 0xFF) * tint[1] / 255;
+                                rgb[2] = double((px >> 8) & 0xFF) * tint[2] / 255;
+                                a = double(px & 0xFF) / 255 * s.alpha;
+                            }
+                            if (a >= 0.99) {
+                                known = true;
+                                bg = {rgb[0], rgb[1], rgb[2]};
+                            } else if (known) {
+                                for (int k = 0; k < 3; ++k) bg[size_t(k)] = rgb[k] * a + bg[size_t(k)] * (1 - a);
+                            }
+                        }
+                        if (!known) continue;
+                        under.push_back({ContrastRatio(inkLight, Luminance(bg[0], bg[1], bg[2])), bg});
+                    }
+            }
+            std::string ratio = "scene", below = "-";
+            if (pixels > 0 && faded * 2 > pixels) {
+                ratio = "faded";
+            } else if (pixels > 0 && under.size() * 2 > size_t(pixels - faded)) {
+                std::sort(under.begin(), under.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+                const auto& at = under[under.size() / 10];
+                char text[16];
+                std::snprintf(text, sizeof text, "%.1f", std::floor(at.first * 10) / 10);
+                ratio = text;
+                below = hex(at.second.data());
+            }
+            h_.Report("contrast " + screen + " " + Num(n++) + " = " + Shown(l.text) + " | " + ratio + " | " + hex(ink) +
+                      " | " + below + " | " + l.all.Text());
+        }
+        h_.Report("contrasts " + screen + " = " + Num(n));
     }
 
     // Boxes on the window closer than this (in window pixels each way) do not overlap.
@@ -548,12 +713,14 @@ private:
     void Collect() {
         labels_.clear();
         sprites_.clear();
+        fills_.clear();
+        fades_.clear();
         unplaced_ = 0;
         std::vector<size_t> dim;  // the order of the last backdrop
         for (size_t k = begin_; k < end_; ++k) {
             const gameharness::DrawCall& d = h_.draws[k];
             if (StartsWith(d.function, "draw_text")) AddText(k, d);
-            else if (StartsWith(d.function, "draw_rectangle")) Backdrop(k, d, &dim);
+            else if (StartsWith(d.function, "draw_rectangle")) Backdrop(k, d, &dim), AddFill(k, d);
             else AddSprite(k, d);
         }
         // What lies under a popup's backdrop is not read until it closes.
@@ -570,6 +737,25 @@ private:
         if (!SpaceOf(k, &a, &clip, &order)) return;
         const Box b = a.Map({d.numbers[0], d.numbers[1], d.numbers[2], d.numbers[3]}).Cut(clip);
         if (Size(b) >= kDimShare * AreaSize()) *dim = std::max(*dim, order);
+    }
+    // A filled rectangle: draw_rectangle (x1, y1, x2, y2, outline) in the draw
+    // colour, draw_rectangle_colour (x1, y1, x2, y2, four corners' colours,
+    // outline) in its first corner's; an outline covers nothing.
+    void AddFill(size_t k, const gameharness::DrawCall& d) {
+        const bool corners = d.function == "draw_rectangle_colour";
+        if (!(corners || d.function == "draw_rectangle") || d.numbers.size() < (corners ? 9u : 5u)) return;
+        if (d.numbers[corners ? 8 : 4] > 0.5 || d.blendMode != 0) return;
+        FillDraw f;
+        Affine a;
+        Box clip;
+        if (!SpaceOf(k, &a, &clip, &f.order)) return;
+        const double x0 = std::min(d.numbers[0], d.numbers[2]), x1 = std::max(d.numbers[0], d.numbers[2]);
+        const double y0 = std::min(d.numbers[1], d.numbers[3]), y1 = std::max(d.numbers[1], d.numbers[3]);
+        f.window = a.Map({x0, y0, x1 + 1, y1 + 1}).Cut(clip);
+        if (f.window.Empty()) return;
+        f.colour = corners ? d.numbers[4] : d.colour;
+        f.alpha = d.alpha;
+        fills_.push_back(std::move(f));
     }
     void AddText(size_t k, const gameharness::DrawCall& d) {
         TextArgs t;
@@ -616,7 +802,10 @@ private:
         const std::vector<double>& n = d.numbers;
         const bool self = f == "draw_self", ext = f == "draw_sprite_ext", plain = f == "draw_sprite";
         const bool stretched = f == "draw_sprite_stretched" || f == "draw_sprite_stretched_ext";
-        if (!(self || ext || plain || stretched) || n.size() < 4 || d.blendMode != 0) return;
+        // A subtracting draw fades what lies under it (a window's edges): it is kept apart.
+        constexpr double kSubtract = 3;
+        const bool fading = d.blendMode == kSubtract;
+        if (!(self || ext || plain || stretched) || n.size() < 4 || (d.blendMode != 0 && !fading)) return;
         double xs = 1, ys = 1, angle = 0, alpha = d.alpha;
         if (self || ext) {
             if (n.size() < 9) return;
@@ -628,6 +817,9 @@ private:
         if (f == "draw_sprite_stretched_ext" && n.size() >= 8) alpha = n[7];
         if (alpha < 0.5 || std::fabs(angle) >= 1) return;
         SpriteDraw s;
+        s.alpha = alpha;
+        if ((self || ext) && n.size() >= 9) s.blend = n[7];
+        if (f == "draw_sprite_stretched_ext" && n.size() >= 8) s.blend = n[6];
         s.sprite = int32_t(n[0]);
         CSprite* sprite = Sprite_Get(s.sprite);
         if (!sprite || sprite->frameCount <= 0 || sprite->width <= 0 || sprite->height <= 0) return;
@@ -651,7 +843,7 @@ private:
         s.window = s.frameToWindow.Map({0, 0, double(sprite->width), double(sprite->height)}).Cut(clip);
         if (s.window.Empty()) return;
         s.record = k;
-        sprites_.push_back(s);
+        (fading ? fades_ : sprites_).push_back(s);
     }
 
     double AreaSize() const { return (area_.x1 - area_.x0) * (area_.y1 - area_.y0); }
@@ -667,21 +859,26 @@ private:
     // The share of a label's line boxes that opaque sprites drawn after it
     // hide, and the sprites that hide it, most pixels first (with their boxes).
     struct Hidden {
-        double share = 0;
+        double share = 0, pixels = 0;
         std::vector<std::pair<int32_t, std::pair<int32_t, Box>>> by;
     };
-    Hidden Covered(const Label& l) {
+    Hidden Covered(const Label& l) { return Covered(l.lines, l.order); }
+    // The same of boxes drawn at `order`; with `othersOnly`, what is drawn
+    // into the same surface with them does not count.
+    Hidden Covered(const std::vector<Box>& boxes, const std::vector<size_t>& order, bool othersOnly = false) {
         Hidden out;
         double area = 0, hidden = 0;
         std::map<int32_t, std::pair<int32_t, Box>> counts;  // sprite -> pixels, box
-        for (const Box& line : l.lines) {
+        for (const Box& line : boxes) {
             area += Size(line);
             const int32_t x0 = int32_t(std::floor(line.x0)), y0 = int32_t(std::floor(line.y0));
             const int32_t w = int32_t(std::ceil(line.x1)) - x0, h = int32_t(std::ceil(line.y1)) - y0;
             if (w <= 0 || h <= 0) continue;
             std::vector<uint8_t> mask(size_t(w) * size_t(h), 0);
             for (const SpriteDraw& s : sprites_) {
-                if (!(s.order > l.order)) continue;
+                if (!(s.order > order)) continue;
+                if (othersOnly && order.size() > 1 && s.order.size() == order.size() && s.order.front() == order.front())
+                    continue;
                 const Box cut = line.Cut(s.window);
                 if (cut.Empty()) continue;
                 const Affine& m = s.frameToWindow;
@@ -702,6 +899,7 @@ private:
             }
         }
         out.share = area > 0 ? std::min(1.0, hidden / area) : 0;
+        out.pixels = hidden;
         for (const auto& [sprite, count] : counts) out.by.push_back({count.first, {sprite, count.second}});
         std::sort(out.by.begin(), out.by.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         return out;
@@ -715,6 +913,8 @@ private:
     Box area_;
     std::vector<Label> labels_, beneath_;
     std::vector<SpriteDraw> sprites_;
+    std::vector<FillDraw> fills_;
+    std::vector<SpriteDraw> fades_;  // subtracting draws
     int32_t unplaced_ = 0;
     static inline PagePixels pixels_;
 };

@@ -1554,7 +1554,7 @@ TEST(GeneratorArt, KeyCapsAndPadButtonsShowWhichOneToPress) {
     for (int32_t sprite = first; sprite <= last; ++sprite) {
         SCOPED_TRACE(sprite);
         const std::string& kind = art.at(sprite);
-        ASSERT_EQ(kind.rfind("key_", 0), 0u) << kind;
+        ASSERT_TRUE(kind.rfind("key_", 0) == 0 || kind.rfind("slimkey_", 0) == 0) << kind;
         ASSERT_TRUE(Art_IsKind(kind));
         EXPECT_TRUE(names.insert(kind).second) << kind;
         const Picture plain = Art_Draw(kind, 12, 12, 0, 2, 1), lit = Art_Draw(kind, 12, 12, 1, 2, 1);
@@ -2132,6 +2132,127 @@ TEST(GeneratorArt, WhatANewPlayerCouldMistakeDrawsAsWhatItIs) {
     for (int32_t n = 1; n <= 4; ++n)
         EXPECT_GE(inside(draw("s_main_menu_player_stones_number_plate_" + std::to_string(n), 0)), 150) << "plate " << n;
     EXPECT_LE(inside(draw("s_duck_stone_locked", 0)), 80) << "a locked hero's card is lit";
+}
+
+// The interact prompt's key cap stands between the places the item's label
+// takes on either side of it: the label starts 4 pixels right of the
+// prompt's point, or its box ends 4 pixels left of it. A cap of one glyph
+// (every letter and digit, "?", the up and down arrows) inks only the seven
+// columns round that point, so neither label's end lies under it, on both
+// of its frames; and "slimkey_" letters only what fits a slim cap.
+TEST(GeneratorArt, TheInteractKeysCapLeavesTheItemsLabelBesideItClear) {
+    GameRows g;
+    ASSERT_TRUE(g.Read());
+    int32_t slim = 0;
+    for (size_t row = 0; row < g.sprites.rows.size(); ++row) {
+        const std::string& name = g.sprites.Cell(row, "name");
+        const std::string& art = g.sprites.Cell(row, "art");
+        const int32_t index = g.Int(row, "index");
+        if (index < 851 || index > 905) continue;  // the interact prompt's keys, s_interact_key_0 to _tab
+        const std::string key = art.substr(art.find('_') + 1);
+        if (!(key.size() == 1 || key == "UP" || key == "DOWN")) continue;
+        const int32_t origin = g.Int(row, "xorigin");
+        for (int32_t frame = 0; frame < g.Int(row, "frames"); ++frame) {
+            const Picture p = g.Draw(row, frame);
+            int32_t outside = 0;
+            for (int32_t y = 0; y < p.height; ++y)
+                for (int32_t x = 0; x < p.width; ++x) outside += p.Alpha(x, y) != 0 && std::abs(x - origin) > 3;
+            EXPECT_EQ(outside, 0) << name << " (" << art << ") frame " << frame
+                                  << ": the cap reaches the item's label beside it";
+        }
+        ++slim;
+    }
+    EXPECT_EQ(slim, 39) << "the one-glyph keys: ten digits, 26 letters, \"?\", up and down";
+    for (const char* bad : {"slimkey_SPACE", "slimkey_ALT-L", "slimkey_LEFT", "slimkey_", "slimkey_a"})
+        EXPECT_FALSE(Art_IsKind(bad)) << bad;
+}
+
+// What an enemy carries over its head, what lies on a level's floor and what
+// falls or flies at a player draw as what they are, never as a generic
+// pickup, tile or enemy: the two extra things an enemy may carry (a key, a
+// coin) differ by shape, the key long, the coin round; the puffus's puddles
+// lie flat and see-through on the floor in one colour, unlike a pickup's
+// square or a foe's diamond of their size; and each thing of the sweep that
+// the game shows in a level has a picture of its own.
+TEST(GeneratorArt, WhatAnEnemyCarriesAndWhatLiesOnTheFloorDrawsAsWhatItIs) {
+    GameRows g;
+    ASSERT_TRUE(g.Read());
+    const auto draw = [&g](const std::string& name, int32_t frame) { return g.Draw(g.spriteRow.at(name), frame); };
+    // The box of a picture's gold pixels, width over height.
+    const auto goldAspect = [](const Picture& p) {
+        int32_t x0 = p.width, y0 = p.height, x1 = -1, y1 = -1;
+        for (int32_t y = 0; y < p.height; ++y)
+            for (int32_t x = 0; x < p.width; ++x) {
+                const uint32_t c = Rgb(p, x, y);
+                const int32_t r = int32_t(c >> 16), gr = int32_t((c >> 8) & 0xff), b = int32_t(c & 0xff);
+                if (p.Alpha(x, y) < 128 || r < 200 || gr < 150 || b > 120) continue;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+        return x1 < 0 ? 0.0 : double(x1 - x0 + 1) / double(y1 - y0 + 1);
+    };
+    for (int32_t frame = 0; frame < 4; ++frame) {
+        const Picture key = draw("s_enemy_create_plus_item", frame), coin = draw("s_enemy_create_plus_item_other", frame);
+        EXPECT_NE(DrawnMask(key), DrawnMask(coin)) << "frame " << frame << ": the carried key and coin have one shape";
+        EXPECT_GE(goldAspect(key), 1.5) << "frame " << frame << ": the carried key is no longer than tall";
+        EXPECT_LE(goldAspect(coin), 1.2) << "frame " << frame << ": the carried coin is not round";
+    }
+    // The puddles, each against the generic pictures of its size.
+    uint32_t puddleColour = 0;
+    for (const char* name : {"s_enemy_contact_burst_debris_1", "s_enemy_contact_burst_debris_2",
+                             "s_enemy_contact_burst_debris_3"}) {
+        const size_t row = g.spriteRow.at(name);
+        const Picture p = g.Draw(row, 0);
+        for (const char* generic : {"pickup", "tile", "enemy"})
+            EXPECT_NE(DrawnMask(p), DrawnMask(Art_Draw(generic, p.width, p.height, 0, g.Int(row, "frames"), uint32_t(row))))
+                << name << " is drawn by the generic kind " << generic;
+        int32_t x0 = p.width, y0 = p.height, x1 = -1, y1 = -1, opaque = 0, inked = 0;
+        for (int32_t y = 0; y < p.height; ++y)
+            for (int32_t x = 0; x < p.width; ++x) {
+                if (p.Alpha(x, y) == 0) continue;
+                ++inked;
+                opaque += p.Alpha(x, y) == 255;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+        ASSERT_GT(inked, 0) << name;
+        EXPECT_GE(double(x1 - x0 + 1) / double(y1 - y0 + 1), 1.5) << name << " does not lie flat";
+        EXPECT_LT(opaque * 10, inked) << name << " is not see-through, as a puddle is";
+        if (!puddleColour) puddleColour = MainColour(p);
+        EXPECT_EQ(MainColour(p), puddleColour) << name << ": the puddles in two colours";
+    }
+    // The sweep: what the game shows in a level for a player to tell apart,
+    // once drawn by a generic kind, and what it is now.
+    const struct {
+        const char* name;
+        const char* generic;
+    } kRedrawn[] = {{"s_goldenskull", "pickup"},       {"s_goldenskull_shadow", "pickup"},
+                    {"s_goldenskull_circle", "pickup"}, {"s_goldenskull_pickup", "pickup"},
+                    {"s_spawner_egg", "pickup"},       {"s_gift_chest", "wall"},
+                    {"s_gift_chest_shadow", "pickup"}, {"s_gift_chest_shadow_2", "enemy"},
+                    {"s_box", "wall"},                 {"s_spear", "bullet"}};
+    for (const auto& r : kRedrawn) {
+        const size_t row = g.spriteRow.at(r.name);
+        const int32_t frames = g.Int(row, "frames");
+        bool apart = false;
+        for (int32_t frame = 0; frame < frames && !apart; ++frame) {
+            const Picture p = g.Draw(row, frame);
+            apart = DrawnMask(p) != DrawnMask(Art_Draw(r.generic, p.width, p.height, frame, frames, uint32_t(row)));
+        }
+        EXPECT_TRUE(apart) << r.name << " is still drawn by the generic kind " << r.generic << " on every frame";
+    }
+    // The shadows lie as the game's other shadows do, the skull is gold.
+    for (const char* shadow : {"s_goldenskull_shadow", "s_gift_chest_shadow", "s_gift_chest_shadow_2"}) {
+        const Picture p = draw(shadow, 0);
+        EXPECT_EQ(DrawnMask(p), DrawnMask(Art_Draw("shadow", p.width, p.height, 0, 1, 0))) << shadow;
+    }
+    EXPECT_GE(goldAspect(draw("s_goldenskull", 0)), 0.6);
+    // The countdown ring empties: fewer of its pixels lit on its last frame than on its first.
+    const auto lit = [](const Picture& p) {
+        int32_t n = 0;
+        for (int32_t y = 0; y < p.height; ++y)
+            for (int32_t x = 0; x < p.width; ++x) n += p.Alpha(x, y) == 255;
+        return n;
+    };
+    EXPECT_GT(lit(draw("s_goldenskull_circle", 0)), 2 * lit(draw("s_goldenskull_circle", 30)));
 }
 
 // The tutorial board's mouse lies below the signs over its buttons; the

@@ -19,7 +19,10 @@
 // (not blank nor of one colour; where the run saw the HUD's icons, the
 // players, an enemy and the boss drawn, something other than the floor
 // shows), and probed from its draw records: no two texts overlap and no
-// opaque sprite drawn later hides a text, but for the known faults listed.
+// opaque sprite drawn later hides a text, but for the known faults listed;
+// on the menus' pages (the keyboard's and the controller's layouts among
+// them), the log's and the pause's, every text stands at 4.5:1 or more
+// against the panel's pixels under it.
 // Things a player could take for one another are shot side by side, and each
 // pair must differ where it tells them apart: the tutorial's and its shop's
 // doors shut and open (the doorway), the hero card of the chosen hero and of a
@@ -184,6 +187,7 @@ inline bool Shoot(gameharness::GameHarness& h, CInstance* c, const std::string& 
     h.Report("shot " + name + " = frame " + Num(h.FramesStarted()));
     pictureprobe::Probe probe(h, c, passes, h.FramesStarted() - 1);
     probe.Report(name);
+    probe.ReportContrast(name);
     if (panels) probe.ReportBorders(name, *panels);
     return true;
 }
@@ -475,6 +479,28 @@ inline void ExpectReadable(const std::map<std::string, std::string>& lines, cons
                               << " hidden; by sprite and pixels: " << (p.size() > 5 ? p[5] : "?") << ")";
         }
     }
+}
+
+// Every text of the screen stands out from what is drawn under it: a
+// contrast of at least 4.5 to 1 over nine in ten of its pixels (a text over
+// the scene itself is the scene's, and one faded out by its window's edge is
+// no text to read: both are left out).
+constexpr double kLeastContrast = 4.5;
+inline void ExpectContrast(const std::map<std::string, std::string>& lines, const std::string& screen) {
+    const auto count = lines.find("contrasts " + screen);
+    ASSERT_NE(count, lines.end()) << screen << ": no contrast was probed";
+    int32_t checked = 0;
+    const std::string prefix = "contrast " + screen + " ";
+    for (auto it = lines.lower_bound(prefix); it != lines.end() && it->first.rfind(prefix, 0) == 0; ++it) {
+        const std::vector<std::string> p = Parts(it->second);
+        ASSERT_EQ(p.size(), 5u) << it->first << " = " << it->second;
+        if (p[1] == "scene" || p[1] == "faded") continue;
+        ++checked;
+        EXPECT_GE(std::atof(p[1].c_str()), kLeastContrast)
+            << screen << ": the text \"" << p[0] << "\" at " << p[4] << " in " << p[2] << " stands at " << p[1]
+            << ":1 over " << p[3];
+    }
+    EXPECT_GT(checked, 0) << screen << ": no text on a panel";
 }
 
 // The probe's boxes lie where the texts show: each text's colour is on the
@@ -852,6 +878,20 @@ TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
     s.push_back(tour.Page(1));
     s.push_back(tour.Confirm(var::menu_options_controls));
     s.push_back(tour.ShotOnPage(3, "controls"));
+    // The keyboard's and the controller's layouts, each a popup of its own.
+    for (const auto& [entry, name] : {std::pair<const VariableRefEntry*, const char*>{&var::menu_controls_keyboard,
+                                                                                      "keyboard_layout"},
+                                      {&var::menu_controls_controller, "controller_layout"}}) {
+        s.push_back(tour.Confirm(*entry));
+        s.push_back([&tour, name = std::string(name)](CInstance* c) {
+            if (!Eq(Get(c, var::mm_popup_mode), 1) || !Eq(Get(c, var::mm_popup_appear), 0) || !tour.Quiet(40))
+                return false;
+            if (!tour.Shot(c, name)) return false;
+            tour.Press(kEscape);
+            return true;
+        });
+        s.push_back(tour.Page(3));
+    }
     s.push_back(tour.Key(kEscape));
     s.push_back(tour.Page(1));
     s.push_back(tour.Confirm(var::menu_options_game));
@@ -878,8 +918,26 @@ TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
     });
     s.push_back([&](CInstance* c) {
         if (!Eq(GetGlobal(var::drm_free), 1)) return true;
-        if (!tour.ShotOnPage(8, "other")(c)) return false;
-        tour.Press(kEscape);
+        return tour.ShotOnPage(8, "other")(c);
+    });
+    // Its two popups, the name's and the reset's, each shown and left with the back key.
+    for (const auto& [entry, name] : {std::pair<const VariableRefEntry*, const char*>{&var::menu_other_rename, "rename"},
+                                      {&var::menu_other_reset_save, "reset"}}) {
+        s.push_back([&tour, entry = entry](CInstance* c) {
+            return !Eq(GetGlobal(var::drm_free), 1) || tour.Confirm(*entry)(c);
+        });
+        s.push_back([&tour, name = std::string(name)](CInstance* c) {
+            if (!Eq(GetGlobal(var::drm_free), 1)) return true;
+            if (!Eq(Get(c, var::mm_popup_mode), 1) || !Eq(Get(c, var::mm_popup_appear), 0) || !tour.Quiet(40))
+                return false;
+            if (!tour.Shot(c, name)) return false;
+            tour.Press(kEscape);
+            return true;
+        });
+        s.push_back([&tour](CInstance* c) { return !Eq(GetGlobal(var::drm_free), 1) || tour.Page(8)(c); });
+    }
+    s.push_back([&](CInstance*) {
+        if (Eq(GetGlobal(var::drm_free), 1)) tour.Press(kEscape);
         return true;
     });
     s.push_back(tour.Page(1));
@@ -949,6 +1007,7 @@ TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
 
     const std::vector<std::string> screens = {"logo",        "main_menu",     "tournament_page", "player_select_four",
                                               "log",         "log_entry",     "log_filled",    "log_hero",        "options_en",    "video_audio",     "controls",
+                                              "keyboard_layout", "controller_layout",
                                               "game_settings", "game_settings_jp", "options_jp",   "credits",
                                               "play_mode",   "challenges",    "player_select", "player_select_locked"};
     for (const std::string& name : screens) {
@@ -956,10 +1015,14 @@ TEST(GamePictures, EveryMenuScreenFromAFirstStart) {
         // The logo's screen is the menu's ground, the logo and a few scene figures.
         if (!Load(lines, name, &p, name == "logo" ? 8 : 16)) continue;
         ExpectReadable(lines, name);
+        if (name != "logo") ExpectContrast(lines, name);
     }
-    for (const char* optional : {"other"}) {
+    for (const char* optional : {"other", "rename", "reset"}) {
         Picture p;
-        if (lines.count(std::string("area ") + optional) && Load(lines, optional, &p)) ExpectReadable(lines, optional);
+        if (lines.count(std::string("area ") + optional) && Load(lines, optional, &p)) {
+            ExpectReadable(lines, optional);
+            ExpectContrast(lines, optional);
+        }
     }
     NoteMended(lines);
     Picture logo;
@@ -1329,6 +1392,10 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
                 pressed = frame + 1;
             } else if (prompted < 0) {
                 if (frame < pressed + 60 || !Shoot(h, c, "take_prompt", level.passes)) return;
+                // The item's label, its words in (55, 55, 53) on its box of
+                // (229, 230, 223), beside the interact key's cap.
+                pictureprobe::Probe(h, c, level.passes, h.FramesStarted() - 1)
+                    .ReportHidden("take_prompt", 55 + 55 * 256.0 + 53 * 65536.0, 229 + 230 * 256.0 + 223 * 65536.0);
                 h.HoldKey(frame + 1, frame + 1, kEscape);
                 prompted = pressed = frame + 1;
             } else if (frame >= pressed + 60) {
@@ -1406,6 +1473,12 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
         Picture p;
         if (Load(lines, name, &p)) ExpectReadable(lines, name);
     }
+    ExpectContrast(lines, "pause_panel");
+    // Nothing is drawn over the item's label, not even its last letter's edge.
+    ASSERT_TRUE(lines.count("hiddens take_prompt"));
+    EXPECT_EQ(lines.at("hiddens take_prompt"), "2") << "the item's label, its words and its box, was not drawn";
+    for (auto it = lines.lower_bound("hidden take_prompt "); it != lines.end() && it->first.rfind("hidden take_prompt ", 0) == 0; ++it)
+        EXPECT_EQ(Parts(it->second).back(), "0") << "the item's label lies partly under a sprite: " << it->second;
     // The probe finds what it is there to find, and nothing else.
     ASSERT_TRUE(lines.count("labels probe_check"));
     EXPECT_EQ(lines.at("labels probe_check"), "4 unplaced 0");
@@ -1813,6 +1886,7 @@ TEST(GamePictures, TheCreditsPagesOfTheMenuAndOfTheEnd) {
         Picture p;
         if (!Load(lines, name, &p)) continue;
         ExpectReadable(lines, name);
+        ExpectContrast(lines, name);
     }
     for (const char* page : {"0", "3", "5", "7", "8", "9"}) {
         const std::string name = std::string("end_credits_") + page;
@@ -2414,6 +2488,7 @@ TEST(GamePictures, TheLogsHeroPageAndThePausePageInEnglishGermanAndJapanese) {
         bool turned;  // the key the cap names pressed after the shot
     };
     constexpr LogShot kLogShots[] = {{"log_hero_en", 0, false, false},
+                                     {"log_hero_chicken", 0, false, false},
                                      {"log_hero_de", 2, false, false},
                                      {"log_chars_ja", kJapanese, false, false},
                                      {"log_hero_ja", kJapanese, false, true},
@@ -2459,12 +2534,27 @@ TEST(GamePictures, TheLogsHeroPageAndThePausePageInEnglishGermanAndJapanese) {
                 tour.Press(kUp);
                 return false;
             });
-            s.push_back([&tour, shot, name, pad](CInstance* c) {
+            const bool chicken = language.index == 0;
+            s.push_back([&tour, shot, name, pad, chicken](CInstance* c) {
                 if (!tour.Quiet(20) || !Eq(Get(c, var::collectible_state), game::row::Col_Char_Duck)) return false;
                 if (!shot(c, name)) return false;
-                if (!pad) tour.Press(kEscape);
+                if (!pad && !chicken) tour.Press(kEscape);
                 return true;
             });
+            if (chicken) {
+                // The chicken's page, three cells right of the duck's: its
+                // text runs down to the page's foot.
+                s.push_back([&tour, shot](CInstance* c) {
+                    if (!tour.Quiet(20)) return false;
+                    if (!Eq(Get(c, var::collectible_state), game::row::Col_Char_Chicken)) {
+                        tour.Press(kRight);
+                        return false;
+                    }
+                    if (!shot(c, "log_hero_chicken")) return false;
+                    tour.Press(kEscape);
+                    return true;
+                });
+            }
             if (pad) {
                 // The key the cap names turns the text, as a player reading it would try.
                 s.push_back([&tour](CInstance*) {
@@ -2500,6 +2590,7 @@ TEST(GamePictures, TheLogsHeroPageAndThePausePageInEnglishGermanAndJapanese) {
             if (!Load(lines, name, &p)) continue;
             ExpectReadable(lines, name);
             ExpectClearOfBorders(lines, name);
+            ExpectContrast(lines, name);
             ASSERT_TRUE(lines.count("shown " + name));
             // Only the languages whose page goes through the surface tell of
             // more text: the keyboard's player by its key, a pad's by its button.
@@ -2575,6 +2666,7 @@ TEST(GamePictures, TheLogsHeroPageAndThePausePageInEnglishGermanAndJapanese) {
         ExpectReadable(lines, name);
         ExpectLabelsShow(lines, p, name);
         ExpectClearOfBorders(lines, name);
+        ExpectContrast(lines, name);
         ExpectText(lines, name, lines.at("name " + name));
         if (language.index != 0) continue;
         // The check finds what it is there to find: the key cap across the

@@ -677,12 +677,13 @@ struct Pictures {
             if (row.size() < 13 || row[0].empty() || !std::isdigit(static_cast<unsigned char>(row[0][0]))) continue;
             Picture p{std::stoi(row[2]), std::stoi(row[3]), std::stoi(row[4]),
                       std::stoi(row[5]), std::stoi(row[6]), ""};
-            // "label_<colour>_<word>" or a key cap "key_<word>": the word
-            // lettered on the picture.
+            // "label_<colour>_<word>" or a key cap "key_<word>" (or its slim
+            // cap "slimkey_<word>"): the word lettered on the picture.
             const std::string& art = row[12];
             if (art.rfind("label_", 0) == 0 && art.find('_', 6) != std::string::npos)
                 p.word = art.substr(art.find('_', 6) + 1);
             if (art.rfind("key_", 0) == 0) p.word = art.substr(4);
+            if (art.rfind("slimkey_", 0) == 0) p.word = art.substr(8);
             byIndex[std::stoi(row[0])] = p;
         }
     }

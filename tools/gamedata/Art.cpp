@@ -8,6 +8,8 @@
 #include "tools/datafile/WavImage.h"
 #include "tools/gamedata/FamilyArt.h"
 #include "tools/gamedata/KeyArt.h"
+#include "tools/gamedata/LevelArt.h"
+#include "tools/gamedata/PanelArt.h"
 #include "tools/gamedata/PickupArt.h"
 #include "tools/gamedata/RiftArt.h"
 #include "tools/gamedata/SignArt.h"
@@ -742,7 +744,7 @@ bool Art_IsKind(const std::string& kind) {
     HudLook hud;
     if (KeyArt_IsKind(kind)) return true;
     int32_t mood;
-    return ShotArt_IsKind(kind) || FamilyArt_IsKind(kind) || RiftArt_IsKind(kind) || ShopArt_IsKind(kind) || SceneArt_IsKind(kind) || SignArt_IsKind(kind) ||
+    return ShotArt_IsKind(kind) || FamilyArt_IsKind(kind) || LevelArt_IsKind(kind) || PanelArt_IsKind(kind) || RiftArt_IsKind(kind) || ShopArt_IsKind(kind) || SceneArt_IsKind(kind) || SignArt_IsKind(kind) ||
            HudKind(kind, hud) || PortraitInitial(kind, initial) ||
            DoorLook(kind, colour, initial) || HatchLook(kind, colour, light, opening) ||
            ArrowColour(kind, colour) || BulletHue(kind, colour) || BeamHue(kind, colour) ||
@@ -776,7 +778,7 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
     if (ShotArt_Draw(pic, kind, frame, frames) || KeyArt_Draw(pic, kind, frame)) return pic;
     if (FamilyArt_Draw(pic, kind, frame, frames) || RiftArt_Draw(pic, kind, frame, frames)) return pic;
     if (ShopArt_Draw(pic, kind, frame, frames) || SceneArt_Draw(pic, kind, frame, frames)) return pic;
-    if (SignArt_Draw(pic, kind)) return pic;
+    if (SignArt_Draw(pic, kind) || LevelArt_Draw(pic, kind, frame, frames) || PanelArt_Draw(pic, kind)) return pic;
     char initial;
     HudLook hud;
     if (HudKind(kind, hud)) {

@@ -33,7 +33,7 @@ struct Picture {
 // "glimmer" a rising glint of gold, a twinkle on frames 0 and 1 and a
 // shrinking mote on the later ones;
 // the later guns' shots of ShotArt.h; the shop's keeper and wares of ShopArt.h;
-// the scenes' living decor of SceneArt.h; the rift boss room's of RiftArt.h; the signs of SignArt.h;
+// the scenes' living decor of SceneArt.h; the rift boss room's of RiftArt.h; the signs of SignArt.h; what a level shows a player to tell apart of LevelArt.h; the menus' panels of PanelArt.h;
 // the families' pictures of FamilyArt.h
 // (heroes, foes, walls, key caps, pickups, the logo); "catalogue_<id>_<XY>"
 // the picture of pickup id <id> (or, from 2000 on, of a foe of the

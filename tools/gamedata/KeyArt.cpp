@@ -304,7 +304,26 @@ void DrawPlaque(Picture& pic, int32_t look, int32_t frame) {
 
 }  // namespace
 
+namespace {
+
+// A slim cap's width: a 5-pixel glyph and its rim; it stands centred in its picture.
+constexpr int32_t kSlimWidth = 7;
+
+// "slimkey_<NAME>": the name, when it letters in a slim cap (one glyph, or a
+// picture no wider than one).
+bool SlimName(const std::string& kind, std::string& name) {
+    if (kind.compare(0, 8, "slimkey_") != 0) return false;
+    name = kind.substr(8);
+    if (!KeyName(name)) return false;
+    if (const auto* rows = KeyPicture(name)) return BitmapWidth(*rows) <= kSlimWidth - 2;
+    return name.size() == 1;
+}
+
+}  // namespace
+
 bool KeyArt_IsKind(const std::string& kind) {
+    std::string slim;
+    if (SlimName(kind, slim)) return true;
     if (kind.compare(0, 4, "key_") == 0) return KeyName(kind.substr(4));
     if (kind.compare(0, 8, "keydown_") == 0) return KeyName(kind.substr(8));
     if (kind == "pad_lt" || kind == "pad_rt" || kind == "pad_start") return true;
@@ -319,7 +338,16 @@ bool KeyArt_IsKind(const std::string& kind) {
 bool KeyArt_Draw(Picture& pic, const std::string& kind, int32_t frame) {
     if (!KeyArt_IsKind(kind)) return false;
     int32_t look;
-    if (PlaqueLook(kind, look)) {
+    std::string slim;
+    if (SlimName(kind, slim)) {
+        // The cap seven pixels wide round the picture's middle, clear beside it.
+        Picture cap(std::min(kSlimWidth, pic.width), pic.height);
+        DrawKey(cap, slim, frame);
+        const int32_t left = std::max(0, pic.width / 2 - kSlimWidth / 2);
+        for (int32_t y = 0; y < cap.height; ++y)
+            std::copy_n(&cap.rgba[size_t(y) * size_t(cap.width) * 4], size_t(cap.width) * 4,
+                        &pic.rgba[(size_t(y) * size_t(pic.width) + size_t(left)) * 4]);
+    } else if (PlaqueLook(kind, look)) {
         DrawPlaque(pic, look, frame);
     } else if (kind.compare(0, 4, "key_") == 0) {
         DrawKey(pic, kind.substr(4), frame);
@@ -340,6 +368,8 @@ bool KeyArt_Draw(Picture& pic, const std::string& kind, int32_t frame) {
 }
 
 bool KeyArt_Lettering(const std::string& kind, int32_t width, int32_t height, ArtLettering* out) {
+    std::string slim;
+    if (SlimName(kind, slim)) return KeyArt_Lettering("key_" + slim, std::min(kSlimWidth, width), height, out);
     const size_t prefix = kind.compare(0, 4, "key_") == 0 ? 4 : kind.compare(0, 8, "keydown_") == 0 ? 8 : 0;
     if (prefix == 0 || !KeyArt_IsKind(kind)) return false;
     const std::string name = kind.substr(prefix);

@@ -13,7 +13,10 @@
 // capitals, "SHFT"), arrows and Space, Enter and Shift drawn as
 // their pictures; frame 1 on is the cap lit, so an animated prompt blinks;
 // "keydown_<NAME>" the same cap pressed onto its base, so that a prompt that
-// swaps the two shows the key being pressed.
+// swaps the two shows the key being pressed; "slimkey_<NAME>" the cap of a
+// key of one glyph (or a picture no wider) seven pixels wide round its
+// picture's middle, clear beside it, so that an interact prompt leaves the
+// item's label beside it clear.
 // "pad_<1-4>": the pad's four face buttons, the first to fourth one lit
 // (bottom, right, left, top), "paddown_<1-4>" the same button pressed (lit
 // gold); "pad_lt", "pad_rt" the pad with its left or

@@ -93,7 +93,8 @@ TEST(ButtonPrompts, EveryActionKeyShowsItsOwnCapAndAnyOtherKeyTheQuestionCap) {
     EXPECT_EQ(at("binding kept"), "89");
 }
 
-// The art of each sprite of the game's manifest, by index (its last column).
+// The art of each sprite of the game's manifest, by index (its last column);
+// a slim key cap ("slimkey_<name>") as the cap of that name it is.
 std::map<double, std::string> ManifestArt() {
     std::ifstream in(std::string(GAME_MANIFEST_DIR) + "/sprites.tsv");
     std::map<double, std::string> art;
@@ -101,7 +102,9 @@ std::map<double, std::string> ManifestArt() {
     while (std::getline(in, line)) {
         if (line.empty() || line[0] < '0' || line[0] > '9') continue;
         const size_t tab = line.find('\t'), last = line.rfind('\t');
-        art[std::stod(line.substr(0, tab))] = line.substr(last + 1);
+        std::string kind = line.substr(last + 1);
+        if (kind.rfind("slimkey_", 0) == 0) kind = "key_" + kind.substr(8);
+        art[std::stod(line.substr(0, tab))] = kind;
     }
     return art;
 }

@@ -400,6 +400,7 @@ TEST(MainMenuDrawSign, ContentsByPageAndState) {
          },
          "[sign] clear\n[sign] sprite 3640 0 0 0\n"
          "[sign] text 63 51 \"story\" normal.light f1 h1 v1\n[sign] text 63 50 \"story\" normal.dark f1 h1 v1\n"
+         "[sign] draw_rectangle 39 60 86 72 0\n"
          "[sign] text 63 67 \"options\" selected.light f1 h1 v1\n[sign] text 63 66 \"options\" selected.dark f1 h1 v1\n"
          "[sign] text 63 83 \"log\" normal.light f1 h1 v1\n[sign] text 63 82 \"log\" normal.dark f1 h1 v1\n"
          "[sign] text 63 99 \"quit\" normal.light f1 h1 v1\n[sign] text 63 98 \"quit\" normal.dark f1 h1 v1"},
@@ -418,12 +419,13 @@ TEST(MainMenuDrawSign, ContentsByPageAndState) {
              Page(m, 5, {"back"});
              SetGlobal(var::menu_index, 0);
          },
-         "[sign] clear\n[sign] sprite 3640 0 0 0\n[sign] sprite 3643 0 7 22\n"
+         "[sign] clear\n[sign] sprite 3640 0 0 0\n[sign] sprite 3643 0 7 22\n[sign] draw_rectangle 47 109 79 121 0\n"
          "[sign] text 63 116 \"back\" selected.light f1 h1 v1\n[sign] text 63 115 \"back\" selected.dark f1 h1 v1"},
         {"play mode, no daily seed: the daily entry unavailable",
          [playMode](CInstance* m, CInstance* c) { playMode(m, c, 2); },
          "[sign] clear\n[sign] sprite 3640 0 0 0\n[sign] sprite 3642 0 7 22\n[sign] sprite 3646 2 13 25\n"
          "[sign] text 63 53 \"normal\" normal.light f1 h1 v1\n[sign] text 63 52 \"normal\" normal.dark f1 h1 v1\n"
+         "[sign] draw_rectangle 40 62 86 74 0\n"
          "[sign] text 63 69 \"seeded\" selected.light f1 h1 v1\n[sign] text 63 68 \"seeded\" selected.dark f1 h1 v1\n"
          "[sign] text 63 85 \"daily\" unavailable.light f1 h1 v1\n"
          "[sign] text 63 84 \"daily\" unavailable.dark f1 h1 v1\n"
@@ -476,6 +478,7 @@ TEST(MainMenuDrawSign, ContentsByPageAndState) {
          "[sign] text 63 100 \"challenges\" normal.dark f1 h1 v1\n"
          "[sign] text 63 117 \"back\" normal.light f1 h1 v1\n[sign] text 63 116 \"back\" normal.dark f1 h1 v1\n"
          "[sign] text {SX} 31 \"000012345\" dim.light f2 h0 v1\n[sign] text {SX} 30 \"000012345\" normal.dark f2 h0 v1\n"
+         "[sign] draw_rectangle {EX} 25 {ER} 37 0\n"
          "[sign] text {EX} 31 \"1\" selected.light f2 h0 v1\n[sign] text {EX} 30 \"1\" selected.dark f2 h0 v1\n"
          "[sign] sprite 3649 0 {AX} 25\n[sign] sprite 3650 0 {AX} 37"},
         {"play mode, the seed half chosen but not edited, sign lowered",
@@ -487,6 +490,7 @@ TEST(MainMenuDrawSign, ContentsByPageAndState) {
          },
          "[sign] clear\n[sign] sprite 3640 0 0 10\n[sign] sprite 3642 0 7 32\n[sign] sprite 3646 2 13 35\n"
          "[sign] text 63 95 \"back\" normal.light f1 h1 v1\n[sign] text 63 94 \"back\" normal.dark f1 h1 v1\n"
+         "[sign] draw_rectangle {PL} 35 {PR} 47 0\n"
          "[sign] text {SX} 41 \"000012345\" selected.light f2 h0 v1\n"
          "[sign] text {SX} 40 \"000012345\" selected.dark f2 h0 v1"},
         {"challenges page: description, icons (a missing frame shows 0), highlight",
@@ -519,6 +523,7 @@ TEST(MainMenuDrawSign, ContentsByPageAndState) {
              SetGlobal(var::menu_crosshair_y, 50);
          },
          "[sign] clear\n[sign] sprite 3640 0 0 0\n[sign] sprite 935 0 {CX} 50\n"
+         "[sign] draw_rectangle 22 52 104 64 0\n"
          "[sign] text 63 58 \"no mouse: on\" selected.light f2 h1 v1\n"
          "[sign] text 63 57 \"no mouse: on\" selected.dark f2 h1 v1\n"
          "[sign] text 58 70 \"crosshair: 3\" normal.light f2 h1 v1\n"
@@ -533,6 +538,7 @@ TEST(MainMenuDrawSign, ContentsByPageAndState) {
          "[sign] clear\n[sign] sprite 3640 0 0 0\n"
          "[sign] text 63 64 \"display: windowed\" normal.light f2 h1 v1\n"
          "[sign] text 63 63 \"display: windowed\" normal.dark f2 h1 v1\n"
+         "[sign] draw_rectangle 47 70 78 82 0\n"
          "[sign] text 63 76 \"back\" selected.light f2 h1 v1\n[sign] text 63 75 \"back\" selected.dark f2 h1 v1"},
         {"tournament setup: the current settings and the lit cell",
          [](CInstance* m, CInstance*) {
@@ -581,17 +587,22 @@ TEST(MainMenuDrawSign, ContentsByPageAndState) {
         run.setUp = k.setUp;
         run.measure = [](CInstance* m) {
             // The widths the drawing measured, in the fonts it measured them in.
-            char text[96];
-            std::snprintf(text, sizeof text, "%g %g %g", Width(m, 2, "000012345"), Width(m, 2, "0000"),
-                          Width(m, 2, "crosshair: 3"));
+            char text[128];
+            std::snprintf(text, sizeof text, "%g %g %g %g", Width(m, 2, "000012345"), Width(m, 2, "0000"),
+                          Width(m, 2, "crosshair: 3"), Width(m, 2, "1"));
             return std::string(text);
         };
         const std::string report = run.Run(20);
         const size_t cut = report.find('\n');
-        double seed = 0, part = 0, crosshair = 0;
-        ASSERT_EQ(std::sscanf(report.substr(0, cut).c_str(), "%lf %lf %lf", &seed, &part, &crosshair), 3) << report;
+        double seed = 0, part = 0, crosshair = 0, one = 0;
+        ASSERT_EQ(std::sscanf(report.substr(0, cut).c_str(), "%lf %lf %lf %lf", &seed, &part, &crosshair, &one), 4)
+            << report;
         const double sx = 61 + std::nearbyint((53 - seed) * 0.5);
+        // A selected seed's plate spans it and 3 more each side; the lit
+        // symbol's spans the symbol alone.
         const std::string expected = Fill(k.expected, {{"SX", sx}, {"EX", sx + part}, {"AX", sx + part + 2},
+                                                       {"ER", sx + part + one - 1}, {"PL", sx - 3},
+                                                       {"PR", sx + seed + 2},
                                                        {"CX", 66 + std::nearbyint(crosshair * 0.5)}});
         std::string drawn = report.substr(cut + 1);
         // Only the sign, not where its surface goes.
