@@ -148,9 +148,11 @@ DecodedImage GIF_DecodeWithin(const uint8_t* bytes, int32_t count, const ImageDe
 // it fails the file as damaged, before the scans ahead of it cost their
 // work. The file is handed to libjpeg in slices of 64 KiB, and the decode
 // looks for a quit between them and between its steps.
-// Grey images give R = G = B, colour images their RGB, alpha 255;
-// four-component (CMYK) images are copied byte for byte. Images of any
-// other component count fail.
+// Grey images give R = G = B, colour images their RGB; four-component
+// (CMYK, or YCCK taken to CMYK) images the colour their inks print: with an
+// APP14 marker, whose files hold the inks inverted, R = C x K / 255 (and G,
+// B of M, Y), else R = (255 - C) x (255 - K) / 255, rounded; all opaque.
+// Images of any other component count fail.
 uint8_t* JPEG_Decode(const uint8_t* bytes, int32_t count, int32_t* width, int32_t* height);
 
 // Decodes the first image of a GIF file at the size of its logical screen.

@@ -289,14 +289,85 @@ TEST(ImageDecoders, JpegPixelsMatchTheEncodedImageWithinTolerance) {
                     ASSERT_EQ(p[0], p[2]);
                     ASSERT_EQ(p[3], 255);
                     worst = std::max(worst, std::abs(p[0] - s[0]));
+                } else if (n == 3) {
+                    for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(p[k] - s[k]));
+                    ASSERT_EQ(p[3], 255);
                 } else {
-                    for (int k = 0; k < n; ++k) worst = std::max(worst, std::abs(p[k] - s[k]));
-                    if (n == 3) {
-                        ASSERT_EQ(p[3], 255);
-                    }
+                    // libjpeg writes its four-component files with an APP14
+                    // marker: inks inverted, each colour C x K / 255.
+                    for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(p[k] - s[k] * s[3] / 255));
+                    ASSERT_EQ(p[3], 255);
                 }
             }
         EXPECT_LE(worst, 6);
+    }
+}
+
+// A four-component file is drawn as the colours its inks print, opaque:
+// with an APP14 marker (libjpeg's CMYK and YCCK files) its samples are the
+// inks inverted, R = C x K / 255; without one they are the inks, R = (255 -
+// C) x (255 - K) / 255 (and G, B of M, Y alike). A YCCK file is taken to
+// CMYK first. Five flat blocks of the inks below, each against the colour
+// it must give.
+TEST(ImageDecoders, AFourComponentJpegIsDrawnInTheColoursItsInksPrint) {
+    struct Ink {
+        uint8_t c, m, y, k;
+        uint8_t inks[3];      // the colour of the samples as inks
+        uint8_t inverted[3];  // as inverted inks
+    };
+    static const Ink kInks[] = {
+        {0, 0, 0, 0, {255, 255, 255}, {0, 0, 0}},
+        {255, 0, 0, 0, {0, 255, 255}, {0, 0, 0}},
+        {0, 128, 255, 64, {191, 95, 0}, {0, 32, 64}},
+        {200, 100, 50, 255, {0, 0, 0}, {200, 100, 50}},
+        {255, 255, 255, 255, {0, 0, 0}, {255, 255, 255}},
+    };
+    constexpr int kBlocks = 5;
+    const JpegPicture picture{8 * kBlocks, 8, JpegKind::kCmyk};
+    Bytes samples(size_t{8} * 8 * kBlocks * 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8 * kBlocks; ++x) {
+            const Ink& ink = kInks[x / 8];
+            uint8_t* s = &samples[(static_cast<size_t>(y) * 8 * kBlocks + x) * 4];
+            s[0] = ink.c;
+            s[1] = ink.m;
+            s[2] = ink.y;
+            s[3] = ink.k;
+        }
+    static bool s_ycck = false;
+    static bool s_marker = true;
+    const struct {
+        const char* what;
+        bool ycck, marker;
+    } files[] = {
+        {"CMYK without an APP14 marker: the inks", false, false},
+        {"CMYK with an APP14 marker: the inks inverted", false, true},
+        {"YCCK, whose APP14 marker says so: the inks inverted", true, true},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.what);
+        s_ycck = f.ycck;
+        s_marker = f.marker;
+        const Bytes file = EncodeJpeg(picture, samples, [](jpeg_compress_struct* c) {
+            if (s_ycck) jpeg_set_colorspace(c, JCS_YCCK);
+            // No subsampling: each block keeps its own colour.
+            for (int i = 0; i < c->num_components; ++i) c->comp_info[i].h_samp_factor = c->comp_info[i].v_samp_factor = 1;
+            c->write_Adobe_marker = s_marker ? TRUE : FALSE;
+        });
+        Decoded d;
+        DecodeJpeg(file, &d);
+        ASSERT_NE(d.pixels, nullptr);
+        ASSERT_EQ(d.width, 8 * kBlocks);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8 * kBlocks; ++x) {
+                const Ink& ink = kInks[x / 8];
+                const uint8_t* want = f.marker ? ink.inverted : ink.inks;
+                const uint8_t* p = d.At(x, y);
+                SCOPED_TRACE(testing::Message() << "x " << x << ", y " << y);
+                // YCCK's colour transform may round a sample by one.
+                for (int k = 0; k < 3; ++k) ASSERT_NEAR(p[k], want[k], f.ycck ? 2 : 0);
+                ASSERT_EQ(p[3], 255);
+            }
     }
 }
 
