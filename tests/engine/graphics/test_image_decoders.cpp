@@ -25,8 +25,11 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "engine/code/Console.h"
+#include "engine/graphics/ImageLoad.h"
 #include "engine/graphics/PngFile.h"
 #include "engine/platform/MemoryManager.h"
+#include "tests/engine/code/ConsoleTestSupport.h"
 #include "tests/engine/graphics/JpegHandMade.h"
 #include "tests/engine/graphics/JpegTestSupport.h"
 #include "tests/engine/graphics/PngTestSupport.h"
@@ -1648,6 +1651,44 @@ TEST(ImageDecoders, AnArithmeticCodedFrameMayAskWhatLibjpegsOwnArithmeticScansAs
             EXPECT_EQ(ImageDecode_Work().jpegScans, within ? d.scanCount.scans : 0);
             if (d.pixels) MM_FREE(d.pixels);
         }
+    }
+}
+
+// The console line of a refusal names what passed its bound: the whole
+// work and the allowance, or in an arithmetic-coded frame whose work beside
+// its blocks' decoding passed what that may ask, that work and that bound
+// (a 1 x 1 picture with 498 fill bytes after its data: 2,832 of 2,828).
+TEST(ImageDecoders, ARefusalsConsoleLineNamesTheWorkThatPassedItsBound) {
+    using namespace jpeghand;
+    Bytes arithmetic;
+    Start(arithmetic);
+    Quant(arithmetic, 0);
+    Frame(arithmetic, 0xC9, 1, 1, {{1, 1, 1, 0}});
+    ScanHeader(arithmetic, {{1, 0, 0}}, 0, 63, 0, 0);
+    arithmetic.insert(arithmetic.end(), {0x00, 0x00});
+    End(arithmetic);
+    const struct {
+        const char* what;
+        Bytes file;
+        const char* line;
+    } cases[] = {
+        {"beside an arithmetic-coded frame's blocks", BeforeEnd(arithmetic, kFill, 498),
+         "The 1 scans, 5 markers and 596 bytes of a JPEG of 1 x 1 ask 2832 units of work together, more than the "
+         "2828 its 1 blocks allow: too much to load\n"},
+        {"the whole", BeforeEnd(GreyProgressive(1, 1, {}), kTem, 702),
+         "The 2 scans, 711 markers and 1606 bytes of a JPEG of 1 x 1 ask 10256 units of work together, more than the "
+         "10252 its 1 blocks allow: too much to load\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        consoletest::CaptureConsole debug;
+        tagIConsole* previous = Console_SetDebug(&debug);
+        ImageLoadResult result;
+        result.image = JPEG_DecodeWithin(c.file.data(), static_cast<int32_t>(c.file.size()), Limits(1, 1, 1));
+        ImageLoad_Report(result, Limits(1, 1, 1));
+        Console_SetDebug(previous);
+        EXPECT_TRUE(result.image.scansTooLarge);
+        EXPECT_EQ(debug.text, c.line);
     }
 }
 
