@@ -456,8 +456,10 @@ Files& TheFiles() {
         // scan of its block) with fill or stray bytes to the bound; its
         // block coded densely (libjpeg's file of 8 x 8 of noise at quality
         // 100, its frame made 1 x 1), alone and with fill to the bound; and
-        // a picture of 1 x 1 whose luma is sampled 2 x 4, its ten blocks
-        // (seven of them padding) coded densely.
+        // colour pictures of 1 x 1 whose MCU's blocks are all coded densely,
+        // its padding too (none at 4:4:4, three of six at 4:2:0, seven of
+        // ten with luma sampled 2 x 4), as libjpeg's own file of such a
+        // picture codes them all.
         const auto leastArithmetic = [] {
             Bytes f;
             Start(f);
@@ -474,9 +476,13 @@ Files& TheFiles() {
         const Bytes dense = FrameOfOnePixel(Encode({8, 8, JpegKind::kGrey, 1, 1, false, true}));
         fixed("arithmetic", "arithmetic_1x1_dense_block", arith1, dense);
         add("arithmetic", "arithmetic_1x1_dense_block_and_fill", arith1, [&](int64_t n) { return BeforeEnd(dense, kFill, n); });
-        const std::string arith24 = reference("arithmetic_noise_colour_2x4_1x1", {1, 1, JpegKind::kRgb, 2, 4, false, true});
-        fixed("arithmetic", "arithmetic_colour_2x4_1x1_dense_blocks", arith24,
-              FrameOfOnePixel(Encode({16, 32, JpegKind::kRgb, 2, 4, false, true})));
+        for (const Sampling& sampling : {Sampling{3, 1, 1}, Sampling{3, 2, 2}, Sampling{3, 2, 4}}) {
+            const std::string shape = NameOf(sampling) + "_1x1";
+            const std::string ref =
+                reference("arithmetic_noise_" + shape, {1, 1, JpegKind::kRgb, sampling.h, sampling.v, false, true});
+            fixed("arithmetic", "arithmetic_" + shape + "_dense_blocks", ref,
+                  FrameOfOnePixel(Encode({8 * sampling.h, 8 * sampling.v, JpegKind::kRgb, sampling.h, sampling.v, false, true})));
+        }
         return out;
     }();
     return files;
