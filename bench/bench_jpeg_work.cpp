@@ -460,16 +460,7 @@ Files& TheFiles() {
         // its padding too (none at 4:4:4, three of six at 4:2:0, seven of
         // ten with luma sampled 2 x 4), as libjpeg's own file of such a
         // picture codes them all.
-        const auto leastArithmetic = [] {
-            Bytes f;
-            Start(f);
-            Quant(f, 0);
-            Frame(f, 0xC9, 1, 1, {{1, 1, 1, 0}});
-            ScanHeader(f, {{1, 0, 0}}, 0, 63, 0, 0);
-            f.insert(f.end(), {0x00, 0x00});
-            End(f);
-            return f;
-        }();
+        const Bytes leastArithmetic = ArithmeticOnePixel();
         add("arithmetic", "arithmetic_1x1_fill", arith1, [&](int64_t n) { return BeforeEnd(leastArithmetic, kFill, n); });
         add("arithmetic", "arithmetic_1x1_stray_byte_and_tem", arith1,
             [&](int64_t n) { return BeforeEnd(leastArithmetic, strayTem, n); });

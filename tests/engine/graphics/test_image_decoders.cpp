@@ -1621,17 +1621,9 @@ TEST(ImageDecoders, AnArithmeticCodedFrameMayAskWhatLibjpegsOwnArithmeticScansAs
          [&](int n) { return jpegtest::WithScanRepeated(progressiveFile, 4, n); }, 34, 217428, 47044, false},
         {"sequential, a chroma scan again", [&](int n) { return jpegtest::WithScanRepeated(sequential, 2, n); }, 0,
          306056, 60872, false},
-        {"1 x 1 sequential, fill after its data", [](int n) {
-             using namespace jpeghand;
-             Bytes f;
-             Start(f);
-             Quant(f, 0);
-             Frame(f, 0xC9, 1, 1, {{1, 1, 1, 0}});
-             ScanHeader(f, {{1, 0, 0}}, 0, 63, 0, 0);
-             f.insert(f.end(), {0x00, 0x00});
-             End(f);
-             return BeforeEnd(f, kFill, n);
-         }, 497, 16196, 2828, true},
+        {"1 x 1 sequential, fill after its data",
+         [](int n) { return jpeghand::BeforeEnd(jpeghand::ArithmeticOnePixel(), jpeghand::kFill, n); }, 497, 16196, 2828,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1660,19 +1652,12 @@ TEST(ImageDecoders, AnArithmeticCodedFrameMayAskWhatLibjpegsOwnArithmeticScansAs
 // (a 1 x 1 picture with 498 fill bytes after its data: 2,832 of 2,828).
 TEST(ImageDecoders, ARefusalsConsoleLineNamesTheWorkThatPassedItsBound) {
     using namespace jpeghand;
-    Bytes arithmetic;
-    Start(arithmetic);
-    Quant(arithmetic, 0);
-    Frame(arithmetic, 0xC9, 1, 1, {{1, 1, 1, 0}});
-    ScanHeader(arithmetic, {{1, 0, 0}}, 0, 63, 0, 0);
-    arithmetic.insert(arithmetic.end(), {0x00, 0x00});
-    End(arithmetic);
     const struct {
         const char* what;
         Bytes file;
         const char* line;
     } cases[] = {
-        {"beside an arithmetic-coded frame's blocks", BeforeEnd(arithmetic, kFill, 498),
+        {"beside an arithmetic-coded frame's blocks", BeforeEnd(ArithmeticOnePixel(), kFill, 498),
          "The 1 scans, 5 markers and 596 bytes of a JPEG of 1 x 1 ask 2832 units of work together, more than the "
          "2828 its 1 blocks allow: too much to load\n"},
         {"the whole", BeforeEnd(GreyProgressive(1, 1, {}), kTem, 702),
