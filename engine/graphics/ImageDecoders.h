@@ -78,7 +78,7 @@ void ImageDecode_SetProgressHook(void (*hook)());
 // files let them be: a Huffman-coded frame's (libjpeg's densest, a picture
 // 16 high of noise at quality 100 in progressive scans with a restart
 // after every block, asks 1,474 a block); an arithmetic-coded frame's,
-// whose decoder takes up to about sixteen times as long on a block, a
+// whose decoder takes up to about seventeen times as long on a block, a
 // sequential one's and a progressive one's. The floor is the small fixed
 // cost any file may have beside its blocks (its tables, its scans' set-up,
 // its markers): the most libjpeg's own files ask past their blocks and rows
