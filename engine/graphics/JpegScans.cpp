@@ -268,7 +268,7 @@ struct Stream {
     size_t at;         // past count: within the end-of-image markers handed over
     int64_t read = 0;  // the bytes read (not those skipped)
     bool afterFF = false;  // a marker's search stopped after a byte FF
-    bool discarded = false;  // the search passed bytes other than fill (set, never cleared, here)
+    bool discarded = false;  // the search passed bytes other than fill (the walk clears it at each)
     int64_t ffs = 0;         // fill bytes FF and stuffed zeros' FF passed over
     uint8_t Byte() {
         const uint8_t b = at < count ? bytes[at] : ((at - count) % 2 ? uint8_t{JPEG_EOI} : uint8_t{0xFF});
