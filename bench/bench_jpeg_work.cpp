@@ -5,17 +5,21 @@
 // progressive file, and with its DC refinement repeated to the bound); of
 // flat content (hand-made scans that code every coefficient of their band
 // with random bits, as many as the bound takes); tiny pictures of many
-// scans; pictures whose markers, tables or fill between their scans or
-// before their frame take them to the bound; arithmetic-coded ones. Each
-// file is the costliest of its make the bound accepts: one more copy of
-// what it repeats is refused. The times are measured, never asserted.
+// scans, at every sampling; pictures whose markers, tables, fill or stray
+// bytes between their scans, before their frame or inside a scan's data
+// take them to the bound, at every sampling; scans with a restart after
+// every MCU; arithmetic-coded ones. Each file is the costliest of its make
+// the bound accepts: one more copy of what it repeats is refused. The
+// times are measured, never asserted.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/RatioReporter.h"
@@ -114,18 +118,127 @@ Bytes Encode(const Usual& u) {
                                     c->comp_info[0].h_samp_factor = g_h;
                                     c->comp_info[0].v_samp_factor = g_v;
                                     if (g_h * g_v + c->num_components - 1 > 10) {
-                                        static const jpeg_scan_info one[3] = {
-                                            {1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
+                                        static const jpeg_scan_info one[4] = {{1, {0}, 0, 63, 0, 0},
+                                                                              {1, {1}, 0, 63, 0, 0},
+                                                                              {1, {2}, 0, 63, 0, 0},
+                                                                              {1, {3}, 0, 63, 0, 0}};
                                         c->scan_info = one;
-                                        c->num_scans = 3;
+                                        c->num_scans = c->num_components;
                                     } else if (c->progressive_mode) {
                                         jpeg_simple_progression(c);
                                     }
                                 });
 }
 
+// A sampling of the frame: one component, or three or four whose first is
+// sampled h x v times the others.
+struct Sampling {
+    int components, h, v;
+};
+std::string NameOf(const Sampling& s) {
+    if (s.components == 1) return "grey";
+    return (s.components == 3 ? "colour_" : "cmyk_") + std::to_string(s.h) + "x" + std::to_string(s.v);
+}
+std::vector<jpeghand::HandSampling> ComponentsOf(const Sampling& s) {
+    std::vector<jpeghand::HandSampling> c(size_t(s.components));
+    c[0] = {s.h, s.v};
+    return c;
+}
+JpegKind KindOf(const Sampling& s) {
+    return s.components == 1 ? JpegKind::kGrey : s.components == 3 ? JpegKind::kRgb : JpegKind::kCmyk;
+}
+std::vector<Sampling> EverySampling() {
+    std::vector<Sampling> all = {{1, 1, 1}};
+    for (int h = 1; h <= 4; ++h)
+        for (int v = 1; v <= 4; ++v) all.push_back({3, h, v});
+    all.push_back({4, 1, 1});
+    all.push_back({4, 2, 2});
+    return all;
+}
+
+// The least file of a picture the bound takes: its quantisation table, its
+// frame, one DC table and its first DC scan (of all its components, or of
+// each where their MCU would hold more than ten blocks), with a restart
+// marker after every MCU when `restarts`; then `refinements` DC refinements
+// of the same. Everything else the bound allows is left to what a case
+// adds to it.
+jpeghand::Bytes Least(int width, int height, const Sampling& s, bool restarts = false, int64_t refinements = 0) {
+    using namespace jpeghand;
+    const std::vector<HandSampling> comps = ComponentsOf(s);
+    int maxH = 1, maxV = 1, perMcu = 0;
+    std::vector<FrameComponent> frame;
+    std::vector<ScanComponent> all;
+    for (size_t c = 0; c < comps.size(); ++c) {
+        maxH = std::max(maxH, comps[c].h);
+        maxV = std::max(maxV, comps[c].v);
+        perMcu += comps[c].h * comps[c].v;
+        frame.push_back({int(c) + 1, comps[c].h, comps[c].v, 0});
+        all.push_back({int(c) + 1, 0, 0});
+    }
+    Bytes f;
+    Start(f);
+    Quant(f, 0);
+    Frame(f, 0xC2, width, height, frame);
+    Huffman(f, 0, 0, 0x00, 0x01);
+    if (restarts) RestartInterval(f, 1);
+    const int interval = restarts ? 1 : 0;
+    const bool interleaved = comps.size() == 1 || perMcu <= 10;
+    const auto scans = [&](int ah, uint64_t seed) {
+        const ScanKind kind = ah ? ScanKind::kDcRefine : ScanKind::kDcFirst;
+        if (interleaved) {
+            ScanHeader(f, all, 0, 0, ah, ah ? 0 : 1);
+            const int64_t mcus = RoundUp(width, 8 * maxH) * RoundUp(height, 8 * maxV);
+            ScanData(f, kind, comps.size() == 1 ? RoundUp(width, 8) * RoundUp(height, 8) : mcus,
+                     comps.size() == 1 ? 1 : perMcu, 0, 0, interval, seed);
+            return;
+        }
+        for (size_t c = 0; c < comps.size(); ++c) {
+            ScanHeader(f, {all[c]}, 0, 0, ah, ah ? 0 : 1);
+            ScanData(f, kind, RoundUp(int64_t{width} * comps[c].h, 8 * maxH) * RoundUp(int64_t{height} * comps[c].v, 8 * maxV),
+                     1, 0, 0, interval, seed);
+        }
+    };
+    scans(0, 1);
+    for (int64_t i = 0; i < refinements; ++i) scans(1, uint64_t(i) + 2);
+    End(f);
+    return f;
+}
+
+// `count` copies of `unit` inside the first scan's data of Least's file
+// with restarts, before its first restart marker: where the decoder's
+// resynchronisation passes over them.
+jpeghand::Bytes InsideTheData(int width, int height, const Sampling& s, const jpeghand::Bytes& unit, int64_t count) {
+    jpeghand::Bytes f = Least(width, height, s, true);
+    size_t at = 0;
+    for (size_t i = 2; i + 1 < f.size() && !at; ++i)
+        if (f[i] == 0xFF && f[i + 1] == 0xDA) {
+            for (size_t j = i + 2 + (size_t{f[i + 2]} << 8 | f[i + 3]); j + 1 < f.size(); ++j)
+                if (f[j] == 0xFF && f[j + 1] == 0xD0) {
+                    at = j;
+                    break;
+                }
+        }
+    const jpeghand::Bytes more = jpeghand::Repeated(unit, count);
+    f.insert(f.begin() + static_cast<ptrdiff_t>(at), more.begin(), more.end());
+    return f;
+}
+
+// The file with its frame's size made 1 x 1: its blocks keep the data coded
+// for a larger picture.
+Bytes FrameOfOnePixel(Bytes f) {
+    for (size_t i = 2; i + 9 < f.size(); ++i)
+        if (f[i] == 0xFF && (f[i + 1] == 0xC0 || f[i + 1] == 0xC2 || f[i + 1] == 0xC9 || f[i + 1] == 0xCA)) {
+            f[i + 5] = 0;
+            f[i + 6] = 1;
+            f[i + 7] = 0;
+            f[i + 8] = 1;
+            break;
+        }
+    return f;
+}
+
 struct Case {
-    std::string kind;       // noise, flat, tiny, markers, arithmetic
+    std::string kind;       // noise, flat, tiny, markers, restarts, arithmetic
     std::string name;
     Bytes file;
     std::string reference;  // the usual decode of noise it stands against
@@ -149,6 +262,8 @@ Files& TheFiles() {
         using namespace jpeghand;
         const int side = Side(), colour = side / 2;
         const auto reference = [&](const std::string& name, const Usual& u) {
+            for (const auto& [n, f] : out.references)
+                if (n == name) return name;
             out.references.emplace_back(name, Encode(u));
             return name;
         };
@@ -156,8 +271,6 @@ Files& TheFiles() {
         const std::string cmyk = reference("noise_cmyk", {colour, colour, JpegKind::kCmyk});
         const std::string greyHalf = reference("noise_grey_half", {colour, colour, JpegKind::kGrey});
         const std::string grey1 = reference("noise_grey_1x1", {1, 1, JpegKind::kGrey});
-        const std::string yuv1 = reference("noise_420_1x1", {1, 1, JpegKind::kRgb, 2, 2});
-        const std::string y44 = reference("noise_luma_4x4_1x1", {1, 1, JpegKind::kRgb, 4, 4});
         const std::string grey64 = reference("noise_grey_64x64", {64, 64, JpegKind::kGrey});
         const std::string arith = reference("arithmetic_noise_grey", {side, side, JpegKind::kGrey, 1, 1, false, true});
         const std::string arith1 = reference("arithmetic_noise_grey_1x1", {1, 1, JpegKind::kGrey, 1, 1, false, true});
@@ -203,43 +316,124 @@ Files& TheFiles() {
             return Progressive(colour, colour, four, TimesOf(int(n), HandScanOf{{ScanKind::kDcFirst, 0, 0}, -1}));
         });
 
-        // Tiny pictures of many scans.
-        add("tiny", "tiny_grey_dc_again", grey1,
-            [&](int64_t n) { return GreyProgressive(1, 1, Times(int(n), {ScanKind::kDcFirst, 0, 0})); });
-        add("tiny", "tiny_grey_ac_first_again", grey1,
-            [&](int64_t n) { return GreyProgressive(1, 1, Times(int(n), {ScanKind::kAcFirst, 1, 63})); });
-        add("tiny", "tiny_grey_dc_refinements", grey1,
-            [&](int64_t n) { return GreyProgressive(1, 1, Times(int(n), {ScanKind::kDcRefine, 0, 0})); });
-        const std::vector<HandSampling> yuv = {{2, 2}, {1, 1}, {1, 1}}, luma44 = {{4, 4}, {1, 1}, {1, 1}};
-        add("tiny", "tiny_420_dc_again", yuv1, [&](int64_t n) {
-            return Progressive(1, 1, yuv, TimesOf(int(n), HandScanOf{{ScanKind::kDcFirst, 0, 0}, -1}));
-        });
-        add("tiny", "tiny_luma_4x4_chroma_dc_refinements", y44, [&](int64_t n) {
-            return Progressive(1, 1, luma44, TimesOf(int(n), HandScanOf{{ScanKind::kDcRefine, 0, 0}, 1}));
-        });
+        // Tiny pictures of many scans, at every sampling: DC scans of all
+        // the components again (their padding blocks coded each time), DC
+        // refinements and refinements of one AC coefficient of the first.
         add("tiny", "small_grey_64x64_dc_again", grey64,
             [&](int64_t n) { return GreyProgressive(64, 64, Times(int(n), {ScanKind::kDcFirst, 0, 0})); });
+        for (const Sampling& sampling : EverySampling())
+            for (const std::pair<int, int>& size : {std::pair{1, 1}, {8, 8}, {17, 5}}) {
+                const int w = size.first, h = size.second;
+                const std::string shape = NameOf(sampling) + "_" + std::to_string(w) + "x" + std::to_string(h);
+                const std::string ref = reference("noise_" + shape, {w, h, KindOf(sampling), sampling.h, sampling.v});
+                const std::vector<HandSampling> comps = ComponentsOf(sampling);
+                add("tiny", "tiny_" + shape + "_dc_again", ref, [=](int64_t n) {
+                    return Progressive(w, h, comps, TimesOf(int(n), HandScanOf{{ScanKind::kDcFirst, 0, 0}, -1}));
+                });
+                add("tiny", "tiny_" + shape + "_dc_refinements", ref,
+                    [=](int64_t n) { return Least(w, h, sampling, false, n); });
+                add("tiny", "tiny_" + shape + "_ac_refinements_of_one", ref, [=](int64_t n) {
+                    return Progressive(w, h, comps, TimesOf(int(n), HandScanOf{{ScanKind::kAcRefine, 5, 5}, 0}));
+                });
+            }
 
-        // Markers, tables and fill between the scans and before the frame.
-        const Bytes tiny = GreyProgressive(1, 1, {});
+        // Markers, tables, fill and stray bytes between the scans, before
+        // the frame and inside a scan's data, on the least file of the
+        // picture: every sampling at 1 x 1 (inside the data: two MCUs
+        // across), and pictures of 64 x 64 and 96 x 96, where a usual
+        // decode's block is the cheapest against its allowance.
+        const Bytes tables = TinyHuffmanTables(16);
+        const Bytes table = TinyHuffmanTables(1);
+        const Bytes quant = WideQuantTables(16);
+        Bytes quantOne{0x03};
+        quantOne.insert(quantOne.end(), 64, 1);
+        Bytes oneQuant;
+        Segment(oneQuant, 0xDB, quantOne);
+        Bytes app0;
+        Segment(app0, 0xE0, Bytes(14, 0));
+        Bytes dri;
+        RestartInterval(dri, 0);
+        const Bytes strayTem = {0x00, 0xFF, 0x01}, strayRestart = {0x00, 0xFF, 0xFF, 0xD3},
+                    stuffedTem = {0xFF, 0x00, 0xFF, 0x01}, passedOver = {0xFF, 0x02}, strayPassedOver = {0x00, 0xFF, 0x02};
+        struct Unit {
+            const char* name;
+            const Bytes* unit;
+            bool everySampling;  // at 1 x 1 of every sampling too
+        };
+        const Unit units[] = {
+            {"tem", &kTem, false},
+            {"restarts", &kRestartBetweenScans, false},
+            {"fill", &kFill, true},
+            {"stuffed_zeros", nullptr, false},
+            {"empty_comments", &kEmptyComment, true},
+            {"application_segments", &app0, false},
+            {"restart_intervals", &dri, false},
+            {"huffman_tables", &tables, false},
+            {"one_huffman_table", &table, false},
+            {"quantisation_tables", &quant, false},
+            {"one_quantisation_table", &oneQuant, false},
+            {"stray_byte_and_tem", &strayTem, true},
+            {"stray_byte_and_restart", &strayRestart, true},
+            {"stuffed_zero_and_tem", &stuffedTem, false},
+        };
+        static const Bytes kStuffed = {0xFF, 0x00};
+        const std::vector<std::pair<Sampling, std::pair<int, int>>> shapes = {
+            {{1, 1, 1}, {1, 1}},   {{1, 1, 1}, {64, 64}}, {{3, 1, 1}, {64, 64}}, {{1, 1, 1}, {96, 96}},
+            {{3, 1, 1}, {96, 96}}, {{3, 2, 2}, {96, 96}}, {{4, 1, 1}, {96, 96}},
+        };
+        const auto markers = [&](const Sampling& sampling, int w, int h, bool all) {
+            const std::string shape = NameOf(sampling) + "_" + std::to_string(w) + "x" + std::to_string(h);
+            const std::string ref = reference("noise_" + shape, {w, h, KindOf(sampling), sampling.h, sampling.v});
+            const Bytes least = Least(w, h, sampling);
+            for (const Unit& u : units) {
+                if (!all && !u.everySampling) continue;
+                const Bytes& unit = u.unit ? *u.unit : kStuffed;
+                add("markers", "markers_" + shape + "_" + u.name, ref, [&, unit](int64_t n) { return BeforeEnd(least, unit, n); });
+            }
+            for (const std::pair<const char*, const Bytes*>& u : {std::pair{"tem", &kTem}, {"stray_byte_and_tem", &strayTem}}) {
+                const Bytes* unit = u.second;
+                add("markers", "markers_" + shape + "_" + u.first + "_before_the_frame", ref,
+                    [&, unit](int64_t n) { return AfterStart(least, *unit, n); });
+            }
+            // Inside the data: two MCUs across at least.
+            const int across = std::max(w, 8 * sampling.h + 1);
+            const std::string wide = NameOf(sampling) + "_" + std::to_string(across) + "x" + std::to_string(h);
+            const std::string wideRef =
+                across == w ? ref : reference("noise_" + wide, {across, h, KindOf(sampling), sampling.h, sampling.v});
+            for (const std::pair<const char*, const Bytes*>& u :
+                 {std::pair{"passed_over", &passedOver}, {"stray_byte_and_passed_over", &strayPassedOver}}) {
+                const Bytes* unit = u.second;
+                add("markers", "markers_" + wide + "_" + u.first + "_in_the_data", wideRef,
+                    [=](int64_t n) { return InsideTheData(across, h, sampling, *unit, n); });
+            }
+        };
+        for (const auto& shape : shapes) markers(shape.first, shape.second.first, shape.second.second, true);
+        for (const Sampling& sampling : EverySampling())
+            if (sampling.components != 1) markers(sampling, 1, 1, false);
         // Half the side, so that every file stays within what a load reads.
         const Bytes large = GreyProgressive(colour, colour, {});
-        const Bytes tables = TinyHuffmanTables(16);
-        const Bytes quant = WideQuantTables(16);
-        add("markers", "markers_tem_between_scans", grey1, [&](int64_t n) { return BeforeEnd(tiny, kTem, n); });
-        add("markers", "markers_restarts_between_scans", grey1,
-            [&](int64_t n) { return BeforeEnd(tiny, kRestartBetweenScans, n); });
-        add("markers", "markers_fill", grey1, [&](int64_t n) { return BeforeEnd(tiny, kFill, n); });
-        add("markers", "markers_empty_comments", grey1, [&](int64_t n) { return BeforeEnd(tiny, kEmptyComment, n); });
-        add("markers", "markers_huffman_tables", grey1, [&](int64_t n) { return BeforeEnd(tiny, tables, n); });
-        add("markers", "markers_quantisation_tables", grey1, [&](int64_t n) { return BeforeEnd(tiny, quant, n); });
-        add("markers", "markers_tem_before_the_frame", grey1, [&](int64_t n) { return AfterStart(tiny, kTem, n); });
         add("markers", "markers_tem_of_a_large_picture", greyHalf, [&](int64_t n) { return BeforeEnd(large, kTem, n); });
         add("markers", "markers_fill_of_a_large_picture", greyHalf, [&](int64_t n) { return BeforeEnd(large, kFill, n); });
         add("markers", "markers_comments_of_a_large_picture", greyHalf,
             [&](int64_t n) { return BeforeEnd(large, kEmptyComment, n); });
         add("markers", "markers_huffman_tables_of_a_large_picture", greyHalf,
             [&](int64_t n) { return BeforeEnd(large, tables, n); });
+        add("markers", "markers_stray_bytes_of_a_large_picture", greyHalf,
+            [&](int64_t n) { return BeforeEnd(large, strayTem, n); });
+
+        // DC refinements of the least file with a restart marker after
+        // every MCU: a picture a block wide, one a block high, and pictures
+        // of 96 x 96.
+        for (const auto& shaped :
+             std::vector<std::pair<Sampling, std::pair<int, int>>>{{{1, 1, 1}, {8, 1024}}, {{1, 1, 1}, {1024, 8}},
+                                                                    {{1, 1, 1}, {96, 96}}, {{3, 1, 1}, {96, 96}}}) {
+            const Sampling sampling = shaped.first;
+            const int w = shaped.second.first, h = shaped.second.second;
+            const std::string shape = NameOf(sampling) + "_" + std::to_string(w) + "x" + std::to_string(h);
+            const std::string ref = reference("noise_" + shape, {w, h, KindOf(sampling), sampling.h, sampling.v});
+            add("restarts", "restarts_" + shape + "_dc_refinements", ref,
+                [=](int64_t n) { return Least(w, h, sampling, true, n); });
+        }
 
         // Arithmetic coding: libjpeg's own files of noise, its progressive
         // one's DC refinement repeated; a tiny picture of many DC scans.
@@ -260,6 +454,28 @@ Files& TheFiles() {
             End(f);
             return f;
         });
+        // A 1 x 1 arithmetic-coded picture: its least file (a sequential
+        // scan of its block) with fill or stray bytes to the bound; its
+        // block coded densely (libjpeg's file of 8 x 8 of noise at quality
+        // 100, its frame made 1 x 1), alone and with fill to the bound; and
+        // colour pictures of 1 x 1 whose MCU's blocks are all coded densely,
+        // its padding too (none at 4:4:4, three of six at 4:2:0, seven of
+        // ten with luma sampled 2 x 4), as libjpeg's own file of such a
+        // picture codes them all.
+        const Bytes leastArithmetic = ArithmeticOnePixel();
+        add("arithmetic", "arithmetic_1x1_fill", arith1, [&](int64_t n) { return BeforeEnd(leastArithmetic, kFill, n); });
+        add("arithmetic", "arithmetic_1x1_stray_byte_and_tem", arith1,
+            [&](int64_t n) { return BeforeEnd(leastArithmetic, strayTem, n); });
+        const Bytes dense = FrameOfOnePixel(Encode({8, 8, JpegKind::kGrey, 1, 1, false, true}));
+        fixed("arithmetic", "arithmetic_1x1_dense_block", arith1, dense);
+        add("arithmetic", "arithmetic_1x1_dense_block_and_fill", arith1, [&](int64_t n) { return BeforeEnd(dense, kFill, n); });
+        for (const Sampling& sampling : {Sampling{3, 1, 1}, Sampling{3, 2, 2}, Sampling{3, 2, 4}}) {
+            const std::string shape = NameOf(sampling) + "_1x1";
+            const std::string ref =
+                reference("arithmetic_noise_" + shape, {1, 1, JpegKind::kRgb, sampling.h, sampling.v, false, true});
+            fixed("arithmetic", "arithmetic_" + shape + "_dense_blocks", ref,
+                  FrameOfOnePixel(Encode({8 * sampling.h, 8 * sampling.v, JpegKind::kRgb, sampling.h, sampling.v, false, true})));
+        }
         return out;
     }();
     return files;
@@ -289,13 +505,18 @@ std::string Bench(const std::string& name) { return "BM_JpegDecode/" + name; }
 
 int main(int argc, char** argv) {
     MemoryManager::Init();
+    // Each case and its usual decode run in every round, the rounds one
+    // after the other, and each counts its least time: a spell of load from
+    // elsewhere on the machine touches one round of a case, not its ratio.
+    const int32_t rounds = TakeRounds(&argc, argv, 3);
     const Files& files = TheFiles();
     std::vector<std::string> names;
     for (const auto& [name, file] : files.references) names.push_back(name);
     for (const Case& c : files.cases) names.push_back(c.name);
-    for (const std::string& name : names)
-        benchmark::RegisterBenchmark(Bench(name).c_str(), [name](benchmark::State& s) { BM_Decode(s, name); })
-            ->Unit(benchmark::kMicrosecond);
+    for (int32_t round = 0; round < rounds; ++round)
+        for (const std::string& name : names)
+            benchmark::RegisterBenchmark(Bench(name).c_str(), [name](benchmark::State& s) { BM_Decode(s, name); })
+                ->Unit(benchmark::kMicrosecond);
     return RunBenchmarks(argc, argv, [&](const RatioReporter& r) {
         std::printf("\n%-11s %-44s %9s %12s %6s %11s  %-26s %11s %6s\n", "kind", "file", "copies", "bytes", "work/",
                     "time us", "usual decode of noise", "time us", "ratio");

@@ -206,22 +206,29 @@ int64_t JpegDecoderBytes(jpeg_decompress_struct& cinfo) {
     return bytes;
 }
 
-void ConvertJpegRow(const uint8_t* in, uint8_t* out, int32_t width, int components) {
+// a x b / 255, rounded to the nearest (255 is odd: no ties).
+uint8_t Scaled(unsigned a, unsigned b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+
+// Four components are inks (cyan, magenta, yellow, black; a YCCK file's
+// taken to them by libjpeg): drawn as the colour they print, opaque. A file
+// with an APP14 marker holds them inverted, by the common convention, 255
+// for no ink; one without holds the inks themselves.
+void ConvertJpegRow(const uint8_t* in, uint8_t* out, int32_t width, int components, bool invertedInks) {
     for (int32_t x = 0; x < width; ++x, out += 4) {
         if (components == 1) {
             const uint8_t g = *in++;
             out[0] = out[1] = out[2] = g;
-            out[3] = 255;
         } else if (components == 3) {
             out[0] = in[0];
             out[1] = in[1];
             out[2] = in[2];
-            out[3] = 255;
             in += 3;
         } else {
-            std::memcpy(out, in, 4);
+            const unsigned k = invertedInks ? in[3] : 255u - in[3];
+            for (int c = 0; c < 3; ++c) out[c] = Scaled(invertedInks ? in[c] : 255u - in[c], k);
             in += 4;
         }
+        out[3] = 255;
     }
 }
 
@@ -286,6 +293,8 @@ bool RunJpeg(JpegJob* job, const uint8_t* bytes, size_t count) {
     }
     if (headerRead != JPEG_HEADER_OK) return false;
 
+    // A four-component file comes out as its inks, a YCCK one's converted.
+    if (job->cinfo.num_components == 4) job->cinfo.out_color_space = JCS_CMYK;
     // Sized before libjpeg allocates anything for the image.
     jpeg_calc_output_dimensions(&job->cinfo);
     const int components = job->cinfo.output_components;
@@ -323,7 +332,7 @@ bool RunJpeg(JpegJob* job, const uint8_t* bytes, size_t count) {
         const size_t y = job->cinfo.output_scanline;
         JSAMPROW rows[1] = {job->row};
         if (jpeg_read_scanlines(&job->cinfo, rows, 1) != 1) return false;
-        ConvertJpegRow(job->row, job->pixels + y * width * 4, job->width, components);
+        ConvertJpegRow(job->row, job->pixels + y * width * 4, job->width, components, job->cinfo.saw_Adobe_marker);
         Add(g_work.jpegRows, 1);
     }
     jpeg_finish_decompress(&job->cinfo);

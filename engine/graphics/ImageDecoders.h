@@ -71,22 +71,28 @@ void ImageDecode_SetProgressHook(void (*hook)());
 // (JpegScans.h): each scan asks the decoder's work on the blocks its data
 // codes, by its kind and band, with its own set-up, rows and tables; every
 // marker, table and byte the decoder reads asks its own. Together they may
-// ask at most this much for each of the picture's own blocks, and the floor
-// beside, as little as libjpeg's own files let them be: a Huffman-coded
-// frame's (libjpeg's densest, a picture a block wide of noise at quality
-// 100 in progressive scans with a restart after every block, asks 1,343 a
-// block); an arithmetic-coded frame's, whose decoder takes up to about
-// sixteen times as long on a block, a sequential one's (libjpeg's baseline
-// asks up to 7,110) and a progressive one's (its scans up to 6,608). The
-// floor is the small fixed cost any file may have beside its blocks (its
-// tables, its scans' set-up, its markers): the most libjpeg's own files ask
-// past their blocks is 3,625 (four components of four blocks, progressive,
-// with restarts). What comes before the frame, where no size is known yet,
-// may ask at most the floor.
-inline constexpr int64_t kJpegWorkPerBlock = 1344;
-inline constexpr int64_t kJpegArithmeticWorkPerBlock = 7168;
-inline constexpr int64_t kJpegArithmeticProgressiveWorkPerBlock = 6656;
-inline constexpr int64_t kJpegWorkFloor = 3712;
+// ask at most this much for each of the picture's own blocks (an
+// interleaved scan's padding blocks at the edges, which a usual encoder
+// codes flat, what a sequential scan asks of them), with a share for each
+// row of the frame's MCUs and the floor beside, as little as libjpeg's own
+// files let them be: a Huffman-coded frame's (libjpeg's densest, a picture
+// 16 high of noise at quality 100 in progressive scans with a restart
+// after every block, asks 1,474 a block); an arithmetic-coded frame's,
+// whose decoder takes up to about seventeen times as long on a block, a
+// sequential one's and a progressive one's. The floor is the small fixed
+// cost any file may have beside its blocks (its tables, its scans' set-up,
+// its markers): the most libjpeg's own files ask past their blocks and rows
+// is 8,110 (four components of four blocks, progressive, with restarts).
+// An arithmetic-coded frame's work beside its blocks' decoding may ask
+// only what a Huffman-coded frame's blocks and rows allow, with a floor of
+// its own: libjpeg's arithmetic-coded files, which build no Huffman
+// tables, never ask more. What comes before the frame, where no size is
+// known yet, may ask at most the floor.
+inline constexpr int64_t kJpegWorkPerBlock = 1480;
+inline constexpr int64_t kJpegArithmeticWorkPerBlock = 7424;
+inline constexpr int64_t kJpegArithmeticProgressiveWorkPerBlock = 6912;
+inline constexpr int64_t kJpegWorkFloor = 8448;
+inline constexpr int64_t kJpegArithmeticBesideFloor = 1024;
 // Plain data (a decode's job is cleared as bytes).
 struct JpegScanCount {
     int32_t scans;          // the scans walked
@@ -95,6 +101,9 @@ struct JpegScanCount {
     int64_t work;           // what all of it asks together
     int64_t allowance;      // what the picture's blocks and the floor allow
     int64_t pictureBlocks;  // the picture's, as a usual encoder's scans code them (JpegScans.cpp)
+    int64_t paddingBlocks;  // of them, the padding an interleaved scan codes at the edges
+    int64_t blockWork;      // of the work, the decoding of the scans' blocks
+    int64_t besideAllowance;  // what the work beside that may ask: the allowance at the Huffman-coded rate
     bool beforeFrame;       // the work passed the floor before the frame: no size was known
 };
 // The admission's answer for an image of that size (kNone without one);
@@ -148,9 +157,11 @@ DecodedImage GIF_DecodeWithin(const uint8_t* bytes, int32_t count, const ImageDe
 // it fails the file as damaged, before the scans ahead of it cost their
 // work. The file is handed to libjpeg in slices of 64 KiB, and the decode
 // looks for a quit between them and between its steps.
-// Grey images give R = G = B, colour images their RGB, alpha 255;
-// four-component (CMYK) images are copied byte for byte. Images of any
-// other component count fail.
+// Grey images give R = G = B, colour images their RGB; four-component
+// (CMYK, or YCCK taken to CMYK) images the colour their inks print: with an
+// APP14 marker, whose files hold the inks inverted, R = C x K / 255 (and G,
+// B of M, Y), else R = (255 - C) x (255 - K) / 255, rounded; all opaque.
+// Images of any other component count fail.
 uint8_t* JPEG_Decode(const uint8_t* bytes, int32_t count, int32_t* width, int32_t* height);
 
 // Decodes the first image of a GIF file at the size of its logical screen.

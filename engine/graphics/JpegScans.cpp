@@ -22,31 +22,68 @@ struct Weights {
 };
 constexpr Weights kHuffman = {424, 20, 12, 4, 8, 8, 5};
 constexpr Weights kArithmetic = {7040, 116, 13, 0, 88, 8, 6};
-constexpr int64_t kRestartWork = 12;
+// What is not a block's coefficients is weighed at half a nanosecond a
+// unit: each weight is its item's cost, measured on the decoder where it
+// costs the most, over 0.5 ns. At that rate a file that spends its
+// allowance on them costs at most about four usual decodes of its picture
+// where a usual decode is cheapest against its allowance (pictures of 64
+// to 128 pixels a side, whose blocks of noise decode in about 0.25 us
+// each, in the processor's cache, against the 1,480 units each may ask).
+//
+// A restart marker the decoder takes in a scan's data (its reading, the
+// entropy decoder's reset): 17 ns.
+constexpr int64_t kRestartWork = 34;
 // A scan's own set-up beside its blocks (the input controller's and the
 // entropy decoder's start, the walk's and the decoder's count of it), and
 // each row of MCUs it passes through (the coefficient controller's call for
-// it): measured on scans of one block, and of pictures one block wide.
-constexpr int64_t kScanWork = 48;
-constexpr int64_t kRowWork = 6;
+// it, 9 ns): measured on scans of one block, and of pictures one block wide.
+constexpr int64_t kScanWork = 104;
+constexpr int64_t kRowWork = 18;
+// The frame's rows of MCUs are allowed those of a usual encoder's scans:
+// its longest script, for four components in progressive scans, has 18.
+constexpr int64_t kRowsAllowance = 18 * 18;
 // A Huffman table made ready as a scan begins (libjpeg builds each one the
-// scan decodes with, for each of the scan's components): 80, and 1 for each
-// of its codes (a table of 256 codes takes about four times one of two).
-constexpr int64_t kTableBuildWork = 80;
-// Each marker the marker reader takes, beside its bytes, and 8 more for a
-// segment's (its length read, the segment's reader called); each Huffman
-// table a segment defines (its copy), and each entry of an
-// arithmetic-coding segment, beside their bytes.
-constexpr int64_t kMarkerWork = 4;
-constexpr int64_t kSegmentWork = 8;
-constexpr int64_t kTableDefinedWork = 36;
-constexpr int64_t kArithmeticEntryWork = 3;
-// Every byte the decoder reads asks half a unit (bytes passed over as fill
-// or between markers about a quarter of a nanosecond, a table's about a
-// third); the bytes of a segment it skips, which it passes in one step,
-// one unit for every 256 (a skip of 64 KiB lands on memory not yet read,
-// some 0.2 us).
-constexpr int64_t BytesWork(int64_t bytes) { return bytes / 2 + bytes % 2; }
+// scan decodes with, for each of the scan's components), and 2 for each of
+// its codes (a table of 256 codes takes about four times one of two).
+// Measured on tiny pictures of many scans: a DC scan again of a 1 x 1
+// picture, 180 ns.
+constexpr int64_t kTableBuildWork = 176;
+constexpr int64_t kTableBuildCodeWork = 2;
+// Each marker the marker reader takes, beside its bytes (a restart marker
+// between scans, 6 ns with its bytes), and more for a segment's (its
+// length read, the segment's reader called: an empty comment 15 ns); each
+// Huffman table a segment defines (its copy: 55 ns with its bytes), and
+// each entry of an arithmetic-coding segment, beside their bytes.
+constexpr int64_t kMarkerWork = 10;
+constexpr int64_t kSegmentWork = 24;
+constexpr int64_t kTableDefinedWork = 80;
+constexpr int64_t kArithmeticEntryWork = 6;
+// A marker the marker reader's search finds past bytes it discards (any
+// but fill bytes FF before it: other bytes, stuffed zeros), which no usual
+// file has: the decoder's warning, and its search begun again, and the
+// walk's, beside the bytes (a stray byte and a TEM, 00 FF 01, 13 to 16 ns
+// against a TEM's 3 to 4).
+constexpr int64_t kStrayWork = 28;
+// A marker the decoder's resynchronisation passes over in a scan's data
+// (its own search for the next, 7 ns with its bytes), beside a marker's
+// work.
+constexpr int64_t kPassedOverWork = 12;
+// An application segment libjpeg reads the first bytes of (APP0, APP14) and
+// examines, beside a segment's work.
+constexpr int64_t kExaminedWork = 12;
+// Each fill byte FF, and the FF of each stuffed zero, the decoder passes
+// over, beside its byte: its loop over them (the entropy decoder's, when
+// they follow a scan's data) is slower than its other reading, an
+// arithmetic decoder's about 2 ns a byte.
+constexpr int64_t kHuffmanFFWork = 2;
+constexpr int64_t kArithmeticFFWork = 4;
+// Every byte the decoder reads asks a unit (up to half a nanosecond a byte
+// discarded before a marker, read in a segment or past a scan's data);
+// the bytes of a segment it skips, which it passes in one step, one unit
+// for every 256 (a skip of 64 KiB lands on memory not yet read, some
+// 0.2 us).
+constexpr int64_t kByteWork = 1;
+constexpr int64_t BytesWork(int64_t bytes) { return bytes * kByteWork; }
 constexpr int64_t kSkippedBytesAUnit = 256;
 // A walk looks for a quit after every 64 KiB it reads.
 constexpr int64_t kLookBytes = int64_t{64} << 10;
@@ -113,9 +150,13 @@ int64_t BlocksPerMcu(const Shape& s, int count, const int* component) {
 // encoder's one-scan picture codes too; where such an MCU would hold more
 // than ten blocks, which no scan may, each component's own, as a usual
 // encoder's scans of one component each.
-int64_t PictureBlocks(const Shape& s) {
+int64_t OwnBlocks(const Shape& s) {
     int64_t own = 0;
     for (int c = 0; c < s.components; ++c) own += BlocksAcross(s, c) * BlocksDown(s, c);
+    return own;
+}
+int64_t PictureBlocks(const Shape& s) {
+    const int64_t own = OwnBlocks(s);
     if (s.components == 1) return own;
     int component[MAX_COMPONENTS] = {};
     for (int c = 0; c < s.components; ++c) component[c] = c;
@@ -124,19 +165,30 @@ int64_t PictureBlocks(const Shape& s) {
     if (perMcu > D_MAX_BLOCKS_IN_MCU) return own;
     return Mcus(s, s.components, component) * perMcu;
 }
+// Of those, the padding an interleaved scan codes at the right and bottom
+// edges beyond each component's own blocks, which a usual encoder codes
+// flat (a DC difference of 0, no coefficient): each is allowed what a
+// sequential scan asks for it, not a block's whole allowance.
+int64_t PaddingBlocks(const Shape& s) { return PictureBlocks(s) - OwnBlocks(s); }
 
-int64_t AllowanceOf(const Shape& s) {
-    const int64_t perBlock = !s.arithmetic   ? kJpegWorkPerBlock
+// What the picture's blocks and the floor allow, at the frame's rate for
+// its own blocks (Huffman-coded, or an arithmetic-coded frame's, when
+// `coded`) or the Huffman-coded rate.
+int64_t AllowanceOf(const Shape& s, bool coded) {
+    const bool arithmetic = coded && s.arithmetic;
+    const int64_t perBlock = !arithmetic     ? kJpegWorkPerBlock
                              : s.progressive ? kJpegArithmeticProgressiveWorkPerBlock
                                              : kJpegArithmeticWorkPerBlock;
-    return Sum(Product(PictureBlocks(s), perBlock), kJpegWorkFloor);
+    const int64_t padding = arithmetic ? kArithmetic.sequential : kHuffman.sequential;
+    const int64_t blocks = Sum(Product(OwnBlocks(s), perBlock), Product(PaddingBlocks(s), padding));
+    const int64_t floor = s.arithmetic && !coded ? kJpegArithmeticBesideFloor : kJpegWorkFloor;
+    return Sum(Sum(blocks, Product(FrameRows(s), kRowsAllowance)), floor);
 }
 
-// A scan's own work: its blocks by its kind, its restarts, its set-up and rows.
-int64_t ScanWork(const Shape& s, int count, const int* component, int ss, int se, int ah, unsigned restartInterval) {
+// The decoding of a scan's blocks, by its kind.
+int64_t BlocksWork(const Shape& s, int count, const int* component, int ss, int se, int ah) {
     const Weights& w = s.arithmetic ? kArithmetic : kHuffman;
-    const int64_t mcus = Mcus(s, count, component);
-    const int64_t blocks = mcus * BlocksPerMcu(s, count, component);
+    const int64_t blocks = Mcus(s, count, component) * BlocksPerMcu(s, count, component);
     const int64_t band = se >= ss ? int64_t{se} - ss + 1 : 0;
     int64_t perBlock;
     if (!s.progressive)
@@ -147,8 +199,14 @@ int64_t ScanWork(const Shape& s, int count, const int* component, int ss, int se
         perBlock = w.acFirstBlock + w.acFirstCoefficient * band;
     else
         perBlock = w.acRefineBlock + w.acRefineCoefficient * band;
+    return blocks * perBlock;
+}
+
+// A scan's own work: its blocks by its kind, its restarts, its set-up and rows.
+int64_t ScanWork(const Shape& s, int count, const int* component, int ss, int se, int ah, unsigned restartInterval) {
+    const int64_t mcus = Mcus(s, count, component);
     const int64_t restarts = restartInterval > 0 && mcus > 0 ? (mcus - 1) / restartInterval : 0;
-    return blocks * perBlock + restarts * kRestartWork + kScanWork + FrameRows(s) * kRowWork;
+    return BlocksWork(s, count, component, ss, se, ah) + restarts * kRestartWork + kScanWork + FrameRows(s) * kRowWork;
 }
 
 // A Huffman table as a DHT segment gives it; codes -1 for the standard
@@ -168,7 +226,7 @@ int CodesOf(const uint8_t* bits) {
 
 int64_t BuildWork(const HuffTable& t, bool dc) {
     const int codes = t.codes >= 0 ? t.codes : (dc ? kStandardDcCodes : kStandardAcCodes);
-    return kTableBuildWork + codes;
+    return kTableBuildWork + kTableBuildCodeWork * codes;
 }
 
 // What libjpeg's table builder refuses when a scan begins with the table:
@@ -210,6 +268,8 @@ struct Stream {
     size_t at;         // past count: within the end-of-image markers handed over
     int64_t read = 0;  // the bytes read (not those skipped)
     bool afterFF = false;  // a marker's search stopped after a byte FF
+    bool discarded = false;  // the search passed bytes other than fill (the walk clears it at each)
+    int64_t ffs = 0;         // fill bytes FF and stuffed zeros' FF passed over
     uint8_t Byte() {
         const uint8_t b = at < count ? bytes[at] : ((at - count) % 2 ? uint8_t{JPEG_EOI} : uint8_t{0xFF});
         ++at;
@@ -264,17 +324,27 @@ struct Stream {
                 for (;;) {
                     if (!afterFF) {
                         // Runs of stuffed zeros, then other bytes, to a byte FF.
+                        const size_t from = p;
                         while (p + 1 < end && bytes[p] == 0xFF && bytes[p + 1] == 0) p += 2;
+                        ffs += static_cast<int64_t>(p - from) / 2;
                         if (p < end && bytes[p] != 0xFF) {
-                            const void* ff = std::memchr(bytes + p, 0xFF, end - p);
-                            p = ff ? static_cast<size_t>(static_cast<const uint8_t*>(ff) - bytes) : end;
+                            // A few by hand: a stray byte or two costs no call.
+                            const size_t near = std::min(end, p + 8);
+                            while (p < near && bytes[p] != 0xFF) ++p;
+                            if (p == near && p < end) {
+                                const void* ff = std::memchr(bytes + p, 0xFF, end - p);
+                                p = ff ? static_cast<size_t>(static_cast<const uint8_t*>(ff) - bytes) : end;
+                            }
                         }
+                        if (p != from) discarded = true;
                         if (p == end) break;
                         ++p;
                         afterFF = true;
                     }
                     // Fill bytes FF, then the marker's code (a stuffed zero goes on).
+                    const size_t fill = p;
                     while (p < end && bytes[p] == 0xFF) ++p;
+                    ffs += static_cast<int64_t>(p - fill);
                     if (p == end) break;
                     const uint8_t c = bytes[p++];
                     afterFF = false;
@@ -282,6 +352,8 @@ struct Stream {
                         marker = c;
                         break;
                     }
+                    ++ffs;
+                    discarded = true;
                 }
                 read += static_cast<int64_t>(p - at);
                 at = p;
@@ -292,11 +364,13 @@ struct Stream {
             const uint8_t c = Byte();
             if (!afterFF) {
                 afterFF = c == 0xFF;
+                if (!afterFF) discarded = true;
                 continue;
             }
             if (c == 0xFF) continue;
             afterFF = false;
             if (c != 0) return c;
+            discarded = true;
         }
         return -1;
     }
@@ -320,7 +394,9 @@ struct Walk {
     JpegScanCount* out = nullptr;
     int64_t bytesBefore = 0;  // read before this walk (by the header's)
     int64_t besideBytes = 0;  // the work of all but the bytes
+    int64_t blockWork = 0;    // of it, the decoding of the scans' blocks
     int64_t bound = 0;        // the most the work may be
+    int64_t besideBound = 0;  // the most the work beside the blocks' decoding may be
     JpegWalkLook look;
     int64_t nextLook = kLookBytes;
     JpegWalkEnd stop = JpegWalkEnd::kWhole;  // why a marker's search stopped
@@ -336,33 +412,54 @@ struct Walk {
     int ss = 0, se = 0, ah = 0, al = 0;
 
     int64_t markers = 0;
+    int64_t ffsCounted = 0;  // of the stream's fill and stuffed FFs, those in the work
     // The bytes read at which the walk must stop to see whether its work
     // passed its bound or to look for a quit: the only test on the way.
     int64_t stopAt = 0;
 
     int64_t Bytes() const { return bytesBefore + in.read; }
     int64_t Work() const { return Sum(besideBytes, BytesWork(Bytes())); }
-    void Start(int64_t theBound) {
+    // The fill and stuffed FFs passed since the last count, into the work
+    // (before the frame at a Huffman-coded frame's weight).
+    void CountFFs() {
+        if (in.ffs == ffsCounted) return;
+        const int64_t weight = shape.arithmetic ? kArithmeticFFWork : kHuffmanFFWork;
+        besideBytes = Sum(besideBytes, Product(in.ffs - ffsCounted, weight));
+        ffsCounted = in.ffs;
+        Reckon();
+    }
+    bool Over() const { return Work() > bound || Work() - blockWork > besideBound; }
+    void Start(int64_t theBound, int64_t theBesideBound) {
         bound = theBound;
+        besideBound = theBesideBound;
         nextLook = in.read + kLookBytes;
         Reckon();
     }
-    // The first count of bytes read past which the work passes the bound
-    // (its bytes ask half a unit each), or the next look's, if sooner.
+    // The first count of bytes read past which the work may pass a bound
+    // (its bytes ask kByteWork each, and as much again as a fill byte's
+    // when they are), or the next look's, if sooner.
     void Reckon() {
-        const int64_t room = bound - besideBytes;
-        const int64_t over = room < 0 ? 0 : (room > INT64_MAX / 4 ? INT64_MAX / 2 : 2 * room - bytesBefore + 1);
+        const int64_t work = Work();
+        const int64_t room = std::min(bound - work, besideBound - (work - blockWork));
+        const int64_t most = kByteWork + std::max(kHuffmanFFWork, kArithmeticFFWork);
+        const int64_t over = room < 0 ? in.read : (room > INT64_MAX / 4 ? INT64_MAX / 2 : in.read + room / most + 1);
         stopAt = std::min(over, nextLook);
     }
     void Add(int64_t work) {
         besideBytes = Sum(besideBytes, work);
         Reckon();
     }
+    // A scan's blocks' decoding, beside its other work.
+    void AddBlocks(int64_t work) {
+        blockWork = Sum(blockWork, work);
+        Add(work);
+    }
     // After each step: the work within its bound, and a look for a quit
     // once another 64 KiB was read. kWhole to go on.
     JpegWalkEnd Check() { return in.read < stopAt ? JpegWalkEnd::kWhole : Stop(); }
     JpegWalkEnd Stop() {
-        if (Work() > bound) return JpegWalkEnd::kTooMuch;
+        CountFFs();
+        if (Over()) return JpegWalkEnd::kTooMuch;
         if (in.read >= nextLook) {
             nextLook = in.read + kLookBytes;
             Reckon();
@@ -373,14 +470,19 @@ struct Walk {
         return JpegWalkEnd::kWhole;
     }
     // The next marker the decoder meets, counted (its work is the
-    // caller's); kStopped, why in `stop`, once the bytes before it take the
-    // work past its bound or a look says to quit.
-    int NextMarker() {
+    // caller's, but for a stray's in the marker reader's own search, as
+    // `reader` says: not the entropy decoder's reading of a scan's data);
+    // kStopped, why in `stop`, once the bytes before it take the work past
+    // its bound or a look says to quit.
+    int NextMarker(bool reader) {
+        in.discarded = false;
         for (;;) {
             if (in.read < stopAt) {
                 const int marker = in.NextMarkerWithin(stopAt - in.read);
                 if (marker >= 0) {
                     ++markers;
+                    CountFFs();
+                    if (reader && in.discarded) Add(kStrayWork);
                     return marker;
                 }
             }
@@ -389,10 +491,13 @@ struct Walk {
         }
     }
     JpegWalkEnd End(JpegWalkEnd end) {
+        CountFFs();
+        if (end == JpegWalkEnd::kWhole && Over()) end = JpegWalkEnd::kTooMuch;
         out->markers += markers;
         markers = 0;
         out->bytes = Bytes();
         out->work = Work();
+        out->blockWork = blockWork;
         return end;
     }
 };
@@ -451,7 +556,8 @@ int ScanData(Walk& walk, int64_t mcus) {
     int unread = 0;
     int expected = 0;
     for (int64_t b = 0; b < boundaries; ++b) {
-        if (unread == 0) unread = walk.NextMarker();
+        // The interval's data, read by the entropy decoder.
+        if (unread == 0) unread = walk.NextMarker(false);
         for (;;) {
             if (unread == kStopped) return kStopped;
             if (unread == JPEG_RST0 + expected) {
@@ -471,8 +577,8 @@ int ScanData(Walk& walk, int64_t mcus) {
                 action = 1;
             if (action == 1) unread = 0;
             if (action == 2) {
-                walk.Add(kMarkerWork);
-                unread = walk.NextMarker();
+                walk.Add(kMarkerWork + kPassedOverWork);
+                unread = walk.NextMarker(true);
                 continue;
             }
             break;
@@ -588,7 +694,10 @@ void SkipSegment(Walk& walk, int marker) {
     Stream& in = walk.in;
     const int64_t length = static_cast<int64_t>(in.TwoBytes()) - 2;
     int64_t read = 0;
-    if (marker == JPEG_APP0 || marker == JPEG_APP0 + 14) read = length >= 14 ? 14 : (length > 0 ? length : 0);
+    if (marker == JPEG_APP0 || marker == JPEG_APP0 + 14) {
+        read = length >= 14 ? 14 : (length > 0 ? length : 0);
+        walk.Add(kExaminedWork);
+    }
     in.Read(nullptr, static_cast<size_t>(read));
     const size_t from = in.at;
     in.Skip(length - read);
@@ -685,7 +794,7 @@ JpegWalkEnd JpegCheckHeader(const uint8_t* bytes, size_t count, const ImageDecod
     walk.out = out;
     walk.look = look;
     // Before the frame no size is known: the floor is the bound.
-    walk.Start(kJpegWorkFloor);
+    walk.Start(kJpegWorkFloor, kJpegWorkFloor);
     bool frame = false;
     const auto end = [&](JpegWalkEnd e) {
         out->beforeFrame = e == JpegWalkEnd::kTooMuch && !frame;
@@ -699,7 +808,7 @@ JpegWalkEnd JpegCheckHeader(const uint8_t* bytes, size_t count, const ImageDecod
         walk.Add(kMarkerWork);
         for (;;) {
             if (const JpegWalkEnd e = walk.Check(); e != JpegWalkEnd::kWhole) return end(e);
-            const int marker = walk.NextMarker();
+            const int marker = walk.NextMarker(true);
             if (marker == kStopped) return end(walk.stop);
             walk.Add(kMarkerWork);
             if (IsDecodedFrame(marker)) {
@@ -707,8 +816,10 @@ JpegWalkEnd JpegCheckHeader(const uint8_t* bytes, size_t count, const ImageDecod
                 if (frame || !ReadFrame(walk, marker)) return end(JpegWalkEnd::kDamaged);
                 frame = true;
                 out->pictureBlocks = PictureBlocks(walk.shape);
-                out->allowance = AllowanceOf(walk.shape);
-                walk.Start(out->allowance);
+                out->paddingBlocks = PaddingBlocks(walk.shape);
+                out->allowance = AllowanceOf(walk.shape, true);
+                out->besideAllowance = AllowanceOf(walk.shape, false);
+                walk.Start(out->allowance, out->besideAllowance);
                 *width = static_cast<int32_t>(walk.shape.width);
                 *height = static_cast<int32_t>(walk.shape.height);
                 if (!ImageDecode_Within(limits, walk.shape.width, walk.shape.height)) return end(JpegWalkEnd::kTooLarge);
@@ -752,7 +863,9 @@ JpegWalkEnd JpegCheckScans(const jpeg_decompress_struct& cinfo, const uint8_t* b
     walk.bytesBefore = out->bytes;
     walk.besideBytes = out->work - BytesWork(out->bytes);
     out->pictureBlocks = PictureBlocks(walk.shape);
-    out->allowance = AllowanceOf(walk.shape);
+    out->paddingBlocks = PaddingBlocks(walk.shape);
+    out->allowance = AllowanceOf(walk.shape, true);
+    out->besideAllowance = AllowanceOf(walk.shape, false);
     out->beforeFrame = false;
     if (cinfo.comps_in_scan < 1 || cinfo.comps_in_scan > MAX_COMPS_IN_SCAN || cinfo.num_components > MAX_COMPONENTS)
         return walk.End(JpegWalkEnd::kDamaged);
@@ -790,23 +903,26 @@ JpegWalkEnd JpegCheckScans(const jpeg_decompress_struct& cinfo, const uint8_t* b
         walk.in.at = static_cast<size_t>(next - bytes);
     else if (next >= endOfImage && next <= endOfImage + 2)
         walk.in.at = count + static_cast<size_t>(next - endOfImage);
-    walk.Start(out->allowance);
+    walk.Start(out->allowance, out->besideAllowance);
     const bool multipleScans = jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&cinfo));
 
     for (;;) {
         // A scan: refused as too much work before the decoder would begin it.
         if (!ScanBegins(walk)) return walk.End(JpegWalkEnd::kDamaged);
         ++out->scans;
-        walk.Add(ScanWork(walk.shape, walk.count, walk.component, walk.ss, walk.se, walk.ah, walk.restartInterval));
+        const int64_t blocks = BlocksWork(walk.shape, walk.count, walk.component, walk.ss, walk.se, walk.ah);
+        walk.AddBlocks(blocks);
+        walk.Add(ScanWork(walk.shape, walk.count, walk.component, walk.ss, walk.se, walk.ah, walk.restartInterval) - blocks);
         if (const JpegWalkEnd e = walk.Check(); e != JpegWalkEnd::kWhole) return walk.End(e);
         int unread = ScanData(walk, Mcus(walk.shape, walk.count, walk.component));
-        // The markers up to the next scan, or the image's end.
-        for (;;) {
-            const int marker = unread ? unread : walk.NextMarker();
+        // The markers up to the next scan, or the image's end: the first
+        // search reads the end of the scan's data, the marker reader the rest.
+        for (bool data = true;; data = false) {
+            const int marker = unread ? unread : walk.NextMarker(!data);
             unread = 0;
             if (marker == kStopped) return walk.End(walk.stop);
             walk.Add(kMarkerWork);
-            if (marker == JPEG_EOI) return walk.End(walk.Work() > walk.bound ? JpegWalkEnd::kTooMuch : JpegWalkEnd::kWhole);
+            if (marker == JPEG_EOI) return walk.End(walk.Over() ? JpegWalkEnd::kTooMuch : JpegWalkEnd::kWhole);
             if (marker == kSos) {
                 walk.Add(kSegmentWork);
                 if (!multipleScans || !ReadScanHeader(walk)) return walk.End(JpegWalkEnd::kDamaged);

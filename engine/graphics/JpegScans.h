@@ -3,15 +3,20 @@
 // each scan header and in each marker after the frame, and the work all of
 // it asks.
 //
-// The work is counted in units of about a nanosecond of the decoder's time
-// (libjpeg's and the walk's; measured at 0.6 to 1.2 ns a unit) on the worst
-// data of each kind: per block a scan codes, a weight by the scan's kind
-// (sequential, DC first or refinement, AC first or refinement, times the
-// coefficients of its band, Huffman or arithmetic coding); per scan its
-// set-up, each row of MCUs it passes through and each Huffman table it
-// builds; per restart marker its handling; and per marker, per table a
-// segment defines, per byte the decoder reads (tables, fill, markers,
-// entropy-coded data) and per 256 bytes it skips, before the frame too.
+// The work is counted in units of the decoder's time (libjpeg's and the
+// walk's): per block a scan codes, a weight by the scan's kind (sequential,
+// DC first or refinement, AC first or refinement, times the coefficients
+// of its band, Huffman or arithmetic coding), as long as the decoder takes
+// on the worst data of that kind in a large picture, about a nanosecond a
+// unit (and at most about half a nanosecond in a picture small enough for
+// the processor's cache); and at half a nanosecond a unit, each measured
+// where it costs the most: per scan its set-up, each row of MCUs it passes
+// through and each Huffman table it builds; per restart marker its
+// handling; per marker, per table a segment defines, per byte the decoder
+// reads (tables, fill, markers, entropy-coded data), per fill byte and
+// stuffed zero the more its loop over them costs, per marker found past
+// bytes the decoder discards its warning, and per 256 bytes it skips,
+// before the frame too.
 #pragma once
 
 #include <cstddef>

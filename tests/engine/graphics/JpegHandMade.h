@@ -254,6 +254,19 @@ inline Bytes Progressive(int width, int height, const std::vector<HandSampling>&
 }
 inline std::vector<HandScanOf> TimesOf(int count, HandScanOf scan) { return std::vector<HandScanOf>(size_t(count), scan); }
 
+// A grey picture of 1 x 1 in one sequential arithmetic-coded scan, its data
+// two bytes of zeros.
+inline Bytes ArithmeticOnePixel() {
+    Bytes f;
+    Start(f);
+    Quant(f, 0);
+    Frame(f, 0xC9, 1, 1, {{1, 1, 1, 0}});
+    ScanHeader(f, {{1, 0, 0}}, 0, 63, 0, 0);
+    f.insert(f.end(), {0x00, 0x00});
+    End(f);
+    return f;
+}
+
 // What a file may hold between its scans, or before or after its frame
 // header, that the decoder reads and passes over: `count` copies of `unit`
 // put before the file's end marker (after its last scan's data), right

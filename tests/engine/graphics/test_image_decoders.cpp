@@ -25,8 +25,11 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "engine/code/Console.h"
+#include "engine/graphics/ImageLoad.h"
 #include "engine/graphics/PngFile.h"
 #include "engine/platform/MemoryManager.h"
+#include "tests/engine/code/ConsoleTestSupport.h"
 #include "tests/engine/graphics/JpegHandMade.h"
 #include "tests/engine/graphics/JpegTestSupport.h"
 #include "tests/engine/graphics/PngTestSupport.h"
@@ -289,14 +292,85 @@ TEST(ImageDecoders, JpegPixelsMatchTheEncodedImageWithinTolerance) {
                     ASSERT_EQ(p[0], p[2]);
                     ASSERT_EQ(p[3], 255);
                     worst = std::max(worst, std::abs(p[0] - s[0]));
+                } else if (n == 3) {
+                    for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(p[k] - s[k]));
+                    ASSERT_EQ(p[3], 255);
                 } else {
-                    for (int k = 0; k < n; ++k) worst = std::max(worst, std::abs(p[k] - s[k]));
-                    if (n == 3) {
-                        ASSERT_EQ(p[3], 255);
-                    }
+                    // libjpeg writes its four-component files with an APP14
+                    // marker: inks inverted, each colour C x K / 255.
+                    for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(p[k] - s[k] * s[3] / 255));
+                    ASSERT_EQ(p[3], 255);
                 }
             }
         EXPECT_LE(worst, 6);
+    }
+}
+
+// A four-component file is drawn as the colours its inks print, opaque:
+// with an APP14 marker (libjpeg's CMYK and YCCK files) its samples are the
+// inks inverted, R = C x K / 255; without one they are the inks, R = (255 -
+// C) x (255 - K) / 255 (and G, B of M, Y alike). A YCCK file is taken to
+// CMYK first. Five flat blocks of the inks below, each against the colour
+// it must give.
+TEST(ImageDecoders, AFourComponentJpegIsDrawnInTheColoursItsInksPrint) {
+    struct Ink {
+        uint8_t c, m, y, k;
+        uint8_t inks[3];      // the colour of the samples as inks
+        uint8_t inverted[3];  // as inverted inks
+    };
+    static const Ink kInks[] = {
+        {0, 0, 0, 0, {255, 255, 255}, {0, 0, 0}},
+        {255, 0, 0, 0, {0, 255, 255}, {0, 0, 0}},
+        {0, 128, 255, 64, {191, 95, 0}, {0, 32, 64}},
+        {200, 100, 50, 255, {0, 0, 0}, {200, 100, 50}},
+        {255, 255, 255, 255, {0, 0, 0}, {255, 255, 255}},
+    };
+    constexpr int kBlocks = 5;
+    const JpegPicture picture{8 * kBlocks, 8, JpegKind::kCmyk};
+    Bytes samples(size_t{8} * 8 * kBlocks * 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8 * kBlocks; ++x) {
+            const Ink& ink = kInks[x / 8];
+            uint8_t* s = &samples[(static_cast<size_t>(y) * 8 * kBlocks + x) * 4];
+            s[0] = ink.c;
+            s[1] = ink.m;
+            s[2] = ink.y;
+            s[3] = ink.k;
+        }
+    static bool s_ycck = false;
+    static bool s_marker = true;
+    const struct {
+        const char* what;
+        bool ycck, marker;
+    } files[] = {
+        {"CMYK without an APP14 marker: the inks", false, false},
+        {"CMYK with an APP14 marker: the inks inverted", false, true},
+        {"YCCK, whose APP14 marker says so: the inks inverted", true, true},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.what);
+        s_ycck = f.ycck;
+        s_marker = f.marker;
+        const Bytes file = EncodeJpeg(picture, samples, [](jpeg_compress_struct* c) {
+            if (s_ycck) jpeg_set_colorspace(c, JCS_YCCK);
+            // No subsampling: each block keeps its own colour.
+            for (int i = 0; i < c->num_components; ++i) c->comp_info[i].h_samp_factor = c->comp_info[i].v_samp_factor = 1;
+            c->write_Adobe_marker = s_marker ? TRUE : FALSE;
+        });
+        Decoded d;
+        DecodeJpeg(file, &d);
+        ASSERT_NE(d.pixels, nullptr);
+        ASSERT_EQ(d.width, 8 * kBlocks);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8 * kBlocks; ++x) {
+                const Ink& ink = kInks[x / 8];
+                const uint8_t* want = f.marker ? ink.inverted : ink.inks;
+                const uint8_t* p = d.At(x, y);
+                SCOPED_TRACE(testing::Message() << "x " << x << ", y " << y);
+                // YCCK's colour transform may round a sample by one.
+                for (int k = 0; k < 3; ++k) ASSERT_NEAR(p[k], want[k], f.ycck ? 2 : 0);
+                ASSERT_EQ(p[3], 255);
+            }
     }
 }
 
@@ -1036,9 +1110,14 @@ TEST(ImageDecoders, ADecodeGivesUpOnTheAbortFlag) {
 }
 
 // The work the walk gives a hand-made file, every byte of which it reads
-// (no segment of it is skipped): its terms beside its bytes, and half a
-// unit for each byte.
-int64_t WithItsBytes(int64_t beside, const Bytes& file) { return beside + static_cast<int64_t>(file.size() + 1) / 2; }
+// (no segment of it is skipped): its terms beside its bytes, a unit for
+// each byte, and 2 more for the FF of each stuffed zero in its scans' data.
+int64_t WithItsBytes(int64_t beside, const Bytes& file) {
+    int64_t stuffed = 0;
+    for (size_t i = 0; i + 1 < file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] == 0) ++stuffed;
+    return beside + static_cast<int64_t>(file.size()) + 2 * stuffed;
+}
 
 // A JPEG's scans each ask the decoder's work on the blocks their data
 // codes, by their kind and band, and their own set-up beside; together with
@@ -1048,16 +1127,16 @@ int64_t WithItsBytes(int64_t beside, const Bytes& file) { return beside + static
 // is refused as too large from its markers, before the decoder begins any
 // scan; one within decodes whole. Each case adds scans one by one: the work
 // grows with each by the scan's own, and the file decodes exactly up to the
-// copies its kind's weights allow. The picture's 30 blocks and the floor
-// allow 44,032 units (30 x 1,344 + 3,712). Its nine markers (4 each, and 8
-// more for each of its seven segments), three Huffman tables (36 each), DC
-// scan (20 a block; 48 for its set-up, 6 for each of its 5 rows of blocks,
-// 82 to build its table of 2 codes) and AC scan (4 + 8 x 63 a block, and
-// the same beside) ask 16,360 beside their bytes (half a unit each); each
-// copy its scan's own and its header's 12: an AC refinement of every
-// coefficient (8 + 5 x 63 a block) 9,862, an AC first scan again 15,412, a
-// refinement of one coefficient 562, a DC refinement (which builds no
-// table) 450, a DC scan again 772.
+// copies its kind's weights allow. The picture's 30 blocks, its 5 rows of
+// MCUs and the floor allow 54,468 units (30 x 1,480 + 5 x 324 + 8,448). Its
+// nine markers (10 each, and 24 more for each of its seven segments), three
+// Huffman tables (80 each), DC scan (20 a block; 104 for its set-up, 18 for
+// each of its 5 rows, 180 to build its table of 2 codes) and AC scan (4 +
+// 8 x 63 a block, and the same beside) ask 17,086 beside their bytes (a
+// unit each); each copy its scan's own and its header's 34: an AC
+// refinement of every coefficient (8 + 5 x 63 a block) 10,098, an AC first
+// scan again 15,648, a refinement of one coefficient 798, a DC refinement
+// (which builds no table) 588, a DC scan again 1,008.
 TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBeforeAnyScanBegins) {
     using jpeghand::HandScan;
     using jpeghand::ScanKind;
@@ -1070,11 +1149,11 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
     const Case cases[] = {
         // The kind of file that cost twelve usual decodes: a DC scan, an AC
         // scan, then AC refinements of every coefficient.
-        {"AC refinements", {ScanKind::kAcRefine, 1, 63}, 9862, 2},
-        {"AC first scans again", {ScanKind::kAcFirst, 1, 63}, 15412, 1},
-        {"AC refinements of one coefficient", {ScanKind::kAcRefine, 5, 5}, 562, 47},
-        {"DC refinements", {ScanKind::kDcRefine, 0, 0}, 450, 59},
-        {"DC scans again", {ScanKind::kDcFirst, 0, 0}, 772, 34},
+        {"AC refinements", {ScanKind::kAcRefine, 1, 63}, 10098, 3},
+        {"AC first scans again", {ScanKind::kAcFirst, 1, 63}, 15648, 2},
+        {"AC refinements of one coefficient", {ScanKind::kAcRefine, 5, 5}, 798, 44},
+        {"DC refinements", {ScanKind::kDcRefine, 0, 0}, 588, 60},
+        {"DC scans again", {ScanKind::kDcFirst, 0, 0}, 1008, 35},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1088,13 +1167,13 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
             const JpegScanCount& n = d.scanCount;
             EXPECT_EQ(n.scans, 2 + copies);
             EXPECT_EQ(n.pictureBlocks, 30);
-            EXPECT_EQ(n.allowance, 44032);
+            EXPECT_EQ(n.allowance, 54468);
             EXPECT_GT(n.work, lastWork);
             lastWork = n.work;
             const bool within = copies <= c.loads;
             EXPECT_EQ(n.work <= n.allowance, within);
             if (within) {
-                EXPECT_EQ(n.work, WithItsBytes(16360 + copies * c.perCopy, file));
+                EXPECT_EQ(n.work, WithItsBytes(17086 + copies * c.perCopy, file));
                 EXPECT_EQ(n.bytes, static_cast<int64_t>(file.size()));
                 EXPECT_EQ(n.markers, 9 + copies);
             }
@@ -1111,20 +1190,21 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
 }
 
 // A scan asks its own set-up beside its blocks, so a tiny picture's many
-// scans are counted: each its 48 units, 6 for each row of MCUs it passes
-// through, 80 and 1 a code for each Huffman table it builds (one for each
+// scans are counted: each its 104 units, 18 for each row of MCUs it passes
+// through, 176 and 2 a code for each Huffman table it builds (one for each
 // of its components a DC scan decodes, the AC table of an AC scan, none
-// for a DC refinement), 12 for its header's marker and half a unit for each
-// byte of its header and data. A picture's allowance has the floor (3,712)
-// beside its blocks' 1,344 each, so the costliest file of many scans a tiny
-// picture takes loads, and one more scan is refused before any scan
-// begins. A picture whose MCU would hold more than ten blocks (luma sampled
-// 4 x 4) has its components' own blocks, 3 for a 1 x 1 picture, not the 18
-// of an MCU no scan can hold. Each copy's work, beside its bytes: a DC scan
-// of a block 20 + 48 + 6 + 82 + 12 = 168; a DC refinement 12 + 48 + 6 + 12
-// = 78; an AC scan of a block 508 + 48 + 6 + 82 + 12 = 656; an interleaved
-// DC scan of the 6 blocks of a 4:2:0 MCU 120 + 48 + 6 + 3 x 82 + 12 = 432;
-// a DC scan of 64 blocks in 8 rows 1,280 + 48 + 48 + 82 + 12 = 1,470.
+// for a DC refinement), 34 for its header's marker and a unit for each
+// byte of its header and data. A picture's allowance has the floor (8,448)
+// beside its blocks' 1,480 each and 324 for each row of its MCUs, so the
+// costliest file of many scans a tiny picture takes loads, and one more
+// scan is refused before any scan begins. A picture whose MCU would hold
+// more than ten blocks (luma sampled 4 x 4) has its components' own
+// blocks, 3 for a 1 x 1 picture, not the 18 of an MCU no scan can hold.
+// Each copy's work, beside its bytes: a DC scan of a block 20 + 104 + 18 +
+// 180 + 34 = 356; a DC refinement 12 + 104 + 18 + 34 = 168; an AC scan of a
+// block 508 + 104 + 18 + 180 + 34 = 844; an interleaved DC scan of the 6
+// blocks of a 4:2:0 MCU 120 + 104 + 18 + 3 x 180 + 34 = 816; a DC scan of
+// 64 blocks in 8 rows 1,280 + 104 + 144 + 180 + 34 = 1,742.
 TEST(ImageDecoders, EachScanAsksItsOwnSetUpAndATinyPictureHasTheFloor) {
     using namespace jpeghand;
     const std::vector<HandSampling> yuv = {{2, 2}, {1, 1}, {1, 1}}, luma44 = {{4, 4}, {1, 1}, {1, 1}};
@@ -1133,24 +1213,27 @@ TEST(ImageDecoders, EachScanAsksItsOwnSetUpAndATinyPictureHasTheFloor) {
         std::function<Bytes(int)> make;
         int width, height;
         int64_t blocks;
+        int64_t allowance;
         int64_t perCopy;  // beside its bytes
         int loads;        // the most copies that load
     };
     const Case cases[] = {
         {"1 x 1 grey, DC scans again", [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kDcFirst, 0, 0})); },
-         1, 1, 1, 168, 22},
+         1, 1, 1, 10252, 356, 22},
         {"1 x 1 grey, DC refinements",
-         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kDcRefine, 0, 0})); }, 1, 1, 1, 78, 47},
+         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kDcRefine, 0, 0})); }, 1, 1, 1, 10252, 168, 46},
         {"1 x 1 grey, AC scans again",
-         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kAcFirst, 1, 63})); }, 1, 1, 1, 656, 5},
+         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kAcFirst, 1, 63})); }, 1, 1, 1, 10252, 844, 9},
+        // 3 own blocks at 1,480 and 3 of padding at 424.
         {"1 x 1 at 4:2:0, interleaved DC scans again",
-         [&](int n) { return Progressive(1, 1, yuv, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); }, 1, 1, 6, 432,
-         20},
+         [&](int n) { return Progressive(1, 1, yuv, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); }, 1, 1, 6, 14484,
+         816, 12},
         {"1 x 1, luma sampled 4 x 4, chroma DC refinements",
-         [&](int n) { return Progressive(1, 1, luma44, TimesOf(n, {{ScanKind::kDcRefine, 0, 0}, 1})); }, 1, 1, 3, 78,
-         59},
+         [&](int n) { return Progressive(1, 1, luma44, TimesOf(n, {{ScanKind::kDcRefine, 0, 0}, 1})); }, 1, 1, 3, 13212,
+         168, 49},
         {"64 x 64 grey, DC scans again",
-         [](int n) { return GreyProgressive(64, 64, Times(n, {ScanKind::kDcFirst, 0, 0})); }, 64, 64, 64, 1470, 36},
+         [](int n) { return GreyProgressive(64, 64, Times(n, {ScanKind::kDcFirst, 0, 0})); }, 64, 64, 64, 105760, 1742,
+         38},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1159,7 +1242,7 @@ TEST(ImageDecoders, EachScanAsksItsOwnSetUpAndATinyPictureHasTheFloor) {
             JPEG_DecodeWithin(none.data(), static_cast<int32_t>(none.size()), Limits(c.width, c.height, 1 << 20));
         ASSERT_NE(base.pixels, nullptr);
         MM_FREE(base.pixels);
-        const int64_t beside = base.scanCount.work - static_cast<int64_t>(none.size() + 1) / 2;
+        const int64_t beside = base.scanCount.work - WithItsBytes(0, none);
         for (int copies : {c.loads - 1, c.loads, c.loads + 1}) {
             SCOPED_TRACE(copies);
             const Bytes file = c.make(copies);
@@ -1168,7 +1251,7 @@ TEST(ImageDecoders, EachScanAsksItsOwnSetUpAndATinyPictureHasTheFloor) {
                 JPEG_DecodeWithin(file.data(), static_cast<int32_t>(file.size()), Limits(c.width, c.height, 1 << 20));
             const JpegScanCount& n = d.scanCount;
             EXPECT_EQ(n.pictureBlocks, c.blocks);
-            EXPECT_EQ(n.allowance, c.blocks * kJpegWorkPerBlock + kJpegWorkFloor);
+            EXPECT_EQ(n.allowance, c.allowance);
             const bool within = copies <= c.loads;
             if (within) EXPECT_EQ(n.work, WithItsBytes(beside + copies * c.perCopy, file));
             EXPECT_EQ(n.work <= n.allowance, within);
@@ -1182,26 +1265,38 @@ TEST(ImageDecoders, EachScanAsksItsOwnSetUpAndATinyPictureHasTheFloor) {
     }
 }
 
-// Every marker the decoder's marker reader takes asks 4 units beside its
-// bytes (a segment's 8 more), every byte it reads half a unit, every
-// Huffman table a segment defines 36 beside its bytes: markers, tables and
-// fill between the scans, markers the decoder passes over in a scan's data,
-// and those before the frame count as the scans do, the last against the
-// floor alone (no size is known before the frame). The most a picture takes
-// of each loads, and one more is refused before any scan begins. Each
-// copy's work: a TEM or a restart marker between scans 4 + 1; two fill
-// bytes, or two bytes past a scan's data, 1; an empty comment 4 + 8 + 2; a
-// table segment of 16 tables of one code (292 bytes) 12 + 146 + 16 x 36 =
-// 734; one of 16 tables of 16-bit values (2,068 bytes) 12 + 1,034; a marker
-// of no meaning in a scan's data, which the decoder passes over to its
-// restart marker, 4 + 1.
+// Every marker the decoder's marker reader takes asks 10 units beside its
+// bytes (a segment's 24 more), every byte it reads a unit, every fill byte
+// FF and the FF of every stuffed zero 2 more, every Huffman table a segment
+// defines 80 beside its bytes, every marker the decoder's resynchronisation
+// passes over in a scan's data 12 more, and every marker the marker
+// reader's search finds past bytes it discards (a stray byte, a stuffed
+// zero: the decoder's warning and its search again) 28 more: markers,
+// tables, fill and stray bytes between the scans, markers the decoder
+// passes over in a scan's data, and those before the frame count as the
+// scans do, the last against the floor alone (no size is known before the
+// frame). The most a picture takes of each loads, and one more is refused
+// before any scan begins. Each copy's work: a TEM or a restart marker
+// between scans 10 + 2; two fill bytes 2 + 2 x 2; two bytes past a scan's
+// data 2; a stuffed zero 2 + 2; an empty comment 10 + 24 + 4; a table
+// segment of 16 tables of one code (292 bytes) 34 + 292 + 16 x 80 = 1,606;
+// one of 16 tables of 16-bit values (2,068 bytes) 34 + 2,068; a marker of no
+// meaning in a scan's data, which the decoder passes over to its restart
+// marker, 10 + 12 + 2; a stray byte and a TEM 10 + 3 + 28, a stray byte, a
+// fill byte and a restart marker 10 + 4 + 2 + 28, a stuffed zero and a TEM
+// 10 + 4 + 2 + 28, but the first copy's stray byte or stuffed zero, which
+// the decoder reads as the end of the scan's data, asks no warning; the
+// same before the frame, where each asks its warning; a stray byte before
+// each marker of no meaning in a scan's data 10 + 12 + 3 + 28, the first
+// again without.
 TEST(ImageDecoders, MarkersTablesAndBytesBetweenScansAndBeforeTheFrameAskTheirWork) {
     using namespace jpeghand;
     const Bytes tiny = GreyProgressive(1, 1, {});
     const Bytes small = GreyProgressive(64, 64, {});
     // A picture of two MCUs with a restart marker between them, and copies
-    // of a marker of no meaning before it.
-    const auto passedOver = [](int64_t n) {
+    // of `unit` (a marker of no meaning) before it.
+    const auto passedOver = [](const Bytes& unit) {
+        return [unit](int64_t n) {
         Bytes f;
         Start(f);
         Quant(f, 0);
@@ -1210,7 +1305,7 @@ TEST(ImageDecoders, MarkersTablesAndBytesBetweenScansAndBeforeTheFrameAskTheirWo
         RestartInterval(f, 1);
         ScanHeader(f, {{1, 0, 0}}, 0, 0, 0, 0);
         ScanData(f, ScanKind::kDcFirst, 1, 1, 0, 0);
-        const Bytes more = Repeated({0xFF, 0x02}, n);
+        const Bytes more = Repeated(unit, n);
         f.insert(f.end(), more.begin(), more.end());
         Marker(f, 0xD0);
         ScanData(f, ScanKind::kDcFirst, 1, 1, 0, 0, 0, 2);
@@ -1218,6 +1313,7 @@ TEST(ImageDecoders, MarkersTablesAndBytesBetweenScansAndBeforeTheFrameAskTheirWo
         ScanData(f, ScanKind::kAcFirst, 2, 1, 1, 63, 1);
         End(f);
         return f;
+        };
     };
     struct Case {
         const char* what;
@@ -1225,22 +1321,37 @@ TEST(ImageDecoders, MarkersTablesAndBytesBetweenScansAndBeforeTheFrameAskTheirWo
         int size;
         int64_t perCopy;
         int64_t loads;
-        bool beforeFrame;  // refused by the floor before the frame
+        bool beforeFrame;   // refused by the floor before the frame
+        int64_t once = 0;   // beside the copies, when there is one
     };
+    const Bytes strayTem = {0x00, 0xFF, 0x01}, strayRestart = {0x00, 0xFF, 0xFF, 0xD3},
+                stuffedTem = {0xFF, 0x00, 0xFF, 0x01};
     const Case cases[] = {
-        {"TEM markers between scans", [&](int64_t n) { return BeforeEnd(tiny, kTem, n); }, 1, 5, 791, false},
-        {"restart markers between scans", [&](int64_t n) { return BeforeEnd(tiny, kRestartBetweenScans, n); }, 1, 5,
-         791, false},
-        {"fill before the end", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0xFF, 0xFF}, n); }, 1, 1, 3955, false},
-        {"bytes past the last scan's data", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0x55, 0x55}, n); }, 1, 1,
-         3955, false},
-        {"empty comments", [&](int64_t n) { return BeforeEnd(tiny, kEmptyComment, n); }, 1, 14, 282, false},
-        {"Huffman tables", [&](int64_t n) { return BeforeEnd(tiny, TinyHuffmanTables(16), n); }, 1, 734, 5, false},
-        {"quantisation tables", [&](int64_t n) { return BeforeEnd(tiny, WideQuantTables(16), n); }, 1, 1046, 3, false},
-        {"markers passed over in a scan's data", passedOver, 16, 5, 943, false},
-        {"TEM markers before the frame", [&](int64_t n) { return AfterStart(tiny, kTem, n); }, 1, 5, 732, true},
-        {"TEM markers between the scans of 64 x 64", [&](int64_t n) { return BeforeEnd(small, kTem, n); }, 64, 5,
-         10906, false},
+        {"TEM markers between scans", [&](int64_t n) { return BeforeEnd(tiny, kTem, n); }, 1, 12, 701, false},
+        {"restart markers between scans", [&](int64_t n) { return BeforeEnd(tiny, kRestartBetweenScans, n); }, 1, 12,
+         701, false},
+        {"fill before the end", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0xFF, 0xFF}, n); }, 1, 6, 1403, false},
+        {"bytes past the last scan's data", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0x55, 0x55}, n); }, 1, 2,
+         4210, false},
+        {"stuffed zeros past the last scan's data", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0xFF, 0x00}, n); },
+         1, 4, 2105, false},
+        {"empty comments", [&](int64_t n) { return BeforeEnd(tiny, kEmptyComment, n); }, 1, 38, 221, false},
+        {"Huffman tables", [&](int64_t n) { return BeforeEnd(tiny, TinyHuffmanTables(16), n); }, 1, 1606, 5, false},
+        {"quantisation tables", [&](int64_t n) { return BeforeEnd(tiny, WideQuantTables(16), n); }, 1, 2102, 4, false},
+        {"markers passed over in a scan's data", passedOver({0xFF, 0x02}), 16, 24, 384, false},
+        {"TEM markers before the frame", [&](int64_t n) { return AfterStart(tiny, kTem, n); }, 1, 12, 694, true},
+        {"TEM markers between the scans of 64 x 64", [&](int64_t n) { return BeforeEnd(small, kTem, n); }, 64, 12,
+         5743, false},
+        {"a stray byte before each TEM between scans", [&](int64_t n) { return BeforeEnd(tiny, strayTem, n); }, 1, 41,
+         206, false, -28},
+        {"a stray byte and a fill byte before each restart marker between scans",
+         [&](int64_t n) { return BeforeEnd(tiny, strayRestart, n); }, 1, 44, 192, false, -28},
+        {"a stuffed zero before each TEM between scans", [&](int64_t n) { return BeforeEnd(tiny, stuffedTem, n); }, 1,
+         44, 192, false, -28},
+        {"a stray byte before each TEM before the frame", [&](int64_t n) { return AfterStart(tiny, strayTem, n); }, 1,
+         41, 203, true},
+        {"a stray byte before each marker passed over in a scan's data", passedOver({0x00, 0xFF, 0x02}), 16, 53, 174,
+         false, -28},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1257,7 +1368,7 @@ TEST(ImageDecoders, MarkersTablesAndBytesBetweenScansAndBeforeTheFrameAskTheirWo
             const JpegScanCount& n = d.scanCount;
             const bool within = copies <= c.loads;
             if (within) {
-                EXPECT_EQ(n.work, base.scanCount.work + copies * c.perCopy);
+                EXPECT_EQ(n.work, base.scanCount.work + copies * c.perCopy + c.once);
                 EXPECT_LE(n.work, n.allowance);
             }
             EXPECT_EQ(d.pixels != nullptr, within);
@@ -1302,8 +1413,8 @@ TEST(ImageDecoders, AHeaderOfMillionsOfMarkersIsRefusedBeforeLibjpegReadsIt) {
         EXPECT_TRUE(d.scansTooLarge);
         EXPECT_EQ(d.scanCount.beforeFrame, c.beforeFrame);
         EXPECT_GT(d.scanCount.work, c.beforeFrame ? kJpegWorkFloor : d.scanCount.allowance);
-        // Each byte asks at least half a unit: the walk read no more than twice its bound in bytes.
-        EXPECT_LE(d.scanCount.bytes, 2 * (c.beforeFrame ? kJpegWorkFloor : d.scanCount.allowance) + 16);
+        // Each byte asks at least a unit: the walk read no more than its bound in bytes.
+        EXPECT_LE(d.scanCount.bytes, (c.beforeFrame ? kJpegWorkFloor : d.scanCount.allowance) + 16);
         EXPECT_LT(d.scanCount.bytes, 12000);
         EXPECT_EQ(g_decoderLooks, 0);
         EXPECT_EQ(ImageDecode_Work().jpegScans, 0);
@@ -1349,10 +1460,10 @@ TEST(ImageDecoders, EveryUsualEncodingIsWithinItsAllowance) {
 // blocks: a picture a block wide or high (its rows), four components at a
 // few blocks (their scans and tables against the floor), a restart marker
 // after every block. The tightest: four components of 8 x 8, progressive,
-// with restarts, at quality 90, asking 8,987 of its 9,088 (3,611 beside its
-// four blocks' 1,344 each, of the floor's 3,712); a grey picture 8 x 1,024,
+// asking 14,328 of its 14,692 (8,084 beside its four blocks' 1,480 each and
+// its row's 324, of the floor's 8,448); a grey picture 1,024 x 8,
 // progressive with a restart after every block, at quality 100, asking
-// 172,679 of its 175,744.
+// 192,172 of its 198,212.
 TEST(ImageDecoders, EveryUsualEncodingOfNoiseIsWithinItsAllowance) {
     int files = 0;
     for (JpegKind kind : {JpegKind::kGrey, JpegKind::kRgb, JpegKind::kCmyk})
@@ -1407,23 +1518,93 @@ TEST(ImageDecoders, AFewBlocksPictureOfManyInterleavedScansLoads) {
     if (d.pixels) MM_FREE(d.pixels);
 }
 
+// An interleaved scan's padding blocks at the right and bottom edges,
+// which a usual encoder codes flat, are allowed what a sequential scan asks
+// of them (424 units), not a block's whole allowance: a picture whose luma
+// is sampled 2 x 4 has 10 blocks in its MCU, 7 of them padding at 1 x 1
+// (its own: one of luma and one of each chroma), 13 of its 20 at 17 x 5
+// (three of luma and two of each chroma its own), so its allowance is its
+// own blocks' 1,480 each, its padding's 424, its row's 324 and the floor.
+// Each interleaved DC scan again asks 20 a block, 104, 18 for its row, 180
+// for each of its three tables and 34 for its header: the most copies
+// load, one more is refused before any scan begins; so is a stray byte
+// before each TEM between its scans (10 + 3 + 28 each, the first's stray
+// byte read as its data's end).
+TEST(ImageDecoders, APicturesPaddingBlocksAreAllowedWhatASequentialScanAsksOfThem) {
+    using namespace jpeghand;
+    const std::vector<HandSampling> luma24 = {{2, 4}, {1, 1}, {1, 1}};
+    struct Case {
+        const char* what;
+        std::function<Bytes(int)> make;
+        int width, height;
+        int64_t blocks, padding, allowance;
+        int64_t perCopy;  // beside its bytes
+        int64_t once;     // beside the copies, when there is one
+        int loads;
+    };
+    const Case cases[] = {
+        {"1 x 1, DC scans again", [&](int n) { return Progressive(1, 1, luma24, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); },
+         1, 1, 10, 7, 16180, 896, 0, 13},
+        {"17 x 5, DC scans again",
+         [&](int n) { return Progressive(17, 5, luma24, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); }, 17, 5, 20, 13,
+         24644, 1096, 0, 16},
+        {"1 x 1, a stray byte before each TEM",
+         [&](int n) { return BeforeEnd(Progressive(1, 1, luma24, {}), {0x00, 0xFF, 0x01}, n); }, 1, 1, 10, 7, 16180,
+         41 - 3, -28, 294},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes none = c.make(0);
+        const ImageDecodeLimits limits = Limits(c.width, c.height, 1 << 10);
+        const DecodedImage base = JPEG_DecodeWithin(none.data(), static_cast<int32_t>(none.size()), limits);
+        ASSERT_NE(base.pixels, nullptr);
+        MM_FREE(base.pixels);
+        const int64_t beside = base.scanCount.work - WithItsBytes(0, none);
+        for (int copies : {c.loads, c.loads + 1}) {
+            SCOPED_TRACE(copies);
+            const Bytes file = c.make(copies);
+            ImageDecode_ResetWork();
+            const DecodedImage d = JPEG_DecodeWithin(file.data(), static_cast<int32_t>(file.size()), limits);
+            const JpegScanCount& n = d.scanCount;
+            EXPECT_EQ(n.pictureBlocks, c.blocks);
+            EXPECT_EQ(n.paddingBlocks, c.padding);
+            EXPECT_EQ(n.allowance, c.allowance);
+            const bool within = copies <= c.loads;
+            if (within) EXPECT_EQ(n.work, WithItsBytes(beside + copies * c.perCopy + c.once, file));
+            EXPECT_EQ(n.work <= n.allowance, within);
+            EXPECT_EQ(d.pixels != nullptr, within);
+            EXPECT_EQ(d.scansTooLarge, !within);
+            EXPECT_EQ(ImageDecode_Work().jpegScans, within ? n.scans : 0);
+            if (d.pixels) MM_FREE(d.pixels);
+        }
+    }
+}
+
 // An arithmetic-coded frame has allowances of its own, as low as
-// libjpeg's own arithmetic-coded encodings let them be: 6,656 units a
-// block for a progressive frame, 7,168 for a sequential one, each with the
-// floor beside. libjpeg's progressive grey picture of 30 blocks asks
-// 194,170 of its 203,392, and each copy of its DC refinement about 490 more
-// (13 a block, its set-up, rows, marker and bytes): 18 copies load, 19 are
-// refused. A sequential colour picture whose luma is sampled 4 x 2, its
-// components in scans of their own, asks about 7,050 a block; one more scan
-// of a chroma component takes it past its 7,168 and the floor, and it is
-// refused.
+// libjpeg's own arithmetic-coded encodings let them be: 6,912 units a
+// block for a progressive frame, 7,424 for a sequential one, each with 324
+// a row of MCUs and the floor beside; and what it asks beside its blocks'
+// decoding may be at most what a Huffman-coded frame's blocks and rows
+// allow, with a floor of 1,024. libjpeg's progressive grey picture of 30
+// blocks in 5 rows loads, and each copy of its DC refinement asks 13 a
+// block of decoding and its set-up, rows, marker and bytes beside: 34
+// copies load, and the 35th takes the work past its 217,428 (30 x 6,912 +
+// 5 x 324 + 8,448). A sequential colour picture whose luma is sampled 4 x
+// 2, its components in scans of their own, asks about 7,050 a block; one
+// more scan of a chroma component takes it past its 306,056 (40 x 7,424 +
+// 2 x 324 + 8,448), and it is refused. A sequential picture of 1 x 1 with
+// fill bytes after its scan's data (5 units each, an arithmetic decoder's
+// loop over them the slowest) is refused once the work
+// beside its block passes 2,828 (1,480 + 324 + 1,024), far inside the
+// 16,196 its block's decoding may take the whole to.
 TEST(ImageDecoders, AnArithmeticCodedFrameMayAskWhatLibjpegsOwnArithmeticScansAsk) {
     struct Case {
         const char* what;
-        Bytes file;
-        size_t repeated;  // the scan repeated
+        std::function<Bytes(int)> make;  // with copies of what it repeats
         int loads;        // the most copies that load
         int64_t allowance;
+        int64_t besideAllowance;
+        bool beside;  // the next copy passes the work beside the blocks' bound, not the whole's
     };
     const JpegPicture progressive{48, 40, JpegKind::kGrey, true, false, true};
     const JpegPicture sequentialPicture{64, 32, JpegKind::kRgb, false, false, true};
@@ -1434,24 +1615,65 @@ TEST(ImageDecoders, AnArithmeticCodedFrameMayAskWhatLibjpegsOwnArithmeticScansAs
         c->scan_info = scans;
         c->num_scans = 3;
     });
+    const Bytes progressiveFile = EncodeJpeg(progressive, JpegSamples(progressive));
     const Case cases[] = {
-        {"progressive, its DC refinement again", EncodeJpeg(progressive, JpegSamples(progressive)), 4, 18, 30 * 6656 + kJpegWorkFloor},
-        {"sequential, a chroma scan again", sequential, 2, 0, 40 * 7168 + kJpegWorkFloor},
+        {"progressive, its DC refinement again",
+         [&](int n) { return jpegtest::WithScanRepeated(progressiveFile, 4, n); }, 34, 217428, 47044, false},
+        {"sequential, a chroma scan again", [&](int n) { return jpegtest::WithScanRepeated(sequential, 2, n); }, 0,
+         306056, 60872, false},
+        {"1 x 1 sequential, fill after its data",
+         [](int n) { return jpeghand::BeforeEnd(jpeghand::ArithmeticOnePixel(), jpeghand::kFill, n); }, 497, 16196, 2828,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (int copies = 0; copies <= c.loads + 1; ++copies) {
             SCOPED_TRACE(copies);
-            const Bytes file = jpegtest::WithScanRepeated(c.file, c.repeated, copies);
+            const Bytes file = c.make(copies);
             ImageDecode_ResetWork();
             const DecodedImage d = JPEG_DecodeWithin(file.data(), static_cast<int32_t>(file.size()), Limits(64, 64, 4096));
-            EXPECT_EQ(d.scanCount.allowance, c.allowance);
+            const JpegScanCount& n = d.scanCount;
+            EXPECT_EQ(n.allowance, c.allowance);
+            EXPECT_EQ(n.besideAllowance, c.besideAllowance);
             const bool within = copies <= c.loads;
+            EXPECT_EQ(n.work - n.blockWork > n.besideAllowance, !within && c.beside);
+            EXPECT_EQ(n.work > n.allowance, !within && !c.beside);
             EXPECT_EQ(d.pixels != nullptr, within);
             EXPECT_EQ(d.scansTooLarge, !within);
             EXPECT_EQ(ImageDecode_Work().jpegScans, within ? d.scanCount.scans : 0);
             if (d.pixels) MM_FREE(d.pixels);
         }
+    }
+}
+
+// The console line of a refusal names what passed its bound: the whole
+// work and the allowance, or in an arithmetic-coded frame whose work beside
+// its blocks' decoding passed what that may ask, that work and that bound
+// (a 1 x 1 picture with 498 fill bytes after its data: 2,832 of 2,828).
+TEST(ImageDecoders, ARefusalsConsoleLineNamesTheWorkThatPassedItsBound) {
+    using namespace jpeghand;
+    const struct {
+        const char* what;
+        Bytes file;
+        const char* line;
+    } cases[] = {
+        {"beside an arithmetic-coded frame's blocks", BeforeEnd(ArithmeticOnePixel(), kFill, 498),
+         "The 1 scans, 5 markers and 596 bytes of a JPEG of 1 x 1 ask 2832 units of work together, more than the "
+         "2828 its 1 blocks allow: too much to load\n"},
+        {"the whole", BeforeEnd(GreyProgressive(1, 1, {}), kTem, 702),
+         "The 2 scans, 711 markers and 1606 bytes of a JPEG of 1 x 1 ask 10256 units of work together, more than the "
+         "10252 its 1 blocks allow: too much to load\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        consoletest::CaptureConsole debug;
+        tagIConsole* previous = Console_SetDebug(&debug);
+        ImageLoadResult result;
+        result.image = JPEG_DecodeWithin(c.file.data(), static_cast<int32_t>(c.file.size()), Limits(1, 1, 1));
+        ImageLoad_Report(result, Limits(1, 1, 1));
+        Console_SetDebug(previous);
+        EXPECT_TRUE(result.image.scansTooLarge);
+        EXPECT_EQ(debug.text, c.line);
     }
 }
 
@@ -1482,7 +1704,8 @@ TEST(ImageDecoders, MillionsOfScansOfTheLargestPictureAreRefusedAtTheScanThatPas
     EXPECT_EQ(d.pixels, nullptr);
     EXPECT_EQ(d.error, ImageDecodeError::kTooLarge);
     EXPECT_TRUE(d.scansTooLarge);
-    EXPECT_EQ(d.scanCount.allowance, int64_t{268173376} * kJpegArithmeticWorkPerBlock + kJpegWorkFloor);
+    // And 324 for each of its 8,188 rows of MCUs.
+    EXPECT_EQ(d.scanCount.allowance, int64_t{268173376} * kJpegArithmeticWorkPerBlock + 8188 * 324 + kJpegWorkFloor);
     EXPECT_EQ(d.scanCount.scans, 2);
     EXPECT_GT(d.scanCount.work, d.scanCount.allowance);
     EXPECT_LT(d.scanCount.work, 2 * d.scanCount.allowance);
@@ -1493,7 +1716,7 @@ TEST(ImageDecoders, MillionsOfScansOfTheLargestPictureAreRefusedAtTheScanThatPas
 // A decode looks for a quit at each of its steps: the walk of the header's
 // markers and the scans' every 64 KiB it reads, libjpeg's reading of them
 // between the slices of 64 KiB it is handed, and the decoder's own steps. A
-// picture of 512 x 512 with 200,000 TEM markers after its frame header and
+// picture of 1024 x 512 with 200,000 TEM markers after its frame header and
 // as many between its scans (400,000 bytes each) has at least 6 looks in
 // each of those four readings, the first three before the decoder begins
 // a scan; an abort raised at any look ends the decode there, at that look.
@@ -1504,8 +1727,8 @@ void AbortAtItsLook() {
 }
 TEST(ImageDecoders, ADecodeLooksForAQuitAtEachStepOfItsHeaderItsWalkAndItsScans) {
     using namespace jpeghand;
-    const Bytes file = AfterGreyFrame(BeforeEnd(GreyProgressive(512, 512, {}), kTem, 200'000), kTem, 200'000);
-    ImageDecodeLimits limits = Limits(512, 512, 1 << 18);
+    const Bytes file = AfterGreyFrame(BeforeEnd(GreyProgressive(1024, 512, {}), kTem, 200'000), kTem, 200'000);
+    ImageDecodeLimits limits = Limits(1024, 512, 1 << 19);
     limits.abort = &g_abortAtLook;
     // The looks of a whole decode.
     g_looks = 0;
