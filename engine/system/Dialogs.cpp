@@ -267,7 +267,8 @@ void F_ShowMessage(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* 
     AnnounceModal();
     {
         ModalScope modal;
-        RunnerHost_Window().ShowMessageBox(Or(text));
+        if (!g_forms || g_forms->Message(Or(text)) == DialogAnswer::kNotShown)
+            RunnerHost_Window().ShowMessageBox(Or(text));
     }
     if (text) MM_FREE(text);
 }

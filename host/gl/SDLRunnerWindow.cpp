@@ -732,7 +732,10 @@ bool SDLRunnerWindow::SetDisplayMode(int32_t width, int32_t height, int32_t refr
 
 bool SDLRunnerWindow::ShowBox(const char* text, const char* caption) {
     // Start-up errors come before the window exists and need a box all the same.
-    if (!SDLDialog_MayBlock()) return false;
+    return SDLDialog_MayBlock() && ShowFormBox(text, caption);
+}
+
+bool SDLRunnerWindow::ShowFormBox(const char* text, const char* caption) {
     // A hidden window would keep its box out of sight under some window managers.
     SDL_Window* owner = Live() && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) ? m_window : nullptr;
     const char* title = caption ? caption : m_window ? SDL_GetWindowTitle(m_window) : "";

@@ -92,6 +92,9 @@ public:
     // without the window, over the window while it is shown; captioned with
     // its title when no caption is given (none before it exists).
     bool ShowBox(const char* text, const char* caption) override;
+    // The same box where the caller has settled that one may show: the
+    // game's own show_message shows with errors hidden too.
+    bool ShowFormBox(const char* text, const char* caption);
 
     void SetCreateOptions(uint32_t optionBits) override { m_options = optionBits; }
     // The desktop mode of display 0; the caption and frame heights of this
