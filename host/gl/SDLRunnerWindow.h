@@ -7,10 +7,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/runstate/RunnerHost.h"
 #include "engine/runstate/WindowMessage.h"
+#include "host/gl/SDLFormWindow.h"
 #include "host/gl/SDLKeyHolds.h"
 #include "host/gl/SDLSizeReports.h"
 #include "host/gl/SDLWindowServer.h"
@@ -139,6 +141,10 @@ private:
     static int QueuedEvent(void* window, SDL_Event* event);
 
     SDL_Window* m_window = nullptr;
+    // While the window is up SDL minimises no fullscreen window of its own
+    // accord as it loses the keyboard: the engine does, where another
+    // application took it (not where a form of the game's own did).
+    std::optional<SDLScopedHint> m_stayUp;
     // The cursor on the desktop, asked of the display server once a frame:
     // each ask is a round trip to it. Forgotten at every pump and warp.
     bool m_globalMouseKnown = false;
