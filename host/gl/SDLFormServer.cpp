@@ -60,6 +60,26 @@ bool SDLFormServer_FocusOnOneOf(SDL_Window* const* windows, int count) {
     return false;
 }
 
+bool SDLFormServer_FocusNowhere(SDL_Window* any) {
+    SDL_SysWMinfo info;
+    if (!X11Of(any, &info)) return false;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(info.info.x11.display, &focus, &revert);
+    return focus == None;
+}
+
+void SDLFormServer_PutBackUnmap(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    if (!X11Of(window, &info)) return;
+    XEvent unmap{};
+    unmap.xunmap.type = UnmapNotify;
+    unmap.xunmap.display = info.info.x11.display;
+    unmap.xunmap.event = info.info.x11.window;
+    unmap.xunmap.window = info.info.x11.window;
+    XPutBackEvent(info.info.x11.display, &unmap);
+}
+
 void SDLFormServer_RaiseOnly(SDL_Window* window) {
     SDL_SysWMinfo info;
     if (!X11Of(window, &info)) {

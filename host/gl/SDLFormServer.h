@@ -10,6 +10,16 @@
 // are none), or, where the focus follows the pointer, the window under it is.
 bool SDLFormServer_FocusOnOneOf(SDL_Window* const* windows, int count);
 
+// Whether the server's keyboard focus is on no window at all (as it is
+// once the window that had it is gone, where nobody gives it on), asked on
+// the connection of `any` of SDL's windows.
+bool SDLFormServer_FocusNowhere(SDL_Window* any);
+
+// The server's word that the window was unmapped, put back at the head of
+// the events its connection holds, as if it had just come: for a window
+// another client destroyed, whose real word SDL may have taken otherwise.
+void SDLFormServer_PutBackUnmap(SDL_Window* window);
+
 // The form's window as the window manager sees it: a dialog, kept above the
 // window that owns it. Off X nothing is marked.
 void SDLFormServer_MarkOwned(SDL_Window* form, SDL_Window* owner);

@@ -242,16 +242,30 @@ void SDLOwnWindow::Close(SDL_Window* keyboardTo) {
     m_canvas = nullptr;
     if (!m_window) return;
     if (!SDLServer_ConnectionLost()) {
-        const bool hadKeyboard = SDL_GetKeyboardFocus() == m_window;
+        // The server's word of its end may wait in SDL's queue still.
+        if (!m_gone) {
+            SDL_Event queued[64];
+            const int n = SDL_PeepEvents(queued, 64, SDL_PEEKEVENT, SDL_SYSWMEVENT, SDL_SYSWMEVENT);
+            for (int i = 0; i < n && !m_gone; ++i) DestroyedBy(queued[i]);
+        }
+        // Destroyed by another client, it lost the keyboard with its end:
+        // it is given on where it went nowhere.
+        const bool hadKeyboard =
+            SDL_GetKeyboardFocus() == m_window ||
+            (m_gone && !SDL_GetKeyboardFocus() && keyboardTo && SDLFormServer_FocusNowhere(keyboardTo));
         if (m_id != 0) {
             if (!m_textWasOn) SDL_StopTextInput();
             if (!m_serverEventsWereOn) SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
         }
+        // SDL's teardown of a window it holds shown waits for the server's
+        // word that it is hidden, which a window gone never sends.
+        if (m_gone && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) != 0) SDLFormServer_PutBackUnmap(m_window);
         SDL_DestroyWindow(m_window);
         SDLServer_UnguardOwned(m_server);
         if (m_id != 0) SDL_FilterEvents(NotOfWindow, &m_id);
         // The keyboard goes back, as a dialog's going gives it back.
-        if (hadKeyboard && keyboardTo && (SDL_GetWindowFlags(keyboardTo) & SDL_WINDOW_SHOWN) != 0)
+        const uint32_t to = keyboardTo ? SDL_GetWindowFlags(keyboardTo) : 0;
+        if (hadKeyboard && (to & SDL_WINDOW_SHOWN) != 0 && (to & SDL_WINDOW_MINIMIZED) == 0)
             SDL_SetWindowInputFocus(keyboardTo);
     }
     m_window = nullptr;

@@ -336,7 +336,7 @@ void Step(CInstance* self, CInstance*) {
     // Then the modal ones, each once the keyboard is back after the one before.
     const std::vector<int> modal = ModalForms(run.plan);
     const int previous = run.modal == 0 ? asyncCount - 1 : modal[run.modal - 1];
-    const bool watchKeyboard = run.plan == Plan::kEveryForm;
+    const bool watchKeyboard = run.plan == Plan::kEveryForm || run.plan == Plan::kDestroyed;
     if (watchKeyboard && !KeyboardBackOrTimedOut(previous)) return;
     if (size_t(run.modal) < modal.size()) {
         AskModal(self, modal[size_t(run.modal)], run.plan == Plan::kDestroyed ? ModalAct::kDestroy : ModalAct::kAnswer);
@@ -487,6 +487,8 @@ TEST_F(OwnFormsRun, DISABLED_FormsDestroyedByAnotherClient) {
     EXPECT_EQ(g_run.seen[kQuestion].status, 0) << "the destroyed question answers No";
     EXPECT_TRUE(g_run.seen[kString].up);
     EXPECT_EQ(g_run.seen[kString].result, "") << "the destroyed input answers as cancelled";
+    for (int form : {int(kMessageAsync), int(kQuestion), int(kString)})
+        EXPECT_TRUE(g_run.seen[size_t(form)].keyboardBack) << "no keyboard for the game after " << kFormNames[form];
     EXPECT_EQ(g_run.framesAfter, 30) << "the game went on after them";
     EXPECT_NE(Save().find("frames="), std::string::npos) << "the save:\n" << Save();
 }
