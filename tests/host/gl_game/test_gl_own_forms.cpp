@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
 #include "engine/function/DsMap.h"
 #include "engine/system/AsyncEvents.h"
@@ -44,18 +45,24 @@ constexpr int kFramesForTheKeyboard = 300;
 
 enum Ref {
     kMessageAsync, kQuestionAsync, kStringAsync, kIntegerAsync, kLoginAsync,
-    kMessage, kQuestion, kString, kInteger,
-    kPaused, kIniOpen, kIniWrite, kIniClose, kRefCount
+    kMessage, kQuestion, kString, kInteger, kOpenFile,
+    kPaused, kIniOpen, kIniWrite, kIniClose, kRefCount,
+    kErrorBox = kRefCount  // no built-in: a script error's box
 };
 BuiltinRefEntry g_refs[kRefCount] = {
     {"show_message_async", -7}, {"show_question_async", -7}, {"get_string_async", -7}, {"get_integer_async", -7},
     {"get_login_async", -7},    {"show_message", -7},        {"show_question", -7},    {"get_string", -7},
-    {"get_integer", -7},        {"os_is_paused", -7},        {"ini_open", -7},         {"ini_write_real", -7},
+    {"get_integer", -7},        {"get_open_filename", -7},   {"os_is_paused", -7},        {"ini_open", -7},         {"ini_write_real", -7},
     {"ini_close", -7}};
-constexpr int kAsyncCount = 5, kFormCount = 9;
+// The forms every mode shows: the five asynchronous ones and the four modal
+// ones; the open form and the error box come only where another client
+// destroys them.
+constexpr int kAsyncCount = 5, kEveryFormCount = 9, kFormCount = 11;
 const char* const kFormNames[kFormCount] = {"show_message_async", "show_question_async", "get_string_async",
                                             "get_integer_async",  "get_login_async",     "show_message",
-                                            "show_question",      "get_string",          "get_integer"};
+                                            "show_question",      "get_string",          "get_integer",
+                                            "get_open_filename",  "a script error's box"};
+int FormIndex(int form) { return form == kErrorBox ? kFormCount - 1 : form; }
 
 // What each run does.
 enum class Plan {
@@ -143,9 +150,9 @@ public:
 private:
     void Keys() {
         switch (form_) {
-            case 5: xwatch::TapKey("Return"); break;  // show_message: OK
-            case 6: xwatch::TapKey("Return"); break;  // show_question: Yes
-            case 7:
+            case kMessage: xwatch::TapKey("Return"); break;   // OK
+            case kQuestion: xwatch::TapKey("Return"); break;  // Yes
+            case kString:
                 for (int i = 0; i < 3; ++i) xwatch::TapKey("BackSpace");
                 xwatch::TypeText("bob");
                 xwatch::TapKey("Return");
@@ -166,8 +173,9 @@ private:
     }
     void Play(uint64_t modeless) {
         int32_t rect[4] = {};
-        const uint64_t box = xwatch::WaitForWindowNamed(kCaption, {game_, modeless}, kModalWaitMs, rect);
-        if (!box) return GiveUp(std::string(kFormNames[form_]) + " never came up");
+        const char* title = form_ == kErrorBox ? "Code Error" : form_ == kOpenFile ? "Open" : kCaption;
+        const uint64_t box = xwatch::WaitForWindowNamed(title, {game_, modeless}, kModalWaitMs, rect);
+        if (!box) return GiveUp(std::string(kFormNames[FormIndex(form_)]) + " never came up");
         seen.up = true;
         seen.hadKeyboard = xwatch::WaitForFocus(box, kModalWaitMs);
         seen.gameUp = xwatch::Viewable(game_);
@@ -189,7 +197,8 @@ private:
             if (!seen.hadKeyboard) xwatch::SetFocusTo(box);  // reached all the same, so that the run ends
             Keys();
         }
-        if (!xwatch::WaitUntilGone(box, kModalWaitMs)) GiveUp(std::string(kFormNames[form_]) + " stayed up");
+        if (!xwatch::WaitUntilGone(box, kModalWaitMs))
+            GiveUp(std::string(kFormNames[FormIndex(form_)]) + " stayed up");
     }
 
     int form_;
@@ -200,13 +209,15 @@ private:
 
 void AskModal(CInstance* self, int form, ModalAct act) {
     RunSeen& run = g_run;
-    Seen& s = run.seen[size_t(form)];
+    Seen& s = run.seen[size_t(FormIndex(form))];
     ModalPlayer player(form, act);
     const Ref ref = static_cast<Ref>(form);
     switch (form) {
-        case 5: rungame::CallBound(g_refs[ref], self, {"Your progress was saved."}).Free(); break;
-        case 6: s.status = rungame::CallBoundReal(g_refs[ref], self, {"Play again?"}); break;
-        case 7: s.result = rungame::CallBoundText(g_refs[ref], self, {"Your name?", "Ann"}); break;
+        case kMessage: rungame::CallBound(g_refs[ref], self, {"Your progress was saved."}).Free(); break;
+        case kQuestion: s.status = rungame::CallBoundReal(g_refs[ref], self, {"Play again?"}); break;
+        case kString: s.result = rungame::CallBoundText(g_refs[ref], self, {"Your name?", "Ann"}); break;
+        case kOpenFile: s.result = rungame::CallBoundText(g_refs[ref], self, {"Levels|*.dat", "level.dat"}); break;
+        case kErrorBox: Error_Report("A script went wrong here.", false); break;
         default: {
             ScriptValue r = rungame::CallBound(g_refs[ref], self, {"How many birds?", 3});
             s.value = r.Kind() == kKindReal ? r.real : r.Kind() == kKindUndefined ? -1 : -99;
@@ -292,7 +303,7 @@ int AsyncCount(Plan plan) {
 std::vector<int> ModalForms(Plan plan) {
     switch (plan) {
         case Plan::kEveryForm: return {kMessage, kQuestion, kString, kInteger};
-        case Plan::kDestroyed: return {kQuestion, kString};
+        case Plan::kDestroyed: return {kQuestion, kString, kOpenFile, kErrorBox};
         case Plan::kErrorsHidden: return {kQuestion};
         default: return {};
     }
@@ -301,7 +312,7 @@ std::vector<int> ModalForms(Plan plan) {
 // Whether the game's window has the keyboard again after `form`, or has
 // been waited for long enough.
 bool KeyboardBackOrTimedOut(int form) {
-    Seen& s = g_run.seen[size_t(form)];
+    Seen& s = g_run.seen[size_t(FormIndex(form))];
     if (!s.keyboardBack && xwatch::FocusedWindow() == GameX()) s.keyboardBack = true;
     return s.keyboardBack || g_run.frames - g_run.waitingSince >= kFramesForTheKeyboard;
 }
@@ -420,7 +431,7 @@ protected:
     // What a person saw of the run's forms, its pause events and its window.
     void ExpectEveryFormOverTheGame() {
         ASSERT_EQ(g_run.seen.size(), size_t(kFormCount));
-        for (int i = 0; i < kFormCount; ++i) {
+        for (int i = 0; i < kEveryFormCount; ++i) {
             const Seen& s = g_run.seen[size_t(i)];
             const char* const name = kFormNames[i];
             EXPECT_TRUE(s.up) << name << " never came up";
@@ -475,8 +486,10 @@ TEST_F(OwnFormsRun, DISABLED_EveryFormInAWindow) {
 }
 
 // Another client destroys the asynchronous message's window, then the
-// modal question's and the modal input's, in full screen: each answers as
-// cancelled, and the game goes on and ends in order, writing its save.
+// modal question's, the modal input's, the open form's and a script error's
+// box's, in full screen: each answers as cancelled (the error as ignored),
+// the keyboard is the game's again, and the game goes on and ends in order,
+// writing its save.
 TEST_F(OwnFormsRun, DISABLED_FormsDestroyedByAnotherClient) {
     if (IsSkipped() || HasFatalFailure()) return;
     EXPECT_EQ(RunPlan(Plan::kDestroyed, true), 0) << g_run.failure << "\n" << output;
@@ -487,7 +500,11 @@ TEST_F(OwnFormsRun, DISABLED_FormsDestroyedByAnotherClient) {
     EXPECT_EQ(g_run.seen[kQuestion].status, 0) << "the destroyed question answers No";
     EXPECT_TRUE(g_run.seen[kString].up);
     EXPECT_EQ(g_run.seen[kString].result, "") << "the destroyed input answers as cancelled";
-    for (int form : {int(kMessageAsync), int(kQuestion), int(kString)})
+    EXPECT_TRUE(g_run.seen[kOpenFile].up);
+    EXPECT_EQ(g_run.seen[kOpenFile].result, "") << "the destroyed open form answers as cancelled";
+    EXPECT_TRUE(g_run.seen[FormIndex(kErrorBox)].up);
+    EXPECT_NE(output.find("ERROR!!! :: "), std::string::npos) << "the error, ignored, is on the console";
+    for (int form : {int(kMessageAsync), int(kQuestion), int(kString), int(kOpenFile), FormIndex(kErrorBox)})
         EXPECT_TRUE(g_run.seen[size_t(form)].keyboardBack) << "no keyboard for the game after " << kFormNames[form];
     EXPECT_EQ(g_run.framesAfter, 30) << "the game went on after them";
     EXPECT_NE(Save().find("frames="), std::string::npos) << "the save:\n" << Save();
