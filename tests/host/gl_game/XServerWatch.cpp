@@ -520,16 +520,27 @@ uint64_t WaitForWindowNamed(const std::string& title, const std::vector<uint64_t
     return settled;
 }
 
-bool Viewable(uint64_t window) {
+namespace {
+
+// Whether the window is viewable, and then `then` done to it, under the server's hold.
+template <typename Then>
+bool IfViewable(uint64_t window, Then then) {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return false;
     bool viewable = false;
     {
         ServerHeld held(d);
         viewable = ViewableHeld(d, static_cast<Window>(window));
+        if (viewable) then(d, static_cast<Window>(window));
     }
     XCloseDisplay(d);
     return viewable;
+}
+
+}  // namespace
+
+bool Viewable(uint64_t window) {
+    return IfViewable(window, [](Display*, Window) {});
 }
 
 bool WaitUntilGone(uint64_t window, int timeoutMs) {
@@ -549,16 +560,7 @@ bool WaitForFocus(uint64_t window, int timeoutMs) {
 }
 
 bool SetFocusTo(uint64_t window) {
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return false;
-    bool viewable = false;
-    {
-        ServerHeld held(d);
-        viewable = ViewableHeld(d, static_cast<Window>(window));
-        if (viewable) XSetInputFocus(d, static_cast<Window>(window), RevertToParent, CurrentTime);
-    }
-    XCloseDisplay(d);
-    return viewable;
+    return IfViewable(window, [](Display* d, Window w) { XSetInputFocus(d, w, RevertToParent, CurrentTime); });
 }
 
 namespace {

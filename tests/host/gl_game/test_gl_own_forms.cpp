@@ -7,7 +7,7 @@
 // window in front of the others. A form's window destroyed by another
 // client answers as cancelled, and the game goes on to end in order with
 // its save; with errors hidden a modal question still waits for its answer.
-#include "tests/host/gl_game/GLRunnerGameTest.h"
+#include "tests/host/gl_game/GameFormsRun.h"
 
 #include <atomic>
 #include <cstdint>
@@ -31,7 +31,7 @@
 
 namespace test_gl_own_forms {
 
-constexpr int32_t kOtherGameEnd = 3, kOtherDialog = 63;
+constexpr int32_t kOtherGameEnd = 3;
 constexpr const char* kCaption = "Own forms game";
 // Frames an asynchronous form is left up before it is answered, and the most
 // frames a form may take to come up or to be answered once acted on.
@@ -72,17 +72,15 @@ enum class Plan {
     kKeyboardInFront,  // a modeless form answered while a modal one is up
 };
 
-// One form as the run saw it.
-struct Seen {
+// One form as the run saw it, its answer among it: the event's map, or the
+// modal built-in's result.
+struct Seen : formstest::DialogAnswerSeen {
     bool up = false;            // seen viewable on the server
     bool hadKeyboard = false;   // the keyboard's focus on it once up
     bool onTop = false;         // its own grey on the screen at its corner
     bool gameUp = true;         // the game's window viewable on the server while it was up
     bool keyboardBack = false;  // the game's window had the keyboard again after it
     int upAt = -1, actedAt = -1, answeredAt = -1;
-    // The answer: the event's map, or the modal built-in's result.
-    double status = -9, value = -9;
-    std::string result = "<absent>", username = "<absent>", password = "<absent>";
 };
 
 struct RunSeen {
@@ -111,16 +109,25 @@ bool GameUp() {
            xwatch::Viewable(GameX());
 }
 
-// On top, where a person sees it: the screen shows the form's own grey at its corner.
-bool FormOnTop(const int32_t rect[4]) {
-    std::vector<uint8_t> rgb;
-    return xwatch::GrabScreen(rect[0] + 4, rect[1] + 4, 1, 1, &rgb) && rgb.size() == 3 && rgb[0] == 0xF0 &&
-           rgb[1] == 0xF0 && rgb[2] == 0xF0;
-}
-
 void Fail(const std::string& why) {
     if (g_run.failure.empty()) g_run.failure = why;
     rungame::EndGame(9);
+}
+
+// What the player presses for each form.
+void AnswerByKeys(int form) {
+    switch (form) {
+        case kStringAsync:
+        case kString: formstest::EraseAndType(3, "bob"); break;
+        case kIntegerAsync: formstest::EraseAndType(1, "12abc"); break;
+        case kInteger: formstest::EraseAndType(1, "42"); break;
+        case kLoginAsync:
+            xwatch::TapKey("Tab");  // to the password
+            xwatch::TypeText("xy");
+            break;
+        default: break;  // OK; Yes
+    }
+    xwatch::TapKey("Return");
 }
 
 // ---------------------------------------------------------------------------
@@ -148,22 +155,6 @@ public:
     std::string failure;
 
 private:
-    void Keys() {
-        switch (form_) {
-            case kMessage: xwatch::TapKey("Return"); break;   // OK
-            case kQuestion: xwatch::TapKey("Return"); break;  // Yes
-            case kString:
-                for (int i = 0; i < 3; ++i) xwatch::TapKey("BackSpace");
-                xwatch::TypeText("bob");
-                xwatch::TapKey("Return");
-                break;
-            default:
-                xwatch::TapKey("BackSpace");
-                xwatch::TypeText("42");
-                xwatch::TapKey("Return");
-                break;
-        }
-    }
     // Ends a form that waits for a player who cannot reach it, so that the run ends.
     void GiveUp(const std::string& why) {
         failure = why;
@@ -179,7 +170,7 @@ private:
         seen.up = true;
         seen.hadKeyboard = xwatch::WaitForFocus(box, kModalWaitMs);
         seen.gameUp = xwatch::Viewable(game_);
-        seen.onTop = FormOnTop(rect);
+        seen.onTop = formstest::FormGreyAt(rect);
         if (act_ == ModalAct::kDestroy) {
             xwatch::DestroyWindow(box);
         } else {
@@ -195,7 +186,7 @@ private:
                 if (!keyboardToModal) xwatch::SetFocusTo(box);  // so that the run ends
             }
             if (!seen.hadKeyboard) xwatch::SetFocusTo(box);  // reached all the same, so that the run ends
-            Keys();
+            AnswerByKeys(form_);
         }
         if (!xwatch::WaitUntilGone(box, kModalWaitMs))
             GiveUp(std::string(kFormNames[FormIndex(form_)]) + " stayed up");
@@ -239,29 +230,6 @@ void AskModal(CInstance* self, int form, ModalAct act) {
 // ---------------------------------------------------------------------------
 // The asynchronous forms: looked at and answered from the game's frames.
 
-// What the player presses for each, in call order.
-void AnswerAsync(int form) {
-    switch (form) {
-        case kMessageAsync:
-        case kQuestionAsync: xwatch::TapKey("Return"); break;  // OK; Yes
-        case kStringAsync:
-            for (int i = 0; i < 3; ++i) xwatch::TapKey("BackSpace");
-            xwatch::TypeText("bob");
-            xwatch::TapKey("Return");
-            break;
-        case kIntegerAsync:
-            xwatch::TapKey("BackSpace");
-            xwatch::TypeText("12abc");
-            xwatch::TapKey("Return");
-            break;
-        default:
-            xwatch::TapKey("Tab");  // to the password
-            xwatch::TypeText("xy");
-            xwatch::TapKey("Return");
-            break;
-    }
-}
-
 // Looks at the form of the dialog being asked each frame once it is up;
 // `act` then answers or destroys it.
 void WatchAsync(const std::function<void(uint64_t form)>& act) {
@@ -279,7 +247,7 @@ void WatchAsync(const std::function<void(uint64_t form)>& act) {
     }
     if (run.frames - s.upAt < kFramesUpBeforeAnswering) return;
     s.hadKeyboard = xwatch::FocusedWindow() == xwatch::WindowOf(window);
-    s.onTop = FormOnTop(rect);
+    s.onTop = formstest::FormGreyAt(rect);
     s.actedAt = run.frames;
     run.waitingSince = run.frames;
     act(xwatch::WindowOf(window));
@@ -340,7 +308,7 @@ void Step(CInstance* self, CInstance*) {
             case Plan::kKeyboardInFront:
                 WatchAsync([self](uint64_t) { AskModal(self, kQuestion, ModalAct::kAnswerTheModelessFirst); });
                 break;
-            default: WatchAsync([](uint64_t) { AnswerAsync(g_run.form); }); break;
+            default: WatchAsync([](uint64_t) { AnswerByKeys(g_run.form); }); break;
         }
         return;
     }
@@ -367,13 +335,7 @@ void OnDialog(CInstance*, CInstance*) {
     if (!rungame::MapEntry(map, "id") || rungame::MapReal(map, "id") != g_asyncIds[run.form])
         return Fail(std::string("an event out of order for ") + kFormNames[run.form]);
     s.answeredAt = run.frames;
-    s.status = rungame::MapReal(map, "status");
-    if (rungame::MapEntry(map, "value")) s.value = rungame::MapReal(map, "value");
-    for (auto [key, out] : {std::pair{"result", &s.result}, {"username", &s.username}, {"password", &s.password}}) {
-        const DsMapEntry* e = rungame::MapEntry(map, key);
-        const char* text = e ? e->value.GetStringText() : nullptr;
-        if (e) *out = text ? text : "<not text>";
-    }
+    formstest::ReadDialogMap(map, &s);
     ++run.form;
     run.waitingSince = run.frames;
 }
@@ -385,15 +347,11 @@ void OnGameEnd(CInstance* self, CInstance*) {
     rungame::CallBound(g_refs[kIniClose], self, {}).Free();
 }
 
-void NoGui(CInstance*, CInstance*) {}
-
-class OwnFormsRun : public gltest::GLRunnerGameTest {
+class OwnFormsRun : public formstest::FormsGameRun {
 protected:
     void SetUp() override {
-        gltest::GLRunnerGameTest::SetUp();
+        formstest::FormsGameRun::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        oldShown_ = g_ErrorsShown;
-        g_ErrorsShown = true;
         g_run = RunSeen{};
         g_forms = &forms_;
         g_window = &window_;
@@ -401,23 +359,15 @@ protected:
         // The real boxes, not the fixture's answers.
         boxes_ = SDLMessageBox_SetRunner(nullptr);
         rungame::BindBuiltinRefs(g_refs);
-        InstallPlatform(&forms_);
-        desc.header.displayName = kCaption;
-        desc.header.gameSpeed = 60.0f;
-        MakeOneObjectGame(2, 320, 240, gltest::Rgb{0x30, 0x60, 0x30}, Step, NoGui);
-        ObjectDesc& object = resources.objects.back();
-        On(object, kEventOther, kOtherDialog, Event("tsl_Object_o_probe_Other_63", OnDialog));
+        ObjectDesc& object = MakeFormsGame(kCaption, Step, OnDialog);
         On(object, kEventOther, kOtherGameEnd, Event("tsl_Object_o_probe_Other_3", OnGameEnd));
     }
     void TearDown() override {
         SDLMessageBox_SetRunner(boxes_);
-        Dialog_SetForms(nullptr);
-        Dialog_SetFileDialogHook(nullptr);
         dataHome_.Restore();
         g_forms = nullptr;
         g_window = nullptr;
-        g_ErrorsShown = oldShown_;
-        gltest::GLRunnerGameTest::TearDown();
+        formstest::FormsGameRun::TearDown();
     }
     int RunPlan(Plan plan, bool fullscreen, std::vector<std::string> extra = {}) {
         g_run.plan = plan;
@@ -442,22 +392,11 @@ protected:
             if (i >= kAsyncCount - 1)
                 EXPECT_TRUE(s.keyboardBack) << "the keyboard did not come back to the game after " << name;
         }
-        struct Want {
-            double status, value;
-            const char *result, *username, *password;
-        };
-        const Want wants[kAsyncCount] = {
+        const formstest::DialogAnswerWanted wants[kAsyncCount] = {
             {1, -9, "<absent>", "<absent>", "<absent>"}, {1, 1, "1", "<absent>", "<absent>"},
             {1, 0, "bob", "<absent>", "<absent>"},       {1, 12, "12abc", "<absent>", "<absent>"},
             {6, -9, "<absent>", "guest", "xy"}};
-        for (int i = 0; i < kAsyncCount; ++i) {
-            const Seen& s = g_run.seen[size_t(i)];
-            EXPECT_EQ(s.status, wants[i].status) << kFormNames[i];
-            EXPECT_EQ(s.value, wants[i].value) << kFormNames[i];
-            EXPECT_EQ(s.result, wants[i].result) << kFormNames[i];
-            EXPECT_EQ(s.username, wants[i].username) << kFormNames[i];
-            EXPECT_EQ(s.password, wants[i].password) << kFormNames[i];
-        }
+        for (int i = 0; i < kAsyncCount; ++i) formstest::ExpectAnswer(g_run.seen[size_t(i)], wants[i], kFormNames[i]);
         EXPECT_EQ(g_run.seen[kQuestion].status, 1) << "show_question: Yes";
         EXPECT_EQ(g_run.seen[kString].result, "bob");
         EXPECT_EQ(g_run.seen[kInteger].value, 42);
@@ -465,10 +404,8 @@ protected:
         EXPECT_EQ(g_run.gameDownAt, -1) << "the game's window was minimised or hidden";
     }
 
-    SDLDialogForms forms_{&window_};
     rungame::DataHomeOverride dataHome_;
     SDLMessageBoxRunner boxes_ = nullptr;
-    bool oldShown_ = true;
 };
 
 TEST_F(OwnFormsRun, DISABLED_EveryFormInFullScreen) {
@@ -531,31 +468,16 @@ TEST_F(OwnFormsRun, DISABLED_TheKeyboardGoesToTheFormInFront) {
     EXPECT_EQ(g_run.seen[kQuestion].status, 1);
 }
 
-struct Screen {
-    bool manager;
-};
-
-class GLOwnFormsTest : public ::testing::TestWithParam<Screen> {};
+class GLOwnFormsTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(GLOwnFormsTest, EveryFormComesUpOverTheGameInEachModeAndIsAnsweredByKeys) {
-    xwatch::PrivateServer server;
-    if (!server.Start(GetParam().manager, 1024, 768)) {
-        if (displaytest::RequireGL()) FAIL() << server.failure;
-        GTEST_SKIP() << server.failure;
-    }
-    for (const char* run : {"OwnFormsRun.DISABLED_EveryFormInFullScreen", "OwnFormsRun.DISABLED_EveryFormInAWindow",
-                            "OwnFormsRun.DISABLED_FormsDestroyedByAnotherClient",
-                            "OwnFormsRun.DISABLED_AModalQuestionWaitsWithErrorsHidden",
-                            "OwnFormsRun.DISABLED_TheKeyboardGoesToTheFormInFront"}) {
-        std::string printed;
-        EXPECT_EQ(xwatch::RunThisProgram(run, &printed), 0) << run << ":\n" << printed;
-        EXPECT_NE(printed.find("[  PASSED  ] 1 test"), std::string::npos) << run << " ran:\n" << printed;
-    }
+    formstest::RunEachOnAPrivateServer(
+        GetParam(), {"OwnFormsRun.DISABLED_EveryFormInFullScreen", "OwnFormsRun.DISABLED_EveryFormInAWindow",
+                     "OwnFormsRun.DISABLED_FormsDestroyedByAnotherClient",
+                     "OwnFormsRun.DISABLED_AModalQuestionWaitsWithErrorsHidden",
+                     "OwnFormsRun.DISABLED_TheKeyboardGoesToTheFormInFront"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, GLOwnFormsTest, ::testing::Values(Screen{false}, Screen{true}),
-                         [](const ::testing::TestParamInfo<Screen>& info) {
-                             return std::string(info.param.manager ? "UnderTwm" : "WithoutAManager");
-                         });
+INSTANTIATE_TEST_SUITE_P(Servers, GLOwnFormsTest, ::testing::Bool(), formstest::ServerName);
 
 }  // namespace test_gl_own_forms

@@ -135,6 +135,14 @@ protected:
     static const InputState& Frame() { return IO_GetInputState(); }
     static bool PendingDown(int32_t key) { return Pending().keyDown[key] != 0; }
 
+    // SDL's word that the window lost the focus, as its pump would take it.
+    SDL_Event FocusLost() const {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(window.Handle());
+        e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        return e;
+    }
     void Push(SDL_Event event) {
         if (event.type == SDL_WINDOWEVENT) event.window.windowID = SDL_GetWindowID(window.Handle());
         ASSERT_EQ(1, SDL_PushEvent(&event)) << SDL_GetError();
@@ -332,10 +340,7 @@ TEST_F(SDLWindowInputTest, FocusEventsActivateAndDeactivateInTheEnginesOrder) {
     ASSERT_NO_FATAL_FAILURE(MapOtherWindow(&other));
     FocusOn(other);
     SDL_PumpEvents();
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.windowID = SDL_GetWindowID(window.Handle());
-    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_Event e = FocusLost();
     ASSERT_EQ(4, window.Translate(e, out, &quit));
     EXPECT_EQ(K::kNonClientActivate, out[0].kind);
     EXPECT_FALSE(out[0].active);
@@ -377,11 +382,7 @@ TEST_F(SDLWindowInputTest, TheFocusLostToTheGamesOwnFormIsNoOtherApplications) {
     ASSERT_TRUE(PumpUntil([&] { return SDL_GetKeyboardFocus() == forms.Modeless()->Window(); }));
     WindowMessage out[kSDLMaxMessagesPerEvent];
     bool quit = false;
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.windowID = SDL_GetWindowID(window.Handle());
-    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    ASSERT_EQ(4, window.Translate(e, out, &quit));
+    ASSERT_EQ(4, window.Translate(FocusLost(), out, &quit));
     EXPECT_EQ(K::kActivate, out[1].kind);
     EXPECT_FALSE(out[1].active);
     EXPECT_FALSE(out[1].otherApp);

@@ -11,6 +11,7 @@
 
 #include "engine/runner/GraphicsDevice.h"
 #include "engine/runstate/RunnerHost.h"
+#include "tests/engine/runner/startup/SizedWindow.h"
 
 namespace wiring_cursor {
 
@@ -24,23 +25,11 @@ struct Seen {
 };
 Seen g_seen;
 
-// A window whose client area keeps its size, noting the cursors shown over it.
-class CursorWindow final : public IRunnerWindow {
+// A window noting the cursors shown over it.
+class CursorWindow final : public rungame::SizedWindow {
 public:
-    bool Create(int32_t width, int32_t height) override {
-        width_ = width;
-        height_ = height;
-        return true;
-    }
-    void ClientSize(int32_t* width, int32_t* height) override {
-        *width = width_;
-        *height = height_;
-    }
     void SetCursor(int32_t cursor) override { cursors.push_back(cursor); }
     std::vector<int32_t> cursors;
-
-private:
-    int32_t width_ = 0, height_ = 0;
 };
 CursorWindow* g_window = nullptr;
 
