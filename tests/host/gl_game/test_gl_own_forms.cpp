@@ -6,7 +6,8 @@
 // comes; each is answered by keys, and the keyboard then goes back to the
 // window in front of the others. A form's window destroyed by another
 // client answers as cancelled, and the game goes on to end in order with
-// its save; with errors hidden a modal question still waits for its answer.
+// its save, and a start-up box destroyed so ends nothing either; with
+// errors hidden a modal question still waits for its answer.
 #include "tests/host/gl_game/GameFormsRun.h"
 
 #include <atomic>
@@ -468,6 +469,35 @@ TEST_F(OwnFormsRun, DISABLED_TheKeyboardGoesToTheFormInFront) {
     EXPECT_EQ(g_run.seen[kQuestion].status, 1);
 }
 
+// Before the game's window exists: a start-up box another client destroys
+// answers as closed (its text goes to the console), and the process goes on.
+TEST(OwnFormsBeforeTheWindow, DISABLED_AStartUpBoxDestroyedByAnotherClient) {
+    displaytest::KeepDisplayDriverLoaded();
+    const bool oldShown = g_ErrorsShown, oldHeadless = g_Headless;
+    g_ErrorsShown = true;
+    g_Headless = false;
+    bool found = false;
+    std::thread destroyer([&found] {
+        int32_t rect[4] = {};
+        const uint64_t box = xwatch::WaitForWindowNamed("Start-up", {}, kModalWaitMs, rect);
+        found = box != 0;
+        if (found) {
+            xwatch::DestroyWindow(box);
+            return;
+        }
+        SDL_Event quit{};  // never seen: end the box that waits all the same
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
+    SDLRunnerWindow window;
+    window.ShowMessageBox("The game's file is damaged.", "Start-up");
+    destroyer.join();
+    SDL_FlushEvent(SDL_QUIT);
+    g_ErrorsShown = oldShown;
+    g_Headless = oldHeadless;
+    EXPECT_TRUE(found) << "the box never came up";
+}
+
 class GLOwnFormsTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(GLOwnFormsTest, EveryFormComesUpOverTheGameInEachModeAndIsAnsweredByKeys) {
@@ -475,7 +505,8 @@ TEST_P(GLOwnFormsTest, EveryFormComesUpOverTheGameInEachModeAndIsAnsweredByKeys)
         GetParam(), {"OwnFormsRun.DISABLED_EveryFormInFullScreen", "OwnFormsRun.DISABLED_EveryFormInAWindow",
                      "OwnFormsRun.DISABLED_FormsDestroyedByAnotherClient",
                      "OwnFormsRun.DISABLED_AModalQuestionWaitsWithErrorsHidden",
-                     "OwnFormsRun.DISABLED_TheKeyboardGoesToTheFormInFront"});
+                     "OwnFormsRun.DISABLED_TheKeyboardGoesToTheFormInFront",
+                     "OwnFormsBeforeTheWindow.DISABLED_AStartUpBoxDestroyedByAnotherClient"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, GLOwnFormsTest, ::testing::Bool(), formstest::ServerName);
