@@ -118,8 +118,11 @@ void OnButtonUp(const WindowMessage& m) {
     Input_OnMouseUp(m.button, m.x, m.y);
 }
 
+// Only another application's window taking the activation pauses the game
+// and minimises it in fullscreen: one of the game's own forms shows over it.
 void OnActivate(const WindowMessage& m) {
-    if (!m.active && m.otherApp && g_pauseHook) g_pauseHook();
+    if (!m.active && !m.otherApp) return;
+    if (!m.active && g_pauseHook) g_pauseHook();
     if (Graphics_Display().fullscreenWanted) RunnerHost_Window().SetMinimised(!m.active);
 }
 

@@ -139,7 +139,9 @@ void Runner_EndGame() {
     // A package whose end function fails leaves the cursor, the sounds and
     // the drawing state as they are.
     if (!Extension_RunFinalFunctions()) return;
-    RunnerHost_Window().SetCursor(0);
+    // The default cursor as every cursor is set: none shows while the game
+    // had it hidden (action_set_cursor), nor without the show-cursor option.
+    Window_SetCursor(0);
     Audio_StopAll(true);  // no voice outlives the game
     Window_ResetColours();
     RunnerHost_Graphics().ResetStates();

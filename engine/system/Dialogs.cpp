@@ -38,6 +38,7 @@ int32_t g_answering = -1;          // the id of the request being answered
 IDialogForms* g_showing = nullptr;  // the forms that show it
 
 void TakeDown();
+void Unqueue(DialogRequest* request);
 
 struct DialogRequest final : HttpRequestContext {
     DialogRequest(int32_t dialogKind, char* a, char* b, char* c)
@@ -51,12 +52,7 @@ struct DialogRequest final : HttpRequestContext {
         // Freed while it is up (shut-down): its form goes with it.
         if (g_mode == 3 && g_answering == id) TakeDown();
         // Freed undelivered (shut-down): it must not stay queued.
-        for (DialogRequest** link = &g_queue; *link; link = &(*link)->queueNext) {
-            if (*link == this) {
-                *link = queueNext;
-                break;
-            }
-        }
+        Unqueue(this);
         for (char* t : text)
             if (t) MM_FREE(t);
     }
@@ -67,6 +63,17 @@ struct DialogRequest final : HttpRequestContext {
     bool shown = false;
     size_t userLength = 0;  // login answers: where the user name ends in the answer
 };
+
+// Out of the queue, where it stands in it.
+void Unqueue(DialogRequest* request) {
+    for (DialogRequest** link = &g_queue; *link; link = &(*link)->queueNext) {
+        if (*link == request) {
+            *link = request->queueNext;
+            break;
+        }
+    }
+    request->queueNext = nullptr;
+}
 
 const char* Or(const char* text) { return text ? text : ""; }
 
@@ -239,23 +246,12 @@ int32_t DialogComplete(HttpRequestContext* record, void*, int32_t* mapOut) {
         *mapOut = DsMap_CreateFromPairArray(pairs, 4);
     }
     // Out of the queue: the next one shows at this walk's next pass.
-    for (DialogRequest** link = &g_queue; *link; link = &(*link)->queueNext) {
-        if (*link == request) {
-            *link = request->queueNext;
-            break;
-        }
-    }
-    request->queueNext = nullptr;
+    Unqueue(request);
     return kAsyncEventDialog;
 }
 
 int32_t Queue(int32_t kind, char* a, char* b, char* c) {
     DialogRequest* request = new DialogRequest(kind, a, b, c);
-    if (!request) {
-        for (char* t : {a, b, c})
-            if (t) MM_FREE(t);
-        return -1;
-    }
     request->queueNext = g_queue;
     g_queue = request;
     const int32_t id = request->id;
@@ -271,7 +267,8 @@ void F_ShowMessage(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* 
     AnnounceModal();
     {
         ModalScope modal;
-        RunnerHost_Window().ShowMessageBox(Or(text));
+        if (!g_forms || g_forms->Message(Or(text)) == DialogAnswer::kNotShown)
+            RunnerHost_Window().ShowMessageBox(Or(text));
     }
     if (text) MM_FREE(text);
 }

@@ -53,6 +53,13 @@ using DialogAnswered = std::function<void(DialogAnswer answer, const std::string
 class IDialogForms {
 public:
     virtual ~IDialogForms() = default;
+    // A text with OK, waited for (show_message), captioned with the
+    // window's title. Forms without one show nothing: the game's window
+    // then shows its box (File_ShowMessageBox).
+    virtual DialogAnswer Message(const char* text) {
+        (void)text;
+        return DialogAnswer::kNotShown;
+    }
     // A text with Yes and No, waited for (show_question).
     virtual DialogAnswer Question(const char* caption, const char* text) = 0;
     // A prompt over one edit line that starts with defaultText, waited for;

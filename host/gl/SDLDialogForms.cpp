@@ -290,7 +290,7 @@ SDLDialogForms::~SDLDialogForms() = default;
 
 DialogAnswer SDLDialogForms::RunForm(const char* caption, const std::vector<std::string>& labels,
                                      DialogFormEdits* edits) {
-    if (!SDLDialog_MayBlock()) return DialogAnswer::kNotShown;
+    if (!SDLDialog_MayShow()) return DialogAnswer::kNotShown;
     FormFont font;
     if (!font.Ok()) return DialogAnswer::kNotShown;
     FormWindow window;
@@ -319,8 +319,13 @@ DialogAnswer SDLDialogForms::RunForm(const char* caption, const std::vector<std:
     return state == DialogFormEdits::State::kOk ? DialogAnswer::kOk : DialogAnswer::kCancel;
 }
 
+DialogAnswer SDLDialogForms::Message(const char* text) {
+    if (!SDLDialog_MayShow() || !m_window) return DialogAnswer::kNotShown;
+    return m_window->ShowFormBox(text, nullptr) ? DialogAnswer::kOk : DialogAnswer::kNotShown;
+}
+
 DialogAnswer SDLDialogForms::Question(const char* caption, const char* text) {
-    if (!SDLDialog_MayBlock()) return DialogAnswer::kNotShown;
+    if (!SDLDialog_MayShow()) return DialogAnswer::kNotShown;
     const SDL_MessageBoxButtonData buttons[2] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
                                                  {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"}};
     const SDL_MessageBoxData data = {SDL_MESSAGEBOX_INFORMATION, m_window ? m_window->Handle() : nullptr, caption,
@@ -340,7 +345,7 @@ DialogAnswer SDLDialogForms::Input(const char* caption, const char* prompt, cons
 }
 
 DialogAnswer SDLDialogForms::File(const FileDialogRequest& request, std::string* path) {
-    if (!SDLDialog_MayBlock()) return DialogAnswer::kNotShown;
+    if (!SDLDialog_MayShow()) return DialogAnswer::kNotShown;
     FormFont font;
     if (!font.Ok()) return DialogAnswer::kNotShown;
     FormWindow window;

@@ -4,10 +4,10 @@
 // drawn with FreeType from a system font and fed by SDL's text input, each
 // wholly on the screen it opens on (a prompt too long for it scrolls, a
 // folder's list shows fewer rows); the asynchronous dialogs are modeless
-// forms of the same make (SDLModelessForm.h). No modal one is shown, and
-// nothing blocks, when SDLDialog_MayBlock says no box may be shown (errors
-// hidden, headless, no display); a modeless one shows where SDLDialog_MayShow
-// allows it.
+// forms of the same make (SDLModelessForm.h). They are the game's own, not
+// error boxes: each shows where SDLDialog_MayShow allows it, errors hidden
+// or not; none shows, and nothing blocks, in a headless run or without a
+// display.
 #pragma once
 
 #include <SDL_events.h>
@@ -89,6 +89,8 @@ class SDLDialogForms final : public IDialogForms {
 public:
     explicit SDLDialogForms(SDLRunnerWindow* window = nullptr);
     ~SDLDialogForms() override;
+    // The window's box (SDLRunnerWindow::ShowFormBox).
+    DialogAnswer Message(const char* text) override;
     DialogAnswer Question(const char* caption, const char* text) override;
     DialogAnswer Input(const char* caption, const char* prompt, const char* defaultText, size_t limit,
                        std::string* text) override;

@@ -10,12 +10,13 @@
 
 class SDLRunnerWindow;
 
-// A box may be shown now: errors are shown, the run is not headless, and
-// there is a real display (SDL's offscreen and dummy drivers are none).
+// An error box may be shown now: errors are shown, the run is not headless,
+// and there is a real display (SDL's offscreen and dummy drivers are none).
 bool SDLDialog_MayBlock();
-// A window the game does not wait for (a modeless dialog) may be shown now:
-// the run is not headless and there is a real display, whether or not errors
-// are shown (-noerrors hides error boxes, and such a window blocks nothing).
+// One of the game's own forms (its message, question, input and file forms,
+// modal or not) may be shown now: the run is not headless and there is a
+// real display, whether or not errors are shown (-noerrors hides error
+// boxes only).
 bool SDLDialog_MayShow();
 
 // What shows a box and waits for its answer, as SDL_ShowMessageBox does:

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/code/Utf8.h"
+#include "host/gl/SDLFormServer.h"
 #include "host/gl/SDLWindowServer.h"
 
 // ---------------------------------------------------------------------------
@@ -177,10 +178,122 @@ uint32_t FormEventWindow(const SDL_Event& e) {
 }
 
 // ---------------------------------------------------------------------------
+// Hints
+
+SDLScopedHint::SDLScopedHint(const char* name, const char* value) : m_name(name) {
+    const char* before = SDL_GetHint(name);
+    m_had = before != nullptr;
+    if (before) m_before = before;
+    SDL_SetHint(name, value);
+}
+
+SDLScopedHint::~SDLScopedHint() {
+    if (m_had)
+        SDL_SetHint(m_name, m_before.c_str());
+    else
+        SDL_ResetHint(m_name);
+}
+
+// ---------------------------------------------------------------------------
+// The host's own windows
+
+namespace {
+
+// Drops the events still queued for a window gone (the releases SDL makes
+// of the keys it held): none of them is the game's.
+int NotOfWindow(void* id, SDL_Event* e) {
+    const uint32_t window = e->type == SDL_MOUSEMOTION ? e->motion.windowID : FormEventWindow(*e);
+    return window != *static_cast<uint32_t*>(id);
+}
+
+}  // namespace
+
+bool SDLOwnWindow::Make(const char* caption, const SDL_Rect& rect, Uint32 flags) {
+    Close(nullptr);
+    {
+        // Drawn in software: a renderer would make the window anew, with a
+        // GL context of its own beside the game's. SDL settles how with the
+        // window's surface, made here.
+        SDLScopedHint software(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        m_window = SDL_CreateWindow(caption ? caption : "", rect.x, rect.y, rect.w, rect.h, flags);
+        m_canvas = m_window ? SDL_CreateRGBSurfaceWithFormat(0, rect.w, rect.h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+        if (!m_canvas || !SDL_GetWindowSurface(m_window)) {
+            Close(nullptr);
+            return false;
+        }
+    }
+    // Guarded from here on (its X window is the one its surface was made
+    // for): what SDL asks of it may meet it gone.
+    m_server = SDLServer_Of(m_window);
+    SDLServer_GuardOwned(m_server);
+    m_id = SDL_GetWindowID(m_window);
+    m_gone = false;
+    // The server's word of the window's end (its events are the game
+    // window's too while that is up).
+    m_serverEventsWereOn = SDL_EventState(SDL_SYSWMEVENT, SDL_QUERY) == SDL_ENABLE;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    m_textWasOn = SDL_IsTextInputActive();
+    SDL_StartTextInput();
+    return true;
+}
+
+void SDLOwnWindow::Close(SDL_Window* keyboardTo) {
+    if (m_canvas) SDL_FreeSurface(m_canvas);
+    m_canvas = nullptr;
+    if (!m_window) return;
+    if (!SDLServer_ConnectionLost()) {
+        // The server's word of its end may wait in SDL's queue still.
+        if (!m_gone) {
+            SDL_Event queued[64];
+            const int n = SDL_PeepEvents(queued, 64, SDL_PEEKEVENT, SDL_SYSWMEVENT, SDL_SYSWMEVENT);
+            for (int i = 0; i < n && !m_gone; ++i) DestroyedBy(queued[i]);
+        }
+        // Destroyed by another client, it lost the keyboard with its end:
+        // it is given on where it went nowhere.
+        const bool hadKeyboard =
+            SDL_GetKeyboardFocus() == m_window ||
+            (m_gone && !SDL_GetKeyboardFocus() && keyboardTo && SDLFormServer_FocusNowhere(keyboardTo));
+        if (m_id != 0) {
+            if (!m_textWasOn) SDL_StopTextInput();
+            if (!m_serverEventsWereOn) SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+        }
+        // SDL's teardown of a window it holds shown waits for the server's
+        // word that it is hidden, which a window gone never sends.
+        if (m_gone && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) != 0) SDLFormServer_PutBackUnmap(m_window);
+        SDL_DestroyWindow(m_window);
+        SDLServer_UnguardOwned(m_server);
+        if (m_id != 0) SDL_FilterEvents(NotOfWindow, &m_id);
+        // The keyboard goes back, as a dialog's going gives it back.
+        const uint32_t to = keyboardTo ? SDL_GetWindowFlags(keyboardTo) : 0;
+        if (hadKeyboard && (to & SDL_WINDOW_SHOWN) != 0 && (to & SDL_WINDOW_MINIMIZED) == 0)
+            SDL_SetWindowInputFocus(keyboardTo);
+    }
+    m_window = nullptr;
+    m_server = SDLServerWindow{};
+    m_id = 0;
+}
+
+void SDLOwnWindow::Present() {
+    if (!m_window || m_gone || SDLServer_ConnectionLost()) return;
+    if (SDL_Surface* target = SDL_GetWindowSurface(m_window)) {
+        SDL_BlitSurface(m_canvas, nullptr, target, nullptr);
+        SDL_UpdateWindowSurface(m_window);
+    }
+}
+
+bool SDLOwnWindow::DestroyedBy(const SDL_Event& e) {
+    if (!m_window || SDLServer_EventOf(e, m_server).kind != SDLServerEvent::Kind::kDestroyed) return false;
+    m_gone = true;
+    SDLServer_NoteOwnedGone(m_server);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
 // Side window
 
 namespace {
 SDLSideWindow* g_side = nullptr;
+SDL_Window* g_modal = nullptr;
 }  // namespace
 
 void SDLForm_SetSideWindow(SDLSideWindow* side) { g_side = side; }
@@ -188,6 +301,13 @@ SDLSideWindow* SDLForm_SideWindow() { return g_side; }
 bool SDLForm_OfferSideEvent(const SDL_Event& e) { return g_side && g_side->TakeEvent(e); }
 void SDLForm_OwnerGoing(SDL_Window* owner) {
     if (g_side) g_side->OwnerGoing(owner);
+}
+SDL_Window* SDLForm_ModalWindow() { return g_modal; }
+
+bool SDLForm_KeyboardIsOwn(SDL_Window* game) {
+    SDL_Window* const own[3] = {game, g_side ? g_side->Window() : nullptr, g_modal};
+    if (SDL_Window* focus = SDL_GetKeyboardFocus()) return std::find(own, own + 3, focus) != own + 3;
+    return SDLFormServer_FocusOnOneOf(own, 3);
 }
 
 // ---------------------------------------------------------------------------
@@ -219,16 +339,14 @@ FormWindow::FormWindow() {
 }
 
 FormWindow::~FormWindow() {
+    if (g_modal == m_own.Window()) g_modal = nullptr;
+    // In front of the owner: the modeless form, where one is up.
+    SDL_Window* side = g_side ? g_side->Window() : nullptr;
+    m_own.Close(side ? side : m_owner);
     // With the display's connection lost, SDL's teardown of the form would
     // wait for the server for ever: the form is left for the process's end,
     // as the game's window is.
-    const bool lost = SDLServer_ConnectionLost();
-    if (m_canvas) {
-        if (!m_textWasOn && !lost) SDL_StopTextInput();
-        SDL_FreeSurface(m_canvas);
-    }
-    if (m_window && !lost) SDL_DestroyWindow(m_window);
-    if (m_video && !lost) SDLServer_EndVideo();
+    if (m_video && !SDLServer_ConnectionLost()) SDLServer_EndVideo();
     if (m_quit) {
         // The game still has to see that it was asked to close.
         SDL_Event again{};
@@ -239,20 +357,12 @@ FormWindow::~FormWindow() {
 
 bool FormWindow::Open(const char* caption, const SDL_Rect& rect, SDL_Window* owner) {
     // Nothing is asked of a display whose connection is lost: the caller prints instead.
-    if (!m_video || m_window || SDLServer_ConnectionLost()) return false;
-    // The canvas is copied in software: a renderer for it would make the
-    // window anew, with a GL context of its own beside the game's.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!m_video || m_own.Window() || SDLServer_ConnectionLost()) return false;
     // The place is asked of a window manager as the user's own, which it keeps.
-    m_window = SDL_CreateWindow(caption ? caption : "", rect.x, rect.y, rect.w, rect.h,
-                                SDL_WINDOW_SHOWN | SDL_WINDOW_ALWAYS_ON_TOP);
-    if (!m_window) return false;
-    m_canvas = SDL_CreateRGBSurfaceWithFormat(0, rect.w, rect.h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!m_canvas) return false;
-    if (owner) SDL_SetWindowModalFor(m_window, owner);
-    m_id = SDL_GetWindowID(m_window);
-    m_textWasOn = SDL_IsTextInputActive();
-    SDL_StartTextInput();
+    if (!m_own.Make(caption, rect, SDL_WINDOW_SHOWN | SDL_WINDOW_ALWAYS_ON_TOP)) return false;
+    m_owner = owner;
+    if (owner) SDL_SetWindowModalFor(m_own.Window(), owner);
+    g_modal = m_own.Window();
     return true;
 }
 
@@ -273,16 +383,10 @@ bool FormWindow::Next(SDL_Event* e) {
             m_quit = true;
             return false;
         }
-        if (FormEventWindow(*e) == m_id) return true;
+        if (m_own.DestroyedBy(*e)) return false;
+        if (FormEventWindow(*e) == m_own.Id()) return true;
         // The game's window waits while the form is up; a modeless one goes on.
         SDLForm_OfferSideEvent(*e);
-    }
-}
-
-void FormWindow::Present() {
-    if (SDL_Surface* target = SDL_GetWindowSurface(m_window)) {
-        SDL_BlitSurface(m_canvas, nullptr, target, nullptr);
-        SDL_UpdateWindowSurface(m_window);
     }
 }
 

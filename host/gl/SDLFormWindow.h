@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "host/gl/SDLWindowServer.h"
+
 // Sizes shared by the boxes and forms (window pixels).
 inline constexpr int kFormPad = 12;
 inline constexpr int kFormFontPixels = 14;
@@ -75,6 +77,58 @@ void FormScrollBar(SDL_Surface* canvas, const FormRect& track, int top, int show
 // The window an event belongs to; 0 for events of no window.
 uint32_t FormEventWindow(const SDL_Event& e);
 
+// A hint of SDL's set for a while: the value it had before (or none) is
+// given back at the end.
+class SDLScopedHint {
+public:
+    SDLScopedHint(const char* name, const char* value);
+    ~SDLScopedHint();
+    SDLScopedHint(const SDLScopedHint&) = delete;
+    SDLScopedHint& operator=(const SDLScopedHint&) = delete;
+
+private:
+    const char* m_name;
+    std::string m_before;
+    bool m_had = false;
+};
+
+// The window of one of the host's own boxes and forms: drawn in software
+// from a canvas of its size, fed by SDL's text input, and guarded at the
+// server from its making to its end (SDLServer_GuardOwned): another client
+// may destroy it, which ends nothing. Taken down, it gives the keyboard,
+// where it had it, to the window that is then in front.
+class SDLOwnWindow {
+public:
+    SDLOwnWindow() = default;
+    ~SDLOwnWindow() { Close(nullptr); }
+    SDLOwnWindow(const SDLOwnWindow&) = delete;
+    SDLOwnWindow& operator=(const SDLOwnWindow&) = delete;
+
+    // The window at `rect` with SDL's `flags` (shown or hidden) and its
+    // canvas; false, with nothing made, when either cannot be made.
+    bool Make(const char* caption, const SDL_Rect& rect, Uint32 flags);
+    // Takes it down; the keyboard goes to `keyboardTo` (when shown) where
+    // the window had it. Nothing is asked of a display whose connection is
+    // lost: the window is left for the process's end, as the game's is.
+    void Close(SDL_Window* keyboardTo);
+    // The canvas onto the window.
+    void Present();
+    // Whether the event is the server's word that another client destroyed
+    // the window; once it is, nothing more is drawn in it.
+    bool DestroyedBy(const SDL_Event& e);
+
+    SDL_Window* Window() const { return m_window; }
+    SDL_Surface* Canvas() const { return m_canvas; }
+    uint32_t Id() const { return m_id; }
+
+private:
+    SDL_Window* m_window = nullptr;
+    SDL_Surface* m_canvas = nullptr;
+    uint32_t m_id = 0;
+    SDLServerWindow m_server;
+    bool m_textWasOn = false, m_serverEventsWereOn = false, m_gone = false;
+};
+
 // A window of the host's own that stays up beside the game's (the modeless
 // dialog), at most one at a time: whichever loop takes SDL's events (the
 // game's pump, a modal form's wait) offers each to it first, and the window
@@ -86,15 +140,28 @@ public:
     virtual bool TakeEvent(const SDL_Event& e) = 0;
     // `owner` is about to go: a side window it owns goes first.
     virtual void OwnerGoing(SDL_Window* owner) = 0;
+    // Its window while it is up, else null.
+    virtual SDL_Window* Window() const = 0;
 };
 // Null: none.
 void SDLForm_SetSideWindow(SDLSideWindow* side);
 SDLSideWindow* SDLForm_SideWindow();
 bool SDLForm_OfferSideEvent(const SDL_Event& e);
 void SDLForm_OwnerGoing(SDL_Window* owner);
+// The window of the modal form up now (one at a time), else null.
+SDL_Window* SDLForm_ModalWindow();
+// Whether the keyboard is on a window of the game's own now (its window, its
+// modeless form, a modal form), as SDL last read it or, where SDL has seen
+// none of them take it, as the server has it (the window under the pointer
+// where the focus follows it): a window of the game's taking it from
+// another is no other application's.
+bool SDLForm_KeyboardIsOwn(SDL_Window* game);
 
 // A box's or form's own window: modal over the owner, drawn from a canvas,
-// fed by SDL's text input. The video subsystem is held for its lifetime.
+// fed by SDL's text input, given the keyboard as it comes up. The video
+// subsystem is held for its lifetime. Taken down, it gives the keyboard
+// back to the window in front of the others (the modeless form where one is
+// up, else the owner).
 class FormWindow {
 public:
     FormWindow();
@@ -106,16 +173,16 @@ public:
     bool VideoUp() const { return m_video; }
     // Opens the window at `rect` (placed by SDLForm_FitRect); false when it cannot.
     bool Open(const char* caption, const SDL_Rect& rect, SDL_Window* owner);
-    SDL_Surface* Canvas() const { return m_canvas; }
-    // The next event of this window; false when the game was asked to close.
+    SDL_Surface* Canvas() const { return m_own.Canvas(); }
+    // The next event of this window; false when the game was asked to close
+    // or another client destroyed the window (as if it were closed).
     bool Next(SDL_Event* e);
-    void Present();
+    void Present() { m_own.Present(); }
 
 private:
-    bool m_video = false, m_textWasOn = false, m_quit = false;
-    SDL_Window* m_window = nullptr;
-    SDL_Surface* m_canvas = nullptr;
-    uint32_t m_id = 0;
+    bool m_video = false, m_quit = false;
+    SDLOwnWindow m_own;
+    SDL_Window* m_owner = nullptr;
 };
 
 // The font file the boxes and forms draw with ("DejaVu Sans" from the system's fonts).

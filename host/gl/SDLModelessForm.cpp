@@ -1,12 +1,11 @@
 // The modeless form of the asynchronous dialogs: layout, drawing, events.
 #include "host/gl/SDLModelessForm.h"
 
-#include <SDL_syswm.h>
-
 #include <algorithm>
 #include <utility>
 
 #include "host/gl/SDLErrorDialog.h"
+#include "host/gl/SDLFormServer.h"
 #include "host/gl/SDLWindowServer.h"
 
 namespace {
@@ -43,29 +42,6 @@ Design DesignOf(DialogKind kind) {
 }
 
 constexpr int kScrollBar = 16;  // a text that scrolls gives up this much of its width to the bar
-
-// The form's window as the window manager sees it: a dialog, kept above the
-// window that owns it. Off X nothing is marked.
-void MarkOwned(SDL_Window* form, SDL_Window* owner);
-// The window raised over its siblings, the focus left where it is (SDL's
-// raise also asks a window manager to make it the active window).
-void RaiseOnly(SDL_Window* window);
-// Return, keypad Enter and Escape as the X server holds them now: SDL
-// forgets a key held when a window it had the focus of goes, and presses it
-// again when the next takes the focus. False off X.
-bool ServerHolds(SDL_Window* window, bool held[3]);
-// Which of Return, keypad Enter and Escape the server's event (an
-// SDL_SYSWMEVENT) lets go in the window: 0, 1, 2, else -1. SDL passes no
-// release of a key it did not see pressed (one held since before the window
-// took the focus, its repeat stopped by another key); the server's own does.
-int ServerRelease(const SDL_Event& e, SDL_Window* window);
-
-// Drops the events still queued for a window gone (the releases SDL makes
-// of the keys it held): none of them is the game's.
-int NotOfWindow(void* id, SDL_Event* e) {
-    const uint32_t window = e->type == SDL_MOUSEMOTION ? e->motion.windowID : FormEventWindow(*e);
-    return window != *static_cast<uint32_t*>(id);
-}
 
 // The event the form sends itself to be raised again over its owner once
 // the owner has handled its taking the focus.
@@ -147,31 +123,17 @@ bool ModelessForm::Open(const ModelessDialog& dialog, SDL_Window* owner, DialogA
     m_edits.cancelRect = m_layout.cancel;
 
     const SDL_Rect place = SDLForm_FitRect(area, m_layout.width, m_layout.height);
-    // Drawn in software: a renderer would make the window anew with a GL
-    // context of its own beside the game's.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    m_window = SDL_CreateWindow(dialog.caption ? dialog.caption : "", place.x, place.y, place.w, place.h,
-                                SDL_WINDOW_HIDDEN);
-    if (!m_window) {
+    if (!m_own.Make(dialog.caption, place, SDL_WINDOW_HIDDEN)) {
         Close();
         return false;
     }
-    m_id = SDL_GetWindowID(m_window);
-    m_canvas = SDL_CreateRGBSurfaceWithFormat(0, place.w, place.h, 32, SDL_PIXELFORMAT_ARGB8888);
-    // The window's surface before it is marked: making it may make the X window anew.
-    if (!m_canvas || !SDL_GetWindowSurface(m_window)) {
-        Close();
-        return false;
-    }
-    MarkOwned(m_window, owner);
+    SDLFormServer_MarkOwned(m_own.Window(), owner);
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     bool server[3] = {};
-    ServerHolds(m_window, server);
+    SDLFormServer_Holds(m_own.Window(), server);
     m_heldAtOpen[0] = keys[SDL_SCANCODE_RETURN] != 0 || server[0];
     m_heldAtOpen[1] = keys[SDL_SCANCODE_KP_ENTER] != 0 || server[1];
     m_heldAtOpen[2] = keys[SDL_SCANCODE_ESCAPE] != 0 || server[2];
-    m_textWasOn = SDL_IsTextInputActive();
-    SDL_StartTextInput();
     m_answered = std::move(answered);
     SDLForm_SetSideWindow(this);
     Draw();
@@ -184,48 +146,42 @@ bool ModelessForm::Open(const ModelessDialog& dialog, SDL_Window* owner, DialogA
 
 void ModelessForm::Reveal() {
     m_waitingForOwner = false;
-    SDL_ShowWindow(m_window);
-    Present();
+    SDL_ShowWindow(m_own.Window());
+    m_own.Present();
     // Shown, it takes the keyboard, as a dialog that comes up does.
-    SDL_SetWindowInputFocus(m_window);
+    SDL_SetWindowInputFocus(m_own.Window());
 }
 
 void ModelessForm::Close() {
     m_answered = nullptr;
     if (SDLForm_SideWindow() == this) SDLForm_SetSideWindow(nullptr);
-    // With the display's connection lost nothing more is asked of it (SDL's
-    // teardown of a window waits for the server's word): the window and the
-    // video's hold are left for the process's end, as the game's are.
-    const bool lost = SDLServer_ConnectionLost();
-    if (m_window && !lost) {
-        const bool hadKeyboard = SDL_GetKeyboardFocus() == m_window;
-        if (!m_textWasOn) SDL_StopTextInput();
-        SDL_DestroyWindow(m_window);
-        SDL_FilterEvents(NotOfWindow, &m_id);
-        // The keyboard goes back to the owner, as a dialog's going gives it back.
-        if (hadKeyboard && m_owner && (SDL_GetWindowFlags(m_owner) & SDL_WINDOW_SHOWN) != 0)
-            SDL_SetWindowInputFocus(m_owner);
-    }
-    if (m_canvas) SDL_FreeSurface(m_canvas);
-    if (m_video && !lost) SDLServer_EndVideo();
-    m_window = nullptr;
-    m_canvas = nullptr;
+    // The keyboard goes to the window in front: a modal form up over the
+    // game (the form was answered from its wait), else the owner.
+    SDL_Window* modal = SDLForm_ModalWindow();
+    m_own.Close(modal ? modal : m_owner);
+    // With the display's connection lost nothing more is asked of it: the
+    // video's hold is left for the process's end, as the game's is.
+    if (m_video && !SDLServer_ConnectionLost()) SDLServer_EndVideo();
     m_owner = nullptr;
-    m_id = 0;
     m_video = false;
     m_font.reset();
 }
 
 bool ModelessForm::TakeEvent(const SDL_Event& e) {
-    if (!m_window) return false;
+    if (!m_own.Window()) return false;
     if (e.type == SDL_SYSWMEVENT) {
         // The game's too: it follows the server's events of every window.
-        const int released = ServerRelease(e, m_window);
+        if (m_own.DestroyedBy(e)) {
+            // Another client destroyed the form: answered as cancelled.
+            End(DialogAnswer::kCancel);
+            return true;
+        }
+        const int released = SDLFormServer_Release(e, m_own.Window());
         if (released >= 0) m_heldAtOpen[released] = false;
         return false;
     }
     if (e.type == RaiseEvent() && RaiseEvent() != uint32_t(-1)) {
-        if (e.user.windowID == m_id && !m_waitingForOwner) RaiseOnly(m_window);
+        if (e.user.windowID == m_own.Id() && !m_waitingForOwner) SDLFormServer_RaiseOnly(m_own.Window());
         return true;
     }
     if (e.type == SDL_WINDOWEVENT && m_owner && e.window.windowID == SDL_GetWindowID(m_owner)) {
@@ -234,20 +190,20 @@ bool ModelessForm::TakeEvent(const SDL_Event& e) {
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !m_waitingForOwner) {
             SDL_Event raise{};
             raise.type = RaiseEvent();
-            raise.user.windowID = m_id;
+            raise.user.windowID = m_own.Id();
             SDL_PushEvent(&raise);
         }
         return false;
     }
     const uint32_t window = e.type == SDL_MOUSEMOTION ? e.motion.windowID : FormEventWindow(e);
-    if (window != m_id || m_id == 0) return false;
+    if (window != m_own.Id() || m_own.Id() == 0) return false;
     switch (e.type) {
         case SDL_MOUSEMOTION: return true;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                 End(DialogAnswer::kCancel);
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-                Present();
+                m_own.Present();
             }
             return true;
         case SDL_KEYDOWN:
@@ -270,7 +226,7 @@ bool ModelessForm::TakeEvent(const SDL_Event& e) {
     if (!SDLDialog_ScrollText(e, &m_layout.view)) state = m_edits.HandleEvent(e);
     if (state == DialogFormEdits::State::kOpen) {
         Draw();
-        Present();
+        m_own.Present();
         return true;
     }
     End(state == DialogFormEdits::State::kOk ? DialogAnswer::kOk : DialogAnswer::kCancel);
@@ -278,7 +234,7 @@ bool ModelessForm::TakeEvent(const SDL_Event& e) {
 }
 
 void ModelessForm::OwnerGoing(SDL_Window* owner) {
-    if (m_window && owner == m_owner) End(DialogAnswer::kCancel);
+    if (m_own.Window() && owner == m_owner) End(DialogAnswer::kCancel);
 }
 
 void ModelessForm::End(DialogAnswer answer) {
@@ -292,15 +248,16 @@ void ModelessForm::End(DialogAnswer answer) {
 }
 
 void ModelessForm::Draw() {
-    if (!m_canvas || !m_font) return;
+    SDL_Surface* canvas = m_own.Canvas();
+    if (!canvas || !m_font) return;
     FormFont& font = *m_font;
-    FormFill(m_canvas, {0, 0, m_canvas->w, m_canvas->h}, 0xF0F0F0);
+    FormFill(canvas, {0, 0, canvas->w, canvas->h}, 0xF0F0F0);
     const ModelessLayout& l = m_layout;
     if (l.text.w > 0) {
         const bool scrolls = l.view.Scrolls();
         const int right = l.text.x + l.text.w - (scrolls ? kScrollBar : 0);
         if (scrolls)
-            FormScrollBar(m_canvas, {right + 4, l.text.y, kScrollBar - 4, l.text.h}, l.view.top, l.view.rows,
+            FormScrollBar(canvas, {right + 4, l.text.y, kScrollBar - 4, l.text.h}, l.view.top, l.view.rows,
                           l.view.total);
         int y = l.text.y;
         for (int row = 0; row < l.view.rows; ++row) {
@@ -308,85 +265,17 @@ void ModelessForm::Draw() {
             if (index >= m_lines.size()) break;
             const std::string& line = m_lines[index];
             const int x = l.centred ? l.text.x + std::max(0, (right - l.text.x - font.Width(line)) / 2) : l.text.x;
-            font.Draw(m_canvas, x, y + 2, line, 0x000000, right);
+            font.Draw(canvas, x, y + 2, line, 0x000000, right);
             y += kFormTextLine;
         }
     }
     for (size_t i = 0; i < l.labels.size(); ++i) {
         const FormRect& r = l.labels[i];
-        font.Draw(m_canvas, r.x, r.y + 4, l.labelTexts[i], 0x000000, r.x + r.w);
+        font.Draw(canvas, r.x, r.y + 4, l.labelTexts[i], 0x000000, r.x + r.w);
     }
     for (size_t i = 0; i < l.edits.size(); ++i)
-        SDLDialog_DrawEdit(m_canvas, font, l.edits[i], m_edits.Shown(i), i == m_edits.Focus());
+        SDLDialog_DrawEdit(canvas, font, l.edits[i], m_edits.Shown(i), i == m_edits.Focus());
     // The default button (OK, Yes) is framed as the one Return presses.
-    FormButton(m_canvas, font, l.ok, l.okLabel, true);
-    if (l.cancel.w > 0) FormButton(m_canvas, font, l.cancel, l.cancelLabel, false);
+    FormButton(canvas, font, l.ok, l.okLabel, true);
+    if (l.cancel.w > 0) FormButton(canvas, font, l.cancel, l.cancelLabel, false);
 }
-
-void ModelessForm::Present() {
-    if (!m_window || SDLServer_ConnectionLost()) return;
-    if (SDL_Surface* target = SDL_GetWindowSurface(m_window)) {
-        SDL_BlitSurface(m_canvas, nullptr, target, nullptr);
-        SDL_UpdateWindowSurface(m_window);
-    }
-}
-
-// Last in the file: Xlib's macros meet nothing after them.
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
-
-namespace {
-
-bool X11Of(SDL_Window* window, SDL_SysWMinfo* info) {
-    SDL_VERSION(&info->version);
-    return window && SDL_GetWindowWMInfo(window, info) == SDL_TRUE && info->subsystem == SDL_SYSWM_X11;
-}
-
-void RaiseOnly(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    if (!X11Of(window, &info)) {
-        SDL_RaiseWindow(window);
-        return;
-    }
-    XRaiseWindow(info.info.x11.display, info.info.x11.window);
-    XFlush(info.info.x11.display);
-}
-
-constexpr KeySym kAnswerKeys[3] = {XK_Return, XK_KP_Enter, XK_Escape};
-
-bool ServerHolds(SDL_Window* window, bool held[3]) {
-    SDL_SysWMinfo info;
-    if (!X11Of(window, &info)) return false;
-    ::Display* d = info.info.x11.display;
-    char keys[32] = {};
-    XQueryKeymap(d, keys);
-    for (int i = 0; i < 3; ++i) {
-        const KeyCode code = XKeysymToKeycode(d, kAnswerKeys[i]);
-        held[i] = code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
-    }
-    return true;
-}
-
-int ServerRelease(const SDL_Event& e, SDL_Window* window) {
-    if (!e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11) return -1;
-    const XEvent& x = e.syswm.msg->msg.x11.event;
-    SDL_SysWMinfo info;
-    if (x.type != KeyRelease || !X11Of(window, &info) || x.xkey.window != info.info.x11.window) return -1;
-    for (int i = 0; i < 3; ++i)
-        if (x.xkey.keycode == XKeysymToKeycode(info.info.x11.display, kAnswerKeys[i])) return i;
-    return -1;
-}
-
-void MarkOwned(SDL_Window* form, SDL_Window* owner) {
-    SDL_SysWMinfo own, of;
-    if (!X11Of(form, &own)) return;
-    ::Display* d = own.info.x11.display;
-    if (X11Of(owner, &of)) XSetTransientForHint(d, own.info.x11.window, of.info.x11.window);
-    const Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
-    const Atom dialog = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DIALOG", False);
-    XChangeProperty(d, own.info.x11.window, type, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&dialog), 1);
-}
-
-}  // namespace

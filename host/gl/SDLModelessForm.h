@@ -59,7 +59,7 @@ public:
     // Takes the form down unanswered; the keyboard goes back to the owner
     // where the form had it.
     void Close();
-    SDL_Window* Window() const { return m_window; }
+    SDL_Window* Window() const override { return m_own.Window(); }
     const ModelessLayout& Layout() const { return m_layout; }
 
     // The form's own events: typed text, keys (Return answers OK or Yes,
@@ -77,7 +77,6 @@ public:
 
 private:
     void Draw();
-    void Present();
     void End(DialogAnswer answer);
     void Reveal();
 
@@ -87,11 +86,9 @@ private:
     std::vector<std::string> m_lines;  // the text's wrapped lines
     DialogFormEdits m_edits;
     std::unique_ptr<FormFont> m_font;
-    SDL_Window* m_window = nullptr;
+    SDLOwnWindow m_own;
     SDL_Window* m_owner = nullptr;
-    SDL_Surface* m_canvas = nullptr;
-    uint32_t m_id = 0;
-    bool m_video = false, m_textWasOn = false;
+    bool m_video = false;
     bool m_waitingForOwner = false;  // opened while its owner was hidden
     // Return, keypad Enter and Escape held as the form came up.
     bool m_heldAtOpen[3] = {};

@@ -104,6 +104,7 @@ bool SDLRunnerWindow::Create(int32_t width, int32_t height) {
     if (m_options & kWindowOptionFullscreen) flags |= SDL_WINDOW_FULLSCREEN;
     if (m_options & kWindowOptionSizeable) flags |= SDL_WINDOW_RESIZABLE;
     if (m_options & kWindowOptionBorderless) flags |= SDL_WINDOW_BORDERLESS;
+    m_stayUp.emplace(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // SDL's GL library tries a context of its own on the server here: a
     // server that refuses it must not end the process.
     SDLServer_GuardCreation();
@@ -116,6 +117,7 @@ bool SDLRunnerWindow::Create(int32_t width, int32_t height) {
     SDLServer_EndCreation(m_window, refused, sizeof refused);
     if (!m_window) {
         m_createFailure = *refused ? refused : SDL_GetError();
+        m_stayUp.reset();
         SDLServer_EndVideo();
         return false;
     }
@@ -171,6 +173,7 @@ void SDLRunnerWindow::Destroy() {
     m_window = nullptr;
     m_windowId = 0;
     m_globalMouseKnown = false;
+    m_stayUp.reset();
     if (lost) return;
     SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
     SDLServer_EndVideo();
@@ -478,12 +481,12 @@ int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messag
                     messages[count++] = Message(WindowMessageKind::kSetFocus);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: {
-                    // SDL cannot tell which window took the focus: it counts
-                    // as another application's.
+                    // SDL does not say which window took the focus: one of the
+                    // game's own forms is no other application's.
                     messages[count++] = Activation(WindowMessageKind::kNonClientActivate, false);
                     WindowMessage& deactivate = messages[count++];
                     deactivate = Activation(WindowMessageKind::kActivate, false);
-                    deactivate.otherApp = true;
+                    deactivate.otherApp = !SDLForm_KeyboardIsOwn(m_window);
                     messages[count++] = Activation(WindowMessageKind::kActivateApp, false);
                     messages[count++] = Message(WindowMessageKind::kKillFocus);
                     break;
@@ -732,7 +735,10 @@ bool SDLRunnerWindow::SetDisplayMode(int32_t width, int32_t height, int32_t refr
 
 bool SDLRunnerWindow::ShowBox(const char* text, const char* caption) {
     // Start-up errors come before the window exists and need a box all the same.
-    if (!SDLDialog_MayBlock()) return false;
+    return SDLDialog_MayBlock() && ShowFormBox(text, caption);
+}
+
+bool SDLRunnerWindow::ShowFormBox(const char* text, const char* caption) {
     // A hidden window would keep its box out of sight under some window managers.
     SDL_Window* owner = Live() && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) ? m_window : nullptr;
     const char* title = caption ? caption : m_window ? SDL_GetWindowTitle(m_window) : "";

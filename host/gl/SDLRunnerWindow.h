@@ -7,10 +7,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/runstate/RunnerHost.h"
 #include "engine/runstate/WindowMessage.h"
+#include "host/gl/SDLFormWindow.h"
 #include "host/gl/SDLKeyHolds.h"
 #include "host/gl/SDLSizeReports.h"
 #include "host/gl/SDLWindowServer.h"
@@ -92,6 +94,9 @@ public:
     // without the window, over the window while it is shown; captioned with
     // its title when no caption is given (none before it exists).
     bool ShowBox(const char* text, const char* caption) override;
+    // The same box where the caller has settled that one may show: the
+    // game's own show_message shows with errors hidden too.
+    bool ShowFormBox(const char* text, const char* caption);
 
     void SetCreateOptions(uint32_t optionBits) override { m_options = optionBits; }
     // The desktop mode of display 0; the caption and frame heights of this
@@ -136,6 +141,10 @@ private:
     static int QueuedEvent(void* window, SDL_Event* event);
 
     SDL_Window* m_window = nullptr;
+    // While the window is up SDL minimises no fullscreen window of its own
+    // accord as it loses the keyboard: the engine does, where another
+    // application took it (not where a form of the game's own did).
+    std::optional<SDLScopedHint> m_stayUp;
     // The cursor on the desktop, asked of the display server once a frame:
     // each ask is a round trip to it. Forgotten at every pump and warp.
     bool m_globalMouseKnown = false;

@@ -72,12 +72,40 @@ std::atomic<bool> g_guardedGone{false};
 int GuardedError(Display* d, XErrorEvent* e);
 ChainedHandler g_guardChain{GuardedError};
 
+// The host's own windows, by the same rule: a slot holds one while it lives.
+constexpr int kOwnedSlots = 4;
+struct OwnedSlot {
+    std::atomic<Window> window{0};
+    std::atomic<bool> gone{false};
+};
+OwnedSlot g_owned[kOwnedSlots];
+std::atomic<Display*> g_ownedDisplay{nullptr};
+
+bool AnyOwned() {
+    for (const OwnedSlot& slot : g_owned)
+        if (slot.window.load() != 0) return true;
+    return false;
+}
+
+bool OwnedError(Display* d, XErrorEvent* e) {
+    if (d != g_ownedDisplay.load()) return false;
+    bool gone = false;
+    for (OwnedSlot& slot : g_owned) {
+        const Window window = slot.window.load();
+        if (window == 0) continue;
+        if ((e->error_code == BadWindow || e->error_code == BadDrawable) && e->resourceid == window) slot.gone = true;
+        gone = gone || slot.gone.load();
+    }
+    return gone;
+}
+
 // Once the window is gone, SDL's requests about it fail, and some of them go
 // on with what a failed one left (a root window never read), so every error
 // on its connection from then on is one of those. Only a window or drawable
 // that no longer exists says it is gone; another error about the live window
 // (a BadMatch, say) is the previous handler's.
 int GuardedError(Display* d, XErrorEvent* e) {
+    if (OwnedError(d, e)) return 0;
     const Window window = g_guardedWindow.load();
     const bool gone = (e->error_code == BadWindow || e->error_code == BadDrawable) && e->resourceid == window;
     if (d == g_guardedDisplay.load() && window != 0 && (g_guardedGone.load() || gone)) {
@@ -402,7 +430,36 @@ void SDLServer_Unguard(const SDLServerWindow& w) {
     g_guardedDisplay = nullptr;
     g_guardedWindow = 0;
     g_guardedGone = false;
-    g_guardChain.LetGo();
+    if (!AnyOwned()) g_guardChain.LetGo();
+}
+
+void SDLServer_GuardOwned(const SDLServerWindow& w) {
+    if (!w.Known()) return;
+    for (OwnedSlot& slot : g_owned) {
+        Window none = 0;
+        if (!slot.window.compare_exchange_strong(none, WindowOf(w))) continue;
+        slot.gone = false;
+        g_ownedDisplay = DisplayOf(w);
+        g_guardChain.PutIn();
+        return;
+    }
+}
+
+void SDLServer_NoteOwnedGone(const SDLServerWindow& w) {
+    for (OwnedSlot& slot : g_owned)
+        if (w.Known() && slot.window.load() == WindowOf(w)) slot.gone = true;
+}
+
+void SDLServer_UnguardOwned(const SDLServerWindow& w) {
+    if (!w.Known()) return;
+    for (OwnedSlot& slot : g_owned) {
+        if (slot.window.load() != WindowOf(w)) continue;
+        XSync(DisplayOf(w), False);
+        slot.gone = false;
+        slot.window = 0;
+        if (!AnyOwned() && !g_guardedDisplay.load()) g_guardChain.LetGo();
+        return;
+    }
 }
 
 namespace {

@@ -82,6 +82,15 @@ void SDLServer_GuardCreation();
 bool SDLServer_EndCreation(SDL_Window* made, char* cause, size_t size);
 void SDLServer_NoteGone(const SDLServerWindow& w);
 void SDLServer_Unguard(const SDLServerWindow& w);
+// The host's own windows beside the game's (its forms and boxes, a few at
+// a time) are guarded the same way from their making to their end, whether
+// or not the game's window is: a failed request naming one of them is no
+// fatal error, and while one is noted gone (destroyed by another client)
+// no error on its connection is. UnguardOwned first waits for the server's
+// answers to what was sent (the window's own destruction).
+void SDLServer_GuardOwned(const SDLServerWindow& w);
+void SDLServer_NoteOwnedGone(const SDLServerWindow& w);
+void SDLServer_UnguardOwned(const SDLServerWindow& w);
 // The connection of the window's display watched for its loss (another
 // client's XKillClient, the server's end). Until RunBegins the loss ends the
 // process at once, as Xlib's own end does (its report, exit code 1): the

@@ -657,6 +657,17 @@ TEST_F(MainWindowTest, AFullscreenWindowStepsAsideWhileDeactivated) {
     EXPECT_EQ(window.minimisedCalls, (std::vector<bool>{true, false}));
 }
 
+// The game's own form taking the activation leaves a fullscreen window up
+// and pauses nothing; the activation's return restores only what is minimised.
+TEST_F(MainWindowTest, AFullscreenWindowStaysUpBelowTheGamesOwnForm) {
+    Graphics_Display().fullscreenWanted = true;
+    Window_Proc(Activation(WindowMessageKind::kActivate, false, false));
+    EXPECT_TRUE(window.minimisedCalls.empty());
+    EXPECT_EQ(g_pauseCalls, 0);
+    Window_Proc(Activation(WindowMessageKind::kActivate, true));
+    EXPECT_EQ(window.minimisedCalls, (std::vector<bool>{false}));
+}
+
 TEST_F(MainWindowTest, NonClientActivationTakesTheFocusAndRetriesAMissedFullscreen) {
     Window_Proc(Activation(WindowMessageKind::kNonClientActivate, true));
     EXPECT_TRUE(Window_HasFocus());

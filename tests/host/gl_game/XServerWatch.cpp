@@ -317,10 +317,11 @@ void Finish(pid_t* pid) {
 
 namespace {
 
-// The first viewable window named `title` at or below `w`; 0 when none.
-Window FindNamed(Display* d, Window w, const std::string& title) {
+// The first viewable window named `title` at or below `w`, but those in `others`; 0 when none.
+Window FindNamed(Display* d, Window w, const std::string& title, const std::vector<uint64_t>& others = {}) {
     XWindowAttributes a;
-    if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) {
+    const bool passed = std::find(others.begin(), others.end(), static_cast<uint64_t>(w)) != others.end();
+    if (!passed && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) {
         XTextProperty name{};
         if (XGetWMName(d, w, &name) && name.value) {
             const bool same = std::string(reinterpret_cast<const char*>(name.value), name.nitems) == title;
@@ -332,7 +333,7 @@ Window FindNamed(Display* d, Window w, const std::string& title) {
     unsigned count = 0;
     if (!XQueryTree(d, w, &root, &parent, &children, &count)) return 0;
     Window found = 0;
-    for (unsigned i = 0; i < count && !found; ++i) found = FindNamed(d, children[i], title);
+    for (unsigned i = 0; i < count && !found; ++i) found = FindNamed(d, children[i], title, others);
     if (children) XFree(children);
     return found;
 }
@@ -461,6 +462,105 @@ BoxSeen CloseBoxNamed(const std::string& title, int timeoutMs) {
     XSetErrorHandler(old);
     XCloseDisplay(d);
     return seen;
+}
+
+namespace {
+
+// Whether `target` stands at or below `w` in the tree.
+bool InTree(Display* d, Window w, Window target) {
+    if (w == target) return true;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &count)) return false;
+    bool found = false;
+    for (unsigned i = 0; i < count && !found; ++i) found = InTree(d, children[i], target);
+    if (children) XFree(children);
+    return found;
+}
+
+// Under the server's hold: the window exists and is viewable.
+bool ViewableHeld(Display* d, Window w) {
+    XWindowAttributes a;
+    return InTree(d, DefaultRootWindow(d), w) && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+}
+
+// Polls `look` on a connection of its own every 20 ms until it holds or the time is up.
+template <typename Look>
+bool PollUntil(int timeoutMs, Look look) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool held = false;
+    while (!(held = look(d)) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    XCloseDisplay(d);
+    return held;
+}
+
+}  // namespace
+
+uint64_t WaitForWindowNamed(const std::string& title, const std::vector<uint64_t>& others, int timeoutMs,
+                            int32_t rect[4]) {
+    Window box = 0, settled = 0;
+    int32_t last[4] = {};
+    PollUntil(timeoutMs, [&](Display* d) {
+        Window found = 0;
+        int32_t window[4] = {}, frame[4] = {};
+        {
+            ServerHeld held(d);
+            found = FindNamed(d, DefaultRootWindow(d), title, others);
+            if (found && !Rects(d, found, window, frame)) found = 0;
+        }
+        if (found && found == box && std::equal(window, window + 4, last)) settled = found;
+        box = found;
+        std::copy(window, window + 4, last);
+        return settled != 0;
+    });
+    std::copy(last, last + 4, rect);
+    return settled;
+}
+
+namespace {
+
+// Whether the window is viewable, and then `then` done to it, under the server's hold.
+template <typename Then>
+bool IfViewable(uint64_t window, Then then) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    bool viewable = false;
+    {
+        ServerHeld held(d);
+        viewable = ViewableHeld(d, static_cast<Window>(window));
+        if (viewable) then(d, static_cast<Window>(window));
+    }
+    XCloseDisplay(d);
+    return viewable;
+}
+
+}  // namespace
+
+bool Viewable(uint64_t window) {
+    return IfViewable(window, [](Display*, Window) {});
+}
+
+bool WaitUntilGone(uint64_t window, int timeoutMs) {
+    return PollUntil(timeoutMs, [window](Display* d) {
+        ServerHeld held(d);
+        return !ViewableHeld(d, static_cast<Window>(window));
+    });
+}
+
+bool WaitForFocus(uint64_t window, int timeoutMs) {
+    return PollUntil(timeoutMs, [window](Display* d) {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(d, &focus, &revert);
+        return focus == static_cast<Window>(window);
+    });
+}
+
+bool SetFocusTo(uint64_t window) {
+    return IfViewable(window, [](Display* d, Window w) { XSetInputFocus(d, w, RevertToParent, CurrentTime); });
 }
 
 namespace {

@@ -97,6 +97,26 @@ struct BoxSeen {
 // so it may run on a thread of its own while the box waits for its answer.
 BoxSeen CloseBoxNamed(const std::string& title, int timeoutMs);
 
+// Waits (at most `timeoutMs`) for a viewable window named `title` other
+// than those in `others` to settle (the same window at the same place twice running)
+// and gives it, its rectangle on the screen in `rect`; 0 when none came.
+// The server is held while its windows are walked and nothing is asked of a
+// window that may be gone, so no request fails and the process's error
+// handler (the game's, on another thread) is left as it is; so too below.
+uint64_t WaitForWindowNamed(const std::string& title, const std::vector<uint64_t>& others, int timeoutMs,
+                            int32_t rect[4]);
+// Whether the window exists and is viewable now.
+bool Viewable(uint64_t window);
+// Waits (at most `timeoutMs`) until the window is no longer viewable (gone,
+// or unmapped); true when it went.
+bool WaitUntilGone(uint64_t window, int timeoutMs);
+// Waits (at most `timeoutMs`) until the keyboard's focus is on the window.
+bool WaitForFocus(uint64_t window, int timeoutMs);
+// Gives the window the keyboard's focus over a connection of the test's
+// own, as a window manager does when a person clicks into it; false when it
+// is not viewable.
+bool SetFocusTo(uint64_t window);
+
 // The process's X error handler while a test looks at where errors go: each
 // error that reaches the handler Start put in is noted (its code and the
 // resource it names), and none goes further. Stop puts back the one found.

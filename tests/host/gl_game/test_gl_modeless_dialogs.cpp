@@ -7,7 +7,7 @@
 // back to the game's window. The Return that answers the first is held on,
 // repeating, while the next ones come up, and answers none of them. With
 // errors hidden a form still comes up.
-#include "tests/host/gl_game/GLRunnerGameTest.h"
+#include "tests/host/gl_game/GameFormsRun.h"
 
 #include <cstdint>
 #include <string>
@@ -24,7 +24,6 @@
 
 namespace test_gl_modeless_dialogs {
 
-constexpr int32_t kOtherDialog = 63;
 // Frames a form is left up before the player answers it, and the most a
 // form may take to come up or to be answered once acted on.
 constexpr int kFramesUpBeforeAnswering = 20;
@@ -39,16 +38,14 @@ BuiltinRefEntry g_refs[kRefCount] = {{"show_message_async", -7},
                                      {"get_integer_async", -7},
                                      {"get_login_async", -7}};
 
-// One dialog as the run saw it.
-struct Seen {
+// One dialog as the run saw it, its answer's map among it.
+struct Seen : formstest::DialogAnswerSeen {
     double id = -1;
     std::string title;
     int upAt = -1;        // the frame its form was first seen viewable on the server
     int actedAt = -1;     // the frame the player's keys and clicks went to it
     int answeredAt = -1;  // the frame its event came
     bool hadKeyboard = false, onTop = false;
-    double status = -9, value = -9;
-    std::string result = "<absent>", username = "<absent>", password = "<absent>";
 };
 
 struct RunSeen {
@@ -80,13 +77,11 @@ void Act(size_t which, const ModelessLayout& layout, const int32_t origin[2]) {
         case kQuestion: ClickOn(origin, layout.cancel); break;  // No
         case kString:
             ClickOn(origin, layout.edits[0]);
-            for (int i = 0; i < 3; ++i) xwatch::TapKey("BackSpace");
-            xwatch::TypeText("bob");
+            formstest::EraseAndType(3, "bob");
             ClickOn(origin, layout.ok);
             break;
         case kInteger:
-            xwatch::TapKey("BackSpace");
-            xwatch::TypeText("12abc");
+            formstest::EraseAndType(1, "12abc");
             xwatch::TapKey("Return");
             break;
         default:
@@ -161,10 +156,7 @@ void Step(CInstance* self, CInstance*) {
     if (run.frames - s.upAt < kFramesUpBeforeAnswering) return;
     if (run.current == kInteger && run.returnHeld) return;
     s.hadKeyboard = xwatch::FocusedWindow() == xwatch::WindowOf(window);
-    // On top, where a person sees it: the screen shows the form's own grey at its corner.
-    std::vector<uint8_t> rgb;
-    s.onTop = xwatch::GrabScreen(rect[0] + 4, rect[1] + 4, 1, 1, &rgb) && rgb.size() == 3 && rgb[0] == 0xF0 &&
-              rgb[1] == 0xF0 && rgb[2] == 0xF0;
+    s.onTop = formstest::FormGreyAt(rect);
     s.actedAt = run.frames;
     run.waitingSince = run.frames;
     Act(run.current, form->Layout(), rect);
@@ -182,46 +174,27 @@ void OnDialog(CInstance*, CInstance*) {
         return;
     }
     s.answeredAt = run.frames;
-    s.status = rungame::MapReal(map, "status");
-    if (rungame::MapEntry(map, "value")) s.value = rungame::MapReal(map, "value");
-    for (auto [key, out] : {std::pair{"result", &s.result}, {"username", &s.username}, {"password", &s.password}}) {
-        const DsMapEntry* e = rungame::MapEntry(map, key);
-        const char* text = e ? e->value.GetStringText() : nullptr;
-        if (e) *out = text ? text : "<not text>";
-    }
+    formstest::ReadDialogMap(map, &s);
     ++run.current;
     run.waitingSince = run.frames;
 }
 
-void NoGui(CInstance*, CInstance*) {}
-
-class ModelessRun : public gltest::GLRunnerGameTest {
+class ModelessRun : public formstest::FormsGameRun {
 protected:
     void SetUp() override {
-        gltest::GLRunnerGameTest::SetUp();
+        formstest::FormsGameRun::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        oldShown_ = g_ErrorsShown;
-        g_ErrorsShown = true;
         g_run = RunSeen{};
         g_forms = &forms_;
         g_window = &window_;
         rungame::BindBuiltinRefs(g_refs);
-        InstallPlatform(&forms_);  // with the real dialog forms
-        desc.header.displayName = "Modeless game";
-        desc.header.gameSpeed = 60.0f;
-        MakeOneObjectGame(2, 320, 240, gltest::Rgb{0x30, 0x60, 0x30}, Step, NoGui);
-        On(resources.objects.back(), kEventOther, kOtherDialog, Event("tsl_Object_o_probe_Other_63", OnDialog));
+        MakeFormsGame("Modeless game", Step, OnDialog);
     }
     void TearDown() override {
-        Dialog_SetForms(nullptr);
-        Dialog_SetFileDialogHook(nullptr);
         g_forms = nullptr;
         g_window = nullptr;
-        g_ErrorsShown = oldShown_;
-        gltest::GLRunnerGameTest::TearDown();
+        formstest::FormsGameRun::TearDown();
     }
-    SDLDialogForms forms_{&window_};
-    bool oldShown_ = true;
 };
 
 TEST_F(ModelessRun, DISABLED_EveryKindAnsweredByKeysAndClicks) {
@@ -230,26 +203,18 @@ TEST_F(ModelessRun, DISABLED_EveryKindAnsweredByKeysAndClicks) {
     EXPECT_EQ(code, 0) << g_run.failure << "\n" << output;
     ASSERT_EQ(g_run.seen.size(), size_t(kRefCount));
     // What each answer's map holds (-9: no number; "<absent>": no such key).
-    struct Want {
-        const char* name;
-        double status, value;
-        const char *result, *username, *password;
-    };
-    const Want wants[] = {
-        {"message", 1, -9, "<absent>", "<absent>", "<absent>"},  // id and status only
-        {"question", 0, 0, "", "<absent>", "<absent>"},         // No
-        {"string", 1, 0, "bob", "<absent>", "<absent>"},
-        {"integer", 1, 12, "12abc", "<absent>", "<absent>"},
-        {"login", 6, -9, "<absent>", "guest", "xy"},  // status: "guest" and one
+    const char* const names[] = {"message", "question", "string", "integer", "login"};
+    const formstest::DialogAnswerWanted wants[] = {
+        {1, -9, "<absent>", "<absent>", "<absent>"},  // id and status only
+        {0, 0, "", "<absent>", "<absent>"},          // No
+        {1, 0, "bob", "<absent>", "<absent>"},
+        {1, 12, "12abc", "<absent>", "<absent>"},
+        {6, -9, "<absent>", "guest", "xy"},  // status: "guest" and one
     };
     for (size_t i = 0; i < g_run.seen.size(); ++i) {
         const Seen& s = g_run.seen[i];
-        const char* const name = wants[i].name;
-        EXPECT_EQ(s.status, wants[i].status) << name;
-        EXPECT_EQ(s.value, wants[i].value) << name;
-        EXPECT_EQ(s.result, wants[i].result) << name;
-        EXPECT_EQ(s.username, wants[i].username) << name;
-        EXPECT_EQ(s.password, wants[i].password) << name;
+        const char* const name = names[i];
+        formstest::ExpectAnswer(s, wants[i], name);
         EXPECT_GE(s.upAt, 0) << name << " never came up";
         EXPECT_GE(s.actedAt - s.upAt, kFramesUpBeforeAnswering) << name;
         EXPECT_GT(s.answeredAt, s.actedAt) << name << ": the answer came before the player gave it";
@@ -273,29 +238,13 @@ TEST_F(ModelessRun, DISABLED_WithErrorsHiddenAFormStillComesUp) {
     EXPECT_EQ(g_run.seen[0].status, 1);
 }
 
-struct Screen {
-    bool manager;
-};
-
-class GLModelessDialogTest : public ::testing::TestWithParam<Screen> {};
+class GLModelessDialogTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(GLModelessDialogTest, EachKindComesUpBesideTheGameAndIsAnsweredAsAPersonWould) {
-    xwatch::PrivateServer server;
-    if (!server.Start(GetParam().manager, 1024, 768)) {
-        if (displaytest::RequireGL()) FAIL() << server.failure;
-        GTEST_SKIP() << server.failure;
-    }
-    for (const char* run :
-         {"ModelessRun.DISABLED_EveryKindAnsweredByKeysAndClicks", "ModelessRun.DISABLED_WithErrorsHiddenAFormStillComesUp"}) {
-        std::string printed;
-        EXPECT_EQ(xwatch::RunThisProgram(run, &printed), 0) << run << ":\n" << printed;
-        EXPECT_NE(printed.find("[  PASSED  ] 1 test"), std::string::npos) << run << " ran:\n" << printed;
-    }
+    formstest::RunEachOnAPrivateServer(GetParam(), {"ModelessRun.DISABLED_EveryKindAnsweredByKeysAndClicks",
+                                                    "ModelessRun.DISABLED_WithErrorsHiddenAFormStillComesUp"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, GLModelessDialogTest, ::testing::Values(Screen{false}, Screen{true}),
-                         [](const ::testing::TestParamInfo<Screen>& info) {
-                             return std::string(info.param.manager ? "UnderTwm" : "WithoutAManager");
-                         });
+INSTANTIATE_TEST_SUITE_P(Servers, GLModelessDialogTest, ::testing::Bool(), formstest::ServerName);
 
 }  // namespace test_gl_modeless_dialogs

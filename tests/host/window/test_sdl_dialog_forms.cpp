@@ -179,14 +179,15 @@ ModelessDialog Dialog(DialogKind kind, const char* first = "", size_t limit = 16
     return d;
 }
 
-TEST_F(SDLDialogFormsTest, NoModalFormWithErrorsHiddenAndNothingHeadless) {
+TEST_F(SDLDialogFormsTest, ErrorsHiddenHideNoFormAndAHeadlessRunShowsNone) {
     const auto ignore = [](DialogAnswer, const std::string&, const std::string&) {};
-    // Errors hidden: nothing that waits, but a modeless form blocks nothing and comes up.
+    // Errors hidden hide error boxes only: the game's own forms come up.
     g_ErrorsShown = false;
     std::string text = "kept";
-    EXPECT_EQ(forms.Question("c", "t"), DialogAnswer::kNotShown);
-    EXPECT_EQ(forms.Input("c", "p", "d", 16, &text), DialogAnswer::kNotShown);
-    EXPECT_EQ(text, "kept");
+    g_answers = {1};
+    EXPECT_EQ(forms.Question("c", "t"), DialogAnswer::kOk);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    g_boxes.clear();
     ASSERT_TRUE(forms.ShowModeless(Dialog(DialogKind::kMessage), ignore));
     ASSERT_NE(forms.Modeless(), nullptr);
     EXPECT_NE(forms.Modeless()->Window(), nullptr);

@@ -368,10 +368,12 @@ private:
     bool oldShown_ = true, oldHeadless_ = false;
 };
 
-TEST_F(SDLFileFormTest, NothingShowsWithErrorsHiddenOrHeadless) {
+// Errors hidden or not (the form is the game's own, no error box), but
+// never in a headless run.
+TEST_F(SDLFileFormTest, NothingShowsHeadless) {
     for (int run = 0; run < 2; ++run) {
         g_ErrorsShown = run != 0;
-        g_Headless = run != 0;
+        g_Headless = true;
         std::string path = "kept";
         EXPECT_EQ(forms.File(Request(false, "t"), &path), DialogAnswer::kNotShown);
         EXPECT_EQ(forms.File(Request(true, "t"), &path), DialogAnswer::kNotShown);
@@ -425,13 +427,16 @@ TEST_F(SDLFileFormTest, TheFormWindowAnswersWhatIsTypedIntoIt) {
         std::vector<std::string> steps;
         DialogAnswer answer;
         std::string path;
+        bool errorsShown = true;
     };
     const Case cases[] = {
         {false, {"maps", "[Return]", "[Down]", "[Down]", "[Return]"}, DialogAnswer::kOk, root_ + "/maps/deep.dat"},
         {true, {"maps/new", "[Return]"}, DialogAnswer::kOk, root_ + "/maps/new.dat"},
         {true, {"maps/new", "[Escape]"}, DialogAnswer::kCancel, "unchanged"},
+        {true, {"maps/new", "[Return]"}, DialogAnswer::kOk, root_ + "/maps/new.dat", false},  // -noerrors
     };
     for (const Case& c : cases) {
+        g_ErrorsShown = c.errorsShown;
         Typing typing{"Pick a level", c.steps};
         const SDL_TimerID timer = SDL_AddTimer(50, TypeIntoForm, &typing);
         std::string path = "unchanged";

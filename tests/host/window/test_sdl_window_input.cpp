@@ -23,7 +23,9 @@
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/MainWindow.h"
 #include "engine/runstate/RunnerHost.h"
+#include "host/gl/SDLDialogForms.h"
 #include "host/gl/SDLMessageBox.h"
+#include "host/gl/SDLModelessForm.h"
 #include "host/gl/SDLRunnerWindow.h"
 #include "host/gl/SDLWindowServer.h"
 #include "tests/host/DisplayTestSupport.h"
@@ -133,6 +135,14 @@ protected:
     static const InputState& Frame() { return IO_GetInputState(); }
     static bool PendingDown(int32_t key) { return Pending().keyDown[key] != 0; }
 
+    // SDL's word that the window lost the focus, as its pump would take it.
+    SDL_Event FocusLost() const {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(window.Handle());
+        e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        return e;
+    }
     void Push(SDL_Event event) {
         if (event.type == SDL_WINDOWEVENT) event.window.windowID = SDL_GetWindowID(window.Handle());
         ASSERT_EQ(1, SDL_PushEvent(&event)) << SDL_GetError();
@@ -322,13 +332,15 @@ TEST_F(SDLWindowInputTest, AltF4WithoutAnExitTargetQuits) {
     EXPECT_FALSE(PendingDown(115));
 }
 
+// The focus lost to another client's window is lost to another application.
 TEST_F(SDLWindowInputTest, FocusEventsActivateAndDeactivateInTheEnginesOrder) {
     WindowMessage out[kSDLMaxMessagesPerEvent];
     bool quit = false;
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.windowID = SDL_GetWindowID(window.Handle());
-    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Window other = 0;
+    ASSERT_NO_FATAL_FAILURE(MapOtherWindow(&other));
+    FocusOn(other);
+    SDL_PumpEvents();
+    SDL_Event e = FocusLost();
     ASSERT_EQ(4, window.Translate(e, out, &quit));
     EXPECT_EQ(K::kNonClientActivate, out[0].kind);
     EXPECT_FALSE(out[0].active);
@@ -353,6 +365,29 @@ TEST_F(SDLWindowInputTest, FocusEventsActivateAndDeactivateInTheEnginesOrder) {
     e.window.windowID += 1000;
     EXPECT_EQ(0, window.Translate(e, out, &quit));
     EXPECT_FALSE(quit);
+    XDestroyWindow(m_display, other);
+    XSync(m_display, False);
+}
+
+// The game's own form taking the keyboard is no other application: the
+// window is deactivated (its keys let go) but not in another's favour.
+TEST_F(SDLWindowInputTest, TheFocusLostToTheGamesOwnFormIsNoOtherApplications) {
+    SDLDialogForms forms(&window);
+    ModelessDialog dialog;
+    dialog.kind = DialogKind::kMessage;
+    dialog.caption = "Form";
+    dialog.text = "saved";
+    dialog.limit = 16;
+    ASSERT_TRUE(forms.ShowModeless(dialog, [](DialogAnswer, const std::string&, const std::string&) {}));
+    ASSERT_TRUE(PumpUntil([&] { return SDL_GetKeyboardFocus() == forms.Modeless()->Window(); }));
+    WindowMessage out[kSDLMaxMessagesPerEvent];
+    bool quit = false;
+    ASSERT_EQ(4, window.Translate(FocusLost(), out, &quit));
+    EXPECT_EQ(K::kActivate, out[1].kind);
+    EXPECT_FALSE(out[1].active);
+    EXPECT_FALSE(out[1].otherApp);
+    EXPECT_EQ(K::kActivateApp, out[2].kind);
+    forms.CloseModeless();
 }
 
 TEST_F(SDLWindowInputTest, LosingTheFocusClearsHeldKeysAndTheFocusFlag) {

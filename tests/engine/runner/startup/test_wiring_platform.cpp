@@ -25,6 +25,7 @@
 #include "engine/system/AchievementCache.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/io/FileTestSupport.h"
+#include "tests/engine/runner/startup/SizedWindow.h"
 
 namespace wiring_platform {
 
@@ -140,26 +141,9 @@ void ReadPlatform(CInstance* self, CInstance*) {
     rungame::EndGame(0);
 }
 
-// A window whose client area keeps the size it was made with.
-class SizedWindow : public IRunnerWindow {
-public:
-    bool Create(int32_t width, int32_t height) override {
-        width_ = width;
-        height_ = height;
-        return true;
-    }
-    void ClientSize(int32_t* width, int32_t* height) override {
-        *width = width_;
-        *height = height_;
-    }
-
-private:
-    int32_t width_ = 0, height_ = 0;
-};
-
 TEST_F(PlatformWiring, TheOsVariablesReadThePlatform) {
     g_values = PlatformValues{};
-    SizedWindow window;
+    rungame::SizedWindow window;
     RunnerDisplayPlatform platform;
     platform.window = &window;
     Runner_SetDisplayPlatform(&platform);

@@ -1,0 +1,514 @@
+// The game's own forms over its window, through the real start-up on X
+// servers of the test's own, without a window manager and under twm: in
+// full screen and in a window, each of the five asynchronous built-ins and
+// the four modal ones comes up over the game and takes the keyboard while
+// the game's window stays up and unminimised and the pause event never
+// comes; each is answered by keys, and the keyboard then goes back to the
+// window in front of the others. A form's window destroyed by another
+// client answers as cancelled, and the game goes on to end in order with
+// its save, and a start-up box destroyed so ends nothing either; with
+// errors hidden a modal question still waits for its answer.
+#include "tests/host/gl_game/GameFormsRun.h"
+
+#include <atomic>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/code/ErrorReport.h"
+#include "engine/code/RunState.h"
+#include "engine/function/DsMap.h"
+#include "engine/system/AsyncEvents.h"
+#include "engine/system/Dialogs.h"
+#include "host/gl/SDLDialogForms.h"
+#include "host/gl/SDLModelessForm.h"
+#include "tests/host/DisplayTestSupport.h"
+#include "tests/host/gl_game/XServerWatch.h"
+
+namespace test_gl_own_forms {
+
+constexpr int32_t kOtherGameEnd = 3;
+constexpr const char* kCaption = "Own forms game";
+// Frames an asynchronous form is left up before it is answered, and the most
+// frames a form may take to come up or to be answered once acted on.
+constexpr int kFramesUpBeforeAnswering = 10;
+constexpr int kMostFramesToWait = 1200;
+// The most a modal form may take to come up, take the keyboard or go, and
+// the keyboard to come back after it (milliseconds; frames are held meanwhile).
+constexpr int kModalWaitMs = 20000;
+// Frames the keyboard may take to come back to the game after a form.
+constexpr int kFramesForTheKeyboard = 300;
+
+enum Ref {
+    kMessageAsync, kQuestionAsync, kStringAsync, kIntegerAsync, kLoginAsync,
+    kMessage, kQuestion, kString, kInteger, kOpenFile,
+    kPaused, kIniOpen, kIniWrite, kIniClose, kRefCount,
+    kErrorBox = kRefCount  // no built-in: a script error's box
+};
+BuiltinRefEntry g_refs[kRefCount] = {
+    {"show_message_async", -7}, {"show_question_async", -7}, {"get_string_async", -7}, {"get_integer_async", -7},
+    {"get_login_async", -7},    {"show_message", -7},        {"show_question", -7},    {"get_string", -7},
+    {"get_integer", -7},        {"get_open_filename", -7},   {"os_is_paused", -7},        {"ini_open", -7},         {"ini_write_real", -7},
+    {"ini_close", -7}};
+// The forms every mode shows: the five asynchronous ones and the four modal
+// ones; the open form and the error box come only where another client
+// destroys them.
+constexpr int kAsyncCount = 5, kEveryFormCount = 9, kFormCount = 11;
+const char* const kFormNames[kFormCount] = {"show_message_async", "show_question_async", "get_string_async",
+                                            "get_integer_async",  "get_login_async",     "show_message",
+                                            "show_question",      "get_string",          "get_integer",
+                                            "get_open_filename",  "a script error's box"};
+int FormIndex(int form) { return form == kErrorBox ? kFormCount - 1 : form; }
+
+// What each run does.
+enum class Plan {
+    kEveryForm,        // every form, answered by keys
+    kDestroyed,        // another client destroys a modeless form's window, then two modal ones'
+    kErrorsHidden,     // -noerrors: a modal question, answered Yes
+    kKeyboardInFront,  // a modeless form answered while a modal one is up
+};
+
+// One form as the run saw it, its answer among it: the event's map, or the
+// modal built-in's result.
+struct Seen : formstest::DialogAnswerSeen {
+    bool up = false;            // seen viewable on the server
+    bool hadKeyboard = false;   // the keyboard's focus on it once up
+    bool onTop = false;         // its own grey on the screen at its corner
+    bool gameUp = true;         // the game's window viewable on the server while it was up
+    bool keyboardBack = false;  // the game's window had the keyboard again after it
+    int upAt = -1, actedAt = -1, answeredAt = -1;
+};
+
+struct RunSeen {
+    Plan plan = Plan::kEveryForm;
+    int frames = 0;
+    int form = 0;   // the asynchronous form being asked
+    int modal = 0;  // the modal form asked next, of the run's list
+    int waitingSince = 0;
+    std::vector<Seen> seen;
+    int pausedAt = -1;                  // the first frame os_is_paused gave 1
+    int gameDownAt = -1;                // the first frame the game's window was not up
+    int framesAfter = 0;                // frames run after the last form
+    bool modelessKeyboardToModal = false;  // kKeyboardInFront: the modal had it again
+    std::string failure;
+};
+RunSeen g_run;
+SDLDialogForms* g_forms = nullptr;
+SDLRunnerWindow* g_window = nullptr;
+
+uint64_t GameX() { return xwatch::WindowOf(g_window->Handle()); }
+
+// The game's window as a person sees it: shown, not minimised, viewable.
+bool GameUp() {
+    const uint32_t flags = SDL_GetWindowFlags(g_window->Handle());
+    return (flags & SDL_WINDOW_SHOWN) != 0 && (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0 &&
+           xwatch::Viewable(GameX());
+}
+
+void Fail(const std::string& why) {
+    if (g_run.failure.empty()) g_run.failure = why;
+    rungame::EndGame(9);
+}
+
+// What the player presses for each form.
+void AnswerByKeys(int form) {
+    switch (form) {
+        case kStringAsync:
+        case kString: formstest::EraseAndType(3, "bob"); break;
+        case kIntegerAsync: formstest::EraseAndType(1, "12abc"); break;
+        case kInteger: formstest::EraseAndType(1, "42"); break;
+        case kLoginAsync:
+            xwatch::TapKey("Tab");  // to the password
+            xwatch::TypeText("xy");
+            break;
+        default: break;  // OK; Yes
+    }
+    xwatch::TapKey("Return");
+}
+
+// ---------------------------------------------------------------------------
+// The modal forms: played from a thread of their own while the game's frame
+// waits in the built-in.
+
+enum class ModalAct { kAnswer, kDestroy, kAnswerTheModelessFirst };
+
+class ModalPlayer {
+public:
+    ModalPlayer(int form, ModalAct act) : form_(form), act_(act), game_(GameX()) {
+        uint64_t modeless = 0;
+        if (act == ModalAct::kAnswerTheModelessFirst) {
+            const ModelessForm* m = g_forms->Modeless();
+            modeless = m && m->Window() ? xwatch::WindowOf(m->Window()) : 0;
+        }
+        thread_ = std::thread([this, modeless] { Play(modeless); });
+    }
+    ~ModalPlayer() { Join(); }
+    void Join() {
+        if (thread_.joinable()) thread_.join();
+    }
+    Seen seen;
+    bool keyboardToModal = false;
+    std::string failure;
+
+private:
+    // Ends a form that waits for a player who cannot reach it, so that the run ends.
+    void GiveUp(const std::string& why) {
+        failure = why;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+    void Play(uint64_t modeless) {
+        int32_t rect[4] = {};
+        const char* title = form_ == kErrorBox ? "Code Error" : form_ == kOpenFile ? "Open" : kCaption;
+        const uint64_t box = xwatch::WaitForWindowNamed(title, {game_, modeless}, kModalWaitMs, rect);
+        if (!box) return GiveUp(std::string(kFormNames[FormIndex(form_)]) + " never came up");
+        seen.up = true;
+        seen.hadKeyboard = xwatch::WaitForFocus(box, kModalWaitMs);
+        seen.gameUp = xwatch::Viewable(game_);
+        seen.onTop = formstest::FormGreyAt(rect);
+        if (act_ == ModalAct::kDestroy) {
+            xwatch::DestroyWindow(box);
+        } else {
+            if (act_ == ModalAct::kAnswerTheModelessFirst) {
+                // The player clicks into the modeless form (its manager gives
+                // it the keyboard) and answers it with a key; the modal form,
+                // in front of the game, should have the keyboard back.
+                if (!xwatch::SetFocusTo(modeless) || !xwatch::WaitForFocus(modeless, kModalWaitMs))
+                    return GiveUp("the modeless form could not be given the keyboard");
+                xwatch::TapKey("Return");
+                if (!xwatch::WaitUntilGone(modeless, kModalWaitMs)) return GiveUp("the modeless form stayed up");
+                keyboardToModal = xwatch::WaitForFocus(box, kModalWaitMs);
+                if (!keyboardToModal) xwatch::SetFocusTo(box);  // so that the run ends
+            }
+            if (!seen.hadKeyboard) xwatch::SetFocusTo(box);  // reached all the same, so that the run ends
+            AnswerByKeys(form_);
+        }
+        if (!xwatch::WaitUntilGone(box, kModalWaitMs))
+            GiveUp(std::string(kFormNames[FormIndex(form_)]) + " stayed up");
+    }
+
+    int form_;
+    ModalAct act_;
+    uint64_t game_;
+    std::thread thread_;
+};
+
+void AskModal(CInstance* self, int form, ModalAct act) {
+    RunSeen& run = g_run;
+    Seen& s = run.seen[size_t(FormIndex(form))];
+    ModalPlayer player(form, act);
+    const Ref ref = static_cast<Ref>(form);
+    switch (form) {
+        case kMessage: rungame::CallBound(g_refs[ref], self, {"Your progress was saved."}).Free(); break;
+        case kQuestion: s.status = rungame::CallBoundReal(g_refs[ref], self, {"Play again?"}); break;
+        case kString: s.result = rungame::CallBoundText(g_refs[ref], self, {"Your name?", "Ann"}); break;
+        case kOpenFile: s.result = rungame::CallBoundText(g_refs[ref], self, {"Levels|*.dat", "level.dat"}); break;
+        case kErrorBox: Error_Report("A script went wrong here.", false); break;
+        default: {
+            ScriptValue r = rungame::CallBound(g_refs[ref], self, {"How many birds?", 3});
+            s.value = r.Kind() == kKindReal ? r.real : r.Kind() == kKindUndefined ? -1 : -99;
+            r.Free();
+            break;
+        }
+    }
+    s.answeredAt = run.frames;
+    player.Join();
+    const Seen played = player.seen;
+    s.up = played.up;
+    s.hadKeyboard = played.hadKeyboard;
+    s.gameUp = played.gameUp;
+    s.onTop = played.onTop;
+    run.modelessKeyboardToModal = player.keyboardToModal;
+    if (!player.failure.empty()) Fail(player.failure);
+}
+
+// ---------------------------------------------------------------------------
+// The asynchronous forms: looked at and answered from the game's frames.
+
+// Looks at the form of the dialog being asked each frame once it is up;
+// `act` then answers or destroys it.
+void WatchAsync(const std::function<void(uint64_t form)>& act) {
+    RunSeen& run = g_run;
+    Seen& s = run.seen[size_t(run.form)];
+    const ModelessForm* form = g_forms->Modeless();
+    SDL_Window* window = form ? form->Window() : nullptr;
+    if (!window || s.actedAt >= 0) return;
+    int32_t rect[4] = {};
+    bool viewable = false;
+    if (!xwatch::ServerRect(xwatch::WindowOf(window), rect, &viewable) || !viewable) return;
+    if (!s.up) {
+        s.up = true;
+        s.upAt = run.frames;
+    }
+    if (run.frames - s.upAt < kFramesUpBeforeAnswering) return;
+    s.hadKeyboard = xwatch::FocusedWindow() == xwatch::WindowOf(window);
+    s.onTop = formstest::FormGreyAt(rect);
+    s.actedAt = run.frames;
+    run.waitingSince = run.frames;
+    act(xwatch::WindowOf(window));
+}
+
+double g_asyncIds[kAsyncCount] = {};
+
+void AskEveryAsync(CInstance* self, int count) {
+    const std::pair<Ref, std::vector<builtincall::Arg>> calls[kAsyncCount] = {
+        {kMessageAsync, {"Your progress was saved."}}, {kQuestionAsync, {"Play again?"}},
+        {kStringAsync, {"Your name?", "Ann"}},         {kIntegerAsync, {"How many birds?", 3}},
+        {kLoginAsync, {"guest", ""}}};
+    for (int i = 0; i < count; ++i) g_asyncIds[i] = rungame::CallBoundReal(g_refs[calls[i].first], self, calls[i].second);
+}
+
+// The asynchronous forms each run asks in its first frame, and the modal
+// ones it asks after them, one a frame.
+int AsyncCount(Plan plan) {
+    return plan == Plan::kEveryForm ? kAsyncCount : plan == Plan::kErrorsHidden ? 0 : 1;
+}
+std::vector<int> ModalForms(Plan plan) {
+    switch (plan) {
+        case Plan::kEveryForm: return {kMessage, kQuestion, kString, kInteger};
+        case Plan::kDestroyed: return {kQuestion, kString, kOpenFile, kErrorBox};
+        case Plan::kErrorsHidden: return {kQuestion};
+        default: return {};
+    }
+}
+
+// Whether the game's window has the keyboard again after `form`, or has
+// been waited for long enough.
+bool KeyboardBackOrTimedOut(int form) {
+    Seen& s = g_run.seen[size_t(FormIndex(form))];
+    if (!s.keyboardBack && xwatch::FocusedWindow() == GameX()) s.keyboardBack = true;
+    return s.keyboardBack || g_run.frames - g_run.waitingSince >= kFramesForTheKeyboard;
+}
+
+void Step(CInstance* self, CInstance*) {
+    RunSeen& run = g_run;
+    ++run.frames;
+    if (rungame::CallBoundReal(g_refs[kPaused], self, {}) != 0 && run.pausedAt < 0) run.pausedAt = run.frames;
+    if (run.frames > 1 && run.gameDownAt < 0 && !GameUp()) run.gameDownAt = run.frames;
+    if (!run.failure.empty()) return;
+    const int asyncCount = AsyncCount(run.plan);
+    if (run.frames == 1) {
+        run.seen.resize(kFormCount);
+        run.waitingSince = 1;
+        AskEveryAsync(self, asyncCount);
+        return;
+    }
+    if (run.frames - run.waitingSince > kMostFramesToWait)
+        return Fail(std::string(run.form < asyncCount ? kFormNames[run.form] : "a modal form") + " was never " +
+                    (run.form < asyncCount && !run.seen[size_t(run.form)].up ? "seen" : "answered"));
+    // The asynchronous ones, answered as they come up; their events move on.
+    if (run.form < asyncCount) {
+        switch (run.plan) {
+            case Plan::kDestroyed: WatchAsync([](uint64_t form) { xwatch::DestroyWindow(form); }); break;
+            case Plan::kKeyboardInFront:
+                WatchAsync([self](uint64_t) { AskModal(self, kQuestion, ModalAct::kAnswerTheModelessFirst); });
+                break;
+            default: WatchAsync([](uint64_t) { AnswerByKeys(g_run.form); }); break;
+        }
+        return;
+    }
+    // Then the modal ones, each once the keyboard is back after the one before.
+    const std::vector<int> modal = ModalForms(run.plan);
+    const int previous = run.modal == 0 ? asyncCount - 1 : modal[run.modal - 1];
+    const bool watchKeyboard = run.plan == Plan::kEveryForm || run.plan == Plan::kDestroyed;
+    if (watchKeyboard && !KeyboardBackOrTimedOut(previous)) return;
+    if (size_t(run.modal) < modal.size()) {
+        AskModal(self, modal[size_t(run.modal)], run.plan == Plan::kDestroyed ? ModalAct::kDestroy : ModalAct::kAnswer);
+        ++run.modal;
+        run.waitingSince = run.frames;
+        return;
+    }
+    // The game goes on a while after the last one, then ends in order.
+    if (++run.framesAfter >= 30) rungame::EndGame(0);
+}
+
+void OnDialog(CInstance*, CInstance*) {
+    RunSeen& run = g_run;
+    const CDS_HashMap* map = DsMap_Get(Async_LoadMap());
+    if (!map || run.form >= AsyncCount(run.plan)) return;
+    Seen& s = run.seen[size_t(run.form)];
+    if (!rungame::MapEntry(map, "id") || rungame::MapReal(map, "id") != g_asyncIds[run.form])
+        return Fail(std::string("an event out of order for ") + kFormNames[run.form]);
+    s.answeredAt = run.frames;
+    formstest::ReadDialogMap(map, &s);
+    ++run.form;
+    run.waitingSince = run.frames;
+}
+
+// The game's save, written as it ends.
+void OnGameEnd(CInstance* self, CInstance*) {
+    rungame::CallBound(g_refs[kIniOpen], self, {"save.ini"}).Free();
+    rungame::CallBound(g_refs[kIniWrite], self, {"run", "frames", double(g_run.frames)}).Free();
+    rungame::CallBound(g_refs[kIniClose], self, {}).Free();
+}
+
+class OwnFormsRun : public formstest::FormsGameRun {
+protected:
+    void SetUp() override {
+        formstest::FormsGameRun::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        g_run = RunSeen{};
+        g_forms = &forms_;
+        g_window = &window_;
+        dataHome_.Set(dir_);
+        // The real boxes, not the fixture's answers.
+        boxes_ = SDLMessageBox_SetRunner(nullptr);
+        rungame::BindBuiltinRefs(g_refs);
+        ObjectDesc& object = MakeFormsGame(kCaption, Step, OnDialog);
+        On(object, kEventOther, kOtherGameEnd, Event("tsl_Object_o_probe_Other_3", OnGameEnd));
+    }
+    void TearDown() override {
+        SDLMessageBox_SetRunner(boxes_);
+        dataHome_.Restore();
+        g_forms = nullptr;
+        g_window = nullptr;
+        formstest::FormsGameRun::TearDown();
+    }
+    int RunPlan(Plan plan, bool fullscreen, std::vector<std::string> extra = {}) {
+        g_run.plan = plan;
+        if (fullscreen) desc.header.infoFlags |= kWindowOptionFullscreen;
+        return Run(std::move(extra), false);
+    }
+    std::string Save() {
+        std::ifstream file(dir_ + "/wiring/save.ini");
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    // What a person saw of the run's forms, its pause events and its window.
+    void ExpectEveryFormOverTheGame() {
+        ASSERT_EQ(g_run.seen.size(), size_t(kFormCount));
+        for (int i = 0; i < kEveryFormCount; ++i) {
+            const Seen& s = g_run.seen[size_t(i)];
+            const char* const name = kFormNames[i];
+            EXPECT_TRUE(s.up) << name << " never came up";
+            EXPECT_TRUE(s.hadKeyboard) << name << " came up without the keyboard";
+            EXPECT_TRUE(s.onTop) << name << " is not seen over the game's window";
+            EXPECT_TRUE(s.gameUp) << "the game's window went while " << name << " was up";
+            // The next form takes it at once after the first four.
+            if (i >= kAsyncCount - 1)
+                EXPECT_TRUE(s.keyboardBack) << "the keyboard did not come back to the game after " << name;
+        }
+        const formstest::DialogAnswerWanted wants[kAsyncCount] = {
+            {1, -9, "<absent>", "<absent>", "<absent>"}, {1, 1, "1", "<absent>", "<absent>"},
+            {1, 0, "bob", "<absent>", "<absent>"},       {1, 12, "12abc", "<absent>", "<absent>"},
+            {6, -9, "<absent>", "guest", "xy"}};
+        for (int i = 0; i < kAsyncCount; ++i) formstest::ExpectAnswer(g_run.seen[size_t(i)], wants[i], kFormNames[i]);
+        EXPECT_EQ(g_run.seen[kQuestion].status, 1) << "show_question: Yes";
+        EXPECT_EQ(g_run.seen[kString].result, "bob");
+        EXPECT_EQ(g_run.seen[kInteger].value, 42);
+        EXPECT_EQ(g_run.pausedAt, -1) << "os_is_paused gave 1";
+        EXPECT_EQ(g_run.gameDownAt, -1) << "the game's window was minimised or hidden";
+    }
+
+    rungame::DataHomeOverride dataHome_;
+    SDLMessageBoxRunner boxes_ = nullptr;
+};
+
+TEST_F(OwnFormsRun, DISABLED_EveryFormInFullScreen) {
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_EQ(RunPlan(Plan::kEveryForm, true), 0) << g_run.failure << "\n" << output;
+    EXPECT_TRUE(g_run.failure.empty()) << g_run.failure;
+    ExpectEveryFormOverTheGame();
+}
+
+TEST_F(OwnFormsRun, DISABLED_EveryFormInAWindow) {
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_EQ(RunPlan(Plan::kEveryForm, false), 0) << g_run.failure << "\n" << output;
+    EXPECT_TRUE(g_run.failure.empty()) << g_run.failure;
+    ExpectEveryFormOverTheGame();
+}
+
+// Another client destroys the asynchronous message's window, then the
+// modal question's, the modal input's, the open form's and a script error's
+// box's, in full screen: each answers as cancelled (the error as ignored),
+// the keyboard is the game's again, and the game goes on and ends in order,
+// writing its save.
+TEST_F(OwnFormsRun, DISABLED_FormsDestroyedByAnotherClient) {
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_EQ(RunPlan(Plan::kDestroyed, true), 0) << g_run.failure << "\n" << output;
+    EXPECT_TRUE(g_run.failure.empty()) << g_run.failure;
+    EXPECT_TRUE(g_run.seen[kMessageAsync].up);
+    EXPECT_EQ(g_run.seen[kMessageAsync].status, 0) << "the destroyed message answers as cancelled";
+    EXPECT_TRUE(g_run.seen[kQuestion].up);
+    EXPECT_EQ(g_run.seen[kQuestion].status, 0) << "the destroyed question answers No";
+    EXPECT_TRUE(g_run.seen[kString].up);
+    EXPECT_EQ(g_run.seen[kString].result, "") << "the destroyed input answers as cancelled";
+    EXPECT_TRUE(g_run.seen[kOpenFile].up);
+    EXPECT_EQ(g_run.seen[kOpenFile].result, "") << "the destroyed open form answers as cancelled";
+    EXPECT_TRUE(g_run.seen[FormIndex(kErrorBox)].up);
+    EXPECT_NE(output.find("ERROR!!! :: "), std::string::npos) << "the error, ignored, is on the console";
+    for (int form : {int(kMessageAsync), int(kQuestion), int(kString), int(kOpenFile), FormIndex(kErrorBox)})
+        EXPECT_TRUE(g_run.seen[size_t(form)].keyboardBack) << "no keyboard for the game after " << kFormNames[form];
+    EXPECT_EQ(g_run.framesAfter, 30) << "the game went on after them";
+    EXPECT_NE(Save().find("frames="), std::string::npos) << "the save:\n" << Save();
+}
+
+// With errors hidden the modal question is shown, and waits for its answer.
+TEST_F(OwnFormsRun, DISABLED_AModalQuestionWaitsWithErrorsHidden) {
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_EQ(RunPlan(Plan::kErrorsHidden, false, {"-noerrors"}), 0) << g_run.failure << "\n" << output;
+    EXPECT_TRUE(g_run.failure.empty()) << g_run.failure;
+    EXPECT_TRUE(g_run.seen[kQuestion].up) << "no question came up";
+    EXPECT_EQ(g_run.seen[kQuestion].status, 1) << "answered Yes";
+}
+
+// The modeless message is up with the keyboard when the modal question comes
+// up over it; the player gives the message the keyboard and answers it: the
+// keyboard goes to the question, in front, which the next key answers.
+TEST_F(OwnFormsRun, DISABLED_TheKeyboardGoesToTheFormInFront) {
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_EQ(RunPlan(Plan::kKeyboardInFront, false), 0) << g_run.failure << "\n" << output;
+    EXPECT_TRUE(g_run.failure.empty()) << g_run.failure;
+    EXPECT_TRUE(g_run.modelessKeyboardToModal) << "the keyboard did not go back to the question";
+    EXPECT_EQ(g_run.seen[kMessageAsync].status, 1);
+    EXPECT_EQ(g_run.seen[kQuestion].status, 1);
+}
+
+// Before the game's window exists: a start-up box another client destroys
+// answers as closed (its text goes to the console), and the process goes on.
+TEST(OwnFormsBeforeTheWindow, DISABLED_AStartUpBoxDestroyedByAnotherClient) {
+    displaytest::KeepDisplayDriverLoaded();
+    const bool oldShown = g_ErrorsShown, oldHeadless = g_Headless;
+    g_ErrorsShown = true;
+    g_Headless = false;
+    bool found = false;
+    std::thread destroyer([&found] {
+        int32_t rect[4] = {};
+        const uint64_t box = xwatch::WaitForWindowNamed("Start-up", {}, kModalWaitMs, rect);
+        found = box != 0;
+        if (found) {
+            xwatch::DestroyWindow(box);
+            return;
+        }
+        SDL_Event quit{};  // never seen: end the box that waits all the same
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
+    SDLRunnerWindow window;
+    window.ShowMessageBox("The game's file is damaged.", "Start-up");
+    destroyer.join();
+    SDL_FlushEvent(SDL_QUIT);
+    g_ErrorsShown = oldShown;
+    g_Headless = oldHeadless;
+    EXPECT_TRUE(found) << "the box never came up";
+}
+
+class GLOwnFormsTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(GLOwnFormsTest, EveryFormComesUpOverTheGameInEachModeAndIsAnsweredByKeys) {
+    formstest::RunEachOnAPrivateServer(
+        GetParam(), {"OwnFormsRun.DISABLED_EveryFormInFullScreen", "OwnFormsRun.DISABLED_EveryFormInAWindow",
+                     "OwnFormsRun.DISABLED_FormsDestroyedByAnotherClient",
+                     "OwnFormsRun.DISABLED_AModalQuestionWaitsWithErrorsHidden",
+                     "OwnFormsRun.DISABLED_TheKeyboardGoesToTheFormInFront",
+                     "OwnFormsBeforeTheWindow.DISABLED_AStartUpBoxDestroyedByAnotherClient"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, GLOwnFormsTest, ::testing::Bool(), formstest::ServerName);
+
+}  // namespace test_gl_own_forms
