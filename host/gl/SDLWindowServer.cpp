@@ -549,6 +549,11 @@ void SDLServer_EndVideo() {
     g_guardedDisplay = nullptr;
     g_guardedWindow = 0;
     g_guardedGone = false;
+    for (OwnedSlot& slot : g_owned) {
+        slot.window = 0;
+        slot.gone = false;
+    }
+    g_ownedDisplay = nullptr;
 }
 
 void SDLServer_NoteGone(const SDLServerWindow& w) {
