@@ -19,6 +19,7 @@
 #include "game/common/GameScript.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/common/TranscriptFields.h"
 
 namespace redforest_parts {
 

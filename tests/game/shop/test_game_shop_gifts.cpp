@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/object/Instance.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/TranscriptFields.h"
