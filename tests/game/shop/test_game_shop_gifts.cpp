@@ -394,7 +394,6 @@ constexpr Deal kDeals[] = {
     // No penguin in the run: its id and the gift's player are both no instance.
     {"1.1, nobody, no penguin", 1.1, Who::kNoOneWithoutPenguin, false, Roll::kNone, "0 0 200"},
 };
-constexpr int32_t kDealCount = int32_t(std::size(kDeals));
 
 // When the gift goes: the controller's state, the tournament and tutorial flags.
 struct Gate {
