@@ -10,7 +10,8 @@
 // lies in its build folder and includes sources (.c, .cc, .cpp, .cxx) is a
 // batch, and each source it includes is checked with the batch's command
 // (the first build that batches a source gives it). Sources a build compiles
-// on their own are not checked again. Writes OUTDIR/build.ninja, one step a
+// on their own, and the first source of a batch (nothing comes before it),
+// are not checked again. Writes OUTDIR/build.ninja, one step a
 // source, and runs ninja on it: a later run checks again only a source that,
 // or whose headers or command, changed.
 //
@@ -22,7 +23,9 @@
 // library's headers among them, which come after the form (their order
 // changes nothing a source sees; a header that needs one of them included
 // before it fails in every source that reads the form). The templates the
-// headers use are instantiated at the form's end, not at the source's.
+// headers use are instantiated at the form's end, not at the source's. A
+// form is made by the first source of a run that reads it and removed after
+// the last.
 //
 // Exits 0 when every such source compiles alone, 1 naming each that does
 // not, 2 when a build's commands cannot be read or ninja cannot run.
@@ -30,10 +33,10 @@
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
