@@ -78,6 +78,13 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DENGINE_LOWER_TESTS=OFF -DENGINE_TEST_DEBUG_INFO=-g0 \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O3 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O3 -DNDEBUG" >/dev/null
 cmake --build build/release -j "$JOBS"
+# Each source that this build compiles in a batch (the libraries' and the test
+# programs' unity files) once more on its own, syntax only: one that compiles
+# only through what an earlier source of its batch includes or declares, or
+# whose warning only the batch hid, stops the run here, named
+# (tools/alonecheck; the sanitizer build's batches are read below).
+echo "== each source of a batch, compiled on its own =="
+build/release/tools/alonecheck/alonecheck -j "$JOBS" build/release/alone build/release
 # The recorded runs and the heroes' table leave what they showed in
 # run-records, for the gcc build below to match.
 rm -rf build/release/run-records && mkdir -p build/release/run-records
@@ -260,6 +267,9 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DENGINE_WARNINGS
   -DENGINE_SANITIZE=ON -DENGINE_MM_MALLOC=ON -DENGINE_BUILD_BENCH=OFF -DENGINE_BUILD_FUZZ=ON \
   -DENGINE_GAME_BEHAVIOUR_TESTS=OFF -DENGINE_TEST_PER_PROGRAM=ON >/dev/null
 cmake --build build/sanitize -j "$JOBS"
+# The sanitizer build's batches hold no source the optimised build's do not
+# today; one that only they held would be checked here.
+build/release/tools/alonecheck/alonecheck -j "$JOBS" build/release/alone build/release build/sanitize
 # The leak checker does not follow the dynamic thread-local blocks of
 # dlopened libraries (the GL driver's): reading them, it now and then meets a
 # garbage entry and dies at exit. Only a block referenced from there alone

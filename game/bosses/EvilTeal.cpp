@@ -24,7 +24,6 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kPlayer = game::object::o_Player;
-constexpr int32_t kMainController = game::object::o_MainController;
 constexpr int32_t kLevelObject = game::object::o_LevelObject;
 constexpr int32_t kShadow = game::object::o_evil_teal_shadow;
 constexpr int32_t kExplosion = game::object::o_black_explosion;

@@ -27,7 +27,6 @@ constexpr int32_t kBump = game::object::o_graveyard_boss_bump;
 constexpr int32_t kBumpShadow = game::object::o_graveyard_boss_bump_shadow;
 constexpr int32_t kBone = game::object::o_graveyard_boss_bone;
 constexpr int32_t kHearth = game::object::o_hearth;
-constexpr int32_t kMainController = game::object::o_MainController;
 constexpr double kAppearState = game::row::GraveyardBossAppearState, kIdleState = game::row::GraveyardBossIdleState,
                  kAttackState = game::row::GraveyardBossAttackState, kDieState = game::row::GraveyardBossDieState;
 constexpr double kIdleSprite = game::sprite::s_graveyard_boss_idle,

@@ -22,7 +22,6 @@ namespace {
 using effect_common::kEnemy;
 using effect_common::kPlayer;
 constexpr int32_t kHearth = game::object::o_hearth;
-constexpr int32_t kMainController = game::object::o_MainController;
 constexpr double kKillerSprite = game::sprite::s_killedby_red_forest_boss;
 constexpr double kSpinSound = game::sound::snd_redforest_boss_spin,
                  kCrystalsOutSound = game::sound::snd_redforest_boss_crystals_out,

@@ -14,7 +14,6 @@ namespace ring_spray {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kNoone = -4;
 constexpr double kMumbleChance = 10;
 
 inline void PlaySound(CInstance* self, CInstance* other, double sound) {

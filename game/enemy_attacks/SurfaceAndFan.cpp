@@ -19,7 +19,6 @@ constexpr double kSurfacing = game::sprite::s_surface_and_fan_surfacing;  // the
 constexpr double kBurrowing = game::sprite::s_surface_and_fan_burrowing;  // the burrowing animation
 constexpr double kSurfaceSound = game::sound::snd_surface_and_fan_surface;
 constexpr double kBurrowSound = game::sound::snd_surface_and_fan_burrow;
-constexpr double kNoone = -4;
 constexpr double kMumbleChance = 8;
 
 inline void ShadowScale(double scale, int32_t shadow) {

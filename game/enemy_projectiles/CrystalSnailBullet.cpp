@@ -1,5 +1,6 @@
 // The crystal snail's shot, fired eight at a time in a ring: a slow straight
 // bullet whose splash sits at its own depth.
+#include "game/GameMediaRefs.h"
 #include "game/enemy_projectiles/EnemyBulletStep.h"
 
 namespace crystal_snail_bullet {

@@ -1,6 +1,7 @@
 // The dart gun's fast shot: 7 pixels a step in parts of at most 2, each part
 // testing the wall and then the player; whichever stops it ends the step.
 // Its wall mark faces back along the flight.
+#include "game/GameMediaRefs.h"
 #include "game/enemy_projectiles/EnemyBulletStep.h"
 
 namespace dart_bullet {

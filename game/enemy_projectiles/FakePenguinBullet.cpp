@@ -1,5 +1,6 @@
 // The fake penguin's shot: a straight bullet that never turns its sprite and
 // wakes the graveyard statues it strikes with a wall.
+#include "game/GameMediaRefs.h"
 #include "game/enemy_projectiles/EnemyBulletStep.h"
 
 namespace fake_penguin_bullet {

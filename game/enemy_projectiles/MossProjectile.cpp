@@ -1,5 +1,6 @@
 // The moss enemy's slow shot: a straight bullet drawn a little further in
 // front than the others, whose move is worked out in single precision.
+#include "game/GameMediaRefs.h"
 #include "game/enemy_projectiles/EnemyBulletStep.h"
 
 namespace moss_projectile {

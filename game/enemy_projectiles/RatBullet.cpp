@@ -1,6 +1,7 @@
 // The rat's shot: a straight bullet that splashes on the ground once it is
 // 200 pixels from where it was made, starts on a random frame, and wakes the
 // graveyard statues it strikes with a wall.
+#include "game/GameMediaRefs.h"
 #include "game/enemy_projectiles/EnemyBulletStep.h"
 
 namespace rat_bullet {

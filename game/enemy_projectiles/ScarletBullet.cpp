@@ -1,5 +1,6 @@
 // The scarlet enemy's shot, fired three at a time in a fan: a straight bullet
 // whose splash always sits at depth 0.
+#include "game/GameMediaRefs.h"
 #include "game/enemy_projectiles/EnemyBulletStep.h"
 
 namespace scarlet_bullet {

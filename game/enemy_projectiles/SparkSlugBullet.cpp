@@ -1,5 +1,6 @@
 // The spark slug's shot: a straight bullet with no range, fired by the
 // slug's own attack rather than through its kind's bullet.
+#include "game/GameMediaRefs.h"
 #include "game/enemy_projectiles/EnemyBulletStep.h"
 
 namespace spark_slug_bullet {

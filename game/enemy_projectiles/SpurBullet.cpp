@@ -1,6 +1,7 @@
 // The spur enemy's shot: its first step only takes its depth and turns its
 // sprite; from then on a straight bullet whose splash lands 7 pixels ahead
 // and which wakes the graveyard statues it strikes with a wall.
+#include "game/GameMediaRefs.h"
 #include "game/enemy_projectiles/EnemyBulletStep.h"
 
 namespace spur_bullet {

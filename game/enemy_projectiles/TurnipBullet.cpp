@@ -1,5 +1,6 @@
 // The turnip enemy's shot: the plainest straight enemy bullet, its sprite
 // turned to its flight on its first step, its wall splash set a little ahead.
+#include "game/GameMediaRefs.h"
 #include "game/enemy_projectiles/EnemyBulletStep.h"
 
 namespace turnip_bullet {

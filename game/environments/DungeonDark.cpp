@@ -18,7 +18,6 @@ namespace object = game::object;
 
 constexpr double kWidth = 544, kHeight = 334;  // the play field from the room origin
 constexpr double kDark = 1181193;              // make_colour_rgb(9, 6, 18)
-constexpr double kWhite = 16777215;
 constexpr double kSubtract = 3, kNormal = 0;   // bm_subtract, bm_normal
 constexpr double kPlayerHole = game::sprite::s_dungeon_dark_player_hole,
                  kPlantHole = game::sprite::s_dungeon_dark_plant_hole,

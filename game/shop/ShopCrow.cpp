@@ -33,7 +33,7 @@ constexpr double kBubbleX = 171, kBubbleY = 172, kBubbleDepth = -14990;
 constexpr double kArtefactBubbleX = 180, kArtefactBubbleY = 182, kArtefactBubbleSpeed = 0.08;
 constexpr double kTokenDepth = -9990, kGiftDrop = 15;
 constexpr double kShadowDepth = 3;
-constexpr double kArtefactGap = 0.15, kGiveWait = 0.5, kTalk = 1;
+constexpr double kArtefactGap = 0.15, kGiveWait = 0.5;
 constexpr double kGridRows = 8999;
 constexpr double kSendPriority = 10, kAmazedPriority = 11, kGiftPriority = 10, kPitch = -1;
 

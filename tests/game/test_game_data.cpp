@@ -726,7 +726,7 @@ void ExpectEndedInOrderWithItsSave(pid_t pid, const std::string& folder, const s
     EXPECT_EQ(std::system((std::string("rm -rf '") + folder + "'").c_str()), 0);
     ASSERT_TRUE(ended) << "the runner still ran at the deadline after its display went\n" << output;
     EXPECT_EQ(gamerunner::Ending(status), "exit 0") << output;
-    if (said) EXPECT_NE(output.find(said), std::string::npos) << output;
+    if (said) { EXPECT_NE(output.find(said), std::string::npos) << output; }
     EXPECT_TRUE(saved) << "no gamedata.sav was written";
 }
 

@@ -102,7 +102,7 @@ struct Pen {
 constexpr uint32_t kWhite = 0xffffff, kBlack = 0x1a1a22, kGold = 0xf0c838, kGoldDark = 0xb08820,
                    kSteel = 0xc0c4cc, kSteelDark = 0x70747c, kWood = 0xa8743c, kWoodDark = 0x6a4424,
                    kPaper = 0xf0ead0, kRed = 0xe03030, kGreen = 0x50c040, kBlue = 0x3878e0, kPink = 0xf088b0,
-                   kPurple = 0x9048d0, kBrown = 0x8a5a30, kGlass = 0xb8e0f0, kIce = 0xa8e8ff, kRust = 0xb05a28;
+                   kBrown = 0x8a5a30, kGlass = 0xb8e0f0, kIce = 0xa8e8ff, kRust = 0xb05a28;
 
 void Heart(Pen& p, uint32_t c, double s = 1.0) {
     const double o = (1 - s) / 2;

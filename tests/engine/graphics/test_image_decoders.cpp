@@ -1253,7 +1253,7 @@ TEST(ImageDecoders, EachScanAsksItsOwnSetUpAndATinyPictureHasTheFloor) {
             EXPECT_EQ(n.pictureBlocks, c.blocks);
             EXPECT_EQ(n.allowance, c.allowance);
             const bool within = copies <= c.loads;
-            if (within) EXPECT_EQ(n.work, WithItsBytes(beside + copies * c.perCopy, file));
+            if (within) { EXPECT_EQ(n.work, WithItsBytes(beside + copies * c.perCopy, file)); }
             EXPECT_EQ(n.work <= n.allowance, within);
             EXPECT_EQ(d.pixels != nullptr, within);
             EXPECT_EQ(d.scansTooLarge, !within);
@@ -1753,8 +1753,8 @@ TEST(ImageDecoders, ADecodeLooksForAQuitAtEachStepOfItsHeaderItsWalkAndItsScans)
         // The header's walk, libjpeg's read of the header and the scans'
         // walk come before the decoder begins a scan; its reading of the
         // markers after the scans before it gives out a row.
-        if (k <= 3 * 6) EXPECT_EQ(ImageDecode_Work().jpegScans, 0);
-        if (k <= 4 * 6) EXPECT_EQ(RowsDecoded(ImageDecode_Work()), 0);
+        if (k <= 3 * 6) { EXPECT_EQ(ImageDecode_Work().jpegScans, 0); }
+        if (k <= 4 * 6) { EXPECT_EQ(RowsDecoded(ImageDecode_Work()), 0); }
         if (d.pixels) MM_FREE(d.pixels);
     }
     ImageDecode_SetProgressHook(nullptr);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/javascript/TypeConversions.h"
 #include "tests/engine/javascript/ObjectRuntimeTestSupport.h"
 #include "tests/engine/javascript/StandInInterpreter.h"
 

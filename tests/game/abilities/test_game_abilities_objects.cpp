@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/object/Instance.h"
+#include "tests/game/abilities/AbilitySupport.h"
 #include "tests/game/enemies/EnemySupport.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/player/PlayerSupport.h"

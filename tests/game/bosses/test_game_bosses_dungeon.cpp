@@ -45,8 +45,6 @@ constexpr int32_t kProjectile = game::object::o_dungeon_boss_projectile;
 constexpr int32_t kStone = game::object::o_dungeon_boss_small_stone;
 constexpr int32_t kTail = game::object::o_dungeon_boss_tail;
 constexpr int32_t kSmoke = game::object::o_smoke;
-constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
-constexpr int32_t kEnemy = game::object::o_Enemy;
 constexpr int32_t kMainController = game::object::o_MainController;
 constexpr uint64_t kHalfSpeedStep = 1000000 / 30;  // dtr 2
 // What the steps see of the frame time at half rate (33333 microseconds);

@@ -43,7 +43,6 @@ constexpr int32_t kLump = game::object::o_dungeon_boss_projectile;
 constexpr int32_t kLumpPart = game::object::o_dungeon_boss_projectile_part;
 constexpr int32_t kStone = game::object::o_dungeon_boss_small_stone;
 constexpr int32_t kTail = game::object::o_dungeon_boss_tail;
-constexpr int32_t kGround = game::object::o_dungeon_boss_tail_ground;
 constexpr int32_t kEnemy = game::object::o_Enemy;
 constexpr int32_t kCoin = game::object::o_coin;
 constexpr int32_t kWall = game::object::o_dungeon_wall_00;

@@ -33,7 +33,6 @@ using script::Set;
 using script::SetGlobal;
 
 constexpr int32_t kBoss = game::object::o_graveyard_boss;
-constexpr int32_t kShadow = game::object::o_graveyard_boss_shadow;
 constexpr int32_t kBump = game::object::o_graveyard_boss_bump;
 constexpr int32_t kBumpShadow = game::object::o_graveyard_boss_bump_shadow;
 constexpr int32_t kBone = game::object::o_graveyard_boss_bone;

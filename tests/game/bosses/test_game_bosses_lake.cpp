@@ -470,7 +470,6 @@ struct TouchCase {
     const char* expected;  // hits | boss hits | knock
     int32_t enemy = 0;     // an enemy on the boss (the player away): 1 ready, 2 already hit, 3 in its cooldown
 };
-constexpr double kMoved = game::row::PlayerMoveState;
 constexpr TouchCase kTouchCases[] = {
     {"body", false, game::sprite::s_driedoutlake_boss_common_body_mask,
      game::sprite::s_driedoutlake_boss_common_mud_wait, 0, 0, 0, 0, 0, 0, 0, "3 3 0.1 boss Mud thing 3385 boss;|"},

@@ -18,6 +18,7 @@
 
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/player/PlayerSupport.h"
 #include "tests/game/common/RunStateSupport.h"
@@ -35,7 +36,6 @@ using script::Set;
 using script::SetGlobal;
 
 constexpr int32_t kZitBall = game::object::o_swamp_boss_zit_ball;
-constexpr int32_t kZitShadow = game::object::o_swamp_boss_zit_ball_shadow;
 constexpr int32_t kDrop = game::object::o_swamp_boss_drop;
 constexpr int32_t kLightSpot = game::object::o_swamp_boss_light_spot;
 constexpr int32_t kDarkSpot = game::object::o_swamp_boss_dark_spot;
@@ -43,7 +43,6 @@ constexpr int32_t kDieSplash = game::object::o_swamp_boss_die_splash;
 constexpr int32_t kBodyPart = game::object::o_swamp_boss_body_part;
 constexpr int32_t kBodyPartShadow = game::object::o_swamp_boss_body_part_shadow;
 constexpr int32_t kGravePart = game::object::o_graveyard_boss_part;
-constexpr int32_t kGravePartShadow = game::object::o_graveyard_boss_part_shadow;
 constexpr int32_t kShard = game::object::o_graveyard_boss_explosion_part;
 constexpr int32_t kSpash = game::object::o_graveyard_boss_spash;
 constexpr double kLoadingState = game::row::LoadingState;

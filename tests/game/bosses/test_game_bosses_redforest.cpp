@@ -53,7 +53,6 @@ constexpr int32_t kAshesShadow = game::object::o_redforest_boss_ashes_shadow;
 constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kSmokeSmall = game::object::o_smoke_small;
 constexpr int32_t kController = game::object::o_MainController;
-constexpr int32_t kEnemy = game::object::o_Enemy;
 constexpr double kArenaMap = 16;
 constexpr double kBossX = 272, kBossY = 182;
 constexpr double kMove = game::row::PlayerMoveState;

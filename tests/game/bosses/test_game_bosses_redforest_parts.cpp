@@ -19,6 +19,7 @@
 #include "game/common/GameScript.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/RunStateSupport.h"
+#include "tests/game/common/TranscriptFields.h"
 
 namespace redforest_parts {
 
@@ -38,18 +39,14 @@ constexpr int32_t kCrystal = game::object::o_redforest_boss_crystal;
 constexpr int32_t kCrystalShadow = game::object::o_redforest_boss_crystal_shadow;
 constexpr int32_t kCrystalPart = game::object::o_redforest_boss_crystal_part;
 constexpr int32_t kRock = game::object::o_redforest_boss_projectile;
-constexpr int32_t kRockShadow = game::object::o_redforest_boss_projectile_shadow;
 constexpr int32_t kStuck = game::object::o_redforest_boss_projectile_stuck;
-constexpr int32_t kStuckShadow = game::object::o_redforest_boss_projectile_stuck_shadow;
 constexpr int32_t kSpark = game::object::o_redforest_boss_projectile_spark;
 constexpr int32_t kRockPart = game::object::o_redforest_boss_projectile_part;
 constexpr int32_t kIndicator = game::object::o_redforest_boss_idicator;
 constexpr int32_t kAshes = game::object::o_redforest_boss_ashes;
 constexpr int32_t kAshesSmoke = game::object::o_redforest_boss_ashes_smoke;
 constexpr int32_t kEndPart = game::object::o_redforest_boss_end_part;
-constexpr int32_t kEndPartShadow = game::object::o_redforest_boss_end_part_shadow;
 constexpr int32_t kSmoke = game::object::o_smoke;
-constexpr int32_t kPlayer = game::object::o_Player;
 constexpr double kBossX = 272, kBossY = 182;
 constexpr double kBossSprite = game::sprite::s_killedby_red_forest_boss;
 // dtr 2: a hair over, so that what runs out after a whole number of double

@@ -55,7 +55,6 @@ constexpr int32_t kSmoke = game::object::o_smoke;
 constexpr int32_t kCrow = game::object::o_rift_crow;
 constexpr int32_t kPortal = game::object::o_rift_portal;
 constexpr int32_t kAimRing = game::object::o_aim_ring;
-constexpr int32_t kEnemy = game::object::o_Enemy;
 constexpr int32_t kExplosion = game::object::o_black_explosion;
 constexpr int32_t kTurnip = game::object::o_black_matter_turnip;
 constexpr int32_t kWall = game::object::o_swamp_solid_rock_00;

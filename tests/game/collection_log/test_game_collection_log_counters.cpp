@@ -23,6 +23,7 @@
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteTable.h"
 #include "game/GameCodeRefs.h"
+#include "game/GameMediaRefs.h"
 #include "game/common/GameScript.h"
 #include "game/controller/ControllerCreateLate.h"
 #include "tests/game/common/GameHarness.h"

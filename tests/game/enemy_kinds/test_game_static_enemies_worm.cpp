@@ -23,7 +23,6 @@ namespace builtin = game::builtin;
 using controllerstep::Num;
 
 constexpr int32_t kShot = game::object::o_worm_projectile;
-constexpr int32_t kShadow = game::object::o_worm_projectile_shadow;
 constexpr int32_t kPuddle = game::object::o_worm_projectile_puddle;
 constexpr int32_t kSplash = game::object::o_worm_projectile_puddle_part;
 constexpr int32_t kLiquid = game::object::o_lump_liquid;

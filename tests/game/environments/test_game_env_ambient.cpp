@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/object/Instance.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/common/GameTestSupport.h"
 

@@ -33,7 +33,6 @@ using script::Set;
 using script::SetGlobal;
 
 constexpr int32_t kBoulder = game::object::o_dungeon_boulder;
-constexpr int32_t kBoulderShadow = game::object::o_dungeon_boulder_shadow;
 constexpr int32_t kBoulderPart = game::object::o_dungeon_boulder_part;
 constexpr int32_t kWall = game::object::o_dungeon_wall_b_left;
 constexpr int32_t kStoneWall = game::object::o_dungeon_wall_00;

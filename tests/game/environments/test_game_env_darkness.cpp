@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/object/Instance.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/controller/ControllerStepSupport.h"
 #include "tests/game/generator/GeneratorSupport.h"
@@ -40,7 +41,6 @@ constexpr int32_t kWallPlants[] = {object::o_dungeon_wall_glowing_plant_00, obje
                                    object::o_dungeon_wall_glowing_plant_02};
 constexpr int32_t kBigPlants[] = {object::o_dungeon_big_2x2_01, object::o_dungeon_big_2x2_02,
                                   object::o_dungeon_big_2x2_03};
-constexpr double kDarkColour = 1181193;
 
 constexpr int32_t kBuild = 3;  // the level is built in this frame's controller step
 constexpr double kDungeon = 4;

@@ -38,7 +38,6 @@ using script::Set;
 constexpr int32_t kSpore = game::object::o_redforest_spore;
 constexpr int32_t kSporeShadow = game::object::o_redforest_spore_shadow;
 constexpr int32_t kSunlight = game::object::o_redforest_sunlight;
-constexpr int32_t kShaft = game::object::o_redforest_sunlight_part;
 constexpr int32_t kCloud = game::object::o_redforest_spore_smoke;
 constexpr double kGameState = game::row::GameState, kLoadingState = game::row::LoadingState;
 

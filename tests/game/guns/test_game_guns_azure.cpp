@@ -27,7 +27,6 @@ constexpr int32_t kReduce = game::object::o_bullet_azure_reduce;
 constexpr int32_t kWall = game::object::o_bullet_azure_wall;
 constexpr double kHitSound = game::sound::snd_azure_hit, kWallSound = game::sound::snd_azure_wall;
 constexpr double kAzureGun = 17;
-constexpr double kOwnSprite = game::sprite::s_bullet_azure;
 
 using AzureRun = framebullet::BulletRun<game::event::o_bullet_azure_Step_0>;
 

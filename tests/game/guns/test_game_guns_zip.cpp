@@ -22,7 +22,6 @@ constexpr int32_t kZip = game::object::o_bullet_zip;
 constexpr int32_t kBounceFx = game::object::o_bullet_zip_bounce;
 constexpr int32_t kGround = game::object::o_bullet_zip_hit_ground;
 constexpr int32_t kWallFx = game::object::o_bullet_zip_hit_wall;
-constexpr int32_t kEnemy = enemytest::kEnemy;
 constexpr double kHitSound = game::sound::snd_zip_hit, kEndSound = game::sound::snd_zip_wall,
                  kBounceSound = game::sound::snd_zip_bounce;
 constexpr double kZipGun = 24;  // the weapon's id

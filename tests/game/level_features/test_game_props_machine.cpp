@@ -34,8 +34,6 @@ using script::Set;
 using script::SetGlobal;
 
 constexpr int32_t kCollider = game::object::o_machine_collider;
-constexpr int32_t kOutline = game::object::o_machine_outline;
-constexpr int32_t kShadow = game::object::o_machine_shadow;
 constexpr int32_t kItem = game::object::o_machine_item;
 constexpr int32_t kCoin = game::object::o_coin;
 constexpr int32_t kHearth = game::object::o_hearth;

@@ -36,7 +36,7 @@ constexpr int32_t kFlash = game::object::o_gun_flash;
 constexpr double kHidden = 6, kPlain = 0;  // door kinds the generator names
 constexpr double kQf = 60;
 constexpr double kFlight = 80;      // a runner's flight in dtr units
-constexpr double kGlitterFrames = 8, kMoteFrames = 5;
+constexpr double kGlitterFrames = 8;
 constexpr double kEps = 1e-6;
 constexpr double kPi = 3.14159265358979323846;
 

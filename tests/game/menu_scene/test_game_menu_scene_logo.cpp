@@ -29,7 +29,6 @@ namespace builtin = game::builtin;
 constexpr int32_t kPond = game::object::o_pond_animals;
 constexpr int32_t kShimmer = game::object::o_water_shimmer;
 constexpr int32_t kDust = game::object::o_menu_world_dust;
-constexpr double kOwnLogo = game::sprite::s_logo;
 
 std::string Num(double d) {
     char text[40];

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/code/BuiltinTable.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/generator/GeneratorSupport.h"
 #include "tests/game/player/PlayerSupport.h"
 

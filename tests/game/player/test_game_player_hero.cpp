@@ -27,7 +27,6 @@ using script::Set;
 using script::SetGlobal;
 
 constexpr int32_t kPlayer = playertest::kPlayer;
-constexpr int32_t kLevelGenerator = playertest::kLevelGenerator;
 constexpr int32_t kGun = game::object::o_gun;
 constexpr int32_t kGunTip = game::object::o_gun_tip;
 constexpr int32_t kHeartOffer = game::object::o_additional_hp_obj;

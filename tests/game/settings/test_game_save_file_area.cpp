@@ -1454,7 +1454,9 @@ TEST(SaveFile, AStartRemovesOnlyWhatAnUnfinishedSaveOfTheGameLeft) {
     for (const int fd : held)
         if (fd >= 0) ::close(fd);
     for (const Kept& k : kept)
-        if (std::find(stay.begin(), stay.end(), k.name) != stay.end()) EXPECT_EQ(ReadFile(folder / k.name), k.what);
+        if (std::find(stay.begin(), stay.end(), k.name) != stay.end()) {
+            EXPECT_EQ(ReadFile(folder / k.name), k.what);
+        }
 }
 
 // A save whose folder could not be synced once its file took its name is

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/object/Instance.h"
+#include "game/GameMediaRefs.h"
 #include "tests/game/common/RunStateSupport.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/common/TranscriptFields.h"
@@ -393,7 +394,6 @@ constexpr Deal kDeals[] = {
     // No penguin in the run: its id and the gift's player are both no instance.
     {"1.1, nobody, no penguin", 1.1, Who::kNoOneWithoutPenguin, false, Roll::kNone, "0 0 200"},
 };
-constexpr int32_t kDealCount = int32_t(std::size(kDeals));
 
 // When the gift goes: the controller's state, the tournament and tutorial flags.
 struct Gate {

@@ -33,7 +33,6 @@ constexpr int32_t kOutline = game::object::o_shop_ice_outline;
 constexpr int32_t kPenguin = game::object::o_shop_penguin;
 constexpr int32_t kTag = game::object::o_shop_ice_price;
 constexpr int32_t kGenerator = game::object::o_LevelGenerator;
-constexpr int32_t kEnter = 3;
 constexpr int32_t kFirstCase = 5;
 constexpr double kMove = game::row::PlayerMoveState, kHit = game::row::PlayerHitState, kDie = game::row::PlayerDieState;
 

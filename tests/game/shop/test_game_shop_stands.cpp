@@ -32,7 +32,6 @@ using script::Set;
 using script::SetGlobal;
 
 constexpr int32_t kStand = game::object::o_shop_gun;
-constexpr int32_t kTag = game::object::o_shop_gun_price;
 constexpr int32_t kEagle = game::object::o_shop_eagle;
 
 // A live instance of that id: one destroyed this frame counts as gone.

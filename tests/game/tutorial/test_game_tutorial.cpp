@@ -31,9 +31,8 @@ using script::Set;
 using script::SetGlobal;
 
 constexpr int32_t kBoard = game::object::o_tutorial_controls, kEagle = game::object::o_tutorial_eagle,
-                  kShadow = game::object::o_tutorial_eagle_shadow, kSpeak = game::object::o_tutorial_eagle_speak,
                   kItem = game::object::o_tutorial_item, kWall = game::object::o_tutorial_wall;
-constexpr int32_t kBubble = game::object::o_text_bubble3, kEnemy = game::object::o_Enemy,
+constexpr int32_t kEnemy = game::object::o_Enemy,
                   kPickup = game::object::o_item;
 
 using gametest::Find;

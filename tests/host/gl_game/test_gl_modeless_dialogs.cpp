@@ -221,7 +221,9 @@ TEST_F(ModelessRun, DISABLED_EveryKindAnsweredByKeysAndClicks) {
         EXPECT_TRUE(s.hadKeyboard) << name << " came up without the keyboard";
         EXPECT_TRUE(s.onTop) << name << " is not seen over the game's window";
         EXPECT_EQ(s.title, i == kLogin ? "Login" : "Modeless game") << name;
-        if (i > 0) EXPECT_GE(s.upAt, g_run.seen[i - 1].answeredAt) << name << " came up before the one before it went";
+        if (i > 0) {
+            EXPECT_GE(s.upAt, g_run.seen[i - 1].answeredAt) << name << " came up before the one before it went";
+        }
     }
     EXPECT_EQ(g_run.formsUpAtOnce, 1);
     EXPECT_TRUE(g_run.keyboardBackToGame);

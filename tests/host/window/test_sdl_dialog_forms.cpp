@@ -270,7 +270,7 @@ TEST(ModelessLayoutTest, TheTextGrowsTheFormAndScrollsWhereItWouldNotFit) {
         const ModelessLayout l = SDLModeless_Layout(c.kind, c.lines, c.maxHeight);
         EXPECT_EQ(l.view.rows, c.wantRows) << what;
         EXPECT_EQ(l.text.h, c.wantRows * kFormTextLine) << what;
-        if (c.wantRows > 1 || c.maxHeight > 100) EXPECT_LE(l.height, c.maxHeight) << what;
+        if (c.wantRows > 1 || c.maxHeight > 100) { EXPECT_LE(l.height, c.maxHeight) << what; }
         EXPECT_TRUE(inside(l.text, l) && inside(l.ok, l)) << what;
         // Below the text: the edit, then the buttons, all of them inside the form.
         for (const FormRect& edit : l.edits) {

@@ -3,7 +3,6 @@
 // engine's window procedure into the real keyboard and mouse state; the
 // window's style, icon, clipboard, screen metrics and key queries.
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -30,7 +29,9 @@
 #include "host/gl/SDLWindowServer.h"
 #include "tests/host/DisplayTestSupport.h"
 
-// Last: Xlib's macros (None, Bool, ...) must not reach the headers above.
+// Last: Xlib's macros (None, Bool, ...) must not reach the headers above
+// (SDL_syswm.h includes Xlib too).
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>

@@ -15,6 +15,7 @@
 #include "engine/graphics/ViewBounds.h"
 #include "engine/object/VariableAccess.h"
 #include "engine/room/InstanceBuiltins.h"
+#include "engine/room/Room.h"
 #include "host/gpu/RecordingGPUDevice.h"
 #include "tools/datafile/WriteResources.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/graphics/Display.h"
+#include "engine/room/Room.h"
 
 namespace wiring_screen_grabs {
 
