@@ -15,6 +15,7 @@
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
+#include "game/common/GameText.h"
 #include "game/common/MenuScene.h"
 #include "tests/game/controller/ControllerStepSupport.h"
 #include "tests/game/common/GameHarness.h"
