@@ -2136,34 +2136,52 @@ TEST(GeneratorArt, WhatANewPlayerCouldMistakeDrawsAsWhatItIs) {
 
 // The interact prompt's key cap stands between the places the item's label
 // takes on either side of it: the label starts 4 pixels right of the
-// prompt's point, or its box ends 4 pixels left of it. A cap of one glyph
-// (every letter and digit, "?", the up and down arrows) inks only the seven
-// columns round that point, so neither label's end lies under it, on both
-// of its frames; and "slimkey_" letters only what fits a slim cap.
+// prompt's point, or its box ends 4 pixels left of it. Every cap the prompt
+// shows (every letter and digit, "?", the arrows, and the named keys in
+// slim pictures or two short lines) inks only the seven columns round that
+// point, so neither label's end lies under it, on both of its frames; the
+// cap's outer columns are a shade a light item label's box is not, so the
+// two stand apart; each key's cap is its own (the two Alt keys and the two
+// Ctrl keys share one); and "slimkey_" letters only what fits a slim cap.
 TEST(GeneratorArt, TheInteractKeysCapLeavesTheItemsLabelBesideItClear) {
     GameRows g;
     ASSERT_TRUE(g.Read());
     int32_t slim = 0;
+    std::map<std::vector<uint8_t>, std::string> caps;
     for (size_t row = 0; row < g.sprites.rows.size(); ++row) {
         const std::string& name = g.sprites.Cell(row, "name");
         const std::string& art = g.sprites.Cell(row, "art");
         const int32_t index = g.Int(row, "index");
         if (index < 851 || index > 905) continue;  // the interact prompt's keys, s_interact_key_0 to _tab
         const std::string key = art.substr(art.find('_') + 1);
-        if (!(key.size() == 1 || key == "UP" || key == "DOWN")) continue;
         const int32_t origin = g.Int(row, "xorigin");
         for (int32_t frame = 0; frame < g.Int(row, "frames"); ++frame) {
             const Picture p = g.Draw(row, frame);
-            int32_t outside = 0;
+            int32_t outside = 0, likeTheBox = 0;
             for (int32_t y = 0; y < p.height; ++y)
-                for (int32_t x = 0; x < p.width; ++x) outside += p.Alpha(x, y) != 0 && std::abs(x - origin) > 3;
+                for (int32_t x = 0; x < p.width; ++x) {
+                    if (p.Alpha(x, y) == 0) continue;
+                    outside += std::abs(x - origin) > 3;
+                    if (std::abs(x - origin) != 3) continue;
+                    const uint32_t c = Rgb(p, x, y);
+                    const int32_t far = std::max({std::abs(int32_t(c >> 16) - 229),
+                                                  std::abs(int32_t((c >> 8) & 0xff) - 230),
+                                                  std::abs(int32_t(c & 0xff) - 223)});
+                    likeTheBox += far < 32;
+                }
             EXPECT_EQ(outside, 0) << name << " (" << art << ") frame " << frame
                                   << ": the cap reaches the item's label beside it";
+            EXPECT_EQ(likeTheBox, 0) << name << " (" << art << ") frame " << frame
+                                     << ": the cap's side is the light label's own colour, the two run together";
+            if (frame != 0) continue;
+            const std::string side = key.substr(0, key.find('-'));
+            const auto [at, fresh] = caps.emplace(p.rgba, side);
+            EXPECT_TRUE(fresh || at->second == side) << name << " (" << art << ") looks like the cap of " << at->second;
         }
         ++slim;
     }
-    EXPECT_EQ(slim, 39) << "the one-glyph keys: ten digits, 26 letters, \"?\", up and down";
-    for (const char* bad : {"slimkey_SPACE", "slimkey_ALT-L", "slimkey_LEFT", "slimkey_", "slimkey_a"})
+    EXPECT_EQ(slim, 55) << "every key the prompt shows: ten digits, 26 letters, \"?\", four arrows and 14 named keys";
+    for (const char* bad : {"slimkey_ENTER", "slimkey_ESCAPE", "slimkey_ALT", "slimkey_", "slimkey_a"})
         EXPECT_FALSE(Art_IsKind(bad)) << bad;
 }
 
