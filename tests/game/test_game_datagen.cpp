@@ -2185,6 +2185,43 @@ TEST(GeneratorArt, TheInteractKeysCapLeavesTheItemsLabelBesideItClear) {
         EXPECT_FALSE(Art_IsKind(bad)) << bad;
 }
 
+// A dead hero lies as a dead bird, not as the live one: on every frame of
+// each hero's dying sprite its shape is unlike its standing one's (belly up,
+// feet in the air), and each of its pixels is dark enough that a white text
+// drawn over it (the results' hint row, where the bird fell at the foot of
+// the view) keeps 4.5:1 against it.
+TEST(GeneratorArt, ADeadHeroLiesStillAndDarkUnderTheWhiteHints) {
+    GameRows g;
+    ASSERT_TRUE(g.Read());
+    const auto luminance = [](uint32_t c) {
+        const auto channel = [](uint32_t v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c >> 16) + 0.7152 * channel((c >> 8) & 0xff) + 0.0722 * channel(c & 0xff);
+    };
+    int32_t heroes = 0;
+    for (const char* hero : {"duck", "platypus", "bluebird", "chicken", "parrot", "penguin", "seagull", "egg", "enigma",
+                             "slacker"}) {
+        const size_t dead = g.spriteRow.at(std::string("s_") + hero + "_dead");
+        const Picture standing = g.Draw(g.spriteRow.at(std::string("s_") + hero + "_idle"), 0);
+        for (int32_t frame = 0; frame < g.Int(dead, "frames"); ++frame) {
+            const Picture p = g.Draw(dead, frame);
+            EXPECT_NE(DrawnMask(p), DrawnMask(standing)) << hero << " frame " << frame << ": the dead bird stands as the live one";
+            double lightest = 0;
+            for (int32_t y = 0; y < p.height; ++y)
+                for (int32_t x = 0; x < p.width; ++x)
+                    if (p.Alpha(x, y) != 0) lightest = std::max(lightest, luminance(Rgb(p, x, y)));
+            EXPECT_GE(1.05 / (lightest + 0.05), 4.5) << hero << " frame " << frame
+                                                      << ": a white text over the dead bird stands at less than 4.5:1";
+        }
+        ++heroes;
+    }
+    EXPECT_EQ(heroes, 10);
+    EXPECT_FALSE(Art_IsKind("herodead_x"));
+    EXPECT_FALSE(Art_IsKind("herodead_custom"));
+}
+
 // What an enemy carries over its head, what lies on a level's floor and what
 // falls or flies at a player draw as what they are, never as a generic
 // pickup, tile or enemy: the two extra things an enemy may carry (a key, a
