@@ -84,16 +84,26 @@ const std::vector<const char*>* KeyPicture(const std::string& name) {
     return nullptr;
 }
 
+constexpr uint32_t kKeyInk = 0x202020;
+
 // A light cap on a darker base, its top corners cut; the lit frame glows warm.
-// Pressed, the cap sinks a pixel onto its base, a shade darker.
-void DrawKey(Picture& pic, const std::string& name, int32_t frame, bool pressed = false) {
-    const uint32_t face = pressed ? 0xc4c0b4 : frame == 0 ? 0xe8e4d8 : 0xfff0a0, base = 0x8c887c, ink = 0x202020;
+// Pressed, the cap sinks a pixel onto its base, a shade darker. With `sides`
+// its outer columns take a shade between face and base.
+void DrawCapFace(Picture& pic, int32_t frame, bool pressed, bool sides) {
+    const uint32_t face = pressed ? 0xc4c0b4 : frame == 0 ? 0xe8e4d8 : 0xfff0a0, base = 0x8c887c;
+    const uint32_t side = frame == 0 ? 0xbcb8ac : 0xd8c878;
     const int32_t w = pic.width, h = pic.height, faceH = h - 1, sink = pressed ? 1 : 0;
     for (int32_t y = sink; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             const bool corner = (y == sink || y == h - 1) && (x == 0 || x == w - 1);
-            if (!corner) pic.Set(x, y, y < faceH + sink ? face : base);
+            if (!corner) pic.Set(x, y, y >= faceH + sink ? base : sides && (x == 0 || x == w - 1) ? side : face);
         }
+}
+
+void DrawKey(Picture& pic, const std::string& name, int32_t frame, bool pressed = false) {
+    const uint32_t ink = kKeyInk;
+    const int32_t w = pic.width, h = pic.height, faceH = h - 1, sink = pressed ? 1 : 0;
+    DrawCapFace(pic, frame, pressed, false);
     if (const auto* rows = KeyPicture(name)) {
         const int32_t pw = BitmapWidth(*rows), ph = int32_t(rows->size());
         Bitmap(pic, *rows, (w - pw) / 2, (faceH - ph) / 2 + sink);
@@ -356,14 +366,9 @@ bool SlimName(const std::string& kind, std::string& name) {
 // that it stands apart from a light label beside it, and the key's one
 // glyph, picture or two short lines.
 void DrawSlimKey(Picture& pic, const std::string& name, int32_t frame) {
-    const uint32_t face = frame == 0 ? 0xe8e4d8 : 0xfff0a0, side = frame == 0 ? 0xbcb8ac : 0xd8c878,
-                   base = 0x8c887c, ink = 0x202020;
-    const int32_t w = pic.width, h = pic.height, faceH = h - 1;
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            const bool corner = (y == 0 || y == h - 1) && (x == 0 || x == w - 1);
-            if (!corner) pic.Set(x, y, y < faceH ? (x == 0 || x == w - 1 ? side : face) : base);
-        }
+    const uint32_t ink = kKeyInk;
+    const int32_t w = pic.width, faceH = pic.height - 1;
+    DrawCapFace(pic, frame, false, true);
     if (const auto* rows = SlimPicture(name)) {
         Bitmap(pic, *rows, (w - BitmapWidth(*rows)) / 2, (faceH - int32_t(rows->size())) / 2);
         return;
