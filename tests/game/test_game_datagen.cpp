@@ -2136,35 +2136,90 @@ TEST(GeneratorArt, WhatANewPlayerCouldMistakeDrawsAsWhatItIs) {
 
 // The interact prompt's key cap stands between the places the item's label
 // takes on either side of it: the label starts 4 pixels right of the
-// prompt's point, or its box ends 4 pixels left of it. A cap of one glyph
-// (every letter and digit, "?", the up and down arrows) inks only the seven
-// columns round that point, so neither label's end lies under it, on both
-// of its frames; and "slimkey_" letters only what fits a slim cap.
+// prompt's point, or its box ends 4 pixels left of it. Every cap the prompt
+// shows (every letter and digit, "?", the arrows, and the named keys in
+// slim pictures or two short lines) inks only the seven columns round that
+// point, so neither label's end lies under it, on both of its frames; the
+// cap's outer columns are a shade a light item label's box is not, so the
+// two stand apart; each key's cap is its own (the two Alt keys and the two
+// Ctrl keys share one); and "slimkey_" letters only what fits a slim cap.
 TEST(GeneratorArt, TheInteractKeysCapLeavesTheItemsLabelBesideItClear) {
     GameRows g;
     ASSERT_TRUE(g.Read());
     int32_t slim = 0;
+    std::map<std::vector<uint8_t>, std::string> caps;
     for (size_t row = 0; row < g.sprites.rows.size(); ++row) {
         const std::string& name = g.sprites.Cell(row, "name");
         const std::string& art = g.sprites.Cell(row, "art");
         const int32_t index = g.Int(row, "index");
         if (index < 851 || index > 905) continue;  // the interact prompt's keys, s_interact_key_0 to _tab
         const std::string key = art.substr(art.find('_') + 1);
-        if (!(key.size() == 1 || key == "UP" || key == "DOWN")) continue;
         const int32_t origin = g.Int(row, "xorigin");
         for (int32_t frame = 0; frame < g.Int(row, "frames"); ++frame) {
             const Picture p = g.Draw(row, frame);
-            int32_t outside = 0;
+            int32_t outside = 0, likeTheBox = 0;
             for (int32_t y = 0; y < p.height; ++y)
-                for (int32_t x = 0; x < p.width; ++x) outside += p.Alpha(x, y) != 0 && std::abs(x - origin) > 3;
+                for (int32_t x = 0; x < p.width; ++x) {
+                    if (p.Alpha(x, y) == 0) continue;
+                    outside += std::abs(x - origin) > 3;
+                    if (std::abs(x - origin) != 3) continue;
+                    const uint32_t c = Rgb(p, x, y);
+                    const int32_t far = std::max({std::abs(int32_t(c >> 16) - 229),
+                                                  std::abs(int32_t((c >> 8) & 0xff) - 230),
+                                                  std::abs(int32_t(c & 0xff) - 223)});
+                    likeTheBox += far < 32;
+                }
             EXPECT_EQ(outside, 0) << name << " (" << art << ") frame " << frame
                                   << ": the cap reaches the item's label beside it";
+            EXPECT_EQ(likeTheBox, 0) << name << " (" << art << ") frame " << frame
+                                     << ": the cap's side is the light label's own colour, the two run together";
+            if (frame != 0) continue;
+            const std::string side = key.substr(0, key.find('-'));
+            const auto [at, fresh] = caps.emplace(p.rgba, side);
+            EXPECT_TRUE(fresh || at->second == side) << name << " (" << art << ") looks like the cap of " << at->second;
         }
         ++slim;
     }
-    EXPECT_EQ(slim, 39) << "the one-glyph keys: ten digits, 26 letters, \"?\", up and down";
-    for (const char* bad : {"slimkey_SPACE", "slimkey_ALT-L", "slimkey_LEFT", "slimkey_", "slimkey_a"})
+    EXPECT_EQ(slim, 55) << "every key the prompt shows: ten digits, 26 letters, \"?\", four arrows and 14 named keys";
+    for (const char* bad : {"slimkey_ENTER", "slimkey_ESCAPE", "slimkey_ALT", "slimkey_", "slimkey_a"})
         EXPECT_FALSE(Art_IsKind(bad)) << bad;
+}
+
+// A dead hero lies as a dead bird, not as the live one: on every frame of
+// each hero's dying sprite its shape is unlike its standing one's (belly up,
+// feet in the air), and each of its pixels is dark enough that a white text
+// drawn over it (the results' hint row, where the bird fell at the foot of
+// the view) keeps 4.5:1 against it.
+TEST(GeneratorArt, ADeadHeroLiesStillAndDarkUnderTheWhiteHints) {
+    GameRows g;
+    ASSERT_TRUE(g.Read());
+    const auto luminance = [](uint32_t c) {
+        const auto channel = [](uint32_t v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c >> 16) + 0.7152 * channel((c >> 8) & 0xff) + 0.0722 * channel(c & 0xff);
+    };
+    int32_t heroes = 0;
+    for (const char* hero : {"duck", "platypus", "bluebird", "chicken", "parrot", "penguin", "seagull", "egg", "enigma",
+                             "slacker"}) {
+        const size_t dead = g.spriteRow.at(std::string("s_") + hero + "_dead");
+        const Picture standing = g.Draw(g.spriteRow.at(std::string("s_") + hero + "_idle"), 0);
+        for (int32_t frame = 0; frame < g.Int(dead, "frames"); ++frame) {
+            const Picture p = g.Draw(dead, frame);
+            EXPECT_NE(DrawnMask(p), DrawnMask(standing)) << hero << " frame " << frame << ": the dead bird stands as the live one";
+            double lightest = 0;
+            for (int32_t y = 0; y < p.height; ++y)
+                for (int32_t x = 0; x < p.width; ++x)
+                    if (p.Alpha(x, y) != 0) lightest = std::max(lightest, luminance(Rgb(p, x, y)));
+            EXPECT_GE(1.05 / (lightest + 0.05), 4.5) << hero << " frame " << frame
+                                                      << ": a white text over the dead bird stands at less than 4.5:1";
+        }
+        ++heroes;
+    }
+    EXPECT_EQ(heroes, 10);
+    EXPECT_FALSE(Art_IsKind("herodead_x"));
+    EXPECT_FALSE(Art_IsKind("herodead_custom"));
 }
 
 // What an enemy carries over its head, what lies on a level's floor and what

@@ -1313,6 +1313,11 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
     // the hatch.
     constexpr int32_t kOut = 120;
     int32_t phase = 0, playing = -1, pressed = -1, prompted = -1, hit = -1, opened = -1;
+    // The shop's item labels beside the prompt: the two the shop's gift
+    // gave a player, each in the room's right part, where the label's box
+    // ends 4 pixels left of the prompt's point.
+    const std::pair<double, const char*> shopItems[] = {{37, "magnet"}, {59, "bucket"}};
+    int32_t shopItem = -1, shopLaid = -1, shopItemId = -1;
     Looks looks;
     const auto settled = [&](int32_t frame) {
         if (playing < 0 && Eq(GetGlobal(var::can_pause), 1)) playing = frame;
@@ -1360,8 +1365,46 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
             const bool done =
                 DoorsOpen() && gameharness::LiveInstances(game::object::o_smoke_small).empty() && rested;
             if (!done && frame < opened + 420) return;
-            if (!Shoot(h, c, name + "_open", level.passes)) return;
-            ReportDoors(h, c, name + "_open");
+            if (shopItem < 0) {
+                if (!Shoot(h, c, name + "_open", level.passes)) return;
+                ReportDoors(h, c, name + "_open");
+            }
+            if (phase == 1 && shopItem < int32_t(std::size(shopItems))) {
+                CInstance* player = level.Player();
+                if (shopItem >= 0 && frame >= shopLaid + 60) {
+                    const std::string shot = std::string("shop_prompt_") + shopItems[shopItem].second;
+                    if (!Shoot(h, c, shot, level.passes)) return;
+                    ReportRoomBox(h, c, "player " + shot, player);
+                    pictureprobe::Probe(h, c, level.passes, h.FramesStarted() - 1)
+                        .ReportHidden(shot, 55 + 55 * 256.0 + 53 * 65536.0, 229 + 230 * 256.0 + 223 * 65536.0);
+                    if (CInstance* item = InstanceHash::Find(shopItemId))
+                        BuiltinReal(item, item, game::builtin::instance_destroy);
+                    shopLaid = -1;
+                }
+                if (shopLaid >= 0 || !player) return;
+                if (++shopItem == int32_t(std::size(shopItems))) return;
+                // The player stands in the room's right part (from x 272 on
+                // the label lies left of the prompt), the item in its reach.
+                Set(player, var::x, 300);
+                Set(player, var::xprevious, 300);
+                shopItemId = int32_t(itemtest::MakePickup(c, itemtest::kKindItem, 292, Get(player, var::y)));
+                if (CInstance* item = InstanceHash::Find(shopItemId)) {
+                    // That item, its name and pictures as its creation gives them.
+                    Set(item, var::item_number, shopItems[shopItem].first);
+                    Value r, type, key;
+                    Script(item, item, r, game::row::SwitchItem);
+                    Script(item, item, r, game::row::GetItemText);
+                    Read(item, var::item_type.slot, *type);
+                    Builtin(item, item, key, game::builtin::string, type);
+                    const std::string sprite = std::string("s_item_") + (key->GetStringText() ? key->GetStringText() : "");
+                    Set(item, var::item_sprite, BuiltinReal(item, item, game::builtin::asset_get_index, sprite.c_str()));
+                    Set(item, var::outline_sprite,
+                        BuiltinReal(item, item, game::builtin::asset_get_index, (sprite + "_outline").c_str()));
+                    Set(item, var::sprite_index, Get(item, var::item_sprite));
+                }
+                shopLaid = frame;
+                return;
+            }
             if (phase == 0) {
                 ReportRoomBox(h, c, "bubble tutorial_open", InstanceHash::Find(looks.bubbleId));
                 h.Report("key rested = " + Num(rested ? 1 : 0));
@@ -1454,6 +1497,15 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
                 return;
             }
             if (!boss || !player || frame % 30 != 0 || Le(Get(player, var::player_lives), 0)) return;
+            // The player is struck down where the results' hint row will lie
+            // over it: under "Retry", the row's first hint, at the view's foot.
+            Mapping m;
+            m.Read(c);
+            const double underRetry = m.viewX + Get(c, var::ui_hints) + 12, foot = m.viewY + Get(c, var::ui_hint_y) + 10;
+            Set(player, var::x, underRetry);
+            Set(player, var::xprevious, underRetry);
+            Set(player, var::y, foot);
+            Set(player, var::yprevious, foot);
             Value name, sprite, r;
             Read(boss, var::show_name.slot, *name);
             Read(boss, var::show_sprite.slot, *sprite);
@@ -1461,6 +1513,10 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
                    sprite, double(boss->id));
         } else if (phase == 7) {
             if (frame < hit + 90 || !Shoot(h, c, "results", level.passes)) return;
+            // The dead player lies under the hint row; no sprite drawn after
+            // the row's white labels hides a pixel of them.
+            ReportRoomBox(h, c, "player results", level.Player());
+            pictureprobe::Probe(h, c, level.passes, h.FramesStarted() - 1).ReportHidden("results", 0xFFFFFF, -1);
             ProbeSelfCheck(h, c, level.passes);
             h.Report("results = " + Num(GetGlobal(var::show_scores)) + " levelend " + Num(GetGlobal(var::levelend)));
             h.FinishAfterThisFrame();
@@ -1469,16 +1525,60 @@ TEST(GamePictures, EveryLevelScreenFromTheTutorialToTheSwampBossAndTheResults) {
     const auto lines = RunShown(level.run, 4000);
 
     for (const char* name :
-         {"tutorial", "tutorial_shop", "swamp_level", "take_prompt", "pause_panel", "shop", "swamp_boss", "results"}) {
+         {"tutorial", "tutorial_shop", "shop_prompt_magnet", "shop_prompt_bucket", "swamp_level", "take_prompt",
+          "pause_panel", "shop", "swamp_boss", "results"}) {
         Picture p;
         if (Load(lines, name, &p)) ExpectReadable(lines, name);
     }
     ExpectContrast(lines, "pause_panel");
-    // Nothing is drawn over the item's label, not even its last letter's edge.
-    ASSERT_TRUE(lines.count("hiddens take_prompt"));
-    EXPECT_EQ(lines.at("hiddens take_prompt"), "2") << "the item's label, its words and its box, was not drawn";
-    for (auto it = lines.lower_bound("hidden take_prompt "); it != lines.end() && it->first.rfind("hidden take_prompt ", 0) == 0; ++it)
-        EXPECT_EQ(Parts(it->second).back(), "0") << "the item's label lies partly under a sprite: " << it->second;
+    // Nothing is drawn over the item's label, not even its last letter's
+    // edge: in the swamp's level, its label right of the prompt, and in the
+    // tutorial's shop, the gift's items labelled left of it.
+    for (const std::string screen : {"take_prompt", "shop_prompt_magnet", "shop_prompt_bucket"}) {
+        ASSERT_TRUE(lines.count("hiddens " + screen)) << screen;
+        EXPECT_EQ(lines.at("hiddens " + screen), "2") << screen << ": the item's label, its words and its box, was not drawn";
+        const std::string prefix = "hidden " + screen + " ";
+        for (auto it = lines.lower_bound(prefix); it != lines.end() && it->first.rfind(prefix, 0) == 0; ++it)
+            EXPECT_EQ(Parts(it->second).back(), "0") << screen << ": the item's label lies partly under a sprite: " << it->second;
+    }
+    // The death screen: the dead bird lies under "Retry", and nothing is
+    // drawn over it nor over any other white text of the results.
+    if (lines.count("player results")) {
+        const std::vector<int32_t> bird = Numbers(lines.at("player results"));
+        ASSERT_EQ(bird.size(), 4u) << lines.at("player results");
+        bool under = false;
+        for (auto it = lines.lower_bound("label results "); it != lines.end() && it->first.rfind("label results ", 0) == 0; ++it) {
+            const std::vector<std::string> p = Parts(it->second);
+            if (p.at(0) != "Retry") continue;
+            const std::vector<int32_t> box = Numbers(p.at(1));
+            ASSERT_EQ(box.size(), 4u) << it->second;
+            under = under || (bird[0] < box[2] && box[0] < bird[2] && bird[1] < box[3] && box[1] < bird[3]);
+        }
+        EXPECT_TRUE(under) << "the dead bird at " << lines.at("player results") << " does not lie under \"Retry\"";
+        ASSERT_TRUE(lines.count("hiddens results"));
+        EXPECT_NE(lines.at("hiddens results"), "0") << "the results drew no white text";
+        for (auto it = lines.lower_bound("hidden results "); it != lines.end() && it->first.rfind("hidden results ", 0) == 0; ++it)
+            EXPECT_EQ(Parts(it->second).back(), "0") << "a text of the results lies partly under a sprite: " << it->second;
+    } else {
+        ADD_FAILURE() << "the results were not reached";
+    }
+    // The shop's labels are the gift's items', left of the prompt over the player.
+    for (const auto& [screen, word] : {std::pair{"shop_prompt_magnet", "Magnet"}, {"shop_prompt_bucket", "Bucket"}}) {
+        ASSERT_TRUE(lines.count(std::string("player ") + screen)) << screen;
+        const std::vector<int32_t> player = Numbers(lines.at(std::string("player ") + screen));
+        ASSERT_EQ(player.size(), 4u) << lines.at(std::string("player ") + screen);
+        const std::string prefix = std::string("label ") + screen + " ";
+        bool found = false;
+        for (auto it = lines.lower_bound(prefix); it != lines.end() && it->first.rfind(prefix, 0) == 0; ++it) {
+            const std::vector<std::string> p = Parts(it->second);
+            if (p.at(0) != word) continue;
+            found = true;
+            const std::vector<int32_t> box = Numbers(p.at(1));
+            ASSERT_EQ(box.size(), 4u) << it->second;
+            EXPECT_LT(box[2], (player[0] + player[2]) / 2) << screen << ": the label is not left of the prompt: " << it->second;
+        }
+        EXPECT_TRUE(found) << screen << ": the label \"" << word << "\" was not drawn";
+    }
     // The probe finds what it is there to find, and nothing else.
     ASSERT_TRUE(lines.count("labels probe_check"));
     EXPECT_EQ(lines.at("labels probe_check"), "4 unplaced 0");

@@ -911,6 +911,7 @@ bool FamilyArt_IsKind(const std::string& kind) {
     if (kind == "trapplate" || kind == "spikes") return true;
     if (kind == "eagle_stand" || kind == "eagle_fly" || kind == "eagle_talk") return true;
     if (kind == "hero_custom_portrait" || kind == "hero_locked_card") return true;
+    if (kind.size() == 10 && kind.compare(0, 9, "herodead_") == 0 && kind[9] >= '0' && kind[9] <= '9') return true;
     BirdLook bird;
     uint32_t colour;
     std::string text;
@@ -961,7 +962,20 @@ bool FamilyArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_
     std::string text;
     int shape, limbs;
     char pose;
-    if (HeroLook(kind, bird)) {
+    if (kind.size() == 10 && kind.compare(0, 9, "herodead_") == 0 && HeroLook("hero_" + kind.substr(9), bird)) {
+        // A dead hero: its bird belly up, its feet in the air, lying still in
+        // drab shades, half as light, so that it never looks alive and a
+        // white text drawn over it (the results' hint row) still stands out.
+        Picture alive(pic.width, pic.height);
+        DrawBird(alive, bird, 0);
+        for (int32_t y = 0; y < pic.height; ++y)
+            for (int32_t x = 0; x < pic.width; ++x) {
+                const size_t at = (size_t(pic.height - 1 - y) * size_t(pic.width) + size_t(pic.width - 1 - x)) * 4;
+                if (alive.rgba[at + 3] == 0) continue;
+                const uint32_t c = uint32_t(alive.rgba[at]) << 16 | uint32_t(alive.rgba[at + 1]) << 8 | alive.rgba[at + 2];
+                pic.Set(x, y, Mixed(c, 0x000000, 0.55), alive.rgba[at + 3]);
+            }
+    } else if (HeroLook(kind, bird)) {
         DrawBird(pic, bird, frame);
         if (kind == "hero_custom") {
             // A white "?" on the body, as large as the picture allows.

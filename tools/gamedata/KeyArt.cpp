@@ -84,16 +84,26 @@ const std::vector<const char*>* KeyPicture(const std::string& name) {
     return nullptr;
 }
 
+constexpr uint32_t kKeyInk = 0x202020;
+
 // A light cap on a darker base, its top corners cut; the lit frame glows warm.
-// Pressed, the cap sinks a pixel onto its base, a shade darker.
-void DrawKey(Picture& pic, const std::string& name, int32_t frame, bool pressed = false) {
-    const uint32_t face = pressed ? 0xc4c0b4 : frame == 0 ? 0xe8e4d8 : 0xfff0a0, base = 0x8c887c, ink = 0x202020;
+// Pressed, the cap sinks a pixel onto its base, a shade darker. With `sides`
+// its outer columns take a shade between face and base.
+void DrawCapFace(Picture& pic, int32_t frame, bool pressed, bool sides) {
+    const uint32_t face = pressed ? 0xc4c0b4 : frame == 0 ? 0xe8e4d8 : 0xfff0a0, base = 0x8c887c;
+    const uint32_t side = frame == 0 ? 0xbcb8ac : 0xd8c878;
     const int32_t w = pic.width, h = pic.height, faceH = h - 1, sink = pressed ? 1 : 0;
     for (int32_t y = sink; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             const bool corner = (y == sink || y == h - 1) && (x == 0 || x == w - 1);
-            if (!corner) pic.Set(x, y, y < faceH + sink ? face : base);
+            if (!corner) pic.Set(x, y, y >= faceH + sink ? base : sides && (x == 0 || x == w - 1) ? side : face);
         }
+}
+
+void DrawKey(Picture& pic, const std::string& name, int32_t frame, bool pressed = false) {
+    const uint32_t ink = kKeyInk;
+    const int32_t w = pic.width, h = pic.height, faceH = h - 1, sink = pressed ? 1 : 0;
+    DrawCapFace(pic, frame, pressed, false);
     if (const auto* rows = KeyPicture(name)) {
         const int32_t pw = BitmapWidth(*rows), ph = int32_t(rows->size());
         Bitmap(pic, *rows, (w - pw) / 2, (faceH - ph) / 2 + sink);
@@ -309,14 +319,76 @@ namespace {
 // A slim cap's width: a 5-pixel glyph and its rim; it stands centred in its picture.
 constexpr int32_t kSlimWidth = 7;
 
-// "slimkey_<NAME>": the name, when it letters in a slim cap (one glyph, or a
-// picture no wider than one).
+// The named keys' pictures in a slim cap: the arrows, the space bar and the
+// shift arrow five pixels wide, inside the cap's rim.
+const std::vector<const char*>* SlimPicture(const std::string& name) {
+    static const std::vector<const char*> kLeft = {"..K..", ".K...", "KKKKK", ".K...", "..K.."};
+    static const std::vector<const char*> kRight = {"..K..", "...K.", "KKKKK", "...K.", "..K.."};
+    static const std::vector<const char*> kSpace = {"K...K", "K...K", "KKKKK"};
+    static const std::vector<const char*> kShift = {"..K..", ".K.K.", "K...K", ".K.K.", ".K.K.", ".KKK."};
+    static const struct { const char* name; const std::vector<const char*>* rows; } kPictures[] = {
+        {"LEFT", &kLeft}, {"RIGHT", &kRight}, {"SPACE", &kSpace}, {"SHIFT", &kShift}};
+    for (const auto& p : kPictures)
+        if (name == p.name) return p.rows;
+    if (const auto* rows = KeyPicture(name)) return BitmapWidth(*rows) <= kSlimWidth - 2 ? rows : nullptr;
+    return nullptr;
+}
+
+// The named keys' words in a slim cap: two lines of two small letters at
+// most, read top to bottom as the key's name ("AL" over "T" for Alt, "CT"
+// over "L" for Ctrl, as the wide caps shorten it), and for a key of either
+// side a small arrow on that side of the second line.
+struct SlimWords {
+    std::vector<std::string> lines;
+    char side = 0;  // 'L', 'R', or none
+};
+SlimWords SlimLegend(const std::string& name) {
+    static const struct { const char* name; const char* first; const char* second; char side; } kWords[] = {
+        {"ALT-L", "AL", "T", 'L'},   {"ALT-R", "AL", "T", 'R'},   {"CTRL-L", "CT", "L", 'L'},
+        {"CTRL-R", "CT", "L", 'R'},  {"BKSP", "BK", "SP", 0},     {"TAB", "TA", "B", 0},
+        {"PGUP", "PG", "UP", 0},     {"PGDOWN", "PG", "DN", 0},   {"HOME", "HO", "ME", 0},
+        {"END", "EN", "D", 0},       {"DEL", "DE", "L", 0},       {"INSERT", "IN", "S", 0}};
+    for (const auto& w : kWords)
+        if (name == w.name) return {{w.first, w.second}, w.side};
+    return {};
+}
+
+// "slimkey_<NAME>": the name, when it letters in a slim cap (one glyph, a
+// picture no wider than one, or a slim cap's two short lines).
 bool SlimName(const std::string& kind, std::string& name) {
     if (kind.compare(0, 8, "slimkey_") != 0) return false;
     name = kind.substr(8);
     if (!KeyName(name)) return false;
-    if (const auto* rows = KeyPicture(name)) return BitmapWidth(*rows) <= kSlimWidth - 2;
-    return name.size() == 1;
+    return SlimPicture(name) || !SlimLegend(name).lines.empty() || (name.size() == 1 && !KeyPicture(name));
+}
+
+// A slim cap: the face and base of a key cap, its sides a shade darker so
+// that it stands apart from a light label beside it, and the key's one
+// glyph, picture or two short lines.
+void DrawSlimKey(Picture& pic, const std::string& name, int32_t frame) {
+    const uint32_t ink = kKeyInk;
+    const int32_t w = pic.width, faceH = pic.height - 1;
+    DrawCapFace(pic, frame, false, true);
+    if (const auto* rows = SlimPicture(name)) {
+        Bitmap(pic, *rows, (w - BitmapWidth(*rows)) / 2, (faceH - int32_t(rows->size())) / 2);
+        return;
+    }
+    if (name.size() == 1) {
+        Art_Text(pic, name, (w - 5) / 2, (faceH - 7) / 2, 1, false, ink);
+        return;
+    }
+    const SlimWords words = SlimLegend(name);
+    const int32_t height = int32_t(words.lines.size()) * 6 - 1, top = (faceH - height) / 2;
+    for (size_t i = 0; i < words.lines.size(); ++i) {
+        const int32_t width = int32_t(words.lines[i].size()) * 4 - 1;
+        // The side's arrow takes two columns and a gap beside the second line's letter.
+        const int32_t shift = i == 0 || !words.side ? 0 : words.side == 'L' ? 1 : -1;
+        Art_Text(pic, words.lines[i], (w - width + 1) / 2 + shift, top + int32_t(i) * 6, 1, true, ink);
+    }
+    if (words.side) {
+        static const std::vector<const char*> kLeft = {".K", "KK", ".K"}, kRight = {"K.", "KK", "K."};
+        Bitmap(pic, words.side == 'L' ? kLeft : kRight, words.side == 'L' ? 0 : w - 2, top + 7);
+    }
 }
 
 }  // namespace
@@ -342,7 +414,7 @@ bool KeyArt_Draw(Picture& pic, const std::string& kind, int32_t frame) {
     if (SlimName(kind, slim)) {
         // The cap seven pixels wide round the picture's middle, clear beside it.
         Picture cap(std::min(kSlimWidth, pic.width), pic.height);
-        DrawKey(cap, slim, frame);
+        DrawSlimKey(cap, slim, frame);
         const int32_t left = std::max(0, pic.width / 2 - kSlimWidth / 2);
         for (int32_t y = 0; y < cap.height; ++y)
             std::copy_n(&cap.rgba[size_t(y) * size_t(cap.width) * 4], size_t(cap.width) * 4,
@@ -369,7 +441,19 @@ bool KeyArt_Draw(Picture& pic, const std::string& kind, int32_t frame) {
 
 bool KeyArt_Lettering(const std::string& kind, int32_t width, int32_t height, ArtLettering* out) {
     std::string slim;
-    if (SlimName(kind, slim)) return KeyArt_Lettering("key_" + slim, std::min(kSlimWidth, width), height, out);
+    if (SlimName(kind, slim)) {
+        if (const auto* rows = SlimPicture(slim)) {
+            *out = {slim, BitmapWidth(*rows), int32_t(rows->size()), BitmapWidth(*rows), 1};
+        } else if (slim.size() == 1) {
+            *out = {slim, 5, 7, 5, 1};
+        } else {
+            int32_t widest = 0;
+            for (const std::string& line : SlimLegend(slim).lines)
+                widest = std::max(widest, int32_t(line.size()) * 4 - 1);
+            *out = {slim, 3, 5, widest, 0};  // two small letters span the slim cap's face to its sides
+        }
+        return true;
+    }
     const size_t prefix = kind.compare(0, 4, "key_") == 0 ? 4 : kind.compare(0, 8, "keydown_") == 0 ? 8 : 0;
     if (prefix == 0 || !KeyArt_IsKind(kind)) return false;
     const std::string name = kind.substr(prefix);
