@@ -1334,12 +1334,21 @@ uid_t AnotherUser() { return ::geteuid() + 1; }
 // seam for it), a killed save's file stays too, until a start of its own
 // user's. A file another program renames onto a killed save's name in the
 // instant after the sweep checked that name (the sweep's hook) stays there,
-// unsaid.
+// unsaid. Where the rename takes no flag, a killed save's file whose name
+// another program removes once the move aside has linked it (the move's
+// hook) is removed all the same, and named.
 std::string g_renamedOnto;  // the file renamed onto the name the sweep checked
 std::string g_sweptFolder;
 void AnotherProgramRenamesOntoIt(const char* entry) {
     if (!g_renamedOnto.empty()) std::rename(g_renamedOnto.c_str(), (g_sweptFolder + "/" + entry).c_str());
     g_renamedOnto.clear();
+}
+std::string g_removedMeanwhile;  // the old name another program removes in a move's last instant
+std::string g_removedMark;       // written once it has, the run being a child's
+void AnotherProgramRemovesTheOldName() {
+    if (g_removedMeanwhile.empty() || ::unlink(g_removedMeanwhile.c_str()) != 0) return;
+    g_removedMeanwhile.clear();
+    std::ofstream(g_removedMark) << "removed";
 }
 
 TEST(SaveFile, AStartRemovesOnlyWhatAnUnfinishedSaveOfTheGameLeft) {
@@ -1451,6 +1460,27 @@ TEST(SaveFile, AStartRemovesOnlyWhatAnUnfinishedSaveOfTheGameLeft) {
     EXPECT_FALSE(fs::exists(theirs));
     EXPECT_EQ(run.harness.output.find("which a save that did not finish left"), std::string::npos)
         << run.harness.output;
+
+    // Where the rename takes no flag, a killed save's file whose name another
+    // program removes in the instant after the start's move aside linked it
+    // under its own name: the move is done, the file is checked there and
+    // removed, named once, and no name of it stays.
+    const std::set<std::string> standing = StagedNames(folder);
+    KillAWrite(folder, "gamedata.sav", false);
+    std::set<std::string> killed = StagedNames(folder);
+    for (const std::string& name : standing) killed.erase(name);
+    ASSERT_EQ(killed.size(), 1u);
+    g_removedMeanwhile = (folder / *killed.begin()).string();
+    g_removedMark = run.folder + "/removed_meanwhile";
+    run.harness.beforeFirstRoom = [] {
+        File_SetRenameWithFlags(RefuseTheFlag);
+        File_SetBeforeOldNameGoesHook(AnotherProgramRemovesTheOldName);
+    };
+    EXPECT_EQ(run.Run(), "file hearts 5\n");
+    run.harness.beforeFirstRoom = nullptr;
+    EXPECT_EQ(ReadFile(g_removedMark), "removed") << "the move aside never reached its old name's removal";
+    EXPECT_EQ(StagedNames(folder), standing);
+    EXPECT_EQ(Occurrences(run.harness.output, "which a save that did not finish left"), 1u) << run.harness.output;
     for (const int fd : held)
         if (fd >= 0) ::close(fd);
     for (const Kept& k : kept)
