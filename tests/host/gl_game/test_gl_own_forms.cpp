@@ -390,8 +390,9 @@ protected:
             EXPECT_TRUE(s.onTop) << name << " is not seen over the game's window";
             EXPECT_TRUE(s.gameUp) << "the game's window went while " << name << " was up";
             // The next form takes it at once after the first four.
-            if (i >= kAsyncCount - 1)
+            if (i >= kAsyncCount - 1) {
                 EXPECT_TRUE(s.keyboardBack) << "the keyboard did not come back to the game after " << name;
+            }
         }
         const formstest::DialogAnswerWanted wants[kAsyncCount] = {
             {1, -9, "<absent>", "<absent>", "<absent>"}, {1, 1, "1", "<absent>", "<absent>"},
