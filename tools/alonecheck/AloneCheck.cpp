@@ -254,6 +254,7 @@ struct Check {
     fs::path source;
     fs::path directory;                // where the command runs
     std::vector<std::string> args;     // the compiler and its flags, without the source
+    std::vector<fs::path> search;      // where its quoted #includes are looked up (QuoteSearch)
     std::string batch;                 // the batch it was met in, for the report
     std::string pch;                   // the precompiled form of the headers it begins with, or ""
     std::string makeHeader;            // the command that makes that form first, when it is not there
@@ -382,7 +383,7 @@ void ReadBuild(const fs::path& build, std::map<fs::path, Check>& checks, std::ve
             }
             first = false;
             if (checks.count(source)) continue;
-            checks[source] = Check{source, directory, args, Relative(batch, build), "", "", ""};
+            checks[source] = Check{source, directory, args, search, Relative(batch, build), "", "", ""};
             order.push_back(source);
         }
     }
@@ -426,7 +427,7 @@ std::vector<std::string> LeadingHeaders(const std::string& text, const fs::path&
         std::string h = one.front();
         if (!IsStandardHeader(h)) {
             if (h[0] == '"') {
-                const fs::path found = FindQuoted(h.substr(1, h.size() - 2), source, QuoteSearch(c.args, c.directory));
+                const fs::path found = FindQuoted(h.substr(1, h.size() - 2), source, c.search);
                 if (found.empty()) return {};
                 h = "\"" + found.string() + "\"";
             }
