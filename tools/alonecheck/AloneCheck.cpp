@@ -251,14 +251,10 @@ std::string FirstInclude(const std::string& text) {
 }
 
 struct Check {
-    fs::path source;
     fs::path directory;                // where the command runs
     std::vector<std::string> args;     // the compiler and its flags, without the source
     std::vector<fs::path> search;      // where its quoted #includes are looked up (QuoteSearch)
     std::string batch;                 // the batch it was met in, for the report
-    std::string pch;                   // the precompiled form of the headers it begins with, or ""
-    std::string makeHeader;            // the command that makes that form first, when it is not there
-    std::string done;                  // the command that removes it after its last reader
 };
 
 bool IsLauncher(const std::string& word) {
@@ -383,7 +379,7 @@ void ReadBuild(const fs::path& build, std::map<fs::path, Check>& checks, std::ve
             }
             first = false;
             if (checks.count(source)) continue;
-            checks[source] = Check{source, directory, args, search, Relative(batch, build), "", "", ""};
+            checks[source] = Check{directory, args, search, Relative(batch, build)};
             order.push_back(source);
         }
     }
@@ -637,10 +633,13 @@ int main(int argc, char** argv) {
     // they would be gigabytes.
     std::map<size_t, std::string> makeHeader;  // node: the command line part that makes its form
     std::map<size_t, size_t> readers;
+    std::map<fs::path, size_t> formOf;         // a source's precompiled node: the first on its way up
     for (const auto& [source, at] : deepest) {
         size_t n = at;
         while (n != kNoNode && nodes[n].pch.empty()) n = nodes[n].parent;
-        if (n != kNoNode) ++readers[n];
+        if (n == kNoNode) continue;
+        formOf[source] = n;
+        ++readers[n];
     }
     for (size_t n = 0; n < nodes.size(); ++n) {
         if (nodes[n].pch.empty()) continue;
@@ -660,16 +659,6 @@ int main(int argc, char** argv) {
                                (out / wrapper).string(), "-o"});
         makeHeader[n] = JoinShell(cmd) + " && ";
     }
-    for (const auto& [source, at] : deepest) {
-        size_t n = at;
-        while (n != kNoNode && nodes[n].pch.empty()) n = nodes[n].parent;
-        if (n != kNoNode) {
-            checks[source].pch = (out / nodes[n].pch).string();
-            checks[source].makeHeader = makeHeader[n];
-            checks[source].done = JoinShell({self.string(), "--done", (out / nodes[n].pch).string(),
-                                             std::to_string(readers[n])}) + " && ";
-        }
-    }
     RemoveForms(out / "pch");  // those a run left behind when it was stopped
     std::vector<std::pair<fs::path, std::string>> stamps;
     for (const fs::path& source : order) {
@@ -677,14 +666,20 @@ int main(int argc, char** argv) {
         const std::string rel = Relative(source, root);
         const std::string stamp = "ok/" + (fs::path(rel).is_absolute() ? rel.substr(1) : rel) + ".ok";
         stamps.emplace_back(source, stamp);
+        const auto form = formOf.find(source);
+        const std::string pch = form == formOf.end() ? "" : (out / nodes[form->second].pch).string();
         std::vector<std::string> cmd = c.args;
-        if (!c.pch.empty()) cmd.insert(cmd.end(), {"-include-pch", c.pch});
+        if (!pch.empty()) cmd.insert(cmd.end(), {"-include-pch", pch});
         cmd.insert(cmd.end(), {"-fsyntax-only", source.string()});
         ninja += "build " + NinjaPath(stamp) + ": alone " + NinjaPath(source.string());
         ninja += "\n  dir = " + NinjaValue(ShellWord(c.directory.string())) + "\n";
         ninja += "  cmd = " + NinjaValue(JoinShell(cmd)) + "\n";
         ninja += "  name = " + NinjaValue(rel) + "\n";
-        if (!c.pch.empty()) ninja += "  header = " + NinjaValue(c.makeHeader) + "\n  done = " + NinjaValue(c.done) + "\n";
+        if (!pch.empty()) {
+            const std::string done = JoinShell({self.string(), "--done", pch, std::to_string(readers[form->second])});
+            ninja += "  header = " + NinjaValue(makeHeader[form->second]) + "\n";
+            ninja += "  done = " + NinjaValue(done + " && ") + "\n";
+        }
         fs::create_directories((out / stamp).parent_path(), ec);
     }
     WriteIfChanged(out / "build.ninja", ninja);
