@@ -1146,12 +1146,13 @@ private:
                 continue;
             }
             const bool builtin = StartsWith(name, "__builtin_");
-            const bool stdOnly = !UnroundedMath(name) && UnroundedStdMath(name);
+            const bool unrounded = UnroundedMath(name);
+            const bool stdOnly = !unrounded && UnroundedStdMath(name);
             // A reserved name is the implementation's, whoever's namespace
             // spells it: the C++ library's internals, glibc's entries.
             const bool reserved = StartsWith(name, "__") && !builtin;
-            const bool internal = reserved && !UnroundedMath(name) && StdInternalMath(name);
-            if (!stdOnly && !internal && !UnroundedMath(name)) continue;
+            const bool internal = reserved && !unrounded && StdInternalMath(name);
+            if (!stdOnly && !internal && !unrounded) continue;
             const size_t last = before(at);
             if (last != std::string::npos &&
                 (code[last] == '.' || (code[last] == '>' && last > 0 && code[last - 1] == '-')))
