@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -323,8 +324,18 @@ void ReadBuild(const fs::path& build, std::map<fs::path, Check>& checks, std::ve
     std::string text;
     const fs::path db = build / "compile_commands.json";
     if (!ReadText(db, text)) Fail("cannot read " + db.string() + " (configure the build with CMAKE_EXPORT_COMPILE_COMMANDS)");
-    json_object* all = json_tokener_parse(text.c_str());
-    if (all == nullptr) Fail(db.string() + ": cannot be read as JSON");
+    // One value and nothing after it but spaces: a file cut or run on is no
+    // build's list.
+    json_tokener* reader = text.size() < size_t(INT_MAX) ? json_tokener_new() : nullptr;
+    if (reader == nullptr) Fail(db.string() + ": cannot be read as JSON");
+    json_object* all = json_tokener_parse_ex(reader, text.data(), int(text.size()));
+    const bool whole = all != nullptr && json_tokener_get_error(reader) == json_tokener_success &&
+                       text.find_first_not_of(" \t\r\n", json_tokener_get_parse_end(reader)) == std::string::npos;
+    json_tokener_free(reader);
+    if (!whole) {
+        json_object_put(all);
+        Fail(db.string() + ": cannot be read as JSON");
+    }
     // Fails with the commands released first: the sanitizer build checks for
     // leaks at the exit.
     const auto stop = [all](const std::string& message) {
