@@ -369,16 +369,11 @@ function(engine_test_glob name)
   engine_test(${name} ${srcs} LIBS ${T_LIBS})
 endfunction()
 
-# engine_collect_libraries(dir out [types]): the targets below dir whose
-# type matches the regular expression types (by default every library and
-# program: static, shared, module, object and interface libraries and
-# executables), but those left out of the default build (EXCLUDE_FROM_ALL),
-# whose objects a build need not hold.
+# engine_collect_libraries(dir out): every library and program below dir
+# (static, shared, module, object and interface libraries and executables),
+# but those left out of the default build (EXCLUDE_FROM_ALL), whose objects
+# a build need not hold.
 function(engine_collect_libraries dir out)
-  set(types "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|INTERFACE_LIBRARY|EXECUTABLE)$")
-  if(ARGC GREATER 2)
-    set(types ${ARGV2})
-  endif()
   set(found "")
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   get_property(dir_excluded DIRECTORY ${dir} PROPERTY EXCLUDE_FROM_ALL)
@@ -388,13 +383,13 @@ function(engine_collect_libraries dir out)
     if(NOT type STREQUAL "INTERFACE_LIBRARY" AND (excluded OR (dir_excluded AND NOT excluded STREQUAL "OFF")))
       continue()
     endif()
-    if(type MATCHES "${types}")
+    if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|INTERFACE_LIBRARY|EXECUTABLE)$")
       list(APPEND found ${t})
     endif()
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(sub ${subdirs})
-    engine_collect_libraries(${sub} more "${types}")
+    engine_collect_libraries(${sub} more)
     list(APPEND found ${more})
   endforeach()
   set(${out} ${found} PARENT_SCOPE)

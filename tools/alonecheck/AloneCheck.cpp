@@ -30,6 +30,7 @@
 // Exits 0 when every such source compiles alone, 1 naming each that does
 // not, 2 when a build's commands cannot be read or ninja cannot run.
 #include <fcntl.h>
+#include <json-c/json.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -37,6 +38,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,129 +80,6 @@ void WriteIfChanged(const fs::path& path, const std::string& text) {
     out << text;
     if (!out) Fail("cannot write " + path.string());
 }
-
-// The little of JSON that compile_commands.json holds: arrays, objects,
-// strings, and numbers or words that are skipped.
-struct Json {
-    enum Kind { kOther, kString, kArray, kObject } kind = kOther;
-    std::string text;
-    std::vector<Json> items;          // an array's, or an object's values
-    std::vector<std::string> names;   // an object's names, one a value
-
-    const Json* Member(const std::string& name) const {
-        for (size_t i = 0; i < names.size(); ++i)
-            if (names[i] == name) return &items[i];
-        return nullptr;
-    }
-};
-
-class JsonReader {
-public:
-    JsonReader(const std::string& text, const std::string& name) : text_(text), name_(name) {}
-
-    Json Read() {
-        Json value = Value();
-        Blank();
-        if (at_ != text_.size()) Error("text after the value");
-        return value;
-    }
-
-private:
-    [[noreturn]] void Error(const std::string& what) {
-        Fail(name_ + ": not JSON as compile_commands.json holds it (" + what + " at byte " + std::to_string(at_) + ")");
-    }
-    void Blank() {
-        while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
-    }
-    bool Take(char c) {
-        Blank();
-        if (at_ < text_.size() && text_[at_] == c) {
-            ++at_;
-            return true;
-        }
-        return false;
-    }
-    std::string String() {
-        if (!Take('"')) Error("a string expected");
-        std::string out;
-        while (true) {
-            if (at_ >= text_.size()) Error("an unterminated string");
-            const char c = text_[at_++];
-            if (c == '"') return out;
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
-            if (at_ >= text_.size()) Error("an unterminated escape");
-            const char e = text_[at_++];
-            switch (e) {
-                case 'n': out += '\n'; break;
-                case 't': out += '\t'; break;
-                case 'r': out += '\r'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'u': {
-                    if (at_ + 4 > text_.size()) Error("a short \\u escape");
-                    const unsigned code = std::stoul(text_.substr(at_, 4), nullptr, 16);
-                    at_ += 4;
-                    // Paths and flags are ASCII; anything else is written as UTF-8.
-                    if (code < 0x80) {
-                        out += char(code);
-                    } else if (code < 0x800) {
-                        out += char(0xc0 | (code >> 6));
-                        out += char(0x80 | (code & 0x3f));
-                    } else {
-                        out += char(0xe0 | (code >> 12));
-                        out += char(0x80 | ((code >> 6) & 0x3f));
-                        out += char(0x80 | (code & 0x3f));
-                    }
-                    break;
-                }
-                default: out += e; break;
-            }
-        }
-    }
-    Json Value() {
-        Blank();
-        Json v;
-        if (at_ >= text_.size()) Error("a value expected");
-        const char c = text_[at_];
-        if (c == '"') {
-            v.kind = Json::kString;
-            v.text = String();
-        } else if (c == '[') {
-            ++at_;
-            v.kind = Json::kArray;
-            if (!Take(']')) {
-                do v.items.push_back(Value());
-                while (Take(','));
-                if (!Take(']')) Error("',' or ']' expected");
-            }
-        } else if (c == '{') {
-            ++at_;
-            v.kind = Json::kObject;
-            if (!Take('}')) {
-                do {
-                    Blank();
-                    v.names.push_back(String());
-                    if (!Take(':')) Error("':' expected");
-                    v.items.push_back(Value());
-                } while (Take(','));
-                if (!Take('}')) Error("',' or '}' expected");
-            }
-        } else {
-            while (at_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[at_])) ||
-                                          text_[at_] == '.' || text_[at_] == '-' || text_[at_] == '+'))
-                ++at_;
-            if (at_ < text_.size() && text_[at_] == c) Error("an unexpected character");
-        }
-        return v;
-    }
-
-    const std::string& text_;
-    std::string name_;
-    size_t at_ = 0;
-};
 
 // A command line as the shell splits it (CMake quotes the words that need it).
 std::vector<std::string> SplitCommand(const std::string& command) {
@@ -373,13 +252,10 @@ std::string FirstInclude(const std::string& text) {
 }
 
 struct Check {
-    fs::path source;
     fs::path directory;                // where the command runs
     std::vector<std::string> args;     // the compiler and its flags, without the source
+    std::vector<fs::path> search;      // where its quoted #includes are looked up (QuoteSearch)
     std::string batch;                 // the batch it was met in, for the report
-    std::string pch;                   // the precompiled form of the headers it begins with, or ""
-    std::string makeHeader;            // the command that makes that form first, when it is not there
-    std::string done;                  // the command that removes it after its last reader
 };
 
 bool IsLauncher(const std::string& word) {
@@ -448,26 +324,53 @@ void ReadBuild(const fs::path& build, std::map<fs::path, Check>& checks, std::ve
     std::string text;
     const fs::path db = build / "compile_commands.json";
     if (!ReadText(db, text)) Fail("cannot read " + db.string() + " (configure the build with CMAKE_EXPORT_COMPILE_COMMANDS)");
-    const Json all = JsonReader(text, db.string()).Read();
-    if (all.kind != Json::kArray) Fail(db.string() + ": not a list of commands");
+    // One value and nothing after it but spaces: a file cut or run on is no
+    // build's list.
+    json_tokener* reader = text.size() < size_t(INT_MAX) ? json_tokener_new() : nullptr;
+    if (reader == nullptr) Fail(db.string() + ": cannot be read as JSON");
+    json_object* all = json_tokener_parse_ex(reader, text.data(), int(text.size()));
+    const bool whole = all != nullptr && json_tokener_get_error(reader) == json_tokener_success &&
+                       text.find_first_not_of(" \t\r\n", json_tokener_get_parse_end(reader)) == std::string::npos;
+    json_tokener_free(reader);
+    if (!whole) {
+        json_object_put(all);
+        Fail(db.string() + ": cannot be read as JSON");
+    }
+    // Fails with the commands released first: the sanitizer build checks for
+    // leaks at the exit.
+    const auto stop = [all](const std::string& message) {
+        json_object_put(all);
+        Fail(message);
+    };
+    if (!json_object_is_type(all, json_type_array)) stop(db.string() + ": not a list of commands");
+    // A string's text; any other value stands for an empty one.
+    const auto textOf = [](json_object* value) {
+        return json_object_is_type(value, json_type_string)
+                   ? std::string(json_object_get_string(value), size_t(json_object_get_string_len(value)))
+                   : std::string();
+    };
     const std::string inside = build.string() + "/";
-    for (const Json& entry : all.items) {
-        const Json* dir = entry.Member("directory");
-        const Json* file = entry.Member("file");
-        const Json* command = entry.Member("command");
-        const Json* arguments = entry.Member("arguments");
-        if (!dir || !file || (!command && !arguments)) Fail(db.string() + ": an entry without its directory, file or command");
-        const fs::path directory = fs::path(dir->text).lexically_normal();
-        const fs::path batch = Absolute(file->text, directory);
+    for (size_t i = 0; i < json_object_array_length(all); ++i) {
+        json_object* entry = json_object_array_get_idx(all, i);
+        json_object *dir = nullptr, *file = nullptr, *command = nullptr, *arguments = nullptr;
+        const bool hasDir = json_object_object_get_ex(entry, "directory", &dir);
+        const bool hasFile = json_object_object_get_ex(entry, "file", &file);
+        const bool hasCommand = json_object_object_get_ex(entry, "command", &command);
+        const bool hasArguments = json_object_object_get_ex(entry, "arguments", &arguments);
+        if (!hasDir || !hasFile || (!hasCommand && !hasArguments))
+            stop(db.string() + ": an entry without its directory, file or command");
+        const fs::path directory = fs::path(textOf(dir)).lexically_normal();
+        const fs::path batch = Absolute(textOf(file), directory);
         if (batch.string().compare(0, inside.size(), inside) != 0) continue;  // a source of the tree: compiled alone
         std::vector<std::string> words;
-        if (command) {
-            words = SplitCommand(command->text);
-        } else {
-            for (const Json& a : arguments->items) words.push_back(a.text);
+        if (hasCommand) {
+            words = SplitCommand(textOf(command));
+        } else if (json_object_is_type(arguments, json_type_array)) {
+            for (size_t a = 0; a < json_object_array_length(arguments); ++a)
+                words.push_back(textOf(json_object_array_get_idx(arguments, a)));
         }
         std::string batchText;
-        if (!ReadText(batch, batchText)) Fail("cannot read the batch " + batch.string());
+        if (!ReadText(batch, batchText)) stop("cannot read the batch " + batch.string());
         const std::vector<std::string> args = AloneArgs(words, batch, directory);
         const std::vector<fs::path> search = QuoteSearch(args, directory);
         // The batch's first source is compiled on its own by the build
@@ -479,7 +382,7 @@ void ReadBuild(const fs::path& build, std::map<fs::path, Check>& checks, std::ve
             const std::string name = include.substr(1, include.size() - 2);
             if (include[0] != '"' || !IsSource(name)) continue;
             const fs::path source = FindQuoted(name, batch, search);
-            if (source.empty()) Fail("the batch " + batch.string() + " includes " + name + ", which is not there");
+            if (source.empty()) stop("the batch " + batch.string() + " includes " + name + ", which is not there");
             if (first && firstAlone) {
                 alone.insert(source);
                 first = false;
@@ -487,10 +390,11 @@ void ReadBuild(const fs::path& build, std::map<fs::path, Check>& checks, std::ve
             }
             first = false;
             if (checks.count(source)) continue;
-            checks[source] = Check{source, directory, args, Relative(batch, build), "", "", ""};
+            checks[source] = Check{directory, args, search, Relative(batch, build)};
             order.push_back(source);
         }
     }
+    json_object_put(all);
 }
 
 // The standard library's headers, C++'s and C's: their order among the
@@ -530,7 +434,7 @@ std::vector<std::string> LeadingHeaders(const std::string& text, const fs::path&
         std::string h = one.front();
         if (!IsStandardHeader(h)) {
             if (h[0] == '"') {
-                const fs::path found = FindQuoted(h.substr(1, h.size() - 2), source, QuoteSearch(c.args, c.directory));
+                const fs::path found = FindQuoted(h.substr(1, h.size() - 2), source, c.search);
                 if (found.empty()) return {};
                 h = "\"" + found.string() + "\"";
             }
@@ -740,10 +644,13 @@ int main(int argc, char** argv) {
     // they would be gigabytes.
     std::map<size_t, std::string> makeHeader;  // node: the command line part that makes its form
     std::map<size_t, size_t> readers;
+    std::map<fs::path, size_t> formOf;         // a source's precompiled node: the first on its way up
     for (const auto& [source, at] : deepest) {
         size_t n = at;
         while (n != kNoNode && nodes[n].pch.empty()) n = nodes[n].parent;
-        if (n != kNoNode) ++readers[n];
+        if (n == kNoNode) continue;
+        formOf[source] = n;
+        ++readers[n];
     }
     for (size_t n = 0; n < nodes.size(); ++n) {
         if (nodes[n].pch.empty()) continue;
@@ -763,16 +670,6 @@ int main(int argc, char** argv) {
                                (out / wrapper).string(), "-o"});
         makeHeader[n] = JoinShell(cmd) + " && ";
     }
-    for (const auto& [source, at] : deepest) {
-        size_t n = at;
-        while (n != kNoNode && nodes[n].pch.empty()) n = nodes[n].parent;
-        if (n != kNoNode) {
-            checks[source].pch = (out / nodes[n].pch).string();
-            checks[source].makeHeader = makeHeader[n];
-            checks[source].done = JoinShell({self.string(), "--done", (out / nodes[n].pch).string(),
-                                             std::to_string(readers[n])}) + " && ";
-        }
-    }
     RemoveForms(out / "pch");  // those a run left behind when it was stopped
     std::vector<std::pair<fs::path, std::string>> stamps;
     for (const fs::path& source : order) {
@@ -780,14 +677,20 @@ int main(int argc, char** argv) {
         const std::string rel = Relative(source, root);
         const std::string stamp = "ok/" + (fs::path(rel).is_absolute() ? rel.substr(1) : rel) + ".ok";
         stamps.emplace_back(source, stamp);
+        const auto form = formOf.find(source);
+        const std::string pch = form == formOf.end() ? "" : (out / nodes[form->second].pch).string();
         std::vector<std::string> cmd = c.args;
-        if (!c.pch.empty()) cmd.insert(cmd.end(), {"-include-pch", c.pch});
+        if (!pch.empty()) cmd.insert(cmd.end(), {"-include-pch", pch});
         cmd.insert(cmd.end(), {"-fsyntax-only", source.string()});
         ninja += "build " + NinjaPath(stamp) + ": alone " + NinjaPath(source.string());
         ninja += "\n  dir = " + NinjaValue(ShellWord(c.directory.string())) + "\n";
         ninja += "  cmd = " + NinjaValue(JoinShell(cmd)) + "\n";
         ninja += "  name = " + NinjaValue(rel) + "\n";
-        if (!c.pch.empty()) ninja += "  header = " + NinjaValue(c.makeHeader) + "\n  done = " + NinjaValue(c.done) + "\n";
+        if (!pch.empty()) {
+            const std::string done = JoinShell({self.string(), "--done", pch, std::to_string(readers[form->second])});
+            ninja += "  header = " + NinjaValue(makeHeader[form->second]) + "\n";
+            ninja += "  done = " + NinjaValue(done + " && ") + "\n";
+        }
         fs::create_directories((out / stamp).parent_path(), ec);
     }
     WriteIfChanged(out / "build.ninja", ninja);

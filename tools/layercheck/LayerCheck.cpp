@@ -661,7 +661,7 @@ private:
     // generator outside them (a module only the math rule reads,
     // tools/gamedata's say) its sources, the headers below its folder and
     // the project's headers its sources include, and theirs.
-    std::set<std::string> MathFiles() const {
+    std::set<std::string> MathFiles() {
         std::set<std::string> files;
         const auto add = [&](const fs::path& path) {
             if (CodeFile(path)) files.insert(fs::relative(path, m_d.root).generic_string());
@@ -686,20 +686,14 @@ private:
                 if (it->is_regular_file() && CodeFile(it->path()) && !SourceFile(it->path()))
                     todo.push_back(fs::relative(it->path(), m_d.root).generic_string());
         }
-        // What they include of the project, followed down.
+        // What they include of the project, followed down (the files below
+        // the tops are in already).
         while (!todo.empty()) {
             const std::string file = todo.back();
             todo.pop_back();
             if (!files.insert(file).second) continue;
-            std::ifstream in(fs::path(m_d.root) / file);
-            std::string line;
-            while (std::getline(in, line)) {
-                const std::string target = IncludedPath(line);
-                std::error_code ec;
-                if (!target.empty() && CodeFile(target) && !InMathTops(fs::path(target).parent_path().generic_string()) &&
-                    fs::is_regular_file(fs::path(m_d.root) / target, ec))
-                    todo.push_back(fs::path(target).lexically_normal().generic_string());
-            }
+            for (const std::string& target : TextOf(file).includes)
+                if (!InMathTops(fs::path(target).parent_path().generic_string())) todo.push_back(target);
         }
         return files;
     }
@@ -1152,12 +1146,13 @@ private:
                 continue;
             }
             const bool builtin = StartsWith(name, "__builtin_");
-            const bool stdOnly = !UnroundedMath(name) && UnroundedStdMath(name);
+            const bool unrounded = UnroundedMath(name);
+            const bool stdOnly = !unrounded && UnroundedStdMath(name);
             // A reserved name is the implementation's, whoever's namespace
             // spells it: the C++ library's internals, glibc's entries.
             const bool reserved = StartsWith(name, "__") && !builtin;
-            const bool internal = reserved && !UnroundedMath(name) && StdInternalMath(name);
-            if (!stdOnly && !internal && !UnroundedMath(name)) continue;
+            const bool internal = reserved && !unrounded && StdInternalMath(name);
+            if (!stdOnly && !internal && !unrounded) continue;
             const size_t last = before(at);
             if (last != std::string::npos &&
                 (code[last] == '.' || (code[last] == '>' && last > 0 && code[last - 1] == '-')))

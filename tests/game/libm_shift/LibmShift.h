@@ -18,62 +18,60 @@ static void* Next(const char* name) {
     return f;
 }
 
-#define MOVED1(type, name, move)                                         \
-    type name(type x) {                                                  \
-        static type (*next)(type);                                       \
-        if (next == NULL) next = (type (*)(type))Next(#name);            \
-        return move(next(x));                                            \
+// Within the definition of a routine, `next`: the C library's own routine of
+// that name and type, found on the first call.
+#define NEXT(name)                                                          \
+    static __typeof__(name)* next;                                          \
+    if (next == NULL) next = (__typeof__(name)*)Next(#name)
+
+#define MOVED1(type, name, move)                                            \
+    type name(type x) {                                                     \
+        NEXT(name);                                                         \
+        return move(next(x));                                               \
     }
-#define MOVED2(type, name, move)                                         \
-    type name(type a, type b) {                                          \
-        static type (*next)(type, type);                                 \
-        if (next == NULL) next = (type (*)(type, type))Next(#name);      \
-        return move(next(a, b));                                         \
+#define MOVED2(type, name, move)                                            \
+    type name(type a, type b) {                                             \
+        NEXT(name);                                                         \
+        return move(next(a, b));                                            \
     }
 // A compiler may take a sine and a cosine of one argument in one call: each
 // half is the C library's own, moved as the single calls are.
-#define MOVED_SINCOS(type, name, move)                                   \
-    void name(type x, type* s, type* c) {                                \
-        static void (*next)(type, type*, type*);                         \
-        if (next == NULL) next = (void (*)(type, type*, type*))Next(#name); \
-        next(x, s, c);                                                   \
-        *s = move(*s);                                                   \
-        *c = move(*c);                                                   \
+#define MOVED_SINCOS(type, name, move)                                      \
+    void name(type x, type* s, type* c) {                                   \
+        NEXT(name);                                                         \
+        next(x, s, c);                                                      \
+        *s = move(*s);                                                      \
+        *c = move(*c);                                                      \
     }
 // The Bessel functions of integer order (jn, yn) and the reentrant log-gamma
 // (lgamma_r, which hands the sign back through its pointer).
-#define MOVED_N(type, name, move)                                        \
-    type name(int n, type x) {                                           \
-        static type (*next)(int, type);                                  \
-        if (next == NULL) next = (type (*)(int, type))Next(#name);       \
-        return move(next(n, x));                                         \
+#define MOVED_N(type, name, move)                                           \
+    type name(int n, type x) {                                              \
+        NEXT(name);                                                         \
+        return move(next(n, x));                                            \
     }
-#define MOVED_R(type, name, move)                                        \
-    type name(type x, int* sign) {                                       \
-        static type (*next)(type, int*);                                 \
-        if (next == NULL) next = (type (*)(type, int*))Next(#name);      \
-        return move(next(x, sign));                                      \
+#define MOVED_R(type, name, move)                                           \
+    type name(type x, int* sign) {                                          \
+        NEXT(name);                                                         \
+        return move(next(x, sign));                                         \
     }
 // The complex ones: each part of a complex result moved as a real one is,
 // a real result (cabs, carg) as the real routines' are.
 #define MOVE_PARTS(r, move) (__real__(r) = move(__real__(r)), __imag__(r) = move(__imag__(r)), (r))
-#define MOVED_C1(type, name, move)                                       \
-    type complex name(type complex z) {                                  \
-        static type complex (*next)(type complex);                       \
-        if (next == NULL) next = (type complex (*)(type complex))Next(#name); \
-        type complex r = next(z);                                        \
-        return MOVE_PARTS(r, move);                                      \
+#define MOVED_C1(type, name, move)                                          \
+    type complex name(type complex z) {                                     \
+        NEXT(name);                                                         \
+        type complex r = next(z);                                           \
+        return MOVE_PARTS(r, move);                                         \
     }
-#define MOVED_C2(type, name, move)                                       \
-    type complex name(type complex a, type complex b) {                  \
-        static type complex (*next)(type complex, type complex);         \
-        if (next == NULL) next = (type complex (*)(type complex, type complex))Next(#name); \
-        type complex r = next(a, b);                                     \
-        return MOVE_PARTS(r, move);                                      \
+#define MOVED_C2(type, name, move)                                          \
+    type complex name(type complex a, type complex b) {                     \
+        NEXT(name);                                                         \
+        type complex r = next(a, b);                                        \
+        return MOVE_PARTS(r, move);                                         \
     }
-#define MOVED_CR(type, name, move)                                       \
-    type name(type complex z) {                                          \
-        static type (*next)(type complex);                               \
-        if (next == NULL) next = (type (*)(type complex))Next(#name);    \
-        return move(next(z));                                            \
+#define MOVED_CR(type, name, move)                                          \
+    type name(type complex z) {                                             \
+        NEXT(name);                                                         \
+        return move(next(z));                                               \
     }
