@@ -1042,6 +1042,8 @@ bool FamilyArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_
     return true;
 }
 
+void FamilyArt_DrawSlab(Picture& pic, uint32_t colour) { DrawSlab(pic, colour); }
+
 bool FamilyArt_Lettering(const std::string& kind, int32_t width, int32_t height, ArtLettering* out) {
     std::string text;
     if (!Lettered(kind, "button_", text)) return false;
