@@ -60,8 +60,8 @@ bool PanelArt_Draw(Picture& pic, const std::string& kind) {
     const int32_t w = pic.width, h = pic.height;
     std::vector<uint32_t> p;
     if (Parts(kind, "well_", 2, 0, p)) {
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x) pic.Set(x, y, x == 0 || y == 0 || x == w - 1 || y == h - 1 ? p[0] : p[1]);
+        Art_Box(pic, 0, 0, w - 1, h - 1, p[0]);
+        Art_Box(pic, 1, 1, w - 2, h - 2, p[1]);
         return true;
     }
     if (Parts(kind, "stonefoot_", 2, 1, p) || Parts(kind, "stonefoot_", 2, 3, p)) {
@@ -93,8 +93,7 @@ bool PanelArt_Draw(Picture& pic, const std::string& kind) {
         return true;
     }
     if (Parts(kind, "keyspage_", 2, 0, p)) {
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x) pic.Set(x, y, p[0]);
+        Art_Box(pic, 0, 0, w - 1, h - 1, p[0]);
         for (int32_t column = 0; column < 2; ++column)
             for (int32_t row = column; row < 7; ++row) {
                 const int32_t cx = kKeyX + kKeyColumnStep * column, cy = kKeyRowY + kKeyRowStep * row;
