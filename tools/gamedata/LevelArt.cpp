@@ -44,11 +44,7 @@ void CarriedKey(Picture& pic, int32_t frame, int32_t frames) {
     static const std::vector<const char*> kKey = {".GGG......", "G...G.....", "G...GGGGGG", "G...G..G.G",
                                                   ".GGG...G.G"};
     const int32_t top = pic.height - 7 - Bob(frame, frames);
-    for (size_t r = 0; r < kKey.size(); ++r)
-        for (int32_t c = 0; kKey[r][c]; ++c)
-            if (kKey[r][c] == 'G') {
-                pic.Set(c + 1, top + int32_t(r) + 1, kGoldDark);  // its shadow, a pixel down and right
-            }
+    Rows(pic, kKey, 1, top + 1, [](char) { return kGoldDark; });  // its shadow, a pixel down and right
     Rows(pic, kKey, 0, top, [](char) { return kGold; });
     pic.Set(1 + frame % 4 + 5, top + 2, kShine);
     Plus(pic);
