@@ -1458,19 +1458,12 @@ TEST(GeneratorArt, EachNumberedSpriteIsThePictureMeantAtItsIndex) {
         const int64_t index = t.Number(r, "index", -1, &ok);
         if (ok && index >= 0) rows[int32_t(index)] = {t.Cell(r, "name"), t.Cell(r, "art")};
     }
-    std::ifstream in(std::string(GAME_TEST_DATA_DIR) + "/sprite_indices.tsv");
-    ASSERT_TRUE(in) << "the table of numbered sprites";
+    ManifestTable numbered;
+    ASSERT_TRUE(Manifest_Read(std::string(GAME_TEST_DATA_DIR) + "/sprite_indices.tsv", false, &numbered, &error))
+        << "the table of numbered sprites: " << error;
     int32_t checked = 0;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#' || line.rfind("index\t", 0) == 0) continue;
-        std::vector<std::string> cells;
-        for (size_t from = 0;;) {
-            const size_t tab = line.find('\t', from);
-            cells.push_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
-            if (tab == std::string::npos) break;
-            from = tab + 1;
-        }
-        ASSERT_EQ(cells.size(), 3u) << line;
+    for (const std::vector<std::string>& cells : numbered.rows) {
+        ASSERT_EQ(cells.size(), 3u) << cells.front();
         const int32_t index = std::stoi(cells[0]);
         const auto it = rows.find(index);
         ++checked;
