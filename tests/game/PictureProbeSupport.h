@@ -31,11 +31,14 @@
 #include "engine/sprite/SpriteTable.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
+#include "tests/game/Contrast.h"
 #include "tests/game/controller/ControllerStepSupport.h"
 #include "tests/game/common/GameHarness.h"
 
 namespace pictureprobe {
 
+using contrast::ContrastRatio;
+using contrast::Luminance;
 using controllerstep::Call;
 using controllerstep::Num;
 
@@ -277,17 +280,6 @@ struct FillDraw {
     double colour = 0, alpha = 1;
     std::vector<size_t> order;
 };
-
-// A colour's relative luminance (sRGB channels 0-255) and the contrast
-// ratio of two luminances, lighter over darker: 1 (alike) to 21 (black on white).
-inline double Luminance(double r, double g, double b) {
-    const auto lin = [](double c) {
-        c /= 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
-}
-inline double ContrastRatio(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
 inline bool StartsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 // A text fit for one report line.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/engine/runner/startup/EndToEndSupport.h"
+#include "tests/game/Contrast.h"
 #include "tools/datafile/WriteSounds.h"
 #include "tools/gamedata/Art.h"
 #include "tools/gamedata/GameData.h"
@@ -2186,13 +2187,7 @@ TEST(GeneratorArt, TheInteractKeysCapLeavesTheItemsLabelBesideItClear) {
 TEST(GeneratorArt, ADeadHeroLiesStillAndDarkUnderTheWhiteHints) {
     GameRows g;
     ASSERT_TRUE(g.Read());
-    const auto luminance = [](uint32_t c) {
-        const auto channel = [](uint32_t v) {
-            const double s = v / 255.0;
-            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c >> 16) + 0.7152 * channel((c >> 8) & 0xff) + 0.0722 * channel(c & 0xff);
-    };
+    const auto luminance = [](uint32_t c) { return contrast::Luminance(c >> 16, (c >> 8) & 0xff, c & 0xff); };
     int32_t heroes = 0;
     for (const char* hero : {"duck", "platypus", "bluebird", "chicken", "parrot", "penguin", "seagull", "egg", "enigma",
                              "slacker"}) {
@@ -2205,8 +2200,8 @@ TEST(GeneratorArt, ADeadHeroLiesStillAndDarkUnderTheWhiteHints) {
             for (int32_t y = 0; y < p.height; ++y)
                 for (int32_t x = 0; x < p.width; ++x)
                     if (p.Alpha(x, y) != 0) lightest = std::max(lightest, luminance(Rgb(p, x, y)));
-            EXPECT_GE(1.05 / (lightest + 0.05), 4.5) << hero << " frame " << frame
-                                                      << ": a white text over the dead bird stands at less than 4.5:1";
+            EXPECT_GE(contrast::ContrastRatio(1.0, lightest), 4.5)
+                << hero << " frame " << frame << ": a white text over the dead bird stands at less than 4.5:1";
         }
         ++heroes;
     }
