@@ -463,6 +463,10 @@ public:
             const double inkLight = Luminance(ink[0], ink[1], ink[2]);
             std::vector<std::pair<double, std::array<double, 3>>> under;  // contrast, colour
             int32_t pixels = 0, faded = 0;
+            // The subtracting draws over the text.
+            std::vector<const SpriteDraw*> over;
+            for (const SpriteDraw& f : fades_)
+                if (f.order > l.order) over.push_back(&f);
             for (const Box& line : l.lines) {
                 // A panel, or a part of one (a speech bubble's top, body and
                 // foot), reaches across most of the line; a smaller sprite
@@ -472,6 +476,12 @@ public:
                     const double across = std::min(b.x1, line.x1) - std::max(b.x0, line.x0);
                     return across >= 0.8 * (line.x1 - line.x0);
                 };
+                // What is laid down before the text and reaches across the line, in drawing order.
+                std::vector<const Layer*> below;
+                for (const Layer& layer : layers) {
+                    if (!(*layer.order < l.order)) break;
+                    if (covers(layer.fill ? layer.fill->window : layer.sprite->window)) below.push_back(&layer);
+                }
                 for (int32_t y = int32_t(std::floor(line.y0)); y < int32_t(std::ceil(line.y1)); ++y)
                     for (int32_t x = int32_t(std::floor(line.x0)); x < int32_t(std::ceil(line.x1)); ++x) {
                         const double cx = x + 0.5, cy = y + 0.5;
@@ -479,8 +489,8 @@ public:
                         ++pixels;
                         // What a subtracting draw over the text takes of it.
                         double left = 1;
-                        for (const SpriteDraw& f : fades_) {
-                            if (!(f.order > l.order)) continue;
+                        for (const SpriteDraw* fade : over) {
+                            const SpriteDraw& f = *fade;
                             if (cx < f.window.x0 || cy < f.window.y0 || cx >= f.window.x1 || cy >= f.window.y1) continue;
                             const Affine& m = f.frameToWindow;
                             const int64_t px = pixels_.Rgba(f.sprite, f.frame, int32_t(std::floor((cx - m.ox) / m.sx)),
@@ -493,18 +503,15 @@ public:
                         }
                         bool known = false;
                         std::array<double, 3> bg{0, 0, 0};
-                        for (const Layer& layer : layers) {
-                            if (!(*layer.order < l.order)) break;
+                        for (const Layer* layer : below) {
                             double rgb[3], tint[3], a = 0;
-                            if (layer.fill) {
-                                const Box& b = layer.fill->window;
-                                if (!covers(b)) continue;
+                            if (layer->fill) {
+                                const Box& b = layer->fill->window;
                                 if (cx < b.x0 || cy < b.y0 || cx >= b.x1 || cy >= b.y1) continue;
-                                channels(layer.fill->colour, rgb);
-                                a = layer.fill->alpha;
+                                channels(layer->fill->colour, rgb);
+                                a = layer->fill->alpha;
                             } else {
-                                const SpriteDraw& s = *layer.sprite;
-                                if (!covers(s.window)) continue;
+                                const SpriteDraw& s = *layer->sprite;
                                 if (cx < s.window.x0 || cy < s.window.y0 || cx >= s.window.x1 || cy >= s.window.y1) continue;
                                 const Affine& m = s.frameToWindow;
                                 const int64_t px = pixels_.Rgba(s.sprite, s.frame, int32_t(std::floor((cx - m.ox) / m.sx)),
