@@ -719,7 +719,7 @@ private:
         for (size_t k = begin_; k < end_; ++k) {
             const gameharness::DrawCall& d = h_.draws[k];
             if (StartsWith(d.function, "draw_text")) AddText(k, d);
-            else if (StartsWith(d.function, "draw_rectangle")) Backdrop(k, d, &dim), AddFill(k, d);
+            else if (StartsWith(d.function, "draw_rectangle")) AddRectangle(k, d, &dim);
             else AddSprite(k, d);
         }
         // What lies under a popup's backdrop is not read until it closes.
@@ -728,26 +728,25 @@ private:
         for (Label& l : labels_) (l.order < dim ? beneath_ : shown).push_back(std::move(l));
         labels_ = std::move(shown);
     }
-    void Backdrop(size_t k, const gameharness::DrawCall& d, std::vector<size_t>* dim) {
-        if (d.numbers.size() < 4 || d.alpha < 0.5) return;
-        Affine a;
-        Box clip;
-        std::vector<size_t> order;
-        if (!SpaceOf(k, &a, &clip, &order)) return;
-        const Box b = a.Map({d.numbers[0], d.numbers[1], d.numbers[2], d.numbers[3]}).Cut(clip);
-        if (Size(b) >= kDimShare * AreaSize()) *dim = std::max(*dim, order);
-    }
-    // A filled rectangle: draw_rectangle (x1, y1, x2, y2, outline) in the draw
-    // colour, draw_rectangle_colour (x1, y1, x2, y2, four corners' colours,
-    // outline) in its first corner's; an outline covers nothing.
-    void AddFill(size_t k, const gameharness::DrawCall& d) {
+    // A rectangle drawn: a popup's backdrop where it dims the game area (the
+    // order of the last one in `dim`), and a filled rectangle that lies under
+    // what is drawn after it: draw_rectangle (x1, y1, x2, y2, outline) in the
+    // draw colour, draw_rectangle_colour (x1, y1, x2, y2, four corners'
+    // colours, outline) in its first corner's; an outline covers nothing.
+    void AddRectangle(size_t k, const gameharness::DrawCall& d, std::vector<size_t>* dim) {
+        const bool backdrop = !(d.numbers.size() < 4 || d.alpha < 0.5);
         const bool corners = d.function == "draw_rectangle_colour";
-        if (!(corners || d.function == "draw_rectangle") || d.numbers.size() < (corners ? 9u : 5u)) return;
-        if (d.numbers[corners ? 8 : 4] > 0.5 || d.blendMode != 0) return;
+        const bool filled = (corners || d.function == "draw_rectangle") && d.numbers.size() >= (corners ? 9u : 5u) &&
+                            !(d.numbers[corners ? 8 : 4] > 0.5 || d.blendMode != 0);
         FillDraw f;
         Affine a;
         Box clip;
-        if (!SpaceOf(k, &a, &clip, &f.order)) return;
+        if (!(backdrop || filled) || !SpaceOf(k, &a, &clip, &f.order)) return;
+        if (backdrop) {
+            const Box b = a.Map({d.numbers[0], d.numbers[1], d.numbers[2], d.numbers[3]}).Cut(clip);
+            if (Size(b) >= kDimShare * AreaSize()) *dim = std::max(*dim, f.order);
+        }
+        if (!filled) return;
         const double x0 = std::min(d.numbers[0], d.numbers[2]), x1 = std::max(d.numbers[0], d.numbers[2]);
         const double y0 = std::min(d.numbers[1], d.numbers[3]), y1 = std::max(d.numbers[1], d.numbers[3]);
         f.window = a.Map({x0, y0, x1 + 1, y1 + 1}).Cut(clip);
