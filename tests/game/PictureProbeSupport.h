@@ -492,9 +492,7 @@ public:
                         for (const SpriteDraw* fade : over) {
                             const SpriteDraw& f = *fade;
                             if (cx < f.window.x0 || cy < f.window.y0 || cx >= f.window.x1 || cy >= f.window.y1) continue;
-                            const Affine& m = f.frameToWindow;
-                            const int64_t px = pixels_.Rgba(f.sprite, f.frame, int32_t(std::floor((cx - m.ox) / m.sx)),
-                                                            int32_t(std::floor((cy - m.oy) / m.sy)));
+                            const int64_t px = RgbaAt(f, cx, cy);
                             if (px > 0) left *= 1 - double(px & 0xFF) / 255 * f.alpha;
                         }
                         if (left < 0.5) {
@@ -513,9 +511,7 @@ public:
                             } else {
                                 const SpriteDraw& s = *layer->sprite;
                                 if (cx < s.window.x0 || cy < s.window.y0 || cx >= s.window.x1 || cy >= s.window.y1) continue;
-                                const Affine& m = s.frameToWindow;
-                                const int64_t px = pixels_.Rgba(s.sprite, s.frame, int32_t(std::floor((cx - m.ox) / m.sx)),
-                                                                int32_t(std::floor((cy - m.oy) / m.sy)));
+                                const int64_t px = RgbaAt(s, cx, cy);
                                 if (px <= 0) continue;
                                 channels(s.blend, tint);
                                 rgb[0] = double((px >> 24) & 0xFF) * tint[0] / 255;
@@ -844,6 +840,14 @@ private:
         (fading ? fades_ : sprites_).push_back(s);
     }
 
+    // The colour and alpha (0xRRGGBBAA) of the sprite's frame pixel under the
+    // window point (cx, cy): 0 where the frame is clear, -1 when it cannot be read.
+    static int64_t RgbaAt(const SpriteDraw& s, double cx, double cy) {
+        const Affine& m = s.frameToWindow;
+        return pixels_.Rgba(s.sprite, s.frame, int32_t(std::floor((cx - m.ox) / m.sx)),
+                            int32_t(std::floor((cy - m.oy) / m.sy)));
+    }
+
     double AreaSize() const { return (area_.x1 - area_.x0) * (area_.y1 - area_.y0); }
     static double Size(const Box& b) { return b.Empty() ? 0 : (b.x1 - b.x0) * (b.y1 - b.y0); }
     static bool Overlap(const Label& a, const Label& b) {
@@ -879,14 +883,12 @@ private:
                     continue;
                 const Box cut = line.Cut(s.window);
                 if (cut.Empty()) continue;
-                const Affine& m = s.frameToWindow;
                 for (int32_t y = int32_t(std::floor(cut.y0)); y < int32_t(std::ceil(cut.y1)); ++y)
                     for (int32_t x = int32_t(std::floor(cut.x0)); x < int32_t(std::ceil(cut.x1)); ++x) {
                         const double cx = x + 0.5, cy = y + 0.5;
                         if (cx < cut.x0 || cy < cut.y0 || cx > cut.x1 || cy > cut.y1) continue;
-                        const int32_t fx = int32_t(std::floor((cx - m.ox) / m.sx));
-                        const int32_t fy = int32_t(std::floor((cy - m.oy) / m.sy));
-                        if (pixels_.Alpha(s.sprite, s.frame, fx, fy) < 128) continue;
+                        const int64_t px = RgbaAt(s, cx, cy);
+                        if (px < 0 || (px & 0xFF) < 128) continue;
                         uint8_t& cell = mask[size_t(y - y0) * size_t(w) + size_t(x - x0)];
                         auto& count = counts[s.sprite];
                         count.first += 1;
