@@ -1473,7 +1473,10 @@ TEST(GeneratorArt, EachNumberedSpriteIsThePictureMeantAtItsIndex) {
             continue;
         }
         EXPECT_EQ(it->second.first, cells[1]) << "sprite " << index;
-        if (cells[2] != "-") EXPECT_EQ(it->second.second, cells[2]) << "the art of sprite " << index;
+        // Braced: the check is an if and else of its own, which gcc warns of.
+        if (cells[2] != "-") {
+            EXPECT_EQ(it->second.second, cells[2]) << "the art of sprite " << index;
+        }
     }
     EXPECT_GT(checked, 1000) << "the whole table was read";
 }
