@@ -557,6 +557,11 @@ std::string LinkLine(const std::string& name) {
     return "The save file " + SavePath(name) +
            " is a symbolic link, which the game does not follow: what it points to was not read";
 }
+// The same once the save's file has taken the link's place.
+std::string WasLinkLine(const std::string& name) {
+    return "The save file " + SavePath(name) +
+           " was a symbolic link, which the game does not follow: what it pointed to was not read";
+}
 
 // Whether the save's file keeps the name that its last write, which failed,
 // gave it (its folder could not be synced, or its name beside could not go).
@@ -633,19 +638,13 @@ bool ReplaceLink(CInstance* self, CInstance* other, const std::string& name, con
     const bool written = LoadSave_StageSaveFile(staged, name.c_str(), text.data(), text.size());
     // Said once the link is gone: the save's file has its place.
     if (written && staged.Place(SaveStagedOver::kPlainFileOrLink)) {
-        Tell(self, other,
-             "The save file " + SavePath(name) +
-                 " was a symbolic link, which the game does not follow: what it pointed to was not read, and the "
-                 "save put a file of its own in the link's place");
+        Tell(self, other, WasLinkLine(name) + ", and the save put a file of its own in the link's place");
         return true;
     }
     // The link is gone: the save's file took its place, but its write did
     // not finish (the console's last line says why).
     if (written && KeptTheName()) {
-        TellOfFailure(self, other,
-                      "The save file " + SavePath(name) +
-                          " was a symbolic link, which the game does not follow: what it pointed to was not read, "
-                          "and the save's file took the link's place");
+        TellOfFailure(self, other, WasLinkLine(name) + ", and the save's file took the link's place");
         return false;
     }
     TellOfFailure(self, other, LinkLine(name));

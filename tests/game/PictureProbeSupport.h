@@ -31,11 +31,14 @@
 #include "engine/sprite/SpriteTable.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
+#include "tests/game/Contrast.h"
 #include "tests/game/controller/ControllerStepSupport.h"
 #include "tests/game/common/GameHarness.h"
 
 namespace pictureprobe {
 
+using contrast::ContrastRatio;
+using contrast::Luminance;
 using controllerstep::Call;
 using controllerstep::Num;
 
@@ -278,17 +281,6 @@ struct FillDraw {
     std::vector<size_t> order;
 };
 
-// A colour's relative luminance (sRGB channels 0-255) and the contrast
-// ratio of two luminances, lighter over darker: 1 (alike) to 21 (black on white).
-inline double Luminance(double r, double g, double b) {
-    const auto lin = [](double c) {
-        c /= 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
-}
-inline double ContrastRatio(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
-
 inline bool StartsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 // A text fit for one report line.
 inline std::string Shown(const std::string& s) {
@@ -471,6 +463,10 @@ public:
             const double inkLight = Luminance(ink[0], ink[1], ink[2]);
             std::vector<std::pair<double, std::array<double, 3>>> under;  // contrast, colour
             int32_t pixels = 0, faded = 0;
+            // The subtracting draws over the text.
+            std::vector<const SpriteDraw*> over;
+            for (const SpriteDraw& f : fades_)
+                if (f.order > l.order) over.push_back(&f);
             for (const Box& line : l.lines) {
                 // A panel, or a part of one (a speech bubble's top, body and
                 // foot), reaches across most of the line; a smaller sprite
@@ -480,6 +476,12 @@ public:
                     const double across = std::min(b.x1, line.x1) - std::max(b.x0, line.x0);
                     return across >= 0.8 * (line.x1 - line.x0);
                 };
+                // What is laid down before the text and reaches across the line, in drawing order.
+                std::vector<const Layer*> below;
+                for (const Layer& layer : layers) {
+                    if (!(*layer.order < l.order)) break;
+                    if (covers(layer.fill ? layer.fill->window : layer.sprite->window)) below.push_back(&layer);
+                }
                 for (int32_t y = int32_t(std::floor(line.y0)); y < int32_t(std::ceil(line.y1)); ++y)
                     for (int32_t x = int32_t(std::floor(line.x0)); x < int32_t(std::ceil(line.x1)); ++x) {
                         const double cx = x + 0.5, cy = y + 0.5;
@@ -487,12 +489,10 @@ public:
                         ++pixels;
                         // What a subtracting draw over the text takes of it.
                         double left = 1;
-                        for (const SpriteDraw& f : fades_) {
-                            if (!(f.order > l.order)) continue;
+                        for (const SpriteDraw* fade : over) {
+                            const SpriteDraw& f = *fade;
                             if (cx < f.window.x0 || cy < f.window.y0 || cx >= f.window.x1 || cy >= f.window.y1) continue;
-                            const Affine& m = f.frameToWindow;
-                            const int64_t px = pixels_.Rgba(f.sprite, f.frame, int32_t(std::floor((cx - m.ox) / m.sx)),
-                                                            int32_t(std::floor((cy - m.oy) / m.sy)));
+                            const int64_t px = RgbaAt(f, cx, cy);
                             if (px > 0) left *= 1 - double(px & 0xFF) / 255 * f.alpha;
                         }
                         if (left < 0.5) {
@@ -501,22 +501,17 @@ public:
                         }
                         bool known = false;
                         std::array<double, 3> bg{0, 0, 0};
-                        for (const Layer& layer : layers) {
-                            if (!(*layer.order < l.order)) break;
+                        for (const Layer* layer : below) {
                             double rgb[3], tint[3], a = 0;
-                            if (layer.fill) {
-                                const Box& b = layer.fill->window;
-                                if (!covers(b)) continue;
+                            if (layer->fill) {
+                                const Box& b = layer->fill->window;
                                 if (cx < b.x0 || cy < b.y0 || cx >= b.x1 || cy >= b.y1) continue;
-                                channels(layer.fill->colour, rgb);
-                                a = layer.fill->alpha;
+                                channels(layer->fill->colour, rgb);
+                                a = layer->fill->alpha;
                             } else {
-                                const SpriteDraw& s = *layer.sprite;
-                                if (!covers(s.window)) continue;
+                                const SpriteDraw& s = *layer->sprite;
                                 if (cx < s.window.x0 || cy < s.window.y0 || cx >= s.window.x1 || cy >= s.window.y1) continue;
-                                const Affine& m = s.frameToWindow;
-                                const int64_t px = pixels_.Rgba(s.sprite, s.frame, int32_t(std::floor((cx - m.ox) / m.sx)),
-                                                                int32_t(std::floor((cy - m.oy) / m.sy)));
+                                const int64_t px = RgbaAt(s, cx, cy);
                                 if (px <= 0) continue;
                                 channels(s.blend, tint);
                                 rgb[0] = double((px >> 24) & 0xFF) * tint[0] / 255;
@@ -720,7 +715,7 @@ private:
         for (size_t k = begin_; k < end_; ++k) {
             const gameharness::DrawCall& d = h_.draws[k];
             if (StartsWith(d.function, "draw_text")) AddText(k, d);
-            else if (StartsWith(d.function, "draw_rectangle")) Backdrop(k, d, &dim), AddFill(k, d);
+            else if (StartsWith(d.function, "draw_rectangle")) AddRectangle(k, d, &dim);
             else AddSprite(k, d);
         }
         // What lies under a popup's backdrop is not read until it closes.
@@ -729,26 +724,25 @@ private:
         for (Label& l : labels_) (l.order < dim ? beneath_ : shown).push_back(std::move(l));
         labels_ = std::move(shown);
     }
-    void Backdrop(size_t k, const gameharness::DrawCall& d, std::vector<size_t>* dim) {
-        if (d.numbers.size() < 4 || d.alpha < 0.5) return;
-        Affine a;
-        Box clip;
-        std::vector<size_t> order;
-        if (!SpaceOf(k, &a, &clip, &order)) return;
-        const Box b = a.Map({d.numbers[0], d.numbers[1], d.numbers[2], d.numbers[3]}).Cut(clip);
-        if (Size(b) >= kDimShare * AreaSize()) *dim = std::max(*dim, order);
-    }
-    // A filled rectangle: draw_rectangle (x1, y1, x2, y2, outline) in the draw
-    // colour, draw_rectangle_colour (x1, y1, x2, y2, four corners' colours,
-    // outline) in its first corner's; an outline covers nothing.
-    void AddFill(size_t k, const gameharness::DrawCall& d) {
+    // A rectangle drawn: a popup's backdrop where it dims the game area (the
+    // order of the last one in `dim`), and a filled rectangle that lies under
+    // what is drawn after it: draw_rectangle (x1, y1, x2, y2, outline) in the
+    // draw colour, draw_rectangle_colour (x1, y1, x2, y2, four corners'
+    // colours, outline) in its first corner's; an outline covers nothing.
+    void AddRectangle(size_t k, const gameharness::DrawCall& d, std::vector<size_t>* dim) {
+        const bool backdrop = !(d.numbers.size() < 4 || d.alpha < 0.5);
         const bool corners = d.function == "draw_rectangle_colour";
-        if (!(corners || d.function == "draw_rectangle") || d.numbers.size() < (corners ? 9u : 5u)) return;
-        if (d.numbers[corners ? 8 : 4] > 0.5 || d.blendMode != 0) return;
+        const bool filled = (corners || d.function == "draw_rectangle") && d.numbers.size() >= (corners ? 9u : 5u) &&
+                            !(d.numbers[corners ? 8 : 4] > 0.5 || d.blendMode != 0);
         FillDraw f;
         Affine a;
         Box clip;
-        if (!SpaceOf(k, &a, &clip, &f.order)) return;
+        if (!(backdrop || filled) || !SpaceOf(k, &a, &clip, &f.order)) return;
+        if (backdrop) {
+            const Box b = a.Map({d.numbers[0], d.numbers[1], d.numbers[2], d.numbers[3]}).Cut(clip);
+            if (Size(b) >= kDimShare * AreaSize()) *dim = std::max(*dim, f.order);
+        }
+        if (!filled) return;
         const double x0 = std::min(d.numbers[0], d.numbers[2]), x1 = std::max(d.numbers[0], d.numbers[2]);
         const double y0 = std::min(d.numbers[1], d.numbers[3]), y1 = std::max(d.numbers[1], d.numbers[3]);
         f.window = a.Map({x0, y0, x1 + 1, y1 + 1}).Cut(clip);
@@ -846,6 +840,14 @@ private:
         (fading ? fades_ : sprites_).push_back(s);
     }
 
+    // The colour and alpha (0xRRGGBBAA) of the sprite's frame pixel under the
+    // window point (cx, cy): 0 where the frame is clear, -1 when it cannot be read.
+    static int64_t RgbaAt(const SpriteDraw& s, double cx, double cy) {
+        const Affine& m = s.frameToWindow;
+        return pixels_.Rgba(s.sprite, s.frame, int32_t(std::floor((cx - m.ox) / m.sx)),
+                            int32_t(std::floor((cy - m.oy) / m.sy)));
+    }
+
     double AreaSize() const { return (area_.x1 - area_.x0) * (area_.y1 - area_.y0); }
     static double Size(const Box& b) { return b.Empty() ? 0 : (b.x1 - b.x0) * (b.y1 - b.y0); }
     static bool Overlap(const Label& a, const Label& b) {
@@ -881,14 +883,12 @@ private:
                     continue;
                 const Box cut = line.Cut(s.window);
                 if (cut.Empty()) continue;
-                const Affine& m = s.frameToWindow;
                 for (int32_t y = int32_t(std::floor(cut.y0)); y < int32_t(std::ceil(cut.y1)); ++y)
                     for (int32_t x = int32_t(std::floor(cut.x0)); x < int32_t(std::ceil(cut.x1)); ++x) {
                         const double cx = x + 0.5, cy = y + 0.5;
                         if (cx < cut.x0 || cy < cut.y0 || cx > cut.x1 || cy > cut.y1) continue;
-                        const int32_t fx = int32_t(std::floor((cx - m.ox) / m.sx));
-                        const int32_t fy = int32_t(std::floor((cy - m.oy) / m.sy));
-                        if (pixels_.Alpha(s.sprite, s.frame, fx, fy) < 128) continue;
+                        const int64_t px = RgbaAt(s, cx, cy);
+                        if (px < 0 || (px & 0xFF) < 128) continue;
                         uint8_t& cell = mask[size_t(y - y0) * size_t(w) + size_t(x - x0)];
                         auto& count = counts[s.sprite];
                         count.first += 1;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/engine/runner/startup/EndToEndSupport.h"
+#include "tests/game/Contrast.h"
 #include "tools/datafile/WriteSounds.h"
 #include "tools/gamedata/Art.h"
 #include "tools/gamedata/GameData.h"
@@ -1458,19 +1459,12 @@ TEST(GeneratorArt, EachNumberedSpriteIsThePictureMeantAtItsIndex) {
         const int64_t index = t.Number(r, "index", -1, &ok);
         if (ok && index >= 0) rows[int32_t(index)] = {t.Cell(r, "name"), t.Cell(r, "art")};
     }
-    std::ifstream in(std::string(GAME_TEST_DATA_DIR) + "/sprite_indices.tsv");
-    ASSERT_TRUE(in) << "the table of numbered sprites";
+    ManifestTable numbered;
+    ASSERT_TRUE(Manifest_Read(std::string(GAME_TEST_DATA_DIR) + "/sprite_indices.tsv", false, &numbered, &error))
+        << "the table of numbered sprites: " << error;
     int32_t checked = 0;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#' || line.rfind("index\t", 0) == 0) continue;
-        std::vector<std::string> cells;
-        for (size_t from = 0;;) {
-            const size_t tab = line.find('\t', from);
-            cells.push_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
-            if (tab == std::string::npos) break;
-            from = tab + 1;
-        }
-        ASSERT_EQ(cells.size(), 3u) << line;
+    for (const std::vector<std::string>& cells : numbered.rows) {
+        ASSERT_EQ(cells.size(), 3u) << cells.front();
         const int32_t index = std::stoi(cells[0]);
         const auto it = rows.find(index);
         ++checked;
@@ -1479,7 +1473,10 @@ TEST(GeneratorArt, EachNumberedSpriteIsThePictureMeantAtItsIndex) {
             continue;
         }
         EXPECT_EQ(it->second.first, cells[1]) << "sprite " << index;
-        if (cells[2] != "-") EXPECT_EQ(it->second.second, cells[2]) << "the art of sprite " << index;
+        // Braced: the check is an if and else of its own, which gcc warns of.
+        if (cells[2] != "-") {
+            EXPECT_EQ(it->second.second, cells[2]) << "the art of sprite " << index;
+        }
     }
     EXPECT_GT(checked, 1000) << "the whole table was read";
 }
@@ -2193,13 +2190,7 @@ TEST(GeneratorArt, TheInteractKeysCapLeavesTheItemsLabelBesideItClear) {
 TEST(GeneratorArt, ADeadHeroLiesStillAndDarkUnderTheWhiteHints) {
     GameRows g;
     ASSERT_TRUE(g.Read());
-    const auto luminance = [](uint32_t c) {
-        const auto channel = [](uint32_t v) {
-            const double s = v / 255.0;
-            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c >> 16) + 0.7152 * channel((c >> 8) & 0xff) + 0.0722 * channel(c & 0xff);
-    };
+    const auto luminance = [](uint32_t c) { return contrast::Luminance(c >> 16, (c >> 8) & 0xff, c & 0xff); };
     int32_t heroes = 0;
     for (const char* hero : {"duck", "platypus", "bluebird", "chicken", "parrot", "penguin", "seagull", "egg", "enigma",
                              "slacker"}) {
@@ -2212,8 +2203,8 @@ TEST(GeneratorArt, ADeadHeroLiesStillAndDarkUnderTheWhiteHints) {
             for (int32_t y = 0; y < p.height; ++y)
                 for (int32_t x = 0; x < p.width; ++x)
                     if (p.Alpha(x, y) != 0) lightest = std::max(lightest, luminance(Rgb(p, x, y)));
-            EXPECT_GE(1.05 / (lightest + 0.05), 4.5) << hero << " frame " << frame
-                                                      << ": a white text over the dead bird stands at less than 4.5:1";
+            EXPECT_GE(contrast::ContrastRatio(1.0, lightest), 4.5)
+                << hero << " frame " << frame << ": a white text over the dead bird stands at less than 4.5:1";
         }
         ++heroes;
     }

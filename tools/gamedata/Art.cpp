@@ -1275,6 +1275,20 @@ void Art_Box(Picture& pic, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint3
         for (int32_t x = x0; x <= x1; ++x) pic.Set(x, y, colour, alpha);
 }
 
+void Art_Rim(Picture& pic, uint32_t (*darken)(uint32_t)) {
+    const Picture was = pic;
+    const auto drawn = [&was](int32_t x, int32_t y) {
+        return x >= 0 && y >= 0 && x < was.width && y < was.height && was.Alpha(x, y) != 0;
+    };
+    for (int32_t y = 0; y < pic.height; ++y)
+        for (int32_t x = 0; x < pic.width; ++x) {
+            if (!drawn(x, y)) continue;
+            if (drawn(x - 1, y) && drawn(x + 1, y) && drawn(x, y - 1) && drawn(x, y + 1)) continue;
+            const uint8_t* p = &was.rgba[(size_t(y) * size_t(pic.width) + size_t(x)) * 4];
+            pic.Set(x, y, darken(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]), p[3]);
+        }
+}
+
 bool Art_HexColour(const std::string& text, uint32_t& colour) {
     if (text.size() != 6) return false;
     colour = 0;

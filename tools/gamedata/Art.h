@@ -72,6 +72,9 @@ void Art_Ellipse(Picture& pic, double cx, double cy, double rx, double ry, uint3
 void Art_Box(Picture& pic, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour, uint8_t alpha = 255);
 // The colours a and b mixed, t of b (0 to 1).
 uint32_t Art_Mixed(uint32_t a, uint32_t b, double t);
+// Each drawn pixel beside an undrawn one (or the picture's edge) in the
+// colour `darken` makes of its own, its alpha kept, so a shape shows on any ground.
+void Art_Rim(Picture& pic, uint32_t (*darken)(uint32_t));
 // Six capital hex digits ("RRGGBB") as a colour; false for anything else.
 bool Art_HexColour(const std::string& text, uint32_t& colour);
 const uint8_t* Art_Glyph5x7(char c);

@@ -24,17 +24,7 @@ bool Filled(const Picture& pic, int32_t x, int32_t y) {
 }
 
 // Darkens every drawn pixel beside an empty one, so a shape shows on any ground.
-void Rim(Picture& pic) {
-    Picture copy = pic;
-    for (int32_t y = 0; y < pic.height; ++y)
-        for (int32_t x = 0; x < pic.width; ++x) {
-            if (!Filled(copy, x, y)) continue;
-            if (Filled(copy, x - 1, y) && Filled(copy, x + 1, y) && Filled(copy, x, y - 1) && Filled(copy, x, y + 1))
-                continue;
-            const uint8_t* p = &copy.rgba[(size_t(y) * size_t(pic.width) + size_t(x)) * 4];
-            pic.Set(x, y, Darker(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]), p[3]);
-        }
-}
+void Rim(Picture& pic) { Art_Rim(pic, Darker); }
 
 
 // Fills the triangle a, b, c (pixel centres inside it).
@@ -1041,6 +1031,8 @@ bool FamilyArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_
     }
     return true;
 }
+
+void FamilyArt_DrawSlab(Picture& pic, uint32_t colour) { DrawSlab(pic, colour); }
 
 bool FamilyArt_Lettering(const std::string& kind, int32_t width, int32_t height, ArtLettering* out) {
     std::string text;

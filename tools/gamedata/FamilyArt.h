@@ -40,3 +40,5 @@ bool FamilyArt_IsKind(const std::string& kind);
 bool FamilyArt_Draw(Picture& pic, const std::string& kind, int32_t frame, int32_t frames);
 // What a lettered pad button of that size letters; false for the other kinds.
 bool FamilyArt_Lettering(const std::string& kind, int32_t width, int32_t height, ArtLettering* out);
+// The kind "slab_RRGGBB" of the colour drawn over the whole picture.
+void FamilyArt_DrawSlab(Picture& pic, uint32_t colour);

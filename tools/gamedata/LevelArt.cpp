@@ -14,23 +14,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr uint32_t kGold = 0xf0c830, kGoldDark = 0x3a2808, kShine = 0xfff4b0, kInk = 0x1c1410;
 
-bool Inked(const Picture& pic, int32_t x, int32_t y) {
-    return x >= 0 && y >= 0 && x < pic.width && y < pic.height && pic.Alpha(x, y) != 0;
-}
-uint32_t RgbAt(const Picture& pic, int32_t x, int32_t y) {
-    const uint8_t* p = &pic.rgba[(size_t(y) * size_t(pic.width) + size_t(x)) * 4];
-    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-}
 // Darkens every inked pixel beside a clear one, so the shape shows on any floor.
-void Outline(Picture& pic) {
-    const Picture was = pic;
-    for (int32_t y = 0; y < pic.height; ++y)
-        for (int32_t x = 0; x < pic.width; ++x) {
-            if (!Inked(was, x, y)) continue;
-            if (Inked(was, x - 1, y) && Inked(was, x + 1, y) && Inked(was, x, y - 1) && Inked(was, x, y + 1)) continue;
-            pic.Set(x, y, Art_Mixed(RgbAt(was, x, y), 0x000000, 0.55), was.Alpha(x, y));
-        }
-}
+void Outline(Picture& pic) { Art_Rim(pic, [](uint32_t c) { return Art_Mixed(c, 0x000000, 0.55); }); }
 // Rows of characters as pixels at (left, top): each character's colour from `colours`, '.' clear.
 void Rows(Picture& pic, const std::vector<const char*>& rows, int32_t left, int32_t top,
           uint32_t (*colour)(char)) {
@@ -59,11 +44,7 @@ void CarriedKey(Picture& pic, int32_t frame, int32_t frames) {
     static const std::vector<const char*> kKey = {".GGG......", "G...G.....", "G...GGGGGG", "G...G..G.G",
                                                   ".GGG...G.G"};
     const int32_t top = pic.height - 7 - Bob(frame, frames);
-    for (size_t r = 0; r < kKey.size(); ++r)
-        for (int32_t c = 0; kKey[r][c]; ++c)
-            if (kKey[r][c] == 'G') {
-                pic.Set(c + 1, top + int32_t(r) + 1, kGoldDark);  // its shadow, a pixel down and right
-            }
+    Rows(pic, kKey, 1, top + 1, [](char) { return kGoldDark; });  // its shadow, a pixel down and right
     Rows(pic, kKey, 0, top, [](char) { return kGold; });
     pic.Set(1 + frame % 4 + 5, top + 2, kShine);
     Plus(pic);

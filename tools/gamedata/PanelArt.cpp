@@ -39,19 +39,6 @@ bool Parts(const std::string& kind, const char* prefix, size_t colours, size_t n
     return true;
 }
 
-std::string Hex(uint32_t c) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string s(6, '0');
-    for (int i = 5; i >= 0; --i, c >>= 4) s[size_t(i)] = kDigits[c & 0xF];
-    return s;
-}
-
-Picture Slab(int32_t w, int32_t h, uint32_t colour) {
-    Picture slab(w, h);
-    FamilyArt_Draw(slab, "slab_" + Hex(colour), 0, 1);
-    return slab;
-}
-
 // The keyboard layout's key names: rows from a centre 7 down, 17 apart; the
 // mouse column's centre 118 in, the other column's 138 further, from its
 // second row on (its first row is its heading).
@@ -73,12 +60,12 @@ bool PanelArt_Draw(Picture& pic, const std::string& kind) {
     const int32_t w = pic.width, h = pic.height;
     std::vector<uint32_t> p;
     if (Parts(kind, "well_", 2, 0, p)) {
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x) pic.Set(x, y, x == 0 || y == 0 || x == w - 1 || y == h - 1 ? p[0] : p[1]);
+        Art_Box(pic, 0, 0, w - 1, h - 1, p[0]);
+        Art_Box(pic, 1, 1, w - 2, h - 2, p[1]);
         return true;
     }
     if (Parts(kind, "stonefoot_", 2, 1, p) || Parts(kind, "stonefoot_", 2, 3, p)) {
-        pic = Slab(w, h, p[0]);
+        FamilyArt_DrawSlab(pic, p[0]);
         const uint32_t edge = Art_Mixed(p[0], 0x000000, 0.45);
         const int32_t top = h - 2 - int32_t(p[2]);
         for (int32_t y = std::max(2, top); y < h - 2; ++y)
@@ -95,7 +82,7 @@ bool PanelArt_Draw(Picture& pic, const std::string& kind) {
         // The page plain, and open on the right: a line the page's width
         // wraps at runs to a pixel short of the picture's right edge, which
         // a rim there would meet.
-        pic = Slab(w, h, p[0]);
+        FamilyArt_DrawSlab(pic, p[0]);
         const uint32_t rim = Art_Mixed(p[1], 0x000000, 0.45);
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) {
@@ -106,8 +93,7 @@ bool PanelArt_Draw(Picture& pic, const std::string& kind) {
         return true;
     }
     if (Parts(kind, "keyspage_", 2, 0, p)) {
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x) pic.Set(x, y, p[0]);
+        Art_Box(pic, 0, 0, w - 1, h - 1, p[0]);
         for (int32_t column = 0; column < 2; ++column)
             for (int32_t row = column; row < 7; ++row) {
                 const int32_t cx = kKeyX + kKeyColumnStep * column, cy = kKeyRowY + kKeyRowStep * row;
