@@ -122,22 +122,24 @@ int NoteReadError(Display*, XErrorEvent*) {
     return 0;
 }
 
-// The top-level window that holds `w` (a manager's frame), `w` itself when
-// none does; 0 when the tree cannot be read.
-Window TopLevel(Display* d, Window w) {
+}  // namespace
+
+Window SDLServer_TopLevel(Display* d, Window w, bool* read) {
+    if (read) *read = true;
     Window top = w;
     for (int depth = 0; depth < 64; ++depth) {
         Window root = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
-        if (!XQueryTree(d, top, &root, &parent, &children, &count)) return 0;
+        if (!XQueryTree(d, top, &root, &parent, &children, &count)) {
+            if (read) *read = false;
+            return top;
+        }
         if (children) XFree(children);
         if (parent == root || parent == 0) return top;
         top = parent;
     }
     return top;
 }
-
-}  // namespace
 
 int32_t SDLServer_ReadLongs(Display* d, Window w, const char* name, Atom type, long* values, int32_t most) {
     Atom actualType = 0;
@@ -190,8 +192,9 @@ bool SDLServer_FrameExtents(const SDLServerWindow& w, int32_t* left, int32_t* to
     XWindowAttributes mine, frame;
     int x = 0, y = 0;
     Window child = 0;
-    const Window holder = TopLevel(d, WindowOf(w));
-    const bool read = holder != 0 && XGetWindowAttributes(d, WindowOf(w), &mine) &&
+    bool treeRead = false;
+    const Window holder = SDLServer_TopLevel(d, WindowOf(w), &treeRead);
+    const bool read = treeRead && XGetWindowAttributes(d, WindowOf(w), &mine) &&
                       XTranslateCoordinates(d, WindowOf(w), mine.root, 0, 0, &x, &y, &child) &&
                       XGetWindowAttributes(d, holder, &frame);
     XSync(d, False);
