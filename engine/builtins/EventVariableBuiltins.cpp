@@ -396,7 +396,7 @@ EVENT_VARIABLE_BUILTIN(F_GameGetSpeed) {
     const int32_t type = Arg_GetInt32(args, 0);
     // A record that holds no rate answers 0, not the rate GetFPS measures.
     const GameSpeed& speed = GameSpeed_Get();
-    if (!(speed.SetFPSValue() > 0.0)) {
+    if (!speed.RateSet()) {
         result.SetReal(0.0);
         return;
     }

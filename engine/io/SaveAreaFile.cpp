@@ -426,9 +426,9 @@ bool RecordLocked(int fd) {
 }
 
 // Whether the file open as `fd` is, now, one a writer of this user's can
-// have left under a staged name for `target` and that no record lock holds.
-bool AbandonedNow(int folder, int fd, const std::string& target) {
-    struct stat st;
+// have left under a staged name for `target` and that no record lock holds;
+// `st` the file's status as read for it.
+bool AbandonedNow(int folder, int fd, const std::string& target, struct stat& st) {
     return ::fstat(fd, &st) == 0 && LeftByAWriter(folder, st, target) && !RecordLocked(fd);
 }
 
@@ -454,14 +454,13 @@ bool MoveAside(int folder, const char* entry, const std::string& target, std::st
 bool RemoveWhenAbandoned(int folder, const char* entry, const std::string& target) {
     const int fd = ::openat(folder, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat held;
+    struct stat held, now;
     bool removed = false;
-    if (::fstat(fd, &held) == 0 && AbandonedNow(folder, fd, target) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        Names(folder, entry, held)) {
+    if (AbandonedNow(folder, fd, target, held) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && Names(folder, entry, held)) {
         if (g_beforeSweepMoves) g_beforeSweepMoves(entry);
         std::string aside;
         if (MoveAside(folder, entry, target, aside)) {
-            if (Names(folder, aside.c_str(), held) && AbandonedNow(folder, fd, target))
+            if (Names(folder, aside.c_str(), held) && AbandonedNow(folder, fd, target, now))
                 removed = ::unlinkat(folder, aside.c_str(), 0) == 0;
             else
                 File_MoveNoReplace(folder, aside.c_str(), folder, entry);

@@ -13,8 +13,8 @@ public:
     void SetFPS(double framesPerSecond);
     // The rate when set; else 1000000 / last period when there is one; else 30.
     double GetFPS() const;
-    // The frames per second the record holds (0 or less: none, the rate is measured).
-    double SetFPSValue() const { return m_fps; }
+    // Whether the record holds a rate (else the rate is measured).
+    bool RateSet() const { return m_fps > 0.0; }
     // One frame: a fixed step at a set rate, the real time otherwise.
     void Update();
 

@@ -118,14 +118,20 @@ void OnQuitGraceOver(int) {
     _exit(signal != 0 ? 128 + signal : g_graceCode.load());
 }
 
+// The signal's action: `handler`, no flags, nothing more blocked while it
+// runs. Async-signal-safe: a quit signal's handler calls it.
+void SetAction(int signal, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+}
+
 // Once: the deadline is the first cause's.
 void StartGraceTimer() {
     const unsigned seconds = g_quitGraceSeconds.load();
     if (seconds == 0 || g_graceArmed.exchange(true)) return;
-    struct sigaction action {};
-    action.sa_handler = OnQuitGraceOver;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGALRM, &action, nullptr);
+    SetAction(SIGALRM, OnQuitGraceOver);
     alarm(seconds);
 }
 
@@ -143,10 +149,7 @@ void OnQuitSignal(int signal) {
     if (g_runOver.load()) {
         // No run is left to end in order: the signal's own action, once this
         // handler returns (it is blocked until then).
-        struct sigaction action {};
-        action.sa_handler = SIG_DFL;
-        sigemptyset(&action.sa_mask);
-        sigaction(signal, &action, nullptr);
+        SetAction(signal, SIG_DFL);
         raise(signal);
         return;
     }
@@ -157,10 +160,7 @@ void OnQuitSignal(int signal) {
 void StopGraceTimer() {
     if (!g_graceArmed.load()) return;
     alarm(0);
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGALRM, &action, nullptr);
+    SetAction(SIGALRM, SIG_DFL);
     g_graceArmed.store(false);
 }
 

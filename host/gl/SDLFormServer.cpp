@@ -10,6 +10,8 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include "host/gl/SDLWindowServerX.h"
+
 namespace {
 
 bool X11Of(SDL_Window* window, SDL_SysWMinfo* info) {
@@ -45,18 +47,8 @@ bool SDLFormServer_FocusOnOneOf(SDL_Window* const* windows, int count) {
     int rx = 0, ry = 0, x = 0, y = 0;
     unsigned mask = 0;
     if (!XQueryPointer(d, DefaultRootWindow(d), &root, &under, &rx, &ry, &x, &y, &mask) || under == None) return false;
-    for (int i = 0; i < known; ++i) {
-        Window top = own[i];
-        for (int depth = 0; depth < 64; ++depth) {
-            Window parent = None, *children = nullptr;
-            unsigned n = 0;
-            if (!XQueryTree(d, top, &root, &parent, &children, &n)) break;
-            if (children) XFree(children);
-            if (parent == root || parent == None) break;
-            top = parent;
-        }
-        if (top == under) return true;
-    }
+    for (int i = 0; i < known; ++i)
+        if (SDLServer_TopLevel(d, own[i]) == under) return true;
     return false;
 }
 

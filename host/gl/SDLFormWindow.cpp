@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "engine/code/Utf8.h"
 #include "host/gl/SDLFormServer.h"
@@ -322,15 +323,15 @@ FormWindow::FormWindow() {
     // the environment names and nowhere else: SDL's own search would, on a
     // display that does not answer, probe further drivers (and print their
     // complaints) and end on one that draws off screen.
-    const char* named = nullptr;
+    std::optional<SDLScopedHint> driver;
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
         const char* x11 = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        named = x11 && *x11 ? "x11" : wayland && *wayland ? "wayland" : nullptr;
-        if (named) SDL_SetHint(SDL_HINT_VIDEODRIVER, named);
+        const char* named = x11 && *x11 ? "x11" : wayland && *wayland ? "wayland" : nullptr;
+        if (named) driver.emplace(SDL_HINT_VIDEODRIVER, named);
     }
     m_video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (named) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    driver.reset();
     // Where no box can be seen the caller prints its text instead.
     if (m_video && SDLForm_OffscreenDriver(SDL_GetCurrentVideoDriver())) {
         SDLServer_EndVideo();

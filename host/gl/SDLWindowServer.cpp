@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <span>
 #include <thread>
 
 // After SDL's headers, which bring Xlib's own.
@@ -64,55 +66,62 @@ struct ChainedHandler {
     }
 };
 
-// The guard: one window and whether it is gone, read by the handler on
-// whichever thread met the error.
-std::atomic<Display*> g_guardedDisplay{nullptr};
-std::atomic<Window> g_guardedWindow{0};
-std::atomic<bool> g_guardedGone{false};
+// The guards: a window each, its connection and whether it is gone, read by
+// the handler on whichever thread met the error. The first is the game's
+// window; the others the host's own (its forms and boxes), a slot each
+// while it lives.
+struct GuardSlot {
+    std::atomic<Display*> display{nullptr};
+    std::atomic<Window> window{0};
+    std::atomic<bool> gone{false};
+    bool Holds(const SDLServerWindow& w) const {
+        return w.Known() && display.load() == DisplayOf(w) && window.load() == WindowOf(w);
+    }
+};
+constexpr size_t kOwnedSlots = 4;
+GuardSlot g_guarded[1 + kOwnedSlots];
+GuardSlot& g_game = g_guarded[0];
+std::span<GuardSlot> GameSlot() { return std::span(g_guarded).first(1); }
+std::span<GuardSlot> OwnedSlots() { return std::span(g_guarded).subspan(1); }
 int GuardedError(Display* d, XErrorEvent* e);
 ChainedHandler g_guardChain{GuardedError};
 
-// The host's own windows, by the same rule: a slot holds one while it lives.
-constexpr int kOwnedSlots = 4;
-struct OwnedSlot {
-    std::atomic<Window> window{0};
-    std::atomic<bool> gone{false};
-};
-OwnedSlot g_owned[kOwnedSlots];
-std::atomic<Display*> g_ownedDisplay{nullptr};
-
-bool AnyOwned() {
-    for (const OwnedSlot& slot : g_owned)
-        if (slot.window.load() != 0) return true;
-    return false;
-}
-
-bool OwnedError(Display* d, XErrorEvent* e) {
-    if (d != g_ownedDisplay.load()) return false;
-    bool gone = false;
-    for (OwnedSlot& slot : g_owned) {
-        const Window window = slot.window.load();
-        if (window == 0) continue;
-        if ((e->error_code == BadWindow || e->error_code == BadDrawable) && e->resourceid == window) slot.gone = true;
-        gone = gone || slot.gone.load();
-    }
-    return gone;
-}
-
-// Once the window is gone, SDL's requests about it fail, and some of them go
+// Once a window is gone, SDL's requests about it fail, and some of them go
 // on with what a failed one left (a root window never read), so every error
 // on its connection from then on is one of those. Only a window or drawable
-// that no longer exists says it is gone; another error about the live window
+// that no longer exists says it is gone; another error about a live window
 // (a BadMatch, say) is the previous handler's.
 int GuardedError(Display* d, XErrorEvent* e) {
-    if (OwnedError(d, e)) return 0;
-    const Window window = g_guardedWindow.load();
-    const bool gone = (e->error_code == BadWindow || e->error_code == BadDrawable) && e->resourceid == window;
-    if (d == g_guardedDisplay.load() && window != 0 && (g_guardedGone.load() || gone)) {
-        g_guardedGone = true;
-        return 0;
+    const bool missing = e->error_code == BadWindow || e->error_code == BadDrawable;
+    bool gone = false;
+    for (GuardSlot& slot : g_guarded) {
+        const Window window = slot.window.load();
+        if (window == 0 || slot.display.load() != d) continue;
+        if (missing && e->resourceid == window) slot.gone = true;
+        gone = gone || slot.gone.load();
     }
-    return g_guardChain.PassOn(d, e);
+    return gone ? 0 : g_guardChain.PassOn(d, e);
+}
+
+void NoteGoneIn(std::span<GuardSlot> slots, const SDLServerWindow& w) {
+    for (GuardSlot& slot : slots)
+        if (slot.Holds(w)) slot.gone = true;
+}
+
+// The slot is free again once the server has answered what was sent (the
+// window's own destruction, say); the handler goes with the last window.
+void UnguardIn(std::span<GuardSlot> slots, const SDLServerWindow& w) {
+    for (GuardSlot& slot : slots) {
+        if (!slot.Holds(w)) continue;
+        XSync(DisplayOf(w), False);
+        slot.display = nullptr;
+        slot.gone = false;
+        slot.window = 0;
+        if (std::none_of(std::begin(g_guarded), std::end(g_guarded),
+                         [](const GuardSlot& held) { return held.window.load() != 0; }))
+            g_guardChain.LetGo();
+        return;
+    }
 }
 
 // The request errors of a property read of a window that may be gone stay here.
@@ -122,22 +131,24 @@ int NoteReadError(Display*, XErrorEvent*) {
     return 0;
 }
 
-// The top-level window that holds `w` (a manager's frame), `w` itself when
-// none does; 0 when the tree cannot be read.
-Window TopLevel(Display* d, Window w) {
+}  // namespace
+
+Window SDLServer_TopLevel(Display* d, Window w, bool* read) {
+    if (read) *read = true;
     Window top = w;
     for (int depth = 0; depth < 64; ++depth) {
         Window root = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
-        if (!XQueryTree(d, top, &root, &parent, &children, &count)) return 0;
+        if (!XQueryTree(d, top, &root, &parent, &children, &count)) {
+            if (read) *read = false;
+            return top;
+        }
         if (children) XFree(children);
         if (parent == root || parent == 0) return top;
         top = parent;
     }
     return top;
 }
-
-}  // namespace
 
 int32_t SDLServer_ReadLongs(Display* d, Window w, const char* name, Atom type, long* values, int32_t most) {
     Atom actualType = 0;
@@ -190,8 +201,9 @@ bool SDLServer_FrameExtents(const SDLServerWindow& w, int32_t* left, int32_t* to
     XWindowAttributes mine, frame;
     int x = 0, y = 0;
     Window child = 0;
-    const Window holder = TopLevel(d, WindowOf(w));
-    const bool read = holder != 0 && XGetWindowAttributes(d, WindowOf(w), &mine) &&
+    bool treeRead = false;
+    const Window holder = SDLServer_TopLevel(d, WindowOf(w), &treeRead);
+    const bool read = treeRead && XGetWindowAttributes(d, WindowOf(w), &mine) &&
                       XTranslateCoordinates(d, WindowOf(w), mine.root, 0, 0, &x, &y, &child) &&
                       XGetWindowAttributes(d, holder, &frame);
     XSync(d, False);
@@ -418,49 +430,31 @@ void SDLServer_AtMoment(SDLServerMoment moment, SDL_Window* window) {
 
 void SDLServer_Guard(const SDLServerWindow& w) {
     if (!w.Known()) return;
-    g_guardedDisplay = DisplayOf(w);
-    g_guardedWindow = WindowOf(w);
-    g_guardedGone = false;
+    g_game.display = DisplayOf(w);
+    g_game.window = WindowOf(w);
+    g_game.gone = false;
     g_guardChain.PutIn();
 }
 
-void SDLServer_Unguard(const SDLServerWindow& w) {
-    if (!w.Known() || DisplayOf(w) != g_guardedDisplay.load() || WindowOf(w) != g_guardedWindow.load()) return;
-    XSync(DisplayOf(w), False);
-    g_guardedDisplay = nullptr;
-    g_guardedWindow = 0;
-    g_guardedGone = false;
-    if (!AnyOwned()) g_guardChain.LetGo();
-}
+void SDLServer_NoteGone(const SDLServerWindow& w) { NoteGoneIn(GameSlot(), w); }
+
+void SDLServer_Unguard(const SDLServerWindow& w) { UnguardIn(GameSlot(), w); }
 
 void SDLServer_GuardOwned(const SDLServerWindow& w) {
     if (!w.Known()) return;
-    for (OwnedSlot& slot : g_owned) {
+    for (GuardSlot& slot : OwnedSlots()) {
         Window none = 0;
         if (!slot.window.compare_exchange_strong(none, WindowOf(w))) continue;
         slot.gone = false;
-        g_ownedDisplay = DisplayOf(w);
+        slot.display = DisplayOf(w);
         g_guardChain.PutIn();
         return;
     }
 }
 
-void SDLServer_NoteOwnedGone(const SDLServerWindow& w) {
-    for (OwnedSlot& slot : g_owned)
-        if (w.Known() && slot.window.load() == WindowOf(w)) slot.gone = true;
-}
+void SDLServer_NoteOwnedGone(const SDLServerWindow& w) { NoteGoneIn(OwnedSlots(), w); }
 
-void SDLServer_UnguardOwned(const SDLServerWindow& w) {
-    if (!w.Known()) return;
-    for (OwnedSlot& slot : g_owned) {
-        if (slot.window.load() != WindowOf(w)) continue;
-        XSync(DisplayOf(w), False);
-        slot.gone = false;
-        slot.window = 0;
-        if (!AnyOwned() && !g_guardedDisplay.load()) g_guardChain.LetGo();
-        return;
-    }
-}
+void SDLServer_UnguardOwned(const SDLServerWindow& w) { UnguardIn(OwnedSlots(), w); }
 
 namespace {
 
@@ -546,17 +540,9 @@ void SDLServer_EndVideo() {
     // not, and a guard still set guards a connection that is gone.
     g_creationChain.Ended();
     g_guardChain.Ended();
-    g_guardedDisplay = nullptr;
-    g_guardedWindow = 0;
-    g_guardedGone = false;
-    for (OwnedSlot& slot : g_owned) {
+    for (GuardSlot& slot : g_guarded) {
+        slot.display = nullptr;
         slot.window = 0;
         slot.gone = false;
     }
-    g_ownedDisplay = nullptr;
-}
-
-void SDLServer_NoteGone(const SDLServerWindow& w) {
-    if (w.Known() && DisplayOf(w) == g_guardedDisplay.load() && WindowOf(w) == g_guardedWindow.load())
-        g_guardedGone = true;
 }
