@@ -202,11 +202,16 @@ int64_t BlocksWork(const Shape& s, int count, const int* component, int ss, int 
     return blocks * perBlock;
 }
 
-// A scan's own work: its blocks by its kind, its restarts, its set-up and rows.
-int64_t ScanWork(const Shape& s, int count, const int* component, int ss, int se, int ah, unsigned restartInterval) {
+// A scan's work beside its blocks' decoding: its restarts, its set-up and rows.
+int64_t BesideBlocksWork(const Shape& s, int count, const int* component, unsigned restartInterval) {
     const int64_t mcus = Mcus(s, count, component);
     const int64_t restarts = restartInterval > 0 && mcus > 0 ? (mcus - 1) / restartInterval : 0;
-    return BlocksWork(s, count, component, ss, se, ah) + restarts * kRestartWork + kScanWork + FrameRows(s) * kRowWork;
+    return restarts * kRestartWork + kScanWork + FrameRows(s) * kRowWork;
+}
+
+// A scan's own work: its blocks by its kind, and the rest beside them.
+int64_t ScanWork(const Shape& s, int count, const int* component, int ss, int se, int ah, unsigned restartInterval) {
+    return BlocksWork(s, count, component, ss, se, ah) + BesideBlocksWork(s, count, component, restartInterval);
 }
 
 // A Huffman table as a DHT segment gives it; codes -1 for the standard
@@ -910,9 +915,8 @@ JpegWalkEnd JpegCheckScans(const jpeg_decompress_struct& cinfo, const uint8_t* b
         // A scan: refused as too much work before the decoder would begin it.
         if (!ScanBegins(walk)) return walk.End(JpegWalkEnd::kDamaged);
         ++out->scans;
-        const int64_t blocks = BlocksWork(walk.shape, walk.count, walk.component, walk.ss, walk.se, walk.ah);
-        walk.AddBlocks(blocks);
-        walk.Add(ScanWork(walk.shape, walk.count, walk.component, walk.ss, walk.se, walk.ah, walk.restartInterval) - blocks);
+        walk.AddBlocks(BlocksWork(walk.shape, walk.count, walk.component, walk.ss, walk.se, walk.ah));
+        walk.Add(BesideBlocksWork(walk.shape, walk.count, walk.component, walk.restartInterval));
         if (const JpegWalkEnd e = walk.Check(); e != JpegWalkEnd::kWhole) return walk.End(e);
         int unread = ScanData(walk, Mcus(walk.shape, walk.count, walk.component));
         // The markers up to the next scan, or the image's end: the first
