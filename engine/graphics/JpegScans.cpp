@@ -926,7 +926,7 @@ JpegWalkEnd JpegCheckScans(const jpeg_decompress_struct& cinfo, const uint8_t* b
             unread = 0;
             if (marker == kStopped) return walk.End(walk.stop);
             walk.Add(kMarkerWork);
-            if (marker == JPEG_EOI) return walk.End(walk.Over() ? JpegWalkEnd::kTooMuch : JpegWalkEnd::kWhole);
+            if (marker == JPEG_EOI) return walk.End(JpegWalkEnd::kWhole);
             if (marker == kSos) {
                 walk.Add(kSegmentWork);
                 if (!multipleScans || !ReadScanHeader(walk)) return walk.End(JpegWalkEnd::kDamaged);
