@@ -185,6 +185,14 @@ int64_t AllowanceOf(const Shape& s, bool coded) {
     return Sum(Sum(blocks, Product(FrameRows(s), kRowsAllowance)), floor);
 }
 
+// The picture's blocks and what they allow, into the count.
+void CountAllowances(const Shape& s, JpegScanCount* out) {
+    out->pictureBlocks = PictureBlocks(s);
+    out->paddingBlocks = PaddingBlocks(s);
+    out->allowance = AllowanceOf(s, true);
+    out->besideAllowance = AllowanceOf(s, false);
+}
+
 // The decoding of a scan's blocks, by its kind.
 int64_t BlocksWork(const Shape& s, int count, const int* component, int ss, int se, int ah) {
     const Weights& w = s.arithmetic ? kArithmetic : kHuffman;
@@ -820,10 +828,7 @@ JpegWalkEnd JpegCheckHeader(const uint8_t* bytes, size_t count, const ImageDecod
                 walk.Add(kSegmentWork);
                 if (frame || !ReadFrame(walk, marker)) return end(JpegWalkEnd::kDamaged);
                 frame = true;
-                out->pictureBlocks = PictureBlocks(walk.shape);
-                out->paddingBlocks = PaddingBlocks(walk.shape);
-                out->allowance = AllowanceOf(walk.shape, true);
-                out->besideAllowance = AllowanceOf(walk.shape, false);
+                CountAllowances(walk.shape, out);
                 walk.Start(out->allowance, out->besideAllowance);
                 *width = static_cast<int32_t>(walk.shape.width);
                 *height = static_cast<int32_t>(walk.shape.height);
@@ -867,10 +872,7 @@ JpegWalkEnd JpegCheckScans(const jpeg_decompress_struct& cinfo, const uint8_t* b
     walk.look = look;
     walk.bytesBefore = out->bytes;
     walk.besideBytes = out->work - BytesWork(out->bytes);
-    out->pictureBlocks = PictureBlocks(walk.shape);
-    out->paddingBlocks = PaddingBlocks(walk.shape);
-    out->allowance = AllowanceOf(walk.shape, true);
-    out->besideAllowance = AllowanceOf(walk.shape, false);
+    CountAllowances(walk.shape, out);
     out->beforeFrame = false;
     if (cinfo.comps_in_scan < 1 || cinfo.comps_in_scan > MAX_COMPS_IN_SCAN || cinfo.num_components > MAX_COMPONENTS)
         return walk.End(JpegWalkEnd::kDamaged);
