@@ -145,8 +145,7 @@ bool ArgumentsIndex(const char* name, uint32_t* index) {
 // How a store write treats the entries between the old length and the index.
 enum class Gaps {
     kUndefined,  // an Array's store: they become undefined
-    kHoles,      // an Arguments object's: they stay holes, and a store without
-                 // a slot array keeps its entries in the map
+    kHoles,      // an Arguments object's: they stay holes
 };
 
 // Stores a copy at an index below the store limit, growing the store; one
@@ -161,7 +160,7 @@ bool PutEntry(ZNObjectBase* store, int64_t i, const ScriptValue& value, Gaps gap
     const int64_t length = store->slotCount;
     const bool fill = gaps == Gaps::kUndefined;
     ScriptValue* entry = nullptr;
-    if (fill ? ElementStore_UsesMap(store) : !store->slots) {
+    if (ElementStore_UsesMap(store)) {
         for (int64_t k = length; fill && k < i; ++k)
             if (ScriptValue* gap = store->GetVarSlot(static_cast<int32_t>(k)))
                 if (gap->Kind() == kKindUnset) MakeUndefined(*gap);
@@ -261,6 +260,10 @@ ZNObjectBase* ElementStore_Create(int64_t capacity, bool mapLayout) {
     store->slotCount = 0;
     store->spareWord = mapLayout ? kStoreMapLayout : 0;
     return store;
+}
+
+void ElementStore_UseMapLayout(ZNObjectBase* store) {
+    if (store && !store->slots) store->spareWord = kStoreMapLayout;
 }
 
 bool ElementStore_UsesMap(const ZNObjectBase* store) {

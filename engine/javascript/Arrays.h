@@ -25,6 +25,11 @@ inline constexpr int64_t kElementStoreMaxLength = int64_t{1} << 24;
 // (Arrays), or with mapLayout one slot-map cell per index (Arguments objects).
 // Null when the capacity passes the limit (RangeError thrown) or memory ran out.
 ZNObjectBase* ElementStore_Create(int64_t capacity, bool mapLayout);
+// Gives a store made without a slot array the map layout for good: an
+// Arguments object's (sized by its callee's "length", undefined where nothing
+// was passed), whose elements the interpreter writes as map cells; a slot
+// array given to it later would hide those writes.
+void ElementStore_UseMapLayout(ZNObjectBase* store);
 bool ElementStore_UsesMap(const ZNObjectBase* store);
 // One past the highest index written.
 int64_t ElementStore_Length(const ZNObjectBase* store);
