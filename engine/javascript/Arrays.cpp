@@ -188,14 +188,6 @@ bool PutEntry(ZNObjectBase* store, int64_t i, const ScriptValue& value, Gaps gap
     return true;
 }
 
-// Writes an element of an Arguments object's store, so that the element has
-// one place whichever way it is written: the entry at the index, made when
-// absent; an index at or past the length raises the length to index + 1, the
-// entries between staying holes.
-bool ArgumentsStore_Put(ZNObjectBase* store, uint32_t index, const ScriptValue& value) {
-    return PutEntry(store, index, value, Gaps::kHoles);
-}
-
 // The define rules for an element whose entry holds current (unset for none):
 // an element is held to the rules of any property, so a sealed or frozen one
 // keeps its bits and a frozen one its value, and an object that is not
@@ -522,6 +514,13 @@ int Array_PutByName(ZNObjectBase* array, const ScriptValue& value, const char* n
         return JS_PutIndexed(arrayValue, JS_NumberValue(index), value) ? 1 : 0;
     }
     return DefineThroughChain(array, name, value);
+}
+
+// One rule for every write of an Arguments element, the interpreter's
+// argument writes included: the element has one place whichever way it is
+// written.
+bool ArgumentsStore_Put(ZNObjectBase* store, uint32_t index, const ScriptValue& value) {
+    return PutEntry(store, index, value, Gaps::kHoles);
 }
 
 // An Arguments object's elements live in its store alone: read, assigned and

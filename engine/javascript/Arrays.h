@@ -68,6 +68,11 @@ int Array_PutByName(ZNObjectBase* array, const ScriptValue& value, const char* n
 // its element store alone, at or past the store's length too; a write there
 // raises the length to one past the index.
 void Arguments_GetOwnProperty(ZNObjectBase* arguments, ScriptValue& destination, const char* name);
+// Writes a copy into an Arguments object's store at an index below the store
+// limit: the entry at the index, made when absent; an index at or past the
+// length raises the length to index + 1, the entries between staying holes.
+// False when memory ran out.
+bool ArgumentsStore_Put(ZNObjectBase* store, uint32_t index, const ScriptValue& value);
 int Arguments_PutByName(ZNObjectBase* arguments, const ScriptValue& value, const char* name);
 int Arguments_DefineOwnProperty(ZNObjectBase* arguments, const char* name, const ScriptValue& value, bool throwFlag);
 // The attribute tests of an Array's "length" and elements (frozen, sealed):

@@ -12,6 +12,7 @@
 #include "engine/javascript/FunctionObjects.h"
 #include "engine/javascript/Intrinsics.h"
 #include "engine/javascript/ObjectModel.h"
+#include "engine/javascript/TypeConversions.h"
 #include "engine/object/ScriptObject.h"
 #include "engine/vm/VMHandlers.h"
 #include "tests/engine/vm/VMTestSupport.h"
@@ -71,6 +72,17 @@ void GetSelf(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { r
 void ArrayMethod(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
     if (argc > 0 && args[0].Kind() == kKindString) JS_Get(JS_ArrayPrototype, result, args[0].GetStringText());
 }
+// element_text(object, name): the text of what the object's property of that
+// name reads ("undefined" for none), whatever its "length" says.
+void ElementText(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    if (argc < 2 || args[0].Kind() != kKindObject || !args[0].obj || args[1].Kind() != kKindString) return;
+    ScriptValue element;
+    element.InitUnset();
+    JS_Get(args[0].obj, element, args[1].GetStringText());
+    if (element.Kind() == kKindUnset) element.SetUndefined();
+    JS_ToString(result, element);
+    element.Free();
+}
 
 class CallScriptsTest : public VMTest {
 protected:
@@ -85,6 +97,7 @@ protected:
         Function_Add("@@finish_catch@@", JS_FinishCatchRoutine, 0);    // 4
         Function_Add("@@script_ref@@", JS_Intrinsic_ScriptRef, 0);     // 5
         Function_Add("array_method", ArrayMethod, 1);                  // 6
+        Function_Add("element_text", ElementText, 2);                  // 7
         VMServices services = VM_Services();
         services.lookupScript = LookupScript;
         VM_SetServices(services);
@@ -350,6 +363,7 @@ TEST_F(CallScriptsTest, AClosuresWriteToTheOuterCallsArgumentIsWhatItsArgumentsO
         std::string steps;  // the same as code
         int argc;           // f() or f(1)
         const char* expected;
+        const char* element = nullptr;  // read arguments[element] instead of the joined elements
     };
     const Row rows[] = {
         {"[].unshift.call(arguments, 9);", nine + onArguments("unshift", 1) + "popz.v\n", 0, "5"},
@@ -358,17 +372,24 @@ TEST_F(CallScriptsTest, AClosuresWriteToTheOuterCallsArgumentIsWhatItsArgumentsO
         {"[].unshift.call(arguments, 9);", nine + onArguments("unshift", 1) + "popz.v\n", 1, "5,1"},
         {"[].push.call(arguments, 9);", nine + onArguments("push", 1) + "popz.v\n", 0, "5"},
         {"", "", 1, "5"},
+        // No argument passed: the write past the store's length is still the element.
+        {"", "", 0, "5", "0"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE("function f() { " + std::string(row.body) + " g(); return [].join.call(arguments); } f(" +
+        const std::string read = row.element ? "arguments[" + std::string(row.element) + "]" : "[].join.call(arguments)";
+        SCOPED_TRACE("function f() { " + std::string(row.body) + " g(); return " + read + "; } f(" +
                      (row.argc > 0 ? "1" : "") + ")");
         g_fatal.clear();
-        // f, of length 0, makes g in its call, calls it, and gives its elements joined.
+        // f, of length 0, makes g in its call, calls it, and gives its elements joined
+        // (or the one element the row names).
+        const std::string readSteps =
+            row.element ? "push.s \"" + std::string(row.element) + "\"\nconv.s.v\npush.v local.#100000\ncall.i 7(2)\n"
+                        : onArguments("join", 0);
         m_codes.push_back(Assemble(row.steps +
                                    "call.i 2(0)\n"                                 // self
                                    "push.i 100000\nconv.i.v\ncall.i 5(1)\n"        // g, closing over f's call
                                    "call.v 0\npopz.v\n" +
-                                   onArguments("join", 0) + "ret.v"));
+                                   readSteps + "ret.v"));
         ASSERT_TRUE(m_codes.back());
         m_codes.back()->code->argFlags = kCodeFlagUsesArguments;
         g_function = ScriptFunction(m_codes.back()->code, 0, nullptr);
