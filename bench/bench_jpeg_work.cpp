@@ -164,42 +164,16 @@ std::vector<Sampling> EverySampling() {
 // adds to it.
 jpeghand::Bytes Least(int width, int height, const Sampling& s, bool restarts = false, int64_t refinements = 0) {
     using namespace jpeghand;
-    const std::vector<HandSampling> comps = ComponentsOf(s);
-    int maxH = 1, maxV = 1, perMcu = 0;
-    std::vector<FrameComponent> frame;
-    std::vector<ScanComponent> all;
-    for (size_t c = 0; c < comps.size(); ++c) {
-        maxH = std::max(maxH, comps[c].h);
-        maxV = std::max(maxV, comps[c].v);
-        perMcu += comps[c].h * comps[c].v;
-        frame.push_back({int(c) + 1, comps[c].h, comps[c].v, 0});
-        all.push_back({int(c) + 1, 0, 0});
-    }
+    const HandGeometry g(width, height, ComponentsOf(s));
     Bytes f;
     Start(f);
     Quant(f, 0);
-    Frame(f, 0xC2, width, height, frame);
+    Frame(f, 0xC2, width, height, g.frame);
     Huffman(f, 0, 0, 0x00, 0x01);
     if (restarts) RestartInterval(f, 1);
     const int interval = restarts ? 1 : 0;
-    const bool interleaved = comps.size() == 1 || perMcu <= 10;
-    const auto scans = [&](int ah, uint64_t seed) {
-        const ScanKind kind = ah ? ScanKind::kDcRefine : ScanKind::kDcFirst;
-        if (interleaved) {
-            ScanHeader(f, all, 0, 0, ah, ah ? 0 : 1);
-            const int64_t mcus = RoundUp(width, 8 * maxH) * RoundUp(height, 8 * maxV);
-            ScanData(f, kind, comps.size() == 1 ? RoundUp(width, 8) * RoundUp(height, 8) : mcus,
-                     comps.size() == 1 ? 1 : perMcu, 0, 0, interval, seed);
-            return;
-        }
-        for (size_t c = 0; c < comps.size(); ++c) {
-            ScanHeader(f, {all[c]}, 0, 0, ah, ah ? 0 : 1);
-            ScanData(f, kind, RoundUp(int64_t{width} * comps[c].h, 8 * maxH) * RoundUp(int64_t{height} * comps[c].v, 8 * maxV),
-                     1, 0, 0, interval, seed);
-        }
-    };
-    scans(0, 1);
-    for (int64_t i = 0; i < refinements; ++i) scans(1, uint64_t(i) + 2);
+    DcOfAll(f, g, ScanKind::kDcFirst, 0, 1, interval, 1);
+    for (int64_t i = 0; i < refinements; ++i) DcOfAll(f, g, ScanKind::kDcRefine, 1, 0, interval, uint64_t(i) + 2);
     End(f);
     return f;
 }

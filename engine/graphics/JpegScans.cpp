@@ -185,6 +185,14 @@ int64_t AllowanceOf(const Shape& s, bool coded) {
     return Sum(Sum(blocks, Product(FrameRows(s), kRowsAllowance)), floor);
 }
 
+// The picture's blocks and what they allow, into the count.
+void CountAllowances(const Shape& s, JpegScanCount* out) {
+    out->pictureBlocks = PictureBlocks(s);
+    out->paddingBlocks = PaddingBlocks(s);
+    out->allowance = AllowanceOf(s, true);
+    out->besideAllowance = AllowanceOf(s, false);
+}
+
 // The decoding of a scan's blocks, by its kind.
 int64_t BlocksWork(const Shape& s, int count, const int* component, int ss, int se, int ah) {
     const Weights& w = s.arithmetic ? kArithmetic : kHuffman;
@@ -202,11 +210,16 @@ int64_t BlocksWork(const Shape& s, int count, const int* component, int ss, int 
     return blocks * perBlock;
 }
 
-// A scan's own work: its blocks by its kind, its restarts, its set-up and rows.
-int64_t ScanWork(const Shape& s, int count, const int* component, int ss, int se, int ah, unsigned restartInterval) {
+// A scan's work beside its blocks' decoding: its restarts, its set-up and rows.
+int64_t BesideBlocksWork(const Shape& s, int count, const int* component, unsigned restartInterval) {
     const int64_t mcus = Mcus(s, count, component);
     const int64_t restarts = restartInterval > 0 && mcus > 0 ? (mcus - 1) / restartInterval : 0;
-    return BlocksWork(s, count, component, ss, se, ah) + restarts * kRestartWork + kScanWork + FrameRows(s) * kRowWork;
+    return restarts * kRestartWork + kScanWork + FrameRows(s) * kRowWork;
+}
+
+// A scan's own work: its blocks by its kind, and the rest beside them.
+int64_t ScanWork(const Shape& s, int count, const int* component, int ss, int se, int ah, unsigned restartInterval) {
+    return BlocksWork(s, count, component, ss, se, ah) + BesideBlocksWork(s, count, component, restartInterval);
 }
 
 // A Huffman table as a DHT segment gives it; codes -1 for the standard
@@ -815,10 +828,7 @@ JpegWalkEnd JpegCheckHeader(const uint8_t* bytes, size_t count, const ImageDecod
                 walk.Add(kSegmentWork);
                 if (frame || !ReadFrame(walk, marker)) return end(JpegWalkEnd::kDamaged);
                 frame = true;
-                out->pictureBlocks = PictureBlocks(walk.shape);
-                out->paddingBlocks = PaddingBlocks(walk.shape);
-                out->allowance = AllowanceOf(walk.shape, true);
-                out->besideAllowance = AllowanceOf(walk.shape, false);
+                CountAllowances(walk.shape, out);
                 walk.Start(out->allowance, out->besideAllowance);
                 *width = static_cast<int32_t>(walk.shape.width);
                 *height = static_cast<int32_t>(walk.shape.height);
@@ -862,10 +872,7 @@ JpegWalkEnd JpegCheckScans(const jpeg_decompress_struct& cinfo, const uint8_t* b
     walk.look = look;
     walk.bytesBefore = out->bytes;
     walk.besideBytes = out->work - BytesWork(out->bytes);
-    out->pictureBlocks = PictureBlocks(walk.shape);
-    out->paddingBlocks = PaddingBlocks(walk.shape);
-    out->allowance = AllowanceOf(walk.shape, true);
-    out->besideAllowance = AllowanceOf(walk.shape, false);
+    CountAllowances(walk.shape, out);
     out->beforeFrame = false;
     if (cinfo.comps_in_scan < 1 || cinfo.comps_in_scan > MAX_COMPS_IN_SCAN || cinfo.num_components > MAX_COMPONENTS)
         return walk.End(JpegWalkEnd::kDamaged);
@@ -910,9 +917,8 @@ JpegWalkEnd JpegCheckScans(const jpeg_decompress_struct& cinfo, const uint8_t* b
         // A scan: refused as too much work before the decoder would begin it.
         if (!ScanBegins(walk)) return walk.End(JpegWalkEnd::kDamaged);
         ++out->scans;
-        const int64_t blocks = BlocksWork(walk.shape, walk.count, walk.component, walk.ss, walk.se, walk.ah);
-        walk.AddBlocks(blocks);
-        walk.Add(ScanWork(walk.shape, walk.count, walk.component, walk.ss, walk.se, walk.ah, walk.restartInterval) - blocks);
+        walk.AddBlocks(BlocksWork(walk.shape, walk.count, walk.component, walk.ss, walk.se, walk.ah));
+        walk.Add(BesideBlocksWork(walk.shape, walk.count, walk.component, walk.restartInterval));
         if (const JpegWalkEnd e = walk.Check(); e != JpegWalkEnd::kWhole) return walk.End(e);
         int unread = ScanData(walk, Mcus(walk.shape, walk.count, walk.component));
         // The markers up to the next scan, or the image's end: the first
@@ -922,7 +928,7 @@ JpegWalkEnd JpegCheckScans(const jpeg_decompress_struct& cinfo, const uint8_t* b
             unread = 0;
             if (marker == kStopped) return walk.End(walk.stop);
             walk.Add(kMarkerWork);
-            if (marker == JPEG_EOI) return walk.End(walk.Over() ? JpegWalkEnd::kTooMuch : JpegWalkEnd::kWhole);
+            if (marker == JPEG_EOI) return walk.End(JpegWalkEnd::kWhole);
             if (marker == kSos) {
                 walk.Add(kSegmentWork);
                 if (!multipleScans || !ReadScanHeader(walk)) return walk.End(JpegWalkEnd::kDamaged);

@@ -145,8 +145,7 @@ bool ArgumentsIndex(const char* name, uint32_t* index) {
 // How a store write treats the entries between the old length and the index.
 enum class Gaps {
     kUndefined,  // an Array's store: they become undefined
-    kHoles,      // an Arguments object's: they stay holes, and a store without
-                 // a slot array keeps its entries in the map
+    kHoles,      // an Arguments object's: they stay holes
 };
 
 // Stores a copy at an index below the store limit, growing the store; one
@@ -161,7 +160,7 @@ bool PutEntry(ZNObjectBase* store, int64_t i, const ScriptValue& value, Gaps gap
     const int64_t length = store->slotCount;
     const bool fill = gaps == Gaps::kUndefined;
     ScriptValue* entry = nullptr;
-    if (fill ? ElementStore_UsesMap(store) : !store->slots) {
+    if (ElementStore_UsesMap(store)) {
         for (int64_t k = length; fill && k < i; ++k)
             if (ScriptValue* gap = store->GetVarSlot(static_cast<int32_t>(k)))
                 if (gap->Kind() == kKindUnset) MakeUndefined(*gap);
@@ -187,14 +186,6 @@ bool PutEntry(ZNObjectBase* store, int64_t i, const ScriptValue& value, Gaps gap
     entry->Free();
     *entry = copy;  // the copy's reference moves into the entry
     return true;
-}
-
-// Writes an element of an Arguments object's store, so that the element has
-// one place whichever way it is written: the entry at the index, made when
-// absent; an index at or past the length raises the length to index + 1, the
-// entries between staying holes.
-bool ArgumentsStore_Put(ZNObjectBase* store, uint32_t index, const ScriptValue& value) {
-    return PutEntry(store, index, value, Gaps::kHoles);
 }
 
 // The define rules for an element whose entry holds current (unset for none):
@@ -261,6 +252,10 @@ ZNObjectBase* ElementStore_Create(int64_t capacity, bool mapLayout) {
     store->slotCount = 0;
     store->spareWord = mapLayout ? kStoreMapLayout : 0;
     return store;
+}
+
+void ElementStore_UseMapLayout(ZNObjectBase* store) {
+    if (store && !store->slots) store->spareWord = kStoreMapLayout;
 }
 
 bool ElementStore_UsesMap(const ZNObjectBase* store) {
@@ -519,6 +514,13 @@ int Array_PutByName(ZNObjectBase* array, const ScriptValue& value, const char* n
         return JS_PutIndexed(arrayValue, JS_NumberValue(index), value) ? 1 : 0;
     }
     return DefineThroughChain(array, name, value);
+}
+
+// One rule for every write of an Arguments element, the interpreter's
+// argument writes included: the element has one place whichever way it is
+// written.
+bool ArgumentsStore_Put(ZNObjectBase* store, uint32_t index, const ScriptValue& value) {
+    return PutEntry(store, index, value, Gaps::kHoles);
 }
 
 // An Arguments object's elements live in its store alone: read, assigned and

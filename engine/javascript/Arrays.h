@@ -25,6 +25,11 @@ inline constexpr int64_t kElementStoreMaxLength = int64_t{1} << 24;
 // (Arrays), or with mapLayout one slot-map cell per index (Arguments objects).
 // Null when the capacity passes the limit (RangeError thrown) or memory ran out.
 ZNObjectBase* ElementStore_Create(int64_t capacity, bool mapLayout);
+// Gives a store made without a slot array the map layout for good: an
+// Arguments object's (sized by its callee's "length", undefined where nothing
+// was passed), whose elements the interpreter writes as map cells; a slot
+// array given to it later would hide those writes.
+void ElementStore_UseMapLayout(ZNObjectBase* store);
 bool ElementStore_UsesMap(const ZNObjectBase* store);
 // One past the highest index written.
 int64_t ElementStore_Length(const ZNObjectBase* store);
@@ -63,6 +68,11 @@ int Array_PutByName(ZNObjectBase* array, const ScriptValue& value, const char* n
 // its element store alone, at or past the store's length too; a write there
 // raises the length to one past the index.
 void Arguments_GetOwnProperty(ZNObjectBase* arguments, ScriptValue& destination, const char* name);
+// Writes a copy into an Arguments object's store at an index below the store
+// limit: the entry at the index, made when absent; an index at or past the
+// length raises the length to index + 1, the entries between staying holes.
+// False when memory ran out.
+bool ArgumentsStore_Put(ZNObjectBase* store, uint32_t index, const ScriptValue& value);
 int Arguments_PutByName(ZNObjectBase* arguments, const ScriptValue& value, const char* name);
 int Arguments_DefineOwnProperty(ZNObjectBase* arguments, const char* name, const ScriptValue& value, bool throwFlag);
 // The attribute tests of an Array's "length" and elements (frozen, sealed):

@@ -332,6 +332,9 @@ void JS_CreateArguments(ScriptValue& out, CScriptRef* callee, int argc, ScriptVa
     }
     ZNObjectBase* store = ZNObjectBase_Alloc(capacity, kKindUndefined, false);
     if (store) {
+        // Marked even when empty: a closure's write to an argument of this
+        // call goes to a map cell, so no method may give the store a slot array.
+        ElementStore_UseMapLayout(store);
         arguments->reservedSlots[kReservedElementSlot].Free();
         arguments->reservedSlots[kReservedElementSlot].bits = 0;
         arguments->reservedSlots[kReservedElementSlot].obj = store;

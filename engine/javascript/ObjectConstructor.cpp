@@ -142,7 +142,7 @@ bool DefineProperties(ZNObjectBase* target, const ScriptValue& properties) {
         auto entry = std::make_unique<Entry>();
         // A descriptor that is no object is refused; one whose getter threw
         // lets that exception travel on.
-        const int status = JS_ToPropertyDescriptorNaming(entry->descriptor.Reset(), value.v, &entry->namesValue);
+        const int status = JS_ToPropertyDescriptor(entry->descriptor.Reset(), value.v, &entry->namesValue);
         if (status != ConversionStatus_Done) {
             if (status != ConversionStatus_Thrown) JS_ThrowTypeError("NoMessage");
             return false;
@@ -425,7 +425,7 @@ void JS_Object_defineProperty(ScriptValue& out, CInstance*, CInstance*, int argc
     }
     OwnedValue descriptor;
     bool namesValue = false;
-    const int described = JS_ToPropertyDescriptorNaming(descriptor.Reset(), Arg(argc, args, 2), &namesValue);
+    const int described = JS_ToPropertyDescriptor(descriptor.Reset(), Arg(argc, args, 2), &namesValue);
     if (described == ConversionStatus_Thrown) return;  // a getter's own exception travels on
     if (described != ConversionStatus_Done) {
         JS_ThrowTypeError("NoMessage");

@@ -12,6 +12,7 @@
 #include "engine/code/GCHooks.h"
 #include "engine/code/VariableNames.h"
 #include "engine/function/JsonConvert.h"
+#include "engine/javascript/Arrays.h"
 #include "engine/javascript/FunctionObjects.h"
 #include "engine/javascript/OwnPropertyCells.h"
 #include "engine/javascript/RuntimeScopes.h"
@@ -34,12 +35,6 @@ bool HasElements(const ZNObjectBase* object) {
 ZNObjectBase* ElementStore(const ZNObjectBase* object) {
     const ScriptValue& v = object->reservedSlots[kReservedElementSlot];
     return v.Kind() == kKindObject ? v.obj : nullptr;
-}
-
-// Element i of a store: the slot array for Arrays, the map (keyed by index) otherwise.
-const ScriptValue* StoreElement(ZNObjectBase* store, int32_t i) {
-    if (store->slots) return i < store->ArrayLength() ? &store->slots[i] : nullptr;
-    return store->slotMap ? store->slotMap->Lookup(i) : nullptr;
 }
 
 // The property name of a slot id of this object.
@@ -300,7 +295,8 @@ bool JS_PropertyIterator::Next(ScriptValue& out) {
                 position = 0;
                 continue;
             }
-            cell = StoreElement(store, position);
+            // The store's layout rule places the entry, as for every read and write.
+            cell = ElementStore_Entry(store, position);
             std::snprintf(indexName, sizeof indexName, "%d", position);
             name = indexName;
             ++position;

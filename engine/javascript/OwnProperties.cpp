@@ -177,12 +177,8 @@ void JS_OrdinaryDelete(ZNObjectBase* object, ScriptValue& out, const char* name,
             out.SetBool(false);
             return;
         }
-        ScriptValue* cell = nullptr;
-        if (store->slots) {
-            if (n < static_cast<uint64_t>(store->ArrayLength())) cell = &store->slots[n];
-        } else if (store->slotMap) {
-            cell = store->slotMap->Lookup(static_cast<int32_t>(n));
-        }
+        // The store's layout rule places the entry, as for every read and write.
+        ScriptValue* cell = ElementStore_Entry(store, static_cast<int64_t>(n));
         // A fixed element (sealed or frozen) stays; undefined counts as none.
         if (!JS_ElementRemovable(cell)) {
             if (strict) JS_ThrowTypeError("Trying to delete a non-configurable variable in a strict mode script.");

@@ -235,11 +235,7 @@ bool StoreAccessor(ScriptValue& destination, int slot, const ScriptValue& functi
 
 }  // namespace
 
-int JS_ToPropertyDescriptor(ScriptValue& destination, const ScriptValue& descriptor) {
-    return JS_ToPropertyDescriptorNaming(destination, descriptor, nullptr);
-}
-
-int JS_ToPropertyDescriptorNaming(ScriptValue& destination, const ScriptValue& descriptor, bool* namesValue) {
+int JS_ToPropertyDescriptor(ScriptValue& destination, const ScriptValue& descriptor, bool* namesValue) {
     if (namesValue) *namesValue = false;
     if (descriptor.Kind() != kKindObject || !descriptor.obj) return ConversionStatus_Failed;
     ZNObjectBase* object = descriptor.obj;

@@ -59,12 +59,11 @@ int F_JS_ToPrimitive(ScriptValue& destination, const ScriptValue& source, int hi
 // A descriptor object turned into a property cell (destination is raw
 // storage): a data cell, or an object value holding an accessor pair, with
 // the attribute bits in the flag word. Done, or Failed for a malformed
-// descriptor or a non-object.
-int JS_ToPropertyDescriptor(ScriptValue& destination, const ScriptValue& descriptor);
-// The same; *namesValue (when given) becomes true when the descriptor names a
-// value, a getter or a setter, which the cell alone cannot tell (a descriptor
-// naming none is undefined, as one naming the value undefined).
-int JS_ToPropertyDescriptorNaming(ScriptValue& destination, const ScriptValue& descriptor, bool* namesValue);
+// descriptor or a non-object. *namesValue (when given) becomes true when the
+// descriptor names a value, a getter or a setter, which the cell alone
+// cannot tell (a descriptor naming none is undefined, as one naming the
+// value undefined).
+int JS_ToPropertyDescriptor(ScriptValue& destination, const ScriptValue& descriptor, bool* namesValue = nullptr);
 
 // True when the two kinds are of one type (number, int32, int64 and bool are
 // one type; every other kind only matches itself).

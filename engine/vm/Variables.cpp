@@ -9,6 +9,7 @@
 #include "engine/code/IntegerHelpers.h"
 #include "engine/code/RunState.h"
 #include "engine/code/VariableNames.h"
+#include "engine/javascript/Arrays.h"
 #include "engine/javascript/Exceptions.h"
 #include "engine/javascript/ObjectModel.h"
 #include "engine/javascript/OwnPropertyCells.h"
@@ -159,6 +160,17 @@ bool StoreArgument(VMFrame* frame, int32_t id, int32_t arrayIndex, const ScriptV
         ZNObjectBase* store = nullptr;
         if (!ArgumentStore(frame, number, depth, &store)) return true;  // reported
         if (!store) return false;
+        // At or past the store's length the write makes the element as an
+        // element write does, raising the length; else arguments[n] would not
+        // read what the call's own closures read.
+        if (ElementStore_UsesMap(store) && number >= ElementStore_Length(store) &&
+            (arrayIndex >= 0 || arrayIndex == NoArrayIndex)) {
+            ScriptValue undefined;
+            undefined.bits = 0;
+            undefined.flags = 0;
+            undefined.kind = kKindUndefined;
+            if (!ArgumentsStore_Put(store, static_cast<uint32_t>(number), undefined)) return false;
+        }
         ScriptValue* cell = store->FindOrAllocSlot(number);
         return cell && StoreIntoCell(store, *cell, value, arrayIndex);
     }

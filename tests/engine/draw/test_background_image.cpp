@@ -119,9 +119,7 @@ TEST_F(BackgroundImageTest, FilesLoadByTheirSignatureAndUndecodableOnesPrintTheF
         SCOPED_TRACE(c.name);
         debug.lines.clear();
         EXPECT_FALSE(image->LoadFromFile(c.name, false, false, false, true));
-        std::string text;
-        for (const std::string& line : debug.lines) text += line;
-        EXPECT_EQ(text, c.lines + "Failed to decode background data in " + c.name + "\n");
+        EXPECT_EQ(debug.Text(), c.lines + "Failed to decode background data in " + c.name + "\n");
         EXPECT_EQ(image->bitmap, nullptr);
         EXPECT_EQ(image->texture, -1);
     }

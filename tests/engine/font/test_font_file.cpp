@@ -334,11 +334,7 @@ protected:
     }
 
     // What the debug console showed, for failure messages.
-    std::string Printed() const {
-        std::string all;
-        for (const std::string& line : debug.lines) all += line;
-        return all;
-    }
+    std::string Printed() const { return debug.Text(); }
     const FontGlyph* Glyph(int32_t code) { return font->FindGlyph(code); }
     GPUTexture* CacheTexture() const { return Texture_GetHandle(font->ownTexture); }
     // Alphas of the glyph's cell area (cell width x cell height from its x, y).

@@ -179,12 +179,7 @@ inline Bytes GreyProgressive(int width, int height, const std::vector<HandScan>&
 // `count` copies of a scan.
 inline std::vector<HandScan> Times(int count, HandScan scan) { return std::vector<HandScan>(size_t(count), scan); }
 
-// A progressive picture of components of any sampling (ids 1, 2, ...,
-// quantisation table 0, the tables of HandTables): a DC scan of them all
-// (interleaved, or one a component when their MCU would hold more than ten
-// blocks), an AC scan of every coefficient of each, then each of `scans`
-// of one component (`component` its index; -1 for a DC scan of all of
-// them, as the first).
+// A component's sampling, and a scan of a picture of Progressive's.
 struct HandSampling {
     int h = 1, v = 1;
 };
@@ -193,49 +188,69 @@ struct HandScanOf {
     int component;
 };
 inline int64_t RoundUp(int64_t a, int64_t b) { return (a + b - 1) / b; }
+// A frame of components of any sampling (ids 1, 2, ..., quantisation table
+// 0): its MCUs and each component's own blocks, as its scans code them.
+struct HandGeometry {
+    int width, height;
+    std::vector<HandSampling> comps;
+    int maxH = 1, maxV = 1, perMcu = 0;
+    std::vector<FrameComponent> frame;
+    std::vector<ScanComponent> all;  // every component, of tables 0
+    HandGeometry(int w, int h, const std::vector<HandSampling>& c) : width(w), height(h), comps(c) {
+        for (size_t i = 0; i < comps.size(); ++i) {
+            maxH = std::max(maxH, comps[i].h);
+            maxV = std::max(maxV, comps[i].v);
+            perMcu += comps[i].h * comps[i].v;
+            frame.push_back({int(i) + 1, comps[i].h, comps[i].v, 0});
+            all.push_back({int(i) + 1, 0, 0});
+        }
+    }
+    // One scan of them all, unless their MCU would hold more than ten blocks.
+    bool Interleaved() const { return comps.size() == 1 || perMcu <= 10; }
+    int64_t Mcus() const { return RoundUp(width, 8 * maxH) * RoundUp(height, 8 * maxV); }
+    // A component's own blocks, as a scan of it alone codes them.
+    int64_t Blocks(size_t c) const {
+        return RoundUp(int64_t{width} * comps[c].h, 8 * maxH) * RoundUp(int64_t{height} * comps[c].v, 8 * maxV);
+    }
+};
+// A DC scan of all the components (interleaved, or one a component when
+// their MCU would hold more than ten blocks) of bits ah and al, with a
+// restart marker after every `interval` MCUs.
+inline void DcOfAll(Bytes& f, const HandGeometry& g, ScanKind kind, int ah, int al, int interval, uint64_t seed) {
+    if (g.Interleaved()) {
+        const bool one = g.comps.size() == 1;
+        ScanHeader(f, g.all, 0, 0, ah, al);
+        ScanData(f, kind, one ? g.Blocks(0) : g.Mcus(), one ? 1 : g.perMcu, 0, 0, interval, seed);
+        return;
+    }
+    for (size_t c = 0; c < g.comps.size(); ++c) {
+        ScanHeader(f, {g.all[c]}, 0, 0, ah, al);
+        ScanData(f, kind, g.Blocks(c), 1, 0, 0, interval, seed);
+    }
+}
+// A progressive picture of components of any sampling (ids 1, 2, ...,
+// quantisation table 0, the tables of HandTables): a DC scan of them all
+// (interleaved, or one a component when their MCU would hold more than ten
+// blocks), an AC scan of every coefficient of each, then each of `scans`
+// of one component (`component` its index; -1 for a DC scan of all of
+// them, as the first).
 inline Bytes Progressive(int width, int height, const std::vector<HandSampling>& comps,
                          const std::vector<HandScanOf>& scans) {
-    int maxH = 1, maxV = 1, perMcu = 0;
-    for (const HandSampling& c : comps) {
-        maxH = std::max(maxH, c.h);
-        maxV = std::max(maxV, c.v);
-        perMcu += c.h * c.v;
-    }
-    const bool interleaved = comps.size() == 1 || perMcu <= 10;
-    const int64_t mcus = RoundUp(width, 8 * maxH) * RoundUp(height, 8 * maxV);
-    // A component's own blocks, as a scan of it alone codes them.
-    const auto blocks = [&](size_t c) {
-        return RoundUp(int64_t{width} * comps[c].h, 8 * maxH) * RoundUp(int64_t{height} * comps[c].v, 8 * maxV);
-    };
+    const HandGeometry g(width, height, comps);
     Bytes f;
     Start(f);
     Quant(f, 0);
-    std::vector<FrameComponent> frame;
-    for (size_t c = 0; c < comps.size(); ++c) frame.push_back({int(c) + 1, comps[c].h, comps[c].v, 0});
-    Frame(f, 0xC2, width, height, frame);
+    Frame(f, 0xC2, width, height, g.frame);
     HandTables(f);
-    std::vector<ScanComponent> all;
-    for (size_t c = 0; c < comps.size(); ++c) all.push_back({int(c) + 1, 0, 0});
-    const auto dcOfAll = [&](ScanKind kind, int ah, uint64_t seed) {
-        if (interleaved) {
-            ScanHeader(f, all, 0, 0, ah, 0);
-            ScanData(f, kind, comps.size() == 1 ? blocks(0) : mcus, comps.size() == 1 ? 1 : perMcu, 0, 0, 0, seed);
-            return;
-        }
-        for (size_t c = 0; c < comps.size(); ++c) {
-            ScanHeader(f, {all[c]}, 0, 0, ah, 0);
-            ScanData(f, kind, blocks(c), 1, 0, 0, 0, seed);
-        }
-    };
-    dcOfAll(ScanKind::kDcFirst, 0, 1);
+    DcOfAll(f, g, ScanKind::kDcFirst, 0, 0, 0, 1);
     for (size_t c = 0; c < comps.size(); ++c) {
-        ScanHeader(f, {all[c]}, 1, 63, 0, 0);
-        ScanData(f, ScanKind::kAcFirst, blocks(c), 1, 1, 63);
+        ScanHeader(f, {g.all[c]}, 1, 63, 0, 0);
+        ScanData(f, ScanKind::kAcFirst, g.Blocks(c), 1, 1, 63);
     }
     uint64_t seed = 2;
     for (const HandScanOf& s : scans) {
         if (s.component < 0) {
-            dcOfAll(s.scan.kind, s.scan.kind == ScanKind::kDcRefine ? 1 : 0, seed++);
+            DcOfAll(f, g, s.scan.kind, s.scan.kind == ScanKind::kDcRefine ? 1 : 0, 0, 0, seed++);
             continue;
         }
         const size_t c = size_t(s.component);
@@ -247,7 +262,7 @@ inline Bytes Progressive(int width, int height, const std::vector<HandSampling>&
             case ScanKind::kAcRefine: ScanHeader(f, {{id, 0, 1}}, s.scan.ss, s.scan.se, 1, 0); break;
             case ScanKind::kSequential: break;
         }
-        ScanData(f, s.scan.kind, blocks(c), 1, s.scan.ss, s.scan.se, 0, seed++);
+        ScanData(f, s.scan.kind, g.Blocks(c), 1, s.scan.ss, s.scan.se, 0, seed++);
     }
     End(f);
     return f;

@@ -45,6 +45,12 @@ public:
             if (l == line) ++n;
         return n;
     }
+    // Everything given since the lines were last emptied, as one text.
+    std::string Text() const {
+        std::string all;
+        for (const std::string& l : lines) all += l;
+        return all;
+    }
     std::vector<std::string> lines;
 };
 

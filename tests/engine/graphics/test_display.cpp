@@ -373,13 +373,6 @@ TEST_F(DisplayTest, APendingWindowSizeIsKeptWhileTheCountdownRunsThenApplied) {
     EXPECT_TRUE(Frame());
 }
 
-// Everything the console was given since it was last emptied.
-std::string DisplayConsoleText(const std::vector<std::string>& lines) {
-    std::string all;
-    for (const std::string& line : lines) all += line;
-    return all;
-}
-
 // The swap chain's resize ends its console line, so the next line (a failed
 // request's, say) starts a line of its own; a window's resize, windowed or
 // full screen, is a line of its own just before it.
@@ -388,12 +381,12 @@ TEST_F(DisplayTest, AResizedSwapChainEndsItsConsoleLine) {
     console.lines.clear();
     D3D_CreateSwapChain(nullptr, 200, 100, 0);
     Console_Debug()->Output("HttpError:HttpSendRequest: refused\n");
-    EXPECT_EQ(DisplayConsoleText(console.lines), "Resizing swap chain...\nHttpError:HttpSendRequest: refused\n");
+    EXPECT_EQ(console.Text(), "Resizing swap chain...\nHttpError:HttpSendRequest: refused\n");
     console.lines.clear();
     Display_SetPendingWindowSize(160, 120);
     Display_SetResetCountdown(1);
     Display_PendingChangeStep();
-    const std::string said = DisplayConsoleText(console.lines);
+    const std::string said = console.Text();
     EXPECT_NE(said.find("Resizing window...\nResizing swap chain...\n"), std::string::npos) << said;
     EXPECT_EQ(said.find("...Resizing"), std::string::npos) << said;
 }
@@ -404,7 +397,7 @@ TEST_F(DisplayTest, AFullScreenWindowsResizeEndsItsConsoleLine) {
     Display_SetPendingWindowSize(160, 120);
     Display_SetResetCountdown(1);
     Display_PendingChangeStep();
-    const std::string said = DisplayConsoleText(console.lines);
+    const std::string said = console.Text();
     EXPECT_NE(said.find("Resizing fullscreen window...\nResizing swap chain...\n"), std::string::npos) << said;
 }
 

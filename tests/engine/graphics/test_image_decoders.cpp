@@ -1570,7 +1570,9 @@ TEST(ImageDecoders, APicturesPaddingBlocksAreAllowedWhatASequentialScanAsksOfThe
             EXPECT_EQ(n.paddingBlocks, c.padding);
             EXPECT_EQ(n.allowance, c.allowance);
             const bool within = copies <= c.loads;
-            if (within) EXPECT_EQ(n.work, WithItsBytes(beside + copies * c.perCopy + c.once, file));
+            if (within) {
+                EXPECT_EQ(n.work, WithItsBytes(beside + copies * c.perCopy + c.once, file));
+            }
             EXPECT_EQ(n.work <= n.allowance, within);
             EXPECT_EQ(d.pixels != nullptr, within);
             EXPECT_EQ(d.scansTooLarge, !within);

@@ -859,12 +859,7 @@ TEST_F(ArgumentsInRunsTest, EachElementHasOnePlaceForScriptsAndMethods) {
     CScriptRef* always = vm.MakeFunction(vm.MakeCode({si::PushNumber(1), si::Return()}));
     CScriptRef* sum = Arithmetic([](double x, double y) { return x + y; });
     CScriptRef* descending = Arithmetic([](double x, double y) { return y - x; });
-    struct ArgumentsRow {
-        const char* script;
-        std::vector<si::Step> steps;
-        const char* expected;
-    };
-    std::vector<ArgumentsRow> rows;
+    std::vector<Row> rows;
     auto add = [&rows](const char* script, std::vector<si::Step> steps, const char* expected) {
         rows.push_back({script, std::move(steps), expected});
     };
@@ -916,7 +911,7 @@ TEST_F(ArgumentsInRunsTest, EachElementHasOnePlaceForScriptsAndMethods) {
     add("arguments[0] = 7; [arguments[0], [].join.call(arguments)]",
         ThenNoValue(Assign(0, 7), Readings({ElementOfA("0"), JoinedArguments()})), "7;7,2,3");
     add("[].push.call(arguments, 9)", OnArguments("push", {si::PushNumber(9)}, 1), "4");
-    for (ArgumentsRow& row : rows) EXPECT_EQ(InArguments(std::move(row.steps)), row.expected) << row.script;
+    for (Row& row : rows) EXPECT_EQ(InArguments(std::move(row.steps)), row.expected) << row.script;
 }
 
 // Many random writes at once, against a model of the elements as one map

@@ -268,9 +268,7 @@ TEST_F(SpriteFiles, ASoundPngRefusedPrintsOnlyWhatRefusedIt) {
         const bool loaded = Load(s, "new.png");
         c.restore();
         EXPECT_FALSE(loaded);
-        std::string text;
-        for (const std::string& line : debug.lines) text += line;
-        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(debug.Text(), c.text);
         EXPECT_EQ(s.width, 6);
         EXPECT_EQ(s.frameCount, 1);
         // Once nothing refuses it, it loads.

@@ -1,13 +1,18 @@
 // Calls that run bytecode in the same activation, through assembled blocks:
 // scripts by index and through script_execute, the value each return type
 // hands back, exit, a missing script, and calls of bytecode function values
-// (self, locals, "length" padding, bound arguments).
+// (self, locals, "length" padding, bound arguments, an argument of the call
+// around a closure written from inside it).
 #include <string>
 #include <vector>
 
 #include "engine/code/BuiltinTable.h"
 #include "engine/javascript/Exceptions.h"
+#include "engine/javascript/ExecContext.h"
 #include "engine/javascript/FunctionObjects.h"
+#include "engine/javascript/Intrinsics.h"
+#include "engine/javascript/ObjectModel.h"
+#include "engine/javascript/TypeConversions.h"
 #include "engine/object/ScriptObject.h"
 #include "engine/vm/VMHandlers.h"
 #include "tests/engine/vm/VMTestSupport.h"
@@ -63,6 +68,21 @@ void ProbeRoutine(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*
 }
 void GetFunction(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result = g_function; }
 void GetSelf(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result = jstest::Obj(g_self); }
+// array_method(name): Array.prototype's method of that name.
+void ArrayMethod(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    if (argc > 0 && args[0].Kind() == kKindString) JS_Get(JS_ArrayPrototype, result, args[0].GetStringText());
+}
+// element_text(object, name): the text of what the object's property of that
+// name reads ("undefined" for none), whatever its "length" says.
+void ElementText(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    if (argc < 2 || args[0].Kind() != kKindObject || !args[0].obj || args[1].Kind() != kKindString) return;
+    ScriptValue element;
+    element.InitUnset();
+    JS_Get(args[0].obj, element, args[1].GetStringText());
+    if (element.Kind() == kKindUnset) element.SetUndefined();
+    JS_ToString(result, element);
+    element.Free();
+}
 
 class CallScriptsTest : public VMTest {
 protected:
@@ -75,15 +95,22 @@ protected:
         Function_Add("get_self", GetSelf, 0);            // 2
         Function_Add("@@try_hook@@", JS_TryHookRoutine, 2);            // 3
         Function_Add("@@finish_catch@@", JS_FinishCatchRoutine, 0);    // 4
+        Function_Add("@@script_ref@@", JS_Intrinsic_ScriptRef, 0);     // 5
+        Function_Add("array_method", ArrayMethod, 1);                  // 6
+        Function_Add("element_text", ElementText, 2);                  // 7
         VMServices services = VM_Services();
         services.lookupScript = LookupScript;
         VM_SetServices(services);
+        JSScriptSource source;
+        source.lookup = LookupScript;
+        JS_SetScriptSource(source);
         g_scripts.clear();
         g_probe = Probe{};
         g_function.InitUnset();
         g_self = nullptr;
     }
     void TearDown() override {
+        JS_SetScriptSource(JSScriptSource{});
         g_scripts.clear();
         Function_FreeTable();
         g_BuiltinTable = m_savedTable;
@@ -317,6 +344,66 @@ TEST_F(CallScriptsTest, BoundBytecodeFunctionSeesBoundArgumentsFirst) {
     EXPECT_EQ(g_probe.numbers, (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(g_probe.self, reinterpret_cast<CInstance*>(boundSelf));
     EXPECT_EQ(result.v.real, 77.0);
+}
+
+// An argument of a call written from a closure made in it (argument 0, one
+// scope up) is what the call's arguments object then reads, whatever the
+// library did to its elements first: the write and the reads find one place.
+TEST_F(CallScriptsTest, AClosuresWriteToTheOuterCallsArgumentIsWhatItsArgumentsObjectReads) {
+    // g = function () { argument 0 of the call around it = 5 }
+    AddScript("push.d 5\nconv.d.v\npop.v.v -13.#256\npush.d 0\nret.d");
+    // [].name.call(arguments, the values pushed before)
+    auto onArguments = [](const char* name, int argc) {
+        return "push.v local.#100000\npush.s \"" + std::string(name) + "\"\nconv.s.v\ncall.i 6(1)\ncall.v " +
+               std::to_string(argc) + "\n";
+    };
+    const std::string nine = "push.d 9\nconv.d.v\n";
+    struct Row {
+        const char* body;   // what f does before it calls g
+        std::string steps;  // the same as code
+        int argc;           // f() or f(1)
+        const char* expected;
+        const char* element = nullptr;  // read arguments[element] instead of the joined elements
+    };
+    const Row rows[] = {
+        {"[].unshift.call(arguments, 9);", nine + onArguments("unshift", 1) + "popz.v\n", 0, "5"},
+        {"[].unshift.call(arguments, 9, 8);", "push.d 8\nconv.d.v\n" + nine + onArguments("unshift", 2) + "popz.v\n", 0,
+         "5,8"},
+        {"[].unshift.call(arguments, 9);", nine + onArguments("unshift", 1) + "popz.v\n", 1, "5,1"},
+        {"[].push.call(arguments, 9);", nine + onArguments("push", 1) + "popz.v\n", 0, "5"},
+        {"", "", 1, "5"},
+        // No argument passed: the write past the store's length is still the element.
+        {"", "", 0, "5", "0"},
+    };
+    for (const Row& row : rows) {
+        const std::string read = row.element ? "arguments[" + std::string(row.element) + "]" : "[].join.call(arguments)";
+        SCOPED_TRACE("function f() { " + std::string(row.body) + " g(); return " + read + "; } f(" +
+                     (row.argc > 0 ? "1" : "") + ")");
+        g_fatal.clear();
+        // f, of length 0, makes g in its call, calls it, and gives its elements joined
+        // (or the one element the row names).
+        const std::string readSteps =
+            row.element ? "push.s \"" + std::string(row.element) + "\"\nconv.s.v\npush.v local.#100000\ncall.i 7(2)\n"
+                        : onArguments("join", 0);
+        m_codes.push_back(Assemble(row.steps +
+                                   "call.i 2(0)\n"                                 // self
+                                   "push.i 100000\nconv.i.v\ncall.i 5(1)\n"        // g, closing over f's call
+                                   "call.v 0\npopz.v\n" +
+                                   readSteps + "ret.v"));
+        ASSERT_TRUE(m_codes.back());
+        m_codes.back()->code->argFlags = kCodeFlagUsesArguments;
+        g_function = ScriptFunction(m_codes.back()->code, 0, nullptr);
+        g_self = jstest::NewObject();
+        const std::string passed = row.argc > 0 ? "push.d 1\nconv.d.v\n" : "";
+        auto caller = Assemble(passed + "call.i 2(0)\ncall.i 1(0)\ncall.v " + std::to_string(row.argc) + "\nret.v");
+        ASSERT_TRUE(caller);
+        jstest::Value result;
+        Run(*caller, result.Raw());
+        ASSERT_TRUE(g_fatal.empty()) << g_fatal.front();
+        EXPECT_FALSE(JS_ExceptionPending);
+        ASSERT_EQ(result.v.Kind(), kKindString);
+        EXPECT_STREQ(result.v.GetStringText(), row.expected);
+    }
 }
 
 TEST_F(CallScriptsTest, CallOfUndefinedThrowsIntoTheCatchBlock) {
