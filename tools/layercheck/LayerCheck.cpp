@@ -232,8 +232,9 @@ bool WordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c 
 // are spliced first: a backslash that ends a line (blanks may follow it)
 // joins the next line to it, in a name, a text or a comment alike, but inside
 // a raw string, where the compiler takes the splice back. Then it is split:
-// its code (comments and texts blanked), its texts kept in place, its
-// comments and its includes, each by the line of the file it begins on.
+// its code (comments and texts blanked, the digraphs %: <% %> read as # { }),
+// its texts kept in place, its comments and its includes, each by the line
+// of the file it begins on.
 struct SourceText {
     std::string code, texts;
     std::vector<size_t> lineStarts{0};  // where each line of the file begins in code (and texts)
@@ -355,6 +356,14 @@ SourceText ReadSource(const std::string& s) {
                 }
             }
             i = k;
+            continue;
+        }
+        // The digraphs of a directive's "#" and of braces (%:include, <% %>).
+        const char digraph = c == '%' && d == ':' ? '#' : c == '<' && d == '%' ? '{' : c == '%' && d == '>' ? '}' : 0;
+        if (digraph) {
+            put(digraph, digraph, i);
+            put(' ', ' ', j);
+            i = next(j + 1);
             continue;
         }
         put(c, c, i);
@@ -1531,27 +1540,39 @@ private:
                 put(c, k);
                 continue;
             }
+            // An escape: \n, an octal one (\163, \o{163}), a hexadecimal
+            // one of any length (\x73, \x0073, \x{73}), a universal
+            // character's name (\u0073, \U00000073, \u{73}).
             const size_t at = k++;
             const auto digits = [&](int base, size_t most) {
                 unsigned value = 0;
+                const bool braced = texts[k] == '{';
+                if (braced) ++k, most = std::string::npos;
                 for (size_t n = 0; n < most && k < code.size(); ++n, ++k) {
                     const char d = texts[k];
                     const int v = std::isdigit(uint8_t(d)) ? d - '0'
                                   : std::isxdigit(uint8_t(d)) ? std::tolower(uint8_t(d)) - 'a' + 10
                                                               : 99;
                     if (v >= base) break;
-                    value = value * unsigned(base) + unsigned(v);
+                    value = std::min(value * unsigned(base) + unsigned(v), 0x110000u);
                 }
-                --k;
-                return char(value);
+                if (!braced || texts[k] != '}') --k;
+                return value < 0x80 ? char(value) : ' ';
             };
-            if (texts[k] == 'x') {
+            const char e = texts[k];
+            if (e == 'x') {
                 ++k;
-                put(digits(16, 2), at);
-            } else if (texts[k] >= '0' && texts[k] <= '7') {
+                put(digits(16, std::string::npos), at);
+            } else if (e == 'u' || e == 'U') {
+                ++k;
+                put(digits(16, e == 'u' ? 4 : 8), at);
+            } else if (e == 'o') {
+                ++k;
+                put(digits(8, std::string::npos), at);
+            } else if (e >= '0' && e <= '7') {
                 put(digits(8, 3), at);
             } else {
-                put(std::strchr("ntrvfab", texts[k]) ? ' ' : texts[k], at);
+                put(std::strchr("ntrvfab", e) ? ' ' : e, at);
             }
         }
         std::vector<std::pair<size_t, std::string>> tokens;

@@ -308,14 +308,16 @@ rm "$dir/game/effects/StdNames.h" "$dir/game/effects/Outer.h" "$dir/game/effects
 # The file as the compiler reads it: its lines spliced before any name is
 # read (a backslash at a line's end, blanks after it or not, joins the next
 # line, in a name, its "::", a keyword, a directive or an assembly text), a
-# raw string's text and a prefixed character literal passed over whole; a
-# name qualified by a namespace of the project's that takes std's in (its
-# using-directive or -declaration, an alias declared in it, a namespace in
-# it, nested, inline or unnamed, an alias of an alias, a namespace that
-# nominates it, a macro standing for it) is std's, and a keyword before
-# "::" leaves the name the global namespace's. Held: a namespace that takes
-# in only std::chrono, another namespace of the same name, and a line a
-# comment's splice carries into the comment.
+# raw string's text and a prefixed character literal passed over whole, the
+# digraphs %: <% %> read as # { }, an assembly text's escapes of every form
+# read (\x0073, \u0073, \u{73}, \o{163}); a name qualified by a namespace
+# of the project's that takes std's in (its using-directive or
+# -declaration, an alias declared in it, a namespace in it, nested, inline
+# or unnamed, an alias of an alias, a namespace that nominates it, a macro
+# standing for it) is std's, and a keyword before "::" leaves the name the
+# global namespace's. Held: a namespace that takes in only std::chrono,
+# another namespace of the same name, and a line a comment's splice carries
+# into the comment.
 while IFS='|' read -r text expected; do
   printf '#include "game/common/Parts.h"\n%b\n' "$text" >"$dir/game/effects/Smoke.cpp"
   if [ -n "$expected" ]; then refuses "the game's lines $text" "$expected"; else holds "the game's lines $text"; fi
@@ -350,6 +352,12 @@ const char* s = u8R"x(a "b" (c))x"; double a = std::sin(x);|game/effects/Smoke.c
 const char* s = R"(a\\\n)"; double a = std::sin(x);|game/effects/Smoke.cpp:3: calls the C library's std::sin
 const wchar_t q = L'"'; double a = std::sin(x);|game/effects/Smoke.cpp:2: calls the C library's std::sin
 asm(R"(fsin)" : "+t"(x));|game/effects/Smoke.cpp:2: runs the x87 instruction fsin
+asm("f\\x0073in" : "+t"(x));|game/effects/Smoke.cpp:2: runs the x87 instruction fsin
+asm("f\\u{63}os" : "+t"(x)); asm("fpt\\o{141}n" : "+t"(x)); asm("fpat\\u0061n");|game/effects/Smoke.cpp:2: runs the x87 instruction fcos
+asm("f\\u{63}os" : "+t"(x)); asm("fpt\\o{141}n" : "+t"(x)); asm("fpat\\u0061n");|game/effects/Smoke.cpp:2: runs the x87 instruction fptan
+asm("f\\u{63}os" : "+t"(x)); asm("fpt\\o{141}n" : "+t"(x)); asm("fpat\\u0061n");|game/effects/Smoke.cpp:2: runs the x87 instruction fpatan
+%:define NS std\nauto p = &NS::legendre;|game/effects/Smoke.cpp:3: takes the C++ library's NS::legendre
+namespace zz <% using namespace std; %>\nauto p = &zz::legendre;|game/effects/Smoke.cpp:3: takes the C++ library's zz::legendre
 namespace zz { using namespace std::chrono; namespace q = std::chrono; }\nauto p = &zz::legendre; auto r = &zz::q::hermite;|
 namespace zz { using namespace std; }\nauto p = &mine::zz::legendre; double h = other::hermite(2, x);|
 // a note \\\n double a = std::sin(x);|
@@ -446,6 +454,7 @@ while IFS='|' read -r file text expected; do
 done <<'CASES'
 engine/low/Low.cpp|#include <vector>\n#include "../low/Low.h"\n|engine/low/Low.cpp:2: includes ../low/Low.h by a path relative to the including file
 engine/low/Low.cpp|#include <vector>\n#inc\\\nlude "engine/high/High.h"\n|engine/low/Low.cpp:2: low includes engine/high/High.h of high
+engine/low/Low.cpp|#include <vector>\n%:include "engine/high/High.h"\n|engine/low/Low.cpp:2: low includes engine/high/High.h of high
 engine/low/Low.cpp|#include "../lo\\\nw/Low.h"\n|engine/low/Low.cpp:1: includes ../low/Low.h by a path relative to the including file
 engine/low/Low.cpp|/*\n#include "engine/high/High.h"\n*/\n|
 engine/low/Low.cpp|// Kept as {W} 9.\\\n131 lists it.\n|engine/low/Low.cpp:1: a comment says "{W} 9.131"
