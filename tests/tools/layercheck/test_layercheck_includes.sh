@@ -290,7 +290,8 @@ CASES
 printf '#pragma once\nusing namespace std;\n' >"$dir/game/effects/StdNames.h"
 printf '#pragma once\n#include "game/effects/StdNames.h"\n' >"$dir/game/effects/Outer.h"
 # A namespace a header declares and what it takes in, and an alias of it
-# that another header declares, which names it where both are included.
+# that another header declares, which names it where both are included (a
+# header included through a macro's name is not read).
 printf '#pragma once\nnamespace zz { using namespace std; }\n' >"$dir/game/effects/Spaces.h"
 printf '#pragma once\nnamespace y = zz;\n' >"$dir/game/effects/Alias.h"
 while IFS='|' read -r text expected; do
@@ -303,6 +304,7 @@ done <<'CASES'
 #include "game/effects/Spaces.h"\ndouble h = zz::hermite(2, x);|game/effects/Smoke.cpp:3: calls the C++ library's zz::hermite
 #include "game/effects/Spaces.h"\n#include "game/effects/Alias.h"\nauto e = &y::comp_ellint_2;|game/effects/Smoke.cpp:4: takes the C++ library's y::comp_ellint_2
 #include "game/effects/Alias.h"\nauto e = &y::comp_ellint_2;|
+#define HEADER "game/effects/Spaces.h"\n#include HEADER\nauto e = &zz::comp_ellint_2;|
 CASES
 rm "$dir/game/effects/StdNames.h" "$dir/game/effects/Outer.h" "$dir/game/effects/Spaces.h" "$dir/game/effects/Alias.h"
 # The file as the compiler reads it: its lines spliced before any name is
@@ -316,8 +318,10 @@ rm "$dir/game/effects/StdNames.h" "$dir/game/effects/Outer.h" "$dir/game/effects
 # or unnamed, an alias of an alias, a namespace that nominates it, a macro
 # standing for it) is std's, and a keyword before "::" leaves the name the
 # global namespace's. Held: a namespace that takes in only std::chrono,
-# another namespace of the same name, and a line a comment's splice carries
-# into the comment.
+# another namespace of the same name, a line a comment's splice carries into
+# the comment, a raw string's splice (its delimiter split, the string goes
+# on), and what a macro makes where it is used, which the text cannot see (a
+# name it pastes, an assembly text or the asm keyword it stands for).
 while IFS='|' read -r text expected; do
   printf '#include "game/common/Parts.h"\n%b\n' "$text" >"$dir/game/effects/Smoke.cpp"
   if [ -n "$expected" ]; then refuses "the game's lines $text" "$expected"; else holds "the game's lines $text"; fi
@@ -352,7 +356,8 @@ const char* s = u8R"x(a "b" (c))x"; double a = std::sin(x);|game/effects/Smoke.c
 const char* s = R"(a\\\n)"; double a = std::sin(x);|game/effects/Smoke.cpp:3: calls the C library's std::sin
 const wchar_t q = L'"'; double a = std::sin(x);|game/effects/Smoke.cpp:2: calls the C library's std::sin
 asm(R"(fsin)" : "+t"(x));|game/effects/Smoke.cpp:2: runs the x87 instruction fsin
-asm("f\\x0073in" : "+t"(x));|game/effects/Smoke.cpp:2: runs the x87 instruction fsin
+asm("f\\x0073in" : "+t"(x)); asm("f\\x{73}incos");|game/effects/Smoke.cpp:2: runs the x87 instruction fsin
+asm("f\\x0073in" : "+t"(x)); asm("f\\x{73}incos");|game/effects/Smoke.cpp:2: runs the x87 instruction fsincos
 asm("f\\u{63}os" : "+t"(x)); asm("fpt\\o{141}n" : "+t"(x)); asm("fpat\\u0061n");|game/effects/Smoke.cpp:2: runs the x87 instruction fcos
 asm("f\\u{63}os" : "+t"(x)); asm("fpt\\o{141}n" : "+t"(x)); asm("fpat\\u0061n");|game/effects/Smoke.cpp:2: runs the x87 instruction fptan
 asm("f\\u{63}os" : "+t"(x)); asm("fpt\\o{141}n" : "+t"(x)); asm("fpat\\u0061n");|game/effects/Smoke.cpp:2: runs the x87 instruction fpatan
@@ -361,6 +366,9 @@ namespace zz <% using namespace std; %>\nauto p = &zz::legendre;|game/effects/Sm
 namespace zz { using namespace std::chrono; namespace q = std::chrono; }\nauto p = &zz::legendre; auto r = &zz::q::hermite;|
 namespace zz { using namespace std; }\nauto p = &mine::zz::legendre; double h = other::hermite(2, x);|
 // a note \\\n double a = std::sin(x);|
+const char* s = R"x(a)\\\nx" std::sin(x) )x";|
+#define CAT(a, b) a##b\ndouble f(double x) { return std::CAT(her, mite)(3, x); }|
+#define OP "fsin"\n#define ASM __asm__\nvoid f(double x) { asm(OP : "+t"(x)); ASM("fsin" : "+t"(x)); }|
 CASES
 printf '#pragma once\n' >"$dir/game/effects/Smoke.cpp"
 # The same rule over the engine and the host layers: a file of an engine
