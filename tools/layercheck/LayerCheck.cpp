@@ -1375,10 +1375,11 @@ private:
             }
             if (name == "define" && w + 2 < words.size() && before(at) != std::string::npos && code[before(at)] == '#' &&
                 code[words[w + 1].End()] != '(') {
-                // #define NS std: NS:: is std:: (nothing after it on its line)
+                // #define NS std: NS:: is std:: (nothing else on its line)
                 NsRef ref;
                 size_t past = 0;
-                if (readChain(words[w + 1].End(), ref, past)) {
+                const size_t body = words[w + 1].End();
+                if (code.find('\n', body) >= from(body) && readChain(body, ref, past)) {
                     const size_t rest = code.find_first_not_of(" \t\r", past);
                     if (rest == std::string::npos || code[rest] == '\n') {
                         ref.scope.clear();
