@@ -63,17 +63,17 @@ elsewhere() {
   shift
   GLIBC_TUNABLES=glibc.cpu.hwcaps=-FMA,-AVX2 LD_PRELOAD="$preload" LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 "$@"
 }
+# The C library's own results, each routine called once outside any preload.
+if ! elsewhere "" "$results" $wanted >"$dir/own" 2>&1; then
+  echo "FAILED: the routines could not all be called outside the preload:"
+  cat "$dir/own"
+  exit 1
+fi
 # moves NAME PRELOAD ROUTINES...: each routine called once under the preload
-# gives the C library's own result (called outside it) moved.
+# gives the C library's own result moved.
 moves() {
   local name=$1 preload=$2
   shift 2
-  if ! elsewhere "" "$results" "$@" >"$dir/own" 2>&1; then
-    echo "FAILED: the routines could not all be called outside the preload:"
-    cat "$dir/own"
-    fail=1
-    return
-  fi
   if ! elsewhere "$preload" "$results" --against "$dir/own" "$@" >"$dir/moved" 2>&1; then
     echo "FAILED: $name ($preload) did not move the result of each of these routines, called once:"
     sed 's/^/  /' "$dir/moved"
