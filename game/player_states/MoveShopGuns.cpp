@@ -355,7 +355,10 @@ void Steal(CInstance* self, CInstance* other, OnTile& t) {
 // one unlocks the switch while its log entry is locked.
 void CountRandomWeapon(CInstance* self, CInstance* other) {
     using namespace script;
-    // Only two places have a count; a third or fourth hero's counts from 0.
+    // Only the first two places have a count: a third or fourth place's read
+    // past its two entries stops the game with the runtime's out-of-bounds
+    // error (the join never makes such a place). An index that is no column
+    // of an array counts nowhere.
     const double story = std::trunc(Get(self, var::story_id));
     if (!(story >= 0 && story < script::kArrayRowStride)) return;
     const int32_t s = int32_t(story);

@@ -28,15 +28,18 @@
 //     last bit differs by processor and by library), but those that only
 //     draw or make sound (the list the description names,
 //     tools/layercheck/picture-and-sound.txt): the engine's CrMath ones
-//     stand in. The text of the files (every C and C++ source and header)
-//     is read for calls in any common spelling, the C++ library's special
-//     functions by a bare call, or by a bare name where a file (or a project
-//     header it includes) takes std's names in, the reserved names of its
-//     internals, and x87 instructions of inline assembly (its literals
-//     joined and their escapes read); with --objects, the undefined
-//     symbols of the objects of their libraries, loaded libraries and
-//     programs too, which no spelling hides (one object a source, or a
-//     unity batch's of files that are all on the list or none); but a
+//     stand in. The text of the files (every C and C++ source and header),
+//     each read as the compiler reads it before it reads a name (its lines
+//     spliced first), is read for calls in any common spelling, the C++
+//     library's special functions by a bare call, or by a bare name where a
+//     file (or a project header it includes) takes std's names in, or
+//     qualified by a namespace of the project's that takes them in, the
+//     reserved names of its internals, and x87 instructions of inline
+//     assembly (its literals joined and their escapes read); with
+//     --objects, the undefined symbols of the objects of their libraries,
+//     loaded libraries and programs too, which no spelling hides (one
+//     object a source, or a unity batch's of files that are all on the list
+//     or none); but a
 //     routine a library header defines inline (the C++ library's
 //     polynomials and elliptic integrals) leaves no symbol, so only the
 //     text names it. The compiler runtime's complex multiplication and
@@ -209,56 +212,170 @@ CommentStyle StyleOf(const fs::path& p) {
     return CommentStyle::None;
 }
 
-// The comments of a C-like text, as (line, text) pairs, one a line: strings,
-// character literals and raw strings are passed over.
-std::vector<std::pair<int, std::string>> SlashComments(const std::string& text) {
-    std::vector<std::pair<int, std::string>> out;
-    int line = 1;
-    size_t i = 0;
-    const size_t n = text.size();
-    const auto add = [&](size_t from, size_t to) {
-        std::string piece;
-        for (size_t k = from; k < to; ++k) {
-            if (text[k] == '\n') {
-                out.emplace_back(line, piece);
-                piece.clear();
-                ++line;
-            } else {
-                piece += text[k];
+// The path an #include line names, in either form, and which ('"' or '<').
+std::string IncludedPath(const std::string& line, char* form = nullptr) {
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#') return "";
+    at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos || line.compare(at, 7, "include") != 0) return "";
+    // Both forms: an include <engine/...> reaches up as far as a quoted one.
+    const size_t open = line.find_first_of("\"<", at + 7);
+    if (open == std::string::npos) return "";
+    const size_t close = line.find(line[open] == '<' ? '>' : '"', open + 1);
+    if (form) *form = line[open];
+    return close == std::string::npos ? "" : line.substr(open + 1, close - open - 1);
+}
+
+bool WordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// A C or C++ file as the compiler reads it before it reads a name. Its lines
+// are spliced first: a backslash that ends a line (blanks may follow it)
+// joins the next line to it, in a name, a text or a comment alike, but inside
+// a raw string, where the compiler takes the splice back. Then it is split:
+// its code (comments and texts blanked, the digraphs %: <% %> read as # { }),
+// its texts kept in place, its comments and its includes, each by the line
+// of the file it begins on.
+struct SourceText {
+    std::string code, texts;
+    std::vector<size_t> lineStarts{0};  // where each line of the file begins in code (and texts)
+    // Each raw string: its opening quote and the first character past its
+    // text, where its closing ")delimiter\"" begins, in code.
+    std::vector<std::pair<size_t, size_t>> raws;
+    std::vector<std::pair<int, std::string>> comments;  // a piece a line of each comment
+    struct Include {
+        int line;
+        std::string target;
+        char form;
+    };
+    std::vector<Include> directives;    // every #include
+    std::vector<std::string> includes;  // the project's C and C++ files it includes, from the root
+    bool mathH = false;                 // whether it includes <math.h>
+    int LineOf(size_t at) const {
+        return static_cast<int>(std::upper_bound(lineStarts.begin(), lineStarts.end(), at) - lineStarts.begin());
+    }
+};
+
+SourceText ReadSource(const std::string& s) {
+    SourceText out;
+    const size_t n = s.size();
+    size_t counted = 0;  // the file's characters whose line ends are counted
+    const auto put = [&](char code, char text, size_t at) {
+        for (; counted < at; ++counted)
+            if (s[counted] == '\n') out.lineStarts.push_back(out.code.size());
+        out.code += code;
+        out.texts += text;
+    };
+    // The first character from `at` on that no splice removes.
+    const auto next = [&](size_t at) {
+        while (at < n && s[at] == '\\') {
+            size_t k = at + 1;
+            while (k < n && (s[k] == ' ' || s[k] == '\t' || s[k] == '\f' || s[k] == '\v' || s[k] == '\r')) ++k;
+            if (k >= n || s[k] != '\n') break;
+            at = k + 1;
+        }
+        return at;
+    };
+    const auto charAt = [&](size_t at) { return at < n ? s[at] : '\0'; };
+    // The word (or number) the code ends in.
+    const auto lastWord = [&]() {
+        size_t k = out.code.size();
+        while (k > 0 && (WordChar(out.code[k - 1]) || out.code[k - 1] == '.' || out.code[k - 1] == '\'')) --k;
+        return out.code.substr(k);
+    };
+    for (size_t i = next(0); i < n;) {
+        const char c = s[i];
+        const size_t j = next(i + 1);
+        const char d = charAt(j);
+        if (c == '/' && (d == '/' || d == '*')) {
+            put(' ', ' ', i);
+            put(' ', ' ', j);
+            std::string piece;
+            int line = out.LineOf(out.code.size() - 2);
+            size_t k = next(j + 1);
+            while (k < n && (d == '*' || s[k] != '\n')) {
+                if (d == '*' && s[k] == '*' && charAt(next(k + 1)) == '/') {
+                    const size_t slash = next(k + 1);
+                    put(' ', ' ', k);
+                    put(' ', ' ', slash);
+                    k = next(slash + 1);
+                    break;
+                }
+                if (s[k] == '\n') {
+                    out.comments.emplace_back(line, piece);
+                    piece.clear();
+                    put('\n', '\n', k);
+                    line = out.LineOf(out.code.size() - 1) + 1;
+                } else {
+                    piece += s[k];
+                    put(' ', ' ', k);
+                }
+                k = next(k + 1);
+            }
+            out.comments.emplace_back(line, piece);
+            i = k;
+            continue;
+        }
+        if (c == 'R' && d == '"') {
+            // A raw string (R"x(...)x", u8R"(...)"), whose text no splice
+            // or escape changes.
+            const std::string prefix = lastWord();
+            size_t open = j + 1;
+            while (open < n && open - j < 17 && !std::strchr("()\\ \t\v\f\n", s[open])) ++open;
+            const bool prefixed = prefix.empty() || prefix == "u8" || prefix == "u" || prefix == "U" || prefix == "L";
+            if (prefixed && charAt(open) == '(') {
+                put('R', 'R', i);
+                const std::string close = ")" + s.substr(j + 1, open - j - 1) + "\"";
+                size_t end = s.find(close, open + 1);
+                if (end == std::string::npos) end = n;
+                const size_t quote = out.code.size();
+                for (size_t k = j; k < end; ++k) put(s[k] == '\n' ? '\n' : ' ', s[k], k);
+                out.raws.emplace_back(quote, out.code.size());
+                for (size_t k = end; k < std::min(n, end + close.size()); ++k) put(' ', s[k], k);
+                i = next(end + close.size());
+                continue;
             }
         }
-        out.emplace_back(line, piece);
-    };
-    while (i < n) {
-        const char c = text[i];
-        if (c == '\n') {
-            ++line;
-            ++i;
-        } else if (text.compare(i, 2, "//") == 0) {
-            size_t end = text.find('\n', i);
-            if (end == std::string::npos) end = n;
-            add(i + 2, end);
-            i = end;
-        } else if (text.compare(i, 2, "/*") == 0) {
-            size_t end = text.find("*/", i + 2);
-            end = end == std::string::npos ? n : end;
-            add(i + 2, end);
-            i = std::min(n, end + 2);
-        } else if (c == 'R' && i + 1 < n && text[i + 1] == '"' && (i == 0 || !std::isalnum(uint8_t(text[i - 1])))) {
-            const size_t open = text.find('(', i + 2);
-            if (open == std::string::npos) break;
-            const std::string close = ")" + text.substr(i + 2, open - i - 2) + "\"";
-            size_t end = text.find(close, open);
-            end = end == std::string::npos ? n : end + close.size();
-            for (size_t k = i; k < end; ++k) line += text[k] == '\n';
-            i = end;
-        } else if (c == '"' || (c == '\'' && (i == 0 || !std::isalnum(uint8_t(text[i - 1]))))) {
-            size_t k = i + 1;
-            while (k < n && text[k] != c && text[k] != '\n') k += text[k] == '\\' ? 2 : 1;
-            i = k + 1;
-        } else {
-            ++i;
+        // A ' inside a number (1'000, 0x1'F) separates its digits; any
+        // other opens a character literal (u8'a', L'"').
+        const std::string word = c == '\'' ? lastWord() : "";
+        const bool separator = !word.empty() && (std::isdigit(uint8_t(word[0])) ||
+                                                 (word[0] == '.' && word.size() > 1 && std::isdigit(uint8_t(word[1]))));
+        if (c == '"' || (c == '\'' && !separator)) {
+            // A text or a character literal, to its end or its line's (an
+            // escaped character, "\\" too, stays inside it).
+            put(' ', c, i);
+            size_t k = j;
+            while (k < n && s[k] != '\n') {
+                const char e = s[k];
+                put(' ', e, k);
+                k = next(k + 1);
+                if (e == c) break;
+                if (e == '\\' && k < n && s[k] != '\n') {
+                    put(' ', s[k], k);
+                    k = next(k + 1);
+                }
+            }
+            i = k;
+            continue;
         }
+        // The digraphs of a directive's "#" and of braces (%:include, <% %>).
+        const char digraph = c == '%' && d == ':' ? '#' : c == '<' && d == '%' ? '{' : c == '%' && d == '>' ? '}' : 0;
+        if (digraph) {
+            put(digraph, digraph, i);
+            put(' ', ' ', j);
+            i = next(j + 1);
+            continue;
+        }
+        put(c, c, i);
+        i = j;
+    }
+    for (size_t from = 0; from < out.texts.size();) {
+        size_t end = out.texts.find('\n', from);
+        if (end == std::string::npos) end = out.texts.size();
+        char form = 0;
+        const std::string target = IncludedPath(out.texts.substr(from, end - from), &form);
+        if (!target.empty()) out.directives.push_back({out.LineOf(out.texts.find('#', from)), target, form});
+        from = end + 1;
     }
     return out;
 }
@@ -331,30 +448,155 @@ std::string DesignWord(const std::string& comment) {
     return "";
 }
 
-// What a file takes in of std's names, as the math rule reads them: all
-// (`using namespace std;`), some (`using std::hermite;`), std under other
-// names (`namespace m = std;`, `#define NS std`), and the special functions
-// the C++ library's <math.h> puts in the global namespace.
-struct StdNames {
-    bool all = false;
-    bool specialsGlobal = false;
-    std::set<std::string> names;
-    std::set<std::string> aliases;
-    void Add(const StdNames& other) {
-        all = all || other.all;
-        specialsGlobal = specialsGlobal || other.specialsGlobal;
-        names.insert(other.names.begin(), other.names.end());
-        aliases.insert(other.aliases.begin(), other.aliases.end());
-    }
+// A namespace as a file spells it (`m`, `::std::tr1`, `zz::q`) and the
+// namespace it is spelt in: which one it names is looked up where a name
+// needs it, so that a header's alias of a namespace that another header
+// declares names it in a file that includes both.
+struct NsRef {
+    std::string scope;               // the full name of the namespace it is spelt in ("" the global one)
+    std::vector<std::string> chain;  // its words, outermost first
+    bool global = false;             // spelt with a leading ::
+    auto operator<=>(const NsRef&) const = default;
 };
 
-// A C or C++ file as the math rule reads it: its code (comments and texts
-// blanked), its texts kept in place, the project's files it includes (from
-// the root) and whether it includes <math.h>.
-struct SourceText {
-    std::string code, texts;
-    std::vector<std::string> includes;
-    bool mathH = false;
+// What a namespace takes in, that a name qualified by it may reach: the
+// namespaces its using-directives nominate (an inline or unnamed one within
+// it counts as nominated too), the names its using-declarations take and
+// from where, its aliases of namespaces, and the namespaces declared in it.
+struct Namespace {
+    std::set<std::string> children;
+    std::map<std::string, NsRef> aliases;
+    std::set<NsRef> nominated;
+    std::set<std::pair<NsRef, std::string>> declared;
+};
+
+// What a file takes in of std's names, as the math rule reads them, where it
+// ends: its namespaces by their full names ("" the global one, "zz::q") and
+// what each takes in (`using namespace std;`, `using std::hermite;`,
+// `namespace m = std;`, in the global namespace or a project's), the macros
+// that stand for a namespace (`#define NS std`), and whether <math.h> puts
+// the C++ library's special functions in the global namespace.
+struct StdNames {
+    bool specialsGlobal = false;
+    std::map<std::string, Namespace> spaces;
+    std::map<std::string, NsRef> macros;  // a macro's chain, its scope taken where it is used
+    static constexpr int kDepth = 16;
+    mutable std::set<NsRef> m_resolving;  // the namespaces being looked up
+
+    void Add(const StdNames& other) {
+        specialsGlobal = specialsGlobal || other.specialsGlobal;
+        for (const auto& [name, space] : other.spaces) {
+            Namespace& mine = spaces[name];
+            mine.children.insert(space.children.begin(), space.children.end());
+            mine.aliases.insert(space.aliases.begin(), space.aliases.end());
+            mine.nominated.insert(space.nominated.begin(), space.nominated.end());
+            mine.declared.insert(space.declared.begin(), space.declared.end());
+        }
+        macros.insert(other.macros.begin(), other.macros.end());
+    }
+
+    static std::string Join(const std::string& space, const std::string& name) {
+        return space.empty() ? name : space + "::" + name;
+    }
+
+    // Whether a namespace's full name is std's: std, and within it its tr1,
+    // inline and other reserved namespaces (__1, __detail, __cxx11).
+    static bool IsStd(const std::string& space) {
+        if (space != "std" && !StartsWith(space, "std::")) return false;
+        for (size_t at = 3; at < space.size();) {
+            const size_t end = std::min(space.find("::", at + 2), space.size());
+            const std::string word = space.substr(at + 2, end - at - 2);
+            if (word != "tr1" && word[0] != '_') return false;
+            at = end;
+        }
+        return true;
+    }
+
+    // The full name of the namespace `ref` spells, or "?" for one the file
+    // does not declare (another's, which takes nothing of std's in). A
+    // using-directive's or an alias's own namespace is looked up without
+    // what it takes in; depth bounds aliases of each other.
+    std::string Resolve(const NsRef& ref, int depth = 0) const {
+        if (ref.chain.empty()) return ref.global ? "" : "?";
+        if (depth > kDepth || !m_resolving.insert(ref).second) return "?";
+        const std::string space = Resolving(ref, depth);
+        m_resolving.erase(ref);
+        return space;
+    }
+    std::string Resolving(const NsRef& ref, int depth) const {
+        const std::string& first = ref.chain[0];
+        auto macro = macros.find(first);
+        std::string space;
+        if (!ref.global && macro != macros.end()) {
+            NsRef expanded = macro->second;
+            expanded.scope = ref.scope;
+            space = Resolve(expanded, depth + 1);
+        } else {
+            // The innermost of the namespaces around the use that has it.
+            for (std::string around = ref.global ? "" : ref.scope;;) {
+                space = Member(around, first, depth + 1);
+                if (space != "?" || around.empty()) break;
+                const size_t colons = around.rfind("::");
+                around = colons == std::string::npos ? "" : around.substr(0, colons);
+            }
+        }
+        for (size_t k = 1; k < ref.chain.size() && space != "?"; ++k) space = Member(space, ref.chain[k], depth + 1);
+        return space;
+    }
+
+    // The namespace `name` names as a member of `space` (one declared in it,
+    // an alias of its, or one that a namespace it nominates has), or "?".
+    std::string Member(const std::string& space, const std::string& name, int depth) const {
+        std::set<std::string> seen;
+        return Member(space, name, depth, seen);
+    }
+    std::string Member(const std::string& space, const std::string& name, int depth,
+                       std::set<std::string>& seen) const {
+        if (space == "?" || depth > kDepth || !seen.insert(space).second) return "?";
+        if (IsStd(space)) return IsStd(Join(space, name)) ? Join(space, name) : "?";
+        auto found = spaces.find(space);
+        if (found != spaces.end()) {
+            auto alias = found->second.aliases.find(name);
+            if (alias != found->second.aliases.end()) return Resolve(alias->second, depth + 1);
+            if (found->second.children.count(name)) return Join(space, name);
+            for (const NsRef& nominated : found->second.nominated) {
+                const std::string member = Member(Resolve(nominated, depth + 1), name, depth + 1, seen);
+                if (member != "?") return member;
+            }
+        }
+        return space.empty() && name == "std" ? "std" : "?";
+    }
+
+    // Whether `name` qualified by the namespace `space` may be std's: std is
+    // it or among what it takes in, nominated or declared, and theirs. (A
+    // name the namespace declares itself would stop the lookup first; the
+    // project gives its own functions other names.)
+    bool Reaches(const std::string& space, const std::string& name, int depth = 0) const {
+        std::set<std::string> seen;
+        return Reaches(space, name, depth, seen);
+    }
+    bool Reaches(const std::string& space, const std::string& name, int depth, std::set<std::string>& seen) const {
+        if (IsStd(space)) return true;
+        auto found = spaces.find(space);
+        if (found == spaces.end() || depth > kDepth || !seen.insert(space).second) return false;
+        for (const auto& [from, declared] : found->second.declared)
+            if (declared == name && Reaches(Resolve(from, depth + 1), name, depth + 1, seen)) return true;
+        for (const NsRef& nominated : found->second.nominated)
+            if (Reaches(Resolve(nominated, depth + 1), name, depth + 1, seen)) return true;
+        return false;
+    }
+
+    // Whether a bare `name` may be std's: a using-directive or -declaration
+    // anywhere in the file (or a header it includes) takes it in.
+    bool TakesIn(const std::string& name) const {
+        for (const auto& [space, taken] : spaces) {
+            for (const auto& [from, declared] : taken.declared)
+                if (declared == name && Reaches(Resolve(from), name)) return true;
+            for (const NsRef& nominated : taken.nominated)
+                if (Reaches(Resolve(nominated), name)) return true;
+        }
+        return false;
+    }
 };
 
 class Checker {
@@ -371,17 +613,9 @@ public:
     // Include rule; every break is printed.
     int CheckIncludes() {
         int breaks = 0;
-        for (const auto& [file, owners] : m_files) {
-            std::ifstream in(fs::path(m_d.root) / file);
-            std::string line;
-            int number = 0;
-            while (std::getline(in, line)) {
-                ++number;
-                const std::string target = IncludedPath(line);
-                if (target.empty()) continue;
-                for (size_t owner : owners) breaks += CheckInclude(file, number, owner, target);
-            }
-        }
+        for (const auto& [file, owners] : m_files)
+            for (const SourceText::Include& include : TextOf(file).directives)
+                for (size_t owner : owners) breaks += CheckInclude(file, include.line, owner, include.target);
         return breaks;
     }
 
@@ -421,12 +655,8 @@ public:
             auto part = relative.begin();
             if (std::distance(relative.begin(), relative.end()) < 3) continue;
             const std::string folder = (++part)->string();
-            std::ifstream in(entry.path());
-            std::string line;
-            int number = 0;
-            while (std::getline(in, line)) {
-                ++number;
-                const std::string target = IncludedPath(line);
+            for (const SourceText::Include& include : TextOf(relative.generic_string()).directives) {
+                const std::string& target = include.target;
                 std::string why;
                 if (folder != "common" && (StartsWith(target, "engine/") || StartsWith(target, "host/")))
                     why = "which the game reaches only through game/common";
@@ -436,7 +666,7 @@ public:
                                                    ", game/common or the generated tables: what game folders "
                                                    "share lives in game/common";
                 if (why.empty()) continue;
-                std::cout << relative.generic_string() << ":" << number << ": game/" << folder << " includes "
+                std::cout << relative.generic_string() << ":" << include.line << ": game/" << folder << " includes "
                           << target << ", " << why << "\n";
                 ++breaks;
             }
@@ -461,7 +691,7 @@ public:
             if (PictureOrSound(relative)) continue;
             const SourceText& text = TextOf(relative);
             StdNames taken = IncludedStdNames(relative);
-            for (const MathUse& use : UnroundedMathUses(text.code, text.texts, taken)) {
+            for (const MathUse& use : UnroundedMathUses(text, taken)) {
                 std::cout << relative << ":" << use.line << ": " << use.what << ", " << kNotRounded << "; "
                           << StandIn(use.routine) << "\n";
                 ++calls;
@@ -608,20 +838,15 @@ private:
     const SourceText& TextOf(const std::string& relative) {
         auto found = m_texts.find(relative);
         if (found != m_texts.end()) return found->second;
-        SourceText& text = m_texts[relative];
-        std::ifstream in(fs::path(m_d.root) / relative);
-        std::string line;
-        bool inComment = false;
-        while (std::getline(in, line)) {
-            std::string lineTexts;
-            text.code += CodeOf(line, inComment, &lineTexts) + "\n";
-            text.texts += lineTexts + "\n";
-            char form = 0;
-            const std::string target = IncludedPath(line, &form);
+        std::ifstream in(fs::path(m_d.root) / relative, std::ios::binary);
+        SourceText& text = m_texts[relative] =
+            ReadSource(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        text.comments = {};  // the house's words are read by CheckSource
+        for (const SourceText::Include& include : text.directives) {
             std::error_code ec;
-            if (form == '<' && target == "math.h") text.mathH = true;
-            else if (!target.empty() && CodeFile(target) && fs::is_regular_file(fs::path(m_d.root) / target, ec))
-                text.includes.push_back(fs::path(target).lexically_normal().generic_string());
+            if (include.form == '<' && include.target == "math.h") text.mathH = true;
+            else if (CodeFile(include.target) && fs::is_regular_file(fs::path(m_d.root) / include.target, ec))
+                text.includes.push_back(fs::path(include.target).lexically_normal().generic_string());
         }
         return text;
     }
@@ -633,7 +858,7 @@ private:
         const SourceText& text = TextOf(relative);
         StdNames names;
         names.specialsGlobal = text.mathH;
-        UnroundedMathUses(text.code, text.texts, names);
+        UnroundedMathUses(text, names);
         return m_ownStdNames[relative] = names;
     }
 
@@ -774,22 +999,19 @@ private:
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const std::string relative = fs::relative(path, m_d.root).generic_string();
         int breaks = 0;
+        std::vector<std::pair<int, std::string>> comments;
         if (style == CommentStyle::Slashes) {
-            std::istringstream lines(text);
-            std::string line;
-            int number = 0;
-            while (std::getline(lines, line)) {
-                ++number;
-                char form = 0;
-                const std::string target = IncludedPath(line, &form);
-                if (target.empty() || !RelativeInclude(path, target, form)) continue;
-                std::cout << relative << ":" << number << ": includes " << target
+            SourceText source = ReadSource(text);
+            for (const SourceText::Include& include : source.directives) {
+                if (!RelativeInclude(path, include.target, include.form)) continue;
+                std::cout << relative << ":" << include.line << ": includes " << include.target
                           << " by a path relative to the including file; name it from the project root\n";
                 ++breaks;
             }
+            comments = std::move(source.comments);
+        } else {
+            comments = HashComments(text, style == CommentStyle::HashLines);
         }
-        const auto comments = style == CommentStyle::Slashes ? SlashComments(text)
-                                                             : HashComments(text, style == CommentStyle::HashLines);
         for (const auto& [number, comment] : comments) {
             const std::string word = DesignWord(comment);
             if (word.empty()) continue;
@@ -810,19 +1032,6 @@ private:
             if (StartsWith(target, folder)) return false;
         std::error_code ec;
         return fs::exists(includer.parent_path() / target, ec);
-    }
-
-    static std::string IncludedPath(const std::string& line, char* form = nullptr) {
-        size_t at = line.find_first_not_of(" \t");
-        if (at == std::string::npos || line[at] != '#') return "";
-        at = line.find_first_not_of(" \t", at + 1);
-        if (at == std::string::npos || line.compare(at, 7, "include") != 0) return "";
-        // Both forms: an include <engine/...> reaches up as far as a quoted one.
-        const size_t open = line.find_first_of("\"<", at + 7);
-        if (open == std::string::npos) return "";
-        const size_t close = line.find(line[open] == '<' ? '>' : '"', open + 1);
-        if (form) *form = line[open];
-        return close == std::string::npos ? "" : line.substr(open + 1, close - open - 1);
     }
 
     // The routine a name spells, without the forms the libraries give it:
@@ -981,54 +1190,7 @@ private:
         std::string what;     // what the code does with it: "calls the C library's std::pow"
     };
 
-    // The line's code: comments, texts and character literals blanked (an
-    // escaped character in them, "\\" too, stays inside them), and the
-    // backslash that continues a line. Into `texts`, when given, the same
-    // with the texts and character literals kept, each at its place.
-    static std::string CodeOf(const std::string& line, bool& inComment, std::string* texts = nullptr) {
-        std::string code, kept;
-        const auto put = [&](char c, char k) {
-            code += c;
-            kept += k;
-        };
-        char quote = 0;
-        for (size_t i = 0; i < line.size(); ++i) {
-            const char c = line[i];
-            const char next = i + 1 < line.size() ? line[i + 1] : 0;
-            if (inComment) {
-                if (c == '*' && next == '/') inComment = false, ++i, put(' ', ' ');
-                put(' ', ' ');
-            } else if (quote) {
-                if (c == '\\' && next) {
-                    ++i;
-                    put(' ', c);
-                    put(' ', next);
-                } else {
-                    if (c == quote) quote = 0;
-                    put(' ', c);
-                }
-            } else if (c == '/' && next == '/') {
-                break;
-            } else if (c == '/' && next == '*') {
-                inComment = true, ++i;
-                put(' ', ' ');
-                put(' ', ' ');
-            } else if (c == '"' || (c == '\'' && (i == 0 || !std::isalnum(static_cast<unsigned char>(line[i - 1]))))) {
-                // (a ' after a digit or a letter separates digits)
-                quote = c;
-                put(' ', c);
-            } else if (c == '\\' && i + 1 == line.size()) {
-                put(' ', ' ');  // the line goes on on the next
-            } else {
-                put(c, c);
-            }
-        }
-        if (texts) *texts = kept;
-        return code;
-    }
-
     static bool Blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-    static bool WordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
     // The x87 instructions that compute a transcendental function (as the
     // processor rounds it, which differs between makers), and the routine
@@ -1041,29 +1203,28 @@ private:
     }
 
     // Every use a file's code makes of such a routine, read as one text
-    // (comments and texts blanked, lines kept): a call (std::pow(, ::pow(,
-    // pow( on its own, an alias of std's, __builtin_pow(, a name whose "("
-    // opens a later line, "std :: pow", "std::" at a line's end), a
-    // qualified name that is not called (a pointer to it, a macro's body),
-    // a bare call of one of the C++ library's special functions (which the
+    // (comments and texts blanked, lines spliced): a call (std::pow(,
+    // ::pow(, pow( on its own, an alias of std's, __builtin_pow(, a name
+    // whose "(" opens a later line, "std :: pow", "std::" at a line's end), a
+    // qualified name that is not called (a pointer to it, a macro's body), a
+    // bare call of one of the C++ library's special functions (which the
     // lookup by an argument of a std type finds without any using), a bare
     // name of the C++ library's own where the file takes std's names in
     // (`taken`, from what it includes, and its own `using namespace std;`,
-    // `using std::name;`, ...), a reserved name of the C++ library's
-    // internals that computes such a routine (std::__detail::__poly_hermite)
-    // however it is reached, an x87 instruction of inline assembly, and an
-    // assembler name given to a declaration. Not a member, another
-    // namespace's or a declaration (a type word before the name). `taken`
-    // ends as what the file has taken in where it ends.
-    static std::vector<MathUse> UnroundedMathUses(const std::string& code, const std::string& texts,
-                                                  StdNames& taken) {
+    // `using std::name;`, ...), a name qualified by a namespace that takes
+    // std's in (`namespace zz { using namespace std; }` then zz::hermite,
+    // an alias declared in it, zz::q::hermite, an inline namespace of it),
+    // a reserved name of the C++ library's internals that computes such a
+    // routine (std::__detail::__poly_hermite) however it is reached, an x87
+    // instruction of inline assembly, and an assembler name given to a
+    // declaration. A keyword before "::" (return ::sin(x)) leaves the name
+    // the global namespace's. Not a member, another namespace's or a
+    // declaration (a type word before the name). `taken` ends as what the
+    // file has taken in where it ends.
+    static std::vector<MathUse> UnroundedMathUses(const SourceText& text, StdNames& taken) {
+        const std::string& code = text.code;
         std::vector<MathUse> uses;
-        std::vector<size_t> lineStarts{0};
-        for (size_t k = 0; k < code.size(); ++k)
-            if (code[k] == '\n') lineStarts.push_back(k + 1);
-        const auto lineOf = [&](size_t at) {
-            return static_cast<int>(std::upper_bound(lineStarts.begin(), lineStarts.end(), at) - lineStarts.begin());
-        };
+        const auto lineOf = [&](size_t at) { return text.LineOf(at); };
         // The last character before `at` that is no blank (npos: none), and
         // the first from `at` on (code.size(): none).
         const auto before = [&](size_t at) {
@@ -1095,22 +1256,77 @@ private:
             return it != words.end() && it->at == at ? static_cast<size_t>(it - words.begin()) : std::string::npos;
         };
         const auto hasColons = [&](size_t at) { return code.compare(at, 2, "::") == 0; };
-        std::set<std::string>& aliases = taken.aliases;    // namespace m = std; #define NS std
-        std::set<std::string>& usingNames = taken.names;  // using std::hermite;
-        // Whether the namespace spelt from `at` on (::std::tr1, m), up to the
-        // word `name` or its end, is std's: std, an alias of it, and its tr1,
-        // inline or other reserved namespaces (__1, __detail, __cxx11).
-        const auto namesStd = [&](size_t at, size_t name) {
+        // The namespace the code stands in, as it goes, by its full name: a
+        // namespace's "{" opens one, any other "{" (a block's, a class's, a
+        // language linkage's) stands in the one around it, where what a block
+        // takes in counts too.
+        std::vector<std::string> braces;
+        // A namespace's "{": the words of its name, and whether each is
+        // inline or unnamed (its names the namespace around it takes in).
+        std::map<size_t, std::vector<std::pair<std::string, bool>>> opening;
+        size_t scanned = 0;
+        const auto scope = [&]() { return braces.empty() ? std::string() : braces.back(); };
+        const auto scanTo = [&](size_t at) {
+            for (; scanned < at && scanned < code.size(); ++scanned) {
+                if (code[scanned] == '}') {
+                    if (!braces.empty()) braces.pop_back();
+                } else if (code[scanned] == '{') {
+                    auto names = opening.find(scanned);
+                    std::string name = scope();
+                    if (names != opening.end()) {
+                        for (const auto& [word, nominated] : names->second) {
+                            const std::string parent = name;
+                            name = StdNames::Join(parent, word);
+                            Namespace& space = taken.spaces[parent];
+                            space.children.insert(word);
+                            if (nominated) {
+                                NsRef ref{"", {}, true};
+                                for (size_t k = 0; k <= name.size();) {
+                                    const size_t colons = std::min(name.find("::", k), name.size());
+                                    ref.chain.push_back(name.substr(k, colons - k));
+                                    k = colons + 2;
+                                }
+                                space.nominated.insert(ref);
+                            }
+                        }
+                    }
+                    braces.push_back(name);
+                }
+            }
+        };
+        // The namespace spelt from `at` on (::std::tr1, m, zz::q), where the
+        // code stands; `end` past it. False when no word begins it.
+        const auto readChain = [&](size_t at, NsRef& ref, size_t& end) {
+            ref = {scope(), {}, false};
             at = from(at);
-            if (hasColons(at)) at = from(at + 2);
-            size_t w = wordAt(at);
-            if (w == std::string::npos || (words[w].text != "std" && !aliases.count(words[w].text))) return false;
+            if (hasColons(at)) ref.global = true, at = from(at + 2);
+            for (size_t w = wordAt(at); w != std::string::npos; w = wordAt(at)) {
+                ref.chain.push_back(words[w].text);
+                end = words[w].End();
+                at = from(end);
+                if (!hasColons(at)) break;
+                at = from(at + 2);
+            }
+            return !ref.chain.empty();
+        };
+        // Past the attributes at `at` ([[deprecated]], __attribute__((...))).
+        const auto pastAttributes = [&](size_t at) {
             for (;;) {
-                const size_t colons = from(words[w].End());
-                if (!hasColons(colons)) return true;
-                w = wordAt(from(colons + 2));
-                if (w == name) return true;
-                if (w == std::string::npos || (words[w].text != "tr1" && words[w].text[0] != '_')) return false;
+                at = from(at);
+                size_t close = at;
+                if (code.compare(at, 2, "[[") == 0) {
+                    close = code.find("]]", at + 2);
+                    close = close == std::string::npos ? code.size() : close + 2;
+                } else if (const size_t w = wordAt(at); w != std::string::npos && words[w].text == "__attribute__") {
+                    close = from(words[w].End());
+                    for (int depth = 0; close < code.size(); ++close) {
+                        depth += code[close] == '(' ? 1 : code[close] == ')' ? -1 : 0;
+                        if (depth == 0) break;
+                    }
+                    ++close;
+                }
+                if (close == at) return at;
+                at = close;
             }
         };
         static const std::set<std::string> kTypeWords = {"void", "float",    "double", "int",  "long",
@@ -1121,20 +1337,55 @@ private:
         for (size_t w = 0; w < words.size(); ++w) {
             const std::string& name = words[w].text;
             const size_t at = words[w].at, end = words[w].End();
+            scanTo(at);
             if (name == "namespace" && w + 1 < words.size()) {
+                NsRef ref;
+                size_t past = end;
                 if (w > 0 && words[w - 1].text == "using") {
-                    if (namesStd(end, std::string::npos)) taken.all = true;
-                } else if (const size_t eq = from(words[w + 1].End()); eq < code.size() && code[eq] == '=' &&
-                                                                       code.compare(eq, 2, "==") != 0) {
-                    if (namesStd(eq + 1, std::string::npos)) aliases.insert(words[w + 1].text);
+                    // using namespace X;
+                    if (readChain(end, ref, past)) taken.spaces[scope()].nominated.insert(ref);
+                    continue;
+                }
+                // namespace q = X; or a namespace's definition: namespace a,
+                // namespace a::b, inline namespace a, namespace a::inline b,
+                // namespace { (unnamed, whose names its namespace takes in).
+                std::vector<std::pair<std::string, bool>> names;
+                bool nextInline = w > 0 && words[w - 1].text == "inline" && words[w - 1].End() == before(at) + 1;
+                size_t k = pastAttributes(end);
+                for (size_t q = wordAt(k); q != std::string::npos; q = wordAt(k)) {
+                    if (words[q].text == "inline") {
+                        nextInline = true;
+                        k = from(words[q].End());
+                        continue;
+                    }
+                    names.emplace_back(words[q].text, nextInline);
+                    nextInline = false;
+                    k = pastAttributes(words[q].End());
+                    if (!hasColons(k)) break;
+                    k = from(k + 2);
+                }
+                if (k < code.size() && code[k] == '{') {
+                    if (names.empty()) names.emplace_back("{}", true);
+                    opening[k] = names;
+                } else if (names.size() == 1 && k < code.size() && code[k] == '=' && code.compare(k, 2, "==") != 0 &&
+                           readChain(k + 1, ref, past)) {
+                    taken.spaces[scope()].aliases[names[0].first] = ref;
                 }
                 continue;
             }
             if (name == "define" && w + 2 < words.size() && before(at) != std::string::npos && code[before(at)] == '#' &&
-                words[w + 2].text == "std") {
-                // #define NS std: NS:: is std:: (nothing after std on its line)
-                const size_t rest = code.find_first_not_of(" \t", words[w + 2].End());
-                if (rest == std::string::npos || code[rest] == '\n') aliases.insert(words[w + 1].text);
+                code[words[w + 1].End()] != '(') {
+                // #define NS std: NS:: is std:: (nothing else on its line)
+                NsRef ref;
+                size_t past = 0;
+                const size_t body = words[w + 1].End();
+                if (code.find('\n', body) >= from(body) && readChain(body, ref, past)) {
+                    const size_t rest = code.find_first_not_of(" \t\r", past);
+                    if (rest == std::string::npos || code[rest] == '\n') {
+                        ref.scope.clear();
+                        taken.macros[words[w + 1].text] = ref;
+                    }
+                }
                 continue;
             }
             if (kAsmWords.count(name)) {
@@ -1142,7 +1393,7 @@ private:
                 for (size_t q = wordAt(open); q != std::string::npos && kAsmQualifiers.count(words[q].text);
                      q = wordAt(open))
                     open = from(words[q].End());
-                if (open < code.size() && code[open] == '(') AsmUses(code, texts, open, lineOf, uses);
+                if (open < code.size() && code[open] == '(') AsmUses(text, open, uses);
                 continue;
             }
             const bool builtin = StartsWith(name, "__builtin_");
@@ -1157,12 +1408,14 @@ private:
             if (last != std::string::npos &&
                 (code[last] == '.' || (code[last] == '>' && last > 0 && code[last - 1] == '-')))
                 continue;  // a member
-            // The namespaces before it, outermost first ("" for a leading ::).
+            // The namespaces before it, outermost first ("" for a leading
+            // ::, which a keyword before it leaves: return ::sin(x)).
             std::vector<std::string> chain;
             size_t first = w, start = at;
             for (size_t q = last; q != std::string::npos && q > 0 && code[q] == ':' && code[q - 1] == ':';) {
                 const size_t r = before(q - 1);
-                if (r != std::string::npos && first > 0 && words[first - 1].End() == r + 1) {
+                if (r != std::string::npos && first > 0 && words[first - 1].End() == r + 1 &&
+                    !Keyword(words[first - 1].text)) {
                     --first;
                     chain.insert(chain.begin(), words[first].text);
                     start = words[first].at;
@@ -1175,11 +1428,14 @@ private:
             }
             const bool qualified = !chain.empty();
             const bool global = chain.size() == 1 && chain[0].empty();
-            const bool inStd = qualified && !global && namesStd(start, w);
+            NsRef spelt{scope(), {}, qualified && chain[0].empty()};
+            for (const std::string& space : chain)
+                if (!space.empty()) spelt.chain.push_back(space);
+            const bool inStd = qualified && !global && taken.Reaches(taken.Resolve(spelt), name);
+            const bool declaration = qualified && first > 0 && words[first - 1].text == "using" &&
+                                     words[first - 1].End() == before(start) + 1;
+            if (declaration) taken.spaces[scope()].declared.insert({spelt, name});  // using std::hermite;
             if (qualified && !global && !inStd && !reserved) continue;
-            if (qualified && !global && first > 0 && words[first - 1].text == "using" &&
-                words[first - 1].End() == before(start) + 1)
-                usingNames.insert(name);
             size_t next = from(end);
             if (next < code.size() && code[next] == '<') {  // its template's arguments: f<double>(x)
                 for (int depth = 0; next < code.size(); ++next) {
@@ -1197,30 +1453,52 @@ private:
             // the text can tell; the project gives its own functions other
             // names.
             const bool special = stdOnly && SpecialFunction(name);
-            const bool asStd =
-                stdOnly && (inStd || (called && special) || taken.all || usingNames.count(name) > 0 ||
-                            (taken.specialsGlobal && special));
+            const bool asStd = stdOnly && (inStd || (called && special) || (taken.specialsGlobal && special) ||
+                                           (!qualified || global ? taken.TakesIn(name) : false));
             if (stdOnly && !asStd) continue;
             if (!qualified && !builtin && w > 0 && kTypeWords.count(words[w - 1].text) && words[w - 1].End() == last + 1)
                 continue;  // a declaration: float sinf(float)
-            std::string spelt;
-            for (const std::string& space : chain) spelt += space + "::";
-            spelt += name;
-            const std::string library = (internal || (reserved && inStd)) ? "the C++ library's" : LibraryOf(spelt);
+            std::string written;
+            for (const std::string& space : chain) written += space + "::";
+            written += name;
+            const std::string library = (internal || (reserved && inStd)) ? "the C++ library's" : LibraryOf(written);
             if (called)
-                uses.push_back({lineOf(at), spelt, "calls " + library + " " + spelt});
+                uses.push_back({lineOf(at), written, "calls " + library + " " + written});
             else if (qualified || asStd || internal)
-                uses.push_back({lineOf(at), spelt, "takes " + library + " " + spelt});
+                uses.push_back({lineOf(at), written, "takes " + library + " " + written});
         }
         return uses;
+    }
+
+    // The words of the language (C++'s, C's and the compilers' own
+    // spellings), which name no namespace: one before "::" leaves the name
+    // after it the global namespace's (return ::sin(x), case ::k, new ::T).
+    static bool Keyword(const std::string& word) {
+        static const std::set<std::string> kWords = {
+            "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case", "catch",
+            "char", "char8_t", "char16_t", "char32_t", "class", "compl", "concept", "const", "consteval",
+            "constexpr", "constinit", "const_cast", "continue", "co_await", "co_return", "co_yield", "decltype",
+            "default", "delete", "do", "double", "dynamic_cast", "else", "enum", "explicit", "export", "extern",
+            "false", "float", "for", "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new",
+            "noexcept", "not", "not_eq", "nullptr", "operator", "or", "or_eq", "private", "protected", "public",
+            "register", "reinterpret_cast", "requires", "return", "short", "signed", "sizeof", "static",
+            "static_assert", "static_cast", "struct", "switch", "template", "this", "thread_local", "throw", "true",
+            "try", "typedef", "typeid", "typename", "union", "unsigned", "using", "virtual", "void", "volatile",
+            "wchar_t", "while", "xor", "xor_eq", "restrict", "_Alignas", "_Alignof", "_Atomic", "_Bool", "_Complex",
+            "_Generic", "_Imaginary", "_Noreturn", "_Static_assert", "_Thread_local", "typeof", "__typeof",
+            "__typeof__", "__asm", "__asm__", "__attribute__", "__extension__", "__inline", "__inline__",
+            "__restrict", "__restrict__", "__volatile", "__volatile__", "__const", "__signed", "__signed__",
+            "__thread", "__alignof", "__alignof__", "__decltype", "__label__", "__real", "__real__", "__imag",
+            "__imag__", "__auto_type", "__int128"};
+        return kWords.count(word) > 0;
     }
 
     // The uses inside an asm( ... ) that opens at `open`: each x87
     // instruction of such a routine in its texts, and an assembler name
     // that is such a routine's (double f(double) __asm__("sin")).
-    template <typename LineOf>
-    static void AsmUses(const std::string& code, const std::string& texts, size_t open, const LineOf& lineOf,
-                        std::vector<MathUse>& uses) {
+    static void AsmUses(const SourceText& text, size_t open, std::vector<MathUse>& uses) {
+        const std::string &code = text.code, &texts = text.texts;
+        const auto lineOf = [&](size_t at) { return text.LineOf(at); };
         size_t close = open;
         for (int depth = 0; close < code.size(); ++close) {
             if (code[close] == '(') ++depth;
@@ -1230,8 +1508,9 @@ private:
         // (where texts and code differ) one after another, adjacent ones
         // joined ("fs" "in" is "fsin"), each escape the character it stands
         // for ("\x73", "\163"; "\n" and "\t" part words); what stands
-        // between literals but blanks parts them too. Each character keeps
-        // its place in the code, for its line.
+        // between literals but blanks parts them too; a raw string's text
+        // is as it stands. Each character keeps its place in the code, for
+        // its line.
         std::string joined;
         std::vector<size_t> places;
         const auto put = [&](char c, size_t at) {
@@ -1242,8 +1521,16 @@ private:
         for (size_t k = open; k <= close && k < code.size(); ++k) {
             const char c = texts[k];
             if (!quote) {
-                if (c != code[k]) quote = c;  // a literal opens
-                else if (!Blank(c)) put(' ', k);
+                auto raw = std::lower_bound(text.raws.begin(), text.raws.end(), std::make_pair(k, size_t(0)));
+                if (raw != text.raws.end() && raw->first == k) {
+                    for (size_t r = texts.find('(', k) + 1; r < raw->second; ++r) put(texts[r], r);
+                    k = texts.find('"', raw->second);  // its closing quote
+                    if (k == std::string::npos) break;
+                } else if (c != code[k]) {
+                    quote = c;  // a literal opens
+                } else if (!Blank(c)) {
+                    put(' ', k);
+                }
                 continue;
             }
             if (c == quote) {
@@ -1254,27 +1541,39 @@ private:
                 put(c, k);
                 continue;
             }
+            // An escape: \n, an octal one (\163, \o{163}), a hexadecimal
+            // one of any length (\x73, \x0073, \x{73}), a universal
+            // character's name (\u0073, \U00000073, \u{73}).
             const size_t at = k++;
             const auto digits = [&](int base, size_t most) {
                 unsigned value = 0;
+                const bool braced = texts[k] == '{';
+                if (braced) ++k, most = std::string::npos;
                 for (size_t n = 0; n < most && k < code.size(); ++n, ++k) {
                     const char d = texts[k];
                     const int v = std::isdigit(uint8_t(d)) ? d - '0'
                                   : std::isxdigit(uint8_t(d)) ? std::tolower(uint8_t(d)) - 'a' + 10
                                                               : 99;
                     if (v >= base) break;
-                    value = value * unsigned(base) + unsigned(v);
+                    value = std::min(value * unsigned(base) + unsigned(v), 0x110000u);
                 }
-                --k;
-                return char(value);
+                if (!braced || texts[k] != '}') --k;
+                return value < 0x80 ? char(value) : ' ';
             };
-            if (texts[k] == 'x') {
+            const char e = texts[k];
+            if (e == 'x') {
                 ++k;
-                put(digits(16, 2), at);
-            } else if (texts[k] >= '0' && texts[k] <= '7') {
+                put(digits(16, std::string::npos), at);
+            } else if (e == 'u' || e == 'U') {
+                ++k;
+                put(digits(16, e == 'u' ? 4 : 8), at);
+            } else if (e == 'o') {
+                ++k;
+                put(digits(8, std::string::npos), at);
+            } else if (e >= '0' && e <= '7') {
                 put(digits(8, 3), at);
             } else {
-                put(std::strchr("ntrvfab", texts[k]) ? ' ' : texts[k], at);
+                put(std::strchr("ntrvfab", e) ? ' ' : e, at);
             }
         }
         std::vector<std::pair<size_t, std::string>> tokens;

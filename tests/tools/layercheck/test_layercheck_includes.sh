@@ -25,11 +25,16 @@
 # library's special functions, which leave no symbol, are refused by a bare
 # call (which the lookup by a std argument reaches without a using), by
 # their bare name where the file, a project header it includes or its
-# <math.h> takes std's names in, and through blanks or a line end around
-# std's "::"; so are the reserved names of its internals
-# (std::__detail::__poly_hermite), x87 instructions of inline assembly, its
-# literals joined and escapes read, and an assembler name of such a
-# routine; the headers of every name (.hpp, .inc) are read. The rule reads the sources, the headers below the folder
+# <math.h> takes std's names in, qualified by a namespace of the project's
+# that takes std's in (zz::hermite after namespace zz { using namespace
+# std; }, zz::q::hermite after an alias of std declared in zz), and through
+# blanks or a line end around std's "::"; so are the reserved names of its
+# internals (std::__detail::__poly_hermite), x87 instructions of inline
+# assembly, its literals joined and escapes read, and an assembler name of
+# such a routine; each file is read as the compiler reads it, its lines
+# spliced first (std::her\ then mite on the next line), and a keyword before
+# "::" leaves a name global (return ::hermite(3, x)); the headers of every
+# name (.hpp, .inc) are read. The rule reads the sources, the headers below the folder
 # and the project's headers included of a build-time generator that the
 # description names (as it names the data file's), in their text and their
 # objects, as it reads the game's; not a tool it does not name, nor a
@@ -48,8 +53,9 @@
 # names its batch and its sources; a batch of listed files holds, and one
 # that mixes them with others stops the check. Every source names what it includes
 # from the project root: a path with a ".." part, or a quoted header found
-# beside the including file by its bare name, breaks the rule; a quoted path
-# from the root, and a bare name that is no file beside it, hold. A comment
+# beside the including file by its bare name, breaks the rule, spliced or
+# not; a quoted path from the root, a bare name that is no file beside it,
+# and an include inside a comment, hold. A comment
 # that points at the design documents' sections or their name breaks the
 # house's words, in a C++ source and a script alike; the same words in a
 # string or in code, and "part" as an ordinary word, hold.
@@ -279,9 +285,15 @@ asm("fs" : "+t"(x)); asm("in" ::: "memory"); asm("fs\\n\\tin" ::: "memory");|
 double h = mine::hermite(2, x) + v.legendre(1) + Curve::beta(3); auto p = std::__addressof(h);|
 CASES
 # What a project header a file includes takes in of std's names (and what
-# the headers it includes take in), the file takes in too.
+# the headers it includes take in), the file takes in too, and so do the
+# namespaces it declares.
 printf '#pragma once\nusing namespace std;\n' >"$dir/game/effects/StdNames.h"
 printf '#pragma once\n#include "game/effects/StdNames.h"\n' >"$dir/game/effects/Outer.h"
+# A namespace a header declares and what it takes in, and an alias of it
+# that another header declares, which names it where both are included (a
+# header included through a macro's name is not read).
+printf '#pragma once\nnamespace zz { using namespace std; }\n' >"$dir/game/effects/Spaces.h"
+printf '#pragma once\nnamespace y = zz;\n' >"$dir/game/effects/Alias.h"
 while IFS='|' read -r text expected; do
   printf '#include "game/common/Parts.h"\n%b\n' "$text" >"$dir/game/effects/Smoke.cpp"
   if [ -n "$expected" ]; then refuses "the game's lines $text" "$expected"; else holds "the game's lines $text"; fi
@@ -289,8 +301,75 @@ done <<'CASES'
 #include "game/effects/StdNames.h"\ndouble (*f)(unsigned, double) = hermite;|game/effects/Smoke.cpp:3: takes the C++ library's hermite
 #include "game/effects/Outer.h"\nauto e = &comp_ellint_2;|game/effects/Smoke.cpp:3: takes the C++ library's comp_ellint_2
 #include "game/effects/Smoke.h"\nauto e = &comp_ellint_2;|
+#include "game/effects/Spaces.h"\ndouble h = zz::hermite(2, x);|game/effects/Smoke.cpp:3: calls the C++ library's zz::hermite
+#include "game/effects/Spaces.h"\n#include "game/effects/Alias.h"\nauto e = &y::comp_ellint_2;|game/effects/Smoke.cpp:4: takes the C++ library's y::comp_ellint_2
+#include "game/effects/Alias.h"\nauto e = &y::comp_ellint_2;|
+#define HEADER "game/effects/Spaces.h"\n#include HEADER\nauto e = &zz::comp_ellint_2;|
 CASES
-rm "$dir/game/effects/StdNames.h" "$dir/game/effects/Outer.h"
+rm "$dir/game/effects/StdNames.h" "$dir/game/effects/Outer.h" "$dir/game/effects/Spaces.h" "$dir/game/effects/Alias.h"
+# The file as the compiler reads it: its lines spliced before any name is
+# read (a backslash at a line's end, blanks after it or not, joins the next
+# line, in a name, its "::", a keyword, a directive or an assembly text), a
+# raw string's text and a prefixed character literal passed over whole, the
+# digraphs %: <% %> read as # { }, an assembly text's escapes of every form
+# read (\x0073, \u0073, \u{73}, \o{163}); a name qualified by a namespace
+# of the project's that takes std's in (its using-directive or
+# -declaration, an alias declared in it, a namespace in it, nested, inline
+# or unnamed, an alias of an alias, a namespace that nominates it, a macro
+# standing for it) is std's, and a keyword before "::" leaves the name the
+# global namespace's. Held: a namespace that takes in only std::chrono,
+# another namespace of the same name, a line a comment's splice carries into
+# the comment, a raw string's splice (its delimiter split, the string goes
+# on), and what a macro makes where it is used, which the text cannot see (a
+# name it pastes, an assembly text or the asm keyword it stands for).
+while IFS='|' read -r text expected; do
+  printf '#include "game/common/Parts.h"\n%b\n' "$text" >"$dir/game/effects/Smoke.cpp"
+  if [ -n "$expected" ]; then refuses "the game's lines $text" "$expected"; else holds "the game's lines $text"; fi
+done <<'CASES'
+namespace zz { using namespace std; }\ndouble f(double x) { return zz::hermite(3, x); }|game/effects/Smoke.cpp:3: calls the C++ library's zz::hermite, which is not correctly rounded (its last bit differs by processor and by library); build it from the engine's CrMath routines (engine/code/CrMath.h)
+namespace zz { namespace q = std; }\ndouble f(double x) { return zz::q::hermite(3, x); }|game/effects/Smoke.cpp:3: calls the C++ library's zz::q::hermite
+double f(double x) { return std::her\\\nmite(3, x); }|game/effects/Smoke.cpp:2: calls the C++ library's std::hermite, which is not correctly rounded
+void f(double x) { double r; __asm__("fs\\\nin" : "=t"(r) : "0"(x)); }|game/effects/Smoke.cpp:2: runs the x87 instruction fsin in inline assembly, the processor's own sin
+double f(double x) { return ::hermite(3, x); }|game/effects/Smoke.cpp:2: calls the C++ library's ::hermite, which is not correctly rounded
+double f(double x) { return ::sin(x); }|game/effects/Smoke.cpp:2: calls the C library's ::sin, which is not correctly rounded (its last bit differs by processor and by library); call CrMath_Sin (engine/code/CrMath.h)
+namespace zz { using std::legendre; }\nauto p = &zz::legendre;|game/effects/Smoke.cpp:3: takes the C++ library's zz::legendre
+namespace a::b { using namespace std; }\nnamespace a { double f(double x) { return b::legendre(2, x); } }|game/effects/Smoke.cpp:3: calls the C++ library's b::legendre
+namespace a { namespace b { namespace q = std; } }\nauto p = &a::b::q::assoc_laguerre;|game/effects/Smoke.cpp:3: takes the C++ library's a::b::q::assoc_laguerre
+namespace a { inline namespace v1 { using namespace std; } }\nauto p = &a::comp_ellint_1;|game/effects/Smoke.cpp:3: takes the C++ library's a::comp_ellint_1
+namespace a::inline v2 { namespace q = std; }\nauto p = &a::q::ellint_2;|game/effects/Smoke.cpp:3: takes the C++ library's a::q::ellint_2
+namespace a { namespace { using namespace std; } }\nauto p = &a::sph_legendre;|game/effects/Smoke.cpp:3: takes the C++ library's a::sph_legendre
+namespace a { namespace q = std; }\nnamespace r = a::q;\nnamespace s = r;\nauto p = &s::legendre;|game/effects/Smoke.cpp:5: takes the C++ library's s::legendre
+namespace a { using namespace std; }\nnamespace b { using namespace a; }\nauto p = &b::legendre;|game/effects/Smoke.cpp:4: takes the C++ library's b::legendre
+namespace a { using namespace std; }\nusing namespace a;\nauto p = &legendre;|game/effects/Smoke.cpp:4: takes the C++ library's legendre
+void f() { namespace q = std; auto p = &q::hermite; }|game/effects/Smoke.cpp:2: takes the C++ library's q::hermite
+namespace a { using namespace std; }\n#define NS a\nauto p = &NS::legendre;|game/effects/Smoke.cpp:4: takes the C++ library's NS::legendre
+double f(double x) { switch (1) { case 1: throw ::cos(x); default: return ::std::hermite(2, x); } }|game/effects/Smoke.cpp:2: calls the C library's ::cos
+double f(double x) { switch (1) { case 1: throw ::cos(x); default: return ::std::hermite(2, x); } }|game/effects/Smoke.cpp:2: calls the C++ library's ::std::hermite
+using ::sin;|game/effects/Smoke.cpp:2: takes the C library's ::sin
+double f(double x) { return std:\\\n:legendre(3, x); }|game/effects/Smoke.cpp:3: calls the C++ library's std::legendre
+double f(double x) { return std::leg\\  \nendre(3, x); }|game/effects/Smoke.cpp:2: calls the C++ library's std::legendre
+using name\\\nspace std;\nauto p = &legendre;|game/effects/Smoke.cpp:4: takes the C++ library's legendre
+void f(double x) { __as\\\nm__("fsin" : "+t"(x)); }|game/effects/Smoke.cpp:3: runs the x87 instruction fsin
+#define NS s\\\ntd\nauto p = &NS::legendre;|game/effects/Smoke.cpp:4: takes the C++ library's NS::legendre
+const char* s = R"(say "hi)"; double a = std::sin(x);|game/effects/Smoke.cpp:2: calls the C library's std::sin
+const char* s = u8R"x(a "b" (c))x"; double a = std::sin(x);|game/effects/Smoke.cpp:2: calls the C library's std::sin
+const char* s = R"(a\\\n)"; double a = std::sin(x);|game/effects/Smoke.cpp:3: calls the C library's std::sin
+const wchar_t q = L'"'; double a = std::sin(x);|game/effects/Smoke.cpp:2: calls the C library's std::sin
+asm(R"(fsin)" : "+t"(x));|game/effects/Smoke.cpp:2: runs the x87 instruction fsin
+asm("f\\x0073in" : "+t"(x)); asm("f\\x{73}incos");|game/effects/Smoke.cpp:2: runs the x87 instruction fsin
+asm("f\\x0073in" : "+t"(x)); asm("f\\x{73}incos");|game/effects/Smoke.cpp:2: runs the x87 instruction fsincos
+asm("f\\u{63}os" : "+t"(x)); asm("fpt\\o{141}n" : "+t"(x)); asm("fpat\\u0061n");|game/effects/Smoke.cpp:2: runs the x87 instruction fcos
+asm("f\\u{63}os" : "+t"(x)); asm("fpt\\o{141}n" : "+t"(x)); asm("fpat\\u0061n");|game/effects/Smoke.cpp:2: runs the x87 instruction fptan
+asm("f\\u{63}os" : "+t"(x)); asm("fpt\\o{141}n" : "+t"(x)); asm("fpat\\u0061n");|game/effects/Smoke.cpp:2: runs the x87 instruction fpatan
+%:define NS std\nauto p = &NS::legendre;|game/effects/Smoke.cpp:3: takes the C++ library's NS::legendre
+namespace zz <% using namespace std; %>\nauto p = &zz::legendre;|game/effects/Smoke.cpp:3: takes the C++ library's zz::legendre
+namespace zz { using namespace std::chrono; namespace q = std::chrono; }\nauto p = &zz::legendre; auto r = &zz::q::hermite;|
+namespace zz { using namespace std; }\nauto p = &mine::zz::legendre; double h = other::hermite(2, x);|
+// a note \\\n double a = std::sin(x);|
+const char* s = R"x(a)\\\nx" std::sin(x) )x";|
+#define CAT(a, b) a##b\ndouble f(double x) { return std::CAT(her, mite)(3, x); }|
+#define OP "fsin"\n#define ASM __asm__\nvoid f(double x) { asm(OP : "+t"(x)); ASM("fsin" : "+t"(x)); }|
+CASES
 printf '#pragma once\n' >"$dir/game/effects/Smoke.cpp"
 # The same rule over the engine and the host layers: a file of an engine
 # module (here the matrices' sine as it stood), a call on the line after a
@@ -382,6 +461,11 @@ while IFS='|' read -r file text expected; do
   rm "$dir/$file"
 done <<'CASES'
 engine/low/Low.cpp|#include <vector>\n#include "../low/Low.h"\n|engine/low/Low.cpp:2: includes ../low/Low.h by a path relative to the including file
+engine/low/Low.cpp|#include <vector>\n#inc\\\nlude "engine/high/High.h"\n|engine/low/Low.cpp:2: low includes engine/high/High.h of high
+engine/low/Low.cpp|#include <vector>\n%:include "engine/high/High.h"\n|engine/low/Low.cpp:2: low includes engine/high/High.h of high
+engine/low/Low.cpp|#include "../lo\\\nw/Low.h"\n|engine/low/Low.cpp:1: includes ../low/Low.h by a path relative to the including file
+engine/low/Low.cpp|/*\n#include "engine/high/High.h"\n*/\n|
+engine/low/Low.cpp|// Kept as {W} 9.\\\n131 lists it.\n|engine/low/Low.cpp:1: a comment says "{W} 9.131"
 tests/low/test_low.cpp|#include "LowSupport.h"\n|tests/low/test_low.cpp:1: includes LowSupport.h by a path relative to the including file
 tests/low/test_low.cpp|#include "./LowSupport.h"\n|tests/low/test_low.cpp:1: includes ./LowSupport.h by a path relative to the including file
 tests/low/test_low.cpp|#include "tests/low/LowSupport.h"\n#include "gtest/gtest.h"\n|
