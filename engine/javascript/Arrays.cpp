@@ -237,6 +237,11 @@ ZNObjectBase* JS_ElementStoreOf(const ZNObjectBase* object) {
     return cell.Kind() == kKindObject ? cell.obj : nullptr;
 }
 
+bool JS_ElementName(const ZNObjectBase* object, const char* name, uint32_t* index) {
+    if (IsArrayObject(object)) return JS_IsIndexName(name, index);
+    return HasClassName(object, "Arguments") && ArgumentsIndex(name, index);
+}
+
 ZNObjectBase* ElementStore_Create(int64_t capacity, bool mapLayout) {
     if (capacity < 0) capacity = 0;
     if (capacity > kElementStoreMaxLength) {

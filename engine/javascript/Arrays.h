@@ -17,6 +17,11 @@ using JS_SortCompare = int (*)(const ScriptValue* context, const ScriptValue& a,
 bool JS_IsIndexName(const char* name, uint32_t* index);
 // The element store in an object's reserved element slot, or null.
 ZNObjectBase* JS_ElementStoreOf(const ZNObjectBase* object);
+// Whether a name names an element, held in the element store: on an Array
+// every index name, on an Arguments object an index name below the store
+// limit (larger ones name ordinary properties); on other objects none.
+// *index gets the index.
+bool JS_ElementName(const ZNObjectBase* object, const char* name, uint32_t* index);
 
 // Element stores hold at most this many entries: an index at or past it, or a
 // longer length, is refused with RangeError "NoMessage" and changes nothing.

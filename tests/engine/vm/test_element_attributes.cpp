@@ -1,0 +1,367 @@
+// Elements keep their attributes through every method, on the interpreter:
+// each row is the body of a script function f, assembled from the
+// expressions below and called as f(the row's numbers). The row gives what
+// f returns (or the exception it threw) and then the object it kept: its
+// listed names, each own property's value and attributes, and its length.
+// An Arguments object's name from 2^24 up is deleted as the property it is.
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/code/BuiltinTable.h"
+#include "engine/javascript/ExecContext.h"
+#include "engine/javascript/FunctionObjects.h"
+#include "engine/javascript/Intrinsics.h"
+#include "engine/javascript/Library.h"
+#include "engine/javascript/ObjectModel.h"
+#include "engine/javascript/TypeConversions.h"
+#include "engine/javascript/ValueMakers.h"
+#include "tests/engine/vm/VMTestSupport.h"
+
+namespace vmelementattributes {
+
+using namespace vmtest;
+using jstest::g_fatal;
+
+// ---------------------------------------------------------------------------
+// What the scripts call
+
+// The built-ins, by index.
+enum : int { kLib, kNewObject, kNewArray, kScriptRef, kKeep, kUndefined, kSelf, kFunction, kTryHook, kTryUnhook,
+             kFinishCatch, kThrown, kMember, kStep, kValue };
+
+ZNObjectBase* g_kept = nullptr;
+ZNObjectBase* g_self = nullptr;
+ScriptValue g_function;
+std::vector<std::string> g_setterSaw;
+
+// The text a script sees of a value.
+std::string TextOf(const ScriptValue& value) {
+    jstest::Value text;
+    if (JS_ToString(text.Raw(), value) != ConversionStatus_Done || text.v.Kind() != kKindString) return "<no text>";
+    return text.v.GetStringText() ? text.v.GetStringText() : "";
+}
+
+// lib("Object.defineProperty"): the value at the dotted path from the global
+// object ("[]" standing for Array.prototype, which the constructor keeps in a
+// slot of its own).
+void Lib(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    if (argc < 1 || args[0].Kind() != kKindString) return;
+    std::string path = args[0].GetStringText();
+    jstest::Value at;
+    at.Raw() = jstest::Obj(JS_GlobalObject);
+    if (path.rfind("[].", 0) == 0) {
+        at.Raw() = jstest::Obj(JS_ArrayPrototype);
+        path = path.substr(3);
+    }
+    for (size_t start = 0; start <= path.size();) {
+        const size_t dot = std::min(path.find('.', start), path.size());
+        jstest::Value next;
+        const std::string part = path.substr(start, dot - start);
+        if (at.v.Kind() == kKindObject && at.v.obj) JS_Get(at.v.obj, next.Raw(), part.c_str());
+        at.Raw() = next.v;
+        next.v.InitUnset();
+        start = dot + 1;
+    }
+    result = at.v;
+    at.v.InitUnset();
+}
+// keep(o): remembers the object whose state the row gives afterwards, and gives it back.
+void Keep(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    if (argc < 1 || args[0].Kind() != kKindObject) return;
+    g_kept = args[0].obj;
+    JS_GlobalObject->AddObject("kept", g_kept, 0);
+    result = args[0];
+}
+void Undefined(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetUndefined(); }
+void GetSelf(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result = jstest::Obj(g_self); }
+void GetFunction(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result = g_function; }
+// member(o, name): o.name, read as a script reads it (through a getter).
+void Member(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    if (argc < 2 || args[0].Kind() != kKindObject || !args[0].obj || args[1].Kind() != kKindString) return;
+    JS_Get(args[0].obj, result, args[1].GetStringText());
+}
+// thrown(e): what a catch block received, as the row's result.
+void Thrown(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    result.SetNewString(("throws " + (argc > 0 ? TextOf(args[0]) : std::string("<nothing>"))).c_str());
+}
+
+// step(): runs the random test's step; value(): the value its closure writes.
+std::function<void(ScriptValue&)> g_step;
+ScriptValue g_value;
+void Step(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) {
+    if (g_step) g_step(result);
+}
+void Value(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result = g_value; }
+
+// Functions the scripts find as globals: a getter, a setter that notes what
+// it was given, and callbacks.
+void Twenty(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(20); }
+void Noting(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    g_setterSaw.push_back(argc > 0 ? TextOf(args[0]) : "<none>");
+}
+void Identity(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    if (argc > 0) result.CopyFrom(args[0]);
+}
+void Always(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetBool(true); }
+void Sum(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    result.SetReal(argc > 1 ? args[0].real + args[1].real : 0);
+}
+
+// ---------------------------------------------------------------------------
+// The assembly a script's expressions compile to: each pushes one value.
+
+using Code = std::string;
+
+Code Call(int builtin, int argc) { return "call.i " + std::to_string(builtin) + "(" + std::to_string(argc) + ")\n"; }
+Code Num(double d) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", d);
+    return std::string("push.d ") + text + "\nconv.d.v\n";
+}
+Code Text(const std::string& s) { return "push.s \"" + s + "\"\nconv.s.v\n"; }
+Code Undefined() { return Call(kUndefined, 0); }
+Code Lib(const std::string& path) { return Text(path) + Call(kLib, 1); }
+Code Arguments() { return "push.v local.#100000\n"; }
+Code Local() { return "push.v local.#100001\n"; }
+// Statements: local = value; the value of an expression dropped.
+Code SetLocal(const Code& value) { return value + "pop.v.v local.#100001\n"; }
+Code Drop(const Code& value) { return value + "popz.v\n"; }
+// function.call(self, args...): the arguments, last first, then self and the function.
+Code CallValue(const Code& function, const Code& self, const std::vector<Code>& args) {
+    Code code;
+    for (auto it = args.rbegin(); it != args.rend(); ++it) code += *it;
+    return code + self + function + "call.v " + std::to_string(args.size()) + "\n";
+}
+Code ObjectFunction(const std::string& name, const std::vector<Code>& args) {
+    return CallValue(Lib("Object." + name), Lib("Object"), args);
+}
+// [].name.call(self, args...)
+Code ArrayMethod(const std::string& name, const Code& self, const std::vector<Code>& args) {
+    return CallValue(Lib("[]." + name), self, args);
+}
+// {name: value, ...} and [elements...]
+Code Literal(const std::vector<std::pair<std::string, Code>>& fields) {
+    Code code;
+    for (auto it = fields.rbegin(); it != fields.rend(); ++it) code += it->second + Text(it->first);
+    return code + Call(kNewObject, static_cast<int>(fields.size() * 2));
+}
+Code ArrayOf(const std::vector<Code>& elements) {
+    Code code;
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) code += *it;
+    return code + Call(kNewArray, static_cast<int>(elements.size()));
+}
+Code Keep(const Code& value) { return value + Call(kKeep, 1); }
+Code Member(const Code& target, const std::string& name) { return Text(name) + target + Call(kMember, 2); }
+// target[key] = value (a statement) and delete target[key] (its answer).
+Code Assign(const Code& target, const Code& key, const Code& value) { return value + key + target + "popv.v.v -10\n"; }
+Code Delete(const Code& target, const Code& key) { return key + target + "pop.v.~ -10.#0\n"; }
+Code DefineProperty(const Code& target, const std::string& name,
+                    const std::vector<std::pair<std::string, Code>>& descriptor) {
+    return Drop(ObjectFunction("defineProperty", {target, Text(name), Literal(descriptor)}));
+}
+
+// ---------------------------------------------------------------------------
+
+class ElementAttributesTest : public VMTest {
+protected:
+    void SetUp() override {
+        VMTest::SetUp();
+        m_savedTable = g_BuiltinTable;
+        g_BuiltinTable = {nullptr, 0, 0};
+        Function_Add("lib", Lib, 1);                              // kLib
+        Function_Add("@@NewObject@@", JS_Intrinsic_NewObject, 0);  // kNewObject
+        Function_Add("@@NewArray@@", JS_Intrinsic_NewArray, 0);    // kNewArray
+        Function_Add("@@script_ref@@", JS_Intrinsic_ScriptRef, 0); // kScriptRef
+        Function_Add("keep", Keep, 1);                            // kKeep
+        Function_Add("undefined_value", Undefined, 0);            // kUndefined
+        Function_Add("get_self", GetSelf, 0);                     // kSelf
+        Function_Add("get_function", GetFunction, 0);             // kFunction
+        Function_Add("@@try_hook@@", JS_TryHookRoutine, 2);        // kTryHook
+        Function_Add("@@try_unhook@@", JS_TryUnhookRoutine, 0);    // kTryUnhook
+        Function_Add("@@finish_catch@@", JS_FinishCatchRoutine, 0);// kFinishCatch
+        Function_Add("thrown", Thrown, 1);                        // kThrown
+        Function_Add("member", Member, 2);                        // kMember
+        Function_Add("step", Step, 0);                            // kStep
+        Function_Add("value", Value, 0);                          // kValue
+        VMServices services = VM_Services();
+        services.lookupScript = LookupCalledScript;
+        VM_SetServices(services);
+        JSScriptSource source;
+        source.lookup = LookupCalledScript;
+        JS_SetScriptSource(source);
+        g_calledScripts.clear();
+        const std::pair<const char*, BuiltinRoutine> globals[] = {
+            {"twenty", Twenty}, {"noting", Noting}, {"identity", Identity}, {"always", Always}, {"sum", Sum}};
+        for (const auto& [name, routine] : globals) JS_AddNativeFunction(JS_GlobalObject, name, routine, 1, kAttrAll);
+        // g: a closure that writes 5 into argument 0 of the call it is made in.
+        m_codes.push_back(Assemble("push.d 5\nconv.d.v\npop.v.v -13.#256\npush.d 0\nret.d", 8, 0, "g"));
+        g_calledScripts.push_back(m_codes.back() ? m_codes.back()->code : nullptr);
+        g_self = jstest::NewObject();
+        JS_GlobalObject->AddObject("self", g_self, 0);
+    }
+    void TearDown() override {
+        JS_SetScriptSource(JSScriptSource{});
+        g_calledScripts.clear();
+        g_kept = nullptr;
+        g_self = nullptr;
+        g_function.InitUnset();
+        g_step = nullptr;
+        Function_FreeTable();
+        g_BuiltinTable = m_savedTable;
+        VMTest::TearDown();
+    }
+
+    // g(), made in the running call.
+    static Code CallClosure() {
+        return Drop(CallValue("push.i 100000\nconv.i.v\n" + Call(kScriptRef, 1), Call(kSelf, 0), {}));
+    }
+
+    // Runs function f() { try { return body; } catch (e) { return thrown(e); } }
+    // as f(numbers): what it returned, as text.
+    std::string Run(const Code& body, const std::vector<double>& numbers) {
+        g_kept = nullptr;
+        g_setterSaw.clear();
+        Code passed;
+        for (auto it = numbers.rbegin(); it != numbers.rend(); ++it) passed += Num(*it);
+        std::unique_ptr<Prepared>& prepared = m_prepared[passed + "/" + body];
+        if (!prepared) {
+            prepared = std::make_unique<Prepared>();
+            // The catch block's offset: past the hook (44 bytes), the body and its return.
+            const Code tail = Call(kTryUnhook, 0) + "popz.v\nret.v\n";
+            auto measured = Assemble(body + tail);
+            if (!measured) return "<no code>";
+            const Code hooked = Num(-1) + Num(44.0 + static_cast<double>(measured->assembled.code.size())) +
+                                Call(kTryHook, 2) + "popz.v\n" + body + tail + Call(kFinishCatch, 0) + "popz.v\n" +
+                                Call(kThrown, 1) + "ret.v\n";
+            prepared->f = Assemble(hooked, 8, 0, "f");
+            if (!prepared->f) return "<no code>";
+            prepared->f->code->argFlags = kCodeFlagUsesArguments;
+            prepared->function = BytecodeFunction(prepared->f->code, 0, nullptr);
+            JS_GlobalObject->AddObject(("f" + std::to_string(m_prepared.size())).c_str(), prepared->function.obj, 0);
+            prepared->caller = Assemble(passed + Call(kSelf, 0) + Call(kFunction, 0) + "call.v " +
+                                        std::to_string(numbers.size()) + "\nret.v");
+            if (!prepared->caller) return "<no caller>";
+        }
+        g_function = prepared->function;
+        jstest::Value result;
+        VMTest::Run(*prepared->caller, result.Raw());
+        EXPECT_TRUE(g_fatal.empty()) << g_fatal.front();
+        EXPECT_FALSE(JS_ExceptionPending);
+        g_fatal.clear();
+        JS_ResetExceptionState();
+        return TextOf(result.v);
+    }
+
+    // The kept object: its listed names; each own property (but "length"
+    // and "callee") as name=value and its attributes (w writable, e
+    // enumerable, c configurable, '-' for each one clear; an accessor's
+    // value is "get/set", "get" or "set"); its length.
+    static std::string State(ZNObjectBase* o) {
+        if (!o) return "<nothing kept>";
+        std::string keys;
+        std::string own;
+        for (bool enumerableOnly : {true, false}) {
+            JS_PropertyIterator it;
+            it.Start(o, enumerableOnly);
+            for (jstest::Value name; it.Next(name.Raw());) {
+                const std::string text = name.v.GetStringText();
+                if (enumerableOnly) {
+                    keys += (keys.empty() ? "" : ",") + text;
+                    continue;
+                }
+                if (text == "length" || text == "callee") continue;
+                jstest::Value cell;
+                JS_GetOwnProperty(o, cell.Raw(), text.c_str());
+                std::string value = TextOf(cell.v);
+                if (JS_IsObjectOfKind(cell.v, kObjectKindAccessor)) {
+                    auto half = [&cell](int i) {
+                        const ScriptValue* h = cell.v.obj->slots ? &cell.v.obj->slots[i] : nullptr;
+                        return h && (h->Kind() == kKindAccessor || h->Kind() == kKindObject) && h->obj;
+                    };
+                    value = half(0) && half(1) ? "get/set" : (half(0) ? "get" : (half(1) ? "set" : "none"));
+                }
+                const uint32_t bits = cell.v.flags;
+                own += (own.empty() ? "" : ", ") + text + "=" + value + " " + ((bits & kAttrWritable) ? "w" : "-") +
+                       ((bits & kAttrEnumerable) ? "e" : "-") + ((bits & kAttrConfigurable) ? "c" : "-");
+            }
+        }
+        jstest::Value length;
+        JS_Get(o, length.Raw(), "length");
+        return "keys " + keys + "; " + own + "; length " + (length.v.Kind() == kKindUnset ? "none" : TextOf(length.v));
+    }
+
+    struct Row {
+        const char* script;
+        Code body;
+        std::vector<double> numbers;  // f is called with these
+        const char* result;
+        const char* after;  // the State of the kept object
+        const char* setterSaw = "";  // what the noting setter was given, in order
+    };
+    void RunRows(const std::vector<Row>& rows) {
+        for (const Row& row : rows) {
+            EXPECT_EQ(Run(row.body, row.numbers), row.result) << row.script;
+            EXPECT_EQ(State(g_kept), row.after) << row.script << " afterwards";
+            std::string saw;
+            for (const std::string& s : g_setterSaw) saw += (saw.empty() ? "" : ",") + s;
+            EXPECT_EQ(saw, row.setterSaw) << row.script << ": what the setter was given";
+        }
+    }
+
+    // A row's function and its caller, assembled once.
+    struct Prepared {
+        std::unique_ptr<AsmCode> f;
+        ScriptValue function;
+        std::unique_ptr<AsmCode> caller;
+    };
+
+    BuiltinTable m_savedTable{};
+    std::vector<std::unique_ptr<AsmCode>> m_codes;
+    std::map<std::string, std::unique_ptr<Prepared>> m_prepared;
+    std::vector<std::unique_ptr<AsmCode>> m_closureCodes;  // the random test's closures
+};
+
+// ---------------------------------------------------------------------------
+// The rows' pieces
+
+// a = keep([numbers]) (undefined for a NaN), as a statement.
+Code KeptArray(const std::vector<double>& numbers) {
+    std::vector<Code> elements;
+    for (double d : numbers) elements.push_back(d == d ? Num(d) : Undefined());
+    return SetLocal(Keep(ArrayOf(elements)));
+}
+Code KeptArguments() { return Drop(Keep(Arguments())); }
+
+// ---------------------------------------------------------------------------
+// A delete takes the names every read and write takes as elements there
+
+TEST_F(ElementAttributesTest, ADeleteFindsThePropertyWhereWritesPutIt) {
+    std::vector<Row> rows = {
+        {"function f() { keep(arguments); arguments[16777216] = 6; return delete arguments[16777216]; } f(1)",
+         KeptArguments() + Assign(Arguments(), Num(16777216), Num(6)) + Delete(Arguments(), Num(16777216)), {1},
+         "true", "keys 0; 0=1 wec; length 1"},
+        // The name with leading zeros reads and writes element 1.
+        {"function f() { keep(arguments); return delete arguments[\"000000000000000000001\"]; } f(1, 2)",
+         KeptArguments() + Delete(Arguments(), Text("000000000000000000001")), {1, 2}, "true",
+         "keys 0; 0=1 wec; length 2"},
+        {"a = keep([1, 2]); delete a[\"000000000000000000001\"]",
+         KeptArray({1, 2}) + Delete(Local(), Text("000000000000000000001")), {}, "true", "keys 0; 0=1 wec; length 2"},
+        // As before: an index past the elements answers false; a named property goes.
+        {"function f() { keep(arguments); return delete arguments[5]; } f(1)",
+         KeptArguments() + Delete(Arguments(), Num(5)), {1}, "false", "keys 0; 0=1 wec; length 1"},
+        {"function f() { keep(arguments); arguments.x = 6; return delete arguments.x; } f(1)",
+         KeptArguments() + Assign(Arguments(), Text("x"), Num(6)) + Delete(Arguments(), Text("x")), {1}, "true",
+         "keys 0; 0=1 wec; length 1"},
+    };
+    RunRows(rows);
+}
+
+}  // namespace vmelementattributes
