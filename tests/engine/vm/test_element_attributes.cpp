@@ -4,6 +4,7 @@
 // f returns (or the exception it threw) and then the object it kept: its
 // listed names, each own property's value and attributes, and its length.
 // An Arguments object's name from 2^24 up is deleted as the property it is.
+// Freezing and sealing never fail.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -339,6 +340,49 @@ Code KeptArray(const std::vector<double>& numbers) {
     return SetLocal(Keep(ArrayOf(elements)));
 }
 Code KeptArguments() { return Drop(Keep(Arguments())); }
+const double kU = __builtin_nan("");  // undefined in an array literal
+
+// ---------------------------------------------------------------------------
+// Freezing and sealing an object never fails: twice, after preventExtensions,
+// a property that holds undefined
+
+TEST_F(ElementAttributesTest, FreezeAndSealClearTheBitsWhateverTheObjectHolds) {
+    const auto keptObject = [](std::vector<std::string> steps) {
+        Code code = SetLocal(Keep(Literal({{"x", Undefined()}})));
+        for (const std::string& step : steps) code += Drop(ObjectFunction(step, {Local()}));
+        return code;
+    };
+    std::vector<Row> rows = {
+        {"o = keep({x: undefined}); Object.freeze(o); Object.freeze(o); Object.isFrozen(o)",
+         keptObject({"freeze", "freeze"}) + ObjectFunction("isFrozen", {Local()}), {}, "true",
+         "keys x; x=undefined -e-; length none"},
+        {"o = keep({x: undefined}); Object.preventExtensions(o); Object.freeze(o); Object.isFrozen(o)",
+         keptObject({"preventExtensions", "freeze"}) + ObjectFunction("isFrozen", {Local()}), {}, "true",
+         "keys x; x=undefined -e-; length none"},
+        {"o = keep({x: undefined}); Object.seal(o); Object.seal(o); Object.isSealed(o)",
+         keptObject({"seal", "seal"}) + ObjectFunction("isSealed", {Local()}), {}, "true",
+         "keys x; x=undefined we-; length none"},
+        {"o = keep({x: undefined}); Object.seal(o); Object.freeze(o); Object.isFrozen(o)",
+         keptObject({"seal", "freeze"}) + ObjectFunction("isFrozen", {Local()}), {}, "true",
+         "keys x; x=undefined -e-; length none"},
+        // An Arguments object's name from 2^24 up is a named property.
+        {"function f() { keep(arguments); arguments[16777216] = undefined; Object.preventExtensions(arguments); "
+         "Object.freeze(arguments); return Object.isFrozen(arguments); } f(1)",
+         KeptArguments() + Assign(Arguments(), Num(16777216), Undefined()) +
+             Drop(ObjectFunction("preventExtensions", {Arguments()})) + Drop(ObjectFunction("freeze", {Arguments()})) +
+             ObjectFunction("isFrozen", {Arguments()}),
+         {1}, "true", "keys 16777216,0; 16777216=undefined -e-, 0=1 -e-; length 1"},
+        // As before.
+        {"o = keep({x: undefined}); Object.freeze(o); Object.isFrozen(o)",
+         keptObject({"freeze"}) + ObjectFunction("isFrozen", {Local()}), {}, "true",
+         "keys x; x=undefined -e-; length none"},
+        {"a = keep([undefined, 1]); Object.freeze(a); Object.freeze(a); Object.isFrozen(a)",
+         KeptArray({kU, 1}) + Drop(ObjectFunction("freeze", {Local()})) + Drop(ObjectFunction("freeze", {Local()})) +
+             ObjectFunction("isFrozen", {Local()}),
+         {}, "true", "keys 0,1; 0=undefined -e-, 1=1 -e-; length 2"},
+    };
+    RunRows(rows);
+}
 
 // ---------------------------------------------------------------------------
 // A delete takes the names every read and write takes as elements there
