@@ -204,11 +204,15 @@ int JS_DefineOwnPropertyByRef(ZNObjectBase* object, const char* const& name, con
     return JS_DefineOwnProperty(object, name, descriptor, throwFlag);
 }
 
+bool JS_AccessorHasSetter(const ScriptValue& pair) {
+    return IsAccessorCell(pair) && HalfFunction(PairHalf(pair, 1)) != nullptr;
+}
+
 bool JS_CanPut(ZNObjectBase* object, const char* name) {
     if (!object || !name) return false;
     OwnedValue own;
     JS_GetOwnProperty(object, own.v, name);
-    if (IsAccessorCell(own.v)) return HalfFunction(PairHalf(own.v, 1)) != nullptr;
+    if (IsAccessorCell(own.v)) return JS_AccessorHasSetter(own.v);
     if (!IsAbsent(own.v)) return (own.v.flags & kAttrWritable) != 0;
     if (!object->prototype) return object->IsExtensible();
     OwnedValue inherited;

@@ -4,7 +4,9 @@
 // f returns (or the exception it threw) and then the object it kept: its
 // listed names, each own property's value and attributes, and its length.
 // An Arguments object's name from 2^24 up is deleted as the property it is.
-// Freezing and sealing never fail.
+// Freezing and sealing never fail. unshift and sort move values among the
+// indices and leave each index's attributes, and the store methods reach an
+// accessor element through its getter and setter.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -341,6 +343,102 @@ Code KeptArray(const std::vector<double>& numbers) {
 }
 Code KeptArguments() { return Drop(Keep(Arguments())); }
 const double kU = __builtin_nan("");  // undefined in an array literal
+// {get: twenty, set: noting, enumerable: true, configurable: true}
+const std::vector<std::pair<std::string, Code>> kAccessor = {
+    {"get", Lib("twenty")}, {"set", Lib("noting")}, {"enumerable", Num(1)}, {"configurable", Num(1)}};
+Code Join(const Code& self) { return ArrayMethod("join", self, {}); }
+
+// ---------------------------------------------------------------------------
+// unshift: each index keeps its attributes; a write that would be refused
+// refuses the method before anything changes; an accessor element is read
+// through its getter and written through its setter
+
+TEST_F(ElementAttributesTest, UnshiftMovesValuesAndLeavesEachIndexItsAttributes) {
+    std::vector<Row> rows = {
+        {"function f() { keep(arguments); Object.defineProperty(arguments, 0, {value: 7}); "
+         "return [].unshift.call(arguments, 9); } f(1, 2, 3)",
+         KeptArguments() + DefineProperty(Arguments(), "0", {{"value", Num(7)}}) +
+             ArrayMethod("unshift", Arguments(), {Num(9)}),
+         {1, 2, 3}, "throws TypeError: NoMessage", "keys 1,2; 0=7 ---, 1=2 wec, 2=3 wec; length 3"},
+        {"a = keep([1, 2, 3]); Object.defineProperty(a, 1, {value: 7}); a.unshift(9)",
+         KeptArray({1, 2, 3}) + DefineProperty(Local(), "1", {{"value", Num(7)}}) +
+             ArrayMethod("unshift", Local(), {Num(9)}),
+         {}, "throws TypeError: NoMessage", "keys 0,2; 0=1 wec, 1=7 ---, 2=3 wec; length 3"},
+        // Writable but fixed: the value moves on, the bits stay at index 1.
+        {"a = keep([1, 2, 3]); Object.defineProperty(a, 1, {value: 7, writable: true}); a.unshift(9)",
+         KeptArray({1, 2, 3}) + DefineProperty(Local(), "1", {{"value", Num(7)}, {"writable", Num(1)}}) +
+             ArrayMethod("unshift", Local(), {Num(9)}),
+         {}, "4", "keys 0,2,3; 0=9 wec, 1=1 w--, 2=7 wec, 3=3 wec; length 4"},
+        // The hole at 0 would move onto the fixed element at 1, which may not go.
+        {"a = keep([1, 2, 3]); delete a[0]; Object.defineProperty(a, 1, {value: 2, writable: true}); a.unshift(9)",
+         KeptArray({1, 2, 3}) + Drop(Delete(Local(), Num(0))) +
+             DefineProperty(Local(), "1", {{"value", Num(2)}, {"writable", Num(1)}}) +
+             ArrayMethod("unshift", Local(), {Num(9)}),
+         {}, "throws TypeError: NoMessage", "keys 2; 1=2 w--, 2=3 wec; length 3"},
+        // The getter's value moves up; the value arriving goes to the setter.
+        {"a = keep([1, 2, 3]); Object.defineProperty(a, 1, {get: twenty, set: noting, enumerable: true, "
+         "configurable: true}); a.unshift(9)",
+         KeptArray({1, 2, 3}) + DefineProperty(Local(), "1", kAccessor) + ArrayMethod("unshift", Local(), {Num(9)}),
+         {}, "4", "keys 0,1,2,3; 0=9 wec, 1=get/set -ec, 2=20 wec, 3=3 wec; length 4", "1"},
+        {"a = keep([1, 2, 3]); Object.defineProperty(a, 1, {get: twenty, configurable: true}); a.unshift(9)",
+         KeptArray({1, 2, 3}) + DefineProperty(Local(), "1", {{"get", Lib("twenty")}, {"configurable", Num(1)}}) +
+             ArrayMethod("unshift", Local(), {Num(9)}),
+         {}, "throws TypeError: NoMessage", "keys 0,2; 0=1 wec, 1=get --c, 2=3 wec; length 3"},
+        // As before.
+        {"a = keep([1, 2]); a.unshift(9, 8)", KeptArray({1, 2}) + ArrayMethod("unshift", Local(), {Num(9), Num(8)}),
+         {}, "4", "keys 0,1,2,3; 0=9 wec, 1=8 wec, 2=1 wec, 3=2 wec; length 4"},
+        {"function f() { keep(arguments); return [].unshift.call(arguments, 9); } f(1, 2)",
+         KeptArguments() + ArrayMethod("unshift", Arguments(), {Num(9)}), {1, 2}, "3",
+         "keys 0,1,2; 0=9 wec, 1=1 wec, 2=2 wec; length 3"},
+    };
+    RunRows(rows);
+}
+
+// ---------------------------------------------------------------------------
+// sort: the values are sorted and each index keeps its attributes, so a
+// sealed Array stays sealed and the undefined values placed last stay
+// elements; an accessor element gives its getter's value and takes its new
+// one through its setter
+
+TEST_F(ElementAttributesTest, SortOrdersTheValuesAndLeavesEachIndexItsAttributes) {
+    std::vector<Row> rows = {
+        {"a = keep([3, undefined, 1]); Object.seal(a); a.sort(); a.length = 0; [a.length, a.join(), delete a[2]]",
+         KeptArray({3, kU, 1}) + Drop(ObjectFunction("seal", {Local()})) + Drop(ArrayMethod("sort", Local(), {})) +
+             Assign(Local(), Text("length"), Num(0)) +
+             ArrayOf({Member(Local(), "length"), Join(Local()), Delete(Local(), Num(2))}),
+         {}, "3,1,3,,false", "keys 0,1,2; 0=1 we-, 1=3 we-, 2=undefined we-; length 3"},
+        {"a = keep([3, undefined, 1]); a.sort()", KeptArray({3, kU, 1}) + ArrayMethod("sort", Local(), {}), {}, "1,3,",
+         "keys 0,1,2; 0=1 wec, 1=3 wec, 2=undefined wec; length 3"},
+        {"function f() { keep(arguments); arguments[1] = undefined; Object.seal(arguments); "
+         "[].sort.call(arguments); return [].join.call(arguments); } f(3, 2, 1)",
+         KeptArguments() + Assign(Arguments(), Num(1), Undefined()) + Drop(ObjectFunction("seal", {Arguments()})) +
+             Drop(ArrayMethod("sort", Arguments(), {})) + Join(Arguments()),
+         {3, 2, 1}, "1,3,", "keys 0,1,2; 0=1 we-, 1=3 we-, 2=undefined we-; length 3"},
+        // Writable but fixed: the bits stay at index 0.
+        {"a = keep([3, 1, 2]); Object.defineProperty(a, 0, {value: 3, writable: true}); a.sort()",
+         KeptArray({3, 1, 2}) + DefineProperty(Local(), "0", {{"value", Num(3)}, {"writable", Num(1)}}) +
+             ArrayMethod("sort", Local(), {}),
+         {}, "1,2,3", "keys 1,2; 0=1 w--, 1=2 wec, 2=3 wec; length 3"},
+        // The hole sorts last, onto the fixed element at 2, which may not go.
+        {"a = keep([3, 1, 2]); delete a[1]; Object.defineProperty(a, 2, {value: 2, writable: true}); a.sort()",
+         KeptArray({3, 1, 2}) + Drop(Delete(Local(), Num(1))) +
+             DefineProperty(Local(), "2", {{"value", Num(2)}, {"writable", Num(1)}}) + ArrayMethod("sort", Local(), {}),
+         {}, "throws TypeError: NoMessage", "keys 0; 0=3 wec, 2=2 w--; length 3"},
+        // 20 (the getter's) sorts first by its text; the 3 that lands at 1 goes to the setter.
+        {"a = keep([3, 1, 5]); Object.defineProperty(a, 1, {get: twenty, set: noting, enumerable: true, "
+         "configurable: true}); a.sort()",
+         KeptArray({3, 1, 5}) + DefineProperty(Local(), "1", kAccessor) + ArrayMethod("sort", Local(), {}), {},
+         "20,20,5", "keys 0,1,2; 0=20 wec, 1=get/set -ec, 2=5 wec; length 3", "3"},
+        // As before: a length write and a frozen Array, which refuses.
+        {"a = keep([3, 1]); a.length = 0; a.sort()",
+         KeptArray({3, 1}) + Assign(Local(), Text("length"), Num(0)) + ArrayMethod("sort", Local(), {}), {}, "",
+         "keys ; ; length 0"},
+        {"a = keep([3, 1]); Object.freeze(a); a.sort()",
+         KeptArray({3, 1}) + Drop(ObjectFunction("freeze", {Local()})) + ArrayMethod("sort", Local(), {}), {},
+         "throws TypeError: NoMessage", "keys 0,1; 0=3 -e-, 1=1 -e-; length 2"},
+    };
+    RunRows(rows);
+}
 
 // ---------------------------------------------------------------------------
 // Freezing and sealing an object never fails: twice, after preventExtensions,
@@ -404,6 +502,28 @@ TEST_F(ElementAttributesTest, ADeleteFindsThePropertyWhereWritesPutIt) {
         {"function f() { keep(arguments); arguments.x = 6; return delete arguments.x; } f(1)",
          KeptArguments() + Assign(Arguments(), Text("x"), Num(6)) + Delete(Arguments(), Text("x")), {1}, "true",
          "keys 0; 0=1 wec; length 1"},
+    };
+    RunRows(rows);
+}
+
+// ---------------------------------------------------------------------------
+// The store methods read an accessor element through its getter, so its
+// value, not the accessor, reaches a callback or a new Array
+
+TEST_F(ElementAttributesTest, StoreMethodsReadAnAccessorElementsValue) {
+    // a = [1, accessor reading 20, 3]
+    const Code array = KeptArray({1, 2, 3}) + DefineProperty(Local(), "1", kAccessor);
+    const char* const kCopied = "keys 0,1,2; 0=1 wec, 1=20 wec, 2=3 wec; length 3";
+    const char* const kKept = "keys 0,1,2; 0=1 wec, 1=get/set -ec, 2=3 wec; length 3";
+    std::vector<Row> rows = {
+        {"keep(a.concat())", array + Keep(ArrayMethod("concat", Local(), {})), {}, "1,20,3", kCopied},
+        {"keep(a.filter(always))", array + Keep(ArrayMethod("filter", Local(), {Lib("always")})), {}, "1,20,3",
+         kCopied},
+        {"keep(a.map(identity))", array + Keep(ArrayMethod("map", Local(), {Lib("identity")})), {}, "1,20,3", kCopied},
+        {"a.indexOf(20)", array + ArrayMethod("indexOf", Local(), {Num(20)}), {}, "1", kKept},
+        {"a.lastIndexOf(20)", array + ArrayMethod("lastIndexOf", Local(), {Num(20)}), {}, "1", kKept},
+        {"a.reduce(sum)", array + ArrayMethod("reduce", Local(), {Lib("sum")}), {}, "24", kKept},
+        {"a.reduceRight(sum)", array + ArrayMethod("reduceRight", Local(), {Lib("sum")}), {}, "24", kKept},
     };
     RunRows(rows);
 }
