@@ -6,7 +6,8 @@
 // An Arguments object's name from 2^24 up is deleted as the property it is.
 // Freezing and sealing never fail. unshift and sort move values among the
 // indices and leave each index's attributes, and the store methods reach an
-// accessor element through its getter and setter.
+// accessor element through its getter and setter. A closure's write of the
+// outer call's argument is an element write of its arguments object.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -478,6 +479,42 @@ TEST_F(ElementAttributesTest, FreezeAndSealClearTheBitsWhateverTheObjectHolds) {
          KeptArray({kU, 1}) + Drop(ObjectFunction("freeze", {Local()})) + Drop(ObjectFunction("freeze", {Local()})) +
              ObjectFunction("isFrozen", {Local()}),
          {}, "true", "keys 0,1; 0=undefined -e-, 1=1 -e-; length 2"},
+    };
+    RunRows(rows);
+}
+
+// ---------------------------------------------------------------------------
+// A closure's write of the outer call's argument is an element write of the
+// call's arguments object
+
+TEST_F(ElementAttributesTest, AClosuresArgumentWriteIsAnElementWrite) {
+    // function f() { keep(arguments); (the steps); g(); return [].join.call(arguments); }
+    // with g = function () { argument 0 of the call around it = 5 }
+    const auto closure = [](const Code& steps) { return KeptArguments() + steps + CallClosure() + Join(Arguments()); };
+    std::vector<Row> rows = {
+        {"Object.freeze(arguments); g(); f(1)", closure(Drop(ObjectFunction("freeze", {Arguments()}))), {1}, "1",
+         "keys 0; 0=1 -e-; length 1"},
+        {"Object.defineProperty(arguments, \"0\", {value: 7}); g(); f(1)",
+         closure(DefineProperty(Arguments(), "0", {{"value", Num(7)}})), {1}, "7", "keys ; 0=7 ---; length 1"},
+        {"Object.preventExtensions(arguments); g(); f()",
+         closure(Drop(ObjectFunction("preventExtensions", {Arguments()}))), {}, "", "keys ; ; length 0"},
+        {"Object.seal(arguments); g(); f()", closure(Drop(ObjectFunction("seal", {Arguments()}))), {}, "",
+         "keys ; ; length 0"},
+        {"Object.freeze(arguments); g(); f()", closure(Drop(ObjectFunction("freeze", {Arguments()}))), {}, "",
+         "keys ; ; length 0"},
+        // The element keeps its attributes, or gets them all when new.
+        {"g(); f(1)", closure(""), {1}, "5", "keys 0; 0=5 wec; length 1"},
+        {"Object.defineProperty(arguments, \"0\", {value: 7, writable: true}); g(); f(1)",
+         closure(DefineProperty(Arguments(), "0", {{"value", Num(7)}, {"writable", Num(1)}})), {1}, "5",
+         "keys ; 0=5 w--; length 1"},
+        {"g(); f()", closure(""), {}, "", "keys 0; 0=5 wec; length 0"},
+        // An accessor element takes the write through its setter.
+        {"Object.defineProperty(arguments, \"0\", {get: twenty, set: noting, enumerable: true, configurable: true}); "
+         "g(); f(1)",
+         closure(DefineProperty(Arguments(), "0", kAccessor)), {1}, "20", "keys 0; 0=get/set -ec; length 1", "5"},
+        // Sealed, the element stays writable and keeps its bits.
+        {"Object.seal(arguments); g(); f(1)", closure(Drop(ObjectFunction("seal", {Arguments()}))), {1}, "5",
+         "keys 0; 0=5 we-; length 1"},
     };
     RunRows(rows);
 }
