@@ -7,7 +7,8 @@
 // Freezing and sealing never fail. unshift and sort move values among the
 // indices and leave each index's attributes, and the store methods reach an
 // accessor element through its getter and setter. A closure's write of the
-// outer call's argument is an element write of its arguments object.
+// outer call's argument is an element write of its arguments object. Last,
+// many random steps against a model of the rules.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -563,6 +564,561 @@ TEST_F(ElementAttributesTest, StoreMethodsReadAnAccessorElementsValue) {
         {"a.reduceRight(sum)", array + ArrayMethod("reduceRight", Local(), {Lib("sum")}), {}, "24", kKept},
     };
     RunRows(rows);
+}
+
+// ---------------------------------------------------------------------------
+// Many random steps at once against a model of the elements as one map from
+// index to value and attributes, beside the length and the extensible flag:
+// assignments, defines with every attribute, with and without a value,
+// deletes, push, pop, shift, reverse, unshift, sort, freeze, seal,
+// preventExtensions and, on an arguments object, a closure's write of the
+// outer call's argument (by the interpreter). The model holds the runtime's
+// rules: an element holding undefined counts as absent for an assignment and
+// a define (an object not extensible takes none there), the attribute rules
+// of a define, and the store methods' element writes (each index keeping its
+// attributes). After every step each index reads what the model holds, with
+// its attributes, and the listed names, the length, the joined text and the
+// frozen, sealed and extensible tests agree.
+
+namespace model {
+
+constexpr uint32_t kW = kAttrWritable, kE = kAttrEnumerable, kC = kAttrConfigurable;
+constexpr uint32_t kNamed = 16777216;  // an Arguments object's first named index
+
+// A property: a whole number or undefined, and its attribute bits.
+struct Cell {
+    bool undefinedValue = false;
+    double number = 0;
+    uint32_t attributes = kAttrAll;
+};
+Cell Of(double d) { return Cell{false, d, kAttrAll}; }
+Cell Undefined() { return Cell{true, 0, kAttrAll}; }
+bool SameValue(const Cell& a, const Cell& b) {
+    return a.undefinedValue == b.undefinedValue && (a.undefinedValue || a.number == b.number);
+}
+std::string TextOf(const Cell& c) {
+    if (c.undefinedValue) return "undefined";
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", c.number);
+    return text;
+}
+
+// What an own-property read gives: nothing (a hole, or no property), or a cell.
+using Own = std::optional<Cell>;
+
+// The TypeError a step raises, with its message.
+struct Refused {
+    const char* message = "NoMessage";
+};
+constexpr Refused kNotDeleted{"Trying to delete a non-configurable variable in a strict mode script."};
+
+struct Elements {
+    bool arguments = false;
+    std::map<uint32_t, Cell> entries;  // below `stored`; the store's gap filler is undefined without bits
+    uint32_t stored = 0;               // the store's length (an Array's length)
+    double length = 0;                 // an Arguments object's "length"
+    uint32_t lengthAttributes = kAttrHidden;
+    Own named;  // an Arguments object's property kNamed
+    bool extensible = true;
+
+    static bool GapFiller(const Own& own) { return own && own->undefinedValue && own->attributes == 0; }
+    static bool Absent(const Own& own) { return !own || own->undefinedValue; }
+    Own Entry(uint32_t i) const {
+        const auto found = entries.find(i);
+        return found == entries.end() ? Own{} : Own{found->second};
+    }
+    // The own property: past an Array's length it reads undefined.
+    Own Read(uint32_t i) const {
+        if (i == kNamed) return named;
+        if (!arguments && i >= stored) return Cell{true, 0, 0};
+        return Entry(i);
+    }
+    uint32_t ByNameLength() const { return arguments ? static_cast<uint32_t>(length) : stored; }
+    bool Removable(const Own& own) const { return !own || GapFiller(own) || (own->attributes & kC); }
+
+    void Place(uint32_t i, const Cell& cell) {
+        if (i == kNamed) {
+            named = cell;
+            return;
+        }
+        if (!arguments)
+            for (uint32_t k = stored; k < i; ++k) entries[k] = Cell{true, 0, 0};
+        entries[i] = cell;
+        if (i >= stored) stored = i + 1;
+    }
+    // An assignment: refused by a read-only property, or a new one (absent:
+    // undefined counts) on an object not extensible; it keeps the
+    // property's attributes, or gives a new one all.
+    bool Put(uint32_t i, const Cell& value) {
+        const Own own = Read(i);
+        if (Absent(own) ? !extensible : !(own->attributes & kW)) return false;
+        Cell cell = value;
+        cell.attributes = Absent(own) ? kAttrAll : own->attributes;
+        Place(i, cell);
+        return true;
+    }
+    void PutOrRefuse(uint32_t i, const Cell& value) {
+        if (!Put(i, value)) throw Refused{};
+    }
+    // Object.defineProperty(a, i, {value?, writable, enumerable, configurable}).
+    void Define(uint32_t i, const std::optional<Cell>& value, uint32_t bits) {
+        const Own current = Read(i);
+        Cell d = value ? *value : (current ? *current : Undefined());
+        d.attributes = bits;
+        if (Absent(current)) {
+            if (!extensible) throw Refused{};
+            Place(i, d);
+            return;
+        }
+        const Cell& c = *current;
+        if (c.attributes == bits && SameValue(c, d)) return;
+        if (!(c.attributes & kC) && ((bits & kC) || (bits & kE) != (c.attributes & kE))) throw Refused{};
+        if (!(c.attributes & kC) && !(c.attributes & kW) && ((bits & kW) || !SameValue(c, d))) throw Refused{};
+        Place(i, d);
+    }
+    bool Delete(uint32_t i, bool strict) {
+        if (i == kNamed) {
+            if (!named) return true;
+            if (!(named->attributes & kC)) {
+                if (strict) throw kNotDeleted;
+                return false;
+            }
+            named.reset();
+            return true;
+        }
+        if (i >= stored) return false;
+        const Own own = Entry(i);
+        if (!Removable(own)) {
+            if (strict) throw kNotDeleted;
+            return false;
+        }
+        entries.erase(i);
+        return true;
+    }
+    void PutLength(double value) {
+        if (!(lengthAttributes & kW)) throw Refused{};
+        if (arguments) {
+            length = value;
+            return;
+        }
+        // The length setter stops past the last element that may not go.
+        uint32_t reached = static_cast<uint32_t>(value);
+        for (uint32_t k = stored; k-- > reached;)
+            if (!Removable(Entry(k))) {
+                reached = k + 1;
+                break;
+            }
+        for (auto it = entries.lower_bound(reached); it != entries.end();) it = entries.erase(it);
+        stored = reached;
+    }
+
+    // What a store method's write of the index takes: a value onto an element
+    // needs it writable, onto no element (a hole, the gap filler) an
+    // extensible object; a hole needs the element removable.
+    bool Takes(const Own& target, const Own& moved) const {
+        if (!moved) return Removable(target);
+        if (!target || GapFiller(target)) return (GapFiller(target) && moved->undefinedValue) || extensible;
+        return (target->attributes & kW) != 0;
+    }
+    // Writes the moved values (nothing: a hole) into the indices, each keeping its bits.
+    void MoveInto(const std::vector<Own>& values) {
+        for (uint32_t k = 0; k < values.size(); ++k)
+            if (!Takes(Entry(k), values[k])) throw Refused{};
+        std::map<uint32_t, Cell> after;
+        for (uint32_t k = 0; k < values.size(); ++k) {
+            if (!values[k]) continue;
+            const Own target = Entry(k);
+            Cell cell = *values[k];
+            if (GapFiller(target) && cell.undefinedValue) {
+                cell = *target;
+            } else {
+                cell.attributes = !target || GapFiller(target) ? kAttrAll : target->attributes;
+            }
+            after[k] = cell;
+        }
+        entries = after;
+        stored = static_cast<uint32_t>(values.size());
+    }
+
+    // The methods, as they are written: the by-name ones through Read, Put
+    // (throwing) and Delete (strict), the store methods on the entries.
+    std::string Push(const Cell& value) {
+        if (!arguments) {
+            if (!extensible || !(lengthAttributes & kW)) throw Refused{};
+            entries[stored] = Cell{value.undefinedValue, value.number, kAttrAll};
+            return std::to_string(++stored);
+        }
+        const uint32_t at = ByNameLength();
+        PutOrRefuse(at, value);
+        PutLength(at + 1.0);
+        return std::to_string(at + 1);
+    }
+    std::string Pop() {
+        const uint32_t n = ByNameLength();
+        if (n == 0) return "undefined";
+        const Own last = Read(n - 1);
+        Delete(n - 1, true);
+        PutLength(n - 1.0);
+        return last ? TextOf(*last) : "undefined";
+    }
+    std::string Shift() {
+        const uint32_t n = ByNameLength();
+        if (n == 0) {
+            PutLength(0);
+            return "undefined";
+        }
+        const Own first = Read(0);
+        for (uint32_t k = 1; k < n; ++k) {
+            if (Read(k))
+                PutOrRefuse(k - 1, *Read(k));
+            else
+                Delete(k - 1, true);
+        }
+        Delete(n - 1, true);
+        PutLength(n - 1.0);
+        return first ? TextOf(*first) : "undefined";
+    }
+    void Reverse() {
+        const uint32_t n = ByNameLength();
+        for (uint32_t lower = 0; lower < n / 2; ++lower) {
+            const uint32_t upper = n - lower - 1;
+            const Own lowerValue = Read(lower);
+            const Own upperValue = Read(upper);
+            if (lowerValue && upperValue) {
+                PutOrRefuse(upper, *lowerValue);
+                PutOrRefuse(lower, *upperValue);
+            } else if (lowerValue) {
+                PutOrRefuse(upper, *lowerValue);
+                Delete(lower, true);
+            } else if (upperValue) {
+                PutOrRefuse(lower, *upperValue);
+                Delete(upper, true);
+            }
+        }
+    }
+    std::string Unshift(const Cell& value) {
+        if (!extensible || !(lengthAttributes & kW)) throw Refused{};
+        std::vector<Own> values{value};
+        for (uint32_t k = 0; k < stored; ++k) values.push_back(Entry(k));
+        MoveInto(values);
+        if (arguments) PutLength(stored);
+        return std::to_string(stored);
+    }
+    void Sort() {
+        if (stored < 2) return;
+        std::vector<Cell> defined;
+        size_t undefinedCount = 0;
+        for (uint32_t k = 0; k < stored; ++k) {
+            const Own e = Entry(k);
+            if (!e) continue;
+            if (e->undefinedValue)
+                ++undefinedCount;
+            else
+                defined.push_back(*e);
+        }
+        std::stable_sort(defined.begin(), defined.end(),
+                         [](const Cell& a, const Cell& b) { return TextOf(a) < TextOf(b); });
+        std::vector<Own> values(defined.begin(), defined.end());
+        values.resize(defined.size() + undefinedCount, Undefined());
+        values.resize(stored);
+        MoveInto(values);
+    }
+    void Restrict(uint32_t clear) {
+        for (auto& [index, cell] : entries) cell.attributes &= ~clear;
+        if (named) named->attributes &= ~clear;
+        lengthAttributes &= ~clear;
+        extensible = false;
+    }
+
+    // The names an object lists, enumerable only or all, as the engine walks
+    // them: named properties in the order made, then the elements.
+    std::string Names(bool enumerableOnly) const {
+        std::string text;
+        const auto add = [&text](const std::string& name) { text += (text.empty() ? "" : ",") + name; };
+        if (!enumerableOnly) add("length");
+        if (named && (!enumerableOnly || (named->attributes & kE))) add(std::to_string(kNamed));
+        for (const auto& [index, cell] : entries)
+            if (!enumerableOnly || (cell.attributes & kE)) add(std::to_string(index));
+        return text;
+    }
+    std::string Joined() const {
+        std::string text;
+        bool previousMissing = false;
+        for (uint32_t k = 0; k < ByNameLength(); ++k) {
+            if (k > 0 && !previousMissing) text += ",";
+            const Own e = Read(k);
+            previousMissing = !e;
+            if (e && !e->undefinedValue) text += TextOf(*e);
+        }
+        return text;
+    }
+    // isFrozen and isSealed: an Array's "length" is an accessor, whose writable bit they do not ask.
+    bool Fixed(bool frozen) const {
+        std::vector<std::pair<Cell, bool>> all;  // a cell, and whether it is a data property
+        all.push_back({Cell{false, 0, lengthAttributes}, arguments});
+        if (named) all.push_back({*named, true});
+        for (const auto& [index, cell] : entries) all.push_back({cell, true});
+        for (const auto& [cell, data] : all) {
+            if (cell.attributes & kC) return false;
+            if (frozen && data && (cell.attributes & kW)) return false;
+        }
+        return !extensible;
+    }
+};
+
+}  // namespace model
+
+// The engine's side of a step, run inside the interpreter's try statement:
+// a call of a library function with `this` and the arguments.
+std::string CallLibrary(ZNObjectBase* self, ZNObjectBase* owner, const char* name, std::vector<ScriptValue> args) {
+    jstest::Value function;
+    JS_Get(owner, function.Raw(), name);
+    jstest::Value out;
+    out.Raw().SetUndefined();
+    JS_CallFunction(self, out.Raw(), static_cast<CScriptRef*>(function.v.obj), static_cast<int>(args.size()),
+                    args.data());
+    return out.v.Kind() == kKindObject && out.v.obj == self ? std::string("a") : TextOf(out.v);
+}
+
+// The object as a step leaves it, in the model's words: each index's value
+// and attribute bits (or none), the names listed (enumerable ones, all), the
+// length, the joined text and the three tests.
+std::string EngineState(ZNObjectBase* a, const std::vector<uint32_t>& indices) {
+    std::string text;
+    for (uint32_t i : indices) {
+        jstest::Value cell;
+        JS_GetOwnProperty(a, cell.Raw(), std::to_string(i).c_str());
+        const std::string bits = std::to_string(cell.v.flags & kAttrMask);
+        text += std::to_string(i) + "=" + (cell.v.Kind() == kKindUnset ? "none" : TextOf(cell.v) + "/" + bits) + " ";
+    }
+    for (bool enumerableOnly : {true, false}) {
+        std::string names;
+        JS_PropertyIterator it;
+        it.Start(a, enumerableOnly);
+        for (jstest::Value name; it.Next(name.Raw());) names += (names.empty() ? "" : ",") + TextOf(name.v);
+        text += (enumerableOnly ? "keys [" : "names [") + names + "] ";
+    }
+    jstest::Value length;
+    JS_Get(a, length.Raw(), "length");
+    jstest::Value joined;
+    JS_Array_join(joined.Raw(), JS_AsSelf(a), nullptr, 0, nullptr);
+    ZNObjectBase* object = ObjectConstructorValue.obj;
+    return text + "length " + TextOf(length.v) + " join [" + TextOf(joined.v) + "] frozen " +
+           CallLibrary(object, object, "isFrozen", {jstest::Obj(a)}) + " sealed " +
+           CallLibrary(object, object, "isSealed", {jstest::Obj(a)}) + " extensible " +
+           CallLibrary(object, object, "isExtensible", {jstest::Obj(a)});
+}
+
+std::string ModelState(const model::Elements& m, const std::vector<uint32_t>& indices) {
+    std::string text;
+    for (uint32_t i : indices) {
+        const model::Own own = m.Read(i);
+        const std::string bits = own ? std::to_string(own->attributes) : "";
+        text += std::to_string(i) + "=" + (own ? model::TextOf(*own) + "/" + bits : "none") + " ";
+    }
+    char length[32];
+    std::snprintf(length, sizeof length, "%g", m.arguments ? m.length : static_cast<double>(m.stored));
+    const auto yes = [](bool b) { return std::string(b ? "true" : "false"); };
+    return text + "keys [" + m.Names(true) + "] names [" + m.Names(false) + "] length " + length + " join [" +
+           m.Joined() + "] frozen " + yes(m.Fixed(true)) + " sealed " + yes(m.Fixed(false)) + " extensible " +
+           yes(m.extensible);
+}
+
+TEST_F(ElementAttributesTest, ManyStepsOnElementsAgreeWithTheModel) {
+    std::mt19937 random(247);
+    int programs = 0;
+    int differing = 0;
+    ZNObjectBase* const objectConstructor = ObjectConstructorValue.obj;
+    for (bool arguments : {true, false}) {
+        std::vector<uint32_t> indices{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        if (arguments) indices.push_back(model::kNamed);
+        for (int run = 0; run < 300; ++run, ++programs) {
+            // The object: f(1, 2, 3)'s arguments object, or [1, 2, 3].
+            jstest::Value made;
+            ScriptValue passed[3] = {jstest::Num(1), jstest::Num(2), jstest::Num(3)};
+            if (arguments)
+                JS_CreateArguments(made.Raw(), nullptr, 3, passed);
+            else
+                JS_Intrinsic_NewArray(made.Raw(), nullptr, nullptr, 3, passed);
+            ASSERT_EQ(made.v.Kind(), kKindObject);
+            ZNObjectBase* a = made.v.obj;
+            JS_GlobalObject->AddObject("subject", a, 0);
+            model::Elements m;
+            m.arguments = arguments;
+            for (uint32_t i = 0; i < 3; ++i) m.entries[i] = model::Of(i + 1.0);
+            m.stored = 3;
+            m.length = 3;
+            // The closures g0 ... g7 made in the call whose arguments object a is:
+            // function () { argument k of the call around it = value(); }
+            std::vector<CScriptRef*> closures;
+            if (arguments) {
+                ZNObjectBase* locals = ZNObjectBase_CreateLocals(8);
+                GC_PushOwner(locals);
+                locals->VarSlot(0)->Assign(jstest::Obj(a));
+                GC_PopOwner();
+                JS_GlobalObject->AddObject("subjectLocals", locals, 0);
+                for (int k = 0; k < 8; ++k) {
+                    if (m_closureCodes.size() <= static_cast<size_t>(k))
+                        m_closureCodes.push_back(Assemble(Call(kValue, 0) + "pop.v.v -13.#" + std::to_string(256 + k) +
+                                                              "\npush.d 0\nret.d",
+                                                          8, 0, "g"));
+                    const ScriptValue g = BytecodeFunction(m_closureCodes[static_cast<size_t>(k)]->code, 0, locals);
+                    JS_GlobalObject->AddObject(("g" + std::to_string(k)).c_str(), g.obj, 0);
+                    closures.push_back(static_cast<CScriptRef*>(g.obj));
+                }
+            }
+            std::string script = arguments ? "function f() { a = arguments;" : "a = [1, 2, 3];";
+            for (int step = 0; step < 15; ++step) {
+                const uint32_t index = arguments && random() % 12 == 0 ? model::kNamed : random() % 8;
+                const std::string name = std::to_string(index);
+                const bool undefinedValue = random() % 8 == 0;
+                const double number = static_cast<double>(random() % 100);
+                const model::Cell value = undefinedValue ? model::Undefined() : model::Of(number);
+                const std::string valueText = model::TextOf(value);
+                const ScriptValue engineValue = undefinedValue ? JS_UndefinedValue() : jstest::Num(number);
+                const uint32_t bits = random() % 8;
+                const bool namesValue = random() % 2 == 0;
+                // Mostly writes; a lock (freeze, seal or preventExtensions) now and then.
+                const int kind = static_cast<int>(random() % (arguments ? 18 : 16));
+                const int lock = static_cast<int>(random() % 3);
+                // The model's answer (filled in as the model runs) and the engine's step.
+                std::string expected = "undefined";
+                std::function<std::string()> engineStep;
+                const auto onA = [a](const char* method, std::vector<ScriptValue> args) {
+                    return [a, method, args]() { return CallLibrary(a, JS_ArrayPrototype, method, args); };
+                };
+                const auto onObject = [a, objectConstructor](const char* function) {
+                    return [a, objectConstructor, function]() {
+                        CallLibrary(objectConstructor, objectConstructor, function, {jstest::Obj(a)});
+                        return std::string("undefined");
+                    };
+                };
+                try {
+                    switch (kind) {
+                        case 0:
+                        case 1:
+                        case 2:
+                            script += " a[" + name + "] = " + valueText + ";";
+                            engineStep = [a, name, engineValue]() {
+                                JS_PutProperty(a, engineValue, name.c_str(), false);
+                                return std::string("undefined");
+                            };
+                            m.Put(index, value);
+                            break;
+                        case 3:
+                        case 4:
+                        case 5: {
+                            std::string fields;
+                            if (namesValue) fields = "value: " + valueText + ", ";
+                            fields += std::string("writable: ") + ((bits & model::kW) ? "true" : "false") +
+                                      ", enumerable: " + ((bits & model::kE) ? "true" : "false") +
+                                      ", configurable: " + ((bits & model::kC) ? "true" : "false");
+                            script += " Object.defineProperty(a, " + name + ", {" + fields + "});";
+                            engineStep = [a, name, engineValue, bits, namesValue, objectConstructor]() {
+                                ZNObjectBase* descriptor = jstest::NewObject();
+                                JS_GlobalObject->AddObject("descriptor", descriptor, 0);
+                                if (namesValue) JS_PutProperty(descriptor, engineValue, "value", false);
+                                JS_PutProperty(descriptor, jstest::Bool(bits & model::kW), "writable", false);
+                                JS_PutProperty(descriptor, jstest::Bool(bits & model::kE), "enumerable", false);
+                                JS_PutProperty(descriptor, jstest::Bool(bits & model::kC), "configurable", false);
+                                jstest::Value key;
+                                key.Raw() = jstest::Str(name.c_str());
+                                CallLibrary(objectConstructor, objectConstructor, "defineProperty",
+                                            {jstest::Obj(a), key.v, jstest::Obj(descriptor)});
+                                return std::string("undefined");
+                            };
+                            m.Define(index, namesValue ? std::optional<model::Cell>(value) : std::nullopt, bits);
+                            break;
+                        }
+                        case 6:
+                            script += " delete a[" + name + "];";
+                            engineStep = [a, name]() {
+                                jstest::Value answer;
+                                JS_DeleteHook hook = JS_DeleteHookOf(a);
+                                (hook ? hook : JS_OrdinaryDelete)(a, answer.Raw(), name.c_str(), false);
+                                return TextOf(answer.v);
+                            };
+                            expected = m.Delete(index, false) ? "true" : "false";
+                            break;
+                        case 7:
+                            script += " a.push(" + valueText + ");";
+                            engineStep = onA("push", {engineValue});
+                            expected = m.Push(value);
+                            break;
+                        case 8:
+                            script += " a.pop();";
+                            engineStep = onA("pop", {});
+                            expected = m.Pop();
+                            break;
+                        case 9:
+                            script += " a.shift();";
+                            engineStep = onA("shift", {});
+                            expected = m.Shift();
+                            break;
+                        case 10:
+                            script += " a.reverse();";
+                            engineStep = onA("reverse", {});
+                            expected = "a";
+                            m.Reverse();
+                            break;
+                        case 11:
+                        case 12:
+                            script += " a.unshift(" + valueText + ");";
+                            engineStep = onA("unshift", {engineValue});
+                            expected = m.Unshift(value);
+                            break;
+                        case 13:
+                        case 14:
+                            script += " a.sort();";
+                            engineStep = onA("sort", {});
+                            expected = "a";
+                            m.Sort();
+                            break;
+                        case 15: {
+                            const char* const locks[] = {"freeze", "seal", "preventExtensions"};
+                            script += std::string(" Object.") + locks[lock] + "(a);";
+                            engineStep = onObject(locks[lock]);
+                            if (lock == 2)
+                                m.extensible = false;
+                            else
+                                m.Restrict(lock == 0 ? model::kW | model::kC : model::kC);
+                            break;
+                        }
+                        default: {
+                            // A closure's write: argument index % 8 of the call = value.
+                            const uint32_t k = index % 8;
+                            script += " (function () { argument" + std::to_string(k) + " = " + valueText + "; })();";
+                            CScriptRef* g = closures[k];
+                            engineStep = [g, engineValue]() {
+                                g_value = engineValue;
+                                jstest::Value out;
+                                out.Raw().SetUndefined();
+                                JS_CallFunction(nullptr, out.Raw(), g, 0, nullptr);
+                                return std::string("undefined");
+                            };
+                            m.Put(k, value);
+                            break;
+                        }
+                    }
+                } catch (const model::Refused& refused) {
+                    expected = std::string("throws TypeError: ") + refused.message;
+                }
+                g_step = [&engineStep](ScriptValue& result) { result.SetNewString(engineStep().c_str()); };
+                const std::string outcome = Run(Call(kStep, 0), {});
+                const std::string engineState = EngineState(a, indices);
+                const std::string modelState = ModelState(m, indices);
+                if (outcome != expected || engineState != modelState) {
+                    ADD_FAILURE() << script << (arguments ? " } f(1, 2, 3)" : "") << "\n  gives " << outcome
+                                  << ", the model " << expected << "\n  engine: " << engineState
+                                  << "\n  model:  " << modelState;
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(programs, 600);
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace vmelementattributes
