@@ -91,6 +91,22 @@ inline bool LookupCalledScript(int32_t index, CScript** script, CCode** code, co
     return true;
 }
 
+// Points the interpreter's and the object runtime's script look-ups at the
+// table, emptied; StopCalledScripts takes the object runtime's away again.
+inline void UseCalledScripts() {
+    VMServices services = VM_Services();
+    services.lookupScript = LookupCalledScript;
+    VM_SetServices(services);
+    JSScriptSource source;
+    source.lookup = LookupCalledScript;
+    JS_SetScriptSource(source);
+    g_calledScripts.clear();
+}
+inline void StopCalledScripts() {
+    JS_SetScriptSource(JSScriptSource{});
+    g_calledScripts.clear();
+}
+
 // A bytecode function object running `code`, with "length".
 inline ScriptValue BytecodeFunction(CCode* code, int32_t length, ZNObjectBase* scope) {
     ScriptValue made;

@@ -87,20 +87,13 @@ protected:
         Function_Add("@@script_ref@@", JS_Intrinsic_ScriptRef, 0);     // 5
         Function_Add("array_method", ArrayMethod, 1);                  // 6
         Function_Add("element_text", ElementText, 2);                  // 7
-        VMServices services = VM_Services();
-        services.lookupScript = LookupCalledScript;
-        VM_SetServices(services);
-        JSScriptSource source;
-        source.lookup = LookupCalledScript;
-        JS_SetScriptSource(source);
-        g_calledScripts.clear();
+        UseCalledScripts();
         g_probe = Probe{};
         g_function.InitUnset();
         g_self = nullptr;
     }
     void TearDown() override {
-        JS_SetScriptSource(JSScriptSource{});
-        g_calledScripts.clear();
+        StopCalledScripts();
         Function_FreeTable();
         g_BuiltinTable = m_savedTable;
         VMTest::TearDown();

@@ -196,13 +196,7 @@ protected:
         Function_Add("member", Member, 2);                        // kMember
         Function_Add("step", Step, 0);                            // kStep
         Function_Add("value", Value, 0);                          // kValue
-        VMServices services = VM_Services();
-        services.lookupScript = LookupCalledScript;
-        VM_SetServices(services);
-        JSScriptSource source;
-        source.lookup = LookupCalledScript;
-        JS_SetScriptSource(source);
-        g_calledScripts.clear();
+        UseCalledScripts();
         const std::pair<const char*, BuiltinRoutine> globals[] = {
             {"twenty", Twenty}, {"noting", Noting}, {"identity", Identity}, {"always", Always}, {"sum", Sum}};
         for (const auto& [name, routine] : globals) JS_AddNativeFunction(JS_GlobalObject, name, routine, 1, kAttrAll);
@@ -213,8 +207,7 @@ protected:
         JS_GlobalObject->AddObject("self", g_self, 0);
     }
     void TearDown() override {
-        JS_SetScriptSource(JSScriptSource{});
-        g_calledScripts.clear();
+        StopCalledScripts();
         g_kept = nullptr;
         g_self = nullptr;
         g_function.InitUnset();
