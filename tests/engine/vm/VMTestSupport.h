@@ -107,15 +107,18 @@ inline void StopCalledScripts() {
     g_calledScripts.clear();
 }
 
-// A bytecode function object running `code`, with "length".
-inline ScriptValue BytecodeFunction(CCode* code, int32_t length, ZNObjectBase* scope) {
+// A bytecode function object running `code`, with "length", made in the
+// scope (when given), as a script of the table (or, with no script, as code
+// alone).
+inline ScriptValue BytecodeFunction(CCode* code, int32_t length, ZNObjectBase* scope,
+                                    CScript* script = kCalledScript) {
     ScriptValue made;
     made.InitUnset();
     ScriptValue_SetNewScriptRef(made);
     auto* function = static_cast<CScriptRef*>(made.obj);
     JS_InitFunctionObject(function, nullptr);
     function->code = code;
-    function->script = kCalledScript;
+    function->script = script;
     function->AddInt("length", length, 0);
     if (scope) {
         function->capturedScope.kind = kKindObject;
