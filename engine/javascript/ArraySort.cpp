@@ -402,25 +402,26 @@ int JS_SortElements(ZNObjectBase* object, const ScriptValue* context, JS_SortCom
     int64_t defined = 0;
     int64_t undefinedCount = 0;
     int code = 0;
+    GC_PushOwner(copy);
     for (int64_t i = 0; i < n; ++i) {
+        const ScriptValue* entry = ElementStore_Entry(store, i);
         ScriptValue value;
-        if (ElementStore_Read(object, i, value) == ConversionStatus_Thrown) {
-            value.Free();
-            code = kSortAbortThrown;
-            break;
+        value.InitUnset();
+        if (entry && JS_IsObjectOfKind(*entry, kObjectKindAccessor)) {
+            if (ElementStore_Read(object, i, value) == ConversionStatus_Thrown) {
+                value.Free();
+                code = kSortAbortThrown;
+                break;
+            }
+            entry = &value;
         }
-        if (value.Kind() == kKindUnset) continue;
-        if (value.Kind() == kKindUndefined) {
+        if (entry && entry->Kind() == kKindUndefined)
             ++undefinedCount;
-            value.Free();
-            continue;
-        }
-        GC_PushOwner(copy);
-        copy->slots[defined].Assign(value);
-        GC_PopOwner();
+        else if (entry && entry->Kind() != kKindUnset)
+            copy->slots[defined++].CopyFrom(*entry);
         value.Free();
-        ++defined;
     }
+    GC_PopOwner();
 
     // Each index takes its new value as an element write: refused (nothing
     // changed) where one would be, before any comparison runs.

@@ -715,7 +715,6 @@ int ElementStore_Read(ZNObjectBase* object, int64_t index, ScriptValue& out) {
 int ElementStore_Move(ZNObjectBase* object, int64_t index, const ScriptValue* value) {
     ZNObjectBase* store = JS_ElementStoreOf(object);
     if (!store || index < 0 || index >= kElementStoreMaxLength) return 0;
-    OwnerScope owner(object);
     ScriptValue* entry = ElementStore_Entry(store, index);
     if (!JS_ElementTakes(object, entry, value)) return 0;
     if (!value) {
@@ -731,6 +730,12 @@ int ElementStore_Move(ZNObjectBase* object, int64_t index, const ScriptValue* va
     const uint32_t attributes = IsNoElement(entry) ? kAttrAll : entry->flags & kAttrMask;
     ScriptValue stored = *value;  // a view: the store takes its own reference
     stored.flags = (value->flags & ~static_cast<uint32_t>(kAttrMask)) | attributes;
+    if (entry) {
+        // The entry is there: no growing, no gap.
+        OwnerScope storeOwner(store);
+        entry->Assign(stored);
+        return 1;
+    }
     const Gaps gaps = HasClassName(object, "Arguments") ? Gaps::kHoles : Gaps::kUndefined;
     return PutEntry(store, index, stored, gaps) ? 1 : 0;
 }
