@@ -425,12 +425,13 @@ int JS_SortElements(ZNObjectBase* object, const ScriptValue* context, JS_SortCom
 
     // Each index takes its new value as an element write: refused (nothing
     // changed) where one would be, before any comparison runs.
+    // Index i takes the i-th defined value, then undefined, then a hole (null).
     const ScriptValue undefined = JS_UndefinedValue();
-    const int64_t present = defined + undefinedCount;
-    for (int64_t i = 0; code == 0 && i < n && i < ElementStore_Length(store); ++i) {
-        const ScriptValue* taken = i < defined ? &copy->slots[i] : (i < present ? &undefined : nullptr);
-        if (!JS_ElementTakes(object, ElementStore_Entry(store, i), taken)) code = kSortRefused;
-    }
+    const auto taken = [&](int64_t i) -> const ScriptValue* {
+        return i < defined ? &copy->slots[i] : (i < defined + undefinedCount ? &undefined : nullptr);
+    };
+    for (int64_t i = 0; code == 0 && i < n && i < ElementStore_Length(store); ++i)
+        if (!JS_ElementTakes(object, ElementStore_Entry(store, i), taken(i))) code = kSortRefused;
 
     if (code == 0 && defined > 1) {
         if (compare == JS_SortCompareDefault) {
@@ -446,8 +447,7 @@ int JS_SortElements(ZNObjectBase* object, const ScriptValue* context, JS_SortCom
         // Write back into the entries that still exist: the comparison (or a
         // setter) may have changed the store, which is read afresh.
         for (int64_t i = 0; i < n && i < ElementStore_Length(store); ++i) {
-            const ScriptValue* taken = i < defined ? &copy->slots[i] : (i < present ? &undefined : nullptr);
-            const int written = ElementStore_Move(object, i, taken);
+            const int written = ElementStore_Move(object, i, taken(i));
             if (written == 2) {
                 code = kSortAbortThrown;
                 break;
