@@ -7,8 +7,9 @@
 // Freezing and sealing never fail. unshift and sort move values among the
 // indices and leave each index's attributes, and the store methods reach an
 // accessor element through its getter and setter. A closure's write of the
-// outer call's argument is an element write of its arguments object. Last,
-// many random steps against a model of the rules.
+// outer call's argument is an element write of its arguments object, and its
+// read an element read, as the interpreter's read of a[i] is. Last, many
+// random steps against a model of the rules.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -119,6 +120,11 @@ void Always(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { re
 void Sum(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
     result.SetReal(argc > 1 ? args[0].real + args[1].real : 0);
 }
+// Getters: whether `this` is the kept object; one that throws.
+void IsKept(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue*) {
+    result.SetBool(g_kept && JS_This(self) == g_kept);
+}
+void Throwing(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) { JS_ThrowTypeError("from the getter"); }
 
 // ---------------------------------------------------------------------------
 // The assembly a script's expressions compile to: each pushes one value.
@@ -168,6 +174,8 @@ Code Member(const Code& target, const std::string& name) { return Text(name) + t
 // target[key] = value (a statement) and delete target[key] (its answer).
 Code Assign(const Code& target, const Code& key, const Code& value) { return value + key + target + "popv.v.v -10\n"; }
 Code Delete(const Code& target, const Code& key) { return key + target + "pop.v.~ -10.#0\n"; }
+// target[key], read by the interpreter.
+Code Index(const Code& target, const Code& key) { return key + target + "push.v -10.#0\n"; }
 Code DefineProperty(const Code& target, const std::string& name,
                     const std::vector<std::pair<std::string, Code>>& descriptor) {
     return Drop(ObjectFunction("defineProperty", {target, Text(name), Literal(descriptor)}));
@@ -198,10 +206,14 @@ protected:
         Function_Add("value", Value, 0);                          // kValue
         UseCalledScripts();
         const std::pair<const char*, BuiltinRoutine> globals[] = {
-            {"twenty", Twenty}, {"noting", Noting}, {"identity", Identity}, {"always", Always}, {"sum", Sum}};
+            {"twenty", Twenty}, {"noting", Noting},  {"identity", Identity}, {"always", Always},
+            {"sum", Sum},       {"isKept", IsKept}, {"throwing", Throwing}};
         for (const auto& [name, routine] : globals) JS_AddNativeFunction(JS_GlobalObject, name, routine, 1, kAttrAll);
         // g: a closure that writes 5 into argument 0 of the call it is made in.
         m_codes.push_back(Assemble("push.d 5\nconv.d.v\npop.v.v -13.#256\npush.d 0\nret.d", 8, 0, "g"));
+        g_calledScripts.push_back(m_codes.back() ? m_codes.back()->code : nullptr);
+        // h: a closure that gives argument 0 of the call it is made in.
+        m_codes.push_back(Assemble("push.v -13.#256\nret.v", 8, 0, "h"));
         g_calledScripts.push_back(m_codes.back() ? m_codes.back()->code : nullptr);
         g_self = jstest::NewObject();
         JS_GlobalObject->AddObject("self", g_self, 0);
@@ -217,9 +229,12 @@ protected:
         VMTest::TearDown();
     }
 
-    // g(), made in the running call.
+    // g(), made in the running call (a statement); h(), likewise (its value).
     static Code CallClosure() {
         return Drop(CallValue("push.i 100000\nconv.i.v\n" + Call(kScriptRef, 1), Call(kSelf, 0), {}));
+    }
+    static Code CallReader() {
+        return CallValue("push.i 100001\nconv.i.v\n" + Call(kScriptRef, 1), Call(kSelf, 0), {});
     }
 
     // Runs function f() { try { return body; } catch (e) { return thrown(e); } }
@@ -479,12 +494,15 @@ TEST_F(ElementAttributesTest, FreezeAndSealClearTheBitsWhateverTheObjectHolds) {
 
 // ---------------------------------------------------------------------------
 // A closure's write of the outer call's argument is an element write of the
-// call's arguments object
+// call's arguments object, and its read an element read
 
-TEST_F(ElementAttributesTest, AClosuresArgumentWriteIsAnElementWrite) {
+TEST_F(ElementAttributesTest, AClosuresArgumentWriteAndReadAreElementAccesses) {
     // function f() { keep(arguments); (the steps); g(); return [].join.call(arguments); }
     // with g = function () { argument 0 of the call around it = 5 }
     const auto closure = [](const Code& steps) { return KeptArguments() + steps + CallClosure() + Join(Arguments()); };
+    // function f() { keep(arguments); (the steps); return h(); }
+    // with h = function () { return argument 0 of the call around it }
+    const auto reading = [](const Code& steps) { return KeptArguments() + steps + CallReader(); };
     std::vector<Row> rows = {
         {"Object.freeze(arguments); g(); f(1)", closure(Drop(ObjectFunction("freeze", {Arguments()}))), {1}, "1",
          "keys 0; 0=1 -e-; length 1"},
@@ -509,6 +527,29 @@ TEST_F(ElementAttributesTest, AClosuresArgumentWriteIsAnElementWrite) {
         // Sealed, the element stays writable and keeps its bits.
         {"Object.seal(arguments); g(); f(1)", closure(Drop(ObjectFunction("seal", {Arguments()}))), {1}, "5",
          "keys 0; 0=5 we-; length 1"},
+        // An accessor element gives its getter's value, with the arguments
+        // object as this; without a getter, undefined.
+        {"Object.defineProperty(arguments, \"0\", {get: twenty, set: noting, enumerable: true, configurable: true}); "
+         "return h(); f(1)",
+         reading(DefineProperty(Arguments(), "0", kAccessor)), {1}, "20", "keys 0; 0=get/set -ec; length 1"},
+        {"Object.defineProperty(arguments, \"0\", {get: isKept}); return h(); f(1)",
+         reading(DefineProperty(Arguments(), "0", {{"get", Lib("isKept")}})), {1}, "true", "keys ; 0=get ---; length 1"},
+        {"Object.defineProperty(arguments, \"0\", {set: noting, configurable: true}); return h(); f(1)",
+         reading(DefineProperty(Arguments(), "0", {{"set", Lib("noting")}, {"configurable", Num(1)}})), {1},
+         "undefined", "keys ; 0=set --c; length 1"},
+        {"Object.defineProperty(arguments, \"0\", {get: throwing}); return h(); f(1)",
+         reading(DefineProperty(Arguments(), "0", {{"get", Lib("throwing")}})), {1}, "throws TypeError: from the getter",
+         "keys ; 0=get ---; length 1"},
+        // The setter takes g's write; h reads through the getter.
+        {"Object.defineProperty(arguments, \"0\", {get: twenty, set: noting, enumerable: true, configurable: true}); "
+         "g(); return h(); f(1)",
+         reading(DefineProperty(Arguments(), "0", kAccessor) + CallClosure()), {1}, "20",
+         "keys 0; 0=get/set -ec; length 1", "5"},
+        // As before: the value, as a define or g's write left it.
+        {"return h(); f(1)", reading(""), {1}, "1", "keys 0; 0=1 wec; length 1"},
+        {"Object.defineProperty(arguments, \"0\", {value: 7}); return h(); f(1)",
+         reading(DefineProperty(Arguments(), "0", {{"value", Num(7)}})), {1}, "7", "keys ; 0=7 ---; length 1"},
+        {"g(); return h(); f()", reading(CallClosure()), {}, "5", "keys 0; 0=5 wec; length 0"},
     };
     RunRows(rows);
 }
@@ -555,6 +596,48 @@ TEST_F(ElementAttributesTest, StoreMethodsReadAnAccessorElementsValue) {
         {"a.lastIndexOf(20)", array + ArrayMethod("lastIndexOf", Local(), {Num(20)}), {}, "1", kKept},
         {"a.reduce(sum)", array + ArrayMethod("reduce", Local(), {Lib("sum")}), {}, "24", kKept},
         {"a.reduceRight(sum)", array + ArrayMethod("reduceRight", Local(), {Lib("sum")}), {}, "24", kKept},
+    };
+    RunRows(rows);
+}
+
+// ---------------------------------------------------------------------------
+// The interpreter's read of an element, a[i], gives an accessor element's
+// value: its getter's, with the object as this
+
+TEST_F(ElementAttributesTest, TheInterpretersElementReadGivesAnAccessorsValue) {
+    // a = keep([1, 2, 3]) with element 1 defined by the descriptor
+    const auto array = [](const std::vector<std::pair<std::string, Code>>& descriptor) {
+        return KeptArray({1, 2, 3}) + DefineProperty(Local(), "1", descriptor);
+    };
+    const auto configurable = [](const char* half, const char* function) {
+        return std::vector<std::pair<std::string, Code>>{{half, Lib(function)}, {"configurable", Num(1)}};
+    };
+    std::vector<Row> rows = {
+        {"Object.defineProperty(a, 1, {get: twenty, set: noting, enumerable: true, configurable: true}); a[1]",
+         array(kAccessor) + Index(Local(), Num(1)), {}, "20",
+         "keys 0,1,2; 0=1 wec, 1=get/set -ec, 2=3 wec; length 3"},
+        {"Object.defineProperty(a, 1, {get: isKept, configurable: true}); a[1]",
+         array(configurable("get", "isKept")) + Index(Local(), Num(1)), {}, "true",
+         "keys 0,2; 0=1 wec, 1=get --c, 2=3 wec; length 3"},
+        {"Object.defineProperty(a, 1, {set: noting, configurable: true}); a[1]",
+         array(configurable("set", "noting")) + Index(Local(), Num(1)), {}, "undefined",
+         "keys 0,2; 0=1 wec, 1=set --c, 2=3 wec; length 3"},
+        {"Object.defineProperty(a, 1, {get: throwing, configurable: true}); a[1]",
+         array(configurable("get", "throwing")) + Index(Local(), Num(1)), {}, "throws TypeError: from the getter",
+         "keys 0,2; 0=1 wec, 1=get --c, 2=3 wec; length 3"},
+        // As before: an Arguments object's accessor element, a plain element,
+        // one past the length and a hole.
+        {"function f() { keep(arguments); Object.defineProperty(arguments, 0, {get: twenty, set: noting, "
+         "enumerable: true, configurable: true}); return arguments[0]; } f(1)",
+         KeptArguments() + DefineProperty(Arguments(), "0", kAccessor) + Index(Arguments(), Num(0)), {1}, "20",
+         "keys 0; 0=get/set -ec; length 1"},
+        {"a = keep([1, 2, 3]); a[0]", KeptArray({1, 2, 3}) + Index(Local(), Num(0)), {}, "1",
+         "keys 0,1,2; 0=1 wec, 1=2 wec, 2=3 wec; length 3"},
+        {"a = keep([1, 2, 3]); a[5]", KeptArray({1, 2, 3}) + Index(Local(), Num(5)), {}, "undefined",
+         "keys 0,1,2; 0=1 wec, 1=2 wec, 2=3 wec; length 3"},
+        {"a = keep([1, 2, 3]); delete a[1]; a[1]",
+         KeptArray({1, 2, 3}) + Drop(Delete(Local(), Num(1))) + Index(Local(), Num(1)), {}, "undefined",
+         "keys 0,2; 0=1 wec, 2=3 wec; length 3"},
     };
     RunRows(rows);
 }
