@@ -339,7 +339,13 @@ protected:
     BuiltinTable m_savedTable{};
     std::vector<std::unique_ptr<AsmCode>> m_codes;
     std::map<std::string, std::unique_ptr<Prepared>> m_prepared;
-    std::vector<std::unique_ptr<AsmCode>> m_closureCodes;  // the random test's closures
+    // The random test's closures and readers, assembled once, by their text.
+    CCode* StepCode(const Code& text) {
+        std::unique_ptr<AsmCode>& code = m_stepCodes[text];
+        if (!code) code = Assemble(text, 8, 0, "g");
+        return code ? code->code : nullptr;
+    }
+    std::map<Code, std::unique_ptr<AsmCode>> m_stepCodes;
 };
 
 // ---------------------------------------------------------------------------
@@ -648,12 +654,15 @@ TEST_F(ElementAttributesTest, TheInterpretersElementReadGivesAnAccessorsValue) {
 // assignments, defines with every attribute, with and without a value,
 // deletes, push, pop, shift, reverse, unshift, sort, freeze, seal,
 // preventExtensions and, on an arguments object, a closure's write of the
-// outer call's argument (by the interpreter). The model holds the runtime's
-// rules: an element holding undefined counts as absent for an assignment and
-// a define (an object not extensible takes none there), the attribute rules
-// of a define, and the store methods' element writes (each index keeping its
-// attributes). After every step each index reads what the model holds, with
-// its attributes, and the listed names, the length, the joined text and the
+// outer call's argument (by the interpreter); in a second round also
+// accessor defines, the interpreter's reads of a[i] and closures' reads of
+// the outer call's arguments. The model holds the runtime's rules: an element
+// holding undefined counts as absent for an assignment and a define (an
+// object not extensible takes none there), the attribute rules of a define,
+// and the store methods' element writes (each index keeping its attributes);
+// every read of an accessor gives its getter's value, every write goes to its
+// setter. After every step each index reads what the model holds, with its
+// attributes, and the listed names, the length, the joined text and the
 // frozen, sealed and extensible tests agree.
 
 namespace model {
@@ -661,18 +670,24 @@ namespace model {
 constexpr uint32_t kW = kAttrWritable, kE = kAttrEnumerable, kC = kAttrConfigurable;
 constexpr uint32_t kNamed = 16777216;  // an Arguments object's first named index
 
-// A property: a whole number or undefined, and its attribute bits.
+// A property: a whole number or undefined, and its attribute bits; or the
+// accessor {get: twenty, set: noting}, which reads 20 and takes every write
+// without a change.
 struct Cell {
     bool undefinedValue = false;
     double number = 0;
     uint32_t attributes = kAttrAll;
+    bool accessor = false;
 };
 Cell Of(double d) { return Cell{false, d, kAttrAll}; }
 Cell Undefined() { return Cell{true, 0, kAttrAll}; }
+Cell Accessor(uint32_t bits) { return Cell{false, 0, bits, true}; }
+constexpr double kGetterValue = 20;
 bool SameValue(const Cell& a, const Cell& b) {
     return a.undefinedValue == b.undefinedValue && (a.undefinedValue || a.number == b.number);
 }
 std::string TextOf(const Cell& c) {
+    if (c.accessor) return "get/set";
     if (c.undefinedValue) return "undefined";
     char text[32];
     std::snprintf(text, sizeof text, "%g", c.number);
@@ -697,8 +712,12 @@ struct Elements {
     Own named;  // an Arguments object's property kNamed
     bool extensible = true;
 
-    static bool GapFiller(const Own& own) { return own && own->undefinedValue && own->attributes == 0; }
-    static bool Absent(const Own& own) { return !own || own->undefinedValue; }
+    static bool GapFiller(const Own& own) {
+        return own && !own->accessor && own->undefinedValue && own->attributes == 0;
+    }
+    static bool Absent(const Own& own) { return !own || (!own->accessor && own->undefinedValue); }
+    // What a read of the property gives: an accessor's getter's value.
+    static Own ValueOf(const Own& own) { return own && own->accessor ? Own{Of(kGetterValue)} : own; }
     Own Entry(uint32_t i) const {
         const auto found = entries.find(i);
         return found == entries.end() ? Own{} : Own{found->second};
@@ -709,6 +728,7 @@ struct Elements {
         if (!arguments && i >= stored) return Cell{true, 0, 0};
         return Entry(i);
     }
+    Own Get(uint32_t i) const { return ValueOf(Read(i)); }
     uint32_t ByNameLength() const { return arguments ? static_cast<uint32_t>(length) : stored; }
     bool Removable(const Own& own) const { return !own || GapFiller(own) || (own->attributes & kC); }
 
@@ -727,6 +747,7 @@ struct Elements {
     // property's attributes, or gives a new one all.
     bool Put(uint32_t i, const Cell& value) {
         const Own own = Read(i);
+        if (own && own->accessor) return true;  // the setter takes it
         if (Absent(own) ? !extensible : !(own->attributes & kW)) return false;
         Cell cell = value;
         cell.attributes = Absent(own) ? kAttrAll : own->attributes;
@@ -736,10 +757,12 @@ struct Elements {
     void PutOrRefuse(uint32_t i, const Cell& value) {
         if (!Put(i, value)) throw Refused{};
     }
-    // Object.defineProperty(a, i, {value?, writable, enumerable, configurable}).
-    void Define(uint32_t i, const std::optional<Cell>& value, uint32_t bits) {
+    // Object.defineProperty(a, i, {value?, writable, enumerable, configurable}),
+    // or with accessor (bits e and c alone) {get: twenty, set: noting, ...}.
+    // A define without a value keeps the current one, an accessor too.
+    void Define(uint32_t i, const std::optional<Cell>& value, uint32_t bits, bool accessor = false) {
         const Own current = Read(i);
-        Cell d = value ? *value : (current ? *current : Undefined());
+        Cell d = accessor ? Accessor(bits) : value ? *value : (current ? *current : Undefined());
         d.attributes = bits;
         if (Absent(current)) {
             if (!extensible) throw Refused{};
@@ -747,6 +770,19 @@ struct Elements {
             return;
         }
         const Cell& c = *current;
+        if (c.accessor || d.accessor) {
+            // Every pair made is a new object, so only the pair kept is the same one.
+            if (c.accessor && d.accessor && !accessor && c.attributes == bits) return;
+            if (!(c.attributes & kC) && ((bits & kC) || (bits & kE) != (c.attributes & kE))) throw Refused{};
+            if (c.accessor != d.accessor) {
+                // A change of kind: only a configurable property takes one, keeping
+                // the enumerable and configurable bits both have.
+                if (!(c.attributes & kC)) throw Refused{};
+                d.attributes = (bits & kW) | (bits & c.attributes & (kE | kC));
+            }
+            Place(i, d);
+            return;
+        }
         if (c.attributes == bits && SameValue(c, d)) return;
         if (!(c.attributes & kC) && ((bits & kC) || (bits & kE) != (c.attributes & kE))) throw Refused{};
         if (!(c.attributes & kC) && !(c.attributes & kW) && ((bits & kW) || !SameValue(c, d))) throw Refused{};
@@ -793,6 +829,7 @@ struct Elements {
     // extensible object; a hole needs the element removable.
     bool Takes(const Own& target, const Own& moved) const {
         if (!moved) return Removable(target);
+        if (target && target->accessor) return true;  // its setter takes it
         if (!target || GapFiller(target)) return (GapFiller(target) && moved->undefinedValue) || extensible;
         return (target->attributes & kW) != 0;
     }
@@ -805,7 +842,9 @@ struct Elements {
             if (!values[k]) continue;
             const Own target = Entry(k);
             Cell cell = *values[k];
-            if (GapFiller(target) && cell.undefinedValue) {
+            if (target && target->accessor) {
+                cell = *target;
+            } else if (GapFiller(target) && cell.undefinedValue) {
                 cell = *target;
             } else {
                 cell.attributes = !target || GapFiller(target) ? kAttrAll : target->attributes;
@@ -832,7 +871,7 @@ struct Elements {
     std::string Pop() {
         const uint32_t n = ByNameLength();
         if (n == 0) return "undefined";
-        const Own last = Read(n - 1);
+        const Own last = Get(n - 1);
         Delete(n - 1, true);
         PutLength(n - 1.0);
         return last ? TextOf(*last) : "undefined";
@@ -843,10 +882,10 @@ struct Elements {
             PutLength(0);
             return "undefined";
         }
-        const Own first = Read(0);
+        const Own first = Get(0);
         for (uint32_t k = 1; k < n; ++k) {
             if (Read(k))
-                PutOrRefuse(k - 1, *Read(k));
+                PutOrRefuse(k - 1, *Get(k));
             else
                 Delete(k - 1, true);
         }
@@ -858,8 +897,8 @@ struct Elements {
         const uint32_t n = ByNameLength();
         for (uint32_t lower = 0; lower < n / 2; ++lower) {
             const uint32_t upper = n - lower - 1;
-            const Own lowerValue = Read(lower);
-            const Own upperValue = Read(upper);
+            const Own lowerValue = Get(lower);
+            const Own upperValue = Get(upper);
             if (lowerValue && upperValue) {
                 PutOrRefuse(upper, *lowerValue);
                 PutOrRefuse(lower, *upperValue);
@@ -875,7 +914,7 @@ struct Elements {
     std::string Unshift(const Cell& value) {
         if (!extensible || !(lengthAttributes & kW)) throw Refused{};
         std::vector<Own> values{value};
-        for (uint32_t k = 0; k < stored; ++k) values.push_back(Entry(k));
+        for (uint32_t k = 0; k < stored; ++k) values.push_back(ValueOf(Entry(k)));
         MoveInto(values);
         if (arguments) PutLength(stored);
         return std::to_string(stored);
@@ -885,7 +924,7 @@ struct Elements {
         std::vector<Cell> defined;
         size_t undefinedCount = 0;
         for (uint32_t k = 0; k < stored; ++k) {
-            const Own e = Entry(k);
+            const Own e = ValueOf(Entry(k));
             if (!e) continue;
             if (e->undefinedValue)
                 ++undefinedCount;
@@ -922,7 +961,7 @@ struct Elements {
         bool previousMissing = false;
         for (uint32_t k = 0; k < ByNameLength(); ++k) {
             if (k > 0 && !previousMissing) text += ",";
-            const Own e = Read(k);
+            const Own e = Get(k);
             previousMissing = !e;
             if (e && !e->undefinedValue) text += TextOf(*e);
         }
@@ -932,8 +971,8 @@ struct Elements {
     bool Fixed(bool frozen) const {
         std::vector<std::pair<Cell, bool>> all;  // a cell, and whether it is a data property
         all.push_back({Cell{false, 0, lengthAttributes}, arguments});
-        if (named) all.push_back({*named, true});
-        for (const auto& [index, cell] : entries) all.push_back({cell, true});
+        if (named) all.push_back({*named, !named->accessor});
+        for (const auto& [index, cell] : entries) all.push_back({cell, !cell.accessor});
         for (const auto& [cell, data] : all) {
             if (cell.attributes & kC) return false;
             if (frozen && data && (cell.attributes & kW)) return false;
@@ -965,7 +1004,8 @@ std::string EngineState(ZNObjectBase* a, const std::vector<uint32_t>& indices) {
         jstest::Value cell;
         JS_GetOwnProperty(a, cell.Raw(), std::to_string(i).c_str());
         const std::string bits = std::to_string(cell.v.flags & kAttrMask);
-        text += std::to_string(i) + "=" + (cell.v.Kind() == kKindUnset ? "none" : TextOf(cell.v) + "/" + bits) + " ";
+        const std::string value = JS_IsObjectOfKind(cell.v, kObjectKindAccessor) ? "get/set" : TextOf(cell.v);
+        text += std::to_string(i) + "=" + (cell.v.Kind() == kKindUnset ? "none" : value + "/" + bits) + " ";
     }
     for (bool enumerableOnly : {true, false}) {
         std::string names;
@@ -1001,14 +1041,30 @@ std::string ModelState(const model::Elements& m, const std::vector<uint32_t>& in
 }
 
 TEST_F(ElementAttributesTest, ManyStepsOnElementsAgreeWithTheModel) {
-    std::mt19937 random(247);
+    std::mt19937 random;
     int programs = 0;
     int differing = 0;
     ZNObjectBase* const objectConstructor = ObjectConstructorValue.obj;
-    for (bool arguments : {true, false}) {
+    jstest::Value getter;
+    jstest::Value setter;
+    JS_Get(JS_GlobalObject, getter.Raw(), "twenty");
+    JS_Get(JS_GlobalObject, setter.Raw(), "noting");
+    // The steps beyond the first 16 kinds.
+    enum { kAccessorDefine = 100, kElementRead, kClosureWrite, kClosureRead };
+    // Each round: the arguments objects' programs, then the Arrays', from one seed.
+    struct Round {
+        bool accessors;
+        bool arguments;
+        int programs;
+    };
+    for (const Round round : {Round{false, true, 300}, Round{false, false, 300}, Round{true, true, 150},
+                              Round{true, false, 150}}) {
+        const bool accessors = round.accessors;
+        const bool arguments = round.arguments;
+        if (arguments) random.seed(accessors ? 2470 : 247);
         std::vector<uint32_t> indices{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
         if (arguments) indices.push_back(model::kNamed);
-        for (int run = 0; run < 300; ++run, ++programs) {
+        for (int run = 0; run < round.programs; ++run, ++programs) {
             // The object: f(1, 2, 3)'s arguments object, or [1, 2, 3].
             jstest::Value made;
             ScriptValue passed[3] = {jstest::Num(1), jstest::Num(2), jstest::Num(3)};
@@ -1024,9 +1080,16 @@ TEST_F(ElementAttributesTest, ManyStepsOnElementsAgreeWithTheModel) {
             for (uint32_t i = 0; i < 3; ++i) m.entries[i] = model::Of(i + 1.0);
             m.stored = 3;
             m.length = 3;
-            // The closures g0 ... g7 made in the call whose arguments object a is:
+            // The closures g0 ... g7 and h0 ... h7 made in the call whose arguments object a is:
             // function () { argument k of the call around it = value(); }
+            // function () { return argument k of the call around it; }
             std::vector<CScriptRef*> closures;
+            std::vector<CScriptRef*> readers;
+            const auto madeIn = [this](const Code& text, ZNObjectBase* scope, const std::string& name) {
+                const ScriptValue function = BytecodeFunction(StepCode(text), 0, scope);
+                JS_GlobalObject->AddObject(name.c_str(), function.obj, 0);
+                return static_cast<CScriptRef*>(function.obj);
+            };
             if (arguments) {
                 ZNObjectBase* locals = ZNObjectBase_CreateLocals(8);
                 GC_PushOwner(locals);
@@ -1034,13 +1097,10 @@ TEST_F(ElementAttributesTest, ManyStepsOnElementsAgreeWithTheModel) {
                 GC_PopOwner();
                 JS_GlobalObject->AddObject("subjectLocals", locals, 0);
                 for (int k = 0; k < 8; ++k) {
-                    if (m_closureCodes.size() <= static_cast<size_t>(k))
-                        m_closureCodes.push_back(Assemble(Call(kValue, 0) + "pop.v.v -13.#" + std::to_string(256 + k) +
-                                                              "\npush.d 0\nret.d",
-                                                          8, 0, "g"));
-                    const ScriptValue g = BytecodeFunction(m_closureCodes[static_cast<size_t>(k)]->code, 0, locals);
-                    JS_GlobalObject->AddObject(("g" + std::to_string(k)).c_str(), g.obj, 0);
-                    closures.push_back(static_cast<CScriptRef*>(g.obj));
+                    const std::string argument = "-13.#" + std::to_string(256 + k);
+                    closures.push_back(madeIn(Call(kValue, 0) + "pop.v.v " + argument + "\npush.d 0\nret.d", locals,
+                                               "g" + std::to_string(k)));
+                    readers.push_back(madeIn("push.v " + argument + "\nret.v", locals, "h" + std::to_string(k)));
                 }
             }
             std::string script = arguments ? "function f() { a = arguments;" : "a = [1, 2, 3];";
@@ -1055,7 +1115,11 @@ TEST_F(ElementAttributesTest, ManyStepsOnElementsAgreeWithTheModel) {
                 const uint32_t bits = random() % 8;
                 const bool namesValue = random() % 2 == 0;
                 // Mostly writes; a lock (freeze, seal or preventExtensions) now and then.
-                const int kind = static_cast<int>(random() % (arguments ? 18 : 16));
+                int kind = static_cast<int>(random() % (accessors ? (arguments ? 23 : 19) : (arguments ? 18 : 16)));
+                if (kind >= 16 && !accessors) kind = kClosureWrite;
+                if (kind >= 16 && accessors)
+                    kind = kind < 18 ? kAccessorDefine : kind == 18 ? kElementRead : kind < 21 ? kClosureWrite
+                                                                                               : kClosureRead;
                 const int lock = static_cast<int>(random() % 3);
                 // The model's answer (filled in as the model runs) and the engine's step.
                 std::string expected = "undefined";
@@ -1160,7 +1224,59 @@ TEST_F(ElementAttributesTest, ManyStepsOnElementsAgreeWithTheModel) {
                                 m.Restrict(lock == 0 ? model::kW | model::kC : model::kC);
                             break;
                         }
-                        default: {
+                        case kAccessorDefine: {
+                            const uint32_t pairBits = bits & (model::kE | model::kC);
+                            script += " Object.defineProperty(a, " + name + ", {get: twenty, set: noting, enumerable: " +
+                                      ((bits & model::kE) ? "true" : "false") +
+                                      ", configurable: " + ((bits & model::kC) ? "true" : "false") + "});";
+                            const ScriptValue get = getter.v;
+                            const ScriptValue set = setter.v;
+                            engineStep = [a, name, bits, get, set, objectConstructor]() {
+                                ZNObjectBase* descriptor = jstest::NewObject();
+                                JS_GlobalObject->AddObject("descriptor", descriptor, 0);
+                                JS_PutProperty(descriptor, get, "get", false);
+                                JS_PutProperty(descriptor, set, "set", false);
+                                JS_PutProperty(descriptor, jstest::Bool(bits & model::kE), "enumerable", false);
+                                JS_PutProperty(descriptor, jstest::Bool(bits & model::kC), "configurable", false);
+                                jstest::Value key;
+                                key.Raw() = jstest::Str(name.c_str());
+                                CallLibrary(objectConstructor, objectConstructor, "defineProperty",
+                                            {jstest::Obj(a), key.v, jstest::Obj(descriptor)});
+                                return std::string("undefined");
+                            };
+                            m.Define(index, std::nullopt, pairBits, true);
+                            break;
+                        }
+                        case kElementRead: {
+                            // a[index], by the interpreter: an index past the elements, or a hole, reads undefined.
+                            script += " a[" + name + "];";
+                            CScriptRef* r = madeIn(Num(index) + Lib("subject") + "push.v -10.#0\nret.v", nullptr, "r");
+                            engineStep = [r]() {
+                                jstest::Value out;
+                                out.Raw().SetUndefined();
+                                JS_CallFunction(nullptr, out.Raw(), r, 0, nullptr);
+                                return TextOf(out.v);
+                            };
+                            const model::Own read = m.Get(index);
+                            expected = read ? model::TextOf(*read) : "undefined";
+                            break;
+                        }
+                        case kClosureRead: {
+                            // (function () { return argumentk; })(): a missing argument reads unset.
+                            const uint32_t k = index % 8;
+                            script += " (function () { return argument" + std::to_string(k) + "; })();";
+                            CScriptRef* h = readers[k];
+                            engineStep = [h]() {
+                                jstest::Value out;
+                                out.Raw().SetUndefined();
+                                JS_CallFunction(nullptr, out.Raw(), h, 0, nullptr);
+                                return TextOf(out.v);
+                            };
+                            const model::Own read = m.Get(k);
+                            expected = read ? model::TextOf(*read) : "[[unknown]]";
+                            break;
+                        }
+                        case kClosureWrite: {
                             // A closure's write: argument index % 8 of the call = value.
                             const uint32_t k = index % 8;
                             script += " (function () { argument" + std::to_string(k) + " = " + valueText + "; })();";
@@ -1193,7 +1309,7 @@ TEST_F(ElementAttributesTest, ManyStepsOnElementsAgreeWithTheModel) {
             }
         }
     }
-    EXPECT_EQ(programs, 600);
+    EXPECT_EQ(programs, 900);
     EXPECT_EQ(differing, 0);
 }
 
