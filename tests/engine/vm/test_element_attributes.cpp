@@ -1127,6 +1127,33 @@ TEST_F(ElementAttributesTest, ManyStepsOnElementsAgreeWithTheModel) {
                 const auto onA = [a](const char* method, std::vector<ScriptValue> args) {
                     return [a, method, args]() { return CallLibrary(a, JS_ArrayPrototype, method, args); };
                 };
+                // Object.defineProperty(a, name, {the fields}).
+                using Fields = std::vector<std::pair<const char*, ScriptValue>>;
+                const auto defining = [a, name, objectConstructor](const Fields& fields) {
+                    return [a, name, objectConstructor, fields]() {
+                        ZNObjectBase* descriptor = jstest::NewObject();
+                        JS_GlobalObject->AddObject("descriptor", descriptor, 0);
+                        for (const auto& [field, v] : fields) JS_PutProperty(descriptor, v, field, false);
+                        jstest::Value key;
+                        key.Raw() = jstest::Str(name.c_str());
+                        CallLibrary(objectConstructor, objectConstructor, "defineProperty",
+                                    {jstest::Obj(a), key.v, jstest::Obj(descriptor)});
+                        return std::string("undefined");
+                    };
+                };
+                // A read by a bytecode function: what it returns, and what the model reads.
+                const auto reading = [](CScriptRef* function) {
+                    return [function]() {
+                        jstest::Value out;
+                        out.Raw().SetUndefined();
+                        JS_CallFunction(nullptr, out.Raw(), function, 0, nullptr);
+                        return TextOf(out.v);
+                    };
+                };
+                const auto readModel = [&m](uint32_t i, const char* missing) {
+                    const model::Own read = m.Get(i);
+                    return read ? model::TextOf(*read) : std::string(missing);
+                };
                 const auto onObject = [a, objectConstructor](const char* function) {
                     return [a, objectConstructor, function]() {
                         CallLibrary(objectConstructor, objectConstructor, function, {jstest::Obj(a)});
@@ -1154,19 +1181,12 @@ TEST_F(ElementAttributesTest, ManyStepsOnElementsAgreeWithTheModel) {
                                       ", enumerable: " + ((bits & model::kE) ? "true" : "false") +
                                       ", configurable: " + ((bits & model::kC) ? "true" : "false");
                             script += " Object.defineProperty(a, " + name + ", {" + fields + "});";
-                            engineStep = [a, name, engineValue, bits, namesValue, objectConstructor]() {
-                                ZNObjectBase* descriptor = jstest::NewObject();
-                                JS_GlobalObject->AddObject("descriptor", descriptor, 0);
-                                if (namesValue) JS_PutProperty(descriptor, engineValue, "value", false);
-                                JS_PutProperty(descriptor, jstest::Bool(bits & model::kW), "writable", false);
-                                JS_PutProperty(descriptor, jstest::Bool(bits & model::kE), "enumerable", false);
-                                JS_PutProperty(descriptor, jstest::Bool(bits & model::kC), "configurable", false);
-                                jstest::Value key;
-                                key.Raw() = jstest::Str(name.c_str());
-                                CallLibrary(objectConstructor, objectConstructor, "defineProperty",
-                                            {jstest::Obj(a), key.v, jstest::Obj(descriptor)});
-                                return std::string("undefined");
-                            };
+                            Fields descriptor;
+                            if (namesValue) descriptor.push_back({"value", engineValue});
+                            descriptor.push_back({"writable", jstest::Bool(bits & model::kW)});
+                            descriptor.push_back({"enumerable", jstest::Bool(bits & model::kE)});
+                            descriptor.push_back({"configurable", jstest::Bool(bits & model::kC)});
+                            engineStep = defining(descriptor);
                             m.Define(index, namesValue ? std::optional<model::Cell>(value) : std::nullopt, bits);
                             break;
                         }
@@ -1229,51 +1249,27 @@ TEST_F(ElementAttributesTest, ManyStepsOnElementsAgreeWithTheModel) {
                             script += " Object.defineProperty(a, " + name + ", {get: twenty, set: noting, enumerable: " +
                                       ((bits & model::kE) ? "true" : "false") +
                                       ", configurable: " + ((bits & model::kC) ? "true" : "false") + "});";
-                            const ScriptValue get = getter.v;
-                            const ScriptValue set = setter.v;
-                            engineStep = [a, name, bits, get, set, objectConstructor]() {
-                                ZNObjectBase* descriptor = jstest::NewObject();
-                                JS_GlobalObject->AddObject("descriptor", descriptor, 0);
-                                JS_PutProperty(descriptor, get, "get", false);
-                                JS_PutProperty(descriptor, set, "set", false);
-                                JS_PutProperty(descriptor, jstest::Bool(bits & model::kE), "enumerable", false);
-                                JS_PutProperty(descriptor, jstest::Bool(bits & model::kC), "configurable", false);
-                                jstest::Value key;
-                                key.Raw() = jstest::Str(name.c_str());
-                                CallLibrary(objectConstructor, objectConstructor, "defineProperty",
-                                            {jstest::Obj(a), key.v, jstest::Obj(descriptor)});
-                                return std::string("undefined");
-                            };
+                            engineStep = defining({{"get", getter.v},
+                                                   {"set", setter.v},
+                                                   {"enumerable", jstest::Bool(bits & model::kE)},
+                                                   {"configurable", jstest::Bool(bits & model::kC)}});
                             m.Define(index, std::nullopt, pairBits, true);
                             break;
                         }
                         case kElementRead: {
                             // a[index], by the interpreter: an index past the elements, or a hole, reads undefined.
                             script += " a[" + name + "];";
-                            CScriptRef* r = madeIn(Num(index) + Lib("subject") + "push.v -10.#0\nret.v", nullptr, "r");
-                            engineStep = [r]() {
-                                jstest::Value out;
-                                out.Raw().SetUndefined();
-                                JS_CallFunction(nullptr, out.Raw(), r, 0, nullptr);
-                                return TextOf(out.v);
-                            };
-                            const model::Own read = m.Get(index);
-                            expected = read ? model::TextOf(*read) : "undefined";
+                            engineStep = reading(
+                                madeIn(Num(index) + Lib("subject") + "push.v -10.#0\nret.v", nullptr, "r"));
+                            expected = readModel(index, "undefined");
                             break;
                         }
                         case kClosureRead: {
                             // (function () { return argumentk; })(): a missing argument reads unset.
                             const uint32_t k = index % 8;
                             script += " (function () { return argument" + std::to_string(k) + "; })();";
-                            CScriptRef* h = readers[k];
-                            engineStep = [h]() {
-                                jstest::Value out;
-                                out.Raw().SetUndefined();
-                                JS_CallFunction(nullptr, out.Raw(), h, 0, nullptr);
-                                return TextOf(out.v);
-                            };
-                            const model::Own read = m.Get(k);
-                            expected = read ? model::TextOf(*read) : "[[unknown]]";
+                            engineStep = reading(readers[k]);
+                            expected = readModel(k, "[[unknown]]");
                             break;
                         }
                         case kClosureWrite: {
