@@ -177,14 +177,20 @@ ZNObjectBase* MakeNumberArray(const std::vector<double>& values) {
         ScriptValue n;
         n.InitUnset();
         n.SetReal(values[i]);
+        n.flags = kAttrAll;  // as an array literal's elements
         ElementStore_Set(store, static_cast<uint32_t>(i), n);
     }
     return v.obj;
 }
 
 // Back to the unsorted order; the collection a frame would run frees the last sort's copy.
-void RestoreNumbers(ZNObjectBase* store, const std::vector<double>& values) {
-    for (size_t i = 0; i < values.size(); ++i) ElementStore_Entry(store, static_cast<int64_t>(i))->SetReal(values[i]);
+void RestoreNumbers(ZNObjectBase* array, const std::vector<double>& values) {
+    ZNObjectBase* store = JS_ElementStoreOf(array);
+    for (size_t i = 0; i < values.size(); ++i) {
+        ScriptValue* entry = ElementStore_Entry(store, static_cast<int64_t>(i));
+        entry->SetReal(values[i]);
+        entry->flags = kAttrAll;
+    }
     GC_CollectGeneration(3, GC_FrameCounter(), true);
 }
 
@@ -202,16 +208,16 @@ void BM_StableSortNumbers(benchmark::State& state) {
 
 void BM_ArraySortNumbersNativeComparison(benchmark::State& state) {
     const std::vector<double> input = SortInput();
-    ZNObjectBase* store = JS_ElementStoreOf(MakeNumberArray(input));
+    ZNObjectBase* array = MakeNumberArray(input);
     ScriptValue compare;
     compare.InitUnset();
     JS_MakeNativeFunction(compare, NumericOrder, 2);
     TheRuntime().global->AddObject("benchCompare", compare.obj, kAttrAll);
     for (auto _ : state) {
         state.PauseTiming();
-        RestoreNumbers(store, input);
+        RestoreNumbers(array, input);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(ElementStore_Sort(store, &compare, JS_SortCompareUser));
+        benchmark::DoNotOptimize(JS_SortElements(array, &compare, JS_SortCompareUser));
     }
 }
 
@@ -240,12 +246,12 @@ void BM_StableSortTexts(benchmark::State& state) {
 
 void BM_ArraySortNumbersDefaultOrder(benchmark::State& state) {
     const std::vector<double> input = SortInput();
-    ZNObjectBase* store = JS_ElementStoreOf(MakeNumberArray(input));
+    ZNObjectBase* array = MakeNumberArray(input);
     for (auto _ : state) {
         state.PauseTiming();
-        RestoreNumbers(store, input);
+        RestoreNumbers(array, input);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(ElementStore_Sort(store, nullptr, JS_SortCompareDefault));
+        benchmark::DoNotOptimize(JS_SortElements(array, nullptr, JS_SortCompareDefault));
     }
 }
 

@@ -1,10 +1,11 @@
 // Array.prototype's methods. Two families: the by-name methods reach the
 // elements through properties ("length" and index names), so they also serve
 // other objects with a length; the store methods work on the element store
-// in `this`'s element cell directly (Arrays and Arguments objects).
+// in `this`'s element cell directly (Arrays and Arguments objects), reading
+// and writing an accessor element through its getter and setter, and moving
+// values, not attributes, among the indices.
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/GCHooks.h"
@@ -18,7 +19,6 @@
 #include "engine/javascript/TypeConversions.h"
 #include "engine/javascript/ValueMakers.h"
 #include "engine/object/GarbageCollector.h"
-#include "engine/platform/MemoryManager.h"
 
 namespace {
 
@@ -39,7 +39,6 @@ struct IndexName {
     explicit IndexName(uint64_t index) { std::snprintf(text, sizeof text, "%" PRIu64, index); }
 };
 
-using jsrt::OwnerScope;
 
 // Keeps an object that only the running method holds (a result being built
 // while script code runs, which may collect) reachable: a temporary root of
@@ -318,17 +317,15 @@ void WalkElements(Walk walk, const WalkTexts& texts, ScriptValue& result, CInsta
     const ScriptValue thisValue = JS_ObjectValue(object);
     for (int64_t i = 0; i < length; ++i) {
         // The callback may have grown, shrunk or replaced the store.
-        store = JS_ElementStoreOf(object);
-        const ScriptValue* entry = store ? StoreEntry(store, i) : nullptr;
+        OwnedValue element;
+        if (ElementStore_Read(object, i, element.Reset()) == ConversionStatus_Thrown) return;
         const IndexName name(static_cast<uint64_t>(i));
-        if (!entry || IsUnset(*entry)) {
+        if (IsUnset(element.v)) {
             if (walk == Walk::kMap && Array_PutByName(made, UnsetValue(), name.text) == ConversionStatus_Thrown &&
                 Unwinding())
                 return;
             continue;
         }
-        OwnedValue element;
-        element.Reset().CopyFrom(*entry);
         const ScriptValue index = JS_NumberValue(static_cast<double>(i));
         const ScriptValue* values[3] = {&element.v, &index, &thisValue};
         OwnedValue answer;
@@ -351,10 +348,8 @@ void WalkElements(Walk walk, const WalkTexts& texts, ScriptValue& result, CInsta
                 break;
             case Walk::kFilter:
                 if (JS_ToBoolean(answer.v)) {
-                    store = JS_ElementStoreOf(object);
-                    const ScriptValue* now = store ? StoreEntry(store, i) : nullptr;
                     OwnedValue kept;
-                    if (now) kept.Reset().CopyFrom(*now);
+                    if (ElementStore_Read(object, i, kept.Reset()) == ConversionStatus_Thrown) return;
                     ZNObjectBase* madeStore = JS_ElementStoreOf(made);
                     const IndexName at(madeStore ? static_cast<uint64_t>(StoreLength(madeStore)) : 0);
                     if (Array_PutByName(made, NewElement(kept.v), at.text) == ConversionStatus_Thrown && Unwinding())
@@ -387,18 +382,16 @@ void ReduceElements(bool fromRight, const WalkTexts& texts, ScriptValue& result,
         i = fromRight ? length - 1 : 0;
     } else {
         const int64_t first = fromRight ? length - 1 : 0;
-        if (const ScriptValue* entry = StoreEntry(store, first)) accumulator.Reset().CopyFrom(*entry);
+        if (ElementStore_Read(object, first, accumulator.Reset()) == ConversionStatus_Thrown) return;
         i = first + step;
     }
     keep.Hold(accumulator.v);
 
     const ScriptValue thisValue = JS_ObjectValue(object);
     for (; fromRight ? i >= 0 : i < length; i += step) {
-        store = JS_ElementStoreOf(object);
-        const ScriptValue* entry = store ? StoreEntry(store, i) : nullptr;
-        if (!entry || IsUnset(*entry)) continue;
         OwnedValue element;
-        element.Reset().CopyFrom(*entry);
+        if (ElementStore_Read(object, i, element.Reset()) == ConversionStatus_Thrown) return;
+        if (IsUnset(element.v)) continue;
         const ScriptValue index = JS_NumberValue(static_cast<double>(i));
         const ScriptValue* values[4] = {&accumulator.v, &element.v, &index, &thisValue};
         ScriptValue out;
@@ -518,15 +511,15 @@ void JS_Array_concat(ScriptValue& result, CInstance* self, CInstance*, int argc,
             ZNObjectBase* store = JS_ElementStoreOf(value.obj);
             const int64_t length = store ? StoreLength(store) : 0;
             for (int64_t i = 0; i < length; ++i) {
-                const ScriptValue* entry = StoreEntry(store, i);
-                if (!entry || IsUnset(*entry)) continue;
+                // A copy of the value the element reads (an accessor's
+                // through its getter): the result's store may move while it grows.
+                OwnedValue copy;
+                if (ElementStore_Read(value.obj, i, copy.Reset()) == ConversionStatus_Thrown) return;
+                if (IsUnset(copy.v)) continue;
                 if (next >= static_cast<uint64_t>(kElementStoreMaxLength)) {
                     JS_ThrowRangeError("NoMessage");
                     return;
                 }
-                // A copy first: the result's store may move while it grows.
-                OwnedValue copy;
-                copy.Reset().CopyFrom(*entry);
                 if (!ElementStore_Set(madeStore, static_cast<uint32_t>(next++), NewElement(copy.v))) return;
             }
             continue;
@@ -731,9 +724,10 @@ void JS_Array_splice(ScriptValue& result, CInstance* self, CInstance*, int argc,
 void JS_Array_unshift(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
     ZNObjectBase* store = RequireStore(self);
     if (!store) return;
+    ZNObjectBase* object = ThisObject(self);
     const int64_t length = StoreLength(store);
     const int64_t count = argc > 0 ? argc : 0;
-    if (!Growable(ThisObject(self), count)) return;
+    if (!Growable(object, count)) return;
     const int64_t grown = length + count;
     if (count == 0) {
         result.SetReal(static_cast<double>(grown));
@@ -743,90 +737,81 @@ void JS_Array_unshift(ScriptValue& result, CInstance* self, CInstance*, int argc
         JS_ThrowRangeError("NoMessage");
         return;
     }
-    OwnerScope owner(store);
-    if (!ElementStore_UsesMap(store)) {
-        // Entries past the length are unset and own nothing, so a shrinking
-        // reallocation drops nothing.
-        void* block = MM_REALLOC(store->slots, sizeof(ScriptValue) * static_cast<size_t>(grown));
-        if (!block) return;
-        auto* entries = static_cast<ScriptValue*>(block);
-        for (int64_t i = store->slots ? store->capacity : 0; i < grown; ++i) entries[i].InitUnset();
-        std::memmove(static_cast<void*>(entries + count), static_cast<const void*>(entries),
-                     sizeof(ScriptValue) * static_cast<size_t>(length));
-        // The moved-from cells are overwritten raw: their references moved up.
-        for (int64_t i = 0; i < count; ++i) entries[i].CopyFrom(NewElement(args[i]));
-        store->slots = entries;
-        store->capacity = static_cast<int32_t>(grown);
-        store->slotCount = static_cast<int32_t>(grown);
-    } else {
-        for (int64_t i = length - 1; i >= 0; --i) {
-            // Find the target first: creating it may rehash the map.
-            ScriptValue* to = store->FindOrAllocSlot(static_cast<int32_t>(i + count));
-            ScriptValue* from = store->FindSlot(static_cast<int32_t>(i));
-            if (from) {
-                *to = *from;
-                from->InitUnset();
-            } else {
-                to->InitUnset();
-            }
+    // Index k takes what lies count below it, the items the lowest indices.
+    // Each write is an element write, so one that would be refused (a
+    // read-only element, a fixed one a hole would take) refuses the method
+    // before it changes anything.
+    for (int64_t k = grown - 1; k >= 0; --k) {
+        const ScriptValue* moved = k >= count ? StoreEntry(store, k - count) : &args[k];
+        const bool hole = !moved || IsUnset(*moved);
+        if (!JS_ElementTakes(object, StoreEntry(store, k), hole ? nullptr : moved)) {
+            JS_ThrowTypeError("NoMessage");
+            return;
         }
-        for (int64_t i = 0; i < count; ++i) {
-            ScriptValue* cell = store->FindOrAllocSlot(static_cast<int32_t>(i));
-            cell->Free();
-            cell->CopyFrom(NewElement(args[i]));
+    }
+    if (!ElementStore_Reserve(store, grown)) return;  // memory ran out
+    // From the top down, so each value is read before its index is written.
+    for (int64_t k = grown - 1; k >= 0; --k) {
+        OwnedValue moved;
+        if (k >= count) {
+            if (ElementStore_Read(object, k - count, moved.Reset()) == ConversionStatus_Thrown) return;
+        } else {
+            moved.Reset().CopyFrom(args[k]);
         }
-        store->slotCount = static_cast<int32_t>(grown);
+        // An accessor's getter or setter may have changed the store meanwhile.
+        const int written = ElementStore_Move(object, k, IsUnset(moved.v) ? nullptr : &moved.v);
+        if (written == 2) return;
+        if (written == 0) {
+            JS_ThrowTypeError("NoMessage");
+            return;
+        }
     }
     result.SetReal(static_cast<double>(grown));
     // An Array's length is its store's; another object's (an Arguments
     // object's) is its own property, which must follow the elements.
-    ZNObjectBase* object = ThisObject(self);
     if (!JS_HasClass(object, "Array")) PutLength(object, static_cast<double>(grown));
 }
 
-void JS_Array_indexOf(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+namespace {
+
+// indexOf and lastIndexOf: the first index from the start, walking up or
+// down, whose element strictly equals the search value (-1 for none). An
+// accessor element is compared by its getter's value.
+void FindElement(ScriptValue& result, CInstance* self, int argc, ScriptValue* args, bool down) {
     result.SetReal(-1.0);
     ZNObjectBase* store = RequireStore(self);
     if (!store) return;
+    ZNObjectBase* object = ThisObject(self);
     const int64_t length = StoreLength(store);
     if (length == 0) return;
-    ScriptValue undefined;
-    undefined.bits = 0;
-    undefined.flags = 0;
-    undefined.kind = kKindUndefined;
+    const ScriptValue undefined = JS_UndefinedValue();
     const ScriptValue& search = argc >= 1 ? args[0] : undefined;
-    const int64_t start = argc >= 2 ? static_cast<uint32_t>(Arg_GetInt32(args, 1)) : 0;
-    for (int64_t i = start; i < length; ++i) {
-        const ScriptValue* entry = StoreEntry(store, i);
-        if (!entry || IsUnset(*entry)) continue;
-        if (JS_StrictEquals(search, *entry)) {
+    int64_t start = 0;
+    if (down) {
+        start = argc >= 2 ? Arg_GetInt32(args, 1) : length - 1;
+        if (start > length - 1) start = length - 1;
+    } else {
+        start = argc >= 2 ? static_cast<uint32_t>(Arg_GetInt32(args, 1)) : 0;
+    }
+    for (int64_t i = start; down ? i >= 0 : i < length; i += down ? -1 : 1) {
+        OwnedValue element;
+        if (ElementStore_Read(object, i, element.Reset()) == ConversionStatus_Thrown) return;
+        if (IsUnset(element.v)) continue;
+        if (JS_StrictEquals(search, element.v)) {
             result.SetReal(static_cast<double>(i));
             return;
         }
     }
 }
 
+}  // namespace
+
+void JS_Array_indexOf(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+    FindElement(result, self, argc, args, false);
+}
+
 void JS_Array_lastIndexOf(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
-    result.SetReal(-1.0);
-    ZNObjectBase* store = RequireStore(self);
-    if (!store) return;
-    const int64_t length = StoreLength(store);
-    if (length == 0) return;
-    ScriptValue undefined;
-    undefined.bits = 0;
-    undefined.flags = 0;
-    undefined.kind = kKindUndefined;
-    const ScriptValue& search = argc >= 1 ? args[0] : undefined;
-    int64_t start = argc >= 2 ? Arg_GetInt32(args, 1) : length - 1;
-    if (start > length - 1) start = length - 1;
-    for (int64_t i = start; i >= 0; --i) {
-        const ScriptValue* entry = StoreEntry(store, i);
-        if (!entry || IsUnset(*entry)) continue;
-        if (JS_StrictEquals(search, *entry)) {
-            result.SetReal(static_cast<double>(i));
-            return;
-        }
-    }
+    FindElement(result, self, argc, args, true);
 }
 
 void JS_Array_every(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
@@ -878,25 +863,6 @@ void JS_Array_reduceRight(ScriptValue& result, CInstance* self, CInstance*, int 
                    result, self, argc, args);
 }
 
-namespace {
-
-// A sort writes every element and moves values into holes: a frozen element
-// refuses the write and a non-extensible Array (sealed, frozen) a value where
-// it has no element. Fewer than two elements are not written at all.
-bool Sortable(ZNObjectBase* object, ZNObjectBase* store) {
-    const int64_t length = StoreLength(store);
-    if (length < 2) return true;
-    const bool extensible = object->IsExtensible();
-    for (int64_t i = 0; i < length; ++i) {
-        const ScriptValue* entry = StoreEntry(store, i);
-        if (!JS_ElementWritable(entry)) return false;
-        if (!extensible && (!entry || IsUnset(*entry))) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 void JS_Array_sort(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
     JS_SortCompare compare = JS_SortCompareDefault;
     const ScriptValue* context = nullptr;
@@ -908,15 +874,14 @@ void JS_Array_sort(ScriptValue& result, CInstance* self, CInstance*, int argc, S
         compare = JS_SortCompareUser;
         context = &args[0];
     }
-    ZNObjectBase* store = RequireStore(self);
-    if (!store) return;
+    if (!RequireStore(self)) return;
     ZNObjectBase* object = ThisObject(self);
-    if (!Sortable(object, store)) {
+    const int code = JS_SortElements(object, context, compare);
+    if (code == kSortAbortThrown) return;
+    if (code == kSortRefused) {
         JS_ThrowTypeError("NoMessage");
         return;
     }
-    const int code = ElementStore_Sort(store, context, compare);
-    if (code == kSortAbortThrown) return;
     if (code == kSortAbortFailed) {
         JS_ThrowTypeError("Could not convert array entry to string in call to Array.prototype.sort.");
         return;

@@ -11,6 +11,7 @@
 #include "engine/javascript/Exceptions.h"
 #include "engine/javascript/ObjectModel.h"
 #include "engine/javascript/TypeConversions.h"
+#include "engine/javascript/ValueMakers.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/ScriptObject.h"
 #include "engine/platform/MemoryManager.h"
@@ -374,7 +375,8 @@ int JS_SortCompareUser(const ScriptValue* context, const ScriptValue& a, const S
     return ResultSign(out);
 }
 
-int ElementStore_Sort(ZNObjectBase* store, const ScriptValue* context, JS_SortCompare compare) {
+int JS_SortElements(ZNObjectBase* object, const ScriptValue* context, JS_SortCompare compare) {
+    ZNObjectBase* store = JS_ElementStoreOf(object);
     if (!store || !compare) return 0;
     const int64_t n = ElementStore_Length(store);
     if (n < 2) return 0;
@@ -396,23 +398,42 @@ int ElementStore_Sort(ZNObjectBase* store, const ScriptValue* context, JS_SortCo
         GC_WriteBarrier(copy, context->obj);
     }
 
+    // The values the elements read (an accessor's through its getter).
     int64_t defined = 0;
     int64_t undefinedCount = 0;
+    int code = 0;
     GC_PushOwner(copy);
     for (int64_t i = 0; i < n; ++i) {
         const ScriptValue* entry = ElementStore_Entry(store, i);
-        if (!entry || entry->Kind() == kKindUnset) continue;
-        if (entry->Kind() == kKindUndefined) {
-            ++undefinedCount;
-            continue;
+        ScriptValue value;
+        value.InitUnset();
+        if (entry && JS_IsObjectOfKind(*entry, kObjectKindAccessor)) {
+            if (ElementStore_Read(object, i, value) == ConversionStatus_Thrown) {
+                value.Free();
+                code = kSortAbortThrown;
+                break;
+            }
+            entry = &value;
         }
-        copy->slots[defined].CopyFrom(*entry);
-        ++defined;
+        if (entry && entry->Kind() == kKindUndefined)
+            ++undefinedCount;
+        else if (entry && entry->Kind() != kKindUnset)
+            copy->slots[defined++].CopyFrom(*entry);
+        value.Free();
     }
     GC_PopOwner();
 
-    int code = 0;
-    if (defined > 1) {
+    // Each index takes its new value as an element write: refused (nothing
+    // changed) where one would be, before any comparison runs.
+    // Index i takes the i-th defined value, then undefined, then a hole (null).
+    const ScriptValue undefined = JS_UndefinedValue();
+    const auto taken = [&](int64_t i) -> const ScriptValue* {
+        return i < defined ? &copy->slots[i] : (i < defined + undefinedCount ? &undefined : nullptr);
+    };
+    for (int64_t i = 0; code == 0 && i < n && i < ElementStore_Length(store); ++i)
+        if (!JS_ElementTakes(object, ElementStore_Entry(store, i), taken(i))) code = kSortRefused;
+
+    if (code == 0 && defined > 1) {
         if (compare == JS_SortCompareDefault) {
             code = SortByText(copy->slots, defined);
         } else {
@@ -423,30 +444,19 @@ int ElementStore_Sort(ZNObjectBase* store, const ScriptValue* context, JS_SortCo
     }
 
     if (code == 0) {
-        // Write back into the entries that still exist: the comparison may have
-        // changed the store, which is read afresh.
-        GC_PushOwner(store);
-        const int64_t now = ElementStore_Length(store);
-        for (int64_t i = 0; i < n && i < now; ++i) {
-            ScriptValue* entry = ElementStore_Entry(store, i);
-            if (!entry) {
-                if (i >= defined + undefinedCount) continue;
-                entry = store->GetVarSlot(static_cast<int32_t>(i));  // a map store without a cell there
-                if (!entry) continue;
+        // Write back into the entries that still exist: the comparison (or a
+        // setter) may have changed the store, which is read afresh.
+        for (int64_t i = 0; i < n && i < ElementStore_Length(store); ++i) {
+            const int written = ElementStore_Move(object, i, taken(i));
+            if (written == 2) {
+                code = kSortAbortThrown;
+                break;
             }
-            if (i < defined) {
-                entry->Assign(copy->slots[i]);
-            } else if (i < defined + undefinedCount) {
-                entry->Free();
-                entry->bits = 0;
-                entry->flags = 0;
-                entry->kind = kKindUndefined;
-            } else {
-                entry->Free();
-                entry->InitUnset();
+            if (written == 0) {
+                code = kSortRefused;
+                break;
             }
         }
-        GC_PopOwner();
     }
 
     // Unhook the copy and drop its references now rather than at its collection.

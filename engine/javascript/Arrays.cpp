@@ -237,6 +237,11 @@ ZNObjectBase* JS_ElementStoreOf(const ZNObjectBase* object) {
     return cell.Kind() == kKindObject ? cell.obj : nullptr;
 }
 
+bool JS_ElementName(const ZNObjectBase* object, const char* name, uint32_t* index) {
+    if (IsArrayObject(object)) return JS_IsIndexName(name, index);
+    return HasClassName(object, "Arguments") && ArgumentsIndex(name, index);
+}
+
 ZNObjectBase* ElementStore_Create(int64_t capacity, bool mapLayout) {
     if (capacity < 0) capacity = 0;
     if (capacity > kElementStoreMaxLength) {
@@ -286,6 +291,15 @@ bool ElementStore_Set(ZNObjectBase* store, uint32_t index, const ScriptValue& va
         return false;
     }
     return PutEntry(store, index, value, Gaps::kUndefined);
+}
+
+bool ElementStore_Reserve(ZNObjectBase* store, int64_t length) {
+    if (!store || length < ElementStore_Length(store) || length > kElementStoreMaxLength) return false;
+    // Entries past the length are unset and own nothing, so a slot array
+    // that shrinks to the new length drops nothing.
+    if (!ElementStore_UsesMap(store) && !ResizeEntries(store, length)) return false;
+    store->slotCount = static_cast<int32_t>(length);
+    return true;
 }
 
 bool ElementStore_SetLength(ZNObjectBase* store, int64_t length) {
@@ -652,18 +666,78 @@ bool JS_ArrayLengthWritable(ZNObjectBase* array) {
     return !cell || cell->Kind() == kKindUnset || (cell->flags & kAttrWritable) != 0;
 }
 
-bool JS_ElementRemovable(const ScriptValue* entry) {
-    if (!entry || entry->Kind() == kKindUnset) return true;
-    // Undefined with no attribute bit is what the store fills a gap with (no
-    // element); an element that holds undefined keeps its own bits, and a
-    // sealed one stays.
-    if (entry->Kind() == kKindUndefined && (entry->flags & kAttrMask) == 0) return true;
-    return (entry->flags & kAttrConfigurable) != 0;
+namespace {
+
+bool IsAccessorEntry(const ScriptValue* entry) { return entry && JS_IsObjectOfKind(*entry, kObjectKindAccessor); }
+
+// The undefined the store fills a gap with: no attribute bit (an element that
+// holds undefined keeps its own bits).
+bool IsGapFiller(const ScriptValue* entry) {
+    return entry && entry->Kind() == kKindUndefined && (entry->flags & kAttrMask) == 0;
 }
 
-bool JS_ElementWritable(const ScriptValue* entry) {
-    if (!entry || entry->Kind() == kKindUnset || entry->Kind() == kKindUndefined) return true;
+// A hole or the gap filler: no element, whose index a value takes as a new
+// element does.
+bool IsNoElement(const ScriptValue* entry) { return !entry || entry->Kind() == kKindUnset || IsGapFiller(entry); }
+
+}  // namespace
+
+bool JS_ElementRemovable(const ScriptValue* entry) {
+    // A sealed element holding undefined stays.
+    return IsNoElement(entry) || (entry->flags & kAttrConfigurable) != 0;
+}
+
+bool JS_ElementTakes(ZNObjectBase* object, const ScriptValue* entry, const ScriptValue* value) {
+    if (!value) return JS_ElementRemovable(entry);
+    if (IsAccessorEntry(entry)) return JS_AccessorHasSetter(*entry);
+    if (IsNoElement(entry)) {
+        // Undefined over the gap filler changes nothing.
+        if (IsGapFiller(entry) && value->Kind() == kKindUndefined) return true;
+        return object->IsExtensible();
+    }
     return (entry->flags & kAttrWritable) != 0;
+}
+
+int ElementStore_Read(ZNObjectBase* object, int64_t index, ScriptValue& out) {
+    out.InitUnset();
+    ZNObjectBase* store = JS_ElementStoreOf(object);
+    const ScriptValue* entry = ElementStore_Entry(store, index);
+    if (!IsAccessorEntry(entry)) {
+        if (entry) out.CopyFrom(*entry);
+        return ConversionStatus_Done;
+    }
+    const ScriptValue pair = *entry;  // objects are not counted: a plain copy
+    out.SetUndefined();
+    const int status = JS_CallCppBuiltin(object, out, pair);
+    return status == ConversionStatus_Thrown ? ConversionStatus_Thrown : ConversionStatus_Done;
+}
+
+int ElementStore_Move(ZNObjectBase* object, int64_t index, const ScriptValue* value) {
+    ZNObjectBase* store = JS_ElementStoreOf(object);
+    if (!store || index < 0 || index >= kElementStoreMaxLength) return 0;
+    ScriptValue* entry = ElementStore_Entry(store, index);
+    if (!JS_ElementTakes(object, entry, value)) return 0;
+    if (!value) {
+        if (entry) MakeHole(*entry);
+        return 1;
+    }
+    if (IsAccessorEntry(entry)) {
+        const ScriptValue pair = *entry;
+        return JS_CallCppBuiltin2(object, *value, pair) == ConversionStatus_Thrown ? 2 : 1;
+    }
+    if (IsGapFiller(entry) && value->Kind() == kKindUndefined) return 1;
+    // The index keeps its attribute bits; the value brings the rest of its flag word.
+    const uint32_t attributes = IsNoElement(entry) ? kAttrAll : entry->flags & kAttrMask;
+    ScriptValue stored = *value;  // a view: the store takes its own reference
+    stored.flags = (value->flags & ~static_cast<uint32_t>(kAttrMask)) | attributes;
+    if (entry) {
+        // The entry is there: no growing, no gap.
+        OwnerScope storeOwner(store);
+        entry->Assign(stored);
+        return 1;
+    }
+    const Gaps gaps = HasClassName(object, "Arguments") ? Gaps::kHoles : Gaps::kUndefined;
+    return PutEntry(store, index, stored, gaps) ? 1 : 0;
 }
 
 void Array_isArray(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {

@@ -17,6 +17,11 @@ using JS_SortCompare = int (*)(const ScriptValue* context, const ScriptValue& a,
 bool JS_IsIndexName(const char* name, uint32_t* index);
 // The element store in an object's reserved element slot, or null.
 ZNObjectBase* JS_ElementStoreOf(const ZNObjectBase* object);
+// Whether a name names an element, held in the element store: on an Array
+// every index name, on an Arguments object an index name below the store
+// limit (larger ones name ordinary properties); on other objects none.
+// *index gets the index.
+bool JS_ElementName(const ZNObjectBase* object, const char* name, uint32_t* index);
 
 // Element stores hold at most this many entries: an index at or past it, or a
 // longer length, is refused with RangeError "NoMessage" and changes nothing.
@@ -39,18 +44,27 @@ ScriptValue* ElementStore_Entry(ZNObjectBase* store, int64_t index);
 // Out (raw storage) receives an owned copy of the entry, or unset for a hole
 // or an index at or past the length.
 void ElementStore_Get(ZNObjectBase* store, int64_t index, ScriptValue& out);
+// Raises the length to `length` (not past the limit), the entries gained
+// holes; a slot-array store's capacity becomes exactly that length. False
+// (nothing changed) for a shorter length or when memory ran out.
+bool ElementStore_Reserve(ZNObjectBase* store, int64_t length);
 // The length setter's rule: entries at or past the new length are released;
 // a slot-array store is resized to exactly that length, entries gained above
 // the old capacity reading undefined. False (RangeError "NoMessage" thrown,
 // nothing changed) past the limit, or when memory ran out.
 bool ElementStore_SetLength(ZNObjectBase* store, int64_t length);
-// Sorts entries 0..length-1 stably: the defined values ordered by the
-// comparison, then the undefined ones, then the holes; the comparison never
-// sees undefined or a hole. The values are sorted in a referenced copy that
+// Sorts the values of an Array's or Arguments object's elements 0..length-1
+// stably: the defined values ordered by the comparison, then the undefined
+// ones, then the holes; the comparison never sees undefined or a hole. An
+// accessor element gives its getter's value and takes its new one through
+// its setter; each index keeps its attribute bits (ElementStore_Move), and
+// an index that may not take its new value refuses the whole sort before any
+// comparison (kSortRefused). The values are sorted in a referenced copy that
 // the collector sees, so a comparison may change or shrink the Array freely;
-// the order is written back into the entries that still exist. 0, or the
-// comparison's abort code (the store is then left as the comparison left it).
-int ElementStore_Sort(ZNObjectBase* store, const ScriptValue* context, JS_SortCompare compare);
+// the order is written back into the entries that still exist. 0, the
+// comparison's abort code (the store is then left as the comparison left
+// it), or kSortRefused.
+int JS_SortElements(ZNObjectBase* object, const ScriptValue* context, JS_SortCompare compare);
 
 // Destination (raw storage) becomes a new Array with an empty store of that capacity.
 void JS_ArrayCreate(ScriptValue& destination, int64_t capacity);
@@ -77,13 +91,30 @@ int Arguments_PutByName(ZNObjectBase* arguments, const ScriptValue& value, const
 int Arguments_DefineOwnProperty(ZNObjectBase* arguments, const char* name, const ScriptValue& value, bool throwFlag);
 // The attribute tests of an Array's "length" and elements (frozen, sealed):
 // whether the length setter may change the length, and whether an entry may
-// be removed or written. A missing entry and a hole always may; undefined
-// may be written (no element by the runtime's rule), and removed unless it
-// carries attribute bits that forbid it (a sealed element holding undefined
-// stays; the store's gap filler has none).
+// be removed. A missing entry and a hole always may; undefined may be
+// removed unless it carries attribute bits that forbid it (a sealed element
+// holding undefined stays; the store's gap filler has none).
 bool JS_ArrayLengthWritable(ZNObjectBase* array);
 bool JS_ElementRemovable(const ScriptValue* entry);
-bool JS_ElementWritable(const ScriptValue* entry);
+
+// The store methods that move values among the indices of an Array or
+// Arguments object (unshift, sort) do so as element writes: the value moves,
+// each index keeps its own attribute bits. Whether the index whose entry
+// holds `entry` (null or unset for none) may take the value (null: become a
+// hole): a data element takes it when writable, an accessor when it has a
+// setter (which is called), no element (a hole, or the store's gap filler)
+// when the object is extensible; a hole is left where the element may be
+// removed.
+bool JS_ElementTakes(ZNObjectBase* object, const ScriptValue* entry, const ScriptValue* value);
+// Writes the value (null: a hole) at the index by that rule, growing the
+// store past its length: 1 written, 0 refused (the caller raises its
+// TypeError; also when memory ran out), 2 the setter threw.
+int ElementStore_Move(ZNObjectBase* object, int64_t index, const ScriptValue* value);
+// The value an element of the object reads, as a read of its name does: a
+// copy of the entry, unset for a hole or past the length, an accessor's
+// getter's answer with the object as this (undefined without a getter).
+// Out is raw storage. ConversionStatus_Thrown when the getter threw.
+int ElementStore_Read(ZNObjectBase* object, int64_t index, ScriptValue& out);
 void JS_ArrayConstructor(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void Array_LengthGetter(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void Array_LengthSetter(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
@@ -126,6 +157,8 @@ JS_ARRAY_METHOD(reduceRight);
 
 inline constexpr int kSortAbortThrown = -4;
 inline constexpr int kSortAbortFailed = -5;
+// An element may not take its sorted value (the sort raises TypeError "NoMessage").
+inline constexpr int kSortRefused = -6;
 // Sorts cells first..last in place, stably (a merge sort: equal cells keep
 // their order); cells move as whole blocks. 0, or the abort code, the cells
 // then holding the same values in some order.

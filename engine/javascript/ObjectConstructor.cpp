@@ -13,6 +13,7 @@
 #include "engine/javascript/FunctionObjects.h"
 #include "engine/javascript/Library.h"
 #include "engine/javascript/ObjectModel.h"
+#include "engine/javascript/OwnPropertyCells.h"
 #include "engine/javascript/RuntimeScopes.h"
 #include "engine/javascript/TypeConversions.h"
 #include "engine/object/GarbageCollector.h"
@@ -158,20 +159,20 @@ bool DefineProperties(ZNObjectBase* target, const ScriptValue& properties) {
     return true;
 }
 
-// The entry an element name of an Array or Arguments object names, or null
-// for any other name (an Arguments object's index past its elements is an
-// ordinary property).
-ScriptValue* ElementEntry(ZNObjectBase* object, const char* name) {
-    if (!JS_HasClass(object, "Array") && !JS_HasClass(object, "Arguments")) return nullptr;
+// The cell that holds an own property: an element's entry in the element
+// store, any other name's cell in the object's own map; null for none.
+ScriptValue* OwnCell(ZNObjectBase* object, const char* name) {
     uint32_t index = 0;
-    ZNObjectBase* store = JS_ElementStoreOf(object);
-    if (!store || !JS_IsIndexName(name, &index)) return nullptr;
-    return ElementStore_Entry(store, index);
+    if (JS_ElementName(object, name, &index)) return ElementStore_Entry(JS_ElementStoreOf(object), index);
+    return JS_FindOwnCellByName(object, name);
 }
 
 // Freeze and seal: clears the bits on every own property, then extensibility.
-// Elements live in the element store: their entries' bits are cleared there
-// (defining them anew would only add named copies beside them).
+// The bits are cleared in the cell that holds each property: a define would
+// add named copies beside an element, and would refuse a property holding
+// undefined on an object no longer extensible (it counts as absent there),
+// so that freezing twice, or after preventExtensions, threw. Clearing bits
+// never breaks a rule, so nothing is refused.
 void Restrict(ScriptValue& out, int argc, ScriptValue* args, uint32_t clearBits) {
     ZNObjectBase* object = ObjectArg(argc, args, 0);
     if (!object) {
@@ -182,18 +183,7 @@ void Restrict(ScriptValue& out, int argc, ScriptValue* args, uint32_t clearBits)
     list.Fill(object);
     for (const ScriptValue& name : list.names) {
         const char* text = name.GetStringText();
-        if (ScriptValue* entry = ElementEntry(object, text ? text : "")) {
-            entry->flags &= ~clearBits;
-            continue;
-        }
-        OwnedValue cell;
-        JS_GetOwnProperty(object, cell.Reset(), text);
-        if (cell.v.Kind() == kKindUnset) continue;
-        cell.v.flags &= ~clearBits;
-        if (JS_OrdinaryDefineOwnProperty(object, text, cell.v, true) == 2) {
-            JS_ThrowTypeError("NoMessage");
-            return;
-        }
+        if (ScriptValue* cell = OwnCell(object, text ? text : "")) cell->flags &= ~clearBits;
     }
     object->flags &= ~kObjectFlagExtensible;
     SetResultCopy(out, args[0]);

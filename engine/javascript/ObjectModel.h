@@ -158,6 +158,8 @@ int JS_DefineOwnProperty(ZNObjectBase* object, const char* name, const ScriptVal
 int JS_DefineOwnPropertyByRef(ZNObjectBase* object, const char* const& name, const ScriptValue& descriptor,
                               bool throwFlag);
 bool JS_CanPut(ZNObjectBase* object, const char* name);
+// True for an accessor pair value (object kind 2) whose setter half holds a function.
+bool JS_AccessorHasSetter(const ScriptValue& pair);
 // Assignment (the value is copied, not consumed): the define result (1, 0, 2),
 // a setter call's status, or 0 when the property cannot be written.
 int JS_PutProperty(ZNObjectBase* object, const ScriptValue& value, const char* name, bool throwFlag);

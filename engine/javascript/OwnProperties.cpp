@@ -68,13 +68,6 @@ void StoreCell(ScriptValue& cell, const ScriptValue& descriptor, uint32_t attrib
     cell.flags = (snapshot.flags & ~kAttrMask) | (attributes & kAttrMask);
 }
 
-bool IsIndexName(const char* name) {
-    if (!*name) return false;
-    for (const char* p = name; *p; ++p)
-        if (*p < '0' || *p > '9') return false;
-    return true;
-}
-
 }  // namespace
 
 void JS_OrdinaryGetOwnProperty(ZNObjectBase* object, ScriptValue& out, const char* name) {
@@ -162,18 +155,13 @@ void JS_OrdinaryDelete(ZNObjectBase* object, ScriptValue& out, const char* name,
     out.SetBool(true);
     if (!object || !name) return;
 
-    if (IsIndexName(name) && (JS_HasClass(object, "Array") || JS_HasClass(object, "Arguments"))) {
-        // Elements live in the store; deleting one leaves a hole.
-        const ScriptValue& storeValue = object->reservedSlots[kReservedElementSlot];
-        ZNObjectBase* store = storeValue.Kind() == kKindObject ? storeValue.obj : nullptr;
-        const size_t digits = std::strlen(name);
-        uint64_t n = 0;
-        bool inRange = store != nullptr && digits <= 18;
-        if (inRange) {
-            for (const char* p = name; *p; ++p) n = n * 10 + static_cast<uint64_t>(*p - '0');
-            inRange = n < static_cast<uint64_t>(store->slotCount > 0 ? store->slotCount : 0);
-        }
-        if (!inRange) {
+    // Elements live in the store; deleting one leaves a hole. The names that
+    // name elements are those every read and write takes there (an Arguments
+    // object's from 2^24 up are its named properties).
+    uint32_t n = 0;
+    if (*name && JS_ElementName(object, name, &n)) {
+        ZNObjectBase* store = JS_ElementStoreOf(object);
+        if (!store || static_cast<int64_t>(n) >= ElementStore_Length(store)) {
             out.SetBool(false);
             return;
         }
@@ -216,11 +204,15 @@ int JS_DefineOwnPropertyByRef(ZNObjectBase* object, const char* const& name, con
     return JS_DefineOwnProperty(object, name, descriptor, throwFlag);
 }
 
+bool JS_AccessorHasSetter(const ScriptValue& pair) {
+    return IsAccessorCell(pair) && HalfFunction(PairHalf(pair, 1)) != nullptr;
+}
+
 bool JS_CanPut(ZNObjectBase* object, const char* name) {
     if (!object || !name) return false;
     OwnedValue own;
     JS_GetOwnProperty(object, own.v, name);
-    if (IsAccessorCell(own.v)) return HalfFunction(PairHalf(own.v, 1)) != nullptr;
+    if (IsAccessorCell(own.v)) return JS_AccessorHasSetter(own.v);
     if (!IsAbsent(own.v)) return (own.v.flags & kAttrWritable) != 0;
     if (!object->prototype) return object->IsExtensible();
     OwnedValue inherited;

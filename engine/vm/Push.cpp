@@ -184,6 +184,18 @@ MemberRead ThrowUnresolved(const VMFrame* frame, const VariableRead& read, bool 
     return MemberRead::Thrown;
 }
 
+// A result holding an accessor pair becomes what the pair's getter gives with
+// the object as this (undefined without a getter): a property's value, never
+// the pair itself.
+MemberRead ThroughGetter(ZNObjectBase* object, ScriptValue& result) {
+    if (!IsAccessorValue(result)) return MemberRead::Done;
+    const ScriptValue accessor = result;  // objects are not counted: a plain copy
+    result.InitUnset();
+    if (JS_CallCppBuiltin(object, result, accessor) == ConversionStatus_Thrown) return MemberRead::Thrown;
+    if (result.Kind() == kKindUnset) result.SetUndefined();
+    return MemberRead::Done;
+}
+
 // Member `id` of the object: its own cell, then each prototype's, until set;
 // an accessor gives its getter's result with the object as this.
 MemberRead ReadMember(ZNObjectBase* object, const VariableRead& read, ScriptValue& result) {
@@ -194,20 +206,17 @@ MemberRead ReadMember(ZNObjectBase* object, const VariableRead& read, ScriptValu
         result.GetVariable(*cell, read.arrayIndex);
         break;
     }
-    if (IsAccessorValue(result)) {
-        const ScriptValue accessor = result;  // objects are not counted: a plain copy
-        result.InitUnset();
-        if (JS_CallCppBuiltin(object, result, accessor) == ConversionStatus_Thrown) return MemberRead::Thrown;
-    }
-    return MemberRead::Done;
+    return ThroughGetter(object, result);
 }
 
 // Element or property `key` of the container object.
 MemberRead ReadIndexed(const ScriptValue& container, const ScriptValue& key, ScriptValue& result) {
     ZNObjectBase* object = container.obj;
     if (JS_HasClass(object, "Array")) {
+        // The entry as the store holds it: an accessor element reads through its getter.
         JS_GetIndexed(container, key, result);
-        return JS_Unwinding ? MemberRead::Thrown : MemberRead::Done;
+        if (JS_Unwinding) return MemberRead::Thrown;
+        return ThroughGetter(object, result);
     }
     jsrt::OwnedValue name;
     if (JS_ToString(name.v, key) == ConversionStatus_Thrown) return MemberRead::Thrown;
@@ -275,8 +284,10 @@ MemberRead ReadThroughValue(const VMFrame* frame, const VariableRead& read, Scri
 }
 
 // Argument `id & 255` of the running code (level 0) or of the arguments
-// object `level` scopes up. False when there is no such argument area.
-bool ReadArgument(VMFrame* frame, const VariableRead& read, ScriptValue& result, bool& outOfRange) {
+// object `level` scopes up, whose element it is: an accessor element gives
+// its getter's value (then indexed), as arguments[n] reads. False when there
+// is no such argument area, or the getter threw (`thrown` set).
+bool ReadArgument(VMFrame* frame, const VariableRead& read, ScriptValue& result, bool& outOfRange, bool& thrown) {
     const int32_t number = read.id & 255;
     const int32_t level = (read.id >> 8) & 255;
     if (level == 0) {
@@ -294,7 +305,18 @@ bool ReadArgument(VMFrame* frame, const VariableRead& read, ScriptValue& result,
     if (!arguments || arguments->Kind() != kKindObject || !arguments->obj) return false;
     const ScriptValue& store = arguments->obj->reservedSlots[kReservedElementSlot];
     if (store.Kind() != kKindObject || !store.obj) return false;
-    return ReadCell(ExistingCell(store.obj, number), read.arrayIndex, result);
+    ScriptValue* cell = ExistingCell(store.obj, number);
+    if (!cell || !IsAccessorValue(*cell)) return ReadCell(cell, read.arrayIndex, result);
+    ScriptValue value = *cell;  // objects are not counted: a plain copy
+    thrown = ThroughGetter(arguments->obj, value) == MemberRead::Thrown;
+    if (thrown) {
+        value.Free();
+        return false;
+    }
+    const bool found = ReadCell(&value, read.arrayIndex, result);
+    DropTemporaryOwner(value);
+    value.Free();
+    return found;
 }
 
 // Reads by selector into result (unset storage). False when the read failed;
@@ -344,7 +366,7 @@ bool ReadBySelector(VMFrame* frame, const VariableRead& read, ScriptValue& resul
                 if (result.Kind() != kKindUnset) return true;
             }
             return false;
-        case kSelArgument: return ReadArgument(frame, read, result, outOfRange);
+        case kSelArgument: return ReadArgument(frame, read, result, outOfRange, thrown);
         case kSelUnset: return true;
         default:
             if (selector == kSelectorAll || selector >= 0)

@@ -132,10 +132,11 @@ ZNObjectBase* FindInLocalChain(ZNObjectBase* locals, int32_t id, ScriptValue** c
     return nullptr;
 }
 
-// The element store of the arguments object `depth` scopes up from the locals.
-// False (after the error) when the scope is missing; *store null when an
-// object on the way is missing.
-bool ArgumentStore(VMFrame* frame, int32_t number, int32_t depth, ZNObjectBase** store) {
+// The arguments object `depth` scopes up from the locals and its element
+// store. False (after the error) when the scope is missing; *store null when
+// an object on the way is missing.
+bool ArgumentStore(VMFrame* frame, int32_t number, int32_t depth, ZNObjectBase** arguments, ZNObjectBase** store) {
+    *arguments = nullptr;
     *store = nullptr;
     ZNObjectBase* scope = frame->locals;
     for (int32_t k = 0; k < depth && scope; ++k) scope = scope->scope;
@@ -145,8 +146,43 @@ bool ArgumentStore(VMFrame* frame, int32_t number, int32_t depth, ZNObjectBase**
     }
     const ScriptValue* argumentsCell = ExistingCell(scope, 0);
     if (!argumentsCell || argumentsCell->Kind() != kKindObject || !argumentsCell->obj) return true;
+    *arguments = argumentsCell->obj;
     const ScriptValue& elements = argumentsCell->obj->reservedSlots[kReservedElementSlot];
     if (elements.Kind() == kKindObject && elements.obj) *store = elements.obj;
+    return true;
+}
+
+// An outer call's argument is an element of its arguments object, so a
+// closure's write of it is an element write: refused (the value dropped, as a
+// refused assignment drops it) where a read-only element or an object taking
+// no new element refuses one, through the setter of an accessor element, and
+// keeping the element's attributes (a new element gets them all). True when
+// the write is done with (refused or made by the setter); false when it is
+// to be stored, *attributes then the bits the element keeps.
+bool ArgumentElementWrite(ZNObjectBase* arguments, int32_t number, int32_t arrayIndex, const ScriptValue& value,
+                          uint32_t* attributes) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%d", number);
+    if (!JS_CanPut(arguments, name)) return true;
+    ScriptValue own;
+    own.InitUnset();
+    JS_GetOwnProperty(arguments, own, name);
+    const bool absent = own.Kind() == kKindUnset || own.Kind() == kKindUndefined;
+    *attributes = absent ? kNewMemberFlags : own.flags & kAttrMask;
+    ScriptValue accessor;
+    accessor.InitUnset();
+    if (IsAccessorCell(own))
+        accessor.CopyFrom(own);
+    else if (own.Kind() == kKindUnset)
+        JS_GetProperty(arguments, accessor, name);  // a setter up the chain takes the write, as an assignment's
+    own.Free();
+    if (!IsAccessorCell(accessor)) {
+        accessor.Free();
+        return false;
+    }
+    // An element of what an accessor holds has nowhere to go.
+    if (arrayIndex == NoArrayIndex) JS_CallCppBuiltin2(arguments, value, accessor);
+    accessor.Free();
     return true;
 }
 
@@ -157,22 +193,28 @@ bool StoreArgument(VMFrame* frame, int32_t id, int32_t arrayIndex, const ScriptV
     const int32_t number = id & 0xFF;
     const int32_t depth = (id >> 8) & 0xFF;
     if (depth != 0) {
+        ZNObjectBase* arguments = nullptr;
         ZNObjectBase* store = nullptr;
-        if (!ArgumentStore(frame, number, depth, &store)) return true;  // reported
+        if (!ArgumentStore(frame, number, depth, &arguments, &store)) return true;  // reported
         if (!store) return false;
-        // At or past the store's length the write makes the element as an
-        // element write does, raising the length; else arguments[n] would not
-        // read what the call's own closures read.
-        if (ElementStore_UsesMap(store) && number >= ElementStore_Length(store) &&
-            (arrayIndex >= 0 || arrayIndex == NoArrayIndex)) {
-            ScriptValue undefined;
-            undefined.bits = 0;
-            undefined.flags = 0;
-            undefined.kind = kKindUndefined;
-            if (!ArgumentsStore_Put(store, static_cast<uint32_t>(number), undefined)) return false;
+        uint32_t attributes = kNewMemberFlags;
+        if (arrayIndex >= 0 || arrayIndex == NoArrayIndex) {
+            if (ArgumentElementWrite(arguments, number, arrayIndex, value, &attributes)) return true;
+            // At or past the store's length the write makes the element as an
+            // element write does, raising the length; else arguments[n] would not
+            // read what the call's own closures read.
+            if (ElementStore_UsesMap(store) && number >= ElementStore_Length(store)) {
+                ScriptValue undefined;
+                undefined.bits = 0;
+                undefined.flags = 0;
+                undefined.kind = kKindUndefined;
+                if (!ArgumentsStore_Put(store, static_cast<uint32_t>(number), undefined)) return false;
+            }
         }
         ScriptValue* cell = store->FindOrAllocSlot(number);
-        return cell && StoreIntoCell(store, *cell, value, arrayIndex);
+        if (!cell || !StoreIntoCell(store, *cell, value, arrayIndex)) return false;
+        cell->flags = (cell->flags & ~static_cast<uint32_t>(kAttrMask)) | attributes;
+        return true;
     }
     if (number >= g_VMArgCount || !g_VMArgPtr) {
         VM_Error(frame, "%s", kIllegalArgument);

@@ -130,6 +130,8 @@ protected:
         EXPECT_EQ(v.Kind(), kKindObject);
         ZNObjectBase* store = JS_ElementStoreOf(v.obj);
         for (size_t i = 0; i < values.size(); ++i) {
+            // Every attribute, as an array literal's elements have them.
+            values[i].flags = (values[i].flags & ~static_cast<uint32_t>(kAttrMask)) | kAttrAll;
             EXPECT_TRUE(ElementStore_Set(store, static_cast<uint32_t>(i), values[i]));
             values[i].Free();
         }
@@ -284,7 +286,7 @@ TEST_F(ArraySortTest, ComparisonThatIsNoFunctionOrThrowsAborts) {
 TEST_F(ArraySortTest, StoreSortOrdersValuesThenUndefinedThenHoles) {
     ZNObjectBase* array = MakeArray({Num(3), Undef(), Num(20), Str("b"), Num(1), Num(5)});
     ElementStore_Entry(JS_ElementStoreOf(array), 4)->InitUnset();  // a hole
-    ASSERT_EQ(ElementStore_Sort(JS_ElementStoreOf(array), nullptr, JS_SortCompareDefault), 0);
+    ASSERT_EQ(JS_SortElements(array, nullptr, JS_SortCompareDefault), 0);
     EXPECT_EQ(Spell(array), "20,3,5,b,u,_");
 
     // A comparison function never sees undefined or a hole.
@@ -293,7 +295,7 @@ TEST_F(ArraySortTest, StoreSortOrdersValuesThenUndefinedThenHoles) {
     Value f;
     f.Raw() = FunctionValue(Numeric);
     g_seenKinds.clear();
-    ASSERT_EQ(ElementStore_Sort(JS_ElementStoreOf(numbers), &f.v, JS_SortCompareUser), 0);
+    ASSERT_EQ(JS_SortElements(numbers, &f.v, JS_SortCompareUser), 0);
     EXPECT_EQ(Spell(numbers), "3,5,20,u,_");
     for (uint32_t kind : g_seenKinds) EXPECT_EQ(kind, kKindReal);
 }
@@ -301,7 +303,7 @@ TEST_F(ArraySortTest, StoreSortOrdersValuesThenUndefinedThenHoles) {
 TEST_F(ArraySortTest, StoreSortOfTextsKeepsEqualTextsInOrder) {
     // Equal texts from different values: the number 1 and the string "1".
     ZNObjectBase* array = MakeArray({Str("1"), Num(2), Num(1), Str("10"), Str("2")});
-    ASSERT_EQ(ElementStore_Sort(JS_ElementStoreOf(array), nullptr, JS_SortCompareDefault), 0);
+    ASSERT_EQ(JS_SortElements(array, nullptr, JS_SortCompareDefault), 0);
     ZNObjectBase* store = JS_ElementStoreOf(array);
     EXPECT_EQ(ElementStore_Entry(store, 0)->Kind(), kKindString);
     EXPECT_EQ(ElementStore_Entry(store, 1)->Kind(), kKindReal);
@@ -346,10 +348,10 @@ TEST_F(ArraySortTest, StoreSortInTextOrderMatchesTheTextConversion) {
     for (size_t i = 0; i < values.size(); ++i) {
         ASSERT_TRUE(ElementStore_Set(store, static_cast<uint32_t>(i), values[i]));
         // The flag word above the attribute bits carries where each value came from.
-        ElementStore_Entry(store, static_cast<int64_t>(i))->flags = static_cast<uint32_t>(i) << 8;
+        ElementStore_Entry(store, static_cast<int64_t>(i))->flags = (static_cast<uint32_t>(i) << 8) | kAttrAll;
         values[i].Free();
     }
-    ASSERT_EQ(ElementStore_Sort(store, nullptr, JS_SortCompareDefault), 0);
+    ASSERT_EQ(JS_SortElements(array, nullptr, JS_SortCompareDefault), 0);
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(ElementStore_Entry(store, static_cast<int64_t>(i))->flags >> 8, expected[i].second) << i;
 }
@@ -360,7 +362,7 @@ TEST_F(ArraySortTest, AnAbortedStoreSortLeavesTheStoreAsItWas) {
     f.Raw() = FunctionValue(Throws);
     g_userCalls = 0;
     std::string caught;
-    EXPECT_EQ(SortInTry([&] { return ElementStore_Sort(JS_ElementStoreOf(array), &f.v, JS_SortCompareUser); }, caught),
+    EXPECT_EQ(SortInTry([&] { return JS_SortElements(array, &f.v, JS_SortCompareUser); }, caught),
               kSortAbortThrown);
     EXPECT_EQ(caught, "from the comparison");
     EXPECT_EQ(Spell(array), "5,4,3,2,1");
@@ -368,7 +370,7 @@ TEST_F(ArraySortTest, AnAbortedStoreSortLeavesTheStoreAsItWas) {
     ZNObjectBase* plain = NewObject();
     Keep(plain);
     const ScriptValue notFunction = Obj(plain);
-    EXPECT_EQ(ElementStore_Sort(JS_ElementStoreOf(array), &notFunction, JS_SortCompareUser), kSortAbortFailed);
+    EXPECT_EQ(JS_SortElements(array, &notFunction, JS_SortCompareUser), kSortAbortFailed);
     EXPECT_EQ(Spell(array), "5,4,3,2,1");
     // The copy is unhooked again.
     EXPECT_EQ(JS_ElementStoreOf(array)->reservedSlots[0].Kind(), kKindUnset);
@@ -412,7 +414,7 @@ TEST_F(ArraySortTest, ComparisonMayShrinkOrGrowTheArrayAndCollect) {
         g_userCalls = 0;
         Value f;
         f.Raw() = FunctionValue(EditingCompare);
-        ASSERT_EQ(ElementStore_Sort(JS_ElementStoreOf(array), &f.v, JS_SortCompareUser), 0);
+        ASSERT_EQ(JS_SortElements(array, &f.v, JS_SortCompareUser), 0);
         EXPECT_GT(g_userCalls, 2);
         ZNObjectBase* store = JS_ElementStoreOf(array);
         const int64_t expectedLength = grow ? 105 : 1;
@@ -438,7 +440,7 @@ void SortsTheSameArray(ScriptValue& result, CInstance*, CInstance*, int, ScriptV
     if (g_userCalls == 1) {
         Value inner;
         inner.Raw() = Obj(NativeFunction(Numeric, 2));
-        ElementStore_Sort(JS_ElementStoreOf(g_editedArray), &inner.v, JS_SortCompareUser);
+        JS_SortElements(g_editedArray, &inner.v, JS_SortCompareUser);
     }
     result.SetReal(args[1].real - args[0].real);
 }
@@ -449,7 +451,7 @@ TEST_F(ArraySortTest, ASortInsideTheComparisonOfTheSameArray) {
     g_userCalls = 0;
     Value f;
     f.Raw() = FunctionValue(SortsTheSameArray);
-    ASSERT_EQ(ElementStore_Sort(JS_ElementStoreOf(array), &f.v, JS_SortCompareUser), 0);
+    ASSERT_EQ(JS_SortElements(array, &f.v, JS_SortCompareUser), 0);
     EXPECT_EQ(Spell(array), "9,7,4,2");
     EXPECT_EQ(JS_ElementStoreOf(array)->reservedSlots[0].Kind(), kKindUnset);
     g_editedArray = nullptr;
@@ -463,7 +465,7 @@ TEST_F(ArraySortTest, ArgumentsStoresSortToo) {
     Keep(arguments->obj);
     ZNObjectBase* store = JS_ElementStoreOf(arguments->obj);
     ASSERT_TRUE(ElementStore_UsesMap(store));
-    ASSERT_EQ(ElementStore_Sort(store, nullptr, JS_SortCompareDefault), 0);
+    ASSERT_EQ(JS_SortElements(arguments->obj, nullptr, JS_SortCompareDefault), 0);
     EXPECT_EQ(Spell(arguments->obj), "1,2,3,4");
 }
 

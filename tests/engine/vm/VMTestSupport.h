@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/code/CodeEntry.h"
+#include "engine/javascript/FunctionObjects.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/vm/VMHandlers.h"
 #include "engine/vm/VMState.h"
@@ -74,6 +75,57 @@ inline std::unique_ptr<AsmCode> Assemble(const std::string& text, int32_t locals
     code->bytecode = buffer;
     out->code = code;
     return out;
+}
+
+// Scripts by index for the code that calls them (script_execute, a function
+// value made by @@script_ref@@): the look-up that the interpreter's and the
+// object runtime's services are given reads this table.
+inline CScript* const kCalledScript = reinterpret_cast<CScript*>(uintptr_t{0x1000});
+inline std::vector<CCode*> g_calledScripts;
+inline bool LookupCalledScript(int32_t index, CScript** script, CCode** code, const char** name) {
+    if (index < 0 || static_cast<size_t>(index) >= g_calledScripts.size() || !g_calledScripts[size_t(index)])
+        return false;
+    *script = kCalledScript;
+    *code = g_calledScripts[size_t(index)];
+    *name = (*code)->name;
+    return true;
+}
+
+// Points the interpreter's and the object runtime's script look-ups at the
+// table, emptied; StopCalledScripts takes the object runtime's away again.
+inline void UseCalledScripts() {
+    VMServices services = VM_Services();
+    services.lookupScript = LookupCalledScript;
+    VM_SetServices(services);
+    JSScriptSource source;
+    source.lookup = LookupCalledScript;
+    JS_SetScriptSource(source);
+    g_calledScripts.clear();
+}
+inline void StopCalledScripts() {
+    JS_SetScriptSource(JSScriptSource{});
+    g_calledScripts.clear();
+}
+
+// A bytecode function object running `code`, with "length", made in the
+// scope (when given), as a script of the table (or, with no script, as code
+// alone).
+inline ScriptValue BytecodeFunction(CCode* code, int32_t length, ZNObjectBase* scope,
+                                    CScript* script = kCalledScript) {
+    ScriptValue made;
+    made.InitUnset();
+    ScriptValue_SetNewScriptRef(made);
+    auto* function = static_cast<CScriptRef*>(made.obj);
+    JS_InitFunctionObject(function, nullptr);
+    function->code = code;
+    function->script = script;
+    function->AddInt("length", length, 0);
+    if (scope) {
+        function->capturedScope.kind = kKindObject;
+        function->capturedScope.flags = 0;
+        function->capturedScope.obj = scope;
+    }
+    return made;
 }
 
 // Base fixture: the object runtime with the collector on, the interpreter

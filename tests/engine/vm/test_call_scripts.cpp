@@ -22,17 +22,6 @@ namespace vmcallscripts {
 using namespace vmtest;
 using jstest::g_fatal;
 
-CScript* const kSomeScript = reinterpret_cast<CScript*>(uintptr_t{0x1000});
-std::vector<CCode*> g_scripts;
-
-bool LookupScript(int32_t index, CScript** script, CCode** code, const char** name) {
-    if (index < 0 || static_cast<size_t>(index) >= g_scripts.size() || !g_scripts[size_t(index)]) return false;
-    *script = kSomeScript;
-    *code = g_scripts[size_t(index)];
-    *name = (*code)->name;
-    return true;
-}
-
 // What the probe built-in saw of the running code.
 struct Probe {
     int calls = 0;
@@ -98,20 +87,13 @@ protected:
         Function_Add("@@script_ref@@", JS_Intrinsic_ScriptRef, 0);     // 5
         Function_Add("array_method", ArrayMethod, 1);                  // 6
         Function_Add("element_text", ElementText, 2);                  // 7
-        VMServices services = VM_Services();
-        services.lookupScript = LookupScript;
-        VM_SetServices(services);
-        JSScriptSource source;
-        source.lookup = LookupScript;
-        JS_SetScriptSource(source);
-        g_scripts.clear();
+        UseCalledScripts();
         g_probe = Probe{};
         g_function.InitUnset();
         g_self = nullptr;
     }
     void TearDown() override {
-        JS_SetScriptSource(JSScriptSource{});
-        g_scripts.clear();
+        StopCalledScripts();
         Function_FreeTable();
         g_BuiltinTable = m_savedTable;
         VMTest::TearDown();
@@ -119,7 +101,7 @@ protected:
     // Assembles a script and gives it the next script index.
     AsmCode* AddScript(const std::string& text) {
         m_codes.push_back(Assemble(text, 8, 0, "callee"));
-        g_scripts.push_back(m_codes.back() ? m_codes.back()->code : nullptr);
+        g_calledScripts.push_back(m_codes.back() ? m_codes.back()->code : nullptr);
         return m_codes.back().get();
     }
     bool FatalMentions(const std::string& text) const {
@@ -152,7 +134,7 @@ TEST_F(CallScriptsTest, CalledScriptReturnsEveryTypeAsAWholeValue) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.body);
-        g_scripts.clear();
+        g_calledScripts.clear();
         AddScript(row.body);
         // Called: the caller gets the value, and what lay below the call stays.
         auto caller = Assemble("push.i 11\ncall.i 100000(0)\nret.v");
@@ -243,7 +225,7 @@ TEST_F(CallScriptsTest, ScriptWithoutCodeConsumesItsArgumentsAndGivesZero) {
     CCode* empty = new CCode(-1, false);
     empty->kind = CCode::kKindCode;
     empty->name = "empty";
-    g_scripts.push_back(empty);
+    g_calledScripts.push_back(empty);
     auto caller = Assemble(
         "push.i 42\n"
         "push.d 2\nconv.d.v\n"
@@ -277,28 +259,10 @@ TEST_F(CallScriptsTest, MissingScriptIsAnError) {
     EXPECT_TRUE(FatalMentions("call to non-existent script"));
 }
 
-// A bytecode function object running `code`, with "length".
-ScriptValue ScriptFunction(CCode* code, int32_t length, ZNObjectBase* scope) {
-    ScriptValue made;
-    made.InitUnset();
-    ScriptValue_SetNewScriptRef(made);
-    auto* function = static_cast<CScriptRef*>(made.obj);
-    JS_InitFunctionObject(function, nullptr);
-    function->code = code;
-    function->script = kSomeScript;
-    function->AddInt("length", length, 0);
-    if (scope) {
-        function->capturedScope.kind = kKindObject;
-        function->capturedScope.flags = 0;
-        function->capturedScope.obj = scope;
-    }
-    return made;
-}
-
 TEST_F(CallScriptsTest, FunctionValueRunsItsCodeWithSelfLocalsAndPaddedArguments) {
     AsmCode* body = AddScript("call.i 0(0)\npopz.v\npush.d 5\nret.d");
     ZNObjectBase* scope = jstest::NewObject();
-    g_function = ScriptFunction(body->code, 3, scope);
+    g_function = BytecodeFunction(body->code, 3, scope);
     g_self = jstest::NewObject();
     auto* instance = reinterpret_cast<CInstance*>(0x4000);
     auto caller = Assemble(
@@ -322,7 +286,7 @@ TEST_F(CallScriptsTest, FunctionValueRunsItsCodeWithSelfLocalsAndPaddedArguments
 
 TEST_F(CallScriptsTest, BoundBytecodeFunctionSeesBoundArgumentsFirst) {
     AsmCode* body = AddScript("call.i 0(0)\npopz.v\npush.d 6\nret.d");
-    ScriptValue target = ScriptFunction(body->code, 0, nullptr);
+    ScriptValue target = BytecodeFunction(body->code, 0, nullptr);
     ZNObjectBase* boundSelf = jstest::NewObject();
     ScriptValue bindArgs[] = {jstest::Obj(boundSelf), jstest::Num(1), jstest::Num(2)};
     JS_Function_bind(g_function, reinterpret_cast<CInstance*>(target.obj), nullptr, 3, bindArgs);
@@ -392,7 +356,7 @@ TEST_F(CallScriptsTest, AClosuresWriteToTheOuterCallsArgumentIsWhatItsArgumentsO
                                    readSteps + "ret.v"));
         ASSERT_TRUE(m_codes.back());
         m_codes.back()->code->argFlags = kCodeFlagUsesArguments;
-        g_function = ScriptFunction(m_codes.back()->code, 0, nullptr);
+        g_function = BytecodeFunction(m_codes.back()->code, 0, nullptr);
         g_self = jstest::NewObject();
         const std::string passed = row.argc > 0 ? "push.d 1\nconv.d.v\n" : "";
         auto caller = Assemble(passed + "call.i 2(0)\ncall.i 1(0)\ncall.v " + std::to_string(row.argc) + "\nret.v");

@@ -101,16 +101,7 @@ protected:
         return array.obj;
     }
     // A bytecode function running the code, as a function value.
-    static ZNObjectBase* Function(CCode* code) {
-        ScriptValue made;
-        made.InitUnset();
-        ScriptValue_SetNewScriptRef(made);
-        auto* function = static_cast<CScriptRef*>(made.obj);
-        JS_InitFunctionObject(function, nullptr);
-        function->code = code;
-        function->AddInt("length", 0, 0);
-        return function;
-    }
+    static ZNObjectBase* Function(CCode* code) { return vmtest::BytecodeFunction(code, 0, nullptr, nullptr).obj; }
 
     // Who each call saw, by name: "A B" for every call, or each distinct pair.
     std::string Seen() const {
