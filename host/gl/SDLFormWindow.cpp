@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "engine/code/Utf8.h"
+#include "engine/runstate/WindowMessage.h"
 #include "host/gl/SDLFormServer.h"
 #include "host/gl/SDLWindowServer.h"
 
@@ -312,6 +313,46 @@ bool SDLForm_KeyboardIsOwn(SDL_Window* game) {
 }
 
 // ---------------------------------------------------------------------------
+// Alt+Enter
+
+namespace {
+
+// Return and keypad Enter gone down as Alt+Enter: their repeats and their
+// release are the display's too, until let go or pressed anew (whichever
+// form or loop then takes them).
+bool g_enterTaken[2] = {};
+
+int EnterIndex(SDL_Scancode code) {
+    return code == SDL_SCANCODE_RETURN ? 0 : code == SDL_SCANCODE_KP_ENTER ? 1 : -1;
+}
+
+}  // namespace
+
+bool SDLForm_AltEnterTaken(const SDL_Event& e, SDL_Window* game, bool frameHeld) {
+    if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
+    const int enter = EnterIndex(e.key.keysym.scancode);
+    if (enter < 0) return false;
+    bool& taken = g_enterTaken[enter];
+    if (e.type == SDL_KEYUP) {
+        const bool was = taken;
+        taken = false;
+        return was;
+    }
+    if (e.key.repeat) return taken;
+    // As over the game: Alt held makes it the system's key, with Control too an ordinary one.
+    const uint16_t mod = e.key.keysym.mod;
+    taken = (mod & KMOD_ALT) != 0 && (mod & KMOD_CTRL) == 0;
+    if (taken && game) {
+        WindowMessage command;
+        command.kind = WindowMessageKind::kAltEnter;
+        command.overForm = true;
+        command.frameHeld = frameHeld;
+        RunnerHost_SendWindowMessage(command);
+    }
+    return taken;
+}
+
+// ---------------------------------------------------------------------------
 // Window
 
 bool SDLForm_OffscreenDriver(const char* driver) {
@@ -362,15 +403,23 @@ bool FormWindow::Open(const char* caption, const SDL_Rect& rect, SDL_Window* own
     // The place is asked of a window manager as the user's own, which it keeps.
     if (!m_own.Make(caption, rect, SDL_WINDOW_SHOWN | SDL_WINDOW_ALWAYS_ON_TOP)) return false;
     m_owner = owner;
+    m_ownerId = owner ? SDL_GetWindowID(owner) : 0;
+    m_ownerServer = SDLServer_Of(owner);
     if (owner) SDL_SetWindowModalFor(m_own.Window(), owner);
     g_modal = m_own.Window();
     return true;
 }
 
+bool FormWindow::OwnerEnds(const SDL_Event& e) const {
+    if (!m_owner) return false;
+    if (e.type == SDL_WINDOWEVENT) return e.window.windowID == m_ownerId && e.window.event == SDL_WINDOWEVENT_CLOSE;
+    return SDLServer_EventOf(e, m_ownerServer).kind == SDLServerEvent::Kind::kDestroyed;
+}
+
 bool FormWindow::Next(SDL_Event* e) {
     for (;;) {
         // A lost display sends nothing more: the form ends, and the game's pump then ends the game.
-        if (SDLServer_ConnectionLost()) return false;
+        if (SDLServer_ConnectionLost() || m_ownerEnded) return false;
         // Polled, not waited for: while SDL waits, an event it adds itself
         // (the close a window manager asks for) makes it send a wake-up to
         // the form's window over a second connection, which can reach the
@@ -385,7 +434,23 @@ bool FormWindow::Next(SDL_Event* e) {
             return false;
         }
         if (m_own.DestroyedBy(*e)) return false;
-        if (FormEventWindow(*e) == m_own.Id()) return true;
+        if (FormEventWindow(*e) == m_own.Id()) {
+            if (!SDLForm_AltEnterTaken(*e, m_owner, true)) return true;
+            // A display switched meanwhile may have put the game's window over it.
+            SDLFormServer_RaiseOnly(m_own.Window());
+            continue;
+        }
+        if (OwnerEnds(*e)) {
+            // The game's window closed or destroyed ends the wait as a close
+            // of the form does, and the game then ends in order as it would
+            // at any other moment: its pump sees the event (put back), and a
+            // window gone is asked nothing more that could end the process.
+            m_ownerEnded = true;
+            if (e->type == SDL_SYSWMEVENT) SDLServer_NoteGone(m_ownerServer);
+            SDL_Event again = *e;
+            SDL_PushEvent(&again);
+            return false;
+        }
         // The game's window waits while the form is up; a modeless one goes on.
         SDLForm_OfferSideEvent(*e);
     }

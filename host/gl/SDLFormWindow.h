@@ -157,6 +157,15 @@ SDL_Window* SDLForm_ModalWindow();
 // another is no other application's.
 bool SDLForm_KeyboardIsOwn(SDL_Window* game);
 
+// Alt+Enter over one of the host's boxes and forms is what it is over the
+// game's window `game` (null: none yet), never the form's: its press goes
+// to the game's window procedure as the keyboard-menu command (whose
+// option decides whether the display switches; `frameHeld`: a modal form's
+// wait holds the frame), and its Enter, held or repeated, stays out of
+// every form until let go or pressed anew. True when the key event `e` (a
+// form's own) is that, taken.
+bool SDLForm_AltEnterTaken(const SDL_Event& e, SDL_Window* game, bool frameHeld);
+
 // A box's or form's own window: modal over the owner, drawn from a canvas,
 // fed by SDL's text input, given the keyboard as it comes up. The video
 // subsystem is held for its lifetime. Taken down, it gives the keyboard
@@ -174,15 +183,23 @@ public:
     // Opens the window at `rect` (placed by SDLForm_FitRect); false when it cannot.
     bool Open(const char* caption, const SDL_Rect& rect, SDL_Window* owner);
     SDL_Surface* Canvas() const { return m_own.Canvas(); }
-    // The next event of this window; false when the game was asked to close
-    // or another client destroyed the window (as if it were closed).
+    // The next event of this window; false when the game was asked to
+    // close (SDL's quit, a close or another client's destruction of the
+    // owner, which the game's pump still sees after) or another client
+    // destroyed this window: as if it were closed. Alt+Enter is the game's
+    // (SDLForm_AltEnterTaken), and the form stays in front after it.
     bool Next(SDL_Event* e);
     void Present() { m_own.Present(); }
 
 private:
-    bool m_video = false, m_quit = false;
+    // Whether the event is the owner's close or its destruction by another client.
+    bool OwnerEnds(const SDL_Event& e) const;
+
+    bool m_video = false, m_quit = false, m_ownerEnded = false;
     SDLOwnWindow m_own;
     SDL_Window* m_owner = nullptr;
+    uint32_t m_ownerId = 0;
+    SDLServerWindow m_ownerServer;
 };
 
 // The font file the boxes and forms draw with ("DejaVu Sans" from the system's fonts).

@@ -213,13 +213,21 @@ bool SDLRunnerWindow::PumpMessages() {
     WindowMessage messages[kSDLMaxMessagesPerEvent];
     // Once the connection is lost SDL reads nothing more of it (and what it
     // would answer with requests only fails): the pump only ends the game.
-    while (!SDLServer_ConnectionLost() && SDL_PollEvent(&event)) {
-        if (SDLForm_OfferSideEvent(event)) continue;  // a modeless dialog's own
-        bool quit = false;
-        const int32_t count = Translate(event, messages, &quit);
-        for (int32_t i = 0; i < count; ++i)
-            if (!RunnerHost_SendWindowMessage(messages[i])) running = false;
-        if (quit) running = false;
+    // SDL's poll ends at the mark it puts behind what it read when it began;
+    // an event queued behind the mark of a poll that a form's wait began (a
+    // quit, a close or the window's destruction, which the form puts back
+    // as its wait ends) comes only at the poll after: for those the watch
+    // saw queued, the pump polls once more at once.
+    for (int round = 0; round < 2; ++round) {
+        while (!SDLServer_ConnectionLost() && SDL_PollEvent(&event)) {
+            if (SDLForm_OfferSideEvent(event)) continue;  // a modeless dialog's own
+            bool quit = false;
+            const int32_t count = Translate(event, messages, &quit);
+            for (int32_t i = 0; i < count; ++i)
+                if (!RunnerHost_SendWindowMessage(messages[i])) running = false;
+            if (quit) running = false;
+        }
+        if (!running || !m_quitQueued) break;
     }
     m_quitQueued = false;
     // The display's connection is gone: the game ends as for a close.
