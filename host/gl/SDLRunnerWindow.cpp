@@ -141,6 +141,10 @@ bool SDLRunnerWindow::Create(int32_t width, int32_t height) {
     m_keys.Reset();
     m_lastKind = WindowSizeKind::kRestored;
     m_systemKeyDown = false;
+    m_focusOutSerial = m_unmapSerial = m_minimiseMark = m_restoreMark = 0;
+    m_focusOutUp = m_restoreWhenMinimised = false;
+    // Where the focus goes to no window, only the root hears of it.
+    SDLServer_FollowRootFocus(m_server);
     SetIcon(m_window);
     // Typed text comes as text events, whole characters in the keyboard's layout.
     SDL_StartTextInput();
@@ -479,6 +483,7 @@ int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messag
                     break;
                 }
                 case SDL_WINDOWEVENT_MINIMIZED:
+                    if (m_restoreWhenMinimised) Restore();
                     if (m_lastKind == WindowSizeKind::kMinimised) break;
                     SizeMessage(&messages[count++], 0, 0, WindowSizeKind::kMinimised);
                     break;
@@ -494,7 +499,7 @@ int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messag
                     messages[count++] = Activation(WindowMessageKind::kNonClientActivate, false);
                     WindowMessage& deactivate = messages[count++];
                     deactivate = Activation(WindowMessageKind::kActivate, false);
-                    deactivate.otherApp = !SDLForm_KeyboardIsOwn(m_window);
+                    deactivate.otherApp = FocusTakenByAnotherApplication();
                     messages[count++] = Activation(WindowMessageKind::kActivateApp, false);
                     messages[count++] = Message(WindowMessageKind::kKillFocus);
                     break;
@@ -521,6 +526,11 @@ int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messag
             // a press, not a repeat).
             if (server.kind == SDLServerEvent::Kind::kFocusIn) m_keys.ServerKeymap(m_focusKeymap);
             if (server.kind == SDLServerEvent::Kind::kKeymap) m_keys.ServerKeymap(server.keys);
+            if (server.kind == SDLServerEvent::Kind::kFocusOut) {
+                m_focusOutSerial = server.serial;
+                m_focusOutUp = server.focusUp;
+            }
+            if (server.kind == SDLServerEvent::Kind::kUnmapped) m_unmapSerial = server.serial;
             if (server.kind == SDLServerEvent::Kind::kDestroyed) {
                 // Another client destroyed the window: the game ends as for a close.
                 SDLServer_NoteGone(m_server);
@@ -539,6 +549,29 @@ int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messag
         default: break;
     }
     return count;
+}
+
+bool SDLRunnerWindow::FocusTakenByAnotherApplication() {
+    // The unmap of the window's own minimise, and the focus-out it made, came
+    // after the minimise was asked and before any way back.
+    const bool restoredSince = m_restoreMark > m_minimiseMark;
+    if (m_minimiseMark != 0 && m_unmapSerial >= m_minimiseMark && m_focusOutSerial >= m_unmapSerial &&
+        (!restoredSince || m_focusOutSerial < m_restoreMark))
+        return false;
+    if (!m_focusOutUp) {
+        // The events queued after the loss are the server's word of what
+        // followed it, in its order (a look, taking none).
+        SDL_Event queued[kFocusLookAhead];
+        const int n = SDL_PeepEvents(queued, kFocusLookAhead, SDL_PEEKEVENT, SDL_SYSWMEVENT, SDL_SYSWMEVENT);
+        for (int i = 0; i < n; ++i) {
+            const SDLServerFocusIn in = SDLServer_FocusInOf(queued[i], m_server);
+            if (in == SDLServerFocusIn::kNone) continue;
+            if (in == SDLServerFocusIn::kWindow) return true;
+            if (in != SDLServerFocusIn::kNoWindow) return false;
+            break;
+        }
+    }
+    return !SDLForm_KeyboardIsOwn(m_window);
 }
 
 bool SDLRunnerWindow::IsActive() {
@@ -854,8 +887,20 @@ void SDLRunnerWindow::BringToFront() {
 void SDLRunnerWindow::SetMinimised(bool minimised) {
     if (!Live()) return;
     if (minimised) {
+        m_minimiseMark = SDLServer_Mark(m_server);
+        m_restoreWhenMinimised = false;
         SDL_MinimizeWindow(m_window);
     } else if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) {
-        SDL_RestoreWindow(m_window);
+        Restore();
+    } else if (m_minimiseMark > m_restoreMark) {
+        // Asked up before the way down has shown (the focus gone to another
+        // application and back inside one frame): up once it has.
+        m_restoreWhenMinimised = true;
     }
+}
+
+void SDLRunnerWindow::Restore() {
+    m_restoreWhenMinimised = false;
+    m_restoreMark = SDLServer_Mark(m_server);
+    SDL_RestoreWindow(m_window);
 }
