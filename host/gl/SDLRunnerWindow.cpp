@@ -563,11 +563,19 @@ bool SDLRunnerWindow::FocusTakenByAnotherApplication() {
         // followed it, in its order (a look, taking none).
         SDL_Event queued[kFocusLookAhead];
         const int n = SDL_PeepEvents(queued, kFocusLookAhead, SDL_PEEKEVENT, SDL_SYSWMEVENT, SDL_SYSWMEVENT);
+        // The root's word that the focus went to no window comes first where
+        // it did; the window's (or another of ours') focus-in by the pointer
+        // follows where the pointer was over it then.
+        bool toNoWindow = false;
         for (int i = 0; i < n; ++i) {
             const SDLServerFocusIn in = SDLServer_FocusInOf(queued[i], m_server);
             if (in == SDLServerFocusIn::kNone) continue;
-            if (in == SDLServerFocusIn::kWindow) return true;
-            if (in != SDLServerFocusIn::kNoWindow) return false;
+            if (in == SDLServerFocusIn::kNoWindow) {
+                toNoWindow = true;
+                continue;
+            }
+            if (in != SDLServerFocusIn::kWindow) return false;
+            if (!toNoWindow) return true;
             break;
         }
     }

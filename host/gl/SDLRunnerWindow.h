@@ -151,10 +151,12 @@ private:
     // given the focus back had it taken by another client's window in
     // between, however soon it came back (a switch to another application
     // and back inside one frame). Where it went to no window (the root's
-    // word) or up to a window round this one (a manager's frame, the root),
-    // or nothing has come since, where the keyboard is now decides
-    // (SDLForm_KeyboardIsOwn). The window's own minimise, taking it out of
-    // view at the server, takes it from nobody.
+    // word), the keys following the pointer to one of the game's are none
+    // either; where it went up to a window round this one (a manager's
+    // frame, the root), to no window and back to this one, or nothing has
+    // come since, where the keyboard is now decides (SDLForm_KeyboardIsOwn).
+    // The window's own minimise, taking it out of view at the server, takes
+    // it from nobody.
     bool FocusTakenByAnotherApplication();
     void GlobalMouse(int* x, int* y);
     // SDL's watch of each event as it queues it (on the thread that queues it).

@@ -396,10 +396,10 @@ TEST_F(SDLWindowInputTest, TheFocusLostToTheGamesOwnFormIsNoOtherApplications) {
 // window that takes the focus and gives it back before the window reads
 // either took it from another application, as one that keeps it does; one
 // of the game's own windows, or the pointer's root with the pointer over
-// the game's window, did not; the pointer's root over no window of the
-// game's did.
+// the game's window then (wherever it went after), did not; the pointer's
+// root over no window of the game's did.
 TEST_F(SDLWindowInputTest, WhereTheFocusWentIsSaidByTheServerAtTheMomentItWent) {
-    enum Act { kToOther, kToOwn, kToPointerRoot, kBack };
+    enum Act { kToOther, kToOwn, kToPointerRoot, kBack, kPointerAway };
     struct Case {
         const char* name;
         std::vector<Act> acts;
@@ -412,6 +412,7 @@ TEST_F(SDLWindowInputTest, WhereTheFocusWentIsSaidByTheServerAtTheMomentItWent) 
         {"one of the game's own windows, and back", {kToOwn, kBack}, true, false},
         {"the pointer's root, the pointer over the window, and back", {kToPointerRoot, kBack}, true, false},
         {"the pointer's root, the pointer over the window", {kToPointerRoot}, true, false},
+        {"the pointer's root, the pointer over the window, then away", {kToPointerRoot, kPointerAway}, true, false},
         {"the pointer's root, the pointer over no window of the game's", {kToPointerRoot}, false, true},
     };
     Window other = 0;
@@ -428,10 +429,14 @@ TEST_F(SDLWindowInputTest, WhereTheFocusWentIsSaidByTheServerAtTheMomentItWent) 
         FocusOn(m_xwindow);
         ASSERT_TRUE(PumpUntil([] { return Window_HasFocus(); }));
         Settle();
+        const auto pointerAway = [this] {
+            XWarpPointer(m_display, None, DefaultRootWindow(m_display), 0, 0, 0, 0, 1000, 700);
+            XSync(m_display, False);
+        };
         if (c.pointerOverTheWindow)
             SDL_WarpMouseInWindow(window.Handle(), 80, 60);
         else
-            XWarpPointer(m_display, None, DefaultRootWindow(m_display), 0, 0, 0, 0, 1000, 700);
+            pointerAway();
         XSync(m_display, False);
         for (Act act : c.acts) {
             switch (act) {
@@ -439,6 +444,7 @@ TEST_F(SDLWindowInputTest, WhereTheFocusWentIsSaidByTheServerAtTheMomentItWent) 
                 case kToOwn: FocusOn(ownWindow); break;
                 case kToPointerRoot: FocusOn(PointerRoot); break;
                 case kBack: FocusOn(m_xwindow); break;
+                case kPointerAway: pointerAway(); break;
             }
         }
         // All of it read at once, then taken in order as the pump takes it.
