@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 
+#include "engine/code/QuitSignal.h"
 #include "engine/code/Utf8.h"
 #include "engine/runstate/WindowMessage.h"
 #include "host/gl/SDLFormServer.h"
@@ -418,8 +419,10 @@ bool FormWindow::OwnerEnds(const SDL_Event& e) const {
 
 bool FormWindow::Next(SDL_Event* e) {
     for (;;) {
-        // A lost display sends nothing more: the form ends, and the game's pump then ends the game.
-        if (SDLServer_ConnectionLost() || m_ownerEnded) return false;
+        // A lost display sends nothing more, and a quit signal (TERM, INT,
+        // a hang-up) waits for no answer: the form ends, and the game's
+        // pump then ends the game.
+        if (SDLServer_ConnectionLost() || m_ownerEnded || g_QuitSignalled.load()) return false;
         // Polled, not waited for: while SDL waits, an event it adds itself
         // (the close a window manager asks for) makes it send a wake-up to
         // the form's window over a second connection, which can reach the

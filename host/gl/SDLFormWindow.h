@@ -185,8 +185,8 @@ public:
     SDL_Surface* Canvas() const { return m_own.Canvas(); }
     // The next event of this window; false when the game was asked to
     // close (SDL's quit, a close or another client's destruction of the
-    // owner, which the game's pump still sees after) or another client
-    // destroyed this window: as if it were closed. Alt+Enter is the game's
+    // owner, which the game's pump still sees after; a quit signal) or
+    // another client destroyed this window: as if it were closed. Alt+Enter is the game's
     // (SDLForm_AltEnterTaken), and the form stays in front after it.
     bool Next(SDL_Event* e);
     void Present() { m_own.Present(); }

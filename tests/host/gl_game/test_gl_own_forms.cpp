@@ -9,7 +9,8 @@
 // its save, and a start-up box destroyed so ends nothing either; with
 // errors hidden a modal question still waits for its answer. The game's
 // window closed or destroyed by another client while a modal question waits
-// ends the wait (answered No) and the game at once, in order, with its save;
+// ends the wait (answered No) and the game at once, in order, with its save,
+// as a TERM does;
 // Alt+Enter held and repeated over an asynchronous and then a modal question
 // switches the display as it does over the game (where the game's option
 // allows it; else nothing) and answers neither, which the player's own keys
@@ -18,6 +19,9 @@
 // restores it, where a manager can), while a modal form of the game's own
 // doing the same pauses none.
 #include "tests/host/gl_game/GameFormsRun.h"
+
+#include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -83,6 +87,7 @@ enum class Plan {
     kKeyboardInFront,      // a modeless form answered while a modal one is up
     kGameClosedAsking,     // the game's window asked to close while a modal question waits
     kGameDestroyedAsking,  // another client destroys the game's window while a modal question waits
+    kTermAsking,           // the game sent a TERM while a modal question waits
     kAltEnterOverForms,    // Alt+Enter held over an asynchronous question, then over a modal one
     kSwitchInsideAStep,    // another client takes the keyboard and gives it back inside one step
 };
@@ -203,7 +208,9 @@ void AnswerByKeys(int form) {
 // The modal forms: played from a thread of their own while the game's frame
 // waits in the built-in.
 
-enum class ModalAct { kAnswer, kDestroy, kAnswerTheModelessFirst, kCloseTheGame, kDestroyTheGame, kAltEnterThenNo };
+enum class ModalAct {
+    kAnswer, kDestroy, kAnswerTheModelessFirst, kCloseTheGame, kDestroyTheGame, kTerm, kAltEnterThenNo
+};
 
 class ModalPlayer {
 public:
@@ -247,6 +254,8 @@ private:
             xwatch::AskToClose(game_);
         } else if (act_ == ModalAct::kDestroyTheGame) {
             xwatch::DestroyWindow(game_);
+        } else if (act_ == ModalAct::kTerm) {
+            ::kill(::getpid(), SIGTERM);
         } else if (act_ == ModalAct::kAltEnterThenNo) {
             const bool fullscreen = CoversTheScreen(game_);
             AltEnterDown();
@@ -364,6 +373,7 @@ std::vector<int> ModalForms(Plan plan) {
         case Plan::kErrorsHidden:
         case Plan::kGameClosedAsking:
         case Plan::kGameDestroyedAsking:
+        case Plan::kTermAsking:
         case Plan::kAltEnterOverForms:
         case Plan::kSwitchInsideAStep: return {kQuestion};
         default: return {};
@@ -374,13 +384,16 @@ ModalAct ModalActOf(Plan plan) {
         case Plan::kDestroyed: return ModalAct::kDestroy;
         case Plan::kGameClosedAsking: return ModalAct::kCloseTheGame;
         case Plan::kGameDestroyedAsking: return ModalAct::kDestroyTheGame;
+        case Plan::kTermAsking: return ModalAct::kTerm;
         case Plan::kAltEnterOverForms: return ModalAct::kAltEnterThenNo;
         default: return ModalAct::kAnswer;
     }
 }
 // Whether the run's game ends of itself after its modal forms (its window
 // closed or gone).
-bool EndsByItsWindow(Plan plan) { return plan == Plan::kGameClosedAsking || plan == Plan::kGameDestroyedAsking; }
+bool EndsByItsWindow(Plan plan) {
+    return plan == Plan::kGameClosedAsking || plan == Plan::kGameDestroyedAsking || plan == Plan::kTermAsking;
+}
 
 void AskEveryAsync(CInstance* self, int first, int end) {
     const std::pair<Ref, std::vector<builtincall::Arg>> calls[kAsyncCount] = {
@@ -747,6 +760,15 @@ TEST_F(OwnFormsRun, DISABLED_TheGameDestroyedWhileAQuestionWaitsInAWindow) {
     ExpectTheQuestionAndTheGameEnded();
 }
 
+// A TERM while show_question waits: the wait ends, and the game in order
+// with the signal's exit code.
+TEST_F(OwnFormsRun, DISABLED_ATermWhileAQuestionWaits) {
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_EQ(RunPlan(Plan::kTermAsking, false), 128 + SIGTERM) << g_run.failure << "\n" << output;
+    EXPECT_TRUE(g_run.failure.empty()) << g_run.failure;
+    ExpectTheQuestionAndTheGameEnded();
+}
+
 // Alt+Enter over the questions from a window and from full screen; and with
 // the game's Alt+Enter option off, from a window.
 TEST_F(OwnFormsRun, DISABLED_AltEnterOverTheQuestionsFromAWindow) {
@@ -834,6 +856,7 @@ TEST_P(GLOwnFormsTest, TheGamesCloseItsAltEnterAndAnotherApplicationReachItOverI
                      "OwnFormsRun.DISABLED_TheGameClosedWhileAQuestionWaitsInAWindow",
                      "OwnFormsRun.DISABLED_TheGameDestroyedWhileAQuestionWaitsInFullScreen",
                      "OwnFormsRun.DISABLED_TheGameDestroyedWhileAQuestionWaitsInAWindow",
+                     "OwnFormsRun.DISABLED_ATermWhileAQuestionWaits",
                      "OwnFormsRun.DISABLED_AltEnterOverTheQuestionsFromAWindow",
                      "OwnFormsRun.DISABLED_AltEnterOverTheQuestionsFromFullScreen",
                      "OwnFormsRun.DISABLED_AltEnterOverTheQuestionsWithTheOptionOff",
