@@ -10,14 +10,13 @@
 // errors hidden a modal question still waits for its answer. The game's
 // window closed or destroyed by another client while a modal question waits
 // ends the wait (answered No) and the game at once, in order, with its save,
-// as a TERM does;
-// Alt+Enter held and repeated over an asynchronous and then a modal question
-// switches the display as it does over the game (where the game's option
-// allows it; else nothing) and answers neither, which the player's own keys
-// then answer; another client that takes the keyboard and gives it back
-// inside one step pauses one frame (and minimises a full-screen game, then
-// restores it, where a manager can), while a modal form of the game's own
-// doing the same pauses none.
+// as a TERM does; Alt+Enter held and repeated over an asynchronous and then
+// a modal question switches the display as it does over the game (where the
+// game's option allows it; else nothing) and answers neither, which the
+// player's own keys then answer; another client that takes the keyboard and
+// gives it back inside one step pauses one frame (and minimises a
+// full-screen game, then restores it, where a manager can), while a modal
+// form of the game's own doing the same pauses none.
 #include "tests/host/gl_game/GameFormsRun.h"
 
 #include <signal.h>
@@ -390,8 +389,8 @@ ModalAct ModalActOf(Plan plan) {
     }
 }
 // Whether the run's game ends of itself after its modal forms (its window
-// closed or gone).
-bool EndsByItsWindow(Plan plan) {
+// closed or gone, a quit signal).
+bool EndsOfItself(Plan plan) {
     return plan == Plan::kGameClosedAsking || plan == Plan::kGameDestroyedAsking || plan == Plan::kTermAsking;
 }
 
@@ -527,11 +526,11 @@ void Step(CInstance* self, CInstance*) {
         run.waitingSince = run.frames;
         return;
     }
-    // The game ends of itself where its window went; it goes on a while
+    // The game ends of itself where it was asked to; it goes on a while
     // after the last form otherwise, then ends in order.
     ++run.framesAfter;
-    if (EndsByItsWindow(run.plan)) {
-        if (run.framesAfter >= 300) Fail("the game ran on 300 frames after its window was asked to go");
+    if (EndsOfItself(run.plan)) {
+        if (run.framesAfter >= 300) Fail("the game ran on 300 frames after it was asked to end");
         return;
     }
     if (run.framesAfter < 30) return;
@@ -620,6 +619,11 @@ protected:
         EXPECT_EQ(g_run.gameDownAt, -1) << "the game's window was minimised or hidden";
     }
 
+    // Runs the plan: the game must end with `exitCode`, nothing failed on the way.
+    void Play(Plan plan, bool fullscreen, int exitCode = 0) {
+        EXPECT_EQ(RunPlan(plan, fullscreen), exitCode) << g_run.failure << "\n" << output;
+        EXPECT_TRUE(g_run.failure.empty()) << g_run.failure;
+    }
     // The game ends at once, in order, with its save, when its window is
     // closed or destroyed while the modal question waits: answered No, no
     // frame after the one that asked.
@@ -734,29 +738,25 @@ TEST_F(OwnFormsRun, DISABLED_TheKeyboardGoesToTheFormInFront) {
 // and in a window: each ends the wait, and the game, in order.
 TEST_F(OwnFormsRun, DISABLED_TheGameClosedWhileAQuestionWaitsInFullScreen) {
     if (IsSkipped() || HasFatalFailure()) return;
-    EXPECT_EQ(RunPlan(Plan::kGameClosedAsking, true), 0) << g_run.failure << "\n" << output;
-    EXPECT_TRUE(g_run.failure.empty()) << g_run.failure;
+    Play(Plan::kGameClosedAsking, true);
     ExpectTheQuestionAndTheGameEnded();
 }
 
 TEST_F(OwnFormsRun, DISABLED_TheGameClosedWhileAQuestionWaitsInAWindow) {
     if (IsSkipped() || HasFatalFailure()) return;
-    EXPECT_EQ(RunPlan(Plan::kGameClosedAsking, false), 0) << g_run.failure << "\n" << output;
-    EXPECT_TRUE(g_run.failure.empty()) << g_run.failure;
+    Play(Plan::kGameClosedAsking, false);
     ExpectTheQuestionAndTheGameEnded();
 }
 
 TEST_F(OwnFormsRun, DISABLED_TheGameDestroyedWhileAQuestionWaitsInFullScreen) {
     if (IsSkipped() || HasFatalFailure()) return;
-    EXPECT_EQ(RunPlan(Plan::kGameDestroyedAsking, true), 0) << g_run.failure << "\n" << output;
-    EXPECT_TRUE(g_run.failure.empty()) << g_run.failure;
+    Play(Plan::kGameDestroyedAsking, true);
     ExpectTheQuestionAndTheGameEnded();
 }
 
 TEST_F(OwnFormsRun, DISABLED_TheGameDestroyedWhileAQuestionWaitsInAWindow) {
     if (IsSkipped() || HasFatalFailure()) return;
-    EXPECT_EQ(RunPlan(Plan::kGameDestroyedAsking, false), 0) << g_run.failure << "\n" << output;
-    EXPECT_TRUE(g_run.failure.empty()) << g_run.failure;
+    Play(Plan::kGameDestroyedAsking, false);
     ExpectTheQuestionAndTheGameEnded();
 }
 
@@ -764,8 +764,7 @@ TEST_F(OwnFormsRun, DISABLED_TheGameDestroyedWhileAQuestionWaitsInAWindow) {
 // with the signal's exit code.
 TEST_F(OwnFormsRun, DISABLED_ATermWhileAQuestionWaits) {
     if (IsSkipped() || HasFatalFailure()) return;
-    EXPECT_EQ(RunPlan(Plan::kTermAsking, false), 128 + SIGTERM) << g_run.failure << "\n" << output;
-    EXPECT_TRUE(g_run.failure.empty()) << g_run.failure;
+    Play(Plan::kTermAsking, false, 128 + SIGTERM);
     ExpectTheQuestionAndTheGameEnded();
 }
 
@@ -773,15 +772,13 @@ TEST_F(OwnFormsRun, DISABLED_ATermWhileAQuestionWaits) {
 // the game's Alt+Enter option off, from a window.
 TEST_F(OwnFormsRun, DISABLED_AltEnterOverTheQuestionsFromAWindow) {
     if (IsSkipped() || HasFatalFailure()) return;
-    EXPECT_EQ(RunPlan(Plan::kAltEnterOverForms, false), 0) << g_run.failure << "\n" << output;
-    EXPECT_TRUE(g_run.failure.empty()) << g_run.failure;
+    Play(Plan::kAltEnterOverForms, false);
     ExpectAltEnterOverEachQuestion(true);
 }
 
 TEST_F(OwnFormsRun, DISABLED_AltEnterOverTheQuestionsFromFullScreen) {
     if (IsSkipped() || HasFatalFailure()) return;
-    EXPECT_EQ(RunPlan(Plan::kAltEnterOverForms, true), 0) << g_run.failure << "\n" << output;
-    EXPECT_TRUE(g_run.failure.empty()) << g_run.failure;
+    Play(Plan::kAltEnterOverForms, true);
     ExpectAltEnterOverEachQuestion(true);
 }
 
@@ -790,23 +787,20 @@ TEST_F(OwnFormsRun, DISABLED_AltEnterOverTheQuestionsWithTheOptionOff) {
     desc.options = OptionsDesc{};
     desc.options->altEnter = false;
     g_run.altEnterAllowed = false;
-    EXPECT_EQ(RunPlan(Plan::kAltEnterOverForms, false), 0) << g_run.failure << "\n" << output;
-    EXPECT_TRUE(g_run.failure.empty()) << g_run.failure;
+    Play(Plan::kAltEnterOverForms, false);
     ExpectAltEnterOverEachQuestion(false);
 }
 
 // Another client's switch inside one step, in full screen and in a window.
 TEST_F(OwnFormsRun, DISABLED_ASwitchInsideOneStepInFullScreen) {
     if (IsSkipped() || HasFatalFailure()) return;
-    EXPECT_EQ(RunPlan(Plan::kSwitchInsideAStep, true), 0) << g_run.failure << "\n" << output;
-    EXPECT_TRUE(g_run.failure.empty()) << g_run.failure;
+    Play(Plan::kSwitchInsideAStep, true);
     ExpectOnePauseForTheOtherClient();
 }
 
 TEST_F(OwnFormsRun, DISABLED_ASwitchInsideOneStepInAWindow) {
     if (IsSkipped() || HasFatalFailure()) return;
-    EXPECT_EQ(RunPlan(Plan::kSwitchInsideAStep, false), 0) << g_run.failure << "\n" << output;
-    EXPECT_TRUE(g_run.failure.empty()) << g_run.failure;
+    Play(Plan::kSwitchInsideAStep, false);
     ExpectOnePauseForTheOtherClient();
 }
 
