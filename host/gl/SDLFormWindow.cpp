@@ -229,6 +229,8 @@ bool SDLOwnWindow::Make(const char* caption, const SDL_Rect& rect, Uint32 flags)
     // for): what SDL asks of it may meet it gone.
     m_server = SDLServer_Of(m_window);
     SDLServer_GuardOwned(m_server);
+    // Made, it took the root's focus events from the game's connection.
+    SDLServer_FollowRootFocus(m_server);
     m_id = SDL_GetWindowID(m_window);
     m_gone = false;
     // The server's word of the window's end (its events are the game

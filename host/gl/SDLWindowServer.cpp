@@ -311,9 +311,8 @@ SDLServerFocusIn SDLServer_FocusInOf(const SDL_Event& event, const SDLServerWind
     const XFocusChangeEvent& x = event.syswm.msg->msg.x11.event.xfocus;
     if (x.type != FocusIn || x.mode == NotifyGrab || x.mode == NotifyUngrab) return SDLServerFocusIn::kNone;
     if (x.window == DefaultRootWindow(DisplayOf(w)))
-        return x.detail == NotifyPointerRoot || x.detail == NotifyDetailNone || x.detail == NotifyInferior
-                   ? SDLServerFocusIn::kNoWindow
-                   : SDLServerFocusIn::kNone;
+        return x.detail == NotifyPointerRoot || x.detail == NotifyDetailNone ? SDLServerFocusIn::kNoWindow
+                                                                             : SDLServerFocusIn::kNone;
     if (x.detail == NotifyInferior) return SDLServerFocusIn::kNone;
     if (x.window != WindowOf(w)) return SDLServerFocusIn::kAnotherOfOurs;
     return x.detail == NotifyPointer ? SDLServerFocusIn::kWindowByPointer : SDLServerFocusIn::kWindow;

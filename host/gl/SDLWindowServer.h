@@ -63,15 +63,16 @@ SDLServerEvent SDLServer_EventOf(const SDL_Event& event, const SDLServerWindow& 
 // beside the window `w`: nowhere new (no focus-in, or one SDL passes over: a
 // grab's, one from a window inside); `w` itself, given the focus, or reached
 // by keys that follow the pointer (the focus on the pointer's root, the
-// pointer over `w`); no window (the root's word of the focus on the pointer's
-// root, on none, or on the root itself: SDLServer_FollowRootFocus); or
-// another window of the connection, all of which are the process's own (the
-// server sends a connection the focus events of the windows it asked them of).
+// pointer over `w`); no window (the root's word of the focus on the
+// pointer's root or on none: SDLServer_FollowRootFocus); or another window of
+// the connection, all of which are the process's own (the server sends a
+// connection the focus events of the windows it asked them of).
 enum class SDLServerFocusIn { kNone, kWindow, kWindowByPointer, kNoWindow, kAnotherOfOurs };
 SDLServerFocusIn SDLServer_FocusInOf(const SDL_Event& event, const SDLServerWindow& w);
 // The root's focus events come to the window's connection from now on, as
 // well as what it selected there before: where the focus goes to no window,
-// the root hears of it.
+// the root hears of it. SDL selects the root's property changes alone each
+// time it makes a window: asked again after each.
 void SDLServer_FollowRootFocus(const SDLServerWindow& w);
 
 // The keyboard as the server has it now, when the answer comes (keys

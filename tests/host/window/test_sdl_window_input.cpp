@@ -414,15 +414,18 @@ TEST_F(SDLWindowInputTest, WhereTheFocusWentIsSaidByTheServerAtTheMomentItWent) 
         {"the pointer's root, the pointer over the window", {kToPointerRoot}, true, false},
         {"the pointer's root, the pointer over the window, then away", {kToPointerRoot, kPointerAway}, true, false},
         {"the pointer's root, the pointer over no window of the game's", {kToPointerRoot}, false, true},
+        {"the pointer's root, the pointer over no window of the game's, and back", {kToPointerRoot, kBack}, false,
+         false},
     };
     Window other = 0;
     ASSERT_NO_FATAL_FAILURE(MapOtherWindow(&other));
-    // The game's own second window, which its forms stand for.
-    SDL_Window* own = SDL_CreateWindow("own", 300, 200, 60, 40, SDL_WINDOW_SHOWN);
-    ASSERT_NE(own, nullptr) << SDL_GetError();
+    // One of the game's own windows, made as its forms' are (made after the
+    // game's, as they are).
+    SDLOwnWindow own;
+    ASSERT_TRUE(own.Make("own", SDL_Rect{300, 200, 60, 40}, SDL_WINDOW_SHOWN));
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(own, &info));
+    ASSERT_TRUE(SDL_GetWindowWMInfo(own.Window(), &info));
     const Window ownWindow = info.info.x11.window;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -466,7 +469,7 @@ TEST_F(SDLWindowInputTest, WhereTheFocusWentIsSaidByTheServerAtTheMomentItWent) 
         SDL_WarpMouseInWindow(window.Handle(), 80, 60);
         Settle();
     }
-    SDL_DestroyWindow(own);
+    own.Close(nullptr);
     XDestroyWindow(m_display, other);
     XSync(m_display, False);
 }
