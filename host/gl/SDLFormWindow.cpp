@@ -13,6 +13,7 @@
 #include "engine/code/Utf8.h"
 #include "engine/runstate/WindowMessage.h"
 #include "host/gl/SDLFormServer.h"
+#include "host/gl/SDLKeyHolds.h"
 #include "host/gl/SDLWindowServer.h"
 
 // ---------------------------------------------------------------------------
@@ -320,9 +321,19 @@ bool SDLForm_KeyboardIsOwn(SDL_Window* game) {
 
 namespace {
 
+// The keyboard as the server's own events tell, whichever window of the
+// process had it, beside SDL's key events (SDLKeyHolds), and what it made of
+// the key event last followed.
+SDLKeyHolds g_keys;
+struct FollowedKey {
+    Uint32 type = 0, timestamp = 0;
+    SDL_Scancode code = SDL_SCANCODE_UNKNOWN;
+    bool heard = true, repeat = false;
+} g_lastKey;
+
 // Return and keypad Enter gone down as Alt+Enter: their repeats and their
-// release are the display's too, until let go or pressed anew (whichever
-// form or loop then takes them).
+// release are the display's too, until the keyboard lets go of them
+// (whichever form then takes them).
 bool g_enterTaken[2] = {};
 
 int EnterIndex(SDL_Scancode code) {
@@ -331,17 +342,44 @@ int EnterIndex(SDL_Scancode code) {
 
 }  // namespace
 
+void SDLForm_FollowKeys(const SDL_Event& e) {
+    if (e.type == SDL_SYSWMEVENT) {
+        const SDLServerEvent server = SDLFormServer_KeyboardEventOf(e);
+        if (server.kind == SDLServerEvent::Kind::kKeyPress || server.kind == SDLServerEvent::Kind::kKeyRelease) {
+            g_keys.ServerKey(server.kind == SDLServerEvent::Kind::kKeyPress, server.keycode, server.time);
+            return;
+        }
+        g_keys.ServerOther();
+        if (server.kind == SDLServerEvent::Kind::kKeymap) g_keys.ServerKeymap(server.keys);
+        return;
+    }
+    if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return;
+    FollowedKey& k = g_lastKey;
+    k.type = e.type;
+    k.timestamp = e.key.timestamp;
+    k.code = e.key.keysym.scancode;
+    k.repeat = e.key.repeat != 0;
+    k.heard = g_keys.SDLKey(e.type == SDL_KEYDOWN, e.key.keysym.scancode, &k.repeat);
+}
+
 bool SDLForm_AltEnterTaken(const SDL_Event& e, SDL_Window* game, bool frameHeld) {
     if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
     const int enter = EnterIndex(e.key.keysym.scancode);
     if (enter < 0) return false;
+    // What the keyboard did: SDL lets every held key go as a window loses
+    // the keyboard, and takes a held key's next repeat for a new press as the
+    // next window has it.
+    const FollowedKey& k = g_lastKey;
+    const bool followed = k.type == e.type && k.timestamp == e.key.timestamp && k.code == e.key.keysym.scancode;
+    const bool heard = !followed || k.heard;
+    const bool repeat = followed ? k.repeat : e.key.repeat != 0;
     bool& taken = g_enterTaken[enter];
     if (e.type == SDL_KEYUP) {
         const bool was = taken;
-        taken = false;
+        if (heard) taken = false;
         return was;
     }
-    if (e.key.repeat) return taken;
+    if (repeat) return taken;
     // As over the game: Alt held makes it the system's key, with Control too an ordinary one.
     const uint16_t mod = e.key.keysym.mod;
     taken = (mod & KMOD_ALT) != 0 && (mod & KMOD_CTRL) == 0;
@@ -434,6 +472,7 @@ bool FormWindow::Next(SDL_Event* e) {
             SDL_Delay(kPollMs);
             continue;
         }
+        SDLForm_FollowKeys(*e);
         if (e->type == SDL_QUIT) {
             m_quit = true;
             return false;

@@ -157,13 +157,17 @@ SDL_Window* SDLForm_ModalWindow();
 // another is no other application's.
 bool SDLForm_KeyboardIsOwn(SDL_Window* game);
 
+// Every event, once, in order, as the loop that takes it (the game's pump, a
+// modal form's wait) takes it: the keyboard followed as the server holds it,
+// whichever of the process's windows has it, for SDLForm_AltEnterTaken.
+void SDLForm_FollowKeys(const SDL_Event& e);
 // Alt+Enter over one of the host's boxes and forms is what it is over the
 // game's window `game` (null: none yet), never the form's: its press goes
 // to the game's window procedure as the keyboard-menu command (whose
 // option decides whether the display switches; `frameHeld`: a modal form's
-// wait holds the frame), and its Enter, held or repeated, stays out of
-// every form until let go or pressed anew. True when the key event `e` (a
-// form's own) is that, taken.
+// wait holds the frame), and its Enter, held or repeated (through a change
+// of the focus too), stays out of every form until the keyboard lets go of
+// it. True when the key event `e` (a form's own) is that, taken.
 bool SDLForm_AltEnterTaken(const SDL_Event& e, SDL_Window* game, bool frameHeld);
 
 // A box's or form's own window: modal over the owner, drawn from a canvas,

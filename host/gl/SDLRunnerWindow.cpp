@@ -224,6 +224,7 @@ bool SDLRunnerWindow::PumpMessages() {
     // saw queued, the pump polls once more at once.
     for (int round = 0; round < 2; ++round) {
         while (!SDLServer_ConnectionLost() && SDL_PollEvent(&event)) {
+            SDLForm_FollowKeys(event);
             if (SDLForm_OfferSideEvent(event)) continue;  // a modeless dialog's own
             bool quit = false;
             const int32_t count = Translate(event, messages, &quit);

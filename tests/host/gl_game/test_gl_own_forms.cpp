@@ -100,9 +100,10 @@ struct Seen : formstest::DialogAnswerSeen {
     bool gameUp = true;         // the game's window viewable on the server while it was up
     bool keyboardBack = false;  // the game's window had the keyboard again after it
     int upAt = -1, actedAt = -1, answeredAt = -1;
-    // Alt+Enter over it: the display seen switched while it was up, and the
-    // form up and on top after it.
-    bool displaySwitched = false, upAfterAltEnter = false;
+    // Alt+Enter over it: the display seen switched while it was up, the
+    // form up and on top after it, and its Enter held through all it was to be.
+    bool displaySwitched = false, upAfterAltEnter = false, enterHeld = false;
+    bool fullscreenAtTheAnswer = false;  // the engine's display mode as the answer came
 };
 
 struct RunSeen {
@@ -161,18 +162,60 @@ bool WaitUntil(const std::function<bool()>& look, int ms) {
     }
 }
 
-// Alt and Enter go down together; Alt is let go first, and Enter, held on,
-// repeats (its key pressed again, as the keyboard repeats a held key) and is
-// let go.
+// Return's key-downs on the forms' windows (not the game's), and those of
+// them SDL gives as repeats, counted as SDL queues them.
+std::atomic<int> g_formEnterDowns{0}, g_formEnterRepeats{0};
+std::atomic<uint32_t> g_gameWindowId{0};
+int CountFormEnter(void*, SDL_Event* e) {
+    if (e->type == SDL_KEYDOWN && e->key.keysym.scancode == SDL_SCANCODE_RETURN && e->key.windowID != g_gameWindowId) {
+        ++g_formEnterDowns;
+        if (e->key.repeat) ++g_formEnterRepeats;
+    }
+    return 1;
+}
+
+// Waits (at most kModalWaitMs) until `enough` holds; `pump` brings the
+// display's events into SDL's queue meanwhile, where the waiting is the
+// game's own thread's (no other loop reads them then).
+bool WaitFor(const std::function<bool()>& enough, bool pump) {
+    return WaitUntil(
+        [&] {
+            if (pump) SDL_PumpEvents();
+            return enough();
+        },
+        kModalWaitMs);
+}
+
+// Alt and Enter go down together over a form.
 void AltEnterDown() {
     xwatch::FakeKey("Alt_L", true);
     xwatch::FakeKey("Return", true);
 }
-void AltUpEnterRepeatsAndGoes() {
+// Then Enter held as a person holds it, over the form (given the keyboard
+// where the display's switch took it away, as a manager whose focus follows
+// the pointer does), until it has repeated; the keyboard taken away to the
+// game's window for a moment and given back (SDL then lets the key go, and
+// takes its next repeat for a new press), until it has come down over the
+// form again; Alt let go, Enter's repeats once more; and Enter let go.
+// False where one of them never came.
+bool HoldEnterOverTheForm(uint64_t game, uint64_t form, bool pump) {
+    const auto focusOn = [](uint64_t window) {
+        if (xwatch::SetFocusTo(window)) xwatch::WaitForFocus(window, kModalWaitMs);
+    };
+    const auto repeated = [pump] {
+        const int mark = g_formEnterRepeats;
+        return WaitFor([mark] { return g_formEnterRepeats - mark >= 3; }, pump);
+    };
+    focusOn(form);
+    bool ok = repeated();
+    focusOn(game);
+    focusOn(form);
+    const int back = g_formEnterDowns;
+    ok = WaitFor([back] { return g_formEnterDowns - back >= 2; }, pump) && ok;
     xwatch::FakeKey("Alt_L", false);
-    xwatch::FakeKey("Return", true);
-    xwatch::FakeKey("Return", true);
+    ok = repeated() && ok;
     xwatch::FakeKey("Return", false);
+    return ok;
 }
 
 // The game's window as a person sees it: shown, not minimised, viewable.
@@ -265,7 +308,7 @@ private:
             }
             seen.upAfterAltEnter =
                 xwatch::Viewable(box) && WaitUntil([&rect] { return formstest::FormGreyAt(rect); }, kModalWaitMs);
-            AltUpEnterRepeatsAndGoes();
+            seen.enterHeld = HoldEnterOverTheForm(game_, box, false);
             if (!seen.hadKeyboard) xwatch::SetFocusTo(box);
             xwatch::TapKey("Escape");  // No
         } else {
@@ -312,6 +355,7 @@ void AskModal(CInstance* self, int form, ModalAct act) {
         }
     }
     s.answeredAt = run.frames;
+    s.fullscreenAtTheAnswer = Window_GetFullscreen();
     player.Join();
     const Seen played = player.seen;
     s.up = played.up;
@@ -320,6 +364,7 @@ void AskModal(CInstance* self, int form, ModalAct act) {
     s.onTop = played.onTop;
     s.displaySwitched = played.displaySwitched;
     s.upAfterAltEnter = played.upAfterAltEnter;
+    s.enterHeld = played.enterHeld;
     run.modelessKeyboardToModal = player.keyboardToModal;
     if (!player.failure.empty()) Fail(player.failure);
 }
@@ -431,7 +476,7 @@ void AltEnterOverTheAsyncQuestion() {
             if (since < kMostFramesToWait / 2 && !(run.altEnterAllowed ? s.displaySwitched && s.upAfterAltEnter
                                                                        : since >= kFramesUpBeforeAnswering))
                 return;
-            AltUpEnterRepeatsAndGoes();
+            if (window) s.enterHeld = HoldEnterOverTheForm(GameX(), xwatch::WindowOf(window), true);
             break;
         case 2:
             if (since < kFramesUpBeforeAnswering) return;
@@ -469,6 +514,8 @@ void Step(CInstance* self, CInstance*) {
         run.waitingSince = 1;
         run.form = AsyncFirst(run.plan);
         run.startedInFullScreen = run.lastFullscreen;
+        g_gameWindowId = SDL_GetWindowID(g_window->Handle());
+        SDL_AddEventWatch(CountFormEnter, nullptr);
         if (run.plan == Plan::kSwitchInsideAStep) {
             // The player's pointer over the game, its window's changes followed.
             int32_t rect[4] = {};
@@ -547,6 +594,7 @@ void OnDialog(CInstance*, CInstance*) {
     if (!rungame::MapEntry(map, "id") || rungame::MapReal(map, "id") != g_asyncIds[run.form])
         return Fail(std::string("an event out of order for ") + kFormNames[run.form]);
     s.answeredAt = run.frames;
+    s.fullscreenAtTheAnswer = Window_GetFullscreen();
     formstest::ReadDialogMap(map, &s);
     ++run.form;
     run.waitingSince = run.frames;
@@ -576,6 +624,7 @@ protected:
         On(object, kEventOther, kOtherGameEnd, Event("tsl_Object_o_probe_Other_3", OnGameEnd));
     }
     void TearDown() override {
+        SDL_DelEventWatch(CountFormEnter, nullptr);
         SDLMessageBox_SetRunner(boxes_);
         dataHome_.Restore();
         g_forms = nullptr;
@@ -644,9 +693,14 @@ protected:
             EXPECT_TRUE(s.up) << name << " never came up";
             EXPECT_EQ(s.displaySwitched, allowed) << name;
             EXPECT_TRUE(s.upAfterAltEnter) << name << " went, or was not on top, after Alt+Enter";
+            EXPECT_TRUE(s.enterHeld) << name << ": Enter's repeats never came";
             EXPECT_EQ(s.status, 0) << name << ": Alt+Enter or Enter answered it, not the player's No";
         }
         EXPECT_EQ(g_run.seen[kQuestionAsync].result, "");
+        // Each switched the display once: the held Enter switched nothing more.
+        const bool start = g_run.startedInFullScreen;
+        EXPECT_EQ(g_run.seen[kQuestionAsync].fullscreenAtTheAnswer, allowed ? !start : start);
+        EXPECT_EQ(g_run.seen[kQuestion].fullscreenAtTheAnswer, start);
         EXPECT_EQ(g_run.fullscreenChanges, allowed ? 2 : 0) << "the display's changes";
         EXPECT_EQ(g_run.lastFullscreen, g_run.startedInFullScreen);
         EXPECT_TRUE(g_run.inTheFirstModeAtTheEnd) << "the game's window is not where it began";
