@@ -300,7 +300,10 @@ bool SDLOwnWindow::DestroyedBy(const SDL_Event& e) {
 namespace {
 SDLSideWindow* g_side = nullptr;
 SDL_Window* g_modal = nullptr;
+bool g_gameQuitting = false;
 }  // namespace
+
+void SDLForm_SetGameQuitting(bool quitting) { g_gameQuitting = quitting; }
 
 void SDLForm_SetSideWindow(SDLSideWindow* side) { g_side = side; }
 SDLSideWindow* SDLForm_SideWindow() { return g_side; }
@@ -461,8 +464,9 @@ bool FormWindow::Next(SDL_Event* e) {
     for (;;) {
         // A lost display sends nothing more, and a quit signal (TERM, INT,
         // a hang-up) waits for no answer: the form ends, and the game's
-        // pump then ends the game.
-        if (SDLServer_ConnectionLost() || m_ownerEnded || g_QuitSignalled.load()) return false;
+        // pump then ends the game. Nor does a form up once the game's pump
+        // has seen the game asked to quit (a box before its frame is over).
+        if (SDLServer_ConnectionLost() || m_ownerEnded || g_QuitSignalled.load() || g_gameQuitting) return false;
         // Polled, not waited for: while SDL waits, an event it adds itself
         // (the close a window manager asks for) makes it send a wake-up to
         // the form's window over a second connection, which can reach the

@@ -150,6 +150,11 @@ bool SDLForm_OfferSideEvent(const SDL_Event& e);
 void SDLForm_OwnerGoing(SDL_Window* owner);
 // The window of the modal form up now (one at a time), else null.
 SDL_Window* SDLForm_ModalWindow();
+// The game's pump has seen the game asked to quit once its run has begun (a
+// close, its window's end, SDL's quit): a box or form that comes up before
+// the game has ended waits for no answer (FormWindow::Next). The game's
+// window says so, and forgets it as it is made and taken down.
+void SDLForm_SetGameQuitting(bool quitting);
 // Whether the keyboard is on a window of the game's own now (its window, its
 // modeless form, a modal form), as SDL last read it or, where SDL has seen
 // none of them take it, as the server has it (the window under the pointer
@@ -189,8 +194,9 @@ public:
     SDL_Surface* Canvas() const { return m_own.Canvas(); }
     // The next event of this window; false when the game was asked to
     // close (SDL's quit, a close or another client's destruction of the
-    // owner, which the game's pump still sees after; a quit signal) or
-    // another client destroyed this window: as if it were closed. Alt+Enter is the game's
+    // owner, which the game's pump still sees after; a quit signal; a quit
+    // the game's pump has seen already: SDLForm_SetGameQuitting) or another
+    // client destroyed this window: as if it were closed. Alt+Enter is the game's
     // (SDLForm_AltEnterTaken), and the form stays in front after it.
     bool Next(SDL_Event* e);
     void Present() { m_own.Present(); }

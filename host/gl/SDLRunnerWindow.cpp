@@ -143,6 +143,8 @@ bool SDLRunnerWindow::Create(int32_t width, int32_t height) {
     m_systemKeyDown = false;
     m_focusOutSerial = m_unmapSerial = m_minimiseMark = m_restoreMark = 0;
     m_focusOutUp = m_restoreWhenMinimised = false;
+    m_runBegun = false;
+    SDLForm_SetGameQuitting(false);
     // Where the focus goes to no window, only the root hears of it.
     SDLServer_FollowRootFocus(m_server);
     SetIcon(m_window);
@@ -178,6 +180,8 @@ void SDLRunnerWindow::Destroy() {
     m_windowId = 0;
     m_globalMouseKnown = false;
     m_stayUp.reset();
+    m_runBegun = false;
+    SDLForm_SetGameQuitting(false);
     if (lost) return;
     SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
     SDLServer_EndVideo();
@@ -187,6 +191,7 @@ bool SDLRunnerWindow::Live() const { return m_window && !SDLServer_ConnectionLos
 
 void SDLRunnerWindow::RunBegins() {
     if (!m_window) return;
+    m_runBegun = true;
     SDLServer_RunBegins(m_server);
     SDLServer_AtMoment(SDLServerMoment::kRunBegun, m_server);
 }
@@ -242,6 +247,7 @@ bool SDLRunnerWindow::PumpMessages() {
         if (!RunnerHost_SendWindowMessage(gone)) running = false;
         running = false;
     }
+    if (!running && m_runBegun) SDLForm_SetGameQuitting(true);
     return running;
 }
 

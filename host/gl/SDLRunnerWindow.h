@@ -198,6 +198,7 @@ private:
     SDLServerWindow m_server;
     SDLSizeMarks m_sizes;
     bool m_systemKeyDown = false;  // the last key-down was a system key
+    bool m_runBegun = false;       // RunBegins was told since the window was made
     // The server's last focus-out and unmap of the window (their serials;
     // the focus-out's to a window round it), beside the marks of the last
     // minimise and restore the window asked for (0: none): a focus-out

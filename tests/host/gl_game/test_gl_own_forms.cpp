@@ -85,6 +85,7 @@ enum class Plan {
     kErrorsHidden,         // -noerrors: a modal question, answered Yes
     kKeyboardInFront,      // a modeless form answered while a modal one is up
     kGameClosedAsking,     // the game's window asked to close while a modal question waits
+    kGameClosedThenABox,   // the same, then a script error's box in the same frame
     kGameDestroyedAsking,  // another client destroys the game's window while a modal question waits
     kTermAsking,           // the game sent a TERM while a modal question waits
     kAltEnterOverForms,    // Alt+Enter held over an asynchronous question, then over a modal one
@@ -336,6 +337,24 @@ private:
     std::thread thread_;
 };
 
+// A script error in the frame whose question the game's close ended: its
+// box comes up after the game's pump has seen the close, and waits for no
+// answer. Should it wait, nobody answers it: the game is asked to quit
+// again after a while, and the run fails.
+void AnErrorsBoxAfterTheClose() {
+    std::atomic<bool> done{false};
+    std::thread watch([&done] {
+        if (WaitUntil([&done] { return done.load(); }, kModalWaitMs)) return;
+        g_run.failure = "the error's box waited for its answer";
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
+    Error_Report("A script went wrong here.", false);
+    done = true;
+    watch.join();
+}
+
 void AskModal(CInstance* self, int form, ModalAct act) {
     RunSeen& run = g_run;
     Seen& s = run.seen[size_t(FormIndex(form))];
@@ -416,6 +435,7 @@ std::vector<int> ModalForms(Plan plan) {
         case Plan::kDestroyed: return {kQuestion, kString, kOpenFile, kErrorBox};
         case Plan::kErrorsHidden:
         case Plan::kGameClosedAsking:
+        case Plan::kGameClosedThenABox:
         case Plan::kGameDestroyedAsking:
         case Plan::kTermAsking:
         case Plan::kAltEnterOverForms:
@@ -426,7 +446,8 @@ std::vector<int> ModalForms(Plan plan) {
 ModalAct ModalActOf(Plan plan) {
     switch (plan) {
         case Plan::kDestroyed: return ModalAct::kDestroy;
-        case Plan::kGameClosedAsking: return ModalAct::kCloseTheGame;
+        case Plan::kGameClosedAsking:
+        case Plan::kGameClosedThenABox: return ModalAct::kCloseTheGame;
         case Plan::kGameDestroyedAsking: return ModalAct::kDestroyTheGame;
         case Plan::kTermAsking: return ModalAct::kTerm;
         case Plan::kAltEnterOverForms: return ModalAct::kAltEnterThenNo;
@@ -436,7 +457,8 @@ ModalAct ModalActOf(Plan plan) {
 // Whether the run's game ends of itself after its modal forms (its window
 // closed or gone, a quit signal).
 bool EndsOfItself(Plan plan) {
-    return plan == Plan::kGameClosedAsking || plan == Plan::kGameDestroyedAsking || plan == Plan::kTermAsking;
+    return plan == Plan::kGameClosedAsking || plan == Plan::kGameClosedThenABox || plan == Plan::kGameDestroyedAsking ||
+           plan == Plan::kTermAsking;
 }
 
 void AskEveryAsync(CInstance* self, int first, int end) {
@@ -569,6 +591,7 @@ void Step(CInstance* self, CInstance*) {
     if (watchKeyboard && !KeyboardBackOrTimedOut(previous)) return;
     if (size_t(run.modal) < modal.size()) {
         AskModal(self, modal[size_t(run.modal)], ModalActOf(run.plan));
+        if (run.plan == Plan::kGameClosedThenABox) AnErrorsBoxAfterTheClose();
         ++run.modal;
         run.waitingSince = run.frames;
         return;
@@ -802,6 +825,15 @@ TEST_F(OwnFormsRun, DISABLED_TheGameClosedWhileAQuestionWaitsInAWindow) {
     ExpectTheQuestionAndTheGameEnded();
 }
 
+// A script error's box in the frame after the close waits for no answer:
+// the game ends in order, the error reported (exit code 1).
+TEST_F(OwnFormsRun, DISABLED_TheGameClosedWhileAQuestionWaitsThenAnErrorsBox) {
+    if (IsSkipped() || HasFatalFailure()) return;
+    Play(Plan::kGameClosedThenABox, false, 1);
+    ExpectTheQuestionAndTheGameEnded();
+    EXPECT_NE(output.find("ERROR!!! :: "), std::string::npos) << "the error, its box closed, is on the console";
+}
+
 TEST_F(OwnFormsRun, DISABLED_TheGameDestroyedWhileAQuestionWaitsInFullScreen) {
     if (IsSkipped() || HasFatalFailure()) return;
     Play(Plan::kGameDestroyedAsking, true);
@@ -902,6 +934,7 @@ TEST_P(GLOwnFormsTest, TheGamesCloseItsAltEnterAndAnotherApplicationReachItOverI
     formstest::RunEachOnAPrivateServer(
         GetParam(), {"OwnFormsRun.DISABLED_TheGameClosedWhileAQuestionWaitsInFullScreen",
                      "OwnFormsRun.DISABLED_TheGameClosedWhileAQuestionWaitsInAWindow",
+                     "OwnFormsRun.DISABLED_TheGameClosedWhileAQuestionWaitsThenAnErrorsBox",
                      "OwnFormsRun.DISABLED_TheGameDestroyedWhileAQuestionWaitsInFullScreen",
                      "OwnFormsRun.DISABLED_TheGameDestroyedWhileAQuestionWaitsInAWindow",
                      "OwnFormsRun.DISABLED_ATermWhileAQuestionWaits",
