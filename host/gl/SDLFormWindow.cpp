@@ -320,7 +320,7 @@ bool SDLForm_KeyboardIsOwn(SDL_Window* game) {
 }
 
 // ---------------------------------------------------------------------------
-// Alt+Enter
+// The keyboard under the forms, and Alt+Enter over them
 
 namespace {
 
