@@ -301,7 +301,14 @@ bool Window_Proc(const WindowMessage& m) {
         case WindowMessageKind::kClose:
         case WindowMessageKind::kDestroy: return false;
         case WindowMessageKind::kAltEnter:
-            if (Option_Get().altEnter) Window_SetFullscreen(!Window_GetFullscreen());
+            if (!Option_Get().altEnter) break;
+            // Over a form its Enter went to the form: held on once the
+            // keyboard is back, it is the display's as it is here.
+            if (m.overForm) g_state.enterTaken = true;
+            Window_SetFullscreen(!Window_GetFullscreen());
+            // No frame comes while a modal form waits: the display changes now,
+            // as it does for a mode set by a built-in.
+            if (m.frameHeld) RunnerHost_Graphics().DisplayChangeStep();
             break;
         case WindowMessageKind::kDeviceChange:
             if (g_deviceHook) g_deviceHook();

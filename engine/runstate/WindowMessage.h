@@ -36,7 +36,7 @@ enum class WindowMessageKind : int32_t {
     kNonClientActivate,  // active
     kClose,
     kDestroy,
-    kAltEnter,       // the system's keyboard-menu command for Alt+Enter
+    kAltEnter,       // the system's keyboard-menu command for Alt+Enter; overForm, frameHeld
     kDeviceChange,
     kTouchDown,      // device 1..9, x, y: a touch after the first
     kTouchUp,        // device, x, y
@@ -65,6 +65,11 @@ struct WindowMessage {
     // or mode request (made before it, or a late answer to an earlier one):
     // it is not the window's size to keep.
     bool beforeRequest = false;
+    // Alt+Enter pressed over one of the game's own forms, which took the key:
+    // the game heard none of it. frameHeld: a modal form's, whose wait holds
+    // the frame (and the display's change with it).
+    bool overForm = false;
+    bool frameHeld = false;
 };
 
 // The procedure the messages go to: false when the message asks the

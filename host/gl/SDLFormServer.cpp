@@ -95,6 +95,22 @@ bool SDLFormServer_Holds(SDL_Window* window, bool held[3]) {
     return true;
 }
 
+SDLServerEvent SDLFormServer_KeyboardEventOf(const SDL_Event& e) {
+    SDLServerEvent out;
+    if (e.type != SDL_SYSWMEVENT || !e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11) return out;
+    const XEvent& x = e.syswm.msg->msg.x11.event;
+    if (x.type == KeyPress || x.type == KeyRelease) {
+        out.kind = x.type == KeyPress ? SDLServerEvent::Kind::kKeyPress : SDLServerEvent::Kind::kKeyRelease;
+        out.keycode = x.xkey.keycode;
+        out.time = x.xkey.time;
+    } else if (x.type == KeymapNotify) {
+        // Keycodes 0 to 7 do not exist; Xlib leaves their byte unset.
+        out.kind = SDLServerEvent::Kind::kKeymap;
+        for (int i = 1; i < 32; ++i) out.keys[i] = static_cast<uint8_t>(x.xkeymap.key_vector[i]);
+    }
+    return out;
+}
+
 int SDLFormServer_Release(const SDL_Event& e, SDL_Window* window) {
     if (!e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11) return -1;
     const XEvent& x = e.syswm.msg->msg.x11.event;

@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include "host/gl/SDLWindowServer.h"
+
 // Whether the server's keyboard focus is on one of `windows` (null entries
 // are none), or, where the focus follows the pointer, the window under it is.
 bool SDLFormServer_FocusOnOneOf(SDL_Window* const* windows, int count);
@@ -30,6 +32,10 @@ void SDLFormServer_RaiseOnly(SDL_Window* window);
 // forgets a key held when a window it had the focus of goes, and presses it
 // again when the next takes the focus. False off X.
 bool SDLFormServer_Holds(SDL_Window* window, bool held[3]);
+// The server's key event or keymap an SDL_SYSWMEVENT carries, whichever of
+// the connection's windows it names: kKeyPress or kKeyRelease with the
+// keycode and time, kKeymap with the keys; else kOther. Off X, kOther.
+SDLServerEvent SDLFormServer_KeyboardEventOf(const SDL_Event& e);
 // Which of Return, keypad Enter and Escape the server's event (an
 // SDL_SYSWMEVENT) lets go in the window: 0, 1, 2, else -1. SDL passes no
 // release of a key it did not see pressed (one held since before the window

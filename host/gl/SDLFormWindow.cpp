@@ -9,8 +9,11 @@
 #include <cstring>
 #include <optional>
 
+#include "engine/code/QuitSignal.h"
 #include "engine/code/Utf8.h"
+#include "engine/runstate/WindowMessage.h"
 #include "host/gl/SDLFormServer.h"
+#include "host/gl/SDLKeyHolds.h"
 #include "host/gl/SDLWindowServer.h"
 
 // ---------------------------------------------------------------------------
@@ -227,6 +230,8 @@ bool SDLOwnWindow::Make(const char* caption, const SDL_Rect& rect, Uint32 flags)
     // for): what SDL asks of it may meet it gone.
     m_server = SDLServer_Of(m_window);
     SDLServer_GuardOwned(m_server);
+    // Made, it took the root's focus events from the game's connection.
+    SDLServer_FollowRootFocus(m_server);
     m_id = SDL_GetWindowID(m_window);
     m_gone = false;
     // The server's word of the window's end (its events are the game
@@ -295,7 +300,10 @@ bool SDLOwnWindow::DestroyedBy(const SDL_Event& e) {
 namespace {
 SDLSideWindow* g_side = nullptr;
 SDL_Window* g_modal = nullptr;
+bool g_gameQuitting = false;
 }  // namespace
+
+void SDLForm_SetGameQuitting(bool quitting) { g_gameQuitting = quitting; }
 
 void SDLForm_SetSideWindow(SDLSideWindow* side) { g_side = side; }
 SDLSideWindow* SDLForm_SideWindow() { return g_side; }
@@ -309,6 +317,83 @@ bool SDLForm_KeyboardIsOwn(SDL_Window* game) {
     SDL_Window* const own[3] = {game, g_side ? g_side->Window() : nullptr, g_modal};
     if (SDL_Window* focus = SDL_GetKeyboardFocus()) return std::find(own, own + 3, focus) != own + 3;
     return SDLFormServer_FocusOnOneOf(own, 3);
+}
+
+// ---------------------------------------------------------------------------
+// The keyboard under the forms, and Alt+Enter over them
+
+namespace {
+
+// The keyboard as the server's own events tell, whichever window of the
+// process had it, beside SDL's key events (SDLKeyHolds), and what it made of
+// the key event last followed.
+SDLKeyHolds g_keys;
+struct FollowedKey {
+    Uint32 type = 0, timestamp = 0;
+    SDL_Scancode code = SDL_SCANCODE_UNKNOWN;
+    bool heard = true, repeat = false;
+} g_lastKey;
+
+// Return and keypad Enter gone down as Alt+Enter: their repeats and their
+// release are the display's too, until the keyboard lets go of them
+// (whichever form then takes them).
+bool g_enterTaken[2] = {};
+
+int EnterIndex(SDL_Scancode code) {
+    return code == SDL_SCANCODE_RETURN ? 0 : code == SDL_SCANCODE_KP_ENTER ? 1 : -1;
+}
+
+}  // namespace
+
+void SDLForm_FollowKeys(const SDL_Event& e) {
+    if (e.type == SDL_SYSWMEVENT) {
+        const SDLServerEvent server = SDLFormServer_KeyboardEventOf(e);
+        if (server.kind == SDLServerEvent::Kind::kKeyPress || server.kind == SDLServerEvent::Kind::kKeyRelease) {
+            g_keys.ServerKey(server.kind == SDLServerEvent::Kind::kKeyPress, server.keycode, server.time);
+            return;
+        }
+        g_keys.ServerOther();
+        if (server.kind == SDLServerEvent::Kind::kKeymap) g_keys.ServerKeymap(server.keys);
+        return;
+    }
+    if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return;
+    FollowedKey& k = g_lastKey;
+    k.type = e.type;
+    k.timestamp = e.key.timestamp;
+    k.code = e.key.keysym.scancode;
+    k.repeat = e.key.repeat != 0;
+    k.heard = g_keys.SDLKey(e.type == SDL_KEYDOWN, e.key.keysym.scancode, &k.repeat);
+}
+
+bool SDLForm_AltEnterTaken(const SDL_Event& e, SDL_Window* game, bool frameHeld) {
+    if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
+    const int enter = EnterIndex(e.key.keysym.scancode);
+    if (enter < 0) return false;
+    // What the keyboard did: SDL lets every held key go as a window loses
+    // the keyboard, and takes a held key's next repeat for a new press as the
+    // next window has it.
+    const FollowedKey& k = g_lastKey;
+    const bool followed = k.type == e.type && k.timestamp == e.key.timestamp && k.code == e.key.keysym.scancode;
+    const bool heard = !followed || k.heard;
+    const bool repeat = followed ? k.repeat : e.key.repeat != 0;
+    bool& taken = g_enterTaken[enter];
+    if (e.type == SDL_KEYUP) {
+        const bool was = taken;
+        if (heard) taken = false;
+        return was;
+    }
+    if (repeat) return taken;
+    // As over the game: Alt held makes it the system's key, with Control too an ordinary one.
+    const uint16_t mod = e.key.keysym.mod;
+    taken = (mod & KMOD_ALT) != 0 && (mod & KMOD_CTRL) == 0;
+    if (taken && game) {
+        WindowMessage command;
+        command.kind = WindowMessageKind::kAltEnter;
+        command.overForm = true;
+        command.frameHeld = frameHeld;
+        RunnerHost_SendWindowMessage(command);
+    }
+    return taken;
 }
 
 // ---------------------------------------------------------------------------
@@ -362,15 +447,26 @@ bool FormWindow::Open(const char* caption, const SDL_Rect& rect, SDL_Window* own
     // The place is asked of a window manager as the user's own, which it keeps.
     if (!m_own.Make(caption, rect, SDL_WINDOW_SHOWN | SDL_WINDOW_ALWAYS_ON_TOP)) return false;
     m_owner = owner;
+    m_ownerId = owner ? SDL_GetWindowID(owner) : 0;
+    m_ownerServer = SDLServer_Of(owner);
     if (owner) SDL_SetWindowModalFor(m_own.Window(), owner);
     g_modal = m_own.Window();
     return true;
 }
 
+bool FormWindow::OwnerEnds(const SDL_Event& e) const {
+    if (!m_owner) return false;
+    if (e.type == SDL_WINDOWEVENT) return e.window.windowID == m_ownerId && e.window.event == SDL_WINDOWEVENT_CLOSE;
+    return SDLServer_EventOf(e, m_ownerServer).kind == SDLServerEvent::Kind::kDestroyed;
+}
+
 bool FormWindow::Next(SDL_Event* e) {
     for (;;) {
-        // A lost display sends nothing more: the form ends, and the game's pump then ends the game.
-        if (SDLServer_ConnectionLost()) return false;
+        // A lost display sends nothing more, and a quit signal (TERM, INT,
+        // a hang-up) waits for no answer: the form ends, and the game's
+        // pump then ends the game. Nor does a form up once the game's pump
+        // has seen the game asked to quit (a box before its frame is over).
+        if (SDLServer_ConnectionLost() || m_ownerEnded || g_QuitSignalled.load() || g_gameQuitting) return false;
         // Polled, not waited for: while SDL waits, an event it adds itself
         // (the close a window manager asks for) makes it send a wake-up to
         // the form's window over a second connection, which can reach the
@@ -380,12 +476,29 @@ bool FormWindow::Next(SDL_Event* e) {
             SDL_Delay(kPollMs);
             continue;
         }
+        SDLForm_FollowKeys(*e);
         if (e->type == SDL_QUIT) {
             m_quit = true;
             return false;
         }
         if (m_own.DestroyedBy(*e)) return false;
-        if (FormEventWindow(*e) == m_own.Id()) return true;
+        if (FormEventWindow(*e) == m_own.Id()) {
+            if (!SDLForm_AltEnterTaken(*e, m_owner, true)) return true;
+            // A display switched meanwhile may have put the game's window over it.
+            SDLFormServer_RaiseOnly(m_own.Window());
+            continue;
+        }
+        if (OwnerEnds(*e)) {
+            // The game's window closed or destroyed ends the wait as a close
+            // of the form does, and the game then ends in order as it would
+            // at any other moment: its pump sees the event (put back), and a
+            // window gone is asked nothing more that could end the process.
+            m_ownerEnded = true;
+            if (e->type == SDL_SYSWMEVENT) SDLServer_NoteGone(m_ownerServer);
+            SDL_Event again = *e;
+            SDL_PushEvent(&again);
+            return false;
+        }
         // The game's window waits while the form is up; a modeless one goes on.
         SDLForm_OfferSideEvent(*e);
     }

@@ -150,12 +150,30 @@ bool SDLForm_OfferSideEvent(const SDL_Event& e);
 void SDLForm_OwnerGoing(SDL_Window* owner);
 // The window of the modal form up now (one at a time), else null.
 SDL_Window* SDLForm_ModalWindow();
+// The game's pump has seen the game asked to quit once its run has begun (a
+// close, its window's end, SDL's quit): a box or form that comes up before
+// the game has ended waits for no answer (FormWindow::Next). The game's
+// window says so, and forgets it as it is made and taken down.
+void SDLForm_SetGameQuitting(bool quitting);
 // Whether the keyboard is on a window of the game's own now (its window, its
 // modeless form, a modal form), as SDL last read it or, where SDL has seen
 // none of them take it, as the server has it (the window under the pointer
 // where the focus follows it): a window of the game's taking it from
 // another is no other application's.
 bool SDLForm_KeyboardIsOwn(SDL_Window* game);
+
+// Every event, once, in order, as the loop that takes it (the game's pump, a
+// modal form's wait) takes it: the keyboard followed as the server holds it,
+// whichever of the process's windows has it, for SDLForm_AltEnterTaken.
+void SDLForm_FollowKeys(const SDL_Event& e);
+// Alt+Enter over one of the host's boxes and forms is what it is over the
+// game's window `game` (null: none yet), never the form's: its press goes
+// to the game's window procedure as the keyboard-menu command (whose
+// option decides whether the display switches; `frameHeld`: a modal form's
+// wait holds the frame), and its Enter, held or repeated (through a change
+// of the focus too), stays out of every form until the keyboard lets go of
+// it. True when the key event `e` (a form's own) is that, taken.
+bool SDLForm_AltEnterTaken(const SDL_Event& e, SDL_Window* game, bool frameHeld);
 
 // A box's or form's own window: modal over the owner, drawn from a canvas,
 // fed by SDL's text input, given the keyboard as it comes up. The video
@@ -174,15 +192,24 @@ public:
     // Opens the window at `rect` (placed by SDLForm_FitRect); false when it cannot.
     bool Open(const char* caption, const SDL_Rect& rect, SDL_Window* owner);
     SDL_Surface* Canvas() const { return m_own.Canvas(); }
-    // The next event of this window; false when the game was asked to close
-    // or another client destroyed the window (as if it were closed).
+    // The next event of this window; false when the game was asked to
+    // close (SDL's quit, a close or another client's destruction of the
+    // owner, which the game's pump still sees after; a quit signal; a quit
+    // the game's pump has seen already: SDLForm_SetGameQuitting) or another
+    // client destroyed this window: as if it were closed. Alt+Enter is the game's
+    // (SDLForm_AltEnterTaken), and the form stays in front after it.
     bool Next(SDL_Event* e);
     void Present() { m_own.Present(); }
 
 private:
-    bool m_video = false, m_quit = false;
+    // Whether the event is the owner's close or its destruction by another client.
+    bool OwnerEnds(const SDL_Event& e) const;
+
+    bool m_video = false, m_quit = false, m_ownerEnded = false;
     SDLOwnWindow m_own;
     SDL_Window* m_owner = nullptr;
+    uint32_t m_ownerId = 0;
+    SDLServerWindow m_ownerServer;
 };
 
 // The font file the boxes and forms draw with ("DejaVu Sans" from the system's fonts).

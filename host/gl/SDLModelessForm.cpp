@@ -181,13 +181,21 @@ bool ModelessForm::TakeEvent(const SDL_Event& e) {
         return false;
     }
     if (e.type == RaiseEvent() && RaiseEvent() != uint32_t(-1)) {
-        if (e.user.windowID == m_own.Id() && !m_waitingForOwner) SDLFormServer_RaiseOnly(m_own.Window());
+        if (e.user.windowID == m_own.Id() && !m_waitingForOwner) {
+            SDLFormServer_RaiseOnly(m_own.Window());
+            // A modal form up stays in front of it.
+            if (SDL_Window* modal = SDLForm_ModalWindow()) SDLFormServer_RaiseOnly(modal);
+        }
         return true;
     }
     if (e.type == SDL_WINDOWEVENT && m_owner && e.window.windowID == SDL_GetWindowID(m_owner)) {
+        // Taking the focus, a window raises itself; switched to full screen
+        // (its size changed), it may be raised over the screen.
+        const bool raised =
+            e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
         if (e.window.event == SDL_WINDOWEVENT_SHOWN && m_waitingForOwner) {
             Reveal();
-        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !m_waitingForOwner) {
+        } else if (raised && !m_waitingForOwner) {
             SDL_Event raise{};
             raise.type = RaiseEvent();
             raise.user.windowID = m_own.Id();
@@ -208,6 +216,8 @@ bool ModelessForm::TakeEvent(const SDL_Event& e) {
             return true;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            // A modal form up over it holds the frame.
+            if (SDLForm_AltEnterTaken(e, m_owner, SDLForm_ModalWindow() != nullptr)) return true;
             const SDL_Scancode code = e.key.keysym.scancode;
             const int held = code == SDL_SCANCODE_RETURN     ? 0
                              : code == SDL_SCANCODE_KP_ENTER ? 1

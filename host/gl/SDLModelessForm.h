@@ -64,13 +64,15 @@ public:
 
     // The form's own events: typed text, keys (Return answers OK or Yes,
     // Escape Cancel or No; a Return or Escape held since before the form
-    // came up answers nothing until let go), clicks, the wheel and the page
-    // keys over a text that scrolls, a close (Cancel or No), exposure. Of
-    // the owner's, which stay the owner's, two are seen: its first showing
-    // shows a form that waited for it (one shown before would end below
-    // it), and each time it takes the focus (and raises itself) the form is
-    // raised again over it once the event has been handled, as an owned
-    // window stays above its owner.
+    // came up answers nothing until let go; Alt+Enter is the game's,
+    // SDLForm_AltEnterTaken), clicks, the wheel and the page keys over a
+    // text that scrolls, a close (Cancel or No), exposure. Of the owner's,
+    // which stay the owner's, three are seen: its first showing shows a form
+    // that waited for it (one shown before would end below it), and each
+    // time it takes the focus (and raises itself) or changes its size (a
+    // display switched to full screen) the form is raised again over it once
+    // the event has been handled, as an owned window stays above its owner,
+    // and a modal form up is raised in front of both.
     bool TakeEvent(const SDL_Event& e) override;
     // The owner going takes the form down, answered as Cancel.
     void OwnerGoing(SDL_Window* owner) override;

@@ -141,6 +141,12 @@ bool SDLRunnerWindow::Create(int32_t width, int32_t height) {
     m_keys.Reset();
     m_lastKind = WindowSizeKind::kRestored;
     m_systemKeyDown = false;
+    m_focusOutSerial = m_unmapSerial = m_minimiseMark = m_restoreMark = 0;
+    m_focusOutUp = m_restoreWhenMinimised = false;
+    m_runBegun = false;
+    SDLForm_SetGameQuitting(false);
+    // Where the focus goes to no window, only the root hears of it.
+    SDLServer_FollowRootFocus(m_server);
     SetIcon(m_window);
     // Typed text comes as text events, whole characters in the keyboard's layout.
     SDL_StartTextInput();
@@ -174,6 +180,8 @@ void SDLRunnerWindow::Destroy() {
     m_windowId = 0;
     m_globalMouseKnown = false;
     m_stayUp.reset();
+    m_runBegun = false;
+    SDLForm_SetGameQuitting(false);
     if (lost) return;
     SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
     SDLServer_EndVideo();
@@ -183,6 +191,7 @@ bool SDLRunnerWindow::Live() const { return m_window && !SDLServer_ConnectionLos
 
 void SDLRunnerWindow::RunBegins() {
     if (!m_window) return;
+    m_runBegun = true;
     SDLServer_RunBegins(m_server);
     SDLServer_AtMoment(SDLServerMoment::kRunBegun, m_server);
 }
@@ -213,13 +222,22 @@ bool SDLRunnerWindow::PumpMessages() {
     WindowMessage messages[kSDLMaxMessagesPerEvent];
     // Once the connection is lost SDL reads nothing more of it (and what it
     // would answer with requests only fails): the pump only ends the game.
-    while (!SDLServer_ConnectionLost() && SDL_PollEvent(&event)) {
-        if (SDLForm_OfferSideEvent(event)) continue;  // a modeless dialog's own
-        bool quit = false;
-        const int32_t count = Translate(event, messages, &quit);
-        for (int32_t i = 0; i < count; ++i)
-            if (!RunnerHost_SendWindowMessage(messages[i])) running = false;
-        if (quit) running = false;
+    // SDL's poll ends at the mark it puts behind what it read when it began;
+    // an event queued behind the mark of a poll that a form's wait began (a
+    // quit, a close or the window's destruction, which the form puts back
+    // as its wait ends) comes only at the poll after: for those the watch
+    // saw queued, the pump polls once more at once.
+    for (int round = 0; round < 2; ++round) {
+        while (!SDLServer_ConnectionLost() && SDL_PollEvent(&event)) {
+            SDLForm_FollowKeys(event);
+            if (SDLForm_OfferSideEvent(event)) continue;  // a modeless dialog's own
+            bool quit = false;
+            const int32_t count = Translate(event, messages, &quit);
+            for (int32_t i = 0; i < count; ++i)
+                if (!RunnerHost_SendWindowMessage(messages[i])) running = false;
+            if (quit) running = false;
+        }
+        if (!running || !m_quitQueued) break;
     }
     m_quitQueued = false;
     // The display's connection is gone: the game ends as for a close.
@@ -229,6 +247,7 @@ bool SDLRunnerWindow::PumpMessages() {
         if (!RunnerHost_SendWindowMessage(gone)) running = false;
         running = false;
     }
+    if (!running && m_runBegun) SDLForm_SetGameQuitting(true);
     return running;
 }
 
@@ -471,6 +490,7 @@ int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messag
                     break;
                 }
                 case SDL_WINDOWEVENT_MINIMIZED:
+                    if (m_restoreWhenMinimised) Restore();
                     if (m_lastKind == WindowSizeKind::kMinimised) break;
                     SizeMessage(&messages[count++], 0, 0, WindowSizeKind::kMinimised);
                     break;
@@ -486,7 +506,7 @@ int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messag
                     messages[count++] = Activation(WindowMessageKind::kNonClientActivate, false);
                     WindowMessage& deactivate = messages[count++];
                     deactivate = Activation(WindowMessageKind::kActivate, false);
-                    deactivate.otherApp = !SDLForm_KeyboardIsOwn(m_window);
+                    deactivate.otherApp = FocusTakenByAnotherApplication();
                     messages[count++] = Activation(WindowMessageKind::kActivateApp, false);
                     messages[count++] = Message(WindowMessageKind::kKillFocus);
                     break;
@@ -513,6 +533,11 @@ int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messag
             // a press, not a repeat).
             if (server.kind == SDLServerEvent::Kind::kFocusIn) m_keys.ServerKeymap(m_focusKeymap);
             if (server.kind == SDLServerEvent::Kind::kKeymap) m_keys.ServerKeymap(server.keys);
+            if (server.kind == SDLServerEvent::Kind::kFocusOut) {
+                m_focusOutSerial = server.serial;
+                m_focusOutUp = server.focusUp;
+            }
+            if (server.kind == SDLServerEvent::Kind::kUnmapped) m_unmapSerial = server.serial;
             if (server.kind == SDLServerEvent::Kind::kDestroyed) {
                 // Another client destroyed the window: the game ends as for a close.
                 SDLServer_NoteGone(m_server);
@@ -531,6 +556,37 @@ int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messag
         default: break;
     }
     return count;
+}
+
+bool SDLRunnerWindow::FocusTakenByAnotherApplication() {
+    // The unmap of the window's own minimise, and the focus-out it made, came
+    // after the minimise was asked and before any way back.
+    const bool restoredSince = m_restoreMark > m_minimiseMark;
+    if (m_minimiseMark != 0 && m_unmapSerial >= m_minimiseMark && m_focusOutSerial >= m_unmapSerial &&
+        (!restoredSince || m_focusOutSerial < m_restoreMark))
+        return false;
+    if (!m_focusOutUp) {
+        // The events queued after the loss are the server's word of what
+        // followed it, in its order (a look, taking none).
+        SDL_Event queued[kFocusLookAhead];
+        const int n = SDL_PeepEvents(queued, kFocusLookAhead, SDL_PEEKEVENT, SDL_SYSWMEVENT, SDL_SYSWMEVENT);
+        // The root's word that the focus went to no window comes first where
+        // it did; the window's (or another of ours') focus-in by the pointer
+        // follows where the pointer was over it then.
+        bool toNoWindow = false;
+        for (int i = 0; i < n; ++i) {
+            const SDLServerFocusIn in = SDLServer_FocusInOf(queued[i], m_server);
+            if (in == SDLServerFocusIn::kNone) continue;
+            if (in == SDLServerFocusIn::kNoWindow) {
+                toNoWindow = true;
+                continue;
+            }
+            if (in != SDLServerFocusIn::kWindow) return false;
+            if (!toNoWindow) return true;
+            break;
+        }
+    }
+    return !SDLForm_KeyboardIsOwn(m_window);
 }
 
 bool SDLRunnerWindow::IsActive() {
@@ -846,8 +902,20 @@ void SDLRunnerWindow::BringToFront() {
 void SDLRunnerWindow::SetMinimised(bool minimised) {
     if (!Live()) return;
     if (minimised) {
+        m_minimiseMark = SDLServer_Mark(m_server);
+        m_restoreWhenMinimised = false;
         SDL_MinimizeWindow(m_window);
     } else if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) {
-        SDL_RestoreWindow(m_window);
+        Restore();
+    } else if (m_minimiseMark > m_restoreMark) {
+        // Asked up before the way down has shown (the focus gone to another
+        // application and back inside one frame): up once it has.
+        m_restoreWhenMinimised = true;
     }
+}
+
+void SDLRunnerWindow::Restore() {
+    m_restoreWhenMinimised = false;
+    m_restoreMark = SDLServer_Mark(m_server);
+    SDL_RestoreWindow(m_window);
 }

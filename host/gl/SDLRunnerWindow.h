@@ -30,6 +30,11 @@ inline constexpr uint32_t kSDLQuitLookMilliseconds = 2;
 // The most window messages one SDL event becomes (a text event's characters).
 inline constexpr int32_t kSDLMaxMessagesPerEvent = 32;
 
+// How many of the server's events queued after a focus loss are looked
+// through for the focus-in that says where it went: those of one focus
+// change come together, the first of them right after it.
+inline constexpr int kFocusLookAhead = 64;
+
 // A touch's normalised position (0..1 across the window) as client pixels.
 void SDLTouch_ClientPoint(float nx, float ny, int32_t width, int32_t height, int32_t* x, int32_t* y);
 
@@ -124,7 +129,9 @@ public:
     // another client is the destroy message, and each new size it reports
     // decides whether SDL's size event after it is from before the last size
     // request (beforeRequest); a size event of SDL's own, with no report of
-    // the server before it, echoes a request and is one too.
+    // the server before it, echoes a request and is one too. Whether the
+    // focus went to another application (otherApp) is the server's word of
+    // the moment it went, whatever came after (FocusTakenByAnotherApplication).
     int32_t Translate(const SDL_Event& event, WindowMessage* messages, bool* quit);
 
     SDL_Window* Handle() const { return m_window; }
@@ -136,6 +143,21 @@ private:
     // for ever: from then on the window asks nothing of its display.
     bool Live() const;
     void SizeMessage(WindowMessage* message, int32_t width, int32_t height, WindowSizeKind kind);
+    // Whether the focus SDL says the window lost went to another
+    // application, as the server told it at that moment: the first focus-in
+    // it sent after the window's focus-out (queued behind SDL's word of the
+    // loss) says where it went. One of the game's own windows, or the window
+    // itself reached by keys that follow the pointer, is none; the window
+    // given the focus back had it taken by another client's window in
+    // between, however soon it came back (a switch to another application
+    // and back inside one frame). Where it went to no window (the root's
+    // word), the keys following the pointer to one of the game's are none
+    // either; where it went up to a window round this one (a manager's
+    // frame, the root), to no window and back to this one, or nothing has
+    // come since, where the keyboard is now decides (SDLForm_KeyboardIsOwn).
+    // The window's own minimise, taking it out of view at the server, takes
+    // it from nobody.
+    bool FocusTakenByAnotherApplication();
     void GlobalMouse(int* x, int* y);
     // SDL's watch of each event as it queues it (on the thread that queues it).
     static int QueuedEvent(void* window, SDL_Event* event);
@@ -176,6 +198,17 @@ private:
     SDLServerWindow m_server;
     SDLSizeMarks m_sizes;
     bool m_systemKeyDown = false;  // the last key-down was a system key
+    bool m_runBegun = false;       // RunBegins was told since the window was made
+    // The server's last focus-out and unmap of the window (their serials;
+    // the focus-out's to a window round it), beside the marks of the last
+    // minimise and restore the window asked for (0: none): a focus-out
+    // after an unmap between them is that minimise's.
+    uint64_t m_focusOutSerial = 0, m_unmapSerial = 0, m_minimiseMark = 0, m_restoreMark = 0;
+    bool m_focusOutUp = false;
+    // Asked up again before SDL has seen it minimised (SDL takes the way
+    // back only from a window it knows minimised), it goes up once SDL has.
+    bool m_restoreWhenMinimised = false;
+    void Restore();
     // The keys the keyboard holds, as the server's key events tell.
     SDLKeyHolds m_keys;
     // The touches by pointer device: slot 0 is the first finger, which SDL's

@@ -279,6 +279,19 @@ SDLServerEvent SDLServer_EventOf(const SDL_Event& event, const SDLServerWindow& 
         case FocusIn:
             if (x.xfocus.window == WindowOf(w)) out.kind = SDLServerEvent::Kind::kFocusIn;
             break;
+        case FocusOut:
+            if (x.xfocus.window != WindowOf(w) || x.xfocus.mode == NotifyGrab || x.xfocus.mode == NotifyUngrab ||
+                x.xfocus.detail == NotifyInferior || x.xfocus.detail == NotifyPointer)
+                break;
+            out.kind = SDLServerEvent::Kind::kFocusOut;
+            out.serial = x.xfocus.serial;
+            out.focusUp = x.xfocus.detail == NotifyAncestor || x.xfocus.detail == NotifyVirtual;
+            break;
+        case UnmapNotify:
+            if (x.xunmap.window != WindowOf(w)) break;
+            out.kind = SDLServerEvent::Kind::kUnmapped;
+            out.serial = x.xunmap.serial;
+            break;
         case KeymapNotify:
             // It names no window: it follows a focus-in or an entry on this
             // connection, and the keyboard is the same for every window.
@@ -289,6 +302,30 @@ SDLServerEvent SDLServer_EventOf(const SDL_Event& event, const SDLServerWindow& 
         default: break;
     }
     return out;
+}
+
+SDLServerFocusIn SDLServer_FocusInOf(const SDL_Event& event, const SDLServerWindow& w) {
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11 ||
+        !w.Known())
+        return SDLServerFocusIn::kNone;
+    const XFocusChangeEvent& x = event.syswm.msg->msg.x11.event.xfocus;
+    if (x.type != FocusIn || x.mode == NotifyGrab || x.mode == NotifyUngrab) return SDLServerFocusIn::kNone;
+    if (x.window == DefaultRootWindow(DisplayOf(w)))
+        return x.detail == NotifyPointerRoot || x.detail == NotifyDetailNone ? SDLServerFocusIn::kNoWindow
+                                                                             : SDLServerFocusIn::kNone;
+    if (x.detail == NotifyInferior) return SDLServerFocusIn::kNone;
+    if (x.window != WindowOf(w)) return SDLServerFocusIn::kAnotherOfOurs;
+    return x.detail == NotifyPointer ? SDLServerFocusIn::kWindowByPointer : SDLServerFocusIn::kWindow;
+}
+
+void SDLServer_FollowRootFocus(const SDLServerWindow& w) {
+    if (!w.Known()) return;
+    Display* d = DisplayOf(w);
+    const Window root = DefaultRootWindow(d);
+    XWindowAttributes a;
+    if (XGetWindowAttributes(d, root, &a) == 0) return;
+    XSelectInput(d, root, a.your_event_mask | FocusChangeMask);
+    XFlush(d);
 }
 
 bool SDLServer_Keymap(const SDLServerWindow& w, uint8_t keys[32]) {

@@ -42,15 +42,38 @@ struct SDLServerEvent {
     // kKeymap: the keyboard as the server had it when it sent the event,
     // which it sends right after each focus-in and pointer entry: in order
     // with the key events, as a keymap asked for later is not.
-    enum class Kind { kOther, kConfigure, kDestroyed, kKeyPress, kKeyRelease, kFocusIn, kKeymap };
+    // kFocusOut: the focus gone from the window (one SDL passes over, a
+    // grab's or one to a window inside it, is kOther), `focusUp` when to a
+    // window that holds it (a manager's frame, the root). kUnmapped: the
+    // window taken out of view (a manager's iconify among the ways).
+    enum class Kind { kOther, kConfigure, kDestroyed, kKeyPress, kKeyRelease, kFocusIn, kKeymap, kFocusOut, kUnmapped };
     Kind kind = Kind::kOther;
     int32_t width = 0, height = 0;  // kConfigure: the window's size
-    uint64_t serial = 0;            // the last of this connection's requests the server had read
+    // kConfigure, kDestroyed, kFocusOut, kUnmapped: the last of this
+    // connection's requests the server had read
+    uint64_t serial = 0;
+    bool focusUp = false;
     uint32_t keycode = 0;           // a key event's key
     uint64_t time = 0;              // a key event's time at the server
     uint8_t keys[32] = {};          // kKeymap: bit k of byte k / 8 is keycode k held
 };
 SDLServerEvent SDLServer_EventOf(const SDL_Event& event, const SDLServerWindow& w);
+
+// Where a focus-in the server sent (an SDL_SYSWMEVENT) puts the keyboard,
+// beside the window `w`: nowhere new (no focus-in, or one SDL passes over: a
+// grab's, one from a window inside); `w` itself, given the focus, or reached
+// by keys that follow the pointer (the focus on the pointer's root, the
+// pointer over `w`); no window (the root's word of the focus on the
+// pointer's root or on none: SDLServer_FollowRootFocus); or another window of
+// the connection, all of which are the process's own (the server sends a
+// connection the focus events of the windows it asked them of).
+enum class SDLServerFocusIn { kNone, kWindow, kWindowByPointer, kNoWindow, kAnotherOfOurs };
+SDLServerFocusIn SDLServer_FocusInOf(const SDL_Event& event, const SDLServerWindow& w);
+// The root's focus events come to the window's connection from now on, as
+// well as what it selected there before: where the focus goes to no window,
+// the root hears of it. SDL selects the root's property changes alone each
+// time it makes a window: asked again after each.
+void SDLServer_FollowRootFocus(const SDLServerWindow& w);
 
 // The keyboard as the server has it now, when the answer comes (keys
 // pressed since its last event sent count): bit k of byte k / 8 is keycode

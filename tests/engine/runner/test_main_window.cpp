@@ -811,6 +811,68 @@ TEST_F(MainWindowTest, AltEnterIsTheDisplaysAloneWhereItSwitchesIt) {
     }
 }
 
+// Alt+Enter over one of the game's own forms comes as the command alone
+// (the form took the key): where the option allows it, it switches the
+// display, at once where a modal form holds the frame, else at the next
+// frame as over the game; its Enter, held on once the keyboard is back, is
+// the display's (its repeats and release unreported) until pressed anew.
+// Where the option does not allow it, nothing changes and the game's keys
+// are its own.
+TEST_F(MainWindowTest, AltEnterOverAFormIsTheDisplaysAsOverTheGame) {
+    struct CountingGraphics final : IRunnerGraphics {
+        void DisplayChangeStep() override { ++steps; }
+        int steps = 0;
+    };
+    struct Case {
+        const char* name;
+        bool option, frameHeld;
+        bool fullscreen;     // afterwards
+        int changeSteps;     // the display's change run now
+        int countdown;       // what the next frame runs
+        KeyFrame repeatAfter;  // Enter's state after a held Enter's repeat, the keyboard back
+    };
+    constexpr KeyFrame kNone{false, false, false}, kHeld{true, false, false}, kPressed{true, true, false};
+    const Case cases[] = {
+        {"over a modal form", true, true, true, 1, 1, kNone},
+        {"over an asynchronous form", true, false, true, 0, 1, kNone},
+        {"the option does not allow it", false, true, false, 0, 0, kHeld},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window_ResetMainState();
+        Window_FreeState();
+        Graphics_Display().fullscreenWanted = false;
+        Graphics_Display().resetCountdown = 0;
+        IO_Init();
+        IO_Update();
+        LoadAltEnterOption(c.option);
+        CountingGraphics graphics;
+        IRunnerGraphics* before = RunnerHost_SetGraphics(&graphics);
+        WindowMessage command = Message(WindowMessageKind::kAltEnter);
+        command.overForm = true;
+        command.frameHeld = c.frameHeld;
+        EXPECT_TRUE(Window_Proc(command));
+        RunnerHost_SetGraphics(before);
+        EXPECT_EQ(Window_GetFullscreen(), c.fullscreen);
+        EXPECT_EQ(graphics.steps, c.changeSteps);
+        EXPECT_EQ(Graphics_Display().resetCountdown, c.countdown);
+        // The form answered some other way with Enter still held: the
+        // keyboard back, the held key repeats.
+        WindowMessage repeat = Key(WindowMessageKind::kKeyDown, 13);
+        repeat.repeat = true;
+        EXPECT_TRUE(Window_Proc(repeat));
+        IO_Update();
+        ExpectKey(13, c.repeatAfter, "its repeat");
+        EXPECT_TRUE(Window_Proc(Key(WindowMessageKind::kKeyUp, 13)));
+        IO_Update();
+        EXPECT_EQ(IO_KeyReleased(13), c.repeatAfter.down) << "its release";
+        // A press of its own afterwards is the game's.
+        EXPECT_TRUE(Window_Proc(Key(WindowMessageKind::kKeyDown, 13)));
+        IO_Update();
+        ExpectKey(13, kPressed, "a new press");
+    }
+}
+
 TEST_F(MainWindowTest, ADeviceChangeReachesTheDeviceHook) {
     Window_Proc(Message(WindowMessageKind::kDeviceChange));
     EXPECT_EQ(g_deviceCalls, 1);

@@ -220,6 +220,119 @@ bool KillClientOf(uint64_t window) {
     return true;
 }
 
+bool ManagerRuns() {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    XWindowAttributes a;
+    const bool runs = XGetWindowAttributes(d, DefaultRootWindow(d), &a) != 0 &&
+                      (a.all_event_masks & SubstructureRedirectMask) != 0;
+    XCloseDisplay(d);
+    return runs;
+}
+
+bool AskToClose(uint64_t window) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = static_cast<Window>(window);
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, static_cast<Window>(window), False, NoEventMask, &e);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return true;
+}
+
+namespace {
+
+// Waits for the server's next event on the connection that `wanted` takes,
+// until `until`; false when none came by then.
+template <typename Wanted>
+bool NextEventThat(Display* d, std::chrono::steady_clock::time_point until, Wanted wanted) {
+    for (;;) {
+        while (XPending(d) > 0) {
+            XEvent e;
+            XNextEvent(d, &e);
+            if (wanted(e)) return true;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 100)));
+    }
+}
+
+}  // namespace
+
+bool TakeTheFocusAndGiveItBack(uint64_t from, int timeoutMs) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const Window root = DefaultRootWindow(d), back = static_cast<Window>(from);
+    const Window own = XCreateSimpleWindow(d, root, 0, 0, 64, 64, 0, 0, 0);
+    // Placed where it asks: a manager that places a window by hand would
+    // wait for a person otherwise.
+    XSizeHints* hints = XAllocSizeHints();
+    if (hints) {
+        hints->flags = USPosition | USSize;
+        hints->width = hints->height = 64;
+        XSetWMNormalHints(d, own, hints);
+        XFree(hints);
+    }
+    XSelectInput(d, own, ExposureMask | FocusChangeMask);
+    XSelectInput(d, back, FocusChangeMask);
+    XMapRaised(d, own);
+    const auto focusIn = [](Window w) {
+        return [w](const XEvent& e) { return e.type == FocusIn && e.xfocus.window == w; };
+    };
+    // Exposed, it is viewable: it may take the focus.
+    bool ok = NextEventThat(d, until, [own](const XEvent& e) { return e.type == Expose && e.xexpose.window == own; });
+    if (ok) {
+        XSetInputFocus(d, own, RevertToParent, CurrentTime);
+        ok = NextEventThat(d, until, focusIn(own));
+    }
+    if (ok) {
+        XSetInputFocus(d, back, RevertToParent, CurrentTime);
+        ok = NextEventThat(d, until, focusIn(back));
+    }
+    XSelectInput(d, back, NoEventMask);
+    XDestroyWindow(d, own);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return ok;
+}
+
+MapChanges::~MapChanges() {
+    if (display_) XCloseDisplay(static_cast<Display*>(display_));
+}
+
+bool MapChanges::Start(uint64_t window) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    display_ = d;
+    window_ = window;
+    XSelectInput(d, static_cast<Window>(window), StructureNotifyMask);
+    XSync(d, False);
+    return true;
+}
+
+void MapChanges::Poll() {
+    Display* d = static_cast<Display*>(display_);
+    if (!d) return;
+    XSync(d, False);
+    while (XPending(d) > 0) {
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type == UnmapNotify && e.xunmap.window == static_cast<Window>(window_)) ++unmaps;
+        if (e.type == MapNotify && e.xmap.window == static_cast<Window>(window_) && unmaps > mapsAfterAnUnmap)
+            ++mapsAfterAnUnmap;
+    }
+}
+
 bool SetWorkArea(const std::vector<long>& areas, long currentDesktop) {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return false;
@@ -292,17 +405,6 @@ bool Installed(const char* program) {
     for (const std::string& p : paths)
         if (::access(p.c_str(), X_OK) == 0) return true;
     return false;
-}
-
-// A manager holds the root's redirection of its children's changes.
-bool ManagerRuns() {
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return false;
-    XWindowAttributes a;
-    const bool runs = XGetWindowAttributes(d, DefaultRootWindow(d), &a) != 0 &&
-                      (a.all_event_masks & SubstructureRedirectMask) != 0;
-    XCloseDisplay(d);
-    return runs;
 }
 
 void Finish(pid_t* pid) {

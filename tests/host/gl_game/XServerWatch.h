@@ -78,6 +78,39 @@ bool DestroyWindow(uint64_t window);
 // connection of the test's own (XKillClient, as xkill does).
 bool KillClientOf(uint64_t window);
 
+// Asks the window to close as a window manager's close button does (the
+// WM_DELETE_WINDOW protocol's message), over a connection of the test's own.
+bool AskToClose(uint64_t window);
+
+// Another client that takes the keyboard's focus from `from` and gives it
+// back, run to its end: its own window mapped (in the screen's top left
+// corner) and, once the server has shown it, given the focus; once the
+// server says its window has it, the focus given back to `from`; once the
+// server says `from` has it again, its window destroyed. Each step waits
+// for the server's word of the one before (at most `timeoutMs` in all);
+// false when one never came.
+bool TakeTheFocusAndGiveItBack(uint64_t from, int timeoutMs);
+
+// Whether a window manager runs on the display (it holds the root's
+// redirection of its children's changes).
+bool ManagerRuns();
+
+// The server's word of a window being shown and taken out of view (mapped
+// and unmapped: a manager's iconify and its way back among them), in the
+// order it came, over a connection of the test's own.
+class MapChanges {
+public:
+    ~MapChanges();
+    bool Start(uint64_t window);
+    // Takes in what the server reported so far.
+    void Poll();
+    int unmaps = 0, mapsAfterAnUnmap = 0;
+
+private:
+    void* display_ = nullptr;
+    uint64_t window_ = 0;
+};
+
 // Sets (or with no values deletes) the root window's _NET_WORKAREA, four
 // values a desktop, and _NET_CURRENT_DESKTOP, as a window manager with
 // panels does.

@@ -391,6 +391,169 @@ TEST_F(SDLWindowInputTest, TheFocusLostToTheGamesOwnFormIsNoOtherApplications) {
     forms.CloseModeless();
 }
 
+// Where the focus went is the server's word of the moment it went, read in
+// order, whatever came after before the window read it: another client's
+// window that takes the focus and gives it back before the window reads
+// either took it from another application, as one that keeps it does; one
+// of the game's own windows, or the pointer's root with the pointer over
+// the game's window then (wherever it went after), did not; the pointer's
+// root over no window of the game's did.
+TEST_F(SDLWindowInputTest, WhereTheFocusWentIsSaidByTheServerAtTheMomentItWent) {
+    enum Act { kToOther, kToOwn, kToPointerRoot, kBack, kPointerAway };
+    struct Case {
+        const char* name;
+        std::vector<Act> acts;
+        bool pointerOverTheWindow;
+        bool otherApp;
+    };
+    const Case cases[] = {
+        {"another client's window, and back", {kToOther, kBack}, true, true},
+        {"another client's window", {kToOther}, true, true},
+        {"one of the game's own windows, and back", {kToOwn, kBack}, true, false},
+        {"the pointer's root, the pointer over the window, and back", {kToPointerRoot, kBack}, true, false},
+        {"the pointer's root, the pointer over the window", {kToPointerRoot}, true, false},
+        {"the pointer's root, the pointer over the window, then away", {kToPointerRoot, kPointerAway}, true, false},
+        {"the pointer's root, the pointer over no window of the game's", {kToPointerRoot}, false, true},
+        {"the pointer's root, the pointer over no window of the game's, and back", {kToPointerRoot, kBack}, false,
+         false},
+    };
+    Window other = 0;
+    ASSERT_NO_FATAL_FAILURE(MapOtherWindow(&other));
+    // One of the game's own windows, made as its forms' are (made after the
+    // game's, as they are).
+    SDLOwnWindow own;
+    ASSERT_TRUE(own.Make("own", SDL_Rect{300, 200, 60, 40}, SDL_WINDOW_SHOWN));
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(own.Window(), &info));
+    const Window ownWindow = info.info.x11.window;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FocusOn(m_xwindow);
+        ASSERT_TRUE(PumpUntil([] { return Window_HasFocus(); }));
+        Settle();
+        const auto pointerAway = [this] {
+            XWarpPointer(m_display, None, DefaultRootWindow(m_display), 0, 0, 0, 0, 1000, 700);
+            XSync(m_display, False);
+        };
+        if (c.pointerOverTheWindow)
+            SDL_WarpMouseInWindow(window.Handle(), 80, 60);
+        else
+            pointerAway();
+        XSync(m_display, False);
+        for (Act act : c.acts) {
+            switch (act) {
+                case kToOther: FocusOn(other); break;
+                case kToOwn: FocusOn(ownWindow); break;
+                case kToPointerRoot: FocusOn(PointerRoot); break;
+                case kBack: FocusOn(m_xwindow); break;
+                case kPointerAway: pointerAway(); break;
+            }
+        }
+        // All of it read at once, then taken in order as the pump takes it.
+        SDL_PumpEvents();
+        bool seen = false, otherApp = false;
+        SDL_Event e;
+        while (!seen && SDL_PollEvent(&e)) {
+            WindowMessage out[kSDLMaxMessagesPerEvent];
+            bool quit = false;
+            const int32_t n = window.Translate(e, out, &quit);
+            for (int32_t i = 0; i < n; ++i) {
+                if (out[i].kind != K::kActivate || out[i].active) continue;
+                seen = true;
+                otherApp = out[i].otherApp;
+            }
+        }
+        ASSERT_TRUE(seen) << "no loss of the focus";
+        EXPECT_EQ(otherApp, c.otherApp);
+        SDL_WarpMouseInWindow(window.Handle(), 80, 60);
+        Settle();
+    }
+    own.Close(nullptr);
+    XDestroyWindow(m_display, other);
+    XSync(m_display, False);
+}
+
+// The window's own minimise takes the focus from nobody: the server's
+// unmap of the window and the focus's loss after it, both after the
+// minimise was asked and before the way back was, are that minimise's (a
+// manager's iconify of the window that has the focus); a loss after the way
+// back was asked, or with no minimise asked, goes where the focus went (here
+// another client's window). The server's words are the test's own, with
+// the serials of the moments they stand for.
+TEST_F(SDLWindowInputTest, TheWindowsOwnMinimiseTakesTheFocusFromNobody) {
+    struct Case {
+        const char* name;
+        bool minimise, wayBack, lossAfterTheWayBack;
+        bool otherApp;
+    };
+    const Case cases[] = {
+        {"its minimise's unmap and loss", true, false, false, false},
+        {"its minimise's unmap and loss, the way back asked after them", true, true, false, false},
+        {"a loss after the way back was asked", true, true, true, true},
+        {"an unmap and a loss with no minimise asked", false, false, false, true},
+    };
+    Window other = 0;
+    ASSERT_NO_FATAL_FAILURE(MapOtherWindow(&other));
+    // The serial an event the server makes now carries: that of the last
+    // request it has read.
+    const auto serialNow = [this] {
+        XSync(m_display, False);
+        return static_cast<unsigned long>(LastKnownRequestProcessed(m_display));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FocusOn(m_xwindow);
+        ASSERT_TRUE(PumpUntil([] { return Window_HasFocus(); }));
+        FocusOn(other);
+        ASSERT_TRUE(PumpUntil([] { return !Window_HasFocus(); }));
+        Settle();
+        if (c.minimise) window.SetMinimised(true);
+        const unsigned long down = serialNow();
+        if (c.wayBack) {
+            // Asked back before the way down has shown: taken once SDL says it is minimised.
+            window.SetMinimised(false);
+            SDL_Event minimised{};
+            minimised.type = SDL_WINDOWEVENT;
+            minimised.window.event = SDL_WINDOWEVENT_MINIMIZED;
+            minimised.window.windowID = SDL_GetWindowID(window.Handle());
+            WindowMessage out[kSDLMaxMessagesPerEvent];
+            bool quit = false;
+            window.Translate(minimised, out, &quit);
+        }
+        const unsigned long back = serialNow();
+        for (int type : {UnmapNotify, FocusOut}) {
+            SDL_SysWMmsg msg{};
+            SDL_VERSION(&msg.version);
+            msg.subsystem = SDL_SYSWM_X11;
+            XEvent& x = msg.msg.x11.event;
+            x.type = type;
+            x.xany.display = m_display;
+            x.xany.window = m_xwindow;
+            x.xany.serial = type == FocusOut && c.lossAfterTheWayBack ? back : down;
+            if (type == FocusOut) {
+                x.xfocus.mode = NotifyNormal;
+                x.xfocus.detail = NotifyNonlinear;
+            } else {
+                x.xunmap.window = m_xwindow;
+            }
+            SDL_Event server{};
+            server.type = SDL_SYSWMEVENT;
+            server.syswm.msg = &msg;
+            WindowMessage out[kSDLMaxMessagesPerEvent];
+            bool quit = false;
+            window.Translate(server, out, &quit);
+        }
+        WindowMessage out[kSDLMaxMessagesPerEvent];
+        bool quit = false;
+        ASSERT_EQ(4, window.Translate(FocusLost(), out, &quit));
+        EXPECT_EQ(out[1].otherApp, c.otherApp);
+        Settle();
+    }
+    XDestroyWindow(m_display, other);
+    XSync(m_display, False);
+}
+
 TEST_F(SDLWindowInputTest, LosingTheFocusClearsHeldKeysAndTheFocusFlag) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
