@@ -12,6 +12,7 @@
 namespace {
 
 FileRenameWithFlags g_renameWithFlags = nullptr;
+FileMoveStepHook g_beforeLink = nullptr;
 FileMoveStepHook g_afterLink = nullptr;
 FileMoveStepHook g_beforeOldNameGoes = nullptr;
 
@@ -36,17 +37,28 @@ bool UnlinkIfSame(int folder, const char* name, const struct stat& st, int flags
 // here (rather than that the name is taken, or the folder refuses a change).
 bool NoLinkHere(int error) { return error == EPERM || error == EMLINK || error == EOPNOTSUPP || error == ENOSYS; }
 
-// The file `moved` has both names now: the old one goes while it names that
-// file. The move is done once the new name is the file's and the old one is
-// not. Another writer may have put its own file at the old name since the
-// link was made: that one stays, and the move is done all the same; so is
-// it where another program removed the old name meanwhile. One put at the
-// new name instead took the move's place: the file keeps its old name
-// alone, and the move has not happened (EEXIST).
+// The link that gave the new name has been made of whatever stood at the
+// old name by then. Where that was the file `moved`, it has both names now:
+// the old one goes while it names that file. The move is done once the new
+// name is the file's and the old one is not. Another writer may have put
+// its own file at the old name since the link was made: that one stays, and
+// the move is done all the same; so is it where another program removed the
+// old name meanwhile. Where another program put another file at the old
+// name before the link, the link is of that file, which then stands at both
+// names: that link is taken back while the new name still names it (never
+// a file put there since), the other file keeps its old name alone, and the
+// move has not happened, the file read no longer there to move (ENOENT). One
+// put at the new name instead took the move's place: the file keeps its old
+// name alone, and the move has not happened (EEXIST).
 bool DropOldName(int fromFolder, const char* from, int toFolder, const char* to, const struct stat& moved) {
     if (g_afterLink) g_afterLink();
-    struct stat now;
+    struct stat now, old;
     const bool named = StatAt(toFolder, to, now);
+    if (named && !SameFile(now, moved) && StatAt(fromFolder, from, old) && SameFile(old, now)) {
+        UnlinkIfSame(toFolder, to, now, 0);
+        errno = ENOENT;
+        return false;
+    }
     if (!named || !SameFile(now, moved)) {
         errno = named ? EEXIST : ENOENT;
         return false;
@@ -97,6 +109,7 @@ bool File_MoveNoReplace(int fromFolder, const char* from, int toFolder, const ch
     if (!StatAt(fromFolder, from, moving)) return false;
     const bool folder = S_ISDIR(moving.st_mode);
     if (!folder) {
+        if (g_beforeLink) g_beforeLink();
         if (::linkat(fromFolder, from, toFolder, to, 0) == 0)
             return DropOldName(fromFolder, from, toFolder, to, moving);
         if (!NoLinkHere(errno)) return false;
@@ -107,6 +120,12 @@ bool File_MoveNoReplace(int fromFolder, const char* from, int toFolder, const ch
 FileRenameWithFlags File_SetRenameWithFlags(FileRenameWithFlags call) {
     const FileRenameWithFlags old = g_renameWithFlags;
     g_renameWithFlags = call;
+    return old;
+}
+
+FileMoveStepHook File_SetBeforeLinkHook(FileMoveStepHook hook) {
+    const FileMoveStepHook old = g_beforeLink;
+    g_beforeLink = hook;
     return old;
 }
 

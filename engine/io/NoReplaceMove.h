@@ -19,7 +19,11 @@
 // file another writer put at the new name before that fails it with EEXIST
 // (the entry keeps its old name alone), and an old name that cannot go
 // fails it with that error once the new name went again (where that cannot
-// go either, the entry keeps both names). Where no such
+// go either, the entry keeps both names). The link is made of what stands
+// at the old name as it is made: where another program put another file
+// there after the entry was read, that file's link under the new name is
+// taken back while the new name still names it, and the move fails with
+// ENOENT, the other file at the old name alone. Where no such
 // link can be made (a folder; another user's file under the kernel's rule
 // on hard links; a file system without them), the new name is first taken
 // by an empty entry of the move's own (a folder for a folder, else a file),
@@ -32,11 +36,16 @@ bool File_MoveNoReplace(int fromFolder, const char* from, int toFolder, const ch
 // Returns the call it replaces.
 using FileRenameWithFlags = int (*)(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags);
 FileRenameWithFlags File_SetRenameWithFlags(FileRenameWithFlags call);
+using FileMoveStepHook = void (*)();
+// Called in File_MoveNoReplace once the old name has been read, just before
+// the new name is linked to it (null, the default: none), so a test can
+// stand in for another program that puts a file of its own at the old name
+// in the instant between. Returns the hook it replaces.
+FileMoveStepHook File_SetBeforeLinkHook(FileMoveStepHook hook);
 // Called in File_MoveNoReplace once the new name is a hard link of the
 // moved file, before its old name goes (null, the default: none), so a test
 // can stand in for another writer that puts a file at the old name then.
 // Returns the hook it replaces.
-using FileMoveStepHook = void (*)();
 FileMoveStepHook File_SetAfterLinkHook(FileMoveStepHook hook);
 // Called there once the old name is found to name the moved file still,
 // just before it is removed (null, the default: none), so a test can stand

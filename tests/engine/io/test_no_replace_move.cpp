@@ -4,8 +4,8 @@
 // that fails with EINVAL): files, links, pipes and folders to a free name
 // and to a taken one, another user's file under the kernel's rule on hard
 // links, a file another writer puts at the old or the new name meanwhile,
-// an old name another program removes meanwhile, and an old name that
-// cannot go.
+// one put at the old name before the link, an old name another program
+// removes meanwhile, and an old name that cannot go.
 #include "engine/io/NoReplaceMove.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +254,56 @@ TEST_F(NoReplaceMoveTest, AnOldNameAnotherProgramRemovesMeanwhileIsAMoveDone) {
     struct stat st;
     ASSERT_EQ(::lstat((dir_ + "/gamedata.sav.aside").c_str(), &st), 0);
     EXPECT_EQ(st.st_nlink, 1u);
+}
+
+// Where the flag is refused, another program puts a file of its own at the
+// old name in the instant between the move's reading of it and the link
+// (the move's hook stands in for it): by a rename over the file read, or
+// once it has renamed that one elsewhere. The link made of the other file
+// is taken back, so it gains no name of the move's; the move fails (the
+// file read is no longer there to move, ENOENT), the other file stands at
+// the old name alone, and the one renamed elsewhere keeps that name alone.
+struct Swap {
+    std::string dir;
+    bool movedAway = false;  // the file read renamed elsewhere first
+    bool done = false;
+};
+Swap g_swap;
+void AnotherProgramSwapsTheOldName() {
+    if (g_swap.done) return;
+    g_swap.done = true;
+    if (g_swap.movedAway) std::rename((g_swap.dir + "/gamedata.sav").c_str(), (g_swap.dir + "/elsewhere").c_str());
+    std::ofstream(g_swap.dir + "/theirs") << "another program's";
+    std::rename((g_swap.dir + "/theirs").c_str(), (g_swap.dir + "/gamedata.sav").c_str());
+}
+
+TEST_F(NoReplaceMoveTest, AFileSwappedOntoTheOldNameBeforeTheLinkGainsNoLinkOfTheMoves) {
+    const ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags, RefuseTheRenameFlag);
+    const ScopedHook<FileMoveStepHook> meanwhile(File_SetBeforeLinkHook, AnotherProgramSwapsTheOldName);
+    for (const bool movedAway : {false, true}) {
+        SCOPED_TRACE(movedAway ? "the file read renamed elsewhere first" : "a rename over the file read");
+        std::ofstream(dir_ + "/gamedata.sav") << "set aside";
+        const Standing read = At(dir_ + "/gamedata.sav");
+        g_swap = {dir_, movedAway, false};
+        errno = 0;
+        EXPECT_FALSE(Move("gamedata.sav", "gamedata.sav.aside"));
+        EXPECT_EQ(errno, ENOENT);
+        EXPECT_TRUE(g_swap.done);
+        EXPECT_FALSE(Exists(dir_ + "/gamedata.sav.aside"));
+        EXPECT_EQ(ReadFile(dir_ + "/gamedata.sav"), "another program's");
+        struct stat st;
+        ASSERT_EQ(::lstat((dir_ + "/gamedata.sav").c_str(), &st), 0);
+        EXPECT_EQ(st.st_nlink, 1u);
+        if (movedAway) {
+            EXPECT_TRUE(At(dir_ + "/elsewhere") == read);
+            ASSERT_EQ(::lstat((dir_ + "/elsewhere").c_str(), &st), 0);
+            EXPECT_EQ(st.st_nlink, 1u);
+        } else {
+            EXPECT_FALSE(Exists(dir_ + "/elsewhere"));
+        }
+        std::filesystem::remove(dir_ + "/gamedata.sav");
+        std::filesystem::remove(dir_ + "/elsewhere");
+    }
 }
 
 // Where the flag is refused and the old name cannot go once the file is
