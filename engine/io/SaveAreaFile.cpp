@@ -38,6 +38,9 @@ SaveFolderSync g_folderSync = nullptr;
 SaveWrittenHook g_afterCommit = nullptr;
 SaveOwnerCall g_stagedOwner = nullptr;
 SaveSweepStepHook g_beforeSweepMoves = nullptr;
+SaveSweepStepHook g_afterSweepMovesAside = nullptr;
+SaveStagingHook g_beforeStagedLock = nullptr;
+SaveUnnamedOpen g_unnamedOpen = nullptr;
 // What the last write on this thread left at its name, where it failed after its file took it.
 thread_local SaveNameLeft g_nameLeft = SaveNameLeft::kUntaken;
 
@@ -67,27 +70,93 @@ bool Names(int folder, const char* name, const struct stat& st) {
            now.st_ino == st.st_ino;
 }
 
+// Locks a new staged file, as its writer holds it while the descriptor is
+// open; false where another (a start's sweep) holds it first. A file system
+// that takes no lock gives a start none either, and such a start removes
+// nothing.
+bool LockStaged(int fd) {
+    if (g_beforeStagedLock) g_beforeStagedLock();
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+}
+
+// Whether an open(2) of a file without a name failed because the file
+// system (or the kernel) makes none, rather than for the folder's sake.
+bool NoUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+// A new file without a name in the folder, locked, then given a staged
+// name beside `name`: so no name of the folder names it before its lock
+// holds. The descriptor, its name in `temporary`; -1 with errno, and
+// `unsupported` where the file system (or /proc, through which the name is
+// given) has no such way, so the caller makes it by name instead.
+int CreateUnnamedStaged(int folder, const char* name, std::string& temporary, bool& unsupported) {
+    unsupported = false;
+    const int fd =
+        g_unnamedOpen ? g_unnamedOpen(folder) : ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        unsupported = NoUnnamedFiles(errno);
+        return -1;
+    }
+    // No other can reach the file to hold it first.
+    LockStaged(fd);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary = TemporaryName(name);
+        // A name another file takes at once after the link is the other's.
+        if (::linkat(AT_FDCWD, self.c_str(), folder, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            if (Names(folder, temporary.c_str(), st)) return fd;
+            continue;
+        }
+        if (errno == EEXIST) continue;
+        error = errno;
+        // No /proc to give the name through, or a file system that links
+        // no file without a name.
+        unsupported = error == ENOENT || error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
+        break;
+    }
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
 // A new temporary file beside `name`, held by this writer: its lock, kept
 // while the descriptor is open, tells a start that a writer is at it, so a
-// start removes only a file no writer holds (a killed writer's). A start
-// that met the file before it was locked may be removing it; then it has
-// lost its name (or holds it under another while it goes), and another is
-// made. The descriptor, its name in `temporary`; -1 with errno.
+// start removes only a file no writer holds (a killed writer's). Where the
+// file system can, the file is locked before it has a name; elsewhere it is
+// made under its name and locked the moment after, and a start that met it
+// in between may be removing it: then it has lost its name (or holds it
+// under another while it goes), and another is made. The descriptor, its
+// name in `temporary`; -1 with errno.
 int CreateStaged(int folder, const char* name, std::string& temporary) {
+    bool unsupported = false;
+    const int unnamed = CreateUnnamedStaged(folder, name, temporary, unsupported);
+    if (unnamed >= 0 || !unsupported) return unnamed;
     for (int attempt = 0; attempt < 16; ++attempt) {
         temporary = TemporaryName(name);
         const int fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return -1;
-        // A file system that takes no lock gives a start none either, and
-        // such a start removes nothing.
-        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+        const bool held = LockStaged(fd);
         struct stat st;
         if (held && ::fstat(fd, &st) == 0 && Names(folder, temporary.c_str(), st)) return fd;
         ::close(fd);
     }
     errno = EEXIST;
     return -1;
+}
+
+// Removes the staged name `temporary` while it names the file open as `fd`:
+// a file another program put at that name since stays.
+void DropStagedName(int folder, const std::string& temporary, int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && Names(folder, temporary.c_str(), st)) ::unlinkat(folder, temporary.c_str(), 0);
 }
 
 // What a write may replace at its name.
@@ -135,7 +204,7 @@ int StageFile(int folder, const char* name, SaveWriteSource source, void* contex
     if (ok) ok = ::fsync(fd) == 0;
     if (ok) return fd;
     const int error = errno;
-    ::unlinkat(folder, temporary.c_str(), 0);
+    DropStagedName(folder, temporary, fd);
     ::close(fd);
     errno = error;
     return -1;
@@ -198,7 +267,7 @@ bool WriteNewFile(int folder, const char* name, SaveWriteSource source, void* co
     const int error = errno;
     // A temporary name that could not go once the file had its own is left
     // for the next start (LoadSave_RemoveAbandonedStagedFiles).
-    if (!committed && g_nameLeft != SaveNameLeft::kTwoNames) ::unlinkat(folder, temporary.c_str(), 0);
+    if (!committed && g_nameLeft != SaveNameLeft::kTwoNames) DropStagedName(folder, temporary, fd);
     ::close(fd);
     errno = error;
     return committed;
@@ -305,12 +374,30 @@ SaveSweepStepHook LoadSave_SetBeforeSweepMovesHook(SaveSweepStepHook hook) {
     return old;
 }
 
+SaveSweepStepHook LoadSave_SetAfterSweepMovesAsideHook(SaveSweepStepHook hook) {
+    const SaveSweepStepHook old = g_afterSweepMovesAside;
+    g_afterSweepMovesAside = hook;
+    return old;
+}
+
+SaveUnnamedOpen LoadSave_SetUnnamedFileOpen(SaveUnnamedOpen call) {
+    const SaveUnnamedOpen old = g_unnamedOpen;
+    g_unnamedOpen = call;
+    return old;
+}
+
+SaveStagingHook LoadSave_SetBeforeStagedLockHook(SaveStagingHook hook) {
+    const SaveStagingHook old = g_beforeStagedLock;
+    g_beforeStagedLock = hook;
+    return old;
+}
+
 SaveStagedFile::~SaveStagedFile() { Drop(); }
 
 void SaveStagedFile::Release(bool remove) {
     if (folder_ < 0) return;
     const int error = errno;
-    if (remove) ::unlinkat(folder_, temporary_.c_str(), 0);
+    if (remove) DropStagedName(folder_, temporary_, file_);
     ::close(file_);
     ::close(folder_);
     errno = error;
@@ -443,6 +530,20 @@ bool MoveAside(int folder, const char* entry, const std::string& target, std::st
     return false;
 }
 
+// Where a file the sweep moved aside to `aside` and may not remove cannot
+// go back to `entry` (another file took that name meanwhile): it is kept
+// under a name no sweep removes, `entry` with ".kept" (then "-2", "-3",
+// ...), made where nothing stands. That name; `aside` where none could be
+// had, and the file stays there.
+std::string KeepAside(int folder, const char* entry, const std::string& aside) {
+    for (int n = 1; n <= 16; ++n) {
+        const std::string kept = std::string(entry) + ".kept" + (n == 1 ? "" : "-" + std::to_string(n));
+        if (File_MoveNoReplace(folder, aside.c_str(), folder, kept.c_str())) return kept;
+        if (errno != EEXIST) break;
+    }
+    return aside;
+}
+
 // Removes the staged file `entry` of the folder (for `target`) when a
 // writer of this user's can have left it and nobody holds it by any lock.
 // Its lock is taken (exclusive, which any other lock on it refuses) while it
@@ -450,8 +551,11 @@ bool MoveAside(int folder, const char* entry, const std::string& target, std::st
 // it gone. What goes is the file checked, not whatever the name holds by
 // then: the name is moved aside to one of this game's own, and only where
 // that names the file checked, still abandoned, is it removed; a file
-// another program renamed onto the entry meanwhile is moved back.
-bool RemoveWhenAbandoned(int folder, const char* entry, const std::string& target) {
+// another program renamed onto the entry meanwhile is moved back, or, where
+// the entry has been taken again since, kept under a name of its own
+// (`kept`). Whether the file went.
+bool RemoveWhenAbandoned(int folder, const char* entry, const std::string& target, std::string& kept) {
+    kept.clear();
     const int fd = ::openat(folder, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat held, now;
@@ -460,10 +564,11 @@ bool RemoveWhenAbandoned(int folder, const char* entry, const std::string& targe
         if (g_beforeSweepMoves) g_beforeSweepMoves(entry);
         std::string aside;
         if (MoveAside(folder, entry, target, aside)) {
+            if (g_afterSweepMovesAside) g_afterSweepMovesAside(entry);
             if (Names(folder, aside.c_str(), held) && AbandonedNow(folder, fd, target, now))
                 removed = ::unlinkat(folder, aside.c_str(), 0) == 0;
-            else
-                File_MoveNoReplace(folder, aside.c_str(), folder, entry);
+            else if (!File_MoveNoReplace(folder, aside.c_str(), folder, entry))
+                kept = KeepAside(folder, entry, aside);
         }
     }
     ::close(fd);
@@ -473,7 +578,7 @@ bool RemoveWhenAbandoned(int folder, const char* entry, const std::string& targe
 }  // namespace
 
 std::vector<std::string> LoadSave_RemoveAbandonedStagedFiles(const char* folder, const char* name,
-                                                             SaveCopyNameTest isCopy) {
+                                                             SaveCopyNameTest isCopy, std::vector<SaveKeptFile>* kept) {
     std::vector<std::string> removed;
     if (!folder || !name || !*name) return removed;
     // The callers name what they removed in their own words.
@@ -490,8 +595,11 @@ std::vector<std::string> LoadSave_RemoveAbandonedStagedFiles(const char* folder,
         }
         ::closedir(entries);
     }
-    for (const auto& [entry, target] : staged)
-        if (RemoveWhenAbandoned(fd, entry.c_str(), target)) removed.push_back(entry);
+    for (const auto& [entry, target] : staged) {
+        std::string keptAs;
+        if (RemoveWhenAbandoned(fd, entry.c_str(), target, keptAs)) removed.push_back(entry);
+        if (!keptAs.empty() && kept) kept->push_back({entry, keptAs});
+    }
     ::close(fd);
     return removed;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/io/LoadSavePaths.h"
+#include "engine/io/SaveAreaFile.h"
 #include "engine/io/SaveAreaWalk.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/StartUp.h"
@@ -221,9 +222,15 @@ bool IsCopyName(const char* name, const char* entry) {
 void RemoveAbandonedSaves(CInstance* self, CInstance* other, const std::string& name) {
     const std::string path = SavePath(name), folder = SaveFolder(name);
     if (path.empty() || folder.empty()) return;
+    std::vector<SaveKeptFile> kept;
     for (const std::string& left :
-         LoadSave_RemoveAbandonedStagedFiles(folder.c_str(), path.c_str() + folder.size(), IsCopyName))
+         LoadSave_RemoveAbandonedStagedFiles(folder.c_str(), path.c_str() + folder.size(), IsCopyName, &kept))
         Tell(self, other, "The file " + folder + left + ", which a save that did not finish left, is removed");
+    // Another program's file, put at such a name as the start checked it.
+    for (const SaveKeptFile& k : kept)
+        Tell(self, other,
+             "The file " + folder + k.entry + ", which no save of the game left, is kept as " + folder + k.kept +
+                 ": another file took its name as the start looked at it");
 }
 
 void Tell(CInstance* self, CInstance* other, const std::string& line) {

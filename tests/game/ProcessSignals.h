@@ -43,8 +43,10 @@ inline std::vector<std::string> OtherThreads(pid_t pid) {
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
     DIR* folder = ::opendir(tasks.c_str());
     if (!folder) return threads;
-    while (const dirent* entry = ::readdir(folder))
-        if (std::atoi(entry->d_name) > 0 && std::atoi(entry->d_name) != pid) threads.push_back(tasks + "/" + entry->d_name);
+    while (const dirent* entry = ::readdir(folder)) {
+        const int tid = std::atoi(entry->d_name);
+        if (tid > 0 && tid != pid) threads.push_back(tasks + "/" + entry->d_name);
+    }
     ::closedir(folder);
     return threads;
 }

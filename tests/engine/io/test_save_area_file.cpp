@@ -754,4 +754,156 @@ TEST_F(SaveAreaFileTest, AStartRemovesOnlyTheFileItChecked) {
     }
 }
 
+// Another game's start sweeps the save area in the instant between the
+// making of a write's temporary file and its lock (the write's hook stands
+// in for that instant, once a write): it removes nothing of the write's and
+// names nothing, the file having no name there yet, and the write takes its
+// name whole: the save's own, a copy that must replace nothing, and a
+// staged file placed later, with the rename's flag taken or refused. Where
+// the file system makes no file without a name, the file is made under its
+// name and locked the moment after: the sweep in that instant removes it
+// and names it, and the write makes another and is done all the same.
+std::string g_sweepArea;
+bool g_sweepArmed = false;
+std::vector<std::string> g_sweptMeanwhile;
+void AnotherStartSweeps() {
+    if (!g_sweepArmed) return;
+    g_sweepArmed = false;
+    for (const std::string& name :
+         LoadSave_RemoveAbandonedStagedFiles(g_sweepArea.c_str(), "gamedata.sav", IsTestCopy))
+        g_sweptMeanwhile.push_back(name);
+}
+
+TEST_F(SaveAreaFileTest, ASweepBetweenAStagedFilesMakingAndItsLockLeavesIt) {
+    g_sweepArea = area_;
+    const filetest::ScopedHook<SaveStagingHook> meanwhile(LoadSave_SetBeforeStagedLockHook, AnotherStartSweeps);
+    const std::string base = area_ + "/", copy = "gamedata.sav.damaged-20260105_120000";
+    for (const bool unnamed : {true, false})
+        for (const bool refused : {false, true}) {
+            SCOPED_TRACE(std::string(unnamed ? "files without a name" : "no file without a name") +
+                         (refused ? ", the rename's flag refused" : ", the rename's flag taken"));
+            const filetest::ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags,
+                                                                 refused ? filetest::RefuseTheRenameFlag : nullptr);
+            const filetest::ScopedHook<SaveUnnamedOpen> open(LoadSave_SetUnnamedFileOpen,
+                                                             unnamed ? nullptr : filetest::RefuseUnnamedFiles);
+            ::unlink((area_ + "/" + copy).c_str());
+            g_sweptMeanwhile.clear();
+            std::vector<std::string> swept;  // each write's, in turn
+            const auto sweptThisTime = [&] {
+                swept.push_back(g_sweptMeanwhile.empty() ? "" : g_sweptMeanwhile.back());
+                g_sweptMeanwhile.clear();
+            };
+            g_sweepArmed = true;
+            EXPECT_TRUE(LoadSave_WriteSaveFile(base.c_str(), "gamedata.sav", "the save's", 10));
+            sweptThisTime();
+            g_sweepArmed = true;
+            EXPECT_TRUE(LoadSave_WriteNewSaveFile(base.c_str(), copy.c_str(), "a copy", 6));
+            sweptThisTime();
+            {
+                SaveStagedFile staged;
+                g_sweepArmed = true;
+                ASSERT_TRUE(staged.Write(base.c_str(), "gamedata.sav", "staged and placed", 17));
+                sweptThisTime();
+                EXPECT_TRUE(staged.Place(SaveStagedOver::kPlainFileOrLink));
+            }
+            EXPECT_FALSE(g_sweepArmed) << "no write met the instant";
+            for (const std::string& name : swept) {
+                if (unnamed) {
+                    EXPECT_EQ(name, "") << "a live write's file swept";
+                } else {
+                    EXPECT_EQ(name.rfind(".gamedata.sav", 0), 0u) << "the instant's sweep removed nothing: " << name;
+                }
+            }
+            EXPECT_EQ(ReadFile(area_ + "/gamedata.sav"), "staged and placed");
+            EXPECT_EQ(ReadFile(area_ + "/" + copy), "a copy");
+            EXPECT_EQ(SortedNames(area_), (std::vector<std::string>{"gamedata.sav", copy}));
+        }
+}
+
+// A file another program renames onto a killed save's staged name in the
+// instant after the sweep has checked it (its hook), held by that program's
+// lock, is moved aside with the name; and where yet another file takes the
+// name in the instant after the move aside (the sweep's second hook), the
+// file moved aside cannot go back: it is kept under the name with ".kept"
+// (with "-2" where that is taken too), the same file (inode, one link,
+// bytes), told once as kept, and no later sweep removes it, its lock gone
+// or not. The file that took the name stays as it is. So with the rename's
+// flag taken and refused.
+struct Meanwhile {
+    std::string area, entry;
+    std::string renamedOnto;  // the file renamed onto the checked name; empty once done
+    std::string retaking;     // the file that takes the name again after the move aside
+};
+Meanwhile g_meanwhile;
+void TheirFileTakesTheName(const char* entry) {
+    if (g_meanwhile.renamedOnto.empty()) return;
+    g_meanwhile.entry = entry;
+    ASSERT_EQ(std::rename(g_meanwhile.renamedOnto.c_str(), (g_meanwhile.area + "/" + entry).c_str()), 0);
+    g_meanwhile.renamedOnto.clear();
+}
+void AThirdFileTakesTheNameAgain(const char* entry) {
+    if (g_meanwhile.retaking.empty()) return;
+    ASSERT_EQ(std::rename(g_meanwhile.retaking.c_str(), (g_meanwhile.area + "/" + entry).c_str()), 0);
+    g_meanwhile.retaking.clear();
+}
+
+TEST_F(SaveAreaFileTest, AFileThatCannotGoBackToItsNameIsKeptUnderANameNoSweepRemoves) {
+    ASSERT_TRUE(Write("gamedata.sav", "old and whole"));
+    g_meanwhile.area = area_;
+    const filetest::ScopedHook<SaveSweepStepHook> before(LoadSave_SetBeforeSweepMovesHook, TheirFileTakesTheName);
+    const filetest::ScopedHook<SaveSweepStepHook> after(LoadSave_SetAfterSweepMovesAsideHook,
+                                                        AThirdFileTakesTheNameAgain);
+    const std::string staged = ".gamedata.sav.saving-4242-1";
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "the rename's flag refused" : "the rename's flag taken");
+        const filetest::ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags,
+                                                             refused ? filetest::RefuseTheRenameFlag : nullptr);
+        std::vector<int> locks;
+        std::vector<struct stat> theirs;
+        for (const char* kept : {".kept", ".kept-2"}) {
+            SCOPED_TRACE(kept);
+            std::ofstream(area_ + "/" + staged) << "cut off";
+            const std::string theirsPath = area_ + "/theirs", third = area_ + "/third";
+            std::ofstream(theirsPath) << "another program's";
+            std::ofstream(third) << "a third program's";
+            locks.push_back(HoldALock(theirsPath, Lock::kSharedFlock));
+            locks.push_back(HoldALock(third, Lock::kExclusiveFlock));
+            ASSERT_GE(locks[locks.size() - 2], 0);
+            ASSERT_GE(locks.back(), 0);
+            theirs.emplace_back();
+            ASSERT_EQ(::fstat(locks[locks.size() - 2], &theirs.back()), 0);
+            g_meanwhile.renamedOnto = theirsPath;
+            g_meanwhile.retaking = third;
+            std::vector<SaveKeptFile> keptFiles;
+            const std::vector<std::string> removed =
+                LoadSave_RemoveAbandonedStagedFiles(area_.c_str(), "gamedata.sav", IsTestCopy, &keptFiles);
+            EXPECT_TRUE(g_meanwhile.renamedOnto.empty() && g_meanwhile.retaking.empty());
+            EXPECT_TRUE(removed.empty()) << "named as the game's: " << removed[0];
+            ASSERT_EQ(keptFiles.size(), 1u);
+            EXPECT_EQ(keptFiles[0].entry, staged);
+            EXPECT_EQ(keptFiles[0].kept, staged + kept);
+            EXPECT_EQ(ReadFile(area_ + "/" + staged), "a third program's");
+            ::close(locks.back());  // the third program's file is its own business
+            ::unlink((area_ + "/" + staged).c_str());
+        }
+        // Their locks gone, later sweeps remove neither kept file, and say nothing.
+        for (const int fd : locks) ::close(fd);
+        std::vector<SaveKeptFile> keptFiles;
+        EXPECT_TRUE(LoadSave_RemoveAbandonedStagedFiles(area_.c_str(), "gamedata.sav", IsTestCopy, &keptFiles).empty());
+        EXPECT_TRUE(keptFiles.empty());
+        size_t n = 0;
+        for (const char* kept : {".kept", ".kept-2"}) {
+            struct stat now {};
+            ASSERT_EQ(::lstat((area_ + "/" + staged + kept).c_str(), &now), 0) << kept;
+            EXPECT_EQ(now.st_ino, theirs[n++].st_ino) << kept;
+            EXPECT_EQ(now.st_nlink, 1u) << kept;
+            EXPECT_EQ(ReadFile(area_ + "/" + staged + kept), "another program's");
+        }
+        EXPECT_EQ(SortedNames(area_), (std::vector<std::string>{staged + ".kept", staged + ".kept-2", "gamedata.sav"}));
+        ::unlink((area_ + "/" + staged + ".kept").c_str());
+        ::unlink((area_ + "/" + staged + ".kept-2").c_str());
+    }
+    EXPECT_EQ(ReadFile(area_ + "/gamedata.sav"), "old and whole");
+}
+
 }  // namespace save_area_file

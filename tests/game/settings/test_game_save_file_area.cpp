@@ -1489,6 +1489,171 @@ TEST(SaveFile, AStartRemovesOnlyWhatAnUnfinishedSaveOfTheGameLeft) {
         }
 }
 
+// Another program, or another game's start, acting at the last instants of
+// this game's own start and saves, through the real start-up (each seam
+// stands in for that instant): nothing of theirs or of the game's is lost,
+// and the console says only what is so, on a file system that takes the
+// rename's flag and on one that refuses it.
+//
+// A save at the instant between the making of its file and its lock, when
+// another game's start sweeps the save area: its file has no name there
+// yet, so the sweep removes nothing, says nothing, and the save is whole.
+std::string g_markFolder;  // where a hook, in the run's child, writes that it ran
+bool g_sweepAtTheLock = false;
+void AnotherStartSweepsAtTheLock() {
+    if (!g_sweepAtTheLock) return;
+    g_sweepAtTheLock = false;
+    CInstance* c = Controller();
+    if (c) gamefiles::RemoveAbandonedSaves(c, c, SaveName(c));
+    std::ofstream(g_markFolder + "/swept at the lock") << (c ? "swept" : "no controller");
+}
+// A file another program renames onto a killed save's name once the start
+// checked it, and a third file that takes the name again once the start
+// has moved it aside.
+std::string g_theirs, g_third, g_area;
+void TheirFileTakesTheCheckedName(const char* entry) {
+    if (g_theirs.empty()) return;
+    std::rename(g_theirs.c_str(), (g_area + "/" + entry).c_str());
+    g_theirs.clear();
+}
+void AThirdFileTakesTheNameAgain(const char* entry) {
+    if (g_third.empty()) return;
+    std::rename(g_third.c_str(), (g_area + "/" + entry).c_str());
+    g_third.clear();
+    std::ofstream(g_markFolder + "/taken again") << entry;
+}
+// Where the rename takes no flag: another program renames its file onto a
+// killed save's name between the move's reading of it and its link.
+std::string g_swapOnto;
+void TheirFileSwappedOntoTheOldName() {
+    if (g_theirs.empty()) return;
+    std::rename(g_theirs.c_str(), g_swapOnto.c_str());
+    g_theirs.clear();
+    std::ofstream(g_markFolder + "/swapped") << "swapped";
+}
+
+TEST(SaveFile, AStartAndASaveBesideAnotherProgramAtTheirLastInstantsLoseNothing) {
+    SaveRun run;
+    const fs::path save = FirstSavePath(run);
+    ASSERT_FALSE(save.empty());
+    const fs::path folder = save.parent_path();
+    g_markFolder = run.folder;
+    g_area = folder.string();
+    const std::string notFinished = "which a save that did not finish left";
+    std::vector<int> locks;  // the other programs' locks, closed at the end
+    const auto theirsLocked = [&](const fs::path& p, const char* bytes) {
+        std::ofstream(p, std::ios::binary) << bytes;
+        const int fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC);
+        EXPECT_TRUE(fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0) << p;
+        locks.push_back(fd);
+        struct stat st {};
+        ::fstat(fd, &st);
+        return st;
+    };
+    const auto linksOf = [](const fs::path& p) {
+        struct stat st {};
+        return ::lstat(p.c_str(), &st) == 0 ? st.st_nlink : 0;
+    };
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "the rename's flag refused" : "the rename's flag taken");
+        static bool s_refused;
+        s_refused = refused;
+        ASSERT_TRUE(StagedNames(folder).empty());
+
+        // The save's file at the instant before its lock, another start sweeping.
+        fs::remove(run.folder + "/swept at the lock");
+        run.harness.beforeFirstRoom = [] {
+            if (s_refused) File_SetRenameWithFlags(RefuseTheFlag);
+            LoadSave_SetBeforeStagedLockHook(AnotherStartSweepsAtTheLock);
+            g_sweepAtTheLock = true;
+        };
+        AtFirstFrame(run, [](CInstance* c) {
+            script::SetGlobal(var::settings_hearts, 3);
+            SaveNow(c);
+        });
+        EXPECT_EQ(run.Run(), "");
+        EXPECT_EQ(ReadFile(run.folder + "/swept at the lock"), "swept");
+        EXPECT_EQ(run.harness.output.find(notFinished), std::string::npos) << run.harness.output;
+        EXPECT_NE(ReadFile(save).find("hearts=\"3.000000\""), std::string::npos) << ReadFile(save);
+        EXPECT_TRUE(StagedNames(folder).empty());
+        run.harness.beforeFrame = nullptr;
+
+        // Their file, renamed onto a killed save's name once the start
+        // checked it, and a third file that takes the name again once the
+        // start moved theirs aside: theirs is kept under a name of its own,
+        // said once, and the next start, their lock gone, leaves it.
+        KillAWrite(folder, "gamedata.sav", false);
+        std::set<std::string> killed = StagedNames(folder);
+        ASSERT_EQ(killed.size(), 1u);
+        const std::string entry = *killed.begin();
+        g_theirs = run.folder + "/theirs";
+        g_third = run.folder + "/third";
+        const struct stat theirs = theirsLocked(g_theirs, "another program's");
+        theirsLocked(g_third, "a third program's");
+        run.harness.beforeFirstRoom = [] {
+            if (s_refused) File_SetRenameWithFlags(RefuseTheFlag);
+            LoadSave_SetBeforeSweepMovesHook(TheirFileTakesTheCheckedName);
+            LoadSave_SetAfterSweepMovesAsideHook(AThirdFileTakesTheNameAgain);
+        };
+        EXPECT_EQ(run.Run(), "");
+        EXPECT_EQ(ReadFile(run.folder + "/taken again"), entry);
+        const fs::path kept = folder / (entry + ".kept");
+        EXPECT_EQ(Occurrences(run.harness.output, "The file " + (folder / entry).string() +
+                                                      ", which no save of the game left, is kept as " +
+                                                      kept.string() +
+                                                      ": another file took its name as the start looked at it\n"),
+                  1u)
+            << run.harness.output;
+        EXPECT_EQ(run.harness.output.find(notFinished), std::string::npos) << run.harness.output;
+        struct stat now {};
+        EXPECT_EQ(::lstat(kept.c_str(), &now), 0);
+        EXPECT_EQ(now.st_ino, theirs.st_ino);
+        EXPECT_EQ(now.st_nlink, 1u);
+        EXPECT_EQ(ReadFile(kept), "another program's");
+        EXPECT_EQ(ReadFile(folder / entry), "a third program's");
+        ::close(locks[locks.size() - 2]);  // theirs: nothing holds it now
+        run.harness.beforeFirstRoom = [] {
+            if (s_refused) File_SetRenameWithFlags(RefuseTheFlag);
+        };
+        EXPECT_EQ(run.Run(), "");
+        EXPECT_EQ(ReadFile(kept), "another program's");
+        EXPECT_EQ(run.harness.output.find("The file "), std::string::npos) << run.harness.output;
+        EXPECT_EQ(StagedNames(folder), (std::set<std::string>{entry, entry + ".kept"}));
+        ::close(locks.back());
+        locks.clear();
+        for (const std::string& name : StagedNames(folder)) fs::remove(folder / name);
+
+        // Where the rename takes no flag, their file renamed onto a killed
+        // save's name between the start's reading of that name and its link
+        // as it moves it aside: theirs gains no name of the game's, stays
+        // where it was put, alone, and nothing is said.
+        if (!refused) continue;
+        KillAWrite(folder, "gamedata.sav", false);
+        killed = StagedNames(folder);
+        ASSERT_EQ(killed.size(), 1u);
+        g_theirs = run.folder + "/theirs";
+        g_swapOnto = (folder / *killed.begin()).string();
+        const struct stat swapped = theirsLocked(g_theirs, "another program's");
+        fs::remove(run.folder + "/swapped");
+        run.harness.beforeFirstRoom = [] {
+            File_SetRenameWithFlags(RefuseTheFlag);
+            File_SetBeforeLinkHook(TheirFileSwappedOntoTheOldName);
+        };
+        EXPECT_EQ(run.Run(), "");
+        EXPECT_EQ(ReadFile(run.folder + "/swapped"), "swapped") << "the move aside never reached its link";
+        EXPECT_EQ(run.harness.output.find("The file "), std::string::npos) << run.harness.output;
+        EXPECT_EQ(StagedNames(folder), killed);
+        EXPECT_EQ(::lstat(g_swapOnto.c_str(), &now), 0);
+        EXPECT_EQ(now.st_ino, swapped.st_ino);
+        EXPECT_EQ(linksOf(g_swapOnto), 1u);
+        EXPECT_EQ(ReadFile(g_swapOnto), "another program's");
+        for (const int fd : locks) ::close(fd);
+        locks.clear();
+        for (const std::string& name : StagedNames(folder)) fs::remove(folder / name);
+    }
+    run.harness.beforeFirstRoom = nullptr;
+}
+
 // A save whose folder could not be synced once its file took its name is
 // not called saved: the console says the file there is the save's but the
 // disk may not keep it, once for saves that fail one after another; a copy
