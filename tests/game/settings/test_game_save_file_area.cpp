@@ -1560,23 +1560,33 @@ TEST(SaveFile, AStartAndASaveBesideAnotherProgramAtTheirLastInstantsLoseNothing)
         s_refused = refused;
         ASSERT_TRUE(StagedNames(folder).empty());
 
-        // The save's file at the instant before its lock, another start sweeping.
-        fs::remove(run.folder + "/swept at the lock");
-        run.harness.beforeFirstRoom = [] {
-            if (s_refused) File_SetRenameWithFlags(RefuseTheFlag);
-            LoadSave_SetBeforeStagedLockHook(AnotherStartSweepsAtTheLock);
-            g_sweepAtTheLock = true;
-        };
-        AtFirstFrame(run, [](CInstance* c) {
-            script::SetGlobal(var::settings_hearts, 3);
-            SaveNow(c);
-        });
-        EXPECT_EQ(run.Run(), "");
-        EXPECT_EQ(ReadFile(run.folder + "/swept at the lock"), "swept");
-        EXPECT_EQ(run.harness.output.find(notFinished), std::string::npos) << run.harness.output;
-        EXPECT_NE(ReadFile(save).find("hearts=\"3.000000\""), std::string::npos) << ReadFile(save);
-        EXPECT_TRUE(StagedNames(folder).empty());
-        run.harness.beforeFrame = nullptr;
+        // The save's file at the instant before its lock, another start
+        // sweeping; where the file system makes no file without a name, the
+        // file made under its name there is removed and named, and the save
+        // makes another and is whole all the same.
+        for (const bool unnamed : {true, false}) {
+            SCOPED_TRACE(unnamed ? "files without a name" : "no file without a name");
+            static bool s_unnamed;
+            s_unnamed = unnamed;
+            fs::remove(run.folder + "/swept at the lock");
+            run.harness.beforeFirstRoom = [] {
+                if (s_refused) File_SetRenameWithFlags(RefuseTheFlag);
+                if (!s_unnamed) LoadSave_SetUnnamedFileOpen(filetest::RefuseUnnamedFiles);
+                LoadSave_SetBeforeStagedLockHook(AnotherStartSweepsAtTheLock);
+                g_sweepAtTheLock = true;
+            };
+            AtFirstFrame(run, [](CInstance* c) {
+                script::SetGlobal(var::settings_hearts, s_unnamed ? 3 : 4);
+                SaveNow(c);
+            });
+            EXPECT_EQ(run.Run(), "");
+            EXPECT_EQ(ReadFile(run.folder + "/swept at the lock"), "swept");
+            EXPECT_EQ(Occurrences(run.harness.output, notFinished), unnamed ? 0u : 1u) << run.harness.output;
+            EXPECT_NE(ReadFile(save).find(unnamed ? "hearts=\"3.000000\"" : "hearts=\"4.000000\""), std::string::npos)
+                << ReadFile(save);
+            EXPECT_TRUE(StagedNames(folder).empty());
+            run.harness.beforeFrame = nullptr;
+        }
 
         // Their file, renamed onto a killed save's name once the start
         // checked it, and a third file that takes the name again once the
