@@ -42,7 +42,29 @@ struct Folder {
         if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
     }
     std::string path;
+    std::string log = path + "/debug.log", printed = path + "/printed.txt";
 };
+
+// The runner, headless, its saves in `folder`, with the long burst window,
+// once its run has begun: its process id; 0 where it could not be started
+// or its run never began (it is ended then).
+pid_t StartHeadless(const Folder& folder) {
+    if (folder.path.empty()) return 0;
+    const pid_t pid =
+        gamerunner::Start("", folder.path, {kLongBurst}, {"-headless", "-debugoutput", folder.log}, folder.printed);
+    if (pid == 0 || gamerunner::WaitForText(folder.log, "Entering main loop.")) return pid;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return 0;
+}
+
+// The runner ended (`ended`, with `status`) in order: exit code `code`, its
+// save written.
+void ExpectEndedInOrder(const Folder& folder, bool ended, int status, int code) {
+    ASSERT_TRUE(ended) << "the runner still ran at the deadline\n" << e2e::ReadFile(folder.printed);
+    EXPECT_EQ(gamerunner::Ending(status), "exit " + std::to_string(code)) << e2e::ReadFile(folder.printed);
+    EXPECT_TRUE(gamerunner::SaveWritten(folder.path)) << "no gamedata.sav was written";
+}
 
 // Two quit signals, the second sent as soon as the first is taken (no
 // longer pending: sent together, the kernel would merge two of a kind into
@@ -64,12 +86,8 @@ TEST(GameQuitBurst, ASecondSignalSentOnceTheFirstIsTakenIsTheFirstsCopy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Folder folder;
-        ASSERT_FALSE(folder.path.empty());
-        const std::string log = folder.path + "/debug.log", printed = folder.path + "/printed.txt";
-        const pid_t pid =
-            gamerunner::Start("", folder.path, {kLongBurst}, {"-headless", "-debugoutput", log}, printed);
-        ASSERT_NE(pid, 0);
-        ASSERT_TRUE(gamerunner::WaitForText(log, "Entering main loop.")) << e2e::ReadFile(printed);
+        const pid_t pid = StartHeadless(folder);
+        ASSERT_NE(pid, 0) << e2e::ReadFile(folder.printed);
         ASSERT_EQ(::kill(pid, c.first), 0);
         const bool taken = gamerunner::WaitUntil([&] { return !SignalPending(pid, c.first); });
         ASSERT_EQ(::kill(pid, c.second), 0);
@@ -84,9 +102,7 @@ TEST(GameQuitBurst, ASecondSignalSentOnceTheFirstIsTakenIsTheFirstsCopy) {
         }
         if (!ended) ended = gamerunner::WaitForEnd(pid, &status);
         EXPECT_TRUE(taken) << "the first signal was never taken";
-        ASSERT_TRUE(ended) << "the runner still ran at the deadline\n" << e2e::ReadFile(printed);
-        EXPECT_EQ(gamerunner::Ending(status), "exit " + std::to_string(128 + c.first)) << e2e::ReadFile(printed);
-        EXPECT_TRUE(gamerunner::SaveWritten(folder.path)) << "no gamedata.sav was written";
+        ExpectEndedInOrder(folder, ended, status, 128 + c.first);
     }
 }
 
@@ -110,12 +126,8 @@ TEST(GameQuitBurst, SignalsSentTogetherAreTakenLowestNumberFirst) {
             SCOPED_TRACE(c.name);
             SCOPED_TRACE(round);
             Folder folder;
-            ASSERT_FALSE(folder.path.empty());
-            const std::string log = folder.path + "/debug.log", printed = folder.path + "/printed.txt";
-            const pid_t pid =
-                gamerunner::Start("", folder.path, {kLongBurst}, {"-headless", "-debugoutput", log}, printed);
-            ASSERT_NE(pid, 0);
-            ASSERT_TRUE(gamerunner::WaitForText(log, "Entering main loop.")) << e2e::ReadFile(printed);
+            const pid_t pid = StartHeadless(folder);
+            ASSERT_NE(pid, 0) << e2e::ReadFile(folder.printed);
             EXPECT_EQ(OtherTakers(pid), "") << "threads beside the main one that take quit signals";
             ASSERT_EQ(::kill(pid, SIGSTOP), 0);
             const bool stopped = gamerunner::WaitUntil([&] { return AllStopped(pid); });
@@ -124,9 +136,7 @@ TEST(GameQuitBurst, SignalsSentTogetherAreTakenLowestNumberFirst) {
             int status = 0;
             const bool ended = gamerunner::WaitForEnd(pid, &status);
             EXPECT_TRUE(stopped) << "the game never stopped";
-            ASSERT_TRUE(ended) << "the runner still ran at the deadline\n" << e2e::ReadFile(printed);
-            EXPECT_EQ(gamerunner::Ending(status), "exit " + std::to_string(c.code)) << e2e::ReadFile(printed);
-            EXPECT_TRUE(gamerunner::SaveWritten(folder.path)) << "no gamedata.sav was written";
+            ExpectEndedInOrder(folder, ended, status, c.code);
         }
 }
 

@@ -1378,6 +1378,14 @@ bool SendABurstBeforeTheName() {
     return true;
 }
 
+// The game's own end (game_end), asked from the run.
+bool EndTheGame() {
+    CInstance* c = controllerstep::Controller();
+    script::Value ended;
+    script::Builtin(c, c, ended, game::builtin::game_end);
+    return true;
+}
+
 TEST(GameQuitBurst, ABurstWhileTheSaveWaitsForItsNameLeavesItWhole) {
     // The child inherits the window (far beyond any machine's need) and the hook.
     RunnerHost_SetQuitBurstMilliseconds(3600000);
@@ -1386,10 +1394,7 @@ TEST(GameQuitBurst, ABurstWhileTheSaveWaitsForItsNameLeavesItWhole) {
         "the game's end",
         [] {
             g_burstAtTheNextSave = true;
-            CInstance* c = controllerstep::Controller();
-            script::Value ended;
-            script::Builtin(c, c, ended, game::builtin::game_end);
-            return true;
+            return EndTheGame();
         },
         false);
     LoadSave_SetBeforeCommitHook(before);
@@ -1408,15 +1413,7 @@ void SendAFirstSignal() { ::kill(::getpid(), SIGTERM); }
 TEST(GameQuitAsTheRunEnds, AFirstSignalInTheLastInstantGivesItsExitCode) {
     // The child inherits the hook.
     const RunnerHostStepHook before = RunnerHost_SetBeforeRunOverHook(SendAFirstSignal);
-    const EndedRun r = EndMidLevel(
-        "the game's end",
-        [] {
-            CInstance* c = controllerstep::Controller();
-            script::Value ended;
-            script::Builtin(c, c, ended, game::builtin::game_end);
-            return true;
-        },
-        false);
+    const EndedRun r = EndMidLevel("the game's end", EndTheGame, false);
     RunnerHost_SetBeforeRunOverHook(before);
     EXPECT_EQ(r.code, 128 + SIGTERM) << r.output;
     ExpectEndedInOrderWithItsSave(r);
