@@ -13,8 +13,9 @@ inline constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // thread takes its starter's hold). A signal sent to the process then goes
 // to the one thread that never holds them back, the main one, which takes
 // them one at a time in the order the system hands them out: lowest number
-// first of those that wait together. Every thread the engine starts, and
-// every one a library starts as the engine sets it up, starts under it.
+// first of those that wait together. Every thread the engine starts starts
+// under it (the libraries it draws and plays sound with hold back all such
+// signals in their own threads).
 class QuitSignalsHeldBack {
 public:
     QuitSignalsHeldBack();

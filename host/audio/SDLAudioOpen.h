@@ -8,8 +8,6 @@
 
 #include <cstdint>
 
-#include "engine/platform/QuitSignals.h"
-
 struct SDLAudioOpenRequest {
     const char* name = nullptr;  // null: the default device
     bool capture = false;
@@ -20,21 +18,13 @@ struct SDLAudioOpenRequest {
     void* userdata = nullptr;
 };
 
-// Starts SDL's audio subsystem; false when it cannot. The threads its
-// drivers start for themselves (a sound server's connection) leave the
-// process's quit signals to the main thread.
-inline bool SDLAudio_StartSubsystem() {
-    const QuitSignalsHeldBack held;
-    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-}
-
 // The open device (the obtained format in *have), or 0. *subsystemStarted
 // tells whether the caller holds a reference on the audio subsystem: it is
 // taken when not yet held and given back on failure.
 inline SDL_AudioDeviceID SDLAudio_Open(const SDLAudioOpenRequest& request, SDL_AudioSpec* have,
                                        bool* subsystemStarted) {
     if (!*subsystemStarted) {
-        if (!SDLAudio_StartSubsystem()) return 0;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
         *subsystemStarted = true;
     }
     SDL_AudioSpec want;
@@ -46,12 +36,8 @@ inline SDL_AudioDeviceID SDLAudio_Open(const SDLAudioOpenRequest& request, SDL_A
     want.callback = request.callback;
     want.userdata = request.userdata;
     SDL_zero(*have);
-    SDL_AudioDeviceID id;
-    {
-        // The device's own threads too.
-        const QuitSignalsHeldBack held;
-        id = SDL_OpenAudioDevice(request.name, request.capture ? 1 : 0, &want, have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    }
+    SDL_AudioDeviceID id = SDL_OpenAudioDevice(request.name, request.capture ? 1 : 0, &want, have,
+                                               SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (id == 0 || have->freq <= 0) {
         if (id != 0) SDL_CloseAudioDevice(id);
         id = 0;

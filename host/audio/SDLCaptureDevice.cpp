@@ -12,7 +12,7 @@ bool g_listStarted = false;
 
 int32_t SDLCapture_Count() {
     if (!g_listStarted) {
-        if (!SDLAudio_StartSubsystem()) return 0;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
         g_listStarted = true;
     }
     const int n = SDL_GetNumAudioDevices(1);
