@@ -18,10 +18,15 @@
 // The replacement is atomic: the bytes go to a temporary file beside the old
 // one, are synced, and then renamed over it, and the folder is synced so the
 // name reaches the disk too; a crash or failure at any point keeps the old
-// file whole. False when the file could not be written (callers report it in
-// their own words); no partly written file stays behind. A folder that could
-// not be synced once the file took its name fails the write as well, though
-// the file keeps the name (LoadSave_LastWriteName says so).
+// file whole. The file renamed is the write's own: the temporary name is
+// first taken aside onto a name of the write's (File_TakeAside) and looked
+// at there, so a file another program renames onto the temporary name goes
+// back to it (or, where that is taken again, is kept: File_TakeKeptFiles),
+// and the bytes, still in the write's hands, are written anew. False when
+// the file could not be written (callers report it in their own words); no
+// partly written file stays behind. A folder that could not be synced once
+// the file took its name fails the write as well, though the file keeps the
+// name (LoadSave_LastWriteName says so).
 bool LoadSave_WriteSaveFile(const char* saveArea, const char* path, const void* data, size_t size);
 
 // LoadSave_WriteSaveFile for a file that must never replace another (a copy
@@ -51,7 +56,9 @@ enum class SaveStagedOver {
 // the name's folder (LoadSave_WriteSaveFile's folders and rules) and syncs
 // them; Place gives that file the name. A file never placed is removed
 // when the object goes. The temporary file ("." the name ".saving-" the
-// process id "-" a count) is locked while the object holds it, as every
+// process id "-" a count; once Place has taken it aside, that with
+// ".moving-" and 16 random hex digits after it) is locked while the object
+// holds it, as every
 // writer here locks its own (LoadSave_RemoveAbandonedStagedFiles): made
 // without a name and locked before it is given that one, where the file
 // system makes files without a name (and /proc is there to name it
@@ -158,14 +165,16 @@ using SaveCopyNameTest = bool (*)(const char* name, const char* entry);
 // the other is the name it was written for: a writer killed between the link
 // and the removal of its temporary name, where the rename takes no flag),
 // and held by no lock, neither a flock (a writer's, shared or exclusive) nor
-// a record lock (fcntl, lockf). Anything else stays. The file removed is the
-// one checked: each is first moved aside to a temporary name of this
-// process's own, made where nothing stands, and removed only where that
-// name holds the file checked and it is still as above; else it goes back
-// to its name, or, where another file took that name meanwhile, it is kept
-// under the name with ".kept" (then "-2", "-3", ...), of a form no sweep
-// removes, made where nothing stands, and told in `kept` (where given).
-// The names removed.
+// a record lock (fcntl, lockf). Anything else stays. A name a writer or a
+// start gives such a file for a moment (File_OwnNameBeside) is taken as
+// that file's. The file removed is the one checked: each is first moved
+// aside to a name of this process's own that no other program can foresee
+// (File_OwnNameBeside), made where nothing stands, and removed only where
+// that name holds the file checked and it is still as above; else it goes
+// back to its name, or, where another file took that name meanwhile, it is
+// kept under the name with ".kept" (then "-2", "-3", ...), of a form no
+// sweep removes, made where nothing stands, and told in `kept` (where
+// given), as is one the move aside itself gave back so. The names removed.
 std::vector<std::string> LoadSave_RemoveAbandonedStagedFiles(const char* folder, const char* name,
                                                              SaveCopyNameTest isCopy = nullptr,
                                                              std::vector<SaveKeptFile>* kept = nullptr);

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -254,6 +255,172 @@ TEST_F(NoReplaceMoveTest, AnOldNameAnotherProgramRemovesMeanwhileIsAMoveDone) {
     struct stat st;
     ASSERT_EQ(::lstat((dir_ + "/gamedata.sav.aside").c_str(), &st), 0);
     EXPECT_EQ(st.st_nlink, 1u);
+}
+
+// The names a folder holds, sorted, and how many names a path's file has.
+std::vector<std::string> NamesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+nlink_t Links(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_nlink : 0;
+}
+
+// Where the flag is refused, another program renames a file of its own onto
+// the old name in the instant between the last check that it still names the
+// moved file and its removal (the seam before the name is taken aside stands
+// in for it), as a rename made while the move links lands more often than
+// not. The old name goes
+// only as the moved file, so the other file stays, back at the old name
+// alone; where yet another file takes that name in the instant after the
+// move took it aside (and, in a row, its ".kept" name too), the other file
+// is kept as the old name with ".kept" ("-2"), told once. It keeps its
+// inode, one link and bytes. The move is done either way: the moved file
+// has its new name alone, and no name of the move's own is left.
+struct OntoTheOldName {
+    std::string dir;
+    std::string onto;      // the other program's file, renamed onto the old name; empty once done
+    std::string retaking;  // a third file that takes the old name once the move took it aside; empty: none
+};
+OntoTheOldName g_onto;
+void TheirFileRenamedOntoTheOldName(const char* name) {
+    if (g_onto.onto.empty() || std::string(name) != g_onto.dir + "/gamedata.sav") return;
+    std::rename(g_onto.onto.c_str(), name);
+    g_onto.onto.clear();
+}
+void AThirdFileTakesTheOldNameAgain(const char* name) {
+    if (g_onto.retaking.empty() || std::string(name) != g_onto.dir + "/gamedata.sav") return;
+    std::rename(g_onto.retaking.c_str(), name);
+    g_onto.retaking.clear();
+}
+
+TEST_F(NoReplaceMoveTest, AFileRenamedOntoTheOldNameAsItGoesGoesBackOrIsKept) {
+    const ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags, RefuseTheRenameFlag);
+    const ScopedHook<FileNameStepHook> before(File_SetBeforeTakeAsideHook, TheirFileRenamedOntoTheOldName);
+    const ScopedHook<FileNameStepHook> after(File_SetAfterTakenAsideHook, AThirdFileTakesTheOldNameAgain);
+    struct Row {
+        const char* what;
+        bool retaken;
+        bool keptTaken;
+        const char* theirsAt;  // after the old name
+    };
+    const Row rows[] = {
+        {"nothing more", false, false, ""},
+        {"the old name taken again", true, false, ".kept"},
+        {"the old name and its .kept name taken", true, true, ".kept-2"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::ofstream(dir_ + "/gamedata.sav") << "set aside";
+        std::ofstream(dir_ + "/theirs") << "another program's";
+        std::ofstream(dir_ + "/third") << "a third program's";
+        if (row.keptTaken) std::ofstream(dir_ + "/gamedata.sav.kept") << "there before";
+        const Standing moving = At(dir_ + "/gamedata.sav"), theirs = At(dir_ + "/theirs");
+        g_onto = {dir_, dir_ + "/theirs", row.retaken ? dir_ + "/third" : ""};
+        File_TakeKeptFiles();
+        EXPECT_TRUE(Move("gamedata.sav", "gamedata.sav.aside"));
+        EXPECT_TRUE(g_onto.onto.empty() && g_onto.retaking.empty()) << "an instant never met";
+        EXPECT_TRUE(At(dir_ + "/gamedata.sav.aside") == moving);
+        EXPECT_EQ(Links(dir_ + "/gamedata.sav.aside"), 1u);
+        const std::string theirsAt = dir_ + "/gamedata.sav" + row.theirsAt;
+        EXPECT_TRUE(At(theirsAt) == theirs) << Shown(At(theirsAt));
+        EXPECT_EQ(Links(theirsAt), 1u);
+        const std::vector<FileKeptFile> kept = File_TakeKeptFiles();
+        std::vector<std::string> names = {"gamedata.sav", "gamedata.sav.aside"};
+        if (row.retaken) {
+            EXPECT_EQ(ReadFile(dir_ + "/gamedata.sav"), "a third program's");
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(kept[0].name, dir_ + "/gamedata.sav");
+            EXPECT_EQ(kept[0].kept, theirsAt);
+            names.push_back("gamedata.sav" + std::string(row.theirsAt));
+        } else {
+            EXPECT_TRUE(kept.empty());
+            names.push_back("third");
+        }
+        if (row.keptTaken) {
+            EXPECT_EQ(ReadFile(dir_ + "/gamedata.sav.kept"), "there before");
+            names.push_back("gamedata.sav.kept");
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(NamesIn(dir_), names);
+        for (const std::string& name : NamesIn(dir_)) std::filesystem::remove(dir_ + "/" + name);
+    }
+}
+
+// Where the flag is refused and no hard link can be made (a folder here),
+// another program puts an entry of its own at the old name in the instant
+// between the move's reading of it and its rename over the empty entry the
+// move made at the new name (the move's hook stands in for it), the entry
+// read renamed elsewhere by then. The move takes the old name aside and
+// looks at it before the rename, so it never moves the other's: that goes
+// back to the old name alone, the move fails (ENOENT: the entry read is no
+// longer there), the empty entry goes again, and the folder read stays
+// whole where it was put. Where yet another file takes the old name once the
+// move took it aside, the other file is kept as the old name with ".kept",
+// told once. With nothing put there, the folder moves.
+struct OntoTheFolder {
+    std::string dir;
+    bool armed = false;
+    std::string retaking;  // a third file that takes the old name once the move took it aside; empty: none
+};
+OntoTheFolder g_ontoFolder;
+void AnotherProgramSwapsTheFolder() {
+    if (!g_ontoFolder.armed) return;
+    g_ontoFolder.armed = false;
+    std::rename((g_ontoFolder.dir + "/tree").c_str(), (g_ontoFolder.dir + "/elsewhere").c_str());
+    std::ofstream(g_ontoFolder.dir + "/theirs") << "another program's";
+    std::rename((g_ontoFolder.dir + "/theirs").c_str(), (g_ontoFolder.dir + "/tree").c_str());
+}
+void AThirdFileTakesTheFoldersName(const char* name) {
+    if (g_ontoFolder.retaking.empty() || std::string(name) != g_ontoFolder.dir + "/tree") return;
+    std::rename(g_ontoFolder.retaking.c_str(), name);
+    g_ontoFolder.retaking.clear();
+}
+
+TEST_F(NoReplaceMoveTest, AnEntryPutAtTheOldNameBeforeTheRenameOverTheEmptyOneGoesBack) {
+    const ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags, RefuseTheRenameFlag);
+    const ScopedHook<FileMoveStepHook> before(File_SetAfterPlaceholderHook, AnotherProgramSwapsTheFolder);
+    const ScopedHook<FileNameStepHook> after(File_SetAfterTakenAsideHook, AThirdFileTakesTheFoldersName);
+    for (const bool retaken : {false, true}) {
+        SCOPED_TRACE(retaken ? "the old name taken again" : "nothing more");
+        ASSERT_EQ(::mkdir((dir_ + "/tree").c_str(), 0700), 0);
+        std::ofstream(dir_ + "/tree/inside") << "the folder's";
+        std::ofstream(dir_ + "/third") << "a third program's";
+        const Standing read = At(dir_ + "/tree");
+        g_ontoFolder = {dir_, true, retaken ? dir_ + "/third" : ""};
+        File_TakeKeptFiles();
+        errno = 0;
+        EXPECT_FALSE(Move("tree", "moved"));
+        EXPECT_EQ(errno, ENOENT);
+        EXPECT_FALSE(g_ontoFolder.armed || !g_ontoFolder.retaking.empty()) << "an instant never met";
+        EXPECT_TRUE(At(dir_ + "/elsewhere") == read) << Shown(At(dir_ + "/elsewhere"));
+        EXPECT_FALSE(Exists(dir_ + "/moved"));
+        const std::string theirsAt = dir_ + (retaken ? "/tree.kept" : "/tree");
+        EXPECT_EQ(ReadFile(theirsAt), "another program's");
+        EXPECT_EQ(Links(theirsAt), 1u);
+        const std::vector<FileKeptFile> kept = File_TakeKeptFiles();
+        if (retaken) {
+            EXPECT_EQ(ReadFile(dir_ + "/tree"), "a third program's");
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(kept[0].name, dir_ + "/tree");
+            EXPECT_EQ(kept[0].kept, theirsAt);
+            EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"elsewhere", "tree", "tree.kept"}));
+        } else {
+            EXPECT_TRUE(kept.empty());
+            EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"elsewhere", "third", "tree"}));
+        }
+        for (const std::string& name : NamesIn(dir_)) std::filesystem::remove_all(dir_ + "/" + name);
+    }
+    // Nothing put there: the folder moves whole, and nothing of the move's is left.
+    ASSERT_EQ(::mkdir((dir_ + "/tree").c_str(), 0700), 0);
+    std::ofstream(dir_ + "/tree/inside") << "the folder's";
+    const Standing read = At(dir_ + "/tree");
+    EXPECT_TRUE(Move("tree", "moved"));
+    EXPECT_TRUE(At(dir_ + "/moved") == read);
+    EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"moved"});
 }
 
 // Where the flag is refused, another program puts a file of its own at the

@@ -906,4 +906,225 @@ TEST_F(SaveAreaFileTest, AFileThatCannotGoBackToItsNameIsKeptUnderANameNoSweepRe
     EXPECT_EQ(ReadFile(area_ + "/gamedata.sav"), "old and whole");
 }
 
+// Another program renames a file of its own onto a write's staged name
+// while the write holds it, in the instant before the write gives its file
+// its name (the seam before the staged name is taken aside stands in for
+// it): the file that takes the name is the write's, never the other's,
+// which goes back to the staged name alone (its inode, one link, bytes);
+// the write's bytes, whose staged name it replaced, are staged anew and take
+// the name whole. Where yet another file takes the staged name in the
+// instant after it was taken aside, the other file is kept as that name
+// with ".kept", told once. So for the save's own file, a copy, and a staged
+// file placed over a file or where nothing stands, with the rename's flag
+// taken and refused.
+struct OntoTheStagedName {
+    std::string area;
+    std::string onto;      // the other program's file; empty once renamed
+    std::string retaking;  // a third file that takes the staged name again; empty: none
+    std::string staged;    // the staged name the other's file was renamed onto
+};
+OntoTheStagedName g_ontoStaged;
+bool IsStagedName(const char* name) {
+    const std::string n = name;
+    return n.find(".saving-") != std::string::npos && File_NameOwnNameIsBeside(name).empty();
+}
+void TheirFileRenamedOntoTheStagedName(const char* name) {
+    if (g_ontoStaged.onto.empty() || !IsStagedName(name)) return;
+    g_ontoStaged.staged = name;
+    ASSERT_EQ(std::rename(g_ontoStaged.onto.c_str(), (g_ontoStaged.area + "/" + name).c_str()), 0);
+    g_ontoStaged.onto.clear();
+}
+void AThirdFileTakesTheStagedNameAgain(const char* name) {
+    if (g_ontoStaged.retaking.empty() || g_ontoStaged.staged != name) return;
+    ASSERT_EQ(std::rename(g_ontoStaged.retaking.c_str(), (g_ontoStaged.area + "/" + name).c_str()), 0);
+    g_ontoStaged.retaking.clear();
+}
+
+TEST_F(SaveAreaFileTest, AFileRenamedOntoAWritesStagedNameGoesBackAndTheWriteIsWhole) {
+    ASSERT_TRUE(Write("gamedata.sav", "the save before"));
+    const filetest::ScopedHook<FileNameStepHook> before(File_SetBeforeTakeAsideHook, TheirFileRenamedOntoTheStagedName);
+    const filetest::ScopedHook<FileNameStepHook> after(File_SetAfterTakenAsideHook, AThirdFileTakesTheStagedNameAgain);
+    const std::string base = area_ + "/";
+    struct Writer {
+        const char* what;
+        const char* name;
+        std::function<bool(const std::string& bytes)> write;
+    };
+    const Writer writers[] = {
+        {"the save's own file", "gamedata.sav",
+         [&](const std::string& b) { return Write("gamedata.sav", b); }},
+        {"a copy", "copy.sav",
+         [&](const std::string& b) { return LoadSave_WriteNewSaveFile(base.c_str(), "copy.sav", b.data(), b.size()); }},
+        {"a staged file placed over a file", "gamedata.sav",
+         [&](const std::string& b) {
+             SaveStagedFile staged;
+             return staged.Write(base.c_str(), "gamedata.sav", b.data(), b.size()) &&
+                    staged.Place(SaveStagedOver::kPlainFileOrLink);
+         }},
+        {"a staged file placed where nothing stands", "placed.sav",
+         [&](const std::string& b) {
+             SaveStagedFile staged;
+             return staged.Write(base.c_str(), "placed.sav", b.data(), b.size()) &&
+                    staged.Place(SaveStagedOver::kNothing);
+         }},
+    };
+    g_ontoStaged.area = area_;
+    int round = 0;
+    for (const bool refused : {false, true})
+        for (const bool retaken : {false, true})
+            for (const Writer& w : writers) {
+                SCOPED_TRACE(std::string(w.what) + (refused ? ", the rename's flag refused" : ", the flag taken") +
+                             (retaken ? ", the staged name taken again" : ""));
+                const filetest::ScopedHook<FileRenameWithFlags> flag(
+                    File_SetRenameWithFlags, refused ? filetest::RefuseTheRenameFlag : nullptr);
+                ::unlink((area_ + "/copy.sav").c_str());
+                ::unlink((area_ + "/placed.sav").c_str());
+                std::ofstream(dir_ + "/theirs") << "another program's";
+                std::ofstream(dir_ + "/third") << "a third program's";
+                struct stat theirs;
+                ASSERT_EQ(::lstat((dir_ + "/theirs").c_str(), &theirs), 0);
+                g_ontoStaged.onto = dir_ + "/theirs";
+                g_ontoStaged.retaking = retaken ? dir_ + "/third" : "";
+                g_ontoStaged.staged.clear();
+                File_TakeKeptFiles();
+                const std::string bytes = "the write's " + std::to_string(++round);
+                EXPECT_TRUE(w.write(bytes));
+                EXPECT_TRUE(g_ontoStaged.onto.empty() && g_ontoStaged.retaking.empty()) << "an instant never met";
+                EXPECT_EQ(ReadFile(area_ + "/" + w.name), bytes);
+                const std::string staged = g_ontoStaged.staged;
+                const std::string theirsAt = staged + (retaken ? ".kept" : "");
+                struct stat now {};
+                EXPECT_EQ(::lstat((area_ + "/" + theirsAt).c_str(), &now), 0) << theirsAt;
+                EXPECT_EQ(now.st_ino, theirs.st_ino);
+                EXPECT_EQ(now.st_nlink, 1u);
+                EXPECT_EQ(ReadFile(area_ + "/" + theirsAt), "another program's");
+                const std::vector<FileKeptFile> kept = File_TakeKeptFiles();
+                std::vector<std::string> names = {"gamedata.sav", staged};
+                if (std::string(w.name) != "gamedata.sav") names.push_back(w.name);
+                if (retaken) {
+                    EXPECT_EQ(ReadFile(area_ + "/" + staged), "a third program's");
+                    ASSERT_EQ(kept.size(), 1u);
+                    EXPECT_EQ(kept[0].name, area_ + "/" + staged);
+                    EXPECT_EQ(kept[0].kept, area_ + "/" + theirsAt);
+                    names.push_back(theirsAt);
+                } else {
+                    EXPECT_TRUE(kept.empty());
+                    ::unlink((dir_ + "/third").c_str());
+                }
+                std::sort(names.begin(), names.end());
+                EXPECT_EQ(SortedNames(area_), names);
+                ::unlink((area_ + "/" + staged).c_str());
+                ::unlink((area_ + "/" + staged + ".kept").c_str());
+            }
+}
+
+// A write killed at the last instants of giving its file its name, or a
+// move killed as it takes its old name aside where the rename takes no
+// flag, leaves what only the game's own is removed of by the next start
+// (each in a child killed there). A write's file under the name of its own
+// it was taken aside to is removed and named, and nothing else is left but
+// the file there before. Another program's file renamed onto the staged name
+// and taken aside with it, held by its lock, stays whole. A file set aside
+// whose old name was taken aside keeps its new name, and its second name
+// there stays, as does another program's file taken aside from that old
+// name: no start removes a name of that form, which holds no staged file.
+std::string g_killAt;  // the name whose taking aside kills the child
+struct OntoTheOldName {
+    std::string name;  // the old name, as the move names it
+    std::string onto;  // the other program's file renamed onto it just before it is taken aside; empty: none
+};
+OntoTheOldName g_onto;
+void TheirFileRenamedOntoIt(const char* name) {
+    if (g_onto.onto.empty() || g_onto.name != name) return;
+    std::rename(g_onto.onto.c_str(), name);
+    g_onto.onto.clear();
+}
+void KillAtTheTakenName(const char* name) {
+    if (g_killAt == name) ::raise(SIGKILL);
+}
+void KillOnceAStagedNameIsTakenAside(const char* name) {
+    if (IsStagedName(name)) ::raise(SIGKILL);
+}
+
+TEST_F(SaveAreaFileTest, AWriteOrAMoveKilledAsItTakesANameAsideLeavesOnlyTheGamesOwnToGo) {
+    ASSERT_TRUE(Write("gamedata.sav", "the save before"));
+    const std::string base = area_ + "/";
+    const auto killed = [&](const std::function<void()>& child) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            child();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the instant never met";
+    };
+    const auto others = [&] {
+        std::vector<std::string> names = SortedNames(area_);
+        names.erase(std::remove(names.begin(), names.end(), "gamedata.sav"), names.end());
+        return names;
+    };
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "the rename's flag refused" : "the rename's flag taken");
+        // The write's own file, under the name of its own.
+        killed([&] {
+            if (refused) File_SetRenameWithFlags(filetest::RefuseTheRenameFlag);
+            File_SetAfterTakenAsideHook(KillOnceAStagedNameIsTakenAside);
+            Write("gamedata.sav", "killed");
+        });
+        std::vector<std::string> left = others();
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_FALSE(File_NameOwnNameIsBeside(left[0].c_str()).empty()) << left[0];
+        EXPECT_EQ(LoadSave_RemoveAbandonedStagedFiles(area_.c_str(), "gamedata.sav", IsTestCopy), left);
+        EXPECT_EQ(SortedNames(area_), std::vector<std::string>{"gamedata.sav"});
+        EXPECT_EQ(ReadFile(area_ + "/gamedata.sav"), "the save before");
+
+        // Another program's file taken aside from the staged name, its lock held.
+        std::ofstream(dir_ + "/theirs") << "another program's";
+        const int lock = HoldALock(dir_ + "/theirs", Lock::kSharedFlock);
+        ASSERT_GE(lock, 0);
+        g_ontoStaged = {area_, dir_ + "/theirs", "", ""};
+        killed([&] {
+            if (refused) File_SetRenameWithFlags(filetest::RefuseTheRenameFlag);
+            File_SetBeforeTakeAsideHook(TheirFileRenamedOntoTheStagedName);
+            File_SetAfterTakenAsideHook(KillOnceAStagedNameIsTakenAside);
+            Write("gamedata.sav", "killed");
+        });
+        left = others();
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_TRUE(LoadSave_RemoveAbandonedStagedFiles(area_.c_str(), "gamedata.sav", IsTestCopy).empty());
+        EXPECT_EQ(others(), left);
+        EXPECT_EQ(ReadFile(area_ + "/" + left[0]), "another program's");
+        ::close(lock);
+        ::unlink((area_ + "/" + left[0]).c_str());
+    }
+
+    // A move setting the save aside, its old name taken aside: where the
+    // rename takes no flag.
+    for (const bool theirs : {false, true}) {
+        SCOPED_TRACE(theirs ? "another program's file taken aside from the old name" : "the file moved");
+        std::ofstream(dir_ + "/theirs") << "another program's";
+        g_killAt = area_ + "/gamedata.sav";
+        g_onto = {area_ + "/gamedata.sav", theirs ? dir_ + "/theirs" : ""};
+        killed([&] {
+            File_SetRenameWithFlags(filetest::RefuseTheRenameFlag);
+            File_SetBeforeTakeAsideHook(TheirFileRenamedOntoIt);
+            File_SetAfterTakenAsideHook(KillAtTheTakenName);
+            File_MoveNoReplace(AT_FDCWD, (area_ + "/gamedata.sav").c_str(), AT_FDCWD,
+                               (area_ + "/gamedata.sav.damaged-20260105_120000").c_str());
+        });
+        const std::vector<std::string> left = SortedNames(area_);
+        ASSERT_EQ(left.size(), 2u);
+        EXPECT_EQ(left[1], "gamedata.sav.damaged-20260105_120000");
+        EXPECT_EQ(File_NameOwnNameIsBeside(left[0].c_str()), ".gamedata.sav") << left[0];
+        EXPECT_TRUE(LoadSave_RemoveAbandonedStagedFiles(area_.c_str(), "gamedata.sav", IsTestCopy).empty());
+        EXPECT_EQ(SortedNames(area_), left);
+        EXPECT_EQ(ReadFile(area_ + "/" + left[0]), theirs ? "another program's" : "the save before");
+        EXPECT_EQ(ReadFile(area_ + "/" + left[1]), "the save before");
+        ::unlink((area_ + "/" + left[0]).c_str());
+        ASSERT_EQ(::rename((area_ + "/" + left[1]).c_str(), (area_ + "/gamedata.sav").c_str()), 0);
+    }
+}
+
 }  // namespace save_area_file
