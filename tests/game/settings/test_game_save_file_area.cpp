@@ -1664,6 +1664,194 @@ TEST(SaveFile, AStartAndASaveBesideAnotherProgramAtTheirLastInstantsLoseNothing)
     run.harness.beforeFirstRoom = nullptr;
 }
 
+// Another program renames a file of its own onto a name the game is moving
+// a file of its own from, in the instant before the game's move takes that
+// name (the seam before a name is taken aside stands in for it): the start's
+// sweep moving a killed save's file aside where the rename takes no flag, a
+// save giving its staged file the save's name (the flag taken and refused),
+// and a start setting aside a save larger than any (where the rename takes
+// no flag). Through the real start-up: their file is never lost, nor put in
+// the save's place; it stays at the name, alone, and nothing is said of it;
+// where yet another file takes the name in the instant after the game took
+// it aside, theirs is kept as the name with ".kept", said once. The save,
+// and the file set aside, are whole.
+struct RenamedOnto {
+    std::string folder;  // the save area
+    std::string leaf;    // the name theirs is renamed onto; empty: a save's staged name, whichever
+    std::string theirs;  // their file; empty once renamed
+    std::string third;   // the file that takes the name again; empty: none, or once renamed
+    std::string at;      // the name theirs was renamed onto
+};
+RenamedOnto g_renamed;
+void TheirsOntoTheNameTakenAside(const char* name) {
+    const std::string n = name;
+    const bool staged = g_renamed.leaf.empty() && n.rfind(".gamedata.sav.saving-", 0) == 0 &&
+                        File_NameOwnNameIsBeside(name).empty();
+    if (g_renamed.theirs.empty() || !(staged || n == g_renamed.leaf)) return;
+    std::rename(g_renamed.theirs.c_str(), (g_renamed.folder + "/" + n).c_str());
+    g_renamed.theirs.clear();
+    g_renamed.at = n;
+    std::ofstream(g_markFolder + "/renamed onto") << n;
+}
+void AThirdOntoTheNameAgain(const char* name) {
+    if (g_renamed.third.empty() || g_renamed.at != name) return;
+    std::rename(g_renamed.third.c_str(), (g_renamed.folder + "/" + name).c_str());
+    g_renamed.third.clear();
+}
+
+TEST(SaveFile, AFileRenamedOntoANameTheGameMovesFromIsNeverLost) {
+    SaveRun run;
+    const fs::path save = FirstSavePath(run);
+    ASSERT_FALSE(save.empty());
+    run.harness.beforeFrame = nullptr;
+    const fs::path folder = save.parent_path();
+    g_markFolder = run.folder;
+    const std::string renamed = run.folder + "/renamed onto", theirsPath = run.folder + "/theirs",
+                      thirdPath = run.folder + "/third";
+    std::vector<int> locks;  // their locks, so no start removes what stands at a staged name
+    const auto locked = [&](const std::string& p, const char* bytes) {
+        std::ofstream(p, std::ios::binary) << bytes;
+        const int fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC);
+        EXPECT_TRUE(fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0) << p;
+        locks.push_back(fd);
+        struct stat st {};
+        ::fstat(fd, &st);
+        return st;
+    };
+    const auto expectTheirs = [](const fs::path& p, const struct stat& theirs) {
+        struct stat now {};
+        EXPECT_EQ(::lstat(p.c_str(), &now), 0) << p;
+        EXPECT_EQ(now.st_ino, theirs.st_ino) << p;
+        EXPECT_EQ(now.st_nlink, 1u) << p;
+        EXPECT_EQ(ReadFile(p), "another program's") << p;
+    };
+    const auto clear = [&] {
+        for (const int fd : locks) ::close(fd);
+        locks.clear();
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path() != save) fs::remove_all(e.path());
+        fs::remove(renamed);
+    };
+    const auto keptLine = [&](const std::string& at, const char* as) {
+        return "The file " + (folder / at).string() + ", which no save of the game left, is kept as " +
+               (folder / (at + ".kept")).string() + ": another file took its name as " + as + "\n";
+    };
+    const char* const moved = "the game moved a file of its own from there";
+    const std::string kKeptBy = "which no save of the game left, is kept as";
+    for (const bool retaken : {false, true}) {
+        SCOPED_TRACE(retaken ? "the name taken again" : "nothing more");
+        static bool s_retaken;
+        s_retaken = retaken;
+
+        // The start's sweep moving a killed save's file aside.
+        KillAWrite(folder, "gamedata.sav", false);
+        const std::set<std::string> killed = StagedNames(folder);
+        ASSERT_EQ(killed.size(), 1u);
+        const std::string entry = *killed.begin();
+        struct stat theirs = locked(theirsPath, "another program's");
+        if (retaken) locked(thirdPath, "a third program's");
+        g_renamed = {folder.string(), entry, theirsPath, retaken ? thirdPath : "", ""};
+        run.harness.beforeFirstRoom = [] {
+            File_SetRenameWithFlags(RefuseTheFlag);
+            File_SetBeforeTakeAsideHook(TheirsOntoTheNameTakenAside);
+            File_SetAfterTakenAsideHook(AThirdOntoTheNameAgain);
+        };
+        EXPECT_EQ(run.Run(), "");
+        EXPECT_EQ(ReadFile(renamed), entry) << "the move aside never took the old name";
+        EXPECT_EQ(Occurrences(run.harness.output, "The file " + (folder / entry).string() +
+                                                      ", which a save that did not finish left, is removed\n"),
+                  1u)
+            << run.harness.output;
+        expectTheirs(folder / (entry + (retaken ? ".kept" : "")), theirs);
+        EXPECT_EQ(Occurrences(run.harness.output, kKeptBy), retaken ? 1u : 0u) << run.harness.output;
+        if (retaken) {
+            EXPECT_EQ(Occurrences(run.harness.output, keptLine(entry, "the start looked at it")), 1u)
+                << run.harness.output;
+            EXPECT_EQ(ReadFile(folder / entry), "a third program's");
+        }
+        clear();
+
+        // A save giving its staged file the save's name.
+        for (const bool refused : {false, true}) {
+            SCOPED_TRACE(refused ? "the rename's flag refused" : "the rename's flag taken");
+            static bool s_refused;
+            s_refused = refused;
+            theirs = locked(theirsPath, "another program's");
+            if (retaken) locked(thirdPath, "a third program's");
+            g_renamed = {folder.string(), "", theirsPath, retaken ? thirdPath : "", ""};
+            run.harness.beforeFirstRoom = [] {
+                if (s_refused) File_SetRenameWithFlags(RefuseTheFlag);
+                File_SetBeforeTakeAsideHook(TheirsOntoTheNameTakenAside);
+                File_SetAfterTakenAsideHook(AThirdOntoTheNameAgain);
+            };
+            AtFirstFrame(run, [](CInstance* c) {
+                script::SetGlobal(var::settings_hearts, s_retaken ? 3 : 4);
+                SaveNow(c);
+            });
+            EXPECT_EQ(run.Run(), "");
+            run.harness.beforeFrame = nullptr;
+            const std::string at = ReadFile(renamed);
+            ASSERT_EQ(at.rfind(".gamedata.sav.saving-", 0), 0u) << "the save never took its staged name aside: " << at;
+            EXPECT_NE(ReadFile(save).find(retaken ? "hearts=\"3.000000\"" : "hearts=\"4.000000\""), std::string::npos)
+                << ReadFile(save);
+            EXPECT_EQ(run.harness.output.find("Unable to save"), std::string::npos) << run.harness.output;
+            expectTheirs(folder / (at + (retaken ? ".kept" : "")), theirs);
+            EXPECT_EQ(Occurrences(run.harness.output, kKeptBy), retaken ? 1u : 0u) << run.harness.output;
+            if (retaken) {
+                EXPECT_EQ(Occurrences(run.harness.output, keptLine(at, moved)), 1u) << run.harness.output;
+                EXPECT_EQ(ReadFile(folder / at), "a third program's");
+            }
+            // Kept under a name of that form, it stays once its lock is gone.
+            ::close(locks.front());
+            locks.erase(locks.begin());
+            run.harness.beforeFirstRoom = nullptr;
+            EXPECT_EQ(run.Run(), "");
+            if (retaken) expectTheirs(folder / (at + ".kept"), theirs);
+            clear();
+        }
+
+        // A start setting aside a save larger than any.
+        const std::string large(4194305, 'x');
+        std::ofstream(save, std::ios::binary | std::ios::trunc) << large;
+        theirs = locked(theirsPath, "another program's");
+        if (retaken) locked(thirdPath, "a third program's");
+        g_renamed = {folder.string(), "gamedata.sav", theirsPath, retaken ? thirdPath : "", ""};
+        run.harness.beforeFirstRoom = [] {
+            File_SetRenameWithFlags(RefuseTheFlag);
+            File_SetBeforeTakeAsideHook(TheirsOntoTheNameTakenAside);
+            File_SetAfterTakenAsideHook(AThirdOntoTheNameAgain);
+        };
+        // What stands at the save's name once the start is done (the run's
+        // end saves over it).
+        AtFirstFrame(run, [&run](CInstance* c) {
+            struct stat st {};
+            ::lstat(SavePath(c).c_str(), &st);
+            run.harness.Report(ReadFile(SavePath(c)) + ", " + std::to_string(st.st_nlink) + " link");
+        });
+        EXPECT_EQ(run.Run(), retaken ? "a third program's, 1 link\n" : "another program's, 1 link\n");
+        run.harness.beforeFrame = nullptr;
+        EXPECT_EQ(ReadFile(renamed), "gamedata.sav") << "the move aside never took the old name";
+        std::string copy;  // the copy the start set aside (the run's end may keep another)
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().filename().string().rfind(kDamaged, 0) == 0 && fs::file_size(e.path()) == large.size())
+                copy = e.path().string();
+        ASSERT_FALSE(copy.empty()) << Entries(folder);
+        EXPECT_EQ(ReadFile(copy), large);
+        EXPECT_NE(run.harness.output.find("The save file " + save.string() +
+                                          " is 4194305 bytes, more than any save holds: it is set aside as " + copy),
+                  std::string::npos)
+            << run.harness.output;
+        EXPECT_EQ(Occurrences(run.harness.output, kKeptBy), retaken ? 1u : 0u) << run.harness.output;
+        if (retaken) {
+            expectTheirs(folder / "gamedata.sav.kept", theirs);
+            EXPECT_EQ(Occurrences(run.harness.output, keptLine("gamedata.sav", moved)), 1u) << run.harness.output;
+        }
+        clear();
+        run.harness.beforeFirstRoom = nullptr;
+        fs::remove(save);
+    }
+}
+
 // A save whose folder could not be synced once its file took its name is
 // not called saved: the console says the file there is the save's but the
 // disk may not keep it, once for saves that fail one after another; a copy
