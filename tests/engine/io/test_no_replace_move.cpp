@@ -351,16 +351,16 @@ TEST_F(NoReplaceMoveTest, AFileRenamedOntoTheOldNameAsItGoesGoesBackOrIsKept) {
 }
 
 // Where the flag is refused and no hard link can be made (a folder here),
-// another program puts an entry of its own at the old name in the instant
-// between the move's reading of it and its rename over the empty entry the
-// move made at the new name (the move's hook stands in for it), the entry
+// another program puts a folder of its own at the old name in the instant
+// between the move's reading of it and its rename over the empty folder the
+// move made at the new name (the move's hook stands in for it), the folder
 // read renamed elsewhere by then. The move takes the old name aside and
 // looks at it before the rename, so it never moves the other's: that goes
-// back to the old name alone, the move fails (ENOENT: the entry read is no
-// longer there), the empty entry goes again, and the folder read stays
+// back to the old name whole, the move fails (ENOENT: the folder read is no
+// longer there), the empty folder goes again, and the folder read stays
 // whole where it was put. Where yet another file takes the old name once the
-// move took it aside, the other file is kept as the old name with ".kept",
-// told once. With nothing put there, the folder moves.
+// move took it aside, the other folder is kept as the old name with
+// ".kept", told once. With nothing put there, the folder moves.
 struct OntoTheFolder {
     std::string dir;
     bool armed = false;
@@ -371,7 +371,8 @@ void AnotherProgramSwapsTheFolder() {
     if (!g_ontoFolder.armed) return;
     g_ontoFolder.armed = false;
     std::rename((g_ontoFolder.dir + "/tree").c_str(), (g_ontoFolder.dir + "/elsewhere").c_str());
-    std::ofstream(g_ontoFolder.dir + "/theirs") << "another program's";
+    ::mkdir((g_ontoFolder.dir + "/theirs").c_str(), 0700);
+    std::ofstream(g_ontoFolder.dir + "/theirs/inside") << "another program's";
     std::rename((g_ontoFolder.dir + "/theirs").c_str(), (g_ontoFolder.dir + "/tree").c_str());
 }
 void AThirdFileTakesTheFoldersName(const char* name) {
@@ -399,8 +400,8 @@ TEST_F(NoReplaceMoveTest, AnEntryPutAtTheOldNameBeforeTheRenameOverTheEmptyOneGo
         EXPECT_TRUE(At(dir_ + "/elsewhere") == read) << Shown(At(dir_ + "/elsewhere"));
         EXPECT_FALSE(Exists(dir_ + "/moved"));
         const std::string theirsAt = dir_ + (retaken ? "/tree.kept" : "/tree");
-        EXPECT_EQ(ReadFile(theirsAt), "another program's");
-        EXPECT_EQ(Links(theirsAt), 1u);
+        EXPECT_EQ(At(theirsAt).kind, "a folder");
+        EXPECT_EQ(ReadFile(theirsAt + "/inside"), "another program's");
         const std::vector<FileKeptFile> kept = File_TakeKeptFiles();
         if (retaken) {
             EXPECT_EQ(ReadFile(dir_ + "/tree"), "a third program's");
