@@ -1669,8 +1669,8 @@ TEST(SaveFile, AStartAndASaveBesideAnotherProgramAtTheirLastInstantsLoseNothing)
 // name (the seam before a name is taken aside stands in for it): the start's
 // sweep moving a killed save's file aside where the rename takes no flag, a
 // save giving its staged file the save's name (the flag taken and refused),
-// and a start setting aside a save larger than any (where the rename takes
-// no flag). Through the real start-up: their file is never lost, nor put in
+// and a start setting aside a save larger than any, or a folder in the
+// save's place (where the rename takes no flag). Through the real start-up: their file is never lost, nor put in
 // the save's place; it stays at the name, alone, and nothing is said of it;
 // where yet another file takes the name in the instant after the game took
 // it aside, theirs is kept as the name with ".kept", said once. The save,
@@ -1697,6 +1697,18 @@ void AThirdOntoTheNameAgain(const char* name) {
     if (g_renamed.third.empty() || g_renamed.at != name) return;
     std::rename(g_renamed.third.c_str(), (g_renamed.folder + "/" + name).c_str());
     g_renamed.third.clear();
+}
+// Where no link can be made (a folder): the folder read renamed elsewhere
+// once the move made its empty one at the new name, and theirs put in its
+// place.
+void TheirFolderInTheReadOnesPlace() {
+    if (g_renamed.theirs.empty()) return;
+    const std::string name = g_renamed.folder + "/" + g_renamed.leaf;
+    std::rename(name.c_str(), (g_markFolder + "/elsewhere").c_str());
+    std::rename(g_renamed.theirs.c_str(), name.c_str());
+    g_renamed.theirs.clear();
+    g_renamed.at = g_renamed.leaf;
+    std::ofstream(g_markFolder + "/renamed onto") << g_renamed.leaf;
 }
 
 TEST(SaveFile, AFileRenamedOntoANameTheGameMovesFromIsNeverLost) {
@@ -1849,6 +1861,41 @@ TEST(SaveFile, AFileRenamedOntoANameTheGameMovesFromIsNeverLost) {
         clear();
         run.harness.beforeFirstRoom = nullptr;
         fs::remove(save);
+
+        // A start setting aside a folder in the save's place, where the
+        // rename takes no flag: theirs, a folder too, put at the name once the
+        // start read it. The start sets nothing aside then and saves nothing.
+        fs::create_directory(save);
+        std::ofstream(save / "inside") << "the folder's";
+        fs::create_directory(theirsPath);
+        std::ofstream(theirsPath + "/inside") << "another program's";
+        if (retaken) locked(thirdPath, "a third program's");
+        g_renamed = {folder.string(), "gamedata.sav", theirsPath, retaken ? thirdPath : "", ""};
+        run.harness.beforeFirstRoom = [] {
+            File_SetRenameWithFlags(RefuseTheFlag);
+            File_SetAfterPlaceholderHook(TheirFolderInTheReadOnesPlace);
+            File_SetAfterTakenAsideHook(AThirdOntoTheNameAgain);
+        };
+        EXPECT_EQ(run.Run(), "");
+        EXPECT_EQ(ReadFile(renamed), "gamedata.sav") << "the move never made its empty folder";
+        EXPECT_EQ(ReadFile(run.folder + "/elsewhere/inside"), "the folder's");
+        const fs::path theirFolder = retaken ? folder / "gamedata.sav.kept" : save;
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(theirFolder))) << Entries(folder);
+        EXPECT_EQ(ReadFile(theirFolder / "inside"), "another program's");
+        EXPECT_TRUE(CopyBeside(save).empty()) << Entries(folder);
+        EXPECT_NE(run.harness.output.find("The save file " + save.string() +
+                                          " is a folder, which could not be read, nor set aside"),
+                  std::string::npos)
+            << run.harness.output;
+        EXPECT_EQ(Occurrences(run.harness.output, kKeptBy), retaken ? 1u : 0u) << run.harness.output;
+        if (retaken) {
+            EXPECT_EQ(ReadFile(save), "a third program's");
+            EXPECT_EQ(Occurrences(run.harness.output, keptLine("gamedata.sav", moved)), 1u) << run.harness.output;
+        }
+        clear();
+        fs::remove_all(save);
+        fs::remove_all(run.folder + "/elsewhere");
+        run.harness.beforeFirstRoom = nullptr;
     }
 }
 
