@@ -258,7 +258,8 @@ StagedAside TakeStagedAside(int folder, std::string& temporary, const struct sta
     if (!File_NameOwnNameIsBeside(temporary.c_str()).empty())
         return Names(folder, temporary.c_str(), ours) ? StagedAside::kOurs : StagedAside::kLost;
     std::string own;
-    if (!File_TakeAside(folder, temporary.c_str(), own)) return errno == ENOENT ? StagedAside::kLost : StagedAside::kFailed;
+    if (!File_TakeAside(folder, temporary.c_str(), own))
+        return errno == ENOENT ? StagedAside::kLost : StagedAside::kFailed;
     if (Names(folder, own.c_str(), ours)) {
         temporary = own;
         return StagedAside::kOurs;
