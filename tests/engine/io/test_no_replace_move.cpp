@@ -282,8 +282,7 @@ nlink_t Links(const std::string& path) {
 // has its new name alone, and no name of the move's own is left.
 struct OntoTheOldName {
     std::string dir;
-    std::string onto;      // the other program's file, renamed onto the old name; empty once done
-    std::string retaking;  // a third file that takes the old name once the move took it aside; empty: none
+    std::string onto;  // the other program's file, renamed onto the old name; empty once done
 };
 OntoTheOldName g_onto;
 void TheirFileRenamedOntoTheOldName(const char* name) {
@@ -291,16 +290,22 @@ void TheirFileRenamedOntoTheOldName(const char* name) {
     std::rename(g_onto.onto.c_str(), name);
     g_onto.onto.clear();
 }
-void AThirdFileTakesTheOldNameAgain(const char* name) {
-    if (g_onto.retaking.empty() || std::string(name) != g_onto.dir + "/gamedata.sav") return;
-    std::rename(g_onto.retaking.c_str(), name);
-    g_onto.retaking.clear();
+// A third file that takes the name `name` again once the move took it aside.
+struct Retaking {
+    std::string name;
+    std::string file;  // empty: none, or once renamed
+};
+Retaking g_retaking;
+void AThirdFileTakesTheNameAgain(const char* name) {
+    if (g_retaking.file.empty() || g_retaking.name != name) return;
+    std::rename(g_retaking.file.c_str(), name);
+    g_retaking.file.clear();
 }
 
 TEST_F(NoReplaceMoveTest, AFileRenamedOntoTheOldNameAsItGoesGoesBackOrIsKept) {
     const ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags, RefuseTheRenameFlag);
     const ScopedHook<FileNameStepHook> before(File_SetBeforeTakeAsideHook, TheirFileRenamedOntoTheOldName);
-    const ScopedHook<FileNameStepHook> after(File_SetAfterTakenAsideHook, AThirdFileTakesTheOldNameAgain);
+    const ScopedHook<FileNameStepHook> after(File_SetAfterTakenAsideHook, AThirdFileTakesTheNameAgain);
     struct Row {
         const char* what;
         bool retaken;
@@ -319,10 +324,11 @@ TEST_F(NoReplaceMoveTest, AFileRenamedOntoTheOldNameAsItGoesGoesBackOrIsKept) {
         std::ofstream(dir_ + "/third") << "a third program's";
         if (row.keptTaken) std::ofstream(dir_ + "/gamedata.sav.kept") << "there before";
         const Standing moving = At(dir_ + "/gamedata.sav"), theirs = At(dir_ + "/theirs");
-        g_onto = {dir_, dir_ + "/theirs", row.retaken ? dir_ + "/third" : ""};
+        g_onto = {dir_, dir_ + "/theirs"};
+        g_retaking = {dir_ + "/gamedata.sav", row.retaken ? dir_ + "/third" : ""};
         File_TakeKeptFiles();
         EXPECT_TRUE(Move("gamedata.sav", "gamedata.sav.aside"));
-        EXPECT_TRUE(g_onto.onto.empty() && g_onto.retaking.empty()) << "an instant never met";
+        EXPECT_TRUE(g_onto.onto.empty() && g_retaking.file.empty()) << "an instant never met";
         EXPECT_TRUE(At(dir_ + "/gamedata.sav.aside") == moving);
         EXPECT_EQ(Links(dir_ + "/gamedata.sav.aside"), 1u);
         const std::string theirsAt = dir_ + "/gamedata.sav" + row.theirsAt;
@@ -364,7 +370,6 @@ TEST_F(NoReplaceMoveTest, AFileRenamedOntoTheOldNameAsItGoesGoesBackOrIsKept) {
 struct OntoTheFolder {
     std::string dir;
     bool armed = false;
-    std::string retaking;  // a third file that takes the old name once the move took it aside; empty: none
 };
 OntoTheFolder g_ontoFolder;
 void AnotherProgramSwapsTheFolder() {
@@ -375,28 +380,24 @@ void AnotherProgramSwapsTheFolder() {
     std::ofstream(g_ontoFolder.dir + "/theirs/inside") << "another program's";
     std::rename((g_ontoFolder.dir + "/theirs").c_str(), (g_ontoFolder.dir + "/tree").c_str());
 }
-void AThirdFileTakesTheFoldersName(const char* name) {
-    if (g_ontoFolder.retaking.empty() || std::string(name) != g_ontoFolder.dir + "/tree") return;
-    std::rename(g_ontoFolder.retaking.c_str(), name);
-    g_ontoFolder.retaking.clear();
-}
 
 TEST_F(NoReplaceMoveTest, AnEntryPutAtTheOldNameBeforeTheRenameOverTheEmptyOneGoesBack) {
     const ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags, RefuseTheRenameFlag);
     const ScopedHook<FileMoveStepHook> before(File_SetAfterPlaceholderHook, AnotherProgramSwapsTheFolder);
-    const ScopedHook<FileNameStepHook> after(File_SetAfterTakenAsideHook, AThirdFileTakesTheFoldersName);
+    const ScopedHook<FileNameStepHook> after(File_SetAfterTakenAsideHook, AThirdFileTakesTheNameAgain);
     for (const bool retaken : {false, true}) {
         SCOPED_TRACE(retaken ? "the old name taken again" : "nothing more");
         ASSERT_EQ(::mkdir((dir_ + "/tree").c_str(), 0700), 0);
         std::ofstream(dir_ + "/tree/inside") << "the folder's";
         std::ofstream(dir_ + "/third") << "a third program's";
         const Standing read = At(dir_ + "/tree");
-        g_ontoFolder = {dir_, true, retaken ? dir_ + "/third" : ""};
+        g_ontoFolder = {dir_, true};
+        g_retaking = {dir_ + "/tree", retaken ? dir_ + "/third" : ""};
         File_TakeKeptFiles();
         errno = 0;
         EXPECT_FALSE(Move("tree", "moved"));
         EXPECT_EQ(errno, ENOENT);
-        EXPECT_FALSE(g_ontoFolder.armed || !g_ontoFolder.retaking.empty()) << "an instant never met";
+        EXPECT_FALSE(g_ontoFolder.armed || !g_retaking.file.empty()) << "an instant never met";
         EXPECT_TRUE(At(dir_ + "/elsewhere") == read) << Shown(At(dir_ + "/elsewhere"));
         EXPECT_FALSE(Exists(dir_ + "/moved"));
         const std::string theirsAt = dir_ + (retaken ? "/tree.kept" : "/tree");
